@@ -1,0 +1,9 @@
+#include "platform/data/DataError.h"
+
+namespace zav::data {
+
+DataError::DataError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+
+LockError::LockError(const QString& message) : DataError(message) {}
+
+} // namespace zav::data

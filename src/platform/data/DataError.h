@@ -1,0 +1,26 @@
+#pragma once
+// Errors raised by the data engine. A lock conflict has its own type so the
+// retry handlers can tell it from every other failure.
+#include <QString>
+#include <stdexcept>
+
+namespace zav::data {
+
+class DataError : public std::runtime_error
+{
+public:
+    explicit DataError(const QString& message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A row (or a company-year, for exclusive use) is held by another process.
+class LockError : public DataError
+{
+public:
+    explicit LockError(const QString& message);
+};
+
+} // namespace zav::data

@@ -11,7 +11,7 @@ t2=$(date +%s)
 
 # The server engine's tests run against a private PostgreSQL on loopback when
 # one can be started; without it those tests report themselves skipped.
-if [ -x "$ROOT/scripts/pg-test-server.sh" ]; then
+if [ -f "$ROOT/scripts/pg-test-server.sh" ]; then
   source "$ROOT/scripts/pg-test-server.sh"
   zav_pg_start || echo "PostgreSQL de pruebas no disponible: sus pruebas se omiten"
   trap zav_pg_stop EXIT

@@ -1,0 +1,42 @@
+# Sourced by test.sh: a private PostgreSQL server on loopback for the tests of
+# the server engine. It runs as the unprivileged "postgres" system user in a
+# throw-away data folder and is stopped when the tests end. The tests find it
+# through ZAV_TEST_PG_* variables; without them they report themselves skipped.
+
+zav_pg_bindir() {
+  local d
+  for d in /usr/lib/postgresql/*/bin; do
+    [ -x "$d/initdb" ] && { echo "$d"; return 0; }
+  done
+  return 1
+}
+
+zav_pg_start() {
+  local bindir port runas=()
+  bindir=$(zav_pg_bindir) || return 1
+  ZAV_PG_DIR=$(mktemp -d /tmp/zav-pg.XXXXXX)
+  chmod 755 "$ZAV_PG_DIR"
+  if [ "$(id -u)" -eq 0 ]; then
+    id postgres >/dev/null 2>&1 || return 1
+    chown postgres "$ZAV_PG_DIR"
+    runas=(runuser -u postgres --)
+  fi
+  # A free port on loopback, picked by the kernel.
+  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' 2>/dev/null || echo 54329)
+  "${runas[@]}" "$bindir/initdb" -D "$ZAV_PG_DIR/data" -U zavrino --auth=trust -E UTF8 --no-locale >"$ZAV_PG_DIR/initdb.log" 2>&1 || return 1
+  "${runas[@]}" "$bindir/pg_ctl" -D "$ZAV_PG_DIR/data" -l "$ZAV_PG_DIR/server.log" -w -t 30 \
+    -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$ZAV_PG_DIR -c fsync=off -c max_connections=200" \
+    start >/dev/null 2>&1 || return 1
+  "${runas[@]}" "$bindir/createdb" -h 127.0.0.1 -p "$port" -U zavrino zavrino_test >/dev/null 2>&1 || return 1
+  export ZAV_TEST_PG_HOST=127.0.0.1 ZAV_TEST_PG_PORT=$port ZAV_TEST_PG_USER=zavrino ZAV_TEST_PG_DB=zavrino_test
+  export ZAV_PG_BINDIR=$bindir ZAV_PG_DIR
+  echo "PostgreSQL de pruebas en 127.0.0.1:$port"
+}
+
+zav_pg_stop() {
+  [ -n "${ZAV_PG_DIR:-}" ] && [ -d "$ZAV_PG_DIR/data" ] || return 0
+  local runas=()
+  [ "$(id -u)" -eq 0 ] && runas=(runuser -u postgres --)
+  "${runas[@]}" "$ZAV_PG_BINDIR/pg_ctl" -D "$ZAV_PG_DIR/data" -m fast -w stop >/dev/null 2>&1 || true
+  rm -rf "$ZAV_PG_DIR"
+}

@@ -1,0 +1,158 @@
+#include "platform/os/InstallConfig.h"
+
+#include "platform/os/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zav::os {
+
+const QString InstallConfig::InstallationSection = QStringLiteral("Installation");
+const QString InstallConfig::InstallPathKey = QStringLiteral("Zavrino Path");
+const QString InstallConfig::MachineCodeKey = QStringLiteral("Machine Code");
+const QString InstallConfig::DatabaseSection = QStringLiteral("Database");
+
+namespace {
+
+const QString kEngine = QStringLiteral("engine");
+const QString kHost = QStringLiteral("host");
+const QString kPort = QStringLiteral("port");
+const QString kDatabase = QStringLiteral("database");
+const QString kUser = QStringLiteral("user");
+const QString kPassword = QStringLiteral("password");
+
+void fillFromEnv(QString& value, const char* variable)
+{
+    if (value.isEmpty())
+        value = qEnvironmentVariable(variable);
+}
+
+} // namespace
+
+QString InstallConfig::systemFilePath()
+{
+    return QStringLiteral("/etc/zavrino/zavrino.ini");
+}
+
+QString InstallConfig::filePath()
+{
+    const QString over = qEnvironmentVariable("ZAVRINO_CONFIG");
+    return over.isEmpty() ? systemFilePath() : over;
+}
+
+QString InstallConfig::engineName(Engine engine)
+{
+    return engine == Engine::Postgresql ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
+}
+
+InstallConfig InstallConfig::read(const QString& path)
+{
+    InstallConfig cfg;
+    if (!QFileInfo::exists(path)) {
+        cfg.m_status = Status::Missing;
+        cfg.m_error = QStringLiteral("%1: no existe").arg(path);
+        return cfg;
+    }
+    const IniFile ini(path);
+    auto fail = [&](const QString& why) {
+        cfg.m_status = Status::Unreadable;
+        cfg.m_error = path + QStringLiteral(": ") + why;
+        return cfg;
+    };
+    if (!ini.isReadable())
+        return fail(ini.errorString());
+
+    cfg.m_installPath = ini.readString(InstallationSection, InstallPathKey);
+    cfg.m_machineCode = ini.readString(InstallationSection, MachineCodeKey);
+    if (cfg.m_installPath.isEmpty())
+        return fail(QStringLiteral("falta \"%1\"").arg(InstallPathKey));
+
+    Database& db = cfg.m_database;
+    const QString engine = ini.readString(DatabaseSection, kEngine).toLower();
+    if (engine.isEmpty() || engine == QLatin1String("sqlite"))
+        db.engine = Engine::Sqlite;
+    else if (engine == QLatin1String("postgresql"))
+        db.engine = Engine::Postgresql;
+    else
+        // Falling back to the embedded engine would open an empty local
+        // database in place of the company's data on the server.
+        return fail(QStringLiteral("motor de base de datos desconocido \"%1\"").arg(engine));
+
+    db.host = ini.readString(DatabaseSection, kHost);
+    const QString port = ini.readString(DatabaseSection, kPort);
+    if (!port.isEmpty()) {
+        bool ok = false;
+        db.port = port.toInt(&ok);
+        if (!ok || db.port < 1 || db.port > 65535)
+            return fail(QStringLiteral("puerto inválido \"%1\"").arg(port));
+    }
+    db.database = ini.readString(DatabaseSection, kDatabase);
+    db.user = ini.readString(DatabaseSection, kUser);
+    db.password = ini.readString(DatabaseSection, kPassword);
+    cfg.m_status = Status::Ok;
+    return cfg;
+}
+
+InstallConfig::Database InstallConfig::connectionSettings() const
+{
+    Database db = m_database;
+    if (db.engine != Engine::Postgresql)
+        return db;
+    fillFromEnv(db.host, "PGHOST");
+    if (db.port == 0) {
+        bool ok = false;
+        const int port = qEnvironmentVariable("PGPORT").toInt(&ok);
+        if (ok && port >= 1 && port <= 65535)
+            db.port = port;
+    }
+    fillFromEnv(db.database, "PGDATABASE");
+    fillFromEnv(db.user, "PGUSER");
+    fillFromEnv(db.password, "PGPASSWORD");
+    return db;
+}
+
+bool InstallConfig::write(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        m_error = QStringLiteral("%1: no se pudo crear la carpeta").arg(info.absolutePath());
+        return false;
+    }
+    IniFile ini(path);
+    if (!ini.isReadable()) {
+        m_error = path + QStringLiteral(": ") + ini.errorString();
+        return false;
+    }
+    bool ok = true;
+    auto put = [&](const QString& section, const QString& key, const QString& value) {
+        if (value.isEmpty())
+            ini.eraseKey(section, key);
+        else
+            ok = ini.writeString(section, key, value) && ok;
+    };
+    put(InstallationSection, InstallPathKey, m_installPath);
+    put(InstallationSection, MachineCodeKey, m_machineCode);
+    put(DatabaseSection, kEngine, engineName(m_database.engine));
+    put(DatabaseSection, kHost, m_database.host);
+    put(DatabaseSection, kPort, m_database.port > 0 ? QString::number(m_database.port) : QString());
+    put(DatabaseSection, kDatabase, m_database.database);
+    put(DatabaseSection, kUser, m_database.user);
+    put(DatabaseSection, kPassword, m_database.password);
+    if (!ok) {
+        // A line break in a value would have written other keys.
+        m_error = path + QStringLiteral(": un valor contiene saltos de línea");
+        return false;
+    }
+    const bool secret = !m_database.password.isEmpty();
+    const QFileDevice::Permissions perms =
+        secret ? (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup)
+               : QFileDevice::Permissions();
+    if (!ini.save(perms)) {
+        m_error = path + QStringLiteral(": ") + ini.errorString();
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
+} // namespace zav::os

@@ -1,0 +1,95 @@
+#pragma once
+// The installation's configuration: what the installer's registry key held
+// in the original design, kept in an INI file. The system-wide file is
+// "/etc/zavrino/zavrino.ini"; the environment variable ZAVRINO_CONFIG names
+// another one (tests, portable installations).
+//
+//   [Installation]
+//   Zavrino Path=/srv/zavrino          installation folder (global tables)
+//   Machine Code=CAJA01                 identifier of this installation,
+//                                       stamped into invoices (15 characters)
+//   [Database]
+//   engine=sqlite | postgresql          default sqlite
+//   host=  port=  database=  user=  password=
+//
+// For the server engine, host, port, database, user and password that the
+// file leaves empty are taken from PGHOST, PGPORT, PGDATABASE, PGUSER and
+// PGPASSWORD. The password is never logged, nor written back when it came
+// from the environment.
+#include <QString>
+
+namespace zav::os {
+
+class InstallConfig
+{
+public:
+    enum class Status
+    {
+        Ok,
+        Missing,    // no configuration file: the installation is not there
+        Unreadable, // the file cannot be read or its values are not usable
+    };
+
+    enum class Engine
+    {
+        Sqlite,
+        Postgresql,
+    };
+
+    struct Database
+    {
+        Engine engine = Engine::Sqlite;
+        QString host;
+        int port = 0; // 0: the driver's default
+        QString database;
+        QString user;
+        QString password;
+    };
+
+    // Names of the values, as the program reads them.
+    static const QString InstallationSection; // "Installation"
+    static const QString InstallPathKey;      // "Zavrino Path"
+    static const QString MachineCodeKey;      // "Machine Code"
+    static const QString DatabaseSection;     // "Database"
+
+    static QString systemFilePath();
+    // ZAVRINO_CONFIG when set, else the system-wide file.
+    static QString filePath();
+
+    // Reads the file. Missing: no such file. Unreadable: the file cannot be
+    // read, lacks "Zavrino Path", names an unknown engine or a port that is
+    // not a number from 1 to 65535.
+    static InstallConfig read(const QString& path = filePath());
+
+    Status status() const { return m_status; }
+    // Where a failed read or write went wrong (never holds a secret).
+    QString errorString() const { return m_error; }
+
+    QString installPath() const { return m_installPath; }
+    QString machineCode() const { return m_machineCode; }
+    // The database values as the file holds them.
+    Database database() const { return m_database; }
+    // The values to connect with: the file's, completed from the PG*
+    // environment for the server engine.
+    Database connectionSettings() const;
+
+    void setInstallPath(const QString& path) { m_installPath = path; }
+    void setMachineCode(const QString& code) { m_machineCode = code; }
+    void setDatabase(const Database& database) { m_database = database; }
+
+    // Writes the values into the file at path (creating its folder), keeping
+    // whatever else the file holds; empty values remove their keys. A file
+    // that holds a password is readable by its owner and group only.
+    bool write(const QString& path = filePath());
+
+    static QString engineName(Engine engine);
+
+private:
+    Status m_status = Status::Missing;
+    QString m_error;
+    QString m_installPath;
+    QString m_machineCode;
+    Database m_database;
+};
+
+} // namespace zav::os

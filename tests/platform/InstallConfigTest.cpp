@@ -1,0 +1,196 @@
+#include "platform/os/InstallConfig.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using zav::os::InstallConfig;
+
+namespace {
+
+// Sets or clears an environment variable for one test and puts it back.
+class EnvVar
+{
+public:
+    EnvVar(const char* name, std::optional<QByteArray> value) : m_name(name)
+    {
+        if (qEnvironmentVariableIsSet(name))
+            m_old = qgetenv(name);
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvVar()
+    {
+        if (m_old)
+            qputenv(m_name, *m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<QByteArray> m_old;
+};
+
+class InstallConfigTest : public ::testing::Test
+{
+protected:
+    QString write(const QByteArray& bytes)
+    {
+        const QString path = dir.filePath("zavrino.ini");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    QByteArray contents(const QString& path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
+    QTemporaryDir dir;
+    // The PG* variables of the machine running the tests must not leak in.
+    EnvVar pgHost{"PGHOST", std::nullopt};
+    EnvVar pgPort{"PGPORT", std::nullopt};
+    EnvVar pgDatabase{"PGDATABASE", std::nullopt};
+    EnvVar pgUser{"PGUSER", std::nullopt};
+    EnvVar pgPassword{"PGPASSWORD", std::nullopt};
+};
+
+TEST_F(InstallConfigTest, EnvironmentVariableOverridesTheSystemFile)
+{
+    {
+        EnvVar env("ZAVRINO_CONFIG", QByteArray("/tmp/portable/zavrino.ini"));
+        EXPECT_EQ(InstallConfig::filePath(), QStringLiteral("/tmp/portable/zavrino.ini"));
+    }
+    for (const auto& value : {std::optional<QByteArray>(), std::optional<QByteArray>(QByteArray())}) {
+        EnvVar env("ZAVRINO_CONFIG", value);
+        EXPECT_EQ(InstallConfig::filePath(), QStringLiteral("/etc/zavrino/zavrino.ini"));
+    }
+}
+
+TEST_F(InstallConfigTest, ReadsTheFileTheEnvironmentNames)
+{
+    const QString path = write("[Installation]\nZavrino Path=/srv/zavrino\nMachine Code=CAJA01\n");
+    EnvVar env("ZAVRINO_CONFIG", path.toLocal8Bit());
+    const InstallConfig cfg = InstallConfig::read();
+    ASSERT_EQ(cfg.status(), InstallConfig::Status::Ok);
+    EXPECT_EQ(cfg.installPath(), QStringLiteral("/srv/zavrino"));
+    EXPECT_EQ(cfg.machineCode(), QStringLiteral("CAJA01"));
+    EXPECT_EQ(cfg.database().engine, InstallConfig::Engine::Sqlite);
+}
+
+TEST_F(InstallConfigTest, MissingFileIsMissing)
+{
+    EXPECT_EQ(InstallConfig::read(dir.filePath("nada.ini")).status(), InstallConfig::Status::Missing);
+}
+
+TEST_F(InstallConfigTest, UnusableValuesMakeTheFileUnreadable)
+{
+    const char* cases[] = {
+        "",
+        "[Installation]\nMachine Code=CAJA01\n",
+        "[Installation]\nZavrino Path=\n",
+        "[Installation]\nZavrino Path=/srv/z\n[Database]\nengine=mysql\n",
+        "[Installation]\nZavrino Path=/srv/z\n[Database]\nengine=postgresql\nport=cinco\n",
+        "[Installation]\nZavrino Path=/srv/z\n[Database]\nengine=postgresql\nport=70000\n",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(InstallConfig::read(write(text)).status(), InstallConfig::Status::Unreadable);
+    }
+}
+
+TEST_F(InstallConfigTest, WrittenValuesReadBackAndOtherContentStays)
+{
+    const QString path = dir.filePath("etc/zavrino/zavrino.ini");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("etc/zavrino")));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("; puesto por el administrador\n[Otros]\nx=1\n");
+    }
+    InstallConfig cfg;
+    cfg.setInstallPath("/srv/zavrino");
+    cfg.setMachineCode("CAJA01");
+    InstallConfig::Database db;
+    db.engine = InstallConfig::Engine::Postgresql;
+    db.host = "db.local";
+    db.port = 5433;
+    db.database = "zavrino";
+    db.user = "contador";
+    db.password = "s3creto;=x";
+    cfg.setDatabase(db);
+    ASSERT_TRUE(cfg.write(path)) << cfg.errorString().toStdString();
+
+    const InstallConfig back = InstallConfig::read(path);
+    ASSERT_EQ(back.status(), InstallConfig::Status::Ok);
+    EXPECT_EQ(back.installPath(), "/srv/zavrino");
+    EXPECT_EQ(back.machineCode(), "CAJA01");
+    const InstallConfig::Database got = back.database();
+    EXPECT_EQ(got.engine, InstallConfig::Engine::Postgresql);
+    EXPECT_EQ(got.host, "db.local");
+    EXPECT_EQ(got.port, 5433);
+    EXPECT_EQ(got.database, "zavrino");
+    EXPECT_EQ(got.user, "contador");
+    EXPECT_EQ(got.password, "s3creto;=x");
+    EXPECT_TRUE(contents(path).startsWith("; puesto por el administrador\n[Otros]\nx=1\n"));
+}
+
+TEST_F(InstallConfigTest, FileWithAPasswordIsNotReadableByOthers)
+{
+    const QString path = dir.filePath("zavrino.ini");
+    InstallConfig cfg;
+    cfg.setInstallPath("/srv/zavrino");
+    InstallConfig::Database db;
+    db.engine = InstallConfig::Engine::Postgresql;
+    db.password = "clave";
+    cfg.setDatabase(db);
+    ASSERT_TRUE(cfg.write(path));
+    EXPECT_FALSE(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::WriteOther));
+}
+
+TEST_F(InstallConfigTest, ServerSettingsTheFileLacksComeFromTheEnvironment)
+{
+    EnvVar host("PGHOST", QByteArray("env-host"));
+    EnvVar port("PGPORT", QByteArray("6543"));
+    EnvVar user("PGUSER", QByteArray("env-user"));
+    EnvVar pass("PGPASSWORD", QByteArray("env-secret"));
+    const QString path = write("[Installation]\nZavrino Path=/srv/z\n[Database]\nengine=postgresql\nhost=file-host\n");
+    InstallConfig cfg = InstallConfig::read(path);
+    ASSERT_EQ(cfg.status(), InstallConfig::Status::Ok);
+    const InstallConfig::Database conn = cfg.connectionSettings();
+    EXPECT_EQ(conn.host, "file-host");
+    EXPECT_EQ(conn.port, 6543);
+    EXPECT_EQ(conn.user, "env-user");
+    EXPECT_EQ(conn.password, "env-secret");
+
+    // A password from the environment is never copied into the file.
+    EXPECT_TRUE(cfg.database().password.isEmpty());
+    ASSERT_TRUE(cfg.write(path));
+    EXPECT_FALSE(contents(path).contains("env-secret"));
+}
+
+TEST_F(InstallConfigTest, EmbeddedEngineIgnoresTheServerEnvironment)
+{
+    EnvVar pass("PGPASSWORD", QByteArray("env-secret"));
+    const InstallConfig cfg = InstallConfig::read(write("[Installation]\nZavrino Path=/srv/z\n"));
+    EXPECT_TRUE(cfg.connectionSettings().password.isEmpty());
+}
+
+TEST_F(InstallConfigTest, ValueWithALineBreakIsRefusedAndNothingIsWritten)
+{
+    const QString path = write("[Installation]\nZavrino Path=/srv/z\n");
+    InstallConfig cfg;
+    cfg.setInstallPath("/srv/z\n[Database]\nengine=postgresql");
+    EXPECT_FALSE(cfg.write(path));
+    EXPECT_EQ(contents(path), QByteArray("[Installation]\nZavrino Path=/srv/z\n"));
+}
+
+} // namespace

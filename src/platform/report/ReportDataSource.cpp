@@ -1,0 +1,7 @@
+#include "platform/report/ReportDataSource.h"
+
+namespace zav::report {
+
+ReportDataSource::~ReportDataSource() = default;
+
+} // namespace zav::report

@@ -1,0 +1,7 @@
+#include "platform/print/RawPrintJob.h"
+
+namespace zav::print {
+
+RawPrintJob::~RawPrintJob() = default;
+
+} // namespace zav::print

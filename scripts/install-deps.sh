@@ -7,7 +7,7 @@ set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-  libqt6charts6-dev libqt6svg6 qt6-qpa-plugins
+  qt6-charts-dev libqt6svg6 qt6-qpa-plugins
   libsodium-dev libcups2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql postgresql-client

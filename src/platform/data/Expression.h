@@ -2,7 +2,18 @@
 // The engine's expression language (filters, index keys and their FOR
 // conditions) compiled to SQL. Values never travel inside the SQL text: every
 // literal of a filter and every :name parameter becomes a positional "?"
-// placeholder whose value is carried in SqlFragment::values, in order.
+// placeholder whose value is carried in SqlFragment::values, in order, already
+// in the engine's bind form (Dialect::toBindValue). Only the whole numbers
+// that shape a function (SUBSTR's start and length, STR's width) are written
+// as numbers, so that a filter and an index on the same expression match.
+//
+// The language keeps the engine's meaning of empty values: a NULL column is
+// the empty value of its type ('' , 0, false, or an empty date that sorts
+// before every date), so "CDGOINT = ''" also finds rows never written and
+// "NOT (X = 'A')" finds rows where X is NULL. Character comparisons ignore
+// trailing blanks and are case-sensitive; "=" is exact equality, and a string
+// literal ending in "*" compared with "=" means "starts with" (use "==" to
+// compare with a literal that really ends in "*").
 
 #include "platform/data/FieldType.h"
 
@@ -12,6 +23,8 @@
 #include <QVariantMap>
 #include <functional>
 #include <optional>
+
+class QDate;
 
 namespace zav::data {
 
@@ -41,11 +54,11 @@ struct KeyPart
         Substr, // SUBSTR(FIELD, start, len) or LEFT(FIELD, len)
     };
     Kind kind = Plain;
-    FieldDef field;        // the column the part reads
-    int start = 1;         // Substr: 1-based start
-    int length = 0;        // Substr/Str: width (0 = the field's own)
-    int decimals = 0;      // Str
-    QString sql;           // SQL expression of the part (column name quoted as the dialect wants)
+    FieldDef field;                             // the column the part reads
+    int start = 1;                              // Substr: 1-based start
+    int length = 0;                             // Substr/Str: width (0 = the field's own)
+    int decimals = 0;                           // Str
+    QString sql;                                // SQL expression of the part (column name quoted as the dialect wants)
     FieldType valueType = FieldType::Character; // type of the values FindKey/SetRange compare with
 };
 
@@ -58,6 +71,12 @@ struct IndexKey
 // Parses a key expression ("CDGOCTA+CDGOTER", "DTOS(FECHMVK)+STR(NUMERO,6)",
 // "UPPER(NOMBCLI)", "SUBSTR(CDGOCTA,1,4)") and its FOR condition.
 // Throws DataError on a syntax error or an unknown field.
+//
+// Neither engine takes parameters in CREATE INDEX, so the FOR condition's
+// values are written into forCondition.sql as literals escaped by
+// Dialect::literal() and forCondition.values stays empty. Only dictionary
+// text (ZAVFILES) may come here, never what a user typed; a FOR condition
+// with :name parameters is refused.
 IndexKey parseIndexKey(const QString& keyExpression, const QString& forExpression, const FieldLookup& fields,
                        const Dialect& dialect);
 
@@ -66,5 +85,24 @@ IndexKey parseIndexKey(const QString& keyExpression, const QString& forExpressio
 // on a syntax error or an unknown field.
 SqlFragment compileFilter(const QString& expression, const FieldLookup& fields, const Dialect& dialect,
                           const QVariantMap& params = {});
+
+// The engine's date format, in which CTOD(), date literals {...}, strings
+// compared with a Date field and formatEngineDate() read and write dates:
+// day D or DD, month M or MM and a four-digit year CCYY (or YYYY), in any
+// order, with any separators ("DD/MM/CCYY", "M/D/CCYY", "CCYY-MM-DD").
+// "DD/MM/CCYY" until set. Throws DataError, keeping the format in force,
+// when the text does not name day, month and a four-digit year once each.
+void setEngineDateFormat(const QString& format);
+QString engineDateFormat();
+// A date written in the engine's format; a null QDate for blank text (the
+// empty date). Throws DataError for text that is no date in that format.
+QDate parseEngineDate(const QString& text);
+// A date in the engine's format; blanks in its shape for the empty date.
+QString formatEngineDate(const QDate& date);
+
+// The upper case UPPER() computes on both engines: ASCII letters and the
+// accented letters of Spanish (Dialect::upperCaseLetters()). Values sought
+// through an UPPER() key part must go through it.
+QString engineUpper(const QString& text);
 
 } // namespace zav::data

@@ -254,6 +254,9 @@ TEST_P(ExpressionFilter, NullColumnsReadAsTheEmptyValueOfTheirType)
         {"LEN(RTRIM(NAME)) > 0", {"A1", "A2", "B_2", "A%", "AB"}},
         {"AMOUNT > QTY", {"A1", "AB"}},
         {"NOT (AMOUNT = QTY)", {"A1", "B_2", "AB"}},
+        {"DAY >= DAY", {"A1", "A2", "B1", "B_2", "C0", "A%", "AB"}},
+        // A condition compared as a value: NULL QTY reads 0, so QTY = 1 is false.
+        {"FLAG = (QTY = 1)", {"A1", "A2", "B1", "C0"}},
     });
 }
 

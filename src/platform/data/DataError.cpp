@@ -7,3 +7,9 @@ DataError::DataError(const QString& message) : std::runtime_error(message.toStdS
 LockError::LockError(const QString& message) : DataError(message) {}
 
 } // namespace zav::data
+
+namespace zav::data {
+
+OperationAborted::OperationAborted() : DataError(QStringLiteral("Operación cancelada")) {}
+
+} // namespace zav::data

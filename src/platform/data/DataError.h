@@ -24,3 +24,16 @@ public:
 };
 
 } // namespace zav::data
+
+namespace zav::data {
+
+// The silent abort: a handler that refuses an operation (a before-event, the
+// edit-error handler's Abort) throws it; the operation ends without a further
+// message, and whoever shows messages ignores it.
+class OperationAborted : public DataError
+{
+public:
+    OperationAborted();
+};
+
+} // namespace zav::data

@@ -3,6 +3,7 @@
 // code (see data/dictionary/README.md); the engine maps them to SQL types
 // through the Dialect.
 #include <QString>
+#include <optional>
 
 namespace zav::data {
 
@@ -26,5 +27,24 @@ struct FieldDef
     int length = 0;
     int decimals = 0;
 };
+
+} // namespace zav::data
+
+namespace zav::data {
+
+// The dictionary's code of a type ("Character", "Numeric", ...), as stored in
+// ZAVSTRUC.FIELD_TYPE.
+QString fieldTypeCode(FieldType type);
+// The type of a code, compared case-insensitively; std::nullopt when unknown.
+std::optional<FieldType> fieldTypeFromCode(const QString& code);
+// Whether the dictionary gives a length (Character, Numeric) and decimals
+// (Numeric) for the type; other types take neither.
+bool fieldTypeTakesLength(FieldType type);
+bool fieldTypeTakesDecimals(FieldType type);
+// Types whose column may hold NULL: empty dates and timestamps, and logicals
+// never set. Character and Memo keep '' and numbers 0 instead.
+bool fieldTypeNullable(FieldType type);
+// Numbers of every kind (Numeric, Integer, Short, Double).
+bool fieldTypeNumeric(FieldType type);
 
 } // namespace zav::data

@@ -1,0 +1,33 @@
+#pragma once
+// The installer's side of the dictionary: creates the global tables of a new
+// installation from data/dictionary/global and loads the layouts of the
+// company-year tables (data/dictionary/company) into ZAVSTRUC (one row per
+// field) and ZAVFILES (one row per table, index tags in slots "1".."F"), from
+// which every new fiscal year's tables are created.
+#include <QString>
+
+namespace zav::data {
+
+class Dictionary;
+class Store;
+
+class DictionaryInstaller
+{
+public:
+    // Everything at once: reads dictionaryFolder/global and
+    // dictionaryFolder/company, creates the global tables the store does not
+    // hold yet and fills ZAVSTRUC/ZAVFILES (replacing rows already there).
+    static void install(Store& store, const QString& dictionaryFolder);
+
+    // Creates each table of the dictionary that the store does not hold yet.
+    static void createTables(Store& store, const Dictionary& dictionary);
+    // Writes the ZAVSTRUC and ZAVFILES rows of every table of the dictionary,
+    // in bounded transactions. Values wider than their column are refused
+    // (DataError), never cut.
+    static void fillDictionaryTables(Store& store, const Dictionary& dictionary);
+
+    // The slot suffixes of ZAVFILES, in order: "1".."9", "A".."F".
+    static QString slotSuffix(int slot);
+};
+
+} // namespace zav::data

@@ -1,0 +1,30 @@
+#pragma once
+// SQLite: one database file per folder ("zavrino.db"), WAL journal so that
+// readers never wait for the writer, synchronous=FULL so that a committed
+// unit of work survives a power cut, and a busy timeout so that processes of
+// one machine take turns at the write lock instead of failing at once.
+#include "platform/data/StoreBackend.h"
+
+namespace zav::data {
+
+class SqliteBackend : public StoreBackend
+{
+public:
+    static QString databaseFileName();
+    // Milliseconds a statement waits for another process's write lock.
+    static constexpr int kBusyTimeoutMs = 15000;
+
+    const Dialect& dialect() const override;
+    QSqlDatabase open(const QString& folder, const QString& connectionName) const override;
+    bool isPresent(const QString& folder) const override;
+    QString beginTransactionSql() const override;
+    QStringList liveViewSql(const TableSchema& schema) const override;
+    QStringList dropLiveViewSql(const TableSchema& schema) const override;
+    QString addGeneratedColumnSql(const QString& physicalTable, const QString& column, const QString& sqlType,
+                                  const QString& expression) const override;
+    QString changeCounterSql() const override;
+    bool isUniqueViolation(const QSqlError& error) const override;
+    bool isBusy(const QSqlError& error) const override;
+};
+
+} // namespace zav::data

@@ -1,0 +1,580 @@
+#include "platform/data/Store.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Expression.h"
+#include "platform/data/RecordLocker.h"
+#include "platform/data/StoreBackend.h"
+#include "platform/data/TableSchema.h"
+#include "platform/data/Transaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zav::data {
+
+namespace {
+
+const QString kCatalogTables = QStringLiteral("ZAV_CATALOG_TABLES");
+const QString kCatalogFields = QStringLiteral("ZAV_CATALOG_FIELDS");
+const QString kCatalogIndexes = QStringLiteral("ZAV_CATALOG_INDEXES");
+const QString kCatalogKeys = QStringLiteral("ZAV_CATALOG_KEYS");
+const QString kPhysicalPrefix = QStringLiteral("ZAV_T_");
+const QString kKeyColumnPrefix = QStringLiteral("ZAV_K");
+
+QHash<QString, std::weak_ptr<Store>>& openStores()
+{
+    static QHash<QString, std::weak_ptr<Store>> stores;
+    return stores;
+}
+
+QString canonicalFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// The SQL of the column that holds a key part, when the part is not simply a
+// NOT NULL data column: NULL read as the type's empty value and text
+// right-trimmed, so a part compares the way the engine compares fields
+// (blank equals empty, an empty date sorts first). std::nullopt when the
+// part's own column serves.
+std::optional<QString> termExpression(const KeyPart& part, const Dialect& d)
+{
+    if (part.kind == KeyPart::Plain && !fieldTypeNullable(part.field.type))
+        return std::nullopt;
+    if (part.valueType == FieldType::Character || part.valueType == FieldType::Memo)
+        return d.rtrim(QStringLiteral("COALESCE(") + part.sql + QStringLiteral(", '')"));
+    return QStringLiteral("COALESCE(") + part.sql + QStringLiteral(", ") + d.emptyValueLiteral(part.valueType) +
+           QLatin1Char(')');
+}
+
+// An empty text is '' for the engine, never NULL (Character and Memo
+// columns are NOT NULL; blank and empty are the same value).
+QVariant notNullText(const QVariant& v)
+{
+    // (QVariant::isNull() does not look inside: a null QString binds NULL.)
+    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+        return QVariant(QString(QLatin1String("")));
+    return v;
+}
+
+QString columnDefinition(const Dialect& d, const FieldDef& f)
+{
+    QString sql = d.quoteIdentifier(f.name) + QLatin1Char(' ') + d.sqlType(f);
+    if (f.type == FieldType::Character || f.type == FieldType::Memo)
+        sql += QStringLiteral(" NOT NULL DEFAULT ''");
+    else if (fieldTypeNumeric(f.type))
+        sql += QStringLiteral(" NOT NULL DEFAULT 0");
+    return sql;
+}
+
+} // namespace
+
+QString Store::storedName(const QString& tableName)
+{
+    QString name = tableName.trimmed();
+    if (name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
+}
+
+std::shared_ptr<Store> Store::open(const QString& folder)
+{
+    if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
+        throw DataError(QStringLiteral("No existe el directorio %1").arg(folder));
+    const QString key = canonicalFolder(folder);
+    auto& stores = openStores();
+    if (auto existing = stores.value(key).lock()) {
+        if (existing->m_backend->isPresent(key))
+            return existing;
+    }
+    std::shared_ptr<Store> store(new Store(key, StoreBackend::createDefault()));
+    stores.insert(key, store);
+    return store;
+}
+
+Store::Store(const QString& folder, std::unique_ptr<StoreBackend> backend)
+    : m_folder(folder), m_backend(std::move(backend))
+{
+    static int counter = 0;
+    m_connectionName = QStringLiteral("zav_store_%1").arg(++counter);
+    m_db = m_backend->open(m_folder, m_connectionName);
+    ensureCatalog();
+}
+
+Store::~Store()
+{
+    if (m_depth > 0) {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    auto& stores = openStores();
+    auto it = stores.find(m_folder);
+    if (it != stores.end() && it->expired())
+        stores.erase(it);
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+const Dialect& Store::dialect() const
+{
+    return m_backend->dialect();
+}
+
+void Store::ensureCatalog()
+{
+    const Dialect& d = dialect();
+    const auto q = [&](const QString& n) { return d.quoteIdentifier(n); };
+    Transaction tx(*this);
+    execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + q(kCatalogTables) + QStringLiteral(" (") +
+            q(QStringLiteral("TABLE_NAME")) + QStringLiteral(" TEXT PRIMARY KEY, ") + q(QStringLiteral("SPELLING")) +
+            QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("SEQ")) + QStringLiteral(" INTEGER NOT NULL)"));
+    execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + q(kCatalogFields) + QStringLiteral(" (") +
+            q(QStringLiteral("TABLE_NAME")) + QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("SEQ")) +
+            QStringLiteral(" INTEGER NOT NULL, ") + q(QStringLiteral("FIELD_NAME")) + QStringLiteral(" TEXT NOT NULL, ") +
+            q(QStringLiteral("FIELD_TYPE")) + QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("FIELD_LEN")) +
+            QStringLiteral(" INTEGER NOT NULL, ") + q(QStringLiteral("FIELD_DEC")) +
+            QStringLiteral(" INTEGER NOT NULL, PRIMARY KEY (") + q(QStringLiteral("TABLE_NAME")) +
+            QStringLiteral(", ") + q(QStringLiteral("SEQ")) + QStringLiteral("))"));
+    execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + q(kCatalogFields + QStringLiteral("_NAME")) +
+            QStringLiteral(" ON ") + q(kCatalogFields) + QStringLiteral(" (") + q(QStringLiteral("FIELD_NAME")) +
+            QStringLiteral(")"));
+    execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + q(kCatalogIndexes) + QStringLiteral(" (") +
+            q(QStringLiteral("TABLE_NAME")) + QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("SEQ")) +
+            QStringLiteral(" INTEGER NOT NULL, ") + q(QStringLiteral("TAG")) + QStringLiteral(" TEXT NOT NULL, ") +
+            q(QStringLiteral("KEY_EXPR")) + QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("FOR_EXPR")) +
+            QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("IS_UNIQUE")) +
+            QStringLiteral(" INTEGER NOT NULL, PRIMARY KEY (") + q(QStringLiteral("TABLE_NAME")) +
+            QStringLiteral(", ") + q(QStringLiteral("SEQ")) + QStringLiteral("))"));
+    execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + q(kCatalogKeys) + QStringLiteral(" (") +
+            q(QStringLiteral("TABLE_NAME")) + QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("COLUMN_NAME")) +
+            QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("EXPR")) + QStringLiteral(" TEXT NOT NULL, PRIMARY KEY (") +
+            q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") + q(QStringLiteral("COLUMN_NAME")) +
+            QStringLiteral("))"));
+    tx.commit();
+}
+
+// ---------------------------------------------------------------------------
+// Catalog
+
+bool Store::hasTable(const QString& tableName) const
+{
+    return findSchema(tableName) != nullptr;
+}
+
+QStringList Store::tableNames() const
+{
+    const Dialect& d = dialect();
+    QSqlQuery q = execute(QStringLiteral("SELECT ") + d.quoteIdentifier(QStringLiteral("SPELLING")) +
+                          QStringLiteral(" FROM ") + d.quoteIdentifier(kCatalogTables) + QStringLiteral(" ORDER BY ") +
+                          d.quoteIdentifier(QStringLiteral("SEQ")));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+std::shared_ptr<const TableSchema> Store::schema(const QString& tableName) const
+{
+    auto s = findSchema(tableName);
+    if (!s)
+        throw DataError(QStringLiteral("La tabla %1 no existe en %2").arg(storedName(tableName), m_folder));
+    return s;
+}
+
+std::shared_ptr<const TableSchema> Store::findSchema(const QString& tableName) const
+{
+    const QString name = storedName(tableName).toUpper();
+    if (name.isEmpty())
+        return nullptr;
+    auto it = m_schemas.constFind(name);
+    if (it != m_schemas.constEnd())
+        return *it;
+    auto loaded = loadSchema(name);
+    if (loaded)
+        m_schemas.insert(name, loaded);
+    return loaded;
+}
+
+std::optional<FieldDef> Store::findField(const QString& fieldName) const
+{
+    const QString name = fieldName.trimmed().toUpper();
+    auto it = m_fieldTypes.constFind(name);
+    if (it != m_fieldTypes.constEnd())
+        return *it;
+    const Dialect& d = dialect();
+    QSqlQuery q = execute(QStringLiteral("SELECT ") + d.quoteIdentifier(QStringLiteral("FIELD_TYPE")) +
+                              QStringLiteral(", ") + d.quoteIdentifier(QStringLiteral("FIELD_LEN")) +
+                              QStringLiteral(", ") + d.quoteIdentifier(QStringLiteral("FIELD_DEC")) +
+                              QStringLiteral(" FROM ") + d.quoteIdentifier(kCatalogFields) + QStringLiteral(" WHERE ") +
+                              d.quoteIdentifier(QStringLiteral("FIELD_NAME")) + QStringLiteral(" = ?") +
+                              d.limitOffset(1),
+                          {name});
+    std::optional<FieldDef> result;
+    if (q.next()) {
+        if (auto type = fieldTypeFromCode(q.value(0).toString())) {
+            FieldDef f;
+            f.name = name;
+            f.type = *type;
+            f.length = q.value(1).toInt();
+            f.decimals = q.value(2).toInt();
+            result = f;
+        }
+    }
+    m_fieldTypes.insert(name, result);
+    return result;
+}
+
+void Store::reloadCatalog()
+{
+    m_schemas.clear();
+    m_fieldTypes.clear();
+}
+
+std::shared_ptr<const TableSchema> Store::loadSchema(const QString& name) const
+{
+    const Dialect& d = dialect();
+    const auto q = [&](const QString& n) { return d.quoteIdentifier(n); };
+    const QString whereTable = QStringLiteral(" WHERE ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(" = ?");
+
+    QSqlQuery t = execute(QStringLiteral("SELECT ") + q(QStringLiteral("SPELLING")) + QStringLiteral(" FROM ") +
+                              q(kCatalogTables) + whereTable,
+                          {name});
+    if (!t.next())
+        return nullptr;
+    auto schema = std::make_shared<TableSchema>();
+    schema->name = name;
+    schema->def.name = t.value(0).toString();
+    schema->physicalName = kPhysicalPrefix + name;
+    schema->physical = q(schema->physicalName);
+    schema->view = q(name);
+
+    QSqlQuery f = execute(QStringLiteral("SELECT ") + q(QStringLiteral("FIELD_NAME")) + QStringLiteral(", ") +
+                              q(QStringLiteral("FIELD_TYPE")) + QStringLiteral(", ") + q(QStringLiteral("FIELD_LEN")) +
+                              QStringLiteral(", ") + q(QStringLiteral("FIELD_DEC")) + QStringLiteral(" FROM ") +
+                              q(kCatalogFields) + whereTable + QStringLiteral(" ORDER BY ") + q(QStringLiteral("SEQ")),
+                          {name});
+    while (f.next()) {
+        FieldDef field;
+        field.name = f.value(0).toString();
+        const auto type = fieldTypeFromCode(f.value(1).toString());
+        if (!type)
+            throw DataError(QStringLiteral("Tipo de campo desconocido en el catálogo de %1").arg(name));
+        field.type = *type;
+        field.length = f.value(2).toInt();
+        field.decimals = f.value(3).toInt();
+        schema->def.fields << field;
+        schema->columns << q(field.name);
+    }
+
+    QHash<QString, QString> keyColumns; // expression -> column
+    QSqlQuery k = execute(QStringLiteral("SELECT ") + q(QStringLiteral("COLUMN_NAME")) + QStringLiteral(", ") +
+                              q(QStringLiteral("EXPR")) + QStringLiteral(" FROM ") + q(kCatalogKeys) + whereTable,
+                          {name});
+    while (k.next())
+        keyColumns.insert(k.value(1).toString(), k.value(0).toString());
+
+    QSqlQuery i = execute(QStringLiteral("SELECT ") + q(QStringLiteral("TAG")) + QStringLiteral(", ") +
+                              q(QStringLiteral("KEY_EXPR")) + QStringLiteral(", ") + q(QStringLiteral("FOR_EXPR")) +
+                              QStringLiteral(", ") + q(QStringLiteral("IS_UNIQUE")) + QStringLiteral(" FROM ") +
+                              q(kCatalogIndexes) + whereTable + QStringLiteral(" ORDER BY ") + q(QStringLiteral("SEQ")),
+                          {name});
+    const FieldLookup lookup = schema->fieldLookup();
+    while (i.next()) {
+        IndexSchema idx;
+        idx.def.name = i.value(0).toString();
+        idx.def.expression = i.value(1).toString();
+        idx.def.condition = i.value(2).toString();
+        idx.def.unique = i.value(3).toInt() != 0;
+        const IndexKey key = parseIndexKey(idx.def.expression, idx.def.condition, lookup, d);
+        for (const KeyPart& part : key.parts) {
+            KeyTerm term;
+            term.part = part;
+            if (const auto expr = termExpression(part, d)) {
+                const QString column = keyColumns.value(*expr);
+                if (column.isEmpty())
+                    throw DataError(QStringLiteral("Catálogo incompleto: falta la columna de clave del índice %1 de %2")
+                                        .arg(idx.def.name, schema->def.name));
+                term.sql = q(column);
+                term.nullSentinel = fieldTypeNullable(part.valueType);
+            } else {
+                term.sql = part.sql;
+            }
+            idx.terms << term;
+        }
+        idx.forSql = key.forCondition.sql;
+        schema->def.indexes << idx.def;
+        schema->indexes << idx;
+    }
+    return schema;
+}
+
+void Store::createTable(const TableDef& def)
+{
+    def.validate();
+    const QString name = storedName(def.name).toUpper();
+    if (findSchema(name))
+        throw DataError(QStringLiteral("La tabla %1 ya existe en %2").arg(def.name, m_folder));
+    const Dialect& d = dialect();
+    const auto q = [&](const QString& n) { return d.quoteIdentifier(n); };
+
+    // Parse every index first, so a bad key refuses the table before anything
+    // is written.
+    {
+        TableSchema probe;
+        probe.def = def;
+        const FieldLookup lookup = probe.fieldLookup();
+        for (const IndexDef& idx : def.indexes)
+            parseIndexKey(idx.expression, idx.condition, lookup, d);
+    }
+
+    Transaction tx(*this);
+    TableSchema schema;
+    schema.name = name;
+    schema.def.name = def.name;
+    schema.def.fields = def.fields;
+    schema.physicalName = kPhysicalPrefix + name;
+    schema.physical = q(schema.physicalName);
+    schema.view = q(name);
+    QStringList columns{d.recnoColumnDefinition(), d.deletedColumnDefinition()};
+    for (const FieldDef& f : def.fields) {
+        columns << columnDefinition(d, f);
+        schema.columns << q(f.name);
+    }
+    execute(QStringLiteral("CREATE TABLE ") + schema.physical + QStringLiteral(" (") +
+                columns.join(QStringLiteral(", ")) + QLatin1Char(')'),
+            {}, def.name);
+
+    QSqlQuery seq = execute(QStringLiteral("SELECT COALESCE(MAX(") + q(QStringLiteral("SEQ")) +
+                            QStringLiteral("), 0) + 1 FROM ") + q(kCatalogTables));
+    seq.next();
+    const qint64 tableSeq = seq.value(0).toLongLong();
+    seq.finish();
+    execute(QStringLiteral("INSERT INTO ") + q(kCatalogTables) + QStringLiteral(" VALUES (?, ?, ?)"),
+            {name, def.name, tableSeq});
+    for (int i = 0; i < def.fields.size(); ++i) {
+        const FieldDef& f = def.fields[i];
+        execute(QStringLiteral("INSERT INTO ") + q(kCatalogFields) + QStringLiteral(" VALUES (?, ?, ?, ?, ?, ?)"),
+                {name, i + 1, f.name.toUpper(), fieldTypeCode(f.type), f.length, f.decimals});
+    }
+    for (const QString& sql : m_backend->liveViewSql(schema))
+        execute(sql, {}, def.name);
+    for (int i = 0; i < def.indexes.size(); ++i)
+        addIndex(schema, def.indexes[i], i + 1);
+    tx.commit();
+    m_schemas.remove(name);
+    m_fieldTypes.clear();
+}
+
+void Store::createIndex(const QString& tableName, const IndexDef& index)
+{
+    auto schema = this->schema(tableName);
+    if (schema->index(index.name))
+        throw DataError(QStringLiteral("El índice %1 ya existe en %2").arg(index.name, schema->def.name));
+    if (schema->indexes.size() >= kMaxIndexTags)
+        throw DataError(QStringLiteral("La tabla %1 ya tiene %2 índices").arg(schema->def.name).arg(kMaxIndexTags));
+    const Dialect& d = dialect();
+    QSqlQuery seq = execute(QStringLiteral("SELECT COALESCE(MAX(") + d.quoteIdentifier(QStringLiteral("SEQ")) +
+                                QStringLiteral("), 0) + 1 FROM ") + d.quoteIdentifier(kCatalogIndexes) +
+                                QStringLiteral(" WHERE ") + d.quoteIdentifier(QStringLiteral("TABLE_NAME")) +
+                                QStringLiteral(" = ?"),
+                            {schema->name});
+    seq.next();
+    const int next = seq.value(0).toInt();
+    seq.finish();
+    Transaction tx(*this);
+    addIndex(*schema, index, next);
+    tx.commit();
+    m_schemas.remove(schema->name);
+}
+
+void Store::addIndex(const TableSchema& schema, const IndexDef& index, int seq)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(index.name).hasMatch())
+        throw DataError(QStringLiteral("Nombre de índice no válido en %1: \"%2\"").arg(schema.def.name, index.name));
+    const Dialect& d = dialect();
+    const auto q = [&](const QString& n) { return d.quoteIdentifier(n); };
+    const IndexKey key = parseIndexKey(index.expression, index.condition, schema.fieldLookup(), d);
+
+    // Key columns already made for this table, by expression.
+    QHash<QString, QString> keyColumns;
+    QSqlQuery k = execute(QStringLiteral("SELECT ") + q(QStringLiteral("COLUMN_NAME")) + QStringLiteral(", ") +
+                              q(QStringLiteral("EXPR")) + QStringLiteral(" FROM ") + q(kCatalogKeys) +
+                              QStringLiteral(" WHERE ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(" = ?"),
+                          {schema.name});
+    while (k.next())
+        keyColumns.insert(k.value(1).toString(), k.value(0).toString());
+    k.finish();
+
+    QStringList terms;
+    for (const KeyPart& part : key.parts) {
+        const auto expr = termExpression(part, d);
+        if (!expr) {
+            terms << part.sql;
+            continue;
+        }
+        QString column = keyColumns.value(*expr);
+        if (column.isEmpty()) {
+            column = kKeyColumnPrefix + QString::number(keyColumns.size() + 1);
+            FieldDef type;
+            type.type = part.valueType;
+            execute(m_backend->addGeneratedColumnSql(schema.physical, column, d.sqlType(type), *expr), {},
+                    schema.def.name);
+            execute(QStringLiteral("INSERT INTO ") + q(kCatalogKeys) + QStringLiteral(" VALUES (?, ?, ?)"),
+                    {schema.name, column, *expr});
+            keyColumns.insert(*expr, column);
+        }
+        terms << q(column);
+    }
+    // Equal keys keep the natural order: the record number ends every
+    // non-unique key (a unique key has no ties among live rows).
+    if (!index.unique)
+        terms << q(Dialect::recnoColumn());
+    execute(d.createIndexSql(schema.physicalName, index.name.toUpper(), terms, index.unique, key.forCondition.sql), {},
+            schema.def.name);
+    execute(QStringLiteral("INSERT INTO ") + q(kCatalogIndexes) + QStringLiteral(" VALUES (?, ?, ?, ?, ?, ?)"),
+            {schema.name, seq, index.name, index.expression, index.condition, index.unique ? 1 : 0});
+}
+
+void Store::dropIndex(const QString& tableName, const QString& tag)
+{
+    auto schema = this->schema(tableName);
+    const IndexSchema* idx = schema->index(tag);
+    if (!idx)
+        throw DataError(QStringLiteral("La tabla %1 no tiene el índice %2").arg(schema->def.name, tag));
+    const Dialect& d = dialect();
+    Transaction tx(*this);
+    execute(QStringLiteral("DROP INDEX ") +
+                d.quoteIdentifier(d.indexName(schema->physicalName, idx->def.name.toUpper())),
+            {}, schema->def.name);
+    execute(QStringLiteral("DELETE FROM ") + d.quoteIdentifier(kCatalogIndexes) + QStringLiteral(" WHERE ") +
+                d.quoteIdentifier(QStringLiteral("TABLE_NAME")) + QStringLiteral(" = ? AND ") +
+                d.quoteIdentifier(QStringLiteral("TAG")) + QStringLiteral(" = ?"),
+            {schema->name, idx->def.name});
+    tx.commit();
+    m_schemas.remove(schema->name);
+}
+
+void Store::pack(const QString& tableName)
+{
+    auto schema = this->schema(tableName);
+    execute(QStringLiteral("DELETE FROM ") + schema->physical + QStringLiteral(" WHERE NOT (") +
+                dialect().liveRowCondition() + QLatin1Char(')'),
+            {}, schema->def.name);
+}
+
+// ---------------------------------------------------------------------------
+// Units of work
+
+void Store::beginTransaction()
+{
+    if (m_depth == 0) {
+        execute(m_backend->beginTransactionSql());
+        m_doomed = false;
+    }
+    ++m_depth;
+}
+
+void Store::commit()
+{
+    if (m_depth == 0)
+        throw DataError(QStringLiteral("No hay una unidad de trabajo abierta"));
+    if (--m_depth > 0)
+        return;
+    if (m_doomed) {
+        m_doomed = false;
+        execute(QStringLiteral("ROLLBACK"));
+        throw DataError(QStringLiteral("La unidad de trabajo fue anulada y no se grabó"));
+    }
+    try {
+        execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+void Store::rollback()
+{
+    if (m_depth == 0)
+        return;
+    if (--m_depth > 0) {
+        m_doomed = true;
+        return;
+    }
+    m_doomed = false;
+    execute(QStringLiteral("ROLLBACK"));
+}
+
+// ---------------------------------------------------------------------------
+// Record locks
+
+void Store::setRecordLocker(std::shared_ptr<RecordLocker> locker)
+{
+    m_locker = std::move(locker);
+}
+
+void Store::lockRecord(const QString& tableName, qint64 recNo)
+{
+    if (m_locker)
+        m_locker->lockRecord(storedName(tableName).toUpper(), recNo);
+}
+
+void Store::unlockRecord(const QString& tableName, qint64 recNo)
+{
+    if (m_locker)
+        m_locker->unlockRecord(storedName(tableName).toUpper(), recNo);
+}
+
+// ---------------------------------------------------------------------------
+// Statements
+
+int Store::executeUpdate(const QString& sql, const QVariantList& values, const QString& context)
+{
+    const QString counter = m_backend->changeCounterSql();
+    if (counter.isEmpty()) {
+        QSqlQuery q = execute(sql, values, context);
+        return q.numRowsAffected();
+    }
+    const auto changes = [&]() {
+        QSqlQuery c(m_db);
+        c.exec(counter);
+        return c.next() ? c.value(0).toLongLong() : 0;
+    };
+    const qint64 before = changes();
+    execute(sql, values, context).finish();
+    return int(changes() - before);
+}
+
+QSqlQuery Store::execute(const QString& sql, const QVariantList& values, const QString& context) const
+{
+    if (m_observer)
+        m_observer(sql, values);
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    bool ok = values.isEmpty() ? query.exec(sql) : query.prepare(sql);
+    if (ok && !values.isEmpty()) {
+        for (const QVariant& v : values)
+            query.addBindValue(dialect().toBindValue(notNullText(v)));
+        ok = query.exec();
+    }
+    if (ok)
+        return query;
+    const QSqlError error = query.lastError();
+    const QString where = context.isEmpty() ? QString() : QStringLiteral(" en ") + storedName(context);
+    if (m_backend->isUniqueViolation(error))
+        throw DataError(QStringLiteral("Registro duplicado%1: ya existe un registro con esa clave").arg(where));
+    if (m_backend->isBusy(error))
+        throw DataError(QStringLiteral("La base de datos%1 está ocupada por otro usuario; intente de nuevo").arg(where));
+    throw DataError(QStringLiteral("Error de base de datos%1: %2").arg(where, error.text()));
+}
+
+} // namespace zav::data

@@ -1,0 +1,123 @@
+#pragma once
+// A store is the database of one folder: the installation folder's global
+// tables or a company-year folder's working tables. SQLite keeps one database
+// file in the folder; every engine detail sits behind the store's backend and
+// its Dialect, so datasets never ask which engine they talk to.
+//
+// One Store object serves every connection of the process to the same folder
+// (Store::open returns the shared one), so a unit of work begun on the store
+// covers every dataset working in that folder.
+//
+// The store keeps a catalog of its tables (fields, index tags, key columns),
+// written when a table is created from the dictionary, so a table reads the
+// layout it was created with.
+#include "platform/data/TableDef.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSqlQuery;
+
+namespace zav::data {
+
+class Dialect;
+class RecordLocker;
+class StoreBackend;
+struct TableSchema;
+
+class Store : public std::enable_shared_from_this<Store>
+{
+public:
+    // The store of a folder (which must exist), created on first use and
+    // shared while anyone holds it. Throws DataError.
+    static std::shared_ptr<Store> open(const QString& folder);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    QString folder() const { return m_folder; }
+    const Dialect& dialect() const;
+
+    // The table name a dataset or a message uses ("TBLKONHI.DBF",
+    // "ZavRefer.dbf") reduced to the name of the stored table: the ".DBF"
+    // extension dropped.
+    static QString storedName(const QString& tableName);
+
+    // --- Catalog -----------------------------------------------------------
+    bool hasTable(const QString& tableName) const;
+    // Names as the dictionary spells them, in creation order.
+    QStringList tableNames() const;
+    // The table's compiled layout; throws DataError "La tabla X no existe".
+    std::shared_ptr<const TableSchema> schema(const QString& tableName) const;
+    std::shared_ptr<const TableSchema> findSchema(const QString& tableName) const;
+    // The definition of a field of that name in any table of the store (the
+    // dictionary gives a name one meaning); used to type query columns.
+    std::optional<FieldDef> findField(const QString& fieldName) const;
+    // Forgets cached layouts, so tables created by another process are seen.
+    void reloadCatalog();
+
+    // Creates the table with its index tags; all or nothing. Throws
+    // DataError when the layout is refused (no fields, bad names, an index
+    // key the engine cannot parse) or the table already exists.
+    void createTable(const TableDef& def);
+    // Adds one index tag to an existing table. A unique tag fails when live
+    // rows already repeat its key.
+    void createIndex(const QString& tableName, const IndexDef& index);
+    void dropIndex(const QString& tableName, const QString& tag);
+    // Removes the deleted rows of the table for good.
+    void pack(const QString& tableName);
+
+    // --- Units of work -------------------------------------------------------
+    // A nested begin joins the unit already open; the outermost commit writes
+    // it. A rollback at any depth dooms the whole unit: the outer commit then
+    // rolls back and throws DataError. Prefer the Transaction guard.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_depth > 0; }
+
+    // --- Record locks --------------------------------------------------------
+    void setRecordLocker(std::shared_ptr<RecordLocker> locker);
+    RecordLocker* recordLocker() const { return m_locker.get(); }
+    void lockRecord(const QString& tableName, qint64 recNo);
+    void unlockRecord(const QString& tableName, qint64 recNo);
+
+    // --- Statements ----------------------------------------------------------
+    // Runs one statement with positional "?" values (converted with the
+    // dialect's bind form); the query is positioned before its first row.
+    // Throws DataError: "Registro duplicado ..." for a unique key violation,
+    // otherwise the engine's message. context names the table in messages.
+    QSqlQuery execute(const QString& sql, const QVariantList& values = {}, const QString& context = {}) const;
+    // Runs a statement that changes rows; returns how many it changed (rows
+    // written through a table's live-row view included).
+    int executeUpdate(const QString& sql, const QVariantList& values = {}, const QString& context = {});
+    QSqlDatabase database() const { return m_db; }
+
+    // Sees every statement before it runs (tests check query plans with it).
+    using StatementObserver = std::function<void(const QString& sql, const QVariantList& values)>;
+    void setStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
+
+private:
+    Store(const QString& folder, std::unique_ptr<StoreBackend> backend);
+    void ensureCatalog();
+    std::shared_ptr<const TableSchema> loadSchema(const QString& name) const;
+    void addIndex(const TableSchema& schema, const IndexDef& index, int seq);
+
+    QString m_folder;
+    QString m_connectionName;
+    std::unique_ptr<StoreBackend> m_backend;
+    QSqlDatabase m_db;
+    int m_depth = 0;
+    bool m_doomed = false;
+    std::shared_ptr<RecordLocker> m_locker;
+    StatementObserver m_observer;
+    mutable QHash<QString, std::shared_ptr<const TableSchema>> m_schemas;
+    mutable QHash<QString, std::optional<FieldDef>> m_fieldTypes;
+};
+
+} // namespace zav::data

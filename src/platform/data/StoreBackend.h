@@ -1,0 +1,53 @@
+#pragma once
+// What differs between engines in how a store is kept, beyond the SQL
+// spellings of the Dialect: how a folder becomes a database connection, how a
+// write transaction starts, how the live-row view of a table accepts writes,
+// and how a failed statement is classified. The store uses one backend; the
+// SQLite backend is the embedded default.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSqlError;
+
+namespace zav::data {
+
+class Dialect;
+struct TableSchema;
+
+class StoreBackend
+{
+public:
+    virtual ~StoreBackend();
+
+    virtual const Dialect& dialect() const = 0;
+    // Opens the folder's database under the given Qt connection name, with
+    // the engine settings the program relies on. Throws DataError.
+    virtual QSqlDatabase open(const QString& folder, const QString& connectionName) const = 0;
+    // Whether the folder's database is still there (a folder deleted and
+    // made again must not reach a connection to the deleted database).
+    virtual bool isPresent(const QString& folder) const = 0;
+    // Statement that starts a write transaction.
+    virtual QString beginTransactionSql() const = 0;
+    // DDL of the live-row view of a table (under the table's own name) and of
+    // whatever makes INSERT, UPDATE and DELETE through it act on the physical
+    // table: character values trimmed and cut to width, a DELETE marking the
+    // rows deleted instead of removing them.
+    virtual QStringList liveViewSql(const TableSchema& schema) const = 0;
+    virtual QStringList dropLiveViewSql(const TableSchema& schema) const = 0;
+    // Adds a column computed from expression (a key term of an index).
+    virtual QString addGeneratedColumnSql(const QString& physicalTable, const QString& column,
+                                          const QString& sqlType, const QString& expression) const = 0;
+    // A query returning the connection's running count of changed rows,
+    // triggers included (writes through a live-row view are made by its
+    // triggers); empty when the driver's own count already includes them.
+    virtual QString changeCounterSql() const = 0;
+    virtual bool isUniqueViolation(const QSqlError& error) const = 0;
+    virtual bool isBusy(const QSqlError& error) const = 0;
+
+    // The backend of the process-wide default engine (SQLite).
+    static std::unique_ptr<StoreBackend> createDefault();
+};
+
+} // namespace zav::data

@@ -1,0 +1,1050 @@
+#include "platform/data/Table.h"
+
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Expression.h"
+#include "platform/data/Field.h"
+#include "platform/data/Store.h"
+#include "platform/data/TableSchema.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+
+namespace zav::data {
+
+namespace {
+
+// Rows fetched per page, and the most kept in the window.
+constexpr int kPageSize = 64;
+constexpr int kWindowRows = 256;
+
+QString rtrimmed(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return text.left(n);
+}
+
+// The smallest text above every text that starts with prefix, in code point
+// order (both engines compare text that way).
+QString prefixUpperBound(const QString& prefix)
+{
+    QList<uint> cps = prefix.toUcs4();
+    while (!cps.isEmpty()) {
+        uint last = cps.takeLast();
+        if (last < 0x10FFFF) {
+            ++last;
+            if (last >= 0xD800 && last <= 0xDFFF)
+                last = 0xE000;
+            cps.append(last);
+            return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()), cps.size());
+        }
+    }
+    return {};
+}
+
+QString joinAnd(const QStringList& parts)
+{
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QString strText(double v, int len, int dec)
+{
+    const double scale = std::pow(10.0, dec);
+    double r = std::round(v * scale) / scale;
+    if (r == 0)
+        r = 0;
+    const QString text = QString::number(r, 'f', dec);
+    return text.size() > len ? QString(len, QLatin1Char('*')) : text.rightJustified(len, QLatin1Char(' '));
+}
+
+} // namespace
+
+struct Table::Cursor
+{
+    std::vector<Record> rows;
+    int pos = -1;
+    bool moreBefore = false;
+    bool moreAfter = false;
+    QList<SqlFragment> conditions;
+    bool conditionsValid = false;
+};
+
+Table::Table(Connection* connection) : m_cursor(std::make_unique<Cursor>())
+{
+    setConnection(connection);
+}
+
+Table::~Table()
+{
+    close();
+    if (m_master.source)
+        m_master.source->removeDetail(this);
+}
+
+void Table::setTableName(const QString& name)
+{
+    if (name == m_tableName)
+        return;
+    checkInactive(QStringLiteral("el nombre de la tabla"));
+    m_tableName = name;
+    m_schema.reset();
+    m_activeIndex = -1;
+}
+
+void Table::setReadOnly(bool value)
+{
+    checkInactive(QStringLiteral("la marca de solo lectura"));
+    m_readOnly = value;
+}
+
+QList<FieldDef> Table::fieldDefs()
+{
+    if (!m_schema) {
+        if (!connection())
+            throw DataError(QStringLiteral("La tabla %1 no tiene conexión").arg(m_tableName));
+        return connection()->store()->schema(m_tableName)->def.fields;
+    }
+    return m_schema->def.fields;
+}
+
+QList<IndexDef> Table::indexDefs()
+{
+    if (!m_schema) {
+        if (!connection())
+            throw DataError(QStringLiteral("La tabla %1 no tiene conexión").arg(m_tableName));
+        return connection()->store()->schema(m_tableName)->def.indexes;
+    }
+    return m_schema->def.indexes;
+}
+
+// ---------------------------------------------------------------------------
+// Open and close
+
+QList<FieldDef> Table::openCursor()
+{
+    if (!connection())
+        throw DataError(QStringLiteral("La tabla %1 no tiene conexión").arg(m_tableName));
+    if (m_tableName.trimmed().isEmpty())
+        throw DataError(QStringLiteral("No se indicó el nombre de la tabla"));
+    m_store = connection()->store();
+    m_schema = m_store->schema(m_tableName);
+    if (name().isEmpty())
+        setName(Store::storedName(m_tableName));
+    resolveIndex();
+    invalidateConditions();
+    conditions(); // a bad filter refuses the open
+    *m_cursor = Cursor();
+    return m_schema->def.fields;
+}
+
+void Table::closeCursor()
+{
+    *m_cursor = Cursor();
+    m_store.reset();
+}
+
+void Table::resolveIndex()
+{
+    m_activeIndex = -1;
+    if (!m_schema || m_indexName.trimmed().isEmpty())
+        return;
+    for (int i = 0; i < m_schema->indexes.size(); ++i) {
+        if (m_schema->indexes[i].def.name.compare(m_indexName.trimmed(), Qt::CaseInsensitive) == 0) {
+            m_activeIndex = i;
+            return;
+        }
+    }
+    throw DataError(QStringLiteral("La tabla %1 no tiene el índice %2").arg(m_schema->def.name, m_indexName));
+}
+
+void Table::setIndexName(const QString& tag)
+{
+    if (tag.compare(m_indexName, Qt::CaseInsensitive) == 0)
+        return;
+    const QString previous = m_indexName;
+    m_indexName = tag;
+    if (!active())
+        return;
+    try {
+        checkBrowseMode();
+        resolveIndex();
+    } catch (...) {
+        m_indexName = previous;
+        resolveIndex();
+        throw;
+    }
+    // A range belongs to the key of the index it was set on.
+    m_hasRange = false;
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+    invalidateConditions();
+    rowsChanged(true);
+}
+
+// ---------------------------------------------------------------------------
+// Conditions and SQL
+
+void Table::invalidateConditions()
+{
+    m_cursor->conditionsValid = false;
+}
+
+QString Table::termMark(int term) const
+{
+    const KeyTerm& t = m_schema->indexes[m_activeIndex].terms[term];
+    if (!t.nullSentinel)
+        return QStringLiteral("?");
+    return QStringLiteral("COALESCE(?, ") + m_store->dialect().emptyValueLiteral(t.part.valueType) + QLatin1Char(')');
+}
+
+QVariant Table::termValue(int term, const QVariant& value) const
+{
+    const KeyTerm& t = m_schema->indexes[m_activeIndex].terms[term];
+    const KeyPart& p = t.part;
+    switch (p.kind) {
+    case KeyPart::Plain: {
+        const QVariant v = coerceValue(p.field, value);
+        return v;
+    }
+    case KeyPart::Upper:
+        return engineUpper(rtrimmed(value.toString()));
+    case KeyPart::Dtos: {
+        if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+            const QDate d = value.toDate();
+            return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
+        }
+        return rtrimmed(value.toString());
+    }
+    case KeyPart::Str:
+        if (value.typeId() == QMetaType::QString)
+            return rtrimmed(value.toString());
+        return strText(value.toDouble(), p.length, p.decimals);
+    case KeyPart::Substr:
+        return rtrimmed(value.toString().mid(p.start - 1, p.length));
+    }
+    return value;
+}
+
+QString Table::compare(const QStringList& lhs, const QStringList& rhs, const QString& op) const
+{
+    if (lhs.size() == 1)
+        return lhs.first() + QLatin1Char(' ') + op + QLatin1Char(' ') + rhs.first();
+    return QLatin1Char('(') + lhs.join(QStringLiteral(", ")) + QStringLiteral(") ") + op + QStringLiteral(" (") +
+           rhs.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QList<int> Table::masterFieldIndexes() const
+{
+    // The detail side of the link: the active index's leading fields, or
+    // without an index the detail fields named like the master's.
+    QList<int> result;
+    const QStringList names = m_master.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (int i = 0; i < names.size(); ++i) {
+        if (m_activeIndex >= 0) {
+            const auto& terms = m_schema->indexes[m_activeIndex].terms;
+            if (i >= terms.size())
+                throw DataError(QStringLiteral("El índice %1 de %2 tiene menos campos que el enlace maestro")
+                                    .arg(m_indexName, m_schema->def.name));
+            result << m_schema->def.fieldIndex(terms[i].part.field.name);
+        } else {
+            const int f = m_schema->def.fieldIndex(names[i].trimmed());
+            if (f < 0)
+                throw DataError(QStringLiteral("La tabla %1 no tiene el campo %2 del enlace maestro")
+                                    .arg(m_schema->def.name, names[i]));
+            result << f;
+        }
+    }
+    return result;
+}
+
+QVariantList Table::masterValues() const
+{
+    QVariantList values;
+    Dataset* master = m_master.source ? m_master.source->dataSet() : nullptr;
+    const QStringList names = m_master.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& n : names) {
+        if (master && master->active())
+            values << master->fieldByName(n.trimmed())->value();
+        else
+            values << QVariant();
+    }
+    return values;
+}
+
+const QList<SqlFragment>& Table::conditions()
+{
+    Cursor& c = *m_cursor;
+    if (c.conditionsValid)
+        return c.conditions;
+    const Dialect& d = m_store->dialect();
+    QList<SqlFragment> conds;
+    if (!m_showDeleted)
+        conds << SqlFragment{d.liveRowCondition(), {}};
+    const IndexSchema* idx = m_activeIndex >= 0 ? &m_schema->indexes[m_activeIndex] : nullptr;
+    if (idx && !idx->forSql.isEmpty())
+        conds << SqlFragment{QLatin1Char('(') + idx->forSql + QLatin1Char(')'), {}};
+
+    if (m_hasRange && idx) {
+        const int n = int(std::min<qsizetype>({m_rangeStart.size(), m_rangeEnd.size(), idx->terms.size()}));
+        QVariantList lo;
+        QVariantList hi;
+        for (int i = 0; i < n; ++i) {
+            lo << termValue(i, m_rangeStart[i]);
+            hi << termValue(i, m_rangeEnd[i]);
+        }
+        // Leading parts where both ends agree are equalities (the index then
+        // also gives the order); the rest is one range.
+        int i = 0;
+        SqlFragment range;
+        QStringList parts;
+        for (; i < n && lo[i] == hi[i]; ++i) {
+            parts << idx->terms[i].sql + QStringLiteral(" = ") + termMark(i);
+            range.values << lo[i];
+        }
+        if (i < n) {
+            QStringList lhs;
+            QStringList marks;
+            QVariantList loRest;
+            QVariantList hiRest;
+            for (int j = i; j < n; ++j) {
+                lhs << idx->terms[j].sql;
+                marks << termMark(j);
+                loRest << lo[j];
+                hiRest << hi[j];
+            }
+            parts << compare(lhs, marks, QStringLiteral(">=")) << compare(lhs, marks, QStringLiteral("<="));
+            range.values << loRest << hiRest;
+        }
+        if (!parts.isEmpty()) {
+            range.sql = joinAnd(parts);
+            conds << range;
+        }
+    }
+
+    if (m_master.source && !m_master.fields.trimmed().isEmpty()) {
+        const QList<int> fields = masterFieldIndexes();
+        const QVariantList values = masterValues();
+        SqlFragment link;
+        QStringList parts;
+        for (int i = 0; i < fields.size(); ++i) {
+            if (idx) {
+                parts << idx->terms[i].sql + QStringLiteral(" = ") + termMark(i);
+                link.values << termValue(i, values[i]);
+            } else {
+                const FieldDef& f = m_schema->def.fields[fields[i]];
+                const QVariant v = coerceValue(f, values[i]);
+                if (fieldTypeNullable(f.type) && v.isNull()) {
+                    parts << m_schema->columns[fields[i]] + QStringLiteral(" IS NULL");
+                } else {
+                    parts << m_schema->columns[fields[i]] + QStringLiteral(" = ?");
+                    link.values << v;
+                }
+            }
+        }
+        link.sql = joinAnd(parts);
+        if (!link.sql.isEmpty())
+            conds << link;
+    }
+
+    if (m_filtered && !m_filter.trimmed().isEmpty()) {
+        SqlFragment f = compileFilter(m_filter, m_schema->fieldLookup(), d, m_filterParams);
+        if (!f.isEmpty()) {
+            f.sql = QLatin1Char('(') + f.sql + QLatin1Char(')');
+            conds << f;
+        }
+    }
+    c.conditions = conds;
+    c.conditionsValid = true;
+    return c.conditions;
+}
+
+QString Table::selectList() const
+{
+    const Dialect& d = m_store->dialect();
+    QStringList cols{d.quoteIdentifier(Dialect::recnoColumn()), d.quoteIdentifier(Dialect::deletedColumn())};
+    cols << m_schema->columns;
+    if (m_activeIndex >= 0) {
+        for (const KeyTerm& t : m_schema->indexes[m_activeIndex].terms)
+            cols << t.sql;
+    }
+    return cols.join(QStringLiteral(", "));
+}
+
+QString Table::orderBy(bool descending) const
+{
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    QStringList terms;
+    if (m_activeIndex >= 0) {
+        for (const KeyTerm& t : m_schema->indexes[m_activeIndex].terms)
+            terms << t.sql + dir;
+    }
+    terms << m_store->dialect().quoteIdentifier(Dialect::recnoColumn()) + dir;
+    return terms.join(QStringLiteral(", "));
+}
+
+Dataset::Record Table::readRecord(const QSqlQuery& query) const
+{
+    const Dialect& d = m_store->dialect();
+    Record r;
+    r.recNo = query.value(0).toLongLong();
+    r.deleted = query.value(1).toBool();
+    const int n = int(m_schema->def.fields.size());
+    r.values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        r.values << d.fromStoredValue(query.value(2 + i), m_schema->def.fields[i].type);
+    if (m_activeIndex >= 0) {
+        const int k = int(m_schema->indexes[m_activeIndex].terms.size());
+        for (int i = 0; i < k; ++i)
+            r.keys << query.value(2 + n + i);
+    }
+    return r;
+}
+
+std::vector<Dataset::Record> Table::fetch(const QString& extraCondition, const QVariantList& extraValues,
+                                          bool descending, int limit, bool applyConditions)
+{
+    QStringList where;
+    QVariantList values;
+    if (applyConditions) {
+        for (const SqlFragment& c : conditions()) {
+            where << c.sql;
+            values << c.values;
+        }
+    }
+    if (!extraCondition.isEmpty()) {
+        where << extraCondition;
+        values << extraValues;
+    }
+    QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_schema->physical;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + joinAnd(where);
+    sql += QStringLiteral(" ORDER BY ") + orderBy(descending) + m_store->dialect().limitOffset(limit);
+    QSqlQuery q = m_store->execute(sql, values, m_tableName);
+    std::vector<Record> rows;
+    while (q.next())
+        rows.push_back(readRecord(q));
+    q.finish();
+    return rows;
+}
+
+// ---------------------------------------------------------------------------
+// Cursor window
+
+void Table::resetWindow(std::vector<Record> rows, int pos, bool moreBefore, bool moreAfter)
+{
+    Cursor& c = *m_cursor;
+    c.rows = std::move(rows);
+    c.pos = c.rows.empty() ? -1 : pos;
+    c.moreBefore = moreBefore;
+    c.moreAfter = moreAfter;
+}
+
+Dataset::OptRecord Table::cursorFirst()
+{
+    auto rows = fetch({}, {}, false, kPageSize);
+    const bool more = int(rows.size()) == kPageSize;
+    resetWindow(std::move(rows), 0, false, more);
+    const Cursor& c = *m_cursor;
+    return c.rows.empty() ? OptRecord() : OptRecord(c.rows.front());
+}
+
+Dataset::OptRecord Table::cursorLast()
+{
+    auto rows = fetch({}, {}, true, kPageSize);
+    const bool more = int(rows.size()) == kPageSize;
+    std::reverse(rows.begin(), rows.end());
+    const int pos = int(rows.size()) - 1;
+    resetWindow(std::move(rows), pos, more, false);
+    const Cursor& c = *m_cursor;
+    return c.rows.empty() ? OptRecord() : OptRecord(c.rows.back());
+}
+
+namespace {
+
+// "(terms..., RECNO) op (?, ..., ?)" with the values of record.
+struct Continuation
+{
+    QString sql;
+    QVariantList values;
+};
+
+} // namespace
+
+Dataset::OptRecord Table::cursorNext()
+{
+    Cursor& c = *m_cursor;
+    if (c.pos < 0)
+        return std::nullopt;
+    if (c.pos + 1 < int(c.rows.size())) {
+        ++c.pos;
+        return c.rows[c.pos];
+    }
+    if (!c.moreAfter)
+        return std::nullopt;
+    const Record& from = c.rows[c.pos];
+    QStringList lhs;
+    QStringList marks;
+    QVariantList values;
+    if (m_activeIndex >= 0) {
+        const auto& terms = m_schema->indexes[m_activeIndex].terms;
+        for (int i = 0; i < terms.size(); ++i) {
+            lhs << terms[i].sql;
+            marks << QStringLiteral("?");
+            values << from.keys.value(i);
+        }
+    }
+    lhs << m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
+    marks << QStringLiteral("?");
+    values << from.recNo;
+    auto rows = fetch(compare(lhs, marks, QStringLiteral(">")), values, false, kPageSize);
+    if (rows.empty()) {
+        c.moreAfter = false;
+        return std::nullopt;
+    }
+    c.moreAfter = int(rows.size()) == kPageSize;
+    for (auto& r : rows)
+        c.rows.push_back(std::move(r));
+    ++c.pos;
+    const int excess = int(c.rows.size()) - kWindowRows;
+    if (excess > 0 && excess <= c.pos) {
+        c.rows.erase(c.rows.begin(), c.rows.begin() + excess);
+        c.pos -= excess;
+        c.moreBefore = true;
+    }
+    return c.rows[c.pos];
+}
+
+Dataset::OptRecord Table::cursorPrior()
+{
+    Cursor& c = *m_cursor;
+    if (c.pos < 0)
+        return std::nullopt;
+    if (c.pos > 0) {
+        --c.pos;
+        return c.rows[c.pos];
+    }
+    if (!c.moreBefore)
+        return std::nullopt;
+    const Record& from = c.rows[c.pos];
+    QStringList lhs;
+    QStringList marks;
+    QVariantList values;
+    if (m_activeIndex >= 0) {
+        const auto& terms = m_schema->indexes[m_activeIndex].terms;
+        for (int i = 0; i < terms.size(); ++i) {
+            lhs << terms[i].sql;
+            marks << QStringLiteral("?");
+            values << from.keys.value(i);
+        }
+    }
+    lhs << m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
+    marks << QStringLiteral("?");
+    values << from.recNo;
+    auto rows = fetch(compare(lhs, marks, QStringLiteral("<")), values, true, kPageSize);
+    if (rows.empty()) {
+        c.moreBefore = false;
+        return std::nullopt;
+    }
+    c.moreBefore = int(rows.size()) == kPageSize;
+    std::reverse(rows.begin(), rows.end());
+    const int added = int(rows.size());
+    c.rows.insert(c.rows.begin(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    c.pos = added - 1;
+    const int excess = int(c.rows.size()) - kWindowRows;
+    if (excess > 0) {
+        c.rows.erase(c.rows.end() - excess, c.rows.end());
+        c.moreAfter = true;
+    }
+    return c.rows[c.pos];
+}
+
+Dataset::OptRecord Table::cursorResync(qint64 recNo, const QVariantList& keys)
+{
+    QVariantList at = keys;
+    if (m_activeIndex >= 0 && at.size() != m_schema->indexes[m_activeIndex].terms.size()) {
+        // The row's place in the order, read from the row itself (deleted or
+        // not, inside the range or not).
+        const QString recno = m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
+        auto own = fetch(recno + QStringLiteral(" = ?"), {recNo}, false, 1, false);
+        if (own.empty())
+            return cursorFirst();
+        at = own.front().keys;
+    }
+    QStringList lhs;
+    QStringList marks;
+    QVariantList values;
+    if (m_activeIndex >= 0) {
+        const auto& terms = m_schema->indexes[m_activeIndex].terms;
+        for (int i = 0; i < terms.size(); ++i) {
+            lhs << terms[i].sql;
+            marks << QStringLiteral("?");
+            values << at.value(i);
+        }
+    }
+    lhs << m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
+    marks << QStringLiteral("?");
+    values << recNo;
+    auto rows = fetch(compare(lhs, marks, QStringLiteral(">=")), values, false, kPageSize);
+    if (rows.empty())
+        return cursorLast();
+    const bool more = int(rows.size()) == kPageSize;
+    resetWindow(std::move(rows), 0, true, more);
+    return m_cursor->rows.front();
+}
+
+// ---------------------------------------------------------------------------
+// Seeks
+
+bool Table::findKey(const QVariantList& keyValues)
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_activeIndex < 0)
+        throw DataError(QStringLiteral("La tabla %1 no tiene un índice activo para buscar").arg(m_tableName));
+    const auto& terms = m_schema->indexes[m_activeIndex].terms;
+    const int n = int(std::min<qsizetype>(keyValues.size(), terms.size()));
+    if (n == 0)
+        throw DataError(QStringLiteral("Búsqueda sin valores de clave"));
+    QStringList parts;
+    QVariantList values;
+    for (int i = 0; i < n; ++i) {
+        parts << terms[i].sql + QStringLiteral(" = ") + termMark(i);
+        values << termValue(i, keyValues[i]);
+    }
+    auto rows = fetch(joinAnd(parts), values, false, 1);
+    if (rows.empty())
+        return false;
+    resetWindow(std::move(rows), 0, true, true);
+    return positionOn(m_cursor->rows.front());
+}
+
+void Table::findNearest(const QVariantList& keyValues)
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_activeIndex < 0)
+        throw DataError(QStringLiteral("La tabla %1 no tiene un índice activo para buscar").arg(m_tableName));
+    const auto& terms = m_schema->indexes[m_activeIndex].terms;
+    const int n = int(std::min<qsizetype>(keyValues.size(), terms.size()));
+    if (n == 0)
+        throw DataError(QStringLiteral("Búsqueda sin valores de clave"));
+    QStringList lhs;
+    QStringList marks;
+    QVariantList values;
+    for (int i = 0; i < n; ++i) {
+        lhs << terms[i].sql;
+        marks << termMark(i);
+        values << termValue(i, keyValues[i]);
+    }
+    auto rows = fetch(compare(lhs, marks, QStringLiteral(">=")), values, false, kPageSize);
+    if (rows.empty()) {
+        positionAtEnd();
+        return;
+    }
+    const bool more = int(rows.size()) == kPageSize;
+    resetWindow(std::move(rows), 0, true, more);
+    positionOn(m_cursor->rows.front());
+}
+
+void Table::setRange(const QVariantList& start, const QVariantList& end)
+{
+    checkActive();
+    if (m_activeIndex < 0)
+        throw DataError(QStringLiteral("La tabla %1 no tiene un índice activo para el rango").arg(m_tableName));
+    checkBrowseMode();
+    m_rangeStart = start;
+    m_rangeEnd = end;
+    m_hasRange = true;
+    invalidateConditions();
+    rowsChanged(false);
+}
+
+void Table::cancelRange()
+{
+    if (!m_hasRange)
+        return;
+    m_hasRange = false;
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+    invalidateConditions();
+    rowsChanged(true);
+}
+
+SqlFragment Table::locateCondition(const QStringList& fields, const QVariantList& values,
+                                   LocateOptions options) const
+{
+    const Dialect& d = m_store->dialect();
+    const bool insensitive = options & LocateCaseInsensitive;
+    const bool partial = options & LocatePartialKey;
+    SqlFragment cond;
+    QStringList parts;
+    for (int i = 0; i < fields.size(); ++i) {
+        const int fi = m_schema->def.fieldIndex(fields[i]);
+        if (fi < 0)
+            throw DataError(QStringLiteral("La tabla %1 no tiene el campo %2").arg(m_schema->def.name, fields[i]));
+        const FieldDef& f = m_schema->def.fields[fi];
+        const bool text = f.type == FieldType::Character || f.type == FieldType::Memo;
+        const KeyPart::Kind wanted = text && insensitive ? KeyPart::Upper : KeyPart::Plain;
+        // A key term of some index on the same value lets the engine seek.
+        const KeyTerm* term = nullptr;
+        for (const IndexSchema& idx : m_schema->indexes) {
+            for (const KeyTerm& t : idx.terms) {
+                if (t.part.kind == wanted && t.part.field.name.compare(f.name, Qt::CaseInsensitive) == 0) {
+                    term = &t;
+                    break;
+                }
+            }
+            if (term)
+                break;
+        }
+        const QString column = m_schema->columns[fi];
+        if (text) {
+            QString value = rtrimmed(values[i].isNull() ? QString() : values[i].toString());
+            QString expr = term ? term->sql : column;
+            if (insensitive) {
+                value = engineUpper(value);
+                if (!term)
+                    expr = d.upper(column);
+            }
+            if (partial) {
+                if (value.isEmpty())
+                    continue;
+                const QString upper = prefixUpperBound(value);
+                parts << expr + QStringLiteral(" >= ?");
+                cond.values << value;
+                if (!upper.isEmpty()) {
+                    parts << expr + QStringLiteral(" < ?");
+                    cond.values << upper;
+                }
+            } else {
+                parts << expr + QStringLiteral(" = ?");
+                cond.values << value;
+            }
+            continue;
+        }
+        const QVariant v = coerceValue(f, values[i]);
+        if (term && term->nullSentinel) {
+            parts << term->sql + QStringLiteral(" = COALESCE(?, ") + d.emptyValueLiteral(f.type) + QLatin1Char(')');
+            cond.values << v;
+        } else if (v.isNull()) {
+            parts << column + QStringLiteral(" IS NULL");
+        } else {
+            parts << (term ? term->sql : column) + QStringLiteral(" = ?");
+            cond.values << v;
+        }
+    }
+    cond.sql = joinAnd(parts);
+    return cond;
+}
+
+Dataset::OptRecord Table::cursorLocate(const QStringList& fields, const QVariantList& values, LocateOptions options)
+{
+    const SqlFragment cond = locateCondition(fields, values, options);
+    auto rows = fetch(cond.sql, cond.values, false, 1);
+    if (rows.empty())
+        return std::nullopt;
+    resetWindow(std::move(rows), 0, true, true);
+    return m_cursor->rows.front();
+}
+
+QVariantList Table::cursorLookup(const QStringList& fields, const QVariantList& values,
+                                 const QStringList& resultFields)
+{
+    const SqlFragment cond = locateCondition(fields, values, 0);
+    QStringList where;
+    QVariantList bind;
+    for (const SqlFragment& c : conditions()) {
+        where << c.sql;
+        bind << c.values;
+    }
+    if (!cond.sql.isEmpty()) {
+        where << cond.sql;
+        bind << cond.values;
+    }
+    QStringList cols;
+    QList<FieldType> types;
+    for (const QString& r : resultFields) {
+        cols << m_schema->column(r);
+        types << m_schema->def.field(r)->type;
+    }
+    QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                  m_schema->physical;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + joinAnd(where);
+    sql += QStringLiteral(" ORDER BY ") + orderBy(false) + m_store->dialect().limitOffset(1);
+    QSqlQuery q = m_store->execute(sql, bind, m_tableName);
+    QVariantList result;
+    if (q.next()) {
+        for (int i = 0; i < cols.size(); ++i)
+            result << m_store->dialect().fromStoredValue(q.value(i), types[i]);
+    }
+    q.finish();
+    return result;
+}
+
+qint64 Table::recordCount()
+{
+    checkActive();
+    QStringList where;
+    QVariantList values;
+    for (const SqlFragment& c : conditions()) {
+        where << c.sql;
+        values << c.values;
+    }
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + m_schema->physical;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + joinAnd(where);
+    QSqlQuery q = m_store->execute(sql, values, m_tableName);
+    const qint64 count = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    return count;
+}
+
+// ---------------------------------------------------------------------------
+// Filter, deleted rows, bookmarks
+
+void Table::setFilter(const QString& expression, const QVariantMap& params)
+{
+    if (expression == m_filter && params == m_filterParams)
+        return;
+    const QString oldFilter = m_filter;
+    const QVariantMap oldParams = m_filterParams;
+    m_filter = expression;
+    m_filterParams = params;
+    if (!active() || !m_filtered)
+        return;
+    invalidateConditions();
+    try {
+        conditions();
+    } catch (...) {
+        m_filter = oldFilter;
+        m_filterParams = oldParams;
+        invalidateConditions();
+        throw;
+    }
+    rowsChanged(false);
+}
+
+void Table::setFiltered(bool value)
+{
+    if (value == m_filtered)
+        return;
+    m_filtered = value;
+    if (!active())
+        return;
+    invalidateConditions();
+    try {
+        conditions();
+    } catch (...) {
+        m_filtered = !value;
+        invalidateConditions();
+        throw;
+    }
+    rowsChanged(false);
+}
+
+void Table::setShowDeleted(bool value)
+{
+    if (value == m_showDeleted)
+        return;
+    m_showDeleted = value;
+    if (!active())
+        return;
+    invalidateConditions();
+    rowsChanged(true);
+}
+
+bool Table::isDeleted() const
+{
+    const auto& r = currentRecord();
+    return r && r->deleted;
+}
+
+void Table::recall()
+{
+    checkActive();
+    checkBrowseMode();
+    const auto& r = currentRecord();
+    if (!r || !r->deleted)
+        return;
+    const Dialect& d = m_store->dialect();
+    m_store->execute(QStringLiteral("UPDATE ") + m_schema->physical + QStringLiteral(" SET ") +
+                         d.quoteIdentifier(Dialect::deletedColumn()) + QStringLiteral(" = ") + d.booleanLiteral(false) +
+                         QStringLiteral(" WHERE ") + d.quoteIdentifier(Dialect::recnoColumn()) + QStringLiteral(" = ?"),
+                     {r->recNo}, m_tableName);
+    refresh();
+}
+
+bool Table::gotoBookmark(qint64 bookmark)
+{
+    checkActive();
+    checkBrowseMode();
+    const QString recno = m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
+    auto rows = fetch(recno + QStringLiteral(" = ?"), {bookmark}, false, 1);
+    if (rows.empty())
+        return false;
+    resetWindow(std::move(rows), 0, true, true);
+    return positionOn(m_cursor->rows.front());
+}
+
+void Table::pack()
+{
+    std::shared_ptr<Store> store = m_store ? m_store : (connection() ? connection()->store() : nullptr);
+    if (!store)
+        throw DataError(QStringLiteral("La tabla %1 no tiene conexión").arg(m_tableName));
+    checkBrowseMode();
+    store->pack(m_tableName);
+    if (active())
+        rowsChanged(true);
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+void Table::lockRow(const Record& record)
+{
+    m_store->lockRecord(m_tableName, record.recNo);
+}
+
+void Table::unlockRow(const Record& record)
+{
+    m_store->unlockRecord(m_tableName, record.recNo);
+}
+
+Dataset::OptRecord Table::reloadRow(const Record& record)
+{
+    const QString recno = m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
+    auto rows = fetch(recno + QStringLiteral(" = ?"), {record.recNo}, false, 1, false);
+    if (rows.empty())
+        return std::nullopt;
+    // Keep the window in step with the fresh values.
+    Cursor& c = *m_cursor;
+    if (c.pos >= 0 && c.pos < int(c.rows.size()) && c.rows[c.pos].recNo == record.recNo)
+        c.rows[c.pos] = rows.front();
+    return rows.front();
+}
+
+qint64 Table::insertRow(const QVariantList& values)
+{
+    const Dialect& d = m_store->dialect();
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q = m_store->execute(QStringLiteral("INSERT INTO ") + m_schema->physical + QStringLiteral(" (") +
+                                       m_schema->columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                       marks.join(QStringLiteral(", ")) + QStringLiteral(") RETURNING ") +
+                                       d.quoteIdentifier(Dialect::recnoColumn()),
+                                   values, m_tableName);
+    if (!q.next())
+        throw DataError(QStringLiteral("No se pudo leer el número del registro nuevo de %1").arg(m_tableName));
+    const qint64 recNo = q.value(0).toLongLong();
+    q.finish();
+    return recNo;
+}
+
+void Table::updateRow(const Record& record, const QVariantList& values, const QList<bool>& changed)
+{
+    QStringList sets;
+    QVariantList bind;
+    for (int i = 0; i < values.size(); ++i) {
+        if (!changed.value(i))
+            continue;
+        sets << m_schema->columns[i] + QStringLiteral(" = ?");
+        bind << values[i];
+    }
+    if (sets.isEmpty())
+        return;
+    bind << record.recNo;
+    m_store->execute(QStringLiteral("UPDATE ") + m_schema->physical + QStringLiteral(" SET ") +
+                         sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                         m_store->dialect().quoteIdentifier(Dialect::recnoColumn()) + QStringLiteral(" = ?"),
+                     bind, m_tableName);
+}
+
+void Table::deleteRow(const Record& record)
+{
+    const Dialect& d = m_store->dialect();
+    m_store->execute(QStringLiteral("UPDATE ") + m_schema->physical + QStringLiteral(" SET ") +
+                         d.quoteIdentifier(Dialect::deletedColumn()) + QStringLiteral(" = ") + d.booleanLiteral(true) +
+                         QStringLiteral(" WHERE ") + d.quoteIdentifier(Dialect::recnoColumn()) + QStringLiteral(" = ?"),
+                     {record.recNo}, m_tableName);
+}
+
+void Table::initNewRow(QVariantList& values)
+{
+    if (!m_master.source || m_master.fields.trimmed().isEmpty())
+        return;
+    const QList<int> fields = masterFieldIndexes();
+    const QVariantList master = masterValues();
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i] >= 0)
+            values[fields[i]] = coerceValue(m_schema->def.fields[fields[i]], master[i]);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Master link
+
+void Table::setMasterSource(DataSource* source)
+{
+    setMasterLink({source, m_master.fields});
+}
+
+void Table::setMasterFields(const QString& fields)
+{
+    setMasterLink({m_master.source, fields});
+}
+
+void Table::setMasterLink(const MasterLink& link)
+{
+    if (link.source == m_master.source && link.fields == m_master.fields)
+        return;
+    if (active())
+        checkBrowseMode();
+    if (m_master.source != link.source) {
+        if (m_master.source)
+            m_master.source->removeDetail(this);
+        if (link.source)
+            link.source->addDetail(this);
+    }
+    m_master = link;
+    invalidateConditions();
+    rowsChanged(false);
+}
+
+MasterLink Table::detachMaster()
+{
+    const MasterLink link = m_master;
+    setMasterLink({});
+    return link;
+}
+
+void Table::masterChanged(const Field* field)
+{
+    if (!active() || !m_master.source)
+        return;
+    if (field) {
+        bool linked = false;
+        for (const QString& n : m_master.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            linked = linked || field->fieldName().compare(n.trimmed(), Qt::CaseInsensitive) == 0;
+        if (!linked)
+            return;
+    }
+    invalidateConditions();
+    rowsChanged(false);
+}
+
+void Table::masterSourceGone(DataSource* source)
+{
+    if (source != m_master.source)
+        return;
+    m_master.source = nullptr;
+    invalidateConditions();
+}
+
+} // namespace zav::data

@@ -42,8 +42,8 @@ QString BuildFieldDefinition(const data::Dataset& estructura)
            QString::number(estructura.fieldByName(QStringLiteral("FIELD_DEC"))->asInteger()) + QLatin1Char(';');
 }
 
-void ReadIndexDefinitions(const data::Dataset& indices, QStringList& keys, QStringList& conditions,
-                          QStringList& names, QStringList& uniques)
+void ReadIndexDefinitions(const data::Dataset& indices, QStringList& keys, QStringList& conditions, QStringList& names,
+                          QStringList& uniques)
 {
     keys.clear();
     conditions.clear();

@@ -34,8 +34,8 @@ QString BuildFieldDefinition(const data::Dataset& estructura);
 // Slot k (0..14) of each list from KEYs, CONDITs, KNMEs and UNIQUEs of the
 // current ZAVFILES row (s = the k-th suffix); the lists are cleared first and
 // hold kIndexSlots entries afterwards.
-void ReadIndexDefinitions(const data::Dataset& indices, QStringList& keys, QStringList& conditions,
-                          QStringList& names, QStringList& uniques);
+void ReadIndexDefinitions(const data::Dataset& indices, QStringList& keys, QStringList& conditions, QStringList& names,
+                          QStringList& uniques);
 
 // Deletes the folder and everything under it; True on success. A failure to
 // remove a folder is shown ("Error al intentar eliminar directorio " + path).

@@ -31,9 +31,9 @@ QString s(const char* text)
 TEST(DataQuery, PositionalTextKeepsLiteralsCommentsAndCasts)
 {
     QVariantList values;
-    const QString sql = Query::positional(
-        s("SELECT ':no', \"a:b\" FROM T -- :nada\nWHERE A = :a AND B = :A AND C::text = :b /* :x */"),
-        {{"a", 1}, {"B", "dos"}}, &values);
+    const QString sql =
+        Query::positional(s("SELECT ':no', \"a:b\" FROM T -- :nada\nWHERE A = :a AND B = :A AND C::text = :b /* :x */"),
+                          {{"a", 1}, {"B", "dos"}}, &values);
     EXPECT_EQ(sql, s("SELECT ':no', \"a:b\" FROM T -- :nada\nWHERE A = ? AND B = ? AND C::text = ? /* :x */"));
     EXPECT_EQ(values, (QVariantList{1, 1, "dos"}));
     EXPECT_THROW(Query::positional(s("SELECT :falta"), {}, nullptr), DataError);
@@ -42,8 +42,9 @@ TEST(DataQuery, PositionalTextKeepsLiteralsCommentsAndCasts)
 TEST(DataQuery, ReadsTypedRowsWithParametersAndNavigatesLikeATable)
 {
     TempStore ts(s(kLayout));
-    ts.insertRows(s("MOVTOS"), {"CDGOCTA", "FECHMVK", "VALOR"},
-                  {{"1105", QDate(2024, 1, 10), 5.0}, {"1105", QDate(2024, 2, 10), 7.0}, {"1110", QDate(2024, 3, 1), 1.0}});
+    ts.insertRows(
+        s("MOVTOS"), {"CDGOCTA", "FECHMVK", "VALOR"},
+        {{"1105", QDate(2024, 1, 10), 5.0}, {"1105", QDate(2024, 2, 10), 7.0}, {"1110", QDate(2024, 3, 1), 1.0}});
     Query q(&ts.connection());
     q.setSql(s("SELECT CDGOCTA, FECHMVK, VALOR FROM MOVTOS WHERE FECHMVK >= :desde AND FECHMVK <= :hasta "
                "ORDER BY FECHMVK"));

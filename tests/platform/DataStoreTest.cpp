@@ -104,7 +104,7 @@ TEST(DataStore, UniqueTagsCountOnlyLiveRowsTheirForConditionAdmits)
     add("1105", "CAJA", 0);
     EXPECT_THROW(add("1105", "OTRA", 0), DataError); // unique code
     t->cancel();
-    add("1110", "CAJA", 0);      // same name, but SALDO = 0 is outside CONSALDO
+    add("1110", "CAJA", 0); // same name, but SALDO = 0 is outside CONSALDO
     add("1115", "BANCOS", 5);
     EXPECT_THROW(add("1120", "BANCOS", 7), DataError);
     t->cancel();

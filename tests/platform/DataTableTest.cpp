@@ -228,14 +228,14 @@ TEST(DataTable, FindKeyAndFindNearestOnSingleCompoundDateAndPartialKeys)
         double valor; // VALOR of the row found
     };
     const Case cases[] = {
-        {{"1105"}, true, 5.0},                                  // partial: first of the account (empty date first)
-        {{"1105   "}, true, 5.0},                               // blank equals empty
-        {{"1105", QDate(2024, 1, 5)}, true, 2.0},               // date part as QDate
-        {{"1105", "20240105", 2}, true, 1.0},                   // full key, STR part from a number
+        {{"1105"}, true, 5.0},                    // partial: first of the account (empty date first)
+        {{"1105   "}, true, 5.0},                 // blank equals empty
+        {{"1105", QDate(2024, 1, 5)}, true, 2.0}, // date part as QDate
+        {{"1105", "20240105", 2}, true, 1.0},     // full key, STR part from a number
         {{"1105", QDate(2024, 1, 5), 8}, false, 0},
         {{"1110", QDate(2024, 1, 5)}, true, 4.0},
-        {{"110"}, false, 0},                                    // FindKey is exact on each part given
-        {{"1105", QDate()}, true, 5.0},                         // the empty date is a key too
+        {{"110"}, false, 0},            // FindKey is exact on each part given
+        {{"1105", QDate()}, true, 5.0}, // the empty date is a key too
     };
     for (const Case& c : cases) {
         t->first();
@@ -569,15 +569,15 @@ TEST(DataTable, ValuesTakeTheirStoredForm)
         QVariant stored;
     };
     const Case cases[] = {
-        {"CDGOCTA", "  1105   ", "  1105"},                 // right-trimmed only
+        {"CDGOCTA", "  1105   ", "  1105"},                                    // right-trimmed only
         {"NOMBCTA", "UN NOMBRE MUY LARGO QUE NO CABE", "UN NOMBRE MUY LARGO"}, // cut to 20, trimmed again
-        {"SALDO", 10.005, 10.01},                          // the field's decimals
+        {"SALDO", 10.005, 10.01},                                              // the field's decimals
         {"SALDO", "1234.5", 1234.5},
         {"NIVEL", 2.6, 3},
         {"FECHA", QDate(2024, 2, 29), QDate(2024, 2, 29)},
         {"FECHA", "", QVariant(QMetaType::fromType<QDate>())},
         {"ACTIVA", "T", true},
-        {"NOTAS", "texto  ", "texto  "},                   // memos keep their text
+        {"NOTAS", "texto  ", "texto  "}, // memos keep their text
     };
     for (const Case& c : cases) {
         t->fieldByName(s(c.field))->setValue(c.given);
@@ -649,10 +649,10 @@ TEST(DataTable, EditPostCancelDeleteRunTheirEventsAndLocksInOrder)
     t->next();                   // an untouched insert is dropped when moving away
     EXPECT_EQ(t->recordCount(), 5);
     t->deleteRecord();
-    EXPECT_EQ(events, (QStringList{"BeforeEdit", "AfterEdit", "OnChange", "BeforePost", "AfterPost", "BeforeEdit",
-                                   "AfterEdit", "OnChange", "BeforeCancel", "AfterCancel", "BeforeInsert",
-                                   "OnNewRecord", "AfterInsert", "BeforeCancel", "AfterCancel", "BeforeDelete",
-                                   "AfterDelete"}));
+    EXPECT_EQ(events,
+              (QStringList{"BeforeEdit", "AfterEdit", "OnChange", "BeforePost", "AfterPost", "BeforeEdit", "AfterEdit",
+                           "OnChange", "BeforeCancel", "AfterCancel", "BeforeInsert", "OnNewRecord", "AfterInsert",
+                           "BeforeCancel", "AfterCancel", "BeforeDelete", "AfterDelete"}));
     EXPECT_TRUE(locker->held.isEmpty());
     ts.store()->setRecordLocker(nullptr);
 }

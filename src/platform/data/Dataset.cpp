@@ -26,7 +26,8 @@ QVariantList valueList(const QVariant& values, qsizetype count)
         return {values};
     QVariantList list = values.toList();
     if (list.size() != count)
-        throw DataError(QStringLiteral("Se esperaban %1 valores de clave y se recibieron %2").arg(count).arg(list.size()));
+        throw DataError(
+            QStringLiteral("Se esperaban %1 valores de clave y se recibieron %2").arg(count).arg(list.size()));
     return list;
 }
 

@@ -271,9 +271,9 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields;
     int m_dataFieldCount = 0;
     OptRecord m_current;
-    QVariantList m_buffer;    // the row being edited or inserted
-    QList<bool> m_changed;    // fields written since edit()
-    QVariantList m_calc;      // calculated and lookup values of the current row
+    QVariantList m_buffer; // the row being edited or inserted
+    QList<bool> m_changed; // fields written since edit()
+    QVariantList m_calc;   // calculated and lookup values of the current row
     bool m_modified = false;
     bool m_locked = false;
     bool m_eof = true;

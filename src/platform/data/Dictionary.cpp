@@ -30,7 +30,8 @@ int findForClause(const QString& text)
             quote = c;
             continue;
         }
-        if ((i == 0 || text[i - 1].isSpace()) && text.mid(i, 4).compare(QLatin1String("for:"), Qt::CaseInsensitive) == 0)
+        if ((i == 0 || text[i - 1].isSpace()) &&
+            text.mid(i, 4).compare(QLatin1String("for:"), Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -117,8 +118,10 @@ Dictionary Dictionary::parse(const QString& text, const QString& origin)
         const int numbers = int(words.size()) - 2;
         const int allowed = fieldTypeTakesDecimals(f.type) ? 2 : fieldTypeTakesLength(f.type) ? 1 : 0;
         if (numbers > allowed)
-            fail(origin, lineNo, QStringLiteral("el tipo %1 no lleva %2").arg(fieldTypeCode(f.type),
-                                 allowed == 0 ? QStringLiteral("longitud") : QStringLiteral("decimales")));
+            fail(origin, lineNo,
+                 QStringLiteral("el tipo %1 no lleva %2")
+                     .arg(fieldTypeCode(f.type),
+                          allowed == 0 ? QStringLiteral("longitud") : QStringLiteral("decimales")));
         if (fieldTypeTakesLength(f.type) && numbers < 1)
             fail(origin, lineNo, QStringLiteral("el campo %1 necesita una longitud").arg(f.name));
         bool ok = true;

@@ -36,8 +36,7 @@ QString rtrimBlanks(QString text)
 
 bool isBlank(const QVariant& v)
 {
-    return !v.isValid() || v.isNull() ||
-           (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
 
 double parseNumber(const QString& text, const QString& fieldName)
@@ -59,8 +58,8 @@ std::optional<bool> parseLogical(const QString& text)
     const QString t = text.trimmed().toUpper();
     if (t.isEmpty())
         return std::nullopt;
-    if (t == QLatin1String("T") || t == QLatin1String(".T.") || t == QLatin1String("TRUE") ||
-        t == QLatin1String("S") || t == QLatin1String("Y") || t == QLatin1String("1") || t == QLatin1String("SI"))
+    if (t == QLatin1String("T") || t == QLatin1String(".T.") || t == QLatin1String("TRUE") || t == QLatin1String("S") ||
+        t == QLatin1String("Y") || t == QLatin1String("1") || t == QLatin1String("SI"))
         return true;
     if (t == QLatin1String("F") || t == QLatin1String(".F.") || t == QLatin1String("FALSE") ||
         t == QLatin1String("N") || t == QLatin1String("0") || t == QLatin1String("NO"))

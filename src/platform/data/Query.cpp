@@ -7,8 +7,8 @@
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
 
-#include <QSqlQuery>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace zav::data {
@@ -208,8 +208,8 @@ QList<FieldDef> Query::openCursor()
         const bool numericSample = sampleType == QMetaType::Int || sampleType == QMetaType::LongLong ||
                                    sampleType == QMetaType::Double || sampleType == QMetaType::Bool;
         const auto known = m_store->findField(name);
-        if (known && (sample.isNull() || numericSample == (fieldTypeNumeric(known->type) ||
-                                                           known->type == FieldType::Logical))) {
+        if (known && (sample.isNull() ||
+                      numericSample == (fieldTypeNumeric(known->type) || known->type == FieldType::Logical))) {
             def.type = known->type;
             def.length = known->length;
             def.decimals = known->decimals;
@@ -365,8 +365,7 @@ Dataset::OptRecord Query::cursorLocate(const QStringList& fields, const QVariant
     return m_result->rows[row];
 }
 
-QVariantList Query::cursorLookup(const QStringList& fields, const QVariantList& values,
-                                 const QStringList& resultFields)
+QVariantList Query::cursorLookup(const QStringList& fields, const QVariantList& values, const QStringList& resultFields)
 {
     const int row = findRow(fields, values, 0);
     if (row < 0)

@@ -31,6 +31,12 @@ QHash<QString, std::weak_ptr<Store>>& openStores()
     return stores;
 }
 
+Store::BackendFactory& backendFactory()
+{
+    static Store::BackendFactory factory;
+    return factory;
+}
+
 QString canonicalFolder(const QString& folder)
 {
     const QFileInfo info(folder);
@@ -93,9 +99,15 @@ std::shared_ptr<Store> Store::open(const QString& folder)
         if (existing->m_backend->isPresent(key))
             return existing;
     }
-    std::shared_ptr<Store> store(new Store(key, StoreBackend::createDefault()));
+    std::unique_ptr<StoreBackend> backend = backendFactory() ? backendFactory()() : StoreBackend::createDefault();
+    std::shared_ptr<Store> store(new Store(key, std::move(backend)));
     stores.insert(key, store);
     return store;
+}
+
+void Store::setBackendFactory(BackendFactory factory)
+{
+    backendFactory() = std::move(factory);
 }
 
 Store::Store(const QString& folder, std::unique_ptr<StoreBackend> backend)
@@ -137,9 +149,9 @@ void Store::ensureCatalog()
             QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("SEQ")) + QStringLiteral(" INTEGER NOT NULL)"));
     execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + q(kCatalogFields) + QStringLiteral(" (") +
             q(QStringLiteral("TABLE_NAME")) + QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("SEQ")) +
-            QStringLiteral(" INTEGER NOT NULL, ") + q(QStringLiteral("FIELD_NAME")) + QStringLiteral(" TEXT NOT NULL, ") +
-            q(QStringLiteral("FIELD_TYPE")) + QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("FIELD_LEN")) +
-            QStringLiteral(" INTEGER NOT NULL, ") + q(QStringLiteral("FIELD_DEC")) +
+            QStringLiteral(" INTEGER NOT NULL, ") + q(QStringLiteral("FIELD_NAME")) +
+            QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("FIELD_TYPE")) + QStringLiteral(" TEXT NOT NULL, ") +
+            q(QStringLiteral("FIELD_LEN")) + QStringLiteral(" INTEGER NOT NULL, ") + q(QStringLiteral("FIELD_DEC")) +
             QStringLiteral(" INTEGER NOT NULL, PRIMARY KEY (") + q(QStringLiteral("TABLE_NAME")) +
             QStringLiteral(", ") + q(QStringLiteral("SEQ")) + QStringLiteral("))"));
     execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + q(kCatalogFields + QStringLiteral("_NAME")) +
@@ -154,9 +166,9 @@ void Store::ensureCatalog()
             QStringLiteral(", ") + q(QStringLiteral("SEQ")) + QStringLiteral("))"));
     execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + q(kCatalogKeys) + QStringLiteral(" (") +
             q(QStringLiteral("TABLE_NAME")) + QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("COLUMN_NAME")) +
-            QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("EXPR")) + QStringLiteral(" TEXT NOT NULL, PRIMARY KEY (") +
-            q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") + q(QStringLiteral("COLUMN_NAME")) +
-            QStringLiteral("))"));
+            QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("EXPR")) +
+            QStringLiteral(" TEXT NOT NULL, PRIMARY KEY (") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
+            q(QStringLiteral("COLUMN_NAME")) + QStringLiteral("))"));
     tx.commit();
 }
 
@@ -209,13 +221,13 @@ std::optional<FieldDef> Store::findField(const QString& fieldName) const
     if (it != m_fieldTypes.constEnd())
         return *it;
     const Dialect& d = dialect();
-    QSqlQuery q = execute(QStringLiteral("SELECT ") + d.quoteIdentifier(QStringLiteral("FIELD_TYPE")) +
-                              QStringLiteral(", ") + d.quoteIdentifier(QStringLiteral("FIELD_LEN")) +
-                              QStringLiteral(", ") + d.quoteIdentifier(QStringLiteral("FIELD_DEC")) +
-                              QStringLiteral(" FROM ") + d.quoteIdentifier(kCatalogFields) + QStringLiteral(" WHERE ") +
-                              d.quoteIdentifier(QStringLiteral("FIELD_NAME")) + QStringLiteral(" = ?") +
-                              d.limitOffset(1),
-                          {name});
+    QSqlQuery q =
+        execute(QStringLiteral("SELECT ") + d.quoteIdentifier(QStringLiteral("FIELD_TYPE")) + QStringLiteral(", ") +
+                    d.quoteIdentifier(QStringLiteral("FIELD_LEN")) + QStringLiteral(", ") +
+                    d.quoteIdentifier(QStringLiteral("FIELD_DEC")) + QStringLiteral(" FROM ") +
+                    d.quoteIdentifier(kCatalogFields) + QStringLiteral(" WHERE ") +
+                    d.quoteIdentifier(QStringLiteral("FIELD_NAME")) + QStringLiteral(" = ?") + d.limitOffset(1),
+                {name});
     std::optional<FieldDef> result;
     if (q.next()) {
         if (auto type = fieldTypeFromCode(q.value(0).toString())) {
@@ -380,11 +392,11 @@ void Store::createIndex(const QString& tableName, const IndexDef& index)
     if (schema->indexes.size() >= kMaxIndexTags)
         throw DataError(QStringLiteral("La tabla %1 ya tiene %2 índices").arg(schema->def.name).arg(kMaxIndexTags));
     const Dialect& d = dialect();
-    QSqlQuery seq = execute(QStringLiteral("SELECT COALESCE(MAX(") + d.quoteIdentifier(QStringLiteral("SEQ")) +
-                                QStringLiteral("), 0) + 1 FROM ") + d.quoteIdentifier(kCatalogIndexes) +
-                                QStringLiteral(" WHERE ") + d.quoteIdentifier(QStringLiteral("TABLE_NAME")) +
-                                QStringLiteral(" = ?"),
-                            {schema->name});
+    QSqlQuery seq =
+        execute(QStringLiteral("SELECT COALESCE(MAX(") + d.quoteIdentifier(QStringLiteral("SEQ")) +
+                    QStringLiteral("), 0) + 1 FROM ") + d.quoteIdentifier(kCatalogIndexes) + QStringLiteral(" WHERE ") +
+                    d.quoteIdentifier(QStringLiteral("TABLE_NAME")) + QStringLiteral(" = ?"),
+                {schema->name});
     seq.next();
     const int next = seq.value(0).toInt();
     seq.finish();
@@ -573,7 +585,8 @@ QSqlQuery Store::execute(const QString& sql, const QVariantList& values, const Q
     if (m_backend->isUniqueViolation(error))
         throw DataError(QStringLiteral("Registro duplicado%1: ya existe un registro con esa clave").arg(where));
     if (m_backend->isBusy(error))
-        throw DataError(QStringLiteral("La base de datos%1 está ocupada por otro usuario; intente de nuevo").arg(where));
+        throw DataError(
+            QStringLiteral("La base de datos%1 está ocupada por otro usuario; intente de nuevo").arg(where));
     throw DataError(QStringLiteral("Error de base de datos%1: %2").arg(where, error.text()));
 }
 

@@ -36,6 +36,10 @@ public:
     // The store of a folder (which must exist), created on first use and
     // shared while anyone holds it. Throws DataError.
     static std::shared_ptr<Store> open(const QString& folder);
+    // Which engine new stores use: the installation config installs the
+    // server engine's backend here; without one, SQLite.
+    using BackendFactory = std::function<std::unique_ptr<StoreBackend>()>;
+    static void setBackendFactory(BackendFactory factory);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;

@@ -37,8 +37,8 @@ public:
     virtual QStringList liveViewSql(const TableSchema& schema) const = 0;
     virtual QStringList dropLiveViewSql(const TableSchema& schema) const = 0;
     // Adds a column computed from expression (a key term of an index).
-    virtual QString addGeneratedColumnSql(const QString& physicalTable, const QString& column,
-                                          const QString& sqlType, const QString& expression) const = 0;
+    virtual QString addGeneratedColumnSql(const QString& physicalTable, const QString& column, const QString& sqlType,
+                                          const QString& expression) const = 0;
     // A query returning the connection's running count of changed rows,
     // triggers included (writes through a live-row view are made by its
     // triggers); empty when the driver's own count already includes them.

@@ -675,8 +675,7 @@ void Table::cancelRange()
     rowsChanged(true);
 }
 
-SqlFragment Table::locateCondition(const QStringList& fields, const QVariantList& values,
-                                   LocateOptions options) const
+SqlFragment Table::locateCondition(const QStringList& fields, const QVariantList& values, LocateOptions options) const
 {
     const Dialect& d = m_store->dialect();
     const bool insensitive = options & LocateCaseInsensitive;
@@ -752,8 +751,7 @@ Dataset::OptRecord Table::cursorLocate(const QStringList& fields, const QVariant
     return m_cursor->rows.front();
 }
 
-QVariantList Table::cursorLookup(const QStringList& fields, const QVariantList& values,
-                                 const QStringList& resultFields)
+QVariantList Table::cursorLookup(const QStringList& fields, const QVariantList& values, const QStringList& resultFields)
 {
     const SqlFragment cond = locateCondition(fields, values, 0);
     QStringList where;
@@ -772,8 +770,8 @@ QVariantList Table::cursorLookup(const QStringList& fields, const QVariantList& 
         cols << m_schema->column(r);
         types << m_schema->def.field(r)->type;
     }
-    QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                  m_schema->physical;
+    QString sql =
+        QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_schema->physical;
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + joinAnd(where);
     sql += QStringLiteral(" ORDER BY ") + orderBy(false) + m_store->dialect().limitOffset(1);

@@ -152,8 +152,7 @@ private:
     QString compare(const QStringList& lhs, const QStringList& rhs, const QString& op) const;
     QList<int> masterFieldIndexes() const;
     QVariantList masterValues() const;
-    SqlFragment locateCondition(const QStringList& fields, const QVariantList& values,
-                                       LocateOptions options) const;
+    SqlFragment locateCondition(const QStringList& fields, const QVariantList& values, LocateOptions options) const;
     void resetWindow(std::vector<Record> rows, int pos, bool moreBefore, bool moreAfter);
 
     QString m_tableName;

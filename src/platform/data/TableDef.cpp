@@ -47,8 +47,8 @@ QList<FieldDef> TableDef::parseFieldList(const QString& fieldList)
         def.name = parts[0].trimmed().toUpper();
         const std::optional<FieldType> type = fieldTypeFromCode(parts[1]);
         if (!type)
-            throw DataError(QStringLiteral("Tipo de campo desconocido \"%1\" en el campo %2")
-                                .arg(parts[1].trimmed(), def.name));
+            throw DataError(
+                QStringLiteral("Tipo de campo desconocido \"%1\" en el campo %2").arg(parts[1].trimmed(), def.name));
         def.type = *type;
         bool ok = true;
         const int len = parts.size() > 2 && !parts[2].trimmed().isEmpty() ? parts[2].trimmed().toInt(&ok) : 0;

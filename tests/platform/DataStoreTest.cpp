@@ -4,6 +4,7 @@
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
+#include "platform/data/Dictionary.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -13,8 +14,10 @@
 #include "platform/data/Transaction.h"
 #include "support/TempStore.h"
 
+#include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace zav::data;
@@ -231,4 +234,20 @@ TEST(DataStore, OnlyColumnsOfTheTableReachSql)
     EXPECT_THROW(schema->column(QStringLiteral("MDB13")), DataError);
     auto t = ts.openTable(QStringLiteral("CUENTAS"));
     EXPECT_THROW(t->fieldByName(QStringLiteral("MDB") + QStringLiteral("13")), DataError);
+}
+
+TEST(DataStore, FolderDeletedAndMadeAgainGetsAFreshDatabase)
+{
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("MVTO2024"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto first = Store::open(folder);
+    first->createTable(*Dictionary::parse(QString::fromUtf8(kLayout)).find(QStringLiteral("SINTAGS")));
+    // Someone still holds the old store while the folder is deleted and
+    // created again: the folder's new database must not be the old one.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto second = Store::open(folder);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(second->hasTable(QStringLiteral("SINTAGS")));
 }

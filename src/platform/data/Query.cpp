@@ -327,8 +327,12 @@ int Query::findRow(const QStringList& fields, const QVariantList& values, Locate
 {
     Result& r = *m_result;
     QList<int> columns;
-    for (const QString& f : fields)
-        columns << fieldByName(f)->index();
+    for (const QString& f : fields) {
+        const int i = fieldByName(f)->index();
+        if (i >= r.fields.size())
+            throw DataError(QStringLiteral("No se puede buscar por el campo calculado %1").arg(f));
+        columns << i;
+    }
     const bool insensitive = options & LocateCaseInsensitive;
     const bool partial = options & LocatePartialKey;
     for (std::size_t row = 0;; ++row) {
@@ -371,8 +375,12 @@ QVariantList Query::cursorLookup(const QStringList& fields, const QVariantList& 
     if (row < 0)
         return {};
     QVariantList result;
-    for (const QString& f : resultFields)
-        result << m_result->rows[row].values[fieldByName(f)->index()];
+    for (const QString& f : resultFields) {
+        const int i = fieldByName(f)->index();
+        if (i >= m_result->fields.size())
+            throw DataError(QStringLiteral("No se puede leer el campo calculado %1 de otra fila").arg(f));
+        result << m_result->rows[row].values[i];
+    }
     return result;
 }
 

@@ -6,6 +6,8 @@ DataError::DataError(const QString& message) : std::runtime_error(message.toStdS
 
 LockError::LockError(const QString& message) : DataError(message) {}
 
+BusyError::BusyError(const QString& message) : DataError(message) {}
+
 } // namespace zav::data
 
 namespace zav::data {

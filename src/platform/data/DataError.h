@@ -23,6 +23,14 @@ public:
     explicit LockError(const QString& message);
 };
 
+// The database itself stayed busy with another process's writing longer than
+// the engine waits; the unit of work can be run again.
+class BusyError : public DataError
+{
+public:
+    explicit BusyError(const QString& message);
+};
+
 } // namespace zav::data
 
 namespace zav::data {

@@ -7,12 +7,14 @@
 #include "platform/data/StoreBackend.h"
 #include "platform/data/TableSchema.h"
 #include "platform/data/Transaction.h"
+#include "platform/data/UseLock.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <utility>
 
 namespace zav::data {
 
@@ -116,6 +118,7 @@ Store::Store(const QString& folder, std::unique_ptr<StoreBackend> backend)
     static int counter = 0;
     m_connectionName = QStringLiteral("zav_store_%1").arg(++counter);
     m_db = m_backend->open(m_folder, m_connectionName);
+    m_locker = m_backend->createRecordLocker(m_folder, m_db);
     ensureCatalog();
 }
 
@@ -502,6 +505,7 @@ void Store::commit()
         return;
     if (m_doomed) {
         m_doomed = false;
+        releaseDeferredUnlocks();
         execute(QStringLiteral("ROLLBACK"));
         throw DataError(QStringLiteral("La unidad de trabajo fue anulada y no se grabó"));
     }
@@ -510,8 +514,10 @@ void Store::commit()
     } catch (...) {
         QSqlQuery q(m_db);
         q.exec(QStringLiteral("ROLLBACK"));
+        releaseDeferredUnlocks();
         throw;
     }
+    releaseDeferredUnlocks();
 }
 
 void Store::rollback()
@@ -523,7 +529,14 @@ void Store::rollback()
         return;
     }
     m_doomed = false;
-    execute(QStringLiteral("ROLLBACK"));
+    // The rows go back to their stored values before anyone may edit them.
+    try {
+        execute(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        releaseDeferredUnlocks();
+        throw;
+    }
+    releaseDeferredUnlocks();
 }
 
 // ---------------------------------------------------------------------------
@@ -542,8 +555,30 @@ void Store::lockRecord(const QString& tableName, qint64 recNo)
 
 void Store::unlockRecord(const QString& tableName, qint64 recNo)
 {
-    if (m_locker)
-        m_locker->unlockRecord(storedName(tableName).toUpper(), recNo);
+    if (!m_locker)
+        return;
+    if (m_depth > 0) {
+        m_deferredUnlocks.append({storedName(tableName).toUpper(), recNo});
+        return;
+    }
+    m_locker->unlockRecord(storedName(tableName).toUpper(), recNo);
+}
+
+void Store::releaseDeferredUnlocks()
+{
+    const auto pending = std::exchange(m_deferredUnlocks, {});
+    if (!m_locker)
+        return;
+    for (const auto& [table, recNo] : pending)
+        m_locker->unlockRecord(table, recNo);
+}
+
+std::unique_ptr<UseLock> Store::createUseLock() const
+{
+    std::unique_ptr<UseLock> lock = m_backend->createUseLock();
+    if (!lock)
+        throw DataError(QStringLiteral("El motor de base de datos no ofrece uso exclusivo"));
+    return lock;
 }
 
 // ---------------------------------------------------------------------------
@@ -585,7 +620,7 @@ QSqlQuery Store::execute(const QString& sql, const QVariantList& values, const Q
     if (m_backend->isUniqueViolation(error))
         throw DataError(QStringLiteral("Registro duplicado%1: ya existe un registro con esa clave").arg(where));
     if (m_backend->isBusy(error))
-        throw DataError(
+        throw BusyError(
             QStringLiteral("La base de datos%1 está ocupada por otro usuario; intente de nuevo").arg(where));
     throw DataError(QStringLiteral("Error de base de datos%1: %2").arg(where, error.text()));
 }

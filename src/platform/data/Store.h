@@ -28,6 +28,7 @@ namespace zav::data {
 class Dialect;
 class RecordLocker;
 class StoreBackend;
+class UseLock;
 struct TableSchema;
 
 class Store : public std::enable_shared_from_this<Store>
@@ -86,10 +87,19 @@ public:
     bool inTransaction() const { return m_depth > 0; }
 
     // --- Record locks --------------------------------------------------------
+    // A new store installs its engine's locker (SQLite: the folder's lock
+    // file). Inside a unit of work an unlock waits for the outermost commit
+    // or rollback, so no other process edits a row from values this unit has
+    // changed but not yet written.
     void setRecordLocker(std::shared_ptr<RecordLocker> locker);
     RecordLocker* recordLocker() const { return m_locker.get(); }
     void lockRecord(const QString& tableName, qint64 recNo);
     void unlockRecord(const QString& tableName, qint64 recNo);
+
+    // --- Exclusive use -------------------------------------------------------
+    // A use lock of this store's engine (see UseLock). Throws DataError when
+    // the engine has none.
+    std::unique_ptr<UseLock> createUseLock() const;
 
     // --- Statements ----------------------------------------------------------
     // Runs one statement with positional "?" values (converted with the
@@ -111,6 +121,7 @@ private:
     void ensureCatalog();
     std::shared_ptr<const TableSchema> loadSchema(const QString& name) const;
     void addIndex(const TableSchema& schema, const IndexDef& index, int seq);
+    void releaseDeferredUnlocks();
 
     QString m_folder;
     QString m_connectionName;
@@ -119,6 +130,7 @@ private:
     int m_depth = 0;
     bool m_doomed = false;
     std::shared_ptr<RecordLocker> m_locker;
+    QList<QPair<QString, qint64>> m_deferredUnlocks;
     StatementObserver m_observer;
     mutable QHash<QString, std::shared_ptr<const TableSchema>> m_schemas;
     mutable QHash<QString, std::optional<FieldDef>> m_fieldTypes;

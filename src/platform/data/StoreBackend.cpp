@@ -1,10 +1,22 @@
 #include "platform/data/StoreBackend.h"
 
+#include "platform/data/RecordLocker.h"
 #include "platform/data/SqliteBackend.h"
+#include "platform/data/UseLock.h"
 
 namespace zav::data {
 
 StoreBackend::~StoreBackend() = default;
+
+std::shared_ptr<RecordLocker> StoreBackend::createRecordLocker(const QString&, const QSqlDatabase&) const
+{
+    return nullptr;
+}
+
+std::unique_ptr<UseLock> StoreBackend::createUseLock() const
+{
+    return nullptr;
+}
 
 std::unique_ptr<StoreBackend> StoreBackend::createDefault()
 {

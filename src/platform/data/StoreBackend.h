@@ -14,6 +14,8 @@ class QSqlError;
 namespace zav::data {
 
 class Dialect;
+class RecordLocker;
+class UseLock;
 struct TableSchema;
 
 class StoreBackend
@@ -45,6 +47,13 @@ public:
     virtual QString changeCounterSql() const = 0;
     virtual bool isUniqueViolation(const QSqlError& error) const = 0;
     virtual bool isBusy(const QSqlError& error) const = 0;
+
+    // The record locker a new store of the folder installs (db is the
+    // store's connection); nullptr locks nothing. Default: nullptr.
+    virtual std::shared_ptr<RecordLocker> createRecordLocker(const QString& folder, const QSqlDatabase& db) const;
+    // A use lock (shared or exclusive use of a folder) of this engine;
+    // nullptr when the engine has none. Default: nullptr.
+    virtual std::unique_ptr<UseLock> createUseLock() const;
 
     // The backend of the process-wide default engine (SQLite).
     static std::unique_ptr<StoreBackend> createDefault();

@@ -1,0 +1,98 @@
+#pragma once
+// Exclusive use of a company-year (or the installation) folder.
+//
+// Every session holds a shared lock on the folder it works in for as long as
+// it is open there. Work that needs every other user out (reindexing, the
+// year-end closing, deleting a company or a year, the balance recalculation)
+// asks for the folder exclusively; it is refused, never queued, while any
+// other session is in, and while it runs no other session can enter.
+//
+// The holder of the exclusive lock is recorded beside the lock (user name,
+// machine and process, in the folder's file holderFileName()), so a session
+// that is refused or that waits can say whom it waits for. The record is only
+// believed while the exclusive lock is really held: a holder that died leaves
+// a stale file that nobody reads as current.
+//
+// Each engine keeps the locks its own way (a lock file in the folder for
+// SQLite, session advisory locks on PostgreSQL); both release them when the
+// process ends, also when it is killed. One UseLock object holds at most one
+// folder; a session that works in two folders keeps two objects. Two objects
+// of one process on the same folder count as two sessions.
+//
+//     auto use = store->createUseLock();
+//     use->setUserName(gParams.UserName);
+//     use->acquireShared(folder);            // session start
+//     ...
+//     if (!use->tryExclusive(folder))        // reindex
+//         Dialogs::warning(...);             // someone else is in
+//     ... work ...
+//     use->endExclusive();                   // back to shared use
+#include <QString>
+#include <optional>
+
+namespace zav::data {
+
+// Who holds a folder exclusively.
+struct UseLockHolder
+{
+    QString user;
+    QString host;
+    qint64 pid = 0;
+    // "USUARIO en MAQUINA (proceso 1234)", for messages.
+    QString describe() const;
+};
+
+class UseLock
+{
+public:
+    virtual ~UseLock();
+    UseLock(const UseLock&) = delete;
+    UseLock& operator=(const UseLock&) = delete;
+
+    // The name recorded as holder when this object takes a folder exclusively.
+    void setUserName(const QString& user) { m_userName = user; }
+    QString userName() const { return m_userName; }
+
+    // Enters the folder as one of its users. Throws LockError, naming the
+    // holder when it is known, while another session uses it exclusively;
+    // DataError when the lock cannot be kept at all. Entering the folder
+    // already held is a no-op; another folder releases the first one.
+    virtual void acquireShared(const QString& folder) = 0;
+    // Takes the folder for this session alone: true when it now holds it
+    // exclusively (a shared lock it held becomes the exclusive one), false,
+    // with nothing changed, while any other session is in.
+    virtual bool tryExclusive(const QString& folder) = 0;
+    // Ends exclusive use: back to shared use when the session had entered
+    // the folder before tryExclusive, otherwise out.
+    virtual void endExclusive() = 0;
+    // Leaves the folder (shared or exclusive). Safe to call when not in.
+    virtual void release() = 0;
+
+    virtual bool isShared() const = 0;
+    virtual bool isExclusive() const = 0;
+    // The folder held, empty when none.
+    virtual QString folder() const = 0;
+
+    // Who holds the folder exclusively now (another session or this one);
+    // std::nullopt when nobody does.
+    virtual std::optional<UseLockHolder> exclusiveHolder(const QString& folder) const = 0;
+
+    // Name of the holder record kept in the folder.
+    static QString holderFileName();
+    // The holder of this process as recorded by tryExclusive().
+    UseLockHolder currentProcessHolder() const;
+
+protected:
+    UseLock() = default;
+    // Writes the holder record of this process into the folder; call only
+    // while holding the folder exclusively. Failure to write it is not an
+    // error of the lock (the lock is what counts), so it returns false.
+    bool writeHolderRecord(const QString& folder) const;
+    // The record as written by the last exclusive holder, whoever it was.
+    static std::optional<UseLockHolder> readHolderRecord(const QString& folder);
+
+private:
+    QString m_userName;
+};
+
+} // namespace zav::data

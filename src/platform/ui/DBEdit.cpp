@@ -1,0 +1,74 @@
+#include "platform/ui/DBEdit.h"
+
+#include "platform/data/Field.h"
+#include "platform/ui/DataLink.h"
+
+namespace zav::ui {
+
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), DataAwareControl(this)
+{
+    connect(this, &QLineEdit::textEdited, this, &DBEdit::onTextEdited);
+    connect(this, &QLineEdit::editingFinished, this, [this] { updateRecord(); });
+}
+
+QVariant DBEdit::value() const
+{
+    return text();
+}
+
+bool DBEdit::isEmpty() const
+{
+    return text().trimmed().isEmpty();
+}
+
+void DBEdit::setUpperCase(bool value)
+{
+    m_upperCase = value;
+    if (value && text() != text().toUpper())
+        setText(text().toUpper());
+}
+
+void DBEdit::display(const QVariant& value)
+{
+    QString t = value.isNull() ? QString() : value.toString();
+    if (const data::Field* f = field(); f && !value.isNull() && value.typeId() != QMetaType::QString)
+        t = f->asString();
+    if (m_upperCase)
+        t = t.toUpper();
+    setText(t);
+}
+
+void DBEdit::applyEditable(bool editable)
+{
+    QLineEdit::setReadOnly(!editable);
+}
+
+void DBEdit::fieldBound(data::Field* field)
+{
+    if (field->dataType() == data::FieldType::Character && field->size() > 0)
+        setMaxLength(field->size());
+    else
+        setMaxLength(32767);
+}
+
+void DBEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // editingFinished is not sent when a validator rejects the text; the
+    // field must still get what is there.
+    if (modified())
+        updateRecord();
+}
+
+void DBEdit::onTextEdited(const QString& text)
+{
+    if (m_upperCase && text != text.toUpper()) {
+        const int pos = cursorPosition();
+        setText(text.toUpper());
+        setCursorPosition(pos);
+    }
+    if (!userChanged())
+        return;
+}
+
+} // namespace zav::ui

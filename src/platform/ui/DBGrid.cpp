@@ -1,0 +1,183 @@
+#include "platform/ui/DBGrid.h"
+
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DatasetModel.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace zav::ui {
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setWordWrap(false);
+    setTabKeyNavigation(true);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::titleClicked);
+    connect(m_model, &DatasetModel::currentRowChanged, this, &DBGrid::followDataset);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::applyColumnWidths);
+}
+
+DBGrid::~DBGrid() = default;
+
+data::DataSource* DBGrid::dataSource() const
+{
+    return m_model->dataSource();
+}
+
+void DBGrid::setDataSource(data::DataSource* source)
+{
+    m_model->setDataSource(source);
+}
+
+data::Dataset* DBGrid::dataSet() const
+{
+    return m_model->dataSet();
+}
+
+void DBGrid::setColumns(const QList<GridColumn>& columns)
+{
+    m_model->setColumns(columns);
+}
+
+void DBGrid::addColumn(const QString& fieldName, const QString& title, int width, bool readOnly)
+{
+    // Columns taken from the fields by default give way to the first one
+    // the form names.
+    QList<GridColumn> list = m_explicitColumns ? m_model->columns() : QList<GridColumn>();
+    m_explicitColumns = true;
+    GridColumn c;
+    c.fieldName = fieldName;
+    c.title = title;
+    c.width = width;
+    c.readOnly = readOnly;
+    list.append(c);
+    m_model->setColumns(list);
+}
+
+QList<GridColumn> DBGrid::columns() const
+{
+    return m_model->columns();
+}
+
+GridColumn DBGrid::column(int index) const
+{
+    return index >= 0 && index < columnCount() ? m_model->column(index) : GridColumn();
+}
+
+void DBGrid::setColumn(int index, const GridColumn& column)
+{
+    m_model->setColumn(index, column);
+    applyColumnWidths();
+}
+
+int DBGrid::columnCount() const
+{
+    return m_model->columnCount();
+}
+
+data::Field* DBGrid::columnField(int index) const
+{
+    return m_model->field(index);
+}
+
+int DBGrid::selectedIndex() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : 0;
+}
+
+void DBGrid::setSelectedIndex(int column)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    const int row = m_model->currentRow();
+    if (row < 0)
+        return;
+    m_following = true;
+    setCurrentIndex(m_model->index(row, column));
+    m_following = false;
+}
+
+bool DBGrid::isReadOnly() const
+{
+    return m_model->readOnly();
+}
+
+void DBGrid::setReadOnly(bool value)
+{
+    m_model->setReadOnly(value);
+}
+
+void DBGrid::followDataset(int row)
+{
+    m_following = true;
+    if (row < 0) {
+        selectionModel()->clearCurrentIndex();
+    } else {
+        const int column = qBound(0, currentIndex().isValid() ? currentIndex().column() : 0, qMax(0, columnCount() - 1));
+        const QModelIndex target = m_model->index(row, column);
+        if (target != currentIndex())
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+        scrollTo(target);
+    }
+    m_following = false;
+}
+
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_following || !current.isValid())
+        return;
+    if (current.row() == m_model->currentRow())
+        return;
+    if (!m_model->moveToRow(current.row()))
+        followDataset(m_model->currentRow());
+}
+
+void DBGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    // Scrolled to the top of the rows held: read the page above, keeping the
+    // same rows in view.
+    if (dy != 0 && verticalScrollBar()->value() == 0 && m_model->canFetchBefore()) {
+        QTimer::singleShot(0, this, [this] {
+            if (verticalScrollBar()->value() != 0 || !m_model->canFetchBefore())
+                return;
+            const int before = m_model->rowCount();
+            m_model->fetchBefore();
+            verticalScrollBar()->setValue(m_model->rowCount() - before);
+        });
+    }
+}
+
+void DBGrid::applyColumnWidths()
+{
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (int i = 0; i < columnCount(); ++i) {
+        const GridColumn c = m_model->column(i);
+        int width = c.width;
+        if (width <= 0) {
+            const data::Field* f = m_model->field(i);
+            int chars = f ? f->displayWidth() : 10;
+            if (f && f->dataType() == data::FieldType::Date)
+                chars = 10;
+            chars = qMax(chars, m_model->headerData(i, Qt::Horizontal).toString().size());
+            width = qBound(40, chars * charWidth + 12, 400);
+        }
+        setColumnWidth(i, width);
+    }
+}
+
+} // namespace zav::ui

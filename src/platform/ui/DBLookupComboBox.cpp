@@ -1,0 +1,105 @@
+#include "platform/ui/DBLookupComboBox.h"
+
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/ui/CursorTrip.h"
+
+namespace zav::ui {
+
+namespace {
+
+bool sameKey(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString().trimmed() == b.toString().trimmed();
+    return a == b;
+}
+
+} // namespace
+
+DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), DataAwareControl(this)
+{
+    setEditable(false);
+    connect(this, &QComboBox::activated, this, &DBLookupComboBox::onActivated);
+}
+
+void DBLookupComboBox::setListSource(data::DataSource* source)
+{
+    if (m_listSource)
+        disconnect(m_listSource, nullptr, this, nullptr);
+    m_listSource = source;
+    if (source) {
+        connect(source, &data::DataSource::stateChanged, this, [this] {
+            if (!CursorTrip::running())
+                refreshList();
+        });
+        connect(source, &QObject::destroyed, this, [this] { m_listSource = nullptr; });
+    }
+    refreshList();
+}
+
+void DBLookupComboBox::setKeyField(const QString& name)
+{
+    m_keyField = name;
+    refreshList();
+}
+
+void DBLookupComboBox::setListField(const QString& name)
+{
+    m_listField = name;
+    refreshList();
+}
+
+void DBLookupComboBox::refreshList()
+{
+    QComboBox::clear();
+    data::Dataset* ds = m_listSource ? m_listSource->dataSet() : nullptr;
+    if (ds && ds->active() && !ds->isEditing() && !m_keyField.isEmpty()) {
+        data::Field* key = ds->findField(m_keyField);
+        data::Field* list = ds->findField(m_listField.isEmpty() ? m_keyField : m_listField);
+        if (key && list) {
+            // The list dataset is walked unseen and put back on its row.
+            CursorTrip trip(*ds);
+            for (ds->first(); !ds->eof(); ds->next())
+                addItem(list->asString(), key->value());
+        }
+    }
+    display(m_shown);
+}
+
+QVariant DBLookupComboBox::value() const
+{
+    return currentIndex() >= 0 ? itemData(currentIndex()) : QVariant();
+}
+
+void DBLookupComboBox::display(const QVariant& value)
+{
+    m_shown = value;
+    int found = -1;
+    for (int i = 0; i < count(); ++i) {
+        if (sameKey(itemData(i), value)) {
+            found = i;
+            break;
+        }
+    }
+    setCurrentIndex(found);
+}
+
+void DBLookupComboBox::applyEditable(bool editable)
+{
+    setEnabled(editable);
+}
+
+void DBLookupComboBox::onActivated(int index)
+{
+    const QVariant chosen = itemData(index);
+    if (!userChanged())
+        return;
+    display(chosen);
+    updateRecord();
+}
+
+} // namespace zav::ui

@@ -1,0 +1,64 @@
+#include "platform/ui/DataLink.h"
+
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DataAwareControl.h"
+
+namespace zav::ui {
+
+DataLink::DataLink(DataAwareControl* control, QObject* parent) : QObject(parent), m_control(control)
+{
+}
+
+void DataLink::setDataSource(data::DataSource* source)
+{
+    if (m_source == source)
+        return;
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (m_source) {
+        connect(m_source, &data::DataSource::stateChanged, this, &DataLink::onStateChanged);
+        connect(m_source, &data::DataSource::dataChanged, this, &DataLink::onDataChanged);
+        connect(m_source, &data::DataSource::fieldChanged, this, &DataLink::onFieldChanged);
+        connect(m_source, &data::DataSource::updateData, this, &DataLink::onUpdateData);
+        connect(m_source, &QObject::destroyed, this, [this] {
+            m_source = nullptr;
+            onStateChanged();
+        });
+    }
+    onStateChanged();
+}
+
+void DataLink::setFieldName(const QString& name)
+{
+    m_fieldName = name;
+    onStateChanged();
+}
+
+void DataLink::onStateChanged()
+{
+    m_control->refreshFromField();
+    m_control->refreshEditable();
+}
+
+void DataLink::onDataChanged()
+{
+    m_control->refreshFromField();
+    m_control->refreshEditable();
+}
+
+void DataLink::onFieldChanged(data::Field* field)
+{
+    if (field && field == m_control->field())
+        m_control->refreshFromField();
+}
+
+void DataLink::onUpdateData()
+{
+    // A refused value must stop the post that asked for it, so the error
+    // goes on to the dataset's post() (direct connection, same thread).
+    m_control->writeField();
+}
+
+} // namespace zav::ui

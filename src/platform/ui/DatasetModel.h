@@ -1,0 +1,127 @@
+#pragma once
+// The rows of a dataset for a grid, read lazily through the dataset's own
+// cursor: the model holds a contiguous stretch of rows (their bookmarks and
+// column values) around the current record and reads a page more when the
+// view scrolls past either end, so a table of a million rows opens and
+// scrolls without being loaded.
+//
+// The model follows the dataset: another current record is reported through
+// currentRowChanged (the stretch is read again around it when it is not
+// held), an edit shows the record's values as they are typed, an insert
+// shows a new row at the current place, and a post, delete or cancel reads
+// the stretch again. moveToRow() moves the dataset the other way.
+//
+// Reading rows moves the dataset's cursor with its controls disabled and
+// its afterScroll event held, and puts it back on its record. Debt: enabling
+// the controls again tells every data source once, so a detail table that
+// follows the grid's dataset reads its rows again after each page.
+#include "platform/ui/GridColumn.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <deque>
+
+namespace zav::data {
+class DataSource;
+class Dataset;
+class Field;
+} // namespace zav::data
+
+namespace zav::ui {
+
+class DatasetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit DatasetModel(QObject* parent = nullptr);
+    ~DatasetModel() override;
+
+    data::DataSource* dataSource() const { return m_source; }
+    void setDataSource(data::DataSource* source);
+    data::Dataset* dataSet() const;
+
+    // No columns given: one per visible field of the dataset.
+    void setColumns(const QList<GridColumn>& columns);
+    QList<GridColumn> columns() const { return m_columns; }
+    const GridColumn& column(int index) const { return m_columns.at(index); }
+    void setColumn(int index, const GridColumn& column);
+    data::Field* field(int column) const;
+
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool value) { m_readOnly = value; }
+
+    // Rows read per page (at least 8).
+    int pageSize() const { return m_pageSize; }
+    void setPageSize(int rows);
+    // Rows read from the dataset so far (a measure of the model's cost).
+    qint64 fetchedRows() const { return m_fetchedRows; }
+
+    // The row showing the dataset's current record; -1 when none.
+    int currentRow() const;
+    // Moves the dataset to the record of that row; an edited row is posted
+    // first, as any move does. False (with the message shown) when the post
+    // was refused or the row is no longer there.
+    bool moveToRow(int row);
+    // Rows above the first held row exist; fetchBefore() reads a page of
+    // them (inserted at the top).
+    bool canFetchBefore() const;
+    void fetchBefore();
+    // Reads the stretch again around the current record.
+    void reload();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Writes through the dataset: edit (when browsing), then the field.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    // The text a grid shows for a value of a field.
+    static QString displayText(const data::Field* field, const QVariant& value);
+
+Q_SIGNALS:
+    void currentRowChanged(int row);
+
+private:
+    struct Row
+    {
+        qint64 bookmark = 0;
+        QVariantList values;
+    };
+
+    void onStateChanged();
+    void onDataChanged();
+    void onFieldChanged();
+    void clearRows();
+    void followCurrent();
+    void setCurrentCache(int index);
+    bool readPage(bool forward);
+    void emitRowChanged(int viewRow);
+    int cacheIndexOf(qint64 bookmark) const;
+    int viewRow(int cacheIndex) const;
+    int cacheIndex(int viewRow) const;
+    bool isLiveRow(int viewRow) const;
+    QVariantList readCurrent() const;
+    void resolveFields();
+    bool busy() const { return m_busy > 0; }
+
+    data::DataSource* m_source = nullptr;
+    QList<GridColumn> m_columns;
+    bool m_defaultColumns = true;
+    QList<data::Field*> m_fields;
+    std::deque<Row> m_rows;
+    bool m_moreBefore = false;
+    bool m_moreAfter = false;
+    int m_currentCache = -1; // held row of the current record
+    int m_insertRow = -1;    // view row of the new record while inserting
+    bool m_needReload = false;
+    bool m_readOnly = false;
+    int m_pageSize = 64;
+    qint64 m_fetchedRows = 0;
+    int m_busy = 0;
+};
+
+} // namespace zav::ui

@@ -1,0 +1,24 @@
+#pragma once
+// One column of a data grid: the field it shows, its title, width and look.
+#include <QColor>
+#include <QString>
+#include <Qt>
+
+namespace zav::ui {
+
+struct GridColumn
+{
+    QString fieldName;
+    QString title;        // the field's display label when empty
+    int width = 0;        // pixels; 0 takes the field's display width
+    bool readOnly = false;
+    Qt::Alignment alignment = {}; // numbers right, the rest left when not set
+
+    // Look, as the sort routine marks the column that orders the rows: an
+    // invalid colour means the grid's default.
+    QColor color;
+    QColor titleColor;
+    bool titleBold = false;
+};
+
+} // namespace zav::ui

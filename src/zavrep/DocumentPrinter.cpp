@@ -1,0 +1,238 @@
+#include "zavrep/DocumentPrinter.h"
+
+#include "platform/data/Connection.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Store.h"
+#include "platform/report/PageList.h"
+#include "platform/report/PagePrinter.h"
+#include "platform/report/PdfExport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <stdexcept>
+
+namespace zavrep {
+
+using zav::data::Connection;
+using zav::data::Query;
+using zav::report::PageList;
+using zav::report::PagePrimitive;
+using zav::report::ReportPage;
+
+namespace {
+
+[[noreturn]] void fail(const QString& reason)
+{
+    throw std::runtime_error(reason.toStdString());
+}
+
+QVariantMap rowOf(const Query& q)
+{
+    QVariantMap row;
+    for (zav::data::Field* f : q.fields())
+        row.insert(f->fieldName(), f->value());
+    return row;
+}
+
+QList<QVariantMap> rows(Query& q)
+{
+    QList<QVariantMap> out;
+    q.open();
+    for (q.first(); !q.isEmpty() && !q.eof(); q.next())
+        out.append(rowOf(q));
+    return out;
+}
+
+void requireTables(Connection& connection, const QStringList& tables)
+{
+    auto store = connection.store();
+    for (const QString& table : tables)
+        if (!store->hasTable(table))
+            fail(QStringLiteral("No existe la tabla ") + table + QStringLiteral(" en ") + connection.path());
+}
+
+QString text(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Double)
+        return QLocale().toString(value.toDouble(), 'f', 2);
+    if (value.typeId() == QMetaType::QDate)
+        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+    return value.toString();
+}
+
+} // namespace
+
+QList<DocumentPrinter::Document> DocumentPrinter::vouchers(const QString& workPath, const QString& title,
+                                                           const QString& source, const QString& prefix,
+                                                           const QString& first, const QString& last)
+{
+    Connection connection;
+    connection.setConnectPath(workPath);
+    requireTables(connection, {QStringLiteral("TBLKONDC"), QStringLiteral("TBLKONTR")});
+    Query headers(&connection);
+    QString sql = QStringLiteral("SELECT * FROM TBLKONDC WHERE FNTEDCT = :s AND CBTEDCT >= :a AND CBTEDCT <= :b");
+    if (!prefix.isNull())
+        sql += QStringLiteral(" AND PREFDCT = :p");
+    headers.setSql(sql + QStringLiteral(" ORDER BY PREFDCT, CBTEDCT"));
+    headers.bind(QStringLiteral("s"), source);
+    headers.bind(QStringLiteral("a"), first);
+    headers.bind(QStringLiteral("b"), last);
+    if (!prefix.isNull())
+        headers.bind(QStringLiteral("p"), prefix);
+    QList<Document> documents;
+    for (const QVariantMap& header : rows(headers)) {
+        Document d;
+        d.title = title;
+        d.header = header;
+        Query lines(&connection);
+        lines.setSql(QStringLiteral("SELECT * FROM TBLKONTR WHERE FNTEMVK = :s AND PREFMVK = :p AND CBTEMVK = :n "
+                                    "ORDER BY RECNO"));
+        lines.bind(QStringLiteral("s"), header.value(QStringLiteral("FNTEDCT")));
+        lines.bind(QStringLiteral("p"), header.value(QStringLiteral("PREFDCT")));
+        lines.bind(QStringLiteral("n"), header.value(QStringLiteral("CBTEDCT")));
+        d.lines = rows(lines);
+        documents.append(d);
+    }
+    if (documents.isEmpty())
+        fail(QStringLiteral("Documento no existe: ") + source + prefix + first);
+    return documents;
+}
+
+QList<DocumentPrinter::Document> DocumentPrinter::cheques(const QString& workPath, const QString& bank,
+                                                          const QString& first, const QString& last)
+{
+    Connection connection;
+    connection.setConnectPath(workPath);
+    requireTables(connection, {QStringLiteral("TBLKONCG")});
+    Query q(&connection);
+    q.setSql(QStringLiteral("SELECT * FROM TBLKONCG WHERE BANCOECK = :b AND NUMCHECK >= :a AND NUMCHECK <= :z "
+                            "ORDER BY NUMCHECK"));
+    q.bind(QStringLiteral("b"), bank);
+    q.bind(QStringLiteral("a"), first);
+    q.bind(QStringLiteral("z"), last);
+    QList<Document> documents;
+    for (const QVariantMap& row : rows(q))
+        documents.append(Document{QStringLiteral("CHEQUE"), row, {}});
+    if (documents.isEmpty())
+        fail(QStringLiteral("Cheque no existe: ") + bank + QStringLiteral(" ") + first);
+    return documents;
+}
+
+FormatLayout DocumentPrinter::standardVoucher(const QString& companyName)
+{
+    using K = FormatLayout::Kind;
+    FormatLayout f;
+    f.items = {
+        {K::Text, 20, 15, 170, 12, true, companyName},
+        {K::Text, 20, 22, 60, 11, true, QStringLiteral("@TITLE")},
+        {K::HeaderField, 120, 22, 15, 11, true, QStringLiteral("FNTEDCT")},
+        {K::HeaderField, 135, 22, 15, 11, true, QStringLiteral("PREFDCT")},
+        {K::HeaderField, 150, 22, 30, 11, true, QStringLiteral("CBTEDCT")},
+        {K::Text, 20, 30, 25, 9, false, QStringLiteral("Fecha:")},
+        {K::HeaderField, 45, 30, 40, 9, false, QStringLiteral("FECHDCT")},
+        {K::Text, 20, 36, 25, 9, false, QStringLiteral("Concepto:")},
+        {K::HeaderField, 45, 36, 145, 9, false, QStringLiteral("DESCDCT")},
+        {K::Text, 20, 44, 30, 9, true, QStringLiteral("Cuenta")},
+        {K::Text, 50, 44, 80, 9, true, QStringLiteral("Descripción")},
+        {K::Text, 130, 44, 30, 9, true, QStringLiteral("Débito")},
+        {K::Text, 160, 44, 30, 9, true, QStringLiteral("Crédito")},
+        {K::LineField, 20, 50, 30, 9, false, QStringLiteral("CDGOCTA")},
+        {K::LineField, 50, 50, 80, 9, false, QStringLiteral("DESCMVK")},
+        {K::LineField, 130, 50, 30, 9, false, QStringLiteral("VRDBMVK")},
+        {K::LineField, 160, 50, 30, 9, false, QStringLiteral("VRCRMVK")},
+    };
+    return f;
+}
+
+FormatLayout DocumentPrinter::standardCheque()
+{
+    using K = FormatLayout::Kind;
+    FormatLayout f;
+    f.items = {
+        {K::HeaderField, 20, 15, 50, 10, false, QStringLiteral("FECCHECK")},
+        {K::HeaderField, 140, 15, 50, 10, true, QStringLiteral("VALCHECK")},
+        {K::HeaderField, 20, 25, 170, 10, false, QStringLiteral("BENCHECK")},
+        {K::HeaderField, 20, 35, 40, 9, false, QStringLiteral("NUMCHECK")},
+    };
+    return f;
+}
+
+PageList DocumentPrinter::pages(const QList<Document>& documents, const FormatLayout& layout)
+{
+    PageList pages;
+    pages.setTitle(documents.isEmpty() ? QString() : documents.first().title);
+    const double bottom = pages.pageSetup().pageSizeMm().height() - 15;
+    for (const Document& d : documents) {
+        ReportPage page;
+        auto place = [&](const FormatLayout::Item& item, double y, const QString& value) {
+            PagePrimitive p;
+            p.rect = QRectF(item.x, y, item.width, item.points * 0.3528 * 1.4);
+            p.text = value;
+            p.font.pointSize = item.points;
+            p.font.bold = item.bold;
+            page.items.append(p);
+        };
+        double lastLineY = 0;
+        for (const FormatLayout::Item& item : layout.items) {
+            if (item.kind == FormatLayout::Kind::Text)
+                place(item, item.y, item.value == QLatin1String("@TITLE") ? d.title : item.value);
+            else if (item.kind == FormatLayout::Kind::HeaderField)
+                place(item, item.y, text(d.header.value(item.value.toUpper())));
+        }
+        // The lines run down from where the format puts the first one, onto
+        // further pages when they reach the bottom.
+        int row = 0;
+        double top = 0;
+        for (const QVariantMap& line : d.lines) {
+            for (const FormatLayout::Item& item : layout.items) {
+                if (item.kind != FormatLayout::Kind::LineField)
+                    continue;
+                double y = item.y - top + row * layout.lineStepMm;
+                if (y > bottom) {
+                    pages.append(page);
+                    page = ReportPage();
+                    top = item.y - 15 + row * layout.lineStepMm;
+                    y = 15;
+                }
+                place(item, y, text(line.value(item.value.toUpper())));
+                lastLineY = y;
+            }
+            ++row;
+        }
+        Q_UNUSED(lastLineY);
+        pages.append(page);
+    }
+    return pages;
+}
+
+bool DocumentPrinter::print(const PageList& pages, QString* error)
+{
+    const QString spool = qEnvironmentVariable("ZAVRINO_SPOOL_DIR");
+    if (!spool.isEmpty()) {
+        QDir dir(spool);
+        QString name;
+        for (int n = 1;; ++n) {
+            name = dir.filePath(QStringLiteral("zavrep-%1.pdf").arg(n));
+            if (!QFileInfo::exists(name))
+                break;
+        }
+        return zav::report::PdfExport::write(pages, name, error);
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(pages.title());
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return true; // the user chose not to print
+    if (!zav::report::PagePrinter::print(pages, printer)) {
+        if (error)
+            *error = QStringLiteral("La impresora no pudo iniciar el documento");
+        return false;
+    }
+    return true;
+}
+
+} // namespace zavrep

@@ -1,0 +1,46 @@
+#pragma once
+// Printing of one document (or a range) of the company-year: its header row
+// and its lines read from the session's tables, laid out with a stored format
+// or the library's standard layout, and sent to the printer. Where prints go
+// to a spool folder (ZAVRINO_SPOOL_DIR) they become PDF files there.
+#include "zavrep/FormatLayout.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace zav::report {
+class PageList;
+}
+
+namespace zavrep {
+
+class DocumentPrinter
+{
+public:
+    struct Document
+    {
+        QString title;
+        QVariantMap header;
+        QList<QVariantMap> lines;
+    };
+
+    // The vouchers of a source from number first to number last (TBLKONDC
+    // with their TBLKONTR lines). Throws std::runtime_error with a Spanish
+    // reason when the tables are not there or nothing is found.
+    static QList<Document> vouchers(const QString& workPath, const QString& title, const QString& source,
+                                    const QString& prefix, const QString& first, const QString& last);
+    // The drawn cheque of a bank by its number (TBLKONCG).
+    static QList<Document> cheques(const QString& workPath, const QString& bank, const QString& first,
+                                   const QString& last);
+
+    // The library's "Estandar" layout of a document kind.
+    static FormatLayout standardVoucher(const QString& companyName);
+    static FormatLayout standardCheque();
+
+    static zav::report::PageList pages(const QList<Document>& documents, const FormatLayout& layout);
+    // False with the reason when the print could not be made.
+    static bool print(const zav::report::PageList& pages, QString* error);
+};
+
+} // namespace zavrep

@@ -1,0 +1,28 @@
+#pragma once
+// The formats in RBITEM of the installation's global store: the row of a
+// format by folder and name, made by the designer with FOLDERID -1 and filed
+// by the program afterwards.
+#include "zavrep/FormatLayout.h"
+
+#include <QString>
+#include <optional>
+
+namespace zavrep {
+
+class FormatRepository
+{
+public:
+    explicit FormatRepository(const QString& installPath) : m_path(installPath) {}
+
+    std::optional<FormatLayout> load(int folder, const QString& name) const;
+    // A new format, not yet filed (FOLDERID -1).
+    void create(const QString& name, const QString& code, const FormatLayout& layout) const;
+    // Rewrites the layout of the row of that folder and name; false when
+    // there is none.
+    bool update(int folder, const QString& name, const FormatLayout& layout) const;
+
+private:
+    QString m_path;
+};
+
+} // namespace zavrep

@@ -1,0 +1,243 @@
+// The exports of the report library. Nothing thrown inside ever crosses the
+// C boundary: a failure becomes ZAVREP_ERROR with its reason kept for
+// ZavrepUltimoError().
+#include "zavrep/zavrep.h"
+
+#include "zavrep/DocumentPrinter.h"
+#include "zavrep/FormatDesigner.h"
+#include "zavrep/FormatRepository.h"
+#include "platform/report/PageList.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <exception>
+#include <functional>
+
+using namespace zavrep;
+
+namespace {
+
+thread_local QByteArray g_lastError;
+
+QString str(ZavText text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// A fixed-size field read safely even when it is not terminated.
+template <std::size_t N> QString field(const char (&text)[N])
+{
+    return QString::fromUtf8(text, qsizetype(qstrnlen(text, N)));
+}
+
+int32_t guarded(const ZavParamsC& params, const std::function<int32_t()>& body)
+{
+    g_lastError.clear();
+    if (params.size != int32_t(sizeof(ZavParamsC))) {
+        g_lastError = "El registro de sesión no corresponde a esta versión de la librería de reportes";
+        return ZAVREP_ERROR;
+    }
+    if (!qApp) {
+        g_lastError = "La librería de reportes necesita la aplicación en marcha";
+        return ZAVREP_ERROR;
+    }
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        g_lastError = e.what();
+    } catch (...) {
+        g_lastError = "Error desconocido en la librería de reportes";
+    }
+    if (g_lastError.isEmpty())
+        g_lastError = "Error desconocido en la librería de reportes";
+    return ZAVREP_ERROR;
+}
+
+int32_t printPages(const zav::report::PageList& pages)
+{
+    QString error;
+    if (!DocumentPrinter::print(pages, &error)) {
+        g_lastError = error.toUtf8();
+        return ZAVREP_ERROR;
+    }
+    return ZAVREP_DONE;
+}
+
+// The stored format, or the standard layout for "Estandar" (or a folder of 0).
+FormatLayout formatFor(const ZavParamsC& p, const QString& name, int32_t folder, const FormatLayout& standard)
+{
+    if (folder <= 0 || name.compare(QLatin1String("Estandar"), Qt::CaseInsensitive) == 0)
+        return standard;
+    const auto stored = FormatRepository(field(p.InstallPath)).load(folder, name);
+    if (!stored)
+        throw std::runtime_error(QStringLiteral("No existe el formato %1").arg(name).toStdString());
+    return *stored;
+}
+
+const QStringList kVoucherHeader = {QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT"),
+                                    QStringLiteral("FECHDCT"), QStringLiteral("DESCDCT")};
+const QStringList kVoucherLines = {QStringLiteral("CDGOCTA"), QStringLiteral("DESCMVK"), QStringLiteral("VRDBMVK"),
+                                   QStringLiteral("VRCRMVK"), QStringLiteral("CDGOINT")};
+const QStringList kChequeFields = {QStringLiteral("FECCHECK"), QStringLiteral("VALCHECK"), QStringLiteral("BENCHECK"),
+                                   QStringLiteral("NUMCHECK"), QStringLiteral("BANCOECK")};
+
+int32_t printVoucherRange(const ZavParamsC& p, const QString& title, const QString& format, const QString& source,
+                          const QString& prefix, const QString& first, const QString& last, int32_t folder)
+{
+    const FormatLayout layout = formatFor(p, format, folder, DocumentPrinter::standardVoucher(field(p.CompanyName)));
+    const auto documents = DocumentPrinter::vouchers(field(p.WorkPath), title, source, prefix, first, last);
+    return printPages(DocumentPrinter::pages(documents, layout));
+}
+
+} // namespace
+
+extern "C" {
+
+const char* ZavrepUltimoError(void)
+{
+    return g_lastError.constData();
+}
+
+int32_t CrearReporte(ZavText module, ZavText name, ZavText code, ZavParamsC params)
+{
+    return guarded(params, [&]() -> int32_t {
+        const QString m = str(module);
+        const bool cheque = m == QLatin1String("1");
+        FormatDesigner designer(QStringLiteral("Diseño del formato ") + str(name),
+                                cheque ? kChequeFields : kVoucherHeader, cheque ? QStringList() : kVoucherLines,
+                                FormatLayout(), QApplication::activeWindow());
+        if (designer.exec() != QDialog::Accepted)
+            return ZAVREP_DONE;
+        FormatRepository(field(params.InstallPath)).create(str(name), str(code), designer.layout());
+        return ZAVREP_DONE;
+    });
+}
+
+int32_t ModiReporte(ZavText module, ZavText name, int32_t folder, ZavParamsC params)
+{
+    return guarded(params, [&]() -> int32_t {
+        const FormatRepository repository(field(params.InstallPath));
+        const auto layout = repository.load(folder, str(name));
+        if (!layout)
+            throw std::runtime_error(QStringLiteral("No existe el formato %1").arg(str(name)).toStdString());
+        const bool cheque = str(module) == QLatin1String("1");
+        FormatDesigner designer(QStringLiteral("Diseño del formato ") + str(name),
+                                cheque ? kChequeFields : kVoucherHeader, cheque ? QStringList() : kVoucherLines,
+                                *layout, QApplication::activeWindow());
+        if (designer.exec() == QDialog::Accepted)
+            repository.update(folder, str(name), designer.layout());
+        return ZAVREP_DONE;
+    });
+}
+
+// The free report generator is not part of this library.
+int32_t EjecutarReporteador(int32_t, ZavParamsC params)
+{
+    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+}
+
+int32_t ImprimirCheque(ZavText, ZavText format, ZavText bank, ZavText cheque, ZavText, int32_t folder,
+                       ZavParamsC params)
+{
+    return guarded(params, [&]() -> int32_t {
+        const FormatLayout layout = formatFor(params, str(format), folder, DocumentPrinter::standardCheque());
+        const auto documents = DocumentPrinter::cheques(field(params.WorkPath), str(bank), str(cheque), str(cheque));
+        return printPages(DocumentPrinter::pages(documents, layout));
+    });
+}
+
+int32_t ImprimirChequeRango(ZavText, ZavText format, ZavText bank, ZavText first, ZavText last, int32_t folder,
+                            ZavParamsC params)
+{
+    return guarded(params, [&]() -> int32_t {
+        const FormatLayout layout = formatFor(params, str(format), folder, DocumentPrinter::standardCheque());
+        const auto documents = DocumentPrinter::cheques(field(params.WorkPath), str(bank), str(first), str(last));
+        return printPages(DocumentPrinter::pages(documents, layout));
+    });
+}
+
+int32_t ImprimirRecCaja(ZavText, ZavText format, ZavText source, ZavText prefix, ZavText number, int32_t folder,
+                        ZavParamsC params)
+{
+    return guarded(params, [&] {
+        return printVoucherRange(params, QStringLiteral("RECIBO DE CAJA"), str(format), str(source),
+                                 str(prefix).isNull() ? QStringLiteral("") : str(prefix), str(number), str(number),
+                                 folder);
+    });
+}
+
+int32_t ImprimirRecCajaRango(ZavText, ZavText format, ZavText source, ZavText first, ZavText last, int32_t folder,
+                             ZavParamsC params)
+{
+    return guarded(params, [&] {
+        return printVoucherRange(params, QStringLiteral("RECIBO DE CAJA"), str(format), str(source), QString(),
+                                 str(first), str(last), folder);
+    });
+}
+
+int32_t ImprimirCompEgr(ZavText, ZavText format, ZavText source, ZavText prefix, ZavText number, ZavText, ZavText,
+                        int32_t folder, ZavParamsC params)
+{
+    return guarded(params, [&] {
+        return printVoucherRange(params, QStringLiteral("COMPROBANTE DE EGRESO"), str(format), str(source),
+                                 str(prefix).isNull() ? QStringLiteral("") : str(prefix), str(number), str(number),
+                                 folder);
+    });
+}
+
+int32_t ImprimirCompEgrRango(ZavText, ZavText format, ZavText source, ZavText first, ZavText last, int32_t folder,
+                             ZavParamsC params)
+{
+    return guarded(params, [&] {
+        return printVoucherRange(params, QStringLiteral("COMPROBANTE DE EGRESO"), str(format), str(source),
+                                 QString(), str(first), str(last), folder);
+    });
+}
+
+// Documents whose tables this library does not read yet: nothing is printed.
+int32_t ImprimirCmpte2006(ZavText, ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+{
+    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+}
+
+int32_t ImprimirCmpte2006Rango(ZavText, ZavText, ZavText, ZavParamsC params)
+{
+    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+}
+
+int32_t ImprimirFactura(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+{
+    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+}
+
+int32_t ImprimirFacturaGral(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+{
+    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+}
+
+int32_t ImprimirFacturaRango(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+{
+    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+}
+
+int32_t ImprimirGuia(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+{
+    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+}
+
+int32_t ImprimirOrden(ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+{
+    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+}
+
+int32_t ImprimirRemision(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+{
+    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+}
+
+int32_t ImprimirTemp(ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+{
+    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+}
+
+} // extern "C"

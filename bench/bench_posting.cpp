@@ -1,0 +1,175 @@
+// Posting rate of one voucher line: its four history postings (account, third
+// party, cost centre, analysis code) committed as one unit per line, against
+// the raw cost of the same row writes (one UPDATE per history row carrying the
+// month and the cascade, in one transaction per line). Prints both rates and
+// their ratio; the aim is a ratio within 3.
+#include "frame/HistoryPosting.h"
+#include "frame/Parametros.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Dictionary.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/data/TableSchema.h"
+#include "platform/data/Transaction.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+using namespace zav;
+
+namespace {
+
+constexpr int kAccounts = 50;
+
+QString account(int i)
+{
+    return QStringLiteral("5105%1").arg(i % kAccounts, 2, 10, QLatin1Char('0'));
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    data::Connection connection;
+    std::shared_ptr<data::Store> store;
+    std::unique_ptr<data::Table> tables[4];
+
+    Fixture()
+    {
+        const QDir dictionary(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data/dictionary/company")));
+        QString text;
+        for (const char* name : {"TBLKONHI", "TBLKONTH", "TBLCTOHI", "TBLANAHI"}) {
+            QFile f(dictionary.filePath(QLatin1String(name) + QStringLiteral(".tbl")));
+            if (!f.open(QIODevice::ReadOnly))
+                qFatal("No se encuentra el diccionario de %s", name);
+            text += QString::fromUtf8(f.readAll());
+        }
+        connection.setConnectPath(dir.path());
+        connection.connect();
+        store = connection.store();
+        const data::Dictionary layouts = data::Dictionary::parse(text, QStringLiteral("bench"));
+        for (const data::TableDef& t : layouts.tables())
+            store->createTable(t);
+        const char* names[] = {"TBLKONHI.DBF", "TBLKONTH.DBF", "TBLCTOHI.DBF", "TBLANAHI.DBF"};
+        for (int i = 0; i < 4; ++i) {
+            tables[i] = std::make_unique<data::Table>(&connection);
+            tables[i]->setTableName(QLatin1String(names[i]));
+            tables[i]->open();
+        }
+        gParams.ValueDecimals = 2;
+        gParams.QuantityDecimals = 2;
+        gParams.UserName = QStringLiteral("BENCH");
+        // Every key exists before timing: the steady state is an update.
+        for (int i = 0; i < kAccounts; ++i)
+            postLine(i);
+    }
+
+    void postLine(int i)
+    {
+        const QString cta = account(i);
+        const QString month = QStringLiteral("03");
+        data::Transaction line(*store);
+        PostHistoryMovement(*tables[0], QStringLiteral("CDGOCTA"), month, cta, 1, 10.25, 0, QLatin1Char('+'), false);
+        PostHistoryMovement(*tables[1], QStringLiteral("CDGOCTA;NITBCTA"), month,
+                            QVariantList{cta, QStringLiteral("800123")}, 2, 10.25, 0, QLatin1Char('+'), false);
+        PostHistoryMovement(*tables[2], QStringLiteral("CDGOCTA;CDGOCTO"), month,
+                            QVariantList{cta, QStringLiteral("01")}, 2, 10.25, 0, QLatin1Char('+'), false);
+        PostHistoryMovement(*tables[3], QStringLiteral("CDGOCTA;CDGOANA"), month,
+                            QVariantList{cta, QStringLiteral("A1")}, 2, 10.25, 0, QLatin1Char('+'), false);
+        line.commit();
+    }
+
+    void rawLine(int i)
+    {
+        static const QString cascade = []() -> QString {
+            QString s = QStringLiteral(" SET MDB03 = MDB03 + ?");
+            for (int k = 4; k <= 12; ++k)
+                s += QStringLiteral(", SAN%1 = SAN%1 + ?").arg(k, 2, 10, QLatin1Char('0'));
+            return s + QStringLiteral(", SALDO = SALDO + ? WHERE CDGOCTA = ?");
+        }();
+        const QString cta = account(i);
+        QVariantList values;
+        for (int k = 0; k < 11; ++k)
+            values << 10.25;
+        // Straight to the stored rows by their key, without the live-row view
+        // the program's SQL goes through: the least these writes can cost.
+        auto update = [&](const char* table, const QString& keyCondition, const QVariantList& key) {
+            store->execute(QStringLiteral("UPDATE ") + store->schema(QLatin1String(table))->physical + cascade +
+                               keyCondition,
+                           values + key);
+        };
+        data::Transaction line(*store);
+        update("TBLKONHI", {}, {cta});
+        update("TBLKONTH", QStringLiteral(" AND NITBCTA = ?"), {cta, QStringLiteral("800123")});
+        update("TBLCTOHI", QStringLiteral(" AND CDGOCTO = ?"), {cta, QStringLiteral("01")});
+        update("TBLANAHI", QStringLiteral(" AND CDGOANA = ?"), {cta, QStringLiteral("A1")});
+        line.commit();
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_PostingLine(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    int i = 0;
+    for (auto _ : state)
+        f.postLine(i++);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PostingLine)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_RawRowWrites(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    int i = 0;
+    for (auto _ : state)
+        f.rawLine(i++);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RawRowWrites)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Keeps each benchmark's time per line to print the ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            perLine[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> perLine;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double posting = 0;
+    double raw = 0;
+    for (const auto& [name, perLine] : reporter.perLine) {
+        if (name.rfind("BM_PostingLine", 0) == 0)
+            posting = perLine;
+        else if (name.rfind("BM_RawRowWrites", 0) == 0)
+            raw = perLine;
+    }
+    if (posting > 0 && raw > 0)
+        std::printf("Posting lines: %.0f/s, raw row writes: %.0f/s, ratio %.2f (aim: within 3)\n", 1e6 / posting,
+                    1e6 / raw, posting / raw);
+    return 0;
+}

@@ -2,6 +2,8 @@
 
 #include "platform/data/DataError.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/LockFileRecordLocker.h"
+#include "platform/data/LockFileUseLock.h"
 #include "platform/data/TableSchema.h"
 
 #include <QDir>
@@ -164,6 +166,16 @@ bool SqliteBackend::isBusy(const QSqlError& error) const
 {
     const QString code = error.nativeErrorCode();
     return code == QLatin1String("5") || code == QLatin1String("6") || code == QLatin1String("517");
+}
+
+std::shared_ptr<RecordLocker> SqliteBackend::createRecordLocker(const QString& folder, const QSqlDatabase&) const
+{
+    return std::make_shared<LockFileRecordLocker>(folder);
+}
+
+std::unique_ptr<UseLock> SqliteBackend::createUseLock() const
+{
+    return std::make_unique<LockFileUseLock>();
 }
 
 } // namespace zav::data

@@ -7,6 +7,11 @@ set(ZAV_PCH_WIDGETS_HEADER ${PROJECT_SOURCE_DIR}/src/pch/zav_pch_widgets.h)
 
 function(zav_common target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # ccache can only cache translation units built on a precompiled header
+  # when GCC records the header in the preprocessed output.
+  if(CMAKE_CXX_COMPILER_LAUNCHER AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
 endfunction()
 

@@ -8,6 +8,11 @@ namespace zav::data {
 
 StoreBackend::~StoreBackend() = default;
 
+bool StoreBackend::failedStatementAbortsTransaction() const
+{
+    return false;
+}
+
 std::shared_ptr<RecordLocker> StoreBackend::createRecordLocker(const QString&, const QSqlDatabase&) const
 {
     return nullptr;

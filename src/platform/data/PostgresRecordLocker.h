@@ -1,0 +1,34 @@
+#pragma once
+// Record locks of the server engine: a session advisory lock per row, on the
+// store's own connection, so the server lets go of them when the session ends
+// (also when the process is killed or the machine drops off the network).
+//
+// The lock of a row is the two-key advisory lock (tableKey(schema, table),
+// record number): a 32-bit hash of the folder's schema and the table name,
+// and the record number. Two tables that share a hash, or record numbers
+// beyond 2^31, only ever cause a false conflict: a second session is told the
+// row is busy and retries until the first one lets go. The server counts
+// locks per session, so a row this session already holds locks again and
+// needs one more unlock. Locks are only tried, never waited for.
+#include "platform/data/RecordLocker.h"
+
+#include <QSqlDatabase>
+
+namespace zav::data {
+
+class PostgresRecordLocker : public RecordLocker
+{
+public:
+    PostgresRecordLocker(QSqlDatabase db, QString schema);
+
+    static qint32 tableKey(const QString& schema, const QString& table);
+
+    void lockRecord(const QString& table, qint64 recNo) override;
+    void unlockRecord(const QString& table, qint64 recNo) override;
+
+private:
+    QSqlDatabase m_db;
+    QString m_schema;
+};
+
+} // namespace zav::data

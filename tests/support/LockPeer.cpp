@@ -1,0 +1,72 @@
+#include "support/LockPeer.h"
+
+namespace zav::test {
+
+namespace {
+
+// A generous bound for a peer that hangs; never a measure of speed.
+constexpr int kPatienceMs = 120000;
+
+} // namespace
+
+std::vector<std::string> lockTestEngines()
+{
+    return {"sqlite"};
+}
+
+LockPeer::LockPeer(const std::string& engine) : m_engine(engine)
+{
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+}
+
+LockPeer::~LockPeer()
+{
+    if (m_process.state() != QProcess::NotRunning)
+        kill();
+}
+
+QString LockPeer::program()
+{
+    return QStringLiteral(ZAV_LOCK_PEER);
+}
+
+bool LockPeer::start(const QStringList& arguments)
+{
+    m_process.start(program(), QStringList{QString::fromStdString(m_engine)} + arguments);
+    return m_process.waitForStarted(kPatienceMs);
+}
+
+bool LockPeer::waitForLine(const QString& line)
+{
+    for (;;) {
+        while (m_process.canReadLine()) {
+            const QString got = QString::fromUtf8(m_process.readLine()).trimmed();
+            m_output += got + QLatin1Char('\n');
+            if (got == line)
+                return true;
+        }
+        if (m_process.state() == QProcess::NotRunning) {
+            m_output += QString::fromUtf8(m_process.readAllStandardError());
+            return false;
+        }
+        if (!m_process.waitForReadyRead(kPatienceMs) && m_process.state() != QProcess::NotRunning)
+            return false;
+    }
+}
+
+int LockPeer::waitForExit()
+{
+    if (!m_process.waitForFinished(kPatienceMs) && m_process.state() != QProcess::NotRunning)
+        return -1;
+    m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+    m_output += QString::fromUtf8(m_process.readAllStandardError());
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+void LockPeer::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished(kPatienceMs);
+}
+
+} // namespace zav::test

@@ -1,0 +1,55 @@
+#pragma once
+// A second process for multi-user tests: the zav_lock_peer helper started
+// with an argument list, on the engine a parameterised test runs on. Its
+// commands (see lock_peer/LockPeerMain.cpp):
+//
+//   hold-row FOLDER TABLE RECNO MS        Edit the row; "ready"; hold it MS ms
+//                                          (0: until killed); cancel
+//   run-increments FOLDER TABLE FIELD N   N units of work, each adding 1 to
+//                                          FIELD of every row of TABLE
+//   die-mid-unit FOLDER TABLE FIELD       open a unit, add 1000 to FIELD of
+//                                          every row, "ready", wait to be killed
+//   hold-shared FOLDER USER               enter the folder; "ready"; wait
+//   hold-exclusive FOLDER USER            take it exclusively; "ready" (or
+//                                          "refused"); wait
+//
+// The destructor kills a peer still running.
+#include <QProcess>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+namespace zav::test {
+
+// Engines the multi-process tests run on (by name: "sqlite"; a server
+// engine adds itself where its backend is available).
+std::vector<std::string> lockTestEngines();
+
+class LockPeer
+{
+public:
+    explicit LockPeer(const std::string& engine);
+    ~LockPeer();
+    LockPeer(const LockPeer&) = delete;
+    LockPeer& operator=(const LockPeer&) = delete;
+
+    static QString program();
+    // Starts the command; false when the helper cannot start.
+    bool start(const QStringList& arguments);
+    // Reads the peer's output until it prints the line (true), or ends or
+    // gives no sign of life for a long while (false).
+    bool waitForLine(const QString& line);
+    // Waits for the peer to end on its own; its exit code, -1 when it
+    // crashed or did not end.
+    int waitForExit();
+    // SIGKILL, as a process dies in a power cut or a crash, then reaps it.
+    void kill();
+    QString output() const { return m_output; }
+
+private:
+    std::string m_engine;
+    QProcess m_process;
+    QString m_output;
+};
+
+} // namespace zav::test

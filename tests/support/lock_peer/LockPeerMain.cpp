@@ -1,0 +1,135 @@
+// zav_lock_peer: the other user of the multi-process tests (see
+// support/LockPeer.h). Usage: zav_lock_peer ENGINE COMMAND ARGS...
+// Prints "ready" when it holds what it was asked to hold; exit code 0 when
+// the command finished, 2 for bad arguments, 3 when the work failed.
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/data/Transaction.h"
+#include "platform/data/UnitOfWork.h"
+#include "platform/data/UseLock.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <cstdio>
+#include <memory>
+
+using namespace zav::data;
+
+namespace {
+
+void say(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void waitToBeKilled()
+{
+    for (;;)
+        QThread::sleep(60);
+}
+
+// The engine the test runs on. SQLite is the default backend; a server
+// engine installs its backend factory here.
+bool useEngine(const QString& engine)
+{
+    return engine == QLatin1String("sqlite");
+}
+
+std::unique_ptr<Table> openTable(Connection& connection, const QString& table)
+{
+    auto t = std::make_unique<Table>(&connection);
+    t->setTableName(table);
+    t->open();
+    return t;
+}
+
+// Adds amount to field on every row, posting each; on any failure the row
+// being edited is cancelled so the unit can run again from clean datasets.
+void addToEveryRow(Table& t, const QString& field, double amount)
+{
+    try {
+        for (t.first(); !t.eof(); t.next()) {
+            t.edit();
+            Field* f = t.fieldByName(field);
+            f->setAsFloat(f->asFloat() + amount);
+            t.post();
+        }
+    } catch (...) {
+        t.cancel();
+        throw;
+    }
+}
+
+int run(const QStringList& args)
+{
+    const QString command = args.value(0);
+    Connection connection;
+    connection.setConnectPath(args.value(1));
+    connection.connect();
+    Store& store = *connection.store();
+
+    if (command == QLatin1String("hold-row") && args.size() == 5) {
+        auto t = openTable(connection, args[2]);
+        if (!t->gotoBookmark(args[3].toLongLong()))
+            return 3;
+        t->edit();
+        say("ready");
+        const int ms = args[4].toInt();
+        if (ms <= 0)
+            waitToBeKilled();
+        QThread::msleep(ulong(ms));
+        t->cancel();
+        say("released");
+        return 0;
+    }
+    if (command == QLatin1String("run-increments") && args.size() == 5) {
+        auto t = openTable(connection, args[2]);
+        const int count = args[4].toInt();
+        for (int i = 0; i < count; ++i)
+            UnitOfWork::run(store, [&] { addToEveryRow(*t, args[3], 1); });
+        say("done");
+        return 0;
+    }
+    if (command == QLatin1String("die-mid-unit") && args.size() == 4) {
+        auto t = openTable(connection, args[2]);
+        Transaction tx(store);
+        addToEveryRow(*t, args[3], 1000);
+        say("ready");
+        waitToBeKilled();
+    }
+    if ((command == QLatin1String("hold-shared") || command == QLatin1String("hold-exclusive")) && args.size() == 3) {
+        auto use = store.createUseLock();
+        use->setUserName(args[2]);
+        if (command == QLatin1String("hold-shared")) {
+            use->acquireShared(args[1]);
+        } else if (!use->tryExclusive(args[1])) {
+            say("refused");
+            return 0;
+        }
+        say("ready");
+        waitToBeKilled();
+    }
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() < 2 || !useEngine(args.takeFirst())) {
+        std::fprintf(stderr, "uso: zav_lock_peer MOTOR ORDEN ARGUMENTOS...\n");
+        return 2;
+    }
+    try {
+        return run(args);
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        return 3;
+    }
+}

@@ -11,10 +11,6 @@
 
 namespace zav {
 
-ConversionError::ConversionError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
 double RoundToDecimals(const QVariant& value, int decimals)
 {
     double v = 0.0;

@@ -4,26 +4,16 @@
 // commercial 360-day count, month ends, the dotted date text (yyyy.mm.dd)
 // that travels inside document references, and a few small text helpers.
 // All are free functions without state.
+#include "frame/ConversionError.h"
+
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
 
 class QDate;
 class QDateTime;
 class QVariant;
 
 namespace zav {
-
-// A value that cannot be read as the number or date asked for.
-class ConversionError : public std::runtime_error
-{
-public:
-    explicit ConversionError(const QString& message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 // The standard rounding of amounts (pass gParams.ValueDecimals) and
 // quantities (gParams.QuantityDecimals). Only the fraction is scaled and

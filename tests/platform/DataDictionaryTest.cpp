@@ -6,7 +6,6 @@
 #include "platform/data/DictionaryInstaller.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
-#include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
 #include <QDir>
@@ -23,11 +22,7 @@ QString dictionaryRoot()
 
 } // namespace
 
-class DataDictionary : public zav::test::StoreEngineTest
-{
-};
-
-TEST(DataDictionaryText, ParsesFieldsInColumnOrderWithTypesAndTags)
+TEST(DataDictionary, ParsesFieldsInColumnOrderWithTypesAndTags)
 {
     const Dictionary d = Dictionary::parse(QStringLiteral(R"(
 # a comment
@@ -66,7 +61,7 @@ index PEND: CODIGO+DTOS(FECHA) for: VALOR <> 0 AND NOTAS = 'for: x'
     EXPECT_EQ(t->indexes[1].condition, QStringLiteral("VALOR <> 0 AND NOTAS = 'for: x'"));
 }
 
-TEST(DataDictionaryText, RefusesMalformedTextNamingTheLine)
+TEST(DataDictionary, RefusesMalformedTextNamingTheLine)
 {
     struct Case
     {
@@ -96,7 +91,7 @@ TEST(DataDictionaryText, RefusesMalformedTextNamingTheLine)
     }
 }
 
-TEST(DataDictionaryText, RefusesMoreThanFifteenTags)
+TEST(DataDictionary, RefusesMoreThanFifteenTags)
 {
     QString text = QStringLiteral("table T\n  A Character 1\n");
     for (int i = 0; i < 16; ++i)
@@ -104,9 +99,9 @@ TEST(DataDictionaryText, RefusesMoreThanFifteenTags)
     EXPECT_THROW(Dictionary::parse(text), DataError);
 }
 
-TEST_P(DataDictionary, InstallCreatesEveryGlobalTableOfTheRepository)
+TEST(DataDictionary, InstallCreatesEveryGlobalTableOfTheRepository)
 {
-    zav::test::TempStore global(engine());
+    zav::test::TempStore global;
     DictionaryInstaller::install(*global.store(), dictionaryRoot());
     const Dictionary globalDict = Dictionary::loadFolder(QDir(dictionaryRoot()).filePath(QStringLiteral("global")));
     ASSERT_NE(globalDict.find(QStringLiteral("ZAVSTRUC")), nullptr);
@@ -116,15 +111,15 @@ TEST_P(DataDictionary, InstallCreatesEveryGlobalTableOfTheRepository)
     EXPECT_NO_THROW(DictionaryInstaller::install(*global.store(), dictionaryRoot()));
 }
 
-TEST_P(DataDictionary, EveryCompanyTableOfTheRepositoryCanBeCreatedFromItsRows)
+TEST(DataDictionary, EveryCompanyTableOfTheRepositoryCanBeCreatedFromItsRows)
 {
     const QString companyFolder = QDir(dictionaryRoot()).filePath(QStringLiteral("company"));
     if (!QDir(companyFolder).exists())
         GTEST_SKIP() << "the repository has no company dictionary yet";
-    zav::test::TempStore global(engine());
+    zav::test::TempStore global;
     DictionaryInstaller::install(*global.store(), dictionaryRoot());
     const Dictionary company = Dictionary::loadFolder(companyFolder);
-    zav::test::TempStore year(engine());
+    zav::test::TempStore year;
     for (const TableDef& t : company.tables())
         EXPECT_NO_THROW(year.store()->createTable(t)) << qPrintable(t.name);
     auto structure = global.openTable(QStringLiteral("ZAVSTRUC"));
@@ -135,5 +130,3 @@ TEST_P(DataDictionary, EveryCompanyTableOfTheRepositoryCanBeCreatedFromItsRows)
     auto files = global.openTable(QStringLiteral("ZAVFILES"));
     EXPECT_EQ(files->recordCount(), company.tables().size());
 }
-
-ZAV_INSTANTIATE_ENGINE_SUITE(DataDictionary);

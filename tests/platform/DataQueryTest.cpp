@@ -3,7 +3,6 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
-#include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
 #include <QDate>
@@ -29,11 +28,7 @@ QString s(const char* text)
 
 } // namespace
 
-class DataQuery : public zav::test::StoreEngineTest
-{
-};
-
-TEST(DataQueryText, PositionalTextKeepsLiteralsCommentsAndCasts)
+TEST(DataQuery, PositionalTextKeepsLiteralsCommentsAndCasts)
 {
     QVariantList values;
     const QString sql =
@@ -44,9 +39,9 @@ TEST(DataQueryText, PositionalTextKeepsLiteralsCommentsAndCasts)
     EXPECT_THROW(Query::positional(s("SELECT :falta"), {}, nullptr), DataError);
 }
 
-TEST_P(DataQuery, ReadsTypedRowsWithParametersAndNavigatesLikeATable)
+TEST(DataQuery, ReadsTypedRowsWithParametersAndNavigatesLikeATable)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     ts.insertRows(
         s("MOVTOS"), {"CDGOCTA", "FECHMVK", "VALOR"},
         {{"1105", QDate(2024, 1, 10), 5.0}, {"1105", QDate(2024, 2, 10), 7.0}, {"1110", QDate(2024, 3, 1), 1.0}});
@@ -82,5 +77,3 @@ TEST_P(DataQuery, ReadsTypedRowsWithParametersAndNavigatesLikeATable)
     sum.open();
     EXPECT_TRUE(sum.field(0)->isNull());
 }
-
-ZAV_INSTANTIATE_ENGINE_SUITE(DataQuery);

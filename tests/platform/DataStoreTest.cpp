@@ -12,7 +12,6 @@
 #include "platform/data/Table.h"
 #include "platform/data/TableSchema.h"
 #include "platform/data/Transaction.h"
-#include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
 #include <QDir>
@@ -58,13 +57,9 @@ int liveCount(Store& store, const QString& table)
 
 } // namespace
 
-class DataStore : public zav::test::StoreEngineTest
+TEST(DataStore, CreatedTableKeepsColumnOrderAndShowsLiveRowsUnderItsName)
 {
-};
-
-TEST_P(DataStore, CreatedTableKeepsColumnOrderAndShowsLiveRowsUnderItsName)
-{
-    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    TempStore ts(QString::fromUtf8(kLayout));
     // SELECT * through the table's own name: the fields in dictionary order,
     // then the record number; the deleted flag and key columns stay hidden.
     EXPECT_EQ(columnsOf(*ts.store(), QStringLiteral("SELECT * FROM CUENTAS")),
@@ -74,9 +69,9 @@ TEST_P(DataStore, CreatedTableKeepsColumnOrderAndShowsLiveRowsUnderItsName)
     EXPECT_EQ(ts.store()->tableNames(), (QStringList{"CUENTAS", "SINTAGS"}));
 }
 
-TEST_P(DataStore, RefusesAnEmptyFieldListAndATableThatExists)
+TEST(DataStore, RefusesAnEmptyFieldListAndATableThatExists)
 {
-    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    TempStore ts(QString::fromUtf8(kLayout));
     TableDef empty;
     empty.name = QStringLiteral("VACIA");
     EXPECT_THROW(ts.store()->createTable(empty), DataError);
@@ -87,9 +82,9 @@ TEST_P(DataStore, RefusesAnEmptyFieldListAndATableThatExists)
     EXPECT_THROW(ts.store()->createTable(again), DataError);
 }
 
-TEST_P(DataStore, BadIndexKeyRefusesTheWholeTable)
+TEST(DataStore, BadIndexKeyRefusesTheWholeTable)
 {
-    TempStore ts(engine());
+    TempStore ts;
     TableDef def;
     def.name = QStringLiteral("MALA");
     def.fields = {FieldDef{QStringLiteral("A"), FieldType::Character, 4, 0}};
@@ -98,9 +93,9 @@ TEST_P(DataStore, BadIndexKeyRefusesTheWholeTable)
     EXPECT_FALSE(ts.store()->hasTable(QStringLiteral("MALA")));
 }
 
-TEST_P(DataStore, UniqueTagsCountOnlyLiveRowsTheirForConditionAdmits)
+TEST(DataStore, UniqueTagsCountOnlyLiveRowsTheirForConditionAdmits)
 {
-    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    TempStore ts(QString::fromUtf8(kLayout));
     auto t = ts.openTable(QStringLiteral("CUENTAS"));
     const auto add = [&](const char* code, const char* name, double saldo) {
         t->append();
@@ -122,9 +117,9 @@ TEST_P(DataStore, UniqueTagsCountOnlyLiveRowsTheirForConditionAdmits)
     EXPECT_NO_THROW(add("1105", "CAJA NUEVA", 0));
 }
 
-TEST_P(DataStore, SqlThroughTheTableNameSeesAndWritesOnlyLiveRows)
+TEST(DataStore, SqlThroughTheTableNameSeesAndWritesOnlyLiveRows)
 {
-    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    TempStore ts(QString::fromUtf8(kLayout));
     Store& s = *ts.store();
     ts.insertRows(QStringLiteral("CUENTAS"), {"CDGOCTA", "NOMBCTA"}, {{"1", "A"}, {"2", "B"}, {"3", "C"}});
     Query q(&ts.connection());
@@ -153,9 +148,9 @@ TEST_P(DataStore, SqlThroughTheTableNameSeesAndWritesOnlyLiveRows)
     EXPECT_DOUBLE_EQ(check.fieldByName(QStringLiteral("SALDO"))->asFloat(), 10.5);
 }
 
-TEST_P(DataStore, PackRemovesDeletedRowsForGood)
+TEST(DataStore, PackRemovesDeletedRowsForGood)
 {
-    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    TempStore ts(QString::fromUtf8(kLayout));
     ts.insertRows(QStringLiteral("CUENTAS"), {"CDGOCTA"}, {{"1"}, {"2"}, {"3"}});
     auto t = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
     ASSERT_TRUE(t->findKey({QStringLiteral("2")}));
@@ -165,9 +160,9 @@ TEST_P(DataStore, PackRemovesDeletedRowsForGood)
     EXPECT_EQ(t->recordCount(), 2);
 }
 
-TEST_P(DataStore, UnitOfWorkCommitsWholeOrNothing)
+TEST(DataStore, UnitOfWorkCommitsWholeOrNothing)
 {
-    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    TempStore ts(QString::fromUtf8(kLayout));
     Store& s = *ts.store();
     {
         Transaction tx(s);
@@ -194,9 +189,9 @@ TEST_P(DataStore, UnitOfWorkCommitsWholeOrNothing)
     EXPECT_EQ(liveCount(s, QStringLiteral("CUENTAS")), 2);
 }
 
-TEST_P(DataStore, BulkInsertCommitsInBatchesAndRollsBackAnUnfinishedOne)
+TEST(DataStore, BulkInsertCommitsInBatchesAndRollsBackAnUnfinishedOne)
 {
-    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    TempStore ts(QString::fromUtf8(kLayout));
     {
         BulkInsert bulk(*ts.store(), QStringLiteral("CUENTAS"), {"CDGOCTA"}, 2);
         bulk.add({"1"});
@@ -207,9 +202,9 @@ TEST_P(DataStore, BulkInsertCommitsInBatchesAndRollsBackAnUnfinishedOne)
     EXPECT_EQ(liveCount(*ts.store(), QStringLiteral("CUENTAS")), 2);
 }
 
-TEST_P(DataStore, ConnectionResolvesAliasesThroughTheResolver)
+TEST(DataStore, ConnectionResolvesAliasesThroughTheResolver)
 {
-    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    TempStore ts(QString::fromUtf8(kLayout));
     const QString folder = ts.path();
     Connection::setAliasResolver([folder](const QString& alias) -> std::optional<QString> {
         if (alias.compare(QStringLiteral("ZavrinoTablas"), Qt::CaseInsensitive) == 0)
@@ -230,18 +225,18 @@ TEST_P(DataStore, ConnectionResolvesAliasesThroughTheResolver)
     Connection::setAliasResolver({});
 }
 
-TEST_P(DataStore, OnlyColumnsOfTheTableReachSql)
+TEST(DataStore, OnlyColumnsOfTheTableReachSql)
 {
-    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    TempStore ts(QString::fromUtf8(kLayout));
     auto schema = ts.store()->schema(QStringLiteral("CUENTAS"));
-    EXPECT_EQ(schema->column(QStringLiteral("saldo")), ts.store()->dialect().quoteIdentifier(QStringLiteral("SALDO")));
+    EXPECT_EQ(schema->column(QStringLiteral("saldo")), QStringLiteral("\"SALDO\""));
     EXPECT_THROW(schema->column(QStringLiteral("SALDO; DROP TABLE CUENTAS")), DataError);
     EXPECT_THROW(schema->column(QStringLiteral("MDB13")), DataError);
     auto t = ts.openTable(QStringLiteral("CUENTAS"));
     EXPECT_THROW(t->fieldByName(QStringLiteral("MDB") + QStringLiteral("13")), DataError);
 }
 
-TEST_P(DataStore, FolderDeletedAndMadeAgainGetsAFreshDatabase)
+TEST(DataStore, FolderDeletedAndMadeAgainGetsAFreshDatabase)
 {
     QTemporaryDir base;
     const QString folder = base.filePath(QStringLiteral("MVTO2024"));
@@ -255,30 +250,4 @@ TEST_P(DataStore, FolderDeletedAndMadeAgainGetsAFreshDatabase)
     auto second = Store::open(folder);
     EXPECT_NE(first, second);
     EXPECT_FALSE(second->hasTable(QStringLiteral("SINTAGS")));
-    first.reset();
-    second.reset();
-    if (engine() == Dialect::Engine::Postgres)
-        TempStore::dropServerSchemas(folder);
 }
-
-TEST_P(DataStore, ProgramSqlWithUnquotedUpperCaseNamesReachesTheStoredTables)
-{
-    TempStore ts(engine(), QString::fromUtf8(kLayout));
-    ts.insertRows(QStringLiteral("CUENTAS"), {"CDGOCTA", "SALDO"}, {{"1105", 2.5}, {"1105", 4.0}, {"1110", 1.0}});
-    Query q(&ts.connection());
-    q.setSql(QStringLiteral("SELECT SUM(SALDO) AS TOTAL FROM CUENTAS WHERE CDGOCTA = :c"));
-    q.bind(QStringLiteral("c"), QStringLiteral("1105"));
-    q.open();
-    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("TOTAL"))->asFloat(), 6.5);
-    q.close();
-    // Quoted the way the engine quotes them, and in lower case, the names
-    // reach the same table.
-    const Dialect& d = ts.store()->dialect();
-    q.setSql(QStringLiteral("SELECT COUNT(*) FROM ") + d.quoteIdentifier(QStringLiteral("CUENTAS")) +
-             QStringLiteral(" WHERE ") + d.quoteIdentifier(QStringLiteral("CDGOCTA")) +
-             QStringLiteral(" = :c AND cdgocta = :c"));
-    q.open();
-    EXPECT_EQ(q.field(0)->asInteger(), 2);
-}
-
-ZAV_INSTANTIATE_ENGINE_SUITE(DataStore);

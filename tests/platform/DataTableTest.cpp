@@ -9,7 +9,6 @@
 #include "platform/data/RecordLocker.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
-#include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
 #include <QDate>
@@ -81,10 +80,10 @@ void fillAccounts(TempStore& ts)
 // Records the SQL a store runs, to ask the engine how it runs it.
 struct PlanRecorder
 {
-    explicit PlanRecorder(TempStore& ts) : m_ts(ts), m_store(*ts.store())
+    explicit PlanRecorder(Store& store) : m_store(store)
     {
-        m_store.setStatementObserver([this](const QString& sql, const QVariantList& values) {
-            if (sql.startsWith(QLatin1String("SELECT")) && sql.contains(QLatin1String("ZAV_T_"), Qt::CaseInsensitive))
+        store.setStatementObserver([this](const QString& sql, const QVariantList& values) {
+            if (sql.startsWith(QLatin1String("SELECT")) && sql.contains(QLatin1String("ZAV_T_")))
                 m_statements.append({sql, values});
         });
     }
@@ -96,12 +95,16 @@ struct PlanRecorder
         const auto statements = m_statements;
         m_store.setStatementObserver({});
         QStringList out;
-        for (const auto& [sql, values] : statements)
-            out << m_ts.plan(sql, values);
+        for (const auto& [sql, values] : statements) {
+            QSqlQuery q = m_store.execute(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values);
+            QString plan;
+            while (q.next())
+                plan += q.value(3).toString() + QLatin1Char('\n');
+            out << plan;
+        }
         return out;
     }
 
-    TempStore& m_ts;
     Store& m_store;
     QList<std::pair<QString, QVariantList>> m_statements;
 };
@@ -130,16 +133,12 @@ public:
 
 } // namespace
 
-class DataTable : public zav::test::StoreEngineTest
-{
-};
-
 // ---------------------------------------------------------------------------
 // Navigation
 
-TEST_P(DataTable, OpensOnTheFirstRowAndWalksBothWaysInIndexOrder)
+TEST(DataTable, OpensOnTheFirstRowAndWalksBothWaysInIndexOrder)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     fillAccounts(ts);
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     EXPECT_TRUE(t->bof());
@@ -162,9 +161,9 @@ TEST_P(DataTable, OpensOnTheFirstRowAndWalksBothWaysInIndexOrder)
     EXPECT_EQ(walk(*t, s("CDGOCTA")).first(), s("2205"));
 }
 
-TEST_P(DataTable, EmptyTableIsBofAndEofAndRefusesDelete)
+TEST(DataTable, EmptyTableIsBofAndEofAndRefusesDelete)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     EXPECT_TRUE(t->isEmpty());
     EXPECT_TRUE(t->bof());
@@ -176,9 +175,9 @@ TEST_P(DataTable, EmptyTableIsBofAndEofAndRefusesDelete)
     EXPECT_THROW(t->deleteRecord(), DataError);
 }
 
-TEST_P(DataTable, PagesThroughManyRowsWithRepeatedKeysWithoutLosingAny)
+TEST(DataTable, PagesThroughManyRowsWithRepeatedKeysWithoutLosingAny)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     QList<QVariantList> rows;
     // 500 rows over 7 accounts: long runs of equal keys across page borders.
     for (int i = 0; i < 500; ++i)
@@ -210,9 +209,9 @@ TEST_P(DataTable, PagesThroughManyRowsWithRepeatedKeysWithoutLosingAny)
 // ---------------------------------------------------------------------------
 // Seeks, ranges, locates
 
-TEST_P(DataTable, FindKeyAndFindNearestOnSingleCompoundDateAndPartialKeys)
+TEST(DataTable, FindKeyAndFindNearestOnSingleCompoundDateAndPartialKeys)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     ts.insertRows(s("MOVTOS"), {"CDGOCTA", "FECHA", "NUMERO", "VALOR"},
                   {
                       {"1105", QDate(2024, 1, 5), 2, 1.0},
@@ -264,9 +263,9 @@ TEST_P(DataTable, FindKeyAndFindNearestOnSingleCompoundDateAndPartialKeys)
     EXPECT_EQ(t->fieldByName(s("CDGOCTA"))->asString(), s("1110"));
 }
 
-TEST_P(DataTable, RangesOnFullAndPartialKeys)
+TEST(DataTable, RangesOnFullAndPartialKeys)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     QList<QVariantList> rows;
     const char* accounts[] = {"1105", "1110", "1115", "1120", "2205"};
     int n = 0;
@@ -301,9 +300,9 @@ TEST_P(DataTable, RangesOnFullAndPartialKeys)
     EXPECT_EQ(t->recordCount(), 15);
 }
 
-TEST_P(DataTable, LocateExactPartialAndCaseInsensitiveOnOneAndSeveralFields)
+TEST(DataTable, LocateExactPartialAndCaseInsensitiveOnOneAndSeveralFields)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     fillAccounts(ts);
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     struct Case
@@ -345,16 +344,16 @@ TEST_P(DataTable, LocateExactPartialAndCaseInsensitiveOnOneAndSeveralFields)
     EXPECT_EQ(t->fieldByName(s("CDGOCTA"))->asString(), s("2205")); // lookup does not move
 }
 
-TEST_P(DataTable, SeeksRangesAndLocatesOnKeysAreIndexSearches)
+TEST(DataTable, SeeksRangesAndLocatesOnKeysAreIndexSearches)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     QList<QVariantList> rows;
     for (int i = 0; i < 300; ++i)
         rows << QVariantList{QStringLiteral("%1").arg(1000 + i), QStringLiteral("Nombre %1").arg(i), double(i % 4),
                              QDate(2024, 1, 1).addDays(i)};
     ts.insertRows(s("CUENTAS"), {"CDGOCTA", "NOMBCTA", "SALDO", "FECHA"}, rows);
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
-    PlanRecorder rec(ts);
+    PlanRecorder rec(*ts.store());
     ASSERT_TRUE(t->findKey({"1150"}));
     for (int i = 0; i < 100; ++i)
         t->next(); // pages on past the first window
@@ -376,7 +375,7 @@ TEST_P(DataTable, SeeksRangesAndLocatesOnKeysAreIndexSearches)
     const QStringList plans = rec.plans();
     ASSERT_FALSE(plans.isEmpty());
     for (const QString& plan : plans)
-        EXPECT_FALSE(TempStore::planScansTable(engine(), plan)) << qPrintable(plan);
+        EXPECT_FALSE(plan.contains(QLatin1String("SCAN"))) << qPrintable(plan);
     if (qEnvironmentVariableIsSet("ZAV_SHOW_PLANS"))
         for (const auto& [sql, values] : rec.m_statements)
             qDebug().noquote() << sql;
@@ -388,9 +387,9 @@ TEST_P(DataTable, SeeksRangesAndLocatesOnKeysAreIndexSearches)
 // ---------------------------------------------------------------------------
 // Filters
 
-TEST_P(DataTable, FiltersWithQuotesWildcardsDatesAndLogicals)
+TEST(DataTable, FiltersWithQuotesWildcardsDatesAndLogicals)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     fillAccounts(ts);
     ts.insertRows(s("CUENTAS"), {"CDGOCTA", "NOMBCTA"}, {{"3", "D'Alessandro"}});
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
@@ -423,9 +422,9 @@ TEST_P(DataTable, FiltersWithQuotesWildcardsDatesAndLogicals)
     EXPECT_FALSE(t->filtered());
 }
 
-TEST_P(DataTable, InjectionTextIsStoredAndFoundVerbatim)
+TEST(DataTable, InjectionTextIsStoredAndFoundVerbatim)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     fillAccounts(ts);
     const QString evil = s("' OR 1=1 --");
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
@@ -456,9 +455,9 @@ TEST_P(DataTable, InjectionTextIsStoredAndFoundVerbatim)
 // ---------------------------------------------------------------------------
 // Master and detail
 
-TEST_P(DataTable, DetailFollowsItsMasterAndCanBeDetachedAndRestored)
+TEST(DataTable, DetailFollowsItsMasterAndCanBeDetachedAndRestored)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     fillAccounts(ts);
     ts.insertRows(s("MOVTOS"), {"CDGOCTA", "NUMERO"}, {{"1105", 1}, {"1110", 2}, {"1105", 3}, {"2205", 4}});
     auto master = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
@@ -495,9 +494,9 @@ TEST_P(DataTable, DetailFollowsItsMasterAndCanBeDetachedAndRestored)
 // ---------------------------------------------------------------------------
 // Deleted rows
 
-TEST_P(DataTable, DeletedRowsAreHiddenStampedAndRecalled)
+TEST(DataTable, DeletedRowsAreHiddenStampedAndRecalled)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     fillAccounts(ts);
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     ASSERT_TRUE(t->findKey({"1110"}));
@@ -532,9 +531,9 @@ TEST_P(DataTable, DeletedRowsAreHiddenStampedAndRecalled)
     EXPECT_EQ(t->fieldByName(s("CDGOCTA"))->asString(), s("1110"));
 }
 
-TEST_P(DataTable, RecallRefusedWhenALiveRowHoldsTheUniqueKey)
+TEST(DataTable, RecallRefusedWhenALiveRowHoldsTheUniqueKey)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     fillAccounts(ts);
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     ASSERT_TRUE(t->findKey({"1110"}));
@@ -552,9 +551,9 @@ TEST_P(DataTable, RecallRefusedWhenALiveRowHoldsTheUniqueKey)
 // ---------------------------------------------------------------------------
 // Stored values
 
-TEST_P(DataTable, ValuesTakeTheirStoredForm)
+TEST(DataTable, ValuesTakeTheirStoredForm)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     t->append();
     // Fields of a new row start empty: '' text, 0 numbers, no date, no logical.
@@ -601,9 +600,9 @@ TEST_P(DataTable, ValuesTakeTheirStoredForm)
 // ---------------------------------------------------------------------------
 // Editing, events and locks
 
-TEST_P(DataTable, EditPostCancelDeleteRunTheirEventsAndLocksInOrder)
+TEST(DataTable, EditPostCancelDeleteRunTheirEventsAndLocksInOrder)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     fillAccounts(ts);
     auto locker = std::make_shared<FakeLocker>();
     ts.store()->setRecordLocker(locker);
@@ -658,9 +657,9 @@ TEST_P(DataTable, EditPostCancelDeleteRunTheirEventsAndLocksInOrder)
     ts.store()->setRecordLocker(nullptr);
 }
 
-TEST_P(DataTable, EditReadsOtherUsersChangesAndRetriesALockThroughOnEditError)
+TEST(DataTable, EditReadsOtherUsersChangesAndRetriesALockThroughOnEditError)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     fillAccounts(ts);
     auto locker = std::make_shared<FakeLocker>();
     ts.store()->setRecordLocker(locker);
@@ -694,9 +693,9 @@ TEST_P(DataTable, EditReadsOtherUsersChangesAndRetriesALockThroughOnEditError)
     ts.store()->setRecordLocker(nullptr);
 }
 
-TEST_P(DataTable, RequiredFieldsAndFailedPostsKeepTheRowBeingEdited)
+TEST(DataTable, RequiredFieldsAndFailedPostsKeepTheRowBeingEdited)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     fillAccounts(ts);
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     t->fieldByName(s("NOMBCTA"))->setRequired(true);
@@ -718,9 +717,9 @@ TEST_P(DataTable, RequiredFieldsAndFailedPostsKeepTheRowBeingEdited)
     EXPECT_EQ(t->recordCount(), 6);
 }
 
-TEST_P(DataTable, CalculatedAndLookupFieldsFollowTheRow)
+TEST(DataTable, CalculatedAndLookupFieldsFollowTheRow)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     fillAccounts(ts);
     ts.insertRows(s("MOVTOS"), {"CDGOCTA", "NUMERO", "VALOR"}, {{"1105", 1, 100.0}, {"1110", 2, 50.0}});
     auto accounts = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
@@ -752,9 +751,9 @@ TEST_P(DataTable, CalculatedAndLookupFieldsFollowTheRow)
     EXPECT_EQ(doubled->displayLabel(), s("Doble"));
 }
 
-TEST_P(DataTable, DataSourceTellsWidgetsAndStaysQuietWhileControlsAreDisabled)
+TEST(DataTable, DataSourceTellsWidgetsAndStaysQuietWhileControlsAreDisabled)
 {
-    TempStore ts(engine(), s(kLayout));
+    TempStore ts(s(kLayout));
     fillAccounts(ts);
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     DataSource ds(t.get());
@@ -779,5 +778,3 @@ TEST_P(DataTable, DataSourceTellsWidgetsAndStaysQuietWhileControlsAreDisabled)
     t->enableControls();
     EXPECT_EQ(data, before + 1);
 }
-
-ZAV_INSTANTIATE_ENGINE_SUITE(DataTable);

@@ -8,11 +8,6 @@ namespace zav::data {
 
 StoreBackend::~StoreBackend() = default;
 
-bool StoreBackend::failedStatementAbortsTransaction() const
-{
-    return false;
-}
-
 std::shared_ptr<RecordLocker> StoreBackend::createRecordLocker(const QString&, const QSqlDatabase&) const
 {
     return nullptr;

@@ -398,7 +398,9 @@ void TOLMNumDBEdit::ensureNotEmpty()
 {
     if (text().isEmpty()) {
         setText(formatNumber(0));
-        setCursorPosition(int(text().size()));
+        // Just after the whole part's 0, so the next digit replaces it.
+        const int sep = int(text().indexOf(decimalSep()));
+        setCursorPosition(sep >= 0 ? sep : int(text().size()));
     }
 }
 

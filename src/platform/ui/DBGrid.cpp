@@ -27,6 +27,19 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(t
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::titleClicked);
     connect(m_model, &DatasetModel::currentRowChanged, this, &DBGrid::followDataset);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::applyColumnWidths);
+    // While rows go in or out the view moves its current index by itself;
+    // that must not move the dataset (it may be in the middle of a post).
+    auto begin = [this] { ++m_modelChanging; };
+    auto end = [this] {
+        if (--m_modelChanging == 0)
+            followDataset(m_model->currentRow());
+    };
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, begin);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, end);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, end);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, begin);
+    connect(m_model, &QAbstractItemModel::modelReset, this, end);
 }
 
 DBGrid::~DBGrid() = default;
@@ -138,12 +151,21 @@ void DBGrid::followDataset(int row)
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_following || !current.isValid())
+    if (m_following || m_modelChanging > 0 || !current.isValid())
         return;
     if (current.row() == m_model->currentRow())
         return;
     if (!m_model->moveToRow(current.row()))
         followDataset(m_model->currentRow());
+}
+
+void DBGrid::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    // The view moves its current index off rows about to go; the dataset
+    // stays where it is.
+    ++m_modelChanging;
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+    --m_modelChanging;
 }
 
 void DBGrid::scrollContentsBy(int dx, int dy)

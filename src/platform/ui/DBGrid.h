@@ -53,6 +53,7 @@ Q_SIGNALS:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     void followDataset(int row);
@@ -60,6 +61,7 @@ private:
 
     DatasetModel* m_model;
     bool m_following = false;
+    int m_modelChanging = 0; // rows going in or out: the view's current moves by itself
     bool m_explicitColumns = false;
 };
 

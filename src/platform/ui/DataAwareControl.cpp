@@ -18,7 +18,10 @@ DataAwareControl::~DataAwareControl() = default;
 
 void DataAwareControl::setValue(const QVariant& value)
 {
+    // The widget's own change signal must not count as a second change.
+    m_displaying = true;
     display(value);
+    m_displaying = false;
     m_modified = true;
     Q_EMIT m_link->valueChanged();
 }
@@ -150,7 +153,8 @@ bool DataAwareControl::userChanged()
     if (ds && field() && ds->active() && !ds->isEditing()) {
         if (!isEditable())
             return false;
-        const QVariant typed = value();
+        // The notifications of the edit are not shown (m_displaying), so
+        // the widget keeps exactly what the user has typed so far.
         m_displaying = true;
         try {
             ds->edit();
@@ -164,7 +168,6 @@ bool DataAwareControl::userChanged()
             Dialogs::error(e.message());
             return false;
         }
-        display(typed);
         m_displaying = false;
         refreshEditable();
     }

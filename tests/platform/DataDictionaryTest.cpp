@@ -6,6 +6,7 @@
 #include "platform/data/DictionaryInstaller.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
 #include <QDir>
@@ -22,7 +23,11 @@ QString dictionaryRoot()
 
 } // namespace
 
-TEST(DataDictionary, ParsesFieldsInColumnOrderWithTypesAndTags)
+class DataDictionary : public zav::test::StoreEngineTest
+{
+};
+
+TEST(DataDictionaryText, ParsesFieldsInColumnOrderWithTypesAndTags)
 {
     const Dictionary d = Dictionary::parse(QStringLiteral(R"(
 # a comment
@@ -61,7 +66,7 @@ index PEND: CODIGO+DTOS(FECHA) for: VALOR <> 0 AND NOTAS = 'for: x'
     EXPECT_EQ(t->indexes[1].condition, QStringLiteral("VALOR <> 0 AND NOTAS = 'for: x'"));
 }
 
-TEST(DataDictionary, RefusesMalformedTextNamingTheLine)
+TEST(DataDictionaryText, RefusesMalformedTextNamingTheLine)
 {
     struct Case
     {
@@ -91,7 +96,7 @@ TEST(DataDictionary, RefusesMalformedTextNamingTheLine)
     }
 }
 
-TEST(DataDictionary, RefusesMoreThanFifteenTags)
+TEST(DataDictionaryText, RefusesMoreThanFifteenTags)
 {
     QString text = QStringLiteral("table T\n  A Character 1\n");
     for (int i = 0; i < 16; ++i)
@@ -99,9 +104,9 @@ TEST(DataDictionary, RefusesMoreThanFifteenTags)
     EXPECT_THROW(Dictionary::parse(text), DataError);
 }
 
-TEST(DataDictionary, InstallCreatesEveryGlobalTableOfTheRepository)
+TEST_P(DataDictionary, InstallCreatesEveryGlobalTableOfTheRepository)
 {
-    zav::test::TempStore global;
+    zav::test::TempStore global(engine());
     DictionaryInstaller::install(*global.store(), dictionaryRoot());
     const Dictionary globalDict = Dictionary::loadFolder(QDir(dictionaryRoot()).filePath(QStringLiteral("global")));
     ASSERT_NE(globalDict.find(QStringLiteral("ZAVSTRUC")), nullptr);
@@ -111,15 +116,15 @@ TEST(DataDictionary, InstallCreatesEveryGlobalTableOfTheRepository)
     EXPECT_NO_THROW(DictionaryInstaller::install(*global.store(), dictionaryRoot()));
 }
 
-TEST(DataDictionary, EveryCompanyTableOfTheRepositoryCanBeCreatedFromItsRows)
+TEST_P(DataDictionary, EveryCompanyTableOfTheRepositoryCanBeCreatedFromItsRows)
 {
     const QString companyFolder = QDir(dictionaryRoot()).filePath(QStringLiteral("company"));
     if (!QDir(companyFolder).exists())
         GTEST_SKIP() << "the repository has no company dictionary yet";
-    zav::test::TempStore global;
+    zav::test::TempStore global(engine());
     DictionaryInstaller::install(*global.store(), dictionaryRoot());
     const Dictionary company = Dictionary::loadFolder(companyFolder);
-    zav::test::TempStore year;
+    zav::test::TempStore year(engine());
     for (const TableDef& t : company.tables())
         EXPECT_NO_THROW(year.store()->createTable(t)) << qPrintable(t.name);
     auto structure = global.openTable(QStringLiteral("ZAVSTRUC"));
@@ -130,3 +135,5 @@ TEST(DataDictionary, EveryCompanyTableOfTheRepositoryCanBeCreatedFromItsRows)
     auto files = global.openTable(QStringLiteral("ZAVFILES"));
     EXPECT_EQ(files->recordCount(), company.tables().size());
 }
+
+ZAV_INSTANTIATE_ENGINE_SUITE(DataDictionary);

@@ -3,6 +3,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
+#include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
 #include <QDate>
@@ -28,7 +29,11 @@ QString s(const char* text)
 
 } // namespace
 
-TEST(DataQuery, PositionalTextKeepsLiteralsCommentsAndCasts)
+class DataQuery : public zav::test::StoreEngineTest
+{
+};
+
+TEST(DataQueryText, PositionalTextKeepsLiteralsCommentsAndCasts)
 {
     QVariantList values;
     const QString sql =
@@ -39,9 +44,9 @@ TEST(DataQuery, PositionalTextKeepsLiteralsCommentsAndCasts)
     EXPECT_THROW(Query::positional(s("SELECT :falta"), {}, nullptr), DataError);
 }
 
-TEST(DataQuery, ReadsTypedRowsWithParametersAndNavigatesLikeATable)
+TEST_P(DataQuery, ReadsTypedRowsWithParametersAndNavigatesLikeATable)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     ts.insertRows(
         s("MOVTOS"), {"CDGOCTA", "FECHMVK", "VALOR"},
         {{"1105", QDate(2024, 1, 10), 5.0}, {"1105", QDate(2024, 2, 10), 7.0}, {"1110", QDate(2024, 3, 1), 1.0}});
@@ -77,3 +82,5 @@ TEST(DataQuery, ReadsTypedRowsWithParametersAndNavigatesLikeATable)
     sum.open();
     EXPECT_TRUE(sum.field(0)->isNull());
 }
+
+ZAV_INSTANTIATE_ENGINE_SUITE(DataQuery);

@@ -12,6 +12,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/TableSchema.h"
 #include "platform/data/Transaction.h"
+#include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
 #include <QDir>
@@ -57,9 +58,13 @@ int liveCount(Store& store, const QString& table)
 
 } // namespace
 
-TEST(DataStore, CreatedTableKeepsColumnOrderAndShowsLiveRowsUnderItsName)
+class DataStore : public zav::test::StoreEngineTest
 {
-    TempStore ts(QString::fromUtf8(kLayout));
+};
+
+TEST_P(DataStore, CreatedTableKeepsColumnOrderAndShowsLiveRowsUnderItsName)
+{
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
     // SELECT * through the table's own name: the fields in dictionary order,
     // then the record number; the deleted flag and key columns stay hidden.
     EXPECT_EQ(columnsOf(*ts.store(), QStringLiteral("SELECT * FROM CUENTAS")),
@@ -69,9 +74,9 @@ TEST(DataStore, CreatedTableKeepsColumnOrderAndShowsLiveRowsUnderItsName)
     EXPECT_EQ(ts.store()->tableNames(), (QStringList{"CUENTAS", "SINTAGS"}));
 }
 
-TEST(DataStore, RefusesAnEmptyFieldListAndATableThatExists)
+TEST_P(DataStore, RefusesAnEmptyFieldListAndATableThatExists)
 {
-    TempStore ts(QString::fromUtf8(kLayout));
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
     TableDef empty;
     empty.name = QStringLiteral("VACIA");
     EXPECT_THROW(ts.store()->createTable(empty), DataError);
@@ -82,9 +87,9 @@ TEST(DataStore, RefusesAnEmptyFieldListAndATableThatExists)
     EXPECT_THROW(ts.store()->createTable(again), DataError);
 }
 
-TEST(DataStore, BadIndexKeyRefusesTheWholeTable)
+TEST_P(DataStore, BadIndexKeyRefusesTheWholeTable)
 {
-    TempStore ts;
+    TempStore ts(engine());
     TableDef def;
     def.name = QStringLiteral("MALA");
     def.fields = {FieldDef{QStringLiteral("A"), FieldType::Character, 4, 0}};
@@ -93,9 +98,9 @@ TEST(DataStore, BadIndexKeyRefusesTheWholeTable)
     EXPECT_FALSE(ts.store()->hasTable(QStringLiteral("MALA")));
 }
 
-TEST(DataStore, UniqueTagsCountOnlyLiveRowsTheirForConditionAdmits)
+TEST_P(DataStore, UniqueTagsCountOnlyLiveRowsTheirForConditionAdmits)
 {
-    TempStore ts(QString::fromUtf8(kLayout));
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
     auto t = ts.openTable(QStringLiteral("CUENTAS"));
     const auto add = [&](const char* code, const char* name, double saldo) {
         t->append();
@@ -117,9 +122,9 @@ TEST(DataStore, UniqueTagsCountOnlyLiveRowsTheirForConditionAdmits)
     EXPECT_NO_THROW(add("1105", "CAJA NUEVA", 0));
 }
 
-TEST(DataStore, SqlThroughTheTableNameSeesAndWritesOnlyLiveRows)
+TEST_P(DataStore, SqlThroughTheTableNameSeesAndWritesOnlyLiveRows)
 {
-    TempStore ts(QString::fromUtf8(kLayout));
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
     Store& s = *ts.store();
     ts.insertRows(QStringLiteral("CUENTAS"), {"CDGOCTA", "NOMBCTA"}, {{"1", "A"}, {"2", "B"}, {"3", "C"}});
     Query q(&ts.connection());
@@ -148,9 +153,9 @@ TEST(DataStore, SqlThroughTheTableNameSeesAndWritesOnlyLiveRows)
     EXPECT_DOUBLE_EQ(check.fieldByName(QStringLiteral("SALDO"))->asFloat(), 10.5);
 }
 
-TEST(DataStore, PackRemovesDeletedRowsForGood)
+TEST_P(DataStore, PackRemovesDeletedRowsForGood)
 {
-    TempStore ts(QString::fromUtf8(kLayout));
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
     ts.insertRows(QStringLiteral("CUENTAS"), {"CDGOCTA"}, {{"1"}, {"2"}, {"3"}});
     auto t = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
     ASSERT_TRUE(t->findKey({QStringLiteral("2")}));
@@ -160,9 +165,9 @@ TEST(DataStore, PackRemovesDeletedRowsForGood)
     EXPECT_EQ(t->recordCount(), 2);
 }
 
-TEST(DataStore, UnitOfWorkCommitsWholeOrNothing)
+TEST_P(DataStore, UnitOfWorkCommitsWholeOrNothing)
 {
-    TempStore ts(QString::fromUtf8(kLayout));
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
     Store& s = *ts.store();
     {
         Transaction tx(s);
@@ -189,9 +194,9 @@ TEST(DataStore, UnitOfWorkCommitsWholeOrNothing)
     EXPECT_EQ(liveCount(s, QStringLiteral("CUENTAS")), 2);
 }
 
-TEST(DataStore, BulkInsertCommitsInBatchesAndRollsBackAnUnfinishedOne)
+TEST_P(DataStore, BulkInsertCommitsInBatchesAndRollsBackAnUnfinishedOne)
 {
-    TempStore ts(QString::fromUtf8(kLayout));
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
     {
         BulkInsert bulk(*ts.store(), QStringLiteral("CUENTAS"), {"CDGOCTA"}, 2);
         bulk.add({"1"});
@@ -202,9 +207,9 @@ TEST(DataStore, BulkInsertCommitsInBatchesAndRollsBackAnUnfinishedOne)
     EXPECT_EQ(liveCount(*ts.store(), QStringLiteral("CUENTAS")), 2);
 }
 
-TEST(DataStore, ConnectionResolvesAliasesThroughTheResolver)
+TEST_P(DataStore, ConnectionResolvesAliasesThroughTheResolver)
 {
-    TempStore ts(QString::fromUtf8(kLayout));
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
     const QString folder = ts.path();
     Connection::setAliasResolver([folder](const QString& alias) -> std::optional<QString> {
         if (alias.compare(QStringLiteral("ZavrinoTablas"), Qt::CaseInsensitive) == 0)
@@ -225,18 +230,18 @@ TEST(DataStore, ConnectionResolvesAliasesThroughTheResolver)
     Connection::setAliasResolver({});
 }
 
-TEST(DataStore, OnlyColumnsOfTheTableReachSql)
+TEST_P(DataStore, OnlyColumnsOfTheTableReachSql)
 {
-    TempStore ts(QString::fromUtf8(kLayout));
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
     auto schema = ts.store()->schema(QStringLiteral("CUENTAS"));
-    EXPECT_EQ(schema->column(QStringLiteral("saldo")), QStringLiteral("\"SALDO\""));
+    EXPECT_EQ(schema->column(QStringLiteral("saldo")), ts.store()->dialect().quoteIdentifier(QStringLiteral("SALDO")));
     EXPECT_THROW(schema->column(QStringLiteral("SALDO; DROP TABLE CUENTAS")), DataError);
     EXPECT_THROW(schema->column(QStringLiteral("MDB13")), DataError);
     auto t = ts.openTable(QStringLiteral("CUENTAS"));
     EXPECT_THROW(t->fieldByName(QStringLiteral("MDB") + QStringLiteral("13")), DataError);
 }
 
-TEST(DataStore, FolderDeletedAndMadeAgainGetsAFreshDatabase)
+TEST_P(DataStore, FolderDeletedAndMadeAgainGetsAFreshDatabase)
 {
     QTemporaryDir base;
     const QString folder = base.filePath(QStringLiteral("MVTO2024"));
@@ -250,4 +255,31 @@ TEST(DataStore, FolderDeletedAndMadeAgainGetsAFreshDatabase)
     auto second = Store::open(folder);
     EXPECT_NE(first, second);
     EXPECT_FALSE(second->hasTable(QStringLiteral("SINTAGS")));
+    first.reset();
+    second.reset();
+    if (engine() == Dialect::Engine::Postgres)
+        TempStore::dropServerSchemas(folder);
 }
+
+TEST_P(DataStore, ProgramSqlWithUnquotedUpperCaseNamesReachesTheStoredTables)
+{
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    ts.insertRows(QStringLiteral("CUENTAS"), {"CDGOCTA", "NOMBCTA", "SALDO"},
+                  {{"1105", "CAJA", 2.5}, {"1110", "BANCOS", 4.0}, {"1120", "OTRA", 1.0}});
+    Query q(&ts.connection());
+    q.setSql(QStringLiteral("SELECT SUM(SALDO) AS TOTAL FROM CUENTAS WHERE CDGOCTA <= :c"));
+    q.bind(QStringLiteral("c"), QStringLiteral("1110"));
+    q.open();
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("TOTAL"))->asFloat(), 6.5);
+    q.close();
+    // Quoted the way the engine quotes them, and in lower case, the names
+    // reach the same table.
+    const Dialect& d = ts.store()->dialect();
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM ") + d.quoteIdentifier(QStringLiteral("CUENTAS")) +
+             QStringLiteral(" WHERE ") + d.quoteIdentifier(QStringLiteral("CDGOCTA")) +
+             QStringLiteral(" <= :c AND cdgocta <= :c"));
+    q.open();
+    EXPECT_EQ(q.field(0)->asInteger(), 2);
+}
+
+ZAV_INSTANTIATE_ENGINE_SUITE(DataStore);

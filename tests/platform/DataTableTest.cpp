@@ -9,6 +9,7 @@
 #include "platform/data/RecordLocker.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
 #include <QDate>
@@ -80,10 +81,10 @@ void fillAccounts(TempStore& ts)
 // Records the SQL a store runs, to ask the engine how it runs it.
 struct PlanRecorder
 {
-    explicit PlanRecorder(Store& store) : m_store(store)
+    explicit PlanRecorder(TempStore& ts) : m_ts(ts), m_store(*ts.store())
     {
-        store.setStatementObserver([this](const QString& sql, const QVariantList& values) {
-            if (sql.startsWith(QLatin1String("SELECT")) && sql.contains(QLatin1String("ZAV_T_")))
+        m_store.setStatementObserver([this](const QString& sql, const QVariantList& values) {
+            if (sql.startsWith(QLatin1String("SELECT")) && sql.contains(QLatin1String("ZAV_T_"), Qt::CaseInsensitive))
                 m_statements.append({sql, values});
         });
     }
@@ -95,16 +96,12 @@ struct PlanRecorder
         const auto statements = m_statements;
         m_store.setStatementObserver({});
         QStringList out;
-        for (const auto& [sql, values] : statements) {
-            QSqlQuery q = m_store.execute(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values);
-            QString plan;
-            while (q.next())
-                plan += q.value(3).toString() + QLatin1Char('\n');
-            out << plan;
-        }
+        for (const auto& [sql, values] : statements)
+            out << m_ts.plan(sql, values);
         return out;
     }
 
+    TempStore& m_ts;
     Store& m_store;
     QList<std::pair<QString, QVariantList>> m_statements;
 };
@@ -133,12 +130,16 @@ public:
 
 } // namespace
 
+class DataTable : public zav::test::StoreEngineTest
+{
+};
+
 // ---------------------------------------------------------------------------
 // Navigation
 
-TEST(DataTable, OpensOnTheFirstRowAndWalksBothWaysInIndexOrder)
+TEST_P(DataTable, OpensOnTheFirstRowAndWalksBothWaysInIndexOrder)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     fillAccounts(ts);
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     EXPECT_TRUE(t->bof());
@@ -161,9 +162,9 @@ TEST(DataTable, OpensOnTheFirstRowAndWalksBothWaysInIndexOrder)
     EXPECT_EQ(walk(*t, s("CDGOCTA")).first(), s("2205"));
 }
 
-TEST(DataTable, EmptyTableIsBofAndEofAndRefusesDelete)
+TEST_P(DataTable, EmptyTableIsBofAndEofAndRefusesDelete)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     EXPECT_TRUE(t->isEmpty());
     EXPECT_TRUE(t->bof());
@@ -175,9 +176,9 @@ TEST(DataTable, EmptyTableIsBofAndEofAndRefusesDelete)
     EXPECT_THROW(t->deleteRecord(), DataError);
 }
 
-TEST(DataTable, PagesThroughManyRowsWithRepeatedKeysWithoutLosingAny)
+TEST_P(DataTable, PagesThroughManyRowsWithRepeatedKeysWithoutLosingAny)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     QList<QVariantList> rows;
     // 500 rows over 7 accounts: long runs of equal keys across page borders.
     for (int i = 0; i < 500; ++i)
@@ -209,9 +210,9 @@ TEST(DataTable, PagesThroughManyRowsWithRepeatedKeysWithoutLosingAny)
 // ---------------------------------------------------------------------------
 // Seeks, ranges, locates
 
-TEST(DataTable, FindKeyAndFindNearestOnSingleCompoundDateAndPartialKeys)
+TEST_P(DataTable, FindKeyAndFindNearestOnSingleCompoundDateAndPartialKeys)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     ts.insertRows(s("MOVTOS"), {"CDGOCTA", "FECHA", "NUMERO", "VALOR"},
                   {
                       {"1105", QDate(2024, 1, 5), 2, 1.0},
@@ -263,9 +264,9 @@ TEST(DataTable, FindKeyAndFindNearestOnSingleCompoundDateAndPartialKeys)
     EXPECT_EQ(t->fieldByName(s("CDGOCTA"))->asString(), s("1110"));
 }
 
-TEST(DataTable, RangesOnFullAndPartialKeys)
+TEST_P(DataTable, RangesOnFullAndPartialKeys)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     QList<QVariantList> rows;
     const char* accounts[] = {"1105", "1110", "1115", "1120", "2205"};
     int n = 0;
@@ -300,9 +301,9 @@ TEST(DataTable, RangesOnFullAndPartialKeys)
     EXPECT_EQ(t->recordCount(), 15);
 }
 
-TEST(DataTable, LocateExactPartialAndCaseInsensitiveOnOneAndSeveralFields)
+TEST_P(DataTable, LocateExactPartialAndCaseInsensitiveOnOneAndSeveralFields)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     fillAccounts(ts);
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     struct Case
@@ -344,16 +345,16 @@ TEST(DataTable, LocateExactPartialAndCaseInsensitiveOnOneAndSeveralFields)
     EXPECT_EQ(t->fieldByName(s("CDGOCTA"))->asString(), s("2205")); // lookup does not move
 }
 
-TEST(DataTable, SeeksRangesAndLocatesOnKeysAreIndexSearches)
+TEST_P(DataTable, SeeksRangesAndLocatesOnKeysAreIndexSearches)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     QList<QVariantList> rows;
     for (int i = 0; i < 300; ++i)
         rows << QVariantList{QStringLiteral("%1").arg(1000 + i), QStringLiteral("Nombre %1").arg(i), double(i % 4),
                              QDate(2024, 1, 1).addDays(i)};
     ts.insertRows(s("CUENTAS"), {"CDGOCTA", "NOMBCTA", "SALDO", "FECHA"}, rows);
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
-    PlanRecorder rec(*ts.store());
+    PlanRecorder rec(ts);
     ASSERT_TRUE(t->findKey({"1150"}));
     for (int i = 0; i < 100; ++i)
         t->next(); // pages on past the first window
@@ -375,7 +376,7 @@ TEST(DataTable, SeeksRangesAndLocatesOnKeysAreIndexSearches)
     const QStringList plans = rec.plans();
     ASSERT_FALSE(plans.isEmpty());
     for (const QString& plan : plans)
-        EXPECT_FALSE(plan.contains(QLatin1String("SCAN"))) << qPrintable(plan);
+        EXPECT_FALSE(TempStore::planScansTable(engine(), plan)) << qPrintable(plan);
     if (qEnvironmentVariableIsSet("ZAV_SHOW_PLANS"))
         for (const auto& [sql, values] : rec.m_statements)
             qDebug().noquote() << sql;
@@ -387,9 +388,9 @@ TEST(DataTable, SeeksRangesAndLocatesOnKeysAreIndexSearches)
 // ---------------------------------------------------------------------------
 // Filters
 
-TEST(DataTable, FiltersWithQuotesWildcardsDatesAndLogicals)
+TEST_P(DataTable, FiltersWithQuotesWildcardsDatesAndLogicals)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     fillAccounts(ts);
     ts.insertRows(s("CUENTAS"), {"CDGOCTA", "NOMBCTA"}, {{"3", "D'Alessandro"}});
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
@@ -422,9 +423,9 @@ TEST(DataTable, FiltersWithQuotesWildcardsDatesAndLogicals)
     EXPECT_FALSE(t->filtered());
 }
 
-TEST(DataTable, InjectionTextIsStoredAndFoundVerbatim)
+TEST_P(DataTable, InjectionTextIsStoredAndFoundVerbatim)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     fillAccounts(ts);
     const QString evil = s("' OR 1=1 --");
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
@@ -455,9 +456,9 @@ TEST(DataTable, InjectionTextIsStoredAndFoundVerbatim)
 // ---------------------------------------------------------------------------
 // Master and detail
 
-TEST(DataTable, DetailFollowsItsMasterAndCanBeDetachedAndRestored)
+TEST_P(DataTable, DetailFollowsItsMasterAndCanBeDetachedAndRestored)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     fillAccounts(ts);
     ts.insertRows(s("MOVTOS"), {"CDGOCTA", "NUMERO"}, {{"1105", 1}, {"1110", 2}, {"1105", 3}, {"2205", 4}});
     auto master = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
@@ -494,9 +495,9 @@ TEST(DataTable, DetailFollowsItsMasterAndCanBeDetachedAndRestored)
 // ---------------------------------------------------------------------------
 // Deleted rows
 
-TEST(DataTable, DeletedRowsAreHiddenStampedAndRecalled)
+TEST_P(DataTable, DeletedRowsAreHiddenStampedAndRecalled)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     fillAccounts(ts);
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     ASSERT_TRUE(t->findKey({"1110"}));
@@ -531,9 +532,9 @@ TEST(DataTable, DeletedRowsAreHiddenStampedAndRecalled)
     EXPECT_EQ(t->fieldByName(s("CDGOCTA"))->asString(), s("1110"));
 }
 
-TEST(DataTable, RecallRefusedWhenALiveRowHoldsTheUniqueKey)
+TEST_P(DataTable, RecallRefusedWhenALiveRowHoldsTheUniqueKey)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     fillAccounts(ts);
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     ASSERT_TRUE(t->findKey({"1110"}));
@@ -551,9 +552,9 @@ TEST(DataTable, RecallRefusedWhenALiveRowHoldsTheUniqueKey)
 // ---------------------------------------------------------------------------
 // Stored values
 
-TEST(DataTable, ValuesTakeTheirStoredForm)
+TEST_P(DataTable, ValuesTakeTheirStoredForm)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     t->append();
     // Fields of a new row start empty: '' text, 0 numbers, no date, no logical.
@@ -600,9 +601,9 @@ TEST(DataTable, ValuesTakeTheirStoredForm)
 // ---------------------------------------------------------------------------
 // Editing, events and locks
 
-TEST(DataTable, EditPostCancelDeleteRunTheirEventsAndLocksInOrder)
+TEST_P(DataTable, EditPostCancelDeleteRunTheirEventsAndLocksInOrder)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     fillAccounts(ts);
     auto locker = std::make_shared<FakeLocker>();
     ts.store()->setRecordLocker(locker);
@@ -657,9 +658,9 @@ TEST(DataTable, EditPostCancelDeleteRunTheirEventsAndLocksInOrder)
     ts.store()->setRecordLocker(nullptr);
 }
 
-TEST(DataTable, EditReadsOtherUsersChangesAndRetriesALockThroughOnEditError)
+TEST_P(DataTable, EditReadsOtherUsersChangesAndRetriesALockThroughOnEditError)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     fillAccounts(ts);
     auto locker = std::make_shared<FakeLocker>();
     ts.store()->setRecordLocker(locker);
@@ -693,9 +694,9 @@ TEST(DataTable, EditReadsOtherUsersChangesAndRetriesALockThroughOnEditError)
     ts.store()->setRecordLocker(nullptr);
 }
 
-TEST(DataTable, RequiredFieldsAndFailedPostsKeepTheRowBeingEdited)
+TEST_P(DataTable, RequiredFieldsAndFailedPostsKeepTheRowBeingEdited)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     fillAccounts(ts);
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     t->fieldByName(s("NOMBCTA"))->setRequired(true);
@@ -717,9 +718,9 @@ TEST(DataTable, RequiredFieldsAndFailedPostsKeepTheRowBeingEdited)
     EXPECT_EQ(t->recordCount(), 6);
 }
 
-TEST(DataTable, CalculatedAndLookupFieldsFollowTheRow)
+TEST_P(DataTable, CalculatedAndLookupFieldsFollowTheRow)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     fillAccounts(ts);
     ts.insertRows(s("MOVTOS"), {"CDGOCTA", "NUMERO", "VALOR"}, {{"1105", 1, 100.0}, {"1110", 2, 50.0}});
     auto accounts = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
@@ -751,9 +752,9 @@ TEST(DataTable, CalculatedAndLookupFieldsFollowTheRow)
     EXPECT_EQ(doubled->displayLabel(), s("Doble"));
 }
 
-TEST(DataTable, DataSourceTellsWidgetsAndStaysQuietWhileControlsAreDisabled)
+TEST_P(DataTable, DataSourceTellsWidgetsAndStaysQuietWhileControlsAreDisabled)
 {
-    TempStore ts(s(kLayout));
+    TempStore ts(engine(), s(kLayout));
     fillAccounts(ts);
     auto t = ts.openTable(s("CUENTAS"), s("CDGOCTA"));
     DataSource ds(t.get());
@@ -778,3 +779,5 @@ TEST(DataTable, DataSourceTellsWidgetsAndStaysQuietWhileControlsAreDisabled)
     t->enableControls();
     EXPECT_EQ(data, before + 1);
 }
+
+ZAV_INSTANTIATE_ENGINE_SUITE(DataTable);

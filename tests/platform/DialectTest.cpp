@@ -74,11 +74,11 @@ TEST(Dialect, ColumnTypesKeepByteOrderTextAndSortableDates)
 TEST(Dialect, HiddenColumns)
 {
     EXPECT_EQ(lite.recnoColumnDefinition(), QStringLiteral("\"RECNO\" INTEGER PRIMARY KEY"));
-    EXPECT_EQ(pg.recnoColumnDefinition(), QStringLiteral("\"RECNO\" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY"));
+    EXPECT_EQ(pg.recnoColumnDefinition(), QStringLiteral("\"recno\" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY"));
     EXPECT_EQ(lite.deletedColumnDefinition(), QStringLiteral("\"DELETED\" INTEGER NOT NULL DEFAULT 0"));
-    EXPECT_EQ(pg.deletedColumnDefinition(), QStringLiteral("\"DELETED\" boolean NOT NULL DEFAULT FALSE"));
+    EXPECT_EQ(pg.deletedColumnDefinition(), QStringLiteral("\"deleted\" boolean NOT NULL DEFAULT FALSE"));
     EXPECT_EQ(lite.liveRowCondition(), QStringLiteral("\"DELETED\" = 0"));
-    EXPECT_EQ(pg.liveRowCondition(), QStringLiteral("NOT \"DELETED\""));
+    EXPECT_EQ(pg.liveRowCondition(), QStringLiteral("NOT \"deleted\""));
 }
 
 TEST(Dialect, IdentifiersAreQuotedWithEmbeddedQuotesDoubled)
@@ -86,6 +86,15 @@ TEST(Dialect, IdentifiersAreQuotedWithEmbeddedQuotesDoubled)
     EXPECT_EQ(lite.quoteIdentifier(QStringLiteral("A\"B")), QStringLiteral("\"A\"\"B\""));
     EXPECT_THROW(lite.quoteIdentifier(QString()), DataError);
     EXPECT_THROW(pg.quoteIdentifier(QStringLiteral("A") + QChar(0)), DataError);
+}
+
+TEST(Dialect, PostgresNamesAreTheLowerCaseAnUnquotedNameFoldsTo)
+{
+    EXPECT_EQ(pg.quoteIdentifier(QStringLiteral("TBLKONHI")), QStringLiteral("\"tblkonhi\""));
+    EXPECT_EQ(pg.quoteIdentifier(QStringLiteral("Zav_T_MDB01")), QStringLiteral("\"zav_t_mdb01\""));
+    // Only ASCII letters fold, as the server folds them.
+    EXPECT_EQ(pg.quoteIdentifier(QStringLiteral("AÑO")), QStringLiteral("\"aÑo\""));
+    EXPECT_EQ(lite.quoteIdentifier(QStringLiteral("TBLKONHI")), QStringLiteral("\"TBLKONHI\""));
 }
 
 TEST(Dialect, LimitAndOffset)
@@ -140,14 +149,14 @@ TEST(Dialect, IndexesOfBothEnginesAndInsertIfAbsent)
               QStringLiteral("CREATE INDEX \"TBL_TAG\" ON \"TBL\" (\"ACCT\", (SUBSTR(\"THIRD\", 1, 2)))"));
     EXPECT_EQ(
         pg.createIndexSql(QStringLiteral("TBL"), QStringLiteral("TAG"), parts, true, QStringLiteral("\"K\" = 'D'")),
-        QStringLiteral("CREATE UNIQUE INDEX \"TBL_TAG\" ON \"TBL\" (\"ACCT\" NULLS FIRST, (SUBSTR(\"THIRD\", 1, 2)) "
-                       "NULLS FIRST) WHERE NOT \"DELETED\" AND (\"K\" = 'D')"));
+        QStringLiteral("CREATE UNIQUE INDEX \"tbl_tag\" ON \"tbl\" (\"ACCT\" NULLS FIRST, (SUBSTR(\"THIRD\", 1, 2)) "
+                       "NULLS FIRST) WHERE NOT \"deleted\" AND (\"K\" = 'D')"));
     EXPECT_EQ(lite.createIndexSql(QStringLiteral("TBL"), QStringLiteral("TAG"), parts.mid(0, 1), true),
               QStringLiteral("CREATE UNIQUE INDEX \"TBL_TAG\" ON \"TBL\" (\"ACCT\") WHERE \"DELETED\" = 0"));
     EXPECT_EQ(lite.orderByTerm(QStringLiteral("\"A\""), true), QStringLiteral("\"A\" DESC"));
     EXPECT_EQ(pg.orderByTerm(QStringLiteral("\"A\""), true), QStringLiteral("\"A\" DESC NULLS LAST"));
     EXPECT_EQ(pg.insertIfAbsentSql(QStringLiteral("TBL"), {QStringLiteral("A"), QStringLiteral("B")}),
-              QStringLiteral("INSERT INTO \"TBL\" (\"A\", \"B\") VALUES (?, ?) ON CONFLICT DO NOTHING"));
+              QStringLiteral("INSERT INTO \"tbl\" (\"a\", \"b\") VALUES (?, ?) ON CONFLICT DO NOTHING"));
 }
 
 TEST(Dialect, FilterSqlWherePostgresDiffers)
@@ -158,21 +167,21 @@ TEST(Dialect, FilterSqlWherePostgresDiffers)
         const char* sqlite;
         const char* postgres;
     } cases[] = {
-        {"NOT FLAG", "NOT COALESCE(\"FLAG\", 0)", "NOT COALESCE(\"FLAG\", FALSE)"},
-        {"'x' $ NAME", "INSTR(\"NAME\", ?) > 0", "STRPOS(\"NAME\", ?) > 0"},
+        {"NOT FLAG", "NOT COALESCE(\"FLAG\", 0)", "NOT COALESCE(\"flag\", FALSE)"},
+        {"'x' $ NAME", "INSTR(\"NAME\", ?) > 0", "STRPOS(\"name\", ?) > 0"},
         {"YEAR(DAY) = 2024", "CAST(SUBSTR(\"DAY\", 1, 4) AS INTEGER) = ?",
-         "CAST(EXTRACT(YEAR FROM \"DAY\") AS integer) = ?"},
+         "CAST(EXTRACT(YEAR FROM \"day\") AS integer) = ?"},
         {"MONTH(DAY) = 3", "CAST(SUBSTR(\"DAY\", 6, 2) AS INTEGER) = ?",
-         "CAST(EXTRACT(MONTH FROM \"DAY\") AS integer) = ?"},
+         "CAST(EXTRACT(MONTH FROM \"day\") AS integer) = ?"},
         {"DTOS(DAY) = '20240115'", "REPLACE(\"DAY\", '-', '') = ?",
-         "LPAD(CAST(CAST(EXTRACT(YEAR FROM \"DAY\") AS integer) * 10000 + CAST(EXTRACT(MONTH FROM \"DAY\") AS "
-         "integer) * 100 + CAST(EXTRACT(DAY FROM \"DAY\") AS integer) AS text), 8, '0') = ?"},
+         "LPAD(CAST(CAST(EXTRACT(YEAR FROM \"day\") AS integer) * 10000 + CAST(EXTRACT(MONTH FROM \"day\") AS "
+         "integer) * 100 + CAST(EXTRACT(DAY FROM \"day\") AS integer) AS text), 8, '0') = ?"},
         {"STR(QTY, 5) = '    1'",
          "CASE WHEN LENGTH(PRINTF('%5.0f', ROUND(COALESCE(\"QTY\", 0), 0) + 0.0)) > 5 THEN '*****' ELSE "
          "PRINTF('%5.0f', ROUND(COALESCE(\"QTY\", 0), 0) + 0.0) END = ?",
-         "CASE WHEN LENGTH(LPAD(CAST(ROUND(CAST(COALESCE(\"QTY\", 0) AS numeric), 0) AS text), 5)) > 5 THEN "
-         "'*****' ELSE LPAD(CAST(ROUND(CAST(COALESCE(\"QTY\", 0) AS numeric), 0) AS text), 5) END = ?"},
-        {"QTY = 1.5", "CAST(\"QTY\" AS REAL) = ?", "CAST(\"QTY\" AS double precision) = ?"},
+         "CASE WHEN LENGTH(LPAD(CAST(ROUND(CAST(COALESCE(\"qty\", 0) AS numeric), 0) AS text), 5)) > 5 THEN "
+         "'*****' ELSE LPAD(CAST(ROUND(CAST(COALESCE(\"qty\", 0) AS numeric), 0) AS text), 5) END = ?"},
+        {"QTY = 1.5", "CAST(\"QTY\" AS REAL) = ?", "CAST(\"qty\" AS double precision) = ?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
@@ -180,7 +189,7 @@ TEST(Dialect, FilterSqlWherePostgresDiffers)
         EXPECT_EQ(compileFilter(QString::fromUtf8(c.filter), lookup(), pg).sql, QString::fromUtf8(c.postgres));
     }
     EXPECT_TRUE(compileFilter(QStringLiteral("UPPER(NAME) = 'Ñ'"), lookup(), pg)
-                    .sql.startsWith(QStringLiteral("UPPER(TRANSLATE(\"NAME\", 'áéíóúüñ', 'ÁÉÍÓÚÜÑ') COLLATE \"C\")")));
+                    .sql.startsWith(QStringLiteral("UPPER(TRANSLATE(\"name\", 'áéíóúüñ', 'ÁÉÍÓÚÜÑ') COLLATE \"C\")")));
 }
 
 TEST(Dialect, DatesAndLogicalsBindInEachEnginesForm)

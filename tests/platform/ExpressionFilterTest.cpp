@@ -115,7 +115,7 @@ protected:
         QStringList columns{d.recnoColumnDefinition(), d.deletedColumnDefinition()};
         for (const FieldDef& f : kFields)
             columns << d.quoteIdentifier(f.name) + QLatin1Char(' ') + d.sqlType(f);
-        exec(QStringLiteral("CREATE TABLE \"T\" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')'), {});
+        exec(QStringLiteral("CREATE TABLE T (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')'), {});
 
         const QVariant null;
         // CODE, NAME, AMOUNT, QTY, DAY, FLAG, DELETED; NULLs are columns never written.
@@ -132,7 +132,7 @@ protected:
                 const QVariant& day, const QVariant& flag, bool deleted = false)
     {
         exec(QStringLiteral(
-                 "INSERT INTO \"T\" (\"CODE\", \"NAME\", \"AMOUNT\", \"QTY\", \"DAY\", \"FLAG\", \"DELETED\") "
+                 "INSERT INTO T (CODE, NAME, AMOUNT, QTY, DAY, FLAG, DELETED) "
                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
              {QString::fromUtf8(code), name, amount, qty, d.toBindValue(day), d.toBindValue(flag),
               d.toBindValue(deleted)});
@@ -157,7 +157,7 @@ protected:
         const SqlFragment f = compileFilter(filter, lookup(), d, params);
         QSqlQuery q(m_db);
         const QString sql =
-            QStringLiteral("SELECT \"CODE\" FROM \"T\" WHERE ") + f.sql + QStringLiteral(" ORDER BY \"RECNO\"");
+            QStringLiteral("SELECT CODE FROM T WHERE ") + f.sql + QStringLiteral(" ORDER BY RECNO");
         if (!q.prepare(sql))
             return QStringLiteral("prepare failed: ") + q.lastError().text() + QLatin1Char(' ') + sql;
         for (const QVariant& v : f.values)

@@ -105,7 +105,7 @@ protected:
         for (const FieldDef& f : kFields)
             columns << d.quoteIdentifier(f.name) + QLatin1Char(' ') + d.sqlType(f);
         ASSERT_TRUE(
-            exec(QStringLiteral("CREATE TABLE \"K\" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')')));
+            exec(QStringLiteral("CREATE TABLE K (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')')));
         const QVariant null;
         // CODE, ACCT, THIRD, NAME, DAY, NUM, AMT, KIND, ACTIVE
         ASSERT_TRUE(insert({"r1", "1105", "B", QStringLiteral("núñez"), QDate(2024, 2, 1), 12, 3.5, "D", true}))
@@ -172,7 +172,7 @@ protected:
     QString plan(const QString& expr, const QVariant& value)
     {
         const QString seek =
-            QStringLiteral("SELECT \"CODE\" FROM \"K\" WHERE ") + expr + QStringLiteral(" = ") + d.literal(value);
+            QStringLiteral("SELECT CODE FROM K WHERE ") + expr + QStringLiteral(" = ") + d.literal(value);
         QSqlQuery q(m_db);
         QString text;
         if (d.engine() == Dialect::Engine::Sqlite) {
@@ -284,14 +284,14 @@ TEST_P(ExpressionIndexKey, IndexesOrderRowsByTheirKeyAndServeSeeks)
         for (const QString& part : sqlOf(key))
             orderBy << d.orderByTerm(part);
         orderBy << d.orderByTerm(d.quoteIdentifier(Dialect::recnoColumn()));
-        EXPECT_EQ(codes(QStringLiteral("SELECT \"CODE\" FROM \"K\" ORDER BY ") + orderBy.join(QStringLiteral(", "))),
+        EXPECT_EQ(codes(QStringLiteral("SELECT CODE FROM K ORDER BY ") + orderBy.join(QStringLiteral(", "))),
                   QString::fromUtf8(c.order));
 
-        const QString seek = QStringLiteral("SELECT \"CODE\" FROM \"K\" WHERE ") + key.parts[0].sql +
-                             QStringLiteral(" = ? ORDER BY \"RECNO\"");
+        const QString seek = QStringLiteral("SELECT CODE FROM K WHERE ") + key.parts[0].sql +
+                             QStringLiteral(" = ? ORDER BY RECNO");
         EXPECT_EQ(codes(seek, {c.seek}), QString::fromUtf8(c.found));
         const QString indexName = d.indexName(QStringLiteral("K"), tag);
-        EXPECT_TRUE(plan(key.parts[0].sql, c.seek).contains(indexName)) << plan(key.parts[0].sql, c.seek).toStdString();
+        EXPECT_TRUE(plan(key.parts[0].sql, c.seek).contains(indexName, Qt::CaseInsensitive)) << plan(key.parts[0].sql, c.seek).toStdString();
         ASSERT_TRUE(exec(QStringLiteral("DROP INDEX ") + d.quoteIdentifier(d.indexName(QStringLiteral("K"), tag))));
     }
 }
@@ -312,8 +312,8 @@ TEST_P(ExpressionIndexKey, UniqueTagWithForConditionRefusesOnlyCoveredLiveDuplic
     EXPECT_TRUE(insert({"x2", "1105", "B", "", null, 0, 0.0, "G", true}));       // FOR condition leaves it out
     EXPECT_TRUE(insert({"x3", "1105", "B", "", null, 0, 0.0, "D", false}));      // not active
     EXPECT_TRUE(insert({"x4", "1105", "B", "", null, 0, 0.0, "D", true}, true)); // deleted
-    EXPECT_EQ(codes(QStringLiteral("SELECT \"CODE\" FROM \"K\" WHERE \"ACCT\" = '1105' AND \"THIRD\" = 'B' "
-                                   "ORDER BY \"RECNO\"")),
+    EXPECT_EQ(codes(QStringLiteral("SELECT CODE FROM K WHERE ACCT = '1105' AND THIRD = 'B' "
+                                   "ORDER BY RECNO")),
               QStringLiteral("r1 x2 x3 x4"));
 }
 
@@ -327,8 +327,8 @@ TEST_P(ExpressionIndexKey, ForConditionValuesAreEscapedLiterals)
     ASSERT_TRUE(
         exec(d.createIndexSql(QStringLiteral("K"), QStringLiteral("F"), sqlOf(key), false, key.forCondition.sql)))
         << m_lastError.toStdString();
-    EXPECT_EQ(codes(QStringLiteral("SELECT \"CODE\" FROM \"K\" WHERE ") + key.forCondition.sql +
-                    QStringLiteral(" ORDER BY \"RECNO\"")),
+    EXPECT_EQ(codes(QStringLiteral("SELECT CODE FROM K WHERE ") + key.forCondition.sql +
+                    QStringLiteral(" ORDER BY RECNO")),
               QStringLiteral("r1 r2"));
 
     EXPECT_THROW(parseIndexKey(QStringLiteral("NAME"), QStringLiteral("NAME = :n"), lookup(), d), DataError);

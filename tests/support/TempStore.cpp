@@ -5,12 +5,107 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/Store.h"
+#include "platform/data/PostgresBackend.h"
 #include "platform/data/Table.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace zav::test {
 
-TempStore::TempStore(const QString& dictionaryText) : m_connection(std::make_unique<data::Connection>())
+namespace {
+
+data::PostgresBackend::Settings testServer()
 {
+    data::PostgresBackend::Settings settings;
+    settings.engine = os::InstallConfig::Engine::Postgresql;
+    settings.host = qEnvironmentVariable("ZAV_TEST_PG_HOST");
+    settings.port = qEnvironmentVariable("ZAV_TEST_PG_PORT").toInt();
+    settings.user = qEnvironmentVariable("ZAV_TEST_PG_USER");
+    settings.database = qEnvironmentVariable("ZAV_TEST_PG_DB");
+    return settings;
+}
+
+// The values of positional "?" marks written in as literals (outside quoted
+// text), for EXPLAIN, which the server does not prepare.
+QString withLiterals(const QString& sql, const QVariantList& values, const data::Dialect& d)
+{
+    QString out;
+    int next = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            out += c;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+        } else if (c == QLatin1Char('?') && next < values.size()) {
+            out += d.literal(d.toBindValue(values[next++]));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool TempStore::engineAvailable(data::Dialect::Engine engine, QString* whyNot)
+{
+    if (engine == data::Dialect::Engine::Sqlite)
+        return true;
+    if (qEnvironmentVariable("ZAV_TEST_PG_HOST").isEmpty()) {
+        if (whyNot)
+            *whyNot = QStringLiteral("no PostgreSQL test server (ZAV_TEST_PG_HOST)");
+        return false;
+    }
+    return true;
+}
+
+void TempStore::useEngine(data::Dialect::Engine engine)
+{
+    if (engine == data::Dialect::Engine::Sqlite) {
+        data::Store::setBackendFactory({});
+        return;
+    }
+    const auto settings = testServer();
+    data::Store::setBackendFactory([settings]() { return std::make_unique<data::PostgresBackend>(settings); });
+}
+
+void TempStore::dropServerSchemas(const QString& folder)
+{
+    if (!engineAvailable(data::Dialect::Engine::Postgres))
+        return;
+    // "f_" + hash of the folder (+ tail), or "r_" + the same hash when set aside.
+    const QString hash = data::PostgresBackend::schemaName(folder).mid(2, 16);
+    const QString name = QStringLiteral("zav_test_cleanup");
+    {
+        QSqlDatabase db = data::PostgresBackend::connect(testServer(), name);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname LIKE ? OR nspname LIKE ?"));
+        q.addBindValue(QString(QStringLiteral("f\\_") + hash + QLatin1Char('%')));
+        q.addBindValue(QString(QStringLiteral("r\\_") + hash + QLatin1Char('%')));
+        QStringList schemas;
+        if (q.exec()) {
+            while (q.next())
+                schemas << q.value(0).toString();
+        }
+        for (const QString& schema : schemas)
+            QSqlQuery(db).exec(QStringLiteral("DROP SCHEMA ") + data::Dialect::postgres().quoteIdentifier(schema) +
+                               QStringLiteral(" CASCADE"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+TempStore::TempStore(const QString& dictionaryText) : TempStore(data::Dialect::Engine::Sqlite, dictionaryText) {}
+
+TempStore::TempStore(data::Dialect::Engine engine, const QString& dictionaryText)
+    : m_engine(engine), m_connection(std::make_unique<data::Connection>())
+{
+    useEngine(engine);
     if (!m_dir.isValid())
         throw data::DataError(QStringLiteral("No se pudo crear la carpeta temporal"));
     m_connection->setConnectPath(m_dir.path());
@@ -22,6 +117,32 @@ TempStore::TempStore(const QString& dictionaryText) : m_connection(std::make_uni
 TempStore::~TempStore()
 {
     m_connection.reset();
+    if (m_engine == data::Dialect::Engine::Postgres)
+        dropServerSchemas(m_dir.path());
+}
+
+QString TempStore::plan(const QString& sql, const QVariantList& values)
+{
+    data::Store& s = *store();
+    QString text;
+    if (m_engine == data::Dialect::Engine::Sqlite) {
+        QSqlQuery q = s.execute(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values);
+        while (q.next())
+            text += q.value(3).toString() + QLatin1Char('\n');
+        return text;
+    }
+    s.execute(QStringLiteral("SET enable_seqscan = off"));
+    QSqlQuery q = s.execute(QStringLiteral("EXPLAIN ") + withLiterals(sql, values, s.dialect()));
+    while (q.next())
+        text += q.value(0).toString() + QLatin1Char('\n');
+    q = QSqlQuery();
+    s.execute(QStringLiteral("RESET enable_seqscan"));
+    return text;
+}
+
+bool TempStore::planScansTable(data::Dialect::Engine engine, const QString& plan)
+{
+    return plan.contains(engine == data::Dialect::Engine::Sqlite ? QLatin1String("SCAN") : QLatin1String("Seq Scan"));
 }
 
 QString TempStore::path() const

@@ -11,6 +11,12 @@
 //     )");
 //     ts.insertRows("CUENTAS", {"CDGOCTA", "NOMBCTA"}, {{"1105", "CAJA"}});
 //     auto t = ts.openTable("CUENTAS", "CDGOCTA");
+//
+// Given an engine, the fixture's store is of that engine: on PostgreSQL the
+// folder's schema on the test server (ZAV_TEST_PG_*), dropped with the
+// fixture. Without an engine it is SQLite.
+#include "platform/data/Dialect.h"
+
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -29,6 +35,7 @@ class TempStore
 {
 public:
     explicit TempStore(const QString& dictionaryText = {});
+    explicit TempStore(data::Dialect::Engine engine, const QString& dictionaryText = {});
     ~TempStore();
     TempStore(const TempStore&) = delete;
     TempStore& operator=(const TempStore&) = delete;
@@ -44,7 +51,24 @@ public:
     // A table component on this folder, opened, in the given index order.
     std::unique_ptr<data::Table> openTable(const QString& table, const QString& indexName = {});
 
+    data::Dialect::Engine engine() const { return m_engine; }
+    // The engine's plan of a statement, one line per step, and whether a
+    // plan reads a whole table instead of seeking an index. PostgreSQL is
+    // asked to avoid whole-table reads wherever an index serves, as its
+    // planner would on tables of real size.
+    QString plan(const QString& sql, const QVariantList& values);
+    static bool planScansTable(data::Dialect::Engine engine, const QString& plan);
+
+    // False, with the reason, when the engine cannot be tested here.
+    static bool engineAvailable(data::Dialect::Engine engine, QString* whyNot = nullptr);
+    // Makes the engine the one new stores use.
+    static void useEngine(data::Dialect::Engine engine);
+    // Drops every schema the server engine made for the folder (its live
+    // one and any set aside), on the test server.
+    static void dropServerSchemas(const QString& folder);
+
 private:
+    data::Dialect::Engine m_engine = data::Dialect::Engine::Sqlite;
     QTemporaryDir m_dir;
     std::unique_ptr<data::Connection> m_connection;
 };

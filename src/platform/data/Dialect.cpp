@@ -68,9 +68,24 @@ QString Dialect::quoteIdentifier(const QString& name) const
 {
     if (name.isEmpty() || name.contains(QChar(0)))
         throw DataError(QStringLiteral("Nombre de columna o tabla no válido: \"%1\"").arg(name));
-    QString quoted = name;
+    // PostgreSQL folds unquoted names to lower case and SQLite ignores their
+    // case, so SQL written in the program with unquoted upper-case names
+    // ("SELECT SUM(MDB01) FROM TBLKONHI") reaches what the engine created
+    // only if PostgreSQL's names are created in lower case. Only ASCII
+    // letters fold, as PostgreSQL folds them.
+    QString quoted = isSqlite() ? name : foldedIdentifier(name);
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString Dialect::foldedIdentifier(const QString& name)
+{
+    QString folded = name;
+    for (QChar& c : folded) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return folded;
 }
 
 QString Dialect::sqlType(const FieldDef& field) const

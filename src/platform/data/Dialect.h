@@ -35,8 +35,13 @@ public:
     QString driverName() const;
 
     // "NAME" with embedded quotes doubled. Throws DataError on an empty name
-    // or one holding a NUL character.
+    // or one holding a NUL character. PostgreSQL's names are lower case
+    // ("tblkonhi"), the name an unquoted TBLKONHI folds to there, so the same
+    // program SQL, quoted or not, finds the same table on both engines.
     QString quoteIdentifier(const QString& name) const;
+    // A name with its ASCII letters in lower case: what PostgreSQL makes of
+    // an unquoted name.
+    static QString foldedIdentifier(const QString& name);
 
     // Column type of a dictionary field.
     QString sqlType(const FieldDef& field) const;

@@ -605,13 +605,26 @@ QSqlQuery Store::execute(const QString& sql, const QVariantList& values, const Q
 {
     if (m_observer)
         m_observer(sql, values);
+    // Where a failed statement ends the whole transaction (PostgreSQL), a
+    // savepoint keeps the unit of work alive after a refused write, as on
+    // SQLite: the caller decides whether the unit goes on or rolls back.
+    const bool savepoint = m_depth > 0 && m_backend->failedStatementAbortsTransaction() &&
+                           !sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+    if (savepoint)
+        QSqlQuery(m_db).exec(QStringLiteral("SAVEPOINT zav_statement"));
     QSqlQuery query(m_db);
-    query.setForwardOnly(true);
+    query.setForwardOnly(m_backend->resultsStayReadableAcrossStatements());
     bool ok = values.isEmpty() ? query.exec(sql) : query.prepare(sql);
     if (ok && !values.isEmpty()) {
         for (const QVariant& v : values)
             query.addBindValue(dialect().toBindValue(notNullText(v)));
         ok = query.exec();
+    }
+    if (savepoint) {
+        QSqlQuery end(m_db);
+        if (!ok)
+            end.exec(QStringLiteral("ROLLBACK TO SAVEPOINT zav_statement"));
+        end.exec(QStringLiteral("RELEASE SAVEPOINT zav_statement"));
     }
     if (ok)
         return query;

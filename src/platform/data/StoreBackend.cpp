@@ -8,6 +8,16 @@ namespace zav::data {
 
 StoreBackend::~StoreBackend() = default;
 
+bool StoreBackend::failedStatementAbortsTransaction() const
+{
+    return false;
+}
+
+bool StoreBackend::resultsStayReadableAcrossStatements() const
+{
+    return true;
+}
+
 std::shared_ptr<RecordLocker> StoreBackend::createRecordLocker(const QString&, const QSqlDatabase&) const
 {
     return nullptr;

@@ -47,6 +47,14 @@ public:
     virtual QString changeCounterSql() const = 0;
     virtual bool isUniqueViolation(const QSqlError& error) const = 0;
     virtual bool isBusy(const QSqlError& error) const = 0;
+    // Whether a failed statement leaves the open transaction unusable
+    // (PostgreSQL), so the store runs each write of a unit of work under a
+    // savepoint. Default: false.
+    virtual bool failedStatementAbortsTransaction() const;
+    // Whether a result read row by row stays readable while other statements
+    // run on the connection; when not, the store takes results whole.
+    // Default: true.
+    virtual bool resultsStayReadableAcrossStatements() const;
 
     // The record locker a new store of the folder installs (db is the
     // store's connection); nullptr locks nothing. Default: nullptr.

@@ -1,0 +1,411 @@
+#include "platform/data/PostgresBackend.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/PostgresRecordLocker.h"
+#include "platform/data/PostgresUseLock.h"
+#include "platform/data/Store.h"
+#include "platform/data/TableSchema.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zav::data {
+
+namespace {
+
+QString canonicalFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QString folderHash(const QString& canonical)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+// The driver's message without the password, should a server or a library
+// ever echo the connection string.
+QString scrubbed(QString message, const QString& password)
+{
+    if (!password.isEmpty())
+        message.replace(password, QStringLiteral("***"));
+    return message;
+}
+
+// What a value written through the live-row view becomes in the physical
+// column: the same rules a dataset applies on post.
+QString normalised(const Dialect& d, const FieldDef& f, const QString& value)
+{
+    switch (f.type) {
+    case FieldType::Character:
+        return d.rtrim(d.substring(QStringLiteral("COALESCE(") + value + QStringLiteral(", '')"), 1, f.length));
+    case FieldType::Memo:
+        return QStringLiteral("COALESCE(") + value + QStringLiteral(", '')");
+    case FieldType::Numeric:
+        // ROUND with places exists for numeric only.
+        return QStringLiteral("CAST(ROUND(CAST(COALESCE(") + value + QStringLiteral(", 0) AS numeric), ") +
+               QString::number(f.decimals) + QStringLiteral(") AS double precision)");
+    case FieldType::Double:
+    case FieldType::Integer:
+    case FieldType::Short:
+        return QStringLiteral("COALESCE(") + value + QStringLiteral(", 0)");
+    case FieldType::Date:
+    case FieldType::Timestamp:
+    case FieldType::Logical:
+        return value;
+    }
+    return value;
+}
+
+// A trigger function and the INSTEAD OF trigger that runs it. The function
+// keeps the search_path of its creation, so it writes this folder's table
+// whichever session writes through the view.
+QStringList insteadOfTrigger(const Dialect& d, const TableSchema& schema, const QString& event, const QString& suffix,
+                             const QString& body)
+{
+    const QString name = d.quoteIdentifier(QStringLiteral("ZAV_TRG_") + schema.name + suffix);
+    return {QStringLiteral("CREATE FUNCTION ") + name +
+                QStringLiteral("() RETURNS trigger LANGUAGE plpgsql SET search_path FROM CURRENT AS $zav$ BEGIN ") +
+                body + QStringLiteral(" END $zav$"),
+            QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" INSTEAD OF ") + event + QStringLiteral(" ON ") +
+                schema.view + QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + name + QStringLiteral("()")};
+}
+
+struct Marker
+{
+    QString schema;
+    QString token;
+};
+
+std::optional<Marker> readMarker(const QString& folder)
+{
+    QFile file(QDir(folder).filePath(PostgresBackend::markerFileName()));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Marker m;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("schema=")))
+            m.schema = line.mid(7).trimmed();
+        else if (line.startsWith(QLatin1String("token=")))
+            m.token = line.mid(6).trimmed();
+    }
+    return m;
+}
+
+void writeMarker(const QString& folder, const Marker& m)
+{
+    QSaveFile file(QDir(folder).filePath(PostgresBackend::markerFileName()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write((QStringLiteral("schema=") + m.schema + QStringLiteral("\ntoken=") + m.token + QLatin1Char('\n'))
+                       .toUtf8()) < 0 ||
+        !file.commit())
+        throw DataError(QStringLiteral("No se puede escribir %1 en %2").arg(PostgresBackend::markerFileName(), folder));
+}
+
+QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok = values.isEmpty() ? q.exec(sql) : q.prepare(sql);
+    if (ok && !values.isEmpty()) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok)
+        throw DataError(QStringLiteral("Error de base de datos: %1").arg(q.lastError().text()));
+    return q;
+}
+
+QString newToken()
+{
+    QString token;
+    for (int i = 0; i < 4; ++i)
+        token += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    return token;
+}
+
+} // namespace
+
+PostgresBackend::PostgresBackend(Settings settings) : m_settings(std::move(settings))
+{
+    m_settings.engine = os::InstallConfig::Engine::Postgresql;
+}
+
+QString PostgresBackend::schemaName(const QString& folder)
+{
+    const QString canonical = canonicalFolder(folder);
+    QString tail;
+    for (const QChar c : Dialect::foldedIdentifier(QFileInfo(canonical).fileName())) {
+        const bool keep = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        tail += keep ? c : QChar(QLatin1Char('_'));
+    }
+    tail = tail.left(40);
+    QString name = QStringLiteral("f_") + folderHash(canonical);
+    if (!tail.isEmpty())
+        name += QLatin1Char('_') + tail;
+    return name;
+}
+
+QString PostgresBackend::markerFileName()
+{
+    return QStringLiteral("zavrino.pgschema");
+}
+
+QSqlDatabase PostgresBackend::connect(const Settings& settings, const QString& connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    if (!settings.host.isEmpty())
+        db.setHostName(settings.host);
+    if (settings.port > 0)
+        db.setPort(settings.port);
+    db.setDatabaseName(settings.database);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=zavrino"));
+    const auto fail = [&](const QString& what, const QString& message) {
+        const QString text = scrubbed(message, settings.password);
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DataError(what + QStringLiteral(": ") + text);
+    };
+    if (!db.open())
+        fail(QStringLiteral("No se puede conectar con el servidor de base de datos"), db.lastError().text());
+    const QStringList settingsSql = {
+        // Notices of IF NOT EXISTS would reach stderr through libpq.
+        QStringLiteral("SET client_min_messages TO warning"),
+        QStringLiteral("SET lock_timeout = %1").arg(kLockTimeoutMs),
+        // The driver reads and writes dates in ISO form.
+        QStringLiteral("SET DateStyle = 'ISO, YMD'"),
+    };
+    for (const QString& sql : settingsSql) {
+        QSqlQuery q(db);
+        if (!q.exec(sql)) {
+            const QString message = q.lastError().text();
+            q = QSqlQuery();
+            fail(QStringLiteral("No se puede preparar la sesión de base de datos"), message);
+        }
+    }
+    return db;
+}
+
+const Dialect& PostgresBackend::dialect() const
+{
+    return Dialect::postgres();
+}
+
+QSqlDatabase PostgresBackend::open(const QString& folder, const QString& connectionName) const
+{
+    QSqlDatabase db = connect(m_settings, connectionName);
+    try {
+        attachSchema(db, folder);
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
+    }
+    m_connectionName = connectionName;
+    return db;
+}
+
+void PostgresBackend::attachSchema(QSqlDatabase& db, const QString& folder) const
+{
+    const Dialect& d = dialect();
+    const QString canonical = canonicalFolder(folder);
+    const QString schema = schemaName(canonical);
+    const QString quoted = d.quoteIdentifier(schema);
+
+    // Two machines opening a new folder at once: one makes the schema, the
+    // other waits for it and finds it.
+    run(db, QStringLiteral("BEGIN"));
+    try {
+        run(db, QStringLiteral("SELECT pg_advisory_xact_lock(?)"),
+            {PostgresUseLock::advisoryKey(QStringLiteral("schema:") + schema)});
+        QSqlQuery q = run(db,
+                          QStringLiteral("SELECT COALESCE(obj_description(oid, 'pg_namespace'), '') FROM pg_namespace "
+                                         "WHERE nspname = ?"),
+                          {schema});
+        const bool exists = q.next();
+        const QString comment = exists ? q.value(0).toString() : QString();
+        q = QSqlQuery();
+        const auto marker = readMarker(canonical);
+        QString token;
+        if (exists && marker && !marker->token.isEmpty() && marker->token == comment) {
+            token = comment;
+        } else {
+            if (exists) {
+                const QString aside = QStringLiteral("r_") + folderHash(canonical) + QLatin1Char('_') +
+                                      (comment.isEmpty() ? newToken() : comment).left(16);
+                run(db, QStringLiteral("ALTER SCHEMA ") + quoted + QStringLiteral(" RENAME TO ") + d.quoteIdentifier(aside));
+            }
+            token = newToken();
+            run(db, QStringLiteral("CREATE SCHEMA ") + quoted);
+            // COMMENT takes no parameters; the token is hex digits we made.
+            run(db, QStringLiteral("COMMENT ON SCHEMA ") + quoted + QStringLiteral(" IS ") + d.literal(token));
+            writeMarker(canonical, {schema, token});
+        }
+        run(db, QStringLiteral("COMMIT"));
+        m_schema = schema;
+        m_token = token;
+    } catch (...) {
+        QSqlQuery rollback(db);
+        rollback.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    run(db, QStringLiteral("SET search_path TO ") + quoted);
+}
+
+QString PostgresBackend::storedToken(const QSqlDatabase& db) const
+{
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral(
+            "SELECT COALESCE(obj_description(oid, 'pg_namespace'), '') FROM pg_namespace WHERE nspname = ?")))
+        return {};
+    q.addBindValue(m_schema);
+    if (!q.exec() || !q.next())
+        return {};
+    return q.value(0).toString();
+}
+
+bool PostgresBackend::isPresent(const QString& folder) const
+{
+    if (m_token.isEmpty())
+        return false;
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.isOpen())
+        return false;
+    const auto marker = readMarker(canonicalFolder(folder));
+    return marker && marker->token == m_token && storedToken(db) == m_token;
+}
+
+QString PostgresBackend::beginTransactionSql() const
+{
+    return QStringLiteral("BEGIN");
+}
+
+QStringList PostgresBackend::liveViewSql(const TableSchema& schema) const
+{
+    const Dialect& d = dialect();
+    const QString recno = d.quoteIdentifier(Dialect::recnoColumn());
+    const QString deleted = d.quoteIdentifier(Dialect::deletedColumn());
+
+    QStringList newValues;
+    QStringList assignments;
+    for (int i = 0; i < schema.def.fields.size(); ++i) {
+        const QString column = schema.columns[i];
+        const QString value = normalised(d, schema.def.fields[i], QStringLiteral("NEW.") + column);
+        newValues << value;
+        assignments << column + QStringLiteral(" = ") + value;
+    }
+    const QString columnList = schema.columns.join(QStringLiteral(", "));
+
+    QStringList sql;
+    // The record number comes last so that SELECT * lists the table's own
+    // fields first, in their order.
+    sql << QStringLiteral("CREATE VIEW ") + schema.view + QStringLiteral(" AS SELECT ") + columnList +
+               QStringLiteral(", ") + recno + QStringLiteral(" FROM ") + schema.physical + QStringLiteral(" WHERE ") +
+               d.liveRowCondition();
+    // A trigger that returns its row counts the row as changed, so the
+    // driver's count of changed rows stays right.
+    sql << insteadOfTrigger(d, schema, QStringLiteral("INSERT"), QStringLiteral("_INS"),
+                            QStringLiteral("INSERT INTO ") + schema.physical + QStringLiteral(" (") + columnList +
+                                QStringLiteral(") VALUES (") + newValues.join(QStringLiteral(", ")) +
+                                QStringLiteral("); RETURN NEW;"));
+    sql << insteadOfTrigger(d, schema, QStringLiteral("UPDATE"), QStringLiteral("_UPD"),
+                            QStringLiteral("UPDATE ") + schema.physical + QStringLiteral(" SET ") +
+                                assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + recno +
+                                QStringLiteral(" = OLD.") + recno + QStringLiteral("; RETURN NEW;"));
+    sql << insteadOfTrigger(d, schema, QStringLiteral("DELETE"), QStringLiteral("_DEL"),
+                            QStringLiteral("UPDATE ") + schema.physical + QStringLiteral(" SET ") + deleted +
+                                QStringLiteral(" = TRUE WHERE ") + recno + QStringLiteral(" = OLD.") + recno +
+                                QStringLiteral("; RETURN OLD;"));
+    return sql;
+}
+
+QStringList PostgresBackend::dropLiveViewSql(const TableSchema& schema) const
+{
+    const Dialect& d = dialect();
+    QStringList sql{QStringLiteral("DROP VIEW IF EXISTS ") + schema.view};
+    for (const char* suffix : {"_INS", "_UPD", "_DEL"})
+        sql << QStringLiteral("DROP FUNCTION IF EXISTS ") +
+                   d.quoteIdentifier(QStringLiteral("ZAV_TRG_") + schema.name + QLatin1String(suffix)) +
+                   QStringLiteral("()");
+    return sql;
+}
+
+QString PostgresBackend::addGeneratedColumnSql(const QString& physicalTable, const QString& column,
+                                               const QString& sqlType, const QString& expression) const
+{
+    // PostgreSQL only stores generated columns; the index reads them anyway.
+    return QStringLiteral("ALTER TABLE ") + physicalTable + QStringLiteral(" ADD COLUMN ") +
+           dialect().quoteIdentifier(column) + QLatin1Char(' ') + sqlType + QStringLiteral(" GENERATED ALWAYS AS (") +
+           expression + QStringLiteral(") STORED");
+}
+
+QString PostgresBackend::changeCounterSql() const
+{
+    // The command tag counts the rows the INSTEAD OF triggers accepted.
+    return {};
+}
+
+bool PostgresBackend::isUniqueViolation(const QSqlError& error) const
+{
+    return error.nativeErrorCode() == QLatin1String("23505");
+}
+
+bool PostgresBackend::isBusy(const QSqlError& error) const
+{
+    // lock_not_available (lock_timeout), deadlock_detected,
+    // serialization_failure.
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001");
+}
+
+bool PostgresBackend::failedStatementAbortsTransaction() const
+{
+    return true;
+}
+
+std::shared_ptr<RecordLocker> PostgresBackend::createRecordLocker(const QString&, const QSqlDatabase& db) const
+{
+    return std::make_shared<PostgresRecordLocker>(db.connectionName(), m_schema);
+}
+
+bool PostgresBackend::resultsStayReadableAcrossStatements() const
+{
+    // A streamed (forward-only) result of the driver is dropped by the next
+    // statement on the connection, and datasets read catalog rows while a
+    // query's rows are still being read. Results are taken whole instead;
+    // tables page with LIMIT, so a result is a page, not a table.
+    return false;
+}
+
+std::unique_ptr<UseLock> PostgresBackend::createUseLock() const
+{
+    return std::make_unique<PostgresUseLock>(m_settings);
+}
+
+void configureStoreEngine(const os::InstallConfig& config)
+{
+    const os::InstallConfig::Database settings = config.connectionSettings();
+    if (settings.engine != os::InstallConfig::Engine::Postgresql) {
+        Store::setBackendFactory({});
+        return;
+    }
+    Store::setBackendFactory([settings]() { return std::make_unique<PostgresBackend>(settings); });
+}
+
+} // namespace zav::data

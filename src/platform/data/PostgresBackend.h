@@ -1,0 +1,83 @@
+#pragma once
+// PostgreSQL, the server engine for several machines: every folder is one
+// schema of the database the installation config names.
+//
+// The schema of a folder is schemaName(folder): "f_", 16 hex digits of the
+// SHA-256 of the folder's canonical path, "_" and the folder's own name in
+// lower case with every character outside [a-z0-9] made "_" (at most 40), e.g.
+// "/srv/zavrino/EMP01/MVTO2024" -> "f_3fa9c2d41b0e7a55_mvto2024". The hash
+// keeps two folders with the same last name apart and the name within
+// PostgreSQL's 63 bytes; the tail only helps a person reading the server.
+// Every machine must reach the folders under the same path.
+//
+// The folder on disk and its schema are tied by a marker file in the folder
+// (markerFileName(), holding a random token that is also the schema's
+// comment). A schema whose folder has no marker, or another token, belongs to
+// a folder that was deleted and made again: it is renamed aside ("r_" + hash
+// + part of its token) and the folder gets a new, empty schema, as a new
+// folder gets a new database file on the embedded engine. Nothing is dropped.
+//
+// Each connection sets search_path to its schema, so program SQL names tables
+// without a schema. Names are lower case (see Dialect::quoteIdentifier), the
+// case PostgreSQL folds unquoted names to.
+//
+// Credentials come from the installation config or the PG* environment
+// (os::InstallConfig::connectionSettings()); they are never written into a
+// message: connection errors are scrubbed of the password.
+#include "platform/data/StoreBackend.h"
+#include "platform/os/InstallConfig.h"
+
+namespace zav::data {
+
+class PostgresBackend : public StoreBackend
+{
+public:
+    using Settings = os::InstallConfig::Database;
+
+    explicit PostgresBackend(Settings settings);
+
+    // Milliseconds a statement waits for a row another session is writing
+    // before it fails as busy (the embedded engine's busy timeout).
+    static constexpr int kLockTimeoutMs = 15000;
+
+    static QString schemaName(const QString& folder);
+    static QString markerFileName();
+
+    // Opens a connection under the given Qt name with the session settings
+    // the engine relies on; the search_path is not set. Throws DataError with
+    // the driver's message scrubbed of the password.
+    static QSqlDatabase connect(const Settings& settings, const QString& connectionName);
+
+    const Dialect& dialect() const override;
+    QSqlDatabase open(const QString& folder, const QString& connectionName) const override;
+    bool isPresent(const QString& folder) const override;
+    QString beginTransactionSql() const override;
+    QStringList liveViewSql(const TableSchema& schema) const override;
+    QStringList dropLiveViewSql(const TableSchema& schema) const override;
+    QString addGeneratedColumnSql(const QString& physicalTable, const QString& column, const QString& sqlType,
+                                  const QString& expression) const override;
+    QString changeCounterSql() const override;
+    bool isUniqueViolation(const QSqlError& error) const override;
+    bool isBusy(const QSqlError& error) const override;
+    bool failedStatementAbortsTransaction() const override;
+    bool resultsStayReadableAcrossStatements() const override;
+    std::shared_ptr<RecordLocker> createRecordLocker(const QString& folder, const QSqlDatabase& db) const override;
+    std::unique_ptr<UseLock> createUseLock() const override;
+
+private:
+    void attachSchema(QSqlDatabase& db, const QString& folder) const;
+    QString storedToken(const QSqlDatabase& db) const;
+
+    Settings m_settings;
+    // Set by open(): the store's connection, schema and marker token.
+    mutable QString m_connectionName;
+    mutable QString m_schema;
+    mutable QString m_token;
+};
+
+// Installs the engine the installation config names for every store opened
+// from now on: the server engine with the config's connection settings, or
+// the embedded default. Start-up calls it once after reading the config.
+void configureStoreEngine(const os::InstallConfig& config);
+
+} // namespace zav::data

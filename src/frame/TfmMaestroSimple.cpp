@@ -197,7 +197,9 @@ TfmMaestroSimple::TfmMaestroSimple(QWidget* owner) : TfmOLM(owner)
 TfmMaestroSimple::~TfmMaestroSimple()
 {
     // Widgets first, then the data sources they show, then the tables: each
-    // would otherwise outlive what it points at.
+    // would otherwise outlive what it points at. The form stops listening
+    // before its panels go.
+    disconnect(dtsMaestro, nullptr, this, nullptr);
     const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
     delete dtsMaestro;

@@ -1,5 +1,7 @@
 #include "frame/TfmSrchDlg.h"
 
+#include <QKeyEvent>
+
 #include "frame/DataUtils.h"
 #include "frame/Parametros.h"
 #include "frame/SilentAbort.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/GridSort.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -147,12 +150,22 @@ TfmSrchDlg::TfmSrchDlg(QWidget* parent) : QDialog(parent)
         if (onNewThirdParty)
             onNewThirdParty();
     });
-    auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
-    f12->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f12, &QShortcut::activated, this, [this] { nextSearchColumn(); });
-    auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
-    close->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(close, &QShortcut::activated, this, &TfmSrchDlg::reject);
+}
+
+// F12 and Ctrl+T reach the dialog from whichever child has the focus (the
+// edit and the grid leave them alone); handled here rather than as shortcuts
+// so they work whether or not the window manager has activated the dialog.
+void TfmSrchDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
+        nextSearchColumn();
+        return;
+    }
+    if (event->key() == Qt::Key_T && event->modifiers() == Qt::ControlModifier) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 TfmSrchDlg::~TfmSrchDlg()
@@ -362,7 +375,9 @@ void TfmSrchDlg::rememberSelection()
         return;
     ui::DatasetModel* model = dbgSearch->datasetModel();
     const int endedOn = model->currentRow();
-    for (int row : std::as_const(m_selectedRows)) {
+    // Visiting the rows moves the grid's selection: work on a copy.
+    const QList<int> rows = m_selectedRows;
+    for (int row : rows) {
         if (model->moveToRow(row))
             m_bookmarks << m_dataset->recNo();
     }

@@ -124,6 +124,9 @@ QList<QWidget*> MdiChildWindows()
         return windows;
     const QList<QMdiSubWindow*> subs = gMainMdiArea->subWindowList(QMdiArea::CreationOrder);
     for (QMdiSubWindow* sub : subs) {
+        // A closed frame waits hidden for its deletion: it is no longer open.
+        if (sub->isHidden() && sub->testAttribute(Qt::WA_DeleteOnClose))
+            continue;
         if (QWidget* window = windowOf(sub))
             windows.append(window);
     }

@@ -1,0 +1,47 @@
+#pragma once
+// The demonstration installation that scripts/run.sh starts on: an
+// installation in a folder of its own with one company "EMPRESA DE
+// DEMOSTRACION" (code "DEMO"), the current fiscal year, every data/demo/
+// <TABLE>.csv loaded into that year's table of the same name, and a demo
+// user who may open it. Made once; later calls only read what was made.
+//
+//   <dir>/zavrino.ini          installation config (ZAVRINO_CONFIG)
+//   <dir>/data/                installation folder (global tables, company)
+//   <dir>/demo-password        the demo user's password, mode 0600
+//   <dir>/oversee-password     OVERSEE's password, mode 0600
+//
+// Passwords are ZAVRINO_DEMO_PASSWORD / ZAVRINO_OVERSEE_PASSWORD when given,
+// else drawn at random on creation; they are kept only in those files.
+#include <QString>
+
+namespace zav {
+
+class DemoInstallation
+{
+public:
+    static const QString CompanyCode; // "DEMO"
+    static const QString CompanyName; // "EMPRESA DE DEMOSTRACION"
+    static const QString UserName;    // "DEMO"
+
+    struct Result
+    {
+        QString configPath;
+        QString user;
+        QString password;
+        bool created = false;
+    };
+
+    // Makes the demo in dir unless it is there; fills result. False with the
+    // reason in *error; a creation that failed leaves no half demo behind.
+    static bool ensure(const QString& dir, const QString& dataDir, int year, Result* result, QString* error);
+
+    // Loads every <TABLE>.csv of folder into the table of that name of the
+    // company-year folder; returns the rows loaded. Throws data::DataError.
+    static qint64 LoadDemoTables(const QString& csvFolder, const QString& yearFolder);
+
+    // A password of 12 upper-case letters and digits (the log-in types upper
+    // case), from the system's random source.
+    static QString RandomPassword();
+};
+
+} // namespace zav

@@ -1,0 +1,71 @@
+#include "frame/StartUp.h"
+
+#include "frame/AdsAlias.h"
+#include "frame/Parametros.h"
+#include "frame/ShowMultiButtonDialog.h"
+#include "frame/SingleInstance.h"
+#include "frame/TdmGlobal.h"
+#include "frame/TfmMain.h"
+#include "platform/os/InstallConfig.h"
+#include "platform/os/Paths.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <memory>
+
+namespace zav {
+
+bool StartUp::CheckInstallation()
+{
+    const os::InstallConfig config = os::InstallConfig::read();
+    if (config.status() == os::InstallConfig::Status::Missing) {
+        Dialogs::error(QStringLiteral("Error en registro de Windows"));
+        return false;
+    }
+    if (config.status() != os::InstallConfig::Status::Ok || config.installPath().isEmpty() ||
+        !WriteAdsAlias(QStringLiteral("ZavrinoGlobal"), os::canonicalPath(config.installPath()))) {
+        Dialogs::error(QStringLiteral("Error en Registro Parámetros Aplicación"));
+        return false;
+    }
+    return true;
+}
+
+int StartUp::Run(const Options& options)
+{
+    SingleInstance instance;
+    switch (instance.acquire()) {
+    case SingleInstance::Result::Acquired:
+        break;
+    case SingleInstance::Result::AlreadyRunning:
+        Dialogs::showMessage(QStringLiteral("Programa ya está funcionando"));
+        return 1;
+    case SingleInstance::Result::Error:
+        Dialogs::showMessage(QStringLiteral("Error creando mutex"));
+        return 1;
+    }
+
+    registerFrameDialogs();
+    // Without an installation there is nothing to log in to: the program
+    // ends here, instead of opening the main window only to refuse the
+    // log-in with the same message again.
+    if (!CheckInstallation())
+        return 1;
+
+    gFirstActivation = true;
+    auto global = std::make_unique<TdmGlobal>();
+    if (global->quitRequested())
+        return 1;
+    auto main = std::make_unique<TfmMain>();
+    int code = 0;
+    if (options.showMainWindow)
+        main->showMaximized();
+    if (options.runEventLoop) {
+        code = QApplication::exec();
+    }
+    // The main window goes before the data module its dialogs use.
+    main.reset();
+    global.reset();
+    return code;
+}
+
+} // namespace zav

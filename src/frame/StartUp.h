@@ -1,0 +1,32 @@
+#pragma once
+// The program's entry sequence: one copy per user session, the installation
+// config checked and the global alias written, the global data module and
+// the main window created, then the event loop; the main window's first
+// activation runs the log-in and the session start.
+#include <QString>
+
+namespace zav {
+
+class StartUp
+{
+public:
+    struct Options
+    {
+        // Tests stop before the event loop and inspect what was created.
+        bool runEventLoop = true;
+        // Show the main window (and so trigger its first activation).
+        bool showMainWindow = true;
+    };
+
+    // Exit code of the program: 0 after a normal end, 1 when the start was
+    // refused (another copy running, no installation, bad date settings).
+    static int Run(const Options& options);
+    static int Run() { return Run(Options{}); }
+
+    // The check of the splash window: the installation config exists and is
+    // readable, and the global alias names its folder. False after telling
+    // the user which of the two failed.
+    static bool CheckInstallation();
+};
+
+} // namespace zav

@@ -1,0 +1,70 @@
+// Start-up to a usable log-in window: the single-instance lock, the
+// installation check, the global data module, the main window with its menu
+// and toolbars, and the log-in's preparation (alias, global connection,
+// users and companies opened), on a fresh installation made once before
+// timing. The target is well under one second.
+#include "frame/Installer.h"
+#include "frame/Parametros.h"
+#include "frame/PasswordHash.h"
+#include "frame/SingleInstance.h"
+#include "frame/StartUp.h"
+#include "frame/TdmGlobal.h"
+#include "frame/TfmLogin.h"
+#include "frame/TfmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+void BM_StartUpToLogin(benchmark::State& state)
+{
+    for (auto _ : state) {
+        zav::SingleInstance instance;
+        if (instance.acquire() != zav::SingleInstance::Result::Acquired || !zav::StartUp::CheckInstallation()) {
+            state.SkipWithError("la instalación de prueba no responde");
+            return;
+        }
+        zav::gFirstActivation = true;
+        zav::TdmGlobal global;
+        zav::TfmMain main;
+        if (!main.loginDialog()->prepare()) {
+            state.SkipWithError("el log-in no se pudo preparar");
+            return;
+        }
+        benchmark::DoNotOptimize(main.loginDialog());
+    }
+    state.counters["objetivo_s"] = 1.0;
+}
+BENCHMARK(BM_StartUpToLogin)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("ZAVRINO_CONFIG", dir.filePath(QStringLiteral("zavrino.ini")).toLocal8Bit());
+    qputenv("ZAVRINO_USER_DIR", dir.filePath(QStringLiteral("user")).toLocal8Bit());
+    zav::setPasswordHashLimits({1, 0});
+    zav::Installer::Settings settings;
+    settings.installDir = dir.filePath(QStringLiteral("zavrino"));
+    settings.dataDir = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data"));
+    settings.configPath = dir.filePath(QStringLiteral("zavrino.ini"));
+    settings.overseePassword = QStringLiteral("CLAVE");
+    QString error;
+    if (!zav::Installer::install(settings, &error)) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

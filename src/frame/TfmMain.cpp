@@ -273,15 +273,17 @@ void TfmMain::afterLogin()
 
 bool TfmMain::FormActivate()
 {
-    if (!gFirstActivation)
+    // Only once, even when the dialogs below re-activate the window.
+    if (!gFirstActivation || m_activationStarted)
         return true;
-    // Only once, even when the log-in below re-activates the window.
-    gFirstActivation = false;
+    m_activationStarted = true;
     if (!runLogin()) {
+        gFirstActivation = false;
         requestTerminate(false);
         return false;
     }
-    gFirstActivation = true; // the session form offers "Crear Empresa" meanwhile
+    // gFirstActivation stays set meanwhile: the session form offers "Crear
+    // Empresa" only then.
     const bool session = runSession();
     gFirstActivation = false;
     if (!session) {
@@ -294,12 +296,13 @@ bool TfmMain::FormActivate()
 
 bool TfmMain::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && gFirstActivation && !m_terminateRequested) {
+    if (event->type() == QEvent::WindowActivate && gFirstActivation && !m_activationStarted &&
+        !m_terminateRequested) {
         const bool result = QMainWindow::event(event);
         // After the activation is over, so the dialogs open over a shown
         // window.
         QTimer::singleShot(0, this, [this]() {
-            if (gFirstActivation && !m_terminateRequested)
+            if (gFirstActivation && !m_activationStarted && !m_terminateRequested)
                 FormActivate();
         });
         return result;

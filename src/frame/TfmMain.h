@@ -34,8 +34,9 @@ public:
     TfmLogin* loginDialog() const { return m_login; }
     TfmIniSesion* sessionDialog() const { return m_session; }
 
-    // What the menu side of the frame does at the session's turning points.
-    // Unset hooks do nothing.
+    // What the menu side of the frame does at the session's turning points:
+    // by default the menu's own rights and toolbar routines; unset hooks do
+    // nothing.
     struct SessionHooks
     {
         std::function<void(const QString& user)> applyUserPermissions; // rights of a user other than OVERSEE
@@ -118,6 +119,7 @@ private:
     bool m_waiting = false;
     bool m_interrupt = false;
     bool m_closing = false;
+    bool m_activationStarted = false;
 };
 
 } // namespace zav

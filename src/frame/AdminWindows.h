@@ -1,0 +1,9 @@
+#pragma once
+// The frame's administration windows: companies and fiscal years, the year's
+// parameters, users, profiles, password change, period restrictions,
+// exchange rates and departments. The program's main registers them once.
+namespace zav {
+
+void RegisterAdminWindows();
+
+} // namespace zav

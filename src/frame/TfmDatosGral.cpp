@@ -1,0 +1,101 @@
+#include "frame/TfmDatosGral.h"
+
+#include "frame/Parametros.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace zav {
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QLineEdit* readOnlyEdit(const char* name)
+{
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(true);
+    return edit;
+}
+
+QSpinBox* readOnlySpin(const char* name, int low, int high)
+{
+    auto* spin = new QSpinBox;
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->setRange(low, high);
+    spin->setReadOnly(true);
+    return spin;
+}
+
+} // namespace
+
+TfmDatosGral::TfmDatosGral(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("fmDatosGral"));
+    setWindowTitle(s("Parámetros Generales Año Contable"));
+    auto* layout = new QVBoxLayout(this);
+    auto* general = new QGroupBox(s("Datos Generales"));
+    auto* g = new QFormLayout(general);
+    g->addRow(s("Razón Social"), edtEmpresa = readOnlyEdit("edtEmpresa"));
+    g->addRow(s("N.I.T."), edtNit = readOnlyEdit("edtNit"));
+    g->addRow(s("Año :"), edtAnno = readOnlyEdit("edtAnno"));
+    g->addRow(s("Inicio Contabilidad : "), speMesIni = readOnlySpin("speMesIni", 1, 12));
+    layout->addWidget(general);
+    auto currency = [&](const char* title, QLineEdit*& code, QLineEdit*& symbol, QLineEdit*& name, const char* tag) {
+        auto* group = new QGroupBox(s(title));
+        auto* f = new QFormLayout(group);
+        f->addRow(s("Código"), code = readOnlyEdit((std::string("edtCod") + tag).c_str()));
+        f->addRow(s("Simbolo"), symbol = readOnlyEdit((std::string("edtSim") + tag).c_str()));
+        f->addRow(s("Nombre"), name = readOnlyEdit((std::string("edtNom") + tag).c_str()));
+        layout->addWidget(group);
+    };
+    currency("Moneda Funcional", edtCodPri, edtSimPri, edtNomPri, "Pri");
+    currency("Moneda Extranjera", edtCodSec, edtSimSec, edtNomSec, "Sec");
+    auto* decimals = new QGroupBox(s("Aproximación Decimal"));
+    auto* d = new QFormLayout(decimals);
+    d->addRow(s("En Valores"), speDecVlr = readOnlySpin("speDecVlr", 0, 4));
+    d->addRow(s("En Cantidades"), speDecQtty = readOnlySpin("speDecQtty", 0, 4));
+    d->addRow(s("Valores Moneda Extranjera"), speDecMons = readOnlySpin("speDecMons", 0, 4));
+    layout->addWidget(decimals);
+    btnSalir = new QPushButton(s("Salir"));
+    btnSalir->setObjectName(QStringLiteral("btnSalir"));
+    layout->addWidget(btnSalir);
+    connect(btnSalir, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TfmDatosGral::~TfmDatosGral() = default;
+
+void TfmDatosGral::FormShow()
+{
+    // The session record, not the table: the year the session opened.
+    edtEmpresa->setText(gParams.CompanyName);
+    edtNit->setText(gParams.CompanyNit);
+    edtAnno->setText(gParams.Year);
+    speMesIni->setValue(gParams.FirstMonth);
+    edtCodPri->setText(gParams.PrimaryCurrencyCode);
+    edtSimPri->setText(gParams.PrimaryCurrencySymbol);
+    edtNomPri->setText(gParams.PrimaryCurrencyName);
+    edtCodSec->setText(gParams.SecondaryCurrencyCode);
+    edtSimSec->setText(gParams.SecondaryCurrencySymbol);
+    edtNomSec->setText(gParams.SecondaryCurrencyName);
+    speDecVlr->setValue(gParams.ValueDecimals);
+    speDecQtty->setValue(gParams.QuantityDecimals);
+    speDecMons->setValue(gParams.ForeignDecimals);
+}
+
+void TfmDatosGral::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+} // namespace zav

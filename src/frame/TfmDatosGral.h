@@ -1,0 +1,42 @@
+#pragma once
+// "Parámetros Generales Año Contable": the open fiscal year's parameters as
+// the session record holds them. Read only: they are fixed when the year is
+// created.
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace zav {
+
+class TfmDatosGral : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfmDatosGral(QWidget* owner = nullptr);
+    ~TfmDatosGral() override;
+
+    // Fills the controls from the session record.
+    void FormShow();
+
+    QLineEdit* edtEmpresa = nullptr;
+    QLineEdit* edtNit = nullptr;
+    QLineEdit* edtAnno = nullptr;
+    QSpinBox* speMesIni = nullptr;
+    QLineEdit* edtCodPri = nullptr;
+    QLineEdit* edtSimPri = nullptr;
+    QLineEdit* edtNomPri = nullptr;
+    QLineEdit* edtCodSec = nullptr;
+    QLineEdit* edtSimSec = nullptr;
+    QLineEdit* edtNomSec = nullptr;
+    QSpinBox* speDecVlr = nullptr;
+    QSpinBox* speDecQtty = nullptr;
+    QSpinBox* speDecMons = nullptr;
+    QPushButton* btnSalir = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+} // namespace zav

@@ -29,6 +29,9 @@ struct MenuFixture
 {
     explicit MenuFixture(std::function<bool()> before = {})
     {
+        // As the main window sets them when it is created.
+        gParams.ShowReceivables = gParams.ShowPayables = gParams.ShowInventory = true;
+        gParams.ShowTreasury = gParams.ShowInvoicing = gParams.ShowPurchasing = true;
         main = std::make_unique<QMainWindow>();
         area = new QMdiArea(main.get());
         main->setCentralWidget(area);

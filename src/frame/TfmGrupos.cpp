@@ -40,7 +40,8 @@ TfmGrupos::TfmGrupos(QWidget* owner)
     tblMaestro->setConnection(global);
     tblMaestro->setTableName(QStringLiteral("ZAVUSERS"));
     tblMaestro->setIndexName(QStringLiteral("USUARIO"));
-    tblMaestro->setTag(1);
+    // The key is the log-in name, after the row kind TIPO: the first two fields.
+    tblMaestro->setTag(2);
     tblMaestro->setFilter(QStringLiteral("TIPO = :tipo"), {{QStringLiteral("tipo"), QStringLiteral("G")}});
     tblMaestro->setFiltered(true);
     m_tblUsers = std::make_unique<data::Table>(global);

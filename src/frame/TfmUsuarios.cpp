@@ -69,7 +69,8 @@ TfmUsuarios::TfmUsuarios(QWidget* owner)
     tblMaestro->setConnection(global);
     tblMaestro->setTableName(QStringLiteral("ZAVUSERS"));
     tblMaestro->setIndexName(QStringLiteral("USUARIO"));
-    tblMaestro->setTag(1);
+    // The key is the log-in name, after the row kind TIPO: the first two fields.
+    tblMaestro->setTag(2);
     tblMaestro->setFilter(QStringLiteral("TIPO = :tipo"), {{QStringLiteral("tipo"), QStringLiteral("U")}});
     tblMaestro->setFiltered(true);
 

@@ -134,7 +134,7 @@ TEST_F(UsersWindow, NewUsersFirstPasswordIsTheLoginNameStoredAsAHashAndCanBeChan
     f.tblMaestro->fieldByName(s("USUARIO"))->setAsString(s("LUIS"));
     f.tblMaestro->fieldByName(s("NOMUSR"))->setAsString(s("Luis Pérez"));
     f.tblMaestro->fieldByName(s("GRUPO"))->setAsString(s("CONTA"));
-    f.tblMaestro->post();
+    ASSERT_NO_THROW(f.tblMaestro->post()) << dialogs.texts().join(s(" | ")).toStdString();
     const QString first = stored(s("LUIS"), "PASWORD");
     EXPECT_NE(first, s("LUIS"));
     EXPECT_TRUE(VerifyPassword(s("LUIS"), first));

@@ -1,9 +1,12 @@
 // Several processes posting into the same history rows at once: every row
 // ends with the exact sum of what all of them posted, and no key gets two
-// rows. The test program starts copies of itself that run the peer test.
+// rows. The test program starts copies of itself that run the peer test, on
+// the engine of the test (the server one finds the test server through the
+// ZAV_TEST_PG_* variables the copies inherit).
 #include "frame/HistoryPosting.h"
 
 #include "frame/Parametros.h"
+#include "frame/SilentAbort.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -11,12 +14,14 @@
 #include "platform/data/Table.h"
 #include "platform/data/Transaction.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <functional>
 #include <random>
@@ -29,6 +34,7 @@ constexpr int kPeers = 4;
 constexpr int kMovements = 2000;
 const char* const kFolderVariable = "ZAV_POSTING_PEER_FOLDER";
 const char* const kPeerVariable = "ZAV_POSTING_PEER_ID";
+const char* const kEngineVariable = "ZAV_POSTING_PEER_ENGINE";
 
 struct Movement
 {
@@ -69,6 +75,8 @@ TEST(PostingConcurrencyTest, DISABLED_PeerPostsItsMovements)
     if (folder.isEmpty())
         GTEST_SKIP() << "only run by the concurrency test";
     const int peer = qEnvironmentVariableIntValue(kPeerVariable);
+    if (qEnvironmentVariable(kEngineVariable) == QLatin1String("postgres"))
+        test::TempStore::useEngine(data::Dialect::Engine::Postgres);
     test::ScriptedDialogs dialogs;
     gParams.ValueDecimals = 2;
     gParams.QuantityDecimals = 2;
@@ -81,20 +89,23 @@ TEST(PostingConcurrencyTest, DISABLED_PeerPostsItsMovements)
     konth.setTableName(QStringLiteral("TBLKONTH.DBF"));
     // Runs a unit again when another process kept the database busy past the
     // timeout or held a row: the attempt rolled back whole, so it posts once.
+    // A short random pause (not the program's half second, which would make
+    // four processes on three accounts wait most of the run) lets the holder
+    // commit; the bound only ends a run that never gets through.
+    std::mt19937 backOff(peer);
     auto again = [&](const std::function<void()>& unit) {
         for (int attempt = 0;; ++attempt) {
             try {
                 unit();
                 return;
-            } catch (const data::OperationAborted&) {
-                throw;
-            } catch (const data::BusyError& e) {
-                if (attempt >= 100)
+            } catch (const data::BusyError&) {
+                if (attempt >= 20000)
                     throw;
-            } catch (const data::LockError& e) {
-                if (attempt >= 100)
+            } catch (const data::LockError&) {
+                if (attempt >= 20000)
                     throw;
             }
+            QThread::usleep(500 + backOff() % 2000);
         }
     };
     again([&] {
@@ -114,14 +125,18 @@ TEST(PostingConcurrencyTest, DISABLED_PeerPostsItsMovements)
                 line.commit();
             });
         }
-    } catch (const data::OperationAborted&) {
+    } catch (const SilentAbort&) {
         FAIL() << dialogs.texts().join(QLatin1Char('|')).toStdString();
     }
 }
 
-TEST(PostingConcurrencyTest, FourProcessesPostingOverlappingKeysGiveExactSums)
+class PostingConcurrency : public test::StoreEngineTest
 {
-    test::TempStore store(dictionary(QStringLiteral("TBLKONHI")) + dictionary(QStringLiteral("TBLKONTH")));
+};
+
+TEST_P(PostingConcurrency, FourProcessesPostingOverlappingKeysGiveExactSums)
+{
+    test::TempStore store(engine(), dictionary(QStringLiteral("TBLKONHI")) + dictionary(QStringLiteral("TBLKONTH")));
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     QList<QProcess*> peers;
     for (int peer = 0; peer < kPeers; ++peer) {
@@ -129,6 +144,8 @@ TEST(PostingConcurrencyTest, FourProcessesPostingOverlappingKeysGiveExactSums)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kFolderVariable), store.path());
         env.insert(QLatin1String(kPeerVariable), QString::number(peer));
+        env.insert(QLatin1String(kEngineVariable),
+                   engine() == data::Dialect::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(program, {QStringLiteral("--gtest_also_run_disabled_tests"),
@@ -179,5 +196,7 @@ TEST(PostingConcurrencyTest, FourProcessesPostingOverlappingKeysGiveExactSums)
     }
     EXPECT_EQ(rows, debit.size()); // one row per key, none twice
 }
+
+ZAV_INSTANTIATE_ENGINE_SUITE(PostingConcurrency);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/os/ApplicationHint.h"
 #include "support/LockPeer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
 #include <gtest/gtest.h>
@@ -177,17 +178,17 @@ TEST_F(RecordLockingTest, OnlyALockConflictIsRetried)
     EXPECT_TRUE(handlerIsInteractive());
 }
 
-class RecordLockingAcrossProcesses : public ::testing::TestWithParam<std::string>
+class RecordLockingAcrossProcesses : public zav::test::StoreEngineTest
 {
 };
 
 TEST_P(RecordLockingAcrossProcesses, RetryWaitsForARowHeldThreeSecondsWithTheStatusTextBlinking)
 {
-    TempStore ts(QString::fromLatin1(kCounters));
+    TempStore ts(engine(), QString::fromLatin1(kCounters));
     ts.insertRows(QStringLiteral("CONTADOR"), {QStringLiteral("CODIGO"), QStringLiteral("VALOR")},
                   {{QStringLiteral("A"), 0}});
     auto table = ts.openTable(QStringLiteral("CONTADOR"), QStringLiteral("CODIGO"));
-    LockPeer peer(GetParam());
+    LockPeer peer(engine());
     ASSERT_TRUE(peer.start({QStringLiteral("hold-row"), ts.path(), QStringLiteral("CONTADOR"),
                             QString::number(table->recNo()), QStringLiteral("3000")}));
     ASSERT_TRUE(peer.waitForLine(QStringLiteral("ready"))) << peer.output().toStdString();
@@ -204,6 +205,6 @@ TEST_P(RecordLockingAcrossProcesses, RetryWaitsForARowHeldThreeSecondsWithTheSta
     EXPECT_EQ(peer.waitForExit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, RecordLockingAcrossProcesses, ::testing::ValuesIn(zav::test::lockTestEngines()));
+ZAV_INSTANTIATE_ENGINE_SUITE(RecordLockingAcrossProcesses);
 
 } // namespace

@@ -8,9 +8,12 @@
 #include "platform/data/Table.h"
 #include "platform/data/UseLock.h"
 #include "support/LockPeer.h"
+#include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace zav::data;
 using zav::test::LockPeer;
@@ -25,34 +28,67 @@ table CONTADOR
 index CODIGO unique: CODIGO
 )";
 
-class RecordLockAcrossProcesses : public ::testing::TestWithParam<std::string>
+class RecordLockAcrossProcesses : public zav::test::StoreEngineTest
 {
 protected:
     void SetUp() override
     {
-        ts.createTables(QString::fromLatin1(kCounters));
-        ts.insertRows(QStringLiteral("CONTADOR"), {QStringLiteral("CODIGO"), QStringLiteral("VALOR")},
+        StoreEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_ts = std::make_unique<TempStore>(engine(), QString::fromLatin1(kCounters));
+        m_ts->insertRows(QStringLiteral("CONTADOR"), {QStringLiteral("CODIGO"), QStringLiteral("VALOR")},
                       {{QStringLiteral("A"), 0}, {QStringLiteral("B"), 10}, {QStringLiteral("C"), 20}});
+    }
+
+    void TearDown() override
+    {
+        m_ts.reset();
+        StoreEngineTest::TearDown();
     }
 
     QList<double> values()
     {
-        auto t = ts.openTable(QStringLiteral("CONTADOR"), QStringLiteral("CODIGO"));
+        auto t = m_ts->openTable(QStringLiteral("CONTADOR"), QStringLiteral("CODIGO"));
         QList<double> result;
         for (t->first(); !t->eof(); t->next())
             result << t->fieldByName(QStringLiteral("VALOR"))->asFloat();
         return result;
     }
 
-    TempStore ts;
+    std::unique_ptr<TempStore> m_ts;
 };
+
+// After a peer is killed: the embedded engine's kernel locks go with the
+// process at once; the server lets go of a session's locks a moment later,
+// when it sees the connection closed. Polls the condition within a generous
+// bound (never a measure of speed).
+bool onceTheServerNotices(const std::function<bool()>& condition)
+{
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+        if (condition())
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+bool editSucceeds(Table& t)
+{
+    try {
+        t.edit();
+        return true;
+    } catch (const LockError&) {
+        return false;
+    }
+}
 
 TEST_P(RecordLockAcrossProcesses, EditFailsWhileAnotherProcessHoldsTheRowAndSucceedsOnceItIsKilled)
 {
-    auto t = ts.openTable(QStringLiteral("CONTADOR"), QStringLiteral("CODIGO"));
+    auto t = m_ts->openTable(QStringLiteral("CONTADOR"), QStringLiteral("CODIGO"));
     ASSERT_TRUE(t->findKey({QStringLiteral("B")}));
-    LockPeer peer(GetParam());
-    ASSERT_TRUE(peer.start({QStringLiteral("hold-row"), ts.path(), QStringLiteral("CONTADOR"),
+    LockPeer peer(engine());
+    ASSERT_TRUE(peer.start({QStringLiteral("hold-row"), m_ts->path(), QStringLiteral("CONTADOR"),
                             QString::number(t->recNo()), QStringLiteral("0")}));
     ASSERT_TRUE(peer.waitForLine(QStringLiteral("ready"))) << peer.output().toStdString();
 
@@ -65,7 +101,7 @@ TEST_P(RecordLockAcrossProcesses, EditFailsWhileAnotherProcessHoldsTheRowAndSucc
 
     peer.kill();
     ASSERT_TRUE(t->findKey({QStringLiteral("B")}));
-    t->edit();
+    EXPECT_TRUE(onceTheServerNotices([&] { return editSucceeds(*t); }));
     EXPECT_EQ(t->state(), DatasetState::Edit);
     t->cancel();
 }
@@ -73,9 +109,9 @@ TEST_P(RecordLockAcrossProcesses, EditFailsWhileAnotherProcessHoldsTheRowAndSucc
 TEST_P(RecordLockAcrossProcesses, UnitsOfWorkOfTwoProcessesOnTheSameRowsEndWithExactSums)
 {
     const int units = 2000;
-    LockPeer first(GetParam());
-    LockPeer second(GetParam());
-    const QStringList command{QStringLiteral("run-increments"), ts.path(), QStringLiteral("CONTADOR"),
+    LockPeer first(engine());
+    LockPeer second(engine());
+    const QStringList command{QStringLiteral("run-increments"), m_ts->path(), QStringLiteral("CONTADOR"),
                               QStringLiteral("VALOR"), QString::number(units)};
     ASSERT_TRUE(first.start(command));
     ASSERT_TRUE(second.start(command));
@@ -87,16 +123,16 @@ TEST_P(RecordLockAcrossProcesses, UnitsOfWorkOfTwoProcessesOnTheSameRowsEndWithE
 
 TEST_P(RecordLockAcrossProcesses, ProcessKilledInTheMiddleOfAUnitLeavesNothingHalfWritten)
 {
-    LockPeer peer(GetParam());
-    ASSERT_TRUE(peer.start({QStringLiteral("die-mid-unit"), ts.path(), QStringLiteral("CONTADOR"),
+    LockPeer peer(engine());
+    ASSERT_TRUE(peer.start({QStringLiteral("die-mid-unit"), m_ts->path(), QStringLiteral("CONTADOR"),
                             QStringLiteral("VALOR")}));
     ASSERT_TRUE(peer.waitForLine(QStringLiteral("ready"))) << peer.output().toStdString();
     peer.kill();
 
     EXPECT_EQ(values(), (QList<double>{0, 10, 20}));
     // Its row locks and its hold on the database died with it.
-    auto t = ts.openTable(QStringLiteral("CONTADOR"), QStringLiteral("CODIGO"));
-    t->edit();
+    auto t = m_ts->openTable(QStringLiteral("CONTADOR"), QStringLiteral("CODIGO"));
+    ASSERT_TRUE(onceTheServerNotices([&] { return editSucceeds(*t); }));
     t->fieldByName(QStringLiteral("VALOR"))->setAsFloat(5);
     t->post();
     EXPECT_EQ(values(), (QList<double>{5, 10, 20}));
@@ -104,44 +140,45 @@ TEST_P(RecordLockAcrossProcesses, ProcessKilledInTheMiddleOfAUnitLeavesNothingHa
 
 TEST_P(RecordLockAcrossProcesses, ExclusiveUseIsRefusedWhileAnotherSessionIsIn)
 {
-    LockPeer peer(GetParam());
-    ASSERT_TRUE(peer.start({QStringLiteral("hold-shared"), ts.path(), QStringLiteral("ANA")}));
+    LockPeer peer(engine());
+    ASSERT_TRUE(peer.start({QStringLiteral("hold-shared"), m_ts->path(), QStringLiteral("ANA")}));
     ASSERT_TRUE(peer.waitForLine(QStringLiteral("ready"))) << peer.output().toStdString();
 
-    auto use = ts.store()->createUseLock();
-    use->acquireShared(ts.path());
-    EXPECT_FALSE(use->tryExclusive(ts.path()));
+    auto use = m_ts->store()->createUseLock();
+    use->acquireShared(m_ts->path());
+    EXPECT_FALSE(use->tryExclusive(m_ts->path()));
     EXPECT_TRUE(use->isShared()) << "a refused exclusive request keeps the session in";
 
     peer.kill();
-    EXPECT_TRUE(use->tryExclusive(ts.path()));
+    EXPECT_TRUE(onceTheServerNotices([&] { return use->tryExclusive(m_ts->path()); }));
     use->endExclusive();
     EXPECT_TRUE(use->isShared());
 }
 
 TEST_P(RecordLockAcrossProcesses, SessionIsKeptOutOfAFolderHeldExclusivelyAndToldByWhom)
 {
-    LockPeer peer(GetParam());
-    ASSERT_TRUE(peer.start({QStringLiteral("hold-exclusive"), ts.path(), QStringLiteral("ANA")}));
+    LockPeer peer(engine());
+    ASSERT_TRUE(peer.start({QStringLiteral("hold-exclusive"), m_ts->path(), QStringLiteral("ANA")}));
     ASSERT_TRUE(peer.waitForLine(QStringLiteral("ready"))) << peer.output().toStdString();
 
-    auto use = ts.store()->createUseLock();
-    const auto holder = use->exclusiveHolder(ts.path());
+    auto use = m_ts->store()->createUseLock();
+    const auto holder = use->exclusiveHolder(m_ts->path());
     ASSERT_TRUE(holder.has_value());
     EXPECT_EQ(holder->user, QStringLiteral("ANA"));
     try {
-        use->acquireShared(ts.path());
+        use->acquireShared(m_ts->path());
         FAIL() << "entered a folder held exclusively";
     } catch (const LockError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("ANA"))) << e.message().toStdString();
     }
 
     peer.kill();
-    EXPECT_FALSE(use->exclusiveHolder(ts.path()).has_value()) << "a dead holder's record is not believed";
-    use->acquireShared(ts.path());
+    EXPECT_TRUE(onceTheServerNotices([&] { return !use->exclusiveHolder(m_ts->path()).has_value(); }))
+        << "a dead holder's record is not believed";
+    use->acquireShared(m_ts->path());
     EXPECT_TRUE(use->isShared());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, RecordLockAcrossProcesses, ::testing::ValuesIn(zav::test::lockTestEngines()));
+ZAV_INSTANTIATE_ENGINE_SUITE(RecordLockAcrossProcesses);
 
 } // namespace

@@ -9,12 +9,7 @@ constexpr int kPatienceMs = 120000;
 
 } // namespace
 
-std::vector<std::string> lockTestEngines()
-{
-    return {"sqlite"};
-}
-
-LockPeer::LockPeer(const std::string& engine) : m_engine(engine)
+LockPeer::LockPeer(data::Dialect::Engine engine) : m_engine(engine)
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
 }
@@ -32,7 +27,9 @@ QString LockPeer::program()
 
 bool LockPeer::start(const QStringList& arguments)
 {
-    m_process.start(program(), QStringList{QString::fromStdString(m_engine)} + arguments);
+    const QString engine = m_engine == data::Dialect::Engine::Postgres ? QStringLiteral("postgres")
+                                                                        : QStringLiteral("sqlite");
+    m_process.start(program(), QStringList{engine} + arguments);
     return m_process.waitForStarted(kPatienceMs);
 }
 

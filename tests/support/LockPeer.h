@@ -1,6 +1,8 @@
 #pragma once
 // A second process for multi-user tests: the zav_lock_peer helper started
-// with an argument list, on the engine a parameterised test runs on. Its
+// with an argument list, on the engine a parameterised test runs on (on
+// PostgreSQL the helper finds the test server through the ZAV_TEST_PG_*
+// variables it inherits). Its
 // commands (see lock_peer/LockPeerMain.cpp):
 //
 //   hold-row FOLDER TABLE RECNO MS        Edit the row; "ready"; hold it MS ms
@@ -14,21 +16,17 @@
 //                                          "refused"); wait
 //
 // The destructor kills a peer still running.
+#include "platform/data/Dialect.h"
+
 #include <QProcess>
 #include <QStringList>
-#include <string>
-#include <vector>
 
 namespace zav::test {
-
-// Engines the multi-process tests run on (by name: "sqlite"; a server
-// engine adds itself where its backend is available).
-std::vector<std::string> lockTestEngines();
 
 class LockPeer
 {
 public:
-    explicit LockPeer(const std::string& engine);
+    explicit LockPeer(data::Dialect::Engine engine);
     ~LockPeer();
     LockPeer(const LockPeer&) = delete;
     LockPeer& operator=(const LockPeer&) = delete;
@@ -47,7 +45,7 @@ public:
     QString output() const { return m_output; }
 
 private:
-    std::string m_engine;
+    data::Dialect::Engine m_engine;
     QProcess m_process;
     QString m_output;
 };

@@ -505,8 +505,17 @@ void Store::commit()
         return;
     if (m_doomed) {
         m_doomed = false;
+        // As in rollback(): the rows go back to their stored values before
+        // anyone may edit them, and the locks are let go on a connection no
+        // longer inside a failed transaction (which would refuse the unlock
+        // and keep the rows locked for the rest of the session).
+        try {
+            execute(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            releaseDeferredUnlocks();
+            throw;
+        }
         releaseDeferredUnlocks();
-        execute(QStringLiteral("ROLLBACK"));
         throw DataError(QStringLiteral("La unidad de trabajo fue anulada y no se grabó"));
     }
     try {

@@ -1,10 +1,15 @@
 // zav_lock_peer: the other user of the multi-process tests (see
 // support/LockPeer.h). Usage: zav_lock_peer ENGINE COMMAND ARGS...
+// ENGINE is "sqlite" or "postgres"; the server is the test server the
+// ZAV_TEST_PG_* variables of the environment name (a password, when the
+// server wants one, reaches the client library through PGPASSWORD, never
+// through the command line).
 // Prints "ready" when it holds what it was asked to hold; exit code 0 when
 // the command finished, 2 for bad arguments, 3 when the work failed.
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
+#include "platform/data/PostgresBackend.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/Transaction.h"
@@ -32,11 +37,22 @@ void say(const char* line)
         QThread::sleep(60);
 }
 
-// The engine the test runs on. SQLite is the default backend; a server
-// engine installs its backend factory here.
+// The engine the test runs on. SQLite is the default backend; the server
+// engine installs its backend factory for the test server.
 bool useEngine(const QString& engine)
 {
-    return engine == QLatin1String("sqlite");
+    if (engine == QLatin1String("sqlite"))
+        return true;
+    if (engine != QLatin1String("postgres") || qEnvironmentVariable("ZAV_TEST_PG_HOST").isEmpty())
+        return false;
+    PostgresBackend::Settings settings;
+    settings.engine = zav::os::InstallConfig::Engine::Postgresql;
+    settings.host = qEnvironmentVariable("ZAV_TEST_PG_HOST");
+    settings.port = qEnvironmentVariable("ZAV_TEST_PG_PORT").toInt();
+    settings.user = qEnvironmentVariable("ZAV_TEST_PG_USER");
+    settings.database = qEnvironmentVariable("ZAV_TEST_PG_DB");
+    Store::setBackendFactory([settings]() { return std::make_unique<PostgresBackend>(settings); });
+    return true;
 }
 
 std::unique_ptr<Table> openTable(Connection& connection, const QString& table)

@@ -230,7 +230,11 @@ void UpdateTableBySQL(data::Query& query, const QString& table, const QString& o
         query.execSql();
     } catch (const data::LockError&) {
         throw;
+    } catch (const data::BusyError&) {
+        throw;
     } catch (const data::OperationAborted&) {
+        throw;
+    } catch (const SilentAbort&) {
         throw;
     } catch (const std::exception& e) {
         posting::fail(failure + posting::messageOf(e));
@@ -255,6 +259,8 @@ void DeleteRecordIfZero(data::Table& table, const QString& keyFields, const QStr
             table.deleteRecord();
         } catch (const data::LockError&) {
             throw; // another user holds the row: the unit runs again
+        } catch (const data::BusyError&) {
+            throw;
         } catch (const data::DataError&) {
             // A row that cannot go stays: it only holds a zero counter.
             table.cancel();

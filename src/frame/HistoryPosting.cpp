@@ -12,9 +12,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QSqlQuery>
-#include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace zav {
 
@@ -29,7 +27,7 @@ namespace posting {
 void fail(const QString& text)
 {
     Dialogs::error(text);
-    throw data::OperationAborted();
+    throw SilentAbort();
 }
 
 QString messageOf(const std::exception& error)
@@ -46,6 +44,8 @@ void ensureOpen(data::Table& table)
     try {
         table.open();
     } catch (const data::OperationAborted&) {
+        throw;
+    } catch (const SilentAbort&) {
         throw;
     } catch (const std::exception& e) {
         fail(QStringLiteral("No se pudo abrir la tabla ") + table.tableName() + QLatin1Char('\r') + messageOf(e));
@@ -95,41 +95,6 @@ void insertKeyIfAbsent(data::Table& table, const QString& keyFields, const QVari
     store->execute(store->dialect().insertIfAbsentSql(schema->physicalName, columns), values, table.tableName());
     if (!locateKey(table, keyFields, keys))
         throw data::DataError(QStringLiteral("No se encuentra el registro recién creado en ") + table.tableName());
-}
-
-void roundFloatFields(data::Dataset& dataset)
-{
-    if (!dataset.active() || !dataset.isEditing())
-        return;
-    const int money = gParams.ValueDecimals;
-    const int other = std::max(gParams.ValueDecimals, gParams.QuantityDecimals);
-    for (Field* f : dataset.fields()) {
-        if (f->dataType() != FieldType::Double && f->dataType() != FieldType::Numeric)
-            continue;
-        if (f->isCalculated() || f->tag() != 0 || f->readOnly())
-            continue;
-        const double v = f->asFloat();
-        if (v == 0.0)
-            continue;
-        if (!f->currency() && dataset.tag() == 2)
-            continue;
-        const double scale = std::pow(10.0, f->currency() ? money : other);
-        const double rounded = std::nearbyint(v * scale) / scale; // ties to even
-        if (rounded == v)
-            continue;
-        // Rounding is no business change: the field's rules must not fire.
-        const Field::Event change = std::exchange(f->onChange, {});
-        const Field::Event validate = std::exchange(f->onValidate, {});
-        try {
-            f->setValue(rounded);
-        } catch (...) {
-            f->onChange = change;
-            f->onValidate = validate;
-            throw;
-        }
-        f->onChange = change;
-        f->onValidate = validate;
-    }
 }
 
 void applyOperation(data::Field& field, QChar op, const QVariant& value)
@@ -227,6 +192,8 @@ void PostHistoryMovement(data::Table& table, const QString& keyFields, const QSt
             posting::insertKeyIfAbsent(table, keyFields, keys);
         } catch (const data::LockError&) {
             throw;
+        } catch (const data::BusyError&) {
+            throw;
         } catch (const std::exception&) {
             posting::fail(QStringLiteral("Error Insertando Histórico en ") + name);
         }
@@ -297,6 +264,8 @@ void PostDocumentFields(data::Table& table, const QString& keyFields, const QVar
         try {
             posting::insertKeyIfAbsent(table, keyFields, keys);
         } catch (const data::LockError&) {
+            throw;
+        } catch (const data::BusyError&) {
             throw;
         } catch (const std::exception& e) {
             posting::fail(QStringLiteral("Error Insertando Documento\r") + posting::messageOf(e));

@@ -9,11 +9,14 @@
 //   table's store; it opens one itself when the caller has none), so a line
 //   and all its postings commit whole or not at all.
 // - A failure is shown once through the dialogs service and then raised as
-//   data::OperationAborted, the silent abort: the caller's unit rolls back
-//   and whoever shows messages adds nothing. A lock held by another process
-//   is not shown: its data::LockError reaches the unit-of-work runner, which
-//   rolls back, waits and runs the unit again (no one waits for a lock while
-//   holding a write transaction).
+//   the frame's SilentAbort: the caller's unit rolls back and whoever shows
+//   messages adds nothing. A lock held by another process, or a database
+//   kept busy by another process's writing, is not shown: its
+//   data::LockError or data::BusyError reaches the unit-of-work runner,
+//   which rolls back, waits and runs the unit again (no one waits for a lock
+//   while holding a write transaction). The data engine's own abort
+//   (data::OperationAborted, the edit-error handler's Cancel) passes through
+//   as it came.
 // - A missing key row is created by an insert that does nothing when another
 //   user's row with that key already exists (the key columns carry a unique
 //   tag), and only then is the row locked, so two first postings of one key

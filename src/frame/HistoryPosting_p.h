@@ -1,6 +1,8 @@
 #pragma once
 // Pieces shared by the posting routines of the frame (history, stock and
 // balance helpers); not part of their interface.
+#include "frame/RoundFloatFields.h"
+#include "frame/SilentAbort.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Table.h"
 
@@ -10,14 +12,14 @@
 #include <exception>
 
 namespace zav::data {
-class Dataset;
 class Field;
 } // namespace zav::data
 
 namespace zav::posting {
 
-// Shows the text as an error and raises the silent abort, so the caller's
-// unit of work rolls back without a second message.
+// Shows the text as an error and raises the frame's silent abort
+// (SilentAbort), so the caller's unit of work rolls back without a second
+// message.
 [[noreturn]] void fail(const QString& text);
 
 // The message of a caught error, for the text after the line break.
@@ -40,12 +42,6 @@ bool locateKey(data::Table& table, const QString& keyFields, const QVariantList&
 // cannot be found.
 void insertKeyIfAbsent(data::Table& table, const QString& keyFields, const QVariantList& keys);
 
-// The rounding of the floating fields of the record being edited, before
-// every post (non-zero floating data fields with Tag 0 that are not
-// read-only; currency fields to the value decimals, the others to the larger
-// of the value and quantity decimals, except in a dataset with Tag 2).
-void roundFloatFields(data::Dataset& dataset);
-
 // Applies one operation of an operation list to a field: 'R' assigns (null
 // clears), '+'/'-' add or subtract on numeric columns and leave the others,
 // any other letter does nothing.
@@ -56,21 +52,28 @@ void applyOperation(data::Field& field, QChar op, const QVariant& value);
 QString monthText(const QString& month);
 
 // Runs one edit of the current row: lock, change, round, post. A lock
-// conflict and the silent abort pass through unshown; any other error is
-// shown with failureText (followed by its own message when withMessage) and
-// ends the unit.
+// conflict or a busy database (the unit of work runs again), the data
+// engine's abort (the edit-error handler's Cancel) and the silent abort pass
+// through unshown; any other error is shown with failureText (followed by
+// its own message when withMessage) and ends the unit.
 template <typename Change>
 void editRow(data::Table& table, const QString& failureText, bool withMessage, Change change)
 {
     try {
         table.edit();
         change();
-        roundFloatFields(table);
+        RoundFloatFields(table);
         table.post();
     } catch (const data::LockError&) {
         table.cancel();
         throw;
+    } catch (const data::BusyError&) {
+        table.cancel();
+        throw;
     } catch (const data::OperationAborted&) {
+        table.cancel();
+        throw;
+    } catch (const SilentAbort&) {
         table.cancel();
         throw;
     } catch (const std::exception& e) {

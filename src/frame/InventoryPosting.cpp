@@ -68,6 +68,8 @@ void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, 
             posting::insertKeyIfAbsent(table, keyFields, keys);
         } catch (const data::LockError&) {
             throw;
+        } catch (const data::BusyError&) {
+            throw;
         } catch (const std::exception& e) {
             posting::fail(QStringLiteral("Error Insertando Histórico\r") + posting::messageOf(e));
         }

@@ -2,6 +2,7 @@
 
 #include "frame/Money4.h"
 #include "frame/Parametros.h"
+#include "frame/SilentAbort.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -180,11 +181,11 @@ TEST_F(BalanceHelpersTest, UpdateBySqlRefusesNamesOutsideTheTable)
     data::Query query(&store.connection());
     EXPECT_THROW(UpdateTableBySQL(query, QStringLiteral("TBLKONHI"), QStringLiteral("R"),
                                   {QStringLiteral("SALDO = 0, MDB01")}, {}, {1.0}),
-                 data::OperationAborted);
+                 SilentAbort);
     EXPECT_TRUE(dialogs.shownContaining(QStringLiteral("Error Actualizando Tabla \"TBLKONHI\"")));
     EXPECT_THROW(UpdateTableBySQL(query, QStringLiteral("TBLKONHI"), QStringLiteral("R"), {QStringLiteral("MDB01")},
                                   {{QStringLiteral("CDGOCTA"), 1, QStringLiteral("= 1 OR 1 =")}}, {1.0}),
-                 data::OperationAborted);
+                 SilentAbort);
 }
 
 TEST_F(BalanceHelpersTest, DeleteIfZeroRemovesOnlyAZeroRow)

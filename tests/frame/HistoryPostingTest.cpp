@@ -1,6 +1,7 @@
 #include "frame/HistoryPosting.h"
 
 #include "frame/Parametros.h"
+#include "frame/SilentAbort.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
@@ -179,7 +180,7 @@ TEST_F(HistoryPostingTest, ClosingPeriodIsFoundWithOrWithoutTheExtension)
 
 TEST_F(HistoryPostingTest, ReversalOfAMissingKeyShowsItsMessageAndWritesNothing)
 {
-    EXPECT_THROW(post(QStringLiteral("03"), 10, 0, QLatin1Char('-')), data::OperationAborted);
+    EXPECT_THROW(post(QStringLiteral("03"), 10, 0, QLatin1Char('-')), SilentAbort);
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Histórico de TBLKONHI.DBF No Existe")));
     EXPECT_EQ(konhi->recordCount(), 0);
 }
@@ -193,7 +194,7 @@ TEST_F(HistoryPostingTest, FailedPostingRollsBackTheWholeLine)
         EXPECT_THROW(PostHistoryMovement(*konth, QStringLiteral("CDGOCTA;NITBCTA"), QStringLiteral("03"),
                                          QVariantList{QStringLiteral("1105"), QStringLiteral("900")}, 2, 10, 0,
                                          QLatin1Char('-'), false),
-                     data::OperationAborted);
+                     SilentAbort);
     }
     EXPECT_EQ(dialogs.requests().size(), 1);
     konhi->refresh();
@@ -202,8 +203,8 @@ TEST_F(HistoryPostingTest, FailedPostingRollsBackTheWholeLine)
 
 TEST_F(HistoryPostingTest, BadMonthOrOperationIsRefusedWithoutWriting)
 {
-    EXPECT_THROW(post(QStringLiteral("14"), 10, 0), data::OperationAborted);
-    EXPECT_THROW(post(QStringLiteral("03"), 10, 0, QLatin1Char('R')), data::OperationAborted);
+    EXPECT_THROW(post(QStringLiteral("14"), 10, 0), SilentAbort);
+    EXPECT_THROW(post(QStringLiteral("03"), 10, 0, QLatin1Char('R')), SilentAbort);
     EXPECT_EQ(dialogs.requests().size(), 2);
     EXPECT_EQ(konhi->recordCount(), 0);
 }
@@ -250,7 +251,7 @@ TEST_F(HistoryPostingTest, DocumentFieldsOnAMissingRowShowTheMessageOrCreateIt)
 {
     EXPECT_THROW(PostDocumentFields(*konhi, QStringLiteral("CDGOCTA"), QStringLiteral("2205"), 1,
                                     {QStringLiteral("MDB03")}, QStringLiteral("+"), {5}, false),
-                 data::OperationAborted);
+                 SilentAbort);
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Documento No Existe")));
     PostDocumentFields(*konhi, QStringLiteral("CDGOCTA"), QStringLiteral("2205"), 1, {QStringLiteral("MDB03")},
                        QStringLiteral("+"), {5}, true);

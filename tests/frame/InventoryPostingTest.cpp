@@ -1,6 +1,7 @@
 #include "frame/InventoryPosting.h"
 
 #include "frame/Parametros.h"
+#include "frame/SilentAbort.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -119,7 +120,7 @@ TEST_F(InventoryPostingTest, ClosingMonthMakesSureOfTheRowAndChangesNothing)
 
 TEST_F(InventoryPostingTest, MissingRowWithoutInsertShowsTheKeyAndWritesNothing)
 {
-    EXPECT_THROW(PostInventoryHistory(*invhb, kKeyFields, kKey, 2, entry(1, 1), false), data::OperationAborted);
+    EXPECT_THROW(PostInventoryHistory(*invhb, kKeyFields, kKey, 2, entry(1, 1), false), SilentAbort);
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Historico No Existe TBLINVHB.DBF Datos A1 01 ")));
     EXPECT_EQ(invhb->recordCount(), 0);
 }
@@ -128,7 +129,7 @@ TEST_F(InventoryPostingTest, UnequalOperationListsAreRefused)
 {
     StockOperations ops = entry(1, 1);
     ops.values.removeLast();
-    EXPECT_THROW(PostInventoryHistory(*invhb, kKeyFields, kKey, 2, ops, true), data::OperationAborted);
+    EXPECT_THROW(PostInventoryHistory(*invhb, kKeyFields, kKey, 2, ops, true), SilentAbort);
     EXPECT_EQ(invhb->recordCount(), 0);
 }
 
@@ -167,7 +168,7 @@ TEST_F(InventoryPostingTest, NegativeCostIsNotWritten)
 TEST_F(InventoryPostingTest, AverageCostOfAMissingRowShowsItsMessage)
 {
     EXPECT_THROW(RecomputeAverageCost(*invhb, kKeyFields, QStringLiteral("04"), QStringLiteral("VUCOSTO"), kKey, 2),
-                 data::OperationAborted);
+                 SilentAbort);
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Histórico de TBLINVHB.DBF No Existe Cuenta :A1 Item 01")));
 }
 

@@ -1,0 +1,159 @@
+#include "ledger/TfmMaestroSaldos.h"
+
+#include "ledger/MasterFormKit.h"
+#include "frame/BalanceHelpers.h"
+#include "frame/DataUtils.h"
+#include "frame/Parametros.h"
+#include "frame/TdmGlobal.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zav {
+
+namespace {
+
+QStringList closedNames(const QString& text)
+{
+    QStringList names;
+    for (const QString& p : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!p.trimmed().isEmpty())
+            names << p.trimmed();
+    return names;
+}
+
+} // namespace
+
+TfmMaestroSaldos::TfmMaestroSaldos(QWidget* owner, const QString& historyTable, const QString& historyIndex,
+                                   const QString& masterField, const QString& nameField, const QString& referenceCode)
+    : TfmMaestroSimple(owner), m_nameField(nameField), m_referenceCode(referenceCode)
+{
+    data::Connection* local = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
+    m_history = std::make_unique<data::Table>(local);
+    m_children = std::make_unique<data::Table>(local);
+    tblSaldos = m_history.get();
+    tblSaldos->setName(QStringLiteral("tblSaldos"));
+    tblSaldos->setTableName(historyTable);
+    tblSaldos->setIndexName(historyIndex);
+    tblSaldos->setMasterSource(dtsMaestro);
+    tblSaldos->setMasterFields(masterField);
+    // The history's own key: its first two fields (account and code).
+    tblSaldos->setTag(2);
+    tblSaldos->beforeDelete = [this](data::Dataset&) {
+        const QString refusal = HistoryDeleteRefusal();
+        if (!refusal.isEmpty()) {
+            Dialogs::warning(refusal);
+            throw data::OperationAborted();
+        }
+    };
+    dtsSaldos = new data::DataSource(tblSaldos, this);
+
+    tbsSaldos = new QWidget;
+    tbsSaldos->setObjectName(QStringLiteral("tbsSaldos"));
+    pgcControl->addTab(tbsSaldos, QStringLiteral("Saldos"));
+    auto* layout = new QVBoxLayout(tbsSaldos);
+    // The cost centres delete a history row without asking; the others ask.
+    lblNombre = new QLabel(tbsSaldos);
+    lblNombre->setObjectName(QStringLiteral("lblNombre"));
+    layout->addWidget(lblNombre);
+    navSaldos = new ui::DBNavigator(tbsSaldos);
+    navSaldos->setObjectName(QStringLiteral("navSaldos"));
+    navSaldos->setDataSource(dtsSaldos);
+    navSaldos->setConfirmDelete(referenceCode != QLatin1String("CTOHI"));
+    using N = ui::DBNavigator;
+    for (N::Button b : {N::Insert, N::Edit, N::Post, N::Cancel, N::Refresh})
+        navSaldos->setButtonVisible(b, false);
+    layout->addWidget(navSaldos);
+    dbgSaldos = new ui::DBGrid(tbsSaldos);
+    dbgSaldos->setObjectName(QStringLiteral("dbgSaldos"));
+    dbgSaldos->setReadOnly(true);
+    dbgSaldos->setDataSource(dtsSaldos);
+    QList<ui::GridColumn> columns{MasterFormKit::Column(QStringLiteral("CDGOCTA"), QStringLiteral("Cuenta"))};
+    // The balance at the end of each month is the next month's opening.
+    static const char* const names[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio",
+                                        "Julio", "Agosto", "Septiembre", "Octubre", "Noviembre"};
+    for (int m = 0; m < 11; ++m)
+        columns << MasterFormKit::Column(QStringLiteral("SAN%1").arg(m + 2, 2, 10, QLatin1Char('0')), QString::fromLatin1(names[m]));
+    columns << MasterFormKit::Column(QStringLiteral("SALDO"), QStringLiteral("Diciembre"));
+    dbgSaldos->setColumns(columns);
+    layout->addWidget(dbgSaldos, 1);
+}
+
+TfmMaestroSaldos::~TfmMaestroSaldos()
+{
+    // The views and the source of the history go before its table does.
+    delete dbgSaldos;
+    dbgSaldos = nullptr;
+    delete navSaldos;
+    navSaldos = nullptr;
+    delete dtsSaldos;
+    dtsSaldos = nullptr;
+}
+
+void TfmMaestroSaldos::FormCreate()
+{
+    TfmMaestroSimple::FormCreate();
+    OpenTableOrAbort(*tblSaldos);
+    dtsMaestroDataChange();
+}
+
+bool TfmMaestroSaldos::FormClose()
+{
+    if (!TfmMaestroSimple::FormClose())
+        return false;
+    tblSaldos->close();
+    return true;
+}
+
+void TfmMaestroSaldos::dtsMaestroDataChange()
+{
+    TfmMaestroSimple::dtsMaestroDataChange();
+    if (lblNombre && tblMaestro->active())
+        lblNombre->setText(tblMaestro->isEmpty() ? QString() : tblMaestro->fieldByName(m_nameField)->asString());
+    if (navSaldos)
+        navSaldos->setButtonVisible(ui::DBNavigator::Delete, canDelete());
+}
+
+QString TfmMaestroSaldos::HistoryDeleteRefusal()
+{
+    if (!canDelete())
+        return QStringLiteral("Usuario No autorizado para retirar registro");
+    // Movements that refer to the row, as the reference table lists them.
+    data::Table* relations = dmGlobal ? dmGlobal->tblRelacion() : nullptr;
+    if (relations) {
+        relations->setFilter(QStringLiteral("TPADRE = :code"), {{QStringLiteral("code"), m_referenceCode}});
+        relations->setFiltered(true);
+        if (!relations->active())
+            OpenTableOrAbort(*relations);
+        relations->refresh();
+        const QString prefix = gParams.TablePrefix.isEmpty() ? QStringLiteral("TBL") : gParams.TablePrefix;
+        for (relations->first(); !relations->eof(); relations->next()) {
+            const QStringList masterNames = closedNames(relations->fieldByName(QStringLiteral("CPADRE"))->asString());
+            const QStringList childNames = closedNames(relations->fieldByName(QStringLiteral("CHIJO"))->asString());
+            QVariantList values;
+            for (const QString& n : masterNames)
+                values << tblSaldos->fieldByName(n)->value();
+            m_children->close();
+            m_children->setTableName(prefix + relations->fieldByName(QStringLiteral("THIJO"))->asString().trimmed());
+            OpenTableOrAbort(*m_children);
+            const bool referenced = m_children->locate(childNames.join(QLatin1Char(';')),
+                                                      values.size() == 1 ? values.first() : QVariant(values));
+            m_children->close();
+            if (referenced)
+                return QStringLiteral("Cuenta Tiene Transacciones");
+        }
+    }
+    if (HasHistoryBalances(*tblSaldos))
+        return QStringLiteral("Cuenta Posee Saldos");
+    return {};
+}
+
+} // namespace zav

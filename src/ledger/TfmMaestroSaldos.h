@@ -1,0 +1,50 @@
+#pragma once
+// A master window with a third page "Saldos": the current code's history
+// rows, one per account, with their month-end balances, and a navigator
+// that may delete a row. A row that still carries balances or movements, or
+// that movements refer to, is never deleted.
+#include "frame/TfmMaestroSimple.h"
+
+class QLabel;
+
+namespace zav {
+
+namespace ui {
+class DBGrid;
+class DBNavigator;
+} // namespace ui
+
+class TfmMaestroSaldos : public TfmMaestroSimple
+{
+    Q_OBJECT
+public:
+    // historyTable on historyIndex, linked on masterField of the master;
+    // nameField names the code on the page; referenceCode is the history
+    // table's code in the reference table ("CTOHI").
+    TfmMaestroSaldos(QWidget* owner, const QString& historyTable, const QString& historyIndex,
+                     const QString& masterField, const QString& nameField, const QString& referenceCode);
+    ~TfmMaestroSaldos() override;
+
+    // The refusal of deleting the current history row, empty when it may go.
+    QString HistoryDeleteRefusal();
+
+    QWidget* tbsSaldos = nullptr;
+    QLabel* lblNombre = nullptr;
+    ui::DBNavigator* navSaldos = nullptr;
+    ui::DBGrid* dbgSaldos = nullptr;
+    data::Table* tblSaldos = nullptr;
+    data::DataSource* dtsSaldos = nullptr;
+
+protected:
+    void FormCreate() override;
+    void dtsMaestroDataChange() override;
+    bool FormClose() override;
+
+private:
+    std::unique_ptr<data::Table> m_history;
+    std::unique_ptr<data::Table> m_children;
+    QString m_nameField;
+    QString m_referenceCode;
+};
+
+} // namespace zav

@@ -1,0 +1,15 @@
+#pragma once
+// Listing of the cost centres.
+#include "ledger/MasterListing.h"
+
+namespace zav {
+
+class TrptCCosto : public MasterListing
+{
+    Q_OBJECT
+public:
+    // The rows in the order of the index (empty: the table's natural order).
+    explicit TrptCCosto(const QString& indexName = {});
+};
+
+} // namespace zav

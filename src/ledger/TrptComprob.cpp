@@ -1,0 +1,15 @@
+#include "ledger/TrptComprob.h"
+
+#include "frame/TdmGlobal.h"
+
+namespace zav {
+
+TrptComprob::TrptComprob(const QString& indexName)
+    : MasterListing(dmGlobal ? dmGlobal->AdsLocal() : nullptr, QStringLiteral("TBLPARFT"), QStringLiteral("Comprobantes Válidos"))
+{
+    setOrder(indexName);
+    addColumn(QStringLiteral("CODIGO"), QStringLiteral("CDGOFTE"), 30);
+    addColumn(QStringLiteral("DESCRIPCION"), QStringLiteral("DESCFTE"), 80);
+}
+
+} // namespace zav

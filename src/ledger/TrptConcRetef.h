@@ -1,0 +1,15 @@
+#pragma once
+// Listing of the withholding concepts.
+#include "ledger/MasterListing.h"
+
+namespace zav {
+
+class TrptConcRetef : public MasterListing
+{
+    Q_OBJECT
+public:
+    // The rows in the order of the index (empty: the table's natural order).
+    explicit TrptConcRetef(const QString& indexName = {});
+};
+
+} // namespace zav

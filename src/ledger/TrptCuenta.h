@@ -1,0 +1,15 @@
+#pragma once
+// Listing of the chart of accounts, "Plan de Cuentas": by name, or by code
+// when asked.
+#include "ledger/MasterListing.h"
+
+namespace zav {
+
+class TrptCuenta : public MasterListing
+{
+    Q_OBJECT
+public:
+    explicit TrptCuenta(bool byCode);
+};
+
+} // namespace zav

@@ -1,0 +1,20 @@
+#include "partners/PartnersWindows.h"
+
+#include "frame/WindowRegistry.h"
+#include "partners/TfmParamCompra.h"
+
+namespace zav {
+
+void RegisterPartnersWindows()
+{
+    RegisterWindowClass(QStringLiteral("TfmParamCompra"), [](QWidget* owner) -> QWidget* {
+        auto* form = new TfmParamCompra(owner);
+        if (!form->Create()) {
+            delete form;
+            return nullptr;
+        }
+        return form;
+    });
+}
+
+} // namespace zav

@@ -15,10 +15,30 @@
 #include "support/TempStore.h"
 
 #include <QDir>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace zav::test {
+
+// A main menu of two menus, as the rights windows read it.
+inline void addTestMainMenu(QMainWindow& main)
+{
+    auto* bar = new QMenuBar(&main);
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    main.setMenuBar(bar);
+    QMenu* archivo = bar->addMenu(QStringLiteral("&Archivo"));
+    archivo->menuAction()->setObjectName(QStringLiteral("Archivo1"));
+    archivo->addAction(QString::fromUtf8("Iniciar Sesión"))->setObjectName(QStringLiteral("mnuIniSess"));
+    archivo->addSeparator();
+    archivo->addAction(QStringLiteral("Salir"))->setObjectName(QStringLiteral("mnuSalir"));
+    QMenu* conta = bar->addMenu(QStringLiteral("Conta&bilidad"));
+    conta->menuAction()->setObjectName(QStringLiteral("Contabilidad1"));
+    conta->addAction(QStringLiteral("Plan de Cuentas"))->setObjectName(QStringLiteral("mnuPuc"));
+    conta->addAction(QStringLiteral("Terceros"))->setObjectName(QStringLiteral("mnuTerceros"));
+}
 
 class AdminFixture : public ::testing::Test
 {

@@ -33,19 +33,7 @@ class UsersWindow : public test::AdminFixture
 protected:
     UsersWindow()
     {
-        auto* bar = new QMenuBar(&main);
-        bar->setObjectName(s("MainMenu1"));
-        main.setMenuBar(bar);
-        QMenu* archivo = bar->addMenu(s("&Archivo"));
-        archivo->menuAction()->setObjectName(s("Archivo1"));
-        archivo->addAction(s("Iniciar Sesión"))->setObjectName(s("mnuIniSess"));
-        archivo->addSeparator();
-        archivo->addAction(s("Salir"))->setObjectName(s("mnuSalir"));
-        QMenu* conta = bar->addMenu(s("Conta&bilidad"));
-        conta->menuAction()->setObjectName(s("Contabilidad1"));
-        conta->addAction(s("Plan de Cuentas"))->setObjectName(s("mnuPuc"));
-        conta->addAction(s("Terceros"))->setObjectName(s("mnuTerceros"));
-
+        test::addTestMainMenu(main);
         global.insertRows(s("ZAVUSERS"), {s("TIPO"), s("USUARIO"), s("NOMUSR"), s("OPCIONES")},
                           {{s("G"), s("CONTA"), s("Contabilidad"), s("Contabilidad1;mnuPuc;")}});
         addUser(s("OVERSEE"));

@@ -1,13 +1,18 @@
-// Units of work on SQLite: 10,000 single-row units (seek, Edit with its record
-// lock, update, Post, commit) against the same writes as raw prepared
-// statements (read, update, one commit per row). Prints both rates and their
-// ratio; the aim is a ratio within 2.
+// Units of work: 10,000 single-row units (seek, Edit with its record lock,
+// update, Post, commit) against the same writes as raw prepared statements
+// (read, update, one commit per row). Prints both rates and their ratio for
+// SQLite and, when the ZAV_TEST_PG_* variables name a reachable test server
+// (scripts/bench.sh starts one), for PostgreSQL; the aim is a ratio within 2.
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/Field.h"
+#include "platform/data/PostgresBackend.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "platform/data/TableSchema.h"
 #include "platform/data/UnitOfWork.h"
 
 #include <QCoreApplication>
@@ -31,17 +36,30 @@ table CONTADOR
 index CODIGO unique: CODIGO
 )";
 
+PostgresBackend::Settings testServer()
+{
+    PostgresBackend::Settings settings;
+    settings.engine = zav::os::InstallConfig::Engine::Postgresql;
+    settings.host = qEnvironmentVariable("ZAV_TEST_PG_HOST");
+    settings.port = qEnvironmentVariable("ZAV_TEST_PG_PORT").toInt();
+    settings.user = qEnvironmentVariable("ZAV_TEST_PG_USER");
+    settings.database = qEnvironmentVariable("ZAV_TEST_PG_DB");
+    return settings;
+}
+
+// One folder with kRows counters, on one engine.
 struct Fixture
 {
-    QTemporaryDir dir;
-    Connection connection;
-    std::unique_ptr<Table> table;
-
-    Fixture()
+    explicit Fixture(Dialect::Engine engine) : engine(engine), connection(std::make_unique<Connection>())
     {
-        connection.setConnectPath(dir.path());
-        connection.connect();
-        Store& store = *connection.store();
+        if (engine == Dialect::Engine::Postgres) {
+            const auto settings = testServer();
+            Store::setBackendFactory([settings]() { return std::make_unique<PostgresBackend>(settings); });
+        }
+        connection->setConnectPath(dir.path());
+        connection->connect();
+        Store::setBackendFactory({});
+        Store& store = *connection->store();
         const Dictionary dictionary = Dictionary::parse(QString::fromLatin1(kLayout), QStringLiteral("bench"));
         for (const TableDef& t : dictionary.tables())
             store.createTable(t);
@@ -49,23 +67,39 @@ struct Fixture
         for (int i = 1; i <= kRows; ++i)
             bulk.add({QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), 0});
         bulk.finish();
-        table = std::make_unique<Table>(&connection);
+        table = std::make_unique<Table>(connection.get());
         table->setTableName(QStringLiteral("CONTADOR"));
         table->open();
     }
+
+    ~Fixture()
+    {
+        table.reset();
+        connection.reset();
+        if (engine != Dialect::Engine::Postgres)
+            return;
+        // The folder's schema goes with the folder.
+        const QString name = QStringLiteral("zav_bench_cleanup");
+        {
+            QSqlDatabase db = PostgresBackend::connect(testServer(), name);
+            QSqlQuery(db).exec(QStringLiteral("DROP SCHEMA ") +
+                               Dialect::postgres().quoteIdentifier(PostgresBackend::schemaName(dir.path())) +
+                               QStringLiteral(" CASCADE"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    Dialect::Engine engine;
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> connection;
+    std::unique_ptr<Table> table;
 };
 
-Fixture& fixture()
+void BM_UnitOfWork(benchmark::State& state, Fixture* f)
 {
-    static Fixture f;
-    return f;
-}
-
-void BM_UnitOfWork(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    Store& store = *f.connection.store();
-    Table& t = *f.table;
+    Store& store = *f->connection->store();
+    Table& t = *f->table;
     int i = 0;
     for (auto _ : state) {
         const qint64 recNo = 1 + (i++ % kRows);
@@ -79,17 +113,23 @@ void BM_UnitOfWork(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_UnitOfWork)->Unit(benchmark::kMicrosecond)->Iterations(kUnits);
 
-void BM_RawPreparedStatements(benchmark::State& state)
+void BM_RawPreparedStatements(benchmark::State& state, Fixture* f)
 {
-    Fixture& f = fixture();
-    QSqlDatabase db = f.connection.store()->database();
+    Store& store = *f->connection->store();
+    QSqlDatabase db = store.database();
+    const auto schema = store.schema(QStringLiteral("CONTADOR"));
+    const QString recno = store.dialect().quoteIdentifier(Dialect::recnoColumn());
+    const QString valor = schema->column(QStringLiteral("VALOR"));
     QSqlQuery begin(db), commit(db), read(db), write(db);
-    begin.prepare(QStringLiteral("BEGIN IMMEDIATE"));
+    // Each engine's own way to open a write transaction, as its units do:
+    // SQLite takes the write lock at once.
+    begin.prepare(f->engine == Dialect::Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     commit.prepare(QStringLiteral("COMMIT"));
-    read.prepare(QStringLiteral("SELECT VALOR FROM ZAV_T_CONTADOR WHERE RECNO = ?"));
-    write.prepare(QStringLiteral("UPDATE ZAV_T_CONTADOR SET VALOR = ? WHERE RECNO = ?"));
+    read.prepare(QStringLiteral("SELECT ") + valor + QStringLiteral(" FROM ") + schema->physical +
+                 QStringLiteral(" WHERE ") + recno + QStringLiteral(" = ?"));
+    write.prepare(QStringLiteral("UPDATE ") + schema->physical + QStringLiteral(" SET ") + valor +
+                  QStringLiteral(" = ? WHERE ") + recno + QStringLiteral(" = ?"));
     int i = 0;
     for (auto _ : state) {
         const qint64 recNo = 1 + (i++ % kRows);
@@ -106,7 +146,6 @@ void BM_RawPreparedStatements(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RawPreparedStatements)->Unit(benchmark::kMicrosecond)->Iterations(kUnits);
 
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -118,6 +157,17 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> perUnit;
+
+    // Time per iteration of the benchmark of that name (the reporter adds
+    // "/iterations:N" to it); 0 when it did not run.
+    double find(const std::string& name) const
+    {
+        for (const auto& [reported, time] : perUnit) {
+            if (reported == name || reported.rfind(name + "/", 0) == 0)
+                return time;
+        }
+        return 0;
+    }
 };
 
 } // namespace
@@ -126,18 +176,38 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+
+    std::vector<std::pair<std::string, std::unique_ptr<Fixture>>> engines;
+    engines.emplace_back("SQLite", std::make_unique<Fixture>(Dialect::Engine::Sqlite));
+    if (qEnvironmentVariable("ZAV_TEST_PG_HOST").isEmpty()) {
+        std::printf("PostgreSQL: no test server (ZAV_TEST_PG_HOST), its figure is not measured\n");
+    } else {
+        try {
+            engines.emplace_back("PostgreSQL", std::make_unique<Fixture>(Dialect::Engine::Postgres));
+        } catch (const DataError& e) {
+            std::printf("PostgreSQL: test server not reachable (%s), its figure is not measured\n",
+                        e.message().toLocal8Bit().constData());
+        }
+    }
+    for (auto& [name, fixture] : engines) {
+        benchmark::RegisterBenchmark(("BM_UnitOfWork/" + name).c_str(), BM_UnitOfWork, fixture.get())
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(kUnits);
+        benchmark::RegisterBenchmark(("BM_RawPreparedStatements/" + name).c_str(), BM_RawPreparedStatements,
+                                     fixture.get())
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(kUnits);
+    }
+
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double units = 0;
-    double raw = 0;
-    for (const auto& [name, perUnit] : reporter.perUnit) {
-        if (name.rfind("BM_UnitOfWork", 0) == 0)
-            units = perUnit;
-        else if (name.rfind("BM_RawPreparedStatements", 0) == 0)
-            raw = perUnit;
+    for (const auto& [name, fixture] : engines) {
+        const double units = reporter.find("BM_UnitOfWork/" + name);
+        const double raw = reporter.find("BM_RawPreparedStatements/" + name);
+        if (units > 0 && raw > 0)
+            std::printf("%s: units of work: %.0f/s, raw prepared statements: %.0f/s, ratio %.2f (aim: within 2)\n",
+                        name.c_str(), 1e6 / units, 1e6 / raw, units / raw);
     }
-    if (units > 0 && raw > 0)
-        std::printf("Units of work: %.0f/s, raw prepared statements: %.0f/s, ratio %.2f (aim: within 2)\n",
-                    1e6 / units, 1e6 / raw, units / raw);
+    engines.clear();
     return 0;
 }

@@ -4,8 +4,9 @@
 #include "frame/Parametros.h"
 #include "frame/RoundFloatFields.h"
 #include "frame/TfrmPreview.h"
+#include "platform/report/ReportLabel.h"
 #include "ledger/MasterFormKit.h"
-#include "ledger/MasterListing.h"
+#include "frame/TrptTablasBasicas.h"
 #include "frame/TdmGlobal.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -130,13 +131,12 @@ void TfmParamCompra::tbtImprimirClick()
     const QString title = pnlCaption->text();
     if (ActivatePreviewIfOpen(title))
         return;
-    auto* listing = new MasterListing(dmGlobal ? dmGlobal->AdsLocal() : nullptr, QStringLiteral("TBLPARMX"), title);
-    listing->table().setFilter(QStringLiteral("TIPOPMX = :lista"), {{QStringLiteral("lista"), m_list}});
-    listing->table().setFiltered(true);
-    listing->setOrder(QStringLiteral("TIPOPMX"));
-    listing->addColumn(QStringLiteral("CODIGO"), QStringLiteral("CDGOPMX"), 30);
-    listing->addColumn(QStringLiteral("NOMBRE"), QStringLiteral("NOMBPMX"), 90);
-    listing->previewAndFree();
+    // The shared basic-table listing, on the list shown and under its caption.
+    TrptTablasBasicas listing;
+    listing.qrlTitulo->setCaption(title);
+    listing.tblReporte()->setFilter(QStringLiteral("TIPOPMX = :lista"), {{QStringLiteral("lista"), m_list}});
+    listing.tblReporte()->setFiltered(true);
+    listing.ReportePreview();
 }
 
 } // namespace zav

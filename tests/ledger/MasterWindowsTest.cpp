@@ -320,3 +320,16 @@ TEST(LedgerWindowRegistry, EveryMasterIsRegisteredByItsClassName)
                              "TfmParIva", "TfmParIva1", "TfmDctosValidos", "TfmParamCompra"})
         EXPECT_TRUE(IsWindowClassRegistered(QString::fromLatin1(name))) << name;
 }
+
+TEST_F(MasterWindowsTest, CodeListPrintsTheListShownUnderItsCaption)
+{
+    ts.insertRows(QStringLiteral("TBLPARMX"),
+                  {QStringLiteral("CDGOPMX"), QStringLiteral("NOMBPMX"), QStringLiteral("TIPOPMX")},
+                  {{"02", "SEÑOR", "05"}, {"01", "DOCTOR", "05"}, {"01", "ZONA NORTE", "08"}});
+    auto form = created<TfmParamCompra>();
+    form->tbtImprimir->click();
+    const QStringList texts = previewTexts(QStringLiteral("TÍTULOS"));
+    EXPECT_LT(texts.indexOf(QStringLiteral("DOCTOR")), texts.indexOf(QStringLiteral("SEÑOR")));
+    EXPECT_GE(texts.indexOf(QStringLiteral("DOCTOR")), 0) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("ZONA NORTE")));
+}

@@ -1,5 +1,6 @@
 #include "frame/AdminWindows.h"
 
+#include "frame/ReportRegistry.h"
 #include "frame/TfmCambio.h"
 #include "frame/TfmCierreMes.h"
 #include "frame/TfmDatosGral.h"
@@ -8,6 +9,9 @@
 #include "frame/TfmGrupos.h"
 #include "frame/TfmPassword.h"
 #include "frame/TfmUsuarios.h"
+#include "frame/TrptEmpresas.h"
+#include "frame/TrptTablasBasicas.h"
+#include "frame/TrptTasaCambio.h"
 #include "frame/WindowRegistry.h"
 
 namespace zav {
@@ -16,8 +20,7 @@ namespace {
 
 // A window whose tables would not open was already explained to the user;
 // it is not handed out.
-template<class T>
-QWidget* createChecked(QWidget* owner)
+template <class T> QWidget* createChecked(QWidget* owner)
 {
     auto* form = new T(owner);
     if (!form->Create()) {
@@ -27,8 +30,13 @@ QWidget* createChecked(QWidget* owner)
     return form;
 }
 
+template <class T> QWidget* createPlain(QWidget* owner)
+{
+    return new T(owner);
+}
+
 template<class T>
-QWidget* createPlain(QWidget* owner)
+TfmMaestroReporte* createReport(QObject* owner, const QString&)
 {
     return new T(owner);
 }
@@ -45,6 +53,9 @@ void RegisterAdminWindows()
     RegisterWindowClass(QStringLiteral("TfmCambio"), createChecked<TfmCambio>);
     RegisterWindowClass(QStringLiteral("TfmPassword"), createPlain<TfmPassword>);
     RegisterWindowClass(QStringLiteral("TfmDatosGral"), createPlain<TfmDatosGral>);
+    RegisterReportClass(QStringLiteral("TrptEmpresas"), createReport<TrptEmpresas>);
+    RegisterReportClass(QStringLiteral("TrptTasaCambio"), createReport<TrptTasaCambio>);
+    RegisterReportClass(QStringLiteral("TrptTablasBasicas"), createReport<TrptTablasBasicas>);
 }
 
 } // namespace zav

@@ -45,8 +45,7 @@ QString s(const char* text)
 } // namespace
 
 FiscalYearSetup::FiscalYearSetup(data::Connection& global, const QString& userName)
-    : m_global(global)
-    , m_userName(userName)
+    : m_global(global), m_userName(userName)
 {
 }
 
@@ -182,8 +181,8 @@ FiscalYearSetup::TablesResult FiscalYearSetup::createYearTables(const QString& c
     data::Table estructura(&m_global);
     data::Table indices(&m_global);
     try {
-        QSqlQuery q = m_global.store()->execute(s("SELECT DISTINCT MAESTRO FROM ZAVSTRUC ORDER BY MAESTRO"), {},
-                                                s("ZAVSTRUC"));
+        QSqlQuery q =
+            m_global.store()->execute(s("SELECT DISTINCT MAESTRO FROM ZAVSTRUC ORDER BY MAESTRO"), {}, s("ZAVSTRUC"));
         while (q.next())
             tables << q.value(0).toString().trimmed();
         estructura.setTableName(s("ZAVSTRUC.DBF"));
@@ -235,8 +234,8 @@ bool FiscalYearSetup::addFiscalYear(const FiscalYearDef& def)
                                 {s("CODI_EMPRE"), s("YEAR"), s("MESINI"), s("CMONPRI"), s("DMONPRI"), s("SMONPRI"),
                                  s("CMONSEC"), s("DMONSEC"), s("SMONSEC"), s("DECQTTY"), s("DECVLR"), s("DECMONS")});
         insert.add({code, def.year, def.firstMonth, def.primaryCode, def.primaryName, def.primarySymbol,
-                    def.secondaryCode, def.secondaryName, def.secondarySymbol, def.quantityDecimals,
-                    def.valueDecimals, def.foreignDecimals});
+                    def.secondaryCode, def.secondaryName, def.secondarySymbol, def.quantityDecimals, def.valueDecimals,
+                    def.foreignDecimals});
         insert.finish();
     } catch (const data::DataError& e) {
         // Nothing saved: the empty folder goes too, so the year can be added again.
@@ -271,8 +270,7 @@ bool FiscalYearSetup::deleteFiscalYear(const QString& companyCode, int year)
                 return false;
         }
         data::Transaction tx(*store);
-        store->executeUpdate(s("DELETE FROM ZavEjerc WHERE CODI_EMPRE = ? AND YEAR = ?"), {code, year},
-                             s("ZavEjerc"));
+        store->executeUpdate(s("DELETE FROM ZavEjerc WHERE CODI_EMPRE = ? AND YEAR = ?"), {code, year}, s("ZavEjerc"));
         tx.commit();
     } catch (const data::DataError& e) {
         Dialogs::error(s("Error Borrando Año Contable\r") + folder + QLatin1Char('\r') + e.message());

@@ -57,9 +57,7 @@ class SpaceToggles : public QObject
 {
 public:
     SpaceToggles(QTreeWidget* tree, std::function<void(QTreeWidgetItem*)> toggle)
-        : QObject(tree)
-        , m_tree(tree)
-        , m_toggle(std::move(toggle))
+        : QObject(tree), m_tree(tree), m_toggle(std::move(toggle))
     {
     }
     bool eventFilter(QObject*, QEvent* event) override

@@ -35,8 +35,7 @@ QString s(const char* text)
 
 } // namespace
 
-TfmCambio::TfmCambio(QWidget* owner)
-    : TfmOLM(owner)
+TfmCambio::TfmCambio(QWidget* owner) : TfmOLM(owner)
 {
     setObjectName(QStringLiteral("fmCambio"));
     setWindowTitle(s("Mantenimiento Tasa de Cambio"));

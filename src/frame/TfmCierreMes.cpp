@@ -32,8 +32,7 @@ QString s(const char* text)
 
 } // namespace
 
-TfmCierreMes::TfmCierreMes(QWidget* owner)
-    : TfmOLM(owner)
+TfmCierreMes::TfmCierreMes(QWidget* owner) : TfmOLM(owner)
 {
     setObjectName(QStringLiteral("fmCierreMes"));
     setWindowTitle(s("Restricciones de acceso"));
@@ -179,7 +178,8 @@ void TfmCierreMes::ShowUserPeriods()
     const QString flags = row >= 0 && row < lstPerfil->count() ? lstPerfil->item(row)->text() : m_defaultFlags;
     m_showing = true;
     for (int i = 0; i < chkMeses->count(); ++i)
-        chkMeses->item(i)->setCheckState(i < flags.size() && flags.at(i) == QLatin1Char('0') ? Qt::Checked : Qt::Unchecked);
+        chkMeses->item(i)->setCheckState(i < flags.size() && flags.at(i) == QLatin1Char('0') ? Qt::Checked
+                                                                                             : Qt::Unchecked);
     m_showing = false;
 }
 
@@ -222,8 +222,7 @@ void TfmCierreMes::SalirClick()
 
 void TfmCierreMes::closeEvent(QCloseEvent* event)
 {
-    if (btnGrabar->isEnabled() &&
-        Dialogs::message(MsgIcon::Question, s("Desea Grabar los cambios?"), Yes | No) == Yes)
+    if (btnGrabar->isEnabled() && Dialogs::message(MsgIcon::Question, s("Desea Grabar los cambios?"), Yes | No) == Yes)
         GrabarClick();
     event->accept();
 }

@@ -37,8 +37,7 @@ QSpinBox* readOnlySpin(const char* name, int low, int high)
 
 } // namespace
 
-TfmDatosGral::TfmDatosGral(QWidget* owner)
-    : QDialog(owner)
+TfmDatosGral::TfmDatosGral(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("fmDatosGral"));
     setWindowTitle(s("Parámetros Generales Año Contable"));

@@ -13,8 +13,7 @@
 
 namespace zav {
 
-TfmDepartamento::TfmDepartamento(QWidget* owner)
-    : TfmMaestroSimple(owner)
+TfmDepartamento::TfmDepartamento(QWidget* owner) : TfmMaestroSimple(owner)
 {
     setObjectName(QStringLiteral("fmDepartamento"));
     setWindowTitle(QStringLiteral("Departamento"));

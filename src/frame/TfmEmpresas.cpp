@@ -48,8 +48,7 @@ ui::DBEdit* boundEdit(data::DataSource* source, const char* field, const char* n
 
 } // namespace
 
-TfmEmpresas::TfmEmpresas(QWidget* owner)
-    : TfmMaestroSimple(owner)
+TfmEmpresas::TfmEmpresas(QWidget* owner) : TfmMaestroSimple(owner)
 {
     setObjectName(QStringLiteral("fmEmpresas"));
     setWindowTitle(QStringLiteral("Empresas"));

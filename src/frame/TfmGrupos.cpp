@@ -30,9 +30,7 @@ QString s(const char* text)
 
 } // namespace
 
-TfmGrupos::TfmGrupos(QWidget* owner)
-    : TfmMaestroSimple(owner)
-    , m_owner(owner)
+TfmGrupos::TfmGrupos(QWidget* owner) : TfmMaestroSimple(owner), m_owner(owner)
 {
     setObjectName(QStringLiteral("fmGrupos"));
     setWindowTitle(s("Actualización de Perfiles de Usuario"));

@@ -44,8 +44,7 @@ QLineEdit* passwordEdit(const char* name)
 
 } // namespace
 
-TfmPassword::TfmPassword(QWidget* owner)
-    : QDialog(owner)
+TfmPassword::TfmPassword(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("fmPassword"));
     setWindowTitle(s("Cambio de Contraseña"));

@@ -59,9 +59,7 @@ QLineEdit* passwordEdit(const char* name)
 
 } // namespace
 
-TfmUsuarios::TfmUsuarios(QWidget* owner)
-    : TfmMaestroSimple(owner)
-    , m_owner(owner)
+TfmUsuarios::TfmUsuarios(QWidget* owner) : TfmMaestroSimple(owner), m_owner(owner)
 {
     setObjectName(QStringLiteral("fmUsuarios"));
     setWindowTitle(s("Actualización de Cuentas de Usuario"));
@@ -102,8 +100,8 @@ TfmUsuarios::TfmUsuarios(QWidget* owner)
     chkPowerl->setObjectName(QStringLiteral("chkPowerl"));
     chkCosto = new QCheckBox(s("Puede ver el Costo en la Facturación"));
     chkCosto->setObjectName(QStringLiteral("chkCosto"));
-    for (QWidget* w : {static_cast<QWidget*>(chkCruce), static_cast<QWidget*>(chkPowerl),
-                       static_cast<QWidget*>(chkCosto)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(chkCruce), static_cast<QWidget*>(chkPowerl), static_cast<QWidget*>(chkCosto)})
         datos->addWidget(w);
     auto* grupo = new QGroupBox(s("Pertenece Al Grupo"));
     auto* grupoForm = new QFormLayout(grupo);
@@ -197,8 +195,7 @@ TfmUsuarios::TfmUsuarios(QWidget* owner)
     pgcControl->insertTab(2, tbsContrasena, s("Cambiar Contraseña"));
 
     MenuRightsTree::onToggle(trvArbol, [this](QTreeWidgetItem* node) { ToggleNode(node); });
-    connect(trvArbol, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* node) { ShowNodeLevel(node); });
+    connect(trvArbol, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) { ShowNodeLevel(node); });
     connect(chkNivel, &QListWidget::itemChanged, this, [this] {
         if (!m_showingLevel)
             StoreSelectedLevel();
@@ -207,8 +204,8 @@ TfmUsuarios::TfmUsuarios(QWidget* owner)
     connect(btnEliminarTodos, &QPushButton::clicked, this, [this] { RemoveAll(); });
     connect(chkPowerl, &QCheckBox::clicked, this, [this](bool checked) {
         if (rowEditing())
-            tblMaestro->fieldByName(QStringLiteral("POWERL"))->setAsString(checked ? QStringLiteral("T")
-                                                                                      : QStringLiteral("F"));
+            tblMaestro->fieldByName(QStringLiteral("POWERL"))
+                ->setAsString(checked ? QStringLiteral("T") : QStringLiteral("F"));
     });
     connect(chkCosto, &QCheckBox::clicked, this, [this](bool checked) {
         if (rowEditing())
@@ -393,8 +390,7 @@ void TfmUsuarios::StoreSelectedLevel()
 void TfmUsuarios::writeListsToOptions()
 {
     QList<UserOption> options;
-    for (int i = 0; i < lstLista->count(); ++i)
-    {
+    for (int i = 0; i < lstLista->count(); ++i) {
         const QString level = lstPerfil->item(i)->text();
         options << UserOption{lstLista->item(i)->text(), level.isEmpty() ? QLatin1Char('0') : level.at(0)};
     }
@@ -473,8 +469,7 @@ void TfmUsuarios::tblMaestroBeforePost(data::Dataset& dataset)
 {
     // The built-in user belongs to no profile.
     tblMaestro->fieldByName(QStringLiteral("GRUPO"))
-        ->setConstraintErrorMessage(tblMaestro->fieldByName(QStringLiteral("USUARIO"))->asString().trimmed() ==
-                                            kOversee
+        ->setConstraintErrorMessage(tblMaestro->fieldByName(QStringLiteral("USUARIO"))->asString().trimmed() == kOversee
                                         ? QString()
                                         : QStringLiteral("R"));
     TfmMaestroSimple::tblMaestroBeforePost(dataset);

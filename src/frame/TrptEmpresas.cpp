@@ -15,8 +15,7 @@ namespace zav {
 
 using report::BandKind;
 
-TrptEmpresas::TrptEmpresas(QObject* owner)
-    : TfmMaestroReporte(owner)
+TrptEmpresas::TrptEmpresas(QObject* owner) : TfmMaestroReporte(owner)
 {
     setObjectName(QStringLiteral("rptEmpresas"));
     data::Connection* global = dmGlobal ? dmGlobal->AdsGlobal() : nullptr;

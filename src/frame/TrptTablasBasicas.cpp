@@ -16,9 +16,8 @@ namespace zav {
 using report::BandKind;
 
 TrptTablasBasicas::TrptTablasBasicas(QObject* owner)
-    : TfmMaestroReporte(owner)
-    , m_table(std::make_unique<data::Table>(dmGlobal ? dmGlobal->AdsLocal() : nullptr))
-    , m_source(std::make_unique<DatasetReportSource>(m_table.get()))
+    : TfmMaestroReporte(owner), m_table(std::make_unique<data::Table>(dmGlobal ? dmGlobal->AdsLocal() : nullptr)),
+      m_source(std::make_unique<DatasetReportSource>(m_table.get()))
 {
     setObjectName(QStringLiteral("rptTablasBasicas"));
     m_table->setTableName(QStringLiteral("TBLPARMX"));

@@ -47,8 +47,8 @@ protected:
     {
         // The cheapest Argon2id hashes: the tests check behaviour, not strength.
         setPasswordHashLimits({1, 0});
-        data::DictionaryInstaller::install(*global.store(),
-                                           QDir(QString::fromUtf8(ZAV_SOURCE_DIR)).filePath(QStringLiteral("data/dictionary")));
+        data::DictionaryInstaller::install(
+            *global.store(), QDir(QString::fromUtf8(ZAV_SOURCE_DIR)).filePath(QStringLiteral("data/dictionary")));
         FiscalYearSetup setup(global.connection(), QStringLiteral("ADMIN"));
         setup.addCompany({{QStringLiteral("CODI_EMPRE"), QStringLiteral("000001")},
                           {QStringLiteral("EMPRESA"), QStringLiteral("PRUEBAS LTDA")}});
@@ -99,8 +99,8 @@ protected:
                           {{QStringLiteral("U"), user, QString(QStringLiteral("Usuario ") + user), options, group}});
     }
 
-    LocaleFixture locale{os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"),
-                                            QLatin1Char('/')}};
+    LocaleFixture locale{
+        os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
     ScriptedDialogs dialogs;
     TdmGlobal dm;
     TempStore global;

@@ -22,8 +22,7 @@ QString s(const char* text)
 class RestrictionsWindow : public test::AdminFixture
 {
 protected:
-    RestrictionsWindow()
-        : AdminFixture(7)
+    RestrictionsWindow() : AdminFixture(7)
     {
         addUser(s("OVERSEE"));
         addUser(s("ANA"));
@@ -45,8 +44,7 @@ TEST(PeriodFlags, FlagPositionFollowsTheYearsFirstMonthAndEndsWithTheClosingPeri
     };
     const Case cases[] = {{1, 1, 0}, {1, 12, 11}, {1, 13, 12}, {7, 7, 0}, {7, 12, 5}, {7, 13, 6}, {7, 6, -1}};
     for (const Case& c : cases)
-        EXPECT_EQ(PeriodRestrictions::flagIndex(c.firstMonth, c.period), c.index)
-            << c.firstMonth << " " << c.period;
+        EXPECT_EQ(PeriodRestrictions::flagIndex(c.firstMonth, c.period), c.index) << c.firstMonth << " " << c.period;
     EXPECT_EQ(PeriodRestrictions::openFlags(7), s("0000000"));
     EXPECT_FALSE(PeriodRestrictions::isClosed(QString(), 1, 5)) << "an empty text leaves every period open";
 }

@@ -89,10 +89,10 @@ TEST_F(UsersWindow, RightsTreeRoundTripsThroughOpcionesWithLevelsFromTheTicks)
     EXPECT_EQ(f.chkNivel->item(2)->checkState(), Qt::Unchecked);
     tick(f, true, false, true); // insert and delete: 5
     QTreeWidgetItem* terceros = f.nodeOf(s("mnuTerceros"));
-    f.ToggleNode(terceros);     // granted anew: every right
+    f.ToggleNode(terceros); // granted anew: every right
     EXPECT_EQ(MenuRightsTree::level(terceros), QLatin1Char('0'));
     f.trvArbol->setCurrentItem(terceros);
-    tick(f, false, false, false); // nothing: 8
+    tick(f, false, false, false);          // nothing: 8
     f.ToggleNode(f.nodeOf(s("Archivo1"))); // released
     f.tblMaestro->post();
 

@@ -39,8 +39,11 @@ TEST(UserOptionsText, LevelIsTheMaskOfTheTicksAndEightForNone)
         bool insert, modify, remove;
         char level;
     };
-    const Case cases[] = {{true, true, true, '7'},    {true, false, true, '5'}, {false, true, false, '2'},
-                          {false, false, false, '8'}, {true, false, false, '1'}};
+    const Case cases[] = {{true, true, true, '7'},
+                          {true, false, true, '5'},
+                          {false, true, false, '2'},
+                          {false, false, false, '8'},
+                          {true, false, false, '1'}};
     for (const Case& c : cases) {
         const QChar level = UserOptions::levelFromTicks(c.insert, c.modify, c.remove);
         EXPECT_EQ(level, QLatin1Char(c.level));

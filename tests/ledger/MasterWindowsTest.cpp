@@ -7,6 +7,7 @@
 #include "ledger/TfmAuxiliares.h"
 #include "ledger/TfmCCosto.h"
 #include "ledger/TfmDctosValidos.h"
+#include "ledger/TfmParIva.h"
 #include "ledger/TfmPuc.h"
 #include "ledger/TfmRetef.h"
 #include "ledger/TfmTerceros.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/DBNavigator.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -332,4 +334,61 @@ TEST_F(MasterWindowsTest, CodeListPrintsTheListShownUnderItsCaption)
     EXPECT_LT(texts.indexOf(QStringLiteral("DOCTOR")), texts.indexOf(QStringLiteral("SEÑOR")));
     EXPECT_GE(texts.indexOf(QStringLiteral("DOCTOR")), 0) << texts.join(u'|').toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("ZONA NORTE")));
+}
+
+TEST_F(MasterWindowsTest, F4LookupsWriteTheChosenCodeIntoTheRecord)
+{
+    ts.insertRows(QStringLiteral("TBLACTEC"), {QStringLiteral("CDGOACT"), QStringLiteral("DESCACT"), QStringLiteral("PORCICA")},
+                  {{"4711", "COMERCIO AL POR MENOR", 0.7}});
+    ts.insertRows(QStringLiteral("TBLPAIVA"), {QStringLiteral("CDGOIVA"), QStringLiteral("NOMBIVA"), QStringLiteral("PORCIVA")},
+                  {{"01", "IVA GENERAL", 19.0}});
+    {
+        auto form = created<TfmTerceros>();
+        form->tblMaestro->locate(QStringLiteral("NITBTCR"), QStringLiteral("800100"));
+        form->mniModificar->trigger();
+        inSearch([&](TfmSrchDlg& dlg) {
+            EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Seleccione una Actividad"));
+            form->tblActividad->locate(QStringLiteral("CDGOACT"), QStringLiteral("4711"));
+            dlg.OKBtn->click();
+        });
+        QTest::keyClick(form->DBEdit3, Qt::Key_F4);
+        EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CDGOACT"))->asString(), QStringLiteral("4711"));
+        form->mniGrabar->trigger();
+        EXPECT_EQ(value(QStringLiteral("SELECT CDGOACT FROM TBLKONTC WHERE NITBTCR = '800100'")).toString(),
+                  QStringLiteral("4711"));
+        EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("Actividad"))->asString(),
+                  QStringLiteral("COMERCIO AL POR MENOR"));
+    }
+    {
+        // Only detail accounts without interface are offered; the record
+        // goes into edit by itself.
+        auto form = created<TfmParIva>();
+        qint64 offered = -1;
+        inSearch([&](TfmSrchDlg& dlg) {
+            offered = form->tblCuentas->recordCount();
+            form->tblCuentas->locate(QStringLiteral("CDGOCTA"), QStringLiteral("110505"));
+            dlg.OKBtn->click();
+        });
+        QTest::keyClick(form->edtCtaIva, Qt::Key_F4);
+        EXPECT_EQ(offered, 1);
+        EXPECT_TRUE(form->tblMaestro->isEditing());
+        EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CTAIVA"))->asString(), QStringLiteral("110505"));
+        form->tblMaestro->cancel();
+    }
+}
+
+TEST_F(MasterWindowsTest, OpenNewThirdPartyWindowIsBroughtForwardInsteadOfASecondOne)
+{
+    QPointer<TfmTerceros> created = TfmTerceros::NewThirdParty(nullptr);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->windowTitle(), QStringLiteral("Tercero - Nuevo"));
+    EXPECT_EQ(created->tblMaestro->state(), data::DatasetState::Insert);
+    EXPECT_EQ(TfmTerceros::EditThirdParty(nullptr, QStringLiteral("800100")), created.data());
+    created->tblMaestro->cancel();
+    delete created.data();
+
+    std::unique_ptr<TfmTerceros> edit(TfmTerceros::EditThirdParty(nullptr, QStringLiteral("900200")));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("Tercero - Modificar"));
+    EXPECT_EQ(edit->tblMaestro->fieldByName(QStringLiteral("BENETCR"))->asString(), QStringLiteral("ALMACENES SUR"));
 }

@@ -10,8 +10,9 @@
 #include <memory>
 
 namespace zav::report {
+class ReportBand;
 class ReportDataText;
-}
+} // namespace zav::report
 
 namespace zav::data {
 class Connection;
@@ -35,6 +36,9 @@ public:
     report::ReportDataText* addColumn(const QString& caption, const QString& field, double widthMm);
     void addFlagColumn(const QString& caption, const QString& field, double widthMm);
 
+    // The heading of the text twin (the listing's title in capitals unless set).
+    void setTextTitle(const QString& title);
+
     data::Table& table() const { return *m_table; }
     // The index the rows are listed in; empty for the natural order.
     void setOrder(const QString& indexName);
@@ -46,6 +50,10 @@ private:
     std::unique_ptr<data::Table> m_table;
     std::unique_ptr<DatasetReportSource> m_source;
     double m_x = 0;
+    int m_textX = 0;
+    QString m_textTitle;
+    report::ReportBand* m_textColumns = nullptr;
+    report::ReportBand* m_textLine = nullptr;
 };
 
 } // namespace zav

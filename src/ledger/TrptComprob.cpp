@@ -8,6 +8,7 @@ TrptComprob::TrptComprob(const QString& indexName)
     : MasterListing(dmGlobal ? dmGlobal->AdsLocal() : nullptr, QStringLiteral("TBLPARFT"), QStringLiteral("Comprobantes Válidos"))
 {
     setOrder(indexName);
+    setTextTitle(QStringLiteral("COMPROBANTES VALIDOS"));
     addColumn(QStringLiteral("CODIGO"), QStringLiteral("CDGOFTE"), 30);
     addColumn(QStringLiteral("DESCRIPCION"), QStringLiteral("DESCFTE"), 80);
 }

@@ -9,6 +9,7 @@ TrptCuenta::TrptCuenta(bool byCode)
                     true)
 {
     setOrder(byCode ? QStringLiteral("CDGOCTA") : QStringLiteral("NOMBCTA"));
+    setTextTitle(QStringLiteral("PLAN DE CUENTAS"));
     addColumn(QStringLiteral("CODIGO"), QStringLiteral("CDGOCTA"), 30);
     addColumn(QStringLiteral("NOMBRE"), QStringLiteral("NOMBCTA"), 60);
     addColumn(QStringLiteral("TC"), QStringLiteral("TIPOCTA"), 7);

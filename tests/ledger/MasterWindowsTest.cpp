@@ -11,6 +11,7 @@
 #include "ledger/TfmPuc.h"
 #include "ledger/TfmRetef.h"
 #include "ledger/TfmTerceros.h"
+#include "ledger/TrptCuenta.h"
 #include "partners/PartnersWindows.h"
 #include "partners/TfmParamCompra.h"
 
@@ -22,6 +23,8 @@
 #include "frame/WindowRegistry.h"
 #include "platform/data/Table.h"
 #include "platform/report/PageList.h"
+#include "platform/report/TextPages.h"
+#include "platform/report/TextReport.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBNavigator.h"
@@ -391,4 +394,21 @@ TEST_F(MasterWindowsTest, OpenNewThirdPartyWindowIsBroughtForwardInsteadOfASecon
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->windowTitle(), QStringLiteral("Tercero - Modificar"));
     EXPECT_EQ(edit->tblMaestro->fieldByName(QStringLiteral("BENETCR"))->asString(), QStringLiteral("ALMACENES SUR"));
+}
+
+TEST_F(MasterWindowsTest, ChartTextTwinPrintsItsHeadingAndFlagsInCapitals)
+{
+    ts.store()->executeUpdate(QStringLiteral("UPDATE TBLKONCB SET PAGTCTA = 1 WHERE CDGOCTA = '110505'"));
+    TrptCuenta listing(true);
+    const report::TextPages pages = listing.Rpt_Texto().render();
+    ASSERT_GE(pages.pageCount(), 1);
+    const QString text = pages.page(0).join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("PLAN DE CUENTAS"))) << text.toStdString();
+    QString line;
+    for (const QString& l : pages.page(0))
+        if (l.startsWith(QStringLiteral("110505")))
+            line = l;
+    EXPECT_TRUE(line.contains(QStringLiteral("CAJA GENERAL"))) << text.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral(" SI "))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral(" NO"))) << line.toStdString();
 }

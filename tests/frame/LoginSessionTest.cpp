@@ -93,6 +93,7 @@ protected:
         s.cmbMes()->setCurrentIndex(s.cmbMes()->findText(period));
     }
 
+    ScriptedDialogs m_quiet; // nothing unexpected ever blocks a test
     TestInstallation m_inst;
     std::unique_ptr<TdmGlobal> m_global;
     std::unique_ptr<TfmLogin> m_login;

@@ -104,7 +104,9 @@ TEST(Installer, NewInstallationHoldsOverseeHashedAndTheDocumentClasses)
     classes.open();
     ASSERT_TRUE(classes.findKey({8}));
     EXPECT_EQ(classes.fieldByName(QStringLiteral("ORITMVK"))->asString(), QStringLiteral("46"));
-    EXPECT_GT(inst.global().store()->execute(QStringLiteral("SELECT COUNT(*) FROM ZAVSTRUC")).value(0).toInt(), 0);
+    QSqlQuery fields = inst.global().store()->execute(QStringLiteral("SELECT COUNT(*) FROM ZAVSTRUC"));
+    ASSERT_TRUE(fields.next());
+    EXPECT_GT(fields.value(0).toInt(), 0) << "the company tables' layouts are installed";
 }
 
 TEST(Installer, RefusesAnExistingInstallationAndANonEmptyFolder)

@@ -4,6 +4,7 @@
 #include "frame/Installer.h"
 #include "frame/PasswordHash.h"
 #include "platform/data/Connection.h"
+#include "support/LocaleFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 namespace zav::test {
 
 TestInstallation::TestInstallation(const QString& overseePassword)
+    : m_locale(std::make_unique<LocaleFixture>(
+          os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}))
 {
     m_hadConfig = qEnvironmentVariableIsSet("ZAVRINO_CONFIG");
     m_oldConfig = qgetenv("ZAVRINO_CONFIG");

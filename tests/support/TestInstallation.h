@@ -4,7 +4,9 @@
 // password, the installation config; ZAVRINO_CONFIG points at that config
 // and ZAVRINO_USER_DIR at a temporary folder while the object lives (the
 // previous values come back afterwards). Password hashing runs at its
-// cheapest settings meanwhile.
+// cheapest settings meanwhile, and the system's conventions are pinned to
+// "dd/MM/yyyy" with "," decimals, so the global data module can be created
+// on any machine.
 //
 //     TestInstallation inst("CLAVE");
 //     inst.addCompanyYear("000001", 2024);
@@ -19,6 +21,8 @@ class Connection;
 }
 
 namespace zav::test {
+
+class LocaleFixture;
 
 class TestInstallation
 {
@@ -47,6 +51,7 @@ public:
     void removeConfig();
 
 private:
+    std::unique_ptr<LocaleFixture> m_locale;
     QTemporaryDir m_dir;
     std::unique_ptr<data::Connection> m_global;
     QByteArray m_oldConfig;

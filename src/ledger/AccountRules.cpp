@@ -80,10 +80,11 @@ QString LevelOneClassError(data::Connection& connection, const AccountDraft& a)
 {
     if (a.level != 1)
         return {};
-    const int others = countRows(connection,
-                                 QStringLiteral("SELECT COUNT(*) FROM TBLKONCB WHERE NIVECTA = 1 AND TIPOCTA = 'G' "
-                                                "AND CFINCTA = :Clase AND CDGOCTA <> :Cuenta"),
-                                 {{QStringLiteral("Clase"), a.accountClass}, {QStringLiteral("Cuenta"), a.code.trimmed()}});
+    const int others =
+        countRows(connection,
+                  QStringLiteral("SELECT COUNT(*) FROM TBLKONCB WHERE NIVECTA = 1 AND TIPOCTA = 'G' "
+                                 "AND CFINCTA = :Clase AND CDGOCTA <> :Cuenta"),
+                  {{QStringLiteral("Clase"), a.accountClass}, {QStringLiteral("Cuenta"), a.code.trimmed()}});
     return others > 0 ? kLevelOneTaken : QString();
 }
 
@@ -100,8 +101,10 @@ bool HasMovements(data::Connection& connection, const QString& code)
         return false;
     const QVariantMap params{{QStringLiteral("Cuenta"), code.trimmed()}};
     try {
-        return countRows(connection, QStringLiteral("SELECT COUNT(0) FROM TBLKONTR WHERE CDGOCTA = :Cuenta"), params) > 0 ||
-               countRows(connection, QStringLiteral("SELECT COUNT(0) FROM TBLKONHI WHERE CDGOCTA = :Cuenta"), params) > 0;
+        return countRows(connection, QStringLiteral("SELECT COUNT(0) FROM TBLKONTR WHERE CDGOCTA = :Cuenta"), params) >
+                   0 ||
+               countRows(connection, QStringLiteral("SELECT COUNT(0) FROM TBLKONHI WHERE CDGOCTA = :Cuenta"), params) >
+                   0;
     } catch (const data::DataError&) {
         return true;
     }
@@ -130,16 +133,11 @@ QStringList InterfaceItems()
 
 QStringList ClassItems()
 {
-    return {QStringLiteral("O Presupuesto"),
-            QStringLiteral("1 Activo"),
-            QStringLiteral("2 Pasivo"),
-            QStringLiteral("3 Patrimonio"),
-            QStringLiteral("4 Ingresos"),
-            QStringLiteral("5 Gastos"),
-            QStringLiteral("6 Costos de Ventas"),
-            QStringLiteral("7 Costos de Operación o Producción"),
-            QStringLiteral("8 De orden Deudora"),
-            QStringLiteral("9 De orden Acreedora")};
+    return {QStringLiteral("O Presupuesto"),      QStringLiteral("1 Activo"),
+            QStringLiteral("2 Pasivo"),           QStringLiteral("3 Patrimonio"),
+            QStringLiteral("4 Ingresos"),         QStringLiteral("5 Gastos"),
+            QStringLiteral("6 Costos de Ventas"), QStringLiteral("7 Costos de Operación o Producción"),
+            QStringLiteral("8 De orden Deudora"), QStringLiteral("9 De orden Acreedora")};
 }
 
 QString TypeText(const QString& type)

@@ -16,22 +16,22 @@ namespace zav {
 // The account as it is about to be posted.
 struct AccountDraft
 {
-    QString code;          // CDGOCTA
-    int level = 1;         // NIVECTA
-    QString type;          // TIPOCTA: "G" or "D"
-    QString parent;        // DEPDCTA
-    QString accountClass;  // CFINCTA
-    int parentLevel = 0;   // the parent's level; 0 without parent
+    QString code;            // CDGOCTA
+    int level = 1;           // NIVECTA
+    QString type;            // TIPOCTA: "G" or "D"
+    QString parent;          // DEPDCTA
+    QString accountClass;    // CFINCTA
+    int parentLevel = 0;     // the parent's level; 0 without parent
     bool parentFound = true; // the parent exists among the general accounts
 };
 
 // The movement-bearing flags of an account.
 struct AccountFlags
 {
-    bool thirdParty = false;  // PAGTCTA
-    bool analysis = false;    // AGPTCTA
-    bool costCentre = false;  // IFCCTO
-    QString interfaceType;    // IFSECTA
+    bool thirdParty = false; // PAGTCTA
+    bool analysis = false;   // AGPTCTA
+    bool costCentre = false; // IFCCTO
+    QString interfaceType;   // IFSECTA
 
     bool operator==(const AccountFlags&) const = default;
 };

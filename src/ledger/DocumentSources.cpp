@@ -107,11 +107,12 @@ QStringList EnsureReservedSources(data::Connection& connection, const QString& u
                 return;
             // The user's name goes in as a value, never into the statement.
             data::Query q(&connection);
-            q.setSql(r.withDefault
-                         ? QStringLiteral("INSERT INTO TBLPARFT (CDGOFTE, DESCFTE, CLASFTE, USERFTE, TIPOCONS, CONSDEF) "
-                                          "VALUES (:code, :name, :clase, :user, '2', 0)")
-                         : QStringLiteral("INSERT INTO TBLPARFT (CDGOFTE, DESCFTE, CLASFTE, USERFTE, TIPOCONS) "
-                                          "VALUES (:code, :name, :clase, :user, '2')"));
+            q.setSql(
+                r.withDefault
+                    ? QStringLiteral("INSERT INTO TBLPARFT (CDGOFTE, DESCFTE, CLASFTE, USERFTE, TIPOCONS, CONSDEF) "
+                                     "VALUES (:code, :name, :clase, :user, '2', 0)")
+                    : QStringLiteral("INSERT INTO TBLPARFT (CDGOFTE, DESCFTE, CLASFTE, USERFTE, TIPOCONS) "
+                                     "VALUES (:code, :name, :clase, :user, '2')"));
             q.bind(QStringLiteral("code"), code);
             q.bind(QStringLiteral("name"), QString::fromLatin1(r.name));
             q.bind(QStringLiteral("clase"), r.sourceClass);

@@ -17,8 +17,7 @@ namespace {
 
 // A master window whose creation failed (its table would not open, already
 // told) is not handed out.
-template<class T>
-QWidget* createMaster(QWidget* owner)
+template <class T> QWidget* createMaster(QWidget* owner)
 {
     auto* form = new T(owner);
     if (!form->Create()) {

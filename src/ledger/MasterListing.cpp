@@ -1,7 +1,8 @@
 #include "ledger/MasterListing.h"
 
-#include "frame/DatasetReportSource.h"
 #include "frame/DataUtils.h"
+#include "frame/DatasetReportSource.h"
+#include "frame/Parametros.h"
 #include "platform/data/Table.h"
 #include "platform/report/PageSetup.h"
 #include "platform/report/Report.h"
@@ -10,7 +11,6 @@
 #include "platform/report/ReportDataText.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/TextReport.h"
-#include "frame/Parametros.h"
 
 #include <algorithm>
 
@@ -78,9 +78,10 @@ void MasterListing::addFlagColumn(const QString& caption, const QString& field, 
     m_x += widthMm;
     const int chars = std::max(2, int(widthMm / 2.5));
     m_textColumns->addLabel(report::TextReport::cell(0, m_textX, chars), caption.left(chars));
-    m_textLine->addExpression(report::TextReport::cell(0, m_textX, chars), [field](const report::ReportContext& context) {
-        return QVariant(context.value(field).toBool() ? QStringLiteral("SI") : QStringLiteral("NO"));
-    });
+    m_textLine->addExpression(
+        report::TextReport::cell(0, m_textX, chars), [field](const report::ReportContext& context) {
+            return QVariant(context.value(field).toBool() ? QStringLiteral("SI") : QStringLiteral("NO"));
+        });
     m_textX += chars + 1;
 }
 

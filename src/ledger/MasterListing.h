@@ -28,8 +28,7 @@ class MasterListing : public TfmMaestroReporte
     Q_OBJECT
 public:
     // The listing opens its own table of the connection before printing.
-    MasterListing(data::Connection* connection, const QString& tableName, const QString& title,
-                  bool landscape = false);
+    MasterListing(data::Connection* connection, const QString& tableName, const QString& title, bool landscape = false);
     ~MasterListing() override;
 
     // Columns are laid left to right, each widthMm wide.

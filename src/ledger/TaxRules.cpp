@@ -24,10 +24,12 @@ QStringList StampVatCode(data::Connection& connection, VatSide side, const QStri
 {
     QStringList statements;
     if (side == VatSide::Sales) {
-        statements << QStringLiteral("UPDATE TBLINVCB SET CDGOIVA = :CDGOIVA WHERE PIVAMIN >= :desde AND PIVAMIN <= :hasta")
-                   << QStringLiteral("UPDATE TBLCFAEF SET CDGOIVA = :CDGOIVA WHERE PIVACFE >= :desde AND PIVACFE <= :hasta");
+        statements
+            << QStringLiteral("UPDATE TBLINVCB SET CDGOIVA = :CDGOIVA WHERE PIVAMIN >= :desde AND PIVAMIN <= :hasta")
+            << QStringLiteral("UPDATE TBLCFAEF SET CDGOIVA = :CDGOIVA WHERE PIVACFE >= :desde AND PIVACFE <= :hasta");
     } else {
-        statements << QStringLiteral("UPDATE TBLINVCB SET CDGOIVA2 = :CDGOIVA WHERE PIVAMIN >= :desde AND PIVAMIN <= :hasta");
+        statements << QStringLiteral(
+            "UPDATE TBLINVCB SET CDGOIVA2 = :CDGOIVA WHERE PIVAMIN >= :desde AND PIVAMIN <= :hasta");
     }
     QStringList errors;
     for (const QString& sql : statements) {

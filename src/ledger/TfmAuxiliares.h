@@ -18,7 +18,6 @@ public:
     ui::DBEdit* edtCodigo = nullptr;
     ui::DBEdit* edtNombre = nullptr;
 
-
 protected:
     void FormCreate() override;
     void tblMaestroBeforeInsert(data::Dataset& dataset) override;

@@ -124,7 +124,8 @@ TfmDctosValidos::TfmDctosValidos(QWidget* owner) : TfmMaestroSimple(owner)
     rgTipoCons->setObjectName(QStringLiteral("rgTipoCons"));
     auto* radios = new QVBoxLayout(rgTipoCons);
     const std::pair<QRadioButton**, std::pair<const char*, const char*>> kinds[] = {
-        {&rbMensual, {"Consecutivo Mensual", "1"}}, {&rbAnual, {"Consecutivo Anual", "2"}},
+        {&rbMensual, {"Consecutivo Mensual", "1"}},
+        {&rbAnual, {"Consecutivo Anual", "2"}},
         {&rbManual, {"Numeración Manual", "0"}}};
     for (auto [button, kind] : kinds) {
         *button = new QRadioButton(QString::fromUtf8(kind.first), rgTipoCons);
@@ -195,8 +196,8 @@ void TfmDctosValidos::FormCreate()
             throw data::DataError(DocumentSources::kCounterRangeMessage);
     };
     tblMaestro->fieldByName(QStringLiteral("CONSDEF"))->onChange = [](data::Field& f) {
-        DocumentSources::ApplyDefaultSeries(
-            f.dataSet()->fieldByName(QStringLiteral("CDGOFTE"))->asString(), f.asInteger());
+        DocumentSources::ApplyDefaultSeries(f.dataSet()->fieldByName(QStringLiteral("CDGOFTE"))->asString(),
+                                            f.asInteger());
     };
     dtsMaestroDataChange();
 }

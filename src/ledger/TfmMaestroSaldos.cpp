@@ -1,10 +1,10 @@
 #include "ledger/TfmMaestroSaldos.h"
 
-#include "ledger/MasterFormKit.h"
 #include "frame/BalanceHelpers.h"
 #include "frame/DataUtils.h"
 #include "frame/Parametros.h"
 #include "frame/TdmGlobal.h"
+#include "ledger/MasterFormKit.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -78,10 +78,11 @@ TfmMaestroSaldos::TfmMaestroSaldos(QWidget* owner, const QString& historyTable, 
     dbgSaldos->setDataSource(dtsSaldos);
     QList<ui::GridColumn> columns{MasterFormKit::Column(QStringLiteral("CDGOCTA"), QStringLiteral("Cuenta"))};
     // The balance at the end of each month is the next month's opening.
-    static const char* const names[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio",
-                                        "Julio", "Agosto", "Septiembre", "Octubre", "Noviembre"};
+    static const char* const names[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",     "Junio",
+                                        "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre"};
     for (int m = 0; m < 11; ++m)
-        columns << MasterFormKit::Column(QStringLiteral("SAN%1").arg(m + 2, 2, 10, QLatin1Char('0')), QString::fromLatin1(names[m]));
+        columns << MasterFormKit::Column(QStringLiteral("SAN%1").arg(m + 2, 2, 10, QLatin1Char('0')),
+                                         QString::fromLatin1(names[m]));
     columns << MasterFormKit::Column(QStringLiteral("SALDO"), QStringLiteral("Diciembre"));
     dbgSaldos->setColumns(columns);
     layout->addWidget(dbgSaldos, 1);
@@ -145,7 +146,7 @@ QString TfmMaestroSaldos::HistoryDeleteRefusal()
             m_children->setTableName(prefix + relations->fieldByName(QStringLiteral("THIJO"))->asString().trimmed());
             OpenTableOrAbort(*m_children);
             const bool referenced = m_children->locate(childNames.join(QLatin1Char(';')),
-                                                      values.size() == 1 ? values.first() : QVariant(values));
+                                                       values.size() == 1 ? values.first() : QVariant(values));
             m_children->close();
             if (referenced)
                 return QStringLiteral("Cuenta Tiene Transacciones");

@@ -47,25 +47,33 @@ TfmParIva::TfmParIva(QWidget* owner, const QString& tableName, TaxRules::VatSide
 
     auto* form = new QFormLayout(tbsDatos);
     using MasterFormKit::AddEdit;
-    edtCodigo = AddEdit(form, QStringLiteral("Código IVA"), dtsMaestro, QStringLiteral("CDGOIVA"), QStringLiteral("edtCodigo"));
-    edtNombre = AddEdit(form, QStringLiteral("Descripción IVA"), dtsMaestro, QStringLiteral("NOMBIVA"), QStringLiteral("edtNombre"));
-    edtCtaIva = AddEdit(form, QStringLiteral("Cuenta IVA"), dtsMaestro, QStringLiteral("CTAIVA"), QStringLiteral("edtCtaIva"));
+    edtCodigo =
+        AddEdit(form, QStringLiteral("Código IVA"), dtsMaestro, QStringLiteral("CDGOIVA"), QStringLiteral("edtCodigo"));
+    edtNombre = AddEdit(form, QStringLiteral("Descripción IVA"), dtsMaestro, QStringLiteral("NOMBIVA"),
+                        QStringLiteral("edtNombre"));
+    edtCtaIva =
+        AddEdit(form, QStringLiteral("Cuenta IVA"), dtsMaestro, QStringLiteral("CTAIVA"), QStringLiteral("edtCtaIva"));
     BtnCtaIva = new QPushButton(QStringLiteral("..."), tbsDatos);
     BtnCtaIva->setObjectName(QStringLiteral("BtnCtaIva"));
     BtnCtaIva->setToolTip(QStringLiteral("Buscar Cuenta"));
     form->addRow(QString(), BtnCtaIva);
-    AddEdit(form, QStringLiteral("Nombre"), dtsMaestro, QStringLiteral("NombCtaIva"), QStringLiteral("edtNombCtaIva"))->setReadOnly(true);
-    edtCtaDev = AddEdit(form, QStringLiteral("Cuenta Devoluciones"), dtsMaestro, QStringLiteral("CTADEV"), QStringLiteral("edtCtaDev"));
+    AddEdit(form, QStringLiteral("Nombre"), dtsMaestro, QStringLiteral("NombCtaIva"), QStringLiteral("edtNombCtaIva"))
+        ->setReadOnly(true);
+    edtCtaDev = AddEdit(form, QStringLiteral("Cuenta Devoluciones"), dtsMaestro, QStringLiteral("CTADEV"),
+                        QStringLiteral("edtCtaDev"));
     BtnCtaDev = new QPushButton(QStringLiteral("..."), tbsDatos);
     BtnCtaDev->setObjectName(QStringLiteral("BtnCtaDev"));
     BtnCtaDev->setToolTip(QStringLiteral("Buscar Cuenta"));
     form->addRow(QString(), BtnCtaDev);
-    AddEdit(form, QStringLiteral("Nombre"), dtsMaestro, QStringLiteral("NombCtaDev"), QStringLiteral("edtNombCtaDev"))->setReadOnly(true);
-    edtPorcentaje = AddEdit(form, QStringLiteral("% de IVA"), dtsMaestro, QStringLiteral("PORCIVA"), QStringLiteral("edtPorcentaje"));
+    AddEdit(form, QStringLiteral("Nombre"), dtsMaestro, QStringLiteral("NombCtaDev"), QStringLiteral("edtNombCtaDev"))
+        ->setReadOnly(true);
+    edtPorcentaje = AddEdit(form, QStringLiteral("% de IVA"), dtsMaestro, QStringLiteral("PORCIVA"),
+                            QStringLiteral("edtPorcentaje"));
 
     tbtActArticulo = new QToolButton(ToolBar1);
     tbtActArticulo->setObjectName(QStringLiteral("tbtActArticulo"));
-    tbtActArticulo->setText(QStringLiteral("Actualizar Artículos y Servicios del Porcentaje que aparece en la pantalla"));
+    tbtActArticulo->setText(
+        QStringLiteral("Actualizar Artículos y Servicios del Porcentaje que aparece en la pantalla"));
     tbtActArticulo->setToolTip(tbtActArticulo->text());
     ToolBar1->addWidget(tbtActArticulo);
     connect(tbtActArticulo, &QToolButton::clicked, this, [this] { runCommand([this] { tbtActArticuloClick(); }); });
@@ -116,8 +124,8 @@ void TfmParIva::pickAccount(const QString& field)
     if (!tblCuentas->active())
         OpenTableOrAbort(*tblCuentas);
     MasterFormKit::PickInto(*tblCuentas, {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
-                            {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione una Cuenta"),
-                            *tblMaestro, field, QStringLiteral("CDGOCTA"));
+                            {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                            QStringLiteral("Seleccione una Cuenta"), *tblMaestro, field, QStringLiteral("CDGOCTA"));
 }
 
 void TfmParIva::BtnCtaIvaClick()

@@ -29,8 +29,8 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QToolButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace zav {
 
@@ -162,8 +162,8 @@ void TfmPuc::buildPanels()
     };
     RGTIPOCTA = radioGroup(QStringLiteral("RGTIPOCTA"), QStringLiteral("Tipo de cuenta"), rbGeneral,
                            QStringLiteral("General"), rbDetalle, QStringLiteral("Detalle"));
-    EdtNIVECTA = AddEdit(form, QStringLiteral("Ni&vel"), dtsMaestro, QStringLiteral("NIVECTA"),
-                         QStringLiteral("EdtNIVECTA"));
+    EdtNIVECTA =
+        AddEdit(form, QStringLiteral("Ni&vel"), dtsMaestro, QStringLiteral("NIVECTA"), QStringLiteral("EdtNIVECTA"));
     CBxCFINCTA = new QComboBox(panel);
     CBxCFINCTA->setObjectName(QStringLiteral("CBxCFINCTA"));
     CBxCFINCTA->addItems(AccountRules::ClassItems());
@@ -188,13 +188,13 @@ void TfmPuc::buildPanels()
                EdtDEPDCTA, BtnDEPDCTA, QStringLiteral("BtnDEPDCTA"));
     RGNATUCTA = radioGroup(QStringLiteral("RGNATUCTA"), QStringLiteral("Naturaleza"), rbDebito,
                            QStringLiteral("Débito"), rbCredito, QStringLiteral("Crédito"));
-    withButton(QStringLiteral("Cuenta de cie&rre"), QStringLiteral("CIERCTA"), QStringLiteral("EdtCIERCTA"),
-               EdtCIERCTA, BtnCIERCTA, QStringLiteral("BtnCIERCTA"));
+    withButton(QStringLiteral("Cuenta de cie&rre"), QStringLiteral("CIERCTA"), QStringLiteral("EdtCIERCTA"), EdtCIERCTA,
+               BtnCIERCTA, QStringLiteral("BtnCIERCTA"));
     CBxIFSECTA = new QComboBox(panel);
     CBxIFSECTA->setObjectName(QStringLiteral("CBxIFSECTA"));
     form->addRow(QStringLiteral("&Tipo de interfase"), CBxIFSECTA);
-    withButton(QStringLiteral("Tercero de Cierre"), QStringLiteral("CIERTER"), QStringLiteral("EdtCIERTER"),
-               EdtCIERTER, BtnCIERTER, QStringLiteral("BtnCIERTER"));
+    withButton(QStringLiteral("Tercero de Cierre"), QStringLiteral("CIERTER"), QStringLiteral("EdtCIERTER"), EdtCIERTER,
+               BtnCIERTER, QStringLiteral("BtnCIERTER"));
 
     auto check = [&](const QString& name, const QString& text, const QString& field) {
         auto* c = new ui::DBCheckBox(text, panel);
@@ -209,10 +209,10 @@ void TfmPuc::buildPanels()
     CBxIFCCTO = check(QStringLiteral("CBxIFCCTO"), QStringLiteral("Afecta Centros de Costo"), QStringLiteral("IFCCTO"));
     CBxCIANTA = check(QStringLiteral("CBxCIANTA"), QStringLiteral("Cierra Saldos Terceros"), QStringLiteral("CIANCTA"));
     CBxTIBACTA = check(QStringLiteral("CBxTIBACTA"), QStringLiteral("Maneja Bancos"), QStringLiteral("TIBACTA"));
-    CBxCIANCTO = check(QStringLiteral("CBxCIANCTO"), QStringLiteral("Cierra Saldos Centros Costo"),
-                       QStringLiteral("CIANCTO"));
-    CBxPRESUPUEST = check(QStringLiteral("CBxPRESUPUEST"), QStringLiteral("Maneja Presupuesto"),
-                          QStringLiteral("PRESUPUEST"));
+    CBxCIANCTO =
+        check(QStringLiteral("CBxCIANCTO"), QStringLiteral("Cierra Saldos Centros Costo"), QStringLiteral("CIANCTO"));
+    CBxPRESUPUEST =
+        check(QStringLiteral("CBxPRESUPUEST"), QStringLiteral("Maneja Presupuesto"), QStringLiteral("PRESUPUEST"));
 
     auto onPick = [this](QRadioButton* button, const QString& field, const QString& value) {
         connect(button, &QRadioButton::clicked, this, [this, field, value] {
@@ -243,9 +243,18 @@ void TfmPuc::buildPanels()
     connect(BtnDEPDCTA, &QPushButton::clicked, this, [this] { runCommand([this] { BtnDEPDCTAClick(); }); });
     connect(BtnCIERCTA, &QPushButton::clicked, this, [this] { runCommand([this] { BtnCIERCTAClick(); }); });
     connect(BtnCIERTER, &QPushButton::clicked, this, [this] { runCommand([this] { BtnCIERTERClick(); }); });
-    MasterFormKit::OnF4(EdtDEPDCTA, [this] { if (BtnDEPDCTA->isVisible()) runCommand([this] { BtnDEPDCTAClick(); }); });
-    MasterFormKit::OnF4(EdtCIERCTA, [this] { if (BtnCIERCTA->isVisible()) runCommand([this] { BtnCIERCTAClick(); }); });
-    MasterFormKit::OnF4(EdtCIERTER, [this] { if (BtnCIERTER->isVisible()) runCommand([this] { BtnCIERTERClick(); }); });
+    MasterFormKit::OnF4(EdtDEPDCTA, [this] {
+        if (BtnDEPDCTA->isVisible())
+            runCommand([this] { BtnDEPDCTAClick(); });
+    });
+    MasterFormKit::OnF4(EdtCIERCTA, [this] {
+        if (BtnCIERCTA->isVisible())
+            runCommand([this] { BtnCIERCTAClick(); });
+    });
+    MasterFormKit::OnF4(EdtCIERTER, [this] {
+        if (BtnCIERTER->isVisible())
+            runCommand([this] { BtnCIERTERClick(); });
+    });
 
     dbgMaestro->setColumns({MasterFormKit::Column(QStringLiteral("CDGOCTA"), QStringLiteral("Código")),
                             MasterFormKit::Column(QStringLiteral("NOMBCTA"), QStringLiteral("Nombre")),
@@ -581,8 +590,9 @@ void TfmPuc::BtnDEPDCTAClick()
     if (!tblCuentaPadre->active())
         OpenTableOrAbort(*tblCuentaPadre);
     MasterFormKit::PickInto(*tblCuentaPadre, {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
-                            {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione una Cuenta"),
-                            *tblMaestro, QStringLiteral("DEPDCTA"), QStringLiteral("CDGOCTA"));
+                            {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                            QStringLiteral("Seleccione una Cuenta"), *tblMaestro, QStringLiteral("DEPDCTA"),
+                            QStringLiteral("CDGOCTA"));
 }
 
 void TfmPuc::BtnCIERCTAClick()
@@ -590,8 +600,9 @@ void TfmPuc::BtnCIERCTAClick()
     if (!tblCuentaDetalle->active())
         OpenTableOrAbort(*tblCuentaDetalle);
     MasterFormKit::PickInto(*tblCuentaDetalle, {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
-                            {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione una Cuenta"),
-                            *tblMaestro, QStringLiteral("CIERCTA"), QStringLiteral("CDGOCTA"));
+                            {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                            QStringLiteral("Seleccione una Cuenta"), *tblMaestro, QStringLiteral("CIERCTA"),
+                            QStringLiteral("CDGOCTA"));
 }
 
 void TfmPuc::BtnCIERTERClick()
@@ -599,8 +610,9 @@ void TfmPuc::BtnCIERTERClick()
     if (!Tblkontc->active())
         OpenTableOrAbort(*Tblkontc);
     MasterFormKit::PickInto(*Tblkontc, {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")},
-                            {QStringLiteral("TERCERO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione un Tercero"),
-                            *tblMaestro, QStringLiteral("CIERTER"), QStringLiteral("NITBTCR"));
+                            {QStringLiteral("TERCERO"), QStringLiteral("NOMBRE")},
+                            QStringLiteral("Seleccione un Tercero"), *tblMaestro, QStringLiteral("CIERTER"),
+                            QStringLiteral("NITBTCR"));
 }
 
 void TfmPuc::PrintChart(bool byCode)

@@ -27,10 +27,14 @@ TfmRetef::TfmRetef(QWidget* owner) : TfmMaestroSimple(owner)
     tblMaestro->setTag(1);
     auto* form = new QFormLayout(tbsDatos);
     using MasterFormKit::AddEdit;
-    edtCodigo = AddEdit(form, QStringLiteral("Código Retención"), dtsMaestro, QStringLiteral("CDGORET"), QStringLiteral("edtCodigo"));
-    edtDescripcion = AddEdit(form, QStringLiteral("Descripción"), dtsMaestro, QStringLiteral("DESCRET"), QStringLiteral("edtDescripcion"));
-    edtPorcentaje = AddEdit(form, QStringLiteral("Porcentaje"), dtsMaestro, QStringLiteral("PORCENT"), QStringLiteral("edtPorcentaje"));
-    edtBase = AddEdit(form, QStringLiteral("Base Mínima"), dtsMaestro, QStringLiteral("BASEMIN"), QStringLiteral("edtBase"));
+    edtCodigo = AddEdit(form, QStringLiteral("Código Retención"), dtsMaestro, QStringLiteral("CDGORET"),
+                        QStringLiteral("edtCodigo"));
+    edtDescripcion = AddEdit(form, QStringLiteral("Descripción"), dtsMaestro, QStringLiteral("DESCRET"),
+                             QStringLiteral("edtDescripcion"));
+    edtPorcentaje = AddEdit(form, QStringLiteral("Porcentaje"), dtsMaestro, QStringLiteral("PORCENT"),
+                            QStringLiteral("edtPorcentaje"));
+    edtBase =
+        AddEdit(form, QStringLiteral("Base Mínima"), dtsMaestro, QStringLiteral("BASEMIN"), QStringLiteral("edtBase"));
     dbgMaestro->setColumns({MasterFormKit::Column(QStringLiteral("CDGORET"), QStringLiteral("Código")),
                             MasterFormKit::Column(QStringLiteral("DESCRET"), QStringLiteral("Descripción")),
                             MasterFormKit::Column(QStringLiteral("PORCENT"), QStringLiteral("Porcentaje"))});

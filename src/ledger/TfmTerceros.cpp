@@ -62,22 +62,28 @@ TfmTerceros::TfmTerceros(QWidget* owner)
         const QString munic = d.fieldByName(QStringLiteral("MUNIC"))->asString();
         const QString act = d.fieldByName(QStringLiteral("CDGOACT"))->asString();
         d.fieldByName(QStringLiteral("NombDepto"))
-            ->setAsString(dpto.isEmpty() ? QString() : nameOf(*tblDepto, QStringLiteral("DEPTO"), dpto, QStringLiteral("NOMBRE")));
+            ->setAsString(dpto.isEmpty() ? QString()
+                                         : nameOf(*tblDepto, QStringLiteral("DEPTO"), dpto, QStringLiteral("NOMBRE")));
         d.fieldByName(QStringLiteral("NombCiudad"))
             ->setAsString(dpto.isEmpty() || munic.isEmpty()
                               ? QString()
                               : nameOf(*tblCiudad, QStringLiteral("CDGOCTY;DEPTO"), QVariantList{munic, dpto},
                                        QStringLiteral("NOMBCTY")));
         d.fieldByName(QStringLiteral("Actividad"))
-            ->setAsString(act.isEmpty() ? QString() : nameOf(*tblActividad, QStringLiteral("CDGOACT"), act, QStringLiteral("DESCACT")));
+            ->setAsString(act.isEmpty()
+                              ? QString()
+                              : nameOf(*tblActividad, QStringLiteral("CDGOACT"), act, QStringLiteral("DESCACT")));
     };
 
     pgcControl->setTabText(pgcControl->indexOf(tbsDatos), QStringLiteral("Ficha"));
     auto* form = new QFormLayout(tbsDatos);
     using MasterFormKit::AddEdit;
-    edtCodigo = AddEdit(form, QStringLiteral("Código"), dtsMaestro, QStringLiteral("NITBTCR"), QStringLiteral("edtCodigo"));
-    edtNombre = AddEdit(form, QStringLiteral("Razon Social"), dtsMaestro, QStringLiteral("BENETCR"), QStringLiteral("edtNombre"));
-    DBEdit3 = AddEdit(form, QStringLiteral("Actividad. Económica"), dtsMaestro, QStringLiteral("CDGOACT"), QStringLiteral("DBEdit3"));
+    edtCodigo =
+        AddEdit(form, QStringLiteral("Código"), dtsMaestro, QStringLiteral("NITBTCR"), QStringLiteral("edtCodigo"));
+    edtNombre = AddEdit(form, QStringLiteral("Razon Social"), dtsMaestro, QStringLiteral("BENETCR"),
+                        QStringLiteral("edtNombre"));
+    DBEdit3 = AddEdit(form, QStringLiteral("Actividad. Económica"), dtsMaestro, QStringLiteral("CDGOACT"),
+                      QStringLiteral("DBEdit3"));
     bbtActEcon = new QPushButton(QStringLiteral("..."), tbsDatos);
     bbtActEcon->setObjectName(QStringLiteral("bbtActEcon"));
     form->addRow(QString(), bbtActEcon);
@@ -87,12 +93,15 @@ TfmTerceros::TfmTerceros(QWidget* owner)
     bbtDepto = new QPushButton(QStringLiteral("..."), tbsDatos);
     bbtDepto->setObjectName(QStringLiteral("bbtDepto"));
     form->addRow(QString(), bbtDepto);
-    AddEdit(form, QString(), dtsMaestro, QStringLiteral("NombDepto"), QStringLiteral("edtNombDepto"))->setReadOnly(true);
-    DBEdit6 = AddEdit(form, QStringLiteral("C. Municipio"), dtsMaestro, QStringLiteral("MUNIC"), QStringLiteral("DBEdit6"));
+    AddEdit(form, QString(), dtsMaestro, QStringLiteral("NombDepto"), QStringLiteral("edtNombDepto"))
+        ->setReadOnly(true);
+    DBEdit6 =
+        AddEdit(form, QStringLiteral("C. Municipio"), dtsMaestro, QStringLiteral("MUNIC"), QStringLiteral("DBEdit6"));
     bbtCiudad = new QPushButton(QStringLiteral("..."), tbsDatos);
     bbtCiudad->setObjectName(QStringLiteral("bbtCiudad"));
     form->addRow(QString(), bbtCiudad);
-    AddEdit(form, QString(), dtsMaestro, QStringLiteral("NombCiudad"), QStringLiteral("edtNombCiudad"))->setReadOnly(true);
+    AddEdit(form, QString(), dtsMaestro, QStringLiteral("NombCiudad"), QStringLiteral("edtNombCiudad"))
+        ->setReadOnly(true);
     auto* kind = new ui::DBComboBox(tbsDatos);
     kind->setObjectName(QStringLiteral("cbxTipoId"));
     form->addRow(QStringLiteral("Tipo Identif."), kind);
@@ -101,7 +110,8 @@ TfmTerceros::TfmTerceros(QWidget* owner)
     AddEdit(form, QStringLiteral("Nombre"), dtsMaestro, QStringLiteral("NOMBRE"), QStringLiteral("edtNombrePersona"));
     AddEdit(form, QStringLiteral("Apellidos"), dtsMaestro, QStringLiteral("APELLIDO"), QStringLiteral("edtApellido"));
     AddEdit(form, QStringLiteral("Otros Nombre"), dtsMaestro, QStringLiteral("OTRONOM"), QStringLiteral("edtOtroNom"));
-    AddEdit(form, QStringLiteral("Segundo Apellido"), dtsMaestro, QStringLiteral("SEGAPEL"), QStringLiteral("edtSegApel"));
+    AddEdit(form, QStringLiteral("Segundo Apellido"), dtsMaestro, QStringLiteral("SEGAPEL"),
+            QStringLiteral("edtSegApel"));
     auto check = [&](const QString& name, const QString& text, const QString& field) {
         auto* c = new ui::DBCheckBox(text, tbsDatos);
         c->setObjectName(name);
@@ -115,9 +125,12 @@ TfmTerceros::TfmTerceros(QWidget* owner)
     chkSomReg = check(QStringLiteral("chkSomReg"), QStringLiteral("Sometidos a Regimen de precios de Transferencias"),
                       QStringLiteral("SOMREG"));
     // The identification kind stores the first letter of the chosen item.
-    const QStringList kinds{QStringLiteral("C - Cedula Ciudadania"),          QStringLiteral("N - Nit"),
-                            QStringLiteral("T - Tarjeta de Identidad"),       QStringLiteral("E - Cedula de Extranjeria"),
-                            QStringLiteral("R - Registro Civil de Nacimiento"), QStringLiteral("X - Tarjeta de Extranjeria"),
+    const QStringList kinds{QStringLiteral("C - Cedula Ciudadania"),
+                            QStringLiteral("N - Nit"),
+                            QStringLiteral("T - Tarjeta de Identidad"),
+                            QStringLiteral("E - Cedula de Extranjeria"),
+                            QStringLiteral("R - Registro Civil de Nacimiento"),
+                            QStringLiteral("X - Tarjeta de Extranjeria"),
                             QStringLiteral("P - Pasaporte")};
     kind->setItems(kinds);
     connect(kind, &QComboBox::activated, this, [this, kind](int index) {
@@ -130,7 +143,10 @@ TfmTerceros::TfmTerceros(QWidget* owner)
     connect(bbtActEcon, &QPushButton::clicked, this, [this] { runCommand([this] { bbtActEconClick(); }); });
     connect(bbtDepto, &QPushButton::clicked, this, [this] { runCommand([this] { bbtDeptoClick(); }); });
     connect(bbtCiudad, &QPushButton::clicked, this, [this] { runCommand([this] { bbtCiudadClick(); }); });
-    MasterFormKit::OnF4(DBEdit3, [this] { if (tblMaestro->isEditing()) runCommand([this] { bbtActEconClick(); }); });
+    MasterFormKit::OnF4(DBEdit3, [this] {
+        if (tblMaestro->isEditing())
+            runCommand([this] { bbtActEconClick(); });
+    });
     MasterFormKit::OnF4(edtDpto, [this] { runCommand([this] { bbtDeptoClick(); }); });
     MasterFormKit::OnF4(DBEdit6, [this] { runCommand([this] { bbtCiudadClick(); }); });
     dbgMaestro->setColumns({MasterFormKit::Column(QStringLiteral("NITBTCR"), QStringLiteral("Código")),
@@ -228,8 +244,9 @@ void TfmTerceros::bbtCiudadClick()
     if (!tblCiudad->active())
         OpenTableOrAbort(*tblCiudad);
     MasterFormKit::PickInto(*tblCiudad, {QStringLiteral("CDGOCTY"), QStringLiteral("NOMBCTY")},
-                            {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione una Ciudad"),
-                            *tblMaestro, QStringLiteral("MUNIC"), QStringLiteral("CDGOCTY"));
+                            {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                            QStringLiteral("Seleccione una Ciudad"), *tblMaestro, QStringLiteral("MUNIC"),
+                            QStringLiteral("CDGOCTY"));
     tblCiudad->setFiltered(false);
 }
 

@@ -5,7 +5,8 @@
 namespace zav {
 
 TrptCCosto::TrptCCosto(const QString& indexName)
-    : MasterListing(dmGlobal ? dmGlobal->AdsLocal() : nullptr, QStringLiteral("TBLCTOCB"), QStringLiteral("Centros de Costo"))
+    : MasterListing(dmGlobal ? dmGlobal->AdsLocal() : nullptr, QStringLiteral("TBLCTOCB"),
+                    QStringLiteral("Centros de Costo"))
 {
     setOrder(indexName);
     addColumn(QStringLiteral("CODIGO"), QStringLiteral("CDGOCCTO"), 30);

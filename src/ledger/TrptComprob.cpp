@@ -5,7 +5,8 @@
 namespace zav {
 
 TrptComprob::TrptComprob(const QString& indexName)
-    : MasterListing(dmGlobal ? dmGlobal->AdsLocal() : nullptr, QStringLiteral("TBLPARFT"), QStringLiteral("Comprobantes Válidos"))
+    : MasterListing(dmGlobal ? dmGlobal->AdsLocal() : nullptr, QStringLiteral("TBLPARFT"),
+                    QStringLiteral("Comprobantes Válidos"))
 {
     setOrder(indexName);
     setTextTitle(QStringLiteral("COMPROBANTES VALIDOS"));

@@ -6,7 +6,8 @@
 namespace zav {
 
 TrptConcRetef::TrptConcRetef(const QString& indexName)
-    : MasterListing(dmGlobal ? dmGlobal->AdsGlobal() : nullptr, QStringLiteral("ZavRetef"), QStringLiteral("Conceptos Retención en la Fuente"))
+    : MasterListing(dmGlobal ? dmGlobal->AdsGlobal() : nullptr, QStringLiteral("ZavRetef"),
+                    QStringLiteral("Conceptos Retención en la Fuente"))
 {
     setOrder(indexName);
     addColumn(QStringLiteral("Código"), QStringLiteral("CDGORET"), 25);

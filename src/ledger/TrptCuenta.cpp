@@ -5,8 +5,8 @@
 namespace zav {
 
 TrptCuenta::TrptCuenta(bool byCode)
-    : MasterListing(dmGlobal ? dmGlobal->AdsLocal() : nullptr, QStringLiteral("TBLKONCB"), QStringLiteral("Plan de Cuentas"),
-                    true)
+    : MasterListing(dmGlobal ? dmGlobal->AdsLocal() : nullptr, QStringLiteral("TBLKONCB"),
+                    QStringLiteral("Plan de Cuentas"), true)
 {
     setOrder(byCode ? QStringLiteral("CDGOCTA") : QStringLiteral("NOMBCTA"));
     setTextTitle(QStringLiteral("PLAN DE CUENTAS"));

@@ -124,8 +124,7 @@ TEST(DemoChart, EveryAccountMeetsTheChartRules)
     QList<QVariantList> rows;
     while (!in.atEnd()) {
         const QString line = in.readLine();
-        if (!line.trimmed().isEmpty())
-        {
+        if (!line.trimmed().isEmpty()) {
             QVariantList row;
             for (const QString& v : line.split(QLatin1Char(',')))
                 row << v;

@@ -30,9 +30,9 @@ inline QString dictionaryFile(const QString& folder, const QString& table)
 inline QString ledgerDictionary()
 {
     QString text;
-    for (const char* t : {"TBLKONCB", "TBLKONTC", "TBLCTOCB", "TBLANACB", "TBLACTEC", "TBLPAIVA", "TBLPAIVA2",
-                          "TBLPARMX", "TBLPARFT", "TBLFTEHI", "TBLKONHI", "TBLKONTH", "TBLCTOHI", "TBLANAHI",
-                          "TBLDEPTO"})
+    for (const char* t :
+         {"TBLKONCB", "TBLKONTC", "TBLCTOCB", "TBLANACB", "TBLACTEC", "TBLPAIVA", "TBLPAIVA2", "TBLPARMX", "TBLPARFT",
+          "TBLFTEHI", "TBLKONHI", "TBLKONTH", "TBLCTOHI", "TBLANAHI", "TBLDEPTO"})
         text += dictionaryFile(QStringLiteral("company"), QString::fromLatin1(t)) + QLatin1Char('\n');
     for (const char* t : {"ZavRefer", "ZAVTDCTO", "ZavRetef"})
         text += dictionaryFile(QStringLiteral("global"), QString::fromLatin1(t)) + QLatin1Char('\n');
@@ -83,8 +83,8 @@ protected:
     }
 
     Parametros saved;
-    LocaleFixture locale{os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"),
-                                            QLatin1Char('/')}};
+    LocaleFixture locale{
+        os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
     ScriptedDialogs dialogs;
     TdmGlobal dm;
     TempStore ts{ledgerDictionary()};

@@ -30,9 +30,9 @@
 #include "platform/ui/DBNavigator.h"
 
 #include <QAction>
-#include <QPointer>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -60,10 +60,10 @@ protected:
                        {"2", "PASIVO", 1, "G", "", "2", "0", "C"}});
         ts.insertRows(QStringLiteral("TBLKONTC"), {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")},
                       {{"800100", "ZAPATA LTDA"}, {"900200", "ALMACENES SUR"}});
-        ts.insertRows(QStringLiteral("TBLCTOCB"),
-                      {QStringLiteral("CDGOCCTO"), QStringLiteral("NOMBCCTO"), QStringLiteral("TIPO"),
-                       QStringLiteral("DEPENDE")},
-                      {{"A01", "VENTAS", "G", ""}, {"B02", "ADMINISTRACION", "D", "A01"}});
+        ts.insertRows(
+            QStringLiteral("TBLCTOCB"),
+            {QStringLiteral("CDGOCCTO"), QStringLiteral("NOMBCCTO"), QStringLiteral("TIPO"), QStringLiteral("DEPENDE")},
+            {{"A01", "VENTAS", "G", ""}, {"B02", "ADMINISTRACION", "D", "A01"}});
         ts.insertRows(QStringLiteral("TBLANACB"), {QStringLiteral("CDGOANA"), QStringLiteral("DESCANA")},
                       {{"P1", "PROYECTO NORTE"}, {"P2", "OBRA CENTRO"}});
     }
@@ -93,8 +93,7 @@ protected:
     }
 };
 
-template<class T>
-std::unique_ptr<T> created()
+template <class T> std::unique_ptr<T> created()
 {
     auto form = std::make_unique<T>();
     EXPECT_TRUE(form->Create());
@@ -184,8 +183,8 @@ TEST_F(MasterWindowsTest, ChartFlagsAreDisabledOnceTheAccountHasMovements)
     auto form = created<TfmPuc>();
     form->tblMaestro->locate(QStringLiteral("CDGOCTA"), QStringLiteral("110505"));
     form->mniModificar->trigger();
-    for (QWidget* w : std::initializer_list<QWidget*>{form->CBxPAGTCTA, form->CBxIFSECTA, form->CBxIFCCTO,
-                                                      form->CBxAGPTCTA})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{form->CBxPAGTCTA, form->CBxIFSECTA, form->CBxIFCCTO, form->CBxAGPTCTA})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     // The same refusal holds when the value arrives by another road.
     form->tblMaestro->fieldByName(QStringLiteral("PAGTCTA"))->setAsBoolean(true);
@@ -202,16 +201,16 @@ TEST_F(MasterWindowsTest, MastersListToThePreviewInTheChosenOrder)
          "DISPONIBLE"},
         {"Plan de Cuentas", [] { return std::unique_ptr<TfmMaestroSimple>(created<TfmPuc>()); }, 1, "DISPONIBLE",
          "CAJA GENERAL"},
-        {"Terceros", [] { return std::unique_ptr<TfmMaestroSimple>(created<TfmTerceros>()); }, 2,
-         "ALMACENES SUR", "ZAPATA LTDA"},
+        {"Terceros", [] { return std::unique_ptr<TfmMaestroSimple>(created<TfmTerceros>()); }, 2, "ALMACENES SUR",
+         "ZAPATA LTDA"},
         {"Terceros", [] { return std::unique_ptr<TfmMaestroSimple>(created<TfmTerceros>()); }, 1, "ZAPATA LTDA",
          "ALMACENES SUR"},
         {"Centros de Costo", [] { return std::unique_ptr<TfmMaestroSimple>(created<TfmCCosto>()); }, 2,
          "ADMINISTRACION", "VENTAS"},
         {"Análisis", [] { return std::unique_ptr<TfmMaestroSimple>(created<TfmAuxiliares>()); }, 2, "OBRA CENTRO",
          "PROYECTO NORTE"},
-        {"Análisis", [] { return std::unique_ptr<TfmMaestroSimple>(created<TfmAuxiliares>()); }, 1,
-         "PROYECTO NORTE", "OBRA CENTRO"},
+        {"Análisis", [] { return std::unique_ptr<TfmMaestroSimple>(created<TfmAuxiliares>()); }, 1, "PROYECTO NORTE",
+         "OBRA CENTRO"},
     };
     for (const ListingCase& c : cases) {
         SCOPED_TRACE(std::string(c.title) + " order " + std::to_string(c.order));
@@ -248,7 +247,8 @@ TEST_F(MasterWindowsTest, HistoryRowWithBalancesStaysAndAZeroRowGoes)
 
 TEST_F(MasterWindowsTest, ThirdPartyBalancesPageKeepsRowsWithBalances)
 {
-    ts.insertRows(QStringLiteral("TBLKONTH"), {QStringLiteral("CDGOCTA"), QStringLiteral("NITBCTA"), QStringLiteral("SAN05")},
+    ts.insertRows(QStringLiteral("TBLKONTH"),
+                  {QStringLiteral("CDGOCTA"), QStringLiteral("NITBCTA"), QStringLiteral("SAN05")},
                   {{"130505", "800100", 250.0}});
     auto form = created<TfmTerceros>();
     form->tblMaestro->locate(QStringLiteral("NITBTCR"), QStringLiteral("800100"));
@@ -272,8 +272,10 @@ TEST_F(MasterWindowsTest, CostCentreSavesAsSubCentre)
 TEST_F(MasterWindowsTest, PickerRefusesCentresOfTheWrongTypeForItsMode)
 {
     const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"S", "G", "Tiene que seleccionar un Centro de Costo"}, {"S", "D", ""},
-        {"C", "D", "Tiene que seleccionar un Centro"},          {"C", "G", ""},
+        {"S", "G", "Tiene que seleccionar un Centro de Costo"},
+        {"S", "D", ""},
+        {"C", "D", "Tiene que seleccionar un Centro"},
+        {"C", "G", ""},
         {"X", "G", ""}};
     for (auto [mode, type, message] : cases)
         EXPECT_EQ(TFmSelCentro::Refusal(QString::fromLatin1(mode), QString::fromLatin1(type)),
@@ -341,9 +343,11 @@ TEST_F(MasterWindowsTest, CodeListPrintsTheListShownUnderItsCaption)
 
 TEST_F(MasterWindowsTest, F4LookupsWriteTheChosenCodeIntoTheRecord)
 {
-    ts.insertRows(QStringLiteral("TBLACTEC"), {QStringLiteral("CDGOACT"), QStringLiteral("DESCACT"), QStringLiteral("PORCICA")},
+    ts.insertRows(QStringLiteral("TBLACTEC"),
+                  {QStringLiteral("CDGOACT"), QStringLiteral("DESCACT"), QStringLiteral("PORCICA")},
                   {{"4711", "COMERCIO AL POR MENOR", 0.7}});
-    ts.insertRows(QStringLiteral("TBLPAIVA"), {QStringLiteral("CDGOIVA"), QStringLiteral("NOMBIVA"), QStringLiteral("PORCIVA")},
+    ts.insertRows(QStringLiteral("TBLPAIVA"),
+                  {QStringLiteral("CDGOIVA"), QStringLiteral("NOMBIVA"), QStringLiteral("PORCIVA")},
                   {{"01", "IVA GENERAL", 19.0}});
     {
         auto form = created<TfmTerceros>();

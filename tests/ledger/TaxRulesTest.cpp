@@ -30,8 +30,9 @@ protected:
     QString itemCodes(const char* column)
     {
         QStringList codes;
-        QSqlQuery q = ts.store()->execute(QStringLiteral("SELECT CDGOART FROM TBLINVCB WHERE %1 = '01' ORDER BY CDGOART")
-                                              .arg(QString::fromLatin1(column)));
+        QSqlQuery q =
+            ts.store()->execute(QStringLiteral("SELECT CDGOART FROM TBLINVCB WHERE %1 = '01' ORDER BY CDGOART")
+                                    .arg(QString::fromLatin1(column)));
         while (q.next())
             codes << q.value(0).toString();
         return codes.join(QLatin1Char(','));
@@ -42,7 +43,7 @@ protected:
 
 TEST(WithholdingPercent, BoundsAreTheOnesTheMessageNames)
 {
-    const std::pair<double, bool> cases[] = {{0.00001, false}, {0.0009, false}, {0.001, true}, {3.5, true},
+    const std::pair<double, bool> cases[] = {{0.00001, false}, {0.0009, false},  {0.001, true}, {3.5, true},
                                              {99.999, true},   {99.9999, false}, {100, false}};
     for (auto [value, accepted] : cases)
         EXPECT_EQ(TaxRules::WithholdingPercentAccepted(value), accepted) << value;

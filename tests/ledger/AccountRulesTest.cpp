@@ -150,8 +150,9 @@ TEST(DemoChart, EveryAccountMeetsTheChartRules)
         // Summaries group, the last level of every branch takes movements.
         EXPECT_EQ(col(row, "TIPOCTA"), parents.contains(code) ? QStringLiteral("G") : QStringLiteral("D"));
         EXPECT_TRUE(col(row, "NATUCTA") == QLatin1String("D") || col(row, "NATUCTA") == QLatin1String("C"));
-        if (col(row, "IFSECTA") != QLatin1String("0"))
+        if (col(row, "IFSECTA") != QLatin1String("0")) {
             EXPECT_EQ(col(row, "TIPOCTA"), QStringLiteral("D"));
+        }
         if (draft.level == 1)
             classes.insert(code);
         ts.insertRows(QStringLiteral("TBLKONCB"), header, {row});

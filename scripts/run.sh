@@ -19,6 +19,12 @@ echo "Instalación de demostración: $DEMO_DIR"
 echo "  Usuario: ${demo[1]}"
 echo "  Clave:   ${demo[2]}"
 
+# The program takes its number and date conventions from the system; a bare
+# C locale has no numeric short date, so the demo then runs with Colombia's.
+case "${LC_ALL:-${LC_TIME:-${LANG:-C}}}" in
+  C|C.*|POSIX) export LC_TIME=es_CO.UTF-8 LC_NUMERIC=es_CO.UTF-8 ;;
+esac
+
 # Without a display (a headless shell) the window opens on a virtual one.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   exec xvfb-run -a "$BUILD_DIR/src/app/zavrino" "$@"

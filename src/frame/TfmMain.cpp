@@ -296,8 +296,10 @@ bool TfmMain::FormActivate()
 
 bool TfmMain::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && gFirstActivation && !m_activationStarted &&
-        !m_terminateRequested) {
+    // The first activation; also the first showing, since a display without
+    // a window manager never activates the window.
+    const bool activation = event->type() == QEvent::WindowActivate || event->type() == QEvent::Show;
+    if (activation && gFirstActivation && !m_activationStarted && !m_terminateRequested) {
         const bool result = QMainWindow::event(event);
         // After the activation is over, so the dialogs open over a shown
         // window.

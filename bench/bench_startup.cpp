@@ -11,6 +11,7 @@
 #include "frame/TdmGlobal.h"
 #include "frame/TfmLogin.h"
 #include "frame/TfmMain.h"
+#include "platform/os/SystemLocale.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,6 +50,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Fixed conventions, so the global data module starts on any machine.
+    zav::os::SystemLocale::override(
+        {QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')});
     QTemporaryDir dir;
     qputenv("ZAVRINO_CONFIG", dir.filePath(QStringLiteral("zavrino.ini")).toLocal8Bit());
     qputenv("ZAVRINO_USER_DIR", dir.filePath(QStringLiteral("user")).toLocal8Bit());

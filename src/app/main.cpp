@@ -12,10 +12,15 @@
 #include "ConsoleResponder.h"
 #include "ZavApplication.h"
 
+#include "frame/AdminWindows.h"
 #include "frame/DemoInstallation.h"
+#include "frame/FollowUpWindows.h"
+#include "frame/MenuWindows.h"
 #include "frame/Installer.h"
 #include "frame/StartUp.h"
 #include "platform/os/InstallConfig.h"
+#include "ledger/LedgerWindows.h"
+#include "partners/PartnersWindows.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
@@ -125,5 +130,11 @@ int main(int argc, char** argv)
     zav::ZavApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zavrino"));
     QApplication::setApplicationVersion(QStringLiteral(ZAV_VERSION));
+    // Every subsystem's windows, by class name, before the menu asks for them.
+    zav::RegisterMenuWindows();
+    zav::RegisterAdminWindows();
+    zav::RegisterFollowUpWindows();
+    zav::RegisterLedgerWindows();
+    zav::RegisterPartnersWindows();
     return zav::StartUp::Run();
 }

@@ -161,6 +161,18 @@ void TCustomizeDialog::btnEliminarClick()
     updateButtons();
 }
 
+void TCustomizeDialog::showEvent(QShowEvent* event)
+{
+    SetToolbarDragMode(m_main, true);
+    QDialog::showEvent(event);
+}
+
+void TCustomizeDialog::hideEvent(QHideEvent* event)
+{
+    SetToolbarDragMode(m_main, false);
+    QDialog::hideEvent(event);
+}
+
 void TCustomizeDialog::updateButtons()
 {
     QTreeWidgetItem* item = TbList->currentItem();

@@ -28,6 +28,11 @@ public:
     void btnNuevaClick();
     void btnEliminarClick();
 
+protected:
+    // Toolbar buttons can be dragged only while the dialog is shown.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void updateButtons();
 

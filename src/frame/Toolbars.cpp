@@ -12,13 +12,18 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTime>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -29,6 +34,7 @@ namespace {
 
 const QString kStandard = QStringLiteral("FileToolbar1");
 const char* const kFileToolbarProperty = "zavFileToolbar";
+const char* const kDragModeProperty = "zavToolbarDragMode";
 
 bool validComponentName(const QString& name)
 {
@@ -149,12 +155,62 @@ protected:
             drop->acceptProposedAction();
             return true;
         }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            return dragButton(qobject_cast<QToolButton*>(watched), event->type(), static_cast<QMouseEvent*>(event));
         default:
             return false;
         }
     }
 
 private:
+    // Automatic drag mode: while customising, a press on a button starts
+    // dragging it instead of running its command; a button dropped where
+    // nothing takes it leaves its toolbar.
+    bool dragButton(QToolButton* button, QEvent::Type type, QMouseEvent* mouse)
+    {
+        auto* main = qobject_cast<QMainWindow*>(parent());
+        if (!button || !ToolbarDragMode(main))
+            return false;
+        switch (type) {
+        case QEvent::MouseButtonPress:
+            if (mouse->button() == Qt::LeftButton) {
+                m_pressed = button;
+                m_pressedAt = mouse->position().toPoint();
+            }
+            return true;
+        case QEvent::MouseButtonRelease:
+            m_pressed = nullptr;
+            return true;
+        case QEvent::MouseButtonDblClick:
+            return true;
+        default:
+            break;
+        }
+        if (m_pressed != button || !(mouse->buttons() & Qt::LeftButton)
+            || (mouse->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        m_pressed = nullptr;
+        auto* drag = new QDrag(button);
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("application/x-zav-toolbar-button"), button->objectName().toUtf8());
+        drag->setMimeData(mime);
+        drag->setPixmap(button->grab());
+        const Qt::DropAction result = drag->exec(Qt::MoveAction);
+        QObject* target = result == Qt::IgnoreAction ? nullptr : drag->target();
+        // The button is still inside its own event here: free it afterwards.
+        QPointer<QToolButton> guard(button);
+        QPointer<QObject> dropTarget(target);
+        const bool dropped = target != nullptr;
+        QTimer::singleShot(0, this, [guard, dropTarget, dropped] {
+            if (guard && (!dropped || dropTarget))
+                ToolbarEndDrag(guard, dropped ? dropTarget.data() : nullptr);
+        });
+        return true;
+    }
+
     static QAction* commandOf(QDropEvent* event)
     {
         auto* view = qobject_cast<QAbstractItemView*>(event->source());
@@ -188,6 +244,9 @@ private:
             AddToolbarButton(toolbar, QStringLiteral("tbB") + MakeStampName(), command->objectName(),
                              ButtonMode::Glyph, before);
     }
+
+    QPointer<QToolButton> m_pressed;
+    QPoint m_pressedAt;
 };
 
 QToolBar* newFileToolbar(QMainWindow* main, const QString& name, const QString& caption)
@@ -464,6 +523,33 @@ void PopulateToolbarPopup(QMainWindow* main, QMenu* popup)
     QAction* customize = popup->addAction(QStringLiteral("&Personalizar..."));
     customize->setObjectName(QStringLiteral("pmCustomize"));
     QObject::connect(customize, &QAction::triggered, main, [main] { ShowCustomizeDialog(main); });
+}
+
+void SetToolbarDragMode(QMainWindow* main, bool automatic)
+{
+    if (main)
+        main->setProperty(kDragModeProperty, automatic);
+}
+
+bool ToolbarDragMode(const QMainWindow* main)
+{
+    return main && main->property(kDragModeProperty).toBool();
+}
+
+void ToolbarEndDrag(QToolButton* button, QObject* target)
+{
+    if (!button || target)
+        return;
+    auto* toolbar = qobject_cast<QToolBar*>(button->parentWidget());
+    if (!toolbar)
+        return;
+    for (QAction* control : toolbar->actions()) {
+        auto* wa = qobject_cast<QWidgetAction*>(control);
+        if (wa && wa->defaultWidget() == button) {
+            freeControl(toolbar, control);
+            return;
+        }
+    }
 }
 
 void ShowCustomizeDialog(QMainWindow* main)

@@ -12,6 +12,7 @@
 class QAction;
 class QMainWindow;
 class QMenu;
+class QObject;
 class QToolBar;
 class QToolButton;
 
@@ -64,6 +65,14 @@ void LoadToolbars(QMainWindow* main, const QString& file);
 // The main window's context menu: one ticked entry per toolbar ("pm" + its
 // name) toggling it, a separator and "&Personalizar..." ("pmCustomize").
 void PopulateToolbarPopup(QMainWindow* main, QMenu* popup);
+// While the customisation dialog is shown the buttons of every toolbar can be
+// dragged (automatic drag mode); otherwise a press runs the button's command.
+void SetToolbarDragMode(QMainWindow* main, bool automatic);
+bool ToolbarDragMode(const QMainWindow* main);
+// The end of a dragged toolbar button: dropped where nothing accepted it
+// (target null), it leaves its toolbar, so the next save no longer has it.
+void ToolbarEndDrag(QToolButton* button, QObject* target);
+
 // Shows the customisation dialog without blocking the main window.
 void ShowCustomizeDialog(QMainWindow* main);
 

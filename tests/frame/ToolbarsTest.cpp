@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -188,4 +189,61 @@ TEST(Toolbars, CommandListShowsVisibleCommandsOfACategory)
     ASSERT_GT(commands->topLevelItemCount(), 0);
     EXPECT_EQ(commands->topLevelItem(0)->text(1), "Recibos de Caja por Ingresos");
     EXPECT_EQ(commands->topLevelItem(commands->topLevelItemCount() - 1)->text(1), "Bancos");
+}
+
+TEST(Toolbars, ButtonDroppedWhereNothingTakesItLeavesItsToolbarAndTheSavedLayout)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("ANA.ini");
+    MenuFixture f;
+    QToolBar* bar = CreateUserToolbar(f.main.get(), "tb_VENTAS", true);
+    AddToolbarButton(bar, "tbB1", "actFacInvNormal", ButtonMode::Glyph);
+    QToolButton* dragged = AddToolbarButton(bar, "tbB2", "actColocarPedCli", ButtonMode::Glyph);
+    QToolButton* standard = f.main->findChild<QToolButton*>("ToolbarButton972");
+    ASSERT_NE(standard, nullptr);
+
+    // Only while the customisation dialog is shown are buttons dragged.
+    EXPECT_FALSE(ToolbarDragMode(f.main.get()));
+    ShowCustomizeDialog(f.main.get());
+    auto* dialog = f.main->findChild<TCustomizeDialog*>("CustomizeDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(ToolbarDragMode(f.main.get()));
+
+    ToolbarEndDrag(dragged, bar); // taken by a target: stays
+    EXPECT_EQ(layoutOf(bar), QStringList({"tbB1:1:actFacInvNormal", "tbB2:1:actColocarPedCli"}));
+    ToolbarEndDrag(dragged, nullptr);
+    ToolbarEndDrag(standard, nullptr); // the standard toolbar's buttons too
+    EXPECT_EQ(layoutOf(bar), QStringList({"tbB1:1:actFacInvNormal"}));
+    dialog->close();
+    EXPECT_FALSE(ToolbarDragMode(f.main.get()));
+
+    ASSERT_TRUE(SaveToolbars(f.main.get(), file));
+    const os::IniFile ini(file);
+    EXPECT_FALSE(ini.keys("tb_VENTAS").contains("tbB2.G_Action"));
+    EXPECT_TRUE(ini.keys("tb_VENTAS").contains("tbB1.G_Action"));
+    EXPECT_FALSE(ini.keys("FileToolbar1").contains("ToolbarButton972.G_Action"));
+    EXPECT_TRUE(ini.keys("FileToolbar1").contains("ToolbarButton971.G_Action"));
+}
+
+TEST(Toolbars, PressOnAButtonRunsItsCommandOnlyOutsideCustomisation)
+{
+    MenuFixture f;
+    QToolBar* bar = CreateUserToolbar(f.main.get(), "tb_VENTAS", true);
+    QAction probe("probe");
+    probe.setObjectName("actProbe");
+    f.main->addAction(&probe);
+    QToolButton* button = AddToolbarButton(bar, "tbB1", "actSalir", ButtonMode::Glyph);
+    button->setDefaultAction(&probe);
+    int runs = 0;
+    QObject::connect(&probe, &QAction::triggered, [&runs] { ++runs; });
+    f.main->show();
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    ShowCustomizeDialog(f.main.get());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    f.main->findChild<TCustomizeDialog*>("CustomizeDialog")->close();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(runs, 2);
 }

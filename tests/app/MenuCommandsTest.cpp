@@ -1,0 +1,206 @@
+// Every command the main menu enables on a real company-year, for OVERSEE
+// with every subsystem's windows registered as the program registers them,
+// opens the window it names: an MDI child of that class, or the modal window
+// of that class. A command that opens nothing, or another class, is listed.
+#include "frame/AdminWindows.h"
+#include "frame/FiscalYearSetup.h"
+#include "frame/FollowUpWindows.h"
+#include "frame/MainMenu.h"
+#include "frame/MdiChildren.h"
+#include "frame/MenuWindows.h"
+#include "frame/Parametros.h"
+#include "frame/TdmGlobal.h"
+#include "frame/UserRights.h"
+#include "frame/WindowRegistry.h"
+#include "ledger/LedgerWindows.h"
+#include "partners/PartnersWindows.h"
+#include "platform/data/Connection.h"
+#include "platform/ui/Dialogs.h"
+#include "support/TestInstallation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zav;
+using zav::test::TestInstallation;
+
+namespace {
+
+// Records every message; questions get the cautious answer (No, Cancel, or
+// the only button), a choice between buttons its first, prompts are cancelled.
+class CautiousUser : public DialogResponder
+{
+public:
+    CautiousUser() : m_previous(Dialogs::responder()) { Dialogs::setResponder(this); }
+    ~CautiousUser() override { Dialogs::setResponder(m_previous); }
+
+    DialogAnswer answer(const DialogRequest& request) override
+    {
+        texts << request.text;
+        DialogAnswer a;
+        if (request.kind == DialogRequest::MultiButton)
+            a.button = 1;
+        else if (request.kind == DialogRequest::Message)
+            a.button = request.buttons & No ? No : request.buttons & Cancel ? Cancel : request.buttons & Ok ? Ok : NoButton;
+        return a;
+    }
+
+    QStringList texts;
+
+private:
+    DialogResponder* m_previous = nullptr;
+};
+
+void flushDeletes()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void closeMdiChildren(QMdiArea* area)
+{
+    area->closeAllSubWindows();
+    flushDeletes();
+    for (QWidget* w : MdiChildWindows())
+        delete w;
+    flushDeletes();
+}
+
+// Runs the command; a modal window it shows is noted by class and closed.
+QStringList runNotingModals(MainMenu* menu, QAction* command)
+{
+    QStringList modals;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&modals] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        modals << WindowClassName(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    closer.start();
+    menu->run(command);
+    closer.stop();
+    flushDeletes();
+    return modals;
+}
+
+class EveryCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gParams = Parametros{};
+        ASSERT_TRUE(m_inst.ok()) << m_inst.error().toStdString();
+        ASSERT_TRUE(m_inst.addCompanyYear(QStringLiteral("000001"), 2024));
+        const QString yearFolder =
+            FiscalYearSetup(m_inst.global(), QStringLiteral("OVERSEE")).yearFolder(QStringLiteral("000001"), 2024);
+        m_dm = std::make_unique<TdmGlobal>();
+        m_dm->AdsGlobal()->disconnect();
+        m_dm->AdsGlobal()->setConnectPath(m_inst.installPath());
+        m_dm->AdsLocal()->disconnect();
+        m_dm->AdsLocal()->setConnectPath(yearFolder);
+
+        gParams.UserName = QStringLiteral("OVERSEE");
+        gParams.OptionLevel = QLatin1Char('0');
+        gParams.TablePrefix = QStringLiteral("TBL");
+        gParams.CompanyCode = QStringLiteral("000001");
+        gParams.Year = QStringLiteral("2024");
+        gParams.Month = QStringLiteral("03");
+        gParams.FirstMonth = 1;
+        gParams.WorkPath = yearFolder;
+        gParams.PeriodStart = QDate(2024, 3, 1);
+        gParams.PeriodEnd = QDate(2024, 3, 31);
+        gParams.CutOffDate = gParams.PeriodEnd;
+        gParams.ValueFormat = QStringLiteral("$###,##0.00");
+        gParams.ShowReceivables = gParams.ShowPayables = gParams.ShowInventory = true;
+        gParams.ShowTreasury = gParams.ShowInvoicing = gParams.ShowPurchasing = true;
+
+        RegisterMenuWindows();
+        RegisterAdminWindows();
+        RegisterFollowUpWindows();
+        RegisterLedgerWindows();
+        RegisterPartnersWindows();
+
+        m_main = std::make_unique<QMainWindow>();
+        m_area = new QMdiArea(m_main.get());
+        m_main->setCentralWidget(m_area);
+        SetMainMdiArea(m_area);
+        m_menu = BuildMainMenu(m_main.get(), [] { return true; });
+        ApplyUserRights(m_main.get(), QString(), true, gParams.Month);
+        m_main->resize(1024, 768);
+        m_main->show();
+    }
+    void TearDown() override
+    {
+        if (m_area)
+            closeMdiChildren(m_area);
+        SetMainMdiArea(nullptr);
+        m_main.reset();
+        m_dm.reset();
+        gParams = Parametros{};
+    }
+
+    CautiousUser m_dialogs; // nothing blocks
+    TestInstallation m_inst;
+    std::unique_ptr<TdmGlobal> m_dm;
+    std::unique_ptr<QMainWindow> m_main;
+    QMdiArea* m_area = nullptr;
+    MainMenu* m_menu = nullptr;
+};
+
+} // namespace
+
+TEST_F(EveryCommand, EnabledWindowCommandsOpenTheWindowTheyName)
+{
+    // A look at the window as the user meets it, for a person to check.
+    const QString shot = qEnvironmentVariable("ZAV_SCREENSHOT");
+    if (!shot.isEmpty())
+        m_main->grab().save(shot);
+
+    QStringList failures;
+    int opened = 0;
+    for (QAction* command : m_menu->allCommands()) {
+        const MenuRow* row = m_menu->rowOf(command);
+        if (!row || !command->isEnabled())
+            continue;
+        const QString name = command->objectName();
+        const QString target = QString::fromUtf8(row->target).split(u';').value(0);
+        if (row->kind == CommandKind::Mdi || row->kind == CommandKind::Choice) {
+            m_dialogs.texts.clear();
+            QStringList open = runNotingModals(m_menu, command);
+            for (QWidget* w : MdiChildWindows())
+                open << WindowClassName(w);
+            if (open.contains(target))
+                ++opened;
+            else
+                failures << QStringLiteral("%1 -> %2: abiertas [%3], mensajes [%4]")
+                                .arg(name, target, open.join(u','), m_dialogs.texts.join(u'|'));
+            closeMdiChildren(m_area);
+        } else if (row->kind == CommandKind::Dialog) {
+            m_dialogs.texts.clear();
+            const QStringList modals = runNotingModals(m_menu, command);
+            if (modals.contains(target))
+                ++opened;
+            else
+                failures << QStringLiteral("%1 -> %2: modales [%3], mensajes [%4]")
+                                .arg(name, target, modals.join(u','), m_dialogs.texts.join(u'|'));
+            closeMdiChildren(m_area);
+        }
+    }
+    EXPECT_GT(opened, 0);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}

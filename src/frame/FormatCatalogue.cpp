@@ -1,6 +1,7 @@
 #include "frame/FormatCatalogue.h"
 
 #include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Store.h"
@@ -22,24 +23,39 @@ int FormatCatalogue::folderOf(const QString& module) const
 int FormatCatalogue::CreateFormatFolder(const QString& module, const QString& caption)
 {
     int folder = 0;
-    data::UnitOfWork::run(*m_global.store(), [&] {
-        folder = folderOf(module);
-        if (folder > 0)
-            return;
-        Query next(&m_global);
-        next.setSql(QStringLiteral("SELECT MAX(FOLDERID) AS TOPE FROM RBFOLDER"));
-        next.open();
-        folder = (next.isEmpty() ? 0 : next.fieldByName(QStringLiteral("TOPE"))->asInteger()) + 1;
-        next.close();
-        Query insert(&m_global);
-        insert.setSql(QStringLiteral("INSERT INTO RBFOLDER (FOLDERID, NAME, PARENTID, MODULO) "
-                                     "VALUES (:folder, :name, 0, :modulo)"));
-        insert.bind(QStringLiteral("folder"), folder);
-        insert.bind(QStringLiteral("name"), caption);
-        insert.bind(QStringLiteral("modulo"), module);
-        insert.execSql();
-    });
-    return folder;
+    // The unique FOLDERID index refuses a number another user took between
+    // our MAX and our INSERT (a server engine does not serialise the two);
+    // a new try reads again, finding that user's folder when it is this
+    // module's, or the next free number. A persistent failure still reaches
+    // the caller.
+    constexpr int attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            data::UnitOfWork::run(*m_global.store(), [&] {
+                folder = folderOf(module);
+                if (folder > 0)
+                    return;
+                Query next(&m_global);
+                next.setSql(QStringLiteral("SELECT MAX(FOLDERID) AS TOPE FROM RBFOLDER"));
+                next.open();
+                folder = (next.isEmpty() ? 0 : next.fieldByName(QStringLiteral("TOPE"))->asInteger()) + 1;
+                next.close();
+                Query insert(&m_global);
+                insert.setSql(QStringLiteral("INSERT INTO RBFOLDER (FOLDERID, NAME, PARENTID, MODULO) "
+                                             "VALUES (:folder, :name, 0, :modulo)"));
+                insert.bind(QStringLiteral("folder"), folder);
+                insert.bind(QStringLiteral("name"), caption);
+                insert.bind(QStringLiteral("modulo"), module);
+                insert.execSql();
+            });
+            return folder;
+        } catch (const data::OperationAborted&) {
+            throw;
+        } catch (const data::DataError&) {
+            if (attempt >= attempts)
+                throw;
+        }
+    }
 }
 
 QStringList FormatCatalogue::formatNames(int folder) const
@@ -69,7 +85,8 @@ int FormatCatalogue::fileNewFormat(int folder, const QString& name)
     int filed = 0;
     data::UnitOfWork::run(*m_global.store(), [&] {
         Query q(&m_global);
-        q.setSql(QStringLiteral("UPDATE RBITEM\nSET FOLDERID = :Folder\nWHERE FOLDERID = -1\nAND   NAME = :NombReporte"));
+        q.setSql(
+            QStringLiteral("UPDATE RBITEM\nSET FOLDERID = :Folder\nWHERE FOLDERID = -1\nAND   NAME = :NombReporte"));
         q.bind(QStringLiteral("Folder"), folder);
         q.bind(QStringLiteral("NombReporte"), name);
         filed = q.execSql();

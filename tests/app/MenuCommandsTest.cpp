@@ -3,16 +3,19 @@
 // opens the window it names: an MDI child of that class, or the modal window
 // of that class. A command that opens nothing, or another class, is listed.
 #include "frame/AdminWindows.h"
+#include "frame/DemoInstallation.h"
 #include "frame/FiscalYearSetup.h"
 #include "frame/FollowUpWindows.h"
 #include "frame/MainMenu.h"
 #include "frame/MdiChildren.h"
 #include "frame/MenuWindows.h"
 #include "frame/Parametros.h"
+#include "frame/TTreeDataOutline.h"
 #include "frame/TdmGlobal.h"
 #include "frame/UserRights.h"
 #include "frame/WindowRegistry.h"
 #include "ledger/LedgerWindows.h"
+#include "ledger/TfmPuc.h"
 #include "partners/PartnersWindows.h"
 #include "platform/data/Connection.h"
 #include "platform/ui/Dialogs.h"
@@ -21,10 +24,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTimer>
+#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -203,4 +208,52 @@ TEST_F(EveryCommand, EnabledWindowCommandsOpenTheWindowTheyName)
     }
     EXPECT_GT(opened, 0);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+namespace {
+
+int countItems(QTreeWidgetItem* item)
+{
+    int n = 1;
+    for (int i = 0; i < item->childCount(); ++i)
+        n += countItems(item->child(i));
+    return n;
+}
+
+} // namespace
+
+// The demo company's chart, loaded as the demo installation loads it, is what
+// the chart-of-accounts command shows: every account in the outline.
+TEST_F(EveryCommand, ChartCommandShowsTheDemoChartWholeInItsOutline)
+{
+    const qint64 loaded = DemoInstallation::LoadDemoTables(QStringLiteral(ZAV_SOURCE_DIR "/data/demo"), gParams.WorkPath);
+    ASSERT_GT(loaded, 0);
+
+    QAction* chart = nullptr;
+    for (QAction* command : m_menu->allCommands()) {
+        const MenuRow* row = m_menu->rowOf(command);
+        if (row && QString::fromUtf8(row->target) == QLatin1String("TfmPuc"))
+            chart = command;
+    }
+    ASSERT_NE(chart, nullptr);
+    runNotingModals(m_menu, chart);
+    TfmPuc* window = nullptr;
+    for (QWidget* w : MdiChildWindows())
+        if (auto* puc = qobject_cast<TfmPuc*>(w))
+            window = puc;
+    ASSERT_NE(window, nullptr) << m_dialogs.texts.join(u'|').toStdString();
+
+    QFile csv(QStringLiteral(ZAV_SOURCE_DIR "/data/demo/TBLKONCB.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const int accounts = QString::fromUtf8(csv.readAll()).trimmed().split(u'\n').size() - 1;
+    int shown = 0;
+    for (int i = 0; i < window->TdoDirectorio->topLevelItemCount(); ++i)
+        shown += countItems(window->TdoDirectorio->topLevelItem(i));
+    EXPECT_EQ(shown, accounts);
+
+    const QString shot = qEnvironmentVariable("ZAV_SCREENSHOT_CHART");
+    if (!shot.isEmpty()) {
+        window->TdoDirectorio->expandAll();
+        m_main->grab().save(shot);
+    }
 }

@@ -6,6 +6,7 @@
 #include "zavrep/DocumentPrinter.h"
 #include "zavrep/FormatDesigner.h"
 #include "zavrep/FormatRepository.h"
+#include "zavrep/ReportGenerator.h"
 #include "platform/report/PageList.h"
 
 #include <QApplication>
@@ -130,10 +131,16 @@ int32_t ModiReporte(ZavText module, ZavText name, int32_t folder, ZavParamsC par
     });
 }
 
-// The free report generator is not part of this library.
+// The free report generator over the session's company-year. A folder that
+// cannot be opened comes back as ZAVREP_ERROR with its reason, for the caller
+// to show; closing the window is a normal end.
 int32_t EjecutarReporteador(int32_t, ZavParamsC params)
 {
-    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+    return guarded(params, [&]() -> int32_t {
+        ReportGenerator generator(field(params.WorkPath), field(params.CompanyName), QApplication::activeWindow());
+        generator.exec();
+        return ZAVREP_DONE;
+    });
 }
 
 int32_t ImprimirCheque(ZavText, ZavText format, ZavText bank, ZavText cheque, ZavText, int32_t folder,

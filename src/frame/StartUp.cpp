@@ -6,6 +6,7 @@
 #include "frame/SingleInstance.h"
 #include "frame/TdmGlobal.h"
 #include "frame/TfmMain.h"
+#include "frame/TfmSplash.h"
 #include "platform/os/InstallConfig.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/Dialogs.h"
@@ -45,17 +46,25 @@ int StartUp::Run(const Options& options)
     }
 
     registerFrameDialogs();
+    // Up while the long-lived objects are created; showing it runs the
+    // installation check.
+    auto splash = std::make_unique<TfmSplash>();
+    splash->showNow();
     // Without an installation there is nothing to log in to: the program
     // ends here, instead of opening the main window only to refuse the
     // log-in with the same message again.
-    if (!CheckInstallation())
+    if (!splash->installationOk())
         return 1;
 
+    QCoreApplication::instance()->setProperty(kHelpFileProperty, QString::fromLatin1(kHelpFileName));
     gFirstActivation = true;
     auto global = std::make_unique<TdmGlobal>();
     if (global->quitRequested())
         return 1;
     auto main = std::make_unique<TfmMain>();
+    // Gone before the event loop, so the log-in never opens behind it.
+    splash->hide();
+    splash.reset();
     int code = 0;
     if (options.showMainWindow)
         main->showMaximized();

@@ -1,11 +1,16 @@
 #pragma once
-// The program's entry sequence: one copy per user session, the installation
-// config checked and the global alias written, the global data module and
-// the main window created, then the event loop; the main window's first
-// activation runs the log-in and the session start.
+// The program's entry sequence: one copy per user session, the splash
+// window up while the installation config is checked, the global alias
+// written and the global data module and the main window created, then the
+// event loop; the main window's first activation runs the log-in and the
+// session start.
 #include <QString>
 
 namespace zav {
+
+// The application property that names the help file, and its value.
+inline constexpr const char* kHelpFileProperty = "helpFile";
+inline constexpr const char* kHelpFileName = "ZavrHelp.Hlp";
 
 class StartUp
 {

@@ -5,6 +5,7 @@
 #include "frame/MdiChildren.h"
 #include "frame/Parametros.h"
 #include "frame/SilentAbort.h"
+#include "frame/StartUp.h"
 #include "frame/TdmGlobal.h"
 #include "frame/TfmAbout.h"
 #include "frame/TfmIniSesion.h"
@@ -15,12 +16,14 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "platform/os/InstallConfig.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -34,6 +37,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 
@@ -125,6 +129,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
         menu->setHandler(QStringLiteral("Acerca1"), [this]() { Acerca1Click(); });
         menu->setHandler(QStringLiteral("Cascada1"), [this]() { Cascada1Click(); });
         menu->setHandler(QStringLiteral("Organizar1"), [this]() { Organizar1Click(); });
+        menu->setHandler(QStringLiteral("ContenidoeIndice1"), [this]() { ContenidoeIndice1Click(); });
     }
     SetModuleMenus(this);
     m_hooks.applyUserPermissions = [this](const QString& user) {
@@ -366,6 +371,43 @@ void TfmMain::Cascada1Click()
 void TfmMain::Organizar1Click()
 {
     m_mdiArea->tileSubWindows();
+}
+
+void TfmMain::ContenidoeIndice1Click()
+{
+    OpenHelp(2);
+}
+
+bool TfmMain::OpenHelp(int context)
+{
+    QString name = QCoreApplication::instance()->property(kHelpFileProperty).toString();
+    if (name.isEmpty())
+        name = QString::fromLatin1(kHelpFileName);
+    QString installFolder = gParams.InstallPath;
+    if (installFolder.isEmpty())
+        installFolder = os::InstallConfig::read().installPath();
+    QString found;
+    for (const QString& folder : {QCoreApplication::applicationDirPath(), installFolder}) {
+        if (folder.isEmpty())
+            continue;
+        // The name as the installation wrote it, whatever its letter case.
+        const QStringList matches = QDir(folder).entryList({name}, QDir::Files | QDir::Readable);
+        if (!matches.isEmpty()) {
+            found = QDir(folder).filePath(matches.first());
+            break;
+        }
+    }
+    if (found.isEmpty()) {
+        Dialogs::warning(QStringLiteral("No se encontró el archivo de ayuda ") + name);
+        return false;
+    }
+    // The desktop's viewer takes the file only; the context cannot reach it.
+    Q_UNUSED(context);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(found))) {
+        Dialogs::warning(QStringLiteral("No se pudo abrir el archivo de ayuda ") + name);
+        return false;
+    }
+    return true;
 }
 
 void TfmMain::showSession(const QString& companyName, const QString& year, const QString& periodName,

@@ -75,6 +75,12 @@ public:
     void Acerca1Click();
     void Cascada1Click();
     void Organizar1Click();
+    void ContenidoeIndice1Click();
+
+    // Opens the application's help file at a context. The file is looked for
+    // beside the program, then in the installation folder; when it is in
+    // neither the user is told so. False when nothing was opened.
+    static bool OpenHelp(int context);
 
     // Written by the session start.
     void showSession(const QString& companyName, const QString& year, const QString& periodName,

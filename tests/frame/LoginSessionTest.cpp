@@ -3,12 +3,15 @@
 // and the period dates; the main window ends the program when the log-in is
 // cancelled.
 #include "frame/GlobalConstants.h"
+#include "frame/MainMenu.h"
+#include "frame/MdiChildren.h"
 #include "frame/Parametros.h"
 #include "frame/TdmGlobal.h"
 #include "frame/TfmAbout.h"
 #include "frame/TfmIniSesion.h"
 #include "frame/TfmLogin.h"
 #include "frame/TfmMain.h"
+#include "frame/Toolbars.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Expression.h"
@@ -17,10 +20,14 @@
 #include "support/TestInstallation.h"
 
 #include <QComboBox>
+#include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -91,6 +98,26 @@ protected:
         s.cmbAnnos()->setCurrentIndex(s.cmbAnnos()->findText(year));
         s.yearChange();
         s.cmbMes()->setCurrentIndex(s.cmbMes()->findText(period));
+    }
+
+    // Answers the main window's next log-in and session start as the user
+    // would: the user and password, then the company row, 2023 and January.
+    static void answerLogin(TfmMain& main, const QString& user, const QString& password, int companyRow)
+    {
+        QTimer::singleShot(0, main.loginDialog(), [&main, user, password, companyRow]() {
+            QTest::keyClicks(main.loginDialog()->dedLogin(), user);
+            QTest::keyClicks(main.loginDialog()->dedPasw(), password);
+            QTest::keyClick(main.loginDialog()->dedPasw(), Qt::Key_Return);
+            main.loginDialog()->btOk()->click();
+            QTimer::singleShot(0, main.sessionDialog(), [&main, companyRow]() {
+                TfmIniSesion* s = main.sessionDialog();
+                s->lbEmpresa()->setCurrentRow(companyRow);
+                s->cmbAnnos()->setCurrentIndex(s->cmbAnnos()->findText(QStringLiteral("2023")));
+                s->yearChange();
+                s->cmbMes()->setCurrentIndex(0);
+                s->btnOk()->click();
+            });
+        });
     }
 
     ScriptedDialogs m_quiet; // nothing unexpected ever blocks a test
@@ -276,6 +303,77 @@ TEST_F(Installed, LoginThenSessionReachTheMainWindowOnTheCompany)
     EXPECT_EQ(main.headerText(), QStringLiteral("EMPRESA : EMPRESA 000002   AÑO : 2023 MES : Enero"));
     EXPECT_EQ(main.userStatusText(), QStringLiteral("Usuario : OVERSEE"));
     EXPECT_FALSE(gFirstActivation);
+}
+
+TEST_F(Installed, ChangingUserSavesTheOldLayoutClosesTheWindowsAndStartsTheNewSession)
+{
+    TfmMain main;
+    answerLogin(main, QStringLiteral("OVERSEE"), QStringLiteral("CLAVE"), 1);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(main.FormActivate()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    const QString overseeFile = main.toolbarFile();
+    main.mdiArea()->addSubWindow(new QWidget)->show();
+    ASSERT_EQ(MdiChildWindows().size(), 1);
+
+    answerLogin(main, QStringLiteral("ANA"), QStringLiteral("SECRETA"), 0);
+    main.mnuCambSesionClick();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(main.terminateRequested());
+    EXPECT_TRUE(MdiChildWindows().isEmpty());
+    EXPECT_TRUE(QFile::exists(overseeFile)) << "the previous user's layout is saved";
+    EXPECT_EQ(main.toolbarFile(), ToolbarFileFor(QStringLiteral("ANA")));
+    EXPECT_EQ(main.userStatusText(), QStringLiteral("Usuario : ANA"));
+    EXPECT_EQ(main.headerText(), QStringLiteral("EMPRESA : EMPRESA 000001   AÑO : 2023 MES : Enero"));
+}
+
+TEST_F(Installed, CancellingTheLoginOfAnotherUserEndsTheProgram)
+{
+    TfmMain main;
+    answerLogin(main, QStringLiteral("OVERSEE"), QStringLiteral("CLAVE"), 1);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(main.FormActivate()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    main.mdiArea()->addSubWindow(new QWidget)->show();
+
+    QTimer::singleShot(0, main.loginDialog(), [&main]() { main.loginDialog()->reject(); });
+    main.mnuCambSesionClick();
+    EXPECT_TRUE(main.terminateRequested());
+    EXPECT_TRUE(MdiChildWindows().isEmpty());
+    EXPECT_TRUE(main.loginDialog()->dedLogin()->text().isEmpty()) << "the log-in opened with empty edits";
+    EXPECT_FALSE(main.sessionDialog()->isVisible());
+    QCoreApplication::processEvents();
+}
+
+TEST_F(Installed, ExitSavesTheToolbarLayoutWhicheverTheAnswer)
+{
+    TfmMain main;
+    answerLogin(main, QStringLiteral("OVERSEE"), QStringLiteral("CLAVE"), 1);
+    {
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(main.FormActivate()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    }
+    main.show();
+    const QString file = main.toolbarFile();
+    for (const int answer : {int(Cancel), int(Ok)}) {
+        QFile::remove(file);
+        ScriptedDialogs dialogs;
+        dialogs.reply(answer);
+        main.mnuSalirClick();
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Salir de ZAVRINO")});
+        EXPECT_TRUE(QFile::exists(file)) << answer;
+        EXPECT_EQ(main.isVisible(), answer == Cancel);
+    }
+}
+
+TEST_F(Installed, HelpCommandSaysWhenThereIsNoHelpFile)
+{
+    TfmMain main;
+    MainMenu* menu = MainMenu::of(&main);
+    ASSERT_NE(menu, nullptr);
+    QAction* help = menu->item(QStringLiteral("ContenidoeIndice1"));
+    ASSERT_NE(help, nullptr);
+    ScriptedDialogs dialogs;
+    menu->run(help);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("No se encontró el archivo de ayuda ZavrHelp.Hlp")});
 }
 
 TEST(AboutBox, ShowsVersionAndRelease)

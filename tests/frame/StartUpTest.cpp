@@ -17,6 +17,9 @@
 #include "support/TestInstallation.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QWidget>
 #include <QFile>
@@ -41,6 +44,57 @@ bool anyTopLevel(const QString& objectName)
     return false;
 }
 
+// Watches the splash window from outside: whether it was shown and painted,
+// how it looked, and whether it was freed.
+class SplashWatch : public QObject
+{
+public:
+    SplashWatch() { qApp->installEventFilter(this); }
+    ~SplashWatch() override { qApp->removeEventFilter(this); }
+
+    bool shown = false;
+    bool painted = false;
+    bool freed = false;
+    bool centred = false;
+    Qt::WindowFlags flags;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !widget->isWindow() || widget->objectName() != QLatin1String("fmSplash"))
+            return false;
+        if (event->type() == QEvent::Show && !shown) {
+            shown = true;
+            flags = widget->windowFlags();
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            centred = (widget->frameGeometry().center() - screen.center()).manhattanLength() <= 2;
+            connect(widget, &QObject::destroyed, this, [this]() { freed = true; });
+        } else if (event->type() == QEvent::Paint) {
+            painted = true;
+        }
+        return false;
+    }
+};
+
+TEST(StartUp, GoodInstallationShowsTheSplashAndFreesItBeforeTheLoop)
+{
+    TestInstallation inst;
+    ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
+    ScriptedDialogs dialogs;
+    SplashWatch splash;
+    EXPECT_EQ(StartUp::Run({false, false}), 0);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(splash.shown);
+    EXPECT_TRUE(splash.painted);
+    EXPECT_TRUE(splash.centred);
+    EXPECT_TRUE(splash.flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(splash.freed);
+    EXPECT_FALSE(anyTopLevel(QStringLiteral("fmSplash")));
+    EXPECT_EQ(qApp->property(kHelpFileProperty).toString(), QStringLiteral("ZavrHelp.Hlp"));
+    qApp->setProperty(kHelpFileProperty, QVariant());
+}
+
 TEST(StartUp, SecondStartShowsOnlyProgramAlreadyRunning)
 {
     TestInstallation inst;
@@ -49,8 +103,10 @@ TEST(StartUp, SecondStartShowsOnlyProgramAlreadyRunning)
     ASSERT_EQ(first.acquire(), SingleInstance::Result::Acquired);
 
     ScriptedDialogs dialogs;
+    SplashWatch splash;
     EXPECT_EQ(StartUp::Run({false, false}), 1);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Programa ya está funcionando")});
+    EXPECT_FALSE(splash.shown);
     EXPECT_EQ(dmGlobal, nullptr);
 }
 
@@ -82,6 +138,7 @@ TEST(StartUp, MissingConfigShowsRegistryErrorAndEndsWithoutLogin)
     EXPECT_EQ(StartUp::Run({false, false}), 1);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Error en registro de Windows")});
     EXPECT_FALSE(anyTopLevel(QStringLiteral("fmLogin")));
+    EXPECT_FALSE(anyTopLevel(QStringLiteral("fmSplash")));
     EXPECT_EQ(dmGlobal, nullptr);
 }
 

@@ -180,7 +180,7 @@ void ReportGenerator::tableChosen()
         m_order->addItem(kNaturalOrder, QString());
         for (const auto& index : schema->def.indexes)
             m_order->addItem(index.name + QStringLiteral(" (") + index.expression + QLatin1Char(')'), index.name);
-        if (m_title->text().isEmpty() || m_title->isModified() == false)
+        if (!m_title->isModified()) // a title the user typed stays
             m_title->setText(QStringLiteral("Listado de ") + current->text());
     } catch (const std::exception& e) {
         showMessage(QStringLiteral("No se pudo abrir la tabla %1: %2").arg(current->text(), QString::fromUtf8(e.what())));

@@ -11,6 +11,7 @@
 #include "frame/MenuWindows.h"
 #include "frame/Parametros.h"
 #include "frame/TTreeDataOutline.h"
+#include "frame/TfrmPreview.h"
 #include "frame/TdmGlobal.h"
 #include "frame/UserRights.h"
 #include "frame/WindowRegistry.h"
@@ -256,4 +257,41 @@ TEST_F(EveryCommand, ChartCommandShowsTheDemoChartWholeInItsOutline)
         window->TdoDirectorio->expandAll();
         m_main->grab().save(shot);
     }
+}
+
+// Report commands show their preview; format commands show the print-format
+// catalogue. Previews are closed after each command so titles never repeat.
+TEST_F(EveryCommand, EnabledReportAndFormatCommandsShowWhatTheyName)
+{
+    QStringList failures;
+    int shown = 0;
+    for (QAction* command : m_menu->allCommands()) {
+        const MenuRow* row = m_menu->rowOf(command);
+        if (!row || !command->isEnabled())
+            continue;
+        const bool report = row->kind == CommandKind::Report || row->kind == CommandKind::ReportOrdered ||
+                            row->kind == CommandKind::ReportUnchecked;
+        const bool formats = row->kind == CommandKind::Formats;
+        if (!report && !formats)
+            continue;
+        m_dialogs.texts.clear();
+        const QStringList modals = runNotingModals(m_menu, command);
+        const QList<TfrmPreview*> previews = TfrmPreview::openPreviews();
+        const bool ok = report ? !previews.isEmpty() : modals.contains(QStringLiteral("TfmDisenoFormato"));
+        if (ok)
+            ++shown;
+        else
+            failures << QStringLiteral("%1 -> %2: modales [%3], vistas previas %4, mensajes [%5]")
+                            .arg(command->objectName(), QString::fromUtf8(row->target), modals.join(u','))
+                            .arg(previews.size())
+                            .arg(m_dialogs.texts.join(u'|'));
+        for (TfrmPreview* preview : previews)
+            preview->close();
+        closeMdiChildren(m_area);
+        for (TfrmPreview* preview : TfrmPreview::openPreviews())
+            delete preview;
+        flushDeletes();
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }

@@ -133,6 +133,20 @@ TfmTerceros::TfmTerceros(QWidget* owner)
                             QStringLiteral("X - Tarjeta de Extranjeria"),
                             QStringLiteral("P - Pasaporte")};
     kind->setItems(kinds);
+    // The combo shows the stored kind: the item whose letter it is, none
+    // when the row holds no kind or one outside the list.
+    auto showKind = [this, kind] {
+        int shown = -1;
+        if (tblMaestro->active() && !tblMaestro->isEmpty()) {
+            const QString letter = tblMaestro->fieldByName(QStringLiteral("TIPOID"))->asString().trimmed();
+            for (int i = 0; !letter.isEmpty() && i < kind->count(); ++i)
+                if (kind->itemText(i).startsWith(letter + QLatin1String(" ")))
+                    shown = i;
+        }
+        kind->setCurrentIndex(shown);
+    };
+    connect(dtsMaestro, &data::DataSource::dataChanged, this, showKind);
+    connect(dtsMaestro, &data::DataSource::stateChanged, this, showKind);
     connect(kind, &QComboBox::activated, this, [this, kind](int index) {
         runCommand([this, kind, index] {
             if (tblMaestro->isEditing() && index >= 0)

@@ -258,6 +258,22 @@ TEST_F(MasterWindowsTest, ThirdPartyBalancesPageKeepsRowsWithBalances)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTH")), 1);
 }
 
+TEST_F(MasterWindowsTest, ThirdPartyKindComboShowsTheKindStoredInTheRowShown)
+{
+    auto form = created<TfmTerceros>();
+    auto* kind = form->findChild<QComboBox*>(QStringLiteral("cbxTipoId"));
+    ASSERT_NE(kind, nullptr);
+    form->tblMaestro->locate(QStringLiteral("NITBTCR"), QStringLiteral("800100"));
+    form->tblMaestro->edit();
+    form->tblMaestro->fieldByName(QStringLiteral("TIPOID"))->setAsString(QStringLiteral("N"));
+    form->tblMaestro->post();
+    EXPECT_EQ(kind->currentText(), QStringLiteral("N - Nit"));
+    form->tblMaestro->locate(QStringLiteral("NITBTCR"), QStringLiteral("900200"));
+    EXPECT_EQ(kind->currentIndex(), -1); // no kind stored
+    form->tblMaestro->locate(QStringLiteral("NITBTCR"), QStringLiteral("800100"));
+    EXPECT_EQ(kind->currentText(), QStringLiteral("N - Nit"));
+}
+
 TEST_F(MasterWindowsTest, CostCentreSavesAsSubCentre)
 {
     auto form = created<TfmCCosto>();

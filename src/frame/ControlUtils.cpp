@@ -18,4 +18,26 @@ bool CheckRangeEdits(const QLineEdit& from, const QLineEdit& to, const QString& 
     return false;
 }
 
+void KeepUpperCase(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int pos = edit->cursorPosition();
+            edit->setText(upper);
+            edit->setCursorPosition(pos);
+        }
+    });
+}
+
+QLineEdit* NewPasswordEdit(const char* objectName)
+{
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setMaxLength(10);
+    KeepUpperCase(edit);
+    return edit;
+}
+
 } // namespace zav

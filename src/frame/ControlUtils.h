@@ -1,5 +1,5 @@
 #pragma once
-// Checks of the edit boxes of a report's selection window.
+// Checks and shared behaviours of edit boxes.
 #include <QString>
 
 class QLineEdit;
@@ -11,5 +11,13 @@ namespace zav {
 // " + what + " Final" (or " Inicial") is shown and the result is false,
 // ranged untouched.
 bool CheckRangeEdits(const QLineEdit& from, const QLineEdit& to, const QString& what, bool& ranged);
+
+// Typed text becomes upper case as it comes, the cursor kept in place: user
+// names and passwords were always written in upper case, so every edit that
+// takes them must agree or a password would never verify.
+void KeepUpperCase(QLineEdit* edit);
+
+// A hidden-text edit of up to 10 characters, upper case as typed.
+QLineEdit* NewPasswordEdit(const char* objectName);
 
 } // namespace zav

@@ -1,6 +1,7 @@
 #include "frame/TfmLogin.h"
 
 #include "frame/AdsAlias.h"
+#include "frame/ControlUtils.h"
 #include "frame/DataUtils.h"
 #include "frame/FrameVersion.h"
 #include "frame/Parametros.h"
@@ -31,20 +32,6 @@ namespace {
 
 const QString kOversee = QStringLiteral("OVERSEE");
 
-// Typed text is upper case, as the users table and the stored passwords
-// were always written.
-void keepUpperCase(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int pos = edit->cursorPosition();
-            edit->setText(upper);
-            edit->setCursorPosition(pos);
-        }
-    });
-}
-
 } // namespace
 
 TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent)
@@ -69,8 +56,8 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent)
     m_dedPasw = new QLineEdit(this);
     m_dedPasw->setObjectName(QStringLiteral("dedPasw"));
     m_dedPasw->setEchoMode(QLineEdit::Password);
-    keepUpperCase(m_dedLogin);
-    keepUpperCase(m_dedPasw);
+    KeepUpperCase(m_dedLogin);
+    KeepUpperCase(m_dedPasw);
     m_dedLogin->installEventFilter(this);
     m_dedPasw->installEventFilter(this);
 

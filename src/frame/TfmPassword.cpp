@@ -1,5 +1,6 @@
 #include "frame/TfmPassword.h"
 
+#include "frame/ControlUtils.h"
 #include "frame/DataUtils.h"
 #include "frame/Parametros.h"
 #include "frame/PasswordHash.h"
@@ -28,20 +29,6 @@ QString s(const char* text)
     return QString::fromUtf8(text);
 }
 
-QLineEdit* passwordEdit(const char* name)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setMaxLength(10);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const int pos = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(pos);
-    });
-    return edit;
-}
-
 } // namespace
 
 TfmPassword::TfmPassword(QWidget* owner) : QDialog(owner)
@@ -53,9 +40,9 @@ TfmPassword::TfmPassword(QWidget* owner) : QDialog(owner)
     edtUsuario = new QLineEdit;
     edtUsuario->setObjectName(QStringLiteral("edtUsuario"));
     edtUsuario->setReadOnly(true);
-    edtActual = passwordEdit("edtActual");
-    edtNueva = passwordEdit("edtNueva");
-    edtConfirmar = passwordEdit("edtConfirmar");
+    edtActual = NewPasswordEdit("edtActual");
+    edtNueva = NewPasswordEdit("edtNueva");
+    edtConfirmar = NewPasswordEdit("edtConfirmar");
     form->addRow(s("Usuario"), edtUsuario);
     form->addRow(s("Contraseña Actual"), edtActual);
     form->addRow(s("Nueva Contraseña"), edtNueva);

@@ -1,5 +1,6 @@
 #include "frame/TfmUsuarios.h"
 
+#include "frame/ControlUtils.h"
 #include "frame/DataUtils.h"
 #include "frame/MenuRightsTree.h"
 #include "frame/Parametros.h"
@@ -40,21 +41,6 @@ const QString kOversee = QStringLiteral("OVERSEE");
 QString s(const char* text)
 {
     return QString::fromUtf8(text);
-}
-
-QLineEdit* passwordEdit(const char* name)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setMaxLength(10);
-    // Passwords are upper case: what is typed is converted as it comes.
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const int pos = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(pos);
-    });
-    return edit;
 }
 
 } // namespace
@@ -176,9 +162,9 @@ TfmUsuarios::TfmUsuarios(QWidget* owner) : TfmMaestroSimple(owner), m_owner(owne
     edtNombreClave = new QLineEdit;
     edtNombreClave->setObjectName(QStringLiteral("edtNombreClave"));
     edtNombreClave->setReadOnly(true);
-    edtActual = passwordEdit("edtActual");
-    edtNueva = passwordEdit("edtNueva");
-    edtConfirmar = passwordEdit("edtConfirmar");
+    edtActual = NewPasswordEdit("edtActual");
+    edtNueva = NewPasswordEdit("edtNueva");
+    edtConfirmar = NewPasswordEdit("edtConfirmar");
     clave->addRow(s("Usuario"), edtNombreClave);
     clave->addRow(s("Contraseña Actual"), edtActual);
     clave->addRow(s("Nueva Contraseña"), edtNueva);

@@ -26,8 +26,7 @@ int FormatCatalogue::CreateFormatFolder(const QString& module, const QString& ca
     // The unique FOLDERID index refuses a number another user took between
     // our MAX and our INSERT (a server engine does not serialise the two);
     // a new try reads again, finding that user's folder when it is this
-    // module's, or the next free number. A persistent failure still reaches
-    // the caller.
+    // module's, or the next free number. Any other failure reaches the caller.
     constexpr int attempts = 5;
     for (int attempt = 1;; ++attempt) {
         try {
@@ -49,9 +48,7 @@ int FormatCatalogue::CreateFormatFolder(const QString& module, const QString& ca
                 insert.execSql();
             });
             return folder;
-        } catch (const data::OperationAborted&) {
-            throw;
-        } catch (const data::DataError&) {
+        } catch (const data::DuplicateKeyError&) {
             if (attempt >= attempts)
                 throw;
         }

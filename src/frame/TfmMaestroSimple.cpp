@@ -38,7 +38,7 @@ namespace zav {
 
 bool FormTable::isDuplicateKey(const data::DataError& error)
 {
-    return error.message().startsWith(QStringLiteral("Registro duplicado"), Qt::CaseInsensitive);
+    return dynamic_cast<const data::DuplicateKeyError*>(&error) != nullptr;
 }
 
 void FormTable::run(const Around& around, const Write& write)

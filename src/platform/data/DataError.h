@@ -31,6 +31,13 @@ public:
     explicit BusyError(const QString& message);
 };
 
+// A unique index refused the row: another row already holds its key.
+class DuplicateKeyError : public DataError
+{
+public:
+    explicit DuplicateKeyError(const QString& message);
+};
+
 } // namespace zav::data
 
 namespace zav::data {

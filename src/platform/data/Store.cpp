@@ -640,7 +640,7 @@ QSqlQuery Store::execute(const QString& sql, const QVariantList& values, const Q
     const QSqlError error = query.lastError();
     const QString where = context.isEmpty() ? QString() : QStringLiteral(" en ") + storedName(context);
     if (m_backend->isUniqueViolation(error))
-        throw DataError(QStringLiteral("Registro duplicado%1: ya existe un registro con esa clave").arg(where));
+        throw DuplicateKeyError(QStringLiteral("Registro duplicado%1: ya existe un registro con esa clave").arg(where));
     if (m_backend->isBusy(error))
         throw BusyError(
             QStringLiteral("La base de datos%1 está ocupada por otro usuario; intente de nuevo").arg(where));

@@ -104,7 +104,7 @@ public:
     // --- Statements ----------------------------------------------------------
     // Runs one statement with positional "?" values (converted with the
     // dialect's bind form); the query is positioned before its first row.
-    // Throws DataError: "Registro duplicado ..." for a unique key violation,
+    // Throws DuplicateKeyError ("Registro duplicado ...") for a unique key violation,
     // otherwise the engine's message. context names the table in messages.
     QSqlQuery execute(const QString& sql, const QVariantList& values = {}, const QString& context = {}) const;
     // Runs a statement that changes rows; returns how many it changed (rows

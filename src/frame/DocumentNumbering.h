@@ -1,0 +1,62 @@
+#pragma once
+// Numbering of accounting documents: the one service every document window
+// uses (vouchers, sales, purchasing, treasury), never a copy of it.
+//
+// A source (TBLPARFT) numbers its documents by month ("1"), by year ("2") or
+// by hand ("0"). The counters live in TBLFTEHI: thirteen rows per source
+// (MES 1..12, 13 for the yearly counter), ten counters per row, one per
+// series digit. A number is the series digit followed by the counter, five
+// digits zero-filled: series 1, counter 42 gives "100042".
+//
+// Taking a number reads, increments and writes the counter row under its row
+// lock, inside the unit of work that also posts the header: two users never
+// compute the same number, and a header that is not posted (cancelled, or
+// failed and rolled back) gives its number back with the rollback. A counter
+// that would pass 99999 is refused (five digits no longer hold it).
+#include <QDate>
+#include <QString>
+
+namespace zav {
+namespace data {
+class Table;
+}
+
+inline const QString kNoCounterRowMessage =
+    QStringLiteral("No Existe histórico de consecutivo para la opción Seleccionada");
+inline const QString kNumberNotPositiveMessage = QStringLiteral("El número del documento debe ser mayor que cero");
+inline const QString kCounterFullMessage =
+    QStringLiteral("El consecutivo de la serie %1 de la fuente %2 llegó a 99999: use otra serie");
+
+// Prefix of a new document of a source: "00" for manual and yearly
+// numbering, the session month ("01".."12") for monthly numbering, "13" for
+// yearly numbering in the closing period. sessionMonth is "01".."13".
+QString DocumentPrefix(const QString& numberingKind, const QString& sessionMonth);
+
+// Counter row (MES) a source numbers in: the month for monthly numbering,
+// 13 otherwise. month is 1..13.
+int CounterMonth(const QString& numberingKind, int month);
+
+// A manual number as stored: a typed number above zero shorter than six
+// characters is zero-filled on the left ("25" -> "000025"); anything else
+// comes back as typed.
+QString NormaliseManualNumber(const QString& typed);
+
+// Takes the next number of the series typed (the first character of
+// typedNumber, "0".."9") in the source's counter row for sessionMonth
+// (1..13), on counters (an open TBLFTEHI table). Must run inside the unit of
+// work that posts the header. Returns the six-character number; "0" after
+// showing kNoCounterRowMessage when the source has no counter row; "0" after
+// showing kCounterFullMessage when the counter is at 99999. The row lock is
+// taken with the patient lock of the frame (a row another process holds
+// reaches the unit-of-work runner, which rolls back and retries).
+QString TakeNextDocumentNumber(data::Table& counters, const QString& source, const QString& numberingKind,
+                               const QString& typedNumber, int sessionMonth);
+
+// Gives the counter back when number is the last one issued in its series
+// for the source: month of headerDate for monthly numbering, 13 otherwise;
+// manual numbering does nothing. Runs inside the caller's unit of work (the
+// header delete). A failure is silent: the counter keeps its value.
+void ReleaseDocumentNumber(data::Table& counters, const QString& source, const QString& numberingKind,
+                           const QString& number, const QDate& headerDate);
+
+} // namespace zav

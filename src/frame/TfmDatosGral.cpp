@@ -1,12 +1,17 @@
 #include "frame/TfmDatosGral.h"
 
+#include "frame/DataUtils.h"
 #include "frame/Parametros.h"
+#include "frame/SilentAbort.h"
+#include "frame/TdmGlobal.h"
+#include "platform/data/Table.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zav {
@@ -75,6 +80,19 @@ TfmDatosGral::~TfmDatosGral() = default;
 
 void TfmDatosGral::FormShow()
 {
+    if (dmGlobal && !m_tblEjercicio) {
+        m_tblEjercicio = std::make_unique<data::Table>(dmGlobal->AdsGlobal());
+        m_tblEjercicio->setTableName(QStringLiteral("ZavEjerc"));
+        m_tblLineas = std::make_unique<data::Table>(dmGlobal->AdsLocal());
+        m_tblLineas->setTableName(QStringLiteral("TBLKONTR"));
+        try {
+            OpenTableOrAbort(*m_tblEjercicio);
+            OpenTableOrAbort(*m_tblLineas);
+        } catch (const SilentAbort&) {
+            QTimer::singleShot(0, this, &QDialog::reject);
+            return;
+        }
+    }
     // The session record, not the table: the year the session opened.
     edtEmpresa->setText(gParams.CompanyName);
     edtNit->setText(gParams.CompanyNit);

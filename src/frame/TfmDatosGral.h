@@ -4,11 +4,16 @@
 // created.
 #include <QDialog>
 
+#include <memory>
+
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
 namespace zav {
+namespace data {
+class Table;
+}
 
 class TfmDatosGral : public QDialog
 {
@@ -17,7 +22,9 @@ public:
     explicit TfmDatosGral(QWidget* owner = nullptr);
     ~TfmDatosGral() override;
 
-    // Fills the controls from the session record.
+    // Opens the year table and the voucher-line table (a year whose tables
+    // will not open is reported and the window closes), then fills the
+    // controls from the session record.
     void FormShow();
 
     QLineEdit* edtEmpresa = nullptr;
@@ -37,6 +44,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    std::unique_ptr<data::Table> m_tblEjercicio;
+    std::unique_ptr<data::Table> m_tblLineas;
 };
 
 } // namespace zav

@@ -26,6 +26,7 @@ inline const QString kNoCounterRowMessage =
 inline const QString kNumberNotPositiveMessage = QStringLiteral("El número del documento debe ser mayor que cero");
 inline const QString kCounterFullMessage =
     QStringLiteral("El consecutivo de la serie %1 de la fuente %2 llegó a 99999: use otra serie");
+inline const QString kSeriesNotDigitMessage = QStringLiteral("La serie del documento debe ser un dígito de 0 a 9");
 
 // Prefix of a new document of a source: "00" for manual and yearly
 // numbering, the session month ("01".."12") for monthly numbering, "13" for
@@ -41,12 +42,19 @@ int CounterMonth(const QString& numberingKind, int month);
 // comes back as typed.
 QString NormaliseManualNumber(const QString& typed);
 
+// Whether the integer value of a document number is above zero: a number
+// that is not ("0", blank, not digits) cannot be saved
+// (kNumberNotPositiveMessage).
+bool DocumentNumberAboveZero(const QString& number);
+
 // Takes the next number of the series typed (the first character of
 // typedNumber, "0".."9") in the source's counter row for sessionMonth
 // (1..13), on counters (an open TBLFTEHI table). Must run inside the unit of
 // work that posts the header. Returns the six-character number; "0" after
 // showing kNoCounterRowMessage when the source has no counter row; "0" after
-// showing kCounterFullMessage when the counter is at 99999. The row lock is
+// showing kCounterFullMessage when the counter is at 99999; "0" after
+// showing kSeriesNotDigitMessage when the typed number does not begin with a
+// digit. The row lock is
 // taken with the patient lock of the frame (a row another process holds
 // reaches the unit-of-work runner, which rolls back and retries).
 QString TakeNextDocumentNumber(data::Table& counters, const QString& source, const QString& numberingKind,

@@ -64,7 +64,15 @@ void FormTable::run(const Around& around, const Write& write)
 qint64 FormTable::insertRow(const QVariantList& values)
 {
     qint64 recNo = 0;
-    run(aroundWrite, [&] { recNo = data::Table::insertRow(values); });
+    run(aroundWrite, [&] {
+        if (!prepareInsert) {
+            recNo = data::Table::insertRow(values);
+            return;
+        }
+        QVariantList prepared = values;
+        prepareInsert(prepared);
+        recNo = data::Table::insertRow(prepared);
+    });
     return recNo;
 }
 

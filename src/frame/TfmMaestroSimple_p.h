@@ -21,6 +21,11 @@ public:
 
     Around aroundWrite;
     Around aroundDelete;
+    // Called inside the wrapped insert, just before the row is written: may
+    // change the values stored (a document number taken in the same unit of
+    // work as the header's insert). The dataset's buffer keeps what was
+    // typed, so a rolled-back insert can be posted again as it was.
+    std::function<void(QVariantList& values)> prepareInsert;
 
     // The row being edited or inserted, or the row a delete is removing:
     // readable through the fields while the wrapped write runs.

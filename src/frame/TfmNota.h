@@ -83,6 +83,9 @@ public:
     // when it could not be created.
     bool EnsureThirdParty(const QString& identification, const QString& name);
 
+    // F4, F5, F6 and Shift+A in the line grid, F4 in the source edit.
+    bool FormKeyDown(QKeyEvent* event) override;
+
     // Numbering kind ("0", "1", "2") of the header's source; empty when the
     // source is unknown.
     QString numberingKind() const;
@@ -207,6 +210,7 @@ protected:
 
 private:
     void buildHeaderPanel();
+    void hookHeaderFields();
     void postLine(QChar sign);
     void rebuildHeaderFilter();
     void takeNumberInto(QVariantList& values);

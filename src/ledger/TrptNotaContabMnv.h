@@ -1,0 +1,64 @@
+#pragma once
+// The accounting voucher on pre-printed stationery (half letter): only the
+// values go on the paper, which carries the labels, totals and signatures.
+// The header prints the concept, the key as one 10-character `Numero` and
+// the date as plain `Dia`, `Mes`, `Ano` (5 March 2004: 5, 3, 2004); then
+// the lines. Before each run the draft look the preview asks for is applied.
+//
+// The form reads the company-year's TBLKONDC and its lines itself; a window
+// with the voucher open links the header to its own (LinkHeader) and hands
+// over its line dataset (SetLines).
+#include "frame/TfmMaestroFZeravid.h"
+
+#include <memory>
+
+namespace zav::data {
+class Connection;
+class DataSource;
+class Dataset;
+class Table;
+} // namespace zav::data
+
+namespace zav::report {
+class ReportDataText;
+}
+
+namespace zav {
+
+class DatasetReportSource;
+
+class TrptNotaContabMnv : public TfmMaestroFZeravid
+{
+    Q_OBJECT
+public:
+    explicit TrptNotaContabMnv(data::Connection* companyYear, QWidget* owner = nullptr);
+    ~TrptNotaContabMnv() override;
+
+    void LinkHeader(data::DataSource* master);
+    void SetLines(data::Dataset* lines);
+    // Opens the header and the lines where closed; a table that does not
+    // open is reported and ends in SilentAbort.
+    void OpenDatasets();
+
+    void ReporteBeforePrint(report::ReportContext& context) override;
+
+    // The header's place on the stationery (concept, Numero, Dia, Mes, Ano)
+    // and a line's (account, description, debit, credit): the range print
+    // lays its bands the same way.
+    static void LayHeader(report::ReportBand* band, double width);
+    static void LayLine(report::ReportBand* band, double width);
+    // The calculated Dia, Mes and Ano of FECHDCT, and Numero (source +
+    // prefix + number, 10 characters) when asked; added while closed.
+    static void AddCalculatedFields(data::Dataset& header, bool withNumero);
+
+    data::Table* tblReport = nullptr;  // TBLKONDC, tag CMPBNTE
+    data::Table* tblDetalle = nullptr; // TBLKONTR, tag CMPBNTE, following tblReport
+    data::DataSource* dtsReport = nullptr;
+    report::ReportBand* qrbEncabezado = nullptr; // the header's band
+
+private:
+    std::unique_ptr<DatasetReportSource> m_headerSource;
+    std::unique_ptr<DatasetReportSource> m_lineSource;
+};
+
+} // namespace zav

@@ -1,6 +1,7 @@
 #include "ledger/LedgerWindows.h"
 
 #include "frame/WindowRegistry.h"
+#include "ledger/TFmPlantilla.h"
 #include "ledger/TfmActEconomica.h"
 #include "ledger/TfmAuxiliares.h"
 #include "ledger/TfmCCosto.h"
@@ -40,6 +41,7 @@ void RegisterLedgerWindows()
     RegisterWindowClass(QStringLiteral("TfmParIva"), createMaster<TfmParIva>);
     RegisterWindowClass(QStringLiteral("TfmParIva1"), createMaster<TfmParIva1>);
     RegisterWindowClass(QStringLiteral("TfmDctosValidos"), createMaster<TfmDctosValidos>);
+    RegisterWindowClass(QStringLiteral("TFmPlantilla"), createMaster<TFmPlantilla>);
 }
 
 } // namespace zav

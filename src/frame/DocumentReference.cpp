@@ -22,8 +22,8 @@ QString dueDateColumn(const QDate& date)
 
 QString head(const DocumentReference& doc)
 {
-    return column(doc.type, 2) + QLatin1Char(' ') + column(doc.prefix, 2) + QLatin1Char(' ') +
-           column(doc.number, 6) + QLatin1Char(' ') + dueDateColumn(doc.dueDate);
+    return column(doc.type, 2) + QLatin1Char(' ') + column(doc.prefix, 2) + QLatin1Char(' ') + column(doc.number, 6) +
+           QLatin1Char(' ') + dueDateColumn(doc.dueDate);
 }
 
 } // namespace
@@ -35,8 +35,8 @@ QString BuildDocumentReference(const DocumentReference& doc)
 
 QString BuildDocumentReference(const DocumentReference& doc, const QString& salesRep, const QString& zone)
 {
-    return head(doc) + QLatin1Char(' ') + column(salesRep, 2) + QLatin1Char(' ') + column(zone, 2) +
-           QLatin1Char(' ') + column(doc.reference, 6);
+    return head(doc) + QLatin1Char(' ') + column(salesRep, 2) + QLatin1Char(' ') + column(zone, 2) + QLatin1Char(' ') +
+           column(doc.reference, 6);
 }
 
 bool ParseDocumentReference(const QString& text, DocumentReference* doc)

@@ -179,6 +179,7 @@ TfmDocumentos::TfmDocumentos(QWidget* parent) : QDialog(parent)
             showInvoiceSearch();
     });
     connect(btnSearch, &QPushButton::clicked, this, &TfmDocumentos::findInvoice);
+    edtSearch->installEventFilter(this);
 }
 
 TfmDocumentos::~TfmDocumentos() = default;
@@ -468,15 +469,23 @@ void TfmDocumentos::findInvoice()
     dbgEntries->setFocus();
 }
 
-// Enter in the invoice search edit searches instead of confirming the dialog
-// through its default button; Ctrl+T closes as a cancel.
+// Enter in the invoice search edit searches instead of reaching the dialog,
+// where it would confirm through the default button.
+bool TfmDocumentos::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtSearch && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            findInvoice();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Ctrl+T (Ctrl alone) closes as a cancel.
 void TfmDocumentos::keyPressEvent(QKeyEvent* event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && pnlSearch->isVisible() && edtSearch->hasFocus()) {
-        findInvoice();
-        return;
-    }
     if (event->key() == Qt::Key_T && event->modifiers() == Qt::ControlModifier) {
         reject();
         return;

@@ -249,9 +249,13 @@ TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner), m_components(std::m
 
 TfmNota::~TfmNota()
 {
-    // The widgets go before the data sources and tables they show.
+    // Closing tables tell their sources: the form stops listening first,
+    // then the widgets go before the data sources and tables they show.
+    for (data::DataSource* source : {dtsFuente, dtsDetalle, dtsMaestro})
+        disconnect(source, nullptr, this, nullptr);
     const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
+    m_components.reset();
 }
 
 void TfmNota::buildHeaderPanel()
@@ -1014,7 +1018,7 @@ void TfmNota::PostCustomerSupplierDocument(data::Table& documents, QChar sign, Q
     const QString mm = PadText(2, QLatin1Char('R'), QLatin1Char('0'), gParams.Month.trimmed());
     const int month = mm.toInt();
     const QString tag = customer ? QStringLiteral("MFC") : QStringLiteral("MFP");
-    auto col = [&tag](const char* stem) { return QString::fromLatin1(stem) + tag; };
+    auto col = [&tag](const char* stem) -> QString { return QString::fromLatin1(stem) + tag; };
     const QString keyFields = customer ? QStringLiteral("CDGOCLI;TIDOMFC;PREFMFC;NUDOMFC;VCTOMFC")
                                        : QStringLiteral("CDGOPRV;TIDOMFP;PREFMFP;NUDOMFP;VCTOMFP");
     const QString party = line("CDGOINT")->asString().trimmed();

@@ -294,6 +294,15 @@ TEST_F(TfmNotaTest, FourLineVoucherPostsEveryHistoryAndDocumentAndItsDeleteResto
     dialogs.reply(Yes);
     form->tblMaestro->deleteRecord();
     EXPECT_EQ(read("TBLFTEHI", QStringLiteral("CDGOFTE;MES"), QVariantList{QStringLiteral("NC"), 3}, "ULTFTE1"), 41.0);
+    {
+        data::Table deleted(dm.AdsLocal());
+        deleted.setTableName(QStringLiteral("TBLKONDC"));
+        deleted.setShowDeleted(true);
+        deleted.open();
+        ASSERT_TRUE(deleted.locate(QStringLiteral("CBTEDCT"), QStringLiteral("100042")));
+        EXPECT_TRUE(deleted.isDeleted());
+        EXPECT_EQ(deleted.fieldByName(QStringLiteral("USERDCT"))->asString(), QStringLiteral("ANA"));
+    }
     const auto after = snapshotAll();
     for (const auto& [table, rows] : before)
         EXPECT_EQ(after.at(table), rows) << table.toStdString();

@@ -6,6 +6,8 @@
 #include "ledger/TfmAuxiliares.h"
 #include "ledger/TfmCCosto.h"
 #include "ledger/TfmDctosValidos.h"
+#include "ledger/TfmNotaContab.h"
+#include "ledger/TfmNotaContabPrint.h"
 #include "ledger/TfmParIva.h"
 #include "ledger/TfmParIva1.h"
 #include "ledger/TfmPuc.h"
@@ -41,6 +43,8 @@ void RegisterLedgerWindows()
     RegisterWindowClass(QStringLiteral("TfmParIva"), createMaster<TfmParIva>);
     RegisterWindowClass(QStringLiteral("TfmParIva1"), createMaster<TfmParIva1>);
     RegisterWindowClass(QStringLiteral("TfmDctosValidos"), createMaster<TfmDctosValidos>);
+    RegisterWindowClass(QStringLiteral("TfmNotaContab"), createMaster<TfmNotaContab>);
+    RegisterWindowClass(QStringLiteral("TfmNotaContabPrint"), createMaster<TfmNotaContabPrint>);
     RegisterWindowClass(QStringLiteral("TFmPlantilla"), createMaster<TFmPlantilla>);
 }
 

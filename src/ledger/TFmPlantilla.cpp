@@ -112,13 +112,14 @@ TFmPlantilla::TFmPlantilla(QWidget* owner) : TfmMaestroSimple(owner)
     grpEncabezado = new QGroupBox(QStringLiteral("ENCABEZADO"), tbsDatos);
     grpEncabezado->setObjectName(QStringLiteral("grpEncabezado"));
     auto* header = new QFormLayout(grpEncabezado);
-    edtTipo = headerEdit(header, QStringLiteral("Tipo"), dtsMaestro, QStringLiteral("FNTEDCT"), QStringLiteral("edtTipo"));
-    edtNumero =
-        headerEdit(header, QStringLiteral("Número"), dtsMaestro, QStringLiteral("PREFDCT"), QStringLiteral("edtNumero"));
+    edtTipo =
+        headerEdit(header, QStringLiteral("Tipo"), dtsMaestro, QStringLiteral("FNTEDCT"), QStringLiteral("edtTipo"));
+    edtNumero = headerEdit(header, QStringLiteral("Número"), dtsMaestro, QStringLiteral("PREFDCT"),
+                           QStringLiteral("edtNumero"));
     edtConcepto = headerEdit(header, QStringLiteral("Concepto"), dtsMaestro, QStringLiteral("DESCDCT"),
                              QStringLiteral("edtConcepto"));
-    edtCuenta =
-        headerEdit(header, QStringLiteral("Cuenta"), dtsMaestro, QStringLiteral("CUENDCT"), QStringLiteral("edtCuenta"));
+    edtCuenta = headerEdit(header, QStringLiteral("Cuenta"), dtsMaestro, QStringLiteral("CUENDCT"),
+                           QStringLiteral("edtCuenta"));
     auto* thirdParty = new QHBoxLayout;
     edtTercero = new ui::DBEdit(grpEncabezado);
     edtTercero->setObjectName(QStringLiteral("edtTercero"));
@@ -209,7 +210,8 @@ void TFmPlantilla::FormCreate()
 bool TFmPlantilla::SetVoucher(const QString& source, const QString& prefix, const QString& number)
 {
     if (tblMaestro->isEditing()) {
-        Dialogs::error(QStringLiteral("Grabe o cancele la plantilla que está editando antes de tomar otro comprobante"));
+        Dialogs::error(
+            QStringLiteral("Grabe o cancele la plantilla que está editando antes de tomar otro comprobante"));
         return false;
     }
     SetVoucherHeaderQuery(*qryEncabezado, source, prefix, number);
@@ -239,8 +241,8 @@ void TFmPlantilla::tblMaestroBeforeInsert(data::Dataset& dataset)
     qryEncabezado->close();
     qryEncabezado->open();
     if (qryEncabezado->isEmpty()) {
-        Dialogs::error(QStringLiteral("No existe el comprobante %1: grábelo antes de crear la plantilla")
-                           .arg(m_voucherKey));
+        Dialogs::error(
+            QStringLiteral("No existe el comprobante %1: grábelo antes de crear la plantilla").arg(m_voucherKey));
         throw data::OperationAborted();
     }
 }
@@ -279,8 +281,8 @@ TFmPlantilla* OpenTemplateFromVoucher(QWidget* owner, const QString& source, con
         level = voucher->accessLevel();
     QAction command;
     command.setProperty(kActionTagProperty, level.isDigit() ? level.digitValue() : 8);
-    auto* window =
-        qobject_cast<TFmPlantilla*>(OpenMdiChild(&command, QStringLiteral("TFmPlantilla"), QStringLiteral("Plantillas ")));
+    auto* window = qobject_cast<TFmPlantilla*>(
+        OpenMdiChild(&command, QStringLiteral("TFmPlantilla"), QStringLiteral("Plantillas ")));
     if (!window)
         return nullptr;
     window->setWindowTitle(QStringLiteral("Plantillas "));

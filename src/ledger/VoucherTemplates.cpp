@@ -16,10 +16,10 @@ const QString kLineTable = QStringLiteral("ZAVKONTR");
 
 // The voucher line fields a template line keeps, in the order of the line
 // table; the same names in the voucher lines and the template lines.
-const char* const kCopiedLineFields[] = {"CDGOCTA", "CDGOINT", "DESCMVK", "NITBMVK", "BENEMVK", "CDGOANA",
+const char* const kCopiedLineFields[] = {"CDGOCTA",  "CDGOINT", "DESCMVK", "NITBMVK", "BENEMVK", "CDGOANA",
                                          "CDGOCCTO", "TIPOMVK", "VRDBMVK", "VRCRMVK", "BODEMVI", "BODDMVI",
-                                         "CDCPMVI", "CANEMVI", "CANSMVI", "CANDMVI", "PVTAMVI", "PIVAMVI",
-                                         "PDSCMVI", "NRRGMVK", "ORITMVK", "TIPOMOV"};
+                                         "CDCPMVI",  "CANEMVI", "CANSMVI", "CANDMVI", "PVTAMVI", "PIVAMVI",
+                                         "PDSCMVI",  "NRRGMVK", "ORITMVK", "TIPOMOV"};
 
 const char* const kCopiedHeaderFields[] = {"FNTEDCT", "PREFDCT", "DESCDCT", "STATDCT", "ELAXDCT",
                                            "SUDBDCT", "SUCRDCT", "OTDBDCT", "OTCRDCT", "NUMADCT",
@@ -132,15 +132,24 @@ std::optional<VoucherTemplate> ReadVoucherTemplate(data::Connection& global, con
 QVariantMap TemplateLineFields(const TemplateLine& line)
 {
     return {
-        {QStringLiteral("CDGOCTA"), line.account},        {QStringLiteral("CDGOINT"), line.counterpart},
-        {QStringLiteral("DESCMVK"), line.description},    {QStringLiteral("NITBMVK"), line.thirdParty},
-        {QStringLiteral("BENEMVK"), line.thirdPartyName}, {QStringLiteral("CDGOANA"), line.analysisCode},
-        {QStringLiteral("CDGOCCTO"), line.costCentre},    {QStringLiteral("TIPOMVK"), line.kind},
-        {QStringLiteral("BODEMVI"), line.warehouse},      {QStringLiteral("BODDMVI"), line.otherWarehouse},
-        {QStringLiteral("CDCPMVI"), line.itemCode},       {QStringLiteral("CANEMVI"), line.quantityIn},
-        {QStringLiteral("CANSMVI"), line.quantityOut},    {QStringLiteral("PVTAMVI"), line.price},
-        {QStringLiteral("PIVAMVI"), line.vat},            {QStringLiteral("PDSCMVI"), line.discount},
-        {QStringLiteral("NRRGMVK"), line.nrrg},           {QStringLiteral("ORITMVK"), line.origin},
+        {QStringLiteral("CDGOCTA"), line.account},
+        {QStringLiteral("CDGOINT"), line.counterpart},
+        {QStringLiteral("DESCMVK"), line.description},
+        {QStringLiteral("NITBMVK"), line.thirdParty},
+        {QStringLiteral("BENEMVK"), line.thirdPartyName},
+        {QStringLiteral("CDGOANA"), line.analysisCode},
+        {QStringLiteral("CDGOCCTO"), line.costCentre},
+        {QStringLiteral("TIPOMVK"), line.kind},
+        {QStringLiteral("BODEMVI"), line.warehouse},
+        {QStringLiteral("BODDMVI"), line.otherWarehouse},
+        {QStringLiteral("CDCPMVI"), line.itemCode},
+        {QStringLiteral("CANEMVI"), line.quantityIn},
+        {QStringLiteral("CANSMVI"), line.quantityOut},
+        {QStringLiteral("PVTAMVI"), line.price},
+        {QStringLiteral("PIVAMVI"), line.vat},
+        {QStringLiteral("PDSCMVI"), line.discount},
+        {QStringLiteral("NRRGMVK"), line.nrrg},
+        {QStringLiteral("ORITMVK"), line.origin},
     };
 }
 

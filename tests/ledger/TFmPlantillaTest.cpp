@@ -1,8 +1,8 @@
 // Voucher templates: a template made from a journal voucher keeps every
 // line in the voucher's order, is stored whole or not at all, takes its
 // lines with it when deleted or renamed, and is seen from every company.
-#include "ledger/LedgerWindows.h"
 #include "ledger/TFmPlantilla.h"
+#include "ledger/LedgerWindows.h"
 #include "ledger/VoucherTemplates.h"
 
 #include "frame/FiscalYearSetup.h"
@@ -56,10 +56,10 @@ protected:
 
         // The voucher's lines are entered out of account order, and a line of
         // another voucher sits between them.
-        addVoucher(QStringLiteral("NC"), QStringLiteral("03"), QStringLiteral("100001"),
-                   QStringLiteral("ARRIENDO MARZO"),
-                   {{QStringLiteral("512010"), QStringLiteral("ARRIENDO OFICINA"), 1500000, 0, QStringLiteral("800100")},
-                    {QStringLiteral("236530"), QStringLiteral("RETENCION ARRIENDO"), 0, 52500, QStringLiteral("800100")}});
+        addVoucher(
+            QStringLiteral("NC"), QStringLiteral("03"), QStringLiteral("100001"), QStringLiteral("ARRIENDO MARZO"),
+            {{QStringLiteral("512010"), QStringLiteral("ARRIENDO OFICINA"), 1500000, 0, QStringLiteral("800100")},
+             {QStringLiteral("236530"), QStringLiteral("RETENCION ARRIENDO"), 0, 52500, QStringLiteral("800100")}});
         addVoucher(QStringLiteral("NC"), QStringLiteral("03"), QStringLiteral("100002"), QStringLiteral("OTRA NOTA"),
                    {{QStringLiteral("110505"), QStringLiteral("OTRA LINEA"), 10, 0, QString()}});
         addLine(QStringLiteral("NC"), QStringLiteral("03"), QStringLiteral("100001"),
@@ -162,8 +162,8 @@ protected:
     }
     int headerCount(const QString& code)
     {
-        QSqlQuery q = inst.global().store()->execute(QStringLiteral("SELECT COUNT(*) FROM ZAVKONDC WHERE PLANTILLA = ?"),
-                                                     {code});
+        QSqlQuery q =
+            inst.global().store()->execute(QStringLiteral("SELECT COUNT(*) FROM ZAVKONDC WHERE PLANTILLA = ?"), {code});
         return q.next() ? q.value(0).toInt() : -1;
     }
 
@@ -284,8 +284,9 @@ TEST_F(TFmPlantillaTest, NewTemplateWithoutItsVoucherIsRefused)
         auto* form = new TFmPlantilla;
         windows << form;
         ASSERT_TRUE(form->Create());
-        if (c.giveVoucher)
+        if (c.giveVoucher) {
             ASSERT_TRUE(form->SetVoucher(QStringLiteral("NC"), QStringLiteral("03"), QStringLiteral("199999")));
+        }
         EXPECT_THROW(form->tblMaestro->insert(), data::OperationAborted);
         EXPECT_FALSE(form->tblMaestro->isEditing());
         EXPECT_TRUE(dialogs.shownContaining(QString::fromUtf8(c.message))) << dialogs.texts().join(u'|').toStdString();
@@ -335,16 +336,16 @@ TEST_F(TFmPlantillaTest, GrabarPlantillaOpensOneWindowCaptionedOnTheVoucherWithT
     ASSERT_TRUE(voucher->Create());
     gParams.OptionLevel = QLatin1Char('0');
 
-    TFmPlantilla* first = OpenTemplateFromVoucher(voucher, QStringLiteral("NC"), QStringLiteral("03"),
-                                                  QStringLiteral("100001"));
+    TFmPlantilla* first =
+        OpenTemplateFromVoucher(voucher, QStringLiteral("NC"), QStringLiteral("03"), QStringLiteral("100001"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Plantillas "));
     EXPECT_NE(qobject_cast<QMdiSubWindow*>(first->parentWidget()), nullptr);
     EXPECT_EQ(first->accessLevel(), QLatin1Char('1'));
     EXPECT_EQ(first->qryDetalle->recordCount(), 3);
 
-    TFmPlantilla* second = OpenTemplateFromVoucher(voucher, QStringLiteral("NC"), QStringLiteral("03"),
-                                                   QStringLiteral("100002"));
+    TFmPlantilla* second =
+        OpenTemplateFromVoucher(voucher, QStringLiteral("NC"), QStringLiteral("03"), QStringLiteral("100002"));
     EXPECT_EQ(second, first);
     EXPECT_EQ(first->qryDetalle->recordCount(), 1);
 

@@ -6,6 +6,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/os/SystemLocale.h"
 #include "platform/report/PageSetup.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
@@ -36,6 +37,17 @@ QVariant documentKey(const ReportContext& context)
     return QVariant(QString(context.value(QStringLiteral("FNTEDCT")).toString() + QLatin1Char('|') +
                             context.value(QStringLiteral("PREFDCT")).toString() + QLatin1Char('|') +
                             context.value(QStringLiteral("CBTEDCT")).toString()));
+}
+
+// Dates with the session's day-month order and a four-digit year.
+QString dateMask()
+{
+    QString pattern = os::SystemLocale::shortDatePattern();
+    if (pattern.isEmpty())
+        pattern = QStringLiteral("dd/MM/yyyy");
+    if (!pattern.contains(QLatin1String("yyyy")))
+        pattern.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return pattern;
 }
 
 ReportFont bold(double points = 9)
@@ -135,6 +147,7 @@ void TrptNotaContab::buildGraphic()
         data(width - 57, 20, QStringLiteral("CBTEDCT"), QStringLiteral("qrdbNumero"));
         ReportDataText* date = data(width - 35, 35, QStringLiteral("FECHDCT"), QStringLiteral("qrdbFecha"));
         date->setAlignment(Qt::AlignRight);
+        date->setDisplayFormat(dateMask());
         return items;
     };
     // Title items read the header where it stands: the title prints before
@@ -160,22 +173,22 @@ void TrptNotaContab::buildGraphic()
         t->setFont(plain());
         return t;
     };
-    qrlCuentaBasica = label(GroupHeaderBand1, QRectF(0, 1, 32, 5), QString::fromUtf8("Cuenta Básica:"),
+    qrlCuentaBasica = label(GroupHeaderBand1, QRectF(0, 1, 35, 5), QString::fromUtf8("Cuenta Básica:"),
                             QStringLiteral("qrlCuentaBasica"));
-    qrdbCuenta = field(GroupHeaderBand1, QRectF(33, 1, 35, 5), QStringLiteral("CUENDCT"), QStringLiteral("qrdbCuenta"));
+    qrdbCuenta = field(GroupHeaderBand1, QRectF(36, 1, 35, 5), QStringLiteral("CUENDCT"), QStringLiteral("qrdbCuenta"));
     qrdbNombCuenta =
-        field(GroupHeaderBand1, QRectF(69, 1, width - 69, 5), QStringLiteral("Cuenta"), QStringLiteral("qrdbNombCuenta"));
-    qrlIdentificacion = label(GroupHeaderBand1, QRectF(0, 6, 32, 5), QString::fromUtf8("Nro. Identificación"),
+        field(GroupHeaderBand1, QRectF(72, 1, width - 72, 5), QStringLiteral("Cuenta"), QStringLiteral("qrdbNombCuenta"));
+    qrlIdentificacion = label(GroupHeaderBand1, QRectF(0, 6, 35, 5), QString::fromUtf8("Nro. Identificación"),
                               QStringLiteral("qrlIdentificacion"));
     qrdbIdentificacion =
-        field(GroupHeaderBand1, QRectF(33, 6, 45, 5), QStringLiteral("BENEDCT"), QStringLiteral("qrdbIdentificacion"));
+        field(GroupHeaderBand1, QRectF(36, 6, 45, 5), QStringLiteral("BENEDCT"), QStringLiteral("qrdbIdentificacion"));
     qrlBeneficiario =
-        label(GroupHeaderBand1, QRectF(0, 11, 32, 5), QStringLiteral("Beneficiario:"), QStringLiteral("qrlBeneficiario"));
-    qrdbBeneficiario = field(GroupHeaderBand1, QRectF(33, 11, width - 33, 5), QStringLiteral("BENODCT"),
+        label(GroupHeaderBand1, QRectF(0, 11, 35, 5), QStringLiteral("Beneficiario:"), QStringLiteral("qrlBeneficiario"));
+    qrdbBeneficiario = field(GroupHeaderBand1, QRectF(36, 11, width - 36, 5), QStringLiteral("BENODCT"),
                              QStringLiteral("qrdbBeneficiario"));
-    label(GroupHeaderBand1, QRectF(0, 16, 32, 5), QStringLiteral("Concepto:"), QStringLiteral("qrlConcepto"));
+    label(GroupHeaderBand1, QRectF(0, 16, 35, 5), QStringLiteral("Concepto:"), QStringLiteral("qrlConcepto"));
     qrdbConcepto =
-        field(GroupHeaderBand1, QRectF(33, 16, width - 33, 5), QStringLiteral("DESCDCT"), QStringLiteral("qrdbConcepto"));
+        field(GroupHeaderBand1, QRectF(36, 16, width - 36, 5), QStringLiteral("DESCDCT"), QStringLiteral("qrdbConcepto"));
     label(GroupHeaderBand1, QRectF(0, 23, 35, 5), QString::fromUtf8("Código Cont."), QStringLiteral("qrlCodigo"));
     label(GroupHeaderBand1, QRectF(36, 23, 70, 5), QString::fromUtf8("Detalle Abreviado Transacción"),
           QStringLiteral("qrlDetalle"));
@@ -259,7 +272,7 @@ void TrptNotaContab::buildText()
         data(73, 2, QStringLiteral("PREFDCT"));
         data(76, 6, QStringLiteral("CBTEDCT"));
         items << band->addLabel(cell(line, 86, 8), QStringLiteral("FECHA : "));
-        data(94, 10, QStringLiteral("FECHDCT"));
+        data(94, 10, QStringLiteral("FECHDCT"))->setDisplayFormat(dateMask());
         return items;
     };
     m_textTitleKey = keyTexts(title, 1, true);

@@ -102,6 +102,21 @@ QList<DocumentPrinter::Document> DocumentPrinter::vouchers(const QString& workPa
     return documents;
 }
 
+QString DocumentPrinter::voucherTitle(const QString& workPath, const QString& source)
+{
+    const QString standard = QStringLiteral("COMPROBANTE DE CONTABILIDAD");
+    Connection connection;
+    connection.setConnectPath(workPath);
+    if (!connection.store()->hasTable(QStringLiteral("TBLPARFT")))
+        return standard;
+    Query q(&connection);
+    q.setSql(QStringLiteral("SELECT DESCFTE FROM TBLPARFT WHERE CDGOFTE = :s"));
+    q.bind(QStringLiteral("s"), source);
+    const QList<QVariantMap> found = rows(q);
+    const QString name = found.isEmpty() ? QString() : found.first().value(QStringLiteral("DESCFTE")).toString().trimmed();
+    return name.isEmpty() ? standard : name;
+}
+
 QList<DocumentPrinter::Document> DocumentPrinter::cheques(const QString& workPath, const QString& bank,
                                                           const QString& first, const QString& last)
 {

@@ -30,6 +30,9 @@ public:
     // reason when the tables are not there or nothing is found.
     static QList<Document> vouchers(const QString& workPath, const QString& title, const QString& source,
                                     const QString& prefix, const QString& first, const QString& last);
+    // The title of a source's accounting vouchers: the source's name in
+    // TBLPARFT, "COMPROBANTE DE CONTABILIDAD" when it has none.
+    static QString voucherTitle(const QString& workPath, const QString& source);
     // The drawn cheque of a bank by its number (TBLKONCG).
     static QList<Document> cheques(const QString& workPath, const QString& bank, const QString& first,
                                    const QString& last);

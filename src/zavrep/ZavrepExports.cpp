@@ -201,17 +201,44 @@ int32_t ImprimirCompEgrRango(ZavText, ZavText format, ZavText source, ZavText fi
     });
 }
 
+// The accounting voucher in the library's standard layout, followed on the
+// same print by its drawn cheque in the bank's cheque format (stored, or
+// the standard one) when a bank and a cheque are given.
+int32_t ImprimirCmpte2006(ZavText source, ZavText prefix, ZavText number, ZavText chequeFormat, ZavText bank,
+                          ZavText cheque, int32_t folder, ZavParamsC params)
+{
+    return guarded(params, [&]() -> int32_t {
+        const QString workPath = field(params.WorkPath);
+        const QString title = DocumentPrinter::voucherTitle(workPath, str(source));
+        zav::report::PageList pages = DocumentPrinter::pages(
+            DocumentPrinter::vouchers(workPath, title, str(source), str(prefix).isNull() ? QStringLiteral("") : str(prefix),
+                                      str(number), str(number)),
+            DocumentPrinter::standardVoucher(field(params.CompanyName)));
+        if (!str(bank).isEmpty() && !str(cheque).isEmpty()) {
+            const FormatLayout layout = formatFor(params, str(chequeFormat), folder, DocumentPrinter::standardCheque());
+            const zav::report::PageList chequePages = DocumentPrinter::pages(
+                DocumentPrinter::cheques(workPath, str(bank), str(cheque), str(cheque)), layout);
+            for (int i = 0; i < chequePages.pageCount(); ++i)
+                pages.append(chequePages.page(i));
+        }
+        return printPages(pages);
+    });
+}
+
+// The vouchers of a source numbered first..last (every prefix) in the
+// library's standard layout.
+int32_t ImprimirCmpte2006Rango(ZavText source, ZavText first, ZavText last, ZavParamsC params)
+{
+    return guarded(params, [&]() -> int32_t {
+        const QString workPath = field(params.WorkPath);
+        return printPages(DocumentPrinter::pages(
+            DocumentPrinter::vouchers(workPath, DocumentPrinter::voucherTitle(workPath, str(source)), str(source),
+                                      QString(), str(first), str(last)),
+            DocumentPrinter::standardVoucher(field(params.CompanyName))));
+    });
+}
+
 // Documents whose tables this library does not read yet: nothing is printed.
-int32_t ImprimirCmpte2006(ZavText, ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
-{
-    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
-}
-
-int32_t ImprimirCmpte2006Rango(ZavText, ZavText, ZavText, ZavParamsC params)
-{
-    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
-}
-
 int32_t ImprimirFactura(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
 {
     return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });

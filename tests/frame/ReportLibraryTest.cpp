@@ -2,9 +2,13 @@
 // happens.
 #include "frame/Parametros.h"
 #include "frame/ReportLibrary.h"
+#include "support/TempStore.h"
 #include "zavrep/zavrep.h"
 
+#include <QDate>
+#include <QFile>
 #include <QLibrary>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -53,4 +57,64 @@ TEST(ReportLibrary, SessionRecordNeverCarriesThePasswordAndCutsLongTexts)
     const QByteArray name(c.CompanyName);
     EXPECT_EQ(name.size() % 2, 0);
     EXPECT_TRUE(QString::fromUtf8(name).toUtf8() == name);
+}
+
+namespace {
+
+QString companyDictionary(const QStringList& tables)
+{
+    QString text;
+    for (const QString& table : tables) {
+        QFile f(QStringLiteral(ZAV_SOURCE_DIR "/data/dictionary/company/") + table + QStringLiteral(".tbl"));
+        f.open(QIODevice::ReadOnly);
+        text += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(ReportLibrary, AccountingVoucherAndItsRangePrintInTheStandardLayout)
+{
+    ReportLibrary::setLibraryOverride(QString());
+    test::TempStore year(companyDictionary({QStringLiteral("TBLPARFT"), QStringLiteral("TBLKONDC"),
+                                            QStringLiteral("TBLKONTR")}));
+    year.insertRows(QStringLiteral("TBLPARFT"), {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
+                    {{QStringLiteral("01"), QStringLiteral("NOTAS DE CONTABILIDAD")}});
+    year.insertRows(QStringLiteral("TBLKONDC"),
+                    {QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT"),
+                     QStringLiteral("FECHDCT"), QStringLiteral("DESCDCT")},
+                    {{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("100001"), QDate(2004, 3, 5),
+                      QStringLiteral("PAGO ARRIENDO")},
+                     {QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("100002"), QDate(2004, 3, 6),
+                      QStringLiteral("PAGO SERVICIOS")}});
+    year.insertRows(QStringLiteral("TBLKONTR"),
+                    {QStringLiteral("FNTEMVK"), QStringLiteral("PREFMVK"), QStringLiteral("CBTEMVK"),
+                     QStringLiteral("CDGOCTA"), QStringLiteral("DESCMVK"), QStringLiteral("VRDBMVK")},
+                    {{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("100001"), QStringLiteral("512010"),
+                      QStringLiteral("ARRIENDO MARZO"), 1500.0},
+                     {QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("100002"), QStringLiteral("513525"),
+                      QStringLiteral("ENERGIA MARZO"), 300.0}});
+    QTemporaryDir spool;
+    qputenv("ZAVRINO_SPOOL_DIR", spool.path().toUtf8());
+    gParams.WorkPath = year.path();
+    EXPECT_EQ(ReportLibrary::ImprimirCmpte2006("01", "03", "100001", "Estandar", "", "", 0), Outcome::Done);
+    EXPECT_EQ(ReportLibrary::ImprimirCmpte2006Rango("01", "100001", "100002"), Outcome::Done);
+    qunsetenv("ZAVRINO_SPOOL_DIR");
+
+    const QString one = pdfText(spool.filePath(QStringLiteral("zavrep-1.pdf")));
+    for (const char* expected : {"NOTAS DE CONTABILIDAD", "100001", "PAGO ARRIENDO", "ARRIENDO MARZO"})
+        EXPECT_TRUE(one.contains(QLatin1String(expected))) << expected << "\n" << one.toStdString();
+    EXPECT_FALSE(one.contains(QStringLiteral("ENERGIA MARZO")));
+    const QString range = pdfText(spool.filePath(QStringLiteral("zavrep-2.pdf")));
+    for (const char* expected : {"ARRIENDO MARZO", "ENERGIA MARZO", "100002"})
+        EXPECT_TRUE(range.contains(QLatin1String(expected))) << expected;
 }

@@ -180,7 +180,7 @@ TEST_F(VoucherPrintsTest, StandardPrintShowsTheVoucherExportsItAndPrintsItsTwin)
     dialogs.replyFile(out.filePath(QStringLiteral("nota.pdf")));
     QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("Save")), Qt::LeftButton);
     const QString pdf = pdfText(out.filePath(QStringLiteral("nota.pdf")));
-    for (const char* expected : {"NOTAS DE CONTABILIDAD", "100001", "ENTRADA DE CAJA", "T O T A L E S", "$1.000,00"})
+    for (const char* expected : {"NOTAS DE CONTABILIDAD", "100001", "05/03/2004", "ENTRADA DE CAJA", "$1.000,00"})
         EXPECT_TRUE(pdf.contains(QString::fromUtf8(expected))) << expected << "\n" << pdf.toStdString();
 
     SpoolPrinter spool;

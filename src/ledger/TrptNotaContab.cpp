@@ -176,19 +176,19 @@ void TrptNotaContab::buildGraphic()
     qrlCuentaBasica = label(GroupHeaderBand1, QRectF(0, 1, 35, 5), QString::fromUtf8("Cuenta Básica:"),
                             QStringLiteral("qrlCuentaBasica"));
     qrdbCuenta = field(GroupHeaderBand1, QRectF(36, 1, 35, 5), QStringLiteral("CUENDCT"), QStringLiteral("qrdbCuenta"));
-    qrdbNombCuenta =
-        field(GroupHeaderBand1, QRectF(72, 1, width - 72, 5), QStringLiteral("Cuenta"), QStringLiteral("qrdbNombCuenta"));
+    qrdbNombCuenta = field(GroupHeaderBand1, QRectF(72, 1, width - 72, 5), QStringLiteral("Cuenta"),
+                           QStringLiteral("qrdbNombCuenta"));
     qrlIdentificacion = label(GroupHeaderBand1, QRectF(0, 6, 35, 5), QString::fromUtf8("Nro. Identificación"),
                               QStringLiteral("qrlIdentificacion"));
     qrdbIdentificacion =
         field(GroupHeaderBand1, QRectF(36, 6, 45, 5), QStringLiteral("BENEDCT"), QStringLiteral("qrdbIdentificacion"));
-    qrlBeneficiario =
-        label(GroupHeaderBand1, QRectF(0, 11, 35, 5), QStringLiteral("Beneficiario:"), QStringLiteral("qrlBeneficiario"));
+    qrlBeneficiario = label(GroupHeaderBand1, QRectF(0, 11, 35, 5), QStringLiteral("Beneficiario:"),
+                            QStringLiteral("qrlBeneficiario"));
     qrdbBeneficiario = field(GroupHeaderBand1, QRectF(36, 11, width - 36, 5), QStringLiteral("BENODCT"),
                              QStringLiteral("qrdbBeneficiario"));
     label(GroupHeaderBand1, QRectF(0, 16, 35, 5), QStringLiteral("Concepto:"), QStringLiteral("qrlConcepto"));
-    qrdbConcepto =
-        field(GroupHeaderBand1, QRectF(36, 16, width - 36, 5), QStringLiteral("DESCDCT"), QStringLiteral("qrdbConcepto"));
+    qrdbConcepto = field(GroupHeaderBand1, QRectF(36, 16, width - 36, 5), QStringLiteral("DESCDCT"),
+                         QStringLiteral("qrdbConcepto"));
     label(GroupHeaderBand1, QRectF(0, 23, 35, 5), QString::fromUtf8("Código Cont."), QStringLiteral("qrlCodigo"));
     label(GroupHeaderBand1, QRectF(36, 23, 70, 5), QString::fromUtf8("Detalle Abreviado Transacción"),
           QStringLiteral("qrlDetalle"));
@@ -250,7 +250,8 @@ void TrptNotaContab::buildText()
     page->addSystemData(cell(0, 0, 40), SystemDataKind::DateTime, QStringLiteral("IMPRESO "));
     m_textEntidad = page->addLabel(cell(0, 41, 60), QString());
     m_textEntidad->setAlignment(Qt::AlignHCenter);
-    ReportSystemData* pageNo = page->addSystemData(cell(0, 102, 12), SystemDataKind::PageNumber, QStringLiteral("PAG "));
+    ReportSystemData* pageNo =
+        page->addSystemData(cell(0, 102, 12), SystemDataKind::PageNumber, QStringLiteral("PAG "));
     pageNo->setAlignment(Qt::AlignRight);
     m_textCorte = page->addLabel(cell(1, 41, 60), QString());
     m_textCorte->setAlignment(Qt::AlignHCenter);

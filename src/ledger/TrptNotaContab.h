@@ -76,11 +76,11 @@ public:
     // Graphic layout.
     report::ReportLabel* qrlComprobante = nullptr; // the voucher title
     report::ReportGroup* grpDocumento = nullptr;
-    report::ReportBand* GroupHeaderBand1 = nullptr; // header rows and column heads
-    report::ReportBand* QRSubDetail1 = nullptr;     // the lines
-    report::ReportBand* GroupFooterBand1 = nullptr; // totals and signatures
-    report::ReportLabel* qrlCuentaBasica = nullptr;  // heading of the first header line
-    report::ReportDataText* qrdbCuenta = nullptr;    // first header line, code
+    report::ReportBand* GroupHeaderBand1 = nullptr;   // header rows and column heads
+    report::ReportBand* QRSubDetail1 = nullptr;       // the lines
+    report::ReportBand* GroupFooterBand1 = nullptr;   // totals and signatures
+    report::ReportLabel* qrlCuentaBasica = nullptr;   // heading of the first header line
+    report::ReportDataText* qrdbCuenta = nullptr;     // first header line, code
     report::ReportDataText* qrdbNombCuenta = nullptr; // first header line, name
     report::ReportLabel* qrlIdentificacion = nullptr;
     report::ReportDataText* qrdbIdentificacion = nullptr;

@@ -76,8 +76,7 @@ void TrptNotaContabMnv::LayLine(ReportBand* band, double width)
     band->setHeight(5);
     const QString mask = gParams.ValueFormat;
     band->addDataText(QRectF(0, 0, 35, 5), QStringLiteral("CDGOCTA"))->setName(QStringLiteral("qrdbCDGOCTA"));
-    band->addDataText(QRectF(37, 0, width - 101, 5), QStringLiteral("DESCMVK"))
-        ->setName(QStringLiteral("qrdbDESCMVK"));
+    band->addDataText(QRectF(37, 0, width - 101, 5), QStringLiteral("DESCMVK"))->setName(QStringLiteral("qrdbDESCMVK"));
     for (const auto& [x, field] : {std::pair{width - 62, "VRDBMVK"}, std::pair{width - 31, "VRCRMVK"}}) {
         ReportDataText* amount = band->addDataText(QRectF(x, 0, 31, 5), QLatin1String(field));
         amount->setName(QStringLiteral("qrdb") + QLatin1String(field));

@@ -6,8 +6,7 @@
 
 namespace zav {
 
-TrptNotaEstandar::TrptNotaEstandar(data::Connection* companyYear, QObject* owner)
-    : TrptNotaContab(companyYear, owner)
+TrptNotaEstandar::TrptNotaEstandar(data::Connection* companyYear, QObject* owner) : TrptNotaContab(companyYear, owner)
 {
     setObjectName(QStringLiteral("rptNotaEstandar"));
     tblCliente = addLookupTable(QStringLiteral("TBLCLICB"), QStringLiteral("CDGOCLI"));

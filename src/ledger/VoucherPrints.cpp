@@ -143,14 +143,13 @@ TfrmPreview* PrintVoucherRange(data::Connection& companyYear, const QString& sou
         report->SetVoucherTitle(VoucherSourceName(companyYear, source));
         // The session's period and the source, as the voucher window lists
         // them, narrowed to the numbers asked; every value bound.
-        report->tblReport->setFilter(
-            QStringLiteral("FECHDCT >= :inicio AND FECHDCT <= :fin AND FNTEDCT = :fuente"
-                           " AND CBTEDCT >= :primero AND CBTEDCT <= :ultimo"),
-            {{QStringLiteral("inicio"), gParams.PeriodStart},
-             {QStringLiteral("fin"), gParams.PeriodEnd},
-             {QStringLiteral("fuente"), source.trimmed()},
-             {QStringLiteral("primero"), documentNumber(first)},
-             {QStringLiteral("ultimo"), documentNumber(last)}});
+        report->tblReport->setFilter(QStringLiteral("FECHDCT >= :inicio AND FECHDCT <= :fin AND FNTEDCT = :fuente"
+                                                    " AND CBTEDCT >= :primero AND CBTEDCT <= :ultimo"),
+                                     {{QStringLiteral("inicio"), gParams.PeriodStart},
+                                      {QStringLiteral("fin"), gParams.PeriodEnd},
+                                      {QStringLiteral("fuente"), source.trimmed()},
+                                      {QStringLiteral("primero"), documentNumber(first)},
+                                      {QStringLiteral("ultimo"), documentNumber(last)}});
         report->tblReport->setFiltered(true);
         report->UseDetailKey(true);
         report->OpenDatasets();
@@ -158,9 +157,8 @@ TfrmPreview* PrintVoucherRange(data::Connection& companyYear, const QString& sou
             noDocuments(source, first, last);
             return nullptr;
         }
-        report->SetPageBreakPerDocument(
-            Dialogs::confirm(QString::fromUtf8("Hacer un salto de página después de cada documento ?"),
-                             QStringLiteral("Confirmar")));
+        report->SetPageBreakPerDocument(Dialogs::confirm(
+            QString::fromUtf8("Hacer un salto de página después de cada documento ?"), QStringLiteral("Confirmar")));
         return previewAndKeep(std::move(report));
     });
 }

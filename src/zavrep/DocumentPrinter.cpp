@@ -113,7 +113,8 @@ QString DocumentPrinter::voucherTitle(const QString& workPath, const QString& so
     q.setSql(QStringLiteral("SELECT DESCFTE FROM TBLPARFT WHERE CDGOFTE = :s"));
     q.bind(QStringLiteral("s"), source);
     const QList<QVariantMap> found = rows(q);
-    const QString name = found.isEmpty() ? QString() : found.first().value(QStringLiteral("DESCFTE")).toString().trimmed();
+    const QString name =
+        found.isEmpty() ? QString() : found.first().value(QStringLiteral("DESCFTE")).toString().trimmed();
     return name.isEmpty() ? standard : name;
 }
 

@@ -210,10 +210,11 @@ int32_t ImprimirCmpte2006(ZavText source, ZavText prefix, ZavText number, ZavTex
     return guarded(params, [&]() -> int32_t {
         const QString workPath = field(params.WorkPath);
         const QString title = DocumentPrinter::voucherTitle(workPath, str(source));
-        zav::report::PageList pages = DocumentPrinter::pages(
-            DocumentPrinter::vouchers(workPath, title, str(source), str(prefix).isNull() ? QStringLiteral("") : str(prefix),
-                                      str(number), str(number)),
-            DocumentPrinter::standardVoucher(field(params.CompanyName)));
+        zav::report::PageList pages =
+            DocumentPrinter::pages(DocumentPrinter::vouchers(workPath, title, str(source),
+                                                             str(prefix).isNull() ? QStringLiteral("") : str(prefix),
+                                                             str(number), str(number)),
+                                   DocumentPrinter::standardVoucher(field(params.CompanyName)));
         if (!str(bank).isEmpty() && !str(cheque).isEmpty()) {
             const FormatLayout layout = formatFor(params, str(chequeFormat), folder, DocumentPrinter::standardCheque());
             const zav::report::PageList chequePages = DocumentPrinter::pages(

@@ -85,8 +85,8 @@ QString pdfText(const QString& path)
 TEST(ReportLibrary, AccountingVoucherAndItsRangePrintInTheStandardLayout)
 {
     ReportLibrary::setLibraryOverride(QString());
-    test::TempStore year(companyDictionary({QStringLiteral("TBLPARFT"), QStringLiteral("TBLKONDC"),
-                                            QStringLiteral("TBLKONTR")}));
+    test::TempStore year(
+        companyDictionary({QStringLiteral("TBLPARFT"), QStringLiteral("TBLKONDC"), QStringLiteral("TBLKONTR")}));
     year.insertRows(QStringLiteral("TBLPARFT"), {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
                     {{QStringLiteral("01"), QStringLiteral("NOTAS DE CONTABILIDAD")}});
     year.insertRows(QStringLiteral("TBLKONDC"),

@@ -2,13 +2,13 @@
 // 100001..100003 dated in March 2004 (the session's period) and 100004 in
 // April; the standard layout with its text twin, the ranges, the
 // pre-printed layout and the preview brought forward instead of a second run.
+#include "ledger/VoucherPrints.h"
 #include "frame/FiscalYearSetup.h"
 #include "frame/Parametros.h"
 #include "frame/TFM_ImpreTexto.h"
 #include "frame/TfrmPreview.h"
 #include "ledger/TrptNotaContab.h"
 #include "ledger/TrptNotaEstandar.h"
-#include "ledger/VoucherPrints.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
@@ -99,8 +99,8 @@ protected:
         saved = gParams;
         EXPECT_TRUE(inst.ok()) << inst.error().toStdString();
         EXPECT_TRUE(inst.addCompanyYear(QStringLiteral("000001"), 2004));
-        year.setConnectPath(FiscalYearSetup(inst.global(), QStringLiteral("OVERSEE"))
-                                .yearFolder(QStringLiteral("000001"), 2004));
+        year.setConnectPath(
+            FiscalYearSetup(inst.global(), QStringLiteral("OVERSEE")).yearFolder(QStringLiteral("000001"), 2004));
         gParams.CompanyName = QStringLiteral("EMPRESA DE PRUEBA");
         gParams.PrimaryCurrencySymbol = QStringLiteral("$");
         gParams.ValueFormat = QStringLiteral("$###,##0.00");
@@ -110,8 +110,7 @@ protected:
         gParams.CutOffDate = QDate(2004, 3, 31);
         gParams.UserName = QStringLiteral("OVERSEE");
 
-        insert("TBLPARFT", {"CDGOFTE", "DESCFTE", "CLASFTE", "TIPOCONS"},
-               {{"01", "NOTAS DE CONTABILIDAD", 2, "1"}});
+        insert("TBLPARFT", {"CDGOFTE", "DESCFTE", "CLASFTE", "TIPOCONS"}, {{"01", "NOTAS DE CONTABILIDAD", 2, "1"}});
         insert("TBLKONCB", {"CDGOCTA", "NOMBCTA", "TIPOCTA", "AGPTCTA"},
                {{"110505", "CAJA GENERAL", "D", true}, {"41350501", "VENTAS", "D", false}});
         insert("TBLCLICB", {"CDGOCLI", "NOMBCLI"}, {{"C001", "CLIENTE UNO"}});
@@ -121,12 +120,13 @@ protected:
         for (int n = 1; n <= 4; ++n) {
             const QString prefix = n == 4 ? QStringLiteral("04") : QStringLiteral("03");
             const double amount = 1000.0 * n;
-            headers << QVariantList{"01", prefix, number(n), dates[n - 1], QStringLiteral("CONCEPTO %1").arg(n),
-                                    amount, amount, "110505", "800123456", "BENEFICIARIO S.A.", "C001"};
-            lines << QVariantList{"01", prefix, number(n), dates[n - 1], "110505", "ENTRADA DE CAJA", amount, 0.0,
-                                  "A01"}
-                  << QVariantList{"01", prefix, number(n), dates[n - 1], "41350501", "VENTA DE CONTADO", 0.0, amount,
-                                  "ZZZ"};
+            headers << QVariantList{"01",   prefix, number(n), dates[n - 1], QStringLiteral("CONCEPTO %1").arg(n),
+                                    amount, amount, "110505",  "800123456",  "BENEFICIARIO S.A.",
+                                    "C001"};
+            lines << QVariantList{"01",   prefix, number(n), dates[n - 1], "110505", "ENTRADA DE CAJA",
+                                  amount, 0.0,    "A01"}
+                  << QVariantList{"01", prefix, number(n), dates[n - 1], "41350501", "VENTA DE CONTADO",
+                                  0.0,  amount, "ZZZ"};
         }
         insert("TBLKONDC",
                {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "DESCDCT", "SUDBDCT", "SUCRDCT", "CUENDCT", "BENEDCT",
@@ -162,7 +162,8 @@ protected:
 
 TEST_F(VoucherPrintsTest, StandardPrintShowsTheVoucherExportsItAndPrintsItsTwin)
 {
-    TfrmPreview* preview = PrintVoucherStandard(year, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("100001"));
+    TfrmPreview* preview =
+        PrintVoucherStandard(year, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("100001"));
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->FReportTitle, QStringLiteral("NOTA CONTABILIDAD"));
     ASSERT_EQ(preview->pages().pageCount(), 1);
@@ -172,8 +173,8 @@ TEST_F(VoucherPrintsTest, StandardPrintShowsTheVoucherExportsItAndPrintsItsTwin)
           "800123456", "BENEFICIARIO S.A.", "CONCEPTO 1", "ENTRADA DE CAJA", "VENTA DE CONTADO", "41350501",
           "$1.000,00", "T O T A L E S", "Elaboró: _______________", "EMPRESA DE PRUEBA"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
-    EXPECT_EQ(texts.count(QStringLiteral("$1.000,00")), 4); // two line amounts, two totals
-    EXPECT_FALSE(texts.contains(QStringLiteral("$0,00")));   // the empty side of a line prints blank
+    EXPECT_EQ(texts.count(QStringLiteral("$1.000,00")), 4);            // two line amounts, two totals
+    EXPECT_FALSE(texts.contains(QStringLiteral("$0,00")));             // the empty side of a line prints blank
     EXPECT_FALSE(texts.contains(QStringLiteral("NOTA CONTABILIDAD"))); // the report title is not printed
 
     QTemporaryDir out;
@@ -187,10 +188,10 @@ TEST_F(VoucherPrintsTest, StandardPrintShowsTheVoucherExportsItAndPrintsItsTwin)
     answerTextPrint(1, 1);
     QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("Sbt_PrintText")), Qt::LeftButton);
     const QString twin = spool.onlyJob();
-    for (const char* expected : {"NOTAS DE CONTABILIDAD", "CUENTA BASICA :", "NRO IDENTIFICACION :", "CODIGO CONTABLE",
-                                 "DETALLE ABREVIADO TRANSACCION", "DEBITOS", "CREDITOS", "TOTALES",
-                                 "ELABORO :_________________________", "APROBO :_________________________",
-                                 "ENTRADA DE CAJA", "$1.000,00"})
+    for (const char* expected :
+         {"NOTAS DE CONTABILIDAD", "CUENTA BASICA :", "NRO IDENTIFICACION :", "CODIGO CONTABLE",
+          "DETALLE ABREVIADO TRANSACCION", "DEBITOS", "CREDITOS", "TOTALES", "ELABORO :_________________________",
+          "APROBO :_________________________", "ENTRADA DE CAJA", "$1.000,00"})
         EXPECT_TRUE(twin.contains(QString::fromUtf8(expected))) << expected << "\n" << twin.toStdString();
     // The analysis code only on the line whose account takes one.
     EXPECT_TRUE(twin.contains(QStringLiteral("A01")));
@@ -255,9 +256,9 @@ TEST_F(VoucherPrintsTest, PreprintedPrintsDayMonthAndYearAsPlainNumbers)
     EXPECT_EQ(preview->FReportTitle, QStringLiteral("NOTA CONTABLE"));
     ASSERT_EQ(preview->pages().pageCount(), 1);
     const QStringList texts = pageTexts(preview->pages(), 0);
-    for (const char* expected : {"5", "3", "2004", "0103100001", "CONCEPTO 1", "110505", "ENTRADA DE CAJA", "$1.000,00"})
-        EXPECT_TRUE(texts.contains(QLatin1String(expected))) << expected << "\n"
-                                                             << texts.join(u'|').toStdString();
+    for (const char* expected :
+         {"5", "3", "2004", "0103100001", "CONCEPTO 1", "110505", "ENTRADA DE CAJA", "$1.000,00"})
+        EXPECT_TRUE(texts.contains(QLatin1String(expected))) << expected << "\n" << texts.join(u'|').toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("05")));
     EXPECT_FALSE(texts.contains(QStringLiteral("T O T A L E S")));
 }
@@ -267,8 +268,9 @@ TEST_F(VoucherPrintsTest, PreprintedRangeReadsEveryDateOneFormPerDocument)
     TfrmPreview* preview = PrintVoucherRangePreprinted(year, QStringLiteral("01"), number(2), number(4));
     ASSERT_NE(preview, nullptr);
     ASSERT_EQ(preview->pages().pageCount(), 3);
-    const char* expected[][4] = {
-        {"0103100002", "10", "3", "CONCEPTO 2"}, {"0103100003", "15", "3", "CONCEPTO 3"}, {"0104100004", "2", "4", "CONCEPTO 4"}};
+    const char* expected[][4] = {{"0103100002", "10", "3", "CONCEPTO 2"},
+                                 {"0103100003", "15", "3", "CONCEPTO 3"},
+                                 {"0104100004", "2", "4", "CONCEPTO 4"}};
     for (int p = 0; p < 3; ++p) {
         const QStringList texts = pageTexts(preview->pages(), p);
         for (const char* e : expected[p])
@@ -303,11 +305,13 @@ TEST_F(VoucherPrintsTest, SecondPrintWhileThePreviewIsOpenOnlyBringsItForward)
 
 TEST_F(VoucherPrintsTest, NothingToPrintIsToldAndNoPreviewIsMade)
 {
-    EXPECT_EQ(PrintVoucherStandard(year, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("999999")), nullptr);
+    EXPECT_EQ(PrintVoucherStandard(year, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("999999")),
+              nullptr);
     EXPECT_TRUE(dialogs.shown(QStringLiteral("No existe el documento 01-03 999999")));
     EXPECT_EQ(PrintVoucherRange(year, QStringLiteral("01"), QStringLiteral("200001"), QStringLiteral("200009")),
               nullptr);
-    EXPECT_TRUE(dialogs.shown(QString::fromUtf8("No hay documentos de la fuente 01 con números entre 200001 y 200009")));
+    EXPECT_TRUE(
+        dialogs.shown(QString::fromUtf8("No hay documentos de la fuente 01 con números entre 200001 y 200009")));
     EXPECT_TRUE(TfrmPreview::openPreviews().isEmpty());
 }
 

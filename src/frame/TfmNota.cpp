@@ -542,7 +542,16 @@ void TfmNota::FNTEDCTChange(data::Field&)
         return;
     tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->setAsString(DocumentPrefix(kind, gParams.Month));
     // Numbered sources take the series digit only; manual ones the whole number.
-    edtNumero->setMaxLength(kind == QLatin1String("0") ? 6 : 1);
+    SetNumberEntryLength(kind == QLatin1String("0") ? 6 : 1);
+}
+
+void TfmNota::SetNumberEntryLength(int length)
+{
+    // The limit is on what is typed, not on what is shown: a stored number
+    // (series digit and counter) always shows whole, where a maximum length
+    // would cut it to its series digit.
+    if (auto* digits = qobject_cast<QRegularExpressionValidator*>(const_cast<QValidator*>(edtNumero->validator())))
+        digits->setRegularExpression(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(length)));
 }
 
 void TfmNota::CBTEDCTChange(data::Field& sender)

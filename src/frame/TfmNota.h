@@ -89,6 +89,9 @@ public:
     // Numbering kind ("0", "1", "2") of the header's source; empty when the
     // source is unknown.
     QString numberingKind() const;
+    // How many digits the number edit takes: the series digit alone (1) for
+    // numbered sources, the whole number (6) for manual ones.
+    void SetNumberEntryLength(int length);
 
     // --- Components (names are part of the interface) --------------------------
     data::Table* tblFuente = nullptr;

@@ -253,7 +253,7 @@ void TfmNotaContab::dtsMaestroDataChange()
     dteFecha->setEnabled(editing && !closing);
     const QString kind = numberingKind();
     if (!kind.isEmpty())
-        edtNumero->setMaxLength(kind == QLatin1String("0") ? 6 : 1);
+        SetNumberEntryLength(kind == QLatin1String("0") ? 6 : 1);
     dbnFuente->setEnabled(!editing);
     edtNombreTipo->setEnabled(!editing && !closing);
     edtTipo->setEnabled(!closing);

@@ -16,9 +16,15 @@
 #include "frame/UserRights.h"
 #include "frame/WindowRegistry.h"
 #include "ledger/LedgerWindows.h"
+#include "ledger/TfmNotaContab.h"
 #include "ledger/TfmPuc.h"
 #include "partners/PartnersWindows.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+#include "platform/report/PageList.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "support/TestInstallation.h"
 
@@ -30,6 +36,8 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QTimer>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -294,4 +302,82 @@ TEST_F(EveryCommand, EnabledReportAndFormatCommandsShowWhatTheyName)
     }
     EXPECT_GT(shown, 0);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// On the demo company, the journal-voucher command opens the window in which
+// a voucher is entered on the demo chart, numbered in the demo source, posted
+// into the account history, and printed in the standard layout.
+TEST_F(EveryCommand, DemoJournalVoucherIsEnteredPostedAndPrinted)
+{
+    ASSERT_GT(DemoInstallation::LoadDemoTables(QStringLiteral(ZAV_SOURCE_DIR "/data/demo"), gParams.WorkPath), 0);
+    QAction* journal = nullptr;
+    for (QAction* command : m_menu->allCommands()) {
+        const MenuRow* row = m_menu->rowOf(command);
+        if (row && QString::fromUtf8(row->target) == QLatin1String("TfmNotaContab"))
+            journal = command;
+    }
+    ASSERT_NE(journal, nullptr);
+    runNotingModals(m_menu, journal);
+    TfmNotaContab* form = nullptr;
+    for (QWidget* w : MdiChildWindows())
+        if (auto* f = qobject_cast<TfmNotaContab*>(w))
+            form = f;
+    ASSERT_NE(form, nullptr) << m_dialogs.texts.join(u'|').toStdString();
+
+    auto header = [&](const char* name) { return form->tblMaestro->fieldByName(QString::fromLatin1(name)); };
+    auto line = [&](const char* name) { return form->tblDetalle->fieldByName(QString::fromLatin1(name)); };
+    form->tblMaestro->insert();
+    header("FNTEDCT")->setAsString(QStringLiteral("01"));
+    header("CBTEDCT")->setAsString(QStringLiteral("1"));
+    header("FECHDCT")->setAsDate(QDate(2024, 3, 15));
+    header("DESCDCT")->setAsString(QStringLiteral("PAGO TELEFONO MARZO"));
+    form->tblDetalle->append();
+    line("CDGOCTA")->setAsString(QStringLiteral("513535"));
+    line("DESCMVK")->setAsString(QStringLiteral("TELEFONO MARZO"));
+    line("VRDBMVK")->setAsFloat(150000);
+    line("NITBMVK")->setAsString(QStringLiteral("900555111"));
+    line("CDGOCCTO")->setAsString(QStringLiteral("001"));
+    form->tblDetalle->post();
+    form->tblDetalle->append();
+    line("CDGOCTA")->setAsString(QStringLiteral("110505"));
+    line("DESCMVK")->setAsString(QStringLiteral("PAGO EN EFECTIVO"));
+    line("VRCRMVK")->setAsFloat(150000);
+    form->tblDetalle->post();
+    ASSERT_TRUE(m_dialogs.texts.isEmpty()) << m_dialogs.texts.join(u'|').toStdString();
+
+    EXPECT_EQ(header("PREFDCT")->asString(), QStringLiteral("03"));
+    EXPECT_EQ(header("CBTEDCT")->asString(), QStringLiteral("100001"));
+    // Only the series digit is typed, but the stored number shows whole.
+    EXPECT_EQ(form->edtNumero->text(), QStringLiteral("100001"));
+    data::Query history(m_dm->AdsLocal());
+    history.setSql(QStringLiteral("SELECT CDGOCTA, MDB03, MCR03 FROM TBLKONHI ORDER BY CDGOCTA"));
+    history.open();
+    QStringList rows;
+    for (history.first(); !history.eof(); history.next())
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(history.fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed())
+                    .arg(history.fieldByName(QStringLiteral("MDB03"))->asFloat())
+                    .arg(history.fieldByName(QStringLiteral("MCR03"))->asFloat());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("110505 0 150000"), QStringLiteral("513535 150000 0")}));
+
+    const QString shot = qEnvironmentVariable("ZAV_SCREENSHOT_VOUCHER");
+    if (!shot.isEmpty())
+        m_main->grab().save(shot);
+
+    // The print choice's first button is the standard layout.
+    QTest::mouseClick(form->tbtImprimir, Qt::LeftButton);
+    const QList<TfrmPreview*> previews = TfrmPreview::openPreviews();
+    ASSERT_EQ(previews.size(), 1) << m_dialogs.texts.join(u'|').toStdString();
+    QStringList texts;
+    for (const report::PagePrimitive& item : previews.first()->pages().page(0).items)
+        texts << item.text;
+    const QString page = texts.join(u'\n');
+    EXPECT_TRUE(page.contains(QStringLiteral("TELEFONO MARZO"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("513535"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("100001"))) << page.toStdString();
+    const QString printShot = qEnvironmentVariable("ZAV_SCREENSHOT_VOUCHER_PRINT");
+    if (!printShot.isEmpty())
+        previews.first()->grab().save(printShot);
+    for (TfrmPreview* preview : TfrmPreview::openPreviews())
+        delete preview;
 }

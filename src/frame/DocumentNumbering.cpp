@@ -28,20 +28,6 @@ QString counterField(const QString& series)
     return QStringLiteral("ULTFTE") + series;
 }
 
-// The counters dataset keeps the edit-error handler its window gave it.
-class HandlerGuard
-{
-public:
-    explicit HandlerGuard(data::Dataset& dataset) : m_dataset(dataset), m_saved(dataset.onEditError) {}
-    ~HandlerGuard() { m_dataset.onEditError = std::move(m_saved); }
-    HandlerGuard(const HandlerGuard&) = delete;
-    HandlerGuard& operator=(const HandlerGuard&) = delete;
-
-private:
-    data::Dataset& m_dataset;
-    data::Dataset::EditErrorEvent m_saved;
-};
-
 // Locks the current counter row and reads it afresh. Inside a unit of work a
 // row another process holds is not waited for here: waiting with a write
 // transaction open could lock two users out of each other, so the conflict
@@ -49,9 +35,9 @@ private:
 // Outside one, the frame's patient lock waits for the row.
 void lockCounterRow(data::Table& counters)
 {
-    HandlerGuard guard(counters);
+    // The counters dataset keeps the edit-error handler its window gave it.
+    SilentEditErrors silent(counters);
     if (counters.store() && counters.store()->inTransaction()) {
-        counters.onEditError = SilentErrorHandler;
         counters.edit();
         return;
     }

@@ -84,4 +84,14 @@ bool LockRecordWithRetry(data::Dataset& dataset, double limitSeconds)
     }
 }
 
+SilentEditErrors::SilentEditErrors(data::Dataset& dataset) : m_dataset(dataset), m_saved(dataset.onEditError)
+{
+    dataset.onEditError = SilentErrorHandler;
+}
+
+SilentEditErrors::~SilentEditErrors()
+{
+    m_dataset.onEditError = std::move(m_saved);
+}
+
 } // namespace zav

@@ -18,10 +18,10 @@
 // repainting (LockRetryPause). Only a lock conflict is retried; any other
 // error of Edit ends the routine at once and reaches the caller. Afterwards
 // the dataset keeps RecordLockedHandler and the hint no longer claims to wait.
+#include "platform/data/Dataset.h"
+
 namespace zav::data {
 class DataError;
-class Dataset;
-enum class EditErrorAction;
 } // namespace zav::data
 
 namespace zav {
@@ -34,5 +34,22 @@ data::EditErrorAction SilentErrorHandler(data::Dataset& dataset, const data::Dat
 // "Registro Ocupado Por Otro Usuario": Retry waits the same limit again,
 // Cancel returns false with the dataset unlocked and not editing.
 bool LockRecordWithRetry(data::Dataset& dataset, double limitSeconds = 0);
+
+// Inside a unit of work a held row must reach the unit-of-work runner as its
+// lock error instead of asking the user while a write transaction is open:
+// while this lives the dataset has SilentErrorHandler, and the handler it
+// had comes back however the scope ends.
+class SilentEditErrors
+{
+public:
+    explicit SilentEditErrors(data::Dataset& dataset);
+    ~SilentEditErrors();
+    SilentEditErrors(const SilentEditErrors&) = delete;
+    SilentEditErrors& operator=(const SilentEditErrors&) = delete;
+
+private:
+    data::Dataset& m_dataset;
+    data::Dataset::EditErrorEvent m_saved;
+};
 
 } // namespace zav

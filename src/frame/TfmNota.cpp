@@ -5,6 +5,7 @@
 #include "frame/DocumentNumbering.h"
 #include "frame/DocumentReference.h"
 #include "frame/HistoryPosting.h"
+#include "frame/HistoryPosting_p.h"
 #include "frame/HourglassCursor.h"
 #include "frame/Parametros.h"
 #include "frame/RecordLocking.h"
@@ -73,36 +74,8 @@ int sessionMonthNumber()
 template <typename Change>
 void editInUnit(data::Table& table, const QString& failureText, Change change)
 {
-    const auto previous = table.onEditError;
-    table.onEditError = SilentErrorHandler;
-    try {
-        table.edit();
-        change();
-        RoundFloatFields(table);
-        table.post();
-    } catch (const data::LockError&) {
-        table.cancel();
-        table.onEditError = previous;
-        throw;
-    } catch (const data::BusyError&) {
-        table.cancel();
-        table.onEditError = previous;
-        throw;
-    } catch (const data::OperationAborted&) {
-        table.cancel();
-        table.onEditError = previous;
-        throw;
-    } catch (const SilentAbort&) {
-        table.cancel();
-        table.onEditError = previous;
-        throw;
-    } catch (const data::DataError& e) {
-        table.cancel();
-        table.onEditError = previous;
-        Dialogs::error(failureText + QLatin1Char('\r') + e.message());
-        throw SilentAbort();
-    }
-    table.onEditError = previous;
+    SilentEditErrors silent(table);
+    posting::editRow(table, failureText, true, change);
 }
 
 } // namespace
@@ -1087,17 +1060,8 @@ void TfmNota::PostCustomerSupplierDocument(data::Table& documents, QChar sign, Q
                     }
                 }
             }
-            auto field = [&documents](const QString& stem, int m) {
-                return documents.fieldByName(stem + PadText(2, QLatin1Char('R'), QLatin1Char('0'), QString::number(m)));
-            };
-            for (int m = month; m <= 12; ++m) {
-                const double next = field(QStringLiteral("SAN"), m)->asFloat() + field(QStringLiteral("MDB"), m)->asFloat() -
-                                    field(QStringLiteral("MCR"), m)->asFloat();
-                if (m < 12)
-                    field(QStringLiteral("SAN"), m + 1)->setAsFloat(next);
-                else
-                    documents.fieldByName(QStringLiteral("SALDO"))->setAsFloat(next);
-            }
+            // The openings of the following months and SALDO follow the month's movements.
+            SetOpeningBalanceAndCascade(documents, month, 12, documents.fieldByName(QStringLiteral("SAN") + mm)->asFloat());
         });
     } catch (...) {
         documents.setMasterLink(link);

@@ -1,5 +1,6 @@
 #include "ledger/VoucherPrints.h"
 
+#include "frame/DocumentNumbering.h"
 #include "frame/Parametros.h"
 #include "frame/SilentAbort.h"
 #include "frame/TfrmPreview.h"
@@ -22,14 +23,10 @@ namespace {
 
 const QString kKeyFilter = QStringLiteral("FNTEDCT = :fuente AND PREFDCT = :prefijo AND CBTEDCT = :numero");
 
-// Document numbers are six digits, zero-filled on the left.
+// Document numbers are stored six digits long, zero-filled on the left.
 QString documentNumber(const QString& number)
 {
-    const QString n = number.trimmed();
-    bool digits = !n.isEmpty();
-    for (QChar c : n)
-        digits = digits && c.isDigit();
-    return digits && n.size() < 6 ? n.rightJustified(6, QLatin1Char('0')) : n;
+    return NormaliseManualNumber(number.trimmed());
 }
 
 QString documentKey(const QString& source, const QString& prefix, const QString& number)
@@ -68,6 +65,22 @@ TfrmPreview* guarded(const std::function<TfrmPreview*()>& body)
     return nullptr;
 }
 
+// Opens the report on the one voucher of that key; false, after telling the
+// user, when there is no such voucher.
+template <typename VoucherReport>
+bool openVoucher(VoucherReport& report, const QString& source, const QString& prefix, const QString& number)
+{
+    report.tblReport->setFilter(kKeyFilter, {{QStringLiteral("fuente"), source.trimmed()},
+                                             {QStringLiteral("prefijo"), prefix.trimmed()},
+                                             {QStringLiteral("numero"), documentNumber(number)}});
+    report.tblReport->setFiltered(true);
+    report.OpenDatasets();
+    if (!report.tblReport->isEmpty())
+        return true;
+    Dialogs::info(QStringLiteral("No existe el documento ") + documentKey(source, prefix, number));
+    return false;
+}
+
 } // namespace
 
 QString VoucherSourceName(data::Connection& companyYear, const QString& source)
@@ -95,15 +108,8 @@ TfrmPreview* PrintVoucherStandard(data::Connection& companyYear, const QString& 
         report->qrlTitulo->setCaption(title);
         report->qrlTitulo->setEnabled(false);
         report->SetVoucherTitle(VoucherSourceName(companyYear, source));
-        report->tblReport->setFilter(kKeyFilter, {{QStringLiteral("fuente"), source.trimmed()},
-                                                  {QStringLiteral("prefijo"), prefix.trimmed()},
-                                                  {QStringLiteral("numero"), documentNumber(number)}});
-        report->tblReport->setFiltered(true);
-        report->OpenDatasets();
-        if (report->tblReport->isEmpty()) {
-            Dialogs::info(QStringLiteral("No existe el documento ") + documentKey(source, prefix, number));
+        if (!openVoucher(*report, source, prefix, number))
             return nullptr;
-        }
         return previewAndKeep(std::move(report));
     });
 }
@@ -117,15 +123,8 @@ TfrmPreview* PrintVoucherPreprinted(data::Connection& companyYear, const QString
     return guarded([&]() -> TfrmPreview* {
         auto report = std::make_unique<TrptNotaContabMnv>(&companyYear);
         report->qrlTitulo->setCaption(title);
-        report->tblReport->setFilter(kKeyFilter, {{QStringLiteral("fuente"), source.trimmed()},
-                                                  {QStringLiteral("prefijo"), prefix.trimmed()},
-                                                  {QStringLiteral("numero"), documentNumber(number)}});
-        report->tblReport->setFiltered(true);
-        report->OpenDatasets();
-        if (report->tblReport->isEmpty()) {
-            Dialogs::info(QStringLiteral("No existe el documento ") + documentKey(source, prefix, number));
+        if (!openVoucher(*report, source, prefix, number))
             return nullptr;
-        }
         return previewAndKeep(std::move(report));
     });
 }

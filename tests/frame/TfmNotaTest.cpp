@@ -63,39 +63,11 @@ protected:
         header("CBTEDCT")->setAsString(QStringLiteral("1"));
         header("DESCDCT")->setAsString(QStringLiteral("PRUEBA"));
     }
-    struct Line
-    {
-        const char* account;
-        const char* description;
-        double debit;
-        double credit;
-        const char* party = "";
-        const char* nit = "";
-        const char* analysis = "";
-        const char* centre = "";
-    };
+    using Line = VoucherLine;
     void fillLine(const Line& l)
     {
         form->tblDetalle->insert();
-        line("CDGOCTA")->setAsString(QString::fromLatin1(l.account));
-        line("DESCMVK")->setAsString(QString::fromUtf8(l.description));
-        line("VRDBMVK")->setAsFloat(l.debit);
-        line("VRCRMVK")->setAsFloat(l.credit);
-        line("CDGOINT")->setAsString(QString::fromLatin1(l.party));
-        line("NITBMVK")->setAsString(QString::fromLatin1(l.nit));
-        line("CDGOANA")->setAsString(QString::fromLatin1(l.analysis));
-        line("CDGOCCTO")->setAsString(QString::fromLatin1(l.centre));
-    }
-    double hist(const char* table, const QString& keys, const QVariant& values, const char* column)
-    {
-        return read(table, keys, values, column).toDouble();
-    }
-    std::map<QString, QStringList> snapshotAll()
-    {
-        std::map<QString, QStringList> all;
-        for (const char* t : kPostedTables)
-            all[QString::fromLatin1(t)] = snapshot(t, true);
-        return all;
+        setLineValues(*form->tblDetalle, l);
     }
 
     std::unique_ptr<TestNota> form;
@@ -181,7 +153,7 @@ TEST_F(TfmNotaTest, DebitAndCreditExcludeEachOther)
 
 TEST_F(TfmNotaTest, FourLineVoucherPostsEveryHistoryAndDocumentAndItsDeleteRestoresAll)
 {
-    const auto before = snapshotAll();
+    const auto before = snapshotAll(kPostedTables);
 
     newHeader();
     form->tblMaestro->post();
@@ -303,7 +275,7 @@ TEST_F(TfmNotaTest, FourLineVoucherPostsEveryHistoryAndDocumentAndItsDeleteResto
         EXPECT_TRUE(deleted.isDeleted());
         EXPECT_EQ(deleted.fieldByName(QStringLiteral("USERDCT"))->asString(), QStringLiteral("ANA"));
     }
-    const auto after = snapshotAll();
+    const auto after = snapshotAll(kPostedTables);
     for (const auto& [table, rows] : before)
         EXPECT_EQ(after.at(table), rows) << table.toStdString();
 }
@@ -329,13 +301,13 @@ TEST_F(TfmNotaTest, LineWhoseReferenceHasNoValidDateFailsAndLeavesNothingPosted)
 {
     newHeader();
     form->tblMaestro->post();
-    const auto before = snapshotAll();
+    const auto before = snapshotAll(kPostedTables);
     fillLine({"1305", "FA 03 000123 2006.13.45       REF001", 1000, 0, "C001"});
     EXPECT_ANY_THROW(form->tblDetalle->post());
     EXPECT_TRUE(dialogs.shownContaining(QStringLiteral("referencia de documento")));
     EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
     // Not even the account's history, posted before the reference was read.
-    const auto after = snapshotAll();
+    const auto after = snapshotAll(kPostedTables);
     for (const auto& [table, rows] : before)
         EXPECT_EQ(after.at(table), rows) << table.toStdString();
     EXPECT_EQ(header("SUDBDCT")->asFloat(), 0);

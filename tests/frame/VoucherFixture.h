@@ -1,7 +1,7 @@
 #pragma once
-// A company-year for the voucher tests: company 000001, year 2006 made by
-// FiscalYearSetup (every table, reserved sources and counters), a session in
-// March 2006 as ANA, and a small ledger:
+// A company-year for the voucher tests: the administration fixture's company
+// 000001 and year 2006 (every table, reserved sources and counters), a session
+// in March 2006 as ANA, and a small ledger:
 //   1105 CAJA        plain detail account
 //   5105 GASTOS      takes third party, analysis code and cost centre
 //   1305 CLIENTES    receivables interface ("1")
@@ -10,59 +10,23 @@
 // third party 800100200, analysis code A1, cost centre 001, customer C001
 // (sales representative V1, zone Z1), supplier P001, and the monthly source
 // "NC" of class 2 with its thirteen counter rows (series 1 of March at 41).
-#include "frame/FiscalYearSetup.h"
-#include "frame/Parametros.h"
-#include "frame/TdmGlobal.h"
-#include "platform/data/Connection.h"
-#include "platform/data/DictionaryInstaller.h"
+#include "frame/AdminFixture.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
-#include "support/LocaleFixture.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempStore.h"
 
-#include <QDir>
-#include <gtest/gtest.h>
 #include <map>
 
 namespace zav::test {
 
-class VoucherFixture : public ::testing::Test
+class VoucherFixture : public AdminFixture
 {
 protected:
     VoucherFixture()
     {
-        data::DictionaryInstaller::install(
-            *global.store(), QDir(QString::fromUtf8(ZAV_SOURCE_DIR)).filePath(QStringLiteral("data/dictionary")));
-        FiscalYearSetup setup(global.connection(), QStringLiteral("ADMIN"));
-        setup.addCompany({{QStringLiteral("CODI_EMPRE"), QStringLiteral("000001")},
-                          {QStringLiteral("EMPRESA"), QStringLiteral("PRUEBAS LTDA")}});
-        FiscalYearDef year;
-        year.companyCode = QStringLiteral("000001");
-        year.year = 2006;
-        year.firstMonth = 1;
-        year.primaryCode = QStringLiteral("P");
-        year.primaryName = QStringLiteral("PESOS");
-        year.primarySymbol = QStringLiteral("$");
-        setup.addFiscalYear(year);
-        yearFolder = setup.yearFolder(QStringLiteral("000001"), 2006);
-        dm.AdsGlobal()->disconnect();
-        dm.AdsGlobal()->setConnectPath(global.path());
-        dm.AdsLocal()->disconnect();
-        dm.AdsLocal()->setConnectPath(yearFolder);
-
         gParams.UserName = QStringLiteral("ANA");
-        gParams.OptionLevel = QLatin1Char('0');
-        gParams.TablePrefix = QStringLiteral("TBL");
-        gParams.CompanyCode = QStringLiteral("000001");
-        gParams.Year = QStringLiteral("2006");
         gParams.Month = QStringLiteral("03");
-        gParams.FirstMonth = 1;
-        gParams.PeriodStart = QDate(2006, 3, 1);
-        gParams.PeriodEnd = QDate(2006, 3, 31);
         gParams.CutOffDate = gParams.PeriodEnd;
         gParams.ValueDecimals = 2;
-        gParams.ValueFormat = QStringLiteral("$###,##0.00");
 
         account("1105", "CAJA", "0", false);
         account("5105", "GASTOS", "0", true);
@@ -82,8 +46,6 @@ protected:
         for (int month = 1; month <= 13; ++month)
             add("TBLFTEHI", {{"CDGOFTE", "NC"}, {"MES", month}, {"ULTFTE1", month == 3 ? 41.0 : 0.0}});
     }
-    ~VoucherFixture() override { gParams = Parametros(); }
-
     using Values = std::map<const char*, QVariant>;
 
     // One row written through the data engine.
@@ -106,6 +68,47 @@ protected:
                          {"PAGTCTA", takesEverything},
                          {"AGPTCTA", takesEverything},
                          {"IFCCTO", takesEverything}});
+    }
+    // One voucher line as the tests enter it.
+    struct VoucherLine
+    {
+        const char* account;
+        const char* description;
+        double debit;
+        double credit;
+        const char* party = "";
+        const char* nit = "";
+        const char* analysis = "";
+        const char* centre = "";
+    };
+    // Writes the line's values into the row being entered in lines.
+    static void setLineValues(data::Table& lines, const VoucherLine& l)
+    {
+        auto set = [&lines](const char* name, const QVariant& value) {
+            lines.fieldByName(QString::fromLatin1(name))->setValue(value);
+        };
+        set("CDGOCTA", QString::fromLatin1(l.account));
+        set("DESCMVK", QString::fromUtf8(l.description));
+        set("VRDBMVK", l.debit);
+        set("VRCRMVK", l.credit);
+        set("CDGOINT", QString::fromLatin1(l.party));
+        set("NITBMVK", QString::fromLatin1(l.nit));
+        set("CDGOANA", QString::fromLatin1(l.analysis));
+        set("CDGOCCTO", QString::fromLatin1(l.centre));
+    }
+    // An amount column of a history or document row; 0 when there is none.
+    double hist(const char* tableName, const QString& keyFields, const QVariant& keys, const char* column)
+    {
+        return read(tableName, keyFields, keys, column).toDouble();
+    }
+    // The snapshot of each table, history rows of nothing but zeros left out.
+    template <std::size_t N>
+    std::map<QString, QStringList> snapshotAll(const char* const (&tables)[N])
+    {
+        std::map<QString, QStringList> all;
+        for (const char* t : tables)
+            all[QString::fromLatin1(t)] = snapshot(t, true);
+        return all;
     }
     // A column of the live row whose keyFields equal keys; null when none.
     QVariant read(const char* tableName, const QString& keyFields, const QVariant& keys, const char* column)
@@ -149,13 +152,6 @@ protected:
         rows.sort();
         return rows;
     }
-
-    LocaleFixture locale{
-        os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
-    ScriptedDialogs dialogs;
-    TdmGlobal dm;
-    TempStore global;
-    QString yearFolder;
 };
 
 } // namespace zav::test

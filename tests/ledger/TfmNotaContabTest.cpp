@@ -77,38 +77,11 @@ protected:
         header("CBTEDCT")->setAsString(QStringLiteral("1"));
         header("DESCDCT")->setAsString(QString::fromLatin1(text));
     }
-    struct Line
-    {
-        const char* account;
-        const char* description;
-        double debit;
-        double credit;
-        const char* nit = "";
-        const char* analysis = "";
-        const char* centre = "";
-    };
-    void enterLine(const Line& l)
+    void enterLine(const VoucherLine& l)
     {
         form->tblDetalle->append();
-        line("CDGOCTA")->setAsString(QString::fromLatin1(l.account));
-        line("DESCMVK")->setAsString(QString::fromLatin1(l.description));
-        line("VRDBMVK")->setAsFloat(l.debit);
-        line("VRCRMVK")->setAsFloat(l.credit);
-        line("NITBMVK")->setAsString(QString::fromLatin1(l.nit));
-        line("CDGOANA")->setAsString(QString::fromLatin1(l.analysis));
-        line("CDGOCCTO")->setAsString(QString::fromLatin1(l.centre));
+        setLineValues(*form->tblDetalle, l);
         form->tblDetalle->post();
-    }
-    double hist(const char* table, const QString& keys, const QVariant& values, const char* column)
-    {
-        return read(table, keys, values, column).toDouble();
-    }
-    std::map<QString, QStringList> snapshotAll()
-    {
-        std::map<QString, QStringList> all;
-        for (const char* t : kPostedTables)
-            all[QString::fromLatin1(t)] = snapshot(t, true);
-        return all;
     }
     // Picks the row of the lookup dialog's table that keyFields = key and
     // accepts, once the dialog runs.
@@ -168,8 +141,8 @@ protected:
     {
         newHeader();
         form->tblMaestro->post();
-        enterLine({"5105", "SUELDOS", 300, 0, "800100200", "A1", "001"});
-        enterLine({"5105", "HONORARIOS", 200, 0, "900999888", "A1", "001"});
+        enterLine({"5105", "SUELDOS", 300, 0, "", "800100200", "A1", "001"});
+        enterLine({"5105", "HONORARIOS", 200, 0, "", "900999888", "A1", "001"});
         enterLine({"1105", "PAGO NOMINA", 0, 500});
     }
 
@@ -181,7 +154,7 @@ protected:
 
 TEST_F(TfmNotaContabTest, VoucherEnteredInTheWindowPostsTheTrialFiguresAndItsDeletesReverseThemExactly)
 {
-    const auto before = snapshotAll();
+    const auto before = snapshotAll(kPostedTables);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 
@@ -215,7 +188,7 @@ TEST_F(TfmNotaContabTest, VoucherEnteredInTheWindowPostsTheTrialFiguresAndItsDel
     line("CDGOANA")->setAsString(QStringLiteral("A1"));
     line("CDGOCCTO")->setAsString(QStringLiteral("001"));
     form->tblDetalle->post();
-    enterLine({"5105", "HONORARIOS", 200, 0, "900999888", "A1", "001"});
+    enterLine({"5105", "HONORARIOS", 200, 0, "", "900999888", "A1", "001"});
     enterLine({"1105", "PAGO NOMINA", 0, 500});
     EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(header("SUDBDCT")->asFloat(), 500);
@@ -251,7 +224,7 @@ TEST_F(TfmNotaContabTest, VoucherEnteredInTheWindowPostsTheTrialFiguresAndItsDel
     // The whole voucher deleted: every table as it was before it.
     dialogs.reply(Yes);
     form->tblMaestro->deleteRecord();
-    const auto after = snapshotAll();
+    const auto after = snapshotAll(kPostedTables);
     for (const auto& [table, rows] : before)
         EXPECT_EQ(after.at(table), rows) << table.toStdString();
 }

@@ -3,8 +3,8 @@
 // the raw cost of the same row writes (one UPDATE per history row carrying the
 // month and the cascade, in one transaction per line). Prints both rates and
 // their ratio; the aim is a ratio within 3.
-#include "frame/HistoryPosting.h"
-#include "frame/Parametros.h"
+#include "frame/core/Parametros.h"
+#include "frame/posting/HistoryPosting.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/Store.h"
@@ -13,10 +13,10 @@
 #include "platform/data/Transaction.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -42,7 +42,8 @@ struct Fixture
 
     Fixture()
     {
-        const QDir dictionary(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data/dictionary/company")));
+        const QDir dictionary(
+            QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data/dictionary/company")));
         QString text;
         for (const char* name : {"TBLKONHI", "TBLKONTH", "TBLCTOHI", "TBLANAHI"}) {
             QFile f(dictionary.filePath(QLatin1String(name) + QStringLiteral(".tbl")));

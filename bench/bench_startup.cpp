@@ -3,14 +3,14 @@
 // and toolbars, and the log-in's preparation (alias, global connection,
 // users and companies opened), on a fresh installation made once before
 // timing. The target is well under one second.
-#include "frame/Installer.h"
-#include "frame/Parametros.h"
-#include "frame/PasswordHash.h"
-#include "frame/SingleInstance.h"
-#include "frame/StartUp.h"
-#include "frame/TdmGlobal.h"
-#include "frame/TfmLogin.h"
-#include "frame/TfmMain.h"
+#include "frame/core/Parametros.h"
+#include "frame/core/PasswordHash.h"
+#include "frame/data/Installer.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/session/SingleInstance.h"
+#include "frame/session/StartUp.h"
+#include "frame/session/TfmLogin.h"
+#include "frame/session/TfmMain.h"
 #include "platform/os/SystemLocale.h"
 
 #include <QApplication>

@@ -15,10 +15,29 @@ function(zav_common target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
 endfunction()
 
-# zav_library(NAME DIR [WIDGETS] DEPS ...)
-function(zav_library name dir)
-  cmake_parse_arguments(ZL "WIDGETS" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+# zav_sources(OUT DIRS ... [EXCLUDE ...]): the sources under the folders
+# (relative to the current source folder), less those under the excluded
+# subfolders, which are libraries of their own.
+function(zav_sources out)
+  cmake_parse_arguments(ZS "" "" "DIRS;EXCLUDE" ${ARGN})
+  set(all)
+  foreach(dir IN LISTS ZS_DIRS)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+    list(APPEND all ${srcs})
+  endforeach()
+  foreach(ex IN LISTS ZS_EXCLUDE)
+    get_filename_component(exabs ${ex} ABSOLUTE)
+    list(FILTER all EXCLUDE REGEX "^${exabs}/")
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# zav_library(NAME [WIDGETS] DIRS ... [EXCLUDE ...] DEPS ...): one shared
+# library. Without WIDGETS it gets the widget-free precompiled header and must
+# link no widget library, so a window include slipping into it fails to build.
+function(zav_library name)
+  cmake_parse_arguments(ZL "WIDGETS" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
+  zav_sources(srcs DIRS ${ZL_DIRS} EXCLUDE ${ZL_EXCLUDE})
   add_library(${name} SHARED ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ZL_DEPS})
@@ -30,14 +49,21 @@ function(zav_library name dir)
   endif()
 endfunction()
 
-# zav_test(NAME DIR DEPS ...): one GoogleTest executable per subsystem folder.
-function(zav_test name dir)
-  cmake_parse_arguments(ZT "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+# zav_test(NAME [HEADLESS] DIRS ... [EXCLUDE ...] DEPS ...): one GoogleTest executable over
+# the test folders. A HEADLESS one runs under a QCoreApplication and links no
+# widget library.
+function(zav_test name)
+  cmake_parse_arguments(ZT "HEADLESS" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
+  zav_sources(srcs DIRS ${ZT_DIRS} EXCLUDE ${ZT_EXCLUDE})
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE zav_test_support ${ZT_DEPS})
   zav_common(${name})
-  target_precompile_headers(${name} PRIVATE ${ZAV_PCH_WIDGETS_HEADER})
+  if(ZT_HEADLESS)
+    target_link_libraries(${name} PRIVATE zav_test_support_core zav_test_main_core ${ZT_DEPS})
+    target_precompile_headers(${name} PRIVATE ${ZAV_PCH_HEADER})
+  else()
+    target_link_libraries(${name} PRIVATE zav_test_support zav_test_main ${ZT_DEPS})
+    target_precompile_headers(${name} PRIVATE ${ZAV_PCH_WIDGETS_HEADER})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZAV_SOURCE_DIR=${PROJECT_SOURCE_DIR}"

@@ -15,7 +15,7 @@ if [ -f "$ROOT/scripts/pg-test-server.sh" ]; then
   trap zav_pg_stop EXIT
 fi
 
-for b in "$BUILD_DIR"/bench/bench_*; do
+for b in "$BUILD_DIR"/bin/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   "$b" "$@"

@@ -9,7 +9,7 @@ zav_build
 
 # The demo lives in the user's data folder; ZAVRINO_DEMO_DIR moves it.
 DEMO_DIR="${ZAVRINO_DEMO_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/zavrino/demo}"
-mapfile -t demo < <("$BUILD_DIR/src/app/zavrino" --demo "$DEMO_DIR")
+mapfile -t demo < <("$BUILD_DIR/bin/zavrino" --demo "$DEMO_DIR")
 if [ "${#demo[@]}" -ne 3 ]; then
   echo "No se pudo preparar la instalación de demostración en $DEMO_DIR" >&2
   exit 1
@@ -27,6 +27,6 @@ esac
 
 # Without a display (a headless shell) the window opens on a virtual one.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  exec xvfb-run -a "$BUILD_DIR/src/app/zavrino" "$@"
+  exec xvfb-run -a "$BUILD_DIR/bin/zavrino" "$@"
 fi
-exec "$BUILD_DIR/src/app/zavrino" "$@"
+exec "$BUILD_DIR/bin/zavrino" "$@"

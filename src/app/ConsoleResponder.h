@@ -2,7 +2,7 @@
 // Answers the dialogs service on the terminal, for the command-line steps
 // (installation, demo) that run without windows: messages go to the error
 // stream, questions are answered "no".
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 namespace zav {
 

@@ -1,16 +1,14 @@
 #include "ZavApplication.h"
 
-#include "frame/SilentAbort.h"
-#include "frame/TfmMain.h"
+#include "frame/core/SilentAbort.h"
+#include "frame/session/TfmMain.h"
 #include "platform/data/DataError.h"
 
 #include <exception>
 
 namespace zav {
 
-ZavApplication::ZavApplication(int& argc, char** argv) : QApplication(argc, argv)
-{
-}
+ZavApplication::ZavApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool ZavApplication::notify(QObject* receiver, QEvent* event)
 {

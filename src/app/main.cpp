@@ -12,16 +12,16 @@
 #include "ConsoleResponder.h"
 #include "ZavApplication.h"
 
-#include "frame/AdminWindows.h"
-#include "frame/DemoInstallation.h"
-#include "frame/FollowUpWindows.h"
-#include "frame/MenuWindows.h"
-#include "frame/Installer.h"
-#include "frame/StartUp.h"
-#include "platform/os/InstallConfig.h"
+#include "frame/admin/AdminWindows.h"
+#include "frame/data/Installer.h"
+#include "frame/forms/FollowUpWindows.h"
+#include "frame/menu/MenuWindows.h"
+#include "frame/session/DemoInstallation.h"
+#include "frame/session/StartUp.h"
 #include "ledger/LedgerWindows.h"
 #include "partners/PartnersWindows.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/os/InstallConfig.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -54,7 +54,7 @@ QString askPassword(const char* prompt)
 {
     std::fprintf(stderr, "%s", prompt);
     std::fflush(stderr);
-    termios old {};
+    termios old{};
     const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
     if (tty) {
         termios quiet = old;

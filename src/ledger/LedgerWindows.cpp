@@ -1,6 +1,6 @@
 #include "ledger/LedgerWindows.h"
 
-#include "frame/WindowRegistry.h"
+#include "frame/menu/WindowRegistry.h"
 #include "ledger/TFmPlantilla.h"
 #include "ledger/TfmActEconomica.h"
 #include "ledger/TfmAuxiliares.h"

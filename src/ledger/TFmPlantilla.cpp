@@ -1,12 +1,12 @@
 #include "ledger/TFmPlantilla.h"
 
-#include "frame/DataUtils.h"
-#include "frame/MdiChildren.h"
-#include "frame/Parametros.h"
-#include "frame/TdmGlobal.h"
-#include "frame/TfmMaestroSimple_p.h"
-#include "ledger/MasterFormKit.h"
-#include "ledger/VoucherTemplates.h"
+#include "frame/core/Parametros.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/FormTable.h"
+#include "frame/forms/MasterFormKit.h"
+#include "frame/session/MdiChildren.h"
+#include "ledger/rules/VoucherTemplates.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -15,10 +15,10 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QAction>
 #include <QFormLayout>

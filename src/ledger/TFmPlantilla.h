@@ -12,7 +12,7 @@
 // Page "Plantilla": code, description, "Actualiza Valor", the copied header
 // ("ENCABEZADO") and the template's lines ("DETALLE"); page "Datos": the
 // list of templates.
-#include "frame/TfmMaestroSimple.h"
+#include "frame/forms/TfmMaestroSimple.h"
 
 #include <memory>
 

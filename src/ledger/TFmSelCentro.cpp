@@ -1,11 +1,11 @@
 #include "ledger/TFmSelCentro.h"
 
-#include "frame/DataUtils.h"
-#include "frame/TdmGlobal.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #include "ledger/TRptNotaContabMnvRango.h"
 
-#include "frame/DataUtils.h"
-#include "frame/DatasetReportSource.h"
-#include "frame/DraftPrintMode.h"
+#include "frame/data/DataUtils.h"
+#include "frame/prints/DatasetReportSource.h"
+#include "frame/prints/DraftPrintMode.h"
 #include "ledger/TrptNotaContabMnv.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Dialect.h"

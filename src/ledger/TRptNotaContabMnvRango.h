@@ -8,7 +8,7 @@
 //     report.SetRange("01", "100001", "100003"); // source, first, last
 //     report.OpenDatasets();
 //     report.ReportePreview();
-#include "frame/TfmMaestroFZeravid.h"
+#include "frame/prints/TfmMaestroFZeravid.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "ledger/TfmActEconomica.h"
 
-#include "ledger/MasterFormKit.h"
+#include "frame/forms/MasterFormKit.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBEdit.h"

@@ -1,7 +1,7 @@
 #pragma once
 // "Actividades Económicas": the economic activities (TBLACTEC) with their
 // municipal tax rate, kept as typed.
-#include "frame/TfmMaestroSimple.h"
+#include "frame/forms/TfmMaestroSimple.h"
 
 namespace zav {
 

@@ -1,8 +1,8 @@
 #include "ledger/TfmAuxiliares.h"
 
-#include "frame/Parametros.h"
-#include "frame/TfrmPreview.h"
-#include "ledger/MasterFormKit.h"
+#include "frame/core/Parametros.h"
+#include "frame/forms/MasterFormKit.h"
+#include "frame/prints/TfrmPreview.h"
 #include "ledger/TrptAuxiliares.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"

@@ -1,13 +1,13 @@
 #include "ledger/TfmDctosValidos.h"
 
-#include "frame/DataUtils.h"
-#include "frame/Parametros.h"
-#include "frame/TdmGlobal.h"
-#include "frame/TfmMaestroSimple_p.h"
-#include "frame/TfrmPreview.h"
-#include "ledger/DocumentSources.h"
-#include "ledger/MasterFormKit.h"
+#include "frame/core/Parametros.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/FormTable.h"
+#include "frame/forms/MasterFormKit.h"
+#include "frame/prints/TfrmPreview.h"
 #include "ledger/TrptComprob.h"
+#include "ledger/rules/DocumentSources.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -15,10 +15,10 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupComboBox.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

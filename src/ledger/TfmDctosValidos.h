@@ -2,7 +2,7 @@
 // "Documentos Válidos": the document sources (TBLPARFT) and their numbering
 // counters (TBLFTEHI). The sources the system keeps for itself are guarded
 // here (DocumentSources), and the missing reserved ones created on search.
-#include "frame/TfmMaestroSimple.h"
+#include "frame/forms/TfmMaestroSimple.h"
 
 class QGroupBox;
 class QLabel;

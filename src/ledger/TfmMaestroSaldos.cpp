@@ -1,17 +1,17 @@
 #include "ledger/TfmMaestroSaldos.h"
 
-#include "frame/BalanceHelpers.h"
-#include "frame/DataUtils.h"
-#include "frame/Parametros.h"
-#include "frame/TdmGlobal.h"
-#include "ledger/MasterFormKit.h"
+#include "frame/core/Parametros.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/MasterFormKit.h"
+#include "frame/posting/BalanceHelpers.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QLabel>
 #include <QTabWidget>

@@ -3,7 +3,7 @@
 // rows, one per account, with their month-end balances, and a navigator
 // that may delete a row. A row that still carries balances or movements, or
 // that movements refer to, is never deleted.
-#include "frame/TfmMaestroSimple.h"
+#include "frame/forms/TfmMaestroSimple.h"
 
 class QLabel;
 

@@ -1,25 +1,25 @@
 #include "ledger/TfmNotaContab.h"
 
-#include "frame/DataUtils.h"
-#include "frame/Parametros.h"
-#include "frame/ShowMultiButtonDialog.h"
-#include "frame/TdmGlobal.h"
-#include "frame/TfmMaestroSimple_p.h"
-#include "frame/TfmSrchDlg.h"
+#include "frame/core/Parametros.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/FormTable.h"
+#include "frame/forms/ShowMultiButtonDialog.h"
+#include "frame/forms/TfmSrchDlg.h"
 #include "ledger/TFmPlantilla.h"
 #include "ledger/TfmTerceros.h"
 #include "ledger/VoucherPrints.h"
-#include "ledger/VoucherTemplates.h"
+#include "ledger/rules/VoucherTemplates.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/os/SystemLocale.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -37,11 +37,6 @@ namespace {
 const QString kInflationAdjustmentDelete =
     QString::fromUtf8("No pueden borrar Ajustes por Inflación por esta opción. Efectue esta operación por Ajuste "
                       "otras cuentas.");
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // The amount typed in the "Valor" box: its own default form ("0.00", a
 // point and at most two decimals), or the session's number format with its
@@ -72,7 +67,7 @@ bool parseAmount(const QString& text, double& amount)
 TfmNotaContab::TfmNotaContab(QWidget* owner) : TfmNota(owner)
 {
     setObjectName(QStringLiteral("fmNotaContab"));
-    setWindowTitle(s("Notas Contables (Débito / Crédito)"));
+    setWindowTitle(QStringLiteral("Notas Contables (Débito / Crédito)"));
     FSourceFilter = QStringLiteral("CLASFTE = 2");
     FOriginCode = QStringLiteral("02");
 
@@ -146,14 +141,14 @@ void TfmNotaContab::buildJournalControls()
         return l;
     };
     edtTercero = edit(QStringLiteral("edtTercero"), QStringLiteral("BENEDCT"));
-    sbtTercero = button(pnlCabecera, QStringLiteral("sbtTercero"), QStringLiteral("..."),
-                        QStringLiteral("Buscar Tercero"));
+    sbtTercero =
+        button(pnlCabecera, QStringLiteral("sbtTercero"), QStringLiteral("..."), QStringLiteral("Buscar Tercero"));
     edtNombreTercero = edit(QStringLiteral("edtNombreTercero"), QStringLiteral("BENODCT"));
-    sbtNuevoTercero = button(pnlCabecera, QStringLiteral("sbtNuevoTercero"), QStringLiteral("+"),
-                             QStringLiteral("Nuevo Tercero"));
+    sbtNuevoTercero =
+        button(pnlCabecera, QStringLiteral("sbtNuevoTercero"), QStringLiteral("+"), QStringLiteral("Nuevo Tercero"));
     edtCuenta = edit(QStringLiteral("edtCuenta"), QStringLiteral("CUENDCT"));
-    sbtCuenta = button(pnlCabecera, QStringLiteral("sbtCuenta"), QStringLiteral("..."),
-                       QStringLiteral("Buscar Cuenta"));
+    sbtCuenta =
+        button(pnlCabecera, QStringLiteral("sbtCuenta"), QStringLiteral("..."), QStringLiteral("Buscar Cuenta"));
     edtNombreCuenta = edit(QStringLiteral("edtNombreCuenta"), QStringLiteral("Cuenta"));
     edtNombreCuenta->setControlReadOnly(true);
     edtNombreCuenta->setFocusPolicy(Qt::NoFocus);
@@ -311,8 +306,9 @@ void TfmNotaContab::tbtImprimirClick()
 {
     if (!tblMaestro->active() || tblMaestro->isEmpty() || !dmGlobal || !dmGlobal->AdsLocal())
         return;
-    const int choice = ShowMultiButtonDialog(s("Confirmación"), s("Formato de Impresión"), MsgIcon::Question,
-                                             {s("Estándar"), QStringLiteral("Zeravid")});
+    const int choice =
+        ShowMultiButtonDialog(QStringLiteral("Confirmación"), QStringLiteral("Formato de Impresión"), MsgIcon::Question,
+                              {QStringLiteral("Estándar"), QStringLiteral("Zeravid")});
     if (choice != 1 && choice != 2)
         return;
     const QString source = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString();
@@ -430,7 +426,7 @@ bool TfmNotaContab::askTemplateAmount(const QString& description, double& amount
             return false;
         if (parseAmount(value, amount))
             return true;
-        Dialogs::error(s("El valor digitado no es un número válido"));
+        Dialogs::error(QStringLiteral("El valor digitado no es un número válido"));
     }
 }
 
@@ -441,7 +437,8 @@ void TfmNotaContab::tbtLlamarPlantillaClick()
     if (!tblPlantilla->active())
         OpenTableOrAbort(*tblPlantilla);
     tblPlantilla->refresh();
-    if (SearchDialog().SearchTable(dtsPlantilla, tblPlantilla, {QStringLiteral("PLANTILLA"), QStringLiteral("NPLANTILLA")},
+    if (SearchDialog().SearchTable(dtsPlantilla, tblPlantilla,
+                                   {QStringLiteral("PLANTILLA"), QStringLiteral("NPLANTILLA")},
                                    {QStringLiteral("PLANTILLA"), QStringLiteral("DESCRIPCION")},
                                    QStringLiteral("Seleccione una Plantilla")) != TfmSrchDlg::mrOk)
         return;
@@ -505,7 +502,7 @@ void TfmNotaContab::tbtLlamarPlantillaClick()
 void TfmNotaContab::tbtGrabarPlantillaClick()
 {
     if (!tblMaestro->active() || tblMaestro->isEmpty() || tblMaestro->isEditing()) {
-        Dialogs::info(s("Grabe el documento antes de crear una plantilla con él"));
+        Dialogs::info(QStringLiteral("Grabe el documento antes de crear una plantilla con él"));
         return;
     }
     OpenTemplateFromVoucher(this, tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),

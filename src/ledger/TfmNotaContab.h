@@ -10,7 +10,7 @@
 // Every posting and numbering rule is the voucher form's; a template's lines
 // go through the normal line save one by one, so a line the checks refuse
 // stops the call with its message and the lines saved before it stay.
-#include "frame/TfmNota.h"
+#include "frame/forms/TfmNota.h"
 
 class QKeyEvent;
 class QToolButton;
@@ -47,13 +47,13 @@ public:
     bool FormKeyDown(QKeyEvent* event) override;
 
     // --- Components -----------------------------------------------------------------
-    ui::DBEdit* edtTercero = nullptr;       // BENEDCT
+    ui::DBEdit* edtTercero = nullptr; // BENEDCT
     QToolButton* sbtTercero = nullptr;
     ui::DBEdit* edtNombreTercero = nullptr; // BENODCT
     QToolButton* sbtNuevoTercero = nullptr;
-    ui::DBEdit* edtCuenta = nullptr;        // CUENDCT
+    ui::DBEdit* edtCuenta = nullptr; // CUENDCT
     QToolButton* sbtCuenta = nullptr;
-    ui::DBEdit* edtNombreCuenta = nullptr;  // the Cuenta lookup
+    ui::DBEdit* edtNombreCuenta = nullptr; // the Cuenta lookup
     QToolButton* tbtLlamarPlantilla = nullptr;
     QToolButton* tbtGrabarPlantilla = nullptr;
     // Template headers (global), for the template lookup.

@@ -1,6 +1,6 @@
 #include "ledger/TfmNotaContabPrint.h"
 
-#include "frame/TdmGlobal.h"
+#include "frame/data/TdmGlobal.h"
 #include "ledger/VoucherPrints.h"
 #include "platform/data/Table.h"
 

@@ -1,14 +1,14 @@
 #include "ledger/TfmParIva.h"
 
-#include "frame/DataUtils.h"
-#include "frame/TdmGlobal.h"
-#include "ledger/MasterFormKit.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/MasterFormKit.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QFormLayout>
 #include <QPushButton>

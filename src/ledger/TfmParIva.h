@@ -1,9 +1,9 @@
 #pragma once
 // "Parámetros de IVA": the sales VAT codes (TBLPAIVA), their accounts, and
 // the stamping of a code on the items and services of its rate.
-#include "frame/TfmMaestroSimple.h"
+#include "frame/forms/TfmMaestroSimple.h"
 
-#include "ledger/TaxRules.h"
+#include "ledger/rules/TaxRules.h"
 
 class QPushButton;
 class QToolButton;

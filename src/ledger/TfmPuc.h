@@ -2,9 +2,9 @@
 // "Mantenimiento de Cuentas Contables": the chart of accounts (TBLKONCB),
 // with the outline of the whole tree kept in step with the table. The rules
 // an account must meet before it is stored are AccountRules'.
-#include "frame/TfmMaestroSimple.h"
+#include "frame/forms/TfmMaestroSimple.h"
 
-#include "ledger/AccountRules.h"
+#include "ledger/rules/AccountRules.h"
 
 class QComboBox;
 class QGroupBox;

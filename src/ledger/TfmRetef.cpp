@@ -1,16 +1,16 @@
 #include "ledger/TfmRetef.h"
 
-#include "frame/TdmGlobal.h"
-#include "frame/TfrmPreview.h"
-#include "ledger/MasterFormKit.h"
-#include "ledger/TaxRules.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/MasterFormKit.h"
+#include "frame/prints/TfrmPreview.h"
 #include "ledger/TrptConcRetef.h"
+#include "ledger/rules/TaxRules.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QFormLayout>
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Retencion en la Fuente": the income-tax withholding concepts (ZavRetef,
 // shared by every company). The percentage is kept as typed.
-#include "frame/TfmMaestroSimple.h"
+#include "frame/forms/TfmMaestroSimple.h"
 
 namespace zav {
 

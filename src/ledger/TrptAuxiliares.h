@@ -1,6 +1,6 @@
 #pragma once
 // Listing of the analysis codes.
-#include "ledger/MasterListing.h"
+#include "frame/prints/MasterListing.h"
 
 namespace zav {
 

@@ -1,6 +1,6 @@
 #include "ledger/TrptCCosto.h"
 
-#include "frame/TdmGlobal.h"
+#include "frame/data/TdmGlobal.h"
 
 namespace zav {
 

@@ -1,6 +1,6 @@
 #include "ledger/TrptConcRetef.h"
 
-#include "frame/TdmGlobal.h"
+#include "frame/data/TdmGlobal.h"
 #include "platform/report/ReportDataText.h"
 
 namespace zav {

@@ -1,6 +1,6 @@
 #pragma once
 // Listing of the withholding concepts.
-#include "ledger/MasterListing.h"
+#include "frame/prints/MasterListing.h"
 
 namespace zav {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Listing of the chart of accounts, "Plan de Cuentas": by name, or by code
 // when asked.
-#include "ledger/MasterListing.h"
+#include "frame/prints/MasterListing.h"
 
 namespace zav {
 

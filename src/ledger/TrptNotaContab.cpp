@@ -1,8 +1,8 @@
 #include "ledger/TrptNotaContab.h"
 
-#include "frame/DataUtils.h"
-#include "frame/DatasetReportSource.h"
-#include "frame/Parametros.h"
+#include "frame/core/Parametros.h"
+#include "frame/data/DataUtils.h"
+#include "frame/prints/DatasetReportSource.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"

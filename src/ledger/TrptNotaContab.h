@@ -13,7 +13,7 @@
 // range is the caller's) with its own lines; a window that already has the
 // voucher open links the header to its own (LinkHeader) and hands over its
 // line dataset (SetLines).
-#include "frame/TfmMaestroReporte.h"
+#include "frame/prints/TfmMaestroReporte.h"
 
 #include <QList>
 #include <QPair>

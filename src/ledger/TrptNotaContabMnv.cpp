@@ -1,9 +1,9 @@
 #include "ledger/TrptNotaContabMnv.h"
 
-#include "frame/DataUtils.h"
-#include "frame/DatasetReportSource.h"
-#include "frame/DraftPrintMode.h"
-#include "frame/Parametros.h"
+#include "frame/core/Parametros.h"
+#include "frame/data/DataUtils.h"
+#include "frame/prints/DatasetReportSource.h"
+#include "frame/prints/DraftPrintMode.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"

@@ -8,7 +8,7 @@
 // The form reads the company-year's TBLKONDC and its lines itself; a window
 // with the voucher open links the header to its own (LinkHeader) and hands
 // over its line dataset (SetLines).
-#include "frame/TfmMaestroFZeravid.h"
+#include "frame/prints/TfmMaestroFZeravid.h"
 
 #include <memory>
 

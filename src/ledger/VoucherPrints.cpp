@@ -1,17 +1,17 @@
 #include "ledger/VoucherPrints.h"
 
-#include "frame/DocumentNumbering.h"
-#include "frame/Parametros.h"
-#include "frame/SilentAbort.h"
-#include "frame/TfrmPreview.h"
+#include "frame/core/Parametros.h"
+#include "frame/core/SilentAbort.h"
+#include "frame/posting/DocumentNumbering.h"
+#include "frame/prints/TfrmPreview.h"
 #include "ledger/TRptNotaContabMnvRango.h"
 #include "ledger/TrptNotaContab.h"
 #include "ledger/TrptNotaContabMnv.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/report/ReportLabel.h"
-#include "platform/ui/Dialogs.h"
 
 #include <exception>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "partners/PartnersWindows.h"
 
-#include "frame/WindowRegistry.h"
+#include "frame/menu/WindowRegistry.h"
 #include "partners/TfmParamCompra.h"
 
 namespace zav {

@@ -1,19 +1,19 @@
 #include "partners/TfmParamCompra.h"
 
-#include "frame/DataUtils.h"
-#include "frame/Parametros.h"
-#include "frame/RoundFloatFields.h"
-#include "frame/TdmGlobal.h"
-#include "frame/TfrmPreview.h"
-#include "frame/TrptTablasBasicas.h"
-#include "ledger/MasterFormKit.h"
+#include "frame/admin/TrptTablasBasicas.h"
+#include "frame/core/Parametros.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/MasterFormKit.h"
+#include "frame/posting/RoundFloatFields.h"
+#include "frame/prints/TfrmPreview.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // "Tablas Básicas Compras": the five purchasing code lists of TBLPARMX
 // (titles, purchasing representatives, supplier types, purchasing zones,
 // supplier credit types), one list shown at a time.
-#include "frame/TfmMaestroSimple.h"
+#include "frame/forms/TfmMaestroSimple.h"
 
 class QLabel;
 class QTreeWidget;

@@ -1,13 +1,13 @@
 // The exports of the report library. Nothing thrown inside ever crosses the
 // C boundary: a failure becomes ZAVREP_ERROR with its reason kept for
 // ZavrepUltimoError().
-#include "zavrep/zavrep.h"
+#include "platform/report/zavrep.h"
 
+#include "platform/report/PageList.h"
 #include "zavrep/DocumentPrinter.h"
 #include "zavrep/FormatDesigner.h"
 #include "zavrep/FormatRepository.h"
 #include "zavrep/ReportGenerator.h"
-#include "platform/report/PageList.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -196,8 +196,8 @@ int32_t ImprimirCompEgrRango(ZavText, ZavText format, ZavText source, ZavText fi
                              ZavParamsC params)
 {
     return guarded(params, [&] {
-        return printVoucherRange(params, QStringLiteral("COMPROBANTE DE EGRESO"), str(format), str(source),
-                                 QString(), str(first), str(last), folder);
+        return printVoucherRange(params, QStringLiteral("COMPROBANTE DE EGRESO"), str(format), str(source), QString(),
+                                 str(first), str(last), folder);
     });
 }
 
@@ -217,8 +217,8 @@ int32_t ImprimirCmpte2006(ZavText source, ZavText prefix, ZavText number, ZavTex
                                    DocumentPrinter::standardVoucher(field(params.CompanyName)));
         if (!str(bank).isEmpty() && !str(cheque).isEmpty()) {
             const FormatLayout layout = formatFor(params, str(chequeFormat), folder, DocumentPrinter::standardCheque());
-            const zav::report::PageList chequePages = DocumentPrinter::pages(
-                DocumentPrinter::cheques(workPath, str(bank), str(cheque), str(cheque)), layout);
+            const zav::report::PageList chequePages =
+                DocumentPrinter::pages(DocumentPrinter::cheques(workPath, str(bank), str(cheque), str(cheque)), layout);
             for (int i = 0; i < chequePages.pageCount(); ++i)
                 pages.append(chequePages.page(i));
         }

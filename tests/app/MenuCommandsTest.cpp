@@ -2,19 +2,19 @@
 // with every subsystem's windows registered as the program registers them,
 // opens the window it names: an MDI child of that class, or the modal window
 // of that class. A command that opens nothing, or another class, is listed.
-#include "frame/AdminWindows.h"
-#include "frame/DemoInstallation.h"
-#include "frame/FiscalYearSetup.h"
-#include "frame/FollowUpWindows.h"
-#include "frame/MainMenu.h"
-#include "frame/MdiChildren.h"
-#include "frame/MenuWindows.h"
-#include "frame/Parametros.h"
-#include "frame/TTreeDataOutline.h"
-#include "frame/TfrmPreview.h"
-#include "frame/TdmGlobal.h"
-#include "frame/UserRights.h"
-#include "frame/WindowRegistry.h"
+#include "frame/admin/AdminWindows.h"
+#include "frame/core/Parametros.h"
+#include "frame/data/FiscalYearSetup.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/FollowUpWindows.h"
+#include "frame/forms/TTreeDataOutline.h"
+#include "frame/menu/MainMenu.h"
+#include "frame/menu/MenuWindows.h"
+#include "frame/menu/UserRights.h"
+#include "frame/menu/WindowRegistry.h"
+#include "frame/prints/TfrmPreview.h"
+#include "frame/session/DemoInstallation.h"
+#include "frame/session/MdiChildren.h"
 #include "ledger/LedgerWindows.h"
 #include "ledger/TfmNotaContab.h"
 #include "ledger/TfmPuc.h"
@@ -23,9 +23,9 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/report/PageList.h"
 #include "platform/ui/DBEdit.h"
-#include "platform/ui/Dialogs.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
@@ -35,8 +35,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
@@ -62,7 +62,10 @@ public:
         if (request.kind == DialogRequest::MultiButton)
             a.button = 1;
         else if (request.kind == DialogRequest::Message)
-            a.button = request.buttons & No ? No : request.buttons & Cancel ? Cancel : request.buttons & Ok ? Ok : NoButton;
+            a.button = request.buttons & No       ? No
+                       : request.buttons & Cancel ? Cancel
+                       : request.buttons & Ok     ? Ok
+                                                  : NoButton;
         return a;
     }
 
@@ -235,7 +238,8 @@ int countItems(QTreeWidgetItem* item)
 // the chart-of-accounts command shows: every account in the outline.
 TEST_F(EveryCommand, ChartCommandShowsTheDemoChartWholeInItsOutline)
 {
-    const qint64 loaded = DemoInstallation::LoadDemoTables(QStringLiteral(ZAV_SOURCE_DIR "/data/demo"), gParams.WorkPath);
+    const qint64 loaded =
+        DemoInstallation::LoadDemoTables(QStringLiteral(ZAV_SOURCE_DIR "/data/demo"), gParams.WorkPath);
     ASSERT_GT(loaded, 0);
 
     QAction* chart = nullptr;

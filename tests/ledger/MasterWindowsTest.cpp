@@ -15,12 +15,12 @@
 #include "partners/PartnersWindows.h"
 #include "partners/TfmParamCompra.h"
 
-#include "LedgerFixture.h"
+#include "support/LedgerFixture.h"
 
-#include "frame/TTreeDataOutline.h"
-#include "frame/TfmSrchDlg.h"
-#include "frame/TfrmPreview.h"
-#include "frame/WindowRegistry.h"
+#include "frame/forms/TTreeDataOutline.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/menu/WindowRegistry.h"
+#include "frame/prints/TfrmPreview.h"
 #include "platform/data/Table.h"
 #include "platform/report/PageList.h"
 #include "platform/report/TextPages.h"

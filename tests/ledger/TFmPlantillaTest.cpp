@@ -3,12 +3,12 @@
 // lines with it when deleted or renamed, and is seen from every company.
 #include "ledger/TFmPlantilla.h"
 #include "ledger/LedgerWindows.h"
-#include "ledger/VoucherTemplates.h"
+#include "ledger/rules/VoucherTemplates.h"
 
-#include "frame/FiscalYearSetup.h"
-#include "frame/MdiChildren.h"
-#include "frame/Parametros.h"
-#include "frame/TdmGlobal.h"
+#include "frame/core/Parametros.h"
+#include "frame/data/FiscalYearSetup.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/session/MdiChildren.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"

@@ -2,10 +2,10 @@
 // trial figures and its deletes reverse them exactly; templates saved from a
 // voucher come back line by line, asking the amounts when told to; the
 // closing period's defaults and filters; the refusals of the window.
-#include "frame/VoucherFixture.h"
+#include "support/VoucherFixture.h"
 
-#include "frame/MdiChildren.h"
-#include "frame/TfmSrchDlg.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/session/MdiChildren.h"
 #include "ledger/LedgerWindows.h"
 #include "ledger/TFmPlantilla.h"
 #include "ledger/TfmNotaContab.h"
@@ -35,7 +35,8 @@ public:
     bool markSeenDuringSave = false;
 };
 
-const char* const kPostedTables[] = {"TBLKONHI", "TBLKONTH", "TBLANAHI", "TBLCTOHI", "TBLKONDC", "TBLKONTR", "TBLFTEHI"};
+const char* const kPostedTables[] = {"TBLKONHI", "TBLKONTH", "TBLANAHI", "TBLCTOHI",
+                                     "TBLKONDC", "TBLKONTR", "TBLFTEHI"};
 
 class TfmNotaContabTest : public VoucherFixture
 {
@@ -206,8 +207,8 @@ TEST_F(TfmNotaContabTest, VoucherEnteredInTheWindowPostsTheTrialFiguresAndItsDel
     EXPECT_EQ(hist("TBLKONTH", thKey, QVariantList{QStringLiteral("5105"), QStringLiteral("800100200")}, "MDB03"), 300);
     EXPECT_EQ(hist("TBLKONTH", thKey, QVariantList{QStringLiteral("5105"), QStringLiteral("900999888")}, "MDB03"), 200);
     EXPECT_EQ(rowCount("TBLKONTH"), 2);
-    EXPECT_EQ(hist("TBLCTOHI", QStringLiteral("CDGOCTA;CDGOCTO"), QVariantList{QStringLiteral("5105"), QStringLiteral("001")},
-                   "MDB03"),
+    EXPECT_EQ(hist("TBLCTOHI", QStringLiteral("CDGOCTA;CDGOCTO"),
+                   QVariantList{QStringLiteral("5105"), QStringLiteral("001")}, "MDB03"),
               500);
 
     // One line deleted: its share leaves every history and the totals.
@@ -216,8 +217,8 @@ TEST_F(TfmNotaContabTest, VoucherEnteredInTheWindowPostsTheTrialFiguresAndItsDel
     form->tblDetalle->deleteRecord();
     EXPECT_EQ(hist("TBLKONHI", acc, QStringLiteral("5105"), "MDB03"), 300);
     EXPECT_EQ(hist("TBLKONTH", thKey, QVariantList{QStringLiteral("5105"), QStringLiteral("900999888")}, "MDB03"), 0);
-    EXPECT_EQ(hist("TBLCTOHI", QStringLiteral("CDGOCTA;CDGOCTO"), QVariantList{QStringLiteral("5105"), QStringLiteral("001")},
-                   "MDB03"),
+    EXPECT_EQ(hist("TBLCTOHI", QStringLiteral("CDGOCTA;CDGOCTO"),
+                   QVariantList{QStringLiteral("5105"), QStringLiteral("001")}, "MDB03"),
               300);
     EXPECT_EQ(header("SUDBDCT")->asFloat(), 300);
 
@@ -262,17 +263,18 @@ TEST_F(TfmNotaContabTest, TemplateAskingValuesAsksEachLineInOrderAndARefusedLine
         EXPECT_EQ(r.text, QString::fromLatin1(prompts[i]));
         EXPECT_EQ(r.value, QStringLiteral("0.00"));
     }
-    EXPECT_EQ(voucherLines(), (QStringList{QStringLiteral("5105|SUELDOS|310.5|0"),
-                                           QStringLiteral("5105|HONORARIOS|190.5|0"),
-                                           QStringLiteral("1105|PAGO NOMINA|0|501")}));
+    EXPECT_EQ(voucherLines(),
+              (QStringList{QStringLiteral("5105|SUELDOS|310.5|0"), QStringLiteral("5105|HONORARIOS|190.5|0"),
+                           QStringLiteral("1105|PAGO NOMINA|0|501")}));
 
     // A zero amount: the second line is refused with its check's message,
     // the first stays posted and the third is not asked.
     dialogs.clear();
     dialogs.replyText(QStringLiteral("100")).replyText(QStringLiteral("0"));
     callTemplate(QStringLiteral("NOM"));
-    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("SUELDOS"), QStringLiteral("HONORARIOS"),
-                                            QString::fromUtf8("La Transacción debe tener una Valor(Débito/Crédito) mayor que cero")}));
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{QStringLiteral("SUELDOS"), QStringLiteral("HONORARIOS"),
+                           QString::fromUtf8("La Transacción debe tener una Valor(Débito/Crédito) mayor que cero")}));
     EXPECT_EQ(voucherLines(), QStringList{QStringLiteral("5105|SUELDOS|100|0")});
     EXPECT_FALSE(form->tblDetalle->isEditing());
     EXPECT_EQ(header("SUDBDCT")->asFloat(), 100);
@@ -309,7 +311,10 @@ TEST_F(TfmNotaContabTest, ClosingPeriodVoucherGetsTheClosingSourceAndDateAndOffe
 
 TEST_F(TfmNotaContabTest, InflationAdjustmentVoucherCannotBeDeletedHere)
 {
-    add("TBLKONDC", {{"FNTEDCT", "AI"}, {"PREFDCT", "03"}, {"CBTEDCT", "100001"}, {"FECHDCT", QDate(2006, 3, 31)},
+    add("TBLKONDC", {{"FNTEDCT", "AI"},
+                     {"PREFDCT", "03"},
+                     {"CBTEDCT", "100001"},
+                     {"FECHDCT", QDate(2006, 3, 31)},
                      {"DESCDCT", "AJUSTE"}});
     ASSERT_TRUE(form->tblFuente->locate(QStringLiteral("CDGOFTE"), QStringLiteral("AI")));
     ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("CBTEDCT"), QStringLiteral("100001")));

@@ -3,10 +3,10 @@
 // April; the standard layout with its text twin, the ranges, the
 // pre-printed layout and the preview brought forward instead of a second run.
 #include "ledger/VoucherPrints.h"
-#include "frame/FiscalYearSetup.h"
-#include "frame/Parametros.h"
-#include "frame/TFM_ImpreTexto.h"
-#include "frame/TfrmPreview.h"
+#include "frame/core/Parametros.h"
+#include "frame/data/FiscalYearSetup.h"
+#include "frame/prints/TFM_ImpreTexto.h"
+#include "frame/prints/TfrmPreview.h"
 #include "ledger/TrptNotaContab.h"
 #include "ledger/TrptNotaEstandar.h"
 #include "platform/data/BulkInsert.h"

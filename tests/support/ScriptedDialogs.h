@@ -7,7 +7,7 @@
 // dialog) takes the next scripted answer; when none is queued the test fails
 // and the prompt is answered as if the user closed it.
 
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QList>
 #include <deque>
@@ -22,10 +22,10 @@ public:
     ~ScriptedDialogs() override;
 
     // Queue answers, used in order.
-    ScriptedDialogs& reply(int button);                  // Message or MultiButton
-    ScriptedDialogs& replyText(const QString& text);     // TextPrompt (accepted)
-    ScriptedDialogs& replyFile(const QString& path);     // file dialogs (accepted)
-    ScriptedDialogs& replyCancel();                      // any kind, cancelled/closed
+    ScriptedDialogs& reply(int button);              // Message or MultiButton
+    ScriptedDialogs& replyText(const QString& text); // TextPrompt (accepted)
+    ScriptedDialogs& replyFile(const QString& path); // file dialogs (accepted)
+    ScriptedDialogs& replyCancel();                  // any kind, cancelled/closed
 
     DialogAnswer answer(const DialogRequest& request) override;
 

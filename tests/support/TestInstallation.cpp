@@ -1,8 +1,8 @@
 #include "support/TestInstallation.h"
 
-#include "frame/FiscalYearSetup.h"
-#include "frame/Installer.h"
-#include "frame/PasswordHash.h"
+#include "frame/core/PasswordHash.h"
+#include "frame/data/FiscalYearSetup.h"
+#include "frame/data/Installer.h"
 #include "platform/data/Connection.h"
 #include "support/LocaleFixture.h"
 

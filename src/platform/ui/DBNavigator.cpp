@@ -2,7 +2,7 @@
 
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -20,9 +20,9 @@ struct ButtonInfo
 };
 
 const ButtonInfo kInfo[DBNavigator::kButtonCount] = {
-    {"btnFirst", "|<", "Primero"},     {"btnPrior", "<", "Anterior"},  {"btnNext", ">", "Siguiente"},
-    {"btnLast", ">|", "Ultimo"},       {"btnInsert", "+", "Insertar"}, {"btnDelete", "-", "Borrar"},
-    {"btnEdit", "^", "Modificar"},     {"btnPost", "\u2713", "Aceptar"}, {"btnCancel", "x", "Cancelar"},
+    {"btnFirst", "|<", "Primero"},         {"btnPrior", "<", "Anterior"},    {"btnNext", ">", "Siguiente"},
+    {"btnLast", ">|", "Ultimo"},           {"btnInsert", "+", "Insertar"},   {"btnDelete", "-", "Borrar"},
+    {"btnEdit", "^", "Modificar"},         {"btnPost", "\u2713", "Aceptar"}, {"btnCancel", "x", "Cancelar"},
     {"btnRefresh", "\u21bb", "Refrescar"},
 };
 
@@ -132,19 +132,37 @@ void DBNavigator::btnClick(Button button)
         return;
     try {
         switch (button) {
-        case First: ds->first(); break;
-        case Prior: ds->prior(); break;
-        case Next: ds->next(); break;
-        case Last: ds->last(); break;
-        case Insert: ds->insert(); break;
+        case First:
+            ds->first();
+            break;
+        case Prior:
+            ds->prior();
+            break;
+        case Next:
+            ds->next();
+            break;
+        case Last:
+            ds->last();
+            break;
+        case Insert:
+            ds->insert();
+            break;
         case Delete:
             if (!m_confirmDelete || Dialogs::confirm(QStringLiteral("¿Borrar registro?")))
                 ds->deleteRecord();
             break;
-        case Edit: ds->edit(); break;
-        case Post: ds->post(); break;
-        case Cancel: ds->cancel(); break;
-        case Refresh: ds->refresh(); break;
+        case Edit:
+            ds->edit();
+            break;
+        case Post:
+            ds->post();
+            break;
+        case Cancel:
+            ds->cancel();
+            break;
+        case Refresh:
+            ds->refresh();
+            break;
         }
     } catch (const data::OperationAborted&) {
     } catch (const data::DataError& e) {

@@ -3,16 +3,14 @@
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DataLink.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QWidget>
 
 namespace zav::ui {
 
-DataAwareControl::DataAwareControl(QWidget* self) : m_widget(self), m_link(new DataLink(this, self))
-{
-}
+DataAwareControl::DataAwareControl(QWidget* self) : m_widget(self), m_link(new DataLink(this, self)) {}
 
 DataAwareControl::~DataAwareControl() = default;
 
@@ -117,9 +115,7 @@ void DataAwareControl::refreshEditable()
     }
 }
 
-void DataAwareControl::fieldBound(data::Field*)
-{
-}
+void DataAwareControl::fieldBound(data::Field*) {}
 
 void DataAwareControl::refreshFromField()
 {

@@ -3,9 +3,9 @@
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/os/SystemLocale.h"
 #include "platform/ui/CursorTrip.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QFont>
@@ -64,9 +64,7 @@ QVariant typedValue(const data::Field* field, const QVariant& value)
 
 } // namespace
 
-DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent)
-{
-}
+DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 DatasetModel::~DatasetModel() = default;
 
@@ -134,8 +132,7 @@ void DatasetModel::resolveFields()
         m_columns.clear();
         if (ds) {
             for (data::Field* f : ds->fields()) {
-                if (f->visible())
-                    {
+                if (f->visible()) {
                     GridColumn c;
                     c.fieldName = f->fieldName();
                     m_columns.append(c);
@@ -636,8 +633,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const data::Field* f = field(index.column());
     const data::Dataset* ds = dataSet();
-    if (m_readOnly || !f || !ds || !ds->active() || m_columns.at(index.column()).readOnly || f->readOnly()
-        || f->isCalculated() || !ds->canModify())
+    if (m_readOnly || !f || !ds || !ds->active() || m_columns.at(index.column()).readOnly || f->readOnly() ||
+        f->isCalculated() || !ds->canModify())
         return flags;
     if (ds->isEditing() || (m_source && m_source->autoEdit()))
         flags |= Qt::ItemIsEditable;

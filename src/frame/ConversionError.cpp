@@ -1,9 +1,0 @@
-#include "frame/ConversionError.h"
-
-namespace zav {
-
-ConversionError::ConversionError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
-} // namespace zav

@@ -1,9 +1,0 @@
-#include "frame/Parametros.h"
-
-namespace zav {
-
-Parametros gParams;
-bool gFirstActivation = true;
-QString gComparativeKind;
-
-} // namespace zav

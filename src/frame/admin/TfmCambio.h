@@ -1,0 +1,58 @@
+#pragma once
+// "Mantenimiento Tasa de Cambio": one exchange rate per day of the working
+// year (TBLTASAS), picked on a calendar. Every day visited keeps its row.
+#include "frame/forms/TfmOLM.h"
+
+#include <QDate>
+#include <memory>
+
+class QCalendarWidget;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace zav::data {
+class DataSource;
+class Table;
+} // namespace zav::data
+
+namespace zav::ui {
+class DBNavigator;
+class DBNumEdit;
+} // namespace zav::ui
+
+namespace zav {
+
+class TfmCambio : public TfmOLM
+{
+    Q_OBJECT
+public:
+    explicit TfmCambio(QWidget* owner = nullptr);
+    ~TfmCambio() override;
+
+    // Opens the table and shows the first day of the working period; false
+    // when the table would not open.
+    bool Create();
+    void CalTasasDateChange();
+    void spbPrintClick();
+
+    data::Table* TaCambio() const { return m_table.get(); }
+    QCalendarWidget* CalTasas = nullptr;
+    QLabel* lblFecha = nullptr;
+    ui::DBNumEdit* edtCambio = nullptr;
+    ui::DBNavigator* DBNavigator1 = nullptr;
+    QToolButton* spbPrint = nullptr;
+    QPushButton* btnCerrar = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void postPending();
+
+    std::unique_ptr<data::Table> m_table;
+    data::DataSource* m_source = nullptr;
+    bool m_changing = false;
+};
+
+} // namespace zav

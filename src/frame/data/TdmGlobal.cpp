@@ -1,0 +1,147 @@
+#include "frame/data/TdmGlobal.h"
+
+#include "frame/core/Parametros.h"
+#include "frame/data/AdsAlias.h"
+#include "frame/data/TableCreation.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Expression.h"
+#include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/os/SystemLocale.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace zav {
+
+TdmGlobal* dmGlobal = nullptr;
+
+namespace {
+
+std::unique_ptr<data::Table> makeTable(data::Connection* connection, const QString& name, const QString& tableName,
+                                       const QString& indexName = {})
+{
+    auto table = std::make_unique<data::Table>(connection);
+    table->setName(name);
+    table->setTableName(tableName);
+    table->setIndexName(indexName);
+    return table;
+}
+
+} // namespace
+
+TdmGlobal::TdmGlobal(QObject* parent)
+    : QObject(parent), m_adsGlobal(std::make_unique<data::Connection>()),
+      m_adsLocal(std::make_unique<data::Connection>())
+{
+    setObjectName(QStringLiteral("dmGlobal"));
+    dmGlobal = this;
+
+    InstallAdsAliasResolver();
+    m_adsGlobal->setAliasName(QStringLiteral("ZavrinoGlobal"));
+    m_adsLocal->setAliasName(QStringLiteral("ZavrinoTablas"));
+
+    data::Connection* global = m_adsGlobal.get();
+    m_tblRelacion =
+        makeTable(global, QStringLiteral("tblRelacion"), QStringLiteral("ZavRefer.dbf"), QStringLiteral("TPADRE"));
+    m_tblUsers =
+        makeTable(global, QStringLiteral("TblUsers"), QStringLiteral("ZAVUSERS.DBF"), QStringLiteral("USUARIO"));
+    m_tblEmpresa = makeTable(global, QStringLiteral("tblEmpresa"), QStringLiteral("zavempre.DBF"));
+    m_tblAnnos =
+        makeTable(global, QStringLiteral("TblAnnos"), QStringLiteral("ZavEjerc.dbf"), QStringLiteral("CODI_EMPRE"));
+    m_tblEstructura =
+        makeTable(global, QStringLiteral("TblEstructura"), QStringLiteral("ZAVSTRUC.DBF"), QStringLiteral("MAESTRO"));
+    m_tblIndices =
+        makeTable(global, QStringLiteral("TblIndices"), QStringLiteral("ZAVFILES.DBF"), QStringLiteral("MAESTRO"));
+    m_logRecalculo = makeTable(m_adsLocal.get(), QStringLiteral("LogRecalculo"), QStringLiteral("Log_recalculo.dbf"));
+
+    m_dsZavUsers = new data::DataSource(m_tblUsers.get(), this);
+    m_dsZavUsers->setObjectName(QStringLiteral("dsZavUsers"));
+    m_dsEmpresa = new data::DataSource(m_tblEmpresa.get(), this);
+    m_dsEmpresa->setObjectName(QStringLiteral("dsEmpresa"));
+    // The years shown are always those of the company row the user is on.
+    m_tblAnnos->setMasterSource(m_dsEmpresa);
+    m_tblAnnos->setMasterFields(QStringLiteral("CODI_EMPRE"));
+
+    SetDictionaryTables(m_tblEstructura.get(), m_tblIndices.get());
+
+    dmGlobalCreate();
+    connectLocalIfAliased();
+}
+
+TdmGlobal::~TdmGlobal()
+{
+    SetDictionaryTables(nullptr, nullptr);
+    // The data sources go before the tables they relay (QObject children
+    // would otherwise outlive the members).
+    delete m_dsZavUsers;
+    delete m_dsEmpresa;
+    m_dsZavUsers = nullptr;
+    m_dsEmpresa = nullptr;
+    if (dmGlobal == this)
+        dmGlobal = nullptr;
+}
+
+QString TdmGlobal::EngineDateFormatFor(const QString& shortDatePattern, QChar dateSeparator)
+{
+    // Cut at the first two separators: a missing separator leaves the text
+    // before it empty and the rest of the pattern in the later parts.
+    QString rest = shortDatePattern;
+    QString parts[3];
+    for (int i = 0; i < 2; ++i) {
+        const qsizetype at = dateSeparator.isNull() ? -1 : rest.indexOf(dateSeparator);
+        parts[i] = at < 0 ? QString() : rest.left(at);
+        rest = at < 0 ? rest : rest.mid(at + 1);
+    }
+    parts[2] = rest;
+
+    int year = -1;
+    for (int i = 0; i < 3 && year < 0; ++i) {
+        if (!parts[i].isEmpty() && parts[i].at(0).toUpper() == QLatin1Char('Y'))
+            year = i;
+    }
+    if (year < 0)
+        return parts[2].toUpper();
+    for (int i = 0; i < 3; ++i)
+        parts[i] = i == year ? QStringLiteral("CCYY") : parts[i].toUpper();
+    const QString sep = dateSeparator.isNull() ? QString() : QString(dateSeparator);
+    return parts[0] + sep + parts[1] + sep + parts[2];
+}
+
+void TdmGlobal::dmGlobalCreate()
+{
+    const os::LocaleSettings locale = os::SystemLocale::current();
+    gParams.DecimalSeparator = locale.decimalSeparator;
+    gParams.ThousandSeparator = locale.thousandSeparator;
+
+    try {
+        data::setEngineDateFormat(EngineDateFormatFor(locale.shortDatePattern, locale.dateSeparator));
+    } catch (const data::DataError& e) {
+        Dialogs::multiButton(QStringLiteral("Error"),
+                             QStringLiteral("Formato de Fecha errado\rVerifique su configuración de Windows\r") +
+                                 e.message(),
+                             MsgIcon::Error, {QStringLiteral("Aceptar")});
+        m_quitRequested = true;
+        // Queued: the module is created before the event loop runs, and a
+        // quit asked for outside the loop would be forgotten.
+        if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+}
+
+void TdmGlobal::connectLocalIfAliased()
+{
+    // On the first start the alias file names no company-year folder yet, and
+    // a folder named by an old session may be gone: the connection then
+    // waits, unconnected, for the session start to point it somewhere.
+    if (!data::Connection::resolveAlias(m_adsLocal->aliasName()))
+        return;
+    try {
+        m_adsLocal->connect();
+    } catch (const data::DataError&) {
+    }
+}
+
+} // namespace zav

@@ -1,0 +1,44 @@
+#include "frame/forms/ControlUtils.h"
+
+#include "platform/dialogs/Dialogs.h"
+
+#include <QLineEdit>
+
+namespace zav {
+
+bool CheckRangeEdits(const QLineEdit& from, const QLineEdit& to, const QString& what, bool& ranged)
+{
+    const bool hasFrom = !from.text().trimmed().isEmpty();
+    const bool hasTo = !to.text().trimmed().isEmpty();
+    if (hasFrom == hasTo) {
+        ranged = hasFrom;
+        return true;
+    }
+    Dialogs::error(QStringLiteral("Debe Seleccionar ") + what +
+                   (hasFrom ? QStringLiteral(" Final") : QStringLiteral(" Inicial")));
+    return false;
+}
+
+void KeepUpperCase(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int pos = edit->cursorPosition();
+            edit->setText(upper);
+            edit->setCursorPosition(pos);
+        }
+    });
+}
+
+QLineEdit* NewPasswordEdit(const char* objectName)
+{
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setMaxLength(10);
+    KeepUpperCase(edit);
+    return edit;
+}
+
+} // namespace zav

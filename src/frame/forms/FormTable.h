@@ -1,0 +1,44 @@
+#pragma once
+// The table component of the base forms, public to their descendants in
+// every subsystem: an ordinary table whose row writes can be wrapped by the
+// form (the document forms run a line's postings and its write as one unit
+// of work) and whose duplicate-key refusal by the
+// unique index becomes the form's own "Registro ya existe".
+#include "platform/data/Table.h"
+
+#include <functional>
+
+namespace zav {
+
+class FormTable : public data::Table
+{
+public:
+    using Write = std::function<void()>;
+    // Runs write (the row's own insert, update or delete) and whatever must
+    // go with it; unset: write alone.
+    using Around = std::function<void(const Write& write)>;
+
+    explicit FormTable(data::Connection* connection = nullptr) : data::Table(connection) {}
+
+    Around aroundWrite;
+    Around aroundDelete;
+    // Called inside the wrapped insert, just before the row is written: may
+    // change the values stored (a document number taken in the same unit of
+    // work as the header's insert). The dataset's buffer keeps what was
+    // typed, so a rolled-back insert can be posted again as it was.
+    std::function<void(QVariantList& values)> prepareInsert;
+
+    // The row being edited or inserted, or the row a delete is removing:
+    // readable through the fields while the wrapped write runs.
+    static bool isDuplicateKey(const data::DataError& error);
+
+protected:
+    qint64 insertRow(const QVariantList& values) override;
+    void updateRow(const Record& record, const QVariantList& values, const QList<bool>& changed) override;
+    void deleteRow(const Record& record) override;
+
+private:
+    void run(const Around& around, const Write& write);
+};
+
+} // namespace zav

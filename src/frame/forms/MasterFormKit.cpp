@@ -1,0 +1,82 @@
+#include "frame/forms/MasterFormKit.h"
+
+#include "frame/forms/ShowMultiButtonDialog.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/Field.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/DBEdit.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QKeyEvent>
+
+namespace zav::MasterFormKit {
+
+namespace {
+
+class F4Filter : public QObject
+{
+public:
+    F4Filter(QObject* parent, std::function<void()> search) : QObject(parent), m_search(std::move(search)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4) {
+            m_search();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_search;
+};
+
+} // namespace
+
+ui::DBEdit* AddEdit(QFormLayout* layout, const QString& label, data::DataSource* source, const QString& field,
+                    const QString& objectName)
+{
+    auto* edit = new ui::DBEdit;
+    edit->setObjectName(objectName);
+    edit->setDataSource(source);
+    edit->setDataField(field);
+    layout->addRow(label, edit);
+    return edit;
+}
+
+void OnF4(QWidget* widget, const std::function<void()>& search)
+{
+    widget->installEventFilter(new F4Filter(widget, search));
+}
+
+bool PickInto(data::Dataset& lookup, const QStringList& fields, const QStringList& titles, const QString& caption,
+              data::Dataset& target, const QString& targetField, const QString& resultField)
+{
+    if (SearchDialog().SearchTable(nullptr, &lookup, fields, titles, caption) != TfmSrchDlg::mrOk || lookup.isEmpty())
+        return false;
+    const QString chosen = lookup.fieldByName(resultField)->asString();
+    if (!target.isEditing())
+        target.edit();
+    target.fieldByName(targetField)->setAsString(chosen);
+    return true;
+}
+
+ui::GridColumn Column(const QString& field, const QString& title, bool readOnly)
+{
+    ui::GridColumn column;
+    column.fieldName = field;
+    column.title = title;
+    column.readOnly = readOnly;
+    return column;
+}
+
+int AskListingOrder(const QString& first, const QString& second)
+{
+    return ShowMultiButtonDialog(QStringLiteral("Confirmación"), QStringLiteral("Reporte ordenado por"),
+                                 MsgIcon::Question, {first, second});
+}
+
+} // namespace zav::MasterFormKit

@@ -1,0 +1,812 @@
+#include "frame/forms/TfmMaestroSimple.h"
+
+#include "frame/core/GlobalConstants.h"
+#include "frame/core/Parametros.h"
+#include "frame/core/SilentAbort.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/FormTable.h"
+#include "frame/posting/RecordLocking.h"
+#include "frame/posting/RoundFloatFields.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/GridSort.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zav {
+
+// ---------------------------------------------------------------------------
+// FormTable
+
+bool FormTable::isDuplicateKey(const data::DataError& error)
+{
+    return dynamic_cast<const data::DuplicateKeyError*>(&error) != nullptr;
+}
+
+void FormTable::run(const Around& around, const Write& write)
+{
+    try {
+        if (around)
+            around(write);
+        else
+            write();
+    } catch (const data::OperationAborted&) {
+        throw;
+    } catch (const data::DataError& e) {
+        // The unique index is the last word on keys: another user may have
+        // stored the same key between our check and this write. Told after
+        // the unit of work has rolled back, so no dialog waits inside it.
+        if (!isDuplicateKey(e))
+            throw;
+        Dialogs::error(QStringLiteral("Registro ya existe"));
+        throw data::OperationAborted();
+    }
+}
+
+qint64 FormTable::insertRow(const QVariantList& values)
+{
+    qint64 recNo = 0;
+    run(aroundWrite, [&] {
+        if (!prepareInsert) {
+            recNo = data::Table::insertRow(values);
+            return;
+        }
+        QVariantList prepared = values;
+        prepareInsert(prepared);
+        recNo = data::Table::insertRow(prepared);
+    });
+    return recNo;
+}
+
+void FormTable::updateRow(const Record& record, const QVariantList& values, const QList<bool>& changed)
+{
+    run(aroundWrite, [&] { data::Table::updateRow(record, values, changed); });
+}
+
+void FormTable::deleteRow(const Record& record)
+{
+    run(aroundDelete, [&] { data::Table::deleteRow(record); });
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const QString kNotAuthorizedInsert = QStringLiteral("Usuario No autorizado para Ingresar registro");
+const QString kNotAuthorizedDelete = QStringLiteral("Usuario No autorizado para retirar registro");
+const QString kNotAuthorizedModify = QStringLiteral("Usuario No autorizado para Modificar registro");
+
+// Dataset events run inside the engine's operations, whose callers know the
+// engine's silent abort only: the frame's own silent abort (a table that
+// would not open, already told) is turned into it.
+template <class F> auto guarded(F f)
+{
+    return [f](auto&... args) {
+        try {
+            f(args...);
+        } catch (const SilentAbort&) {
+            throw data::OperationAborted();
+        }
+    };
+}
+
+QString stateText(data::DatasetState state)
+{
+    switch (state) {
+    case data::DatasetState::Inactive:
+        return QStringLiteral("   Inactiva   ");
+    case data::DatasetState::Browse:
+        return QStringLiteral("   Consulta   ");
+    case data::DatasetState::Edit:
+        return QStringLiteral("   Editando   ");
+    case data::DatasetState::Insert:
+        return QStringLiteral("  Insertando  ");
+    case data::DatasetState::CalcFields:
+        return QStringLiteral("  Calculando  ");
+    }
+    return {};
+}
+
+// The table's code in the reference table: its name without the "TBL" prefix
+// and the extension, in capitals ("TBLKONCB.DBF" -> "KONCB").
+QString tableCode(const QString& tableName)
+{
+    QString name = tableName.trimmed();
+    if (name.endsWith(QStringLiteral(".DBF"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name.mid(3).toUpper();
+}
+
+// Names of a ";"-closed list; a last name without its ";" is not read.
+QStringList closedNames(const QString& text)
+{
+    QStringList parts = text.split(QLatin1Char(';'));
+    parts.removeLast();
+    QStringList names;
+    for (const QString& p : parts)
+        if (!p.trimmed().isEmpty())
+            names << p.trimmed();
+    return names;
+}
+
+QStringList listedNames(const QString& text)
+{
+    QStringList names;
+    for (const QString& p : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!p.trimmed().isEmpty())
+            names << p.trimmed();
+    return names;
+}
+
+QVariant keyArgument(const QVariantList& values)
+{
+    return values.size() == 1 ? values.first() : QVariant(values);
+}
+
+data::Connection* localConnection()
+{
+    return dmGlobal ? dmGlobal->AdsLocal() : nullptr;
+}
+
+} // namespace
+
+TfmMaestroSimple::TfmMaestroSimple(QWidget* owner) : TfmOLM(owner)
+{
+    setObjectName(QStringLiteral("fmMaestroSimple"));
+    setWindowTitle(QStringLiteral("fmMaestroSimple"));
+    m_tblMaestro = std::make_unique<FormTable>(localConnection());
+    m_tblValida = std::make_unique<data::Table>(localConnection());
+    m_tblHijo = std::make_unique<data::Table>(localConnection());
+    m_tblBorrados = std::make_unique<data::Table>(localConnection());
+    tblMaestro = m_tblMaestro.get();
+    tblValida = m_tblValida.get();
+    tblHijo = m_tblHijo.get();
+    tblBorrados = m_tblBorrados.get();
+    tblMaestro->setName(QStringLiteral("tblMaestro"));
+    tblValida->setName(QStringLiteral("tblValida"));
+    tblHijo->setName(QStringLiteral("tblHijo"));
+    tblBorrados->setName(QStringLiteral("tblBorrados"));
+    dtsMaestro = new data::DataSource(tblMaestro, this);
+    dtsMaestro->setObjectName(QStringLiteral("dtsMaestro"));
+    dtsMaestro->setAutoEdit(false);
+    buildComponents();
+
+    tblMaestro->afterOpen = guarded([this](data::Dataset& d) { tblMaestroAfterOpen(d); });
+    tblMaestro->beforeInsert = guarded([this](data::Dataset& d) { tblMaestroBeforeInsert(d); });
+    tblMaestro->onNewRecord = guarded([this](data::Dataset& d) { tblMaestroNewRecord(d); });
+    tblMaestro->beforeEdit = guarded([this](data::Dataset& d) { tblMaestroBeforeEdit(d); });
+    tblMaestro->beforePost = guarded([this](data::Dataset& d) { tblMaestroBeforePost(d); });
+    tblMaestro->afterPost = guarded([this](data::Dataset& d) { tblMaestroAfterPost(d); });
+    tblMaestro->afterCancel = guarded([this](data::Dataset& d) { tblMaestroAfterCancel(d); });
+    tblMaestro->beforeDelete = guarded([this](data::Dataset& d) { tblMaestroBeforeDelete(d); });
+    connect(dtsMaestro, &data::DataSource::stateChanged, this, [this] { dtsMaestroDataChange(); });
+    connect(dtsMaestro, &data::DataSource::dataChanged, this, [this] { dtsMaestroDataChange(); });
+}
+
+TfmMaestroSimple::~TfmMaestroSimple()
+{
+    // Widgets first, then the data sources they show, then the tables: each
+    // would otherwise outlive what it points at. The form stops listening
+    // before its panels go.
+    disconnect(dtsMaestro, nullptr, this, nullptr);
+    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(children);
+    delete dtsMaestro;
+    dtsMaestro = nullptr;
+}
+
+void TfmMaestroSimple::buildComponents()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    DBNavigator1 = new ui::DBNavigator(ToolBar1);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setDataSource(dtsMaestro);
+    DBNavigator1->setConfirmDelete(false);
+    ToolBar1->addWidget(DBNavigator1);
+    auto makeButton = [this](const QString& name, const QString& hint) {
+        auto* b = new QToolButton(ToolBar1);
+        b->setObjectName(name);
+        b->setText(hint);
+        b->setToolTip(hint);
+        b->setStatusTip(hint);
+        ToolBar1->addWidget(b);
+        return b;
+    };
+    tbtBuscar = makeButton(QStringLiteral("tbtBuscar"), QStringLiteral("Buscar Registro"));
+    tbtImprimir = makeButton(QStringLiteral("tbtImprimir"), QStringLiteral("Imprimir"));
+    tbtSalir = makeButton(QStringLiteral("tbtSalir"), QStringLiteral("Cerrar"));
+    connect(tbtBuscar, &QToolButton::clicked, this, [this] { runCommand([this] { tbtBuscarClick(); }); });
+    connect(tbtImprimir, &QToolButton::clicked, this, [this] { runCommand([this] { tbtImprimirClick(); }); });
+    connect(tbtSalir, &QToolButton::clicked, this, [this] { tbtSalirClick(); });
+    layout->addWidget(ToolBar1);
+
+    pgcControl = new QTabWidget(this);
+    pgcControl->setObjectName(QStringLiteral("pgcControl"));
+    tbsDatos = new QWidget;
+    tbsDatos->setObjectName(QStringLiteral("tbsDatos"));
+    tbsGrid = new QWidget;
+    tbsGrid->setObjectName(QStringLiteral("tbsGrid"));
+    pgcControl->addTab(tbsDatos, QStringLiteral("Datos"));
+    pgcControl->addTab(tbsGrid, QStringLiteral("Tabla"));
+    layout->addWidget(pgcControl, 1);
+
+    auto* gridLayout = new QVBoxLayout(tbsGrid);
+    pnlBuscar = new QWidget(tbsGrid);
+    pnlBuscar->setObjectName(QStringLiteral("pnlBuscar"));
+    auto* searchLayout = new QHBoxLayout(pnlBuscar);
+    lblBusqueda = new QLabel(QStringLiteral("Búsqueda por:"), pnlBuscar);
+    lblBusqueda->setObjectName(QStringLiteral("lblBusqueda"));
+    lblBuscar = new QLabel(QStringLiteral("Buscar:"), pnlBuscar);
+    lblBuscar->setObjectName(QStringLiteral("lblBuscar"));
+    EdtBuscar = new QLineEdit(pnlBuscar);
+    EdtBuscar->setObjectName(QStringLiteral("EdtBuscar"));
+    searchLayout->addWidget(lblBusqueda);
+    searchLayout->addWidget(lblBuscar);
+    searchLayout->addWidget(EdtBuscar, 1);
+    gridLayout->addWidget(pnlBuscar);
+    dbgMaestro = new ui::DBGrid(tbsGrid);
+    dbgMaestro->setObjectName(QStringLiteral("dbgMaestro"));
+    dbgMaestro->setReadOnly(true);
+    dbgMaestro->setDataSource(dtsMaestro);
+    gridLayout->addWidget(dbgMaestro, 1);
+    connect(dbgMaestro, &ui::DBGrid::titleClicked, this,
+            [this](int column) { runCommand([this, column] { dbgMaestroTitleClick(column); }); });
+    connect(EdtBuscar, &QLineEdit::textEdited, this,
+            [this](const QString& text) { runCommand([this, text] { EdtBuscarKeyPress(text); }); });
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    for (int i = 0; i < 2; ++i) {
+        m_statusPanels[i] = new QLabel(StatusBar);
+        m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    }
+    m_statusPanels[0]->setFixedWidth(74);
+    m_statusPanels[0]->setAlignment(Qt::AlignCenter);
+    StatusBar->addWidget(m_statusPanels[0]);
+    StatusBar->addWidget(m_statusPanels[1], 1);
+    layout->addWidget(StatusBar);
+
+    PppMn = new QMenu(this);
+    PppMn->setObjectName(QStringLiteral("PppMn"));
+    mniPrimero = addMenuItem(QStringLiteral("mniPrimero"), QStringLiteral("Primer Registro"),
+                             QKeySequence(Qt::CTRL | Qt::Key_P), [this] { tblMaestro->first(); });
+    mniAnterior = addMenuItem(QStringLiteral("mniAnterior"), QStringLiteral("Registro Anterior"),
+                              QKeySequence(Qt::CTRL | Qt::Key_A), [this] { tblMaestro->prior(); });
+    mniSiguiente = addMenuItem(QStringLiteral("mniSiguiente"), QStringLiteral("Siguiente Registro"),
+                               QKeySequence(Qt::CTRL | Qt::Key_S), [this] { tblMaestro->next(); });
+    mniUltimo = addMenuItem(QStringLiteral("mniUltimo"), QStringLiteral("Ultimo Registro"),
+                            QKeySequence(Qt::CTRL | Qt::Key_U), [this] { tblMaestro->last(); });
+    PppMn->addSeparator();
+    mniAdicionar = addMenuItem(QStringLiteral("mniAdicionar"), QStringLiteral("Adicionar Registro"),
+                               QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { tblMaestro->insert(); });
+    mniBorrar = addMenuItem(QStringLiteral("mniBorrar"), QStringLiteral("Borrar Registro"),
+                            QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { tblMaestro->deleteRecord(); });
+    mniModificar = addMenuItem(QStringLiteral("mniModificar"), QStringLiteral("Modificar Registro"),
+                               QKeySequence(Qt::CTRL | Qt::Key_M), [this] { mniModificarClick(); });
+    mniGrabar = addMenuItem(QStringLiteral("mniGrabar"), QStringLiteral("Grabar Registro"),
+                            QKeySequence(Qt::CTRL | Qt::Key_G), [this] { tblMaestro->post(); });
+    mniDeshacer = addMenuItem(QStringLiteral("mniDeshacer"), QStringLiteral("Deshacer"),
+                              QKeySequence(Qt::CTRL | Qt::Key_C), [this] { tblMaestro->cancel(); });
+    PppMn->addSeparator();
+    mniRefrescar = addMenuItem(QStringLiteral("mniRefrescar"), QStringLiteral("Refrescar"),
+                               QKeySequence(Qt::CTRL | Qt::Key_R), [this] { tblMaestro->refresh(); });
+    mniBuscar = addMenuItem(QStringLiteral("mniBuscar"), QStringLiteral("Buscar Registro"),
+                            QKeySequence(Qt::CTRL | Qt::Key_B), [this] { tbtBuscarClick(); });
+    mniImprimir = addMenuItem(QStringLiteral("mniImprimir"), QStringLiteral("Imprimir"),
+                              QKeySequence(Qt::CTRL | Qt::Key_I), [this] { tbtImprimirClick(); });
+    mniTerminar = addMenuItem(QStringLiteral("mniTerminar"), QStringLiteral("Terminar"),
+                              QKeySequence(Qt::CTRL | Qt::Key_T), [this] { tbtSalirClick(); });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PppMn->popup(mapToGlobal(at)); });
+}
+
+QAction* TfmMaestroSimple::addMenuItem(const QString& name, const QString& caption, const QKeySequence& shortcut,
+                                       const std::function<void()>& handler)
+{
+    auto* action = PppMn->addAction(caption);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action); // the shortcut works while the menu is closed
+    connect(action, &QAction::triggered, this, [this, handler] { runCommand(handler); });
+    return action;
+}
+
+bool TfmMaestroSimple::Create()
+{
+    try {
+        FormCreate();
+        return true;
+    } catch (const SilentAbort&) {
+    } catch (const data::OperationAborted&) {
+    } catch (const data::DataError& e) {
+        Dialogs::error(e.message());
+    }
+    return false;
+}
+
+void TfmMaestroSimple::runCommand(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const SilentAbort&) {
+    } catch (const data::OperationAborted&) {
+    } catch (const data::DataError& e) {
+        Dialogs::error(e.message());
+    }
+}
+
+bool TfmMaestroSimple::isPrivilegedUser()
+{
+    return gParams.UserName.trimmed().compare(QStringLiteral("OVERSEE"), Qt::CaseInsensitive) == 0;
+}
+
+bool TfmMaestroSimple::canInsert() const
+{
+    return isPrivilegedUser() || (!FAccessLevel.isNull() && gInsertAccessLevels.contains(FAccessLevel));
+}
+
+bool TfmMaestroSimple::canModify() const
+{
+    return isPrivilegedUser() || (!FAccessLevel.isNull() && gModifyAccessLevels.contains(FAccessLevel));
+}
+
+bool TfmMaestroSimple::canDelete() const
+{
+    return isPrivilegedUser() || (!FAccessLevel.isNull() && gDeleteAccessLevels.contains(FAccessLevel));
+}
+
+QString TfmMaestroSimple::statusText(int panel) const
+{
+    return panel >= 0 && panel < 2 ? m_statusPanels[panel]->text() : QString();
+}
+
+QList<data::Field*> TfmMaestroSimple::keyFields(data::Dataset& dataset)
+{
+    QList<data::Field*> keys;
+    const int count = std::min(dataset.tag(), dataset.fieldCount());
+    for (int i = 0; i < count; ++i)
+        keys << dataset.field(i);
+    return keys;
+}
+
+void TfmMaestroSimple::setKeyFieldsReadOnly(data::Table& table, bool readOnly)
+{
+    for (data::Field* f : keyFields(table))
+        f->setReadOnly(readOnly);
+}
+
+void TfmMaestroSimple::hookLookupValidation(data::Dataset& dataset)
+{
+    for (data::Field* f : dataset.fields()) {
+        if (f->isCalculated() || f->onValidate)
+            continue;
+        f->onValidate = guarded([this](data::Field& field) {
+            if (field.lookupDataSet())
+                ValidarIntegridad(field);
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Creation and closing
+
+void TfmMaestroSimple::FormCreate()
+{
+    FKeyChanged = false;
+    tblMaestro->onEditError = RecordLockedHandler;
+    FAccessLevel = gParams.OptionLevel;
+    OpenTableOrAbort(*tblMaestro);
+    for (data::Field* f : keyFields(*tblMaestro))
+        f->onChange = [this](data::Field& field) { LlaveChange(field); };
+    pgcControl->setCurrentWidget(tbsDatos);
+    dbgMaestroTitleClick(0);
+    dtsMaestroDataChange();
+}
+
+void TfmMaestroSimple::FormShow()
+{
+    // Centred over the area the window lives in (the MDI area's client).
+    QWidget* area = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+    if (area)
+        move((area->width() - width()) / 2, (area->height() - height()) / 2);
+}
+
+bool TfmMaestroSimple::FormClose()
+{
+    if (tblMaestro->isEditing()) {
+        Dialogs::error(QStringLiteral("Debe Salvar o cancelar las modificaciones antes de salir"));
+        return false;
+    }
+    return true;
+}
+
+void TfmMaestroSimple::closeEvent(QCloseEvent* event)
+{
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
+    TfmOLM::closeEvent(event);
+}
+
+bool TfmMaestroSimple::event(QEvent* event)
+{
+    // The hint of whatever the mouse is over goes to status panel 1.
+    if (event->type() == QEvent::StatusTip) {
+        m_statusPanels[1]->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    if (event->type() == QEvent::Show)
+        FormShow();
+    return TfmOLM::event(event);
+}
+
+void TfmMaestroSimple::tbtSalirClick()
+{
+    closeForm();
+}
+
+// ---------------------------------------------------------------------------
+// State and commands
+
+void TfmMaestroSimple::tblMaestroAfterOpen(data::Dataset& dataset)
+{
+    hookLookupValidation(dataset);
+}
+
+void TfmMaestroSimple::dtsMaestroDataChange()
+{
+    m_statusPanels[0]->setText(stateText(tblMaestro->state()));
+    UpdateControlStates();
+}
+
+void TfmMaestroSimple::UpdateControlStates()
+{
+    using ui::DBNavigator;
+    const bool browse = tblMaestro->active() && !tblMaestro->isEditing();
+    const bool editing = tblMaestro->isEditing();
+    const bool empty = !tblMaestro->active() || tblMaestro->isEmpty();
+
+    DBNavigator1->setButtonVisible(DBNavigator::Insert, canInsert());
+    DBNavigator1->setButtonVisible(DBNavigator::Delete, canDelete());
+    DBNavigator1->setButtonVisible(DBNavigator::Edit, canModify());
+    mniAdicionar->setVisible(canInsert());
+    mniBorrar->setVisible(canDelete());
+    mniModificar->setVisible(canModify());
+
+    mniPrimero->setEnabled(browse && !tblMaestro->bof() && !empty);
+    mniAnterior->setEnabled(browse && !tblMaestro->bof() && !empty);
+    mniSiguiente->setEnabled(browse && !tblMaestro->eof() && !empty);
+    mniUltimo->setEnabled(browse && !tblMaestro->eof() && !empty);
+    for (QAction* a : {mniAdicionar, mniModificar, mniRefrescar, mniBuscar})
+        a->setEnabled(browse);
+    tbtBuscar->setEnabled(browse);
+    tbtImprimir->setEnabled(browse);
+    mniBorrar->setEnabled(browse && !empty);
+    mniImprimir->setEnabled(browse && !empty);
+    mniGrabar->setEnabled(editing);
+    mniDeshacer->setEnabled(editing);
+}
+
+void TfmMaestroSimple::tbtBuscarClick()
+{
+    pgcControl->setCurrentWidget(tbsGrid);
+    EdtBuscar->setFocus();
+}
+
+QString TfmMaestroSimple::columnTitle(int column) const
+{
+    const ui::GridColumn c = dbgMaestro->column(column);
+    if (!c.title.isEmpty())
+        return c.title;
+    data::Field* f = dbgMaestro->columnField(column);
+    return f ? f->displayLabel() : c.fieldName;
+}
+
+void TfmMaestroSimple::dbgMaestroTitleClick(int column)
+{
+    auto showSearch = [this](bool visible) {
+        lblBusqueda->setVisible(visible);
+        lblBuscar->setVisible(visible);
+        EdtBuscar->setVisible(visible);
+    };
+    const QList<data::IndexDef> indexes = tblMaestro->indexDefs();
+    if (indexes.isEmpty() || dbgMaestro->columnCount() == 0) {
+        showSearch(false);
+        return;
+    }
+    const QString firstIndex = indexes.first().name;
+    ui::SortGridByColumn(*dbgMaestro, *tblMaestro, column);
+    if (tblMaestro->indexName().isEmpty()) {
+        showSearch(false);
+        return;
+    }
+    showSearch(true);
+    EdtBuscar->clear();
+    const int shown = tblMaestro->indexName().compare(firstIndex, Qt::CaseInsensitive) != 0 ? column : 0;
+    lblBusqueda->setText(QStringLiteral("Búsqueda por : ") + columnTitle(shown));
+    FSearchField = dbgMaestro->column(shown).fieldName;
+}
+
+void TfmMaestroSimple::EdtBuscarKeyPress(const QString& text)
+{
+    if (FSearchField.isEmpty() || text.isEmpty())
+        return;
+    tblMaestro->locate(FSearchField, text, data::LocatePartialKey);
+}
+
+// ---------------------------------------------------------------------------
+// Record life
+
+void TfmMaestroSimple::tblMaestroBeforeInsert(data::Dataset&)
+{
+    BeforeChangeHook();
+    if (!canInsert()) {
+        Dialogs::error(kNotAuthorizedInsert);
+        throw data::OperationAborted();
+    }
+    setKeyFieldsReadOnly(*tblMaestro, false);
+}
+
+void TfmMaestroSimple::tblMaestroNewRecord(data::Dataset&)
+{
+    pgcControl->setCurrentWidget(tbsDatos);
+}
+
+void TfmMaestroSimple::mniModificarClick()
+{
+    if (!canModify()) {
+        Dialogs::error(kNotAuthorizedModify);
+        return;
+    }
+    LockRecordWithRetry(*tblMaestro, 0);
+}
+
+void TfmMaestroSimple::tblMaestroBeforeEdit(data::Dataset&)
+{
+    // Whatever fails here (the reference check could not run: its message
+    // was shown and the key stays read-only) must not stop the edit itself.
+    try {
+        BeforeChangeHook();
+        EditarLlave(*tblMaestro);
+        if (pgcControl->currentWidget() != tbsGrid)
+            pgcControl->setCurrentWidget(tbsDatos);
+    } catch (const data::DataError& e) {
+        if (!dynamic_cast<const data::OperationAborted*>(&e))
+            Dialogs::error(e.message());
+    } catch (const SilentAbort&) {
+    }
+}
+
+void TfmMaestroSimple::tblMaestroBeforePost(data::Dataset& dataset)
+{
+    if (!ValidarRequeridos(dataset))
+        throw data::OperationAborted();
+    if ((dataset.state() == data::DatasetState::Insert || FKeyChanged) && !ValidarLlave(dataset))
+        throw data::OperationAborted();
+    RoundFloatFields(dataset);
+}
+
+void TfmMaestroSimple::tblMaestroAfterPost(data::Dataset&)
+{
+    FKeyChanged = false;
+}
+
+void TfmMaestroSimple::tblMaestroAfterCancel(data::Dataset&)
+{
+    FKeyChanged = false;
+}
+
+void TfmMaestroSimple::tblMaestroBeforeDelete(data::Dataset&)
+{
+    BeforeChangeHook();
+    if (!canDelete()) {
+        Dialogs::error(kNotAuthorizedDelete);
+        throw data::OperationAborted();
+    }
+    if (!CheckMasterReferences()) {
+        Dialogs::error(QStringLiteral("No puede borrar el registro porque es referenciado en otra tabla"));
+        throw data::OperationAborted();
+    }
+}
+
+void TfmMaestroSimple::LlaveChange(data::Field&)
+{
+    FKeyChanged = true;
+}
+
+// ---------------------------------------------------------------------------
+// Checks
+
+bool TfmMaestroSimple::ValidarRequeridos(data::Dataset& dataset)
+{
+    for (data::Field* f : dataset.fields()) {
+        if (f->constraintErrorMessage().trimmed() != QStringLiteral("R") || !f->isNull())
+            continue;
+        Dialogs::error(QStringLiteral("El Campo \"%1\" debe tener un valor").arg(f->displayLabel().toUpper()));
+        return false;
+    }
+    return true;
+}
+
+bool TfmMaestroSimple::ValidarLlave(data::Dataset& dataset)
+{
+    const QList<data::Field*> keys = keyFields(dataset);
+    auto* table = dynamic_cast<data::Table*>(&dataset);
+    if (keys.isEmpty() || !table)
+        return true;
+    QStringList names;
+    QVariantList values;
+    for (data::Field* f : keys) {
+        names << f->fieldName();
+        values << f->value();
+    }
+    tblValida->close();
+    tblValida->setConnection(table->connection());
+    tblValida->setTableName(table->tableName());
+    tblValida->setIndexName({});
+    OpenTableOrAbort(*tblValida);
+    bool found = tblValida->locate(names.join(QLatin1Char(';')), keyArgument(values));
+    // A row edited back to its own key is not a second row with that key.
+    if (found && dataset.state() == data::DatasetState::Edit && tblValida->recNo() == dataset.recNo())
+        found = false;
+    tblValida->close();
+    if (found) {
+        Dialogs::error(QStringLiteral("Registro ya existe"));
+        return false;
+    }
+    return true;
+}
+
+bool TfmMaestroSimple::EditarLlave(data::Table& table)
+{
+    if (table.tag() == 0)
+        return true;
+    data::Table* relations = dmGlobal ? dmGlobal->tblRelacion() : nullptr;
+    if (!relations) {
+        setKeyFieldsReadOnly(table, false);
+        return true;
+    }
+    // Read-only until the check has run: a check that fails half-way (a
+    // child table that will not open) must not leave a referenced key open.
+    setKeyFieldsReadOnly(table, true);
+    relations->setFilter(QStringLiteral("TPADRE = :code"), {{QStringLiteral("code"), tableCode(table.tableName())}});
+    relations->setFiltered(true);
+    if (!relations->active())
+        OpenTableOrAbort(*relations);
+    relations->refresh();
+    relations->first();
+    if (relations->isEmpty()) {
+        setKeyFieldsReadOnly(table, false);
+        return true;
+    }
+    const QStringList masterNames = closedNames(relations->fieldByName(QStringLiteral("CPADRE"))->asString());
+    QVariantList values;
+    for (const QString& n : masterNames)
+        values << table.fieldByName(n)->value();
+    const QString prefix = gParams.TablePrefix.isEmpty() ? QStringLiteral("TBL") : gParams.TablePrefix;
+    for (; !relations->eof(); relations->next()) {
+        const QString child = relations->fieldByName(QStringLiteral("THIJO"))->asString().trimmed();
+        const QStringList childFields = listedNames(relations->fieldByName(QStringLiteral("CHIJO"))->asString());
+        tblHijo->close();
+        tblHijo->setConnection(table.connection());
+        tblHijo->setTableName(prefix + child);
+        tblHijo->setIndexName({});
+        OpenTableOrAbort(*tblHijo);
+        const bool referenced = tblHijo->locate(childFields.join(QLatin1Char(';')), keyArgument(values));
+        tblHijo->close();
+        if (referenced)
+            return false;
+    }
+    setKeyFieldsReadOnly(table, false);
+    return true;
+}
+
+bool TfmMaestroSimple::CheckMasterReferences()
+{
+    return EditarLlave(*tblMaestro);
+}
+
+void TfmMaestroSimple::ValidarIntegridad(data::Field& sender)
+{
+    const QVariant value = sender.value();
+    if (value.isNull() || value.toString().trimmed().isEmpty())
+        return;
+    data::Dataset* lookup = sender.lookupDataSet();
+    if (!lookup)
+        return;
+    if (!lookup->active())
+        OpenTableOrAbort(*lookup);
+    lookup->refresh(); // rows other users added count
+    if (!lookup->locate(sender.lookupKeyFields(), value)) {
+        Dialogs::showMessage(sender.displayLabel() + QStringLiteral(" No Existe"));
+        throw data::OperationAborted();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Deleted rows
+
+void TfmMaestroSimple::StampDeletedRecord(const QString& tableName, const QString& userField, const QString& dateField,
+                                          qint64& bookmark)
+{
+    try {
+        tblBorrados->close();
+        tblBorrados->setShowDeleted(true);
+        tblBorrados->setTableName(tableName);
+        tblBorrados->open();
+        if (tblBorrados->gotoBookmark(bookmark)) {
+            tblBorrados->edit();
+            if (!userField.isEmpty())
+                tblBorrados->fieldByName(userField)->setAsString(gParams.UserName);
+            if (!dateField.isEmpty())
+                tblBorrados->fieldByName(dateField)->setAsDate(QDate::currentDate());
+            tblBorrados->post();
+        }
+    } catch (const data::DataError&) {
+        if (tblBorrados->isEditing())
+            tblBorrados->cancel();
+    } catch (const SilentAbort&) {
+    }
+    bookmark = 0;
+    tblBorrados->close();
+    tblBorrados->setShowDeleted(false);
+}
+
+void TfmMaestroSimple::AnnulVoucherHeader(const QString& source, const QString& prefix, const QString& number,
+                                          data::Table& table)
+{
+    table.close();
+    table.setShowDeleted(true);
+    table.setTableName(QStringLiteral("TBLKONDC"));
+    try {
+        table.open();
+        if (table.locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), QVariantList{source, prefix, number})) {
+            table.edit();
+            for (const char* name : {"SUDBDCT", "SUCRDCT", "OTDBDCT", "OTCRDCT"})
+                table.fieldByName(QString::fromLatin1(name))->setAsFloat(0);
+            table.fieldByName(QStringLiteral("USERDCT"))->setAsString(gParams.UserName);
+            table.fieldByName(QStringLiteral("DESCDCT"))->setAsString(QStringLiteral("DOCUMENTO ANULADO"));
+            table.post();
+            if (table.isDeleted())
+                table.recall();
+        }
+    } catch (...) {
+        if (table.active() && table.isEditing())
+            table.cancel();
+        table.close();
+        table.setShowDeleted(false);
+        throw;
+    }
+    table.close();
+    table.setShowDeleted(false);
+    table.open();
+}
+
+} // namespace zav

@@ -1,0 +1,1279 @@
+#include "frame/forms/TfmNota.h"
+
+#include "frame/core/HourglassCursor.h"
+#include "frame/core/Parametros.h"
+#include "frame/core/SilentAbort.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/FormTable.h"
+#include "frame/forms/TfmDocumentos.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/posting/BalanceHelpers.h"
+#include "frame/posting/DocumentNumbering.h"
+#include "frame/posting/DocumentReference.h"
+#include "frame/posting/HistoryPosting.h"
+#include "frame/posting/HistoryPosting_p.h"
+#include "frame/posting/RecordLocking.h"
+#include "frame/posting/RoundFloatFields.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/report/DisplayFormat.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DBNumEdit.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QTime>
+#include <QToolBar>
+#include <QToolButton>
+#include <cmath>
+
+namespace zav {
+
+namespace {
+
+const QString kInventoryAccount = QStringLiteral("No Puede Afectar una Cuenta de Inventarios");
+const QString kWrongDate = QStringLiteral("Fecha Incorrecta\rDebe Digitar una Fecha Dentro del Periodo Actual ");
+
+// The amount in currency format with two decimals, whatever the company's
+// value decimals.
+QString currencyText(double value)
+{
+    return report::DisplayFormat::formatFloat(value, QStringLiteral("$###,##0.00"));
+}
+
+int sessionMonthNumber()
+{
+    return gParams.Month.toInt();
+}
+
+// Runs a change of a row already read (edit, change, round, post) inside
+// the caller's unit of work: a row another user holds reaches the runner as
+// its lock error (no prompt, no waiting inside the transaction); any other
+// failure is shown with failureText and raised silently.
+template <typename Change> void editInUnit(data::Table& table, const QString& failureText, Change change)
+{
+    SilentEditErrors silent(table);
+    posting::editRow(table, failureText, true, change);
+}
+
+} // namespace
+
+struct TfmNota::Components
+{
+    std::unique_ptr<data::Table> fuente, consecutivo, cuenta, ccosto, analisis, tercero, histCta, histTer, histAnalis,
+        histCCosto, cliente, histCli, proveedor, histProv, docCli, cheqCli, docPrv;
+};
+
+TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner), m_components(std::make_unique<Components>())
+{
+    setObjectName(QStringLiteral("fmNota"));
+    data::Connection* local = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
+    auto make = [local](std::unique_ptr<data::Table>& holder, data::Table*& member, const char* name, const char* table,
+                        const char* index) {
+        holder = std::make_unique<data::Table>(local);
+        member = holder.get();
+        member->setName(QString::fromLatin1(name));
+        member->setTableName(QString::fromLatin1(table));
+        if (index)
+            member->setIndexName(QString::fromLatin1(index));
+    };
+    Components& c = *m_components;
+    make(c.fuente, tblFuente, "tblFuente", "TBLPARFT", "CDGOFTE");
+    make(c.consecutivo, tblConsecutivo, "tblConsecutivo", "TBLFTEHI", "FTEMES");
+    make(c.cuenta, tblCuenta, "tblCuenta", "TBLKONCB", "CDGOCTA");
+    make(c.ccosto, tblCCosto, "tblCCosto", "TBLCTOCB", "CDGOCCTO");
+    make(c.analisis, tblAnalisis, "tblAnalisis", "TBLANACB", "CDGOANA");
+    make(c.tercero, tblTercero, "tblTercero", "TBLKONTC", "NIT");
+    make(c.histCta, tblHistCta, "tblHistCta", "TBLKONHI", "CDGOCTA");
+    make(c.histTer, tblHistTer, "tblHistTer", "TBLKONTH", "CDGOCTA");
+    make(c.histAnalis, tblHistAnalis, "tblHistAnalis", "TBLANAHI", "CDGOCTA");
+    make(c.histCCosto, tblHistCCosto, "tblHistCCosto", "TBLCTOHI", "CDGOCTA");
+    make(c.cliente, tblCliente, "tblCliente", "TBLCLICB", "CDGOCLI");
+    make(c.histCli, tblHistCli, "tblHistCli", "TBLCLIHI", "CDGOCTA");
+    make(c.proveedor, tblProveedor, "tblProveedor", "TBLPRVCB", "CDGOPRV");
+    make(c.histProv, tblHistProv, "tblHistProv", "TBLPRVHI", "CDGOCTA");
+    make(c.docCli, tblDocCli, "tblDocCli", "TBLCLIFC", "CDGOCLI");
+    make(c.cheqCli, tblCheqCli, "tblCheqCli", "TBLCLIRC", "CDGOCHQ");
+    make(c.docPrv, tblDocPrv, "tblDocPrv", "TBLPRVFC", "CDGOPRV");
+    tblCuenta->setFilter(QStringLiteral("TIPOCTA = 'D'"));
+    tblCuenta->setFiltered(true);
+
+    auto source = [this](data::Dataset* d, const char* name) {
+        auto* ds = new data::DataSource(d, this);
+        ds->setObjectName(QString::fromLatin1(name));
+        return ds;
+    };
+    dtsFuente = source(tblFuente, "dtsFuente");
+    dtsCuenta = source(tblCuenta, "dtsCuenta");
+    dtsCCosto = source(tblCCosto, "dtsCCosto");
+    dtsAnalisis = source(tblAnalisis, "dtsAnalisis");
+    dtsTercero = source(tblTercero, "dtsTercero");
+    dtsCliente = source(tblCliente, "dtsCliente");
+    dtsProveedor = source(tblProveedor, "dtsProveedor");
+    dtsDocCli = source(tblDocCli, "dtsDocCli");
+    dtsCheqCli = source(tblCheqCli, "dtsCheqCli");
+    dtsDocPrv = source(tblDocPrv, "dtsDocPrv");
+    tblDocCli->setMasterSource(dtsCliente);
+    tblDocCli->setMasterFields(QStringLiteral("CDGOCLI"));
+    tblCheqCli->setMasterSource(dtsCliente);
+    tblCheqCli->setMasterFields(QStringLiteral("CDGOCLI"));
+    tblDocPrv->setMasterSource(dtsProveedor);
+    tblDocPrv->setMasterFields(QStringLiteral("CDGOPRV"));
+
+    tblMaestro->setTableName(QStringLiteral("TBLKONDC"));
+    tblMaestro->setIndexName(QStringLiteral("CMPBNTE"));
+    tblMaestro->setTag(3);
+    tblDetalle->setTableName(QStringLiteral("TBLKONTR"));
+    tblDetalle->setIndexName(QStringLiteral("CMPBNTE"));
+    tblDetalle->setMasterFields(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"));
+
+    tblMaestro->addLookupField(QStringLiteral("TipoCons"), data::FieldType::Character, 1, QStringLiteral("FNTEDCT"),
+                               tblFuente, QStringLiteral("CDGOFTE"), QStringLiteral("TIPOCONS"));
+    tblMaestro->addCalculatedField(QStringLiteral("Diferencia"), data::FieldType::Double);
+    tblMaestro->onCalcFields = [this](data::Dataset& d) { tblMaestroCalcFields(d); };
+    tblMaestro->afterDelete = [this](data::Dataset& d) {
+        try {
+            tblMaestroAfterDelete(d);
+        } catch (const SilentAbort&) {
+        }
+    };
+    tblDetalle->addLookupField(QStringLiteral("CtaAfectada"), data::FieldType::Character, 32, QStringLiteral("CDGOCTA"),
+                               tblCuenta, QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA"));
+    tblDetalle->addLookupField(QStringLiteral("TipoInterfase"), data::FieldType::Character, 1,
+                               QStringLiteral("CDGOCTA"), tblCuenta, QStringLiteral("CDGOCTA"),
+                               QStringLiteral("IFSECTA"));
+    tblDetalle->onNewRecord = [this](data::Dataset& d) {
+        try {
+            tblDetalleNewRecord(d);
+        } catch (const SilentAbort&) {
+            throw data::OperationAborted();
+        }
+    };
+
+    // The header's number is taken in the unit of work of its insert: the
+    // values written carry the number, the form's buffer keeps the typed
+    // series digit, so a rolled-back insert can be saved again as typed.
+    FormTable* header = formTable();
+    header->aroundWrite = [this](const FormTable::Write& write) {
+        if (tblMaestro->state() != data::DatasetState::Insert) {
+            write();
+            return;
+        }
+        m_numberNotPositive = false;
+        try {
+            data::UnitOfWork::run(*tblMaestro->store(), write);
+        } catch (const data::OperationAborted&) {
+            // Told once the unit has rolled back: no dialog waits inside it.
+            if (m_numberNotPositive)
+                Dialogs::error(kNumberNotPositiveMessage);
+            throw;
+        }
+    };
+    header->prepareInsert = [this](QVariantList& values) { takeNumberInto(values); };
+    // The number goes back in the document delete's own unit of work, before
+    // the header row it reads leaves.
+    const FormTable::Around baseDelete = header->aroundDelete;
+    header->aroundDelete = [this, baseDelete](const FormTable::Write& remove) {
+        const FormTable::Write releaseAndRemove = [this, &remove] {
+            ReleaseDocumentNumber();
+            remove();
+        };
+        if (baseDelete)
+            baseDelete(releaseAndRemove);
+        else
+            data::UnitOfWork::run(*tblMaestro->store(), releaseAndRemove);
+    };
+
+    buildHeaderPanel();
+    connect(dtsFuente, &data::DataSource::dataChanged, this, [this] { runCommand([this] { dtsFuenteDataChange(); }); });
+    connect(dtsDetalle, &data::DataSource::dataChanged, this, [this] {
+        if (!lblCuentaAfectada || !tblDetalle->active() || (tblDetalle->isEmpty() && !tblDetalle->isEditing())) {
+            if (lblCuentaAfectada)
+                lblCuentaAfectada->clear();
+            return;
+        }
+        if (data::Field* f = tblDetalle->findField(QStringLiteral("CtaAfectada")))
+            lblCuentaAfectada->setText(f->asString());
+    });
+}
+
+TfmNota::~TfmNota()
+{
+    // Closing tables tell their sources: the form stops listening first,
+    // then the widgets go before the data sources and tables they show.
+    for (data::DataSource* source : {dtsFuente, dtsDetalle, dtsMaestro})
+        disconnect(source, nullptr, this, nullptr);
+    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(children);
+    m_components.reset();
+}
+
+void TfmNota::buildHeaderPanel()
+{
+    auto* grid = new QGridLayout(pnlCabecera);
+    auto label = [this](const QString& name, const QString& text) {
+        auto* l = new QLabel(text, pnlCabecera);
+        l->setObjectName(name);
+        return l;
+    };
+    auto edit = [this](const QString& name, const QString& field, data::DataSource* source) {
+        auto* e = new ui::DBEdit(pnlCabecera);
+        e->setObjectName(name);
+        e->setDataSource(source);
+        e->setDataField(field);
+        e->setUpperCase(true);
+        return e;
+    };
+    edtTipo = edit(QStringLiteral("edtTipo"), QStringLiteral("FNTEDCT"), dtsMaestro);
+    sbtTipo = new QToolButton(pnlCabecera);
+    sbtTipo->setObjectName(QStringLiteral("sbtTipo"));
+    sbtTipo->setText(QStringLiteral("..."));
+    sbtTipo->setToolTip(QStringLiteral("Buscar Tipo de Documento"));
+    edtNombreTipo = edit(QStringLiteral("edtNombreTipo"), QStringLiteral("DESCFTE"), dtsFuente);
+    edtNombreTipo->setControlReadOnly(true);
+    edtPrefijo = edit(QStringLiteral("edtPrefijo"), QStringLiteral("PREFDCT"), dtsMaestro);
+    edtPrefijo->setControlReadOnly(true); // the prefix follows the source's numbering
+    edtNumero = edit(QStringLiteral("edtNumero"), QStringLiteral("CBTEDCT"), dtsMaestro);
+    // Digits only: letters and the special characters never reach a number.
+    edtNumero->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), edtNumero));
+    dteFecha = new ui::DBDateEdit(pnlCabecera);
+    dteFecha->setObjectName(QStringLiteral("dteFecha"));
+    dteFecha->setDataSource(dtsMaestro);
+    dteFecha->setDataField(QStringLiteral("FECHDCT"));
+    edtConcepto = edit(QStringLiteral("edtConcepto"), QStringLiteral("DESCDCT"), dtsMaestro);
+    auto number = [this](const QString& name, const QString& field) {
+        auto* e = new ui::DBNumEdit(pnlCabecera);
+        e->setObjectName(name);
+        e->setDataSource(dtsMaestro);
+        e->setDataField(field);
+        e->setControlReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    nedDebitos = number(QStringLiteral("nedDebitos"), QStringLiteral("SUDBDCT"));
+    nedCreditos = number(QStringLiteral("nedCreditos"), QStringLiteral("SUCRDCT"));
+    nedDiferencia = number(QStringLiteral("nedDiferencia"), QStringLiteral("Diferencia"));
+    lblTotalDebitos = label(QStringLiteral("lblTotalDebitos"), QStringLiteral("Total Débitos"));
+    lblTotalCreditos = label(QStringLiteral("lblTotalCreditos"), QStringLiteral("Total Créditos"));
+    lblDiferencia = label(QStringLiteral("lblDiferencia"), QStringLiteral("Diferencia"));
+    lblCuenta = label(QStringLiteral("lblCuenta"), QStringLiteral("Cuenta Afectada "));
+    lblCuentaAfectada = label(QStringLiteral("lblCuentaAfectada"), QString());
+    nedValorBase = new ui::DBNumEdit(pnlDetalle);
+    nedValorBase->setObjectName(QStringLiteral("nedValorBase"));
+    nedValorBase->setDataSource(dtsDetalle);
+    nedValorBase->setDataField(QStringLiteral("VLRIMPCON"));
+
+    grid->addWidget(label(QStringLiteral("lblTipo"), QStringLiteral("Tipo")), 0, 0);
+    grid->addWidget(edtTipo, 0, 1);
+    grid->addWidget(sbtTipo, 0, 2);
+    grid->addWidget(edtNombreTipo, 0, 3);
+    grid->addWidget(label(QStringLiteral("lblPrefijo"), QStringLiteral("Prefijo")), 1, 0);
+    grid->addWidget(edtPrefijo, 1, 1);
+    grid->addWidget(label(QStringLiteral("lblNumero"), QStringLiteral("Número")), 1, 2);
+    grid->addWidget(edtNumero, 1, 3);
+    grid->addWidget(label(QStringLiteral("lblFecha"), QStringLiteral("Fecha")), 2, 0);
+    grid->addWidget(dteFecha, 2, 1);
+    grid->addWidget(label(QStringLiteral("lblConcepto"), QStringLiteral("Concepto")), 3, 0);
+    grid->addWidget(edtConcepto, 3, 1, 1, 3);
+    grid->addWidget(lblTotalDebitos, 0, 4);
+    grid->addWidget(nedDebitos, 0, 5);
+    grid->addWidget(lblTotalCreditos, 1, 4);
+    grid->addWidget(nedCreditos, 1, 5);
+    grid->addWidget(lblDiferencia, 2, 4);
+    grid->addWidget(nedDiferencia, 2, 5);
+    grid->addWidget(lblCuenta, 4, 0);
+    grid->addWidget(lblCuentaAfectada, 4, 1, 1, 3);
+    grid->addWidget(label(QStringLiteral("lblValorBase"), QStringLiteral("Valor base")), 4, 4);
+    grid->addWidget(nedValorBase, 4, 5);
+
+    dbnFuente = new ui::DBNavigator(ToolBar1);
+    dbnFuente->setObjectName(QStringLiteral("dbnFuente"));
+    dbnFuente->setDataSource(dtsFuente);
+    dbnFuente->setVisibleButtons(ui::DBNavigator::First | ui::DBNavigator::Prior | ui::DBNavigator::Next |
+                                 ui::DBNavigator::Last);
+    ToolBar1->addWidget(dbnFuente);
+    tbtRefrescar = new QToolButton(ToolBar1);
+    tbtRefrescar->setObjectName(QStringLiteral("tbtRefrescar"));
+    tbtRefrescar->setText(QStringLiteral("Recalcular Totales"));
+    tbtRefrescar->setToolTip(QStringLiteral("Recalcular Totales"));
+    ToolBar1->addWidget(tbtRefrescar);
+
+    const struct
+    {
+        const char* field;
+        const char* title;
+    } lineColumns[] = {{"CDGOCTA", "Cuenta"},   {"DESCMVK", "Descripción"}, {"VRDBMVK", "Débitos"},
+                       {"VRCRMVK", "Créditos"}, {"NITBMVK", "Tercero"},     {"CDGOANA", "Análisis"},
+                       {"CDGOCCTO", "C. Costo"}},
+      listColumns[] = {{"FNTEDCT", "Ft"},    {"PREFDCT", "Prefijo"},  {"CBTEDCT", "Número"},
+                       {"FECHDCT", "Fecha"}, {"DESCDCT", "Concepto"}, {"USERDCT", "Usuario"}};
+    for (const auto& c : lineColumns)
+        dbgDetalle->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
+    for (const auto& c : listColumns)
+        dbgMaestro->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
+    pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Listado Documentos"));
+
+    connect(sbtTipo, &QToolButton::clicked, this, [this] { runCommand([this] { sbtTipoClick(); }); });
+    connect(tbtRefrescar, &QToolButton::clicked, this, [this] { runCommand([this] { tbtRefrescarClick(); }); });
+    connect(dbgDetalle->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+            [this](const QModelIndex&, const QModelIndex& previous) {
+                if (previous.isValid())
+                    runCommand([this, previous] { dbgDetalleColExit(previous.column()); });
+            });
+}
+
+// ---------------------------------------------------------------------------
+// Creation and filters
+
+void TfmNota::FormCreate()
+{
+    tblConsecutivo->setFilter(QStringLiteral("MES = :month OR MES = 13"),
+                              {{QStringLiteral("month"), sessionMonthNumber()}});
+    tblConsecutivo->setFiltered(true);
+    if (!FSourceFilter.isEmpty()) {
+        tblFuente->setFilter(FSourceFilter);
+        tblFuente->setFiltered(true);
+    }
+    for (data::Table* t : {tblFuente, tblCuenta, tblCCosto, tblAnalisis, tblTercero, tblCliente, tblProveedor})
+        OpenTableOrAbort(*t);
+    ApplyPeriodFilter();
+    TfmMaestroDetalle::FormCreate();
+    // The base form hooks its key-change mark on the key fields when it
+    // opens the header; the source and number handlers go with it.
+    hookHeaderFields();
+    for (data::Table* t : {tblDocCli, tblCheqCli, tblDocPrv, tblConsecutivo})
+        OpenTableOrAbort(*t);
+    dteFecha->setToolTip(QLocale::system().dateFormat(QLocale::ShortFormat));
+    // The list is read by document number when the window opens.
+    dbgMaestroTitleClick(2);
+}
+
+void TfmNota::ApplyPeriodFilter()
+{
+    FPeriodFilter = QStringLiteral("(FECHDCT >= :periodStart AND FECHDCT <= :periodEnd)");
+    if (!tblFuente->active())
+        OpenTableOrAbort(*tblFuente);
+    rebuildHeaderFilter();
+}
+
+void TfmNota::rebuildHeaderFilter()
+{
+    // The period and the source go in as bound values, never as text.
+    QVariantMap params{{QStringLiteral("periodStart"), gParams.PeriodStart},
+                       {QStringLiteral("periodEnd"), gParams.PeriodEnd}};
+    const bool onSource = tblFuente->active() && !tblFuente->isEmpty();
+    if (onSource)
+        params.insert(QStringLiteral("source"), tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString());
+    tblMaestro->setFilter(onSource ? FPeriodFilter + QStringLiteral(" AND FNTEDCT = :source")
+                                   : FPeriodFilter + QStringLiteral(" AND FNTEDCT = ''"),
+                          params);
+    tblMaestro->setFiltered(true);
+}
+
+void TfmNota::dtsFuenteDataChange()
+{
+    if (!tblMaestro->active() || tblMaestro->isEditing())
+        return;
+    const QString shown = tblMaestro->filterParams().value(QStringLiteral("source")).toString();
+    const QString current =
+        tblFuente->isEmpty() ? QString() : tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString();
+    if (shown == current && tblMaestro->filter().contains(QStringLiteral(":source")))
+        return;
+    rebuildHeaderFilter();
+}
+
+void TfmNota::dtsMaestroDataChange()
+{
+    TfmMaestroDetalle::dtsMaestroDataChange();
+    if (!sbtTipo || !tblMaestro->active())
+        return;
+    const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
+    const bool editing = tblMaestro->isEditing();
+    data::Field* source = tblMaestro->findField(QStringLiteral("FNTEDCT"));
+    sbtTipo->setVisible(inserting && !(source && source->readOnly()));
+    dteFecha->setEnabled(editing);
+    dbnFuente->setEnabled(!editing);
+    edtNombreTipo->setEnabled(!editing);
+    if (data::Field* party = tblMaestro->findField(QStringLiteral("CLPRDCT")); party && source)
+        party->setReadOnly(source->readOnly());
+}
+
+QString TfmNota::numberingKind() const
+{
+    if (!tblMaestro->active())
+        return {};
+    const QString source = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString().trimmed();
+    if (source.isEmpty() || !tblFuente->active())
+        return {};
+    return tblFuente->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("TIPOCONS")).toString().trimmed();
+}
+
+// ---------------------------------------------------------------------------
+// Header
+
+void TfmNota::tblMaestroAfterOpen(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroAfterOpen(dataset);
+    struct Label
+    {
+        const char* field;
+        const char* label;
+    };
+    for (const Label& l : {Label{"FNTEDCT", "Tipo"}, Label{"PREFDCT", "Prefijo"}, Label{"CBTEDCT", "Numero"},
+                           Label{"FECHDCT", "Fecha "}, Label{"DESCDCT", "Concepto"}}) {
+        data::Field* f = dataset.fieldByName(QString::fromLatin1(l.field));
+        f->setDisplayLabel(QString::fromLatin1(l.label));
+        f->setConstraintErrorMessage(QStringLiteral("R"));
+    }
+    hookHeaderFields();
+    for (const char* name : {"SUDBDCT", "SUCRDCT", "Diferencia"})
+        dataset.fieldByName(QString::fromLatin1(name))->setCurrency(true);
+}
+
+void TfmNota::hookHeaderFields()
+{
+    auto guardedField = [this](void (TfmNota::*handler)(data::Field&)) {
+        return [this, handler](data::Field& f) {
+            try {
+                (this->*handler)(f);
+            } catch (const SilentAbort&) {
+                throw data::OperationAborted();
+            }
+        };
+    };
+    const auto sourceChange = guardedField(&TfmNota::FNTEDCTChange);
+    const auto numberChange = guardedField(&TfmNota::CBTEDCTChange);
+    tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->onChange = [this, sourceChange](data::Field& f) {
+        LlaveChange(f);
+        sourceChange(f);
+    };
+    tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->onChange = [this, numberChange](data::Field& f) {
+        LlaveChange(f);
+        numberChange(f);
+    };
+    tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->onValidate = guardedField(&TfmNota::FECHDCTValidate);
+}
+
+void TfmNota::tblMaestroCalcFields(data::Dataset& dataset)
+{
+    dataset.fieldByName(QStringLiteral("Diferencia"))
+        ->setAsFloat(dataset.fieldByName(QStringLiteral("SUDBDCT"))->asFloat() -
+                     dataset.fieldByName(QStringLiteral("SUCRDCT"))->asFloat());
+}
+
+void TfmNota::tblMaestroBeforeInsert(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroBeforeInsert(dataset);
+    // A new header of any source stays in view while it is entered.
+    tblMaestro->setFilter(FPeriodFilter, {{QStringLiteral("periodStart"), gParams.PeriodStart},
+                                          {QStringLiteral("periodEnd"), gParams.PeriodEnd}});
+}
+
+void TfmNota::tblMaestroNewRecord(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroNewRecord(dataset);
+    dataset.fieldByName(QStringLiteral("STATDCT"))->setAsString(QStringLiteral("0"));
+    dataset.fieldByName(QStringLiteral("USERDCT"))->setAsString(gParams.UserName);
+    dataset.fieldByName(QStringLiteral("SUDBDCT"))->setAsFloat(0);
+    dataset.fieldByName(QStringLiteral("SUCRDCT"))->setAsFloat(0);
+    const QDate today = QDate::currentDate();
+    const bool inPeriod = today > gParams.PeriodStart && today < gParams.PeriodEnd;
+    dataset.fieldByName(QStringLiteral("FECHDCT"))->setAsDate(inPeriod ? today : gParams.PeriodStart);
+    if (edtTipo->isEnabled() && !edtTipo->isControlReadOnly())
+        edtTipo->setFocus();
+    else
+        edtNumero->setFocus();
+}
+
+void TfmNota::FNTEDCTChange(data::Field&)
+{
+    if (tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    const QString kind = numberingKind();
+    if (kind.isEmpty())
+        return;
+    tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->setAsString(DocumentPrefix(kind, gParams.Month));
+    // Numbered sources take the series digit only; manual ones the whole number.
+    SetNumberEntryLength(kind == QLatin1String("0") ? 6 : 1);
+}
+
+void TfmNota::SetNumberEntryLength(int length)
+{
+    // The limit is on what is typed, not on what is shown: a stored number
+    // (series digit and counter) always shows whole, where a maximum length
+    // would cut it to its series digit.
+    if (auto* digits = qobject_cast<QRegularExpressionValidator*>(const_cast<QValidator*>(edtNumero->validator())))
+        digits->setRegularExpression(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(length)));
+}
+
+void TfmNota::CBTEDCTChange(data::Field& sender)
+{
+    if (tblMaestro->state() != data::DatasetState::Insert || numberingKind() != QLatin1String("0"))
+        return;
+    const QString typed = sender.asString();
+    const QString normal = NormaliseManualNumber(typed);
+    if (normal != typed)
+        sender.setAsString(normal);
+}
+
+void TfmNota::FECHDCTValidate(data::Field& sender)
+{
+    if (sender.isNull())
+        return;
+    const QDate date = sender.asDate();
+    const int month = gParams.Month == QLatin1String("13") ? 12 : sessionMonthNumber();
+    if (date.year() != gParams.Year.toInt() || date.month() != month) {
+        Dialogs::error(kWrongDate);
+        throw data::OperationAborted();
+    }
+}
+
+void TfmNota::sbtTipoClick()
+{
+    if (tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    if (SearchDialog().SearchTable(dtsFuente, tblFuente, {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                   QStringLiteral("Seleccione un Tipo de Documento")) == TfmSrchDlg::mrOk)
+        tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))
+            ->setAsString(tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString());
+}
+
+void TfmNota::tblMaestroBeforePost(data::Dataset& dataset)
+{
+    if (!ValidarRequeridos(dataset))
+        throw data::OperationAborted();
+    const QString kind = numberingKind();
+    if (dataset.state() == data::DatasetState::Insert && !kind.isEmpty() && kind != QLatin1String("0")) {
+        // The number is taken with the insert, in its unit of work; what is
+        // typed here is the series digit.
+    } else if (!DocumentNumberAboveZero(dataset.fieldByName(QStringLiteral("CBTEDCT"))->asString())) {
+        Dialogs::error(kNumberNotPositiveMessage);
+        throw data::OperationAborted();
+    }
+    TfmMaestroDetalle::tblMaestroBeforePost(dataset);
+}
+
+void TfmNota::takeNumberInto(QVariantList& values)
+{
+    const QString kind = numberingKind();
+    if (kind.isEmpty() || kind == QLatin1String("0"))
+        return;
+    const QString number = TakeNextDocumentNumber();
+    if (!DocumentNumberAboveZero(number)) {
+        m_numberNotPositive = true;
+        throw data::OperationAborted();
+    }
+    values[tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->index()] = number;
+}
+
+QString TfmNota::TakeNextDocumentNumber()
+{
+    if (!tblConsecutivo->active())
+        OpenTableOrAbort(*tblConsecutivo);
+    return zav::TakeNextDocumentNumber(*tblConsecutivo, tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                                       numberingKind(), tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(),
+                                       sessionMonthNumber());
+}
+
+void TfmNota::ReleaseDocumentNumber()
+{
+    if (!tblConsecutivo->active())
+        OpenTableOrAbort(*tblConsecutivo);
+    zav::ReleaseDocumentNumber(*tblConsecutivo, tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                               numberingKind(), tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(),
+                               tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate());
+}
+
+void TfmNota::tblMaestroAfterPost(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroAfterPost(dataset);
+    if (!tblMaestro->filter().contains(QStringLiteral(":source")) ||
+        tblMaestro->filterParams().value(QStringLiteral("source")).toString() !=
+            dataset.fieldByName(QStringLiteral("FNTEDCT"))->asString()) {
+        // Back to the list of the saved header's source, on the saved header.
+        const QVariantList key{dataset.fieldByName(QStringLiteral("FNTEDCT"))->value(),
+                               dataset.fieldByName(QStringLiteral("PREFDCT"))->value(),
+                               dataset.fieldByName(QStringLiteral("CBTEDCT"))->value()};
+        tblFuente->locate(QStringLiteral("CDGOFTE"), key[0]);
+        rebuildHeaderFilter();
+        tblMaestro->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), key);
+    }
+}
+
+void TfmNota::tblMaestroAfterCancel(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroAfterCancel(dataset);
+    if (!tblMaestro->filter().contains(QStringLiteral(":source")))
+        rebuildHeaderFilter();
+}
+
+void TfmNota::tblMaestroBeforeDelete(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroBeforeDelete(dataset);
+    m_deletedHeader = dataset.recNo();
+}
+
+void TfmNota::tblMaestroAfterDelete(data::Dataset&)
+{
+    if (m_deletedHeader > 0)
+        StampDeletedRecord(QStringLiteral("TBLKONDC"), QStringLiteral("USERDCT"), QString(), m_deletedHeader);
+}
+
+void TfmNota::tbtRefrescarClick()
+{
+    RecalcHeaderTotals();
+}
+
+void TfmNota::UpdateHeaderTotals()
+{
+    editInUnit(*tblMaestro, QStringLiteral("Error Actualizando documento"), [this] {
+        data::Field* debit = tblMaestro->fieldByName(QStringLiteral("SUDBDCT"));
+        data::Field* credit = tblMaestro->fieldByName(QStringLiteral("SUCRDCT"));
+        debit->setAsFloat(debit->asFloat() + FLineDebit);
+        credit->setAsFloat(credit->asFloat() + FLineCredit);
+    });
+}
+
+void TfmNota::RecalcHeaderTotals()
+{
+    if (!tblMaestro->active() || tblMaestro->isEmpty() || tblMaestro->isEditing())
+        return;
+    const QVariantMap key{{QStringLiteral("source"), tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->value()},
+                          {QStringLiteral("prefix"), tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->value()},
+                          {QStringLiteral("number"), tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->value()}};
+    data::Table lines(tblDetalle->connection());
+    lines.setTableName(QStringLiteral("TBLKONTR"));
+    const QString filter = QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number");
+    tblMaestro->disableControls();
+    try {
+        data::UnitOfWork::run(*tblMaestro->store(), [&] {
+            const double debits = SumFieldFiltered(QStringLiteral("VRDBMVK"), filter, lines, key);
+            const double credits = SumFieldFiltered(QStringLiteral("VRCRMVK"), filter, lines, key);
+            editInUnit(*tblMaestro, QStringLiteral("Error Actualizando documento"), [&] {
+                tblMaestro->fieldByName(QStringLiteral("SUDBDCT"))->setAsFloat(debits);
+                tblMaestro->fieldByName(QStringLiteral("SUCRDCT"))->setAsFloat(credits);
+            });
+        });
+    } catch (...) {
+        tblMaestro->enableControls();
+        throw;
+    }
+    tblMaestro->enableControls();
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void TfmNota::tblDetalleAfterOpen(data::Dataset& dataset)
+{
+    struct Label
+    {
+        const char* field;
+        const char* label;
+    };
+    for (const Label& l : {Label{"FNTEMVK", "Tipo"}, Label{"PREFMVK", "Prefijo"}, Label{"CBTEMVK", "Numero"},
+                           Label{"FECHMVK", "Fecha"}, Label{"CDGOCTA", "Cuenta"}, Label{"DESCMVK", "Descripción"}}) {
+        data::Field* f = dataset.fieldByName(QString::fromLatin1(l.field));
+        f->setDisplayLabel(QString::fromUtf8(l.label));
+        f->setConstraintErrorMessage(QStringLiteral("R"));
+    }
+    auto guardedField = [this](void (TfmNota::*handler)(data::Field&)) {
+        return [this, handler](data::Field& f) {
+            try {
+                (this->*handler)(f);
+            } catch (const SilentAbort&) {
+                throw data::OperationAborted();
+            }
+        };
+    };
+    dataset.fieldByName(QStringLiteral("CDGOCTA"))->onValidate = guardedField(&TfmNota::CDGOCTAValidate);
+    dataset.fieldByName(QStringLiteral("CDGOCTA"))->onChange = guardedField(&TfmNota::CDGOCTAChange);
+    dataset.fieldByName(QStringLiteral("VRDBMVK"))->onChange = guardedField(&TfmNota::VRDBMVKChange);
+    dataset.fieldByName(QStringLiteral("VRCRMVK"))->onChange = guardedField(&TfmNota::VRCRMVKChange);
+    for (const char* name : {"VRDBMVK", "VRCRMVK"})
+        dataset.fieldByName(QString::fromLatin1(name))->setCurrency(true);
+    TfmMaestroDetalle::tblDetalleAfterOpen(dataset);
+}
+
+void TfmNota::tblDetalleBeforeInsert(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblDetalleBeforeInsert(dataset);
+    FDocumentValue = 0;
+    FLineDebit = 0;
+    FLineCredit = 0;
+}
+
+void TfmNota::tblDetalleNewRecord(data::Dataset& dataset)
+{
+    auto set = [&dataset](const char* name, const QVariant& value) {
+        dataset.fieldByName(QString::fromLatin1(name))->setValue(value);
+    };
+    set("USERMVK", gParams.UserName);
+    set("FECHMVK", tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->value());
+    set("FCORMVK", QDate::currentDate());
+    set("HORGMVK", MakeTimeKey());
+    set("VRDBMVK", 0.0);
+    set("VRCRMVK", 0.0);
+    set("CDGOINT", tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->value());
+    const QString account = tblMaestro->fieldByName(QStringLiteral("CUENDCT"))->asString();
+    if (!account.trimmed().isEmpty())
+        set("CDGOCTA", account);
+    if (!FOriginCode.isEmpty())
+        set("ORITMVK", FOriginCode);
+}
+
+void TfmNota::VRDBMVKChange(data::Field& sender)
+{
+    if (tblDetalle->isEditing() && sender.asFloat() > 0)
+        tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->setAsFloat(0);
+}
+
+void TfmNota::VRCRMVKChange(data::Field& sender)
+{
+    if (tblDetalle->isEditing() && sender.asFloat() > 0)
+        tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(0);
+}
+
+bool TfmNota::locateLineAccount()
+{
+    if (!tblCuenta->active())
+        OpenTableOrAbort(*tblCuenta);
+    const QString account = tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed();
+    return !account.isEmpty() && tblCuenta->locate(QStringLiteral("CDGOCTA"), account);
+}
+
+namespace {
+
+QVariant accountValue(data::Table& accounts, data::Table& lines, const char* column)
+{
+    if (!accounts.active() || !lines.active())
+        return {};
+    const QString account = lines.fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed();
+    if (account.isEmpty())
+        return {};
+    return accounts.lookup(QStringLiteral("CDGOCTA"), account, QString::fromLatin1(column));
+}
+
+} // namespace
+
+bool TfmNota::accountTakesThirdParty() const
+{
+    return accountValue(*tblCuenta, *tblDetalle, "PAGTCTA").toBool();
+}
+
+bool TfmNota::accountTakesAnalysis() const
+{
+    return accountValue(*tblCuenta, *tblDetalle, "AGPTCTA").toBool();
+}
+
+bool TfmNota::accountTakesCostCentre() const
+{
+    return accountValue(*tblCuenta, *tblDetalle, "IFCCTO").toBool();
+}
+
+QString TfmNota::accountInterface() const
+{
+    const QString kind = accountValue(*tblCuenta, *tblDetalle, "IFSECTA").toString().trimmed();
+    return kind.isEmpty() ? QStringLiteral("0") : kind;
+}
+
+void TfmNota::CDGOCTAValidate(data::Field& sender)
+{
+    if (sender.asString().trimmed().isEmpty())
+        return;
+    if (sender.lookupDataSet())
+        ValidarIntegridad(sender);
+    else if (!locateLineAccount()) {
+        Dialogs::showMessage(QStringLiteral("Cuenta No Existe"));
+        throw data::OperationAborted();
+    }
+    if (accountInterface() == QLatin1String("3")) {
+        Dialogs::error(kInventoryAccount);
+        throw data::OperationAborted();
+    }
+}
+
+void TfmNota::CDGOCTAChange(data::Field&)
+{
+    if (!tblDetalle->isEditing())
+        return;
+    const QString kind = accountInterface();
+    if (kind == QLatin1String("1") || kind == QLatin1String("2"))
+        tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->clear();
+    if (!accountTakesThirdParty()) {
+        tblDetalle->fieldByName(QStringLiteral("NITBMVK"))->clear();
+        tblDetalle->fieldByName(QStringLiteral("BENEMVK"))->clear();
+    }
+    if (!accountTakesAnalysis())
+        tblDetalle->fieldByName(QStringLiteral("CDGOANA"))->clear();
+    if (!accountTakesCostCentre())
+        tblDetalle->fieldByName(QStringLiteral("CDGOCCTO"))->clear();
+    applyAccountColumns();
+}
+
+void TfmNota::applyAccountColumns()
+{
+    // The cost centre can be typed only on an account that takes one.
+    for (int i = 0; i < dbgDetalle->columnCount(); ++i) {
+        ui::GridColumn column = dbgDetalle->column(i);
+        if (column.fieldName != QLatin1String("CDGOCCTO"))
+            continue;
+        const bool readOnly = !accountTakesCostCentre();
+        if (column.readOnly != readOnly) {
+            column.readOnly = readOnly;
+            dbgDetalle->setColumn(i, column);
+        }
+    }
+}
+
+void TfmNota::dbgDetalleColExit(int column)
+{
+    const QString name = dbgDetalle->column(column).fieldName;
+    if (name != QLatin1String("NITBMVK") && name != QLatin1String("CDGOANA") && name != QLatin1String("CDGOCCTO"))
+        return;
+    locateLineAccount();
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    if (!accountTakesThirdParty() && !tblDetalle->fieldByName(QStringLiteral("NITBMVK"))->isNull())
+        tblDetalle->fieldByName(QStringLiteral("NITBMVK"))->clear();
+    if (!accountTakesAnalysis() && !tblDetalle->fieldByName(QStringLiteral("CDGOANA"))->isNull())
+        tblDetalle->fieldByName(QStringLiteral("CDGOANA"))->clear();
+    if (!accountTakesCostCentre() && !tblDetalle->fieldByName(QStringLiteral("CDGOCCTO"))->isNull())
+        tblDetalle->fieldByName(QStringLiteral("CDGOCCTO"))->clear();
+}
+
+bool TfmNota::ValidateDetailLine()
+{
+    const double debit = tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
+    const double credit = tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+    auto refuse = [](const QString& text) {
+        Dialogs::error(text);
+        return false;
+    };
+    if (accountInterface() == QLatin1String("3"))
+        return refuse(kInventoryAccount);
+    if (!(debit > 0) && !(credit > 0))
+        return refuse(QStringLiteral("La Transacción debe tener una Valor(Débito/Crédito) mayor que cero"));
+    if (FDocumentValue > 0 && credit > FDocumentValue)
+        return refuse(QStringLiteral("El Valor de la Transacción no puede ser mayor al valor del documento ") +
+                      currencyText(FDocumentValue));
+    auto empty = [this](const char* name) {
+        return tblDetalle->fieldByName(QString::fromLatin1(name))->asString().trimmed().isEmpty();
+    };
+    if (accountTakesThirdParty() && empty("NITBMVK"))
+        return refuse(QStringLiteral("Código del tercero requerido"));
+    if (accountTakesAnalysis() && empty("CDGOANA"))
+        return refuse(QStringLiteral("Código de Análisis requerido"));
+    if (accountTakesCostCentre() && empty("CDGOCCTO"))
+        return refuse(QStringLiteral("Centro de Costo requerido"));
+    return true;
+}
+
+void TfmNota::tblDetalleBeforePost(data::Dataset& dataset)
+{
+    if (!ValidateDetailLine())
+        throw data::OperationAborted();
+    TfmMaestroDetalle::tblDetalleBeforePost(dataset);
+    // What the account does not take is not stored, so it is not posted.
+    if (!accountTakesThirdParty()) {
+        dataset.fieldByName(QStringLiteral("NITBMVK"))->clear();
+        dataset.fieldByName(QStringLiteral("BENEMVK"))->clear();
+    }
+    if (!accountTakesAnalysis())
+        dataset.fieldByName(QStringLiteral("CDGOANA"))->clear();
+    if (!accountTakesCostCentre())
+        dataset.fieldByName(QStringLiteral("CDGOCCTO"))->clear();
+    FLastLineDescription = dataset.fieldByName(QStringLiteral("DESCMVK"))->asString();
+    FLineDebit = dataset.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
+    FLineCredit = dataset.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+    // PostDetailLine, the write and UpdateHeaderTotals follow as one unit.
+}
+
+void TfmNota::tblDetalleBeforeDelete(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblDetalleBeforeDelete(dataset);
+    FLineDebit = -dataset.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
+    FLineCredit = -dataset.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+    m_deletedLine = dataset.recNo();
+}
+
+void TfmNota::tblDetalleAfterDelete(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblDetalleAfterDelete(dataset);
+    if (m_deletedLine > 0)
+        StampDeletedRecord(QStringLiteral("TBLKONTR"), QStringLiteral("USERMVK"), QStringLiteral("FCORMVK"),
+                           m_deletedLine);
+}
+
+// ---------------------------------------------------------------------------
+// Posting
+
+void TfmNota::PostDetailLine()
+{
+    postLine(QLatin1Char('+'));
+}
+
+void TfmNota::UnpostDetailLine()
+{
+    postLine(QLatin1Char('-'));
+}
+
+void TfmNota::postLine(QChar sign)
+{
+    auto text = [this](const char* name) {
+        return tblDetalle->fieldByName(QString::fromLatin1(name))->asString().trimmed();
+    };
+    const QString month = gParams.Month;
+    const double debit = tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
+    const double credit = tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+    const bool closing = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString() == QLatin1String("CC") &&
+                         tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString() == QLatin1String("13");
+    const QString account = text("CDGOCTA");
+    const QString nit = text("NITBMVK");
+    const QString analysis = text("CDGOANA");
+    const QString centre = text("CDGOCCTO");
+    const QString party = text("CDGOINT");
+
+    PostHistoryMovement(*tblHistCta, QStringLiteral("CDGOCTA"), month, account, 1, debit, credit, sign, closing);
+    if (!nit.isEmpty())
+        PostHistoryMovement(*tblHistTer, QStringLiteral("CDGOCTA;NITBCTA"), month, QVariantList{account, nit}, 2, debit,
+                            credit, sign, closing);
+    if (!analysis.isEmpty())
+        PostHistoryMovement(*tblHistAnalis, QStringLiteral("CDGOCTA;CDGOANA"), month, QVariantList{account, analysis},
+                            2, debit, credit, sign, closing);
+    if (!centre.isEmpty())
+        PostHistoryMovement(*tblHistCCosto, QStringLiteral("CDGOCTA;CDGOCTO"), month, QVariantList{account, centre}, 2,
+                            debit, credit, sign, closing);
+    const QString kind = accountInterface();
+    if (kind == QLatin1String("1")) {
+        PostHistoryMovement(*tblHistCli, QStringLiteral("CDGOCTA;CDGOCLI"), month, QVariantList{account, party}, 2,
+                            debit, credit, sign, closing);
+        PostCustomerSupplierDocument(*tblDocCli, sign, QLatin1Char('C'));
+    } else if (kind == QLatin1String("2")) {
+        PostHistoryMovement(*tblHistProv, QStringLiteral("CDGOCTA;CDGOPRV"), month, QVariantList{account, party}, 2,
+                            debit, credit, sign, closing);
+        PostCustomerSupplierDocument(*tblDocPrv, sign, QLatin1Char('P'));
+    }
+}
+
+void TfmNota::PostCustomerSupplierDocument(data::Table& documents, QChar sign, QChar kind)
+{
+    const bool customer = kind == QLatin1Char('C');
+    const bool adding = sign == QLatin1Char('+');
+    auto line = [this](const char* name) { return tblDetalle->fieldByName(QString::fromLatin1(name)); };
+    const QString description = line("DESCMVK")->asString();
+    DocumentReference doc;
+    if (!ParseDocumentReference(description, &doc)) {
+        // Such a text names no document: nothing of the line may stay posted.
+        Dialogs::error(QStringLiteral("La descripción de la línea no contiene una referencia de documento válida "
+                                      "(tipo, prefijo, número y fecha de vencimiento aaaa.mm.dd)\r") +
+                       description.trimmed());
+        throw SilentAbort();
+    }
+    if (gParams.Month == QLatin1String("13")) {
+        // The open documents keep only the months of the year.
+        Dialogs::error(
+            QStringLiteral("Los documentos de clientes y proveedores no se pueden afectar en el periodo de cierre"));
+        throw SilentAbort();
+    }
+    const QString mm = PadText(2, QLatin1Char('R'), QLatin1Char('0'), gParams.Month.trimmed());
+    const int month = mm.toInt();
+    const QString tag = customer ? QStringLiteral("MFC") : QStringLiteral("MFP");
+    auto col = [&tag](const char* stem) -> QString { return QString::fromLatin1(stem) + tag; };
+    const QString keyFields = customer ? QStringLiteral("CDGOCLI;TIDOMFC;PREFMFC;NUDOMFC;VCTOMFC")
+                                       : QStringLiteral("CDGOPRV;TIDOMFP;PREFMFP;NUDOMFP;VCTOMFP");
+    const QString party = line("CDGOINT")->asString().trimmed();
+    const QVariantList keys{party, doc.type, doc.prefix, doc.number, doc.dueDate};
+    const double debit = line("VRDBMVK")->asFloat();
+    const double credit = line("VRCRMVK")->asFloat();
+
+    bool existed = false;
+    {
+        const data::MasterLink link = documents.detachMaster();
+        try {
+            if (!documents.active())
+                OpenTableOrAbort(documents);
+            existed = documents.locate(keyFields, keys);
+        } catch (...) {
+            documents.setMasterLink(link);
+            throw;
+        }
+        documents.setMasterLink(link);
+    }
+
+    const QStringList names{col("ORFT"),
+                            col("ORPR"),
+                            col("ORDC"),
+                            col("ORFC"),
+                            col("REFE"),
+                            QStringLiteral("MDB") + mm,
+                            QStringLiteral("MCR") + mm,
+                            col("VALO"),
+                            col("CODK")};
+    const QString ops = QStringLiteral("RRRRR") + sign + sign + sign + QLatin1Char('R');
+    const QVariantList values{adding ? line("FNTEMVK")->value() : QVariant(),
+                              adding ? line("PREFMVK")->value() : QVariant(),
+                              adding ? line("CBTEMVK")->value() : QVariant(),
+                              adding ? line("FECHMVK")->value() : QVariant(),
+                              doc.reference,
+                              debit,
+                              credit,
+                              debit - credit,
+                              line("CDGOCTA")->value()};
+    PostDocumentFields(documents, keyFields, keys, 5, names, ops, values, adding);
+
+    // The cost centre, the creation data of a new row and the openings of
+    // the following months, on the row just posted.
+    const data::MasterLink link = documents.detachMaster();
+    try {
+        if (!documents.locate(keyFields, keys)) {
+            Dialogs::error(QStringLiteral("Documento No Existe"));
+            throw SilentAbort();
+        }
+        editInUnit(documents, QStringLiteral("Error Actualizando Documento"), [&] {
+            documents.fieldByName(customer ? QStringLiteral("ENTIMFC") : QStringLiteral("NUPDMFP"))
+                ->setValue(line("CDGOCCTO")->value());
+            if (adding && !existed) {
+                documents.fieldByName(col("FCHC"))
+                    ->setValue(tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->value());
+                documents.fieldByName(col("HORC"))->setAsString(QTime::currentTime().toString(QStringLiteral("hh:mm")));
+                documents.fieldByName(QStringLiteral("VALOINI"))->setAsFloat(debit - credit);
+                if (customer && tblCliente->active()) {
+                    const QVariant rep =
+                        tblCliente->lookup(QStringLiteral("CDGOCLI"), party, QStringLiteral("VENDMCL;ZONAMCL"));
+                    const QVariantList repZone = rep.toList();
+                    if (repZone.size() == 2) {
+                        documents.fieldByName(QStringLiteral("VENDMFC"))->setValue(repZone[0]);
+                        documents.fieldByName(QStringLiteral("MEDCMFC"))->setValue(repZone[1]);
+                    }
+                }
+            }
+            // The openings of the following months and SALDO follow the month's movements.
+            SetOpeningBalanceAndCascade(documents, month, 12,
+                                        documents.fieldByName(QStringLiteral("SAN") + mm)->asFloat());
+        });
+    } catch (...) {
+        documents.setMasterLink(link);
+        throw;
+    }
+    documents.setMasterLink(link);
+    if (!adding)
+        DeleteRecordIfZero(documents, keyFields, col("VALO"), keys);
+}
+
+bool TfmNota::EnsureThirdParty(const QString& identification, const QString& name)
+{
+    try {
+        if (!tblTercero->active())
+            OpenTableOrAbort(*tblTercero);
+        tblTercero->refresh();
+        if (tblTercero->locate(QStringLiteral("NITBTCR"), identification))
+            return true;
+        tblTercero->insert();
+        tblTercero->fieldByName(QStringLiteral("NITBTCR"))->setAsString(identification);
+        tblTercero->fieldByName(QStringLiteral("BENETCR"))->setAsString(name);
+        tblTercero->fieldByName(QStringLiteral("USERTCR"))->setAsString(gParams.UserName);
+        tblTercero->post();
+        return true;
+    } catch (...) {
+        if (tblTercero->active() && tblTercero->isEditing())
+            tblTercero->cancel();
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Grid buttons and keys
+
+void TfmNota::dbgDetalleEditButtonClick()
+{
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    const QString column = dbgDetalle->column(dbgDetalle->selectedIndex()).fieldName;
+    auto set = [this](const char* name, const QVariant& value) {
+        tblDetalle->fieldByName(QString::fromLatin1(name))->setValue(value);
+    };
+    auto from = [](data::Table* table, const char* name) {
+        return table->fieldByName(QString::fromLatin1(name))->value();
+    };
+    auto search = [](data::DataSource* source, data::Table* table, const char* code, const char* name,
+                     const char* nameTitle, const QString& caption) {
+        return SearchDialog().SearchTable(source, table, {QString::fromLatin1(code), QString::fromLatin1(name)},
+                                          {QStringLiteral("CODIGO"), QString::fromLatin1(nameTitle)},
+                                          caption) == TfmSrchDlg::mrOk;
+    };
+    const QString kind = accountInterface();
+    if (column == QLatin1String("CDGOCTA")) {
+        if (search(dtsCuenta, tblCuenta, "CDGOCTA", "NOMBCTA", "NOMBRE", QStringLiteral("Seleccione una Cuenta")))
+            set("CDGOCTA", from(tblCuenta, "CDGOCTA"));
+    } else if (column == QLatin1String("DESCMVK")) {
+        if (kind == QLatin1String("1") || kind == QLatin1String("2"))
+            pickOpenDocument(kind == QLatin1String("1"));
+    } else if (column == QLatin1String("NITBMVK")) {
+        if (kind == QLatin1String("2")) {
+            const QVariant id = tblProveedor->lookup(QStringLiteral("CDGOPRV"),
+                                                     tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString(),
+                                                     QStringLiteral("NUIDMPR"));
+            if (!id.toString().trimmed().isEmpty())
+                tblTercero->locate(QStringLiteral("NITBTCR"), id);
+        }
+        if (search(dtsTercero, tblTercero, "NITBTCR", "BENETCR", "NOMBRE", QStringLiteral("Seleccione un Tercero"))) {
+            set("NITBMVK", from(tblTercero, "NITBTCR"));
+            set("BENEMVK", from(tblTercero, "BENETCR"));
+        }
+    } else if (column == QLatin1String("CDGOANA")) {
+        if (search(dtsAnalisis, tblAnalisis, "CDGOANA", "DESCANA", "DESCRIPCION",
+                   QStringLiteral("Seleccione un código de análisis")))
+            set("CDGOANA", from(tblAnalisis, "CDGOANA"));
+    } else if (column == QLatin1String("CDGOCCTO")) {
+        if (search(dtsCCosto, tblCCosto, "CDGOCCTO", "NOMBCCTO", "NOMBRE",
+                   QStringLiteral("Seleccione un Centro de Costo")))
+            set("CDGOCCTO", from(tblCCosto, "CDGOCCTO"));
+    } else if (column == QLatin1String("VRDBMVK")) {
+        set("VRDBMVK", std::abs(FDocumentValue));
+        set("VRCRMVK", 0.0);
+    } else if (column == QLatin1String("VRCRMVK")) {
+        set("VRCRMVK", std::abs(FDocumentValue));
+        set("VRDBMVK", 0.0);
+    }
+}
+
+void TfmNota::pickOpenDocument(bool customers)
+{
+    data::Table* parties = customers ? tblCliente : tblProveedor;
+    data::Table* documents = customers ? tblDocCli : tblDocPrv;
+    const QString code = tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString().trimmed();
+    const QString partyKey = customers ? QStringLiteral("CDGOCLI") : QStringLiteral("CDGOPRV");
+    if (!code.isEmpty())
+        parties->locate(partyKey, code);
+    // Only the documents of the line's account, the account bound as a value.
+    const QString previousFilter = documents->filter();
+    const QVariantMap previousParams = documents->filterParams();
+    const bool previousFiltered = documents->filtered();
+    documents->setFilter(customers ? QStringLiteral("CODKMFC = :account") : QStringLiteral("CODKMFP = :account"),
+                         {{QStringLiteral("account"), tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->asString()}});
+    documents->setFiltered(true);
+    TfmDocumentos picker(this);
+    picker.setPartySearchVisible(gParams.CanCrossDocuments);
+    const int result = picker.SelectDocument(customers ? QStringLiteral("Clientes") : QStringLiteral("Proveedores"),
+                                             customers ? dtsDocCli : dtsDocPrv, tblCheqCli, parties, dtsDetalle,
+                                             dtsCheqCli, customers ? dtsCliente : dtsProveedor);
+    auto restore = [&] {
+        documents->setFilter(previousFilter, previousParams);
+        documents->setFiltered(previousFiltered);
+    };
+    if (result != 1) {
+        restore();
+        return;
+    }
+    auto set = [this](const char* name, const QVariant& value) {
+        tblDetalle->fieldByName(QString::fromLatin1(name))->setValue(value);
+    };
+    if (customers) {
+        DocumentReference picked;
+        if (ParseDocumentReference(picker.FReferenceText, &picked) &&
+            documents->locate(QStringLiteral("TIDOMFC;PREFMFC;NUDOMFC;ORDCMFC;VCTOMFC"),
+                              QVariantList{picker.FPickedType, picker.FPickedPrefix, picker.FPickedNumber,
+                                           picker.FPickedOriginNumber, picked.dueDate})) {
+            set("CDGOCTA", documents->fieldByName(QStringLiteral("CODKMFC"))->value());
+            set("CDGOCCTO", documents->fieldByName(QStringLiteral("ENTIMFC"))->value());
+        }
+        set("DESCMVK", picker.FReferenceText.trimmed());
+    } else {
+        set("DESCMVK", picker.FReferenceText);
+    }
+    restore();
+    set("CDGOINT", picker.FPartyCode);
+    FDocumentValue = picker.FDocumentBalance;
+    const double balance = picker.FDocumentBalance;
+    if (customers ? balance > 0 : balance < 0) {
+        set("VRDBMVK", std::abs(balance));
+        set("VRCRMVK", 0.0);
+    } else {
+        set("VRCRMVK", std::abs(balance));
+        set("VRDBMVK", 0.0);
+    }
+    parties->locate(partyKey, picker.FPartyCode);
+    const QString idField = customers ? QStringLiteral("NUIDMCL") : QStringLiteral("NUIDMPR");
+    const QString nameField = customers ? QStringLiteral("NOMBCLI") : QStringLiteral("NOMBPRV");
+    const QString id = parties->fieldByName(idField)->asString();
+    const QString name = parties->fieldByName(nameField)->asString();
+    if (EnsureThirdParty(id, name)) {
+        set("NITBMVK", id);
+        set("BENEMVK", name);
+        if (customers) {
+            FLastCustomerCode = picker.FPartyCode;
+            FLastCustomerName = name;
+        }
+    }
+}
+
+bool TfmNota::FormKeyDown(QKeyEvent* event)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == dbgDetalle || dbgDetalle->isAncestorOf(focus))) {
+        bool taken = false;
+        runCommand([&] { taken = dbgDetalleKeyDown(event); });
+        if (taken)
+            return true;
+    } else if (focus && focus == edtTipo && event->key() == Qt::Key_F4) {
+        runCommand([this] { sbtTipoClick(); });
+        return true;
+    }
+    return TfmMaestroDetalle::FormKeyDown(event);
+}
+
+bool TfmNota::dbgDetalleKeyDown(QKeyEvent* event)
+{
+    const bool inserting = tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert;
+    switch (event->key()) {
+    case Qt::Key_F4:
+        dbgDetalleEditButtonClick();
+        return true;
+    case Qt::Key_F5:
+        if (tblDetalle->active() && (!tblDetalle->isEmpty() || inserting))
+            FCopiedDescription = tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->asString();
+        return true;
+    case Qt::Key_F6:
+        if (inserting)
+            tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->setAsString(FCopiedDescription);
+        return true;
+    case Qt::Key_A:
+        if (event->modifiers() == Qt::ShiftModifier && inserting &&
+            !tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->readOnly()) {
+            tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->setAsString(FLastLineDescription);
+            tblDetalle->fieldByName(QStringLiteral("CDGOINT"))
+                ->setAsString(accountInterface() != QLatin1String("0") ? FLastCustomerCode : QString());
+            tblDetalle->fieldByName(QStringLiteral("BENEMVK"))->setAsString(FLastCustomerName);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool TfmNota::eventFilter(QObject* watched, QEvent* event)
+{
+    return TfmMaestroDetalle::eventFilter(watched, event);
+}
+
+} // namespace zav

@@ -1,0 +1,147 @@
+#include "frame/forms/TfmOLM.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeView>
+
+namespace zav {
+
+// One application-wide filter stands in for each form's key preview: it sees
+// a key before the focused control and hands it to the form the control lives
+// in. One filter for all forms keeps the cost of a key press constant however
+// many windows are open.
+class TfmOLM::KeyPreview : public QObject
+{
+public:
+    static void ensureInstalled()
+    {
+        static KeyPreview* instance = nullptr;
+        if (!instance && qApp) {
+            instance = new KeyPreview(qApp);
+            qApp->installEventFilter(instance);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        // Qt delivers a key to the focus widget first; acting only there keeps
+        // the key from being handled twice as it propagates to parents.
+        if (!w || w != QApplication::focusWidget())
+            return false;
+        TfmOLM* form = TfmOLM::formOf(w);
+        if (!form)
+            return false;
+        return form->FormKeyDown(static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    using QObject::QObject;
+};
+
+TfmOLM::TfmOLM(QWidget* owner) : QWidget(owner)
+{
+    setObjectName(QStringLiteral("fmOLM"));
+    setWindowTitle(QStringLiteral("fmOLM"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    KeyPreview::ensureInstalled();
+    if (!owner) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+TfmOLM::~TfmOLM() = default;
+
+TfmOLM* TfmOLM::formOf(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* form = qobject_cast<TfmOLM*>(w))
+            return form;
+    return nullptr;
+}
+
+bool TfmOLM::closeForm()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return frame->close();
+    return close();
+}
+
+bool TfmOLM::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_T && event->modifiers() == Qt::ControlModifier) {
+        closeForm();
+        return true;
+    }
+    return EnterAsTab(event);
+}
+
+static QAbstractItemView* viewOf(QWidget* w)
+{
+    // An in-place editor lives inside the view's viewport: the view is an
+    // ancestor, not the focus widget itself.
+    for (; w; w = w->parentWidget())
+        if (auto* v = qobject_cast<QAbstractItemView*>(w))
+            return v;
+    return nullptr;
+}
+
+bool TfmOLM::EnterAsTab(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+
+    if (auto* view = viewOf(focus)) {
+        if (qobject_cast<QTreeView*>(view))
+            return true; // the outline keeps the focus: Enter does nothing there
+        if (auto* grid = qobject_cast<QTableView*>(view)) {
+            QAbstractItemModel* model = grid->model();
+            if (!model)
+                return true;
+            QModelIndex cur = grid->currentIndex();
+            const int row = cur.isValid() ? cur.row() : 0;
+            const int col = cur.isValid() ? cur.column() : -1;
+            int lastCol = model->columnCount() - 1;
+            while (lastCol > 0 && grid->isColumnHidden(lastCol))
+                --lastCol;
+            if (col < lastCol) {
+                int next = col + 1;
+                while (next < lastCol && grid->isColumnHidden(next))
+                    ++next;
+                grid->setCurrentIndex(model->index(row, next));
+                return true;
+            }
+            // Last column: back to the first and on to the next record. At
+            // the end of the data the selection stays on the first column.
+            int first = 0;
+            while (first < lastCol && grid->isColumnHidden(first))
+                ++first;
+            if (row + 1 >= model->rowCount() && model->canFetchMore({}))
+                model->fetchMore({});
+            const int nextRow = row + 1 < model->rowCount() ? row + 1 : row;
+            grid->setCurrentIndex(model->index(nextRow, first));
+            return true;
+        }
+    }
+    if (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus))
+        return false; // a memo takes Enter as a new line
+    focusNextChild();
+    return true;
+}
+
+} // namespace zav

@@ -1,0 +1,272 @@
+#include "frame/posting/BalanceHelpers.h"
+
+#include "frame/core/Money4.h"
+#include "frame/core/Parametros.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/posting/HistoryPosting_p.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Store.h"
+#include "platform/data/TableSchema.h"
+#include "platform/data/Transaction.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace zav {
+
+using data::Dataset;
+
+namespace {
+
+QString mm(int month)
+{
+    return PadText(2, QLatin1Char('R'), QLatin1Char('0'), QString::number(month));
+}
+
+double get(const Dataset& row, const QString& column)
+{
+    return row.fieldByName(column)->asFloat();
+}
+
+void set(Dataset& row, const QString& column, double value)
+{
+    row.fieldByName(column)->setAsFloat(value);
+}
+
+Money4 money(const Dataset& row, const QString& column)
+{
+    return Money4::fromDouble(get(row, column));
+}
+
+double roundValue(Money4 amount)
+{
+    return RoundToDecimals(amount.toDouble(), gParams.ValueDecimals);
+}
+
+double roundUnits(double units)
+{
+    return RoundToDecimals(units, gParams.QuantityDecimals);
+}
+
+void requireEditing(const Dataset& row)
+{
+    if (!row.isEditing())
+        throw data::DataError(QStringLiteral("El registro del histórico debe estar en edición"));
+}
+
+void requireMonth(int month, int highest)
+{
+    if (month < 1 || month > highest)
+        throw data::DataError(QStringLiteral("Mes no válido para el histórico: %1").arg(month));
+}
+
+// The next opening of a stock row from month c: units and value on hand at
+// its end, into SANU/SANV(c + 1) or, from December, SALDOU/SALDOV.
+void carryUnitsValues(Dataset& row, int c)
+{
+    const double units =
+        roundUnits(get(row, QStringLiteral("SANU") + mm(c)) + get(row, QStringLiteral("MDBU") + mm(c)) -
+                   get(row, QStringLiteral("MCRU") + mm(c)));
+    const double value =
+        roundValue(money(row, QStringLiteral("SANV") + mm(c)) + money(row, QStringLiteral("MDBV") + mm(c)) -
+                   money(row, QStringLiteral("MCRV") + mm(c)));
+    set(row, c <= 11 ? QStringLiteral("SANU") + mm(c + 1) : QStringLiteral("SALDOU"), units);
+    set(row, c <= 11 ? QStringLiteral("SANV") + mm(c + 1) : QStringLiteral("SALDOV"), value);
+}
+
+} // namespace
+
+void SetOpeningBalanceAndCascade(Dataset& row, int month, int lastMonth, double amount)
+{
+    requireEditing(row);
+    requireMonth(month, 12);
+    set(row, QStringLiteral("SAN") + mm(month), amount);
+    auto carry = [&](int c) {
+        const double next =
+            roundValue(money(row, QStringLiteral("SAN") + mm(c)) + money(row, QStringLiteral("MDB") + mm(c)) -
+                       money(row, QStringLiteral("MCR") + mm(c)));
+        set(row, c <= 11 ? QStringLiteral("SAN") + mm(c + 1) : QStringLiteral("SALDO"), next);
+    };
+    carry(month);
+    for (int c = month + 1; c <= std::min(lastMonth, 13); ++c) {
+        if (c <= 12)
+            carry(c);
+        else
+            set(row, QStringLiteral("CLOSE"),
+                roundValue(money(row, QStringLiteral("SALDO")) + money(row, QStringLiteral("MDBCLOSE")) -
+                           money(row, QStringLiteral("MCRCLOSE"))));
+    }
+}
+
+void SetOpeningUnitsValuesAndCascade(Dataset& row, int month, int lastMonth, double units, double value)
+{
+    requireEditing(row);
+    requireMonth(month, 13);
+    const int first = month == 13 ? 12 : month;
+    set(row, QStringLiteral("SANV") + mm(first), value);
+    set(row, QStringLiteral("SANU") + mm(first), units);
+    carryUnitsValues(row, first);
+    for (int c = month + 1; c <= std::min(lastMonth, 13); ++c) {
+        if (c <= 12) {
+            carryUnitsValues(row, c);
+        } else {
+            set(row, QStringLiteral("CLOSEU"),
+                roundUnits(get(row, QStringLiteral("SALDOU")) + get(row, QStringLiteral("MDBUCLOS")) -
+                           get(row, QStringLiteral("MCRUCLOS"))));
+            set(row, QStringLiteral("CLOSE"),
+                roundValue(money(row, QStringLiteral("SALDOV")) + money(row, QStringLiteral("MDBCLOSE")) -
+                           money(row, QStringLiteral("MCRCLOSE"))));
+        }
+    }
+}
+
+void AddUnitsValuesFromMonth(Dataset& row, int month, int lastMonth, double units, double value)
+{
+    requireEditing(row);
+    if (lastMonth + 1 < month)
+        return;
+    requireMonth(month, 13);
+    const Money4 amount = Money4::fromDouble(value);
+    // The year-end columns take the amounts once, however far lastMonth
+    // reaches past December.
+    for (int k = month; k <= std::min(lastMonth + 1, 13); ++k) {
+        if (k <= 12) {
+            const QString sanu = QStringLiteral("SANU") + mm(k);
+            const QString sanv = QStringLiteral("SANV") + mm(k);
+            set(row, sanu,
+                get(row, sanu) + roundUnits(units + get(row, QStringLiteral("MDBU") + mm(k)) -
+                                            get(row, QStringLiteral("MCRU") + mm(k))));
+            set(row, sanv,
+                (money(row, sanv) + Money4::fromDouble(roundValue(amount + money(row, QStringLiteral("MDBV") + mm(k)) -
+                                                                  money(row, QStringLiteral("MCRV") + mm(k)))))
+                    .toDouble());
+        } else {
+            set(row, QStringLiteral("SALDOU"), get(row, QStringLiteral("SALDOU")) + roundUnits(units));
+            set(row, QStringLiteral("SALDOV"),
+                (money(row, QStringLiteral("SALDOV")) + Money4::fromDouble(roundValue(amount))).toDouble());
+        }
+    }
+}
+
+void SubtractUnitsValuesFromMonth(data::Table& row, int month, int lastMonth, double units, double value)
+{
+    if (lastMonth + 1 < month)
+        return;
+    const Money4 amount = Money4::fromDouble(value);
+    data::Transaction unit(*row.store());
+    posting::editRow(row, QStringLiteral("Error Actualizando Histórico de ") + row.tableName(), true, [&] {
+        requireMonth(month, 13);
+        for (int k = month; k <= std::min(lastMonth + 1, 13); ++k) {
+            const QString u = k <= 12 ? QStringLiteral("SANU") + mm(k) : QStringLiteral("SALDOU");
+            const QString v = k <= 12 ? QStringLiteral("SANV") + mm(k) : QStringLiteral("SALDOV");
+            set(row, u, get(row, u) - units);
+            set(row, v, (money(row, v) - amount).toDouble());
+        }
+    });
+    unit.commit();
+}
+
+bool HasHistoryBalances(const Dataset& row)
+{
+    for (const data::Field* f : row.fields()) {
+        const QString stem = f->fieldName().left(3).toUpper();
+        if (stem != QLatin1String("SAN") && stem != QLatin1String("MDB") && stem != QLatin1String("MCR"))
+            continue;
+        if (f->asFloat() != 0.0)
+            return true;
+    }
+    return false;
+}
+
+void UpdateTableBySQL(data::Query& query, const QString& table, const QString& ops, const QStringList& fieldNames,
+                      const QList<SqlCondition>& conditions, const QVariantList& values)
+{
+    static const QStringList comparisons = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
+                                            QStringLiteral("<="), QStringLiteral(">"),  QStringLiteral(">=")};
+    const QString failure = QStringLiteral("Error Actualizando Tabla \"") + table + QStringLiteral("\"\r");
+    try {
+        if (!query.connection())
+            throw data::DataError(QStringLiteral("La consulta no tiene conexión"));
+        query.close();
+        query.clearParams();
+        const auto store = query.connection()->store();
+        // Table and column names come from the store's catalog, never from
+        // the caller's text; every value is a bound parameter.
+        const auto schema = store->schema(table);
+        QString sql = QStringLiteral("UPDATE ") + schema->view;
+        QVariantMap params;
+        QString keyword = QStringLiteral("\nSET ");
+        for (qsizetype i = 0; i < fieldNames.size(); ++i) {
+            const QChar op = i < ops.size() ? ops[i] : QChar();
+            if (op != QLatin1Char('+') && op != QLatin1Char('-') && op != QLatin1Char('R'))
+                continue;
+            if (i >= values.size())
+                throw data::DataError(QStringLiteral("Falta el valor del campo ") + fieldNames[i]);
+            const QString column = schema->column(fieldNames[i]);
+            const QString param = QStringLiteral("P%1").arg(i);
+            sql += keyword + column + QStringLiteral(" = ");
+            if (op != QLatin1Char('R'))
+                sql += column + (op == QLatin1Char('+') ? QStringLiteral(" + ") : QStringLiteral(" - "));
+            sql += QLatin1Char(':') + param;
+            params.insert(param, values[i]);
+            keyword = QStringLiteral(", ");
+        }
+        if (params.isEmpty())
+            return; // nothing to assign
+        keyword = QStringLiteral("\nWHERE ");
+        for (qsizetype i = 0; i < conditions.size(); ++i) {
+            const SqlCondition& c = conditions[i];
+            if (!comparisons.contains(c.comparison))
+                throw data::DataError(QStringLiteral("Comparación no válida: ") + c.comparison);
+            const QString param = QStringLiteral("W%1").arg(i);
+            sql += keyword + schema->column(c.field) + QLatin1Char(' ') + c.comparison + QStringLiteral(" :") + param;
+            params.insert(param, c.value);
+            keyword = QStringLiteral(" AND ");
+        }
+        query.setSql(sql);
+        query.setParams(params);
+        query.execSql();
+    } catch (const data::LockError&) {
+        throw;
+    } catch (const data::BusyError&) {
+        throw;
+    } catch (const data::OperationAborted&) {
+        throw;
+    } catch (const SilentAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        posting::fail(failure + posting::messageOf(e));
+    }
+}
+
+void DeleteRecordIfZero(data::Table& table, const QString& keyFields, const QString& column, const QVariant& keyValues)
+{
+    posting::MasterLinkGuard link(table);
+    posting::ensureOpen(table);
+    const int keyCount = int(keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts).size());
+    QVariantList keys;
+    try {
+        keys = posting::keyList(keyFields, keyValues, keyCount);
+    } catch (const data::DataError&) {
+        return; // no such key, nothing to delete
+    }
+    data::Transaction unit(*table.store());
+    if (posting::locateKey(table, keyFields, keys) && table.fieldByName(column)->asFloat() == 0.0) {
+        try {
+            table.deleteRecord();
+        } catch (const data::LockError&) {
+            throw; // another user holds the row: the unit runs again
+        } catch (const data::BusyError&) {
+            throw;
+        } catch (const data::DataError&) {
+            // A row that cannot go stays: it only holds a zero counter.
+            table.cancel();
+        }
+    }
+    unit.commit();
+}
+
+} // namespace zav

@@ -1,0 +1,279 @@
+#include "frame/posting/HistoryPosting.h"
+
+#include "frame/core/Parametros.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/posting/HistoryPosting_p.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Field.h"
+#include "platform/data/Store.h"
+#include "platform/data/TableSchema.h"
+#include "platform/data/Transaction.h"
+#include "platform/dialogs/Dialogs.h"
+
+#include <QSqlQuery>
+#include <cmath>
+
+namespace zav {
+
+using data::Field;
+using data::FieldType;
+
+// ---------------------------------------------------------------------------
+// Shared pieces
+
+namespace posting {
+
+void fail(const QString& text)
+{
+    Dialogs::error(text);
+    throw SilentAbort();
+}
+
+QString messageOf(const std::exception& error)
+{
+    if (const auto* e = dynamic_cast<const data::DataError*>(&error))
+        return e->message();
+    return QString::fromUtf8(error.what());
+}
+
+void ensureOpen(data::Table& table)
+{
+    if (table.active())
+        return;
+    try {
+        table.open();
+    } catch (const data::OperationAborted&) {
+        throw;
+    } catch (const SilentAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("No se pudo abrir la tabla ") + table.tableName() + QLatin1Char('\r') + messageOf(e));
+    }
+}
+
+QVariantList keyList(const QString& keyFields, const QVariant& keyValues, int keyCount)
+{
+    const int names = int(keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts).size());
+    QVariantList keys;
+    if (keyCount == 1 && keyValues.typeId() != QMetaType::QVariantList)
+        keys << keyValues;
+    else
+        keys = keyValues.toList();
+    if (keyCount < 1 || names != keyCount || keys.size() != keyCount)
+        throw data::DataError(
+            QStringLiteral("La clave %1 no corresponde a los %2 valores dados").arg(keyFields).arg(keys.size()));
+    return keys;
+}
+
+bool locateKey(data::Table& table, const QString& keyFields, const QVariantList& keys)
+{
+    return table.locate(keyFields, keys.size() == 1 ? keys.first() : QVariant(keys));
+}
+
+void insertKeyIfAbsent(data::Table& table, const QString& keyFields, const QVariantList& keys)
+{
+    const QStringList keyNames = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const auto store = table.store();
+    const auto schema = store->schema(table.tableName());
+    QStringList columns;
+    QVariantList values;
+    for (const data::FieldDef& def : schema->def.fields) {
+        QVariant value;
+        for (qsizetype i = 0; i < keyNames.size(); ++i) {
+            if (keyNames[i].trimmed().compare(def.name, Qt::CaseInsensitive) == 0)
+                value = keys[i];
+        }
+        if (def.name.compare(QLatin1String("USER"), Qt::CaseInsensitive) == 0)
+            value = gParams.UserName;
+        columns << def.name;
+        values << data::coerceValue(def, value);
+    }
+    // The unique key tag makes the insert a no-op when a concurrent unit
+    // already wrote the row; either way the row is there afterwards.
+    store->execute(store->dialect().insertIfAbsentSql(schema->physicalName, columns), values, table.tableName());
+    if (!locateKey(table, keyFields, keys))
+        throw data::DataError(QStringLiteral("No se encuentra el registro recién creado en ") + table.tableName());
+}
+
+void applyOperation(data::Field& field, QChar op, const QVariant& value)
+{
+    const FieldType type = field.dataType();
+    const bool floating = type == FieldType::Double || type == FieldType::Numeric;
+    const bool integer = type == FieldType::Integer || type == FieldType::Short;
+    if (op == QLatin1Char('R')) {
+        if (value.isNull())
+            field.clear();
+        else
+            field.setValue(value);
+    } else if (op == QLatin1Char('+') || op == QLatin1Char('-')) {
+        const int sign = op == QLatin1Char('+') ? 1 : -1;
+        if (floating)
+            field.setAsFloat(field.asFloat() + sign * value.toDouble());
+        else if (integer)
+            field.setAsInteger(field.asInteger() + sign * value.toInt());
+    }
+}
+
+QString monthText(const QString& month)
+{
+    bool ok = false;
+    const int m = month.trimmed().toInt(&ok);
+    if (!ok || m < 1 || m > 13)
+        return {};
+    return PadText(2, QLatin1Char('R'), QLatin1Char('0'), QString::number(m));
+}
+
+MasterLinkGuard::~MasterLinkGuard()
+{
+    if (!m_link.isSet())
+        return;
+    try {
+        m_table.setMasterLink(m_link);
+    } catch (...) {
+        // Putting the link back can only fail on a closed or broken table;
+        // the routine's own outcome is what the caller must see.
+    }
+}
+
+} // namespace posting
+
+// ---------------------------------------------------------------------------
+// History tables
+
+const QStringList& HistoryTableNames()
+{
+    static const QStringList names = {
+        QStringLiteral("TBLANAHI.DBF"), QStringLiteral("TBLKONHI.DBF"), QStringLiteral("TBLKONTH.DBF"),
+        QStringLiteral("TBLCTOHI.DBF"), QStringLiteral("TBLCLIHI.DBF"), QStringLiteral("TBLCLIFC.DBF"),
+        QStringLiteral("TBLPRVHI.DBF"), QStringLiteral("TBLPRVFC.DBF"), QStringLiteral("TBLINVHI.DBF"),
+        QStringLiteral("TBLINVHB.DBF"), QStringLiteral("TBLINVMC.DBF"), QStringLiteral("TBLINVRC.DBF"),
+    };
+    return names;
+}
+
+bool HasClosingPeriod(const QString& tableName)
+{
+    // Components name their tables with or without the old extension; both
+    // mean the same table, so both have its closing period.
+    return HistoryTableNames().contains(data::Store::storedName(tableName.trimmed()).toUpper() +
+                                        QStringLiteral(".DBF"));
+}
+
+void PostHistoryMovement(data::Table& table, const QString& keyFields, const QString& month, const QVariant& keyValues,
+                         int keyCount, double debit, double credit, QChar op, bool closing)
+{
+    const QString name = table.tableName();
+    const QString mm = posting::monthText(month);
+    if (mm.isEmpty())
+        posting::fail(QStringLiteral("Mes no válido para el histórico de ") + name + QStringLiteral(": ") + month);
+    if (op != QLatin1Char('+') && op != QLatin1Char('-'))
+        posting::fail(QStringLiteral("Operación no válida para el histórico de ") + name + QStringLiteral(": ") + op);
+    if (!std::isfinite(debit) || !std::isfinite(credit))
+        posting::fail(QStringLiteral("Valor no válido para el histórico de ") + name);
+
+    posting::ensureOpen(table);
+    data::Transaction unit(*table.store());
+    QVariantList keys;
+    try {
+        keys = posting::keyList(keyFields, keyValues, keyCount);
+    } catch (const data::DataError& e) {
+        posting::fail(QStringLiteral("Error Actualizando Histórico de ") + name + QLatin1Char('\r') + e.message());
+    }
+
+    // The locate reads the stored rows, so rows other users committed are seen
+    // without refreshing the whole component.
+    if (!posting::locateKey(table, keyFields, keys)) {
+        if (op == QLatin1Char('-'))
+            posting::fail(QStringLiteral("Histórico de ") + name + QStringLiteral(" No Existe"));
+        try {
+            posting::insertKeyIfAbsent(table, keyFields, keys);
+        } catch (const data::LockError&) {
+            throw;
+        } catch (const data::BusyError&) {
+            throw;
+        } catch (const std::exception&) {
+            posting::fail(QStringLiteral("Error Insertando Histórico en ") + name);
+        }
+    }
+
+    const bool closingPeriod = mm == QLatin1String("13") && HasClosingPeriod(name);
+    const double sign = op == QLatin1Char('+') ? 1.0 : -1.0;
+    // The amounts are rounded before they enter the cascade: rounding only the
+    // results would let an opening differ by a cent from the opening plus the
+    // movements of the month before it (10.004 - 0.006 gives 10.00 but 9.99).
+    debit = RoundToDecimals(debit, gParams.ValueDecimals);
+    credit = RoundToDecimals(credit, gParams.ValueDecimals);
+    posting::editRow(table, QStringLiteral("Error Actualizando Histórico de ") + name, false, [&] {
+        if (closingPeriod) {
+            Field* mdb = table.fieldByName(QStringLiteral("MDBCLOSE"));
+            Field* mcr = table.fieldByName(QStringLiteral("MCRCLOSE"));
+            Field* close = table.fieldByName(QStringLiteral("CLOSE"));
+            if (closing) {
+                mdb->setAsFloat(mdb->asFloat() + sign * debit);
+                mcr->setAsFloat(mcr->asFloat() + sign * credit);
+                close->setAsFloat(close->asFloat() + sign * (debit - credit));
+            } else {
+                // A closing-period movement outside the closing vouchers only
+                // brings the closing columns back to the year-end balance.
+                mdb->setAsFloat(0);
+                mcr->setAsFloat(0);
+                close->setAsFloat(table.fieldByName(QStringLiteral("SALDO"))->asFloat());
+            }
+            return;
+        }
+        const int m = mm == QLatin1String("13") ? 12 : mm.toInt();
+        auto column = [&](const char* stem, int k) {
+            return table.fieldByName(QLatin1String(stem) +
+                                     PadText(2, QLatin1Char('R'), QLatin1Char('0'), QString::number(k)));
+        };
+        Field* mdb = column("MDB", m);
+        Field* mcr = column("MCR", m);
+        mdb->setAsFloat(mdb->asFloat() + sign * debit);
+        mcr->setAsFloat(mcr->asFloat() + sign * credit);
+        double balance = column("SAN", m)->asFloat() + mdb->asFloat() - mcr->asFloat();
+        for (int k = m; k <= 11; ++k) {
+            column("SAN", k + 1)->setAsFloat(balance);
+            balance = balance + column("MDB", k + 1)->asFloat() - column("MCR", k + 1)->asFloat();
+        }
+        table.fieldByName(QStringLiteral("SALDO"))->setAsFloat(balance);
+    });
+    unit.commit();
+}
+
+void PostDocumentFields(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
+                        const QStringList& fieldNames, const QString& ops, const QVariantList& values,
+                        bool insertIfMissing)
+{
+    if (fieldNames.size() < ops.size() || values.size() < ops.size())
+        posting::fail(QStringLiteral("Error Actualizando Documento\rLa lista de campos y valores está incompleta"));
+    posting::MasterLinkGuard link(table);
+    posting::ensureOpen(table);
+    data::Transaction unit(*table.store());
+    QVariantList keys;
+    try {
+        keys = posting::keyList(keyFields, keyValues, keyCount);
+    } catch (const data::DataError& e) {
+        posting::fail(QStringLiteral("Error Actualizando Documento\r") + e.message());
+    }
+    if (!posting::locateKey(table, keyFields, keys)) {
+        if (!insertIfMissing)
+            posting::fail(QStringLiteral("Documento No Existe"));
+        try {
+            posting::insertKeyIfAbsent(table, keyFields, keys);
+        } catch (const data::LockError&) {
+            throw;
+        } catch (const data::BusyError&) {
+            throw;
+        } catch (const std::exception& e) {
+            posting::fail(QStringLiteral("Error Insertando Documento\r") + posting::messageOf(e));
+        }
+    }
+    posting::editRow(table, QStringLiteral("Error Actualizando Documento"), true, [&] {
+        for (int i = 0; i < ops.size(); ++i)
+            posting::applyOperation(*table.fieldByName(fieldNames[i]), ops[i], values[i]);
+    });
+    unit.commit();
+}
+
+} // namespace zav

@@ -1,0 +1,202 @@
+#include "frame/posting/InventoryPosting.h"
+
+#include "frame/core/Parametros.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/posting/HistoryPosting_p.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Store.h"
+#include "platform/data/TableSchema.h"
+#include "platform/data/Transaction.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace zav {
+
+using data::Field;
+
+namespace {
+
+QString mm(int month)
+{
+    return PadText(2, QLatin1Char('R'), QLatin1Char('0'), QString::number(month));
+}
+
+} // namespace
+
+void PostInventoryHistory(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
+                          const StockOperations& operations, bool insertIfMissing)
+{
+    PostInventoryHistoryForMonth(table, keyFields, keyValues, keyCount, operations, insertIfMissing, gParams.Month);
+}
+
+void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
+                                  const StockOperations& operations, bool insertIfMissing, const QString& month)
+{
+    const QString name = table.tableName();
+    const QString monthText = posting::monthText(month);
+    const qsizetype entries = operations.fieldNames.size();
+    if (monthText.isEmpty())
+        posting::fail(QStringLiteral("Mes no válido para el histórico de ") + name + QStringLiteral(": ") + month);
+    // Parallel lists of unequal length would apply a value to the wrong column.
+    if (operations.ops.size() != entries || operations.values.size() != entries ||
+        operations.laterMonths.size() != entries || operations.monthSuffix.size() != entries)
+        posting::fail(QStringLiteral("Error Actualizando Histórico\rLas listas de campos, operaciones y valores de ") +
+                      name + QStringLiteral(" no tienen el mismo número de elementos"));
+
+    posting::MasterLinkGuard link(table);
+    posting::ensureOpen(table);
+    data::Transaction unit(*table.store());
+    QVariantList keys;
+    try {
+        keys = posting::keyList(keyFields, keyValues, keyCount);
+    } catch (const data::DataError& e) {
+        posting::fail(QStringLiteral("Error Actualizando Histórico\r") + e.message());
+    }
+    if (!posting::locateKey(table, keyFields, keys)) {
+        if (!insertIfMissing) {
+            QString text = QStringLiteral("Historico No Existe ") + name + QStringLiteral(" Datos ");
+            for (const QVariant& k : keys)
+                text += k.toString() + QLatin1Char(' ');
+            posting::fail(text);
+        }
+        try {
+            posting::insertKeyIfAbsent(table, keyFields, keys);
+        } catch (const data::LockError&) {
+            throw;
+        } catch (const data::BusyError&) {
+            throw;
+        } catch (const std::exception& e) {
+            posting::fail(QStringLiteral("Error Insertando Histórico\r") + posting::messageOf(e));
+        }
+    }
+
+    const int first = monthText.toInt();
+    posting::editRow(table, QStringLiteral("Error Actualizando Histórico"), true, [&] {
+        if (first == 13)
+            return; // the closing period keeps its columns; the row is only made sure of
+        for (int m = first; m <= 12; ++m) {
+            for (qsizetype i = keyCount; i < entries; ++i) {
+                const bool later = operations.laterMonths[i];
+                if (later == (m == first))
+                    continue;
+                const QString column =
+                    operations.monthSuffix[i] ? operations.fieldNames[i] + mm(m) : operations.fieldNames[i];
+                posting::applyOperation(*table.fieldByName(column), operations.ops[i], operations.values[i]);
+            }
+        }
+    });
+    unit.commit();
+}
+
+void RecomputeAverageCost(data::Table& table, const QString& keyFields, const QString& month, const QString& costPrefix,
+                          const QVariant& keyValues, int keyCount)
+{
+    const QString name = table.tableName();
+    const QString monthText = posting::monthText(month);
+    if (monthText.isEmpty())
+        posting::fail(QStringLiteral("Mes no válido para el histórico de ") + name + QStringLiteral(": ") + month);
+    posting::ensureOpen(table);
+    data::Transaction unit(*table.store());
+    QVariantList keys;
+    try {
+        keys = posting::keyList(keyFields, keyValues, keyCount);
+    } catch (const data::DataError& e) {
+        posting::fail(QStringLiteral("Error Actualizando Histórico de ") + name + QLatin1Char('\r') + e.message());
+    }
+    if (!posting::locateKey(table, keyFields, keys))
+        posting::fail(QStringLiteral("Histórico de ") + name + QStringLiteral(" No Existe Cuenta :") +
+                      keys.value(0).toString() + QStringLiteral(" Item ") + keys.value(1).toString());
+
+    const int first = monthText.toInt();
+    posting::editRow(table, QStringLiteral("Error Actualizando Histórico de ") + name, false, [&] {
+        const int decimals = gParams.ValueDecimals;
+        auto value = [&](const QString& column) { return table.fieldByName(column)->asFloat(); };
+        double last = 0;
+        for (int m = first; m <= 12; ++m) {
+            const double units = m <= 11 ? value(QStringLiteral("SANU") + mm(m + 1)) : value(QStringLiteral("SALDOU"));
+            const double total = m <= 11 ? value(QStringLiteral("SANV") + mm(m + 1)) : value(QStringLiteral("SALDOV"));
+            double cost = units != 0 ? RoundToDecimals(total / units, decimals) : 0.0;
+            if (cost != 0)
+                last = cost;
+            else
+                cost = last;
+            if (cost == 0) {
+                const double entryUnits = value(QStringLiteral("MDBU") + mm(m));
+                if (entryUnits != 0)
+                    cost = RoundToDecimals(value(QStringLiteral("MDBV") + mm(m)) / entryUnits, decimals);
+                last = cost;
+            }
+            if (cost > 0)
+                table.fieldByName(costPrefix + mm(m))->setAsFloat(cost);
+        }
+    });
+    unit.commit();
+}
+
+double ReadMonthCost(data::Query& query, int month, bool global, const QString& globalPrefix,
+                     const QString& warehousePrefix, const QString& account, const QString& warehouse,
+                     const QString& item)
+{
+    if (month < 1 || month > 12)
+        throw data::DataError(QStringLiteral("Mes no válido para leer el costo: %1").arg(month));
+    query.close();
+    const auto store = query.connection()->store();
+    // The cost column is built from the month; only a column the table really
+    // has reaches the statement, and the codes travel as bound values.
+    const QString table = global ? QStringLiteral("TBLINVHI") : QStringLiteral("TBLINVHB");
+    const auto schema = store->schema(table);
+    const QString column = schema->column((global ? globalPrefix : warehousePrefix) + mm(month));
+    QVariantMap params;
+    if (global) {
+        query.setSql(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + schema->view +
+                     QStringLiteral("\nWHERE CDGOCTA = :CDGOCTA\nAND CDGOINV = :CDGOINV"));
+        params = {{QStringLiteral("CDGOCTA"), account}, {QStringLiteral("CDGOINV"), item}};
+    } else {
+        query.setSql(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + schema->view +
+                     QStringLiteral("\nWHERE BDGAMIN = :BDGAMIN\nAND CDGOINV = :CDGOINV"));
+        params = {{QStringLiteral("BDGAMIN"), warehouse}, {QStringLiteral("CDGOINV"), item}};
+    }
+    query.setParams(params);
+    query.open();
+    const double cost = query.isEmpty() ? 0.0 : query.field(0)->asFloat();
+    query.close();
+    return cost;
+}
+
+void RecomputeListPrices(data::Table& priceList, data::Query& query, int firstMonth, double price, double margin,
+                         bool global, const QString& base, const QString& list, const QString& warehouse,
+                         const QString& item, const QString& account)
+{
+    posting::ensureOpen(priceList);
+    data::Transaction unit(*priceList.store());
+    if (!priceList.locate(QStringLiteral("CDGOINV;BDGAMIN;LISTA"), QVariantList{item, warehouse, list})) {
+        unit.commit(); // a list without this row is no error
+        return;
+    }
+    const QString b = base.trimmed();
+    posting::editRow(priceList, QStringLiteral("Error actualizando Lista de precios"), true, [&] {
+        for (int m = firstMonth; m <= 12; ++m) {
+            if (m < 1)
+                continue;
+            if (b == QLatin1String("1") || b == QLatin1String("2")) {
+                const bool average = b == QLatin1String("1");
+                const double cost = ReadMonthCost(
+                    query, m, global, average ? QStringLiteral("VUCS") : QStringLiteral("VUCL"),
+                    average ? QStringLiteral("VUCOSTO") : QStringLiteral("VUCALC"), account, warehouse, item);
+                priceList.fieldByName(QStringLiteral("MARGEN") + mm(m))->setAsFloat(margin);
+                priceList.fieldByName(QStringLiteral("VLRVTA") + mm(m))
+                    ->setAsFloat(margin == 100.0 ? cost : cost / (1.0 - margin / 100.0));
+            } else if (b == QLatin1String("3")) {
+                priceList.fieldByName(QStringLiteral("MARGEN") + mm(m))->setAsFloat(margin);
+                priceList.fieldByName(QStringLiteral("VLRVTA") + mm(m))->setAsFloat(price);
+            }
+        }
+    });
+    unit.commit();
+}
+
+} // namespace zav

@@ -1,0 +1,70 @@
+#pragma once
+// Posting into the stock histories (TBLINVHI by account and item, TBLINVHB by
+// item and warehouse, TBLINVMC and TBLINVRC for consigned stock), the monthly
+// weighted average unit cost and the list prices derived from it.
+//
+// The routines follow the posting contract of HistoryPosting.h: they run in
+// the caller's unit of work, show a failure once and raise the silent abort
+// so the unit rolls back; a lock conflict goes unshown to the unit runner.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace zav {
+
+namespace data {
+class Query;
+class Table;
+} // namespace data
+
+// One operation list: entry i applies ops[i] ('+', '-', 'R') with values[i] to
+// the column fieldNames[i], with the two-digit month appended when
+// monthSuffix[i]; laterMonths[i] false applies it in the working month only,
+// true in every month after it (not in the working month itself). The first
+// keyCount entries stand for the key columns and are never applied.
+struct StockOperations
+{
+    QStringList fieldNames;
+    QString ops;
+    QVariantList values;
+    QList<bool> laterMonths;
+    QList<bool> monthSuffix;
+};
+
+// Applies the operation list to the keyed row in the working month
+// (gParams.Month) and, where asked, the later ones; month "13" changes no
+// column. A missing row is created (key by name, USER) when insertIfMissing,
+// else shown as "Historico No Existe ...".
+void PostInventoryHistory(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
+                          const StockOperations& operations, bool insertIfMissing);
+// The same in the given month ("01".."13"), for the balance recalculation.
+void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
+                                  const StockOperations& operations, bool insertIfMissing, const QString& month);
+
+// Rewrites the average unit cost (costPrefix + mm: "VUCS" on TBLINVHI,
+// "VUCOSTO" on the others) of the month and every later month from the
+// value and units on hand at each month's end; a month without stock takes
+// the previous month's cost of this run, else the average price of its
+// entries. Zero or negative costs are not written.
+void RecomputeAverageCost(data::Table& table, const QString& keyFields, const QString& month, const QString& costPrefix,
+                          const QVariant& keyValues, int keyCount);
+
+// Re-derives the sale price of the (item, warehouse, list) row of the price
+// lists from the first month to December: base "1" from the average cost,
+// "2" from the calculated cost (price = cost / (1 - margin / 100), the cost
+// itself at margin 100), "3" the given fixed price. A missing row is no
+// error. The month costs are read through the query.
+void RecomputeListPrices(data::Table& priceList, data::Query& query, int firstMonth, double price, double margin,
+                         bool global, const QString& base, const QString& list, const QString& warehouse,
+                         const QString& item, const QString& account);
+
+// The month's unit cost: globalPrefix + mm of (account, item) in TBLINVHI
+// when global, else warehousePrefix + mm of (item, warehouse) in TBLINVHB;
+// 0 when null or when there is no row. The column name must be one of the
+// table's columns.
+double ReadMonthCost(data::Query& query, int month, bool global, const QString& globalPrefix,
+                     const QString& warehousePrefix, const QString& account, const QString& warehouse,
+                     const QString& item);
+
+} // namespace zav

@@ -1,0 +1,91 @@
+#include "frame/posting/RoundFloatFields.h"
+
+#include "frame/core/HourglassCursor.h"
+#include "frame/core/Parametros.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/Field.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zav {
+
+namespace {
+
+bool isFloating(const data::Field& field)
+{
+    return field.dataType() == data::FieldType::Double || field.dataType() == data::FieldType::Numeric;
+}
+
+// Unlike RoundToDecimals the whole value is scaled; nearbyint rounds ties to
+// the even neighbour (the default rounding mode).
+double roundScaled(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double result = std::nearbyint(value * scale) / scale;
+    return result == 0.0 ? 0.0 : result;
+}
+
+// Writes the rounded value with the field's handlers detached, and puts them
+// back also when the write fails.
+void writeQuietly(data::Field& field, double value)
+{
+    struct Handlers
+    {
+        data::Field& field;
+        data::Field::Event onChange;
+        data::Field::Event onValidate;
+        ~Handlers()
+        {
+            field.onChange = std::move(onChange);
+            field.onValidate = std::move(onValidate);
+        }
+    } saved{field, std::move(field.onChange), std::move(field.onValidate)};
+    field.onChange = nullptr;
+    field.onValidate = nullptr;
+    field.setAsFloat(value);
+}
+
+enum class Mode
+{
+    Standard, // RoundFloatFields
+    Given,    // RoundFloatFieldsTo
+};
+
+void roundFields(data::Dataset& dataset, Mode mode, int moneyDecimals, int otherDecimals)
+{
+    HourglassCursor hourglass;
+    if (!dataset.active() || !dataset.isEditing())
+        return;
+    for (data::Field* field : dataset.fields()) {
+        if (!isFloating(*field) || field->isCalculated() || field->readOnly())
+            continue;
+        if (mode == Mode::Standard && field->tag() != 0)
+            continue;
+        const double value = field->asFloat();
+        if (value == 0.0)
+            continue;
+        double rounded = value;
+        if (field->currency())
+            rounded = roundScaled(value, moneyDecimals);
+        else if (mode == Mode::Given || dataset.tag() != 2)
+            rounded = roundScaled(value, otherDecimals);
+        if (rounded != value)
+            writeQuietly(*field, rounded);
+    }
+}
+
+} // namespace
+
+void RoundFloatFields(data::Dataset& dataset)
+{
+    roundFields(dataset, Mode::Standard, gParams.ValueDecimals,
+                std::max(gParams.ValueDecimals, gParams.QuantityDecimals));
+}
+
+void RoundFloatFieldsTo(data::Dataset& dataset, int moneyDecimals)
+{
+    roundFields(dataset, Mode::Given, moneyDecimals, gParams.QuantityDecimals);
+}
+
+} // namespace zav

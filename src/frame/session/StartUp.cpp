@@ -1,0 +1,80 @@
+#include "frame/session/StartUp.h"
+
+#include "frame/core/Parametros.h"
+#include "frame/data/AdsAlias.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/ShowMultiButtonDialog.h"
+#include "frame/session/SingleInstance.h"
+#include "frame/session/TfmMain.h"
+#include "frame/session/TfmSplash.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/os/InstallConfig.h"
+#include "platform/os/Paths.h"
+
+#include <QApplication>
+#include <memory>
+
+namespace zav {
+
+bool StartUp::CheckInstallation()
+{
+    const os::InstallConfig config = os::InstallConfig::read();
+    if (config.status() == os::InstallConfig::Status::Missing) {
+        Dialogs::error(QStringLiteral("Error en registro de Windows"));
+        return false;
+    }
+    if (config.status() != os::InstallConfig::Status::Ok || config.installPath().isEmpty() ||
+        !WriteAdsAlias(QStringLiteral("ZavrinoGlobal"), os::canonicalPath(config.installPath()))) {
+        Dialogs::error(QStringLiteral("Error en Registro Parámetros Aplicación"));
+        return false;
+    }
+    return true;
+}
+
+int StartUp::Run(const Options& options)
+{
+    SingleInstance instance;
+    switch (instance.acquire()) {
+    case SingleInstance::Result::Acquired:
+        break;
+    case SingleInstance::Result::AlreadyRunning:
+        Dialogs::showMessage(QStringLiteral("Programa ya está funcionando"));
+        return 1;
+    case SingleInstance::Result::Error:
+        Dialogs::showMessage(QStringLiteral("Error creando mutex"));
+        return 1;
+    }
+
+    registerFrameDialogs();
+    // Up while the long-lived objects are created; showing it runs the
+    // installation check.
+    auto splash = std::make_unique<TfmSplash>();
+    splash->showNow();
+    // Without an installation there is nothing to log in to: the program
+    // ends here, instead of opening the main window only to refuse the
+    // log-in with the same message again.
+    if (!splash->installationOk())
+        return 1;
+
+    QCoreApplication::instance()->setProperty(kHelpFileProperty, QString::fromLatin1(kHelpFileName));
+    gFirstActivation = true;
+    auto global = std::make_unique<TdmGlobal>();
+    if (global->quitRequested())
+        return 1;
+    auto main = std::make_unique<TfmMain>();
+    // Gone before the event loop, so the log-in never opens behind it.
+    splash->hide();
+    splash.reset();
+    int code = 0;
+    if (options.showMainWindow)
+        main->showMaximized();
+    if (options.runEventLoop) {
+        code = QApplication::exec();
+    }
+    // The main window goes before the data module its dialogs use.
+    main.reset();
+    global.reset();
+    return code;
+}
+
+} // namespace zav

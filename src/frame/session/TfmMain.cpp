@@ -1,0 +1,460 @@
+#include "frame/session/TfmMain.h"
+
+#include "frame/core/Parametros.h"
+#include "frame/core/SilentAbort.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/menu/MainMenu.h"
+#include "frame/menu/UserRights.h"
+#include "frame/session/MdiChildren.h"
+#include "frame/session/StartUp.h"
+#include "frame/session/TfmAbout.h"
+#include "frame/session/TfmIniSesion.h"
+#include "frame/session/TfmLogin.h"
+#include "frame/session/Toolbars.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/os/InstallConfig.h"
+#include "platform/os/Paths.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace zav {
+
+namespace {
+
+const QString kOversee = QStringLiteral("OVERSEE");
+TfmMain* gMain = nullptr;
+
+// How often the wait for the end of a recalculation looks at the marker.
+constexpr int kMarkerPollMs = 250;
+
+QString recalcMarkerPath()
+{
+    if (gParams.WorkPath.isEmpty())
+        return {};
+    return QDir(gParams.WorkPath).filePath(QStringLiteral("Recalculo.dat"));
+}
+
+// The recalculation writes who runs it into its marker; an older or empty
+// marker says nothing, and is then "otra sesión".
+QString markerHolder(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readLine(200)).trimmed();
+}
+
+} // namespace
+
+TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
+{
+    gMain = this;
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowTitle(QStringLiteral("ZAVRINO"));
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pnlDatos = new QLabel(central);
+    m_pnlDatos->setObjectName(QStringLiteral("PnlDatos"));
+    m_pnlDatos->setFrameShape(QFrame::Panel);
+    m_pnlDatos->setFrameShadow(QFrame::Raised);
+    m_pnlDatos->setMargin(4);
+    QFont bold = m_pnlDatos->font();
+    bold.setBold(true);
+    m_pnlDatos->setFont(bold);
+    m_mdiArea = new QMdiArea(central);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setBackground(QColor(0x40, 0x60, 0x80));
+    layout->addWidget(m_pnlDatos);
+    layout->addWidget(m_mdiArea, 1);
+    setCentralWidget(central);
+
+    QStatusBar* status = statusBar();
+    status->setObjectName(QStringLiteral("StbPpal"));
+    m_userPanel = new QLabel(status);
+    m_userPanel->setObjectName(QStringLiteral("StbPpalUsuario"));
+    m_userPanel->setMinimumWidth(150);
+    m_pathPanel = new QLabel(status);
+    m_pathPanel->setObjectName(QStringLiteral("StbPpalRuta"));
+    m_pathPanel->setMinimumWidth(170);
+    status->addWidget(m_userPanel);
+    status->addWidget(m_pathPanel, 1);
+
+    SetMainMdiArea(m_mdiArea);
+
+    gParams.TablePrefix = QStringLiteral("TBL");
+    gParams.ShowReceivables = true;
+    gParams.ShowPayables = true;
+    gParams.ShowInventory = true;
+    gParams.ShowTreasury = true;
+    gParams.ShowInvoicing = true;
+    gParams.ShowPurchasing = true;
+
+    m_login = new TfmLogin(this);
+    m_session = new TfmIniSesion(this);
+
+    // The menu tree, the rights and the toolbars are the menu's business;
+    // this window only hands it the command check and its own handlers.
+    MainMenu* menu = BuildMainMenu(this, [this]() { return BeforeCommand(); });
+    if (menu) {
+        menu->setHandler(QStringLiteral("mnuIniSess"), [this]() { mnuIniSessClick(); });
+        menu->setHandler(QStringLiteral("mnuCambSesion"), [this]() { mnuCambSesionClick(); });
+        menu->setHandler(QStringLiteral("mnuSalir"), [this]() { mnuSalirClick(); });
+        menu->setHandler(QStringLiteral("Acerca1"), [this]() { Acerca1Click(); });
+        menu->setHandler(QStringLiteral("Cascada1"), [this]() { Cascada1Click(); });
+        menu->setHandler(QStringLiteral("Organizar1"), [this]() { Organizar1Click(); });
+        menu->setHandler(QStringLiteral("ContenidoeIndice1"), [this]() { ContenidoeIndice1Click(); });
+    }
+    SetModuleMenus(this);
+    m_hooks.applyUserPermissions = [this](const QString& user) {
+        ApplyUserPermissions(this, ReadUserOptions(dmGlobal ? dmGlobal->TblUsers() : nullptr, user));
+    };
+    m_hooks.enableAllMenus = [this]() { EnableAllMenuItems(this); };
+    m_hooks.enableSessionMenus = [this]() {
+        const bool privileged = gParams.UserName == kOversee;
+        const QString options =
+            privileged ? QString() : ReadUserOptions(dmGlobal ? dmGlobal->TblUsers() : nullptr, gParams.UserName);
+        ApplyUserRights(this, options, privileged, gParams.Month);
+    };
+    m_hooks.loadToolbars = [this](const QString& file) { LoadToolbars(this, file); };
+    m_hooks.saveToolbars = [this](const QString& file) { SaveToolbars(this, file); };
+    m_hooks.dropUserToolbars = [this]() { FreeUserToolbars(this); };
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+}
+
+TfmMain::~TfmMain()
+{
+    if (MainMdiArea() == m_mdiArea)
+        SetMainMdiArea(nullptr);
+    if (gMain == this)
+        gMain = nullptr;
+}
+
+TfmMain* TfmMain::instance()
+{
+    return gMain;
+}
+
+void TfmMain::AddCommand(QAction* action, std::function<void()> handler)
+{
+    QPointer<QAction> guard(action);
+    connect(action, &QAction::triggered, this, [this, guard, handler]() {
+        if (!BeforeCommand())
+            return;
+        if (guard && handler)
+            handler();
+    });
+}
+
+bool TfmMain::BeforeCommand()
+{
+    // A command chosen while an earlier one waits does not run: it would
+    // otherwise start while the balances are still being rebuilt.
+    if (m_waiting)
+        return false;
+
+    const QString marker = recalcMarkerPath();
+    if (!marker.isEmpty() && QFile::exists(marker)) {
+        Dialogs::showMessage(QStringLiteral("Ejecutando recalculo de saldos, El sistema Inabilitado"));
+        // The wait keeps the window painted and lets the user give up,
+        // instead of spinning on the file with the window frozen.
+        m_waiting = true;
+        m_interrupt = false;
+        const QString holder = markerHolder(marker);
+        const QString who = holder.isEmpty() ? QStringLiteral("otra sesión") : holder;
+        auto* cancel = new QPushButton(QStringLiteral("Cancelar espera"), statusBar());
+        cancel->setObjectName(QStringLiteral("btnCancelarEspera"));
+        connect(cancel, &QPushButton::clicked, this, &TfmMain::interruptWait);
+        statusBar()->addPermanentWidget(cancel);
+        statusBar()->showMessage(QStringLiteral("Esperando el fin del recálculo de saldos de ") + who);
+
+        QEventLoop loop;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&]() {
+            if (m_interrupt || m_closing || !QFile::exists(marker))
+                loop.quit();
+        });
+        poll.start(kMarkerPollMs);
+        loop.exec();
+
+        statusBar()->clearMessage();
+        delete cancel;
+        m_waiting = false;
+        if (QFile::exists(marker))
+            return false;
+        Dialogs::showMessage(QStringLiteral("sistema habilitado"));
+    }
+
+    // The VAT parameters every invoice needs: remind while there are none.
+    try {
+        data::Connection* local = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
+        if (local && local->isConnected() && local->store()->hasTable(QStringLiteral("TBLPAIVA"))) {
+            data::Table paiva(local);
+            paiva.setName(QStringLiteral("TblPaiva"));
+            paiva.setTableName(QStringLiteral("TBLPAIVA.DBF"));
+            OpenTableOrAbort(paiva);
+            paiva.first();
+            const bool empty = paiva.eof();
+            paiva.close();
+            if (empty)
+                Dialogs::showMessage(QStringLiteral("Cree los Parámetros de Iva. Por la opción de Facturación"));
+        }
+    } catch (const SilentAbort&) {
+    }
+    return true;
+}
+
+void TfmMain::interruptWait()
+{
+    m_interrupt = true;
+}
+
+bool TfmMain::runLogin()
+{
+    return m_login->exec() == QDialog::Accepted;
+}
+
+bool TfmMain::runSession()
+{
+    return m_session->exec() == QDialog::Accepted;
+}
+
+void TfmMain::requestTerminate(bool disconnect)
+{
+    if (disconnect && dmGlobal) {
+        dmGlobal->AdsLocal()->disconnect();
+        dmGlobal->AdsGlobal()->disconnect();
+    }
+    m_terminateRequested = true;
+    // Queued: the first activation runs inside the event loop's dispatch.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+QString TfmMain::toolbarFileFor(const QString& user) const
+{
+    return ToolbarFileFor(user);
+}
+
+void TfmMain::afterLogin()
+{
+    m_toolbarFile = toolbarFileFor(gParams.UserName);
+    if (gParams.UserName != kOversee) {
+        if (m_hooks.applyUserPermissions)
+            m_hooks.applyUserPermissions(gParams.UserName);
+    } else if (m_hooks.enableAllMenus) {
+        m_hooks.enableAllMenus();
+    }
+    if (m_hooks.loadToolbars)
+        m_hooks.loadToolbars(m_toolbarFile);
+}
+
+bool TfmMain::FormActivate()
+{
+    // Only once, even when the dialogs below re-activate the window.
+    if (!gFirstActivation || m_activationStarted)
+        return true;
+    m_activationStarted = true;
+    if (!runLogin()) {
+        gFirstActivation = false;
+        requestTerminate(false);
+        return false;
+    }
+    // gFirstActivation stays set meanwhile: the session form offers "Crear
+    // Empresa" only then.
+    const bool session = runSession();
+    gFirstActivation = false;
+    if (!session) {
+        requestTerminate(true);
+        return false;
+    }
+    afterLogin();
+    return true;
+}
+
+bool TfmMain::event(QEvent* event)
+{
+    // The first activation; also the first showing, since a display without
+    // a window manager never activates the window.
+    const bool activation = event->type() == QEvent::WindowActivate || event->type() == QEvent::Show;
+    if (activation && gFirstActivation && !m_activationStarted && !m_terminateRequested) {
+        const bool result = QMainWindow::event(event);
+        // After the activation is over, so the dialogs open over a shown
+        // window.
+        QTimer::singleShot(0, this, [this]() {
+            if (gFirstActivation && !m_activationStarted && !m_terminateRequested)
+                FormActivate();
+        });
+        return result;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfmMain::mnuIniSessClick()
+{
+    if (!MdiChildWindows().isEmpty()) {
+        Dialogs::warning(QStringLiteral("Debe cerrar todas las ventanas para iniciar una nueva sesión"));
+        return;
+    }
+    if (!runSession())
+        requestTerminate(true);
+}
+
+void TfmMain::mnuCambSesionClick()
+{
+    if (m_hooks.saveToolbars && !m_toolbarFile.isEmpty())
+        m_hooks.saveToolbars(m_toolbarFile);
+    if (m_hooks.dropUserToolbars)
+        m_hooks.dropUserToolbars();
+    m_mdiArea->closeAllSubWindows();
+    // A window that refused to close keeps the old user's session in use.
+    if (!MdiChildWindows().isEmpty())
+        return;
+    m_login->clearEdits();
+    if (!runLogin()) {
+        requestTerminate(false);
+        return;
+    }
+    if (!runSession()) {
+        requestTerminate(true);
+        return;
+    }
+    afterLogin();
+    if (m_hooks.enableSessionMenus)
+        m_hooks.enableSessionMenus();
+}
+
+void TfmMain::mnuSalirClick()
+{
+    close();
+}
+
+void TfmMain::Acerca1Click()
+{
+    auto* about = new TfmAbout(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->exec();
+}
+
+void TfmMain::Cascada1Click()
+{
+    m_mdiArea->cascadeSubWindows();
+}
+
+void TfmMain::Organizar1Click()
+{
+    m_mdiArea->tileSubWindows();
+}
+
+void TfmMain::ContenidoeIndice1Click()
+{
+    OpenHelp(2);
+}
+
+bool TfmMain::OpenHelp(int context)
+{
+    QString name = QCoreApplication::instance()->property(kHelpFileProperty).toString();
+    if (name.isEmpty())
+        name = QString::fromLatin1(kHelpFileName);
+    QString installFolder = gParams.InstallPath;
+    if (installFolder.isEmpty())
+        installFolder = os::InstallConfig::read().installPath();
+    QString found;
+    for (const QString& folder : {QCoreApplication::applicationDirPath(), installFolder}) {
+        if (folder.isEmpty())
+            continue;
+        // The name as the installation wrote it, whatever its letter case.
+        const QStringList matches = QDir(folder).entryList({name}, QDir::Files | QDir::Readable);
+        if (!matches.isEmpty()) {
+            found = QDir(folder).filePath(matches.first());
+            break;
+        }
+    }
+    if (found.isEmpty()) {
+        Dialogs::warning(QStringLiteral("No se encontró el archivo de ayuda ") + name);
+        return false;
+    }
+    // The desktop's viewer takes the file only; the context cannot reach it.
+    Q_UNUSED(context);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(found))) {
+        Dialogs::warning(QStringLiteral("No se pudo abrir el archivo de ayuda ") + name);
+        return false;
+    }
+    return true;
+}
+
+void TfmMain::showSession(const QString& companyName, const QString& year, const QString& periodName,
+                          const QString& userName, const QString& workPath)
+{
+    m_pnlDatos->setText(QStringLiteral("EMPRESA : ") + companyName + QStringLiteral("   AÑO : ") + year +
+                        QStringLiteral(" MES : ") + periodName);
+    m_userPanel->setText(QStringLiteral("Usuario : ") + userName);
+    m_pathPanel->setText(QStringLiteral("Ruta de Trabajo : ") + workPath.toUpper());
+}
+
+QString TfmMain::headerText() const
+{
+    return m_pnlDatos->text();
+}
+
+QString TfmMain::userStatusText() const
+{
+    return m_userPanel->text();
+}
+
+QString TfmMain::pathStatusText() const
+{
+    return m_pathPanel->text();
+}
+
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    // A cancelled log-in or session ends the program without a question.
+    if (m_terminateRequested) {
+        event->accept();
+        return;
+    }
+    const int answer = Dialogs::message(MsgIcon::Question, QStringLiteral("Salir de ZAVRINO"), Ok | Cancel);
+    if (m_hooks.saveToolbars && !m_toolbarFile.isEmpty())
+        m_hooks.saveToolbars(m_toolbarFile);
+    if (answer == Ok) {
+        m_closing = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TfmMain::ApplicationEvents1Exception(const QString& where, const QString& message)
+{
+    qWarning("Error no controlado en %s: %s", qUtf8Printable(where), qUtf8Printable(message));
+    Dialogs::error(QStringLiteral("Error inesperado\r") + message);
+}
+
+} // namespace zav

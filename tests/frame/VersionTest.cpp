@@ -1,7 +1,0 @@
-#include "frame/FrameVersion.h"
-#include <gtest/gtest.h>
-
-TEST(ProgramVersion, HasFourNumbers)
-{
-    EXPECT_EQ(zav::programVersion().split('.').size(), 4);
-}

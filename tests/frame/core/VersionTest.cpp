@@ -1,0 +1,7 @@
+#include "frame/core/FrameVersion.h"
+#include <gtest/gtest.h>
+
+TEST(ProgramVersion, HasFourNumbers)
+{
+    EXPECT_EQ(zav::programVersion().split('.').size(), 4);
+}

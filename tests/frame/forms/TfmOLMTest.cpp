@@ -1,0 +1,109 @@
+#include "frame/forms/TfmOLM.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using zav::TfmOLM;
+
+namespace {
+
+// A window that refuses to close while its flag is set, as a master window
+// does while a record is being edited.
+class RefusingForm : public TfmOLM
+{
+public:
+    bool refuse = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (refuse)
+            e->ignore();
+        else
+            TfmOLM::closeEvent(e);
+    }
+};
+
+struct Fixture
+{
+    QPointer<RefusingForm> form = new RefusingForm;
+    QLineEdit* first = new QLineEdit;
+    QPlainTextEdit* memo = new QPlainTextEdit;
+    QLineEdit* second = new QLineEdit;
+    QTableView* grid = new QTableView;
+    QTreeView* outline = new QTreeView;
+    QStandardItemModel model{2, 3};
+
+    Fixture()
+    {
+        auto* lay = new QVBoxLayout(form);
+        first->setObjectName("first");
+        second->setObjectName("second");
+        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(memo), static_cast<QWidget*>(second),
+                           static_cast<QWidget*>(grid), static_cast<QWidget*>(outline)})
+            lay->addWidget(w);
+        grid->setModel(&model);
+        form->show();
+        form->activateWindow();
+        (void)QTest::qWaitForWindowActive(form);
+    }
+    ~Fixture() { delete form.data(); }
+};
+
+} // namespace
+
+TEST(TfmOLM, EnterMovesToTheNextControlButNotInAMemo)
+{
+    Fixture f;
+    f.first->setFocus();
+    QTest::keyClick(f.first, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.memo) << "Enter must move on like Tab";
+    QTest::keyClick(f.memo, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.memo);
+    EXPECT_EQ(f.memo->toPlainText(), QStringLiteral("\n"));
+}
+
+TEST(TfmOLM, EnterInAGridWalksColumnsThenRowsAndStopsAtTheEnd)
+{
+    Fixture f;
+    f.grid->setFocus();
+    f.grid->setCurrentIndex(f.model.index(0, 0));
+    const std::pair<int, int> expected[] = {{0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {1, 0}, {1, 1}};
+    for (auto [row, col] : expected) {
+        QTest::keyClick(f.grid, Qt::Key_Return);
+        EXPECT_EQ(f.grid->currentIndex().row(), row);
+        EXPECT_EQ(f.grid->currentIndex().column(), col);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), f.grid);
+}
+
+TEST(TfmOLM, EnterInTheOutlineKeepsTheFocus)
+{
+    Fixture f;
+    f.outline->setFocus();
+    QTest::keyClick(f.outline, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.outline);
+}
+
+TEST(TfmOLM, CtrlTClosesOnlyWithCtrlAloneAndHonoursARefusal)
+{
+    {
+        Fixture f;
+        QTest::keyClick(f.first, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(f.form && f.form->isVisible());
+        f.form->refuse = true;
+        QTest::keyClick(f.first, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_TRUE(f.form && f.form->isVisible());
+        f.form->refuse = false;
+        QTest::keyClick(f.first, Qt::Key_T, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(!f.form || !f.form->isVisible());
+    }
+}

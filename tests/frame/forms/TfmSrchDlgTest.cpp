@@ -1,0 +1,128 @@
+#include "frame/forms/TfmSrchDlg.h"
+
+#include "frame/core/Parametros.h"
+#include "frame/data/TdmGlobal.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/ui/DBGrid.h"
+#include "support/LocaleFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempStore.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace zav;
+
+namespace {
+
+const char* const kDictionary = R"(
+table TBLPRUCB
+  CODIGO     Character 6
+  NOMBRE     Character 30
+index CODIGO unique: CODIGO
+index NOMBRE: NOMBRE
+)";
+
+class SearchDialogTest : public ::testing::Test
+{
+protected:
+    SearchDialogTest()
+    {
+        for (data::Connection* c : {dm.AdsGlobal(), dm.AdsLocal()}) {
+            c->disconnect();
+            c->setConnectPath(ts.path());
+        }
+        ts.insertRows(QStringLiteral("TBLPRUCB"), {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                      {{"001", "CAJA"}, {"002", "BANCOS"}, {"003", "CLIENTES"}, {"004", "ACCIONES"}});
+        table = ts.openTable(QStringLiteral("TBLPRUCB"), QStringLiteral("CODIGO"));
+    }
+
+    // Runs the dialog with what the user does inside it.
+    int search(const std::function<void(TfmSrchDlg&)>& user)
+    {
+        TfmSrchDlg& dlg = SearchDialog();
+        QTimer::singleShot(0, &dlg, [&dlg, user] { user(dlg); });
+        return dlg.SearchTable(nullptr, table.get(), {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                               {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                               QStringLiteral("Seleccione una Cuenta"));
+    }
+    QString current() { return table->fieldByName(QStringLiteral("CODIGO"))->asString(); }
+
+    test::LocaleFixture locale{
+        os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
+    test::ScriptedDialogs dialogs;
+    TdmGlobal dm;
+    test::TempStore ts{QString::fromLatin1(kDictionary)};
+    std::unique_ptr<data::Table> table;
+};
+
+} // namespace
+
+TEST_F(SearchDialogTest, ClickedColumnsIndexOrdersTheSearchAndTheChosenRowStaysCurrent)
+{
+    bool visibleInside = false;
+    const int result = search([&](TfmSrchDlg& dlg) {
+        visibleInside = IsSearchDialogVisible();
+        Q_EMIT dlg.dbgSearch->titleClicked(1);
+        EXPECT_EQ(table->indexName(), QStringLiteral("NOMBRE"));
+        EXPECT_EQ(dlg.Label1->text(), QStringLiteral("Búsqueda por : NOMBRE"));
+        QTest::keyClicks(dlg.SearchEd, QStringLiteral("CL"));
+        EXPECT_EQ(table->fieldByName(QStringLiteral("CODIGO"))->asString(), QStringLiteral("003"));
+        QTest::keyClicks(dlg.SearchEd, QStringLiteral("X")); // "CLX" matches nothing: stays
+        EXPECT_EQ(table->fieldByName(QStringLiteral("CODIGO"))->asString(), QStringLiteral("003"));
+        dlg.OKBtn->click();
+    });
+    EXPECT_TRUE(visibleInside);
+    EXPECT_FALSE(IsSearchDialogVisible());
+    EXPECT_EQ(result, TfmSrchDlg::mrOk);
+    EXPECT_EQ(current(), QStringLiteral("003"));
+    EXPECT_EQ(table->indexName(), QStringLiteral("NOMBRE"));
+}
+
+TEST_F(SearchDialogTest, F12MovesTheSearchColumnAndWrapsAndCancelReturnsTwo)
+{
+    const int result = search([&](TfmSrchDlg& dlg) {
+        EXPECT_EQ(dlg.searchField(), QStringLiteral("CODIGO"));
+        QTest::keyClick(dlg.SearchEd, Qt::Key_F12);
+        EXPECT_EQ(dlg.searchField(), QStringLiteral("NOMBRE"));
+        QTest::keyClick(dlg.SearchEd, Qt::Key_F12);
+        EXPECT_EQ(dlg.searchField(), QStringLiteral("CODIGO"));
+        dlg.CancelBtn->click();
+    });
+    EXPECT_EQ(result, TfmSrchDlg::mrCancel);
+}
+
+TEST_F(SearchDialogTest, SelectedRowsComeBackInTheOrderOfSelection)
+{
+    search([&](TfmSrchDlg& dlg) {
+        auto* model = dlg.dbgSearch->model();
+        auto* selection = dlg.dbgSearch->selectionModel();
+        const auto rows = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+        selection->clearSelection(); // the row current at opening is not picked
+        selection->select(model->index(2, 0), rows);
+        selection->select(model->index(0, 0), rows);
+        selection->setCurrentIndex(model->index(0, 0), QItemSelectionModel::NoUpdate); // as a Ctrl click does
+        dlg.OKBtn->click();
+    });
+    const QList<qint64> marks = SearchDialog().selectedBookmarks();
+    ASSERT_EQ(marks.size(), 2);
+    EXPECT_TRUE(table->gotoBookmark(marks[0]));
+    EXPECT_EQ(current(), QStringLiteral("003"));
+    EXPECT_TRUE(table->gotoBookmark(marks[1]));
+    EXPECT_EQ(current(), QStringLiteral("001"));
+}
+
+TEST(SearchDialogStock, StockShownIsThatOfTheWorkingMonth)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"01", "SANU02"}, {"09", "SANU10"}, {"11", "SANU12"}, {"12", "SALDOU"}, {"13", "SALDOU"}};
+    for (auto [month, column] : cases)
+        EXPECT_EQ(TfmSrchDlg::StockColumnForMonth(QString::fromLatin1(month)), QString::fromLatin1(column)) << month;
+}

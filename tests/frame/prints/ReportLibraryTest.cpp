@@ -1,0 +1,120 @@
+// The report library is loaded by name for each call; without it nothing
+// happens.
+#include "frame/prints/ReportLibrary.h"
+#include "frame/core/Parametros.h"
+#include "platform/report/zavrep.h"
+#include "support/TempStore.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLibrary>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zav;
+using Outcome = ReportLibrary::Outcome;
+
+TEST(ReportLibrary, BuiltLibraryIsFoundByNameAndAnswersItsExports)
+{
+    ReportLibrary::setLibraryOverride(QString());
+    QLibrary probe(ReportLibrary::resolvedLibrary());
+    ASSERT_TRUE(probe.load()) << probe.errorString().toStdString();
+    EXPECT_NE(probe.resolve("ImprimirRecCaja"), nullptr);
+    probe.unload();
+    // A document this library does not print yet: nothing printed, no error.
+    EXPECT_EQ(ReportLibrary::ImprimirFacturaGral("7", "Estandar", "FV", "01", "000001", 0), Outcome::NotDone);
+}
+
+TEST(ReportLibrary, FailureInsideReachesTheCallerAsError)
+{
+    ReportLibrary::setLibraryOverride(QString());
+    QTemporaryDir emptyYear; // a company-year folder without the voucher tables
+    gParams.WorkPath = emptyYear.path();
+    EXPECT_THROW(ReportLibrary::ImprimirRecCaja("2", "Estandar", "RC", "01", "000001", 0), ReportLibraryError);
+}
+
+TEST(ReportLibrary, AbsentLibraryDoesNothing)
+{
+    ReportLibrary::setLibraryOverride(QStringLiteral("/nonexistent/libzavrep-ausente.so"));
+    EXPECT_EQ(ReportLibrary::CrearReporte("2", "Recibo", ""), Outcome::Missing);
+    EXPECT_EQ(ReportLibrary::ImprimirCheque("1", "Estandar", "01", "0000001", "CE01000001", 0), Outcome::Missing);
+    EXPECT_EQ(ReportLibrary::EjecutarReporteador(), Outcome::Missing);
+    ReportLibrary::setLibraryOverride(QString());
+}
+
+TEST(ReportLibrary, SessionRecordNeverCarriesThePasswordAndCutsLongTexts)
+{
+    Parametros p;
+    p.UserPassword = QStringLiteral("secreta");
+    p.UserName = QStringLiteral("OVERSEE");
+    p.CompanyName = QString(200, QChar(0x00D1)); // two bytes each in UTF-8
+    const ZavParamsC c = MakeZavParamsC(p);
+    EXPECT_EQ(c.size, int32_t(sizeof(ZavParamsC)));
+    EXPECT_STREQ(c.UserName, "OVERSEE");
+    const QByteArray raw(reinterpret_cast<const char*>(&c), sizeof c);
+    EXPECT_FALSE(raw.contains("secreta"));
+    const QByteArray name(c.CompanyName);
+    EXPECT_EQ(name.size() % 2, 0);
+    EXPECT_TRUE(QString::fromUtf8(name).toUtf8() == name);
+}
+
+namespace {
+
+QString companyDictionary(const QStringList& tables)
+{
+    QString text;
+    for (const QString& table : tables) {
+        QFile f(QStringLiteral(ZAV_SOURCE_DIR "/data/dictionary/company/") + table + QStringLiteral(".tbl"));
+        f.open(QIODevice::ReadOnly);
+        text += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(ReportLibrary, AccountingVoucherAndItsRangePrintInTheStandardLayout)
+{
+    ReportLibrary::setLibraryOverride(QString());
+    test::TempStore year(
+        companyDictionary({QStringLiteral("TBLPARFT"), QStringLiteral("TBLKONDC"), QStringLiteral("TBLKONTR")}));
+    year.insertRows(QStringLiteral("TBLPARFT"), {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
+                    {{QStringLiteral("01"), QStringLiteral("NOTAS DE CONTABILIDAD")}});
+    year.insertRows(QStringLiteral("TBLKONDC"),
+                    {QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT"),
+                     QStringLiteral("FECHDCT"), QStringLiteral("DESCDCT")},
+                    {{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("100001"), QDate(2004, 3, 5),
+                      QStringLiteral("PAGO ARRIENDO")},
+                     {QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("100002"), QDate(2004, 3, 6),
+                      QStringLiteral("PAGO SERVICIOS")}});
+    year.insertRows(QStringLiteral("TBLKONTR"),
+                    {QStringLiteral("FNTEMVK"), QStringLiteral("PREFMVK"), QStringLiteral("CBTEMVK"),
+                     QStringLiteral("CDGOCTA"), QStringLiteral("DESCMVK"), QStringLiteral("VRDBMVK")},
+                    {{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("100001"), QStringLiteral("512010"),
+                      QStringLiteral("ARRIENDO MARZO"), 1500.0},
+                     {QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("100002"), QStringLiteral("513525"),
+                      QStringLiteral("ENERGIA MARZO"), 300.0}});
+    QTemporaryDir spool;
+    qputenv("ZAVRINO_SPOOL_DIR", spool.path().toUtf8());
+    gParams.WorkPath = year.path();
+    EXPECT_EQ(ReportLibrary::ImprimirCmpte2006("01", "03", "100001", "Estandar", "", "", 0), Outcome::Done);
+    EXPECT_EQ(ReportLibrary::ImprimirCmpte2006Rango("01", "100001", "100002"), Outcome::Done);
+    qunsetenv("ZAVRINO_SPOOL_DIR");
+
+    const QString one = pdfText(spool.filePath(QStringLiteral("zavrep-1.pdf")));
+    for (const char* expected : {"NOTAS DE CONTABILIDAD", "100001", "PAGO ARRIENDO", "ARRIENDO MARZO"})
+        EXPECT_TRUE(one.contains(QLatin1String(expected))) << expected << "\n" << one.toStdString();
+    EXPECT_FALSE(one.contains(QStringLiteral("ENERGIA MARZO")));
+    const QString range = pdfText(spool.filePath(QStringLiteral("zavrep-2.pdf")));
+    for (const char* expected : {"ARRIENDO MARZO", "ENERGIA MARZO", "100002"})
+        EXPECT_TRUE(range.contains(QLatin1String(expected))) << expected;
+}

@@ -1,0 +1,391 @@
+// Log-in and session start on a throw-away installation: the user checks
+// with their messages, the companies and years offered, period restrictions
+// and the period dates; the main window ends the program when the log-in is
+// cancelled.
+#include "frame/core/GlobalConstants.h"
+#include "frame/core/Parametros.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/menu/MainMenu.h"
+#include "frame/session/MdiChildren.h"
+#include "frame/session/TfmAbout.h"
+#include "frame/session/TfmIniSesion.h"
+#include "frame/session/TfmLogin.h"
+#include "frame/session/TfmMain.h"
+#include "frame/session/Toolbars.h"
+#include "platform/data/BulkInsert.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Expression.h"
+#include "platform/data/Store.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestInstallation.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zav;
+using zav::test::ScriptedDialogs;
+using zav::test::TestInstallation;
+
+namespace {
+
+class Installed : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gParams = Parametros{};
+        gFirstActivation = true;
+        ASSERT_TRUE(m_inst.ok()) << m_inst.error().toStdString();
+        ASSERT_TRUE(m_inst.addCompanyYear(QStringLiteral("000001"), 2023));
+        ASSERT_TRUE(m_inst.addCompanyYear(QStringLiteral("000002"), 2023));
+        ASSERT_TRUE(m_inst.addUser(QStringLiteral("ANA"), QStringLiteral("SECRETA"), {QStringLiteral("000001")}));
+        auto store = m_inst.global().store();
+        // A year without its folder, a user without password and a profile.
+        data::BulkInsert years(*store, QStringLiteral("ZavEjerc"),
+                               {QStringLiteral("CODI_EMPRE"), QStringLiteral("YEAR"), QStringLiteral("MESINI")});
+        years.add({QStringLiteral("000001"), 2022, 1});
+        years.finish();
+        data::BulkInsert users(*store, QStringLiteral("ZAVUSERS"), {QStringLiteral("TIPO"), QStringLiteral("USUARIO")});
+        users.add({QStringLiteral("U"), QStringLiteral("SINCLAVE")});
+        users.add({QStringLiteral("G"), QStringLiteral("CONTADOR")});
+        users.finish();
+        data::BulkInsert flags(*store, QStringLiteral("ZAVMESES"),
+                               {QStringLiteral("TIPO"), QStringLiteral("USUARIO"), QStringLiteral("YEAR"),
+                                QStringLiteral("PERFIL"), QStringLiteral("CODI_EMPRE")});
+        flags.add({QStringLiteral("U"), QStringLiteral("ANA"), 2023, QStringLiteral("0000000000001"),
+                   QStringLiteral("000001")});
+        flags.finish();
+        m_global = std::make_unique<TdmGlobal>();
+        m_login = std::make_unique<TfmLogin>();
+    }
+    void TearDown() override
+    {
+        m_login.reset();
+        m_global.reset();
+        data::setEngineDateFormat(QStringLiteral("DD/MM/CCYY"));
+        data::Connection::setAliasResolver({});
+        gParams = Parametros{};
+        gFirstActivation = true;
+    }
+
+    void typeLogin(const QString& user, const QString& password)
+    {
+        m_login->dedLogin()->clear();
+        m_login->dedPasw()->clear();
+        QTest::keyClicks(m_login->dedLogin(), user);
+        QTest::keyClicks(m_login->dedPasw(), password);
+        QTest::keyClick(m_login->dedPasw(), Qt::Key_Return);
+    }
+
+    // The session dialog on its entries, with the year and period chosen.
+    void choose(TfmIniSesion& s, const QString& year, const QString& period)
+    {
+        s.FormShow();
+        ASSERT_GT(s.lbEmpresa()->count(), 0);
+        s.lbEmpresa()->setCurrentRow(0);
+        s.cmbAnnos()->setCurrentIndex(s.cmbAnnos()->findText(year));
+        s.yearChange();
+        s.cmbMes()->setCurrentIndex(s.cmbMes()->findText(period));
+    }
+
+    // Answers the main window's next log-in and session start as the user
+    // would: the user and password, then the company row, 2023 and January.
+    static void answerLogin(TfmMain& main, const QString& user, const QString& password, int companyRow)
+    {
+        QTimer::singleShot(0, main.loginDialog(), [&main, user, password, companyRow]() {
+            QTest::keyClicks(main.loginDialog()->dedLogin(), user);
+            QTest::keyClicks(main.loginDialog()->dedPasw(), password);
+            QTest::keyClick(main.loginDialog()->dedPasw(), Qt::Key_Return);
+            main.loginDialog()->btOk()->click();
+            QTimer::singleShot(0, main.sessionDialog(), [&main, companyRow]() {
+                TfmIniSesion* s = main.sessionDialog();
+                s->lbEmpresa()->setCurrentRow(companyRow);
+                s->cmbAnnos()->setCurrentIndex(s->cmbAnnos()->findText(QStringLiteral("2023")));
+                s->yearChange();
+                s->cmbMes()->setCurrentIndex(0);
+                s->btnOk()->click();
+            });
+        });
+    }
+
+    ScriptedDialogs m_quiet; // nothing unexpected ever blocks a test
+    TestInstallation m_inst;
+    std::unique_ptr<TdmGlobal> m_global;
+    std::unique_ptr<TfmLogin> m_login;
+};
+
+struct LoginCase
+{
+    const char* user;
+    const char* password;
+    QStringList messages;
+};
+
+TEST_F(Installed, LoginRefusesBadUsersAndPasswordsWithTheirMessages)
+{
+    ASSERT_TRUE(m_login->prepare());
+    const LoginCase cases[] = {
+        {"NADIE", "X", {QStringLiteral("Usuario Inexistente")}},
+        {"CONTADOR", "X", {QStringLiteral("Nombre de Usuario corresponde a un grupo")}},
+        {"SINCLAVE", "X", {QStringLiteral("Usuario Sin Clave Asignada"), QStringLiteral("Password Inválido")}},
+        {"ANA", "OTRA", {QStringLiteral("Password Inválido")}},
+    };
+    for (const LoginCase& c : cases) {
+        ScriptedDialogs dialogs;
+        typeLogin(QString::fromLatin1(c.user), QString::fromLatin1(c.password));
+        EXPECT_EQ(dialogs.texts(), c.messages) << c.user;
+        EXPECT_FALSE(m_login->btOk()->isEnabled()) << c.user;
+    }
+}
+
+TEST_F(Installed, LoginAcceptsTheRightPasswordTypedInLowerCase)
+{
+    ASSERT_TRUE(m_login->prepare());
+    ScriptedDialogs dialogs;
+    typeLogin(QStringLiteral("ana"), QStringLiteral("secreta"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(gParams.UserName, QStringLiteral("ANA"));
+    EXPECT_TRUE(m_login->btOk()->isEnabled());
+    EXPECT_FALSE(gParams.CanCrossDocuments);
+
+    // A later failure disables "Aceptar" again.
+    typeLogin(QStringLiteral("ANA"), QStringLiteral("MAL"));
+    EXPECT_FALSE(m_login->btOk()->isEnabled());
+
+    typeLogin(QStringLiteral("OVERSEE"), QStringLiteral("CLAVE"));
+    EXPECT_TRUE(m_login->btOk()->isEnabled());
+    EXPECT_TRUE(gParams.CanCrossDocuments);
+    EXPECT_TRUE(gParams.ExtensionFrom900);
+}
+
+TEST_F(Installed, LoginEndsAtOnceWhenTheInstallationFolderIsGone)
+{
+    ASSERT_TRUE(QDir(m_inst.installPath()).removeRecursively());
+    ScriptedDialogs dialogs;
+    EXPECT_EQ(m_login->exec(), QDialog::Rejected);
+    EXPECT_TRUE(m_login->terminateRequested());
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Directorio de Zavrino \r")));
+}
+
+TEST_F(Installed, SessionListsOnlyTheUsersCompaniesAndOnlyYearsWithAFolder)
+{
+    ASSERT_TRUE(m_login->prepare());
+    gParams.UserName = QStringLiteral("ANA");
+    TfmIniSesion s;
+    s.FormShow();
+    ASSERT_EQ(s.lbEmpresa()->count(), 1);
+    EXPECT_EQ(s.lbEmpresa()->item(0)->text(), QStringLiteral("000001 - EMPRESA 000001"));
+
+    s.lbEmpresa()->setCurrentRow(0);
+    s.cmbAnnos()->setCurrentIndex(s.cmbAnnos()->findText(QStringLiteral("2022")));
+    s.yearChange();
+    EXPECT_TRUE(s.pnlPath()->text().endsWith(QStringLiteral("MVTO2022**INEXISTENTE")));
+    EXPECT_FALSE(s.btnOk()->isEnabled());
+    EXPECT_EQ(s.cmbMes()->count(), 0);
+
+    s.cmbAnnos()->setCurrentIndex(s.cmbAnnos()->findText(QStringLiteral("2023")));
+    s.yearChange();
+    EXPECT_TRUE(s.btnOk()->isEnabled());
+    ASSERT_EQ(s.cmbMes()->count(), 13);
+    EXPECT_EQ(s.cmbMes()->itemText(12), QStringLiteral("Cierre"));
+
+    // OVERSEE sees every company.
+    gParams.UserName = QStringLiteral("OVERSEE");
+    s.FormShow();
+    EXPECT_EQ(s.lbEmpresa()->count(), 2);
+}
+
+TEST_F(Installed, ClosedPeriodIsRefusedAndAnOpenOneStartsTheSession)
+{
+    ASSERT_TRUE(m_login->prepare());
+    gParams.UserName = QStringLiteral("ANA");
+    TfmIniSesion s;
+    choose(s, QStringLiteral("2023"), QStringLiteral("Cierre"));
+    {
+        ScriptedDialogs dialogs;
+        EXPECT_FALSE(s.StartSession());
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{QStringLiteral("Acceso denegado, consulte al administrador del sistema")});
+        EXPECT_TRUE(gParams.WorkPath.isEmpty()) << "a refused period switches nothing";
+    }
+    s.cmbMes()->setCurrentIndex(s.cmbMes()->findText(QStringLiteral("Febrero")));
+    ScriptedDialogs dialogs;
+    EXPECT_TRUE(s.StartSession()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(gParams.Month, QStringLiteral("02"));
+    EXPECT_EQ(gParams.PeriodEnd, QDate(2023, 2, 28));
+    EXPECT_TRUE(gParams.WorkPath.endsWith(QStringLiteral("000001/MVTO2023")));
+    EXPECT_EQ(dmGlobal->AdsLocal()->path(), gParams.WorkPath);
+    EXPECT_EQ(gParams.ValueFormat, QStringLiteral("$###,##0.00"));
+}
+
+TEST_F(Installed, ClosingPeriodStartsAndEndsOnTheLastDayOfTheYear)
+{
+    ASSERT_TRUE(m_login->prepare());
+    gParams.UserName = QStringLiteral("OVERSEE");
+    TfmIniSesion s;
+    choose(s, QStringLiteral("2023"), QStringLiteral("Cierre"));
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(s.StartSession()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(gParams.Month, QStringLiteral("13"));
+    EXPECT_EQ(gParams.PeriodStart, QDate(2023, 12, 31));
+    EXPECT_EQ(gParams.PeriodEnd, QDate(2023, 12, 31));
+    EXPECT_EQ(gParams.CutOffDate, gParams.PeriodEnd);
+}
+
+TEST(SessionPeriods, DatesAndFlagsOfAPeriod)
+{
+    struct Case
+    {
+        int year;
+        const char* month;
+        QDate start, end;
+    };
+    const Case cases[] = {
+        {2024, "02", QDate(2024, 2, 1), QDate(2024, 2, 29)},    {2023, "02", QDate(2023, 2, 1), QDate(2023, 2, 28)},
+        {2023, "04", QDate(2023, 4, 1), QDate(2023, 4, 30)},    {2023, "12", QDate(2023, 12, 1), QDate(2023, 12, 31)},
+        {2023, "13", QDate(2023, 12, 31), QDate(2023, 12, 31)},
+    };
+    for (const Case& c : cases) {
+        QDate start, end;
+        TfmIniSesion::PeriodDates(c.year, QString::fromLatin1(c.month), start, end);
+        EXPECT_EQ(start, c.start) << c.month;
+        EXPECT_EQ(end, c.end) << c.month;
+    }
+    const QString flags = QStringLiteral("0000000000001");
+    EXPECT_TRUE(TfmIniSesion::PeriodAllowed(QStringLiteral("ANA"), flags, 12));
+    EXPECT_FALSE(TfmIniSesion::PeriodAllowed(QStringLiteral("ANA"), flags, 13));
+    EXPECT_TRUE(TfmIniSesion::PeriodAllowed(QStringLiteral("OVERSEE"), flags, 13));
+    EXPECT_TRUE(TfmIniSesion::PeriodAllowed(QStringLiteral("ANA"), QString(), 13));
+}
+
+TEST_F(Installed, CancellingTheLoginEndsTheProgram)
+{
+    TfmMain main;
+    QTimer::singleShot(0, main.loginDialog(), [&main]() { main.loginDialog()->reject(); });
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(main.FormActivate());
+    EXPECT_TRUE(main.terminateRequested());
+    EXPECT_FALSE(main.sessionDialog()->isVisible());
+}
+
+TEST_F(Installed, LoginThenSessionReachTheMainWindowOnTheCompany)
+{
+    TfmMain main;
+    QTimer::singleShot(0, main.loginDialog(), [&]() {
+        QTest::keyClicks(main.loginDialog()->dedLogin(), QStringLiteral("OVERSEE"));
+        QTest::keyClicks(main.loginDialog()->dedPasw(), QStringLiteral("CLAVE"));
+        QTest::keyClick(main.loginDialog()->dedPasw(), Qt::Key_Return);
+        main.loginDialog()->btOk()->click();
+        QTimer::singleShot(0, main.sessionDialog(), [&]() {
+            TfmIniSesion* s = main.sessionDialog();
+            s->lbEmpresa()->setCurrentRow(1);
+            s->cmbAnnos()->setCurrentIndex(s->cmbAnnos()->findText(QStringLiteral("2023")));
+            s->yearChange();
+            s->cmbMes()->setCurrentIndex(0);
+            s->btnOk()->click();
+        });
+    });
+    ScriptedDialogs dialogs;
+    EXPECT_TRUE(main.FormActivate()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main.headerText(), QStringLiteral("EMPRESA : EMPRESA 000002   AÑO : 2023 MES : Enero"));
+    EXPECT_EQ(main.userStatusText(), QStringLiteral("Usuario : OVERSEE"));
+    EXPECT_FALSE(gFirstActivation);
+}
+
+TEST_F(Installed, ChangingUserSavesTheOldLayoutClosesTheWindowsAndStartsTheNewSession)
+{
+    TfmMain main;
+    answerLogin(main, QStringLiteral("OVERSEE"), QStringLiteral("CLAVE"), 1);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(main.FormActivate()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    const QString overseeFile = main.toolbarFile();
+    main.mdiArea()->addSubWindow(new QWidget)->show();
+    ASSERT_EQ(MdiChildWindows().size(), 1);
+
+    answerLogin(main, QStringLiteral("ANA"), QStringLiteral("SECRETA"), 0);
+    main.mnuCambSesionClick();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(main.terminateRequested());
+    EXPECT_TRUE(MdiChildWindows().isEmpty());
+    EXPECT_TRUE(QFile::exists(overseeFile)) << "the previous user's layout is saved";
+    EXPECT_EQ(main.toolbarFile(), ToolbarFileFor(QStringLiteral("ANA")));
+    EXPECT_EQ(main.userStatusText(), QStringLiteral("Usuario : ANA"));
+    EXPECT_EQ(main.headerText(), QStringLiteral("EMPRESA : EMPRESA 000001   AÑO : 2023 MES : Enero"));
+}
+
+TEST_F(Installed, CancellingTheLoginOfAnotherUserEndsTheProgram)
+{
+    TfmMain main;
+    answerLogin(main, QStringLiteral("OVERSEE"), QStringLiteral("CLAVE"), 1);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(main.FormActivate()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    main.mdiArea()->addSubWindow(new QWidget)->show();
+
+    QTimer::singleShot(0, main.loginDialog(), [&main]() { main.loginDialog()->reject(); });
+    main.mnuCambSesionClick();
+    EXPECT_TRUE(main.terminateRequested());
+    EXPECT_TRUE(MdiChildWindows().isEmpty());
+    EXPECT_TRUE(main.loginDialog()->dedLogin()->text().isEmpty()) << "the log-in opened with empty edits";
+    EXPECT_FALSE(main.sessionDialog()->isVisible());
+    QCoreApplication::processEvents();
+}
+
+TEST_F(Installed, ExitSavesTheToolbarLayoutWhicheverTheAnswer)
+{
+    TfmMain main;
+    answerLogin(main, QStringLiteral("OVERSEE"), QStringLiteral("CLAVE"), 1);
+    {
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(main.FormActivate()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    }
+    main.show();
+    const QString file = main.toolbarFile();
+    for (const int answer : {int(Cancel), int(Ok)}) {
+        QFile::remove(file);
+        ScriptedDialogs dialogs;
+        dialogs.reply(answer);
+        main.mnuSalirClick();
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Salir de ZAVRINO")});
+        EXPECT_TRUE(QFile::exists(file)) << answer;
+        EXPECT_EQ(main.isVisible(), answer == Cancel);
+    }
+}
+
+TEST_F(Installed, HelpCommandSaysWhenThereIsNoHelpFile)
+{
+    TfmMain main;
+    MainMenu* menu = MainMenu::of(&main);
+    ASSERT_NE(menu, nullptr);
+    QAction* help = menu->item(QStringLiteral("ContenidoeIndice1"));
+    ASSERT_NE(help, nullptr);
+    ScriptedDialogs dialogs;
+    menu->run(help);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("No se encontró el archivo de ayuda ZavrHelp.Hlp")});
+}
+
+TEST(AboutBox, ShowsVersionAndRelease)
+{
+    gParams.VersionText = QStringLiteral("5.1");
+    gParams.ReleaseText = QStringLiteral("2");
+    gParams.BuildText = QStringLiteral("37");
+    TfmAbout about;
+    about.FormShow();
+    EXPECT_EQ(about.lblVer()->text(), QStringLiteral("Version : 5.1"));
+    EXPECT_EQ(about.lblRel()->text(), QStringLiteral("Release : 2.37"));
+    gParams = Parametros{};
+}
+
+} // namespace

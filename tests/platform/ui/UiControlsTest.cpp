@@ -1,0 +1,262 @@
+// Data-aware controls: each shows its field's value, writes what the user
+// entered back when the dataset posts, is read-only while the dataset
+// browses without auto-edit, and reports changes through its link.
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/ui/DBCheckBox.h"
+#include "platform/ui/DBComboBox.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBMemo.h"
+#include "platform/ui/DBNumEdit.h"
+#include "platform/ui/DataLink.h"
+#include "support/LocaleFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempStore.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zav;
+using namespace zav::ui;
+using zav::test::TempStore;
+
+namespace {
+
+const char* kLayout = R"(
+table TERCEROS
+  NITTERC Character 12
+  NOMBTER Character 10
+  NOTAS   Memo
+  ACTIVO  Logical
+  TIPO    Character 10
+  CIUDAD  Character 5
+  FECHA   Date
+  CUPO    Numeric 12 2
+index NIT unique: NITTERC
+table CIUDADES
+  CDGOCIU Character 5
+  NOMBCIU Character 20
+index CIU unique: CDGOCIU
+)";
+
+struct Fixture
+{
+    Fixture() : store(QString::fromUtf8(kLayout))
+    {
+        store.insertRows("TERCEROS", {"NITTERC", "NOMBTER", "NOTAS", "ACTIVO", "TIPO", "CIUDAD", "FECHA", "CUPO"},
+                         {{"800", "ALFA", "uno", false, "CLIENTE", "001", QDate(2024, 3, 1), 10.5},
+                          {"900", "BETA", "dos", true, "PROVEEDOR", "002", QVariant(), 0.0}});
+        store.insertRows("CIUDADES", {"CDGOCIU", "NOMBCIU"}, {{"001", "BOGOTA"}, {"002", "CALI"}});
+        table = store.openTable("TERCEROS", "NIT");
+        cities = store.openTable("CIUDADES", "CIU");
+        source = std::make_unique<data::DataSource>(table.get());
+        citySource = std::make_unique<data::DataSource>(cities.get());
+    }
+    TempStore store;
+    std::unique_ptr<data::Table> table;
+    std::unique_ptr<data::Table> cities;
+    std::unique_ptr<data::DataSource> source;
+    std::unique_ptr<data::DataSource> citySource;
+};
+
+struct ControlCase
+{
+    const char* name;
+    const char* field;
+    std::function<DataAwareControl*(Fixture&, QWidget*)> make;
+    QVariant shownOnFirstRow;
+    QVariant entered;
+    QVariant stored; // the field's value after the post
+};
+
+// Null values of any type are the same "no value".
+::testing::AssertionResult sameValue(const QVariant& a, const QVariant& b)
+{
+    if ((a.isNull() && b.isNull()) || a == b)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << a.toString().toStdString() << " != " << b.toString().toStdString();
+}
+
+DataAwareControl* bind(DataAwareControl* c, Fixture& f, const char* field)
+{
+    c->setDataSource(f.source.get());
+    c->setDataField(QString::fromUtf8(field));
+    return c;
+}
+
+const ControlCase kCases[] = {
+    {"DBEdit", "NOMBTER", [](Fixture& f, QWidget* p) { return bind(new DBEdit(p), f, "NOMBTER"); }, QString("ALFA"),
+     QString("GAMMA"), QString("GAMMA")},
+    {"DBMemo", "NOTAS", [](Fixture& f, QWidget* p) { return bind(new DBMemo(p), f, "NOTAS"); }, QString("uno"),
+     QString("línea 1\nlínea 2"), QString("línea 1\nlínea 2")},
+    {"DBCheckBox", "ACTIVO", [](Fixture& f, QWidget* p) { return bind(new DBCheckBox(p), f, "ACTIVO"); }, false, true,
+     true},
+    {"DBComboBox", "TIPO",
+     [](Fixture& f, QWidget* p) {
+         auto* c = new DBComboBox(p);
+         c->setItems({"CLIENTE", "PROVEEDOR", "EMPLEADO"});
+         return bind(c, f, "TIPO");
+     },
+     QString("CLIENTE"), QString("EMPLEADO"), QString("EMPLEADO")},
+    {"DBLookupComboBox", "CIUDAD",
+     [](Fixture& f, QWidget* p) {
+         auto* c = new DBLookupComboBox(p);
+         c->setListSource(f.citySource.get());
+         c->setKeyField("CDGOCIU");
+         c->setListField("NOMBCIU");
+         return bind(c, f, "CIUDAD");
+     },
+     QString("001"), QString("002"), QString("002")},
+    {"DBDateEdit", "FECHA", [](Fixture& f, QWidget* p) { return bind(new DBDateEdit(p), f, "FECHA"); },
+     QDate(2024, 3, 1), QDate(2025, 12, 31), QDate(2025, 12, 31)},
+    {"DBDateEditEmptied", "FECHA", [](Fixture& f, QWidget* p) { return bind(new DBDateEdit(p), f, "FECHA"); },
+     QDate(2024, 3, 1), QVariant(), QVariant()},
+    {"DBNumEdit", "CUPO", [](Fixture& f, QWidget* p) { return bind(new DBNumEdit(p), f, "CUPO"); }, 10.5, 1234.25,
+     1234.25},
+};
+
+class UiControlTable : public ::testing::TestWithParam<ControlCase>
+{
+};
+
+TEST_P(UiControlTable, ShowsTheFieldAndWritesItBackOnPost)
+{
+    const ControlCase& c = GetParam();
+    Fixture f;
+    QWidget window;
+    DataAwareControl* control = c.make(f, &window);
+
+    EXPECT_EQ(control->value(), c.shownOnFirstRow);
+    f.table->next();
+    EXPECT_TRUE(sameValue(control->value(), f.table->fieldByName(c.field)->value())) << "follows the dataset";
+    f.table->first();
+
+    f.table->edit();
+    QSignalSpy changed(control->link(), &DataLink::valueChanged);
+    control->setValue(c.entered);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(control->modified());
+    f.table->post();
+
+    EXPECT_FALSE(control->modified());
+    f.table->refresh();
+    EXPECT_TRUE(sameValue(f.table->fieldByName(c.field)->value(), c.stored));
+    EXPECT_TRUE(sameValue(control->value(), c.stored));
+}
+
+TEST_P(UiControlTable, IsReadOnlyWhileBrowsingWithoutAutoEditAndEditableWhileEditing)
+{
+    const ControlCase& c = GetParam();
+    Fixture f;
+    f.source->setAutoEdit(false);
+    QWidget window;
+    DataAwareControl* control = c.make(f, &window);
+    EXPECT_FALSE(control->isEditable());
+    f.table->edit();
+    EXPECT_TRUE(control->isEditable());
+    f.table->cancel();
+    EXPECT_FALSE(control->isEditable());
+    f.table->fieldByName(c.field)->setReadOnly(true);
+    f.table->edit();
+    EXPECT_FALSE(control->isEditable()) << "a read-only field is never typed into";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, UiControlTable, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UiDBEdit, TypingStartsTheEditAndUpperCasesAndKeepsWithinTheFieldWidth)
+{
+    Fixture f;
+    QWidget window;
+    auto* edit = new DBEdit(&window);
+    edit->setUpperCase(true);
+    bind(edit, f, "NOMBTER");
+    EXPECT_EQ(edit->maxLength(), 10);
+    window.show();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "omega");
+    EXPECT_EQ(f.table->state(), data::DatasetState::Edit) << "auto-edit starts with the first key";
+    EXPECT_EQ(edit->text(), QString("OMEGA"));
+    QTest::keyClick(edit, Qt::Key_Return); // editingFinished writes the field
+    EXPECT_EQ(f.table->fieldByName("NOMBTER")->asString(), QString("OMEGA"));
+}
+
+TEST(UiDBEdit, RefusedValueStopsThePost)
+{
+    Fixture f;
+    QWidget window;
+    auto* edit = new DBEdit(&window);
+    bind(edit, f, "NOMBTER");
+    f.table->fieldByName("NOMBTER")->onValidate = [](data::Field& field) {
+        if (field.asString() == QString("MALO"))
+            throw data::DataError("Nombre no permitido");
+    };
+    f.table->edit();
+    edit->setValue(QString("MALO"));
+    EXPECT_THROW(f.table->post(), data::DataError);
+    EXPECT_EQ(f.table->state(), data::DatasetState::Edit);
+    f.table->cancel();
+    f.table->refresh();
+    EXPECT_EQ(f.table->fieldByName("NOMBTER")->asString(), QString("ALFA"));
+}
+
+TEST(UiDBEdit, NoRecordShowsEmptyAndIsNotEditable)
+{
+    TempStore store(QString::fromUtf8(kLayout));
+    auto table = store.openTable("TERCEROS", "NIT");
+    data::DataSource source(table.get());
+    DBEdit edit;
+    edit.setDataSource(&source);
+    edit.setDataField("NOMBTER");
+    EXPECT_TRUE(edit.isEmpty());
+    table->close();
+    EXPECT_FALSE(edit.isEditable());
+}
+
+TEST(UiDBDateEdit, EmptyStateIsTheNullDateAndDeleteEmptiesIt)
+{
+    Fixture f;
+    QWidget window;
+    auto* date = new DBDateEdit(&window);
+    bind(date, f, "FECHA");
+    f.table->next();
+    EXPECT_TRUE(date->isNull());
+    EXPECT_TRUE(date->isEmpty());
+    f.table->first();
+    window.show();
+    date->setFocus();
+    f.table->edit();
+    date->selectAll();
+    QTest::keyClick(date, Qt::Key_Delete);
+    EXPECT_TRUE(date->isNull());
+    f.table->post();
+    EXPECT_TRUE(f.table->fieldByName("FECHA")->isNull());
+}
+
+TEST(UiDBNumEdit, AcceptsOnlyANumberWithTheFieldsDecimals)
+{
+    test::LocaleFixture locale(QLocale(QLocale::Spanish, QLocale::Colombia));
+    Fixture f;
+    QWidget window;
+    auto* num = new DBNumEdit(&window);
+    bind(num, f, "CUPO");
+    EXPECT_EQ(num->text(), QString("10,50"));
+    window.show();
+    num->setFocus();
+    num->selectAll();
+    QTest::keyClicks(num, "12a,345");
+    EXPECT_EQ(num->text(), QString("12,34"));
+    EXPECT_DOUBLE_EQ(num->value().toDouble(), 12.34);
+}
+
+} // namespace

@@ -27,8 +27,8 @@ QString LockPeer::program()
 
 bool LockPeer::start(const QStringList& arguments)
 {
-    const QString engine = m_engine == data::Dialect::Engine::Postgres ? QStringLiteral("postgres")
-                                                                        : QStringLiteral("sqlite");
+    const QString engine =
+        m_engine == data::Dialect::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
     m_process.start(program(), QStringList{engine} + arguments);
     return m_process.waitForStarted(kPatienceMs);
 }
@@ -49,6 +49,15 @@ bool LockPeer::waitForLine(const QString& line)
         if (!m_process.waitForReadyRead(kPatienceMs) && m_process.state() != QProcess::NotRunning)
             return false;
     }
+}
+
+bool LockPeer::tell(const QString& line)
+{
+    const QByteArray bytes = (line + QLatin1Char('\n')).toLocal8Bit();
+    if (m_process.write(bytes) != bytes.size())
+        return false;
+    m_process.waitForBytesWritten(kPatienceMs);
+    return m_process.state() == QProcess::Running;
 }
 
 int LockPeer::waitForExit()

@@ -14,6 +14,15 @@
 //   hold-shared FOLDER USER               enter the folder; "ready"; wait
 //   hold-exclusive FOLDER USER            take it exclusively; "ready" (or
 //                                          "refused"); wait
+//   hold-session INSTALL COMPANY YEAR USER
+//                                          start a session's shared use of
+//                                          the company-year ("ready" or
+//                                          "refused"), then follow orders
+//                                          given with tell(): "release" ends
+//                                          the session ("released"), "take
+//                                          COMPANY YEAR" changes its year
+//                                          ("ready" or "refused"); the process
+//                                          lives on until killed
 //
 // The destructor kills a peer still running.
 #include "platform/data/Dialect.h"
@@ -37,6 +46,8 @@ public:
     // Reads the peer's output until it prints the line (true), or ends or
     // gives no sign of life for a long while (false).
     bool waitForLine(const QString& line);
+    // Writes one line to the peer's standard input; false when it cannot.
+    bool tell(const QString& line);
     // Waits for the peer to end on its own; its exit code, -1 when it
     // crashed or did not end.
     int waitForExit();

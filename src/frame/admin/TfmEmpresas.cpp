@@ -60,8 +60,10 @@ TfmEmpresas::TfmEmpresas(QWidget* owner) : TfmMaestroSimple(owner)
     m_dsAnnos = new data::DataSource(m_tblAnnos.get(), this);
     // A year row is only inserted or deleted here: typing never edits it.
     m_dsAnnos->setAutoEdit(false);
-    if (global)
+    if (global) {
         m_setup = std::make_unique<FiscalYearSetup>(*global, gParams.UserName);
+        m_setup->setSessionUse(dmGlobal->SessionUse());
+    }
 
     // Page "Datos Empresa".
     pgcControl->setTabText(pgcControl->indexOf(tbsDatos), QStringLiteral("Datos Empresa"));

@@ -1,5 +1,6 @@
 #include "frame/data/FiscalYearSetup.h"
 
+#include "frame/data/SessionYearUse.h"
 #include "frame/data/TableCreation.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
@@ -251,12 +252,18 @@ bool FiscalYearSetup::deleteFiscalYear(const QString& companyCode, int year)
     const QString folder = yearFolder(code, year);
     try {
         auto store = m_global.store();
-        std::unique_ptr<data::UseLock> use;
+        std::unique_ptr<data::UseLock> own;
         if (QFileInfo(folder).isDir()) {
             // Nobody may be working in the year while its tables go; the
-            // exclusive use is kept until the folder is gone.
-            use = store->createUseLock();
-            use->setUserName(m_userName);
+            // exclusive use is kept until the folder is gone. The session of
+            // this process counts as nobody: its shared use turns exclusive.
+            const bool sessionYear = m_session && m_session->holdsFolder(folder);
+            data::UseLock* use = sessionYear ? m_session->useLock() : nullptr;
+            if (!use) {
+                own = store->createUseLock();
+                own->setUserName(m_userName);
+                use = own.get();
+            }
             if (!use->tryExclusive(folder)) {
                 const auto holder = use->exclusiveHolder(folder);
                 Dialogs::warning(QStringLiteral("El Año Contable está en uso por otro usuario\r") + folder +
@@ -265,7 +272,15 @@ bool FiscalYearSetup::deleteFiscalYear(const QString& companyCode, int year)
             }
             // The row stays while any of the year's data does, so a year
             // half deleted can be deleted again and then created anew.
-            if (!DeleteDirectoryTree(folder))
+            const bool deleted = DeleteDirectoryTree(folder);
+            if (sessionYear) {
+                // A year whose folder is gone has nothing left to be in.
+                if (deleted)
+                    m_session->release();
+                else
+                    use->endExclusive();
+            }
+            if (!deleted)
                 return false;
         }
         data::Transaction tx(*store);

@@ -23,6 +23,8 @@ class Connection;
 
 namespace zav {
 
+class SessionYearUse;
+
 // A new fiscal year's row of ZavEjerc.
 struct FiscalYearDef
 {
@@ -63,6 +65,12 @@ public:
     using Progress = std::function<void(int percent, const QString& table)>;
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
+    // The session this process works in, when there is one: its own use of
+    // a year is no other user, so deleting the year it is in takes its lock
+    // exclusively instead of being refused by it, and gives the year back
+    // once the year is gone.
+    void setSessionUse(SessionYearUse* session) { m_session = session; }
+
     // --- Companies -----------------------------------------------------------
     // Creates the company's folder; an existing one is emptied first when
     // overwrite is true and kept as it is otherwise. False, with "Error Al
@@ -102,6 +110,7 @@ private:
     data::Connection& m_global;
     QString m_userName;
     Progress m_progress;
+    SessionYearUse* m_session = nullptr;
 };
 
 } // namespace zav

@@ -2,6 +2,7 @@
 
 #include "frame/core/Parametros.h"
 #include "frame/data/AdsAlias.h"
+#include "frame/data/SessionYearUse.h"
 #include "frame/data/TableCreation.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -34,7 +35,7 @@ std::unique_ptr<data::Table> makeTable(data::Connection* connection, const QStri
 
 TdmGlobal::TdmGlobal(QObject* parent)
     : QObject(parent), m_adsGlobal(std::make_unique<data::Connection>()),
-      m_adsLocal(std::make_unique<data::Connection>())
+      m_adsLocal(std::make_unique<data::Connection>()), m_sessionUse(std::make_unique<SessionYearUse>(*m_adsGlobal))
 {
     setObjectName(QStringLiteral("dmGlobal"));
     dmGlobal = this;

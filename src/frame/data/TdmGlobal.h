@@ -9,6 +9,10 @@
 // creation when the alias file already names a folder, and re-pointed at each
 // session start. No table is opened here: each is opened by the window that
 // needs it, once its connection is up.
+//
+// SessionUse is the session's shared use of its company-year: taken by the
+// session start, given back at a change of session and when the module goes
+// at the program's end.
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -20,6 +24,8 @@ class Table;
 } // namespace zav::data
 
 namespace zav {
+
+class SessionYearUse;
 
 class TdmGlobal : public QObject
 {
@@ -41,6 +47,7 @@ public:
 
     data::Connection* AdsGlobal() const { return m_adsGlobal.get(); }
     data::Connection* AdsLocal() const { return m_adsLocal.get(); }
+    SessionYearUse* SessionUse() const { return m_sessionUse.get(); }
 
     data::Table* tblRelacion() const { return m_tblRelacion.get(); }
     data::Table* TblUsers() const { return m_tblUsers.get(); }
@@ -66,6 +73,7 @@ private:
     // Connections first: the tables detach from them when destroyed.
     std::unique_ptr<data::Connection> m_adsGlobal;
     std::unique_ptr<data::Connection> m_adsLocal;
+    std::unique_ptr<SessionYearUse> m_sessionUse;
     std::unique_ptr<data::Table> m_tblRelacion;
     std::unique_ptr<data::Table> m_tblUsers;
     std::unique_ptr<data::Table> m_tblEmpresa;

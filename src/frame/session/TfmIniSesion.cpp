@@ -6,6 +6,7 @@
 #include "frame/core/ZavUtils.h"
 #include "frame/data/AdsAlias.h"
 #include "frame/data/DataUtils.h"
+#include "frame/data/SessionYearUse.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/menu/WindowRegistry.h"
 #include "frame/session/TfmMain.h"
@@ -454,6 +455,7 @@ void TfmIniSesion::computeFormats()
 bool TfmIniSesion::StartSession()
 {
     bool started = false;
+    bool yearHeldBefore = false;
     const QString folder = m_pnlPath->text();
     if (m_cmbMes->currentText().isEmpty() || m_cmbAnnos->currentText().isEmpty()) {
         Dialogs::warning(QStringLiteral("Debe Seleccionar Período Contable"));
@@ -464,7 +466,7 @@ bool TfmIniSesion::StartSession()
         // Refused before anything is switched: a denied period leaves the
         // open session (folder, connection, record) as it was.
         Dialogs::warning(QStringLiteral("Acceso denegado, consulte al administrador del sistema"));
-    } else {
+    } else if (enterYear(folder, yearHeldBefore)) {
         try {
             if (!WriteAdsAlias(QStringLiteral("ZavrinoTablas"), folder))
                 throw data::DataError(QStringLiteral("No se pudo escribir el alias ZavrinoTablas"));
@@ -486,11 +488,34 @@ bool TfmIniSesion::StartSession()
         } catch (const data::DataError& e) {
             Dialogs::error(QStringLiteral("Error Inesperado Mientras se Conectaba el Alias de Trabajo ") + e.message());
         }
+        // A session that did not start is in no year, unless the year was
+        // already the open session's.
+        if (!started && !yearHeldBefore)
+            dmGlobal->SessionUse()->release();
     }
     computeFormats();
     if (started)
         accept();
     return started;
+}
+
+bool TfmIniSesion::enterYear(const QString& folder, bool& heldBefore)
+{
+    SessionYearUse* use = dmGlobal->SessionUse();
+    heldBefore = use->holdsFolder(folder);
+    try {
+        // Entered before anything is switched: a year someone holds
+        // exclusively (being deleted or closed) refuses the session and
+        // leaves the choice, and the open session, as they were.
+        use->setUserName(gParams.UserName);
+        use->take(gParams.CompanyCode, m_cmbAnnos->currentText().toInt());
+        return true;
+    } catch (const data::LockError& e) {
+        Dialogs::warning(e.message());
+    } catch (const data::DataError& e) {
+        Dialogs::error(QStringLiteral("Error Inesperado Mientras se Conectaba el Alias de Trabajo ") + e.message());
+    }
+    return false;
 }
 
 void TfmIniSesion::btnCreaEmpClick()

@@ -2,8 +2,9 @@
 // The session start ("Inicio de Sesión"): the companies the logged-in user
 // may open, the fiscal years of the chosen company whose folder exists, the
 // periods of the chosen year ("Enero" .. "Diciembre", "Cierre" from the
-// year's first month), the user's period restrictions; "Aceptar" points the
-// work connection at the year's folder and fills the session record.
+// year's first month), the user's period restrictions; "Aceptar" enters the
+// year (its shared use, refused while someone holds it exclusively), points
+// the work connection at the year's folder and fills the session record.
 //
 // The operating system's locale and currency settings are never touched:
 // the session's currency lives in the session record only.
@@ -63,6 +64,10 @@ private:
     void selectCompanyEntry(int row);
     void selectPeriodByName(const QString& name);
     void computeFormats();
+    // Takes the session's shared use of the chosen year (heldBefore: the
+    // open session was already in it); false, with the reason shown, when it
+    // cannot.
+    bool enterYear(const QString& folder, bool& heldBefore);
     QString globalFolder() const;
 
     QListWidget* m_lbEmpresa = nullptr;

@@ -3,6 +3,7 @@
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
+#include "frame/data/SessionYearUse.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/menu/MainMenu.h"
 #include "frame/menu/UserRights.h"
@@ -246,8 +247,15 @@ bool TfmMain::runSession()
     return m_session->exec() == QDialog::Accepted;
 }
 
+void TfmMain::leaveYear()
+{
+    if (dmGlobal)
+        dmGlobal->SessionUse()->release();
+}
+
 void TfmMain::requestTerminate(bool disconnect)
 {
+    leaveYear();
     if (disconnect && dmGlobal) {
         dmGlobal->AdsLocal()->disconnect();
         dmGlobal->AdsGlobal()->disconnect();
@@ -322,6 +330,9 @@ void TfmMain::mnuIniSessClick()
         Dialogs::warning(QStringLiteral("Debe cerrar todas las ventanas para iniciar una nueva sesión"));
         return;
     }
+    // The session ends here: its year is given back before another (or the
+    // same one again) is chosen.
+    leaveYear();
     if (!runSession())
         requestTerminate(true);
 }
@@ -336,6 +347,7 @@ void TfmMain::mnuCambSesionClick()
     // A window that refused to close keeps the old user's session in use.
     if (!MdiChildWindows().isEmpty())
         return;
+    leaveYear();
     m_login->clearEdits();
     if (!runLogin()) {
         requestTerminate(false);
@@ -445,6 +457,7 @@ void TfmMain::closeEvent(QCloseEvent* event)
         m_hooks.saveToolbars(m_toolbarFile);
     if (answer == Ok) {
         m_closing = true;
+        leaveYear();
         event->accept();
     } else {
         event->ignore();

@@ -2,9 +2,11 @@
 // The main window: the MDI frame that carries the menu, the toolbars, the
 // header line (company, year, period) and the status line (user, work
 // folder). On its first activation it runs the log-in and the session start;
-// cancelling either ends the program. Every menu command passes through
-// BeforeCommand first (a balance recalculation running elsewhere holds the
-// commands back; an empty VAT parameter table is reminded of).
+// cancelling either ends the program. A change of session (another company,
+// year or user) and the exit give back the session's use of its year. Every
+// menu command passes through BeforeCommand first (a balance recalculation
+// running elsewhere holds the commands back; an empty VAT parameter table is
+// reminded of).
 //
 // The menu tree, the user rights and the toolbars are built elsewhere
 // (BuildMainMenu); they reach the session commands through SessionHooks, so
@@ -111,6 +113,8 @@ private:
     bool runSession();
     void afterLogin();
     void requestTerminate(bool disconnect);
+    // Gives back the session's use of its year (change of session, exit).
+    void leaveYear();
     QString toolbarFileFor(const QString& user) const;
 
     QMdiArea* m_mdiArea = nullptr;

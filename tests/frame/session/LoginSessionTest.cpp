@@ -4,6 +4,7 @@
 // cancelled.
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/Parametros.h"
+#include "frame/data/SessionYearUse.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/menu/MainMenu.h"
 #include "frame/session/MdiChildren.h"
@@ -16,6 +17,8 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Expression.h"
 #include "platform/data/Store.h"
+#include "platform/data/UseLock.h"
+#include "support/LockPeer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestInstallation.h"
 
@@ -100,8 +103,22 @@ protected:
         s.cmbMes()->setCurrentIndex(s.cmbMes()->findText(period));
     }
 
-    // Answers the main window's next log-in and session start as the user
-    // would: the user and password, then the company row, 2023 and January.
+    // Answers the main window's next session start as the user would: the
+    // company row, 2023 and January.
+    static void answerSession(TfmMain& main, int companyRow)
+    {
+        QTimer::singleShot(0, main.sessionDialog(), [&main, companyRow]() {
+            TfmIniSesion* s = main.sessionDialog();
+            s->lbEmpresa()->setCurrentRow(companyRow);
+            s->cmbAnnos()->setCurrentIndex(s->cmbAnnos()->findText(QStringLiteral("2023")));
+            s->yearChange();
+            s->cmbMes()->setCurrentIndex(0);
+            s->btnOk()->click();
+        });
+    }
+
+    // Answers the main window's next log-in and session start: the user and
+    // password, then the session as answerSession does.
     static void answerLogin(TfmMain& main, const QString& user, const QString& password, int companyRow)
     {
         QTimer::singleShot(0, main.loginDialog(), [&main, user, password, companyRow]() {
@@ -109,15 +126,21 @@ protected:
             QTest::keyClicks(main.loginDialog()->dedPasw(), password);
             QTest::keyClick(main.loginDialog()->dedPasw(), Qt::Key_Return);
             main.loginDialog()->btOk()->click();
-            QTimer::singleShot(0, main.sessionDialog(), [&main, companyRow]() {
-                TfmIniSesion* s = main.sessionDialog();
-                s->lbEmpresa()->setCurrentRow(companyRow);
-                s->cmbAnnos()->setCurrentIndex(s->cmbAnnos()->findText(QStringLiteral("2023")));
-                s->yearChange();
-                s->cmbMes()->setCurrentIndex(0);
-                s->btnOk()->click();
-            });
+            answerSession(main, companyRow);
         });
+    }
+
+    QString yearFolder(const QString& company) const
+    {
+        return QDir(m_inst.installPath()).filePath(company + QStringLiteral("/MVTO2023"));
+    }
+
+    // Whether nobody is in the year: another session could take it for
+    // itself (a second use lock of this process counts as another session).
+    bool yearFree(const QString& company)
+    {
+        auto use = m_inst.global().store()->createUseLock();
+        return use->tryExclusive(yearFolder(company));
     }
 
     ScriptedDialogs m_quiet; // nothing unexpected ever blocks a test
@@ -374,6 +397,66 @@ TEST_F(Installed, HelpCommandSaysWhenThereIsNoHelpFile)
     ScriptedDialogs dialogs;
     menu->run(help);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("No se encontró el archivo de ayuda ZavrHelp.Hlp")});
+}
+
+TEST_F(Installed, SessionStartIsRefusedWhileTheYearIsHeldExclusivelyAndTheChoiceStaysUsable)
+{
+    ASSERT_TRUE(m_login->prepare());
+    gParams.UserName = QStringLiteral("ANA");
+    TfmIniSesion s;
+    choose(s, QStringLiteral("2023"), QStringLiteral("Febrero"));
+    test::LockPeer holder(data::Dialect::Engine::Sqlite);
+    ASSERT_TRUE(holder.start(
+        {QStringLiteral("hold-exclusive"), yearFolder(QStringLiteral("000001")), QStringLiteral("PEDRO")}));
+    ASSERT_TRUE(holder.waitForLine(QStringLiteral("ready"))) << holder.output().toStdString();
+    {
+        ScriptedDialogs dialogs;
+        EXPECT_FALSE(s.StartSession());
+        ASSERT_EQ(dialogs.requests().size(), 1) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dialogs.requests().first().icon, MsgIcon::Warning);
+        EXPECT_TRUE(dialogs.texts().first().contains(QStringLiteral("está en uso exclusivo de PEDRO")))
+            << dialogs.texts().first().toStdString();
+        EXPECT_TRUE(gParams.WorkPath.isEmpty()) << "the year is not opened";
+        EXPECT_FALSE(dmGlobal->AdsLocal()->isConnected());
+        EXPECT_FALSE(dmGlobal->SessionUse()->holds());
+        EXPECT_TRUE(s.btnOk()->isEnabled()) << "the choice stays for another try";
+        EXPECT_EQ(s.cmbMes()->currentText(), QStringLiteral("Febrero"));
+    }
+    holder.kill();
+    ScriptedDialogs dialogs;
+    EXPECT_TRUE(s.StartSession()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dmGlobal->SessionUse()->holdsFolder(yearFolder(QStringLiteral("000001"))));
+    EXPECT_FALSE(yearFree(QStringLiteral("000001"))) << "the session is in its year";
+}
+
+TEST_F(Installed, ChangesOfSessionAndTheExitGiveTheYearBack)
+{
+    TfmMain main;
+    answerLogin(main, QStringLiteral("OVERSEE"), QStringLiteral("CLAVE"), 1);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(main.FormActivate()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(yearFree(QStringLiteral("000002")));
+    EXPECT_TRUE(yearFree(QStringLiteral("000001")));
+
+    // Another company ("Iniciar Sesión").
+    answerSession(main, 0);
+    main.mnuIniSessClick();
+    ASSERT_FALSE(main.terminateRequested()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(yearFree(QStringLiteral("000002")));
+    EXPECT_FALSE(yearFree(QStringLiteral("000001")));
+
+    // Another user.
+    answerLogin(main, QStringLiteral("OVERSEE"), QStringLiteral("CLAVE"), 1);
+    main.mnuCambSesionClick();
+    ASSERT_FALSE(main.terminateRequested()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(yearFree(QStringLiteral("000001")));
+    EXPECT_FALSE(yearFree(QStringLiteral("000002")));
+
+    main.show();
+    dialogs.reply(Ok);
+    main.mnuSalirClick();
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(yearFree(QStringLiteral("000002"))) << "the exit gives the year back";
 }
 
 TEST(AboutBox, ShowsVersionAndRelease)

@@ -6,6 +6,7 @@
 // through the command line).
 // Prints "ready" when it holds what it was asked to hold; exit code 0 when
 // the command finished, 2 for bad arguments, 3 when the work failed.
+#include "frame/data/SessionYearUse.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -53,6 +54,38 @@ bool useEngine(const QString& engine)
     settings.database = qEnvironmentVariable("ZAV_TEST_PG_DB");
     Store::setBackendFactory([settings]() { return std::make_unique<PostgresBackend>(settings); });
     return true;
+}
+
+// Enters a company-year as a session does; "ready", or "refused" while the
+// year is held exclusively.
+void enterYear(zav::SessionYearUse& session, const QString& company, const QString& year)
+{
+    try {
+        session.take(company, year.toInt());
+        say("ready");
+    } catch (const LockError&) {
+        say("refused");
+    }
+}
+
+// A session that lives on after its start: it follows the orders the test
+// writes on standard input, one a line ("release"; "take COMPANY YEAR"),
+// and waits to be killed once the input ends.
+[[noreturn]] void followSessionOrders(zav::SessionYearUse& session)
+{
+    char line[512];
+    while (std::fgets(line, sizeof line, stdin)) {
+        const QStringList words = QString::fromLocal8Bit(line).simplified().split(QLatin1Char(' '));
+        if (words.value(0) == QLatin1String("release")) {
+            session.release();
+            say("released");
+        } else if (words.value(0) == QLatin1String("take") && words.size() == 3) {
+            enterYear(session, words[1], words[2]);
+        } else {
+            say("unknown");
+        }
+    }
+    waitToBeKilled();
 }
 
 std::unique_ptr<Table> openTable(Connection& connection, const QString& table)
@@ -128,6 +161,12 @@ int run(const QStringList& args)
         }
         say("ready");
         waitToBeKilled();
+    }
+    if (command == QLatin1String("hold-session") && args.size() == 5) {
+        zav::SessionYearUse session(connection);
+        session.setUserName(args[4]);
+        enterYear(session, args[2], args[3]);
+        followSessionOrders(session);
     }
     return 2;
 }

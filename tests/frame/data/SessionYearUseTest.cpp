@@ -1,0 +1,246 @@
+// A session's shared use of its company-year seen from another process: a
+// year someone works in cannot be deleted until that session ends, changes
+// year or dies; a year held exclusively keeps sessions out while the session
+// keeps the year it was in; the session's own year gives way to its own
+// delete. On both engines, with zav_lock_peer as the other user.
+#include "frame/data/SessionYearUse.h"
+#include "frame/data/FiscalYearSetup.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DictionaryInstaller.h"
+#include "platform/data/Store.h"
+#include "platform/data/UseLock.h"
+#include "support/LockPeer.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StoreEngineTest.h"
+#include "support/TempStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zav;
+using zav::test::LockPeer;
+using zav::test::ScriptedDialogs;
+using zav::test::TempStore;
+
+namespace {
+
+const QString kCompany = QStringLiteral("000001");
+const QString kInUse = QStringLiteral("El Año Contable está en uso por otro usuario");
+
+// After a peer is killed the server lets go of its session's locks a moment
+// later, when it sees the connection closed. Polls the condition within a
+// generous bound (never a measure of speed).
+bool onceTheServerNotices(const std::function<bool()>& condition)
+{
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+        if (condition())
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+// An installation with the real dictionary and one company with the years
+// 2006 and 2007, each with its reserved sources.
+class SessionYearUseTest : public zav::test::StoreEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_install = std::make_unique<TempStore>(engine());
+        data::DictionaryInstaller::install(
+            *m_install->store(), QDir(QString::fromUtf8(ZAV_SOURCE_DIR)).filePath(QStringLiteral("data/dictionary")));
+        // The years get only the tables their reserved sources live in: what
+        // is locked and deleted is the year's folder whatever it holds, and a
+        // year of every table costs seconds on the server.
+        m_install->store()->executeUpdate(QStringLiteral("DELETE FROM ZAVSTRUC WHERE UPPER(MAESTRO) NOT IN (?, ?)"),
+                                          {QStringLiteral("TBLPARFT"), QStringLiteral("TBLFTEHI")});
+        m_setup = std::make_unique<FiscalYearSetup>(m_install->connection(), QStringLiteral("OVERSEE"));
+        ASSERT_TRUE(m_setup->addCompany({{QStringLiteral("CODI_EMPRE"), kCompany}}));
+        for (const int year : {2006, 2007}) {
+            FiscalYearDef def;
+            def.companyCode = kCompany;
+            def.year = year;
+            ASSERT_TRUE(m_setup->addFiscalYear(def)) << m_dialogs.texts().join(QLatin1Char('|')).toStdString();
+        }
+    }
+
+    void TearDown() override
+    {
+        if (m_setup && engine() == data::Dialect::Engine::Postgres) {
+            for (const int year : {2006, 2007})
+                TempStore::dropServerSchemas(folder(year));
+        }
+        m_setup.reset();
+        m_install.reset();
+        StoreEngineTest::TearDown();
+    }
+
+    QString folder(int year) const { return m_setup->yearFolder(kCompany, year); }
+
+    // The year's reserved sources while its data is there; -1 once it is gone.
+    int sources(int year)
+    {
+        if (!QFileInfo(folder(year)).isDir())
+            return -1;
+        QSqlQuery q = data::Store::open(folder(year))->execute(QStringLiteral("SELECT COUNT(*) FROM TBLPARFT"));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    int yearRows(int year)
+    {
+        QSqlQuery q = m_install->store()->execute(
+            QStringLiteral("SELECT COUNT(*) FROM ZavEjerc WHERE CODI_EMPRE = ? AND YEAR = ?"), {kCompany, year});
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    // The peer's session in the year; false when it did not get in.
+    bool startPeerSession(LockPeer& peer, int year)
+    {
+        return peer.start({QStringLiteral("hold-session"), m_install->path(), kCompany, QString::number(year),
+                           QStringLiteral("ANA")}) &&
+               peer.waitForLine(QStringLiteral("ready"));
+    }
+
+    // A delete refused because someone is in the year, with the year whole.
+    void expectDeleteRefused(int year)
+    {
+        ScriptedDialogs dialogs;
+        EXPECT_FALSE(m_setup->deleteFiscalYear(kCompany, year));
+        EXPECT_TRUE(dialogs.shownContaining(kInUse)) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(sources(year), 5) << "the year's tables and rows stay";
+        EXPECT_EQ(yearRows(year), 1);
+    }
+
+    // A delete that goes through, at once or once the server has noticed a
+    // dead session.
+    void expectDeleted(int year)
+    {
+        ScriptedDialogs dialogs;
+        EXPECT_TRUE(onceTheServerNotices([&] { return m_setup->deleteFiscalYear(kCompany, year); }))
+            << dialogs.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder(year)));
+        EXPECT_EQ(yearRows(year), 0);
+    }
+
+    ScriptedDialogs m_dialogs; // nothing unexpected ever blocks a test
+    std::unique_ptr<TempStore> m_install;
+    std::unique_ptr<FiscalYearSetup> m_setup;
+};
+
+TEST_P(SessionYearUseTest, YearInUseByASessionOfAnotherProcessIsDeletedOnlyOnceThatSessionIsOver)
+{
+    struct Ending
+    {
+        const char* what;
+        std::function<bool(LockPeer&)> end;
+    };
+    // Ending the session keeps the process alive: the year must come back
+    // through the session, not through the process's death.
+    const Ending endings[] = {
+        {"the session ends",
+         [](LockPeer& peer) {
+             return peer.tell(QStringLiteral("release")) && peer.waitForLine(QStringLiteral("released"));
+         }},
+        {"its process is killed",
+         [](LockPeer& peer) {
+             peer.kill();
+             return true;
+         }},
+    };
+    int year = 2006;
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        LockPeer peer(engine());
+        ASSERT_TRUE(startPeerSession(peer, year)) << peer.output().toStdString();
+        expectDeleteRefused(year);
+        ASSERT_TRUE(ending.end(peer)) << peer.output().toStdString();
+        expectDeleted(year);
+        ++year;
+    }
+}
+
+TEST_P(SessionYearUseTest, SessionThatChangesYearGivesTheOldYearBack)
+{
+    LockPeer peer(engine());
+    ASSERT_TRUE(startPeerSession(peer, 2006)) << peer.output().toStdString();
+    ASSERT_TRUE(peer.tell(QStringLiteral("take ") + kCompany + QStringLiteral(" 2007")));
+    ASSERT_TRUE(peer.waitForLine(QStringLiteral("ready"))) << peer.output().toStdString();
+
+    expectDeleteRefused(2007);
+    expectDeleted(2006);
+}
+
+TEST_P(SessionYearUseTest, YearHeldExclusivelyKeepsSessionsOutAndTheSessionKeepsItsYear)
+{
+    SessionYearUse session(m_install->connection());
+    session.take(kCompany, 2007);
+    ASSERT_TRUE(session.holdsFolder(folder(2007)));
+
+    LockPeer holder(engine());
+    ASSERT_TRUE(holder.start({QStringLiteral("hold-exclusive"), folder(2006), QStringLiteral("PEDRO")}));
+    ASSERT_TRUE(holder.waitForLine(QStringLiteral("ready"))) << holder.output().toStdString();
+
+    try {
+        session.take(kCompany, 2006);
+        FAIL() << "entered a year held exclusively";
+    } catch (const data::LockError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("uso exclusivo de PEDRO"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(session.holdsFolder(folder(2007))) << "a refused change keeps the year the session was in";
+    EXPECT_EQ(session.year(), 2007);
+    expectDeleteRefused(2007);
+
+    // A session of yet another process is kept out as well.
+    LockPeer other(engine());
+    ASSERT_TRUE(other.start(
+        {QStringLiteral("hold-session"), m_install->path(), kCompany, QStringLiteral("2006"), QStringLiteral("ANA")}));
+    EXPECT_TRUE(other.waitForLine(QStringLiteral("refused"))) << other.output().toStdString();
+
+    holder.kill();
+    EXPECT_TRUE(onceTheServerNotices([&] {
+        try {
+            session.take(kCompany, 2006);
+            return true;
+        } catch (const data::LockError&) {
+            return false;
+        }
+    }));
+    EXPECT_TRUE(session.holdsFolder(folder(2006)));
+    expectDeleted(2007);
+}
+
+TEST_P(SessionYearUseTest, SessionsOwnYearGivesWayToItsOwnDeleteButNotToAnotherSession)
+{
+    SessionYearUse own(m_install->connection());
+    own.take(kCompany, 2006);
+    m_setup->setSessionUse(&own);
+
+    LockPeer peer(engine());
+    ASSERT_TRUE(startPeerSession(peer, 2006)) << peer.output().toStdString();
+    expectDeleteRefused(2006);
+    ASSERT_TRUE(own.holdsFolder(folder(2006)));
+    EXPECT_TRUE(own.useLock()->isShared()) << "a refused delete leaves the session in its year";
+
+    ASSERT_TRUE(peer.tell(QStringLiteral("release")));
+    ASSERT_TRUE(peer.waitForLine(QStringLiteral("released"))) << peer.output().toStdString();
+    expectDeleted(2006);
+    EXPECT_FALSE(own.holds()) << "a deleted year is no longer held";
+
+    // Another session object of this same process is another user.
+    SessionYearUse other(m_install->connection());
+    other.take(kCompany, 2007);
+    expectDeleteRefused(2007);
+}
+
+ZAV_INSTANTIATE_ENGINE_SUITE(SessionYearUseTest);
+
+} // namespace

@@ -3,6 +3,7 @@
 // (bulk inserts in bounded transactions) in a folder under the system's
 // temporary folder and reused by later runs; ZAV_BENCH_DIR picks another
 // folder. Peak memory (ru_maxrss) is printed at the end.
+#include "BenchSupport.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Dictionary.h"
@@ -157,9 +158,23 @@ int main(int argc, char** argv)
     ensureTable();
     const long afterBuild = peakRssKb();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    zav::bench::RunsReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("Memoria máxima: %.1f MB (tras crear o abrir la tabla: %.1f MB)\n", peakRssKb() / 1024.0,
                 afterBuild / 1024.0);
+    const struct
+    {
+        const char* name;
+        const char* label;
+        const char* unit;
+    } runs[] = {{"BM_OpenTable", "Abrir tabla de 1.000.000 filas", "ms"},
+                {"BM_FindKey", "Búsqueda por llave", "µs"},
+                {"BM_Walk1000", "Recorrer 1.000 filas", "ms"}};
+    for (const auto& r : runs) {
+        if (const double t = reporter.find(r.name); t > 0)
+            zav::bench::figure(QString::fromUtf8(r.label),
+                               QStringLiteral("%1 %2").arg(t, 0, 'f', 2).arg(QString::fromUtf8(r.unit)), {}, -1);
+    }
     return 0;
 }

@@ -4,11 +4,12 @@
 // table is built once (bulk inserts in bounded transactions) in a folder
 // under the system's temporary folder and reused; ZAV_BENCH_DIR picks
 // another folder.
+#include "BenchSupport.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/Field.h"
 #include "platform/data/Dictionary.h"
+#include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
@@ -126,7 +127,15 @@ int main(int argc, char** argv)
     std::printf("  100 page-downs:   %8.1f ms (on record %d, %lld rows read)\n", scrollMs, recordAfterScroll,
                 rowsReadScrolling);
     std::printf("  jump to last:     %8.1f ms\n", lastMs);
-    std::printf("  rows read in all: %8lld (held now %d)\n", grid.datasetModel()->fetchedRows(), grid.datasetModel()->rowCount());
+    std::printf("  rows read in all: %8lld (held now %d)\n", grid.datasetModel()->fetchedRows(),
+                grid.datasetModel()->rowCount());
     std::printf("  peak memory:      %8ld KB (%ld KB before opening)\n", peakRssKb(), rssBefore);
+    // Opening and paging a large table reads what is shown, never the table.
+    const qint64 rowsRead = grid.datasetModel()->fetchedRows();
+    zav::bench::figure(QStringLiteral("Filas leídas por la rejilla (de %1)").arg(kRows), QString::number(rowsRead),
+                       QStringLiteral("<= 1 % de la tabla"), rowsRead <= kRows / 100);
+    zav::bench::figure(QStringLiteral("Rejilla: abrir"), QStringLiteral("%1 ms").arg(openMs, 0, 'f', 1), {}, -1);
+    zav::bench::figure(QStringLiteral("Rejilla: 100 avances de página"),
+                       QStringLiteral("%1 ms").arg(scrollMs, 0, 'f', 1), {}, -1);
     return 0;
 }

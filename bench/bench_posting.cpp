@@ -3,6 +3,7 @@
 // the raw cost of the same row writes (one UPDATE per history row carrying the
 // month and the cascade, in one transaction per line). Prints both rates and
 // their ratio; the aim is a ratio within 3.
+#include "BenchSupport.h"
 #include "frame/core/Parametros.h"
 #include "frame/posting/HistoryPosting.h"
 #include "platform/data/Connection.h"
@@ -42,8 +43,7 @@ struct Fixture
 
     Fixture()
     {
-        const QDir dictionary(
-            QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data/dictionary/company")));
+        const QDir dictionary(QDir(bench::sourceTree()).filePath(QStringLiteral("data/dictionary/company")));
         QString text;
         for (const char* name : {"TBLKONHI", "TBLKONTH", "TBLCTOHI", "TBLANAHI"}) {
             QFile f(dictionary.filePath(QLatin1String(name) + QStringLiteral(".tbl")));
@@ -141,36 +141,21 @@ void BM_RawRowWrites(benchmark::State& state)
 BENCHMARK(BM_RawRowWrites)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Keeps each benchmark's time per line to print the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            perLine[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perLine;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RunsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double posting = 0;
-    double raw = 0;
-    for (const auto& [name, perLine] : reporter.perLine) {
-        if (name.rfind("BM_PostingLine", 0) == 0)
-            posting = perLine;
-        else if (name.rfind("BM_RawRowWrites", 0) == 0)
-            raw = perLine;
-    }
-    if (posting > 0 && raw > 0)
+    const double posting = reporter.find("BM_PostingLine");
+    const double raw = reporter.find("BM_RawRowWrites");
+    if (posting > 0 && raw > 0) {
+        bench::figure(QStringLiteral("Línea contabilizada / escrituras directas (SQLite)"),
+                      QString::number(posting / raw, 'f', 2), QStringLiteral("<= 3"), posting / raw <= 3);
         std::printf("Posting lines: %.0f/s, raw row writes: %.0f/s, ratio %.2f (aim: within 3)\n", 1e6 / posting,
                     1e6 / raw, posting / raw);
+    }
     return 0;
 }

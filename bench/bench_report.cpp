@@ -1,5 +1,6 @@
 // Rendering speed of the banded engine: a 200-page listing from rows in
 // memory, reported as seconds per 50 pages (the target is well under one).
+#include "BenchSupport.h"
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
@@ -62,6 +63,8 @@ void layout(Report& report, MemoryDataSource& rows)
     summary->addSum(QRectF(138, 0, 27, 4), "CREDITO")->setDisplayFormat(QStringLiteral("$###,##0.00"));
 }
 
+int g_pages = 0;
+
 void BM_RenderDetailReport(benchmark::State& state)
 {
     MemoryDataSource rows;
@@ -75,6 +78,7 @@ void BM_RenderDetailReport(benchmark::State& state)
         benchmark::DoNotOptimize(pages);
     }
     state.counters["pages"] = pages;
+    g_pages = pages;
     // Inverted rate: seconds of rendering per 50 pages.
     state.counters["s_per_50_pages"] =
         benchmark::Counter(pages / 50.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -83,4 +87,17 @@ BENCHMARK(BM_RenderDetailReport)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    zav::bench::RunsReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    // The aim is well under a second per 50 pages.
+    if (const double ms = reporter.find("BM_RenderDetailReport"); ms > 0 && g_pages > 0) {
+        const double perFifty = ms / 1000.0 * 50 / g_pages;
+        zav::bench::figure(QStringLiteral("Reporte con bandas, 50 páginas"),
+                           QStringLiteral("%1 s").arg(perFifty, 0, 'f', 3), QStringLiteral("< 1 s"), perFifty < 1);
+    }
+    return 0;
+}

@@ -3,6 +3,7 @@
 // and toolbars, and the log-in's preparation (alias, global connection,
 // users and companies opened), on a fresh installation made once before
 // timing. The target is well under one second.
+#include "BenchSupport.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/PasswordHash.h"
 #include "frame/data/Installer.h"
@@ -39,7 +40,6 @@ void BM_StartUpToLogin(benchmark::State& state)
         }
         benchmark::DoNotOptimize(main.loginDialog());
     }
-    state.counters["objetivo_s"] = 1.0;
 }
 BENCHMARK(BM_StartUpToLogin)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     zav::setPasswordHashLimits({1, 0});
     zav::Installer::Settings settings;
     settings.installDir = dir.filePath(QStringLiteral("zavrino"));
-    settings.dataDir = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data"));
+    settings.dataDir = QDir(bench::sourceTree()).filePath(QStringLiteral("data"));
     settings.configPath = dir.filePath(QStringLiteral("zavrino.ini"));
     settings.overseePassword = QStringLiteral("CLAVE");
     QString error;
@@ -68,7 +68,11 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    zav::bench::RunsReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (const double ms = reporter.find("BM_StartUpToLogin"); ms > 0)
+        zav::bench::figure(QStringLiteral("Arranque hasta el log-in"), QStringLiteral("%1 ms").arg(ms, 0, 'f', 1),
+                           QStringLiteral("< 1000 ms"), ms < 1000);
     return 0;
 }

@@ -3,6 +3,7 @@
 // (read, update, one commit per row). Prints both rates and their ratio for
 // SQLite and, when the ZAV_TEST_PG_* variables name a reachable test server
 // (scripts/bench.sh starts one), for PostgreSQL; the aim is a ratio within 2.
+#include "BenchSupport.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -147,29 +148,6 @@ void BM_RawPreparedStatements(benchmark::State& state, Fixture* f)
     state.SetItemsProcessed(state.iterations());
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            perUnit[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perUnit;
-
-    // Time per iteration of the benchmark of that name (the reporter adds
-    // "/iterations:N" to it); 0 when it did not run.
-    double find(const std::string& name) const
-    {
-        for (const auto& [reported, time] : perUnit) {
-            if (reported == name || reported.rfind(name + "/", 0) == 0)
-                return time;
-        }
-        return 0;
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -181,12 +159,16 @@ int main(int argc, char** argv)
     engines.emplace_back("SQLite", std::make_unique<Fixture>(Dialect::Engine::Sqlite));
     if (qEnvironmentVariable("ZAV_TEST_PG_HOST").isEmpty()) {
         std::printf("PostgreSQL: no test server (ZAV_TEST_PG_HOST), its figure is not measured\n");
+        bench::figure(QStringLiteral("Unidad de trabajo / sentencias directas (PostgreSQL)"),
+                      QStringLiteral("no medida"), QStringLiteral("<= 2"), -1);
     } else {
         try {
             engines.emplace_back("PostgreSQL", std::make_unique<Fixture>(Dialect::Engine::Postgres));
         } catch (const DataError& e) {
             std::printf("PostgreSQL: test server not reachable (%s), its figure is not measured\n",
                         e.message().toLocal8Bit().constData());
+            bench::figure(QStringLiteral("Unidad de trabajo / sentencias directas (PostgreSQL)"),
+                          QStringLiteral("no medida"), QStringLiteral("<= 2"), -1);
         }
     }
     for (auto& [name, fixture] : engines) {
@@ -199,14 +181,18 @@ int main(int argc, char** argv)
             ->Iterations(kUnits);
     }
 
-    RatioReporter reporter;
+    bench::RunsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [name, fixture] : engines) {
         const double units = reporter.find("BM_UnitOfWork/" + name);
         const double raw = reporter.find("BM_RawPreparedStatements/" + name);
-        if (units > 0 && raw > 0)
+        if (units > 0 && raw > 0) {
             std::printf("%s: units of work: %.0f/s, raw prepared statements: %.0f/s, ratio %.2f (aim: within 2)\n",
                         name.c_str(), 1e6 / units, 1e6 / raw, units / raw);
+            bench::figure(
+                QStringLiteral("Unidad de trabajo / sentencias directas (%1)").arg(QString::fromStdString(name)),
+                QString::number(units / raw, 'f', 2), QStringLiteral("<= 2"), units / raw <= 2);
+        }
     }
     engines.clear();
     return 0;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark under bench/.
+# Builds and runs every benchmark, from any folder, and ends with a table of
+# the figures, their aims and whether they are met.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -15,8 +16,24 @@ if [ -f "$ROOT/scripts/pg-test-server.sh" ]; then
   trap zav_pg_stop EXIT
 fi
 
+figures=$(mktemp)
+status=0
 for b in "$BUILD_DIR"/bin/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"
-  "$b" "$@"
+  # Each benchmark finds the source tree above itself; FIGURE lines are the
+  # summary's rows.
+  if ! "$b" "$@" | tee -a "$figures" | grep -v "^FIGURE"; then
+    echo "$(basename "$b") terminó con error" >&2
+    status=1
+  fi
 done
+
+echo
+echo "Resumen de cifras"
+{
+  printf 'Cifra\tValor\tObjetivo\tCumple\n'
+  grep "^FIGURE" "$figures" | cut -f2-
+} | column -t -s $'\t'
+rm -f "$figures"
+exit $status

@@ -7,11 +7,12 @@ set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-  qt6-charts-dev libqt6svg6 qt6-qpa-plugins
+  qt6-charts-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
   libsodium-dev libcups2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql postgresql-client
   xvfb xauth poppler-utils fonts-dejavu-core
+  locales bsdextrautils time
 )
 
 missing=()
@@ -21,13 +22,23 @@ for p in "${PKGS[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "Instalando paquetes: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Instalando paquetes: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The demo shows Colombian dates and numbers: its locale must exist.
+if ! locale -a 2>/dev/null | grep -qix 'es_CO\.utf-\?8'; then
+  echo "Generando el locale es_CO.UTF-8"
+  if [ -f /etc/locale.gen ] && grep -q '^# *es_CO.UTF-8 UTF-8' /etc/locale.gen; then
+    $SUDO sed -i 's/^# *\(es_CO.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  elif ! grep -q '^es_CO.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'es_CO.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen >/dev/null
+fi

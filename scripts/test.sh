@@ -6,8 +6,13 @@ source "$(dirname "$0")/common.sh"
 t0=$(date +%s)
 "$ROOT/scripts/install-deps.sh"
 t1=$(date +%s)
+command -v ccache >/dev/null 2>&1 && ccache -z >/dev/null
+export ZAV_BUILD_TIMES
+ZAV_BUILD_TIMES=$(mktemp)
 zav_build
 t2=$(date +%s)
+build_cpu=$(awk '{ printf "%.0f", $1 + $2 }' "$ZAV_BUILD_TIMES" 2>/dev/null || true)
+rm -f "$ZAV_BUILD_TIMES"
 
 # The server engine's tests run against a private PostgreSQL on loopback when
 # one can be started; without it those tests report themselves skipped.
@@ -20,5 +25,5 @@ fi
 status=0
 (cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(jobs)" --timeout 600) || status=$?
 t3=$(date +%s)
-echo "Tiempos: dependencias $((t1 - t0)) s, compilación $((t2 - t1)) s, pruebas $((t3 - t2)) s"
+echo "Tiempos: dependencias $((t1 - t0)) s, compilación $((t2 - t1)) s (CPU ${build_cpu:-?} s, caché $(zav_cache_rate)), pruebas $((t3 - t2)) s"
 exit $status

@@ -22,6 +22,8 @@
 #include "partners/PartnersWindows.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/InstallConfig.h"
+#include "platform/os/Paths.h"
+#include "platform/ui/QtTranslation.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -37,7 +39,8 @@
 namespace {
 
 // The program's data (dictionary, fixed rows, demo data): ZAVRINO_DATA_DIR,
-// else beside an installed program, else the source tree it was built from.
+// else beside an installed program, else the source tree above the build
+// folder the program runs from.
 QString dataDir()
 {
     const QString env = qEnvironmentVariable("ZAVRINO_DATA_DIR");
@@ -46,7 +49,9 @@ QString dataDir()
     const QString installed = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/zavrino"));
     if (QFileInfo(installed + QStringLiteral("/dictionary")).isDir())
         return QDir::cleanPath(installed);
-    return QStringLiteral(ZAV_DATA_DIR);
+    const QString tree =
+        zav::os::findUpwards(QCoreApplication::applicationDirPath(), QStringLiteral("data/dictionary"));
+    return tree.isEmpty() ? QString() : QDir(tree).filePath(QStringLiteral("data"));
 }
 
 // Read without echo, so the password never shows on the screen.
@@ -128,6 +133,7 @@ int main(int argc, char** argv)
     }
 
     zav::ZavApplication app(argc, argv);
+    zav::ui::installQtSpanish(app);
     QApplication::setApplicationName(QStringLiteral("Zavrino"));
     QApplication::setApplicationVersion(QStringLiteral(ZAV_VERSION));
     // Every subsystem's windows, by class name, before the menu asks for them.

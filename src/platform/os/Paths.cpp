@@ -38,4 +38,14 @@ QString canonicalPath(const QString& path)
     return c.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : c;
 }
 
+QString findUpwards(const QString& start, const QString& marker)
+{
+    QDir dir(start);
+    do {
+        if (QFileInfo::exists(dir.filePath(marker)))
+            return dir.absolutePath();
+    } while (dir.cdUp());
+    return {};
+}
+
 } // namespace zav::os

@@ -12,5 +12,10 @@ QString userConfigDir();
 QString userRuntimeDir();
 // "UNC form" of the original design: the canonical absolute path.
 QString canonicalPath(const QString& path);
+// The nearest folder, from start upwards, that holds the relative path
+// marker (a file or folder); empty when none does. Programs built from the
+// source tree find its data this way at run time, so no compiled file
+// carries the checkout's path.
+QString findUpwards(const QString& start, const QString& marker);
 
 } // namespace zav::os

@@ -1,0 +1,68 @@
+#pragma once
+// What every benchmark program needs from the source tree, found at run time
+// above the folder the program runs from (never through __FILE__ or a
+// compiled-in path), so a benchmark runs from any folder.
+#include "platform/os/Paths.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zav::bench {
+
+// The checkout the benchmark was built from: ZAV_SOURCE_DIR when set, else
+// the nearest folder above the program that holds the data dictionary.
+inline QString sourceTree()
+{
+    QString tree = qEnvironmentVariable("ZAV_SOURCE_DIR");
+    if (tree.isEmpty())
+        tree = os::findUpwards(QCoreApplication::applicationDirPath(), QStringLiteral("data/dictionary"));
+    if (tree.isEmpty()) {
+        std::fprintf(stderr, "No se encuentra el árbol de fuentes (data/dictionary); indíquelo con ZAV_SOURCE_DIR\n");
+        std::exit(1);
+    }
+    return tree;
+}
+
+// Keeps the time per iteration of every run (in the benchmark's own unit)
+// while printing as usual, so main() can compare runs and state figures.
+class RunsReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // Time per iteration of the benchmark of that name (the reporter may add
+    // "/iterations:N" and the like to it); 0 when it did not run.
+    double find(const std::string& name) const
+    {
+        for (const auto& [reported, time] : m_times) {
+            if (reported == name || reported.rfind(name + "/", 0) == 0)
+                return time;
+        }
+        return 0;
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+// One line of the summary scripts/bench.sh prints at the end: the figure,
+// its aim and whether it is met (met < 0: the figure has no aim).
+inline void figure(const QString& name, const QString& value, const QString& aim, int met)
+{
+    const char* verdict = met < 0 ? "-" : (met ? "sí" : "no");
+    std::printf("FIGURE\t%s\t%s\t%s\t%s\n", qUtf8Printable(name), qUtf8Printable(value),
+                qUtf8Printable(aim.isEmpty() ? QStringLiteral("-") : aim), verdict);
+    std::fflush(stdout);
+}
+
+} // namespace zav::bench

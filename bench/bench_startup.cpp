@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     zav::setPasswordHashLimits({1, 0});
     zav::Installer::Settings settings;
     settings.installDir = dir.filePath(QStringLiteral("zavrino"));
-    settings.dataDir = QDir(bench::sourceTree()).filePath(QStringLiteral("data"));
+    settings.dataDir = QDir(zav::bench::sourceTree()).filePath(QStringLiteral("data"));
     settings.configPath = dir.filePath(QStringLiteral("zavrino.ini"));
     settings.overseePassword = QStringLiteral("CLAVE");
     QString error;

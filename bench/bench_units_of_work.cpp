@@ -159,16 +159,16 @@ int main(int argc, char** argv)
     engines.emplace_back("SQLite", std::make_unique<Fixture>(Dialect::Engine::Sqlite));
     if (qEnvironmentVariable("ZAV_TEST_PG_HOST").isEmpty()) {
         std::printf("PostgreSQL: no test server (ZAV_TEST_PG_HOST), its figure is not measured\n");
-        bench::figure(QStringLiteral("Unidad de trabajo / sentencias directas (PostgreSQL)"),
-                      QStringLiteral("no medida"), QStringLiteral("<= 2"), -1);
+        zav::bench::figure(QStringLiteral("Unidad de trabajo / sentencias directas (PostgreSQL)"),
+                           QStringLiteral("no medida"), QStringLiteral("<= 2"), -1);
     } else {
         try {
             engines.emplace_back("PostgreSQL", std::make_unique<Fixture>(Dialect::Engine::Postgres));
         } catch (const DataError& e) {
             std::printf("PostgreSQL: test server not reachable (%s), its figure is not measured\n",
                         e.message().toLocal8Bit().constData());
-            bench::figure(QStringLiteral("Unidad de trabajo / sentencias directas (PostgreSQL)"),
-                          QStringLiteral("no medida"), QStringLiteral("<= 2"), -1);
+            zav::bench::figure(QStringLiteral("Unidad de trabajo / sentencias directas (PostgreSQL)"),
+                               QStringLiteral("no medida"), QStringLiteral("<= 2"), -1);
         }
     }
     for (auto& [name, fixture] : engines) {
@@ -181,7 +181,7 @@ int main(int argc, char** argv)
             ->Iterations(kUnits);
     }
 
-    bench::RunsReporter reporter;
+    zav::bench::RunsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [name, fixture] : engines) {
         const double units = reporter.find("BM_UnitOfWork/" + name);
@@ -189,7 +189,7 @@ int main(int argc, char** argv)
         if (units > 0 && raw > 0) {
             std::printf("%s: units of work: %.0f/s, raw prepared statements: %.0f/s, ratio %.2f (aim: within 2)\n",
                         name.c_str(), 1e6 / units, 1e6 / raw, units / raw);
-            bench::figure(
+            zav::bench::figure(
                 QStringLiteral("Unidad de trabajo / sentencias directas (%1)").arg(QString::fromStdString(name)),
                 QString::number(units / raw, 'f', 2), QStringLiteral("<= 2"), units / raw <= 2);
         }

@@ -1,8 +1,8 @@
 #include "ledger/VoucherPrints.h"
 
 #include "frame/core/Parametros.h"
-#include "frame/core/SilentAbort.h"
 #include "frame/posting/DocumentNumbering.h"
+#include "frame/prints/PreviewCommand.h"
 #include "frame/prints/TfrmPreview.h"
 #include "ledger/TRptNotaContabMnvRango.h"
 #include "ledger/TrptNotaContab.h"
@@ -14,7 +14,6 @@
 #include "platform/report/ReportLabel.h"
 
 #include <exception>
-#include <functional>
 #include <memory>
 
 namespace zav {
@@ -41,28 +40,24 @@ void noDocuments(const QString& source, const QString& first, const QString& las
                   documentNumber(last));
 }
 
-// The report lives as long as its preview: the preview's text print runs
-// the report's twin again, and a re-run needs the report's datasets.
-template <class Form> TfrmPreview* previewAndKeep(std::unique_ptr<Form> form)
+const QString kPrintFailure = QStringLiteral("Error al imprimir el comprobante");
+
+// The standard layout: its own title hidden, the source's name as the
+// voucher's title.
+std::unique_ptr<TrptNotaContab> standardReport(data::Connection& companyYear, const QString& source)
 {
-    TfrmPreview* preview = form->ReportePreview();
-    if (!preview)
-        return nullptr;
-    form.release()->setParent(preview);
-    return preview;
+    auto report = std::make_unique<TrptNotaContab>(&companyYear);
+    report->qrlTitulo->setCaption(QString::fromLatin1(kVoucherStandardTitle));
+    report->qrlTitulo->setEnabled(false);
+    report->SetVoucherTitle(VoucherSourceName(companyYear, source));
+    return report;
 }
 
-// A table that would not open has been reported already (SilentAbort); any
-// other failure is reported here. Nothing is written, so nothing is undone.
-TfrmPreview* guarded(const std::function<TfrmPreview*()>& body)
+template <class Form> std::unique_ptr<Form> preprintedReport(data::Connection& companyYear)
 {
-    try {
-        return body();
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        Dialogs::error(QStringLiteral("Error al imprimir el comprobante\n") + QString::fromUtf8(e.what()));
-    }
-    return nullptr;
+    auto report = std::make_unique<Form>(&companyYear);
+    report->qrlTitulo->setCaption(QString::fromLatin1(kVoucherPreprintedTitle));
+    return report;
 }
 
 // Opens the report on the one voucher of that key; false, after telling the
@@ -79,6 +74,19 @@ bool openVoucher(VoucherReport& report, const QString& source, const QString& pr
         return true;
     Dialogs::info(QStringLiteral("No existe el documento ") + documentKey(source, prefix, number));
     return false;
+}
+
+// The one voucher of that key in the layout make() builds.
+template <class Make>
+TfrmPreview* printOneVoucher(const char* title, Make make, const QString& source, const QString& prefix,
+                             const QString& number)
+{
+    return PreviewCommand(QString::fromLatin1(title), kPrintFailure, [&] {
+        auto report = make();
+        if (!openVoucher(*report, source, prefix, number))
+            report.reset();
+        return report;
+    });
 }
 
 } // namespace
@@ -100,85 +108,61 @@ QString VoucherSourceName(data::Connection& companyYear, const QString& source)
 TfrmPreview* PrintVoucherStandard(data::Connection& companyYear, const QString& source, const QString& prefix,
                                   const QString& number)
 {
-    const QString title = QString::fromLatin1(kVoucherStandardTitle);
-    if (ActivatePreviewIfOpen(title))
-        return nullptr;
-    return guarded([&]() -> TfrmPreview* {
-        auto report = std::make_unique<TrptNotaContab>(&companyYear);
-        report->qrlTitulo->setCaption(title);
-        report->qrlTitulo->setEnabled(false);
-        report->SetVoucherTitle(VoucherSourceName(companyYear, source));
-        if (!openVoucher(*report, source, prefix, number))
-            return nullptr;
-        return previewAndKeep(std::move(report));
-    });
+    return printOneVoucher(
+        kVoucherStandardTitle, [&] { return standardReport(companyYear, source); }, source, prefix, number);
 }
 
 TfrmPreview* PrintVoucherPreprinted(data::Connection& companyYear, const QString& source, const QString& prefix,
                                     const QString& number)
 {
-    const QString title = QString::fromLatin1(kVoucherPreprintedTitle);
-    if (ActivatePreviewIfOpen(title))
-        return nullptr;
-    return guarded([&]() -> TfrmPreview* {
-        auto report = std::make_unique<TrptNotaContabMnv>(&companyYear);
-        report->qrlTitulo->setCaption(title);
-        if (!openVoucher(*report, source, prefix, number))
-            return nullptr;
-        return previewAndKeep(std::move(report));
-    });
+    return printOneVoucher(
+        kVoucherPreprintedTitle, [&] { return preprintedReport<TrptNotaContabMnv>(companyYear); }, source, prefix,
+        number);
 }
 
 TfrmPreview* PrintVoucherRange(data::Connection& companyYear, const QString& source, const QString& first,
                                const QString& last)
 {
-    const QString title = QString::fromLatin1(kVoucherStandardTitle);
-    if (ActivatePreviewIfOpen(title))
-        return nullptr;
-    return guarded([&]() -> TfrmPreview* {
-        auto report = std::make_unique<TrptNotaContab>(&companyYear);
-        report->qrlTitulo->setCaption(title);
-        report->qrlTitulo->setEnabled(false);
-        report->SetVoucherTitle(VoucherSourceName(companyYear, source));
-        // The session's period and the source, as the voucher window lists
-        // them, narrowed to the numbers asked; every value bound.
-        report->tblReport->setFilter(QStringLiteral("FECHDCT >= :inicio AND FECHDCT <= :fin AND FNTEDCT = :fuente"
-                                                    " AND CBTEDCT >= :primero AND CBTEDCT <= :ultimo"),
-                                     {{QStringLiteral("inicio"), gParams.PeriodStart},
-                                      {QStringLiteral("fin"), gParams.PeriodEnd},
-                                      {QStringLiteral("fuente"), source.trimmed()},
-                                      {QStringLiteral("primero"), documentNumber(first)},
-                                      {QStringLiteral("ultimo"), documentNumber(last)}});
-        report->tblReport->setFiltered(true);
-        report->UseDetailKey(true);
-        report->OpenDatasets();
-        if (report->tblReport->isEmpty()) {
-            noDocuments(source, first, last);
-            return nullptr;
-        }
-        report->SetPageBreakPerDocument(Dialogs::confirm(
-            QString::fromUtf8("Hacer un salto de página después de cada documento ?"), QStringLiteral("Confirmar")));
-        return previewAndKeep(std::move(report));
-    });
+    return PreviewCommand(
+        QString::fromLatin1(kVoucherStandardTitle), kPrintFailure, [&]() -> std::unique_ptr<TrptNotaContab> {
+            auto report = standardReport(companyYear, source);
+            // The session's period and the source, as the voucher window lists
+            // them, narrowed to the numbers asked; every value bound.
+            report->tblReport->setFilter(QStringLiteral("FECHDCT >= :inicio AND FECHDCT <= :fin AND FNTEDCT = :fuente"
+                                                        " AND CBTEDCT >= :primero AND CBTEDCT <= :ultimo"),
+                                         {{QStringLiteral("inicio"), gParams.PeriodStart},
+                                          {QStringLiteral("fin"), gParams.PeriodEnd},
+                                          {QStringLiteral("fuente"), source.trimmed()},
+                                          {QStringLiteral("primero"), documentNumber(first)},
+                                          {QStringLiteral("ultimo"), documentNumber(last)}});
+            report->tblReport->setFiltered(true);
+            report->UseDetailKey(true);
+            report->OpenDatasets();
+            if (report->tblReport->isEmpty()) {
+                noDocuments(source, first, last);
+                return nullptr;
+            }
+            report->SetPageBreakPerDocument(
+                Dialogs::confirm(QString::fromUtf8("Hacer un salto de página después de cada documento ?"),
+                                 QStringLiteral("Confirmar")));
+            return report;
+        });
 }
 
 TfrmPreview* PrintVoucherRangePreprinted(data::Connection& companyYear, const QString& source, const QString& first,
                                          const QString& last)
 {
-    const QString title = QString::fromLatin1(kVoucherPreprintedTitle);
-    if (ActivatePreviewIfOpen(title))
-        return nullptr;
-    return guarded([&]() -> TfrmPreview* {
-        auto report = std::make_unique<TRptNotaContabMnvRango>(&companyYear);
-        report->qrlTitulo->setCaption(title);
-        report->SetRange(source.trimmed(), documentNumber(first), documentNumber(last));
-        report->OpenDatasets();
-        if (report->qryReport->isEmpty()) {
-            noDocuments(source, first, last);
-            return nullptr;
-        }
-        return previewAndKeep(std::move(report));
-    });
+    return PreviewCommand(QString::fromLatin1(kVoucherPreprintedTitle), kPrintFailure,
+                          [&]() -> std::unique_ptr<TRptNotaContabMnvRango> {
+                              auto report = preprintedReport<TRptNotaContabMnvRango>(companyYear);
+                              report->SetRange(source.trimmed(), documentNumber(first), documentNumber(last));
+                              report->OpenDatasets();
+                              if (report->qryReport->isEmpty()) {
+                                  noDocuments(source, first, last);
+                                  return nullptr;
+                              }
+                              return report;
+                          });
 }
 
 } // namespace zav

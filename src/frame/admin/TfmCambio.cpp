@@ -5,6 +5,7 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/prints/PreviewCommand.h"
 #include "frame/prints/TfrmPreview.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -136,9 +137,7 @@ void TfmCambio::spbPrintClick()
         if (m_table->isEditing())
             m_table->post();
         // The preview keeps the report for its text printing, and frees it.
-        auto report = std::make_unique<TrptTasaCambio>();
-        if (TfrmPreview* preview = report->ReportePreview())
-            report.release()->setParent(preview);
+        PreviewAndKeep(std::make_unique<TrptTasaCambio>());
     } catch (const SilentAbort&) {
     } catch (const data::DataError& e) {
         if (!dynamic_cast<const data::OperationAborted*>(&e))

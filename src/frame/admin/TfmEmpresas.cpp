@@ -7,6 +7,7 @@
 #include "frame/data/FiscalYearSetup.h"
 #include "frame/data/TableCreation.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/prints/PreviewCommand.h"
 #include "frame/prints/TfrmPreview.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -348,9 +349,7 @@ void TfmEmpresas::tbtImprimirClick()
     TfmMaestroSimple::tbtImprimirClick();
     if (ActivatePreviewIfOpen(QStringLiteral("Empresas")))
         return;
-    auto report = std::make_unique<TrptEmpresas>();
-    if (TfrmPreview* preview = report->ReportePreview())
-        report.release()->setParent(preview);
+    PreviewAndKeep(std::make_unique<TrptEmpresas>());
 }
 
 } // namespace zav

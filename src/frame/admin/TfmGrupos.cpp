@@ -1,8 +1,8 @@
 #include "frame/admin/TfmGrupos.h"
 
+#include "frame/admin/UserAccountTables.h"
 #include "frame/core/UserOptions.h"
 #include "frame/data/DataUtils.h"
-#include "frame/data/TdmGlobal.h"
 #include "frame/menu/MenuRightsTree.h"
 #include "frame/posting/RecordLocking.h"
 #include "platform/data/DataError.h"
@@ -21,26 +21,13 @@
 
 namespace zav {
 
-namespace {
-
-} // namespace
-
 TfmGrupos::TfmGrupos(QWidget* owner) : TfmMaestroSimple(owner), m_owner(owner)
 {
     setObjectName(QStringLiteral("fmGrupos"));
     setWindowTitle(QStringLiteral("Actualización de Perfiles de Usuario"));
-    data::Connection* global = dmGlobal ? dmGlobal->AdsGlobal() : nullptr;
-    tblMaestro->setConnection(global);
-    tblMaestro->setTableName(QStringLiteral("ZAVUSERS"));
-    tblMaestro->setIndexName(QStringLiteral("USUARIO"));
-    // The key is the log-in name, after the row kind TIPO: the first two fields.
-    tblMaestro->setTag(2);
-    tblMaestro->setFilter(QStringLiteral("TIPO = :tipo"), {{QStringLiteral("tipo"), QStringLiteral("G")}});
-    tblMaestro->setFiltered(true);
-    m_tblUsers = std::make_unique<data::Table>(global);
-    m_tblUsers->setTableName(QStringLiteral("ZAVUSERS"));
-    m_tblUsers->setFilter(QStringLiteral("TIPO = :tipo"), {{QStringLiteral("tipo"), QStringLiteral("U")}});
-    m_tblUsers->setFiltered(true);
+    UserAccountTables::SetUpMasterTable(*tblMaestro, UserAccountTables::Row::Profile);
+    // The users a saved profile hands its rights to.
+    m_tblUsers = UserAccountTables::RowsOf(UserAccountTables::Row::User);
 
     auto* form = new QFormLayout(tbsDatos);
     edtUsuario = new ui::DBEdit;
@@ -85,10 +72,7 @@ TfmGrupos::~TfmGrupos() = default;
 void TfmGrupos::FormCreate()
 {
     TfmMaestroSimple::FormCreate();
-    tblMaestro->fieldByName(QStringLiteral("USUARIO"))->setConstraintErrorMessage(QStringLiteral("R"));
-    tblMaestro->fieldByName(QStringLiteral("USUARIO"))->setDisplayLabel(QStringLiteral("NOMBRE"));
-    tblMaestro->fieldByName(QStringLiteral("NOMUSR"))->setConstraintErrorMessage(QStringLiteral("R"));
-    tblMaestro->fieldByName(QStringLiteral("NOMUSR"))->setDisplayLabel(QStringLiteral("DESCRIPCION"));
+    UserAccountTables::RequireNameFields(*tblMaestro, QStringLiteral("NOMBRE"), QStringLiteral("DESCRIPCION"));
     MenuRightsTree::build(trvArbol, m_owner);
     auto scrolled = tblMaestro->afterScroll;
     tblMaestro->afterScroll = [this, scrolled](data::Dataset& ds) {
@@ -196,7 +180,8 @@ void TfmGrupos::tblMaestroBeforeEdit(data::Dataset& dataset)
 void TfmGrupos::tblMaestroNewRecord(data::Dataset& dataset)
 {
     TfmMaestroSimple::tblMaestroNewRecord(dataset);
-    tblMaestro->fieldByName(QStringLiteral("TIPO"))->setAsString(QStringLiteral("G"));
+    tblMaestro->fieldByName(QStringLiteral("TIPO"))
+        ->setAsString(UserAccountTables::KindCode(UserAccountTables::Row::Profile));
     LoadGroupOptions();
 }
 

@@ -1,5 +1,6 @@
 #include "frame/admin/TfmUsuarios.h"
 
+#include "frame/admin/UserAccountTables.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/PasswordHash.h"
 #include "frame/core/UserOptions.h"
@@ -44,22 +45,12 @@ TfmUsuarios::TfmUsuarios(QWidget* owner) : TfmMaestroSimple(owner), m_owner(owne
 {
     setObjectName(QStringLiteral("fmUsuarios"));
     setWindowTitle(QStringLiteral("Actualización de Cuentas de Usuario"));
-    data::Connection* global = dmGlobal ? dmGlobal->AdsGlobal() : nullptr;
-    tblMaestro->setConnection(global);
-    tblMaestro->setTableName(QStringLiteral("ZAVUSERS"));
-    tblMaestro->setIndexName(QStringLiteral("USUARIO"));
-    // The key is the log-in name, after the row kind TIPO: the first two fields.
-    tblMaestro->setTag(2);
-    tblMaestro->setFilter(QStringLiteral("TIPO = :tipo"), {{QStringLiteral("tipo"), QStringLiteral("U")}});
-    tblMaestro->setFiltered(true);
-
-    m_tblGrupos = std::make_unique<data::Table>(global);
-    m_tblGrupos->setTableName(QStringLiteral("ZAVUSERS"));
+    UserAccountTables::SetUpMasterTable(*tblMaestro, UserAccountTables::Row::User);
+    // The profiles a user may belong to, by name.
+    m_tblGrupos = UserAccountTables::RowsOf(UserAccountTables::Row::Profile);
     m_tblGrupos->setIndexName(QStringLiteral("USUARIO"));
-    m_tblGrupos->setFilter(QStringLiteral("TIPO = :tipo"), {{QStringLiteral("tipo"), QStringLiteral("G")}});
-    m_tblGrupos->setFiltered(true);
     m_dsGrupos = new data::DataSource(m_tblGrupos.get(), this);
-    m_tblEmpresas = std::make_unique<data::Table>(global);
+    m_tblEmpresas = std::make_unique<data::Table>(dmGlobal ? dmGlobal->AdsGlobal() : nullptr);
     m_tblEmpresas->setTableName(QStringLiteral("zavempre"));
     m_tblEmpresas->setIndexName(QStringLiteral("CODI_EMPRE"));
     m_dsEmpresas = new data::DataSource(m_tblEmpresas.get(), this);
@@ -204,10 +195,7 @@ TfmUsuarios::~TfmUsuarios() = default;
 void TfmUsuarios::FormCreate()
 {
     TfmMaestroSimple::FormCreate();
-    tblMaestro->fieldByName(QStringLiteral("USUARIO"))->setConstraintErrorMessage(QStringLiteral("R"));
-    tblMaestro->fieldByName(QStringLiteral("USUARIO"))->setDisplayLabel(QStringLiteral("LOGIN"));
-    tblMaestro->fieldByName(QStringLiteral("NOMUSR"))->setConstraintErrorMessage(QStringLiteral("R"));
-    tblMaestro->fieldByName(QStringLiteral("NOMUSR"))->setDisplayLabel(QStringLiteral("NOMBRE"));
+    UserAccountTables::RequireNameFields(*tblMaestro, QStringLiteral("LOGIN"), QStringLiteral("NOMBRE"));
     tblMaestro->fieldByName(QStringLiteral("GRUPO"))->setConstraintErrorMessage(QStringLiteral("R"));
     tblMaestro->fieldByName(QStringLiteral("GRUPO"))->onChange = [this](data::Field&) { groupChanged(); };
     buildMenuTree();
@@ -432,7 +420,8 @@ void TfmUsuarios::pageChanged(int index)
 void TfmUsuarios::tblMaestroNewRecord(data::Dataset& dataset)
 {
     TfmMaestroSimple::tblMaestroNewRecord(dataset);
-    tblMaestro->fieldByName(QStringLiteral("TIPO"))->setAsString(QStringLiteral("U"));
+    tblMaestro->fieldByName(QStringLiteral("TIPO"))
+        ->setAsString(UserAccountTables::KindCode(UserAccountTables::Row::User));
     tblMaestro->fieldByName(QStringLiteral("CRUCEDOC"))->setValue(false);
     LoadUserOptions();
     showPrivileges();

@@ -1,6 +1,6 @@
 #pragma once
 // Listing of the companies, each followed by its fiscal years.
-#include "frame/prints/TfmMaestroReporte.h"
+#include "frame/prints/MasterListing.h"
 
 #include <memory>
 
@@ -13,22 +13,20 @@ namespace zav {
 
 class DatasetReportSource;
 
-class TrptEmpresas : public TfmMaestroReporte
+class TrptEmpresas : public MasterListing
 {
     Q_OBJECT
 public:
     explicit TrptEmpresas(QObject* owner = nullptr);
     ~TrptEmpresas() override;
 
-    data::Table* tblEmpresas() const { return m_empresas.get(); }
+    data::Table* tblEmpresas() const { return &table(); }
     data::Table* tblAnnos() const { return m_annos.get(); }
     void ReporteBeforePrint(report::ReportContext& context) override;
 
 private:
-    std::unique_ptr<data::Table> m_empresas;
     std::unique_ptr<data::Table> m_annos;
     data::DataSource* m_dsEmpresas = nullptr;
-    std::unique_ptr<DatasetReportSource> m_companySource;
     std::unique_ptr<DatasetReportSource> m_yearSource;
 };
 

@@ -1,20 +1,11 @@
 #pragma once
 // Listing of one kind of row of the shared parameter table TBLPARMX: the
 // caller copies its own table filter (the kind it shows) and sets the title.
-#include "frame/prints/TfmMaestroReporte.h"
-
-#include <QVariantMap>
-#include <memory>
-
-namespace zav::data {
-class Table;
-} // namespace zav::data
+#include "frame/prints/MasterListing.h"
 
 namespace zav {
 
-class DatasetReportSource;
-
-class TrptTablasBasicas : public TfmMaestroReporte
+class TrptTablasBasicas : public MasterListing
 {
     Q_OBJECT
 public:
@@ -22,12 +13,11 @@ public:
     ~TrptTablasBasicas() override;
 
     // tblReporte: TBLPARMX in CDGOPMX order; the caller sets its filter.
-    data::Table* tblReporte() const { return m_table.get(); }
-    void ReporteBeforePrint(report::ReportContext& context) override;
+    data::Table* tblReporte() const { return &table(); }
 
-private:
-    std::unique_ptr<data::Table> m_table;
-    std::unique_ptr<DatasetReportSource> m_source;
+protected:
+    // The caller's title, as it stands when the twin prints.
+    QStringList TextHeading() const override;
 };
 
 } // namespace zav

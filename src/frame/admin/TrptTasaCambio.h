@@ -1,18 +1,10 @@
 #pragma once
 // Listing of the exchange rates of the working period, in date order.
-#include "frame/prints/TfmMaestroReporte.h"
-
-#include <memory>
-
-namespace zav::data {
-class Table;
-} // namespace zav::data
+#include "frame/prints/MasterListing.h"
 
 namespace zav {
 
-class DatasetReportSource;
-
-class TrptTasaCambio : public TfmMaestroReporte
+class TrptTasaCambio : public MasterListing
 {
     Q_OBJECT
 public:
@@ -21,13 +13,9 @@ public:
 
     // The rates of the period, opened on TBLTASAS (throws SilentAbort when
     // the table would not open, already told).
-    data::Table* tblReporte() const { return m_table.get(); }
+    data::Table* tblReporte() const { return &table(); }
     void OpenReportTable();
     void ReporteBeforePrint(report::ReportContext& context) override;
-
-private:
-    std::unique_ptr<data::Table> m_table;
-    std::unique_ptr<DatasetReportSource> m_source;
 };
 
 } // namespace zav

@@ -1,8 +1,10 @@
 #pragma once
-// The few pieces every ledger master window repeats: a labelled data-aware
-// edit on a form layout, F4 on an edit opening its search, a search whose
-// chosen code is written into the master record, and a listing previewed in
-// the order the user picks.
+// The few pieces every master window repeats, whatever its subsystem (the
+// chart of accounts, the third parties, the purchasing code lists, and the
+// masters of the subsystems still to come): a labelled data-aware edit on a
+// form layout, F4 on an edit opening its search, a search whose chosen code
+// is written into the master record, and the question of the order a
+// listing is previewed in.
 #include "platform/ui/GridColumn.h"
 
 #include <QString>

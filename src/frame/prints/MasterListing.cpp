@@ -35,19 +35,26 @@ MasterListing::MasterListing(data::Connection* connection, const QString& tableN
     m_textTitle = title.toUpper();
     report::TextReport& text = Rpt_Texto();
     text.setDataSource(m_source.get());
-    report::ReportBand* heading = text.addBand(report::BandKind::Title, 3);
-    auto* company = heading->addLabel(report::TextReport::cell(0, 0), QString());
-    auto* cutOff = heading->addLabel(report::TextReport::cell(1, 0), QString());
-    auto* textTitle = heading->addLabel(report::TextReport::cell(2, 0), QString());
-    text.setBeforePrint([this, company, cutOff, textTitle](report::ReportContext&) {
-        company->setCaption(qrlEntidad->caption().isEmpty() ? gParams.CompanyName : qrlEntidad->caption());
-        cutOff->setCaption(lblFechaCorte->caption());
-        textTitle->setCaption(m_textTitle);
+    m_textHeading = text.addBand(report::BandKind::Title, 3);
+    m_textCompany = m_textHeading->addLabel(report::TextReport::cell(0, 0), QString());
+    m_textCutOff = m_textHeading->addLabel(report::TextReport::cell(1, 0), QString());
+    m_textTitleLabel = m_textHeading->addLabel(report::TextReport::cell(2, 0), QString());
+    text.setBeforePrint([this](report::ReportContext&) {
+        const QStringList heading = TextHeading();
+        m_textCompany->setCaption(heading.value(0));
+        m_textCutOff->setCaption(heading.value(1));
+        m_textTitleLabel->setCaption(heading.value(2));
         if (!m_table->active())
             OpenTableOrAbort(*m_table);
     });
     m_textColumns = text.addBand(report::BandKind::ColumnHeader, 1);
     m_textLine = text.addBand(report::BandKind::Detail, 1);
+}
+
+QStringList MasterListing::TextHeading() const
+{
+    return {qrlEntidad->caption().isEmpty() ? gParams.CompanyName : qrlEntidad->caption(), lblFechaCorte->caption(),
+            m_textTitle};
 }
 
 void MasterListing::setTextTitle(const QString& title)
@@ -57,37 +64,74 @@ void MasterListing::setTextTitle(const QString& title)
 
 MasterListing::~MasterListing() = default;
 
+void MasterListing::setTextTitleAt(int column)
+{
+    m_textHeading->setHeight(2);
+    m_textCompany->setEnabled(false);
+    m_textCutOff->setEnabled(false);
+    m_textTitleLabel->setGeometry(report::TextReport::cell(0, column));
+}
+
+namespace {
+
+// Characters of a column on the text twin: one for every 2.5 mm, two at least.
+int textWidthOf(double widthMm)
+{
+    return std::max(2, int(widthMm / 2.5));
+}
+
+} // namespace
+
+void MasterListing::placeCaptions(Column& column, const QString& caption, double xMm, double widthMm, int textColumn,
+                                  int textWidth)
+{
+    column.caption = ColumnHeaderBand1->addLabel(QRectF(xMm, 0, widthMm, 5), caption);
+    column.textCaption =
+        m_textColumns->addLabel(report::TextReport::cell(0, textColumn, textWidth), caption.left(textWidth));
+    m_x = xMm + widthMm;
+    m_textX = textColumn + textWidth + 1;
+}
+
+MasterListing::Column MasterListing::addColumnAt(const QString& caption, const QString& field, double xMm,
+                                                 double widthMm, int textColumn, int textWidth)
+{
+    Column column;
+    placeCaptions(column, caption, xMm, widthMm, textColumn, textWidth);
+    column.value = DetailBand1->addDataText(QRectF(xMm, 0, widthMm, 5), field);
+    column.textValue = m_textLine->addDataText(report::TextReport::cell(0, textColumn, textWidth), field);
+    return column;
+}
+
 report::ReportDataText* MasterListing::addColumn(const QString& caption, const QString& field, double widthMm)
 {
-    ColumnHeaderBand1->addLabel(QRectF(m_x, 0, widthMm, 5), caption);
-    report::ReportDataText* text = DetailBand1->addDataText(QRectF(m_x, 0, widthMm, 5), field);
-    m_x += widthMm;
-    const int chars = std::max(2, int(widthMm / 2.5));
-    m_textColumns->addLabel(report::TextReport::cell(0, m_textX, chars), caption.left(chars));
-    m_textLine->addDataText(report::TextReport::cell(0, m_textX, chars), field);
-    m_textX += chars + 1;
-    return text;
+    return addColumnAt(caption, field, m_x, widthMm, m_textX, textWidthOf(widthMm)).value;
 }
 
 void MasterListing::addFlagColumn(const QString& caption, const QString& field, double widthMm)
 {
-    ColumnHeaderBand1->addLabel(QRectF(m_x, 0, widthMm, 5), caption);
-    DetailBand1->addExpression(QRectF(m_x, 0, widthMm, 5), [field](const report::ReportContext& context) {
+    const double x = m_x;
+    const int textX = m_textX;
+    const int chars = textWidthOf(widthMm);
+    Column column;
+    placeCaptions(column, caption, x, widthMm, textX, chars);
+    DetailBand1->addExpression(QRectF(x, 0, widthMm, 5), [field](const report::ReportContext& context) {
         return QVariant(context.value(field).toBool() ? QStringLiteral("Si") : QStringLiteral("No"));
     });
-    m_x += widthMm;
-    const int chars = std::max(2, int(widthMm / 2.5));
-    m_textColumns->addLabel(report::TextReport::cell(0, m_textX, chars), caption.left(chars));
-    m_textLine->addExpression(
-        report::TextReport::cell(0, m_textX, chars), [field](const report::ReportContext& context) {
-            return QVariant(context.value(field).toBool() ? QStringLiteral("SI") : QStringLiteral("NO"));
-        });
-    m_textX += chars + 1;
+    m_textLine->addExpression(report::TextReport::cell(0, textX, chars), [field](const report::ReportContext& context) {
+        return QVariant(context.value(field).toBool() ? QStringLiteral("SI") : QStringLiteral("NO"));
+    });
 }
 
 void MasterListing::setOrder(const QString& indexName)
 {
     m_table->setIndexName(indexName);
+}
+
+void MasterListing::ReporteBeforePrint(report::ReportContext& context)
+{
+    TfmMaestroReporte::ReporteBeforePrint(context);
+    if (!m_table->active())
+        OpenTableOrAbort(*m_table);
 }
 
 void MasterListing::previewAndFree()

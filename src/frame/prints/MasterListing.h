@@ -1,10 +1,16 @@
 #pragma once
-// A one-line-per-row listing of a master table on the report base: a title
-// and columns of fields or of values computed from the row (the "Si"/"No" of
-// a flag). The masters' listings are built on it.
+// The listing of a master table on the report base, whatever subsystem owns
+// the table (the chart of accounts, the third parties, the companies and
+// their years, the code lists, the exchange rates, and the masters still to
+// come): a title, one line per row with columns of fields or of values
+// computed from the row (the "Si"/"No" of a flag), and the same columns on
+// the text twin for character printers. A listing that prints more than one
+// line per row adds its extra texts and sub-details to DetailBand1 and to
+// textDetail().
 #include "frame/prints/TfmMaestroReporte.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -12,6 +18,7 @@
 namespace zav::report {
 class ReportBand;
 class ReportDataText;
+class ReportLabel;
 } // namespace zav::report
 
 namespace zav::data {
@@ -31,12 +38,33 @@ public:
     MasterListing(data::Connection* connection, const QString& tableName, const QString& title, bool landscape = false);
     ~MasterListing() override;
 
-    // Columns are laid left to right, each widthMm wide.
+    // What one column put on the page and on the text twin, for the listing
+    // that aligns or formats it.
+    struct Column
+    {
+        report::ReportLabel* caption = nullptr;
+        report::ReportDataText* value = nullptr;
+        report::ReportLabel* textCaption = nullptr;
+        report::ReportDataText* textValue = nullptr;
+    };
+
+    // Columns are laid left to right, each widthMm wide; on the text twin a
+    // column takes a character for every 2.5 mm, and a blank after it.
     report::ReportDataText* addColumn(const QString& caption, const QString& field, double widthMm);
     void addFlagColumn(const QString& caption, const QString& field, double widthMm);
+    // A column at a place of its own: xMm and widthMm on the page, the
+    // character column and width on the text twin. Columns added after it
+    // with addColumn follow it.
+    Column addColumnAt(const QString& caption, const QString& field, double xMm, double widthMm, int textColumn,
+                       int textWidth);
 
     // The heading of the text twin (the listing's title in capitals unless set).
     void setTextTitle(const QString& title);
+    // The text twin's heading is the title alone at that character column,
+    // over a blank line, without the company and the cut-off date.
+    void setTextTitleAt(int column);
+    // The text twin's line of a row, for a listing that adds to it.
+    report::ReportBand* textDetail() const { return m_textLine; }
 
     data::Table& table() const { return *m_table; }
     // The index the rows are listed in; empty for the natural order.
@@ -45,12 +73,27 @@ public:
     // keeps its pages.
     void previewAndFree();
 
+    // Opens the table when it is not open yet.
+    void ReporteBeforePrint(report::ReportContext& context) override;
+
+protected:
+    // The text twin's heading lines when it prints: the company, the cut-off
+    // date and the title.
+    virtual QStringList TextHeading() const;
+
 private:
+    void placeCaptions(Column& column, const QString& caption, double xMm, double widthMm, int textColumn,
+                       int textWidth);
+
     std::unique_ptr<data::Table> m_table;
     std::unique_ptr<DatasetReportSource> m_source;
     double m_x = 0;
     int m_textX = 0;
     QString m_textTitle;
+    report::ReportBand* m_textHeading = nullptr;
+    report::ReportLabel* m_textCompany = nullptr;
+    report::ReportLabel* m_textCutOff = nullptr;
+    report::ReportLabel* m_textTitleLabel = nullptr;
     report::ReportBand* m_textColumns = nullptr;
     report::ReportBand* m_textLine = nullptr;
 };

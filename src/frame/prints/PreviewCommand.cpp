@@ -1,0 +1,35 @@
+#include "frame/prints/PreviewCommand.h"
+
+#include "frame/core/SilentAbort.h"
+#include "frame/prints/TfrmPreview.h"
+#include "platform/dialogs/Dialogs.h"
+
+#include <exception>
+
+namespace zav {
+
+void KeepWithPreview(QObject* form, TfrmPreview* preview)
+{
+    form->setParent(preview);
+}
+
+void KeepWithPreview(QWidget* form, TfrmPreview* preview)
+{
+    form->setParent(preview);
+}
+
+TfrmPreview* RunPreviewCommand(const QString& title, const QString& failure,
+                               const std::function<TfrmPreview*()>& command)
+{
+    if (ActivatePreviewIfOpen(title))
+        return nullptr;
+    try {
+        return command();
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& e) {
+        Dialogs::error(failure + QLatin1Char('\n') + QString::fromUtf8(e.what()));
+    }
+    return nullptr;
+}
+
+} // namespace zav

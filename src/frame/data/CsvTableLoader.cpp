@@ -98,7 +98,7 @@ QVariant valueFor(const data::FieldDef& def, const QString& text, bool* ok)
 
 } // namespace
 
-qint64 CsvTableLoader::load(data::Store& store, const QString& tableName, const QString& csvPath)
+CsvTableLoader::Rows CsvTableLoader::read(const data::Store& store, const QString& tableName, const QString& csvPath)
 {
     const QString fileName = QFileInfo(csvPath).fileName();
     QFile file(csvPath);
@@ -110,11 +110,12 @@ qint64 CsvTableLoader::load(data::Store& store, const QString& tableName, const 
     } catch (const data::DataError& e) {
         throw data::DataError(fileName + QStringLiteral(": ") + e.message());
     }
+    Rows out;
     if (records.isEmpty())
-        return 0;
+        return out;
 
     const auto schema = store.schema(tableName);
-    QStringList fields;
+    QStringList& fields = out.fields;
     QList<data::FieldDef> defs;
     for (const QString& raw : records.first()) {
         const QString name = raw.trimmed().toUpper();
@@ -129,9 +130,7 @@ qint64 CsvTableLoader::load(data::Store& store, const QString& tableName, const 
         defs.append(*found);
     }
 
-    // Every row is checked before the first one is written, so a bad file
-    // leaves the table as it was.
-    QList<QVariantList> rows;
+    QList<QVariantList>& rows = out.rows;
     rows.reserve(records.size() - 1);
     for (qsizetype r = 1; r < records.size(); ++r) {
         const QStringList& record = records.at(r);
@@ -153,9 +152,18 @@ qint64 CsvTableLoader::load(data::Store& store, const QString& tableName, const 
         }
         rows.append(values);
     }
+    return out;
+}
 
-    data::BulkInsert bulk(store, tableName, fields);
-    for (const QVariantList& row : rows)
+qint64 CsvTableLoader::load(data::Store& store, const QString& tableName, const QString& csvPath)
+{
+    // Every row is checked before the first one is written, so a bad file
+    // leaves the table as it was.
+    const Rows rows = read(store, tableName, csvPath);
+    if (rows.fields.isEmpty())
+        return 0;
+    data::BulkInsert bulk(store, tableName, rows.fields);
+    for (const QVariantList& row : rows.rows)
         bulk.add(row);
     bulk.finish();
     return bulk.count();

@@ -10,6 +10,7 @@
 // wrong number of values: the error names the file and line.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace zav::data {
 class Store;
@@ -23,6 +24,17 @@ public:
     // Splits CSV text into records of fields; a malformed file (an open
     // quote at its end) throws data::DataError.
     static QList<QStringList> parse(const QString& text);
+
+    // The file's rows as the table's values, checked but not written: the
+    // columns named in the header (as the table spells them) and one list
+    // of values per row. Throws data::DataError with the file name and line
+    // on bad input.
+    struct Rows
+    {
+        QStringList fields;
+        QList<QVariantList> rows;
+    };
+    static Rows read(const data::Store& store, const QString& tableName, const QString& csvPath);
 
     // Appends the file's rows to the table; returns the number of rows.
     // Throws data::DataError with the file name and line on bad input.

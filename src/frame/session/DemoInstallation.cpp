@@ -3,6 +3,7 @@
 #include "frame/data/CsvTableLoader.h"
 #include "frame/data/FiscalYearSetup.h"
 #include "frame/data/Installer.h"
+#include "frame/data/ReferenceRelations.h"
 #include "frame/menu/MainMenu.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -106,6 +107,14 @@ bool DemoInstallation::ensure(const QString& dir, const QString& dataDir, int ye
     const QString givenPassword = qEnvironmentVariable("ZAVRINO_DEMO_PASSWORD");
 
     if (os::InstallConfig::read(out.configPath).status() == os::InstallConfig::Status::Ok) {
+        // A demo made before a reference relation was written gets it now.
+        try {
+            data::Connection global;
+            global.setConnectPath(installDir);
+            ReferenceRelations::AddMissing(*global.store(), ReferenceRelations::FileIn(dataDir));
+        } catch (const data::DataError& e) {
+            return fail(error, QStringLiteral("No se pudo actualizar la demostración: ") + e.message());
+        }
         out.password = readSecret(demoSecret);
         // A password given now replaces the one kept.
         if (!givenPassword.isEmpty() && givenPassword.toUpper() != out.password) {

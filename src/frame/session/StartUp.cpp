@@ -2,19 +2,47 @@
 
 #include "frame/core/Parametros.h"
 #include "frame/data/AdsAlias.h"
+#include "frame/data/ProgramData.h"
+#include "frame/data/ReferenceRelations.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/ShowMultiButtonDialog.h"
 #include "frame/session/SingleInstance.h"
 #include "frame/session/TfmMain.h"
 #include "frame/session/TfmSplash.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Store.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/InstallConfig.h"
 #include "platform/os/Paths.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <memory>
 
 namespace zav {
+
+namespace {
+
+// An installation made before a relation was written gets it here, so its
+// referenced rows are kept as a new installation's are. A failure costs the
+// protection, not the start: it goes to the log.
+void addMissingReferenceRelations(TdmGlobal& global)
+{
+    const QString dataDir = ProgramDataDir();
+    const QString file = dataDir.isEmpty() ? QString() : ReferenceRelations::FileIn(dataDir);
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        qWarning("StartUp: no se encuentran las relaciones de referencia (%s)", qUtf8Printable(file));
+        return;
+    }
+    try {
+        ReferenceRelations::AddMissing(*global.AdsGlobal()->store(), file);
+    } catch (const data::DataError& e) {
+        qWarning("StartUp: no se agregaron las relaciones de referencia: %s", qUtf8Printable(e.message()));
+    }
+}
+
+} // namespace
 
 bool StartUp::CheckInstallation()
 {
@@ -61,6 +89,7 @@ int StartUp::Run(const Options& options)
     auto global = std::make_unique<TdmGlobal>();
     if (global->quitRequested())
         return 1;
+    addMissingReferenceRelations(*global);
     auto main = std::make_unique<TfmMain>();
     // Gone before the event loop, so the log-in never opens behind it.
     splash->hide();

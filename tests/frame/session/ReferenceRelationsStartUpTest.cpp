@@ -1,0 +1,61 @@
+// An installation made before the reference relations were written gets
+// them when the program starts on it, before anyone can delete a row.
+#include "frame/session/StartUp.h"
+
+#include "platform/data/Connection.h"
+#include "platform/data/Store.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestInstallation.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace zav;
+
+namespace {
+
+// The program's data folder for the start, put back afterwards.
+class DataDirFor
+{
+public:
+    explicit DataDirFor(const QString& dir)
+        : m_had(qEnvironmentVariableIsSet("ZAVRINO_DATA_DIR")), m_old(qgetenv("ZAVRINO_DATA_DIR"))
+    {
+        qputenv("ZAVRINO_DATA_DIR", dir.toLocal8Bit());
+    }
+    ~DataDirFor()
+    {
+        if (m_had)
+            qputenv("ZAVRINO_DATA_DIR", m_old);
+        else
+            qunsetenv("ZAVRINO_DATA_DIR");
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+int relationRows(test::TestInstallation& inst)
+{
+    QSqlQuery q = inst.global().store()->execute(QStringLiteral("SELECT COUNT(*) FROM ZavRefer"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+} // namespace
+
+TEST(StartUp, InstallationWithoutRelationsGetsThemAtStart)
+{
+    test::TestInstallation inst;
+    ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
+    const int seeded = relationRows(inst);
+    ASSERT_GT(seeded, 0);
+    inst.global().store()->executeUpdate(QStringLiteral("DELETE FROM ZavRefer"));
+    ASSERT_EQ(relationRows(inst), 0);
+
+    DataDirFor data(QStringLiteral(ZAV_SOURCE_DIR "/data"));
+    test::ScriptedDialogs dialogs;
+    EXPECT_EQ(StartUp::Run({false, false}), 0);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(relationRows(inst), seeded);
+}

@@ -14,6 +14,7 @@
 
 #include "frame/admin/AdminWindows.h"
 #include "frame/data/Installer.h"
+#include "frame/data/ProgramData.h"
 #include "frame/forms/FollowUpWindows.h"
 #include "frame/menu/MenuWindows.h"
 #include "frame/session/DemoInstallation.h"
@@ -22,7 +23,6 @@
 #include "partners/PartnersWindows.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/InstallConfig.h"
-#include "platform/os/Paths.h"
 #include "platform/ui/QtTranslation.h"
 
 #include <QCoreApplication>
@@ -37,22 +37,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The program's data (dictionary, fixed rows, demo data): ZAVRINO_DATA_DIR,
-// else beside an installed program, else the source tree above the build
-// folder the program runs from.
-QString dataDir()
-{
-    const QString env = qEnvironmentVariable("ZAVRINO_DATA_DIR");
-    if (!env.isEmpty())
-        return env;
-    const QString installed = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/zavrino"));
-    if (QFileInfo(installed + QStringLiteral("/dictionary")).isDir())
-        return QDir::cleanPath(installed);
-    const QString tree =
-        zav::os::findUpwards(QCoreApplication::applicationDirPath(), QStringLiteral("data/dictionary"));
-    return tree.isEmpty() ? QString() : QDir(tree).filePath(QStringLiteral("data"));
-}
 
 // Read without echo, so the password never shows on the screen.
 QString askPassword(const char* prompt)
@@ -87,7 +71,7 @@ int install(const QString& dir)
     }
     zav::Installer::Settings settings;
     settings.installDir = dir;
-    settings.dataDir = dataDir();
+    settings.dataDir = zav::ProgramDataDir();
     settings.configPath = zav::os::InstallConfig::filePath();
     settings.overseePassword = password;
     QString error;
@@ -104,7 +88,7 @@ int demo(const QString& dir)
 {
     zav::DemoInstallation::Result result;
     QString error;
-    if (!zav::DemoInstallation::ensure(dir, dataDir(), QDate::currentDate().year(), &result, &error)) {
+    if (!zav::DemoInstallation::ensure(dir, zav::ProgramDataDir(), QDate::currentDate().year(), &result, &error)) {
         std::fprintf(stderr, "zavrino: %s\n", qUtf8Printable(error));
         return 1;
     }

@@ -2,6 +2,7 @@
 // master windows refuse to delete a row that movements or histories carry,
 // keep its code read-only meanwhile, and delete it once nothing carries it.
 // An older demo, made before the relations were written, gets them back.
+#include "frame/admin/TfmDepartamento.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/PasswordHash.h"
 #include "frame/data/FiscalYearSetup.h"
@@ -172,6 +173,13 @@ TEST_F(DemoReferences, MasterWithMovementsIsKeptUntilTheyAreGone)
          {},
          {{"TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT"}, {"01", "", "000001"}},
           {"TBLKONTR", {"CDGOCTA", "FNTEMVK", "CBTEMVK"}, {"110510", "01", "000001"}}}},
+        {"department of a third party",
+         window<TfmDepartamento>,
+         "TBLDEPTO",
+         "DEPTO",
+         "05",
+         {{"TBLDEPTO", {"DEPTO", "NOMBRE"}, {"05", "ANTIOQUIA"}}},
+         {{"TBLKONTC", {"NITBTCR", "BENETCR", "DPTO"}, {"800111222", "COMERCIAL DEL NORTE", "05"}}}},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,7 +19,9 @@ TfmDepartamento::TfmDepartamento(QWidget* owner) : TfmMaestroSimple(owner)
     setWindowTitle(QStringLiteral("Departamento"));
     tblMaestro->setTableName(QStringLiteral("TBLDEPTO"));
     tblMaestro->setIndexName(QStringLiteral("DEPTO"));
-    tblMaestro->setTag(0);
+    // The code is the key: it is checked against the tables that carry it
+    // (third parties, customers) before a delete or a change.
+    tblMaestro->setTag(1);
     m_zavDepto = std::make_unique<data::Table>(dmGlobal ? dmGlobal->AdsGlobal() : nullptr);
     m_zavDepto->setTableName(QStringLiteral("ZAVDEPTO"));
     m_zavDepto->setIndexName(QStringLiteral("DEPTO"));

@@ -2,7 +2,8 @@
 // Creation of a new installation (`zavrino --install DIR`): the global
 // tables from the dictionary, the dictionary's own rows (ZAVSTRUC and
 // ZAVFILES) from which each fiscal year's tables are made, the fixed global
-// rows (document classes), the built-in privileged user OVERSEE with the
+// rows (every CSV file of data/install: document classes, reference
+// relations), the built-in privileged user OVERSEE with the
 // password the caller supplies, and the installation config. Free of
 // widgets; nothing here asks or prints anything.
 //

@@ -23,7 +23,7 @@ for b in "$BUILD_DIR"/bin/bench_*; do
   echo "== $(basename "$b")"
   # Each benchmark finds the source tree above itself; FIGURE lines are the
   # summary's rows.
-  if ! "$b" "$@" | tee -a "$figures" | grep -v "^FIGURE"; then
+  if ! "$b" "$@" | tee -a "$figures" | grep -av $'FIGURE\t'; then
     echo "$(basename "$b") terminó con error" >&2
     status=1
   fi
@@ -33,7 +33,8 @@ echo
 echo "Resumen de cifras"
 {
   printf 'Cifra\tValor\tObjetivo\tCumple\n'
-  grep "^FIGURE" "$figures" | cut -f2-
+  # The console reporter may leave a colour code before the line.
+  sed -n $'s/.*FIGURE\t//p' "$figures"
 } | column -t -s $'\t'
 rm -f "$figures"
 exit $status

@@ -1,11 +1,13 @@
 #include "ledger/TfmNotaContab.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/core/Parametros.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
 #include "frame/forms/ShowMultiButtonDialog.h"
 #include "frame/forms/TfmSrchDlg.h"
+#include "frame/posting/VoucherPosting.h"
 #include "ledger/TFmPlantilla.h"
 #include "ledger/TfmTerceros.h"
 #include "ledger/VoucherPrints.h"
@@ -114,7 +116,7 @@ TfmNotaContab::~TfmNotaContab()
 
 bool TfmNotaContab::closingPeriod()
 {
-    return gParams.Month == QLatin1String("13");
+    return gParams.Month == kClosingPeriod;
 }
 
 void TfmNotaContab::buildJournalControls()
@@ -196,11 +198,14 @@ void TfmNotaContab::FormCreate()
     // The closing period offers only the closing source, and accounts
     // without interface: the open documents keep no month 13.
     if (closingPeriod()) {
-        FSourceFilter = QStringLiteral("CLASFTE = 2 AND CDGOFTE = 'CC'");
-        tblCuenta->setFilter(QStringLiteral("TIPOCTA = 'D' AND IFSECTA = '0'"));
+        FSourceFilter = QStringLiteral("CLASFTE = 2 AND CDGOFTE = :closingSource");
+        FSourceFilterParams = {{QStringLiteral("closingSource"), QString(kClosingSource)}};
+        tblCuenta->setFilter(QStringLiteral("TIPOCTA = 'D' AND IFSECTA = :none"),
+                             {{QStringLiteral("none"), QString(kInterfaceNone)}});
         tblCuenta->setFiltered(true);
     } else {
         FSourceFilter = QStringLiteral("CLASFTE = 2");
+        FSourceFilterParams.clear();
     }
     TfmNota::FormCreate();
     OpenTableOrAbort(*tblPlantilla);
@@ -229,8 +234,8 @@ void TfmNotaContab::tblMaestroNewRecord(data::Dataset& dataset)
 {
     TfmNota::tblMaestroNewRecord(dataset);
     if (closingPeriod()) {
-        dataset.fieldByName(QStringLiteral("FNTEDCT"))->setAsString(QStringLiteral("CC"));
-        dataset.fieldByName(QStringLiteral("PREFDCT"))->setAsString(QStringLiteral("13"));
+        dataset.fieldByName(QStringLiteral("FNTEDCT"))->setAsString(kClosingSource);
+        dataset.fieldByName(QStringLiteral("PREFDCT"))->setAsString(kClosingPeriod);
     }
 }
 
@@ -248,7 +253,7 @@ void TfmNotaContab::dtsMaestroDataChange()
     dteFecha->setEnabled(editing && !closing);
     const QString kind = numberingKind();
     if (!kind.isEmpty())
-        SetNumberEntryLength(kind == QLatin1String("0") ? 6 : 1);
+        SetNumberEntryLength(kind == kNumberingManual ? 6 : 1);
     dbnFuente->setEnabled(!editing);
     edtNombreTipo->setEnabled(!editing && !closing);
     edtTipo->setEnabled(!closing);
@@ -335,14 +340,7 @@ void TfmNotaContab::CDGOCTAChange(data::Field&)
         return;
     // A description written for another account does not describe this one.
     tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->clear();
-    if (!accountTakesThirdParty()) {
-        tblDetalle->fieldByName(QStringLiteral("NITBMVK"))->clear();
-        tblDetalle->fieldByName(QStringLiteral("BENEMVK"))->clear();
-    }
-    if (!accountTakesAnalysis())
-        tblDetalle->fieldByName(QStringLiteral("CDGOANA"))->clear();
-    if (!accountTakesCostCentre())
-        tblDetalle->fieldByName(QStringLiteral("CDGOCCTO"))->clear();
+    ClearWhatTheAccountDoesNotTake(*tblDetalle, lineAccount());
     // Every column stays editable here, the cost centre too.
     for (int i = 0; i < dbgDetalle->columnCount(); ++i) {
         ui::GridColumn column = dbgDetalle->column(i);

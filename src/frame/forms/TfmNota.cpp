@@ -1,5 +1,6 @@
 #include "frame/forms/TfmNota.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/core/HourglassCursor.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
@@ -9,17 +10,12 @@
 #include "frame/forms/FormTable.h"
 #include "frame/forms/TfmDocumentos.h"
 #include "frame/forms/TfmSrchDlg.h"
-#include "frame/posting/BalanceHelpers.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/DocumentReference.h"
-#include "frame/posting/HistoryPosting.h"
-#include "frame/posting/HistoryPosting_p.h"
-#include "frame/posting/RecordLocking.h"
-#include "frame/posting/RoundFloatFields.h"
+#include "frame/posting/VoucherPosting.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
-#include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
@@ -38,7 +34,6 @@
 #include <QLocale>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
-#include <QTime>
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
@@ -47,7 +42,6 @@ namespace zav {
 
 namespace {
 
-const QString kInventoryAccount = QStringLiteral("No Puede Afectar una Cuenta de Inventarios");
 const QString kWrongDate = QStringLiteral("Fecha Incorrecta\rDebe Digitar una Fecha Dentro del Periodo Actual ");
 
 // The amount in currency format with two decimals, whatever the company's
@@ -62,16 +56,6 @@ int sessionMonthNumber()
     return gParams.Month.toInt();
 }
 
-// Runs a change of a row already read (edit, change, round, post) inside
-// the caller's unit of work: a row another user holds reaches the runner as
-// its lock error (no prompt, no waiting inside the transaction); any other
-// failure is shown with failureText and raised silently.
-template <typename Change> void editInUnit(data::Table& table, const QString& failureText, Change change)
-{
-    SilentEditErrors silent(table);
-    posting::editRow(table, failureText, true, change);
-}
-
 } // namespace
 
 struct TfmNota::Components
@@ -84,35 +68,44 @@ TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner), m_components(std::m
 {
     setObjectName(QStringLiteral("fmNota"));
     data::Connection* local = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
-    auto make = [local](std::unique_ptr<data::Table>& holder, data::Table*& member, const char* name, const char* table,
-                        const char* index) {
+    // The voucher's tables are described by the posting rules; the window
+    // holds them and its posting works on them.
+    auto make = [local](std::unique_ptr<data::Table>& holder, data::Table*& member, VoucherTable which) {
         holder = std::make_unique<data::Table>(local);
         member = holder.get();
-        member->setName(QString::fromLatin1(name));
-        member->setTableName(QString::fromLatin1(table));
-        if (index)
-            member->setIndexName(QString::fromLatin1(index));
+        SetUpVoucherTable(*member, which);
     };
     Components& c = *m_components;
-    make(c.fuente, tblFuente, "tblFuente", "TBLPARFT", "CDGOFTE");
-    make(c.consecutivo, tblConsecutivo, "tblConsecutivo", "TBLFTEHI", "FTEMES");
-    make(c.cuenta, tblCuenta, "tblCuenta", "TBLKONCB", "CDGOCTA");
-    make(c.ccosto, tblCCosto, "tblCCosto", "TBLCTOCB", "CDGOCCTO");
-    make(c.analisis, tblAnalisis, "tblAnalisis", "TBLANACB", "CDGOANA");
-    make(c.tercero, tblTercero, "tblTercero", "TBLKONTC", "NIT");
-    make(c.histCta, tblHistCta, "tblHistCta", "TBLKONHI", "CDGOCTA");
-    make(c.histTer, tblHistTer, "tblHistTer", "TBLKONTH", "CDGOCTA");
-    make(c.histAnalis, tblHistAnalis, "tblHistAnalis", "TBLANAHI", "CDGOCTA");
-    make(c.histCCosto, tblHistCCosto, "tblHistCCosto", "TBLCTOHI", "CDGOCTA");
-    make(c.cliente, tblCliente, "tblCliente", "TBLCLICB", "CDGOCLI");
-    make(c.histCli, tblHistCli, "tblHistCli", "TBLCLIHI", "CDGOCTA");
-    make(c.proveedor, tblProveedor, "tblProveedor", "TBLPRVCB", "CDGOPRV");
-    make(c.histProv, tblHistProv, "tblHistProv", "TBLPRVHI", "CDGOCTA");
-    make(c.docCli, tblDocCli, "tblDocCli", "TBLCLIFC", "CDGOCLI");
-    make(c.cheqCli, tblCheqCli, "tblCheqCli", "TBLCLIRC", "CDGOCHQ");
-    make(c.docPrv, tblDocPrv, "tblDocPrv", "TBLPRVFC", "CDGOPRV");
-    tblCuenta->setFilter(QStringLiteral("TIPOCTA = 'D'"));
-    tblCuenta->setFiltered(true);
+    make(c.fuente, tblFuente, VoucherTable::Sources);
+    make(c.consecutivo, tblConsecutivo, VoucherTable::Counters);
+    make(c.cuenta, tblCuenta, VoucherTable::Accounts);
+    make(c.ccosto, tblCCosto, VoucherTable::CostCentres);
+    make(c.analisis, tblAnalisis, VoucherTable::AnalysisCodes);
+    make(c.tercero, tblTercero, VoucherTable::ThirdParties);
+    make(c.histCta, tblHistCta, VoucherTable::AccountHistory);
+    make(c.histTer, tblHistTer, VoucherTable::ThirdPartyHistory);
+    make(c.histAnalis, tblHistAnalis, VoucherTable::AnalysisHistory);
+    make(c.histCCosto, tblHistCCosto, VoucherTable::CostCentreHistory);
+    make(c.cliente, tblCliente, VoucherTable::Customers);
+    make(c.histCli, tblHistCli, VoucherTable::CustomerHistory);
+    make(c.proveedor, tblProveedor, VoucherTable::Suppliers);
+    make(c.histProv, tblHistProv, VoucherTable::SupplierHistory);
+    make(c.docCli, tblDocCli, VoucherTable::CustomerDocuments);
+    make(c.cheqCli, tblCheqCli, VoucherTable::CustomerCheques);
+    make(c.docPrv, tblDocPrv, VoucherTable::SupplierDocuments);
+    VoucherPosting::Tables posted;
+    posted.accounts = tblCuenta;
+    posted.thirdParties = tblTercero;
+    posted.customers = tblCliente;
+    posted.accountHistory = tblHistCta;
+    posted.thirdPartyHistory = tblHistTer;
+    posted.analysisHistory = tblHistAnalis;
+    posted.costCentreHistory = tblHistCCosto;
+    posted.customerHistory = tblHistCli;
+    posted.supplierHistory = tblHistProv;
+    posted.customerDocuments = tblDocCli;
+    posted.supplierDocuments = tblDocPrv;
+    m_posting = std::make_unique<VoucherPosting>(posted);
 
     auto source = [this](data::Dataset* d, const char* name) {
         auto* ds = new data::DataSource(d, this);
@@ -136,11 +129,9 @@ TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner), m_components(std::m
     tblDocPrv->setMasterSource(dtsProveedor);
     tblDocPrv->setMasterFields(QStringLiteral("CDGOPRV"));
 
-    tblMaestro->setTableName(QStringLiteral("TBLKONDC"));
-    tblMaestro->setIndexName(QStringLiteral("CMPBNTE"));
+    SetUpVoucherTable(*tblMaestro, VoucherTable::Headers);
     tblMaestro->setTag(3);
-    tblDetalle->setTableName(QStringLiteral("TBLKONTR"));
-    tblDetalle->setIndexName(QStringLiteral("CMPBNTE"));
+    SetUpVoucherTable(*tblDetalle, VoucherTable::Lines);
     tblDetalle->setMasterFields(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"));
 
     tblMaestro->addLookupField(QStringLiteral("TipoCons"), data::FieldType::Character, 1, QStringLiteral("FNTEDCT"),
@@ -344,11 +335,12 @@ void TfmNota::buildHeaderPanel()
 
 void TfmNota::FormCreate()
 {
-    tblConsecutivo->setFilter(QStringLiteral("MES = :month OR MES = 13"),
-                              {{QStringLiteral("month"), sessionMonthNumber()}});
+    tblConsecutivo->setFilter(
+        QStringLiteral("MES = :month OR MES = :closing"),
+        {{QStringLiteral("month"), sessionMonthNumber()}, {QStringLiteral("closing"), kClosingMonth}});
     tblConsecutivo->setFiltered(true);
     if (!FSourceFilter.isEmpty()) {
-        tblFuente->setFilter(FSourceFilter);
+        tblFuente->setFilter(FSourceFilter, FSourceFilterParams);
         tblFuente->setFiltered(true);
     }
     for (data::Table* t : {tblFuente, tblCuenta, tblCCosto, tblAnalisis, tblTercero, tblCliente, tblProveedor})
@@ -447,17 +439,21 @@ void TfmNota::tblMaestroAfterOpen(data::Dataset& dataset)
         dataset.fieldByName(QString::fromLatin1(name))->setCurrency(true);
 }
 
+std::function<void(data::Field&)> TfmNota::guardedField(void (TfmNota::*handler)(data::Field&))
+{
+    // A field handler that already told the user ends the edit as the data
+    // engine's own abort.
+    return [this, handler](data::Field& f) {
+        try {
+            (this->*handler)(f);
+        } catch (const SilentAbort&) {
+            throw data::OperationAborted();
+        }
+    };
+}
+
 void TfmNota::hookHeaderFields()
 {
-    auto guardedField = [this](void (TfmNota::*handler)(data::Field&)) {
-        return [this, handler](data::Field& f) {
-            try {
-                (this->*handler)(f);
-            } catch (const SilentAbort&) {
-                throw data::OperationAborted();
-            }
-        };
-    };
     const auto sourceChange = guardedField(&TfmNota::FNTEDCTChange);
     const auto numberChange = guardedField(&TfmNota::CBTEDCTChange);
     tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->onChange = [this, sourceChange](data::Field& f) {
@@ -511,7 +507,7 @@ void TfmNota::FNTEDCTChange(data::Field&)
         return;
     tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->setAsString(DocumentPrefix(kind, gParams.Month));
     // Numbered sources take the series digit only; manual ones the whole number.
-    SetNumberEntryLength(kind == QLatin1String("0") ? 6 : 1);
+    SetNumberEntryLength(kind == kNumberingManual ? 6 : 1);
 }
 
 void TfmNota::SetNumberEntryLength(int length)
@@ -525,7 +521,7 @@ void TfmNota::SetNumberEntryLength(int length)
 
 void TfmNota::CBTEDCTChange(data::Field& sender)
 {
-    if (tblMaestro->state() != data::DatasetState::Insert || numberingKind() != QLatin1String("0"))
+    if (tblMaestro->state() != data::DatasetState::Insert || numberingKind() != kNumberingManual)
         return;
     const QString typed = sender.asString();
     const QString normal = NormaliseManualNumber(typed);
@@ -538,7 +534,7 @@ void TfmNota::FECHDCTValidate(data::Field& sender)
     if (sender.isNull())
         return;
     const QDate date = sender.asDate();
-    const int month = gParams.Month == QLatin1String("13") ? 12 : sessionMonthNumber();
+    const int month = gParams.Month == kClosingPeriod ? 12 : sessionMonthNumber();
     if (date.year() != gParams.Year.toInt() || date.month() != month) {
         Dialogs::error(kWrongDate);
         throw data::OperationAborted();
@@ -561,7 +557,7 @@ void TfmNota::tblMaestroBeforePost(data::Dataset& dataset)
     if (!ValidarRequeridos(dataset))
         throw data::OperationAborted();
     const QString kind = numberingKind();
-    if (dataset.state() == data::DatasetState::Insert && !kind.isEmpty() && kind != QLatin1String("0")) {
+    if (dataset.state() == data::DatasetState::Insert && !kind.isEmpty() && kind != kNumberingManual) {
         // The number is taken with the insert, in its unit of work; what is
         // typed here is the series digit.
     } else if (!DocumentNumberAboveZero(dataset.fieldByName(QStringLiteral("CBTEDCT"))->asString())) {
@@ -574,7 +570,7 @@ void TfmNota::tblMaestroBeforePost(data::Dataset& dataset)
 void TfmNota::takeNumberInto(QVariantList& values)
 {
     const QString kind = numberingKind();
-    if (kind.isEmpty() || kind == QLatin1String("0"))
+    if (kind.isEmpty() || kind == kNumberingManual)
         return;
     const QString number = TakeNextDocumentNumber();
     if (!DocumentNumberAboveZero(number)) {
@@ -634,7 +630,8 @@ void TfmNota::tblMaestroBeforeDelete(data::Dataset& dataset)
 void TfmNota::tblMaestroAfterDelete(data::Dataset&)
 {
     if (m_deletedHeader > 0)
-        StampDeletedRecord(QStringLiteral("TBLKONDC"), QStringLiteral("USERDCT"), QString(), m_deletedHeader);
+        StampDeletedRecord(VoucherTableName(VoucherTable::Headers), QStringLiteral("USERDCT"), QString(),
+                           m_deletedHeader);
 }
 
 void TfmNota::tbtRefrescarClick()
@@ -644,34 +641,17 @@ void TfmNota::tbtRefrescarClick()
 
 void TfmNota::UpdateHeaderTotals()
 {
-    editInUnit(*tblMaestro, QStringLiteral("Error Actualizando documento"), [this] {
-        data::Field* debit = tblMaestro->fieldByName(QStringLiteral("SUDBDCT"));
-        data::Field* credit = tblMaestro->fieldByName(QStringLiteral("SUCRDCT"));
-        debit->setAsFloat(debit->asFloat() + FLineDebit);
-        credit->setAsFloat(credit->asFloat() + FLineCredit);
-    });
+    AddToVoucherTotals(*tblMaestro, FLineDebit, FLineCredit);
 }
 
 void TfmNota::RecalcHeaderTotals()
 {
     if (!tblMaestro->active() || tblMaestro->isEmpty() || tblMaestro->isEditing())
         return;
-    const QVariantMap key{{QStringLiteral("source"), tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->value()},
-                          {QStringLiteral("prefix"), tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->value()},
-                          {QStringLiteral("number"), tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->value()}};
-    data::Table lines(tblDetalle->connection());
-    lines.setTableName(QStringLiteral("TBLKONTR"));
-    const QString filter = QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number");
     tblMaestro->disableControls();
     try {
-        data::UnitOfWork::run(*tblMaestro->store(), [&] {
-            const double debits = SumFieldFiltered(QStringLiteral("VRDBMVK"), filter, lines, key);
-            const double credits = SumFieldFiltered(QStringLiteral("VRCRMVK"), filter, lines, key);
-            editInUnit(*tblMaestro, QStringLiteral("Error Actualizando documento"), [&] {
-                tblMaestro->fieldByName(QStringLiteral("SUDBDCT"))->setAsFloat(debits);
-                tblMaestro->fieldByName(QStringLiteral("SUCRDCT"))->setAsFloat(credits);
-            });
-        });
+        data::UnitOfWork::run(*tblMaestro->store(),
+                              [this] { SetVoucherTotalsFromLines(*tblMaestro, *tblDetalle->connection()); });
     } catch (...) {
         tblMaestro->enableControls();
         throw;
@@ -695,15 +675,6 @@ void TfmNota::tblDetalleAfterOpen(data::Dataset& dataset)
         f->setDisplayLabel(QString::fromUtf8(l.label));
         f->setConstraintErrorMessage(QStringLiteral("R"));
     }
-    auto guardedField = [this](void (TfmNota::*handler)(data::Field&)) {
-        return [this, handler](data::Field& f) {
-            try {
-                (this->*handler)(f);
-            } catch (const SilentAbort&) {
-                throw data::OperationAborted();
-            }
-        };
-    };
     dataset.fieldByName(QStringLiteral("CDGOCTA"))->onValidate = guardedField(&TfmNota::CDGOCTAValidate);
     dataset.fieldByName(QStringLiteral("CDGOCTA"))->onChange = guardedField(&TfmNota::CDGOCTAChange);
     dataset.fieldByName(QStringLiteral("VRDBMVK"))->onChange = guardedField(&TfmNota::VRDBMVKChange);
@@ -760,39 +731,38 @@ bool TfmNota::locateLineAccount()
     return !account.isEmpty() && tblCuenta->locate(QStringLiteral("CDGOCTA"), account);
 }
 
-namespace {
-
-QVariant accountValue(data::Table& accounts, data::Table& lines, const char* column)
+LineAccount TfmNota::lineAccount() const
 {
-    if (!accounts.active() || !lines.active())
+    if (!tblDetalle->active())
         return {};
-    const QString account = lines.fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed();
-    if (account.isEmpty())
-        return {};
-    return accounts.lookup(QStringLiteral("CDGOCTA"), account, QString::fromLatin1(column));
+    return m_posting->ReadAccount(tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->asString());
 }
 
-} // namespace
+VoucherLine TfmNota::currentLine() const
+{
+    VoucherLine line = ReadVoucherLine(*tblDetalle);
+    line.voucherDate = tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate();
+    return line;
+}
 
 bool TfmNota::accountTakesThirdParty() const
 {
-    return accountValue(*tblCuenta, *tblDetalle, "PAGTCTA").toBool();
+    return lineAccount().takesThirdParty;
 }
 
 bool TfmNota::accountTakesAnalysis() const
 {
-    return accountValue(*tblCuenta, *tblDetalle, "AGPTCTA").toBool();
+    return lineAccount().takesAnalysis;
 }
 
 bool TfmNota::accountTakesCostCentre() const
 {
-    return accountValue(*tblCuenta, *tblDetalle, "IFCCTO").toBool();
+    return lineAccount().takesCostCentre;
 }
 
 QString TfmNota::accountInterface() const
 {
-    const QString kind = accountValue(*tblCuenta, *tblDetalle, "IFSECTA").toString().trimmed();
-    return kind.isEmpty() ? QStringLiteral("0") : kind;
+    return lineAccount().interface;
 }
 
 void TfmNota::CDGOCTAValidate(data::Field& sender)
@@ -805,8 +775,8 @@ void TfmNota::CDGOCTAValidate(data::Field& sender)
         Dialogs::showMessage(QStringLiteral("Cuenta No Existe"));
         throw data::OperationAborted();
     }
-    if (accountInterface() == QLatin1String("3")) {
-        Dialogs::error(kInventoryAccount);
+    if (accountInterface() == kInterfaceInventory) {
+        Dialogs::error(LineFaultText(LineFault::InventoryAccount));
         throw data::OperationAborted();
     }
 }
@@ -815,17 +785,10 @@ void TfmNota::CDGOCTAChange(data::Field&)
 {
     if (!tblDetalle->isEditing())
         return;
-    const QString kind = accountInterface();
-    if (kind == QLatin1String("1") || kind == QLatin1String("2"))
+    const LineAccount account = lineAccount();
+    if (account.interface == kInterfaceReceivables || account.interface == kInterfacePayables)
         tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->clear();
-    if (!accountTakesThirdParty()) {
-        tblDetalle->fieldByName(QStringLiteral("NITBMVK"))->clear();
-        tblDetalle->fieldByName(QStringLiteral("BENEMVK"))->clear();
-    }
-    if (!accountTakesAnalysis())
-        tblDetalle->fieldByName(QStringLiteral("CDGOANA"))->clear();
-    if (!accountTakesCostCentre())
-        tblDetalle->fieldByName(QStringLiteral("CDGOCCTO"))->clear();
+    ClearWhatTheAccountDoesNotTake(*tblDetalle, account);
     applyAccountColumns();
 }
 
@@ -852,39 +815,16 @@ void TfmNota::dbgDetalleColExit(int column)
     locateLineAccount();
     if (tblDetalle->state() != data::DatasetState::Insert)
         return;
-    if (!accountTakesThirdParty() && !tblDetalle->fieldByName(QStringLiteral("NITBMVK"))->isNull())
-        tblDetalle->fieldByName(QStringLiteral("NITBMVK"))->clear();
-    if (!accountTakesAnalysis() && !tblDetalle->fieldByName(QStringLiteral("CDGOANA"))->isNull())
-        tblDetalle->fieldByName(QStringLiteral("CDGOANA"))->clear();
-    if (!accountTakesCostCentre() && !tblDetalle->fieldByName(QStringLiteral("CDGOCCTO"))->isNull())
-        tblDetalle->fieldByName(QStringLiteral("CDGOCCTO"))->clear();
+    ClearWhatTheAccountDoesNotTake(*tblDetalle, lineAccount());
 }
 
 bool TfmNota::ValidateDetailLine()
 {
-    const double debit = tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
-    const double credit = tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
-    auto refuse = [](const QString& text) {
-        Dialogs::error(text);
-        return false;
-    };
-    if (accountInterface() == QLatin1String("3"))
-        return refuse(kInventoryAccount);
-    if (!(debit > 0) && !(credit > 0))
-        return refuse(QStringLiteral("La Transacción debe tener una Valor(Débito/Crédito) mayor que cero"));
-    if (FDocumentValue > 0 && credit > FDocumentValue)
-        return refuse(QStringLiteral("El Valor de la Transacción no puede ser mayor al valor del documento ") +
-                      currencyText(FDocumentValue));
-    auto empty = [this](const char* name) {
-        return tblDetalle->fieldByName(QString::fromLatin1(name))->asString().trimmed().isEmpty();
-    };
-    if (accountTakesThirdParty() && empty("NITBMVK"))
-        return refuse(QStringLiteral("Código del tercero requerido"));
-    if (accountTakesAnalysis() && empty("CDGOANA"))
-        return refuse(QStringLiteral("Código de Análisis requerido"));
-    if (accountTakesCostCentre() && empty("CDGOCCTO"))
-        return refuse(QStringLiteral("Centro de Costo requerido"));
-    return true;
+    const LineFault fault = CheckVoucherLine(currentLine(), lineAccount(), FDocumentValue);
+    if (fault == LineFault::None)
+        return true;
+    Dialogs::error(LineFaultText(fault, currencyText(FDocumentValue)));
+    return false;
 }
 
 void TfmNota::tblDetalleBeforePost(data::Dataset& dataset)
@@ -893,14 +833,7 @@ void TfmNota::tblDetalleBeforePost(data::Dataset& dataset)
         throw data::OperationAborted();
     TfmMaestroDetalle::tblDetalleBeforePost(dataset);
     // What the account does not take is not stored, so it is not posted.
-    if (!accountTakesThirdParty()) {
-        dataset.fieldByName(QStringLiteral("NITBMVK"))->clear();
-        dataset.fieldByName(QStringLiteral("BENEMVK"))->clear();
-    }
-    if (!accountTakesAnalysis())
-        dataset.fieldByName(QStringLiteral("CDGOANA"))->clear();
-    if (!accountTakesCostCentre())
-        dataset.fieldByName(QStringLiteral("CDGOCCTO"))->clear();
+    ClearWhatTheAccountDoesNotTake(dataset, lineAccount());
     FLastLineDescription = dataset.fieldByName(QStringLiteral("DESCMVK"))->asString();
     FLineDebit = dataset.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
     FLineCredit = dataset.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
@@ -919,7 +852,7 @@ void TfmNota::tblDetalleAfterDelete(data::Dataset& dataset)
 {
     TfmMaestroDetalle::tblDetalleAfterDelete(dataset);
     if (m_deletedLine > 0)
-        StampDeletedRecord(QStringLiteral("TBLKONTR"), QStringLiteral("USERMVK"), QStringLiteral("FCORMVK"),
+        StampDeletedRecord(VoucherTableName(VoucherTable::Lines), QStringLiteral("USERMVK"), QStringLiteral("FCORMVK"),
                            m_deletedLine);
 }
 
@@ -938,166 +871,23 @@ void TfmNota::UnpostDetailLine()
 
 void TfmNota::postLine(QChar sign)
 {
-    auto text = [this](const char* name) {
-        return tblDetalle->fieldByName(QString::fromLatin1(name))->asString().trimmed();
-    };
-    const QString month = gParams.Month;
-    const double debit = tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
-    const double credit = tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
-    const bool closing = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString() == QLatin1String("CC") &&
-                         tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString() == QLatin1String("13");
-    const QString account = text("CDGOCTA");
-    const QString nit = text("NITBMVK");
-    const QString analysis = text("CDGOANA");
-    const QString centre = text("CDGOCCTO");
-    const QString party = text("CDGOINT");
-
-    PostHistoryMovement(*tblHistCta, QStringLiteral("CDGOCTA"), month, account, 1, debit, credit, sign, closing);
-    if (!nit.isEmpty())
-        PostHistoryMovement(*tblHistTer, QStringLiteral("CDGOCTA;NITBCTA"), month, QVariantList{account, nit}, 2, debit,
-                            credit, sign, closing);
-    if (!analysis.isEmpty())
-        PostHistoryMovement(*tblHistAnalis, QStringLiteral("CDGOCTA;CDGOANA"), month, QVariantList{account, analysis},
-                            2, debit, credit, sign, closing);
-    if (!centre.isEmpty())
-        PostHistoryMovement(*tblHistCCosto, QStringLiteral("CDGOCTA;CDGOCTO"), month, QVariantList{account, centre}, 2,
-                            debit, credit, sign, closing);
-    const QString kind = accountInterface();
-    if (kind == QLatin1String("1")) {
-        PostHistoryMovement(*tblHistCli, QStringLiteral("CDGOCTA;CDGOCLI"), month, QVariantList{account, party}, 2,
-                            debit, credit, sign, closing);
-        PostCustomerSupplierDocument(*tblDocCli, sign, QLatin1Char('C'));
-    } else if (kind == QLatin1String("2")) {
-        PostHistoryMovement(*tblHistProv, QStringLiteral("CDGOCTA;CDGOPRV"), month, QVariantList{account, party}, 2,
-                            debit, credit, sign, closing);
-        PostCustomerSupplierDocument(*tblDocPrv, sign, QLatin1Char('P'));
-    }
+    const bool closing = IsClosingVoucher(tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                                          tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString());
+    // The open document goes through the virtual operation, which a
+    // descendant may override.
+    m_posting->PostLine(currentLine(), sign, closing, [this](data::Table& documents, QChar documentSign, QChar kind) {
+        PostCustomerSupplierDocument(documents, documentSign, kind);
+    });
 }
 
 void TfmNota::PostCustomerSupplierDocument(data::Table& documents, QChar sign, QChar kind)
 {
-    const bool customer = kind == QLatin1Char('C');
-    const bool adding = sign == QLatin1Char('+');
-    auto line = [this](const char* name) { return tblDetalle->fieldByName(QString::fromLatin1(name)); };
-    const QString description = line("DESCMVK")->asString();
-    DocumentReference doc;
-    if (!ParseDocumentReference(description, &doc)) {
-        // Such a text names no document: nothing of the line may stay posted.
-        Dialogs::error(QStringLiteral("La descripción de la línea no contiene una referencia de documento válida "
-                                      "(tipo, prefijo, número y fecha de vencimiento aaaa.mm.dd)\r") +
-                       description.trimmed());
-        throw SilentAbort();
-    }
-    if (gParams.Month == QLatin1String("13")) {
-        // The open documents keep only the months of the year.
-        Dialogs::error(
-            QStringLiteral("Los documentos de clientes y proveedores no se pueden afectar en el periodo de cierre"));
-        throw SilentAbort();
-    }
-    const QString mm = PadText(2, QLatin1Char('R'), QLatin1Char('0'), gParams.Month.trimmed());
-    const int month = mm.toInt();
-    const QString tag = customer ? QStringLiteral("MFC") : QStringLiteral("MFP");
-    auto col = [&tag](const char* stem) -> QString { return QString::fromLatin1(stem) + tag; };
-    const QString keyFields = customer ? QStringLiteral("CDGOCLI;TIDOMFC;PREFMFC;NUDOMFC;VCTOMFC")
-                                       : QStringLiteral("CDGOPRV;TIDOMFP;PREFMFP;NUDOMFP;VCTOMFP");
-    const QString party = line("CDGOINT")->asString().trimmed();
-    const QVariantList keys{party, doc.type, doc.prefix, doc.number, doc.dueDate};
-    const double debit = line("VRDBMVK")->asFloat();
-    const double credit = line("VRCRMVK")->asFloat();
-
-    bool existed = false;
-    {
-        const data::MasterLink link = documents.detachMaster();
-        try {
-            if (!documents.active())
-                OpenTableOrAbort(documents);
-            existed = documents.locate(keyFields, keys);
-        } catch (...) {
-            documents.setMasterLink(link);
-            throw;
-        }
-        documents.setMasterLink(link);
-    }
-
-    const QStringList names{col("ORFT"),
-                            col("ORPR"),
-                            col("ORDC"),
-                            col("ORFC"),
-                            col("REFE"),
-                            QStringLiteral("MDB") + mm,
-                            QStringLiteral("MCR") + mm,
-                            col("VALO"),
-                            col("CODK")};
-    const QString ops = QStringLiteral("RRRRR") + sign + sign + sign + QLatin1Char('R');
-    const QVariantList values{adding ? line("FNTEMVK")->value() : QVariant(),
-                              adding ? line("PREFMVK")->value() : QVariant(),
-                              adding ? line("CBTEMVK")->value() : QVariant(),
-                              adding ? line("FECHMVK")->value() : QVariant(),
-                              doc.reference,
-                              debit,
-                              credit,
-                              debit - credit,
-                              line("CDGOCTA")->value()};
-    PostDocumentFields(documents, keyFields, keys, 5, names, ops, values, adding);
-
-    // The cost centre, the creation data of a new row and the openings of
-    // the following months, on the row just posted.
-    const data::MasterLink link = documents.detachMaster();
-    try {
-        if (!documents.locate(keyFields, keys)) {
-            Dialogs::error(QStringLiteral("Documento No Existe"));
-            throw SilentAbort();
-        }
-        editInUnit(documents, QStringLiteral("Error Actualizando Documento"), [&] {
-            documents.fieldByName(customer ? QStringLiteral("ENTIMFC") : QStringLiteral("NUPDMFP"))
-                ->setValue(line("CDGOCCTO")->value());
-            if (adding && !existed) {
-                documents.fieldByName(col("FCHC"))
-                    ->setValue(tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->value());
-                documents.fieldByName(col("HORC"))->setAsString(QTime::currentTime().toString(QStringLiteral("hh:mm")));
-                documents.fieldByName(QStringLiteral("VALOINI"))->setAsFloat(debit - credit);
-                if (customer && tblCliente->active()) {
-                    const QVariant rep =
-                        tblCliente->lookup(QStringLiteral("CDGOCLI"), party, QStringLiteral("VENDMCL;ZONAMCL"));
-                    const QVariantList repZone = rep.toList();
-                    if (repZone.size() == 2) {
-                        documents.fieldByName(QStringLiteral("VENDMFC"))->setValue(repZone[0]);
-                        documents.fieldByName(QStringLiteral("MEDCMFC"))->setValue(repZone[1]);
-                    }
-                }
-            }
-            // The openings of the following months and SALDO follow the month's movements.
-            SetOpeningBalanceAndCascade(documents, month, 12,
-                                        documents.fieldByName(QStringLiteral("SAN") + mm)->asFloat());
-        });
-    } catch (...) {
-        documents.setMasterLink(link);
-        throw;
-    }
-    documents.setMasterLink(link);
-    if (!adding)
-        DeleteRecordIfZero(documents, keyFields, col("VALO"), keys);
+    m_posting->PostDocument(documents, currentLine(), sign, kind);
 }
 
 bool TfmNota::EnsureThirdParty(const QString& identification, const QString& name)
 {
-    try {
-        if (!tblTercero->active())
-            OpenTableOrAbort(*tblTercero);
-        tblTercero->refresh();
-        if (tblTercero->locate(QStringLiteral("NITBTCR"), identification))
-            return true;
-        tblTercero->insert();
-        tblTercero->fieldByName(QStringLiteral("NITBTCR"))->setAsString(identification);
-        tblTercero->fieldByName(QStringLiteral("BENETCR"))->setAsString(name);
-        tblTercero->fieldByName(QStringLiteral("USERTCR"))->setAsString(gParams.UserName);
-        tblTercero->post();
-        return true;
-    } catch (...) {
-        if (tblTercero->active() && tblTercero->isEditing())
-            tblTercero->cancel();
-        return false;
-    }
+    return m_posting->EnsureThirdParty(identification, name);
 }
 
 // ---------------------------------------------------------------------------
@@ -1125,10 +915,10 @@ void TfmNota::dbgDetalleEditButtonClick()
         if (search(dtsCuenta, tblCuenta, "CDGOCTA", "NOMBCTA", "NOMBRE", QStringLiteral("Seleccione una Cuenta")))
             set("CDGOCTA", from(tblCuenta, "CDGOCTA"));
     } else if (column == QLatin1String("DESCMVK")) {
-        if (kind == QLatin1String("1") || kind == QLatin1String("2"))
-            pickOpenDocument(kind == QLatin1String("1"));
+        if (kind == kInterfaceReceivables || kind == kInterfacePayables)
+            pickOpenDocument(kind == kInterfaceReceivables);
     } else if (column == QLatin1String("NITBMVK")) {
-        if (kind == QLatin1String("2")) {
+        if (kind == kInterfacePayables) {
             const QVariant id = tblProveedor->lookup(QStringLiteral("CDGOPRV"),
                                                      tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString(),
                                                      QStringLiteral("NUIDMPR"));
@@ -1261,7 +1051,7 @@ bool TfmNota::dbgDetalleKeyDown(QKeyEvent* event)
             !tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->readOnly()) {
             tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->setAsString(FLastLineDescription);
             tblDetalle->fieldByName(QStringLiteral("CDGOINT"))
-                ->setAsString(accountInterface() != QLatin1String("0") ? FLastCustomerCode : QString());
+                ->setAsString(accountInterface() != kInterfaceNone ? FLastCustomerCode : QString());
             tblDetalle->fieldByName(QStringLiteral("BENEMVK"))->setAsString(FLastCustomerName);
             return true;
         }

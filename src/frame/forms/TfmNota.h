@@ -7,6 +7,10 @@
 // code and cost centre and, on receivable or payable interface accounts,
 // into the customer or supplier history and the open document the line's
 // reference text names. Deleting a line reverses exactly what it posted.
+// The rules themselves (the line checks, what an account takes, the
+// postings, the header totals, a new third party) are the headless
+// VoucherPosting of frame/posting; the window reads the line, calls them
+// inside its units of work and shows what they refuse.
 //
 // Units of work:
 //  - a line save: PostDetailLine, the line's write and UpdateHeaderTotals
@@ -20,9 +24,9 @@
 //    number released, in one unit.
 //
 // A descendant sets FSourceFilter (the source class it offers, e.g.
-// "CLASFTE = 2") and FOriginCode (ORITMVK of its lines) before Create(), and
-// may override the virtual operations below; it calls the inherited handler
-// of the same name first.
+// "CLASFTE = 2", with its values in FSourceFilterParams) and FOriginCode
+// (ORITMVK of its lines) before Create(), and may override the virtual
+// operations below; it calls the inherited handler of the same name first.
 //
 // Virtual operations, after those of TfmMaestroDetalle: PostCustomerSupplierDocument,
 // ValidateDetailLine.
@@ -30,6 +34,8 @@
 
 #include <QChar>
 #include <QString>
+#include <QVariantMap>
+#include <functional>
 
 class QKeyEvent;
 class QLabel;
@@ -45,6 +51,10 @@ class DBNumEdit;
 } // namespace zav::ui
 
 namespace zav {
+
+struct LineAccount;
+struct VoucherLine;
+class VoucherPosting;
 
 class TfmNota : public TfmMaestroDetalle
 {
@@ -62,7 +72,7 @@ public:
     // Posts the current line into every history and document.
     void PostDetailLine() override;
     // Updates the open document the current line names: sign '+' or '-',
-    // kind 'C' (customer, TBLCLIFC) or 'P' (supplier, TBLPRVFC).
+    // kind 'C' (customer, tblDocCli) or 'P' (supplier, tblDocPrv).
     virtual void PostCustomerSupplierDocument(data::Table& documents, QChar sign, QChar kind);
     // Tests the current line before it is saved (after its message: false).
     virtual bool ValidateDetailLine();
@@ -194,6 +204,11 @@ protected:
     // Positions tblCuenta on the current line's account; false when it is
     // not a detail account of the chart.
     bool locateLineAccount();
+    // What the current line's account takes and its interface (nothing and
+    // none when there is no such detail account).
+    LineAccount lineAccount() const;
+    // The current line as the posting rules read it.
+    VoucherLine currentLine() const;
     // Flags of the current line's account (false/"0" when none).
     bool accountTakesThirdParty() const;
     bool accountTakesAnalysis() const;
@@ -205,9 +220,11 @@ protected:
     // The document picker on the current line (receivables or payables).
     void pickOpenDocument(bool customers);
 
-    // Class filter of the sources offered (engine filter text, no user
-    // data); set by the descendant before Create(). Empty: every source.
+    // Class filter of the sources offered (engine filter text, its values
+    // bound from FSourceFilterParams); set by the descendant before
+    // Create(). Empty: every source.
     QString FSourceFilter;
+    QVariantMap FSourceFilterParams;
     // ORITMVK of the lines this window writes; set by the descendant.
     QString FOriginCode;
 
@@ -215,11 +232,13 @@ private:
     void buildHeaderPanel();
     void hookHeaderFields();
     void postLine(QChar sign);
+    std::function<void(data::Field&)> guardedField(void (TfmNota::*handler)(data::Field&));
     void rebuildHeaderFilter();
     void takeNumberInto(QVariantList& values);
 
     struct Components;
     std::unique_ptr<Components> m_components;
+    std::unique_ptr<VoucherPosting> m_posting;
     qint64 m_deletedLine = 0;
     qint64 m_deletedHeader = 0;
     bool m_numberNotPositive = false;

@@ -1,5 +1,6 @@
 #include "frame/posting/BalanceHelpers.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/core/Money4.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/ZavUtils.h"
@@ -91,7 +92,7 @@ void SetOpeningBalanceAndCascade(Dataset& row, int month, int lastMonth, double 
         set(row, c <= 11 ? QStringLiteral("SAN") + mm(c + 1) : QStringLiteral("SALDO"), next);
     };
     carry(month);
-    for (int c = month + 1; c <= std::min(lastMonth, 13); ++c) {
+    for (int c = month + 1; c <= std::min(lastMonth, kClosingMonth); ++c) {
         if (c <= 12)
             carry(c);
         else
@@ -104,12 +105,12 @@ void SetOpeningBalanceAndCascade(Dataset& row, int month, int lastMonth, double 
 void SetOpeningUnitsValuesAndCascade(Dataset& row, int month, int lastMonth, double units, double value)
 {
     requireEditing(row);
-    requireMonth(month, 13);
-    const int first = month == 13 ? 12 : month;
+    requireMonth(month, kClosingMonth);
+    const int first = month == kClosingMonth ? 12 : month;
     set(row, QStringLiteral("SANV") + mm(first), value);
     set(row, QStringLiteral("SANU") + mm(first), units);
     carryUnitsValues(row, first);
-    for (int c = month + 1; c <= std::min(lastMonth, 13); ++c) {
+    for (int c = month + 1; c <= std::min(lastMonth, kClosingMonth); ++c) {
         if (c <= 12) {
             carryUnitsValues(row, c);
         } else {
@@ -128,11 +129,11 @@ void AddUnitsValuesFromMonth(Dataset& row, int month, int lastMonth, double unit
     requireEditing(row);
     if (lastMonth + 1 < month)
         return;
-    requireMonth(month, 13);
+    requireMonth(month, kClosingMonth);
     const Money4 amount = Money4::fromDouble(value);
     // The year-end columns take the amounts once, however far lastMonth
     // reaches past December.
-    for (int k = month; k <= std::min(lastMonth + 1, 13); ++k) {
+    for (int k = month; k <= std::min(lastMonth + 1, kClosingMonth); ++k) {
         if (k <= 12) {
             const QString sanu = QStringLiteral("SANU") + mm(k);
             const QString sanv = QStringLiteral("SANV") + mm(k);
@@ -157,9 +158,9 @@ void SubtractUnitsValuesFromMonth(data::Table& row, int month, int lastMonth, do
         return;
     const Money4 amount = Money4::fromDouble(value);
     data::Transaction unit(*row.store());
-    posting::editRow(row, QStringLiteral("Error Actualizando Histórico de ") + row.tableName(), true, [&] {
-        requireMonth(month, 13);
-        for (int k = month; k <= std::min(lastMonth + 1, 13); ++k) {
+    EditRow(row, QStringLiteral("Error Actualizando Histórico de ") + row.tableName(), true, [&] {
+        requireMonth(month, kClosingMonth);
+        for (int k = month; k <= std::min(lastMonth + 1, kClosingMonth); ++k) {
             const QString u = k <= 12 ? QStringLiteral("SANU") + mm(k) : QStringLiteral("SALDOU");
             const QString v = k <= 12 ? QStringLiteral("SANV") + mm(k) : QStringLiteral("SALDOV");
             set(row, u, get(row, u) - units);

@@ -1,5 +1,6 @@
 #include "frame/posting/DocumentNumbering.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/RecordLocking.h"
 #include "platform/data/DataError.h"
@@ -92,16 +93,16 @@ private:
 QString DocumentPrefix(const QString& numberingKind, const QString& sessionMonth)
 {
     const QString month = PadText(2, QLatin1Char('R'), QLatin1Char('0'), sessionMonth);
-    if (numberingKind == QLatin1String("1"))
+    if (numberingKind == kNumberingMonthly)
         return month;
-    if (numberingKind == QLatin1String("2") && month == QLatin1String("13"))
+    if (numberingKind == kNumberingYearly && month == kClosingPeriod)
         return month;
     return QStringLiteral("00");
 }
 
 int CounterMonth(const QString& numberingKind, int month)
 {
-    return numberingKind == QLatin1String("1") ? month : 13;
+    return numberingKind == kNumberingMonthly ? month : kClosingMonth;
 }
 
 QString NormaliseManualNumber(const QString& typed)
@@ -160,7 +161,7 @@ QString TakeNextDocumentNumber(data::Table& counters, const QString& source, con
 void ReleaseDocumentNumber(data::Table& counters, const QString& source, const QString& numberingKind,
                            const QString& number, const QDate& headerDate)
 {
-    if (numberingKind == QLatin1String("0"))
+    if (numberingKind == kNumberingManual)
         return;
     const QString series = number.left(1);
     if (!isSeriesDigit(series))
@@ -173,7 +174,8 @@ void ReleaseDocumentNumber(data::Table& counters, const QString& source, const Q
 
     try {
         FilterGuard filter(counters);
-        counters.setFilter(QStringLiteral("MES = :mes OR MES = 13"), {{QStringLiteral("mes"), month}});
+        counters.setFilter(QStringLiteral("MES = :mes OR MES = :closing"),
+                           {{QStringLiteral("mes"), month}, {QStringLiteral("closing"), kClosingMonth}});
         counters.setFiltered(true);
         openAndRefresh(counters);
         if (!counters.locate(kKeyFields, QVariantList{source, month}))

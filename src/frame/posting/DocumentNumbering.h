@@ -3,10 +3,11 @@
 // uses (vouchers, sales, purchasing, treasury), never a copy of it.
 //
 // A source (TBLPARFT) numbers its documents by month ("1"), by year ("2") or
-// by hand ("0"). The counters live in TBLFTEHI: thirteen rows per source
-// (MES 1..12, 13 for the yearly counter), ten counters per row, one per
-// series digit. A number is the series digit followed by the counter, five
-// digits zero-filled: series 1, counter 42 gives "100042".
+// by hand ("0"): the numbering kinds of frame/core/DocumentCodes.h. The
+// counters live in TBLFTEHI: thirteen rows per source (MES 1..12, 13 for the
+// yearly counter), ten counters per row, one per series digit. A number is
+// the series digit followed by the counter, five digits zero-filled: series
+// 1, counter 42 gives "100042".
 //
 // Taking a number reads, increments and writes the counter row under its row
 // lock, inside the unit of work that also posts the header: two users never

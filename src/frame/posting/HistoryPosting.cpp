@@ -1,5 +1,6 @@
 #include "frame/posting/HistoryPosting.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/HistoryPosting_p.h"
@@ -96,6 +97,37 @@ void insertKeyIfAbsent(data::Table& table, const QString& keyFields, const QVari
         throw data::DataError(QStringLiteral("No se encuentra el registro recién creado en ") + table.tableName());
 }
 
+void changeKeyedRow(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
+                    const KeyedRowTexts& texts, const std::function<void()>& change)
+{
+    ensureOpen(table);
+    data::Transaction unit(*table.store());
+    QVariantList keys;
+    try {
+        keys = keyList(keyFields, keyValues, keyCount);
+    } catch (const data::DataError& e) {
+        fail(texts.badKey + QLatin1Char('\r') + e.message());
+    }
+    // The locate reads the stored rows, so rows other users committed are seen
+    // without refreshing the whole component.
+    if (!locateKey(table, keyFields, keys)) {
+        if (texts.missing)
+            fail(texts.missing(keys));
+        try {
+            insertKeyIfAbsent(table, keyFields, keys);
+        } catch (const data::LockError&) {
+            throw;
+        } catch (const data::BusyError&) {
+            throw;
+        } catch (const std::exception& e) {
+            fail(texts.insertFailedWithReason ? texts.insertFailed + QLatin1Char('\r') + messageOf(e)
+                                              : texts.insertFailed);
+        }
+    }
+    EditRow(table, texts.editFailed, texts.editFailedWithReason, change);
+    unit.commit();
+}
+
 void applyOperation(data::Field& field, QChar op, const QVariant& value)
 {
     const FieldType type = field.dataType();
@@ -119,7 +151,7 @@ QString monthText(const QString& month)
 {
     bool ok = false;
     const int m = month.trimmed().toInt(&ok);
-    if (!ok || m < 1 || m > 13)
+    if (!ok || m < 1 || m > kClosingMonth)
         return {};
     return PadText(2, QLatin1Char('R'), QLatin1Char('0'), QString::number(m));
 }
@@ -172,39 +204,25 @@ void PostHistoryMovement(data::Table& table, const QString& keyFields, const QSt
     if (!std::isfinite(debit) || !std::isfinite(credit))
         posting::fail(QStringLiteral("Valor no válido para el histórico de ") + name);
 
-    posting::ensureOpen(table);
-    data::Transaction unit(*table.store());
-    QVariantList keys;
-    try {
-        keys = posting::keyList(keyFields, keyValues, keyCount);
-    } catch (const data::DataError& e) {
-        posting::fail(QStringLiteral("Error Actualizando Histórico de ") + name + QLatin1Char('\r') + e.message());
-    }
-
-    // The locate reads the stored rows, so rows other users committed are seen
-    // without refreshing the whole component.
-    if (!posting::locateKey(table, keyFields, keys)) {
-        if (op == QLatin1Char('-'))
-            posting::fail(QStringLiteral("Histórico de ") + name + QStringLiteral(" No Existe"));
-        try {
-            posting::insertKeyIfAbsent(table, keyFields, keys);
-        } catch (const data::LockError&) {
-            throw;
-        } catch (const data::BusyError&) {
-            throw;
-        } catch (const std::exception&) {
-            posting::fail(QStringLiteral("Error Insertando Histórico en ") + name);
-        }
-    }
-
-    const bool closingPeriod = mm == QLatin1String("13") && HasClosingPeriod(name);
+    const bool closingPeriod = mm == kClosingPeriod && HasClosingPeriod(name);
     const double sign = op == QLatin1Char('+') ? 1.0 : -1.0;
     // The amounts are rounded before they enter the cascade: rounding only the
     // results would let an opening differ by a cent from the opening plus the
     // movements of the month before it (10.004 - 0.006 gives 10.00 but 9.99).
     debit = RoundToDecimals(debit, gParams.ValueDecimals);
     credit = RoundToDecimals(credit, gParams.ValueDecimals);
-    posting::editRow(table, QStringLiteral("Error Actualizando Histórico de ") + name, false, [&] {
+    posting::KeyedRowTexts texts;
+    texts.badKey = QStringLiteral("Error Actualizando Histórico de ") + name;
+    // Only a reversal needs the row to be there already.
+    if (op == QLatin1Char('-'))
+        texts.missing = [&name](const QVariantList&) -> QString {
+            return QStringLiteral("Histórico de ") + name + QStringLiteral(" No Existe");
+        };
+    texts.insertFailed = QStringLiteral("Error Insertando Histórico en ") + name;
+    texts.insertFailedWithReason = false;
+    texts.editFailed = QStringLiteral("Error Actualizando Histórico de ") + name;
+    texts.editFailedWithReason = false;
+    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, [&] {
         if (closingPeriod) {
             Field* mdb = table.fieldByName(QStringLiteral("MDBCLOSE"));
             Field* mcr = table.fieldByName(QStringLiteral("MCRCLOSE"));
@@ -222,7 +240,7 @@ void PostHistoryMovement(data::Table& table, const QString& keyFields, const QSt
             }
             return;
         }
-        const int m = mm == QLatin1String("13") ? 12 : mm.toInt();
+        const int m = mm == kClosingPeriod ? 12 : mm.toInt();
         auto column = [&](const char* stem, int k) {
             return table.fieldByName(QLatin1String(stem) +
                                      PadText(2, QLatin1Char('R'), QLatin1Char('0'), QString::number(k)));
@@ -238,7 +256,6 @@ void PostHistoryMovement(data::Table& table, const QString& keyFields, const QSt
         }
         table.fieldByName(QStringLiteral("SALDO"))->setAsFloat(balance);
     });
-    unit.commit();
 }
 
 void PostDocumentFields(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
@@ -248,32 +265,16 @@ void PostDocumentFields(data::Table& table, const QString& keyFields, const QVar
     if (fieldNames.size() < ops.size() || values.size() < ops.size())
         posting::fail(QStringLiteral("Error Actualizando Documento\rLa lista de campos y valores está incompleta"));
     posting::MasterLinkGuard link(table);
-    posting::ensureOpen(table);
-    data::Transaction unit(*table.store());
-    QVariantList keys;
-    try {
-        keys = posting::keyList(keyFields, keyValues, keyCount);
-    } catch (const data::DataError& e) {
-        posting::fail(QStringLiteral("Error Actualizando Documento\r") + e.message());
-    }
-    if (!posting::locateKey(table, keyFields, keys)) {
-        if (!insertIfMissing)
-            posting::fail(QStringLiteral("Documento No Existe"));
-        try {
-            posting::insertKeyIfAbsent(table, keyFields, keys);
-        } catch (const data::LockError&) {
-            throw;
-        } catch (const data::BusyError&) {
-            throw;
-        } catch (const std::exception& e) {
-            posting::fail(QStringLiteral("Error Insertando Documento\r") + posting::messageOf(e));
-        }
-    }
-    posting::editRow(table, QStringLiteral("Error Actualizando Documento"), true, [&] {
+    posting::KeyedRowTexts texts;
+    texts.badKey = QStringLiteral("Error Actualizando Documento");
+    if (!insertIfMissing)
+        texts.missing = [](const QVariantList&) { return QStringLiteral("Documento No Existe"); };
+    texts.insertFailed = QStringLiteral("Error Insertando Documento");
+    texts.editFailed = QStringLiteral("Error Actualizando Documento");
+    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, [&] {
         for (int i = 0; i < ops.size(); ++i)
             posting::applyOperation(*table.fieldByName(fieldNames[i]), ops[i], values[i]);
     });
-    unit.commit();
 }
 
 } // namespace zav

@@ -2,7 +2,7 @@
 // Pieces shared by the posting routines of the frame (history, stock and
 // balance helpers); not part of their interface.
 #include "frame/core/SilentAbort.h"
-#include "frame/posting/RoundFloatFields.h"
+#include "frame/posting/RowEdit.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Table.h"
 
@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <exception>
+#include <functional>
 
 namespace zav::data {
 class Field;
@@ -51,35 +52,34 @@ void applyOperation(data::Field& field, QChar op, const QVariant& value);
 // is not 1..13.
 QString monthText(const QString& month);
 
-// Runs one edit of the current row: lock, change, round, post. A lock
-// conflict or a busy database (the unit of work runs again), the data
-// engine's abort (the edit-error handler's Cancel) and the silent abort pass
-// through unshown; any other error is shown with failureText (followed by
-// its own message when withMessage) and ends the unit.
-template <typename Change> void editRow(data::Table& table, const QString& failureText, bool withMessage, Change change)
+// How a routine that changes one keyed row names its failures, each shown
+// once before the silent abort.
+struct KeyedRowTexts
 {
-    try {
-        table.edit();
-        change();
-        RoundFloatFields(table);
-        table.post();
-    } catch (const data::LockError&) {
-        table.cancel();
-        throw;
-    } catch (const data::BusyError&) {
-        table.cancel();
-        throw;
-    } catch (const data::OperationAborted&) {
-        table.cancel();
-        throw;
-    } catch (const SilentAbort&) {
-        table.cancel();
-        throw;
-    } catch (const std::exception& e) {
-        table.cancel();
-        fail(withMessage ? failureText + QLatin1Char('\r') + messageOf(e) : failureText);
-    }
-}
+    // A key whose values do not fit its fields: followed by '\r' and why.
+    QString badKey;
+    // Null: a missing row is created. Otherwise the row may not be created,
+    // and this gives the text that refuses the missing key.
+    std::function<QString(const QVariantList& keys)> missing;
+    // The insert of a missing row failed: followed by '\r' and the error's
+    // message when insertFailedWithReason.
+    QString insertFailed;
+    bool insertFailedWithReason = true;
+    // The change of the row failed (see EditRow).
+    QString editFailed;
+    bool editFailedWithReason = true;
+};
+
+// The find-or-insert-and-lock of every posting routine: opens the table when
+// closed, then inside a unit of work on its store (the caller's, or one of
+// its own) finds the row whose keyFields equal keyValues (one value when
+// keyCount is 1, else a list of keyCount values), creates it when it is
+// missing and may be (insertKeyIfAbsent, so two first postings of one key
+// give one row), and runs change on it under its row lock (EditRow). A lock
+// conflict or a busy database while inserting reaches the unit runner
+// unshown. The table's master link is left as the caller set it.
+void changeKeyedRow(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
+                    const KeyedRowTexts& texts, const std::function<void()>& change);
 
 // Puts a table's master link back when the routine ends, however it ends.
 class MasterLinkGuard

@@ -1,5 +1,6 @@
 #include "frame/posting/InventoryPosting.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/HistoryPosting_p.h"
@@ -48,35 +49,20 @@ void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, 
                       name + QStringLiteral(" no tienen el mismo número de elementos"));
 
     posting::MasterLinkGuard link(table);
-    posting::ensureOpen(table);
-    data::Transaction unit(*table.store());
-    QVariantList keys;
-    try {
-        keys = posting::keyList(keyFields, keyValues, keyCount);
-    } catch (const data::DataError& e) {
-        posting::fail(QStringLiteral("Error Actualizando Histórico\r") + e.message());
-    }
-    if (!posting::locateKey(table, keyFields, keys)) {
-        if (!insertIfMissing) {
+    posting::KeyedRowTexts texts;
+    texts.badKey = QStringLiteral("Error Actualizando Histórico");
+    if (!insertIfMissing)
+        texts.missing = [&name](const QVariantList& keys) -> QString {
             QString text = QStringLiteral("Historico No Existe ") + name + QStringLiteral(" Datos ");
             for (const QVariant& k : keys)
                 text += k.toString() + QLatin1Char(' ');
-            posting::fail(text);
-        }
-        try {
-            posting::insertKeyIfAbsent(table, keyFields, keys);
-        } catch (const data::LockError&) {
-            throw;
-        } catch (const data::BusyError&) {
-            throw;
-        } catch (const std::exception& e) {
-            posting::fail(QStringLiteral("Error Insertando Histórico\r") + posting::messageOf(e));
-        }
-    }
-
+            return text;
+        };
+    texts.insertFailed = QStringLiteral("Error Insertando Histórico");
+    texts.editFailed = QStringLiteral("Error Actualizando Histórico");
     const int first = monthText.toInt();
-    posting::editRow(table, QStringLiteral("Error Actualizando Histórico"), true, [&] {
-        if (first == 13)
+    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, [&] {
+        if (first == kClosingMonth)
             return; // the closing period keeps its columns; the row is only made sure of
         for (int m = first; m <= 12; ++m) {
             for (qsizetype i = keyCount; i < entries; ++i) {
@@ -89,7 +75,6 @@ void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, 
             }
         }
     });
-    unit.commit();
 }
 
 void RecomputeAverageCost(data::Table& table, const QString& keyFields, const QString& month, const QString& costPrefix,
@@ -99,20 +84,17 @@ void RecomputeAverageCost(data::Table& table, const QString& keyFields, const QS
     const QString monthText = posting::monthText(month);
     if (monthText.isEmpty())
         posting::fail(QStringLiteral("Mes no válido para el histórico de ") + name + QStringLiteral(": ") + month);
-    posting::ensureOpen(table);
-    data::Transaction unit(*table.store());
-    QVariantList keys;
-    try {
-        keys = posting::keyList(keyFields, keyValues, keyCount);
-    } catch (const data::DataError& e) {
-        posting::fail(QStringLiteral("Error Actualizando Histórico de ") + name + QLatin1Char('\r') + e.message());
-    }
-    if (!posting::locateKey(table, keyFields, keys))
-        posting::fail(QStringLiteral("Histórico de ") + name + QStringLiteral(" No Existe Cuenta :") +
-                      keys.value(0).toString() + QStringLiteral(" Item ") + keys.value(1).toString());
-
+    posting::KeyedRowTexts texts;
+    texts.badKey = QStringLiteral("Error Actualizando Histórico de ") + name;
+    // The average is rewritten on a row the stock postings made; none is created here.
+    texts.missing = [&name](const QVariantList& keys) -> QString {
+        return QStringLiteral("Histórico de ") + name + QStringLiteral(" No Existe Cuenta :") +
+               keys.value(0).toString() + QStringLiteral(" Item ") + keys.value(1).toString();
+    };
+    texts.editFailed = QStringLiteral("Error Actualizando Histórico de ") + name;
+    texts.editFailedWithReason = false;
     const int first = monthText.toInt();
-    posting::editRow(table, QStringLiteral("Error Actualizando Histórico de ") + name, false, [&] {
+    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, [&] {
         const int decimals = gParams.ValueDecimals;
         auto value = [&](const QString& column) { return table.fieldByName(column)->asFloat(); };
         double last = 0;
@@ -134,7 +116,6 @@ void RecomputeAverageCost(data::Table& table, const QString& keyFields, const QS
                 table.fieldByName(costPrefix + mm(m))->setAsFloat(cost);
         }
     });
-    unit.commit();
 }
 
 double ReadMonthCost(data::Query& query, int month, bool global, const QString& globalPrefix,
@@ -178,7 +159,7 @@ void RecomputeListPrices(data::Table& priceList, data::Query& query, int firstMo
         return;
     }
     const QString b = base.trimmed();
-    posting::editRow(priceList, QStringLiteral("Error actualizando Lista de precios"), true, [&] {
+    EditRow(priceList, QStringLiteral("Error actualizando Lista de precios"), true, [&] {
         for (int m = firstMonth; m <= 12; ++m) {
             if (m < 1)
                 continue;

@@ -1,5 +1,6 @@
 #include "ledger/rules/AccountRules.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/Parametros.h"
 #include "platform/data/DataError.h"
@@ -121,13 +122,18 @@ QString FlagChangeError(data::Connection& connection, const QString& code, const
 
 QStringList InterfaceItems()
 {
-    QStringList items{QStringLiteral("0 ") + InterfaceTypeNames.value(0)};
+    // An item is the code, a blank and the name the code indexes.
+    auto item = [](QLatin1String code) -> QString {
+        const QString text(code);
+        return text + QLatin1Char(' ') + InterfaceTypeNames.value(text.toInt());
+    };
+    QStringList items{item(kInterfaceNone)};
     if (gParams.ShowReceivables)
-        items << QStringLiteral("1 ") + InterfaceTypeNames.value(1);
+        items << item(kInterfaceReceivables);
     if (gParams.ShowPayables)
-        items << QStringLiteral("2 ") + InterfaceTypeNames.value(2);
+        items << item(kInterfacePayables);
     if (gParams.ShowInventory)
-        items << QStringLiteral("3 ") + InterfaceTypeNames.value(3);
+        items << item(kInterfaceInventory);
     return items;
 }
 

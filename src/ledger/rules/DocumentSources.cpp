@@ -1,5 +1,6 @@
 #include "ledger/rules/DocumentSources.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/ZavUtils.h"
@@ -80,7 +81,7 @@ void CreateCounterRows(data::Connection& connection, const QString& code)
     q.setSql(QStringLiteral("INSERT INTO TBLFTEHI (CDGOFTE, MES, ULTFTE0, ULTFTE1, ULTFTE2, ULTFTE3, ULTFTE4, "
                             "ULTFTE5, ULTFTE6, ULTFTE7, ULTFTE8, ULTFTE9) "
                             "VALUES (:code, :mes, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
-    for (int month = 1; month <= 13; ++month) {
+    for (int month = 1; month <= kClosingMonth; ++month) {
         q.bind(QStringLiteral("code"), code);
         q.bind(QStringLiteral("mes"), month);
         q.execSql();
@@ -110,13 +111,15 @@ QStringList EnsureReservedSources(data::Connection& connection, const QString& u
             q.setSql(
                 r.withDefault
                     ? QStringLiteral("INSERT INTO TBLPARFT (CDGOFTE, DESCFTE, CLASFTE, USERFTE, TIPOCONS, CONSDEF) "
-                                     "VALUES (:code, :name, :clase, :user, '2', 0)")
+                                     "VALUES (:code, :name, :clase, :user, :kind, 0)")
                     : QStringLiteral("INSERT INTO TBLPARFT (CDGOFTE, DESCFTE, CLASFTE, USERFTE, TIPOCONS) "
-                                     "VALUES (:code, :name, :clase, :user, '2')"));
+                                     "VALUES (:code, :name, :clase, :user, :kind)"));
             q.bind(QStringLiteral("code"), code);
             q.bind(QStringLiteral("name"), QString::fromLatin1(r.name));
             q.bind(QStringLiteral("clase"), r.sourceClass);
             q.bind(QStringLiteral("user"), user.left(10));
+            // The reserved sources number by year.
+            q.bind(QStringLiteral("kind"), QString(kNumberingYearly));
             q.execSql();
             CreateCounterRows(connection, code);
             inserted = true;
@@ -134,9 +137,9 @@ bool CounterInRange(double value)
 
 QString CounterMonthName(int month)
 {
-    if (month == 13)
+    if (month == kClosingMonth)
         return QStringLiteral("Anual");
-    if (month <= 0 || month > 13)
+    if (month <= 0 || month > kClosingMonth)
         return QStringLiteral("Sin Definir");
     return MonthNames.value(month - 1);
 }

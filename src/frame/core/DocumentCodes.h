@@ -1,0 +1,45 @@
+#pragma once
+// Codes stored in the data whose values carry a meaning of their own. Code
+// compares a stored code with these names, never with the bare characters,
+// so a reader sees what a branch is about and a search finds every place
+// that depends on one meaning.
+#include <QLatin1String>
+
+namespace zav {
+
+// --- Account interface (IFSECTA of the chart, TBLKONCB) -----------------------
+// Which subsidiary ledger a line on the account also posts into, besides the
+// histories of the account itself. A blank interface reads as none.
+inline constexpr QLatin1String kInterfaceNone("0");
+// Customers: the customer history (TBLCLIHI) and the open document the
+// line's reference names (TBLCLIFC).
+inline constexpr QLatin1String kInterfaceReceivables("1");
+// Suppliers: TBLPRVHI and the open document in TBLPRVFC.
+inline constexpr QLatin1String kInterfacePayables("2");
+// Stock: moved only by the inventory documents, never by a voucher line.
+inline constexpr QLatin1String kInterfaceInventory("3");
+
+// --- Numbering kind of a document source (TIPOCONS of TBLPARFT) -------------
+// The user types the whole number; no counter is kept.
+inline constexpr QLatin1String kNumberingManual("0");
+// One counter per month (TBLFTEHI row MES = the month), the prefix being the
+// month ("01".."12", "13" in the closing period).
+inline constexpr QLatin1String kNumberingMonthly("1");
+// One counter for the year (TBLFTEHI row MES = 13), prefix "00" ("13" in
+// the closing period).
+inline constexpr QLatin1String kNumberingYearly("2");
+
+// --- The closing period ------------------------------------------------------
+// The thirteenth period of a fiscal year, after December, in which only the
+// closing vouchers are entered: the session month (gParams.Month) and the
+// prefix of the vouchers numbered in it.
+inline constexpr QLatin1String kClosingPeriod("13");
+// The same period as a month number: the closing columns of the histories
+// and the counter rows of TBLFTEHI with MES 13 (which also hold the counters
+// of yearly numbering).
+inline constexpr int kClosingMonth = 13;
+// The source of the closing vouchers; a voucher of this source with the
+// closing prefix posts into the closing columns of the histories.
+inline constexpr QLatin1String kClosingSource("CC");
+
+} // namespace zav

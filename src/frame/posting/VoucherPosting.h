@@ -1,0 +1,213 @@
+#pragma once
+// The rules of an accounting voucher line, free of widgets, for every window
+// and batch that enters voucher lines (journal vouchers, closing entries,
+// customer and supplier notes, cash receipts, payments, bank notes):
+//  - the tables a voucher works with (VoucherTable), set up in one place;
+//  - what a line's account takes (third party, analysis code, cost centre)
+//    and its interface, and clearing from a line what its account does not
+//    take, so it is neither stored nor posted;
+//  - the checks a line passes before it is saved;
+//  - posting a line into the monthly histories of its account, third party,
+//    analysis code and cost centre and, on a receivable or payable
+//    interface account, into the customer's or supplier's history and the
+//    open document its reference text names; the reversal undoes exactly
+//    what the posting did;
+//  - the header totals, moved line by line or summed again from the lines;
+//  - a third party created on the fly.
+//
+// Posting and totals run inside the caller's unit of work (the line save,
+// the line delete, the document delete) and follow the posting contract of
+// HistoryPosting.h: a failure is shown once through the dialogs service and
+// raised as SilentAbort so the unit rolls back whole; a row another process
+// holds reaches the unit-of-work runner as its lock error.
+#include "frame/core/DocumentCodes.h"
+
+#include <QChar>
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zav::data {
+class Connection;
+class Dataset;
+class Table;
+} // namespace zav::data
+
+namespace zav {
+
+// --- Tables ------------------------------------------------------------------------
+
+// The tables of a voucher window, each with its component name, stored table
+// and index.
+enum class VoucherTable
+{
+    Headers,           // TBLKONDC (the window's header table keeps its own name)
+    Lines,             // TBLKONTR (likewise)
+    Sources,           // tblFuente, TBLPARFT
+    Counters,          // tblConsecutivo, TBLFTEHI
+    Accounts,          // tblCuenta, TBLKONCB, detail accounts only
+    CostCentres,       // tblCCosto, TBLCTOCB
+    AnalysisCodes,     // tblAnalisis, TBLANACB
+    ThirdParties,      // tblTercero, TBLKONTC
+    AccountHistory,    // tblHistCta, TBLKONHI
+    ThirdPartyHistory, // tblHistTer, TBLKONTH
+    AnalysisHistory,   // tblHistAnalis, TBLANAHI
+    CostCentreHistory, // tblHistCCosto, TBLCTOHI
+    Customers,         // tblCliente, TBLCLICB
+    CustomerHistory,   // tblHistCli, TBLCLIHI
+    Suppliers,         // tblProveedor, TBLPRVCB
+    SupplierHistory,   // tblHistProv, TBLPRVHI
+    CustomerDocuments, // tblDocCli, TBLCLIFC
+    CustomerCheques,   // tblCheqCli, TBLCLIRC
+    SupplierDocuments, // tblDocPrv, TBLPRVFC
+};
+
+// The stored table's name.
+QString VoucherTableName(VoucherTable which);
+// Gives a closed table its stored table and index, its component name (not
+// for Headers and Lines, which belong to the base form) and, for Accounts,
+// the filter on detail accounts.
+void SetUpVoucherTable(data::Table& table, VoucherTable which);
+
+// --- The line ----------------------------------------------------------------------
+
+// One voucher line as TBLKONTR holds it (texts as stored, untrimmed), with
+// the date of its voucher's header.
+struct VoucherLine
+{
+    QString source;         // FNTEMVK
+    QString prefix;         // PREFMVK
+    QString number;         // CBTEMVK
+    QDate date;             // FECHMVK
+    QDate voucherDate;      // FECHDCT of the header: creation date of a new open document
+    QString account;        // CDGOCTA
+    QString description;    // DESCMVK: on interface accounts, the open document's reference text
+    double debit = 0;       // VRDBMVK
+    double credit = 0;      // VRCRMVK
+    QString thirdParty;     // NITBMVK
+    QString thirdPartyName; // BENEMVK
+    QString analysis;       // CDGOANA
+    QString costCentre;     // CDGOCCTO
+    QString party;          // CDGOINT: the customer or supplier of an interface account
+};
+
+// The current row of a dataset with TBLKONTR's columns; voucherDate is left
+// for the caller, who holds the header.
+VoucherLine ReadVoucherLine(const data::Dataset& lines);
+
+// What a line's account takes (PAGTCTA, AGPTCTA, IFCCTO) and its interface
+// (IFSECTA, blank read as none). An account the chart does not show takes
+// nothing and has no interface.
+struct LineAccount
+{
+    bool takesThirdParty = false;
+    bool takesAnalysis = false;
+    bool takesCostCentre = false;
+    QString interface = QString(kInterfaceNone);
+};
+
+// Clears, on the record or on the row being edited, what the account does not
+// take: the third party and its name, the analysis code, the cost centre. On
+// a row only the columns that hold something are written.
+void ClearWhatTheAccountDoesNotTake(VoucherLine& line, const LineAccount& account);
+void ClearWhatTheAccountDoesNotTake(data::Dataset& lines, const LineAccount& account);
+
+// The first check a line fails, in this order; None when it passes.
+enum class LineFault
+{
+    None,
+    InventoryAccount,   // an inventory interface account: only stock documents move it
+    NoAmount,           // neither a debit nor a credit above zero
+    AboveDocumentValue, // a credit above the value of the open document picked for the line
+    ThirdPartyRequired,
+    AnalysisRequired,
+    CostCentreRequired,
+};
+// documentValue is the balance of the open document picked for the line (0
+// when none was picked: no limit).
+LineFault CheckVoucherLine(const VoucherLine& line, const LineAccount& account, double documentValue);
+// The message refusing the line; documentValueText is the document's value
+// as shown to the user, for AboveDocumentValue. Empty for None.
+QString LineFaultText(LineFault fault, const QString& documentValueText = {});
+
+// Whether a voucher posts into the closing columns of the histories: a
+// voucher of the closing source with the closing prefix.
+bool IsClosingVoucher(const QString& source, const QString& prefix);
+
+// --- Posting -----------------------------------------------------------------------
+
+class VoucherPosting
+{
+public:
+    // The tables the rules read and post into; the caller keeps them alive
+    // and may have opened them (each is opened when closed).
+    struct Tables
+    {
+        data::Table* accounts = nullptr;     // what a line's account takes (may be filtered)
+        data::Table* thirdParties = nullptr; // EnsureThirdParty
+        data::Table* customers = nullptr;    // sales representative and zone of a new open document
+        data::Table* accountHistory = nullptr;
+        data::Table* thirdPartyHistory = nullptr;
+        data::Table* analysisHistory = nullptr;
+        data::Table* costCentreHistory = nullptr;
+        data::Table* customerHistory = nullptr;
+        data::Table* supplierHistory = nullptr;
+        data::Table* customerDocuments = nullptr;
+        data::Table* supplierDocuments = nullptr;
+    };
+
+    // Works on the caller's tables (a window's components).
+    explicit VoucherPosting(const Tables& tables);
+    // Creates and owns the tables on the connection (a batch, a test).
+    explicit VoucherPosting(data::Connection* connection);
+    ~VoucherPosting();
+    VoucherPosting(const VoucherPosting&) = delete;
+    VoucherPosting& operator=(const VoucherPosting&) = delete;
+
+    const Tables& tables() const { return m_tables; }
+
+    // What the account (trimmed) takes, read from the accounts table; the
+    // defaults when it is closed, the code blank or not found there.
+    LineAccount ReadAccount(const QString& account) const;
+
+    // Updates the open document a line names: sign '+' or '-', kind 'C'
+    // (customer documents) or 'P' (supplier documents).
+    using DocumentPoster = std::function<void(data::Table& documents, QChar sign, QChar kind)>;
+
+    // Posts (sign '+') or reverses (sign '-') the line in the session month:
+    // the account's history; the third party's, analysis code's and cost
+    // centre's when the line has them; on a receivable or payable interface
+    // account the customer's or supplier's history and then its open
+    // document, through postDocument when given (a window's override), else
+    // PostDocument. closing: the voucher posts into the closing columns.
+    void PostLine(const VoucherLine& line, QChar sign, bool closing, const DocumentPoster& postDocument = {});
+
+    // The open document of the line's reference text (type, prefix, number,
+    // due date, reference) and party: '+' creates it when missing (with its
+    // creation data, the customer's sales representative and zone) and adds
+    // the line's month movement and value; '-' takes them off and deletes a
+    // document whose value falls to zero. Refused with its message: a text
+    // that names no document; any posting in the closing period.
+    void PostDocument(data::Table& documents, const VoucherLine& line, QChar sign, QChar kind);
+
+    // The third party exists, or is created with the name (and the session
+    // user); false (after any message) when it could not be created.
+    bool EnsureThirdParty(const QString& identification, const QString& name);
+
+private:
+    Tables m_tables;
+    std::vector<std::unique_ptr<data::Table>> m_owned;
+};
+
+// --- Header totals ------------------------------------------------------------
+
+// Adds the amounts (negative to take a line off) to SUDBDCT and SUCRDCT of
+// the current header, under its row lock, in the caller's unit of work.
+void AddToVoucherTotals(data::Table& headers, double debit, double credit);
+// SUDBDCT and SUCRDCT of the current header := the sums of its stored
+// lines, read on the connection; in the caller's unit of work.
+void SetVoucherTotalsFromLines(data::Table& headers, data::Connection& connection);
+
+} // namespace zav

@@ -1,5 +1,6 @@
 #include "ledger/TfmParIva.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/MasterFormKit.h"
@@ -38,7 +39,8 @@ TfmParIva::TfmParIva(QWidget* owner, const QString& tableName, TaxRules::VatSide
         t->setIndexName(QStringLiteral("CDGOCTA"));
     }
     // Only detail accounts without interface carry VAT.
-    tblCuentas->setFilter(QStringLiteral("TIPOCTA = 'D' AND IFSECTA = '0'"));
+    tblCuentas->setFilter(QStringLiteral("TIPOCTA = 'D' AND IFSECTA = :none"),
+                          {{QStringLiteral("none"), QString(kInterfaceNone)}});
     tblCuentas->setFiltered(true);
     tblMaestro->addLookupField(QStringLiteral("NombCtaIva"), data::FieldType::Character, 32, QStringLiteral("CTAIVA"),
                                m_names.get(), QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA"));

@@ -1,5 +1,6 @@
 #include "ledger/TfmPuc.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/core/HourglassCursor.h"
 #include "frame/core/Parametros.h"
 #include "frame/data/DataUtils.h"
@@ -352,7 +353,7 @@ void TfmPuc::hookFields()
         const bool detail = f.asString() == QLatin1String("D");
         if (!detail) {
             setField(QStringLiteral("CIERCTA"), QString());
-            setField(QStringLiteral("IFSECTA"), QStringLiteral("0"));
+            setField(QStringLiteral("IFSECTA"), QString(kInterfaceNone));
         }
         applyControls(detail);
         CBxCFINCTA->setEnabled(tblMaestro->fieldByName(QStringLiteral("NIVECTA"))->asInteger() == 1);
@@ -365,7 +366,7 @@ void TfmPuc::hookFields()
         }
     });
     guarded("IFSECTA", [this](data::Field& f) {
-        if (f.asString() != QLatin1String("0"))
+        if (f.asString() != kInterfaceNone)
             setField(QStringLiteral("TIBACTA"), false);
     });
     guarded("CIANCTA", [this](data::Field& f) {
@@ -399,7 +400,7 @@ AccountFlags TfmPuc::flagsOfRecord() const
     flags.costCentre = tblMaestro->fieldByName(QStringLiteral("IFCCTO"))->asBoolean();
     flags.interfaceType = text(QStringLiteral("IFSECTA"));
     if (flags.interfaceType.isEmpty())
-        flags.interfaceType = QStringLiteral("0");
+        flags.interfaceType = kInterfaceNone;
     return flags;
 }
 
@@ -502,7 +503,7 @@ void TfmPuc::tblMaestroNewRecord(data::Dataset& dataset)
     setField(QStringLiteral("NIVECTA"), 1);
     setField(QStringLiteral("TIPOCTA"), QStringLiteral("G"));
     setField(QStringLiteral("NATUCTA"), QStringLiteral("D"));
-    setField(QStringLiteral("IFSECTA"), QStringLiteral("0"));
+    setField(QStringLiteral("IFSECTA"), QString(kInterfaceNone));
     for (const char* f : {"AGPTCTA", "PAGTCTA", "IFCCTO", "ACFXCTA", "CIANCTA", "TIBACTA"})
         setField(QString::fromLatin1(f), false);
     setField(QStringLiteral("FEAPCTA"), QDate::currentDate());

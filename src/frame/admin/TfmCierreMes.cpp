@@ -1,4 +1,5 @@
 #include "frame/admin/TfmCierreMes.h"
+#include "frame/core/DocumentCodes.h"
 
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/Parametros.h"
@@ -126,7 +127,7 @@ void TfmCierreMes::FillPeriodList()
         firstMonth = 1;
     m_showing = true;
     chkMeses->clear();
-    for (int period = firstMonth; period <= 13; ++period) {
+    for (int period = firstMonth; period <= kClosingMonth; ++period) {
         auto* item = new QListWidgetItem(MonthNames.value(period - 1), chkMeses);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);

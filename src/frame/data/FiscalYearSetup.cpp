@@ -1,4 +1,5 @@
 #include "frame/data/FiscalYearSetup.h"
+#include "frame/core/DocumentCodes.h"
 
 #include "frame/data/SessionYearUse.h"
 #include "frame/data/TableCreation.h"
@@ -306,7 +307,7 @@ void FiscalYearSetup::SeedYearSources(const QString& yearFolder, const QString& 
                                   QStringLiteral("USERFTE"), QStringLiteral("TIPOCONS"), QStringLiteral("CONSDEF")});
         for (const ReservedSource& src : kReservedSources)
             sources.add({QString::fromUtf8(src.code), QString::fromUtf8(src.name), src.sourceClass, userName,
-                         QStringLiteral("2"), 0});
+                         QString(kNumberingYearly), 0});
         sources.finish();
     }
     {
@@ -314,7 +315,7 @@ void FiscalYearSetup::SeedYearSources(const QString& yearFolder, const QString& 
         // too: they are numbered yearly, on the row of month 13.
         data::BulkInsert counters(*store, QStringLiteral("TBLFTEHI"),
                                   {QStringLiteral("CDGOFTE"), QStringLiteral("MES")});
-        for (int month = 1; month <= 13; ++month)
+        for (int month = 1; month <= kClosingMonth; ++month)
             for (const ReservedSource& src : kReservedSources)
                 counters.add({QString::fromUtf8(src.code), month});
         counters.finish();

@@ -1,4 +1,5 @@
 #include "frame/forms/TfmDocumentos.h"
+#include "frame/core/DocumentCodes.h"
 
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
@@ -199,7 +200,7 @@ QString TfmDocumentos::BalanceColumnForMonth(int month)
     // The balance at the start of the next month is what is still open after
     // the session month; December's is the year-end balance, and the closing
     // period's the balance after the closing entries.
-    if (month >= 13)
+    if (month >= kClosingMonth)
         return QStringLiteral("CLOSE");
     if (month >= 12)
         return QStringLiteral("SALDO");
@@ -242,12 +243,12 @@ int TfmDocumentos::SelectDocument(const QString& kind, data::DataSource* documen
         return 0;
 
     const int month = gParams.Month.toInt();
-    if (month < 1 || month > 13) {
+    if (month < 1 || month > kClosingMonth) {
         Dialogs::error(QStringLiteral("El mes de trabajo no es válido para consultar documentos"));
         return 0;
     }
     m_balanceColumn = BalanceColumnForMonth(month);
-    if (month == 13) {
+    if (month == kClosingMonth) {
         m_debitColumn = QStringLiteral("MDBCLOSE");
         m_creditColumn = QStringLiteral("MCRCLOSE");
     } else {

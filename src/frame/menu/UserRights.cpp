@@ -1,4 +1,5 @@
 #include "frame/menu/UserRights.h"
+#include "frame/core/DocumentCodes.h"
 
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/Parametros.h"
@@ -204,7 +205,7 @@ void ApplyUserRights(QMainWindow* main, const QString& opciones, bool privileged
         ApplyUserPermissions(main, opciones);
 
     QAction* closing = menu->item(QStringLiteral("mnuAsientoCierre"));
-    if (period == QStringLiteral("13")) {
+    if (period == kClosingPeriod) {
         // The closing period works on the ledger only: the module commands
         // are closed wherever they are reached from.
         for (const char* name : kModuleMenus)

@@ -1,4 +1,5 @@
 #include "frame/session/TfmIniSesion.h"
+#include "frame/core/DocumentCodes.h"
 
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/Parametros.h"
@@ -166,7 +167,7 @@ void TfmIniSesion::FormShow()
             m_cmbAnnos->setCurrentIndex(m_cmbAnnos->findText(gParams.Year));
             yearChange();
             const int month = gParams.Month.toInt();
-            if (month >= 1 && month <= 13)
+            if (month >= 1 && month <= kClosingMonth)
                 selectPeriodByName(MonthNames.at(month - 1));
             else
                 m_cmbMes->setCurrentIndex(-1);
@@ -334,7 +335,7 @@ void TfmIniSesion::BuildMonthList()
     int first = m_firstMonths.value(m_cmbAnnos->currentIndex(), 1);
     if (first < 1 || first > 12)
         first = 1;
-    for (int m = first; m <= 13; ++m) {
+    for (int m = first; m <= kClosingMonth; ++m) {
         m_cmbMes->addItem(MonthNames.at(m - 1));
         m_defaultFlags.append(QLatin1Char('0'));
     }
@@ -364,7 +365,7 @@ void TfmIniSesion::selectPeriodByName(const QString& name)
 void TfmIniSesion::PeriodDates(int year, const QString& month, QDate& start, QDate& end)
 {
     const int m = month.toInt();
-    if (m == 13 || m < 1 || m > 13) {
+    if (m == kClosingMonth || m < 1 || m > kClosingMonth) {
         start = QDate(year, 12, 31);
         end = start;
         return;

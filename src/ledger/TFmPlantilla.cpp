@@ -75,23 +75,15 @@ TFmPlantilla::TFmPlantilla(QWidget* owner) : TfmMaestroSimple(owner)
     tblMaestro->setIndexName(QStringLiteral("PLANTILLA"));
     tblMaestro->setTag(1);
 
-    m_lines = std::make_unique<data::Table>(globalConnection());
-    tblDetalle = m_lines.get();
-    tblDetalle->setName(QStringLiteral("tblDetalle"));
-    tblDetalle->setTableName(QStringLiteral("ZAVKONTR"));
-    tblDetalle->setIndexName(QStringLiteral("PLANTILLA"));
+    tblDetalle = makeTable(QStringLiteral("tblDetalle"), QStringLiteral("ZAVKONTR"), QStringLiteral("PLANTILLA"),
+                           globalConnection());
     tblDetalle->setMasterSource(dtsMaestro);
     tblDetalle->setMasterFields(QStringLiteral("PLANTILLA"));
     tblDetalle->setReadOnly(true);
-    dtsDetalle = new data::DataSource(tblDetalle, this);
-    dtsDetalle->setObjectName(QStringLiteral("dtsDetalle"));
+    dtsDetalle = makeSource(tblDetalle, QStringLiteral("dtsDetalle"));
 
-    m_voucherHeader = std::make_unique<data::Query>(localConnection());
-    m_voucherLines = std::make_unique<data::Query>(localConnection());
-    qryEncabezado = m_voucherHeader.get();
-    qryDetalle = m_voucherLines.get();
-    qryEncabezado->setName(QStringLiteral("qryEncabezado"));
-    qryDetalle->setName(QStringLiteral("qryDetalle"));
+    qryEncabezado = makeQuery(QStringLiteral("qryEncabezado"), localConnection());
+    qryDetalle = makeQuery(QStringLiteral("qryDetalle"), localConnection());
 
     pgcControl->setTabText(pgcControl->indexOf(tbsDatos), QStringLiteral("Plantilla"));
     pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Datos"));
@@ -156,15 +148,6 @@ TFmPlantilla::TFmPlantilla(QWidget* owner) : TfmMaestroSimple(owner)
     dbgMaestro->setColumns({MasterFormKit::Column(QStringLiteral("PLANTILLA"), QStringLiteral("PLANTILLA")),
                             MasterFormKit::Column(QStringLiteral("NPLANTILLA"), QStringLiteral("DESCRIPCION"))});
     installUnits();
-}
-
-TFmPlantilla::~TFmPlantilla()
-{
-    // The lines' grid and source go before the lines' table does.
-    delete dbgDetalle;
-    dbgDetalle = nullptr;
-    delete dtsDetalle;
-    dtsDetalle = nullptr;
 }
 
 void TFmPlantilla::installUnits()

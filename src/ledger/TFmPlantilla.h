@@ -14,8 +14,6 @@
 // list of templates.
 #include "frame/forms/TfmMaestroSimple.h"
 
-#include <memory>
-
 class QGroupBox;
 
 namespace zav {
@@ -35,7 +33,6 @@ class TFmPlantilla : public TfmMaestroSimple
     Q_OBJECT
 public:
     explicit TFmPlantilla(QWidget* owner = nullptr);
-    ~TFmPlantilla() override;
 
     // Points the window at the voucher new templates are made from and opens
     // its header and lines queries. False, after telling the user, while a
@@ -71,9 +68,6 @@ protected:
 private:
     void installUnits();
 
-    std::unique_ptr<data::Table> m_lines;
-    std::unique_ptr<data::Query> m_voucherHeader;
-    std::unique_ptr<data::Query> m_voucherLines;
     bool m_hasVoucher = false;
     QString m_voucherKey;
     // The code of the template being edited as it was stored, so a changed

@@ -33,12 +33,6 @@ TfmActEconomica::TfmActEconomica(QWidget* owner) : TfmMaestroSimple(owner)
                             MasterFormKit::Column(QStringLiteral("PORCICA"), QStringLiteral("PORCENTAJE ICA"))});
 }
 
-TfmActEconomica::~TfmActEconomica()
-{
-    delete memDescripcion;
-    memDescripcion = nullptr;
-}
-
 void TfmActEconomica::FormCreate()
 {
     TfmMaestroSimple::FormCreate();

@@ -15,7 +15,6 @@ class TfmActEconomica : public TfmMaestroSimple
     Q_OBJECT
 public:
     explicit TfmActEconomica(QWidget* owner = nullptr);
-    ~TfmActEconomica() override;
 
     ui::DBEdit* edtCodigo = nullptr;
     ui::DBMemo* memDescripcion = nullptr;

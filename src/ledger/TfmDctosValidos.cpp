@@ -51,16 +51,11 @@ TfmDctosValidos::TfmDctosValidos(QWidget* owner) : TfmMaestroSimple(owner)
     tblMaestro->setTableName(QStringLiteral("TBLPARFT"));
     tblMaestro->setIndexName(QStringLiteral("CDGOFTE"));
     tblMaestro->setTag(1);
-    m_classes = std::make_unique<data::Table>(dmGlobal ? dmGlobal->AdsGlobal() : nullptr);
-    tblTDcto = m_classes.get();
-    tblTDcto->setTableName(QStringLiteral("ZAVTDCTO"));
-    tblTDcto->setIndexName(QStringLiteral("CLASDCT"));
+    tblTDcto = makeTable({}, QStringLiteral("ZAVTDCTO"), QStringLiteral("CLASDCT"),
+                         dmGlobal ? dmGlobal->AdsGlobal() : nullptr);
     tblMaestro->addLookupField(QStringLiteral("DescClase"), data::FieldType::Character, 40, QStringLiteral("CLASFTE"),
                                tblTDcto, QStringLiteral("CLASE_DCT"), QStringLiteral("DESC_DCT"));
-    m_counters = std::make_unique<data::Table>(local());
-    tblConsec = m_counters.get();
-    tblConsec->setTableName(QStringLiteral("TBLFTEHI"));
-    tblConsec->setIndexName(QStringLiteral("FTEMES"));
+    tblConsec = makeTable({}, QStringLiteral("TBLFTEHI"), QStringLiteral("FTEMES"));
     tblConsec->setMasterSource(dtsMaestro);
     tblConsec->setMasterFields(QStringLiteral("CDGOFTE"));
     tblConsec->addCalculatedField(QStringLiteral("NameMes"), data::FieldType::Character, 12);
@@ -76,7 +71,7 @@ TfmDctosValidos::TfmDctosValidos(QWidget* owner) : TfmMaestroSimple(owner)
         if (d.fieldByName(QStringLiteral("MES"))->asInteger() < gParams.FirstMonth)
             throw data::OperationAborted();
     };
-    dtsConsec = new data::DataSource(tblConsec, this);
+    dtsConsec = makeSource(tblConsec);
 
     // A new source and its thirteen counters are written together, and so
     // are a deleted source and its counters.
@@ -115,7 +110,7 @@ TfmDctosValidos::TfmDctosValidos(QWidget* owner) : TfmMaestroSimple(owner)
     cbxClase->setObjectName(QStringLiteral("cbxClase"));
     cbxClase->setDataSource(dtsMaestro);
     cbxClase->setDataField(QStringLiteral("CLASFTE"));
-    m_classSource = new data::DataSource(tblTDcto, this);
+    m_classSource = makeSource(tblTDcto);
     cbxClase->setListSource(m_classSource);
     cbxClase->setKeyField(QStringLiteral("CLASE_DCT"));
     cbxClase->setListField(QStringLiteral("DESC_DCT"));
@@ -164,20 +159,6 @@ TfmDctosValidos::TfmDctosValidos(QWidget* owner) : TfmMaestroSimple(owner)
         columns << MasterFormKit::Column(QStringLiteral("ULTFTE%1").arg(i), QStringLiteral("Cons. %1").arg(i));
     dbgConsec->setColumns(columns);
     counters->addWidget(dbgConsec);
-}
-
-TfmDctosValidos::~TfmDctosValidos()
-{
-    // The views and sources of this window's own tables go before the
-    // tables do.
-    delete dbgConsec;
-    dbgConsec = nullptr;
-    delete cbxClase;
-    cbxClase = nullptr;
-    delete dtsConsec;
-    dtsConsec = nullptr;
-    delete m_classSource;
-    m_classSource = nullptr;
 }
 
 void TfmDctosValidos::FormCreate()

@@ -21,7 +21,6 @@ class TfmDctosValidos : public TfmMaestroSimple
     Q_OBJECT
 public:
     explicit TfmDctosValidos(QWidget* owner = nullptr);
-    ~TfmDctosValidos() override;
 
     ui::DBEdit* edtCodigo = nullptr;
     ui::DBEdit* edtNombre = nullptr;
@@ -53,8 +52,6 @@ protected:
 private:
     void showKind();
 
-    std::unique_ptr<data::Table> m_classes;
-    std::unique_ptr<data::Table> m_counters;
     data::DataSource* m_classSource = nullptr;
     bool m_creatingCounters = false;
 };

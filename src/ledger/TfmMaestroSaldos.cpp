@@ -36,13 +36,8 @@ TfmMaestroSaldos::TfmMaestroSaldos(QWidget* owner, const QString& historyTable, 
                                    const QString& masterField, const QString& nameField, const QString& referenceCode)
     : TfmMaestroSimple(owner), m_nameField(nameField), m_referenceCode(referenceCode)
 {
-    data::Connection* local = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
-    m_history = std::make_unique<data::Table>(local);
-    m_children = std::make_unique<data::Table>(local);
-    tblSaldos = m_history.get();
-    tblSaldos->setName(QStringLiteral("tblSaldos"));
-    tblSaldos->setTableName(historyTable);
-    tblSaldos->setIndexName(historyIndex);
+    tblSaldos = makeTable(QStringLiteral("tblSaldos"), historyTable, historyIndex);
+    m_children = makeTable({});
     tblSaldos->setMasterSource(dtsMaestro);
     tblSaldos->setMasterFields(masterField);
     // The history's own key: its first two fields (account and code).
@@ -54,7 +49,7 @@ TfmMaestroSaldos::TfmMaestroSaldos(QWidget* owner, const QString& historyTable, 
             throw data::OperationAborted();
         }
     };
-    dtsSaldos = new data::DataSource(tblSaldos, this);
+    dtsSaldos = makeSource(tblSaldos);
 
     tbsSaldos = new QWidget;
     tbsSaldos->setObjectName(QStringLiteral("tbsSaldos"));
@@ -86,17 +81,6 @@ TfmMaestroSaldos::TfmMaestroSaldos(QWidget* owner, const QString& historyTable, 
     columns << MasterFormKit::Column(QStringLiteral("SALDO"), QStringLiteral("Diciembre"));
     dbgSaldos->setColumns(columns);
     layout->addWidget(dbgSaldos, 1);
-}
-
-TfmMaestroSaldos::~TfmMaestroSaldos()
-{
-    // The views and the source of the history go before its table does.
-    delete dbgSaldos;
-    dbgSaldos = nullptr;
-    delete navSaldos;
-    navSaldos = nullptr;
-    delete dtsSaldos;
-    dtsSaldos = nullptr;
 }
 
 void TfmMaestroSaldos::FormCreate()

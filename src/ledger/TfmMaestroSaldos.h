@@ -23,7 +23,6 @@ public:
     // table's code in the reference table ("CTOHI").
     TfmMaestroSaldos(QWidget* owner, const QString& historyTable, const QString& historyIndex,
                      const QString& masterField, const QString& nameField, const QString& referenceCode);
-    ~TfmMaestroSaldos() override;
 
     // The refusal of deleting the current history row, empty when it may go.
     QString HistoryDeleteRefusal();
@@ -41,8 +40,8 @@ protected:
     bool FormClose() override;
 
 private:
-    std::unique_ptr<data::Table> m_history;
-    std::unique_ptr<data::Table> m_children;
+    // The tables that refer to the history rows, one at a time.
+    data::Table* m_children = nullptr;
     QString m_nameField;
     QString m_referenceCode;
 };

@@ -3,7 +3,6 @@
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
-#include "frame/data/TdmGlobal.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/RecordLocking.h"
 #include "platform/data/DataError.h"
@@ -93,33 +92,18 @@ TfmFollowOrdc::TfmFollowOrdc(QWidget* owner) : TfmNotaOrdc(owner)
 {
     setObjectName(QStringLiteral("fmFollowOrdc"));
     setWindowTitle(QStringLiteral("Seguimiento Ordenes de Compra"));
-    data::Connection* local = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
-
-    m_tblProveedor = std::make_unique<data::Table>(local);
-    tblProveedor = m_tblProveedor.get();
-    tblProveedor->setName(QStringLiteral("tblProveedor"));
-    tblProveedor->setTableName(QStringLiteral("TBLPRVCB"));
-    tblProveedor->setIndexName(QStringLiteral("CDGOPRV"));
-    dtsProveedor = new data::DataSource(tblProveedor, this);
-    dtsProveedor->setObjectName(QStringLiteral("dtsProveedor"));
+    tblProveedor = makeTable(QStringLiteral("tblProveedor"), QStringLiteral("TBLPRVCB"), QStringLiteral("CDGOPRV"));
+    dtsProveedor = makeSource(tblProveedor, QStringLiteral("dtsProveedor"));
     dtsProveedor->setAutoEdit(false);
 
     // Only detail items are offered for orders, so only they name a line.
-    m_tblArticulo = std::make_unique<data::Table>(local);
-    tblArticulo = m_tblArticulo.get();
-    tblArticulo->setName(QStringLiteral("tblArticulo"));
-    tblArticulo->setTableName(QStringLiteral("TBLINVCB"));
-    tblArticulo->setIndexName(QStringLiteral("CDGOINV"));
+    tblArticulo = makeTable(QStringLiteral("tblArticulo"), QStringLiteral("TBLINVCB"), QStringLiteral("CDGOINV"));
     tblArticulo->setFilter(QStringLiteral("TIPOMIN = 'D'"));
     tblArticulo->setFiltered(true);
 
-    m_tblTransportador = std::make_unique<data::Table>(local);
-    tblTransportador = m_tblTransportador.get();
-    tblTransportador->setName(QStringLiteral("tblTransportador"));
-    tblTransportador->setTableName(QStringLiteral("Tbltrasp.dbf"));
-    tblTransportador->setIndexName(QStringLiteral("CODITRA"));
-    dtsTransportador = new data::DataSource(tblTransportador, this);
-    dtsTransportador->setObjectName(QStringLiteral("dtsTransportador"));
+    tblTransportador =
+        makeTable(QStringLiteral("tblTransportador"), QStringLiteral("Tbltrasp.dbf"), QStringLiteral("CODITRA"));
+    dtsTransportador = makeSource(tblTransportador, QStringLiteral("dtsTransportador"));
     dtsTransportador->setAutoEdit(false);
 
     tblMaestro->setTableName(QStringLiteral("TBLOCPCB.DBF"));
@@ -151,26 +135,6 @@ TfmFollowOrdc::TfmFollowOrdc(QWidget* owner) : TfmNotaOrdc(owner)
     connect(dtsProveedor, &data::DataSource::stateChanged, this, [this] { runCommand([this] { supplierChanged(); }); });
     // The supplier may not change under an order or line being edited.
     connect(dtsDetalle, &data::DataSource::stateChanged, this, [this] { UpdateControlStates(); });
-}
-
-TfmFollowOrdc::~TfmFollowOrdc()
-{
-    // Widgets first (they show these sources), then the sources, while the
-    // tables they show still exist; the lines stop reading their item
-    // lookups before the items table goes.
-    disconnect(dtsProveedor, nullptr, this, nullptr);
-    disconnect(dtsDetalle, nullptr, this, nullptr);
-    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    qDeleteAll(children);
-    delete dtsProveedor;
-    dtsProveedor = nullptr;
-    delete dtsTransportador;
-    dtsTransportador = nullptr;
-    if (tblDetalle->active()) {
-        if (tblDetalle->isEditing())
-            tblDetalle->cancel();
-        tblDetalle->close();
-    }
 }
 
 void TfmFollowOrdc::buildHeader()

@@ -28,7 +28,6 @@ class TfmFollowOrdc : public TfmNotaOrdc
     Q_OBJECT
 public:
     explicit TfmFollowOrdc(QWidget* owner = nullptr);
-    ~TfmFollowOrdc() override;
 
     void UpdateControlStates() override;
 
@@ -90,9 +89,6 @@ private:
     // Editing needs the modify right, told once when it is missing.
     void checkModifyRight();
 
-    std::unique_ptr<data::Table> m_tblProveedor;
-    std::unique_ptr<data::Table> m_tblArticulo;
-    std::unique_ptr<data::Table> m_tblTransportador;
     QString m_shownSupplier;
     bool m_supplierShown = false;
 };

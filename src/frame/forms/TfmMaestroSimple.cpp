@@ -172,20 +172,13 @@ TfmMaestroSimple::TfmMaestroSimple(QWidget* owner) : TfmOLM(owner)
 {
     setObjectName(QStringLiteral("fmMaestroSimple"));
     setWindowTitle(QStringLiteral("fmMaestroSimple"));
-    m_tblMaestro = std::make_unique<FormTable>(localConnection());
-    m_tblValida = std::make_unique<data::Table>(localConnection());
-    m_tblHijo = std::make_unique<data::Table>(localConnection());
-    m_tblBorrados = std::make_unique<data::Table>(localConnection());
-    tblMaestro = m_tblMaestro.get();
-    tblValida = m_tblValida.get();
-    tblHijo = m_tblHijo.get();
-    tblBorrados = m_tblBorrados.get();
+    m_tblMaestro = adoptDataset(std::make_unique<FormTable>(localConnection()));
+    tblMaestro = m_tblMaestro;
     tblMaestro->setName(QStringLiteral("tblMaestro"));
-    tblValida->setName(QStringLiteral("tblValida"));
-    tblHijo->setName(QStringLiteral("tblHijo"));
-    tblBorrados->setName(QStringLiteral("tblBorrados"));
-    dtsMaestro = new data::DataSource(tblMaestro, this);
-    dtsMaestro->setObjectName(QStringLiteral("dtsMaestro"));
+    tblValida = makeTable(QStringLiteral("tblValida"));
+    tblHijo = makeTable(QStringLiteral("tblHijo"));
+    tblBorrados = makeTable(QStringLiteral("tblBorrados"));
+    dtsMaestro = makeSource(tblMaestro, QStringLiteral("dtsMaestro"));
     dtsMaestro->setAutoEdit(false);
     buildComponents();
 
@@ -199,18 +192,6 @@ TfmMaestroSimple::TfmMaestroSimple(QWidget* owner) : TfmOLM(owner)
     tblMaestro->beforeDelete = guarded([this](data::Dataset& d) { tblMaestroBeforeDelete(d); });
     connect(dtsMaestro, &data::DataSource::stateChanged, this, [this] { dtsMaestroDataChange(); });
     connect(dtsMaestro, &data::DataSource::dataChanged, this, [this] { dtsMaestroDataChange(); });
-}
-
-TfmMaestroSimple::~TfmMaestroSimple()
-{
-    // Widgets first, then the data sources they show, then the tables: each
-    // would otherwise outlive what it points at. The form stops listening
-    // before its panels go.
-    disconnect(dtsMaestro, nullptr, this, nullptr);
-    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    qDeleteAll(children);
-    delete dtsMaestro;
-    dtsMaestro = nullptr;
 }
 
 void TfmMaestroSimple::buildComponents()

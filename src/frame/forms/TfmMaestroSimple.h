@@ -6,7 +6,9 @@
 //
 // A descendant, in its constructor, points tblMaestro at its table
 // (setTableName, setIndexName, setTag(number of key fields: the first Tag
-// fields of the table)) and drops its controls on tbsDatos; the creator then
+// fields of the table)), makes the other tables and data sources it shows
+// with makeTable and makeSource (the form owns them: no destructor tears
+// them down) and drops its controls on tbsDatos; the creator then
 // calls Create(), which runs FormCreate (descendants override it, call the
 // inherited one first, and then set their fields' labels, the "R" required
 // mark in constraintErrorMessage and lookupDataSet/lookupKeyFields).
@@ -51,7 +53,6 @@ class TfmMaestroSimple : public TfmOLM
     Q_OBJECT
 public:
     explicit TfmMaestroSimple(QWidget* owner = nullptr);
-    ~TfmMaestroSimple() override;
 
     // Runs FormCreate. False when the window could not be set up (a table
     // that would not open: its message was already shown); the window should
@@ -153,7 +154,7 @@ protected:
     // nothing more, any other data error is shown.
     void runCommand(const std::function<void()>& command);
     // The table component the base forms use (its writes can be wrapped).
-    FormTable* formTable() const { return m_tblMaestro.get(); }
+    FormTable* formTable() const { return m_tblMaestro; }
     // The user is the built-in privileged one.
     static bool isPrivilegedUser();
 
@@ -171,10 +172,7 @@ private:
                          const std::function<void()>& handler);
     QString columnTitle(int column) const;
 
-    std::unique_ptr<FormTable> m_tblMaestro;
-    std::unique_ptr<data::Table> m_tblValida;
-    std::unique_ptr<data::Table> m_tblHijo;
-    std::unique_ptr<data::Table> m_tblBorrados;
+    FormTable* m_tblMaestro = nullptr;
     QLabel* m_statusPanels[2] = {};
 };
 

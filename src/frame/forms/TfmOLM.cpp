@@ -1,16 +1,55 @@
 #include "frame/forms/TfmOLM.h"
 
+#include "frame/data/TdmGlobal.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
 
+#include <vector>
+
 namespace zav {
+
+struct TfmOLM::Owned
+{
+    // In the order they were made; a source a descendant deleted itself
+    // reads as null here and is skipped.
+    std::vector<std::unique_ptr<data::Dataset>> datasets;
+    QList<QPointer<data::DataSource>> sources;
+};
+
+namespace {
+
+data::Connection* orLocal(data::Connection* connection)
+{
+    if (connection)
+        return connection;
+    return dmGlobal ? dmGlobal->AdsLocal() : nullptr;
+}
+
+// The events of a dataset are the form's handlers: once the descendant's
+// part of the form is gone, a close must not call back into it.
+void silence(data::Dataset& d)
+{
+    for (data::Dataset::Event* event :
+         {&d.afterOpen, &d.beforeClose, &d.afterClose, &d.beforeInsert, &d.afterInsert, &d.onNewRecord, &d.beforeEdit,
+          &d.afterEdit, &d.beforePost, &d.afterPost, &d.beforeCancel, &d.afterCancel, &d.beforeDelete, &d.afterDelete,
+          &d.afterScroll, &d.onCalcFields})
+        *event = nullptr;
+    d.onEditError = nullptr;
+}
+
+} // namespace
 
 // One application-wide filter stands in for each form's key preview: it sees
 // a key before the focused control and hands it to the form the control lives
@@ -48,7 +87,7 @@ private:
     using QObject::QObject;
 };
 
-TfmOLM::TfmOLM(QWidget* owner) : QWidget(owner)
+TfmOLM::TfmOLM(QWidget* owner) : QWidget(owner), m_owned(std::make_unique<Owned>())
 {
     setObjectName(QStringLiteral("fmOLM"));
     setWindowTitle(QStringLiteral("fmOLM"));
@@ -60,7 +99,67 @@ TfmOLM::TfmOLM(QWidget* owner) : QWidget(owner)
     }
 }
 
-TfmOLM::~TfmOLM() = default;
+TfmOLM::~TfmOLM()
+{
+    releaseOwned();
+}
+
+void TfmOLM::releaseOwned()
+{
+    // The descendants' parts are already destroyed here: nothing may reach
+    // their handlers. Signals of the form's own objects (data sources,
+    // controls) stop first, then the dataset events.
+    const QList<QObject*> objects = findChildren<QObject*>();
+    for (QObject* object : objects)
+        disconnect(object, nullptr, this, nullptr);
+    for (const auto& dataset : m_owned->datasets)
+        silence(*dataset);
+
+    // Widgets before the sources they show, sources before their datasets.
+    const QList<QWidget*> widgets = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(widgets);
+    for (const QPointer<data::DataSource>& source : std::as_const(m_owned->sources))
+        delete source.data();
+    m_owned->sources.clear();
+
+    for (const auto& dataset : m_owned->datasets)
+        dataset->close();
+    while (!m_owned->datasets.empty())
+        m_owned->datasets.pop_back();
+}
+
+data::Table* TfmOLM::makeTable(const QString& name, const QString& tableName, const QString& indexName,
+                               data::Connection* connection)
+{
+    auto* table = adoptDataset(std::make_unique<data::Table>(orLocal(connection)));
+    table->setName(name);
+    if (!tableName.isEmpty())
+        table->setTableName(tableName);
+    if (!indexName.isEmpty())
+        table->setIndexName(indexName);
+    return table;
+}
+
+data::Query* TfmOLM::makeQuery(const QString& name, data::Connection* connection)
+{
+    auto* query = adoptDataset(std::make_unique<data::Query>(orLocal(connection)));
+    query->setName(name);
+    return query;
+}
+
+data::DataSource* TfmOLM::makeSource(data::Dataset* dataset, const QString& objectName)
+{
+    auto* source = new data::DataSource(dataset, this);
+    if (!objectName.isEmpty())
+        source->setObjectName(objectName);
+    m_owned->sources << source;
+    return source;
+}
+
+void TfmOLM::keepDataset(data::Dataset* dataset)
+{
+    m_owned->datasets.emplace_back(dataset);
+}
 
 TfmOLM* TfmOLM::formOf(QWidget* widget)
 {

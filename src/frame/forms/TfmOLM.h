@@ -3,9 +3,27 @@
 // moves on like Tab (in a grid: next column, then the next record) and Ctrl+T
 // closes the window. Every module window, the report preview and the option
 // dialogs derive from it, so the keyboard behaves the same everywhere.
+//
+// It also owns the tables, queries and data sources a window makes through
+// makeTable, makeQuery, makeSource and adoptDataset, and takes them down in
+// the one order that is safe whatever the descendant built: the form stops
+// listening to what it owns, its widgets go, then the data sources they
+// show, then the datasets (all closed before the first is deleted, so no
+// lookup or master link reads one already gone). A descendant never deletes
+// them and writes no destructor to tear them down.
 #include <QWidget>
 
+#include <memory>
+
 class QKeyEvent;
+
+namespace zav::data {
+class Connection;
+class DataSource;
+class Dataset;
+class Query;
+class Table;
+} // namespace zav::data
 
 namespace zav {
 
@@ -28,9 +46,34 @@ public:
     // The TfmOLM a widget belongs to, or nullptr.
     static TfmOLM* formOf(QWidget* widget);
 
+protected:
+    // --- Datasets and data sources the form owns ------------------------------
+    // A table named name (its component name) on tableName and indexName;
+    // connection nullptr: the company-year folder's.
+    data::Table* makeTable(const QString& name, const QString& tableName = {}, const QString& indexName = {},
+                           data::Connection* connection = nullptr);
+    // A query named name; connection nullptr: the company-year folder's.
+    data::Query* makeQuery(const QString& name, data::Connection* connection = nullptr);
+    // A data source on dataset, with that objectName.
+    data::DataSource* makeSource(data::Dataset* dataset, const QString& objectName = {});
+    // A dataset of another kind the caller made (a table whose writes the
+    // form wraps): the form owns it from now on.
+    template <class D> D* adoptDataset(std::unique_ptr<D> dataset)
+    {
+        D* raw = dataset.release();
+        keepDataset(raw);
+        return raw;
+    }
+
 private:
     class KeyPreview;
     friend class KeyPreview;
+    struct Owned;
+
+    void keepDataset(data::Dataset* dataset);
+    void releaseOwned();
+
+    std::unique_ptr<Owned> m_owned;
 };
 
 } // namespace zav

@@ -1,9 +1,11 @@
 #include "frame/forms/TfmMaestroSimple.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/LockFileRecordLocker.h"
 #include "platform/data/Store.h"
@@ -18,11 +20,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zav;
@@ -106,6 +110,112 @@ protected:
     }
 };
 
+// The handlers a module hangs on a table, after the base form's own. They
+// touch the descendant's own member, which is freed before the base's
+// teardown runs: none may run while the window is being destroyed.
+void hookHandlers(data::Table& table, QStringList& seen, int& calls)
+{
+    for (data::Dataset::Event* event : {&table.beforePost, &table.afterPost, &table.beforeCancel, &table.afterCancel,
+                                        &table.beforeClose, &table.afterClose, &table.afterScroll})
+        *event = [base = *event, &seen, &calls](data::Dataset& d) {
+            if (base)
+                base(d);
+            seen << d.name();
+            ++calls;
+        };
+}
+
+ui::DBGrid* addGrid(QVBoxLayout* layout, data::DataSource* source)
+{
+    auto* grid = new ui::DBGrid;
+    grid->setDataSource(source);
+    layout->addWidget(grid);
+    return grid;
+}
+
+ui::DBEdit* addEdit(QVBoxLayout* layout, data::DataSource* source, const QString& field)
+{
+    auto* edit = new ui::DBEdit;
+    edit->setDataSource(source);
+    edit->setDataField(field);
+    layout->addWidget(edit);
+    return edit;
+}
+
+// What the teardown test drives and watches in a window: the table whose
+// row is edited, the window's source on it, a grid and an edit showing it.
+struct Shown
+{
+    QWidget* form = nullptr;
+    data::Table* table = nullptr;
+    data::DataSource* source = nullptr;
+    QWidget* grid = nullptr;
+    ui::DBEdit* edit = nullptr;
+};
+
+// A module window straight on the root form, its table made through it.
+class ModuleWindow : public TfmOLM
+{
+public:
+    explicit ModuleWindow(int& calls)
+    {
+        data::Table* table =
+            makeTable(QStringLiteral("tblDatos"), QStringLiteral("TBLPRUCB"), QStringLiteral("CODIGO"));
+        data::DataSource* source = makeSource(table, QStringLiteral("dtsDatos"));
+        auto* layout = new QVBoxLayout(this);
+        ui::DBGrid* grid = addGrid(layout, source);
+        shown = {this, table, source, grid, addEdit(layout, source, QStringLiteral("NOMBRE"))};
+        table->open();
+        hookHandlers(*table, m_seen, calls);
+    }
+
+    Shown shown;
+
+private:
+    QStringList m_seen;
+};
+
+// A master window with a second table of its own (the code's movements,
+// following the header) in a grid on the data page.
+class OwningMaster : public TfmMaestroSimple
+{
+public:
+    explicit OwningMaster(int& calls) : m_calls(calls)
+    {
+        tblMaestro->setTableName(QStringLiteral("TBLPRUCB"));
+        tblMaestro->setIndexName(QStringLiteral("CODIGO"));
+        tblMaestro->setTag(1);
+        tblMovs = makeTable(QStringLiteral("tblMovs"), QStringLiteral("TBLPRUMV"), QStringLiteral("CODIGO"));
+        tblMovs->setMasterSource(dtsMaestro);
+        tblMovs->setMasterFields(QStringLiteral("CODIGO"));
+        auto* layout = new QVBoxLayout(tbsDatos);
+        shown = {this, tblMaestro, dtsMaestro, dbgMaestro, addEdit(layout, dtsMaestro, QStringLiteral("NOMBRE"))};
+        addGrid(layout, makeSource(tblMovs, QStringLiteral("dtsMovs")));
+    }
+
+    Shown shown;
+    data::Table* tblMovs = nullptr;
+
+protected:
+    void FormCreate() override
+    {
+        TfmMaestroSimple::FormCreate();
+        OpenTableOrAbort(*tblMovs);
+        for (data::Table* t : {tblMaestro, tblMovs})
+            hookHandlers(*t, m_seen, m_calls);
+    }
+
+private:
+    int& m_calls;
+    QStringList m_seen;
+};
+
+struct WindowCase
+{
+    const char* name;
+    std::function<Shown(int& calls)> open;
+};
+
 class MasterForm : public ::testing::Test
 {
 protected:
@@ -134,6 +244,11 @@ protected:
         EXPECT_TRUE(form->Create());
         form->show();
         return *form;
+    }
+    QString storedName(const QString& key)
+    {
+        QSqlQuery q = ts.store()->execute(QStringLiteral("SELECT NOMBRE FROM TBLPRUCB WHERE CODIGO = ?"), {key});
+        return q.next() ? q.value(0).toString().trimmed() : QString();
     }
     int rowsWithKey(const QString& key)
     {
@@ -317,4 +432,64 @@ TEST_F(MasterForm, EnterWalksTheControlsAndTheGridAndCtrlTCloses)
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(MasterForm, WindowDestroyedWhileARowIsEditedTakesItsTablesDownAfterItsWidgets)
+{
+    const WindowCase cases[] = {
+        {"module window", [](int& calls) { return (new ModuleWindow(calls))->shown; }},
+        {"master window",
+         [](int& calls) {
+             auto* master = new OwningMaster(calls);
+             EXPECT_TRUE(master->Create());
+             return master->shown;
+         }},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int calls = 0;
+        const Shown w = c.open(calls);
+        QPointer<QWidget> window = w.form;
+        const auto cleanup = qScopeGuard([&window] { delete window.data(); });
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+        // The first row in edit (its lock held) and text typed in the edit
+        // that has not reached the field yet: what the window dies with.
+        w.table->first();
+        w.table->edit();
+        w.edit->setFocus();
+        QTest::keyClicks(w.edit, QStringLiteral("X"));
+        ASSERT_TRUE(w.table->isEditing());
+        ASSERT_TRUE(w.edit->modified());
+        const qint64 recNo = w.table->recNo();
+        data::LockFileRecordLocker otherUser(ts.path());
+        ASSERT_THROW(otherUser.lockRecord(QStringLiteral("TBLPRUCB"), recNo), data::LockError);
+
+        QStringList order;
+        QObject::connect(w.grid, &QObject::destroyed, [&order] { order << QStringLiteral("grid"); });
+        QObject::connect(w.edit, &QObject::destroyed, [&order] { order << QStringLiteral("edit"); });
+        QObject::connect(w.source, &QObject::destroyed, [&order] { order << QStringLiteral("source"); });
+        // A source outside the window tells when the table itself goes.
+        data::DataSource watcher(w.table);
+        QObject::connect(&watcher, &data::DataSource::stateChanged, [&order, &watcher] {
+            if (!watcher.dataSet())
+                order << QStringLiteral("table");
+        });
+        const int callsBefore = calls;
+
+        delete window.data();
+
+        const std::string seen = order.join(QLatin1Char(' ')).toStdString();
+        ASSERT_EQ(order.size(), 4) << seen;
+        EXPECT_LT(std::max(order.indexOf(QStringLiteral("grid")), order.indexOf(QStringLiteral("edit"))),
+                  order.indexOf(QStringLiteral("source")))
+            << seen;
+        EXPECT_EQ(order.last(), QStringLiteral("table")) << seen;
+        EXPECT_EQ(calls, callsBefore) << "a handler of the window ran while it was being destroyed";
+        EXPECT_NO_THROW(otherUser.lockRecord(QStringLiteral("TBLPRUCB"), recNo)) << "the edited row is still held";
+        otherUser.unlockRecord(QStringLiteral("TBLPRUCB"), recNo);
+        EXPECT_EQ(storedName(QStringLiteral("001")), QStringLiteral("CAJA"));
+    }
 }

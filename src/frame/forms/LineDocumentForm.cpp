@@ -1,0 +1,299 @@
+#include "frame/forms/LineDocumentForm.h"
+
+#include "frame/core/HourglassCursor.h"
+#include "frame/core/SilentAbort.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/FormTable.h"
+#include "frame/posting/RoundFloatFields.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+
+#include <QVBoxLayout>
+
+namespace zav {
+
+// ---------------------------------------------------------------------------
+// Units of work
+
+namespace {
+
+// Runs block as one unit of work on the lines' store. While it runs, the
+// lines do not follow the header: an operation that posts the header (its
+// totals) must not make the line being written re-read its rows. When the
+// unit fails, a header left in edit is cancelled and both are read again,
+// so the window shows what is stored.
+void runLineUnit(FormTable& header, FormTable& lines, data::DataSource& headerSource,
+                 const std::function<void()>& block)
+{
+    auto store = lines.store();
+    if (!store)
+        throw data::DataError(QStringLiteral("La tabla de detalle no está abierta"));
+    if (store->inTransaction()) {
+        // Part of a larger unit (a document delete): it restores on failure.
+        data::UnitOfWork::run(*store, block);
+        return;
+    }
+    const bool linked = headerSource.details().contains(&lines);
+    if (linked)
+        headerSource.removeDetail(&lines);
+    HourglassCursor hourglass;
+    try {
+        data::UnitOfWork::run(*store, block);
+    } catch (...) {
+        try {
+            if (header.isEditing())
+                header.cancel();
+            if (header.active())
+                header.refresh();
+        } catch (const data::DataError&) {
+        }
+        if (linked)
+            headerSource.addDetail(&lines);
+        throw;
+    }
+    if (linked)
+        headerSource.addDetail(&lines);
+}
+
+// The header totals, with the lines' widgets not told of each step.
+void updateTotals(FormTable& lines, const std::function<void()>& update)
+{
+    lines.disableControls();
+    try {
+        update();
+    } catch (...) {
+        lines.enableControls();
+        throw;
+    }
+    lines.enableControls();
+}
+
+void reloadLines(data::Table& lines)
+{
+    try {
+        if (lines.active() && lines.isEditing())
+            lines.cancel();
+        lines.close();
+        lines.open();
+    } catch (const data::DataError&) {
+    }
+}
+
+// A line save: postLine, the write, updateTotals; a line delete: unpostLine,
+// the delete, updateTotals unless all lines are going; a header delete:
+// deleteAllLines (false refuses), the delete. Each is one unit of work; a
+// failed one leaves the header and the lines as stored.
+void installUnits(FormTable& header, FormTable& lines, data::DataSource& headerSource, LineDocumentForm& form,
+                  const bool& deletingAll)
+{
+    lines.aroundWrite = [&header, &lines, &headerSource, &form](const FormTable::Write& write) {
+        runLineUnit(header, lines, headerSource, [&] {
+            form.PostDetailLine();
+            write();
+            updateTotals(lines, [&form] { form.UpdateHeaderTotals(); });
+        });
+    };
+    lines.aroundDelete = [&header, &lines, &headerSource, &form, &deletingAll](const FormTable::Write& remove) {
+        runLineUnit(header, lines, headerSource, [&] {
+            form.UnpostDetailLine();
+            remove();
+            if (!deletingAll)
+                updateTotals(lines, [&form] { form.UpdateHeaderTotals(); });
+        });
+    };
+    header.aroundDelete = [&header, &lines, &form](const FormTable::Write& remove) {
+        auto store = header.store();
+        try {
+            data::UnitOfWork::run(*store, [&] {
+                if (!form.DeleteAllDetailLines())
+                    throw data::OperationAborted();
+                remove();
+            });
+        } catch (...) {
+            // The lines deleted before the failure are back in the table.
+            reloadLines(lines);
+            throw;
+        }
+    };
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// LineDocumentForm
+
+std::function<void(data::Dataset&)> LineDocumentForm::lineEvent(std::function<void(data::Dataset&)> handler)
+{
+    return [handler = std::move(handler)](data::Dataset& d) {
+        try {
+            handler(d);
+        } catch (const SilentAbort&) {
+            throw data::OperationAborted();
+        }
+    };
+}
+
+LineDocumentForm::LineDocumentForm(QWidget* owner) : TfmMaestroSimple(owner)
+{
+    m_tblDetalle = adoptDataset(std::make_unique<FormTable>(dmGlobal ? dmGlobal->AdsLocal() : nullptr));
+    tblDetalle = m_tblDetalle;
+    tblDetalle->setName(QStringLiteral("tblDetalle"));
+    tblDetalle->setMasterSource(dtsMaestro);
+    dtsDetalle = makeSource(tblDetalle, QStringLiteral("dtsDetalle"));
+
+    m_dataPage = new QVBoxLayout(tbsDatos);
+    pnlCabecera = new QWidget(tbsDatos);
+    pnlCabecera->setObjectName(QStringLiteral("pnlCabecera"));
+    m_dataPage->addWidget(pnlCabecera);
+
+    tblDetalle->afterOpen = lineEvent([this](data::Dataset& d) { tblDetalleAfterOpen(d); });
+    tblDetalle->beforeInsert = lineEvent([this](data::Dataset& d) { tblDetalleBeforeInsert(d); });
+    tblDetalle->afterInsert = lineEvent([this](data::Dataset& d) { tblDetalleAfterInsert(d); });
+    tblDetalle->beforeEdit = lineEvent([this](data::Dataset& d) { tblDetalleBeforeEdit(d); });
+    tblDetalle->beforePost = lineEvent([this](data::Dataset& d) { tblDetalleBeforePost(d); });
+    tblDetalle->afterPost = lineEvent([this](data::Dataset& d) { tblDetalleAfterPost(d); });
+    tblDetalle->beforeDelete = lineEvent([this](data::Dataset& d) { tblDetalleBeforeDelete(d); });
+    tblDetalle->afterDelete = lineEvent([this](data::Dataset& d) { tblDetalleAfterDelete(d); });
+
+    installUnits(*formTable(), *m_tblDetalle, *dtsMaestro, *this, FDeletingAllDetail);
+}
+
+void LineDocumentForm::buildLines(QWidget* holder)
+{
+    auto* layout = new QVBoxLayout(holder);
+    dbgDetalle = new ui::DBGrid(holder);
+    dbgDetalle->setObjectName(QStringLiteral("dbgDetalle"));
+    dbgDetalle->setDataSource(dtsDetalle);
+    DBNavigator2 = new ui::DBNavigator(holder);
+    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+    DBNavigator2->setDataSource(dtsDetalle);
+    DBNavigator2->setVisibleButtons(ui::DBNavigator::Insert | ui::DBNavigator::Delete | ui::DBNavigator::Post |
+                                    ui::DBNavigator::Cancel);
+    DBNavigator2->setConfirmDelete(false);
+    layout->addWidget(dbgDetalle, 1);
+    layout->addWidget(DBNavigator2);
+}
+
+void LineDocumentForm::FormCreate()
+{
+    TfmMaestroSimple::FormCreate();
+    OpenTableOrAbort(*tblDetalle);
+    FConfirmDetailDelete = true;
+    FDeletingAllDetail = false;
+}
+
+bool LineDocumentForm::FormClose()
+{
+    if (tblDetalle->active() && tblDetalle->isEditing()) {
+        Dialogs::error(QStringLiteral("Debe Salvar o cancelar las modificaciones antes de salir"));
+        return false;
+    }
+    return TfmMaestroSimple::FormClose();
+}
+
+bool LineDocumentForm::ValidateHeaderKey()
+{
+    for (data::Field* f : keyFields(*tblMaestro)) {
+        if (f->isNull()) {
+            Dialogs::error(QStringLiteral("El Campo ") + f->displayLabel() + QStringLiteral(" Debe tener un valor"));
+            return false;
+        }
+    }
+    return ValidarRequeridos(*tblMaestro);
+}
+
+bool LineDocumentForm::DeleteAllDetailLines()
+{
+    // Every line of the current header deleted from the first, without
+    // asking each time; the flags are put back however the walk ends.
+    const bool confirm = FConfirmDetailDelete;
+    FDeletingAllDetail = true;
+    FConfirmDetailDelete = false;
+    auto restore = [&] {
+        FDeletingAllDetail = false;
+        FConfirmDetailDelete = confirm;
+    };
+    try {
+        if (!tblDetalle->active())
+            OpenTableOrAbort(*tblDetalle);
+        tblDetalle->first();
+        while (!tblDetalle->isEmpty())
+            tblDetalle->deleteRecord();
+    } catch (const data::LockError&) {
+        // Another user holds a line: the document's unit rolls back and
+        // runs again; there is nothing to tell yet.
+        restore();
+        throw;
+    } catch (const data::BusyError&) {
+        restore();
+        throw;
+    } catch (const data::OperationAborted&) {
+        restore();
+        return false;
+    } catch (const SilentAbort&) {
+        restore();
+        return false;
+    } catch (const data::DataError& e) {
+        restore();
+        Dialogs::error(QStringLiteral("Error borrando los registros del detalle\r") + e.message());
+        return false;
+    }
+    restore();
+    return true;
+}
+
+void LineDocumentForm::tblDetalleAfterOpen(data::Dataset& dataset)
+{
+    hookLookupValidation(dataset);
+}
+
+void LineDocumentForm::tblDetalleBeforeInsert(data::Dataset&)
+{
+    BeforeChangeHook();
+    dbgDetalle->setFocus();
+    if (!ValidateHeaderKey())
+        throw data::OperationAborted();
+    // Lines always hang from a stored header.
+    if (tblMaestro->isEditing())
+        tblMaestro->post();
+}
+
+void LineDocumentForm::tblDetalleAfterInsert(data::Dataset&) {}
+
+void LineDocumentForm::tblDetalleBeforeEdit(data::Dataset&)
+{
+    BeforeChangeHook();
+}
+
+void LineDocumentForm::tblDetalleBeforePost(data::Dataset& dataset)
+{
+    if (!ValidarRequeridos(dataset))
+        throw data::OperationAborted();
+    RoundFloatFields(dataset);
+    // PostDetailLine runs with the line's write, in its unit of work.
+}
+
+void LineDocumentForm::tblDetalleAfterPost(data::Dataset&)
+{
+    // The header totals were updated in the line's unit of work.
+}
+
+void LineDocumentForm::tblDetalleBeforeDelete(data::Dataset&)
+{
+    BeforeChangeHook();
+    if (FConfirmDetailDelete && !Dialogs::confirm(QStringLiteral("Está seguro que desea borrar el Registro?")))
+        throw data::OperationAborted();
+    // UnpostDetailLine runs with the delete, in its unit of work.
+}
+
+void LineDocumentForm::tblDetalleAfterDelete(data::Dataset&) {}
+
+} // namespace zav

@@ -1,0 +1,90 @@
+#pragma once
+// What the two document base forms share: a header (tblMaestro) and its
+// lines (tblDetalle, linked to it by the descendant's index and master
+// fields) in a grid with its navigator under the header panel.
+//
+// Units of work: a line save runs PostDetailLine, the line's own write and
+// UpdateHeaderTotals as one unit of the data engine; a line delete runs
+// UnpostDetailLine, the delete and UpdateHeaderTotals as one (without the
+// totals while DeleteAllDetailLines walks the lines); a document delete runs
+// DeleteAllDetailLines and the header's delete as one. A failure anywhere
+// rolls the whole unit back: header, lines and postings stay as they were,
+// and the line stays in insert (or edit) for correction. A unit that meets a
+// row another user holds is rolled back and run again after half a second,
+// so the operations must be safe to run again: they read what they need
+// (edit() reads a locked row afresh) and post or cancel every dataset they
+// put in edit.
+//
+// While a line is written, tblDetalle is still in insert or edit (or in the
+// delete) with the line current: PostDetailLine, UnpostDetailLine and
+// UpdateHeaderTotals read the line through tblDetalle's fields, and must not
+// move tblDetalle. The header may be edited and posted by them; the lines
+// are not repositioned by it.
+//
+// The descendant places the lines: it gives buildLines the widget that
+// holds them and adds that widget under pnlCabecera in tbsDatos's layout.
+//
+// Virtual operations, after those of TfmMaestroSimple: UpdateHeaderTotals,
+// UnpostDetailLine, PostDetailLine, DeleteAllDetailLines.
+#include "frame/forms/TfmMaestroSimple.h"
+
+class QVBoxLayout;
+
+namespace zav {
+
+class LineDocumentForm : public TfmMaestroSimple
+{
+    Q_OBJECT
+public:
+    // --- Virtual operations (slot order, after the master-file form's) ---------
+    virtual void UpdateHeaderTotals() {}
+    virtual void UnpostDetailLine() {}
+    virtual void PostDetailLine() {}
+    // Deletes every line of the current header, each reversed through
+    // UnpostDetailLine; false (after the message) when one could not go.
+    virtual bool DeleteAllDetailLines();
+
+    // Each key field of the header must have a value, and the header's
+    // required fields too.
+    bool ValidateHeaderKey();
+
+    data::Table* tblDetalle = nullptr;
+    data::DataSource* dtsDetalle = nullptr;
+    QWidget* pnlCabecera = nullptr;
+    ui::DBGrid* dbgDetalle = nullptr;
+    ui::DBNavigator* DBNavigator2 = nullptr;
+
+protected:
+    explicit LineDocumentForm(QWidget* owner);
+
+    // The base creation, then the lines open.
+    void FormCreate() override;
+    // Refused while a line is being entered or edited.
+    bool FormClose() override;
+
+    virtual void tblDetalleAfterOpen(data::Dataset& dataset);
+    virtual void tblDetalleBeforeInsert(data::Dataset& dataset);
+    virtual void tblDetalleAfterInsert(data::Dataset& dataset);
+    virtual void tblDetalleBeforeEdit(data::Dataset& dataset);
+    virtual void tblDetalleBeforePost(data::Dataset& dataset);
+    virtual void tblDetalleAfterPost(data::Dataset& dataset);
+    virtual void tblDetalleBeforeDelete(data::Dataset& dataset);
+    virtual void tblDetalleAfterDelete(data::Dataset& dataset);
+
+    // The lines' grid and navigator, laid out in holder.
+    void buildLines(QWidget* holder);
+    // tbsDatos's layout: the header panel, then what the descendant adds.
+    QVBoxLayout* dataPageLayout() const { return m_dataPage; }
+    // Runs handler on each of tblDetalle's events of that kind, the frame's
+    // silent abort turned into the engine's.
+    static std::function<void(data::Dataset&)> lineEvent(std::function<void(data::Dataset&)> handler);
+
+    bool FConfirmDetailDelete = true;
+    bool FDeletingAllDetail = false;
+
+private:
+    FormTable* m_tblDetalle = nullptr;
+    QVBoxLayout* m_dataPage = nullptr;
+};
+
+} // namespace zav

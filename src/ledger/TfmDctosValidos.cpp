@@ -1,5 +1,6 @@
 #include "ledger/TfmDctosValidos.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/core/Parametros.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
@@ -118,14 +119,14 @@ TfmDctosValidos::TfmDctosValidos(QWidget* owner) : TfmMaestroSimple(owner)
     rgTipoCons = new QGroupBox(QStringLiteral("Tipo Numeración Documento"), tbsDatos);
     rgTipoCons->setObjectName(QStringLiteral("rgTipoCons"));
     auto* radios = new QVBoxLayout(rgTipoCons);
-    const std::pair<QRadioButton**, std::pair<const char*, const char*>> kinds[] = {
-        {&rbMensual, {"Consecutivo Mensual", "1"}},
-        {&rbAnual, {"Consecutivo Anual", "2"}},
-        {&rbManual, {"Numeración Manual", "0"}}};
+    const std::pair<QRadioButton**, std::pair<const char*, QLatin1String>> kinds[] = {
+        {&rbMensual, {"Consecutivo Mensual", kNumberingMonthly}},
+        {&rbAnual, {"Consecutivo Anual", kNumberingYearly}},
+        {&rbManual, {"Numeración Manual", kNumberingManual}}};
     for (auto [button, kind] : kinds) {
         *button = new QRadioButton(QString::fromUtf8(kind.first), rgTipoCons);
         radios->addWidget(*button);
-        const QString stored = QString::fromLatin1(kind.second);
+        const QString stored = QString(kind.second);
         connect(*button, &QRadioButton::clicked, this, [this, stored] {
             runCommand([this, stored] {
                 if (tblMaestro->isEditing())
@@ -188,9 +189,9 @@ void TfmDctosValidos::showKind()
     if (!tblMaestro->active())
         return;
     const QString kind = tblMaestro->fieldByName(QStringLiteral("TIPOCONS"))->asString();
-    rbMensual->setChecked(kind == QLatin1String("1"));
-    rbAnual->setChecked(kind == QLatin1String("2"));
-    rbManual->setChecked(kind == QLatin1String("0"));
+    rbMensual->setChecked(kind == kNumberingMonthly);
+    rbAnual->setChecked(kind == kNumberingYearly);
+    rbManual->setChecked(kind == kNumberingManual);
 }
 
 void TfmDctosValidos::dtsMaestroDataChange()
@@ -229,7 +230,7 @@ void TfmDctosValidos::tblMaestroBeforeInsert(data::Dataset& dataset)
 void TfmDctosValidos::tblMaestroNewRecord(data::Dataset& dataset)
 {
     TfmMaestroSimple::tblMaestroNewRecord(dataset);
-    tblMaestro->fieldByName(QStringLiteral("TIPOCONS"))->setAsString(QStringLiteral("1"));
+    tblMaestro->fieldByName(QStringLiteral("TIPOCONS"))->setAsString(QString(kNumberingMonthly));
     edtCodigo->setFocus();
 }
 

@@ -73,12 +73,10 @@ TfmNotaContab::TfmNotaContab(QWidget* owner) : TfmNota(owner)
     FSourceFilter = QStringLiteral("CLASFTE = 2");
     FOriginCode = QStringLiteral("02");
 
-    m_templates = std::make_unique<data::Table>(dmGlobal ? dmGlobal->AdsGlobal() : nullptr);
-    tblPlantilla = m_templates.get();
-    tblPlantilla->setName(QStringLiteral("tblPlantilla"));
-    tblPlantilla->setTableName(QStringLiteral("ZAVKONDC"));
-    dtsPlantilla = new data::DataSource(tblPlantilla, this);
-    dtsPlantilla->setObjectName(QStringLiteral("dtsPlantilla"));
+    // The templates are the installation's, on the global connection.
+    tblPlantilla = makeTable(QStringLiteral("tblPlantilla"), QStringLiteral("ZAVKONDC"), QString(),
+                             dmGlobal ? dmGlobal->AdsGlobal() : nullptr);
+    dtsPlantilla = makeSource(tblPlantilla, QStringLiteral("dtsPlantilla"));
 
     tblMaestro->addLookupField(QStringLiteral("Tercero"), data::FieldType::Character, 32, QStringLiteral("BENEDCT"),
                                tblTercero, QStringLiteral("NITBTCR"), QStringLiteral("BENETCR"));
@@ -103,15 +101,6 @@ TfmNotaContab::TfmNotaContab(QWidget* owner) : TfmNota(owner)
     }
 
     buildJournalControls();
-}
-
-TfmNotaContab::~TfmNotaContab()
-{
-    // The widgets go before the data sources and tables they show.
-    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    qDeleteAll(children);
-    delete dtsPlantilla;
-    dtsPlantilla = nullptr;
 }
 
 bool TfmNotaContab::closingPeriod()

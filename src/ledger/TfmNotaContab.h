@@ -24,7 +24,6 @@ class TfmNotaContab : public TfmNota
     Q_OBJECT
 public:
     explicit TfmNotaContab(QWidget* owner = nullptr);
-    ~TfmNotaContab() override;
 
     // "Llamar Plantilla": only while a new header is inserted. Picks a
     // template, copies its header, then enters its lines in order, asking
@@ -82,8 +81,6 @@ private:
     // The amount of a template line asked with the box "Valor"; false when
     // the user cancelled.
     bool askTemplateAmount(const QString& description, double& amount);
-
-    std::unique_ptr<data::Table> m_templates;
 };
 
 } // namespace zav

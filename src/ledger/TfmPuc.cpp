@@ -91,14 +91,10 @@ TfmPuc::TfmPuc(QWidget* owner) : TfmMaestroSimple(owner)
     tblMaestro->setTag(1);
     addCodNom(*tblMaestro);
 
-    m_parents = std::make_unique<data::Table>(local());
-    m_details = std::make_unique<data::Table>(local());
-    m_thirdParties = std::make_unique<data::Table>(local());
-    m_tree = std::make_unique<data::Table>(local());
-    tblCuentaPadre = m_parents.get();
-    tblCuentaDetalle = m_details.get();
-    Tblkontc = m_thirdParties.get();
-    tblArbol = m_tree.get();
+    tblCuentaPadre = makeTable(QString());
+    tblCuentaDetalle = makeTable(QString());
+    Tblkontc = makeTable(QString());
+    tblArbol = makeTable(QString());
     for (data::Table* t : {tblCuentaPadre, tblCuentaDetalle, tblArbol}) {
         t->setTableName(QStringLiteral("TBLKONCB"));
         t->setIndexName(QStringLiteral("CDGOCTA"));
@@ -111,17 +107,10 @@ TfmPuc::TfmPuc(QWidget* owner) : TfmMaestroSimple(owner)
     Tblkontc->setIndexName(QStringLiteral("NIT"));
     tblArbol->setReadOnly(true);
     addCodNom(*tblArbol);
-    m_treeSource = std::make_unique<data::DataSource>(tblArbol);
+    m_treeSource = makeSource(tblArbol);
     buildPanels();
     tbtBuscar->setToolTip(QStringLiteral("Buscar Cuenta"));
     tbtImprimir->setToolTip(QStringLiteral("Imprimir Plan Cuentas"));
-}
-
-TfmPuc::~TfmPuc()
-{
-    // The outline reads tblArbol through its source: it goes first.
-    delete TdoDirectorio;
-    TdoDirectorio = nullptr;
 }
 
 void TfmPuc::buildPanels()
@@ -135,7 +124,7 @@ void TfmPuc::buildPanels()
     TdoDirectorio->setLookupParentIDField(QStringLiteral("DEPDCTA"));
     TdoDirectorio->setLookupDescriptionField(QStringLiteral("CodNom"));
     TdoDirectorio->setLookupAutorefresh(false);
-    TdoDirectorio->setLookupDataSource(m_treeSource.get());
+    TdoDirectorio->setLookupDataSource(m_treeSource);
     connect(TdoDirectorio, &QTreeWidget::itemClicked, this, [this] { runCommand([this] { outlineClicked(); }); });
     split->addWidget(TdoDirectorio, 1);
 

@@ -25,7 +25,6 @@ class TfmPuc : public TfmMaestroSimple
     Q_OBJECT
 public:
     explicit TfmPuc(QWidget* owner = nullptr);
-    ~TfmPuc() override;
 
     // Previews the listing "Plan de Cuentas" by code or by name; the report
     // options window calls it too.
@@ -91,11 +90,7 @@ private:
     void syncOutline();
     AccountFlags flagsOfRecord() const;
 
-    std::unique_ptr<data::Table> m_parents;
-    std::unique_ptr<data::Table> m_details;
-    std::unique_ptr<data::Table> m_thirdParties;
-    std::unique_ptr<data::Table> m_tree;
-    std::unique_ptr<data::DataSource> m_treeSource;
+    data::DataSource* m_treeSource = nullptr;
     AccountFlags m_storedFlags;
     bool m_hadMovements = false;
     bool FTreeSyncing = false;

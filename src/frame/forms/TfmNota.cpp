@@ -58,41 +58,33 @@ int sessionMonthNumber()
 
 } // namespace
 
-struct TfmNota::Components
-{
-    std::unique_ptr<data::Table> fuente, consecutivo, cuenta, ccosto, analisis, tercero, histCta, histTer, histAnalis,
-        histCCosto, cliente, histCli, proveedor, histProv, docCli, cheqCli, docPrv;
-};
-
-TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner), m_components(std::make_unique<Components>())
+TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner)
 {
     setObjectName(QStringLiteral("fmNota"));
-    data::Connection* local = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
     // The voucher's tables are described by the posting rules; the window
-    // holds them and its posting works on them.
-    auto make = [local](std::unique_ptr<data::Table>& holder, data::Table*& member, VoucherTable which) {
-        holder = std::make_unique<data::Table>(local);
-        member = holder.get();
+    // owns them (on the company-year connection) and its posting works on
+    // them.
+    auto make = [this](data::Table*& member, VoucherTable which) {
+        member = makeTable(QString());
         SetUpVoucherTable(*member, which);
     };
-    Components& c = *m_components;
-    make(c.fuente, tblFuente, VoucherTable::Sources);
-    make(c.consecutivo, tblConsecutivo, VoucherTable::Counters);
-    make(c.cuenta, tblCuenta, VoucherTable::Accounts);
-    make(c.ccosto, tblCCosto, VoucherTable::CostCentres);
-    make(c.analisis, tblAnalisis, VoucherTable::AnalysisCodes);
-    make(c.tercero, tblTercero, VoucherTable::ThirdParties);
-    make(c.histCta, tblHistCta, VoucherTable::AccountHistory);
-    make(c.histTer, tblHistTer, VoucherTable::ThirdPartyHistory);
-    make(c.histAnalis, tblHistAnalis, VoucherTable::AnalysisHistory);
-    make(c.histCCosto, tblHistCCosto, VoucherTable::CostCentreHistory);
-    make(c.cliente, tblCliente, VoucherTable::Customers);
-    make(c.histCli, tblHistCli, VoucherTable::CustomerHistory);
-    make(c.proveedor, tblProveedor, VoucherTable::Suppliers);
-    make(c.histProv, tblHistProv, VoucherTable::SupplierHistory);
-    make(c.docCli, tblDocCli, VoucherTable::CustomerDocuments);
-    make(c.cheqCli, tblCheqCli, VoucherTable::CustomerCheques);
-    make(c.docPrv, tblDocPrv, VoucherTable::SupplierDocuments);
+    make(tblFuente, VoucherTable::Sources);
+    make(tblConsecutivo, VoucherTable::Counters);
+    make(tblCuenta, VoucherTable::Accounts);
+    make(tblCCosto, VoucherTable::CostCentres);
+    make(tblAnalisis, VoucherTable::AnalysisCodes);
+    make(tblTercero, VoucherTable::ThirdParties);
+    make(tblHistCta, VoucherTable::AccountHistory);
+    make(tblHistTer, VoucherTable::ThirdPartyHistory);
+    make(tblHistAnalis, VoucherTable::AnalysisHistory);
+    make(tblHistCCosto, VoucherTable::CostCentreHistory);
+    make(tblCliente, VoucherTable::Customers);
+    make(tblHistCli, VoucherTable::CustomerHistory);
+    make(tblProveedor, VoucherTable::Suppliers);
+    make(tblHistProv, VoucherTable::SupplierHistory);
+    make(tblDocCli, VoucherTable::CustomerDocuments);
+    make(tblCheqCli, VoucherTable::CustomerCheques);
+    make(tblDocPrv, VoucherTable::SupplierDocuments);
     VoucherPosting::Tables posted;
     posted.accounts = tblCuenta;
     posted.thirdParties = tblTercero;
@@ -107,11 +99,7 @@ TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner), m_components(std::m
     posted.supplierDocuments = tblDocPrv;
     m_posting = std::make_unique<VoucherPosting>(posted);
 
-    auto source = [this](data::Dataset* d, const char* name) {
-        auto* ds = new data::DataSource(d, this);
-        ds->setObjectName(QString::fromLatin1(name));
-        return ds;
-    };
+    auto source = [this](data::Dataset* d, const char* name) { return makeSource(d, QString::fromLatin1(name)); };
     dtsFuente = source(tblFuente, "dtsFuente");
     dtsCuenta = source(tblCuenta, "dtsCuenta");
     dtsCCosto = source(tblCCosto, "dtsCCosto");
@@ -204,16 +192,9 @@ TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner), m_components(std::m
     });
 }
 
-TfmNota::~TfmNota()
-{
-    // Closing tables tell their sources: the form stops listening first,
-    // then the widgets go before the data sources and tables they show.
-    for (data::DataSource* source : {dtsFuente, dtsDetalle, dtsMaestro})
-        disconnect(source, nullptr, this, nullptr);
-    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    qDeleteAll(children);
-    m_components.reset();
-}
+// The posting rules' type is complete here; the window root takes the
+// tables down.
+TfmNota::~TfmNota() = default;
 
 void TfmNota::buildHeaderPanel()
 {

@@ -236,8 +236,6 @@ private:
     void rebuildHeaderFilter();
     void takeNumberInto(QVariantList& values);
 
-    struct Components;
-    std::unique_ptr<Components> m_components;
     std::unique_ptr<VoucherPosting> m_posting;
     qint64 m_deletedLine = 0;
     qint64 m_deletedHeader = 0;

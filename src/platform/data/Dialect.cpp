@@ -234,6 +234,29 @@ QString Dialect::str(const QString& numberExpr, int len, int dec) const
            QString(len, QLatin1Char('*')) + QStringLiteral("' ELSE ") + text + QStringLiteral(" END");
 }
 
+QString Dialect::strOnce(const QString& numberExpr, int len, int dec) const
+{
+    const QString width = QString::number(len);
+    const QString places = QString::number(dec);
+    if (!isSqlite()) {
+        // LPAD cuts longer text to the width, so str()'s test for the
+        // asterisks never holds here: its value is the cut text, and so is
+        // this one's. Mending str() changes the key text every store's
+        // catalog holds, which needs those catalogs brought along.
+        return QStringLiteral("LPAD(CAST(ROUND(CAST(") + numberExpr + QStringLiteral(" AS numeric), ") + places +
+               QStringLiteral(") AS text), ") + width + QLatin1Char(')');
+    }
+    // The number is printed one place wider than asked: text that fits
+    // starts with a blank there, text that does not with a digit or a sign.
+    // Those sort after '!', a blank before it, so the smaller of the text and
+    // '!' is the text that fits or '!' alone, which becomes a blank and the
+    // asterisks; the first place is then dropped. Each step reads its input
+    // once.
+    return QStringLiteral("SUBSTR(REPLACE(MIN(PRINTF('%") + QString::number(len + 1) + QLatin1Char('.') + places +
+           QStringLiteral("f', ROUND(") + numberExpr + QStringLiteral(", ") + places +
+           QStringLiteral(") + 0.0), '!'), '!', ' ") + QString(len, QLatin1Char('*')) + QStringLiteral("'), 2)");
+}
+
 QString Dialect::year(const QString& dateExpr) const
 {
     return isSqlite() ? QStringLiteral("CAST(SUBSTR(") + dateExpr + QStringLiteral(", 1, 4) AS INTEGER)")

@@ -73,8 +73,16 @@ public:
     // A date as yyyyMMdd text; NULL for an empty date.
     QString dtos(const QString& dateExpr) const;
     // A number rounded to dec decimals, right-aligned in len characters;
-    // len asterisks when it does not fit. NULL stays NULL.
+    // when it does not fit, len asterisks on SQLite but its first len
+    // characters on PostgreSQL (a difference still to mend: see strOnce() in
+    // Dialect.cpp). NULL stays NULL.
+    // str() writes its argument twice and is meant for a column: it is the
+    // text of an index key's STR(), which every store's catalog keeps, so it
+    // never changes. strOnce() gives the same value and writes its argument
+    // once, for any expression: nested in each other, their SQL grows by a
+    // fixed amount per level.
     QString str(const QString& numberExpr, int len, int dec) const;
+    QString strOnce(const QString& numberExpr, int len, int dec) const;
     QString year(const QString& dateExpr) const;
     QString month(const QString& dateExpr) const;
     // An integer expression compared with a fractional number.

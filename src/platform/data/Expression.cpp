@@ -5,8 +5,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -127,6 +130,14 @@ struct Token
     qsizetype pos = 0;
 };
 
+// Only ASCII digits make numbers and dates: every other script's digits
+// (Arabic-Indic, fullwidth ...) would convert to nothing, so they are refused
+// as characters the language does not know.
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 bool isIdentStart(QChar c)
 {
     return c.isLetter() || c == QLatin1Char('_');
@@ -164,6 +175,46 @@ Sql operator+(const QString& a, Sql b)
 {
     b.text.prepend(a);
     return b;
+}
+
+// Terms joined by op (" AND ", " OR ") as flat lists, in their order, with
+// their values in the same order. A pair of parentheses per pair of terms
+// would nest as deep as the chain is long, and SQLite's parser gives up
+// after about 90 levels; it also reads a flat list as a tree as deep as the
+// list is long and refuses one past 1000 levels. So a list is at most
+// kListWidth terms long, and longer chains are lists of such lists: 50,000
+// terms nest three levels deep. Each term's text is copied once.
+constexpr std::size_t kListWidth = 64;
+
+void appendList(std::vector<Sql>& terms, std::size_t first, std::size_t end, std::size_t span, const QString& op,
+                Sql& out)
+{
+    out.text += QLatin1Char('(');
+    for (std::size_t i = first; i < end; i += span) {
+        if (i > first)
+            out.text += op;
+        if (span == 1) {
+            out.text += terms[i].text;
+            out.values += terms[i].values;
+        } else {
+            appendList(terms, i, std::min(i + span, end), span / kListWidth, op, out);
+        }
+    }
+    out.text += QLatin1Char(')');
+}
+
+Sql flatList(std::vector<Sql>& terms, const QString& op)
+{
+    std::size_t span = 1; // terms under each element of the outermost list
+    while (span * kListWidth < terms.size())
+        span *= kListWidth;
+    std::size_t length = 0;
+    for (const Sql& t : terms)
+        length += std::size_t(t.text.size()) + std::size_t(op.size()) + 2;
+    Sql out;
+    out.text.reserve(qsizetype(length));
+    appendList(terms, 0, terms.size(), span, op, out);
+    return out;
 }
 
 enum class VType
@@ -243,6 +294,14 @@ struct Node
     bool integral = false;         // a number of an integer SQL type
     bool fromLiteral = false;      // text written as a string literal in the expression
     std::optional<FieldDef> field; // a plain column
+    // A condition "left = value" with a constant value, kept apart so that
+    // such conditions on one left side OR'ed together become one IN list.
+    struct Equality
+    {
+        Sql left;
+        Sql value;
+    };
+    std::optional<Equality> equality;
 };
 
 Node constant(VType type, const QVariant& value)
@@ -487,6 +546,30 @@ public:
     }
 
 private:
+    // Parentheses, function calls and NOT nest: each level is a level of
+    // recursion here and a level of SQL for the engine. Real expressions
+    // nest a few levels; past kMaxNesting the text is refused, before the
+    // recursion could exhaust the stack.
+    static constexpr int kMaxNesting = 200;
+
+    class NestingLevel
+    {
+    public:
+        NestingLevel(Compiler& compiler, qsizetype pos) : m_compiler(compiler)
+        {
+            if (m_compiler.m_depth >= kMaxNesting)
+                m_compiler.fail(
+                    pos, QStringLiteral("anida más de %1 niveles de paréntesis, funciones o NOT").arg(kMaxNesting));
+            ++m_compiler.m_depth;
+        }
+        ~NestingLevel() { --m_compiler.m_depth; }
+        NestingLevel(const NestingLevel&) = delete;
+        NestingLevel& operator=(const NestingLevel&) = delete;
+
+    private:
+        Compiler& m_compiler;
+    };
+
     // -- errors ------------------------------------------------------------
 
     [[noreturn]] void fail(qsizetype pos, const QString& what) const
@@ -537,13 +620,13 @@ private:
                 while (i < s.size() && isIdentChar(s.at(i)))
                     ++i;
                 add(Tok::Param, s.mid(start + 1, i - start - 1), start);
-            } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < s.size() && s.at(i + 1).isDigit())) {
-                while (i < s.size() && s.at(i).isDigit())
+            } else if (isAsciiDigit(c) || (c == QLatin1Char('.') && i + 1 < s.size() && isAsciiDigit(s.at(i + 1)))) {
+                while (i < s.size() && isAsciiDigit(s.at(i)))
                     ++i;
                 // A dot is a decimal point only before a digit: "3.AND." is 3, .AND.
-                if (i + 1 < s.size() && s.at(i) == QLatin1Char('.') && s.at(i + 1).isDigit()) {
+                if (i + 1 < s.size() && s.at(i) == QLatin1Char('.') && isAsciiDigit(s.at(i + 1))) {
                     ++i;
-                    while (i < s.size() && s.at(i).isDigit())
+                    while (i < s.size() && isAsciiDigit(s.at(i)))
                         ++i;
                 }
                 add(Tok::Number, s.mid(start, i - start), start);
@@ -743,7 +826,13 @@ private:
             if (ok)
                 return constant(VType::Number, v);
         }
-        return constant(VType::Number, text.toDouble());
+        // The token holds ASCII digits and at most one dot, so only a number
+        // too large for a double is left to refuse here.
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            fail(t.pos, QStringLiteral("número no válido %1").arg(t.text));
+        return constant(VType::Number, v);
     }
 
     // -- conditions ----------------------------------------------------------
@@ -754,52 +843,112 @@ private:
             fail(pos, QStringLiteral("se esperaba una condición y hay un valor de tipo %1").arg(typeName(n.type)));
     }
 
-    Node parseOr()
+    Node parseOr() { return parseChain(Tok::Or); }
+
+    // A run of terms joined by one operator: OR over AND chains, AND over
+    // NOT terms. The terms are gathered first and joined once, so a chain of
+    // any length costs time and memory in proportion to its text.
+    Node parseChain(Tok op)
     {
-        qsizetype pos = peek().pos;
-        Node left = parseAnd();
-        while (peek().kind == Tok::Or) {
+        const bool isAnd = op == Tok::And;
+        std::vector<Node> terms;
+        const qsizetype pos = peek().pos;
+        terms.push_back(isAnd ? parseNot() : parseChain(Tok::And));
+        while (peek().kind == op) {
             const qsizetype opPos = take().pos;
-            Node right = parseAnd();
-            requireLogical(left, pos);
-            requireLogical(right, opPos);
-            left = combine(std::move(left), std::move(right), false);
-            pos = opPos;
+            terms.push_back(isAnd ? parseNot() : parseChain(Tok::And));
+            if (terms.size() == 2)
+                requireLogical(terms.front(), pos);
+            requireLogical(terms.back(), opPos);
         }
-        return left;
+        if (terms.size() == 1)
+            return std::move(terms.front());
+        return junction(std::move(terms), isAnd);
     }
 
-    Node parseAnd()
+    // AND (isAnd) or OR of conditions: a constant that decides the chain
+    // (FALSE in an AND, TRUE in an OR) is the result, the other constants
+    // drop out, and the rest are joined in their order.
+    Node junction(std::vector<Node> terms, bool isAnd) const
     {
-        qsizetype pos = peek().pos;
-        Node left = parseNot();
-        while (peek().kind == Tok::And) {
-            const qsizetype opPos = take().pos;
-            Node right = parseNot();
-            requireLogical(left, pos);
-            requireLogical(right, opPos);
-            left = combine(std::move(left), std::move(right), true);
-            pos = opPos;
+        std::vector<Node*> kept;
+        kept.reserve(terms.size());
+        for (Node& t : terms) {
+            if (!t.isConst)
+                kept.push_back(&t);
+            else if (t.value.toBool() != isAnd)
+                return boolConstant(!isAnd);
         }
-        return left;
-    }
-
-    // AND (isAnd) or OR of two conditions; a constant side decides or drops out.
-    Node combine(Node a, Node b, bool isAnd) const
-    {
-        if (a.isConst)
-            std::swap(a, b);
-        if (b.isConst) {
-            if (b.value.toBool() == isAnd)
-                return a; // TRUE AND x, FALSE OR x
-            return b;     // FALSE AND x, TRUE OR x
-        }
+        if (kept.empty())
+            return boolConstant(isAnd);
+        if (kept.size() == 1)
+            return std::move(*kept.front());
         Node n;
         n.type = VType::Logical;
-        n.sql = QStringLiteral("(") + a.sql + (isAnd ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + b.sql +
-                QStringLiteral(")");
-        n.nullable = a.nullable || b.nullable;
+        for (const Node* t : kept)
+            n.nullable = n.nullable || t->nullable;
+        std::vector<Sql> parts = isAnd ? sqlOf(kept) : mergeEqualities(kept);
+        n.sql = flatList(parts, isAnd ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
         return n;
+    }
+
+    static std::vector<Sql> sqlOf(const std::vector<Node*>& terms)
+    {
+        std::vector<Sql> parts;
+        parts.reserve(terms.size());
+        for (Node* t : terms)
+            parts.push_back(std::move(t->sql));
+        return parts;
+    }
+
+    // The terms of an OR, where "x = a OR x = b" becomes "x IN (a, b)" at
+    // the place of its first term: the same rows on both engines. SQLite
+    // prepares a chain of comparisons with constants in a time that grows
+    // with the square of its length (50,000 codes OR'ed took half a minute
+    // per statement); a list of the same values takes a fraction of that.
+    static std::vector<Sql> mergeEqualities(const std::vector<Node*>& terms)
+    {
+        struct Group
+        {
+            std::size_t part;  // where its SQL goes
+            Node* first;       // its first term
+            QStringList items; // the values' SQL, once there are two
+            QVariantList values;
+        };
+        std::vector<Sql> parts;
+        std::vector<Group> groups;
+        QHash<QString, std::size_t> groupOfLeft;
+        parts.reserve(terms.size());
+        for (Node* t : terms) {
+            if (!t->equality || !t->equality->left.values.isEmpty()) {
+                parts.push_back(std::move(t->sql));
+                continue;
+            }
+            const auto found = groupOfLeft.constFind(t->equality->left.text);
+            if (found == groupOfLeft.constEnd()) {
+                groupOfLeft.insert(t->equality->left.text, groups.size());
+                groups.push_back(Group{parts.size(), t, {}, {}});
+                parts.emplace_back(); // filled below
+                continue;
+            }
+            Group& g = groups[*found];
+            if (g.items.isEmpty()) {
+                g.items << g.first->equality->value.text;
+                g.values << g.first->equality->value.values;
+            }
+            g.items << t->equality->value.text;
+            g.values << t->equality->value.values;
+        }
+        for (Group& g : groups) {
+            if (g.items.isEmpty()) {
+                parts[g.part] = std::move(g.first->sql);
+                continue;
+            }
+            parts[g.part] = Sql{g.first->equality->left.text + QStringLiteral(" IN (") +
+                                    g.items.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                                std::move(g.values)};
+        }
+        return parts;
     }
 
     Node parseNot()
@@ -807,6 +956,7 @@ private:
         if (peek().kind != Tok::Not)
             return parseComparison();
         const qsizetype pos = take().pos;
+        const NestingLevel level(*this, pos);
         Node n = parseNot();
         requireLogical(n, pos);
         if (n.isConst)
@@ -851,6 +1001,7 @@ private:
         const Token t = take();
         switch (t.kind) {
         case Tok::LParen: {
+            const NestingLevel level(*this, t.pos);
             Node n = parseOr();
             expect(Tok::RParen, QStringLiteral("\")\""));
             return n;
@@ -965,13 +1116,16 @@ private:
         if (a.integral && !isWholeNumber(value))
             left = Sql{m_dialect.toDouble(left.text), left.values};
 
-        const Sql test = left + opSql(op) + constantSql(value);
+        const Sql constant = constantSql(value);
+        const Sql test = left + opSql(op) + constant;
         if (nullable && holds(op, compareValues(a.type, emptyValue(a.type), value))) {
             // NULL is the empty value, and the empty value passes this test.
             r.sql = QStringLiteral("(") + left + QStringLiteral(" IS NULL OR ") + test + QStringLiteral(")");
         } else {
             r.sql = test;
             r.nullable = nullable;
+            if (op == Op::Eq || op == Op::EqExact)
+                r.equality = Node::Equality{left, constant};
         }
         return r;
     }
@@ -1039,6 +1193,7 @@ private:
 
     Node call(const Token& name)
     {
+        const NestingLevel level(*this, name.pos);
         expect(Tok::LParen, QStringLiteral("\"(\""));
         QList<Node> args;
         QList<qsizetype> positions;
@@ -1172,8 +1327,12 @@ private:
             }
             if (a.isConst)
                 return constant(VType::Char, formatStr(a.value.toDouble(), len, dec));
-            // An empty number prints as 0, as it reads.
-            Node n = textResult(a, m_dialect.str(a.nullable ? coalesceZero(a.sql.text) : a.sql.text, len, dec), true);
+            // An empty number prints as 0, as it reads. A column keeps the
+            // text of an index key's STR(); anything else is written once,
+            // so STR() nested in STR() grows the SQL by a fixed amount.
+            const QString number = a.nullable ? coalesceZero(a.sql.text) : a.sql.text;
+            Node n =
+                textResult(a, a.field ? m_dialect.str(number, len, dec) : m_dialect.strOnce(number, len, dec), true);
             n.nullable = false;
             return n;
         }
@@ -1282,6 +1441,7 @@ private:
     bool m_inline;
     std::vector<Token> m_tokens;
     std::size_t m_next = 0;
+    int m_depth = 0; // levels of nesting being parsed
 };
 
 } // namespace
@@ -1337,14 +1497,26 @@ QDate parseEngineDate(const QString& text)
         return DataError(QStringLiteral("Fecha no válida \"%1\" (formato %2)").arg(text, format));
     };
     bool anyDigit = false;
+    bool onlyBlanksAndSeparators = true;
     for (QChar c : text) {
-        if (c.isDigit())
+        if (isAsciiDigit(c)) {
             anyDigit = true;
-        else if (c.isLetter())
-            throw invalid();
+        } else if (c.isLetterOrNumber()) {
+            throw invalid(); // letters, and digits of other scripts
+        } else if (!c.isSpace()) {
+            const bool separator = std::any_of(parts.cbegin(), parts.cend(), [c](const DatePart& part) {
+                return part.kind == DatePartKind::Separator && part.text == c;
+            });
+            onlyBlanksAndSeparators = onlyBlanksAndSeparators && separator;
+        }
     }
-    if (!anyDigit)
-        return QDate(); // blank, or only separators: the empty date
+    if (!anyDigit) {
+        // The empty date is written blank, or as the format's separators
+        // among blanks ("  /  /    "); other punctuation is no date at all.
+        if (!onlyBlanksAndSeparators)
+            throw invalid();
+        return QDate();
+    }
 
     int day = 0;
     int month = 0;
@@ -1356,7 +1528,7 @@ QDate parseEngineDate(const QString& text)
             continue;
         // Separators between the numbers: any run of blanks and punctuation.
         const qsizetype before = i;
-        while (i < text.size() && !text.at(i).isDigit())
+        while (i < text.size() && !isAsciiDigit(text.at(i)))
             ++i;
         const bool separated = p == 0 || parts[p - 1].kind == DatePartKind::Separator;
         if (!separated && i != before)
@@ -1364,7 +1536,7 @@ QDate parseEngineDate(const QString& text)
         const bool nextIsField = p + 1 < parts.size() && parts[p + 1].kind != DatePartKind::Separator;
         const int maxDigits = part.kind == DatePartKind::Year ? 4 : 2;
         const qsizetype start = i;
-        while (i < text.size() && text.at(i).isDigit() && i - start < maxDigits)
+        while (i < text.size() && isAsciiDigit(text.at(i)) && i - start < maxDigits)
             ++i;
         const qsizetype digits = i - start;
         if (part.kind == DatePartKind::Year ? digits != 4 : (digits < 1 || (nextIsField && digits != 2)))

@@ -82,7 +82,8 @@ IndexKey parseIndexKey(const QString& keyExpression, const QString& forExpressio
 
 // Compiles a filter expression to a SQL boolean expression. :name parameters
 // take their values from params (a missing one is an error). Throws DataError
-// on a syntax error or an unknown field.
+// on a syntax error, an unknown field, or parentheses, function calls and NOT
+// nested more than 200 levels deep. The SQL grows in proportion to the text.
 SqlFragment compileFilter(const QString& expression, const FieldLookup& fields, const Dialect& dialect,
                           const QVariantMap& params = {});
 
@@ -94,8 +95,10 @@ SqlFragment compileFilter(const QString& expression, const FieldLookup& fields, 
 // when the text does not name day, month and a four-digit year once each.
 void setEngineDateFormat(const QString& format);
 QString engineDateFormat();
-// A date written in the engine's format; a null QDate for blank text (the
-// empty date). Throws DataError for text that is no date in that format.
+// A date written in the engine's format; a null QDate for the empty date,
+// written blank or as the format's separators among blanks ("  /  /    ").
+// Throws DataError for text that is no date in that format, punctuation of
+// another kind included.
 QDate parseEngineDate(const QString& text);
 // A date in the engine's format; blanks in its shape for the empty date.
 QString formatEngineDate(const QDate& date);

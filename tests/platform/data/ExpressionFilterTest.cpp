@@ -1,6 +1,7 @@
 // Filters compiled to SQL and run on a real table of each engine (SQLite in
 // memory; PostgreSQL when the test server is up): each case checks the rows
-// selected, not the SQL text.
+// selected, not the SQL text. The last tests need no engine: errors, the
+// date format, the nesting limit and how the SQL grows with the filter.
 #include "platform/data/DataError.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Expression.h"
@@ -38,6 +39,15 @@ FieldLookup lookup()
         }
         return std::nullopt;
     };
+}
+
+// terms copies of term, its %1 counting up from first, joined by op.
+QString chain(const char* term, const char* op, int terms, int first)
+{
+    QStringList parts;
+    for (int i = 0; i < terms; ++i)
+        parts << QString::fromUtf8(term).arg(first + i);
+    return parts.join(QString::fromUtf8(op));
 }
 
 struct Case
@@ -333,6 +343,89 @@ TEST_P(ExpressionFilter, FunctionsOfTheLanguage)
         {"MONTH(DAY) = 1 AND YEAR(DAY) = 2024", {"A1", "A%"}},
         {"QTY = 1.5", {}},
         {"AMOUNT = -5.5", {"B_2"}},
+        // STR() of an expression, not a column: an empty name has length 0.
+        {"STR(LEN(NAME), 2) = ' 7'", {"A1", "A%"}},
+        {"STR(LEN(NAME), 4, 1) = ' 0.0'", {"B1", "C0"}},
+        {"STR(MONTH(DAY), 4, 1) = '12.0'", {"B_2"}},
+        {"STR(YEAR(DAY)) = '      2023'", {"B_2"}},
+    });
+}
+
+// STR() of an expression is written with its argument once; it must print
+// every number exactly as STR() of a column does.
+TEST_P(ExpressionFilter, StrOfAnExpressionPrintsAsStrOfAColumn)
+{
+    const QVariant null(QMetaType::fromType<double>());
+    const QVariantList numbers{0.0,   -0.004, 0.004, 5.0,         -5.5, 12.345, 99.995,
+                               999.5, -99.5,  -0.5,  1234567.891, 1e15, -1e15,  null};
+    const struct
+    {
+        int len;
+        int dec;
+    } widths[] = {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 2}, {6, 2}, {10, 0}, {3, 2}, {12, 4}};
+    for (const auto& w : widths) {
+        const QString sql = QStringLiteral("SELECT ") + d.str(QStringLiteral("v"), w.len, w.dec) +
+                            QStringLiteral(", ") + d.strOnce(QStringLiteral("v"), w.len, w.dec) +
+                            QStringLiteral(" FROM (SELECT ") + d.toDouble(QStringLiteral("?")) +
+                            QStringLiteral(" AS v) AS s");
+        for (const QVariant& n : numbers) {
+            SCOPED_TRACE(QStringLiteral("STR(%1, %2, %3)").arg(n.toString()).arg(w.len).arg(w.dec).toStdString());
+            QSqlQuery q(m_db);
+            ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+            q.addBindValue(n);
+            ASSERT_TRUE(q.exec() && q.next()) << q.lastError().text().toStdString();
+            EXPECT_EQ(q.value(1).isNull(), q.value(0).isNull());
+            EXPECT_EQ(q.value(1).toString().toStdString(), q.value(0).toString().toStdString());
+        }
+    }
+}
+
+// Long chains are flat lists the engines take (pairs in parentheses nested
+// past SQLite's parser at 88 terms), and every value still meets its own
+// placeholder.
+TEST_P(ExpressionFilter, ChainsOfThousandsOfTermsSelectAsTheirTermsSay)
+{
+    const struct
+    {
+        QString (*filter)(int terms);
+        const char* rows;
+    } cases[] = {
+        {[](int n) -> QString { return chain("QTY > %1", " OR ", n, 1000) + QStringLiteral(" OR NAME = 'Núñez'"); },
+         "B_2"},
+        {[](int n) -> QString {
+             return QStringLiteral("NAME = 'Núñez' .OR. ") + chain("AMOUNT >= %1", " .OR. ", n, 1000);
+         },
+         "B_2"},
+        // An empty QTY is 0, below every bound.
+        {[](int n) -> QString { return chain("QTY < %1", " AND ", n, 3); }, "A1 A2 B1 C0 A% AB"},
+        {[](int n) -> QString { return chain("CODE <> 'X%1'", " AND ", n, 0) + QStringLiteral(" AND AMOUNT > 1"); },
+         "A1 AB"},
+    };
+    for (int terms : {88, 2000}) {
+        for (const auto& c : cases) {
+            const QString filter = c.filter(terms);
+            SCOPED_TRACE(filter.left(60).toStdString());
+            EXPECT_EQ(select(filter).left(200).toStdString(), c.rows);
+        }
+    }
+}
+
+// OR'ed equalities on one value are sent as one list; the rows are those of
+// the terms, whatever else the chain holds and in whatever order.
+TEST_P(ExpressionFilter, OrOfEqualitiesOnOneValueSelectsAsTheTermsWould)
+{
+    expectRows({
+        {"CODE = 'Z1' OR NAME = 'O''Brien' OR CODE = 'A2'", {"A1", "A2"}},
+        {"NAME = 'Say \"hi\"' OR CODE = 'C0' OR NAME = '50% off' OR CODE = 'Z9'", {"A2", "C0", "A%"}},
+        // Equal to the empty value: NULL rows too, kept out of the list.
+        {"QTY = 0 OR QTY = 3 OR QTY = 7", {"A2", "B1", "B_2", "C0"}},
+        {"CODE = 'A*' OR CODE = 'B1' OR CODE == 'C0'", {"A1", "A2", "B1", "C0", "A%", "AB"}},
+        {"DAY = {15/01/2024} OR DAY = {01/02/2024} OR DAY = {}", {"A1", "A2", "B1", "C0", "A%"}},
+        {"NOT (CODE = 'A1' OR CODE = 'A2') AND (QTY = 1 OR QTY = 2)", {"A%", "AB"}},
+        {"FLAG = .T. OR FLAG = .T.", {"A1", "B_2", "AB"}},
+        {"UPPER(NAME) = 'NÚÑEZ' OR UPPER(NAME) = 'O''BRIEN'", {"A1", "B_2"}},
+        {"AMOUNT = 2.5 OR QTY = 1.5 OR AMOUNT = -5.5", {"B_2", "AB"}},
+        {"(CODE = 'A1' OR .F.) OR CODE = 'AB'", {"A1", "AB"}},
     });
 }
 
@@ -448,6 +541,37 @@ TEST(ExpressionDateFormat, ParsesAndWritesDatesInTheFormatSet)
     }
 }
 
+TEST(ExpressionDateFormat, OnlyBlanksAndTheFormatsSeparatorsMakeTheEmptyDate)
+{
+    DateFormatGuard guard;
+    const struct
+    {
+        const char* format;
+        const char* text;
+        bool empty; // false: refused
+    } cases[] = {
+        {"DD/MM/CCYY", "//", true},
+        {"CCYY-MM-DD", "    -  -  ", true},
+        {"ddmmccyy", "    ", true},
+        {"DD/MM/CCYY", "';--", false},
+        {"DD/MM/CCYY", "-", false},
+        {"DD/MM/CCYY", "  -  -    ", false},
+        {"CCYY-MM-DD", "  /  /    ", false},
+        {"DD/MM/CCYY", "١٥/٠١/٢٠٢٤", false},
+        {"DD/MM/CCYY", "15/01/２０２４", false},
+        {"DD/MM/CCYY", "1٥/01/2024", false},
+        {"DD/MM/CCYY", "٣", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.text);
+        setEngineDateFormat(QString::fromUtf8(c.format));
+        if (c.empty)
+            EXPECT_EQ(parseEngineDate(QString::fromUtf8(c.text)), QDate());
+        else
+            EXPECT_THROW(parseEngineDate(QString::fromUtf8(c.text)), DataError);
+    }
+}
+
 TEST(ExpressionDateFormat, FormatWithoutDayMonthAndFourDigitYearIsRefusedAndTheOldOneKept)
 {
     DateFormatGuard guard;
@@ -463,4 +587,88 @@ TEST(ExpressionEngineUpper, UpperCasesAsciiAndSpanishAccentedLettersOnly)
 {
     EXPECT_EQ(engineUpper(QStringLiteral("núñez pingüino áéíó çà ß abc")),
               QStringLiteral("NÚÑEZ PINGÜINO ÁÉÍÓ çà ß ABC"));
+}
+
+// Nesting (parentheses, function calls, NOT) is refused past a fixed depth,
+// with the data layer's error, before the parser's recursion could exhaust
+// the stack; up to that depth it compiles.
+TEST(ExpressionNesting, DeepestNestingCompilesAndOneLevelMoreIsRefused)
+{
+    constexpr int kDeepest = 200;
+    const struct
+    {
+        const char* open;
+        const char* close;
+        const char* inner;
+        const char* after;
+    } cases[] = {
+        {"(", ")", "FLAG", ""},      {"NOT ", "", "FLAG", ""},
+        {".NOT. ", "", "FLAG", ""},  {"UPPER(", ")", "NAME", " = 'X'"},
+        {"EMPTY(", ")", "NAME", ""},
+    };
+    for (const auto& c : cases) {
+        for (int levels : {kDeepest, kDeepest + 1}) {
+            SCOPED_TRACE(std::string(c.open) + " x " + std::to_string(levels));
+            const QString filter = QString::fromUtf8(c.open).repeated(levels) + QString::fromUtf8(c.inner) +
+                                   QString::fromUtf8(c.close).repeated(levels) + QString::fromUtf8(c.after);
+            if (levels == kDeepest) {
+                EXPECT_FALSE(compileFilter(filter, lookup(), Dialect::sqlite()).isEmpty());
+                continue;
+            }
+            try {
+                compileFilter(filter, lookup(), Dialect::postgres());
+                ADD_FAILURE() << "no error";
+            } catch (const DataError& e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("anida más de 200 niveles")))
+                    << e.message().left(200).toStdString();
+            }
+        }
+    }
+    // Levels count where they nest, not where they follow each other.
+    const QString side = QStringLiteral("(").repeated(150) + QStringLiteral("FLAG") + QStringLiteral(")").repeated(150);
+    EXPECT_FALSE(compileFilter(side + QStringLiteral(" AND ") + side, lookup(), Dialect::sqlite()).isEmpty());
+}
+
+// The SQL of nested functions grows by the same amount for each level, on
+// both engines: no level writes its argument twice.
+TEST(ExpressionSqlSize, EachLevelOfNestedStrAndLenAddsTheSameText)
+{
+    for (const Dialect* d : {&Dialect::sqlite(), &Dialect::postgres()}) {
+        SCOPED_TRACE(d->driverName().toStdString());
+        const auto size = [d](int pairs) {
+            const QString filter = QStringLiteral("STR(LEN(").repeated(pairs) + QStringLiteral("NAME") +
+                                   QStringLiteral("))").repeated(pairs) + QStringLiteral(" = 'x'");
+            return compileFilter(filter, lookup(), *d).sql.size();
+        };
+        const qsizetype step = size(3) - size(2);
+        EXPECT_GT(step, 0);
+        for (int pairs = 3; pairs < 100; ++pairs)
+            ASSERT_EQ(size(pairs + 1) - size(pairs), step) << pairs;
+    }
+}
+
+// A chain of any length nests a few levels of parentheses, and its values
+// come in the order of their terms.
+TEST(ExpressionSqlSize, ChainOfFiftyThousandTermsNestsThreeLevels)
+{
+    constexpr int kTerms = 50000;
+    QStringList terms;
+    for (int i = 0; i < kTerms; ++i)
+        terms << QStringLiteral("QTY > %1").arg(i);
+    for (const char* op : {" OR ", " AND "}) {
+        SCOPED_TRACE(op);
+        const SqlFragment f = compileFilter(terms.join(QString::fromUtf8(op)), lookup(), Dialect::sqlite());
+        int depth = 0;
+        int deepest = 0;
+        for (QChar c : f.sql) {
+            if (c == QLatin1Char('('))
+                deepest = std::max(deepest, ++depth);
+            else if (c == QLatin1Char(')'))
+                --depth;
+        }
+        EXPECT_EQ(deepest, 3);
+        ASSERT_EQ(f.values.size(), kTerms);
+        for (int i = 0; i < kTerms; ++i)
+            ASSERT_EQ(f.values[i].toLongLong(), i) << i;
+    }
 }

@@ -334,6 +334,21 @@ TEST_P(ExpressionIndexKey, ForConditionValuesAreEscapedLiterals)
     EXPECT_THROW(parseIndexKey(QStringLiteral("NAME"), QStringLiteral("NAME = :n"), lookup(), d), DataError);
 }
 
+// A FOR condition may hold what filters hold: STR() of an expression and
+// OR'ed equalities on one column, which neither engine may refuse in an index.
+TEST_P(ExpressionIndexKey, ForConditionWithStrOfAnExpressionAndOrOfValuesMakesAnIndex)
+{
+    const IndexKey key = parseIndexKey(
+        QStringLiteral("NAME"), QStringLiteral("STR(LEN(ACCT), 2) = ' 6' OR KIND = 'G' OR KIND = 'X'"), lookup(), d);
+    EXPECT_TRUE(key.forCondition.values.isEmpty());
+    ASSERT_TRUE(
+        exec(d.createIndexSql(QStringLiteral("K"), QStringLiteral("F"), sqlOf(key), false, key.forCondition.sql)))
+        << m_lastError.toStdString();
+    EXPECT_EQ(
+        codes(QStringLiteral("SELECT CODE FROM K WHERE ") + key.forCondition.sql + QStringLiteral(" ORDER BY RECNO")),
+        QStringLiteral("r2 r3"));
+}
+
 TEST_P(ExpressionIndexKey, MalformedKeysRaiseDataError)
 {
     for (const char* bad :

@@ -5,6 +5,17 @@
 set(ZAV_PCH_HEADER ${PROJECT_SOURCE_DIR}/src/pch/zav_pch.h)
 set(ZAV_PCH_WIDGETS_HEADER ${PROJECT_SOURCE_DIR}/src/pch/zav_pch_widgets.h)
 
+# Every library, test and benchmark is built as unity batches: a cold build
+# compiles each batch of eight sources once instead of parsing Qt's headers
+# eight times. A source whose file-local names (anonymous namespace) clash
+# with a neighbour's in its batch is compiled on its own: name it here.
+set(ZAV_UNITY_BATCH 8)
+set(ZAV_UNITY_SKIP
+  Table.cpp TfmMaestroSimple.cpp TfmMain.cpp TfmTerceros.cpp
+  DataStoreTest.cpp DataTableTest.cpp DocumentNumberingTest.cpp ExpressionFilterTest.cpp ExpressionIndexKeyTest.cpp
+  HistoryPostingTest.cpp InventoryPostingTest.cpp PostingConcurrencyTest.cpp ReportPreviewTest.cpp
+  TableCreationTest.cpp TfmMaestroSimpleTest.cpp UiGridTest.cpp UiNavigatorTest.cpp UnitOfWorkTest.cpp)
+
 function(zav_common target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   # ccache can only cache translation units built on a precompiled header
@@ -13,6 +24,14 @@ function(zav_common target)
     target_compile_options(${target} PRIVATE -fpch-preprocess)
   endif()
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZAV_UNITY_BATCH})
+  get_target_property(srcs ${target} SOURCES)
+  foreach(src IN LISTS srcs)
+    get_filename_component(n ${src} NAME)
+    if(n IN_LIST ZAV_UNITY_SKIP)
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # zav_sources(OUT DIRS ... [EXCLUDE ...]): the sources under the folders

@@ -26,6 +26,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/PageList.h"
 #include "platform/ui/DBEdit.h"
+#include "support/SourceTree.h"
 #include "support/TestInstallation.h"
 
 #include <QAction>
@@ -239,7 +240,7 @@ int countItems(QTreeWidgetItem* item)
 TEST_F(EveryCommand, ChartCommandShowsTheDemoChartWholeInItsOutline)
 {
     const qint64 loaded =
-        DemoInstallation::LoadDemoTables(QStringLiteral(ZAV_SOURCE_DIR "/data/demo"), gParams.WorkPath);
+        DemoInstallation::LoadDemoTables(zav::test::sourcePath(QStringLiteral("data/demo")), gParams.WorkPath);
     ASSERT_GT(loaded, 0);
 
     QAction* chart = nullptr;
@@ -256,7 +257,7 @@ TEST_F(EveryCommand, ChartCommandShowsTheDemoChartWholeInItsOutline)
             window = puc;
     ASSERT_NE(window, nullptr) << m_dialogs.texts.join(u'|').toStdString();
 
-    QFile csv(QStringLiteral(ZAV_SOURCE_DIR "/data/demo/TBLKONCB.csv"));
+    QFile csv(zav::test::sourcePath(QStringLiteral("data/demo/TBLKONCB.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const int accounts = QString::fromUtf8(csv.readAll()).trimmed().split(u'\n').size() - 1;
     int shown = 0;
@@ -313,7 +314,8 @@ TEST_F(EveryCommand, EnabledReportAndFormatCommandsShowWhatTheyName)
 // into the account history, and printed in the standard layout.
 TEST_F(EveryCommand, DemoJournalVoucherIsEnteredPostedAndPrinted)
 {
-    ASSERT_GT(DemoInstallation::LoadDemoTables(QStringLiteral(ZAV_SOURCE_DIR "/data/demo"), gParams.WorkPath), 0);
+    ASSERT_GT(DemoInstallation::LoadDemoTables(zav::test::sourcePath(QStringLiteral("data/demo")), gParams.WorkPath),
+              0);
     QAction* journal = nullptr;
     for (QAction* command : m_menu->allCommands()) {
         const MenuRow* row = m_menu->rowOf(command);

@@ -21,6 +21,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "support/LocaleFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -34,7 +35,7 @@ using zav::ui::DBNavigator;
 
 namespace {
 
-const QString kDataDir = QStringLiteral(ZAV_SOURCE_DIR "/data");
+const QString kDataDir = zav::test::sourcePath(QStringLiteral("data"));
 const QString kRefused = QStringLiteral("No puede borrar el registro porque es referenciado en otra tabla");
 constexpr int kYear = 2024;
 

@@ -12,6 +12,7 @@
 #include "platform/data/Store.h"
 #include "support/LocaleFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 #include "support/TempStore.h"
 
 #include <QDir>
@@ -47,8 +48,8 @@ protected:
     {
         // The cheapest Argon2id hashes: the tests check behaviour, not strength.
         setPasswordHashLimits({1, 0});
-        data::DictionaryInstaller::install(
-            *global.store(), QDir(QString::fromUtf8(ZAV_SOURCE_DIR)).filePath(QStringLiteral("data/dictionary")));
+        data::DictionaryInstaller::install(*global.store(),
+                                           QDir(zav::test::sourceDir()).filePath(QStringLiteral("data/dictionary")));
         FiscalYearSetup setup(global.connection(), QStringLiteral("ADMIN"));
         setup.addCompany({{QStringLiteral("CODI_EMPRE"), QStringLiteral("000001")},
                           {QStringLiteral("EMPRESA"), QStringLiteral("PRUEBAS LTDA")}});

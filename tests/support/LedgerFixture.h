@@ -11,6 +11,7 @@
 #include "platform/data/Store.h"
 #include "support/LocaleFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 #include "support/TempStore.h"
 
 #include <QFile>
@@ -21,7 +22,7 @@ namespace zav::test {
 
 inline QString dictionaryFile(const QString& folder, const QString& table)
 {
-    QFile f(QStringLiteral(ZAV_SOURCE_DIR "/data/dictionary/") + folder + QLatin1Char('/') + table +
+    QFile f(zav::test::sourcePath(QStringLiteral("data/dictionary/")) + folder + QLatin1Char('/') + table +
             QStringLiteral(".tbl"));
     f.open(QIODevice::ReadOnly);
     return QString::fromUtf8(f.readAll());

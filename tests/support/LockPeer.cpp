@@ -22,7 +22,7 @@ LockPeer::~LockPeer()
 
 QString LockPeer::program()
 {
-    return QStringLiteral(ZAV_LOCK_PEER);
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zav_lock_peer"));
 }
 
 bool LockPeer::start(const QStringList& arguments)

@@ -5,6 +5,7 @@
 #include "frame/data/Installer.h"
 #include "platform/data/Connection.h"
 #include "support/LocaleFixture.h"
+#include "support/SourceTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,7 @@ TestInstallation::TestInstallation(const QString& overseePassword)
 
     Installer::Settings settings;
     settings.installDir = installPath();
-    settings.dataDir = QStringLiteral(ZAV_SOURCE_DIR "/data");
+    settings.dataDir = zav::test::sourcePath(QStringLiteral("data"));
     settings.configPath = configPath();
     settings.overseePassword = overseePassword;
     settings.machineCode = QStringLiteral("PRUEBA");

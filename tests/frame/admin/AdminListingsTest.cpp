@@ -15,6 +15,7 @@
 #include "platform/report/TextPages.h"
 #include "platform/report/TextReport.h"
 #include "support/AdminFixture.h"
+#include "support/SourceTree.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -76,7 +77,7 @@ QString describe(const report::PageList& pages, const report::TextPages& text)
 
 void expectGolden(const QString& name, const QString& actual)
 {
-    const QString path = QStringLiteral(ZAV_SOURCE_DIR "/tests/frame/admin/expected/") + name;
+    const QString path = zav::test::sourcePath(QStringLiteral("tests/frame/admin/expected/")) + name;
     if (qEnvironmentVariableIsSet("ZAV_UPDATE_GOLDEN")) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();

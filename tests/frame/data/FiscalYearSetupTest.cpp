@@ -6,6 +6,7 @@
 #include "platform/data/Store.h"
 #include "support/LockPeer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 #include "support/TempStore.h"
 
 #include <QDir>
@@ -32,8 +33,8 @@ class FiscalYearSetupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        data::DictionaryInstaller::install(
-            *global.store(), QDir(QString::fromUtf8(ZAV_SOURCE_DIR)).filePath(QStringLiteral("data/dictionary")));
+        data::DictionaryInstaller::install(*global.store(),
+                                           QDir(zav::test::sourceDir()).filePath(QStringLiteral("data/dictionary")));
         ASSERT_TRUE(setup.addCompany({{QStringLiteral("CODI_EMPRE"), QStringLiteral("000001")},
                                       {QStringLiteral("EMPRESA"), QStringLiteral("PRUEBAS LTDA")}}));
     }

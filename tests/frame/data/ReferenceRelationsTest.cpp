@@ -10,6 +10,7 @@
 #include "platform/data/Dictionary.h"
 #include "platform/data/FieldType.h"
 #include "platform/data/Store.h"
+#include "support/SourceTree.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 #include "support/TestInstallation.h"
@@ -23,7 +24,7 @@ using namespace zav;
 
 namespace {
 
-const QString kDataDir = QStringLiteral(ZAV_SOURCE_DIR "/data");
+const QString kDataDir = zav::test::sourcePath(QStringLiteral("data"));
 
 QString relationsFile()
 {

@@ -11,6 +11,7 @@
 #include "platform/data/UseLock.h"
 #include "support/LockPeer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
@@ -56,8 +57,8 @@ protected:
         if (IsSkipped())
             return;
         m_install = std::make_unique<TempStore>(engine());
-        data::DictionaryInstaller::install(
-            *m_install->store(), QDir(QString::fromUtf8(ZAV_SOURCE_DIR)).filePath(QStringLiteral("data/dictionary")));
+        data::DictionaryInstaller::install(*m_install->store(),
+                                           QDir(zav::test::sourceDir()).filePath(QStringLiteral("data/dictionary")));
         // The years get only the tables their reserved sources live in: what
         // is locked and deleted is the year's folder whatever it holds, and a
         // year of every table costs seconds on the server.

@@ -9,6 +9,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/TableSchema.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 #include "support/TempStore.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ class TableCreation : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QDir dict(QDir(QString::fromUtf8(ZAV_SOURCE_DIR)).filePath(QStringLiteral("data/dictionary/global")));
+        const QDir dict(QDir(zav::test::sourceDir()).filePath(QStringLiteral("data/dictionary/global")));
         global.store()->createTable(
             *Dictionary::loadFile(dict.filePath(QStringLiteral("ZAVSTRUC.tbl"))).find(QStringLiteral("ZAVSTRUC")));
         global.store()->createTable(

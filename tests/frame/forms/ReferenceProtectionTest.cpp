@@ -17,6 +17,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "support/LocaleFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 #include "support/TempStore.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ using zav::ui::DBNavigator;
 
 namespace {
 
-const QString kDataDir = QStringLiteral(ZAV_SOURCE_DIR "/data");
+const QString kDataDir = zav::test::sourcePath(QStringLiteral("data"));
 const QString kRefused = QStringLiteral("No puede borrar el registro porque es referenciado en otra tabla");
 
 QString dictionaryText()

@@ -14,6 +14,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "support/LocaleFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 #include "support/TempStore.h"
 
 #include <QAction>
@@ -49,7 +50,7 @@ enum
 
 QString dictionary(const QString& folder, const QString& table)
 {
-    QFile f(QStringLiteral(ZAV_SOURCE_DIR "/data/dictionary/") + folder + QLatin1Char('/') + table +
+    QFile f(zav::test::sourcePath(QStringLiteral("data/dictionary/")) + folder + QLatin1Char('/') + table +
             QStringLiteral(".tbl"));
     f.open(QIODevice::ReadOnly);
     return QString::fromUtf8(f.readAll());

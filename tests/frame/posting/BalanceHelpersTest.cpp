@@ -9,6 +9,7 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 #include "support/TempStore.h"
 
 #include <QFile>
@@ -20,7 +21,7 @@ namespace {
 
 QString dictionary(const QString& table)
 {
-    QFile f(QStringLiteral(ZAV_SOURCE_DIR "/data/dictionary/company/") + table + QStringLiteral(".tbl"));
+    QFile f(zav::test::sourcePath(QStringLiteral("data/dictionary/company/")) + table + QStringLiteral(".tbl"));
     f.open(QIODevice::ReadOnly);
     return QString::fromUtf8(f.readAll());
 }

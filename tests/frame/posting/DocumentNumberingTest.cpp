@@ -14,6 +14,7 @@
 #include "platform/data/UnitOfWork.h"
 #include "support/LockPeer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 #include "support/TestInstallation.h"
@@ -288,7 +289,7 @@ const char* const kEngineVariable = "ZAV_NUMBERING_PEER_ENGINE";
 
 QString dictionary(const QString& table)
 {
-    QFile f(QStringLiteral(ZAV_SOURCE_DIR "/data/dictionary/company/") + table + QStringLiteral(".tbl"));
+    QFile f(zav::test::sourcePath(QStringLiteral("data/dictionary/company/")) + table + QStringLiteral(".tbl"));
     f.open(QIODevice::ReadOnly);
     return QString::fromUtf8(f.readAll());
 }

@@ -8,6 +8,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/Transaction.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 #include "support/TempStore.h"
 
 #include <QFile>
@@ -21,7 +22,7 @@ namespace {
 
 QString dictionary(const QString& table)
 {
-    QFile f(QStringLiteral(ZAV_SOURCE_DIR "/data/dictionary/company/") + table + QStringLiteral(".tbl"));
+    QFile f(zav::test::sourcePath(QStringLiteral("data/dictionary/company/")) + table + QStringLiteral(".tbl"));
     f.open(QIODevice::ReadOnly);
     return QString::fromUtf8(f.readAll());
 }

@@ -14,6 +14,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/Transaction.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
@@ -58,7 +59,7 @@ QList<Movement> movementsOf(int peer)
 
 QString dictionary(const QString& table)
 {
-    QFile f(QStringLiteral(ZAV_SOURCE_DIR "/data/dictionary/company/") + table + QStringLiteral(".tbl"));
+    QFile f(zav::test::sourcePath(QStringLiteral("data/dictionary/company/")) + table + QStringLiteral(".tbl"));
     f.open(QIODevice::ReadOnly);
     return QString::fromUtf8(f.readAll());
 }

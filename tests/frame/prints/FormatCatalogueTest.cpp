@@ -8,6 +8,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 #include "support/TempStore.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ QString globalDictionary()
 {
     QString text;
     for (const char* name : {"RBFOLDER.tbl", "RBITEM.tbl"}) {
-        QFile f(QStringLiteral(ZAV_SOURCE_DIR "/data/dictionary/global/") + QLatin1String(name));
+        QFile f(zav::test::sourcePath(QStringLiteral("data/dictionary/global/")) + QLatin1String(name));
         f.open(QIODevice::ReadOnly);
         text += QString::fromUtf8(f.readAll()) + u'\n';
     }

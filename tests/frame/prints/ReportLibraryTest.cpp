@@ -3,6 +3,7 @@
 #include "frame/prints/ReportLibrary.h"
 #include "frame/core/Parametros.h"
 #include "platform/report/zavrep.h"
+#include "support/SourceTree.h"
 #include "support/TempStore.h"
 
 #include <QDate>
@@ -65,7 +66,7 @@ QString companyDictionary(const QStringList& tables)
 {
     QString text;
     for (const QString& table : tables) {
-        QFile f(QStringLiteral(ZAV_SOURCE_DIR "/data/dictionary/company/") + table + QStringLiteral(".tbl"));
+        QFile f(zav::test::sourcePath(QStringLiteral("data/dictionary/company/")) + table + QStringLiteral(".tbl"));
         f.open(QIODevice::ReadOnly);
         text += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
     }

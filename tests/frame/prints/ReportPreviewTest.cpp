@@ -19,6 +19,7 @@
 #include "platform/report/ReportLabel.h"
 #include "platform/report/ReportShape.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 #include "support/TempStore.h"
 
 #include <QApplication>
@@ -107,7 +108,7 @@ public:
 
 QByteArray expected(const char* name)
 {
-    QFile f(QStringLiteral(ZAV_SOURCE_DIR "/tests/frame/prints/expected/") + QLatin1String(name));
+    QFile f(zav::test::sourcePath(QStringLiteral("tests/frame/prints/expected/")) + QLatin1String(name));
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }

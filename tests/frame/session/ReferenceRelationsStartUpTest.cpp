@@ -5,6 +5,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 #include "support/TestInstallation.h"
 
 #include <QSqlQuery>
@@ -53,7 +54,7 @@ TEST(StartUp, InstallationWithoutRelationsGetsThemAtStart)
     inst.global().store()->executeUpdate(QStringLiteral("DELETE FROM ZavRefer"));
     ASSERT_EQ(relationRows(inst), 0);
 
-    DataDirFor data(QStringLiteral(ZAV_SOURCE_DIR "/data"));
+    DataDirFor data(zav::test::sourcePath(QStringLiteral("data")));
     test::ScriptedDialogs dialogs;
     EXPECT_EQ(StartUp::Run({false, false}), 0);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();

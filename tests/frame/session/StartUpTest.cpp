@@ -13,6 +13,7 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
 #include "support/TempStore.h"
 #include "support/TestInstallation.h"
 
@@ -171,7 +172,7 @@ TEST(Installer, RefusesAnExistingInstallationAndANonEmptyFolder)
     TestInstallation inst;
     ASSERT_TRUE(inst.ok());
     Installer::Settings settings;
-    settings.dataDir = QStringLiteral(ZAV_SOURCE_DIR "/data");
+    settings.dataDir = zav::test::sourcePath(QStringLiteral("data"));
     settings.overseePassword = QStringLiteral("X");
     QString error;
 

@@ -5,6 +5,7 @@
 #include "ledger/rules/AccountRules.h"
 
 #include "support/LedgerFixture.h"
+#include "support/SourceTree.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -117,7 +118,7 @@ TEST_F(AccountRulesTest, InterfaceTypesFollowTheModuleSwitches)
 
 TEST(DemoChart, EveryAccountMeetsTheChartRules)
 {
-    QFile file(QStringLiteral(ZAV_SOURCE_DIR "/data/demo/TBLKONCB.csv"));
+    QFile file(zav::test::sourcePath(QStringLiteral("data/demo/TBLKONCB.csv")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QTextStream in(&file);
     const QStringList header = in.readLine().split(QLatin1Char(','));

@@ -6,6 +6,7 @@
 #include "platform/data/DictionaryInstaller.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "support/SourceTree.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 QString dictionaryRoot()
 {
-    return QDir(QStringLiteral(ZAV_SOURCE_DIR)).filePath(QStringLiteral("data/dictionary"));
+    return QDir(zav::test::sourceDir()).filePath(QStringLiteral("data/dictionary"));
 }
 
 } // namespace

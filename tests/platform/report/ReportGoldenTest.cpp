@@ -14,6 +14,7 @@
 #include "platform/report/TextExport.h"
 #include "platform/report/TextRepagination.h"
 #include "platform/report/TextReport.h"
+#include "support/SourceTree.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ const QDateTime kPrintedAt(QDate(2004, 3, 5), QTime(10, 30));
 
 QString goldenPath(const QString& name)
 {
-    return QStringLiteral(ZAV_SOURCE_DIR "/tests/platform/report/expected/") + name;
+    return zav::test::sourcePath(QStringLiteral("tests/platform/report/expected/")) + name;
 }
 
 void expectGolden(const QString& name, const QString& actual)

@@ -1,5 +1,8 @@
 #include "support/LockPeer.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 namespace zav::test {
 
 namespace {

@@ -14,7 +14,8 @@ set(ZAV_UNITY_SKIP
   Table.cpp TfmMaestroSimple.cpp TfmMain.cpp TfmTerceros.cpp
   DataStoreTest.cpp DataTableTest.cpp DocumentNumberingTest.cpp ExpressionFilterTest.cpp ExpressionIndexKeyTest.cpp
   HistoryPostingTest.cpp InventoryPostingTest.cpp PostingConcurrencyTest.cpp ReportPreviewTest.cpp
-  TableCreationTest.cpp TfmMaestroSimpleTest.cpp UiGridTest.cpp UiNavigatorTest.cpp UnitOfWorkTest.cpp)
+  TableCreationTest.cpp TfmMaestroSimpleTest.cpp UiGridTest.cpp UiNavigatorTest.cpp UnitOfWorkTest.cpp
+  ExpressionHostileInputTest.cpp)
 
 function(zav_common target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)

@@ -20,6 +20,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace zav::test {
@@ -39,6 +42,18 @@ inline void addTestMainMenu(QMainWindow& main)
     conta->menuAction()->setObjectName(QStringLiteral("Contabilidad1"));
     conta->addAction(QStringLiteral("Plan de Cuentas"))->setObjectName(QStringLiteral("mnuPuc"));
     conta->addAction(QStringLiteral("Terceros"))->setObjectName(QStringLiteral("mnuTerceros"));
+}
+
+// Where the user clicks to tick a node of a rights tree: the centre of its
+// check box.
+inline QPoint checkBoxCentre(QTreeWidget* tree, QTreeWidgetItem* node)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.rect = tree->visualItemRect(node);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = node->text(0);
+    return tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree).center();
 }
 
 class AdminFixture : public ::testing::Test

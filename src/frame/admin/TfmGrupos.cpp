@@ -173,7 +173,12 @@ void TfmGrupos::tblMaestroBeforeInsert(data::Dataset& dataset)
 
 void TfmGrupos::tblMaestroBeforeEdit(data::Dataset& dataset)
 {
+    // The rights are edited where they are shown: the base form's move to
+    // the data page does not take the user off the rights page.
+    QWidget* page = pgcControl->currentWidget();
     TfmMaestroSimple::tblMaestroBeforeEdit(dataset);
+    if (page == tbsPermisos)
+        pgcControl->setCurrentWidget(page);
     m_optionsChanged = false;
 }
 

@@ -1,5 +1,6 @@
 #include "frame/admin/TfmPassword.h"
 
+#include "frame/admin/UserAccountTables.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/PasswordHash.h"
 #include "frame/core/SilentAbort.h"
@@ -14,6 +15,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -22,15 +24,16 @@
 
 namespace zav {
 
-namespace {
-
-} // namespace
-
 TfmPassword::TfmPassword(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("fmPassword"));
     setWindowTitle(QStringLiteral("Cambio de Contraseña"));
     auto* layout = new QVBoxLayout(this);
+    lblAviso = new QLabel(this);
+    lblAviso->setObjectName(QStringLiteral("lblAviso"));
+    lblAviso->setWordWrap(true);
+    lblAviso->hide();
+    layout->addWidget(lblAviso);
     auto* form = new QFormLayout;
     edtUsuario = new QLineEdit;
     edtUsuario->setObjectName(QStringLiteral("edtUsuario"));
@@ -89,6 +92,16 @@ void TfmPassword::showEvent(QShowEvent* event)
     FormShow();
 }
 
+void TfmPassword::setFirstPasswordChange(const QString& current)
+{
+    edtActual->setText(current);
+    edtActual->setEnabled(false);
+    lblAviso->setText(QStringLiteral("Su contraseña es todavía la inicial. Escriba una contraseña nueva para "
+                                     "iniciar la sesión."));
+    lblAviso->show();
+    edtNueva->setFocus();
+}
+
 void TfmPassword::ActualizarClick()
 {
     if (!m_found)
@@ -96,6 +109,13 @@ void TfmPassword::ActualizarClick()
     const QString fresh = edtNueva->text();
     if (fresh != edtConfirmar->text() || fresh.trimmed().isEmpty()) {
         Dialogs::error(QStringLiteral("Nueva Contraseña Invalida"));
+        edtNueva->setFocus();
+        return;
+    }
+    // The log-in name is the first password: choosing it again would leave
+    // the account open to whoever knows the name.
+    if (UserAccountTables::IsFirstPassword(m_tblMaestro->fieldByName(QStringLiteral("USUARIO"))->asString(), fresh)) {
+        Dialogs::error(QStringLiteral("La nueva contraseña no puede ser el nombre del usuario"));
         edtNueva->setFocus();
         return;
     }

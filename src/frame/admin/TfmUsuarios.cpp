@@ -403,6 +403,8 @@ void TfmUsuarios::UpdateControlStates()
 
 void TfmUsuarios::pageChanged(int index)
 {
+    if (m_keepingPage)
+        return;
     QWidget* page = pgcControl->widget(index);
     if (page == tbsPermisos && currentIsOversee()) {
         Dialogs::info(QStringLiteral("Permisos No Pueden Ser modificados para el usuario"));
@@ -411,9 +413,27 @@ void TfmUsuarios::pageChanged(int index)
         edtActual->clear();
         edtNueva->clear();
         edtConfirmar->clear();
+        // A user being inserted has no password yet to confirm.
+        edtActual->setEnabled(tblMaestro->state() != data::DatasetState::Insert);
         edtNombreClave->setText(tblMaestro->active() && !tblMaestro->isEmpty()
                                     ? tblMaestro->fieldByName(QStringLiteral("NOMUSR"))->asString()
                                     : QString());
+    }
+}
+
+void TfmUsuarios::tblMaestroBeforeInsert(data::Dataset& dataset)
+{
+    TfmMaestroSimple::tblMaestroBeforeInsert(dataset);
+    // A user cannot be saved without a profile; with none to choose from,
+    // the list would stay empty and nothing would say why. Profiles made in
+    // their window since this one opened are offered too.
+    if (m_tblGrupos->active()) {
+        m_tblGrupos->refresh();
+        cmbGrupo->refreshList();
+    }
+    if (!m_tblGrupos->active() || m_tblGrupos->isEmpty()) {
+        Dialogs::warning(UserAccountTables::NoProfileMessage());
+        throw data::OperationAborted();
     }
 }
 
@@ -429,7 +449,15 @@ void TfmUsuarios::tblMaestroNewRecord(data::Dataset& dataset)
 
 void TfmUsuarios::tblMaestroBeforeEdit(data::Dataset& dataset)
 {
+    // The edit starts where the user is: rights are ticked on their page and
+    // the password typed on its own, so neither jumps back to "Datos".
+    QWidget* page = pgcControl->currentWidget();
     TfmMaestroSimple::tblMaestroBeforeEdit(dataset);
+    if (page != pgcControl->currentWidget() && (page == tbsPermisos || page == tbsContrasena)) {
+        m_keepingPage = true;
+        pgcControl->setCurrentWidget(page);
+        m_keepingPage = false;
+    }
     const bool oversee = currentIsOversee();
     tblMaestro->fieldByName(QStringLiteral("TIPO"))->setReadOnly(oversee);
     tblMaestro->fieldByName(QStringLiteral("GRUPO"))->setReadOnly(oversee);
@@ -447,8 +475,10 @@ void TfmUsuarios::tblMaestroBeforePost(data::Dataset& dataset)
         writeListsToOptions();
     data::Field* password = tblMaestro->fieldByName(QStringLiteral("PASWORD"));
     if (dataset.state() == data::DatasetState::Insert && password->asString().isEmpty()) {
-        // A new user's first password is the log-in name, stored hashed.
-        const QString hash = HashPassword(tblMaestro->fieldByName(QStringLiteral("USUARIO"))->asString().trimmed());
+        // No password typed: the first one is the log-in name, stored hashed;
+        // the log-in has the user replace it.
+        const QString hash = HashPassword(
+            UserAccountTables::FirstPassword(tblMaestro->fieldByName(QStringLiteral("USUARIO"))->asString()));
         if (hash.isEmpty()) {
             Dialogs::error(QStringLiteral("No se pudo proteger la contraseña del usuario"));
             throw data::OperationAborted();
@@ -497,8 +527,11 @@ void TfmUsuarios::ActualizarClick()
     }
     data::Field* password = tblMaestro->fieldByName(QStringLiteral("PASWORD"));
     if (tblMaestro->state() == data::DatasetState::Insert) {
-        // Saved with the row by its own post.
+        // The new user's first password, saved with the row by its own post.
         password->setAsString(hash);
+        edtNueva->clear();
+        edtConfirmar->clear();
+        pgcControl->setCurrentWidget(tbsDatos);
         return;
     }
     const QString stored = password->asString();

@@ -3,6 +3,11 @@
 // profile, companies, privileges, menu rights (OPCIONES, edited on a tree of
 // the main menu) and password, kept as a salted hash. The built-in OVERSEE
 // cannot be deleted and its rights cannot be edited.
+//
+// Every user belongs to a profile, so no user is created before a profile
+// exists. A new user's password is the one typed on "Cambiar Contraseña"
+// while inserting, or else the log-in name, which the log-in makes the user
+// replace before the first session.
 #include "frame/forms/TfmMaestroSimple.h"
 
 #include <memory>
@@ -71,6 +76,7 @@ public:
 protected:
     void FormCreate() override;
     void UpdateControlStates() override;
+    void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void tblMaestroNewRecord(data::Dataset& dataset) override;
     void tblMaestroBeforeEdit(data::Dataset& dataset) override;
     void tblMaestroBeforePost(data::Dataset& dataset) override;
@@ -93,6 +99,7 @@ private:
     data::DataSource* m_dsEmpresas = nullptr;
     bool m_showingLevel = false;
     bool m_loading = false;
+    bool m_keepingPage = false;
     QWidget* m_owner = nullptr;
 };
 

@@ -46,4 +46,21 @@ void RequireNameFields(data::Table& master, const QString& nameLabel, const QStr
     master.fieldByName(QStringLiteral("NOMUSR"))->setDisplayLabel(descriptionLabel);
 }
 
+QString FirstPassword(const QString& userName)
+{
+    return userName.trimmed();
+}
+
+bool IsFirstPassword(const QString& userName, const QString& typed)
+{
+    const QString first = FirstPassword(userName);
+    return !first.isEmpty() && typed == first;
+}
+
+QString NoProfileMessage()
+{
+    return QStringLiteral("No hay perfiles de usuario. Cree primero un perfil en Herramientas - Seguridad - "
+                          "Perfiles de Usuario para poder asignarlo al nuevo usuario.");
+}
+
 } // namespace zav::UserAccountTables

@@ -32,4 +32,15 @@ std::unique_ptr<data::Table> RowsOf(Row kind);
 // them in the messages about missing values.
 void RequireNameFields(data::Table& master, const QString& nameLabel, const QString& descriptionLabel);
 
+// A new user's first password when the administrator types none: the log-in
+// name. Whoever logs in with it must choose one of their own before the
+// session starts; what was typed at the log-in tells, so nothing but the
+// password's hash is ever stored.
+QString FirstPassword(const QString& userName);
+bool IsFirstPassword(const QString& userName, const QString& typed);
+
+// What the users window says when a user is to be created and there is no
+// profile to put them in yet.
+QString NoProfileMessage();
+
 } // namespace zav::UserAccountTables

@@ -15,6 +15,10 @@ constexpr int kNameRole = Qt::UserRole;
 constexpr int kLevelRole = Qt::UserRole + 1;
 constexpr int kMarkedRole = Qt::UserRole + 2;
 
+// Set while the program itself marks nodes: only a check box the user
+// changed is a request to toggle.
+int gMarking = 0;
+
 // The menu item's name as the rights lists spell it.
 QString itemName(const QAction* action)
 {
@@ -44,7 +48,9 @@ void addNode(QTreeWidget* tree, QTreeWidgetItem* parent, QAction* action)
     auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     node->setText(0, action->text().remove(QLatin1Char('&')));
     node->setData(0, kNameRole, itemName(action));
-    node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    // The check box takes clicks; the window decides whether the right
+    // changes (only while the row is edited), through onToggle.
+    node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     MenuRightsTree::setLevel(node, QLatin1Char('0'));
     MenuRightsTree::setMarked(node, false);
     if (QMenu* menu = action->menu())
@@ -133,14 +139,27 @@ bool MenuRightsTree::isMarked(const QTreeWidgetItem* node)
 
 void MenuRightsTree::setMarked(QTreeWidgetItem* node, bool marked)
 {
+    ++gMarking;
     node->setData(0, kMarkedRole, marked);
     node->setCheckState(0, marked ? Qt::Checked : Qt::Unchecked);
+    --gMarking;
 }
 
 void MenuRightsTree::onToggle(QTreeWidget* tree, const std::function<void(QTreeWidgetItem*)>& toggle)
 {
     QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree, [toggle](QTreeWidgetItem* node) { toggle(node); });
     tree->installEventFilter(new SpaceToggles(tree, toggle));
+    // A click on a check box has already changed it: the box shows the
+    // right as it stands again, and the window toggles the right if it may.
+    QObject::connect(tree, &QTreeWidget::itemChanged, tree, [toggle](QTreeWidgetItem* node, int column) {
+        if (gMarking > 0 || column != 0)
+            return;
+        const bool marked = MenuRightsTree::isMarked(node);
+        if ((node->checkState(0) == Qt::Checked) == marked)
+            return;
+        MenuRightsTree::setMarked(node, marked);
+        toggle(node);
+    });
     // An item not granted has nothing granted under it to show.
     QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [](QTreeWidgetItem* node) {
         if (!MenuRightsTree::isMarked(node))

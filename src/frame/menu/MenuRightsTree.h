@@ -28,7 +28,9 @@ public:
     static void setLevel(QTreeWidgetItem* node, QChar level);
     static bool isMarked(const QTreeWidgetItem* node);
     static void setMarked(QTreeWidgetItem* node, bool marked);
-    // Lets Space toggle the current node like a double click does.
+    // What toggles a node: a click on its check box, a double click on it,
+    // or Space on the current node. toggle decides whether the right changes
+    // (a check box the user clicked shows the right as it stands until then).
     static void onToggle(QTreeWidget* tree, const std::function<void(QTreeWidgetItem*)>& toggle);
 };
 

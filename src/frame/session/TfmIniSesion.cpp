@@ -17,6 +17,7 @@
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/Paths.h"
+#include "platform/ui/FieldDisplay.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -448,6 +449,8 @@ void TfmIniSesion::computeFormats()
     gParams.ForeignFormat = gParams.SecondaryCurrencySymbol.trimmed() + QStringLiteral("###,##0.") +
                             QString(gParams.ForeignDecimals, QLatin1Char('0'));
     gParams.QuantityFormat = QStringLiteral("###,##0.") + QString(gParams.QuantityDecimals, QLatin1Char('0'));
+    // Amounts on screen take the company's symbol and decimals, as printed.
+    ui::FieldDisplay::setCurrencyFormat(gParams.ValueFormat);
     TfmMain* main = TfmMain::instance();
     if (main && main->sessionHooks().enableSessionMenus)
         main->sessionHooks().enableSessionMenus();

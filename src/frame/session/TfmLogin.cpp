@@ -1,5 +1,7 @@
 #include "frame/session/TfmLogin.h"
 
+#include "frame/admin/TfmPassword.h"
+#include "frame/admin/UserAccountTables.h"
 #include "frame/core/FrameVersion.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/PasswordHash.h"
@@ -234,6 +236,7 @@ void TfmLogin::dedPaswEnter()
         Dialogs::error(QStringLiteral("Error al Conectar Base de Datos\r") + e.message());
         ok = false;
     }
+    m_firstPassword = ok && UserAccountTables::IsFirstPassword(gParams.UserName, gParams.UserPassword);
     m_btOk->setEnabled(ok);
     if (ok) {
         m_btOk->setDefault(true);
@@ -250,6 +253,31 @@ void TfmLogin::clearEdits()
     m_dedLogin->clear();
     m_dedPasw->clear();
     m_btOk->setEnabled(false);
+    m_firstPassword = false;
+}
+
+void TfmLogin::accept()
+{
+    if (m_firstPassword && !changeFirstPassword())
+        return;
+    QDialog::accept();
+}
+
+bool TfmLogin::changeFirstPassword()
+{
+    TfmPassword change(this);
+    change.setFirstPasswordChange(gParams.UserPassword);
+    if (change.exec() == QDialog::Accepted) {
+        m_firstPassword = false;
+        return true;
+    }
+    // Still on the first password: no session. The user logs in again.
+    gParams.UserPassword.clear();
+    m_firstPassword = false;
+    m_dedPasw->clear();
+    m_btOk->setEnabled(false);
+    m_dedPasw->setFocus();
+    return false;
 }
 
 bool TfmLogin::eventFilter(QObject* watched, QEvent* event)

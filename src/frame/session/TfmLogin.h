@@ -3,7 +3,9 @@
 // session record, points the global alias at the installation folder,
 // connects the global connection and checks a user and password against the
 // users table. Enter in the password edit validates; "Aceptar" is enabled
-// only while a user is validated.
+// only while a user is validated. A user who logged in with the first
+// password (the log-in name) changes it on the password-change window before
+// the log-in is accepted: cancelling that window leaves the user outside.
 #include <QDialog>
 #include <memory>
 
@@ -47,6 +49,11 @@ public:
     // Enter in the password edit: validate what the edits hold.
     void dedPaswEnter();
     void clearEdits();
+    // The validated user logged in with the first password.
+    bool mustChangePassword() const { return m_firstPassword; }
+
+    // "Aceptar": a user on the first password changes it first.
+    void accept() override;
 
     QLineEdit* dedLogin() const { return m_dedLogin; }
     QLineEdit* dedPasw() const { return m_dedPasw; }
@@ -61,8 +68,12 @@ private:
     QLineEdit* m_dedPasw = nullptr;
     QPushButton* m_btOk = nullptr;
     QPushButton* m_btCancel = nullptr;
+    // The password-change window; false when the user left it unchanged.
+    bool changeFirstPassword();
+
     std::unique_ptr<TdmParam> m_dmParam;
     bool m_terminate = false;
+    bool m_firstPassword = false;
 };
 
 } // namespace zav

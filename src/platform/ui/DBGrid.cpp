@@ -3,6 +3,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/FieldDisplay.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -196,7 +197,11 @@ void DBGrid::applyColumnWidths()
             if (f && f->dataType() == data::FieldType::Date)
                 chars = 10;
             chars = qMax(chars, m_model->headerData(i, Qt::Horizontal).toString().size());
-            width = qBound(40, chars * charWidth + 12, 400);
+            // A number takes the room of the widest amount its field holds as
+            // shown (symbol, separators, sign), measured in the grid's font:
+            // digits are wider than the average character.
+            const int widest = fontMetrics().horizontalAdvance(FieldDisplay::widestText(f));
+            width = qBound(40, qMax(chars * charWidth, widest) + 12, 400);
         }
         setColumnWidth(i, width);
     }

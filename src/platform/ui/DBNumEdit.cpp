@@ -2,6 +2,7 @@
 
 #include "platform/data/Field.h"
 #include "platform/os/SystemLocale.h"
+#include "platform/ui/FieldDisplay.h"
 
 #include <QRegularExpressionValidator>
 
@@ -35,6 +36,9 @@ void DBNumEdit::setDecimals(int decimals)
 
 QVariant DBNumEdit::value() const
 {
+    // A formatted text is for reading only: the value is the one shown.
+    if (m_formatted)
+        return m_shown.isNull() ? QVariant() : QVariant(m_shown.toDouble());
     QString t = text().trimmed();
     if (t.isEmpty())
         return {};
@@ -49,20 +53,41 @@ bool DBNumEdit::isValid() const
     return isEmpty() || !value().isNull();
 }
 
-void DBNumEdit::display(const QVariant& value)
+QString DBNumEdit::plainText(const QVariant& value) const
 {
-    if (value.isNull()) {
-        setText(QString());
-        return;
-    }
+    if (value.isNull())
+        return QString();
     QString t = QString::number(value.toDouble(), 'f', m_decimals);
     t.replace(QLatin1Char('.'), os::SystemLocale::decimalSeparator());
-    setText(t);
+    return t;
+}
+
+bool DBNumEdit::showsFormatted() const
+{
+    if (FieldDisplay::mask(field()).isEmpty())
+        return false;
+    return isReadOnly() || !hasFocus();
+}
+
+void DBNumEdit::showValue()
+{
+    m_formatted = showsFormatted();
+    setText(m_formatted ? FieldDisplay::text(field(), m_shown) : plainText(m_shown));
+}
+
+void DBNumEdit::display(const QVariant& value)
+{
+    m_shown = value;
+    showValue();
 }
 
 void DBNumEdit::applyEditable(bool editable)
 {
     QLineEdit::setReadOnly(!editable);
+    // Typing, once allowed, starts from the plain number; what the user has
+    // typed already stays as it is.
+    if (!modified() && m_formatted != showsFormatted())
+        showValue();
 }
 
 void DBNumEdit::fieldBound(data::Field* field)
@@ -73,11 +98,22 @@ void DBNumEdit::fieldBound(data::Field* field)
         setDecimals(field->decimals() > 0 ? field->decimals() : 2);
 }
 
+void DBNumEdit::focusInEvent(QFocusEvent* event)
+{
+    // Before the base class selects the text the focus came with.
+    if (m_formatted && !showsFormatted())
+        showValue();
+    QLineEdit::focusInEvent(event);
+}
+
 void DBNumEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     if (modified())
         updateRecord();
+    // Written (or never changed): back to the formatted reading.
+    if (!modified() && m_formatted != showsFormatted())
+        showValue();
 }
 
 void DBNumEdit::onTextEdited()

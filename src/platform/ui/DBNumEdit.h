@@ -1,7 +1,9 @@
 #pragma once
 // Number entry bound to a numeric field: right-aligned, accepts only what can
 // form a number with the field's decimals, shows the value with the system's
-// decimal separator.
+// decimal separator. A field with a display format or the currency flag
+// shows through it (FieldDisplay) whenever the edit is not being typed into:
+// read-only, or without the focus; typing starts from the plain number.
 #include "platform/ui/DataAwareControl.h"
 
 #include <QLineEdit>
@@ -26,11 +28,20 @@ protected:
     void display(const QVariant& value) override;
     void applyEditable(bool editable) override;
     void fieldBound(data::Field* field) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void onTextEdited();
+    // Whether the value shows through the field's mask now.
+    bool showsFormatted() const;
+    // Shows m_shown again, formatted or plain as the edit's state asks.
+    void showValue();
+    QString plainText(const QVariant& value) const;
+
     int m_decimals = 2;
+    QVariant m_shown;         // the value last shown
+    bool m_formatted = false; // the text is m_shown through the mask, not typed text
 };
 
 } // namespace zav::ui

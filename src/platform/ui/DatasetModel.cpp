@@ -6,6 +6,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/SystemLocale.h"
 #include "platform/ui/CursorTrip.h"
+#include "platform/ui/FieldDisplay.h"
 
 #include <QApplication>
 #include <QFont>
@@ -15,23 +16,6 @@
 namespace zav::ui {
 
 namespace {
-
-QString localNumber(double value, int decimals)
-{
-    QString t = QString::number(value, 'f', decimals);
-    t.replace(QLatin1Char('.'), os::SystemLocale::decimalSeparator());
-    return t;
-}
-
-QString datePattern()
-{
-    QString p = os::SystemLocale::shortDatePattern();
-    if (p.isEmpty())
-        p = QStringLiteral("dd/MM/yyyy");
-    if (!p.contains(QLatin1String("yyyy")))
-        p.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return p;
-}
 
 // What the user typed in a cell, in the field's kind.
 QVariant typedValue(const data::Field* field, const QVariant& value)
@@ -54,7 +38,7 @@ QVariant typedValue(const data::Field* field, const QVariant& value)
     if (field->dataType() == data::FieldType::Date) {
         if (text.isEmpty())
             return QVariant();
-        const QDate d = QDate::fromString(text, datePattern());
+        const QDate d = QDate::fromString(text, FieldDisplay::datePattern());
         if (!d.isValid())
             throw data::DataError(QStringLiteral("\"%1\" no es una fecha válida").arg(text));
         return d;
@@ -386,8 +370,9 @@ void DatasetModel::onStateChanged()
     case data::DatasetState::Insert:
         if (m_insertRow < 0) {
             // The new record shows at the current record's place, as the
-            // dataset inserts it before the current one.
-            const int row = m_currentCache >= 0 ? m_currentCache : 0;
+            // dataset inserts it before the current one; an appended one
+            // below the last row.
+            const int row = m_appending ? int(m_rows.size()) : m_currentCache >= 0 ? m_currentCache : 0;
             beginInsertRows({}, row, row);
             m_insertRow = row;
             endInsertRows();
@@ -476,6 +461,21 @@ void DatasetModel::followCurrent()
         setCurrentCache(found);
 }
 
+void DatasetModel::appendRow()
+{
+    data::Dataset* ds = dataSet();
+    if (!ds)
+        return;
+    m_appending = true;
+    try {
+        ds->append();
+    } catch (...) {
+        m_appending = false;
+        throw;
+    }
+    m_appending = false;
+}
+
 bool DatasetModel::moveToRow(int row)
 {
     data::Dataset* ds = dataSet();
@@ -526,26 +526,7 @@ int DatasetModel::columnCount(const QModelIndex& parent) const
 
 QString DatasetModel::displayText(const data::Field* field, const QVariant& value)
 {
-    if (value.isNull() || !value.isValid())
-        return QString();
-    if (!field)
-        return value.toString();
-    switch (field->dataType()) {
-    case data::FieldType::Numeric:
-    case data::FieldType::Double:
-        return localNumber(value.toDouble(), field->decimals());
-    case data::FieldType::Integer:
-    case data::FieldType::Short:
-        return QString::number(value.toLongLong());
-    case data::FieldType::Date:
-        return value.toDate().toString(datePattern());
-    case data::FieldType::Timestamp:
-        return value.toDateTime().toString(datePattern() + QStringLiteral(" HH:mm:ss"));
-    case data::FieldType::Logical:
-        return value.toBool() ? QStringLiteral("S") : QStringLiteral("N");
-    default:
-        return value.toString();
-    }
+    return FieldDisplay::text(field, value);
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const
@@ -570,7 +551,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         const QVariant v = value();
         if (f && f->dataType() == data::FieldType::Logical)
             return v.toBool();
-        return displayText(f, v);
+        return FieldDisplay::editText(f, v);
     }
     case Qt::TextAlignmentRole: {
         const GridColumn& c = m_columns.at(col);

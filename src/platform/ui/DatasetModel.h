@@ -68,6 +68,10 @@ public:
     void fetchBefore();
     // Reads the stretch again around the current record.
     void reload();
+    // Appends a record to the dataset (its checks and events run as for any
+    // insert); the new row shows below the last row rather than at the
+    // current one, where the keyboard that asked for it expects it.
+    void appendRow();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -79,7 +83,9 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    // The text a grid shows for a value of a field.
+    // The text a grid shows for a value of a field: through the field's
+    // display format or the currency format (FieldDisplay). A cell being
+    // edited holds the plain text instead.
     static QString displayText(const data::Field* field, const QVariant& value);
 
 Q_SIGNALS:
@@ -119,6 +125,7 @@ private:
     int m_insertRow = -1;    // view row of the new record while inserting
     bool m_needReload = false;
     bool m_readOnly = false;
+    bool m_appending = false; // the insert under way shows as the last row
     int m_pageSize = 64;
     qint64 m_fetchedRows = 0;
     int m_busy = 0;

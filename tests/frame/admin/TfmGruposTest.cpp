@@ -6,7 +6,10 @@
 #include "platform/data/Table.h"
 #include "support/AdminFixture.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace zav;
@@ -59,5 +62,52 @@ TEST_F(ProfilesWindow, SavingAProfileReplacesTheRightsOfItsUsersOnly)
     form->RemoveAll();
     form->tblMaestro->post();
     EXPECT_EQ(options("ANA"), QString()) << "a profile saved with no item clears its users' rights";
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(ProfilesWindow, RightsCheckBoxTogglesOnAClickOrSpaceOnlyWhileEditing)
+{
+    main.resize(900, 700);
+    main.show();
+    form = new TfmGrupos(&main);
+    ASSERT_TRUE(form->Create());
+    form->resize(800, 600);
+    form->show();
+    ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("USUARIO"), QStringLiteral("CONTA")));
+    QTreeWidgetItem* archivo = MenuRightsTree::find(form->trvArbol, QStringLiteral("Archivo1"));
+    QTreeWidgetItem* conta = MenuRightsTree::find(form->trvArbol, QStringLiteral("Contabilidad1"));
+    auto showRights = [this] {
+        form->pgcControl->setCurrentWidget(form->tbsPermisos);
+        QApplication::processEvents();
+    };
+    auto click = [this](QTreeWidgetItem* node) {
+        QTest::mouseClick(form->trvArbol->viewport(), Qt::LeftButton, {}, test::checkBoxCentre(form->trvArbol, node));
+    };
+
+    showRights();
+    click(archivo);
+    EXPECT_FALSE(MenuRightsTree::isMarked(archivo));
+    EXPECT_EQ(archivo->checkState(0), Qt::Unchecked) << "browsing: the box shows the right as it stands";
+
+    form->tblMaestro->edit();
+    showRights();
+    click(archivo);
+    EXPECT_TRUE(MenuRightsTree::isMarked(archivo));
+    EXPECT_EQ(archivo->checkState(0), Qt::Checked);
+    form->trvArbol->setFocus();
+    form->trvArbol->setCurrentItem(conta);
+    QTest::keyClick(form->trvArbol, Qt::Key_Space);
+    EXPECT_FALSE(MenuRightsTree::isMarked(conta));
+    EXPECT_EQ(conta->checkState(0), Qt::Unchecked);
+    // A double click on the name still toggles, once.
+    QTest::mouseDClick(form->trvArbol->viewport(), Qt::LeftButton, {},
+                       form->trvArbol->visualItemRect(archivo).center());
+    EXPECT_FALSE(MenuRightsTree::isMarked(archivo));
+    QTest::mouseDClick(form->trvArbol->viewport(), Qt::LeftButton, {},
+                       form->trvArbol->visualItemRect(archivo).center());
+    EXPECT_TRUE(MenuRightsTree::isMarked(archivo));
+    form->tblMaestro->post();
+
+    EXPECT_EQ(options("CONTA"), QStringLiteral("Archivo1;"));
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
 }

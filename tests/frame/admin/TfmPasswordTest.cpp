@@ -60,10 +60,11 @@ TEST_F(PasswordWindow, WrongOrUnconfirmedEntriesAreRefusedAndNothingChanges)
     change(w, "VIEJA", "NUEVA", "NUEVO");
     change(w, "OTRA", "NUEVA", "NUEVA");
     change(w, "", "NUEVA", "NUEVA");
-    EXPECT_EQ(
-        dialogs.texts(),
-        (QStringList{QStringLiteral("Nueva Contraseña Invalida"), QStringLiteral("Nueva Contraseña Invalida"),
-                     QStringLiteral("Contraseña Actual Invalida"), QStringLiteral("Contraseña Actual Invalida")}));
+    change(w, "VIEJA", "ANA", "ANA"); // the log-in name is the first password, not a new one
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{QStringLiteral("Nueva Contraseña Invalida"), QStringLiteral("Nueva Contraseña Invalida"),
+                           QStringLiteral("Contraseña Actual Invalida"), QStringLiteral("Contraseña Actual Invalida"),
+                           QStringLiteral("La nueva contraseña no puede ser el nombre del usuario")}));
     EXPECT_EQ(stored(), before);
     change(w, "VIEJA", "NUEVA", "NUEVA");
     EXPECT_TRUE(VerifyPassword(QStringLiteral("NUEVA"), stored()));

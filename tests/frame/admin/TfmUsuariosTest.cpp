@@ -3,12 +3,16 @@
 // of the built-in OVERSEE.
 #include "frame/admin/TfmUsuarios.h"
 
+#include "frame/admin/UserAccountTables.h"
 #include "frame/menu/MenuRightsTree.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBNavigator.h"
 #include "support/AdminFixture.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -17,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace zav;
@@ -68,6 +73,21 @@ protected:
         f.edtNueva->setText(QString::fromUtf8(fresh));
         f.edtConfirmar->setText(QString::fromUtf8(confirm));
         QTest::mouseClick(f.btnActualizar, Qt::LeftButton);
+    }
+
+    // The window on screen, so clicks land where the user would click.
+    TfmUsuarios& openShown(const QString& user)
+    {
+        main.resize(900, 700);
+        main.show();
+        TfmUsuarios& f = open(user);
+        f.resize(800, 600);
+        QApplication::processEvents();
+        return f;
+    }
+    void clickNavigator(TfmUsuarios& f, ui::DBNavigator::Button button)
+    {
+        QTest::mouseClick(f.DBNavigator1->button(button), Qt::LeftButton);
     }
 
     QMainWindow main;
@@ -182,4 +202,98 @@ TEST_F(UsersWindow, OverseeCannotBeDeletedNorHaveItsRightsEdited)
     f.tblMaestro->edit();
     EXPECT_TRUE(f.tblMaestro->fieldByName(QStringLiteral("GRUPO"))->readOnly());
     f.tblMaestro->cancel();
+}
+
+TEST_F(UsersWindow, RightsCheckBoxTogglesOnAClickOrSpaceWhileEditingOnThePageTheUserIsOn)
+{
+    TfmUsuarios& f = openShown(QStringLiteral("ANA"));
+    f.pgcControl->setCurrentWidget(f.tbsPermisos);
+    QApplication::processEvents();
+    QTreeWidgetItem* archivo = f.nodeOf(QStringLiteral("Archivo1"));
+    QTreeWidgetItem* conta = f.nodeOf(QStringLiteral("Contabilidad1"));
+    auto click = [&](QTreeWidgetItem* node) {
+        QTest::mouseClick(f.trvArbol->viewport(), Qt::LeftButton, {}, test::checkBoxCentre(f.trvArbol, node));
+    };
+
+    // Browsing: a click changes nothing, and the box still shows the right.
+    click(conta);
+    EXPECT_FALSE(f.isMarked(conta));
+    EXPECT_EQ(conta->checkState(0), Qt::Unchecked);
+
+    clickNavigator(f, ui::DBNavigator::Edit);
+    ASSERT_TRUE(f.tblMaestro->isEditing());
+    EXPECT_EQ(f.pgcControl->currentWidget(), f.tbsPermisos) << "the edit keeps the rights page";
+
+    click(conta);
+    EXPECT_TRUE(f.isMarked(conta));
+    EXPECT_EQ(conta->checkState(0), Qt::Checked);
+    EXPECT_EQ(MenuRightsTree::level(conta), QLatin1Char('0')) << "granted anew with every access";
+    click(archivo);
+    EXPECT_FALSE(f.isMarked(archivo));
+    EXPECT_EQ(archivo->checkState(0), Qt::Unchecked);
+
+    f.trvArbol->setFocus();
+    f.trvArbol->setCurrentItem(archivo);
+    QTest::keyClick(f.trvArbol, Qt::Key_Space);
+    EXPECT_TRUE(f.isMarked(archivo));
+    EXPECT_EQ(archivo->checkState(0), Qt::Checked);
+
+    clickNavigator(f, ui::DBNavigator::Post);
+    EXPECT_EQ(stored(QStringLiteral("ANA"), "OPCIONES"), QStringLiteral("mnuPuc,3;Contabilidad1,0;Archivo1,0;"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(UsersWindow, EditStartedOnThePasswordPageStaysThere)
+{
+    TfmUsuarios& f = openShown(QStringLiteral("ANA"));
+    f.pgcControl->setCurrentWidget(f.tbsContrasena);
+    f.edtNueva->setText(QStringLiteral("NUEVA"));
+    clickNavigator(f, ui::DBNavigator::Edit);
+    ASSERT_TRUE(f.tblMaestro->isEditing());
+    EXPECT_EQ(f.pgcControl->currentWidget(), f.tbsContrasena);
+    EXPECT_EQ(f.edtNueva->text(), QStringLiteral("NUEVA")) << "what was typed stays";
+    f.tblMaestro->cancel();
+}
+
+TEST_F(UsersWindow, NoUserIsStartedWithoutAProfileAndTheMessageSaysToCreateOneFirst)
+{
+    global.store()->executeUpdate(QStringLiteral("DELETE FROM ZAVUSERS WHERE TIPO = 'G'"), {});
+    TfmUsuarios& f = openShown(QStringLiteral("ANA"));
+    clickNavigator(f, ui::DBNavigator::Insert);
+    EXPECT_FALSE(f.tblMaestro->isEditing());
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(dialogs.requests().first().icon, MsgIcon::Warning);
+    EXPECT_EQ(dialogs.texts().first(), UserAccountTables::NoProfileMessage());
+    EXPECT_TRUE(dialogs.texts().first().contains(QStringLiteral("Perfiles de Usuario")));
+
+    // A profile made meanwhile (in its own window) is there to choose.
+    global.insertRows(QStringLiteral("ZAVUSERS"),
+                      {QStringLiteral("TIPO"), QStringLiteral("USUARIO"), QStringLiteral("NOMUSR")},
+                      {{QStringLiteral("G"), QStringLiteral("VENTAS"), QStringLiteral("Ventas")}});
+    dialogs.clear();
+    clickNavigator(f, ui::DBNavigator::Insert);
+    EXPECT_EQ(f.tblMaestro->state(), data::DatasetState::Insert);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_GE(f.cmbGrupo->findText(QStringLiteral("Ventas")), 0);
+    f.tblMaestro->cancel();
+}
+
+TEST_F(UsersWindow, FirstPasswordTypedWhileInsertingReplacesTheLoginName)
+{
+    TfmUsuarios& f = openShown(QStringLiteral("ANA"));
+    clickNavigator(f, ui::DBNavigator::Insert);
+    ASSERT_EQ(f.tblMaestro->state(), data::DatasetState::Insert);
+    f.tblMaestro->fieldByName(QStringLiteral("USUARIO"))->setAsString(QStringLiteral("MARTA"));
+    f.tblMaestro->fieldByName(QStringLiteral("NOMUSR"))->setAsString(QStringLiteral("Marta Gómez"));
+    f.tblMaestro->fieldByName(QStringLiteral("GRUPO"))->setAsString(QStringLiteral("CONTA"));
+    f.pgcControl->setCurrentWidget(f.tbsContrasena);
+    EXPECT_FALSE(f.edtActual->isEnabled()) << "a new user has no current password";
+    typePasswords(f, "", "INICIAL7", "INICIAL7");
+    EXPECT_EQ(f.pgcControl->currentWidget(), f.tbsDatos);
+    EXPECT_EQ(f.tblMaestro->state(), data::DatasetState::Insert) << "saved with the row";
+    clickNavigator(f, ui::DBNavigator::Post);
+    const QString hash = stored(QStringLiteral("MARTA"), "PASWORD");
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("INICIAL7"), hash));
+    EXPECT_FALSE(VerifyPassword(QStringLiteral("MARTA"), hash));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
 }

@@ -2,8 +2,10 @@
 // with their messages, the companies and years offered, period restrictions
 // and the period dates; the main window ends the program when the log-in is
 // cancelled.
+#include "frame/admin/TfmPassword.h"
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/Parametros.h"
+#include "frame/core/PasswordHash.h"
 #include "frame/data/SessionYearUse.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/menu/MainMenu.h"
@@ -23,6 +25,7 @@
 #include "support/TestInstallation.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -32,8 +35,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -147,6 +152,32 @@ protected:
     TestInstallation m_inst;
     std::unique_ptr<TdmGlobal> m_global;
     std::unique_ptr<TfmLogin> m_login;
+};
+
+// Answers the next password-change window that opens (modally, from the
+// log-in) with what the test does on it.
+class PasswordWindowAnswer
+{
+public:
+    explicit PasswordWindowAnswer(std::function<void(TfmPassword&)> answer) : m_answer(std::move(answer))
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto* window = qobject_cast<TfmPassword*>(QApplication::activeModalWidget());
+            if (!window || !window->isVisible())
+                return;
+            m_poll.stop();
+            ++m_opened;
+            m_answer(*window);
+        });
+        m_poll.start();
+    }
+    int opened() const { return m_opened; }
+
+private:
+    std::function<void(TfmPassword&)> m_answer;
+    QTimer m_poll;
+    int m_opened = 0;
 };
 
 struct LoginCase
@@ -457,6 +488,75 @@ TEST_F(Installed, ChangesOfSessionAndTheExitGiveTheYearBack)
     main.mnuSalirClick();
     EXPECT_FALSE(main.isVisible());
     EXPECT_TRUE(yearFree(QStringLiteral("000002"))) << "the exit gives the year back";
+}
+
+TEST_F(Installed, FirstPasswordIsReplacedBeforeTheSessionStartsAndTheNextLogInGoesStraightIn)
+{
+    ASSERT_TRUE(m_inst.addUser(QStringLiteral("PEDRO"), QStringLiteral("PEDRO"), {QStringLiteral("000001")}));
+    auto storedHash = [this] {
+        QSqlQuery q = m_inst.global().store()->execute(QStringLiteral("SELECT PASWORD FROM ZAVUSERS WHERE USUARIO = ?"),
+                                                       {QStringLiteral("PEDRO")});
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    TfmMain main;
+    bool sessionOpenMeanwhile = true;
+    bool currentGiven = false;
+    QString notice;
+    PasswordWindowAnswer change([&](TfmPassword& w) {
+        sessionOpenMeanwhile = main.sessionDialog()->isVisible();
+        currentGiven = !w.edtActual->isEnabled() && !w.edtActual->text().isEmpty();
+        notice = w.lblAviso->isVisibleTo(&w) ? w.lblAviso->text() : QString();
+        // The log-in name again is no new password.
+        for (const char* fresh : {"PEDRO", "NUEVA1"}) {
+            w.edtNueva->setText(QString::fromLatin1(fresh));
+            w.edtConfirmar->setText(QString::fromLatin1(fresh));
+            w.btnActualizar->click();
+        }
+    });
+    answerLogin(main, QStringLiteral("PEDRO"), QStringLiteral("pedro"), 0);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(main.FormActivate()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(change.opened(), 1);
+    EXPECT_FALSE(sessionOpenMeanwhile) << "the password changes before the session window";
+    EXPECT_TRUE(currentGiven) << "the password typed at the log-in is the current one";
+    EXPECT_FALSE(notice.isEmpty());
+    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("La nueva contraseña no puede ser el nombre del usuario"),
+                                            QStringLiteral("Contraseña modificada")}));
+    EXPECT_EQ(main.userStatusText(), QStringLiteral("Usuario : PEDRO"));
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("NUEVA1"), storedHash()));
+    EXPECT_FALSE(VerifyPassword(QStringLiteral("PEDRO"), storedHash()));
+
+    // The next log-in, with the new password, is not asked again.
+    PasswordWindowAnswer again([](TfmPassword& w) { w.reject(); });
+    dialogs.clear();
+    answerLogin(main, QStringLiteral("PEDRO"), QStringLiteral("NUEVA1"), 0);
+    main.mnuCambSesionClick();
+    EXPECT_EQ(again.opened(), 0);
+    EXPECT_FALSE(main.terminateRequested());
+    EXPECT_EQ(main.userStatusText(), QStringLiteral("Usuario : PEDRO"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Installed, FirstPasswordLeftUnchangedKeepsTheUserOut)
+{
+    ASSERT_TRUE(m_inst.addUser(QStringLiteral("PEDRO"), QStringLiteral("PEDRO"), {QStringLiteral("000001")}));
+    ASSERT_TRUE(m_login->prepare());
+    ScriptedDialogs dialogs;
+    typeLogin(QStringLiteral("PEDRO"), QStringLiteral("PEDRO"));
+    ASSERT_TRUE(m_login->btOk()->isEnabled());
+    EXPECT_TRUE(m_login->mustChangePassword());
+    PasswordWindowAnswer cancel([](TfmPassword& w) { w.btnCancelar->click(); });
+    m_login->btOk()->click();
+    EXPECT_EQ(cancel.opened(), 1);
+    EXPECT_NE(m_login->result(), int(QDialog::Accepted));
+    EXPECT_FALSE(m_login->btOk()->isEnabled());
+    EXPECT_TRUE(m_login->dedPasw()->text().isEmpty());
+    EXPECT_TRUE(gParams.UserPassword.isEmpty());
+
+    // Another user's own password asks for nothing.
+    typeLogin(QStringLiteral("ANA"), QStringLiteral("SECRETA"));
+    EXPECT_FALSE(m_login->mustChangePassword());
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST(AboutBox, ShowsVersionAndRelease)

@@ -5,17 +5,12 @@
 set(ZAV_PCH_HEADER ${PROJECT_SOURCE_DIR}/src/pch/zav_pch.h)
 set(ZAV_PCH_WIDGETS_HEADER ${PROJECT_SOURCE_DIR}/src/pch/zav_pch_widgets.h)
 
-# Every library, test and benchmark is built as unity batches: a cold build
+# Every library and benchmark is built as unity batches: a cold build
 # compiles each batch of eight sources once instead of parsing Qt's headers
 # eight times. A source whose file-local names (anonymous namespace) clash
 # with a neighbour's in its batch is compiled on its own: name it here.
 set(ZAV_UNITY_BATCH 8)
-set(ZAV_UNITY_SKIP
-  Table.cpp TfmMaestroSimple.cpp TfmMain.cpp TfmTerceros.cpp
-  DataStoreTest.cpp DataTableTest.cpp DocumentNumberingTest.cpp ExpressionFilterTest.cpp ExpressionIndexKeyTest.cpp
-  HistoryPostingTest.cpp InventoryPostingTest.cpp PostingConcurrencyTest.cpp ReportPreviewTest.cpp
-  TableCreationTest.cpp TfmMaestroSimpleTest.cpp UiGridTest.cpp UiNavigatorTest.cpp UnitOfWorkTest.cpp
-  ExpressionHostileInputTest.cpp)
+set(ZAV_UNITY_SKIP Table.cpp TfmMaestroSimple.cpp TfmMain.cpp TfmTerceros.cpp)
 
 function(zav_common target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -77,6 +72,9 @@ function(zav_test name)
   zav_sources(srcs DIRS ${ZT_DIRS} EXCLUDE ${ZT_EXCLUDE})
   add_executable(${name} ${srcs})
   zav_common(${name})
+  # Test files share fixture names (kLayout, dictionary()) in their anonymous
+  # namespaces: each compiles on its own.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   if(ZT_HEADLESS)
     target_link_libraries(${name} PRIVATE zav_test_support_core zav_test_main_core ${ZT_DEPS})
     target_precompile_headers(${name} PRIVATE ${ZAV_PCH_HEADER})

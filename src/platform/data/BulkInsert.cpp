@@ -67,7 +67,9 @@ void BulkInsert::add(const QVariantList& values)
             v = QString(QLatin1String("")); // '' for the engine, never NULL
         m_insert.addBindValue(d.toBindValue(v));
     }
-    if (!m_insert.exec())
+    const bool ok = m_insert.exec();
+    m_store.noteDirectWrite();
+    if (!ok)
         throw DataError(QStringLiteral("Error cargando %1: %2").arg(m_schema->def.name, m_insert.lastError().text()));
     ++m_count;
     if (++m_inBatch >= m_batchRows) {

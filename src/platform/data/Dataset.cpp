@@ -161,6 +161,14 @@ void Dataset::buildFields(const QList<FieldDef>& defs)
     }
     for (int i = 0; i < int(m_fields.size()); ++i)
         m_fields[i]->m_index = i;
+    indexFieldNames();
+}
+
+void Dataset::indexFieldNames()
+{
+    m_fieldsByName.clear();
+    for (int i = 0; i < int(m_fields.size()); ++i)
+        m_fieldsByName.insert(m_fields[i]->fieldName(), i);
 }
 
 // ---------------------------------------------------------------------------
@@ -373,6 +381,11 @@ void Dataset::deleteRow(const Record&)
     throw DataError(QStringLiteral("El conjunto de datos es de solo lectura"));
 }
 
+Dataset::OptRecord Dataset::cursorPosted(qint64 recNo)
+{
+    return cursorResync(recNo, {});
+}
+
 void Dataset::initNewRow(QVariantList&) {}
 void Dataset::masterChanged(const Field*) {}
 void Dataset::masterSourceGone(DataSource*) {}
@@ -482,19 +495,20 @@ void Dataset::post()
         if (f->required() && !f->readOnly() && f->isNull())
             throw DataError(QStringLiteral("El campo %1 debe tener un valor").arg(f->displayLabel()));
     }
+    // An update writes only the fields set since edit(); the others keep
+    // the values the row was read with and need no conversion.
+    const bool inserting = m_state == DatasetState::Insert;
     QVariantList values;
     values.reserve(m_dataFieldCount);
     for (int i = 0; i < m_dataFieldCount; ++i)
-        values << m_fields[i]->coerce(m_buffer[i]);
+        values << (inserting || m_changed.value(i) ? m_fields[i]->coerce(m_buffer[i]) : m_buffer[i]);
 
     qint64 recNo = 0;
-    QVariantList keys;
-    if (m_state == DatasetState::Insert) {
+    if (inserting) {
         recNo = insertRow(values);
     } else {
         updateRow(*m_current, values, m_changed);
         recNo = m_current->recNo;
-        keys = m_current->keys;
         if (m_locked)
             unlockRow(*m_current);
         m_locked = false;
@@ -502,7 +516,7 @@ void Dataset::post()
     m_state = DatasetState::Browse;
     m_buffer.clear();
     m_modified = false;
-    setCurrent(cursorResync(recNo, {}));
+    setCurrent(cursorPosted(recNo));
     m_bof = m_eof = !m_current;
     notifyStateChanged();
     if (afterPost)
@@ -603,6 +617,11 @@ QList<Field*> Dataset::fields() const
 
 Field* Dataset::findField(const QString& name) const
 {
+    // Code names a field as its layout spells it nearly always, and a
+    // posting names dozens of them per row: that is one hash lookup.
+    const auto exact = m_fieldsByName.constFind(name);
+    if (exact != m_fieldsByName.constEnd())
+        return m_fields[*exact].get();
     const QString wanted = name.trimmed();
     for (const auto& f : m_fields) {
         if (f->fieldName().compare(wanted, Qt::CaseInsensitive) == 0)
@@ -629,6 +648,7 @@ Field* Dataset::addCalculatedField(const QString& name, FieldType type, int size
     FieldDef def{name.trimmed().toUpper(), type, size, decimals};
     m_fields.push_back(std::make_unique<Field>(this, def, FieldKind::Calculated));
     m_fields.back()->m_index = int(m_fields.size()) - 1;
+    indexFieldNames();
     return m_fields.back().get();
 }
 
@@ -642,6 +662,7 @@ Field* Dataset::addLookupField(const QString& name, FieldType type, int size, co
     m_fields.push_back(std::make_unique<Field>(this, def, FieldKind::Lookup));
     Field* f = m_fields.back().get();
     f->m_index = int(m_fields.size()) - 1;
+    indexFieldNames();
     f->setKeyFields(keyFields);
     f->setLookupDataSet(lookupDataSet);
     f->setLookupKeyFields(lookupKeyFields);

@@ -16,6 +16,7 @@
 // (OperationAborted for a silent refusal), which leaves the dataset as it was.
 #include "platform/data/FieldType.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -185,6 +186,9 @@ protected:
         bool deleted = false;
         QVariantList values;
         QVariantList keys;
+        // The store's read mark when the row was read (Store::readMark);
+        // 0 when unknown.
+        quint64 readMark = 0;
     };
     using OptRecord = std::optional<Record>;
 
@@ -202,6 +206,11 @@ protected:
     // after its place in the order (a key to compare with may be given), else
     // the last row; std::nullopt when no row shows.
     virtual OptRecord cursorResync(qint64 recNo, const QVariantList& keys) = 0;
+    // The row just written by insertRow() or updateRow(), positioned as
+    // cursorResync() would (on the next row when it no longer shows). By
+    // default cursorResync(); a dataset that read the row back with its
+    // write answers without reading it again.
+    virtual OptRecord cursorPosted(qint64 recNo);
     virtual OptRecord cursorLocate(const QStringList& fields, const QVariantList& values, LocateOptions options) = 0;
     virtual QVariantList cursorLookup(const QStringList& fields, const QVariantList& values,
                                       const QStringList& resultFields) = 0;
@@ -254,6 +263,7 @@ private:
     void scrolled();
     void lockCurrentForEdit();
     void buildFields(const QList<FieldDef>& defs);
+    void indexFieldNames();
     void connectionDestroyed(Connection* connection);
 
     void notifyStateChanged();
@@ -269,6 +279,7 @@ private:
     DatasetState m_state = DatasetState::Inactive;
     DatasetState m_stateBeforeCalc = DatasetState::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, int> m_fieldsByName; // exact spelling -> index
     int m_dataFieldCount = 0;
     OptRecord m_current;
     QVariantList m_buffer; // the row being edited or inserted

@@ -148,7 +148,8 @@ QString PostgresBackend::schemaName(const QString& folder)
     const QString canonical = canonicalFolder(folder);
     QString tail;
     for (const QChar c : Dialect::foldedIdentifier(QFileInfo(canonical).fileName())) {
-        const bool keep = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        const bool keep =
+            (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
         tail += keep ? c : QChar(QLatin1Char('_'));
     }
     tail = tail.left(40);
@@ -249,7 +250,8 @@ void PostgresBackend::attachSchema(QSqlDatabase& db, const QString& folder) cons
             if (exists) {
                 const QString aside = QStringLiteral("r_") + folderHash(canonical) + QLatin1Char('_') +
                                       (comment.isEmpty() ? newToken() : comment).left(16);
-                run(db, QStringLiteral("ALTER SCHEMA ") + quoted + QStringLiteral(" RENAME TO ") + d.quoteIdentifier(aside));
+                run(db, QStringLiteral("ALTER SCHEMA ") + quoted + QStringLiteral(" RENAME TO ") +
+                            d.quoteIdentifier(aside));
             }
             token = newToken();
             run(db, QStringLiteral("CREATE SCHEMA ") + quoted);
@@ -293,7 +295,9 @@ bool PostgresBackend::isPresent(const QString& folder) const
 
 QString PostgresBackend::beginTransactionSql() const
 {
-    return QStringLiteral("BEGIN");
+    // The unit's savepoint comes with the transaction: a simple query may
+    // hold several statements, and they cost one round trip.
+    return QStringLiteral("BEGIN; SAVEPOINT zav_statement");
 }
 
 QStringList PostgresBackend::liveViewSql(const TableSchema& schema) const
@@ -377,6 +381,18 @@ bool PostgresBackend::isBusy(const QSqlError& error) const
 bool PostgresBackend::failedStatementAbortsTransaction() const
 {
     return true;
+}
+
+QString PostgresBackend::renewSavepointSql() const
+{
+    // Released before it is set again, so savepoints never pile up into
+    // nested subtransactions however many writes a unit makes.
+    return QStringLiteral("RELEASE SAVEPOINT zav_statement; SAVEPOINT zav_statement");
+}
+
+QString PostgresBackend::rollbackToSavepointSql() const
+{
+    return QStringLiteral("ROLLBACK TO SAVEPOINT zav_statement");
 }
 
 std::shared_ptr<RecordLocker> PostgresBackend::createRecordLocker(const QString&, const QSqlDatabase& db) const

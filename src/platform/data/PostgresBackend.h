@@ -60,6 +60,8 @@ public:
     bool isUniqueViolation(const QSqlError& error) const override;
     bool isBusy(const QSqlError& error) const override;
     bool failedStatementAbortsTransaction() const override;
+    QString renewSavepointSql() const override;
+    QString rollbackToSavepointSql() const override;
     bool resultsStayReadableAcrossStatements() const override;
     std::shared_ptr<RecordLocker> createRecordLocker(const QString& folder, const QSqlDatabase& db) const override;
     std::unique_ptr<UseLock> createUseLock() const override;

@@ -4,6 +4,8 @@
 // release it. A store without a locker locks nothing (single user). The
 // engine-specific lockers (an advisory lock file beside a SQLite database,
 // session advisory locks on PostgreSQL) implement this interface.
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace zav::data {
@@ -17,6 +19,19 @@ public:
     // succeeds and must be matched by one more unlockRecord().
     virtual void lockRecord(const QString& table, qint64 recNo) = 0;
     virtual void unlockRecord(const QString& table, qint64 recNo) = 0;
+    // Lets go of several rows at once (the unit of work's rows at its end);
+    // by default one by one.
+    virtual void unlockRecords(const QList<QPair<QString, qint64>>& rows);
+    // A statement that lets go of every lock this locker holds, when those
+    // are exactly rows (each as often as it appears), for the store to send
+    // in the same round trip as the statement that ends the unit of work;
+    // empty when the locker has none or holds other locks too. After the
+    // store ran it, releasedAll() tells the locker. Default: empty.
+    virtual QString releaseAllSql(const QList<QPair<QString, qint64>>& rows) const;
+    virtual void releasedAll();
+    // The store's connection is about to close: whatever the locker keeps on
+    // it must go. Default: nothing.
+    virtual void connectionClosing();
 };
 
 } // namespace zav::data

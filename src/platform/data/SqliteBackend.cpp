@@ -168,6 +168,16 @@ bool SqliteBackend::isBusy(const QSqlError& error) const
     return code == QLatin1String("5") || code == QLatin1String("6") || code == QLatin1String("517");
 }
 
+bool SqliteBackend::preparesTransactionStatements() const
+{
+    return true;
+}
+
+bool SqliteBackend::writeTransactionExcludesOtherWriters() const
+{
+    return true;
+}
+
 std::shared_ptr<RecordLocker> SqliteBackend::createRecordLocker(const QString& folder, const QSqlDatabase&) const
 {
     return std::make_shared<LockFileRecordLocker>(folder);

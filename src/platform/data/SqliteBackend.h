@@ -25,6 +25,9 @@ public:
     QString changeCounterSql() const override;
     bool isUniqueViolation(const QSqlError& error) const override;
     bool isBusy(const QSqlError& error) const override;
+    bool preparesTransactionStatements() const override;
+    // BEGIN IMMEDIATE holds the database's write lock until the unit ends.
+    bool writeTransactionExcludesOtherWriters() const override;
     // Record locks and the use lock on the folder's lock file.
     std::shared_ptr<RecordLocker> createRecordLocker(const QString& folder, const QSqlDatabase& db) const override;
     std::unique_ptr<UseLock> createUseLock() const override;

@@ -124,6 +124,10 @@ Store::Store(const QString& folder, std::unique_ptr<StoreBackend> backend)
 
 Store::~Store()
 {
+    // Kept statements belong to the connection: they go before it closes.
+    forgetPreparedStatements();
+    if (m_locker)
+        m_locker->connectionClosing();
     if (m_depth > 0) {
         QSqlQuery q(m_db);
         q.exec(QStringLiteral("ROLLBACK"));
@@ -250,6 +254,7 @@ void Store::reloadCatalog()
 {
     m_schemas.clear();
     m_fieldTypes.clear();
+    forgetPreparedStatements();
 }
 
 std::shared_ptr<const TableSchema> Store::loadSchema(const QString& name) const
@@ -491,8 +496,9 @@ void Store::pack(const QString& tableName)
 void Store::beginTransaction()
 {
     if (m_depth == 0) {
-        execute(m_backend->beginTransactionSql());
+        executeRows(m_backend->beginTransactionSql(), {}, {});
         m_doomed = false;
+        m_savepoint = m_backend->failedStatementAbortsTransaction() ? Savepoint::Clean : Savepoint::None;
     }
     ++m_depth;
 }
@@ -503,6 +509,7 @@ void Store::commit()
         throw DataError(QStringLiteral("No hay una unidad de trabajo abierta"));
     if (--m_depth > 0)
         return;
+    m_savepoint = Savepoint::None;
     if (m_doomed) {
         m_doomed = false;
         // As in rollback(): the rows go back to their stored values before
@@ -510,23 +517,21 @@ void Store::commit()
         // longer inside a failed transaction (which would refuse the unlock
         // and keep the rows locked for the rest of the session).
         try {
-            execute(QStringLiteral("ROLLBACK"));
+            endUnit(QStringLiteral("ROLLBACK"));
         } catch (...) {
             releaseDeferredUnlocks();
             throw;
         }
-        releaseDeferredUnlocks();
         throw DataError(QStringLiteral("La unidad de trabajo fue anulada y no se grabó"));
     }
     try {
-        execute(QStringLiteral("COMMIT"));
+        endUnit(QStringLiteral("COMMIT"));
     } catch (...) {
         QSqlQuery q(m_db);
         q.exec(QStringLiteral("ROLLBACK"));
         releaseDeferredUnlocks();
         throw;
     }
-    releaseDeferredUnlocks();
 }
 
 void Store::rollback()
@@ -538,14 +543,30 @@ void Store::rollback()
         return;
     }
     m_doomed = false;
+    m_savepoint = Savepoint::None;
     // The rows go back to their stored values before anyone may edit them.
     try {
-        execute(QStringLiteral("ROLLBACK"));
+        endUnit(QStringLiteral("ROLLBACK"));
     } catch (...) {
         releaseDeferredUnlocks();
         throw;
     }
-    releaseDeferredUnlocks();
+}
+
+void Store::endUnit(const QString& statement)
+{
+    // The unit's rows are let go right after its end, in the same round trip
+    // when the locker can say how; otherwise one by one once it has ended.
+    const QString release =
+        m_locker && !m_deferredUnlocks.isEmpty() ? m_locker->releaseAllSql(m_deferredUnlocks) : QString();
+    if (release.isEmpty()) {
+        executeRows(statement, {}, {});
+        releaseDeferredUnlocks();
+        return;
+    }
+    executeRows(statement + QStringLiteral("; ") + release, {}, {});
+    m_deferredUnlocks.clear();
+    m_locker->releasedAll();
 }
 
 // ---------------------------------------------------------------------------
@@ -576,10 +597,9 @@ void Store::unlockRecord(const QString& tableName, qint64 recNo)
 void Store::releaseDeferredUnlocks()
 {
     const auto pending = std::exchange(m_deferredUnlocks, {});
-    if (!m_locker)
+    if (!m_locker || pending.isEmpty())
         return;
-    for (const auto& [table, recNo] : pending)
-        m_locker->unlockRecord(table, recNo);
+    m_locker->unlockRecords(pending);
 }
 
 std::unique_ptr<UseLock> Store::createUseLock() const
@@ -593,51 +613,135 @@ std::unique_ptr<UseLock> Store::createUseLock() const
 // ---------------------------------------------------------------------------
 // Statements
 
-int Store::executeUpdate(const QString& sql, const QVariantList& values, const QString& context)
+// A statement kept prepared on the store's connection for the next run of the
+// same text.
+struct Store::PreparedStatement
 {
-    const QString counter = m_backend->changeCounterSql();
-    if (counter.isEmpty()) {
-        QSqlQuery q = execute(sql, values, context);
-        return q.numRowsAffected();
-    }
-    const auto changes = [&]() {
-        QSqlQuery c(m_db);
-        c.exec(counter);
-        return c.next() ? c.value(0).toLongLong() : 0;
-    };
-    const qint64 before = changes();
-    execute(sql, values, context).finish();
-    return int(changes() - before);
+    QSqlQuery query;
+    bool prepared = false;
+    bool busy = false;
+    quint64 lastUse = 0;
+};
+
+namespace {
+
+// Statements kept per store; the least recently used goes when one more is
+// needed. Datasets run a few dozen distinct texts; the bound only matters for
+// a program that builds statements from ever-changing text.
+constexpr int kMaxPreparedStatements = 256;
+
+} // namespace
+
+Store::StatementKind Store::statementKind(const QString& sql)
+{
+    qsizetype start = 0;
+    while (start < sql.size() && sql.at(start).isSpace())
+        ++start;
+    qsizetype end = start;
+    while (end < sql.size() && sql.at(end).isLetter())
+        ++end;
+    const QStringView word = QStringView(sql).mid(start, end - start);
+    const auto is = [&](const char* keyword) { return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0; };
+    if (is("SELECT"))
+        return StatementKind::Read;
+    if (is("INSERT") || is("UPDATE") || is("DELETE") || is("WITH") || is("REPLACE"))
+        return StatementKind::Write;
+    if (is("BEGIN") || is("COMMIT") || is("ROLLBACK") || is("SAVEPOINT") || is("RELEASE") || is("END") ||
+        is("PRAGMA") || is("SET"))
+        return StatementKind::Control;
+    return StatementKind::Schema;
 }
 
-QSqlQuery Store::execute(const QString& sql, const QVariantList& values, const QString& context) const
+std::shared_ptr<Store::PreparedStatement> Store::preparedStatement(const QString& sql) const
 {
-    if (m_observer)
-        m_observer(sql, values);
-    // Where a failed statement ends the whole transaction (PostgreSQL), a
-    // savepoint keeps the unit of work alive after a refused write, as on
-    // SQLite: the caller decides whether the unit goes on or rolls back.
-    const bool savepoint = m_depth > 0 && m_backend->failedStatementAbortsTransaction() &&
-                           !sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
-    if (savepoint)
-        QSqlQuery(m_db).exec(QStringLiteral("SAVEPOINT zav_statement"));
-    QSqlQuery query(m_db);
-    query.setForwardOnly(m_backend->resultsStayReadableAcrossStatements());
-    bool ok = values.isEmpty() ? query.exec(sql) : query.prepare(sql);
-    if (ok && !values.isEmpty()) {
-        for (const QVariant& v : values)
-            query.addBindValue(dialect().toBindValue(notNullText(v)));
-        ok = query.exec();
+    auto it = m_prepared.find(sql);
+    if (it != m_prepared.end()) {
+        if ((*it)->busy)
+            return nullptr;
+        (*it)->lastUse = ++m_preparedClock;
+        return *it;
     }
-    if (savepoint) {
-        QSqlQuery end(m_db);
-        if (!ok)
-            end.exec(QStringLiteral("ROLLBACK TO SAVEPOINT zav_statement"));
-        end.exec(QStringLiteral("RELEASE SAVEPOINT zav_statement"));
+    if (m_prepared.size() >= kMaxPreparedStatements) {
+        auto oldest = m_prepared.end();
+        for (auto i = m_prepared.begin(); i != m_prepared.end(); ++i) {
+            if (!(*i)->busy && (oldest == m_prepared.end() || (*i)->lastUse < (*oldest)->lastUse))
+                oldest = i;
+        }
+        if (oldest != m_prepared.end())
+            m_prepared.erase(oldest);
     }
-    if (ok)
-        return query;
-    const QSqlError error = query.lastError();
+    auto statement = std::make_shared<PreparedStatement>();
+    statement->query = QSqlQuery(m_db);
+    statement->query.setForwardOnly(m_backend->resultsStayReadableAcrossStatements());
+    statement->lastUse = ++m_preparedClock;
+    m_prepared.insert(sql, statement);
+    return statement;
+}
+
+void Store::forgetPreparedStatements() const
+{
+    // A statement being read stays alive with its reader (it holds its own
+    // reference) and is dropped when the reader lets it go.
+    m_prepared.clear();
+}
+
+void Store::noteDirectWrite()
+{
+    ++m_readMark;
+    if (m_savepoint == Savepoint::Clean)
+        m_savepoint = Savepoint::Dirty;
+}
+
+bool Store::rowsUnchangedSince(quint64 mark) const
+{
+    return mark == m_readMark && m_depth > 0 && m_backend->writeTransactionExcludesOtherWriters();
+}
+
+bool Store::runStatement(QSqlQuery& query, RunMode mode, const QString& sql, const QVariantList& values,
+                         StatementKind kind) const
+{
+    // Where a failed statement ends the whole transaction (PostgreSQL), the
+    // unit's savepoint keeps it alive after a refused write, as on SQLite: the
+    // caller decides whether the unit goes on or rolls back. The savepoint is
+    // moved past the unit's writes only when the next write comes, so a unit
+    // that writes once pays no round trip for it.
+    bool guarded = kind != StatementKind::Read && (m_savepoint == Savepoint::Clean || m_savepoint == Savepoint::Dirty);
+    if (guarded && m_savepoint == Savepoint::Dirty) {
+        QSqlQuery renew(m_db);
+        m_savepoint = renew.exec(m_backend->renewSavepointSql()) ? Savepoint::Clean : Savepoint::Lost;
+        guarded = m_savepoint == Savepoint::Clean;
+    }
+    if (kind != StatementKind::Read)
+        ++m_readMark;
+    bool ok = true;
+    if (mode == RunMode::Direct) {
+        ok = query.exec(sql);
+    } else {
+        if (mode == RunMode::Prepare)
+            ok = query.prepare(sql);
+        if (ok) {
+            for (int i = 0; i < values.size(); ++i)
+                query.bindValue(i, dialect().toBindValue(notNullText(values[i])));
+            ok = query.exec();
+        }
+    }
+    if (guarded) {
+        if (ok) {
+            m_savepoint = Savepoint::Dirty;
+        } else {
+            QSqlQuery back(m_db);
+            m_savepoint = back.exec(m_backend->rollbackToSavepointSql()) ? Savepoint::Clean : Savepoint::Lost;
+        }
+    } else if (!ok && m_savepoint != Savepoint::None) {
+        // A read that failed inside the unit ended its transaction; no
+        // savepoint brings it back.
+        m_savepoint = Savepoint::Lost;
+    }
+    return ok;
+}
+
+void Store::throwStatementError(const QSqlError& error, const QString& context) const
+{
     const QString where = context.isEmpty() ? QString() : QStringLiteral(" en ") + storedName(context);
     if (m_backend->isUniqueViolation(error))
         throw DuplicateKeyError(QStringLiteral("Registro duplicado%1: ya existe un registro con esa clave").arg(where));
@@ -645,6 +749,105 @@ QSqlQuery Store::execute(const QString& sql, const QVariantList& values, const Q
         throw BusyError(
             QStringLiteral("La base de datos%1 está ocupada por otro usuario; intente de nuevo").arg(where));
     throw DataError(QStringLiteral("Error de base de datos%1: %2").arg(where, error.text()));
+}
+
+int Store::executeUpdate(const QString& sql, const QVariantList& values, const QString& context)
+{
+    const QString counter = m_backend->changeCounterSql();
+    if (counter.isEmpty()) {
+        int changed = 0;
+        runRows(sql, values, {}, context, &changed, true);
+        return changed;
+    }
+    // The counter is the store's own bookkeeping, not a statement of the
+    // caller's: observers do not see it.
+    const auto changes = [&]() {
+        qint64 count = 0;
+        runRows(
+            counter, {}, [&](const QSqlQuery& q) { count = q.value(0).toLongLong(); }, {}, nullptr, false);
+        return count;
+    };
+    const qint64 before = changes();
+    runRows(sql, values, {}, context, nullptr, true);
+    return int(changes() - before);
+}
+
+void Store::executeRows(const QString& sql, const QVariantList& values,
+                        const std::function<void(const QSqlQuery&)>& eachRow, const QString& context) const
+{
+    runRows(sql, values, eachRow, context, nullptr, true);
+}
+
+void Store::runRows(const QString& sql, const QVariantList& values,
+                    const std::function<void(const QSqlQuery&)>& eachRow, const QString& context, int* rowsAffected,
+                    bool observed) const
+{
+    if (observed && m_observer)
+        m_observer(sql, values);
+    const StatementKind kind = statementKind(sql);
+    // Reads and writes are kept, and a unit's begin and end where the engine
+    // prepares them; never DDL, which changes what kept statements mean.
+    const bool keep = kind == StatementKind::Read || kind == StatementKind::Write ||
+                      (kind == StatementKind::Control && m_backend->preparesTransactionStatements());
+    std::shared_ptr<PreparedStatement> statement = keep ? preparedStatement(sql) : nullptr;
+    QSqlQuery oneOff;
+    QSqlQuery* query = nullptr;
+    RunMode mode = RunMode::Direct;
+    if (statement) {
+        query = &statement->query;
+        mode = statement->prepared ? RunMode::Run : RunMode::Prepare;
+    } else {
+        oneOff = QSqlQuery(m_db);
+        oneOff.setForwardOnly(m_backend->resultsStayReadableAcrossStatements());
+        query = &oneOff;
+        mode = values.isEmpty() ? RunMode::Direct : RunMode::Prepare;
+    }
+    if (!runStatement(*query, mode, sql, values, kind)) {
+        const QSqlError error = query->lastError();
+        // A failed statement may have lost its prepared form (SQLite drops
+        // it when a value cannot be bound): the next run prepares afresh.
+        if (statement)
+            m_prepared.remove(sql);
+        throwStatementError(error, context);
+    }
+    if (statement)
+        statement->prepared = true;
+    if (kind == StatementKind::Schema)
+        forgetPreparedStatements();
+    if (rowsAffected)
+        *rowsAffected = query->numRowsAffected();
+    struct Release
+    {
+        QSqlQuery* query;
+        PreparedStatement* statement;
+        ~Release()
+        {
+            // SQLite keeps a read snapshot while a statement is not reset.
+            query->finish();
+            if (statement)
+                statement->busy = false;
+        }
+    } release{query, statement.get()};
+    if (statement)
+        statement->busy = true;
+    if (eachRow && query->isSelect()) {
+        while (query->next())
+            eachRow(*query);
+    }
+}
+
+QSqlQuery Store::execute(const QString& sql, const QVariantList& values, const QString& context) const
+{
+    if (m_observer)
+        m_observer(sql, values);
+    const StatementKind kind = statementKind(sql);
+    QSqlQuery query(m_db);
+    query.setForwardOnly(m_backend->resultsStayReadableAcrossStatements());
+    if (!runStatement(query, values.isEmpty() ? RunMode::Direct : RunMode::Prepare, sql, values, kind))
+        throwStatementError(query.lastError(), context);
+    if (kind == StatementKind::Schema)
+        forgetPreparedStatements();
+    return query;
 }
 
 } // namespace zav::data

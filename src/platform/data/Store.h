@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class QSqlError;
 class QSqlQuery;
 
 namespace zav::data {
@@ -86,6 +87,15 @@ public:
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
 
+    // A mark that moves whenever rows this process reads may have changed
+    // since: every statement that is not a read, every start and end of a
+    // unit. Rows read at a mark are still as stored while
+    // rowsUnchangedSince(mark) holds: inside a unit of work on an engine whose
+    // write transaction keeps every other writer out, with nothing written
+    // by this process since. An edit then needs no second read of its row.
+    quint64 readMark() const { return m_readMark; }
+    bool rowsUnchangedSince(quint64 mark) const;
+
     // --- Record locks --------------------------------------------------------
     // A new store installs its engine's locker (SQLite: the folder's lock
     // file). Inside a unit of work an unlock waits for the outermost commit
@@ -108,20 +118,72 @@ public:
     // otherwise the engine's message. context names the table in messages.
     QSqlQuery execute(const QString& sql, const QVariantList& values = {}, const QString& context = {}) const;
     // Runs a statement that changes rows; returns how many it changed (rows
-    // written through a table's live-row view included).
+    // written through a table's live-row view included). The statement is
+    // kept prepared, as by executeRows().
     int executeUpdate(const QString& sql, const QVariantList& values = {}, const QString& context = {});
+    // Runs one statement as execute() does and hands each row of its result
+    // to eachRow (which may be empty); the result is let go before it
+    // returns. A read or a write stays prepared for the next run of the same
+    // text (until DDL runs through the store or the catalog is reloaded), so
+    // the statements a dataset runs again and again (row reads, seeks, row
+    // writes) are parsed once per store: no parse on SQLite, no prepare and
+    // deallocate round trips on PostgreSQL. eachRow must not keep the query.
+    void executeRows(const QString& sql, const QVariantList& values,
+                     const std::function<void(const QSqlQuery&)>& eachRow, const QString& context = {}) const;
     QSqlDatabase database() const { return m_db; }
+    // Tells the store that a statement run on database() directly wrote rows
+    // inside the open unit of work, so a refused write later in the unit
+    // never takes them back with it.
+    void noteDirectWrite();
 
     // Sees every statement before it runs (tests check query plans with it).
     using StatementObserver = std::function<void(const QString& sql, const QVariantList& values)>;
     void setStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
 
 private:
+    struct PreparedStatement;
+    enum class StatementKind
+    {
+        Read,    // SELECT
+        Write,   // INSERT, UPDATE, DELETE
+        Control, // transactions and session settings
+        Schema,  // anything else: CREATE, DROP, ALTER ...
+    };
+    // Where a failed statement aborts the transaction: the state of the
+    // unit's savepoint (see StoreBackend::failedStatementAbortsTransaction).
+    enum class Savepoint
+    {
+        None,  // no unit open, or the engine needs none
+        Clean, // set after the unit's last write
+        Dirty, // writes made since it was set
+        Lost,  // the transaction failed outside its protection
+    };
+
     Store(const QString& folder, std::unique_ptr<StoreBackend> backend);
+    static StatementKind statementKind(const QString& sql);
+    enum class RunMode
+    {
+        Direct,  // exec(sql), no values
+        Prepare, // prepare, bind, exec
+        Run,     // bind and exec what is already prepared
+    };
+    // Runs sql on query, a write under the unit's savepoint; false on
+    // failure, with the query's error.
+    bool runStatement(QSqlQuery& query, RunMode mode, const QString& sql, const QVariantList& values,
+                      StatementKind kind) const;
+    void runRows(const QString& sql, const QVariantList& values, const std::function<void(const QSqlQuery&)>& eachRow,
+                 const QString& context, int* rowsAffected, bool observed) const;
+    [[noreturn]] void throwStatementError(const QSqlError& error, const QString& context) const;
+    // The kept statement of that text; nullptr while it is being read (a
+    // nested run of the same text then prepares its own).
+    std::shared_ptr<PreparedStatement> preparedStatement(const QString& sql) const;
+    void forgetPreparedStatements() const;
     void ensureCatalog();
     std::shared_ptr<const TableSchema> loadSchema(const QString& name) const;
     void addIndex(const TableSchema& schema, const IndexDef& index, int seq);
     void releaseDeferredUnlocks();
+    // Runs COMMIT or ROLLBACK and lets the unit's rows go.
+    void endUnit(const QString& statement);
 
     QString m_folder;
     QString m_connectionName;
@@ -132,6 +194,10 @@ private:
     std::shared_ptr<RecordLocker> m_locker;
     QList<QPair<QString, qint64>> m_deferredUnlocks;
     StatementObserver m_observer;
+    mutable Savepoint m_savepoint = Savepoint::None;
+    mutable quint64 m_readMark = 1;
+    mutable QHash<QString, std::shared_ptr<PreparedStatement>> m_prepared;
+    mutable quint64 m_preparedClock = 0;
     mutable QHash<QString, std::shared_ptr<const TableSchema>> m_schemas;
     mutable QHash<QString, std::optional<FieldDef>> m_fieldTypes;
 };

@@ -13,6 +13,26 @@ bool StoreBackend::failedStatementAbortsTransaction() const
     return false;
 }
 
+QString StoreBackend::renewSavepointSql() const
+{
+    return {};
+}
+
+QString StoreBackend::rollbackToSavepointSql() const
+{
+    return {};
+}
+
+bool StoreBackend::preparesTransactionStatements() const
+{
+    return false;
+}
+
+bool StoreBackend::writeTransactionExcludesOtherWriters() const
+{
+    return false;
+}
+
 bool StoreBackend::resultsStayReadableAcrossStatements() const
 {
     return true;

@@ -30,7 +30,8 @@ public:
     // Whether the folder's database is still there (a folder deleted and
     // made again must not reach a connection to the deleted database).
     virtual bool isPresent(const QString& folder) const = 0;
-    // Statement that starts a write transaction.
+    // Statement that starts a write transaction (where a failed statement
+    // aborts the transaction, together with the unit's savepoint, below).
     virtual QString beginTransactionSql() const = 0;
     // DDL of the live-row view of a table (under the table's own name) and of
     // whatever makes INSERT, UPDATE and DELETE through it act on the physical
@@ -48,9 +49,22 @@ public:
     virtual bool isUniqueViolation(const QSqlError& error) const = 0;
     virtual bool isBusy(const QSqlError& error) const = 0;
     // Whether a failed statement leaves the open transaction unusable
-    // (PostgreSQL), so the store runs each write of a unit of work under a
-    // savepoint. Default: false.
+    // (PostgreSQL). Then a unit of work keeps one savepoint just after its
+    // last successful write, for a refused write to go back to: it is set by
+    // beginTransactionSql(), moved past the writes made since by
+    // renewSavepointSql() before the next write (one round trip each), and
+    // gone back to by rollbackToSavepointSql(). Default: false, no SQL.
     virtual bool failedStatementAbortsTransaction() const;
+    virtual QString renewSavepointSql() const;
+    virtual QString rollbackToSavepointSql() const;
+    // Whether the statements that begin and end a unit of work can be
+    // prepared once and run again (PostgreSQL prepares no transaction
+    // control). Default: false.
+    virtual bool preparesTransactionStatements() const;
+    // Whether an open write transaction keeps every other connection from
+    // writing until it ends (SQLite's write lock), so rows read inside it
+    // stay as read while this connection writes nothing. Default: false.
+    virtual bool writeTransactionExcludesOtherWriters() const;
     // Whether a result read row by row stays readable while other statements
     // run on the connection; when not, the store takes results whole.
     // Default: true.

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace zav::data {
 
@@ -72,6 +74,10 @@ struct Table::Cursor
     bool moreAfter = false;
     QList<SqlFragment> conditions;
     bool conditionsValid = false;
+    // The row the last insertRow() or updateRow() wrote, as that statement
+    // read it back, and whether it shows under the table's conditions.
+    std::optional<Record> posted;
+    bool postedShows = false;
 };
 
 Table::Table(Connection* connection) : m_cursor(std::make_unique<Cursor>())
@@ -151,15 +157,36 @@ void Table::closeCursor()
 void Table::resolveIndex()
 {
     m_activeIndex = -1;
-    if (!m_schema || m_indexName.trimmed().isEmpty())
+    m_selectSql.clear();
+    m_orderAscSql.clear();
+    m_orderDescSql.clear();
+    if (!m_schema)
         return;
-    for (int i = 0; i < m_schema->indexes.size(); ++i) {
-        if (m_schema->indexes[i].def.name.compare(m_indexName.trimmed(), Qt::CaseInsensitive) == 0) {
-            m_activeIndex = i;
-            return;
+    if (!m_indexName.trimmed().isEmpty()) {
+        for (int i = 0; i < m_schema->indexes.size() && m_activeIndex < 0; ++i) {
+            if (m_schema->indexes[i].def.name.compare(m_indexName.trimmed(), Qt::CaseInsensitive) == 0)
+                m_activeIndex = i;
+        }
+        if (m_activeIndex < 0)
+            throw DataError(QStringLiteral("La tabla %1 no tiene el índice %2").arg(m_schema->def.name, m_indexName));
+    }
+    const QString recno = m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
+    QStringList cols{recno, m_store->dialect().quoteIdentifier(Dialect::deletedColumn())};
+    cols << m_schema->columns;
+    QStringList ascending;
+    QStringList descending;
+    if (m_activeIndex >= 0) {
+        for (const KeyTerm& t : m_schema->indexes[m_activeIndex].terms) {
+            cols << t.sql;
+            ascending << t.sql;
+            descending << t.sql + QStringLiteral(" DESC");
         }
     }
-    throw DataError(QStringLiteral("La tabla %1 no tiene el índice %2").arg(m_schema->def.name, m_indexName));
+    ascending << recno;
+    descending << recno + QStringLiteral(" DESC");
+    m_selectSql = cols.join(QStringLiteral(", "));
+    m_orderAscSql = ascending.join(QStringLiteral(", "));
+    m_orderDescSql = descending.join(QStringLiteral(", "));
 }
 
 void Table::setIndexName(const QString& tag)
@@ -363,30 +390,6 @@ const QList<SqlFragment>& Table::conditions()
     return c.conditions;
 }
 
-QString Table::selectList() const
-{
-    const Dialect& d = m_store->dialect();
-    QStringList cols{d.quoteIdentifier(Dialect::recnoColumn()), d.quoteIdentifier(Dialect::deletedColumn())};
-    cols << m_schema->columns;
-    if (m_activeIndex >= 0) {
-        for (const KeyTerm& t : m_schema->indexes[m_activeIndex].terms)
-            cols << t.sql;
-    }
-    return cols.join(QStringLiteral(", "));
-}
-
-QString Table::orderBy(bool descending) const
-{
-    const QString dir = descending ? QStringLiteral(" DESC") : QString();
-    QStringList terms;
-    if (m_activeIndex >= 0) {
-        for (const KeyTerm& t : m_schema->indexes[m_activeIndex].terms)
-            terms << t.sql + dir;
-    }
-    terms << m_store->dialect().quoteIdentifier(Dialect::recnoColumn()) + dir;
-    return terms.join(QStringLiteral(", "));
-}
-
 Dataset::Record Table::readRecord(const QSqlQuery& query) const
 {
     const Dialect& d = m_store->dialect();
@@ -424,11 +427,15 @@ std::vector<Dataset::Record> Table::fetch(const QString& extraCondition, const Q
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + joinAnd(where);
     sql += QStringLiteral(" ORDER BY ") + orderBy(descending) + m_store->dialect().limitOffset(limit);
-    QSqlQuery q = m_store->execute(sql, values, m_tableName);
     std::vector<Record> rows;
-    while (q.next())
-        rows.push_back(readRecord(q));
-    q.finish();
+    const quint64 mark = m_store->readMark();
+    m_store->executeRows(
+        sql, values,
+        [&](const QSqlQuery& q) {
+            rows.push_back(readRecord(q));
+            rows.back().readMark = mark;
+        },
+        m_tableName);
     return rows;
 }
 
@@ -561,6 +568,29 @@ Dataset::OptRecord Table::cursorPrior()
         c.moreAfter = true;
     }
     return c.rows[c.pos];
+}
+
+Dataset::OptRecord Table::cursorPosted(qint64 recNo)
+{
+    Cursor& c = *m_cursor;
+    const std::optional<Record> posted = std::exchange(c.posted, std::nullopt);
+    if (posted && posted->recNo == recNo) {
+        if (!c.postedShows)
+            return cursorResync(recNo, posted->keys);
+        // The write read its row back: no read, and the rows around it are
+        // read when the dataset moves to them.
+        std::vector<Record> rows;
+        rows.push_back(*posted);
+        resetWindow(std::move(rows), 0, true, true);
+        return c.rows.front();
+    }
+    // Nothing was written: the row as it stands, where it shows.
+    const QString recno = m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
+    auto rows = fetch(recno + QStringLiteral(" = ?"), {recNo}, false, 1);
+    if (rows.empty())
+        return cursorResync(recNo, {});
+    resetWindow(std::move(rows), 0, true, true);
+    return c.rows.front();
 }
 
 Dataset::OptRecord Table::cursorResync(qint64 recNo, const QVariantList& keys)
@@ -775,13 +805,14 @@ QVariantList Table::cursorLookup(const QStringList& fields, const QVariantList& 
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + joinAnd(where);
     sql += QStringLiteral(" ORDER BY ") + orderBy(false) + m_store->dialect().limitOffset(1);
-    QSqlQuery q = m_store->execute(sql, bind, m_tableName);
     QVariantList result;
-    if (q.next()) {
-        for (int i = 0; i < cols.size(); ++i)
-            result << m_store->dialect().fromStoredValue(q.value(i), types[i]);
-    }
-    q.finish();
+    m_store->executeRows(
+        sql, bind,
+        [&](const QSqlQuery& q) {
+            for (int i = 0; i < cols.size(); ++i)
+                result << m_store->dialect().fromStoredValue(q.value(i), types[i]);
+        },
+        m_tableName);
     return result;
 }
 
@@ -797,9 +828,9 @@ qint64 Table::recordCount()
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + m_schema->physical;
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + joinAnd(where);
-    QSqlQuery q = m_store->execute(sql, values, m_tableName);
-    const qint64 count = q.next() ? q.value(0).toLongLong() : 0;
-    q.finish();
+    qint64 count = 0;
+    m_store->executeRows(
+        sql, values, [&](const QSqlQuery& q) { count = q.value(0).toLongLong(); }, m_tableName);
     return count;
 }
 
@@ -871,10 +902,11 @@ void Table::recall()
     if (!r || !r->deleted)
         return;
     const Dialect& d = m_store->dialect();
-    m_store->execute(QStringLiteral("UPDATE ") + m_schema->physical + QStringLiteral(" SET ") +
-                         d.quoteIdentifier(Dialect::deletedColumn()) + QStringLiteral(" = ") + d.booleanLiteral(false) +
-                         QStringLiteral(" WHERE ") + d.quoteIdentifier(Dialect::recnoColumn()) + QStringLiteral(" = ?"),
-                     {r->recNo}, m_tableName);
+    m_store->executeRows(QStringLiteral("UPDATE ") + m_schema->physical + QStringLiteral(" SET ") +
+                             d.quoteIdentifier(Dialect::deletedColumn()) + QStringLiteral(" = ") +
+                             d.booleanLiteral(false) + QStringLiteral(" WHERE ") +
+                             d.quoteIdentifier(Dialect::recnoColumn()) + QStringLiteral(" = ?"),
+                         {r->recNo}, {}, m_tableName);
     refresh();
 }
 
@@ -916,6 +948,10 @@ void Table::unlockRow(const Record& record)
 
 Dataset::OptRecord Table::reloadRow(const Record& record)
 {
+    // Read in this unit of work, with nothing written since, on an engine
+    // that keeps other writers out meanwhile: the row is as stored.
+    if (record.readMark != 0 && m_store->rowsUnchangedSince(record.readMark))
+        return record;
     const QString recno = m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
     auto rows = fetch(recno + QStringLiteral(" = ?"), {record.recNo}, false, 1, false);
     if (rows.empty())
@@ -927,26 +963,55 @@ Dataset::OptRecord Table::reloadRow(const Record& record)
     return rows.front();
 }
 
+QString Table::returningRow(QVariantList& values)
+{
+    QStringList where;
+    for (const SqlFragment& c : conditions()) {
+        where << c.sql;
+        values << c.values;
+    }
+    const QString shows = where.isEmpty()
+                              ? QStringLiteral("1")
+                              : QStringLiteral("CASE WHEN ") + joinAnd(where) + QStringLiteral(" THEN 1 ELSE 0 END");
+    return QStringLiteral(" RETURNING ") + m_selectSql + QStringLiteral(", ") + shows;
+}
+
+void Table::keepPosted(const QSqlQuery& query)
+{
+    Cursor& c = *m_cursor;
+    c.posted = readRecord(query);
+    c.posted->readMark = m_store->readMark();
+    int shows = 2 + int(m_schema->def.fields.size());
+    if (m_activeIndex >= 0)
+        shows += int(m_schema->indexes[m_activeIndex].terms.size());
+    c.postedShows = query.value(shows).toInt() != 0;
+}
+
 qint64 Table::insertRow(const QVariantList& values)
 {
-    const Dialect& d = m_store->dialect();
     QStringList marks;
     for (int i = 0; i < values.size(); ++i)
         marks << QStringLiteral("?");
-    QSqlQuery q = m_store->execute(QStringLiteral("INSERT INTO ") + m_schema->physical + QStringLiteral(" (") +
-                                       m_schema->columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                       marks.join(QStringLiteral(", ")) + QStringLiteral(") RETURNING ") +
-                                       d.quoteIdentifier(Dialect::recnoColumn()),
-                                   values, m_tableName);
-    if (!q.next())
+    QVariantList bind = values;
+    // The new row comes back with its record number, generated key columns
+    // and place under the table's conditions, so the post reads nothing.
+    const QString sql = QStringLiteral("INSERT INTO ") + m_schema->physical + QStringLiteral(" (") +
+                        m_schema->columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                        marks.join(QStringLiteral(", ")) + QLatin1Char(')') + returningRow(bind);
+    m_cursor->posted.reset();
+    m_store->executeRows(
+        sql, bind, [&](const QSqlQuery& q) { keepPosted(q); }, m_tableName);
+    if (!m_cursor->posted)
         throw DataError(QStringLiteral("No se pudo leer el número del registro nuevo de %1").arg(m_tableName));
-    const qint64 recNo = q.value(0).toLongLong();
-    q.finish();
-    return recNo;
+    return m_cursor->posted->recNo;
 }
 
 void Table::updateRow(const Record& record, const QVariantList& values, const QList<bool>& changed)
 {
+    m_cursor->posted.reset();
+    // Only the fields set since edit() are written, even when set back to
+    // the value they had: another writer may have changed the row without
+    // its lock, and a field set is a field written.
     QStringList sets;
     QVariantList bind;
     for (int i = 0; i < values.size(); ++i) {
@@ -958,19 +1023,22 @@ void Table::updateRow(const Record& record, const QVariantList& values, const QL
     if (sets.isEmpty())
         return;
     bind << record.recNo;
-    m_store->execute(QStringLiteral("UPDATE ") + m_schema->physical + QStringLiteral(" SET ") +
-                         sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                         m_store->dialect().quoteIdentifier(Dialect::recnoColumn()) + QStringLiteral(" = ?"),
-                     bind, m_tableName);
+    const QString sql = QStringLiteral("UPDATE ") + m_schema->physical + QStringLiteral(" SET ") +
+                        sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                        m_store->dialect().quoteIdentifier(Dialect::recnoColumn()) + QStringLiteral(" = ?") +
+                        returningRow(bind);
+    m_store->executeRows(
+        sql, bind, [&](const QSqlQuery& q) { keepPosted(q); }, m_tableName);
 }
 
 void Table::deleteRow(const Record& record)
 {
     const Dialect& d = m_store->dialect();
-    m_store->execute(QStringLiteral("UPDATE ") + m_schema->physical + QStringLiteral(" SET ") +
-                         d.quoteIdentifier(Dialect::deletedColumn()) + QStringLiteral(" = ") + d.booleanLiteral(true) +
-                         QStringLiteral(" WHERE ") + d.quoteIdentifier(Dialect::recnoColumn()) + QStringLiteral(" = ?"),
-                     {record.recNo}, m_tableName);
+    m_store->executeRows(QStringLiteral("UPDATE ") + m_schema->physical + QStringLiteral(" SET ") +
+                             d.quoteIdentifier(Dialect::deletedColumn()) + QStringLiteral(" = ") +
+                             d.booleanLiteral(true) + QStringLiteral(" WHERE ") +
+                             d.quoteIdentifier(Dialect::recnoColumn()) + QStringLiteral(" = ?"),
+                         {record.recNo}, {}, m_tableName);
 }
 
 void Table::initNewRow(QVariantList& values)

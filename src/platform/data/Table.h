@@ -123,6 +123,7 @@ protected:
     OptRecord cursorNext() override;
     OptRecord cursorPrior() override;
     OptRecord cursorResync(qint64 recNo, const QVariantList& keys) override;
+    OptRecord cursorPosted(qint64 recNo) override;
     OptRecord cursorLocate(const QStringList& fields, const QVariantList& values, LocateOptions options) override;
     QVariantList cursorLookup(const QStringList& fields, const QVariantList& values,
                               const QStringList& resultFields) override;
@@ -142,8 +143,12 @@ private:
     void resolveIndex();
     void invalidateConditions();
     const QList<SqlFragment>& conditions();
-    QString selectList() const;
-    QString orderBy(bool descending) const;
+    const QString& selectList() const { return m_selectSql; }
+    const QString& orderBy(bool descending) const { return descending ? m_orderDescSql : m_orderAscSql; }
+    // " RETURNING" the select list and whether the row shows (1 or 0), for a
+    // write that reads its row back; appends the values it binds.
+    QString returningRow(QVariantList& values);
+    void keepPosted(const QSqlQuery& query);
     std::vector<Record> fetch(const QString& extraCondition, const QVariantList& extraValues, bool descending,
                               int limit, bool applyConditions = true);
     Record readRecord(const QSqlQuery& query) const;
@@ -170,6 +175,11 @@ private:
     std::shared_ptr<Store> m_store;
     std::shared_ptr<const TableSchema> m_schema;
     int m_activeIndex = -1; // into m_schema->indexes
+    // SQL of the columns a row is read with and of the active order, made
+    // when the order changes rather than for every read.
+    QString m_selectSql;
+    QString m_orderAscSql;
+    QString m_orderDescSql;
     std::unique_ptr<Cursor> m_cursor;
 };
 

@@ -1,10 +1,14 @@
 // The server engine's locks between sessions: row locks taken by one session
-// refuse another until released, and exclusive use of a folder is refused
-// while any other session is in it. Runs on the PostgreSQL test server.
+// refuse another until released, a unit of work lets go of its rows when it
+// ends and of nothing else, and exclusive use of a folder is refused while
+// any other session is in it. Runs on the PostgreSQL test server.
 #include "platform/data/DataError.h"
+#include "platform/data/Field.h"
 #include "platform/data/PostgresBackend.h"
 #include "platform/data/PostgresRecordLocker.h"
 #include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/data/Transaction.h"
 #include "platform/data/UseLock.h"
 #include "support/TempStore.h"
 
@@ -70,6 +74,53 @@ TEST_F(DataPostgresLock, RowHeldByOneSessionIsRefusedToAnotherUntilReleased)
     mine->unlockRecord(QStringLiteral("CUENTAS"), 7);
     EXPECT_NO_THROW(theirs.lockRecord(QStringLiteral("CUENTAS"), 7));
     EXPECT_THROW(mine->lockRecord(QStringLiteral("CUENTAS"), 7), LockError);
+}
+
+TEST_F(DataPostgresLock, UnitEndLetsGoOfItsRowsAndOfNoRowEditedOutsideIt)
+{
+    TempStore ts(Dialect::Engine::Postgres, QStringLiteral("table CUENTAS\n  CDGOCTA Character 10\n"
+                                                           "  SALDO Numeric 12 2\nindex CDGOCTA unique: CDGOCTA\n"));
+    ts.insertRows(QStringLiteral("CUENTAS"), {QStringLiteral("CDGOCTA")}, {{"1"}, {"2"}, {"3"}});
+    OtherSession other;
+    PostgresRecordLocker theirs(other.db.connectionName(), PostgresBackend::schemaName(ts.path()));
+    auto t = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+    // Posts to the account of that code inside a unit, committed or rolled
+    // back; returns its record number.
+    const auto postInUnit = [&](const char* code, bool commit) {
+        Transaction unit(*ts.store());
+        EXPECT_TRUE(t->findKey({QString::fromLatin1(code)}));
+        t->edit();
+        t->fieldByName(QStringLiteral("SALDO"))->setValue(1);
+        t->post();
+        EXPECT_THROW(theirs.lockRecord(QStringLiteral("CUENTAS"), t->recNo()), LockError) << "held until the end";
+        if (commit)
+            unit.commit();
+        return t->recNo();
+    };
+    const auto freeForThem = [&](qint64 recNo) {
+        try {
+            theirs.lockRecord(QStringLiteral("CUENTAS"), recNo);
+        } catch (const LockError&) {
+            return false;
+        }
+        theirs.unlockRecord(QStringLiteral("CUENTAS"), recNo);
+        return true;
+    };
+
+    // Units holding nothing but their own rows, committed and rolled back.
+    EXPECT_TRUE(freeForThem(postInUnit("1", true)));
+    EXPECT_TRUE(freeForThem(postInUnit("2", false)));
+
+    // A row this session edits outside the unit stays held when the unit ends.
+    auto held = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+    ASSERT_TRUE(held->findKey({"3"}));
+    held->edit();
+    const qint64 heldRow = held->recNo();
+    EXPECT_TRUE(freeForThem(postInUnit("1", true)));
+    EXPECT_TRUE(freeForThem(postInUnit("2", false)));
+    EXPECT_FALSE(freeForThem(heldRow));
+    held->cancel();
+    EXPECT_TRUE(freeForThem(heldRow));
 }
 
 TEST_F(DataPostgresLock, ExclusiveUseIsRefusedWhileAnotherSessionIsIn)

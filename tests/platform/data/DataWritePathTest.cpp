@@ -1,0 +1,299 @@
+// The path of a row write: what a post sends to the store (the fields set,
+// and only those), what the dataset shows after it (the row as stored, at its
+// place under the table's conditions), edits inside a unit of work that must
+// see what this process wrote since the row was read, a refused write that
+// leaves the rest of its unit standing, and statements the store keeps
+// prepared across schema changes and a reconnect.
+#include "platform/data/BulkInsert.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Field.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/data/TableSchema.h"
+#include "platform/data/Transaction.h"
+#include "support/StoreEngineTest.h"
+#include "support/TempStore.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace zav::data;
+using zav::test::TempStore;
+
+namespace {
+
+const char* kLayout = R"(
+table CUENTAS
+  CDGOCTA Character 10
+  NOMBCTA Character 20
+  SALDO   Numeric 12 2
+  FECHA   Date
+index CDGOCTA unique: CDGOCTA
+index NOMBRE: UPPER(NOMBCTA)
+)";
+
+void fill(TempStore& ts)
+{
+    ts.insertRows(QStringLiteral("CUENTAS"), {"CDGOCTA", "NOMBCTA", "SALDO", "FECHA"},
+                  {
+                      {"1105", "Caja", 10.0, QDate(2024, 1, 31)},
+                      {"1110", "Bancos", 5.0, QDate(2024, 2, 29)},
+                      {"1305", "Deudores", 7.0, QVariant()},
+                      {"2205", "Proveedores", 3.0, QVariant()},
+                  });
+}
+
+QString text(Table& t, const char* field)
+{
+    return t.fieldByName(QString::fromLatin1(field))->asString();
+}
+
+double amount(Table& t, const char* field)
+{
+    return t.fieldByName(QString::fromLatin1(field))->asFloat();
+}
+
+// Every account code stored, in code order.
+QStringList storedCodes(TempStore& ts)
+{
+    auto t = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+    QStringList codes;
+    for (t->first(); !t->eof(); t->next())
+        codes << text(*t, "CDGOCTA");
+    return codes;
+}
+
+void appendAccount(Table& t, const QString& code)
+{
+    t.append();
+    t.fieldByName(QStringLiteral("CDGOCTA"))->setValue(code);
+    t.post();
+}
+
+} // namespace
+
+class DataWritePath : public zav::test::StoreEngineTest
+{
+};
+
+TEST_P(DataWritePath, PostWritesEveryFieldSetEvenBackToItsValueOrToNothingAndNoOtherField)
+{
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    fill(ts);
+    auto t = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+    ASSERT_TRUE(t->findKey({"1105"}));
+    t->edit();
+    // Meanwhile a writer that takes no record lock (program SQL) changes
+    // three fields of the row.
+    ts.store()->executeUpdate(QStringLiteral("UPDATE CUENTAS SET NOMBCTA = ?, SALDO = ?, FECHA = ? WHERE CDGOCTA = ?"),
+                              {QStringLiteral("Caja general"), 99.0, QDate(2025, 1, 1), QStringLiteral("1105")});
+    t->fieldByName(QStringLiteral("NOMBCTA"))->setValue(QStringLiteral("Caja")); // the value edit() read
+    t->fieldByName(QStringLiteral("FECHA"))->clear();
+    t->post();
+
+    auto check = [](Table& row) {
+        EXPECT_EQ(text(row, "NOMBCTA"), QStringLiteral("Caja")) << "a field set back to its value is written";
+        EXPECT_TRUE(row.fieldByName(QStringLiteral("FECHA"))->isNull()) << "a field cleared is written";
+        EXPECT_DOUBLE_EQ(amount(row, "SALDO"), 99.0) << "a field not set is not written";
+    };
+    check(*t); // the dataset shows the row as stored, not as it was edited
+    auto again = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+    ASSERT_TRUE(again->findKey({"1105"}));
+    check(*again);
+}
+
+TEST_P(DataWritePath, PostedRowGoesOnFromItsNewPlaceInTheOrder)
+{
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    fill(ts);
+    auto t = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("NOMBRE"));
+    // Bancos, Caja, Deudores, Proveedores.
+    ASSERT_TRUE(t->findKey({"bancos"}));
+    t->edit();
+    t->fieldByName(QStringLiteral("NOMBCTA"))->setValue(QStringLiteral("zeta"));
+    t->post();
+    EXPECT_EQ(text(*t, "NOMBCTA"), QStringLiteral("zeta"));
+    t->next();
+    EXPECT_TRUE(t->eof()) << "nothing sorts after ZETA";
+    t->prior();
+    EXPECT_EQ(text(*t, "NOMBCTA"), QStringLiteral("Proveedores"));
+
+    ASSERT_TRUE(t->findKey({"CAJA"}));
+    t->edit();
+    t->fieldByName(QStringLiteral("NOMBCTA"))->setValue(QStringLiteral("Abono"));
+    t->post();
+    t->prior();
+    EXPECT_TRUE(t->bof()) << "ABONO sorts first";
+    EXPECT_EQ(text(*t, "NOMBCTA"), QStringLiteral("Abono"));
+    t->next();
+    EXPECT_EQ(text(*t, "NOMBCTA"), QStringLiteral("Deudores"));
+
+    t->append();
+    t->fieldByName(QStringLiteral("CDGOCTA"))->setValue(QStringLiteral("4135"));
+    t->fieldByName(QStringLiteral("NOMBCTA"))->setValue(QStringLiteral("Mercado"));
+    t->post();
+    EXPECT_EQ(text(*t, "CDGOCTA"), QStringLiteral("4135"));
+    t->next();
+    EXPECT_EQ(text(*t, "NOMBCTA"), QStringLiteral("Proveedores"));
+    t->prior();
+    t->prior();
+    EXPECT_EQ(text(*t, "NOMBCTA"), QStringLiteral("Deudores"));
+}
+
+TEST_P(DataWritePath, PostedRowTheFilterNoLongerShowsLeavesTheDatasetOnTheRowAfterIt)
+{
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    fill(ts);
+    auto t = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+    t->setFilter(QStringLiteral("SALDO > 4"));
+    t->setFiltered(true);
+    // 1105 (10), 1110 (5), 1305 (7); 2205 (3) does not show.
+    ASSERT_TRUE(t->findKey({"1110"}));
+    t->edit();
+    t->fieldByName(QStringLiteral("SALDO"))->setValue(0);
+    t->post();
+    EXPECT_EQ(text(*t, "CDGOCTA"), QStringLiteral("1305"));
+    EXPECT_EQ(t->recordCount(), 2);
+
+    t->append();
+    t->fieldByName(QStringLiteral("CDGOCTA"))->setValue(QStringLiteral("1200"));
+    t->post(); // no balance: it does not show
+    EXPECT_EQ(text(*t, "CDGOCTA"), QStringLiteral("1305"));
+
+    t->append();
+    t->fieldByName(QStringLiteral("CDGOCTA"))->setValue(QStringLiteral("9999"));
+    t->post(); // after every row that shows: on the last one
+    EXPECT_EQ(text(*t, "CDGOCTA"), QStringLiteral("1305"));
+    EXPECT_FALSE(t->isEmpty());
+}
+
+TEST_P(DataWritePath, EditInsideAUnitSeesWhatThisProcessWroteSinceTheRowWasRead)
+{
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    fill(ts);
+    auto mine = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+    auto other = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+    {
+        Transaction unit(*ts.store());
+        ASSERT_TRUE(mine->findKey({"1105"}));
+        ASSERT_TRUE(other->findKey({"1105"}));
+        other->edit();
+        other->fieldByName(QStringLiteral("SALDO"))->setValue(20);
+        other->post();
+
+        mine->edit();
+        EXPECT_DOUBLE_EQ(amount(*mine, "SALDO"), 20.0) << "another dataset's post";
+        mine->fieldByName(QStringLiteral("SALDO"))->setValue(amount(*mine, "SALDO") + 1);
+        mine->post();
+
+        ts.store()->executeUpdate(QStringLiteral("UPDATE CUENTAS SET SALDO = SALDO + 100 WHERE CDGOCTA = ?"),
+                                  {QStringLiteral("1105")});
+        mine->edit();
+        EXPECT_DOUBLE_EQ(amount(*mine, "SALDO"), 121.0) << "program SQL";
+        mine->cancel();
+
+        // Nothing written since: the row as read is the row as stored.
+        mine->edit();
+        mine->fieldByName(QStringLiteral("SALDO"))->setValue(amount(*mine, "SALDO") + 1);
+        mine->post();
+        unit.commit();
+    }
+    auto again = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+    ASSERT_TRUE(again->findKey({"1105"}));
+    EXPECT_DOUBLE_EQ(amount(*again, "SALDO"), 122.0);
+}
+
+TEST_P(DataWritePath, RefusedWriteLeavesTheRestOfItsUnitStanding)
+{
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    Store& store = *ts.store();
+    auto t = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+    const auto refusedAppend = [&](const QString& code) {
+        EXPECT_THROW(appendAccount(*t, code), DuplicateKeyError) << code.toStdString();
+        t->cancel();
+    };
+    {
+        // Refused after other writes, twice in a row, through a dataset and
+        // through program SQL.
+        Transaction unit(store);
+        appendAccount(*t, QStringLiteral("A"));
+        appendAccount(*t, QStringLiteral("B"));
+        refusedAppend(QStringLiteral("A"));
+        EXPECT_THROW(store.executeUpdate(QStringLiteral("INSERT INTO CUENTAS (CDGOCTA) VALUES (?)"), {"B"}),
+                     DuplicateKeyError);
+        appendAccount(*t, QStringLiteral("C"));
+        unit.commit();
+    }
+    EXPECT_EQ(storedCodes(ts), (QStringList{"A", "B", "C"}));
+    {
+        // Refused as the unit's first write, and after rows loaded in bulk.
+        Transaction unit(store);
+        refusedAppend(QStringLiteral("A"));
+        BulkInsert bulk(store, QStringLiteral("CUENTAS"), {QStringLiteral("CDGOCTA")});
+        bulk.add({QStringLiteral("D")});
+        bulk.finish();
+        refusedAppend(QStringLiteral("B"));
+        appendAccount(*t, QStringLiteral("E"));
+        unit.commit();
+    }
+    EXPECT_EQ(storedCodes(ts), (QStringList{"A", "B", "C", "D", "E"}));
+}
+
+TEST_P(DataWritePath, KeptStatementsServeAfterSchemaChangesBehindTheStoresBackAndAfterAReconnect)
+{
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    fill(ts);
+    auto t = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+    const auto addToBalance = [&](const char* code, double amountToAdd) {
+        ASSERT_TRUE(t->findKey({QString::fromLatin1(code)})) << code;
+        t->edit();
+        t->fieldByName(QStringLiteral("SALDO"))->setValue(amount(*t, "SALDO") + amountToAdd);
+        t->post();
+    };
+    addToBalance("1105", 1); // the seek, the row read and the write are kept now
+    {
+        // As another program would: a column added and the seek's index
+        // made again, on the store's connection without the store knowing.
+        const auto schema = ts.store()->schema(QStringLiteral("CUENTAS"));
+        const Dialect& d = ts.store()->dialect();
+        const QString index = d.quoteIdentifier(d.indexName(schema->physicalName, QStringLiteral("CDGOCTA")));
+        QSqlQuery ddl(ts.store()->database());
+        ASSERT_TRUE(ddl.exec(QStringLiteral("ALTER TABLE ") + schema->physical + QStringLiteral(" ADD COLUMN ") +
+                             d.quoteIdentifier(QStringLiteral("EXTRA")) + QStringLiteral(" INTEGER")))
+            << ddl.lastError().text().toStdString();
+        ASSERT_TRUE(ddl.exec(QStringLiteral("DROP INDEX ") + index)) << ddl.lastError().text().toStdString();
+        ASSERT_TRUE(ddl.exec(QStringLiteral("CREATE INDEX ") + index + QStringLiteral(" ON ") + schema->physical +
+                             QStringLiteral(" (") + d.quoteIdentifier(QStringLiteral("CDGOCTA")) + QStringLiteral(")")))
+            << ddl.lastError().text().toStdString();
+    }
+    addToBalance("1105", 1);
+    addToBalance("2205", 1);
+    // And through the store: a new tag, which the table, opened again, then
+    // orders by.
+    ts.store()->createIndex(QStringLiteral("CUENTAS"), {QStringLiteral("SALDO"), QStringLiteral("SALDO"), {}, false});
+    addToBalance("1110", 1);
+    t->close();
+    t->open();
+    t->setIndexName(QStringLiteral("SALDO"));
+    t->first();
+    EXPECT_EQ(text(*t, "CDGOCTA"), QStringLiteral("2205")); // 4.00
+    t->setIndexName(QStringLiteral("CDGOCTA"));
+
+    t->close();
+    ts.connection().disconnect();
+    ts.connection().connect();
+    t->open();
+    addToBalance("1105", 1);
+    addToBalance("1305", 1);
+    const auto again = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+    QStringList balances;
+    for (again->first(); !again->eof(); again->next())
+        balances << text(*again, "CDGOCTA") + QLatin1Char('=') + text(*again, "SALDO");
+    EXPECT_EQ(balances, (QStringList{"1105=13", "1110=6", "1305=8", "2205=4"}));
+}
+
+ZAV_INSTANTIATE_ENGINE_SUITE(DataWritePath);

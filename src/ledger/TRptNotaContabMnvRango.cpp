@@ -20,7 +20,8 @@ using namespace report;
 namespace {
 
 // The headers of the range with their lines, one row per line. The key is
-// concatenated in the engine's own spelling; the rows come by date and then
+// concatenated in the engine's own spelling (its parts come too, for the
+// form prints them apart); the rows come by date and then
 // by document, so that two documents of one day never mix their lines
 // inside one group.
 QString rangeSql(const data::Dialect& d)
@@ -28,7 +29,8 @@ QString rangeSql(const data::Dialect& d)
     const QString numero =
         d.concat(d.concat(QStringLiteral("A.FNTEDCT"), QStringLiteral("A.PREFDCT")), QStringLiteral("A.CBTEDCT"));
     return QStringLiteral("SELECT A.DESCDCT, A.FECHDCT, ") + numero +
-           QStringLiteral(" AS Numero, B.CDGOCTA, B.DESCMVK, B.VRDBMVK, B.VRCRMVK"
+           QStringLiteral(" AS Numero, B.CDGOCTA, B.DESCMVK, B.VRDBMVK, B.VRCRMVK,"
+                          " A.FNTEDCT, A.PREFDCT, A.CBTEDCT"
                           " FROM TBLKONDC A, TBLKONTR B"
                           " WHERE A.FNTEDCT = B.FNTEMVK AND A.PREFDCT = B.PREFMVK AND A.CBTEDCT = B.CBTEMVK"
                           " AND A.FNTEDCT = :Fuente AND A.CBTEDCT >= :CbteIni AND A.CBTEDCT <= :CbteFin"
@@ -50,7 +52,7 @@ TRptNotaContabMnvRango::TRptNotaContabMnvRango(data::Connection* companyYear, QW
 
     Report& r = Reporte();
     r.setDataSource(m_source.get());
-    const double width = r.pageSetup().printableRectMm().width();
+    const double width = sheetWidthMm();
     ReportBand* lines = r.addBand(BandKind::Detail, 5);
     lines->setName(QStringLiteral("qrbDetalle"));
     TrptNotaContabMnv::LayLine(lines, width);

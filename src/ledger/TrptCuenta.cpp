@@ -10,17 +10,20 @@ TrptCuenta::TrptCuenta(bool byCode)
 {
     setOrder(byCode ? QStringLiteral("CDGOCTA") : QStringLiteral("NOMBCTA"));
     setTextTitle(QStringLiteral("PLAN DE CUENTAS"));
-    addColumn(QStringLiteral("CODIGO"), QStringLiteral("CDGOCTA"), 30);
-    addColumn(QStringLiteral("NOMBRE"), QStringLiteral("NOMBCTA"), 60);
+    // Eleven columns across the landscape page (229.4 mm inside its
+    // margins): the name takes the room the flags, "Si" or "No" under a
+    // heading of two or three lines, do not need.
+    addColumn(QStringLiteral("CODIGO"), QStringLiteral("CDGOCTA"), 25);
+    addColumn(QStringLiteral("NOMBRE"), QStringLiteral("NOMBCTA"), 70);
     addColumn(QStringLiteral("TC"), QStringLiteral("TIPOCTA"), 7);
     addColumn(QStringLiteral("NV"), QStringLiteral("NIVECTA"), 7);
-    addColumn(QStringLiteral("CTA DPN"), QStringLiteral("DEPDCTA"), 25);
-    addColumn(QStringLiteral("CUENTA CIERRE"), QStringLiteral("CIERCTA"), 25);
-    addFlagColumn(QStringLiteral("PAGOS A TERCEROS"), QStringLiteral("PAGTCTA"), 18);
-    addFlagColumn(QStringLiteral("CIERRA SALDOS TERCEROS"), QStringLiteral("CIANCTA"), 18);
-    addFlagColumn(QStringLiteral("MANEJA ANALISIS"), QStringLiteral("AGPTCTA"), 18);
-    addFlagColumn(QStringLiteral("AFECTA CENTROS DE COSTO"), QStringLiteral("IFCCTO"), 18);
-    addFlagColumn(QStringLiteral("MANEJA BANCOS"), QStringLiteral("TIBACTA"), 18);
+    addColumn(QStringLiteral("CTA DPN"), QStringLiteral("DEPDCTA"), 26);
+    addColumn(QStringLiteral("CUENTA CIERRE"), QStringLiteral("CIERCTA"), 26);
+    addFlagColumn(QStringLiteral("PAGOS A TERCEROS"), QStringLiteral("PAGTCTA"), 13.5);
+    addFlagColumn(QStringLiteral("CIERRA SALDOS TERCEROS"), QStringLiteral("CIANCTA"), 13.5);
+    addFlagColumn(QStringLiteral("MANEJA ANALISIS"), QStringLiteral("AGPTCTA"), 13.5);
+    addFlagColumn(QStringLiteral("AFECTA CENTROS DE COSTO"), QStringLiteral("IFCCTO"), 13.5);
+    addFlagColumn(QStringLiteral("MANEJA BANCOS"), QStringLiteral("TIBACTA"), 13.5);
 }
 
 } // namespace zav

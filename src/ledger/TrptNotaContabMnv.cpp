@@ -11,6 +11,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
 #include "platform/report/ReportDataText.h"
+#include "platform/report/ReportLabel.h"
 
 #include <QDate>
 #include <utility>
@@ -41,7 +42,7 @@ TrptNotaContabMnv::TrptNotaContabMnv(data::Connection* companyYear, QWidget* own
     m_lineSource = std::make_unique<DatasetReportSource>(tblDetalle);
 
     Reporte().setDataSource(m_headerSource.get());
-    const double width = Reporte().pageSetup().printableRectMm().width();
+    const double width = sheetWidthMm();
     ReportBand* lines = addSubDetalle(m_lineSource.get(), 5);
     LayLine(lines, width);
     qrbEncabezado = lines->master();
@@ -64,7 +65,13 @@ void TrptNotaContabMnv::LayHeader(ReportBand* band, double width)
         t->setName(QStringLiteral("qrdb") + field);
         return t;
     };
-    text(QRectF(width - 50, 5, 50, 5), QStringLiteral("Numero"));
+    // The key in Numero's box, its parts apart as the standard voucher
+    // prints them: source, dash, prefix, number.
+    const double key = width - 50;
+    text(QRectF(key, 5, 7, 5), QStringLiteral("FNTEDCT"));
+    band->addLabel(QRectF(key + 7, 5, 3, 5), QStringLiteral("-"))->setName(QStringLiteral("qrlGuion"));
+    text(QRectF(key + 10, 5, 7, 5), QStringLiteral("PREFDCT"));
+    text(QRectF(key + 18, 5, 20, 5), QStringLiteral("CBTEDCT"));
     text(QRectF(width - 50, 15, 12, 5), QStringLiteral("Dia"));
     text(QRectF(width - 36, 15, 12, 5), QStringLiteral("Mes"));
     text(QRectF(width - 22, 15, 22, 5), QStringLiteral("Ano"));

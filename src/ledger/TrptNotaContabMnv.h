@@ -1,7 +1,8 @@
 #pragma once
 // The accounting voucher on pre-printed stationery (half letter): only the
 // values go on the paper, which carries the labels, totals and signatures.
-// The header prints the concept, the key as one 10-character `Numero` and
+// The header prints the concept, the key in the place of `Numero` (source,
+// dash, prefix and number apart, as the standard voucher prints them) and
 // the date as plain `Dia`, `Mes`, `Ano` (5 March 2004: 5, 3, 2004); then
 // the lines. Before each run the draft look the preview asks for is applied.
 //
@@ -42,9 +43,10 @@ public:
 
     void ReporteBeforePrint(report::ReportContext& context) override;
 
-    // The header's place on the stationery (concept, Numero, Dia, Mes, Ano)
-    // and a line's (account, description, debit, credit): the range print
-    // lays its bands the same way.
+    // The header's place on the stationery (concept, key, Dia, Mes, Ano)
+    // and a line's (account, description, debit, credit), from the sheet's
+    // left edge on a sheet width wide: the range print lays its bands the
+    // same way. The header's rows carry FNTEDCT, PREFDCT and CBTEDCT.
     static void LayHeader(report::ReportBand* band, double width);
     static void LayLine(report::ReportBand* band, double width);
     // The calculated Dia, Mes and Ano of FECHDCT, and Numero (source +

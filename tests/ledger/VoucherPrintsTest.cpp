@@ -1,7 +1,8 @@
 // The voucher prints on a real company-year: source 01 with vouchers
 // 100001..100003 dated in March 2004 (the session's period) and 100004 in
 // April; the standard layout with its text twin, the ranges, the
-// pre-printed layout and the preview brought forward instead of a second run.
+// pre-printed layout inside the printer's reach, the preview brought forward
+// instead of a second run and shown in front of the window that asked.
 #include "ledger/VoucherPrints.h"
 #include "frame/core/Parametros.h"
 #include "frame/data/FiscalYearSetup.h"
@@ -25,7 +26,11 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -34,6 +39,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zav;
@@ -257,7 +264,7 @@ TEST_F(VoucherPrintsTest, PreprintedPrintsDayMonthAndYearAsPlainNumbers)
     ASSERT_EQ(preview->pages().pageCount(), 1);
     const QStringList texts = pageTexts(preview->pages(), 0);
     for (const char* expected :
-         {"5", "3", "2004", "0103100001", "CONCEPTO 1", "110505", "ENTRADA DE CAJA", "$1.000,00"})
+         {"5", "3", "2004", "01", "03", "100001", "CONCEPTO 1", "110505", "ENTRADA DE CAJA", "$1.000,00"})
         EXPECT_TRUE(texts.contains(QLatin1String(expected))) << expected << "\n" << texts.join(u'|').toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("05")));
     EXPECT_FALSE(texts.contains(QStringLiteral("T O T A L E S")));
@@ -268,9 +275,9 @@ TEST_F(VoucherPrintsTest, PreprintedRangeReadsEveryDateOneFormPerDocument)
     TfrmPreview* preview = PrintVoucherRangePreprinted(year, QStringLiteral("01"), number(2), number(4));
     ASSERT_NE(preview, nullptr);
     ASSERT_EQ(preview->pages().pageCount(), 3);
-    const char* expected[][4] = {{"0103100002", "10", "3", "CONCEPTO 2"},
-                                 {"0103100003", "15", "3", "CONCEPTO 3"},
-                                 {"0104100004", "2", "4", "CONCEPTO 4"}};
+    const char* expected[][5] = {{"03", "100002", "10", "3", "CONCEPTO 2"},
+                                 {"03", "100003", "15", "3", "CONCEPTO 3"},
+                                 {"04", "100004", "2", "4", "CONCEPTO 4"}};
     for (int p = 0; p < 3; ++p) {
         const QStringList texts = pageTexts(preview->pages(), p);
         for (const char* e : expected[p])
@@ -343,4 +350,104 @@ TEST_F(VoucherPrintsTest, StandardNoteShowsTheCallersHeadingAndFirstLine)
     EXPECT_TRUE(lines.value(heading + 1).contains(QStringLiteral("BENEFICIARIO S.A.")));
     EXPECT_TRUE(lines.value(heading + 2).startsWith(QStringLiteral("CONCEPTO : CONCEPTO 1")));
     delete preview;
+}
+
+TEST_F(VoucherPrintsTest, PreprintedFormPrintsInsideThePrinterBorderWithTheKeyInParts)
+{
+    // Printers do not reach the quarter inch at the sheet's sides: nothing of
+    // the form may print there. The key prints as source, dash, prefix and
+    // number, never run together.
+    const double border = 6.35;
+    const struct
+    {
+        const char* what;
+        std::function<TfrmPreview*()> print;
+    } cases[] = {
+        {"one voucher",
+         [&] { return PrintVoucherPreprinted(year, QStringLiteral("01"), QStringLiteral("03"), number(1)); }},
+        {"a range", [&] { return PrintVoucherRangePreprinted(year, QStringLiteral("01"), number(1), number(1)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmPreview* preview = c.print();
+        ASSERT_NE(preview, nullptr);
+        ASSERT_EQ(preview->pages().pageCount(), 1);
+        const double sheet = preview->pages().pageSetup().pageSizeMm().width();
+        const QList<report::PagePrimitive>& items = preview->pages().page(0).items;
+        for (const report::PagePrimitive& item : items) {
+            if (item.text.isEmpty())
+                continue;
+            EXPECT_GE(item.rect.left(), border - 1e-9) << item.text.toStdString();
+            EXPECT_LE(item.rect.right(), sheet - border + 1e-9) << item.text.toStdString();
+        }
+        // The parts on one line, left to right, each clear of the next.
+        QList<QRectF> key;
+        for (const char* part : {"01", "-", "03", "100001"}) {
+            const auto found = std::find_if(items.begin(), items.end(), [&](const report::PagePrimitive& item) {
+                return item.text == QLatin1String(part);
+            });
+            ASSERT_NE(found, items.end()) << part;
+            key << found->rect;
+        }
+        for (qsizetype i = 1; i < key.size(); ++i) {
+            EXPECT_DOUBLE_EQ(key[i].top(), key[0].top()) << i;
+            EXPECT_LE(key[i - 1].right(), key[i].left()) << i;
+        }
+        EXPECT_FALSE(pageTexts(preview->pages(), 0).contains(QStringLiteral("0103100001")));
+        delete preview;
+    }
+}
+
+TEST_F(VoucherPrintsTest, PreviewComesInFrontOfTheMaximisedVoucherWindowAtTheAreasSize)
+{
+    // The voucher window asks for the layout in a dialog, then prints. Once
+    // that dialog has closed and the main window has the keyboard again,
+    // the preview is still the window in front, filling the area; and when
+    // it is restored it keeps a usable size, not the strip of its toolbar.
+    using PrintFn = TfrmPreview* (*)(data::Connection&, const QString&, const QString&, const QString&);
+    const struct
+    {
+        const char* what;
+        PrintFn print;
+    } cases[] = {{"standard", &PrintVoucherStandard}, {"pre-printed", &PrintVoucherPreprinted}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMainWindow main;
+        auto* area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        main.resize(1024, 768);
+        main.show();
+        TfrmPreview::setMdiArea(area);
+        auto* voucher = new QWidget;
+        auto* printButton = new QToolButton(voucher);
+        QMdiSubWindow* voucherFrame = area->addSubWindow(voucher);
+        voucherFrame->showMaximized();
+        area->setActiveSubWindow(voucherFrame);
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        printButton->setFocus();
+        TfrmPreview* preview = nullptr;
+        QObject::connect(printButton, &QToolButton::clicked, [&] {
+            QDialog format(&main);
+            QTimer::singleShot(0, &format, &QDialog::accept);
+            format.exec();
+            preview = c.print(year, QStringLiteral("01"), QStringLiteral("03"), number(1));
+        });
+        QTest::mouseClick(printButton, Qt::LeftButton);
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        QCoreApplication::processEvents();
+
+        auto* frame = qobject_cast<QMdiSubWindow*>(preview->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(area->activeSubWindow(), frame);
+        EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), frame);
+        EXPECT_TRUE(frame->isMaximized());
+        EXPECT_EQ(frame->geometry(), area->viewport()->rect());
+        frame->showNormal();
+        EXPECT_GE(frame->width(), area->viewport()->width() / 2);
+        EXPECT_GE(frame->height(), area->viewport()->height() / 2);
+        TfrmPreview::setMdiArea(nullptr);
+        delete frame;
+    }
 }

@@ -28,6 +28,13 @@ ScriptedDialogs& ScriptedDialogs::replyText(const QString& text)
 
 ScriptedDialogs& ScriptedDialogs::replyFile(const QString& path) { return replyText(path); }
 
+ScriptedDialogs& ScriptedDialogs::replyFile(const QString& path, const QString& filter)
+{
+    replyText(path);
+    m_queue.back().chosenFilter = filter;
+    return *this;
+}
+
 ScriptedDialogs& ScriptedDialogs::replyCancel()
 {
     DialogAnswer a;
@@ -56,6 +63,10 @@ DialogAnswer ScriptedDialogs::answer(const DialogRequest& request)
     }
     DialogAnswer a = m_queue.front();
     m_queue.pop_front();
+    // A file type the dialog did not offer is a mistake of the test.
+    if (!a.chosenFilter.isEmpty() && !request.filter.split(QStringLiteral(";;")).contains(a.chosenFilter))
+        ADD_FAILURE() << "Filter not offered: " << a.chosenFilter.toStdString() << " in "
+                      << request.filter.toStdString();
     if (request.kind == DialogRequest::MultiButton && a.button == Cancel && !a.accepted)
         a.button = 0; // closed with the close box
     return a;

@@ -25,6 +25,9 @@ public:
     ScriptedDialogs& reply(int button);              // Message or MultiButton
     ScriptedDialogs& replyText(const QString& text); // TextPrompt (accepted)
     ScriptedDialogs& replyFile(const QString& path); // file dialogs (accepted)
+    // A save dialog accepted with path and filter left selected (one of the
+    // request's filters, e.g. "Documento PDF (*.pdf)").
+    ScriptedDialogs& replyFile(const QString& path, const QString& filter);
     ScriptedDialogs& replyCancel();                  // any kind, cancelled/closed
 
     DialogAnswer answer(const DialogRequest& request) override;

@@ -7,8 +7,19 @@
 // the text twin for character printers. A listing that prints more than one
 // line per row adds its extra texts and sub-details to DetailBand1 and to
 // textDetail().
+//
+// Before the first run the columns are fitted to the page. On paper: when
+// they reach past the printable width they narrow in proportion; a heading
+// wraps onto as many lines as it needs within its column, in a smaller font
+// (down to 6 points, the same for every heading) when one of its words is
+// wider than the column; a left-aligned value (a name, a code) is cut where
+// its column ends instead of running into the next one. On the text twin:
+// a line wider than 80 characters prints condensed, 132 to the line, and
+// narrows in proportion when that is not enough; headings wrap within their
+// column and values are cut at its end.
 #include "frame/prints/TfmMaestroReporte.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,6 +30,7 @@ namespace zav::report {
 class ReportBand;
 class ReportDataText;
 class ReportLabel;
+class ReportText;
 } // namespace zav::report
 
 namespace zav::data {
@@ -49,7 +61,8 @@ public:
     };
 
     // Columns are laid left to right, each widthMm wide; on the text twin a
-    // column takes a character for every 2.5 mm, and a blank after it.
+    // column takes a character for every 2.5 mm (and at least the longest
+    // word of its heading), and a blank after it.
     report::ReportDataText* addColumn(const QString& caption, const QString& field, double widthMm);
     void addFlagColumn(const QString& caption, const QString& field, double widthMm);
     // A column at a place of its own: xMm and widthMm on the page, the
@@ -82,8 +95,24 @@ protected:
     virtual QStringList TextHeading() const;
 
 private:
+    // A column as the listing laid it, before it is fitted to the page.
+    struct Laid
+    {
+        QString caption;
+        double xMm = 0;
+        double widthMm = 0;
+        int textColumn = 0;
+        int textWidth = 0;
+        report::ReportLabel* captionLabel = nullptr;
+        report::ReportText* value = nullptr;
+        report::ReportLabel* textCaption = nullptr;
+        report::ReportText* textValue = nullptr;
+    };
+
     void placeCaptions(Column& column, const QString& caption, double xMm, double widthMm, int textColumn,
                        int textWidth);
+    void fitToPage();
+    void fitToTextPage();
 
     std::unique_ptr<data::Table> m_table;
     std::unique_ptr<DatasetReportSource> m_source;
@@ -96,6 +125,9 @@ private:
     report::ReportLabel* m_textTitleLabel = nullptr;
     report::ReportBand* m_textColumns = nullptr;
     report::ReportBand* m_textLine = nullptr;
+    QList<Laid> m_laid;
+    bool m_fitted = false;
+    bool m_textFitted = false;
 };
 
 } // namespace zav

@@ -45,6 +45,15 @@ QByteArray TextPrinterResetSequence()
 
 bool OpenRawPrinter(const QString& printerName)
 {
+    // No name means no printer at all (the text-print dialog had none to
+    // offer): the user is told where printers come from rather than shown
+    // the failure of opening a printer without a name.
+    if (printerName.trimmed().isEmpty()) {
+        Dialogs::warning(QStringLiteral("No hay ninguna impresora configurada para la impresión en modo texto.\n"
+                                        "Instale una impresora en el sistema y elija su tipo (Epson o HP) en "
+                                        "\"Configurar Impresora\"."));
+        return false;
+    }
     const PrintError error = RawPrinterBackend::current().checkPrinter(printerName);
     if (error.failed()) {
         showPrintError(QStringLiteral("Error al iniciar la impresora : ") + printerName, error);

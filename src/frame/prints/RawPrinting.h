@@ -21,7 +21,9 @@ QByteArray TextPrinterResetSequence();
 
 // Checks that the printer can take a document. On failure shows
 // "Error al iniciar la impresora : " + name with caption "Error " + the error
-// number and the error icon, and returns false.
+// number and the error icon, and returns false. Without a name (no printer
+// to choose from) it says instead that no printer is configured for text
+// printing and where one is set up, and returns false.
 bool OpenRawPrinter(const QString& printerName);
 // Opens a raw document named documentName on the printer and sends the reset
 // sequence. False (after one message) when the printer cannot be opened or

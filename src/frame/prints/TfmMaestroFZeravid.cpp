@@ -4,6 +4,7 @@
 #include "platform/report/PageSetup.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
+#include "platform/report/ReportElement.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/TextReport.h"
 
@@ -16,10 +17,15 @@ TfmMaestroFZeravid::TfmMaestroFZeravid(QWidget* owner)
 {
     setObjectName(QStringLiteral("fmMaestroFZeravid"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    m_report->setPageSetup(PageSetup::halfLetter());
+    PageSetup setup = PageSetup::halfLetter();
+    setup.setMarginsMm(QMarginsF(kPrinterBorderMm, 0, kPrinterBorderMm, kPrinterBorderMm));
+    m_report->setPageSetup(setup);
     m_report->setPrintIfEmpty(true);
-    m_report->setBeforePrint([this](ReportContext& context) { ReporteBeforePrint(context); });
-    const double width = m_report->pageSetup().printableRectMm().width();
+    m_report->setBeforePrint([this](ReportContext& context) {
+        placeInsidePrintableArea();
+        ReporteBeforePrint(context);
+    });
+    const double width = sheetWidthMm();
     ColumnHeaderBand1 = m_report->addBand(BandKind::ColumnHeader, 8);
     ColumnHeaderBand1->setName(QStringLiteral("ColumnHeaderBand1"));
     qrlTitulo = ColumnHeaderBand1->addLabel(QRectF(0, 0, width, 6), QString());
@@ -31,6 +37,37 @@ TfmMaestroFZeravid::TfmMaestroFZeravid(QWidget* owner)
 }
 
 TfmMaestroFZeravid::~TfmMaestroFZeravid() = default;
+
+double TfmMaestroFZeravid::sheetWidthMm() const
+{
+    return m_report->pageSetup().pageSizeMm().width();
+}
+
+void TfmMaestroFZeravid::placeInsidePrintableArea()
+{
+    // Once: the items stay where this puts them for every later run.
+    if (m_placed)
+        return;
+    m_placed = true;
+    // Items are placed from the left margin; the layout gave them from the
+    // sheet's edge.
+    const QRectF area = m_report->pageSetup().printableRectMm();
+    for (ReportElement* element : m_report->elements()) {
+        const QRectF onSheet = element->geometry();
+        double left = onSheet.left() - area.left();
+        double right = onSheet.right() - area.left();
+        if (right <= 0 || left >= area.width()) {
+            // Nothing of it on the printable area: it comes in whole.
+            const double width = qMin(onSheet.width(), area.width());
+            left = left < 0 ? 0 : area.width() - width;
+            right = left + width;
+        } else {
+            left = qMax(0.0, left);
+            right = qMin(area.width(), right);
+        }
+        element->setGeometry(QRectF(left, onSheet.top(), right - left, onSheet.height()));
+    }
+}
 
 ReportBand* TfmMaestroFZeravid::addSubDetalle(ReportDataSource* rows, double height)
 {

@@ -2,6 +2,7 @@
 
 #include "frame/forms/TFrmCarga.h"
 #include "frame/prints/DraftPrintMode.h"
+#include "frame/prints/FlowLayout_p.h"
 #include "frame/prints/RawPrinting.h"
 #include "frame/prints/TFM_ImpreTexto.h"
 #include "platform/dialogs/Dialogs.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,6 +40,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <QTimer>
@@ -151,7 +154,9 @@ void TfrmPreview::buildControls()
     m_toolbar = new QWidget(this);
     m_toolbar->setObjectName(QStringLiteral("Panel1"));
     m_toolbar->setEnabled(false);
-    auto* bar = new QHBoxLayout(m_toolbar);
+    // The buttons wrap onto a second row in a narrow window: the window never
+    // has to be wider than the main window's area to show them all.
+    auto* bar = new FlowLayout(m_toolbar, m_toolbar->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
     bar->setContentsMargins(2, 2, 2, 2);
 
     auto button = [&](const char* name, const QString& hint, const QString& text) {
@@ -207,6 +212,10 @@ void TfrmPreview::buildControls()
     Save = button("Save", QStringLiteral("Guardar Reporte"), QStringLiteral("Guardar"));
     Sbt_PrintText = button("Sbt_PrintText", QStringLiteral("Imprimir sin formato"), QStringLiteral("Texto"));
     Sbt_PrintText->installEventFilter(this);
+    // The buttons are reached by the menu's keys (Ctrl+P, Ctrl+A, Ctrl+S,
+    // Ctrl+U, Ctrl+I), not by walking the keyboard through them.
+    for (QToolButton* b : m_toolbar->findChildren<QToolButton*>())
+        b->setFocusPolicy(Qt::NoFocus);
 
     Gauge1 = new QProgressBar(m_toolbar);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
@@ -225,7 +234,6 @@ void TfrmPreview::buildControls()
     radios->addWidget(rbCondensedNo);
     RadioGroup1->setVisible(false);
     bar->addWidget(RadioGroup1);
-    bar->addStretch();
 
     BitBtnExit = new QPushButton(QStringLiteral("&Cerrar"), this);
     BitBtnExit->setObjectName(QStringLiteral("BitBtnExit"));
@@ -315,10 +323,45 @@ void TfrmPreview::showPreview()
     if (QMdiArea* area = mdiArea()) {
         QMdiSubWindow* frame = area->addSubWindow(this);
         frame->setAttribute(Qt::WA_DeleteOnClose);
+        // Its size when it is not maximised (restored by the user, or by the
+        // area when a maximised window is activated) is the whole area, never
+        // the strip its toolbar alone would ask for.
+        frame->resize(area->viewport()->size());
         frame->showMaximized();
+        area->setActiveSubWindow(frame);
     } else {
         showMaximized();
     }
+    takeKeyboard();
+}
+
+void TfrmPreview::takeKeyboard()
+{
+    // The print was asked for in another window, often through a dialog.
+    // When that dialog closes, the main window gives the keyboard back to
+    // the control that had it, and the window holding that control would
+    // come back in front of the preview: the pages take it instead.
+    QRPreview->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmPreview::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        BitBtnExitClick();
+        return true;
+    }
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       !(event->modifiers() & ~Qt::KeypadModifier);
+    QWidget* focus = QApplication::focusWidget();
+    if (enter && focus) {
+        for (QSpinBox* spinner : {sePage, seZoom, SpinEditCopies}) {
+            if (focus == spinner || spinner->isAncestorOf(focus)) {
+                QRPreview->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+        }
+    }
+    return TfmOLM::FormKeyDown(event);
 }
 
 bool ActivatePreviewIfOpen(const QString& title)
@@ -337,6 +380,7 @@ bool ActivatePreviewIfOpen(const QString& title)
         if (auto* frame = qobject_cast<QMdiSubWindow*>(window))
             if (frame->mdiArea())
                 frame->mdiArea()->setActiveSubWindow(frame);
+        preview->takeKeyboard();
     }
     return found;
 }
@@ -698,23 +742,74 @@ void TfrmPreview::PrintClick()
 // ---------------------------------------------------------------------------
 // Save, export and load
 
+namespace {
+
+// The file types "Guardar" offers, the report's own page file first.
+enum class SaveFormat
+{
+    PageFile,
+    Pdf,
+    Text,
+};
+
+struct SaveType
+{
+    SaveFormat format;
+    const char* filter;
+    const char* suffix;
+};
+
+constexpr SaveType kSaveTypes[] = {
+    {SaveFormat::PageFile, "Reporte (*.qrp)", "qrp"},
+    {SaveFormat::Pdf, "Documento PDF (*.pdf)", "pdf"},
+    {SaveFormat::Text, "Archivo de texto (*.txt)", "txt"},
+};
+
+} // namespace
+
 void TfrmPreview::SaveClick()
 {
-    const QString filter = QStringLiteral("Reporte (*.qrp);;Documento PDF (*.pdf);;Archivo de texto (*.txt)");
-    QString name = Dialogs::saveFileName(QStringLiteral("Guardar Reporte"), QString(), filter);
+    QStringList filters;
+    for (const SaveType& type : kSaveTypes)
+        filters << QLatin1String(type.filter);
+    QString chosen;
+    QString name = Dialogs::saveFileName(QStringLiteral("Guardar Reporte"), QString(),
+                                         filters.join(QStringLiteral(";;")), &chosen);
     if (name.isEmpty())
         return;
+    // A name that ends in one of the offered extensions says its type
+    // itself. Otherwise the type left chosen in the dialog decides, and its
+    // extension is added; when the dialog does not say, the page file, a
+    // name without one getting ".qrp".
     const QString suffix = QFileInfo(name).suffix().toLower();
-    QString error;
-    bool ok = false;
-    if (suffix == QLatin1String("pdf")) {
-        ok = report::PdfExport::write(*m_pages, name, &error);
-    } else if (suffix == QLatin1String("txt")) {
-        ok = report::TextExport::write(*m_pages, name, &error);
-    } else {
+    const SaveType* type = nullptr;
+    for (const SaveType& t : kSaveTypes)
+        if (suffix == QLatin1String(t.suffix))
+            type = &t;
+    if (!type) {
+        for (const SaveType& t : kSaveTypes)
+            if (chosen == QLatin1String(t.filter))
+                type = &t;
+        if (type)
+            name += u'.' + QLatin1String(type->suffix);
+    }
+    if (!type) {
+        type = &kSaveTypes[0];
         if (!QFileInfo(name).fileName().contains(u'.'))
             name += QStringLiteral(".qrp");
+    }
+    QString error;
+    bool ok = false;
+    switch (type->format) {
+    case SaveFormat::Pdf:
+        ok = report::PdfExport::write(*m_pages, name, &error);
+        break;
+    case SaveFormat::Text:
+        ok = report::TextExport::write(*m_pages, name, &error);
+        break;
+    case SaveFormat::PageFile:
         ok = report::PageListFile::save(*m_pages, name, &error);
+        break;
     }
     if (!ok)
         Dialogs::error(QStringLiteral("No se pudo guardar el reporte en ") + name + u'\r' + error);

@@ -66,8 +66,14 @@ public:
     const report::PageList& pages() const;
 
     // Shown as an MDI child of the registered area, else on its own;
-    // maximised either way.
+    // maximised either way, in front, with the keyboard.
     void showPreview();
+    // The keyboard goes to the pages, so the preview stays the active window
+    // once the dialog that asked for it has closed.
+    void takeKeyboard();
+    // Enter in a spinner (page, zoom, copies) gives the keyboard back to the
+    // pages, so the page keys work again; Esc closes the preview.
+    bool FormKeyDown(QKeyEvent* event) override;
     static void setMdiArea(QMdiArea* area);
     static QMdiArea* mdiArea();
     static QList<TfrmPreview*> openPreviews();

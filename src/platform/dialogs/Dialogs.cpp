@@ -79,7 +79,7 @@ bool Dialogs::askText(const QString& caption, const QString& prompt, QString& va
 }
 
 static QString fileRequest(DialogRequest::Kind kind, const QString& caption, const QString& folder,
-                           const QString& filter)
+                           const QString& filter, QString* chosenFilter = nullptr)
 {
     DialogRequest r;
     r.kind = kind;
@@ -87,6 +87,8 @@ static QString fileRequest(DialogRequest::Kind kind, const QString& caption, con
     r.value = folder;
     r.filter = filter;
     const DialogAnswer a = Dialogs::ask(r);
+    if (chosenFilter)
+        *chosenFilter = a.accepted ? a.chosenFilter : QString();
     return a.accepted ? a.value : QString();
 }
 
@@ -95,9 +97,10 @@ QString Dialogs::openFileName(const QString& caption, const QString& folder, con
     return fileRequest(DialogRequest::OpenFile, caption, folder, filter);
 }
 
-QString Dialogs::saveFileName(const QString& caption, const QString& folder, const QString& filter)
+QString Dialogs::saveFileName(const QString& caption, const QString& folder, const QString& filter,
+                              QString* chosenFilter)
 {
-    return fileRequest(DialogRequest::SaveFile, caption, folder, filter);
+    return fileRequest(DialogRequest::SaveFile, caption, folder, filter, chosenFilter);
 }
 
 QString Dialogs::directory(const QString& caption, const QString& folder)

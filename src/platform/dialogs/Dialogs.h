@@ -60,6 +60,7 @@ struct DialogAnswer
     int button = NoButton; // Message: a MsgButton; MultiButton: 1..6 or 0 when closed
     bool accepted = false; // TextPrompt and file dialogs
     QString value;         // TextPrompt text or chosen path
+    QString chosenFilter;  // file dialogs: the filter (file type) the user left selected
 };
 
 // Answers in place of the user (tests). Installed with Dialogs::setResponder.
@@ -100,9 +101,12 @@ public:
     // text in and the typed text out.
     static bool askText(const QString& caption, const QString& prompt, QString& value);
 
-    // File dialogs; an empty result means cancelled.
+    // File dialogs; an empty result means cancelled. chosenFilter, when
+    // given, receives the filter the user left selected (empty when the
+    // answer did not say).
     static QString openFileName(const QString& caption, const QString& folder = {}, const QString& filter = {});
-    static QString saveFileName(const QString& caption, const QString& folder = {}, const QString& filter = {});
+    static QString saveFileName(const QString& caption, const QString& folder = {}, const QString& filter = {},
+                                QString* chosenFilter = nullptr);
     static QString directory(const QString& caption, const QString& folder = {});
 
     // nullptr restores the interactive dialogs.

@@ -89,7 +89,7 @@ DialogAnswer widgetDialog(const DialogRequest& r)
         a.accepted = !a.value.isEmpty();
         break;
     case DialogRequest::SaveFile:
-        a.value = QFileDialog::getSaveFileName(parent, caption, r.value, r.filter);
+        a.value = QFileDialog::getSaveFileName(parent, caption, r.value, r.filter, &a.chosenFilter);
         a.accepted = !a.value.isEmpty();
         break;
     case DialogRequest::Directory:

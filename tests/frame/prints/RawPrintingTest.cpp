@@ -145,6 +145,29 @@ TEST_F(RawPrinting, PrinterThatCannotBeOpenedShowsOneErrorAndNothingIsSent)
     EXPECT_TRUE(spooled().isEmpty());
 }
 
+TEST_F(RawPrinting, WithoutAPrinterItSaysNoneIsConfiguredForTextAndSendsNothing)
+{
+    // A backend that would take a document for any name, so only the
+    // check for a missing printer stands between the call and the paper.
+    FailingBackend accepting;
+    RawPrinterBackend::setOverride(&accepting);
+    for (const char* name : {"", "   "}) {
+        SCOPED_TRACE(name);
+        dialogs.clear();
+        EXPECT_FALSE(BeginRawDocument(name, "Listado"));
+        EXPECT_FALSE(RawDocumentOpen());
+        EXPECT_FALSE(WriteRaw("texto"));
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        const DialogRequest& shown = dialogs.requests().first();
+        EXPECT_EQ(shown.text, "No hay ninguna impresora configurada para la impresión en modo texto.\n"
+                              "Instale una impresora en el sistema y elija su tipo (Epson o HP) en "
+                              "\"Configurar Impresora\".");
+        EXPECT_EQ(shown.icon, MsgIcon::Warning);
+    }
+    EXPECT_TRUE(accepting.received.isEmpty());
+    EXPECT_EQ(accepting.finishes, 0);
+}
+
 TEST_F(RawPrinting, FailedWriteIsReportedOnceAndTheDocumentIsNotPrinted)
 {
     FailingBackend failing;

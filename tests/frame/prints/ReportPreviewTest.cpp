@@ -12,6 +12,7 @@
 #include "platform/print/SpoolRawPrinterBackend.h"
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/PageList.h"
+#include "platform/report/PageListFile.h"
 #include "platform/report/PageSetup.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
@@ -23,6 +24,7 @@
 #include "support/TempStore.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -247,6 +249,49 @@ TEST_F(ReportPreviewTest, PrintsToSpoolAndExportsPdfWithTheReportText)
         EXPECT_TRUE(exported.contains(QString::fromUtf8(expectedText))) << expectedText;
 }
 
+TEST_F(ReportPreviewTest, SaveWritesTheFileTypeChosenInTheDialogUnderItsExtension)
+{
+    enum Kind
+    {
+        Pdf,
+        Text,
+        PageFile,
+    };
+    const struct
+    {
+        const char* typed;
+        const char* filter;
+        const char* written;
+        Kind kind;
+    } cases[] = {
+        {"nota2", "Documento PDF (*.pdf)", "nota2.pdf", Pdf},
+        {"nota3", "Archivo de texto (*.txt)", "nota3.txt", Text},
+        {"nota4", "Reporte (*.qrp)", "nota4.qrp", PageFile},
+        {"nota5.PDF", "Documento PDF (*.pdf)", "nota5.PDF", Pdf},   // its extension is there already
+        {"nota6.txt", "Reporte (*.qrp)", "nota6.txt", Text},        // the name says its type
+        {"nota7.v2", "Documento PDF (*.pdf)", "nota7.v2.pdf", Pdf}, // not a type's extension
+    };
+    TrptPrueba form(table.get());
+    TfrmPreview* preview = form.ReportePreview();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTemporaryDir out;
+        dialogs.replyFile(out.filePath(QLatin1String(c.typed)), QLatin1String(c.filter));
+        QTest::mouseClick(child<QToolButton>(preview, "Save"), Qt::LeftButton);
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QLatin1String(c.written)});
+        const QString written = out.filePath(QLatin1String(c.written));
+        QFile file(written);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(bytes.startsWith("%PDF"), c.kind == Pdf) << bytes.left(20).toStdString();
+        if (c.kind == Text)
+            EXPECT_TRUE(bytes.contains("Cuentas de Prueba") && bytes.contains("CAJA")) << bytes.toStdString();
+        report::PageList loaded;
+        EXPECT_EQ(PageListFile::load(written, loaded) && loaded == preview->pages(), c.kind == PageFile);
+    }
+    EXPECT_TRUE(dialogs.requests().last().filter.startsWith(QStringLiteral("Reporte (*.qrp);;")));
+}
+
 TEST_F(ReportPreviewTest, SavedReportLoadsWithItsPagesAndMissingFileIsReported)
 {
     QTemporaryDir out;
@@ -286,6 +331,42 @@ TEST_F(ReportPreviewTest, PlainTextPrintSendsTheRepaginatedBytes)
         EXPECT_EQ(spool.onlyJob(), expected(c.file)) << c.file;
         delete preview;
     }
+}
+
+TEST_F(ReportPreviewTest, TextPrintWithNoPrinterSaysWhereToSetOneAndSendsNothing)
+{
+    // A machine whose print service has no printer: it refuses a document
+    // for any name, as the print service does (error 1030).
+    class NoPrinters : public print::RawPrinterBackend
+    {
+    public:
+        print::PrintError printerNames(QStringList& names) override
+        {
+            names.clear();
+            return {};
+        }
+        print::PrintError checkPrinter(const QString&) override
+        {
+            return print::PrintError::make(1030, QStringLiteral("No existe"));
+        }
+        print::PrintError openDocument(const QString&, const QString&, std::unique_ptr<print::RawPrintJob>&) override
+        {
+            ++opened;
+            return print::PrintError::make(1030, QStringLiteral("No existe"));
+        }
+        int opened = 0;
+    } none;
+    print::RawPrinterBackend::setOverride(&none);
+    TrptLineas lines;
+    TfrmPreview* preview = previewLines(lines);
+    answerTextPrint(1, 1);
+    QTest::mouseClick(child<QToolButton>(preview, "Sbt_PrintText"), Qt::LeftButton);
+    print::RawPrinterBackend::setOverride(nullptr);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("No hay ninguna impresora configurada para la impresión en modo texto.\n"
+                                         "Instale una impresora en el sistema y elija su tipo (Epson o HP) en "
+                                         "\"Configurar Impresora\".")});
+    EXPECT_EQ(none.opened, 0);
 }
 
 TEST_F(ReportPreviewTest, CancelledTextPrintPrintsNothing)

@@ -23,6 +23,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -161,6 +162,21 @@ void TfmNotaContab::buildJournalControls()
                                 QStringLiteral("Llamar Plantilla"));
     tbtGrabarPlantilla = button(ToolBar1, QStringLiteral("tbtGrabarPlantilla"), QStringLiteral("Grabar Plantilla"),
                                 QStringLiteral("Grabar Plantilla"));
+    // Toolbar buttons take no keyboard focus: the templates are reached by
+    // keys of the window, as its other commands are (Alt+L calls one, Alt+G
+    // saves one), whatever control has the keyboard.
+    auto commandKey = [this](const QKeySequence& keys, QToolButton* target) {
+        auto* action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, target, [target] {
+            if (target->isEnabled())
+                target->click();
+        });
+    };
+    commandKey(QKeySequence(Qt::ALT | Qt::Key_L), tbtLlamarPlantilla);
+    commandKey(QKeySequence(Qt::ALT | Qt::Key_G), tbtGrabarPlantilla);
     ToolBar1->addWidget(tbtLlamarPlantilla);
     ToolBar1->addWidget(tbtGrabarPlantilla);
 

@@ -230,6 +230,10 @@ void TfmPuc::buildPanels()
             });
         });
     }
+    // The search buttons are reached by F4 in their edits: Enter walks the
+    // typed fields alone.
+    for (QPushButton* b : {BtnDEPDCTA, BtnCIERCTA, BtnCIERTER})
+        b->setFocusPolicy(Qt::NoFocus);
     connect(BtnDEPDCTA, &QPushButton::clicked, this, [this] { runCommand([this] { BtnDEPDCTAClick(); }); });
     connect(BtnCIERCTA, &QPushButton::clicked, this, [this] { runCommand([this] { BtnCIERCTAClick(); }); });
     connect(BtnCIERTER, &QPushButton::clicked, this, [this] { runCommand([this] { BtnCIERTERClick(); }); });

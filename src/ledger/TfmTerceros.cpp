@@ -154,6 +154,12 @@ TfmTerceros::TfmTerceros(QWidget* owner)
         });
     });
 
+    // The search buttons are reached by F4 in their edits and the looked-up
+    // names are only shown: Enter walks the typed fields alone.
+    for (QWidget* w : std::initializer_list<QWidget*>{bbtActEcon, bbtDepto, bbtCiudad,
+                                                      findChild<QWidget*>(QStringLiteral("edtNombDepto")),
+                                                      findChild<QWidget*>(QStringLiteral("edtNombCiudad"))})
+        w->setFocusPolicy(Qt::NoFocus);
     connect(bbtActEcon, &QPushButton::clicked, this, [this] { runCommand([this] { bbtActEconClick(); }); });
     connect(bbtDepto, &QPushButton::clicked, this, [this] { runCommand([this] { bbtDeptoClick(); }); });
     connect(bbtCiudad, &QPushButton::clicked, this, [this] { runCommand([this] { bbtCiudadClick(); }); });

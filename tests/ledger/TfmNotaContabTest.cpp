@@ -13,7 +13,10 @@
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNumEdit.h"
+#include "support/KeyTyping.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QTest>
@@ -91,6 +94,15 @@ protected:
         QTimer::singleShot(0, [table, keyFields, key] {
             table->locate(keyFields, key);
             SearchDialog().accept();
+        });
+    }
+    // The code typed in the lookup once it is up with the keyboard, and
+    // Enter to take it.
+    static void answerLookup(const QString& code)
+    {
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [code] {
+            KeyTyping::type(code);
+            KeyTyping::press(Qt::Key_Return);
         });
     }
     // Lines of the current voucher: account, description, debit, credit.
@@ -228,6 +240,135 @@ TEST_F(TfmNotaContabTest, VoucherEnteredInTheWindowPostsTheTrialFiguresAndItsDel
     const auto after = snapshotAll(kPostedTables);
     for (const auto& [table, rows] : before)
         EXPECT_EQ(after.at(table), rows) << table.toStdString();
+}
+
+// --- Typed from the keyboard ---------------------------------------------------------------
+
+// A journal voucher as a bookkeeper types it, every key sent to whatever
+// has the focus and no field set by the test: the header walked with Enter
+// from the source to the lines (no stop on a button or a tab), the header
+// third party and account picked with F4, then three lines whose
+// descriptions hold capitals, the first started with Down in the empty grid
+// and each saved by Enter on its last cell.
+TEST_F(TfmNotaContabTest, VoucherTypedFromTheHeaderToTheLastLineIsStoredAsTyped)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // Once a lookup over the window closes the keyboard comes back to it,
+    // window manager or not (the events queued meanwhile processed).
+    auto backToTheWindow = [this] { ASSERT_TRUE(QTest::qWaitForWindowActive(form.get())); };
+    QStringList walk;
+    auto enter = [&walk] {
+        KeyTyping::press(Qt::Key_Return);
+        walk << QString::fromStdString(KeyTyping::focusName());
+    };
+    auto* grid = form->findChild<ui::DBGrid*>(QStringLiteral("dbgDetalle"));
+    auto column = [grid] { return grid->column(grid->selectedIndex()).fieldName; };
+
+    KeyTyping::press(Qt::Key_Insert, Qt::KeyboardModifiers(Qt::ControlModifier));
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
+    walk << QString::fromStdString(KeyTyping::focusName());
+    KeyTyping::type(QStringLiteral("nc"));
+    enter();
+    enter();
+    KeyTyping::type(QStringLiteral("1"));
+    enter();
+    KeyTyping::type(QStringLiteral("15"));
+    enter();
+    KeyTyping::type(QStringLiteral("Nomina de Marzo"));
+    enter();
+    answerLookup(QStringLiteral("900999888"));
+    KeyTyping::press(Qt::Key_F4);
+    backToTheWindow();
+    enter();
+    enter();
+    answerLookup(QStringLiteral("5105"));
+    KeyTyping::press(Qt::Key_F4);
+    backToTheWindow();
+    enter();
+    // The source's name is shown, not typed: it takes no focus while a
+    // header is entered.
+    EXPECT_EQ(walk.join(QStringLiteral(" > ")).toStdString(),
+              "edtTipo > edtPrefijo > edtNumero > dteFecha > edtConcepto > edtTercero > edtNombreTercero > "
+              "edtCuenta > dbgDetalle");
+    EXPECT_EQ(header("FNTEDCT")->asString(), QStringLiteral("NC"));
+    EXPECT_EQ(header("FECHDCT")->asDate(), QDate(2006, 3, 15));
+    EXPECT_EQ(header("DESCDCT")->asString(), QStringLiteral("NOMINA DE MARZO")); // an upper-case edit
+    EXPECT_EQ(header("BENODCT")->asString(), QStringLiteral("TERCERO DOS"));
+    EXPECT_EQ(header("CUENDCT")->asString(), QStringLiteral("5105"));
+
+    // The first line: Down starts it (the header is saved and numbered),
+    // on the header's account.
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(header("CBTEDCT")->asString(), QStringLiteral("100042"));
+    EXPECT_EQ(grid->currentCellText(), QStringLiteral("5105"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(column(), QStringLiteral("DESCMVK"));
+    KeyTyping::type(QStringLiteral("Sueldos Administracion"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("300"));
+    KeyTyping::pressTimes(2, Qt::Key_Return);
+    EXPECT_EQ(column(), QStringLiteral("NITBMVK"));
+    answerLookup(QStringLiteral("800100200"));
+    KeyTyping::press(Qt::Key_F4);
+    backToTheWindow();
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("A1"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("001"));
+    KeyTyping::press(Qt::Key_Return); // the last cell: saved, and the next line starts
+    EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(header("SUDBDCT")->asFloat(), 300);
+    EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+    EXPECT_EQ(column(), QStringLiteral("CDGOCTA"));
+
+    // The second, its third party typed.
+    KeyTyping::type(QStringLiteral("5105"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("Honorarios Revisoria"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("200"));
+    KeyTyping::pressTimes(2, Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("900999888"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("A1"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("001"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(header("SUDBDCT")->asFloat(), 500);
+
+    // The third, a credit on an account that takes nothing else: Enter
+    // over what it does not take.
+    KeyTyping::type(QStringLiteral("1105"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("PAGO CAJA GENERAL"));
+    KeyTyping::pressTimes(2, Qt::Key_Return);
+    EXPECT_EQ(column(), QStringLiteral("VRCRMVK"));
+    KeyTyping::type(QStringLiteral("500"));
+    KeyTyping::pressTimes(4, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+
+    // The line started after the last one is left with Esc.
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_FALSE(form->tblDetalle->isEditing());
+    EXPECT_EQ(voucherLines(), (QStringList{QStringLiteral("5105|Sueldos Administracion|300|0"),
+                                           QStringLiteral("5105|Honorarios Revisoria|200|0"),
+                                           QStringLiteral("1105|PAGO CAJA GENERAL|0|500")}));
+    EXPECT_EQ(header("SUDBDCT")->asFloat(), 500);
+    EXPECT_EQ(header("SUCRDCT")->asFloat(), 500);
+    EXPECT_EQ(form->findChild<ui::DBNumEdit*>(QStringLiteral("nedDiferencia"))->value().toDouble(), 0);
+    const QString thKey = QStringLiteral("CDGOCTA;NITBCTA");
+    EXPECT_EQ(hist("TBLKONTH", thKey, QVariantList{QStringLiteral("5105"), QStringLiteral("800100200")}, "MDB03"), 300);
+    EXPECT_EQ(hist("TBLKONTH", thKey, QVariantList{QStringLiteral("5105"), QStringLiteral("900999888")}, "MDB03"), 200);
+    EXPECT_EQ(hist("TBLANAHI", QStringLiteral("CDGOCTA;CDGOANA"),
+                   QVariantList{QStringLiteral("5105"), QStringLiteral("A1")}, "MDB03"),
+              500);
+    EXPECT_EQ(hist("TBLCTOHI", QStringLiteral("CDGOCTA;CDGOCTO"),
+                   QVariantList{QStringLiteral("5105"), QStringLiteral("001")}, "MDB03"),
+              500);
+    EXPECT_EQ(hist("TBLKONHI", QStringLiteral("CDGOCTA"), QStringLiteral("1105"), "MCR03"), 500);
 }
 
 // --- Templates ------------------------------------------------------------------------------

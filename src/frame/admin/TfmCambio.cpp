@@ -15,9 +15,11 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DBNumEdit.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -74,6 +76,13 @@ TfmCambio::TfmCambio(QWidget* owner) : TfmOLM(owner)
     bottom->addWidget(btnCerrar);
     layout->addLayout(bottom);
 
+    // The buttons are reached by their keys (Alt+C closes): Enter goes
+    // between the calendar and the rate alone.
+    for (QToolButton* b : DBNavigator1->findChildren<QToolButton*>())
+        b->setFocusPolicy(Qt::NoFocus);
+    spbPrint->setFocusPolicy(Qt::NoFocus);
+    btnCerrar->setFocusPolicy(Qt::NoFocus);
+
     connect(CalTasas, &QCalendarWidget::selectionChanged, this, [this] { CalTasasDateChange(); });
     connect(spbPrint, &QToolButton::clicked, this, [this] { spbPrintClick(); });
     connect(btnCerrar, &QPushButton::clicked, this, [this] { closeForm(); });
@@ -93,6 +102,18 @@ bool TfmCambio::Create()
     m_changing = false;
     CalTasasDateChange();
     return true;
+}
+
+bool TfmCambio::FormKeyDown(QKeyEvent* event)
+{
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       !(event->modifiers() & ~Qt::KeypadModifier);
+    QWidget* focus = QApplication::focusWidget();
+    if (enter && focus && CalTasas->isAncestorOf(focus)) {
+        edtCambio->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return TfmOLM::FormKeyDown(event);
 }
 
 void TfmCambio::postPending()
@@ -143,6 +164,14 @@ void TfmCambio::spbPrintClick()
         if (!dynamic_cast<const data::OperationAborted*>(&e))
             Dialogs::error(e.message());
     }
+}
+
+void TfmCambio::showEvent(QShowEvent* event)
+{
+    TfmOLM::showEvent(event);
+    QWidget* kept = focusWidget();
+    if (!kept || !isAncestorOf(kept) || !kept->isVisibleTo(this))
+        CalTasas->setFocus(Qt::OtherFocusReason);
 }
 
 void TfmCambio::closeEvent(QCloseEvent* event)

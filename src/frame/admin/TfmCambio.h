@@ -36,6 +36,11 @@ public:
     void CalTasasDateChange();
     void spbPrintClick();
 
+    // Enter in the calendar goes to the rate (the root form would take the
+    // calendar for a grid and move the day); from the rate it comes back to
+    // the calendar, the window's other data control.
+    bool FormKeyDown(QKeyEvent* event) override;
+
     data::Table* TaCambio() const { return m_table.get(); }
     QCalendarWidget* CalTasas = nullptr;
     QLabel* lblFecha = nullptr;
@@ -46,6 +51,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The window opens with the keyboard on the calendar (or where it was
+    // left): the MDI frame alone would keep it, and every key would be lost.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void postPending();

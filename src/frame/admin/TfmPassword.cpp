@@ -38,6 +38,8 @@ TfmPassword::TfmPassword(QWidget* owner) : QDialog(owner)
     edtUsuario = new QLineEdit;
     edtUsuario->setObjectName(QStringLiteral("edtUsuario"));
     edtUsuario->setReadOnly(true);
+    // Shown, never typed: the keys start in "Contraseña Actual".
+    edtUsuario->setFocusPolicy(Qt::NoFocus);
     edtActual = NewPasswordEdit("edtActual");
     edtNueva = NewPasswordEdit("edtNueva");
     edtConfirmar = NewPasswordEdit("edtConfirmar");

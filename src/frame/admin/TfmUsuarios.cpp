@@ -148,6 +148,8 @@ TfmUsuarios::TfmUsuarios(QWidget* owner) : TfmMaestroSimple(owner), m_owner(owne
     edtNombreClave = new QLineEdit;
     edtNombreClave->setObjectName(QStringLiteral("edtNombreClave"));
     edtNombreClave->setReadOnly(true);
+    // Shown, never typed: the keys of the page start in the passwords.
+    edtNombreClave->setFocusPolicy(Qt::NoFocus);
     edtActual = NewPasswordEdit("edtActual");
     edtNueva = NewPasswordEdit("edtNueva");
     edtConfirmar = NewPasswordEdit("edtConfirmar");
@@ -445,6 +447,8 @@ void TfmUsuarios::tblMaestroNewRecord(data::Dataset& dataset)
     tblMaestro->fieldByName(QStringLiteral("CRUCEDOC"))->setValue(false);
     LoadUserOptions();
     showPrivileges();
+    // A new user is typed from its log-in on.
+    edtUsuario->setFocus();
 }
 
 void TfmUsuarios::tblMaestroBeforeEdit(data::Dataset& dataset)
@@ -510,6 +514,17 @@ void TfmUsuarios::tblMaestroBeforeDelete(data::Dataset& dataset)
         throw data::OperationAborted();
     }
     TfmMaestroSimple::tblMaestroBeforeDelete(dataset);
+}
+
+bool TfmUsuarios::FormKeyDown(QKeyEvent* event)
+{
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       !(event->modifiers() & ~Qt::KeypadModifier);
+    if (enter && QApplication::focusWidget() == edtConfirmar) {
+        runCommand([this] { ActualizarClick(); });
+        return true;
+    }
+    return TfmMaestroSimple::FormKeyDown(event);
 }
 
 void TfmUsuarios::ActualizarClick()

@@ -50,6 +50,9 @@ public:
 
     // "Actualizar" of the password page.
     void ActualizarClick();
+    // Enter in "Confirmar Contraseña" is "Actualizar", the page's default
+    // button; elsewhere the root form's keys.
+    bool FormKeyDown(QKeyEvent* event) override;
 
     QWidget* tbsPermisos = nullptr;
     QWidget* tbsContrasena = nullptr;

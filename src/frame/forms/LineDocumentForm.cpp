@@ -15,8 +15,12 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DataAwareControl.h"
 
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zav {
 
@@ -74,6 +78,49 @@ void updateTotals(FormTable& lines, const std::function<void()>& update)
         throw;
     }
     lines.enableControls();
+}
+
+// The widgets a layout shows, in reading order: a grid row by row and
+// column by column, a form row by row (label, then field), a box in its
+// order; a widget that holds a layout of its own (a group) in its place.
+void collectInReadingOrder(QLayout* layout, QList<QWidget*>& out)
+{
+    if (!layout)
+        return;
+    struct Placed
+    {
+        int row;
+        int column;
+        QLayoutItem* item;
+    };
+    QList<Placed> items;
+    for (int i = 0; i < layout->count(); ++i) {
+        int row = i;
+        int column = 0;
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            int rowSpan = 0;
+            int columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        } else if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+            QFormLayout::ItemRole role;
+            form->getItemPosition(i, &row, &role);
+            column = int(role);
+        }
+        items.append({row, column, layout->itemAt(i)});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    for (const Placed& p : items) {
+        if (QWidget* w = p.item->widget()) {
+            if (w->layout() && !dynamic_cast<ui::DataAwareControl*>(w))
+                collectInReadingOrder(w->layout(), out);
+            else
+                out << w;
+        } else {
+            collectInReadingOrder(p.item->layout(), out);
+        }
+    }
 }
 
 void reloadLines(data::Table& lines)
@@ -188,6 +235,28 @@ void LineDocumentForm::FormCreate()
     OpenTableOrAbort(*tblDetalle);
     FConfirmDetailDelete = true;
     FDeletingAllDetail = false;
+    orderHeaderKeyboardWalk();
+}
+
+void LineDocumentForm::orderHeaderKeyboardWalk()
+{
+    // Enter moves on like Tab: through the header as it reads, whatever
+    // order its controls were made in (a descendant adds its own rows), and
+    // from its last control into the lines. A control of the line that sits
+    // in the header panel comes after the grid.
+    QList<QWidget*> header;
+    collectInReadingOrder(pnlCabecera->layout(), header);
+    QList<QWidget*> walk;
+    QList<QWidget*> lineControls;
+    for (QWidget* w : std::as_const(header)) {
+        auto* control = dynamic_cast<ui::DataAwareControl*>(w);
+        (control && control->dataSource() == dtsDetalle ? lineControls : walk) << w;
+    }
+    if (dbgDetalle)
+        walk << dbgDetalle;
+    walk << lineControls;
+    for (int i = 1; i < walk.size(); ++i)
+        QWidget::setTabOrder(walk.at(i - 1), walk.at(i));
 }
 
 bool LineDocumentForm::FormClose()
@@ -204,6 +273,16 @@ bool LineDocumentForm::ValidateHeaderKey()
     for (data::Field* f : keyFields(*tblMaestro)) {
         if (f->isNull()) {
             Dialogs::error(QStringLiteral("El Campo ") + f->displayLabel() + QStringLiteral(" Debe tener un valor"));
+            // Back to the empty key's control, so the user types it there
+            // instead of walking back to it from the lines.
+            for (QWidget* w : pnlCabecera->findChildren<QWidget*>()) {
+                auto* control = dynamic_cast<ui::DataAwareControl*>(w);
+                if (control && control->dataSource() == dtsMaestro &&
+                    control->dataField().compare(f->fieldName(), Qt::CaseInsensitive) == 0 && w->isEnabled()) {
+                    w->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
+            }
             return false;
         }
     }

@@ -23,6 +23,8 @@
 //
 // The descendant places the lines: it gives buildLines the widget that
 // holds them and adds that widget under pnlCabecera in tbsDatos's layout.
+// Enter walks the header panel's controls in the order its layout shows
+// them (row by row), then the lines' grid, however the descendant made them.
 //
 // Virtual operations, after those of TfmMaestroSimple: UpdateHeaderTotals,
 // UnpostDetailLine, PostDetailLine, DeleteAllDetailLines.
@@ -83,6 +85,7 @@ protected:
     bool FDeletingAllDetail = false;
 
 private:
+    void orderHeaderKeyboardWalk();
     FormTable* m_tblDetalle = nullptr;
     QVBoxLayout* m_dataPage = nullptr;
 };

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -314,6 +315,7 @@ QAction* TfmMaestroSimple::addMenuItem(const QString& name, const QString& capti
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(action); // the shortcut works while the menu is closed
+    addFormCommand(action);
     connect(action, &QAction::triggered, this, [this, handler] { runCommand(handler); });
     return action;
 }
@@ -322,6 +324,7 @@ bool TfmMaestroSimple::Create()
 {
     try {
         FormCreate();
+        keepCommandsOffTheKeyboardWalk();
         return true;
     } catch (const SilentAbort&) {
     } catch (const data::OperationAborted&) {
@@ -443,9 +446,38 @@ bool TfmMaestroSimple::event(QEvent* event)
         m_statusPanels[1]->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
-    if (event->type() == QEvent::Show)
+    if (event->type() == QEvent::Show) {
+        keepCommandsOffTheKeyboardWalk();
+        giveTheKeyboardToTheFirstControl();
         FormShow();
+    }
     return TfmOLM::event(event);
+}
+
+void TfmMaestroSimple::keepCommandsOffTheKeyboardWalk()
+{
+    // Toolbar and search buttons and the page tabs are reached by their keys
+    // (the shortcuts, F4, Ctrl+Tab): Enter, which moves on like Tab, walks
+    // the data controls alone, whatever buttons a descendant added.
+    for (QToolButton* button : findChildren<QToolButton*>())
+        button->setFocusPolicy(Qt::NoFocus);
+    for (QTabWidget* pages : findChildren<QTabWidget*>())
+        pages->setFocusPolicy(Qt::NoFocus);
+    for (QTabBar* tabs : findChildren<QTabBar*>())
+        tabs->setFocusPolicy(Qt::NoFocus);
+}
+
+void TfmMaestroSimple::giveTheKeyboardToTheFirstControl()
+{
+    // A window opens with the keyboard on its first control that takes it
+    // (or where it was left): the MDI frame would give it to the first
+    // control of the focus chain, shown or not, and a hidden page's search
+    // edit would take it to nowhere.
+    QWidget* kept = focusWidget();
+    if (kept && kept != this && isAncestorOf(kept) && kept->isVisibleTo(this) && kept->isEnabled() &&
+        (kept->focusPolicy() & Qt::TabFocus))
+        return;
+    focusFirstControl(this);
 }
 
 void TfmMaestroSimple::tbtSalirClick()

@@ -13,6 +13,12 @@
 // inherited one first, and then set their fields' labels, the "R" required
 // mark in constraintErrorMessage and lookupDataSet/lookupKeyFields).
 //
+// Keyboard: the window opens with the keyboard on its first data control;
+// the toolbar and search buttons and the page tabs take no keyboard focus
+// (they are reached by the menu shortcuts, F4 and Ctrl+Tab), so Enter walks
+// the data controls alone; the menu's shortcuts (Ctrl+Insert, Ctrl+G ...)
+// work from inside an edit too.
+//
 // Virtual operations, in slot order: ValidarIntegridad, UpdateControlStates.
 // The published handlers (FormCreate ... FormClose) are virtual too; a
 // descendant that redefines one calls the inherited one. A handler refuses an
@@ -167,6 +173,8 @@ protected:
 
 private:
     void buildComponents();
+    void keepCommandsOffTheKeyboardWalk();
+    void giveTheKeyboardToTheFirstControl();
     void setKeyFieldsReadOnly(data::Table& table, bool readOnly);
     QAction* addMenuItem(const QString& name, const QString& caption, const QKeySequence& shortcut,
                          const std::function<void()>& handler);

@@ -94,6 +94,10 @@ public:
     bool EnsureThirdParty(const QString& identification, const QString& name);
 
     // F4, F5, F6 and Shift+A in the line grid, F4 in the source edit.
+    // Shift+A repeats the last line's description only as the first key in
+    // the empty description cell of a line being entered; when a letter
+    // follows at once the repeat is undone and the cell reads "A" and that
+    // letter, as typed.
     bool FormKeyDown(QKeyEvent* event) override;
 
     // Numbering kind ("0", "1", "2") of the header's source; empty when the
@@ -163,6 +167,17 @@ public:
     QString FLastCustomerName;
     QString FCopiedDescription;
     QString FPeriodFilter;
+    // What the line held before a Shift+A repeat, kept until the next key:
+    // a letter then means the user was typing a word that begins with "A".
+    struct RepeatedDescription
+    {
+        bool pending = false;
+        bool typingThrough = false;
+        QString description;
+        QString customerCode;
+        QString customerName;
+    } m_repeat;
+    bool undoRepeatForTypedText(QKeyEvent* event);
 
 protected:
     // --- Published handlers -------------------------------------------------------

@@ -4,17 +4,22 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
+#include "platform/ui/DBGrid.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QWindow>
 
 #include <vector>
 
@@ -26,6 +31,8 @@ struct TfmOLM::Owned
     // reads as null here and is skipped.
     std::vector<std::unique_ptr<data::Dataset>> datasets;
     QList<QPointer<data::DataSource>> sources;
+    // Commands whose keys the form keeps from its controls.
+    QList<QPointer<QAction>> commands;
 };
 
 namespace {
@@ -55,6 +62,12 @@ void silence(data::Dataset& d)
 // a key before the focused control and hands it to the form the control lives
 // in. One filter for all forms keeps the cost of a key press constant however
 // many windows are open.
+//
+// It also hands the keyboard back when a modal window opened over a form (a
+// lookup, a message, a picker) closes: the window that had it activates
+// again. A window manager does that by itself; a display without one gives
+// the keyboard to no window, and every key after the first lookup would be
+// lost to the forms.
 class TfmOLM::KeyPreview : public QObject
 {
 public:
@@ -70,6 +83,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            modalWindowShownOrHidden(watched, event->type() == QEvent::Show);
+            if (event->type() == QEvent::Show && qobject_cast<TfmOLM*>(watched))
+                comeFirst();
+            return false;
+        }
+        if (event->type() == QEvent::ShortcutOverride)
+            return keepsForTheForm(watched, static_cast<QKeyEvent*>(event)) ||
+                   turnsPage(watched, static_cast<QKeyEvent*>(event), false);
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* w = qobject_cast<QWidget*>(watched);
@@ -80,11 +102,101 @@ protected:
         TfmOLM* form = TfmOLM::formOf(w);
         if (!form)
             return false;
+        if (turnsPage(watched, static_cast<QKeyEvent*>(event), true))
+            return true;
         return form->FormKeyDown(static_cast<QKeyEvent*>(event));
     }
 
 private:
     using QObject::QObject;
+
+    // A key that is one of the form's commands is not offered to the control
+    // with the keyboard first, so the command's shortcut runs.
+    static bool keepsForTheForm(QObject* watched, const QKeyEvent* key)
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w != QApplication::focusWidget())
+            return false;
+        TfmOLM* form = TfmOLM::formOf(w);
+        if (!form || form->m_owned->commands.isEmpty())
+            return false;
+        const QKeySequence typed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        for (const QPointer<QAction>& command : std::as_const(form->m_owned->commands))
+            if (command && command->isEnabled() && command->isVisible() && command->shortcuts().contains(typed))
+                return true;
+        return false;
+    }
+
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages of the page control the
+    // keyboard is in (else the form's first), and the keyboard goes to the
+    // new page's first control: in the main window's MDI area those keys
+    // would switch windows instead. With turn false it only says whether the
+    // key is one (so no control or shortcut takes it first).
+    static bool turnsPage(QObject* watched, const QKeyEvent* key, bool turn)
+    {
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(modifiers & Qt::ControlModifier) ||
+            (modifiers & (Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        auto* focus = qobject_cast<QWidget*>(watched);
+        if (!focus || focus != QApplication::focusWidget())
+            return false;
+        TfmOLM* form = TfmOLM::formOf(focus);
+        if (!form)
+            return false;
+        QTabWidget* pages = nullptr;
+        for (QWidget* w = focus; w && w != form && !pages; w = w->parentWidget())
+            pages = qobject_cast<QTabWidget*>(w);
+        if (!pages)
+            pages = form->findChild<QTabWidget*>();
+        if (!pages || pages->count() < 2)
+            return false;
+        if (!turn)
+            return true;
+        const int step = key->key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier) ? -1 : 1;
+        int page = pages->currentIndex();
+        for (int pass = 0; pass < pages->count(); ++pass) {
+            page = (page + step + pages->count()) % pages->count();
+            if (pages->isTabEnabled(page))
+                break;
+        }
+        pages->setCurrentIndex(page);
+        TfmOLM::focusFirstControl(pages->currentWidget());
+        return true;
+    }
+
+    // The filter installed last sees the keys first: the MDI area has one of
+    // its own that takes Ctrl+Tab to switch windows. Installed again, this
+    // one comes before it (once the event being filtered is through).
+    void comeFirst()
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { qApp->installEventFilter(this); }, Qt::QueuedConnection);
+    }
+
+    void modalWindowShownOrHidden(QObject* watched, bool shown)
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || !window->isWindow() || !window->isModal())
+            return;
+        if (shown) {
+            QWidget* active = QApplication::activeWindow();
+            if (active && active != window)
+                m_keyboardOwners.insert(window, active);
+            return;
+        }
+        const QPointer<QWidget> owner = m_keyboardOwners.take(window);
+        if (!owner || !owner->isVisible())
+            return;
+        // The keyboard is still with the closing window, with a hidden one or
+        // with none: nothing else took it.
+        const QWindow* focus = QGuiApplication::focusWindow();
+        if (!focus || !focus->isVisible() || focus == window->windowHandle())
+            owner->activateWindow();
+    }
+
+    // The window that had the keyboard when each modal window opened.
+    QHash<QWidget*, QPointer<QWidget>> m_keyboardOwners;
 };
 
 TfmOLM::TfmOLM(QWidget* owner) : QWidget(owner), m_owned(std::make_unique<Owned>())
@@ -156,6 +268,11 @@ data::DataSource* TfmOLM::makeSource(data::Dataset* dataset, const QString& obje
     return source;
 }
 
+void TfmOLM::addFormCommand(QAction* action)
+{
+    m_owned->commands << action;
+}
+
 void TfmOLM::keepDataset(data::Dataset* dataset)
 {
     m_owned->datasets.emplace_back(dataset);
@@ -167,6 +284,20 @@ TfmOLM* TfmOLM::formOf(QWidget* widget)
         if (auto* form = qobject_cast<TfmOLM*>(w))
             return form;
     return nullptr;
+}
+
+bool TfmOLM::focusFirstControl(QWidget* within)
+{
+    if (!within)
+        return false;
+    for (QWidget* w = within->nextInFocusChain(); w && w != within; w = w->nextInFocusChain()) {
+        if (within->isAncestorOf(w) && w->isVisibleTo(within) && w->isEnabled() && !w->focusProxy() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TfmOLM::closeForm()
@@ -212,6 +343,11 @@ bool TfmOLM::EnterAsTab(QKeyEvent* event)
             QAbstractItemModel* model = grid->model();
             if (!model)
                 return true;
+            // What was typed in a data grid's cell goes into its field before
+            // the selection moves; a value the field refuses keeps the cell.
+            auto* dataGrid = qobject_cast<ui::DBGrid*>(grid);
+            if (dataGrid && !dataGrid->submitCell())
+                return true;
             QModelIndex cur = grid->currentIndex();
             const int row = cur.isValid() ? cur.row() : 0;
             const int col = cur.isValid() ? cur.column() : -1;
@@ -230,6 +366,12 @@ bool TfmOLM::EnterAsTab(QKeyEvent* event)
             int first = 0;
             while (first < lastCol && grid->isColumnHidden(first))
                 ++first;
+            if (dataGrid) {
+                // The dataset moves, posting the row being typed; a new line
+                // that posts at the end is followed by another new one.
+                dataGrid->advanceFromLastColumn(first);
+                return true;
+            }
             if (row + 1 >= model->rowCount() && model->canFetchMore({}))
                 model->fetchMore({});
             const int nextRow = row + 1 < model->rowCount() ? row + 1 : row;

@@ -2,7 +2,17 @@
 // Root of the module windows: an MDI child of the main window on which Enter
 // moves on like Tab (in a grid: next column, then the next record) and Ctrl+T
 // closes the window. Every module window, the report preview and the option
-// dialogs derive from it, so the keyboard behaves the same everywhere.
+// dialogs derive from it, so the keyboard behaves the same everywhere:
+// - in a data grid, Enter writes the typed cell first (a refused value keeps
+//   it) and on the last column posts the line being typed and starts the
+//   next one (DBGrid::advanceFromLastColumn);
+// - Ctrl+Tab and Ctrl+Shift+Tab turn the pages of the window's page control
+//   (the MDI area would switch windows with them);
+// - the form's commands (addFormCommand) keep their keys from the control
+//   that has the keyboard;
+// - when a modal window opened over a form (a lookup, a message) closes, the
+//   keyboard comes back to the window that had it, with or without a window
+//   manager.
 //
 // It also owns the tables, queries and data sources a window makes through
 // makeTable, makeQuery, makeSource and adoptDataset, and takes them down in
@@ -15,6 +25,7 @@
 
 #include <memory>
 
+class QAction;
 class QKeyEvent;
 
 namespace zav::data {
@@ -46,6 +57,11 @@ public:
     // The TfmOLM a widget belongs to, or nullptr.
     static TfmOLM* formOf(QWidget* widget);
 
+    // Gives the keyboard to the first control inside within that takes it
+    // (shown, enabled, reached by Tab), in the focus chain's order; false
+    // when there is none.
+    static bool focusFirstControl(QWidget* within);
+
 protected:
     // --- Datasets and data sources the form owns ------------------------------
     // A table named name (its component name) on tableName and indexName;
@@ -56,6 +72,12 @@ protected:
     data::Query* makeQuery(const QString& name, data::Connection* connection = nullptr);
     // A data source on dataset, with that objectName.
     data::DataSource* makeSource(data::Dataset* dataset, const QString& objectName = {});
+    // A command of the form (added to it with addAction) whose shortcut
+    // comes before what the control with the keyboard does with the same
+    // keys (an edit copies on Ctrl+Insert and selects all on Ctrl+A): the
+    // form's commands work wherever the keyboard is in it.
+    void addFormCommand(QAction* action);
+
     // A dataset of another kind the caller made (a table whose writes the
     // form wraps): the form owns it from now on.
     template <class D> D* adoptDataset(std::unique_ptr<D> dataset)

@@ -74,8 +74,10 @@ QString allRights()
 QString DemoInstallation::RandomPassword()
 {
     static const QString chars = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    // Ten characters: the password edits of log-in and of the change take
+    // no more, and the user must be able to type it there.
     QString password;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 10; ++i)
         password.append(chars.at(int(QRandomGenerator::system()->bounded(quint32(chars.size())))));
     return password;
 }

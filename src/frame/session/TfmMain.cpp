@@ -303,7 +303,19 @@ bool TfmMain::FormActivate()
         return false;
     }
     afterLogin();
+    takeKeyboard();
     return true;
+}
+
+void TfmMain::takeKeyboard()
+{
+    // The log-in and session windows close without handing the keyboard
+    // back: a display without a window manager activates nothing, and the
+    // first shortcut would be lost. The main window asks for it itself.
+    activateWindow();
+    raise();
+    if (!focusWidget())
+        setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool TfmMain::event(QEvent* event)
@@ -333,8 +345,11 @@ void TfmMain::mnuIniSessClick()
     // The session ends here: its year is given back before another (or the
     // same one again) is chosen.
     leaveYear();
-    if (!runSession())
+    if (!runSession()) {
         requestTerminate(true);
+        return;
+    }
+    takeKeyboard();
 }
 
 void TfmMain::mnuCambSesionClick()
@@ -360,6 +375,7 @@ void TfmMain::mnuCambSesionClick()
     afterLogin();
     if (m_hooks.enableSessionMenus)
         m_hooks.enableSessionMenus();
+    takeKeyboard();
 }
 
 void TfmMain::mnuSalirClick()

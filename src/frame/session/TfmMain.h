@@ -112,6 +112,8 @@ private:
     bool runLogin();
     bool runSession();
     void afterLogin();
+    // Activates the window and gives it the focus when nothing in it has it.
+    void takeKeyboard();
     void requestTerminate(bool disconnect);
     // Gives back the session's use of its year (change of session, exit).
     void leaveYear();

@@ -1,23 +1,49 @@
 #include "platform/ui/DBGrid.h"
 
+#include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/FieldDisplay.h"
+#include "platform/ui/GridDelegate_p.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
+#include <functional>
 
 namespace zav::ui {
 
-DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(this))
+namespace {
+
+// Runs a step of keyboard entry: a refusal already told stays silent, any
+// other data error is told; false when the step did not complete.
+bool runEntry(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const data::OperationAborted&) {
+    } catch (const data::DataError& e) {
+        Dialogs::error(e.message());
+    }
+    return false;
+}
+
+} // namespace
+
+DBGrid::DBGrid(QWidget* parent)
+    : QTableView(parent), m_model(new DatasetModel(this)), m_delegate(new GridDelegate(this))
 {
     setModel(m_model);
+    setItemDelegate(m_delegate);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setWordWrap(false);
     setTabKeyNavigation(true);
@@ -134,13 +160,164 @@ void DBGrid::setReadOnly(bool value)
     m_model->setReadOnly(value);
 }
 
+// --- Keyboard entry -------------------------------------------------------------
+
+bool DBGrid::isEditingCell() const
+{
+    return state() == QAbstractItemView::EditingState && currentIndex().isValid() && indexWidget(currentIndex());
+}
+
+QString DBGrid::currentCellText() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return {};
+    if (isEditingCell())
+        if (auto* edit = qobject_cast<QLineEdit*>(indexWidget(current)))
+            return edit->text();
+    return m_model->data(current, Qt::EditRole).toString();
+}
+
+bool DBGrid::submitCell()
+{
+    if (!isEditingCell())
+        return true;
+    QWidget* editor = indexWidget(currentIndex());
+    m_delegate->clearRefused();
+    commitData(editor);
+    if (m_delegate->refused()) {
+        editor->setFocus();
+        return false;
+    }
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+bool DBGrid::canEnterRows() const
+{
+    const data::Dataset* ds = dataSet();
+    return ds && ds->active() && isEnabled() && !isReadOnly() && editTriggers() != NoEditTriggers && ds->canModify() &&
+           (ds->isEditing() || !dataSource() || dataSource()->autoEdit());
+}
+
+bool DBGrid::atLastRow() const
+{
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return true;
+    const QModelIndex current = currentIndex();
+    return current.isValid() && current.row() == rows - 1 && !m_model->canFetchMore({});
+}
+
+int DBGrid::firstShownColumn() const
+{
+    for (int i = 0; i < columnCount(); ++i)
+        if (!isColumnHidden(i))
+            return i;
+    return 0;
+}
+
+void DBGrid::appendFromLastRow()
+{
+    data::Dataset* ds = dataSet();
+    // A new row nothing was typed into yet is the one to type into.
+    if (ds->state() == data::DatasetState::Insert && !ds->modified())
+        return;
+    runEntry([&] {
+        // Moving on posts the row being entered; a row that sorts before
+        // others has them below it, and the first of them becomes current.
+        ds->next();
+        if (!ds->eof())
+            return;
+        m_model->appendRow();
+        setSelectedIndex(firstShownColumn());
+    });
+}
+
+void DBGrid::insertAtCurrentRow()
+{
+    runEntry([&] {
+        dataSet()->insert();
+        setSelectedIndex(firstShownColumn());
+    });
+}
+
+bool DBGrid::cancelRow()
+{
+    data::Dataset* ds = dataSet();
+    if (!ds || !ds->active() || !ds->isEditing())
+        return false;
+    runEntry([ds] { ds->cancel(); });
+    return true;
+}
+
+void DBGrid::advanceFromLastColumn(int firstColumn)
+{
+    data::Dataset* ds = dataSet();
+    if (!ds || !ds->active())
+        return;
+    setSelectedIndex(firstColumn);
+    const bool typedNewRow = ds->state() == data::DatasetState::Insert && ds->modified();
+    runEntry([&] {
+        ds->next();
+        if (typedNewRow && ds->eof() && !ds->isEditing() && canEnterRows()) {
+            m_model->appendRow();
+            setSelectedIndex(firstColumn);
+        }
+    });
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event)
+{
+    // The keys reach here from the grid and from an open cell editor that
+    // did not take them.
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (!submitCell()) {
+                event->accept();
+                return;
+            }
+            if (event->key() == Qt::Key_Down && atLastRow() && canEnterRows()) {
+                appendFromLastRow();
+                event->accept();
+                return;
+            }
+            break;
+        case Qt::Key_Insert:
+            if (canEnterRows()) {
+                if (submitCell())
+                    insertAtCurrentRow();
+                event->accept();
+                return;
+            }
+            break;
+        case Qt::Key_Escape:
+            // An open editor took the first Esc (dropping what was typed in
+            // the cell); this one cancels the row.
+            if (cancelRow()) {
+                event->accept();
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
 void DBGrid::followDataset(int row)
 {
     m_following = true;
     if (row < 0) {
         selectionModel()->clearCurrentIndex();
     } else {
-        const int column = qBound(0, currentIndex().isValid() ? currentIndex().column() : 0, qMax(0, columnCount() - 1));
+        const int column =
+            qBound(0, currentIndex().isValid() ? currentIndex().column() : 0, qMax(0, columnCount() - 1));
         const QModelIndex target = m_model->index(row, column);
         if (target != currentIndex())
             selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);

@@ -4,6 +4,19 @@
 // moving the dataset moves the selection); in-place editing writes through
 // the dataset unless the grid is read-only. A click on a column title emits
 // titleClicked(column), where forms sort the rows (SortGridByColumn).
+//
+// Rows are typed from the keyboard alone (in a grid that edits):
+// - a printable key starts typing in the current cell (capitals and every
+//   letter are text there); Esc drops what was typed in the cell, and a
+//   second Esc cancels the row being entered or edited;
+// - Down on the last row posts the row being entered and appends a new
+//   one (an untouched new row stays as it is); Insert inserts a new row at
+//   the current one; a new row starts on the first column;
+// - leaving a cell (Enter in a form, Up, Down, Insert) writes what was
+//   typed into its field first; a value the field refuses keeps the cell
+//   open with what was typed, after its message.
+// A refusal of the row (its checks, the user's rights) is told through the
+// dialogs service and leaves the row as it was.
 #include "platform/ui/GridColumn.h"
 
 #include <QTableView>
@@ -17,6 +30,7 @@ class Field;
 namespace zav::ui {
 
 class DatasetModel;
+class GridDelegate;
 
 class DBGrid : public QTableView
 {
@@ -47,6 +61,23 @@ public:
     bool isReadOnly() const;
     void setReadOnly(bool value);
 
+    // --- Keyboard entry ---------------------------------------------------------
+    // A cell editor is open on the current cell.
+    bool isEditingCell() const;
+    // The current cell's text as the user sees it: the open editor's, else
+    // the field's value as it is typed.
+    QString currentCellText() const;
+    // Writes what was typed in the open cell editor into its field and
+    // closes it; false (the editor left open, after the field's message)
+    // when the field refused it. True when no editor is open.
+    bool submitCell();
+    // Enter on the last column: back to firstColumn and on to the next
+    // record, the row being entered or edited posted first. A new row that
+    // posts at the end of the data is followed by another new one, so lines
+    // are typed one after the other; otherwise the end of the data stops
+    // the selection there.
+    void advanceFromLastColumn(int firstColumn);
+
 Q_SIGNALS:
     void titleClicked(int column);
 
@@ -54,12 +85,22 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void followDataset(int row);
     void applyColumnWidths();
+    // Keyboard entry: whether rows may be added here, the first column
+    // shown, and the steps the keys run.
+    bool canEnterRows() const;
+    bool atLastRow() const;
+    int firstShownColumn() const;
+    void appendFromLastRow();
+    void insertAtCurrentRow();
+    bool cancelRow();
 
     DatasetModel* m_model;
+    GridDelegate* m_delegate;
     bool m_following = false;
     int m_modelChanging = 0; // rows going in or out: the view's current moves by itself
     bool m_explicitColumns = false;

@@ -9,10 +9,13 @@ namespace zav::ui {
 struct GridColumn
 {
     QString fieldName;
-    QString title;        // the field's display label when empty
-    int width = 0;        // pixels; 0 takes the field's display width
+    QString title; // the field's display label when empty
+    int width = 0; // pixels; 0 takes the field's display width
     bool readOnly = false;
     Qt::Alignment alignment = {}; // numbers right, the rest left when not set
+    // What is typed in the column's cells becomes capitals as it comes, as
+    // the upper-case edits do (codes are stored in capitals).
+    bool upperCase = false;
 
     // Look, as the sort routine marks the column that orders the rows: an
     // invalid colour means the grid's default.

@@ -7,13 +7,17 @@
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "support/KeyTyping.h"
 #include "support/LocaleFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QSqlQuery>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zav;
@@ -214,4 +218,59 @@ TEST_F(DocumentForm, DocumentDeleteReversesEveryLineAndAFailedOneLeavesItWhole)
     EXPECT_EQ(lines(), 0);
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM TBLDOCCB")), 0);
     EXPECT_DOUBLE_EQ(counter(), 0.0);
+}
+
+// Lines typed as a bookkeeper types them, every key sent to whatever has the
+// focus: Down starts the first line in the empty grid, Enter walks the cells
+// and saves each line on its last cell, starting the next; Esc leaves the
+// untouched line, Insert starts one where the selection is.
+TEST_F(DocumentForm, LinesAreTypedOneAfterTheOtherFromTheKeyboardAlone)
+{
+    using test::KeyTyping;
+    ui::GridColumn item;
+    item.fieldName = QStringLiteral("ITEM");
+    ui::GridColumn value;
+    value.fieldName = QStringLiteral("VALOR");
+    form->dbgDetalle->setColumns({item, value});
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->dbgDetalle->setFocus();
+    auto row = [this] { return form->dbgDetalle->currentIndex().row(); };
+
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), DatasetState::Insert) << "Down in the empty grid starts the first line";
+    for (const char* amount : {"12,5", "7"}) {
+        SCOPED_TRACE(amount);
+        EXPECT_EQ(form->dbgDetalle->selectedIndex(), 0);
+        KeyTyping::type(QStringLiteral("A"));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(form->dbgDetalle->selectedIndex(), 1);
+        KeyTyping::type(QString::fromLatin1(amount));
+        KeyTyping::press(Qt::Key_Return); // the last cell: the line is saved and the next one starts
+        EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(form->tblDetalle->state(), DatasetState::Insert);
+        EXPECT_EQ(row(), form->dbgDetalle->model()->rowCount() - 1) << "the new line is below the saved ones";
+    }
+    EXPECT_EQ(lines(), 2);
+    EXPECT_DOUBLE_EQ(counter(), 19.5);
+    EXPECT_DOUBLE_EQ(total(), 19.5);
+
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(form->tblDetalle->state(), DatasetState::Browse);
+    EXPECT_EQ(form->dbgDetalle->model()->rowCount(), 2);
+
+    // Insert starts a line at the selected one; Esc drops the cell typed,
+    // then the line.
+    KeyTyping::press(Qt::Key_Up);
+    const int selected = row();
+    KeyTyping::press(Qt::Key_Insert);
+    EXPECT_EQ(form->tblDetalle->state(), DatasetState::Insert);
+    EXPECT_EQ(row(), selected);
+    KeyTyping::type(QStringLiteral("A"));
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_TRUE(form->tblDetalle->fieldByName(QStringLiteral("ITEM"))->asString().isEmpty());
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(form->tblDetalle->state(), DatasetState::Browse);
+    EXPECT_EQ(lines(), 2);
+    EXPECT_EQ(KeyTyping::focused(), form->dbgDetalle);
 }

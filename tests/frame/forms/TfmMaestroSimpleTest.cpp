@@ -13,15 +13,20 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "support/KeyTyping.h"
 #include "support/LocaleFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -432,6 +437,49 @@ TEST_F(MasterForm, EnterWalksTheControlsAndTheGridAndCtrlTCloses)
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
+}
+
+// The window as the menu opens it, every key sent to whatever has the focus:
+// the keyboard starts on the first data control, Enter walks the data
+// controls only (never a toolbar button or the page tabs), and the commands
+// and the pages are reached by their keys from wherever the keyboard is.
+TEST_F(MasterForm, ButtonsAndPageTabsStayOutOfTheWalkAndTheirKeysReachThemFromAnEdit)
+{
+    using test::KeyTyping;
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.resize(900, 700);
+    main.show();
+    form = new TestMaster;
+    ASSERT_TRUE(form->Create());
+    QMdiSubWindow* frame = area->addSubWindow(form);
+    frame->show();
+    area->setActiveSubWindow(frame);
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(KeyTyping::focusName(), "edtCODIGO") << "the window opens with the keyboard on its first control";
+
+    QStringList walk;
+    for (int i = 0; i < 6; ++i) {
+        KeyTyping::press(Qt::Key_Return);
+        QWidget* focus = KeyTyping::focused();
+        ASSERT_TRUE(focus);
+        EXPECT_FALSE(qobject_cast<QToolButton*>(focus) || qobject_cast<QTabBar*>(focus) ||
+                     qobject_cast<QTabWidget*>(focus))
+            << "Enter stopped on " << focus->metaObject()->className();
+        walk << focus->objectName();
+    }
+    EXPECT_TRUE(walk.contains(QStringLiteral("edtCODIGO"))) << "Enter goes round the data controls";
+
+    // From an edit, where Ctrl+Insert would copy and Ctrl+C too.
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(form->tblMaestro->state(), DatasetState::Insert);
+    KeyTyping::press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(form->tblMaestro->state(), DatasetState::Browse);
+    KeyTyping::press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form->pgcControl->currentWidget(), form->tbsGrid);
+    area->removeSubWindow(form);
 }
 
 TEST_F(MasterForm, WindowDestroyedWhileARowIsEditedTakesItsTablesDownAfterItsWidgets)

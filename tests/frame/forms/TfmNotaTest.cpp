@@ -10,6 +10,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNumEdit.h"
+#include "support/KeyTyping.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -67,6 +68,45 @@ protected:
     {
         form->tblDetalle->insert();
         setLineValues(*form->tblDetalle, l);
+    }
+
+    // The window shown with the keyboard, on a saved header with one saved
+    // line, the lines' grid focused: what a bookkeeper has before the next
+    // line.
+    void readyForTheNextLine()
+    {
+        newHeader();
+        form->tblMaestro->post();
+        fillLine({"1105", "GASTOS DE VIAJE", 50, 0});
+        form->tblDetalle->post();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        grid()->setFocus();
+    }
+    ui::DBGrid* grid() { return form->findChild<ui::DBGrid*>(QStringLiteral("dbgDetalle")); }
+    // Enter until the selection is on the column of field (at most once
+    // round the line).
+    void enterTo(const char* field)
+    {
+        for (int i = 0; i < grid()->columnCount(); ++i) {
+            if (grid()->column(grid()->selectedIndex()).fieldName == QLatin1String(field))
+                return;
+            KeyTyping::press(Qt::Key_Return);
+        }
+        ADD_FAILURE() << "Enter never reached the column " << field;
+    }
+    // Once a lookup over the window closes the keyboard comes back to it,
+    // window manager or not (the events queued meanwhile processed).
+    void backToTheWindow() { ASSERT_TRUE(QTest::qWaitForWindowActive(form.get())); }
+    // The code typed in the lookup once it is up with the keyboard, and
+    // Enter to take it.
+    static void answerLookup(const QString& code)
+    {
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [code] {
+            KeyTyping::type(code);
+            KeyTyping::press(Qt::Key_Return);
+        });
     }
 
     std::unique_ptr<TestNota> form;
@@ -464,6 +504,97 @@ TEST_F(TfmNotaTest, VoucherEnteredWithTheKeyboardShowsItsTotalsFollow)
     EXPECT_EQ(totalCredits->value().toDouble(), 900);
     EXPECT_EQ(difference->value().toDouble(), 0);
     EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// --- Typed in the lines' grid -------------------------------------------------------------
+
+struct ShiftACase
+{
+    const char* name;
+    const char* column; // where the keys are typed
+    const char* typed;  // capitals go with Shift; "" for Shift+A alone
+    const char* description;
+    const char* analysis;
+};
+
+// Repeating the last description is the first key of an empty description
+// cell only, and a letter right after it takes it back (a word that begins
+// with "A"); a capital A anywhere else is the letter.
+const ShiftACase kShiftACases[] = {
+    {"FirstKeyOfTheEmptyDescriptionRepeatsTheLastOne", "DESCMVK", "", "GASTOS DE VIAJE", ""},
+    {"CapitalsInTheDescription", "DESCMVK", "CAJA GENERAL", "CAJA GENERAL", ""},
+    {"DescriptionBeginningWithCapitalA", "DESCMVK", "Asesoria Contable", "Asesoria Contable", ""},
+    {"UpperCaseWordBeginningWithA", "DESCMVK", "ABONO A CAPITAL", "ABONO A CAPITAL", ""},
+    {"CapitalAInsideMixedText", "DESCMVK", "Pago A Caja", "Pago A Caja", ""},
+    {"CapitalAInACode", "CDGOANA", "A1", "", "A1"},
+};
+
+TEST_F(TfmNotaTest, ShiftARepeatsTheDescriptionOnlyWhereItCannotBeTyping)
+{
+    readyForTheNextLine();
+    for (const ShiftACase& c : kShiftACases) {
+        SCOPED_TRACE(c.name);
+        KeyTyping::press(Qt::Key_Down);
+        ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+        KeyTyping::type(QStringLiteral("5105"));
+        enterTo(c.column);
+        if (*c.typed)
+            KeyTyping::type(QString::fromLatin1(c.typed));
+        else
+            KeyTyping::press(Qt::Key_A, Qt::KeyboardModifiers(Qt::ShiftModifier));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(line("DESCMVK")->asString(), QString::fromLatin1(c.description));
+        EXPECT_EQ(line("CDGOANA")->asString(), QString::fromLatin1(c.analysis));
+        EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        KeyTyping::press(Qt::Key_Escape);
+        KeyTyping::press(Qt::Key_Escape);
+        EXPECT_FALSE(form->tblDetalle->isEditing());
+    }
+}
+
+TEST_F(TfmNotaTest, F4InACellBeingTypedPutsTheChosenCodeInTheCell)
+{
+    readyForTheNextLine();
+    KeyTyping::press(Qt::Key_Down);
+    KeyTyping::type(QStringLiteral("51")); // half a code, then the lookup
+    ASSERT_TRUE(grid()->isEditingCell());
+    answerLookup(QStringLiteral("5105"));
+    KeyTyping::press(Qt::Key_F4);
+    backToTheWindow();
+    EXPECT_EQ(grid()->currentCellText(), QStringLiteral("5105"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(grid()->selectedIndex(), 1);
+    EXPECT_EQ(line("CDGOCTA")->asString(), QStringLiteral("5105"));
+
+    // F4 on a cell not being typed in: the third party and its name.
+    enterTo("NITBMVK");
+    answerLookup(QStringLiteral("800100200"));
+    KeyTyping::press(Qt::Key_F4);
+    backToTheWindow();
+    EXPECT_EQ(grid()->currentCellText(), QStringLiteral("800100200"));
+    EXPECT_EQ(line("BENEMVK")->asString(), QStringLiteral("TERCERO UNO"));
+    EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
+TEST_F(TfmNotaTest, LineStartedOnAHeaderWithoutItsSeriesDigitSendsTheKeyboardBackToTheNumber)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->tblMaestro->insert();
+    header("FNTEDCT")->setAsString(QStringLiteral("NC"));
+    header("DESCDCT")->setAsString(QStringLiteral("PRUEBA"));
+    grid()->setFocus();
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("El Campo Numero Debe tener un valor")});
+    EXPECT_FALSE(form->tblDetalle->isEditing());
+    EXPECT_EQ(KeyTyping::focusName(), "edtNumero");
+    // The digit typed where the keyboard now is, and the line starts.
+    KeyTyping::type(QStringLiteral("1"));
+    grid()->setFocus();
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(header("CBTEDCT")->asString(), QStringLiteral("100042"));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Data grid: reads a large table lazily, keeps its selection and the
 // dataset's current record together both ways, edits in place through the
-// dataset, and sorts by a clicked column's index.
+// dataset, sorts by a clicked column's index, and takes rows typed from the
+// keyboard alone (every key sent to whatever has the focus).
+#include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridSort.h"
+#include "support/KeyTyping.h"
 #include "support/LocaleFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
@@ -311,3 +314,227 @@ TEST(UiGrid, SortMarkMovesToTheNewColumn)
 }
 
 } // namespace
+
+// --- Keyboard entry -------------------------------------------------------------------
+
+namespace {
+
+using test::KeyTyping;
+
+// The grid in an active window with the keyboard, in a locale whose decimal
+// separator is the comma.
+struct TypingGrid : GridFixture
+{
+    explicit TypingGrid(int rows, bool upperCaseDescription = false) : GridFixture(rows)
+    {
+        if (upperCaseDescription) {
+            GridColumn c = grid->column(1);
+            c.upperCase = true;
+            grid->setColumn(1, c);
+        }
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        grid->setFocus();
+    }
+    // The selection on a cell, as the arrows would put it.
+    void select(int row, int column) { grid->setCurrentIndex(grid->model()->index(row, column)); }
+    int rows() const { return grid->model()->rowCount(); }
+    int currentRow() const { return grid->currentIndex().row(); }
+    data::DatasetState state() const { return table->state(); }
+
+    test::LocaleFixture locale{
+        os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
+    test::ScriptedDialogs dialogs;
+};
+
+struct TypedCellCase
+{
+    const char* name;
+    int column; // 1 DESCR (20 characters), 2 VALOR (two decimals)
+    bool upperCase;
+    std::function<void()> keys;
+    QVariant stored;
+};
+
+const TypedCellCase kTypedCells[] = {
+    {"CapitalsTypedWithShift", 1, false, [] { KeyTyping::type(QStringLiteral("CAJA GENERAL")); }, "CAJA GENERAL"},
+    {"MixedCaseStaysAsTyped", 1, false, [] { KeyTyping::type(QStringLiteral("Anticipo A Caja")); }, "Anticipo A Caja"},
+    {"UpperCaseColumnTypedInLowerCase", 1, true, [] { KeyTyping::type(QStringLiteral("caja general")); },
+     "CAJA GENERAL"},
+    {"NumberWithTheDecimalSeparatorAndABackspace", 2, false,
+     [] {
+         KeyTyping::type(QStringLiteral("1234,5"));
+         KeyTyping::press(Qt::Key_Backspace);
+         KeyTyping::type(QStringLiteral("6"));
+     },
+     1234.6},
+    {"NumberCellTakesNoLetters", 2, false, [] { KeyTyping::type(QStringLiteral("12x3")); }, 123.0},
+    {"KeypadDecimalKeyGivesTheSeparator", 2, false,
+     [] {
+         KeyTyping::type(QStringLiteral("75"));
+         QTest::keyClick(KeyTyping::focused(), Qt::Key_Period, Qt::KeypadModifier);
+         KeyTyping::type(QStringLiteral("25"));
+     },
+     75.25},
+};
+
+class UiGridTypedCell : public ::testing::TestWithParam<TypedCellCase>
+{
+};
+
+} // namespace
+
+TEST_P(UiGridTypedCell, ReachesTheFieldAsTyped)
+{
+    const TypedCellCase& c = GetParam();
+    TypingGrid f(3, c.upperCase);
+    f.select(0, c.column);
+    c.keys();
+    EXPECT_TRUE(f.grid->isEditingCell()) << "the first key opened the cell";
+    KeyTyping::press(Qt::Key_Return);
+    QApplication::processEvents(); // the view writes and closes the cell once the key is handled
+    EXPECT_FALSE(f.grid->isEditingCell());
+    EXPECT_EQ(f.state(), data::DatasetState::Edit);
+    const data::Field* field = f.grid->columnField(c.column);
+    if (c.stored.typeId() == QMetaType::Double)
+        EXPECT_DOUBLE_EQ(field->asFloat(), c.stored.toDouble());
+    else
+        EXPECT_EQ(field->asString(), c.stored.toString());
+    EXPECT_TRUE(f.dialogs.requests().isEmpty()) << f.dialogs.texts().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, UiGridTypedCell, ::testing::ValuesIn(kTypedCells),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct StartRowCase
+{
+    const char* name;
+    int rows;      // in the table
+    bool readOnly; // the grid
+    int fromRow;   // selected before the key; -1 none
+    Qt::Key key;
+    bool starts;     // a new row is being entered afterwards
+    int expectedRow; // the selected row afterwards
+};
+
+const StartRowCase kStartRows[] = {
+    {"DownInAnEmptyGrid", 0, false, -1, Qt::Key_Down, true, 0},
+    {"InsertInAnEmptyGrid", 0, false, -1, Qt::Key_Insert, true, 0},
+    {"DownOnTheLastRowAppendsBelowIt", 3, false, 2, Qt::Key_Down, true, 3},
+    {"InsertStartsARowAtTheSelectedOne", 3, false, 1, Qt::Key_Insert, true, 1},
+    {"DownElsewhereOnlyMoves", 3, false, 0, Qt::Key_Down, false, 1},
+    {"ReadOnlyGridAddsNoRow", 3, true, 2, Qt::Key_Down, false, 2},
+    {"ReadOnlyGridInsertsNoRow", 3, true, 1, Qt::Key_Insert, false, 1},
+};
+
+class UiGridStartRow : public ::testing::TestWithParam<StartRowCase>
+{
+};
+
+} // namespace
+
+TEST_P(UiGridStartRow, ByKey)
+{
+    const StartRowCase& c = GetParam();
+    TypingGrid f(c.rows);
+    f.grid->setReadOnly(c.readOnly);
+    if (c.fromRow >= 0)
+        f.select(c.fromRow, 2);
+    KeyTyping::press(c.key);
+    EXPECT_EQ(f.state(), c.starts ? data::DatasetState::Insert : data::DatasetState::Browse);
+    EXPECT_EQ(f.rows(), c.rows + (c.starts ? 1 : 0));
+    EXPECT_EQ(f.currentRow(), c.expectedRow);
+    if (c.starts)
+        EXPECT_EQ(f.grid->selectedIndex(), 0) << "a new row starts on its first column";
+    EXPECT_EQ(KeyTyping::focused(), f.grid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, UiGridStartRow, ::testing::ValuesIn(kStartRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UiGridKeys, DownPostsATypedNewRowAndStartsTheNextButLeavesAnUntouchedOne)
+{
+    TypingGrid f(3);
+    f.select(2, 0);
+    KeyTyping::press(Qt::Key_Down);
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_EQ(f.rows(), 4) << "an untouched new row is the one to type into";
+    EXPECT_EQ(f.state(), data::DatasetState::Insert);
+
+    KeyTyping::type(QStringLiteral("500"));
+    KeyTyping::press(Qt::Key_Tab);
+    KeyTyping::type(QStringLiteral("Nueva"));
+    KeyTyping::press(Qt::Key_Down); // from the open cell: written, posted, next row
+    EXPECT_TRUE(f.dialogs.requests().isEmpty()) << f.dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(f.state(), data::DatasetState::Insert);
+    EXPECT_EQ(f.rows(), 5);
+    EXPECT_EQ(f.currentRow(), 4);
+    EXPECT_EQ(f.table->recordCount(), 4);
+    EXPECT_EQ(f.grid->model()->index(3, 1).data().toString(), QStringLiteral("Nueva"));
+
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(f.state(), data::DatasetState::Browse);
+    EXPECT_EQ(f.rows(), 4);
+    ASSERT_TRUE(f.table->locate(QStringLiteral("NUMERO"), 500));
+    EXPECT_EQ(f.table->fieldByName(QStringLiteral("DESCR"))->asString(), QStringLiteral("Nueva"));
+}
+
+TEST(UiGridKeys, EscDropsWhatWasTypedInTheCellThenTheRow)
+{
+    TypingGrid f(3);
+    // A stored row: the first Esc forgets the cell, the second the row.
+    f.select(1, 1);
+    KeyTyping::type(QStringLiteral("OTRA"));
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_FALSE(f.grid->isEditingCell());
+    EXPECT_EQ(f.state(), data::DatasetState::Browse) << "nothing reached the row";
+    KeyTyping::type(QStringLiteral("OTRA"));
+    KeyTyping::press(Qt::Key_Return);
+    QApplication::processEvents(); // the view writes and closes the cell once the key is handled
+    EXPECT_EQ(f.state(), data::DatasetState::Edit);
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(f.state(), data::DatasetState::Browse);
+    EXPECT_EQ(f.table->fieldByName(QStringLiteral("DESCR"))->asString(), QStringLiteral("MOV 2"));
+    EXPECT_EQ(f.grid->model()->index(1, 1).data().toString(), QStringLiteral("MOV 2"));
+
+    // A new row: the cell first, then the row itself.
+    f.select(2, 0);
+    KeyTyping::press(Qt::Key_Down);
+    KeyTyping::type(QStringLiteral("9"));
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(f.state(), data::DatasetState::Insert);
+    EXPECT_FALSE(f.grid->isEditingCell());
+    EXPECT_EQ(f.table->fieldByName(QStringLiteral("NUMERO"))->asInteger(), 0);
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(f.state(), data::DatasetState::Browse);
+    EXPECT_EQ(f.rows(), 3);
+    EXPECT_EQ(KeyTyping::focused(), f.grid);
+}
+
+TEST(UiGridKeys, ValueTheFieldRefusesKeepsTheCellOpenWithWhatWasTyped)
+{
+    TypingGrid f(3);
+    f.table->fieldByName(QStringLiteral("DESCR"))->onValidate = [](data::Field& field) {
+        if (field.asString() == QLatin1String("MALA")) {
+            Dialogs::error(QStringLiteral("Descripción no válida"));
+            throw data::OperationAborted();
+        }
+    };
+    f.select(0, 1);
+    KeyTyping::type(QStringLiteral("MALA"));
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_EQ(f.dialogs.texts(), QStringList{QStringLiteral("Descripción no válida")});
+    EXPECT_TRUE(f.grid->isEditingCell());
+    EXPECT_EQ(f.grid->currentCellText(), QStringLiteral("MALA"));
+    EXPECT_EQ(f.currentRow(), 0);
+    EXPECT_EQ(f.number(), 1);
+
+    KeyTyping::pressTimes(4, Qt::Key_Backspace);
+    KeyTyping::type(QStringLiteral("BUENA"));
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_EQ(f.currentRow(), 1);
+    EXPECT_EQ(f.state(), data::DatasetState::Browse);
+    EXPECT_EQ(f.grid->model()->index(0, 1).data().toString(), QStringLiteral("BUENA"));
+}

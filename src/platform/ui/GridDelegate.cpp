@@ -1,0 +1,146 @@
+#include "platform/ui/GridDelegate_p.h"
+
+#include "platform/data/Field.h"
+#include "platform/os/SystemLocale.h"
+#include "platform/ui/DatasetModel.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace zav::ui {
+
+namespace {
+
+// The text an editor was opened (or last loaded) with.
+constexpr const char* kLoadedText = "zavLoadedText";
+
+// A cell's line edit. In a number cell the numeric keypad's decimal key
+// types the system's decimal separator, whichever character the keyboard
+// layout gives that key: bookkeepers type amounts on the keypad.
+class CellEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+    void setNumber(bool value) { m_number = value; }
+    void setUpperCase(bool value)
+    {
+        if (value && !m_upperCase)
+            connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+                const QString upper = text.toUpper();
+                if (upper == text)
+                    return;
+                const int pos = cursorPosition();
+                setText(upper);
+                setCursorPosition(pos);
+            });
+        m_upperCase = value;
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QString sep(os::SystemLocale::decimalSeparator());
+        if (m_number && (event->modifiers() & Qt::KeypadModifier) &&
+            (event->text() == QLatin1String(".") || event->text() == QLatin1String(",")) && event->text() != sep) {
+            QKeyEvent typed(event->type(), event->key(), event->modifiers(), sep, event->isAutoRepeat());
+            QLineEdit::keyPressEvent(&typed);
+            event->setAccepted(typed.isAccepted());
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    bool m_number = false;
+    bool m_upperCase = false;
+};
+
+// What can form a number of the field as it is typed: integers take no
+// separator, fixed decimals take that many digits after it, floating
+// numbers any.
+QString typedNumberPattern(const data::Field& field)
+{
+    const QString sep = QRegularExpression::escape(QString(os::SystemLocale::decimalSeparator()));
+    switch (field.dataType()) {
+    case data::FieldType::Integer:
+    case data::FieldType::Short:
+        return QStringLiteral("-?\\d*");
+    case data::FieldType::Numeric:
+        if (field.decimals() <= 0)
+            return QStringLiteral("-?\\d*");
+        return QStringLiteral("-?\\d*(%1\\d{0,%2})?").arg(sep).arg(field.decimals());
+    default:
+        return QStringLiteral("-?\\d*(%1\\d*)?").arg(sep);
+    }
+}
+
+} // namespace
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // Logical cells keep the base editor (a choice of true or false).
+    if (index.data(Qt::EditRole).typeId() != QMetaType::QString)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* edit = new CellEdit(parent);
+    edit->setFrame(false);
+    const auto* model = qobject_cast<const DatasetModel*>(index.model());
+    const data::Field* field = model ? model->field(index.column()) : nullptr;
+    if (!field)
+        return edit;
+    if (data::fieldTypeNumeric(field->dataType())) {
+        edit->setNumber(true);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(typedNumberPattern(*field)), edit));
+    } else if (field->dataType() == data::FieldType::Character && field->size() > 0) {
+        edit->setMaxLength(field->size());
+    }
+    if (model->column(index.column()).upperCase)
+        edit->setUpperCase(true);
+    return edit;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    // The view loads an open editor again whenever its row changes (an edit
+    // starting, another field set): what the user typed stays unless this
+    // field got another value meanwhile.
+    const QString text = index.data(Qt::EditRole).toString();
+    const QVariant loaded = edit->property(kLoadedText);
+    if (loaded.isValid() && loaded.toString() == text)
+        return;
+    edit->setText(text);
+    edit->setProperty(kLoadedText, text);
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    if (edit->text() == edit->property(kLoadedText).toString())
+        return;
+    if (!model->setData(index, edit->text(), Qt::EditRole))
+        m_refused = true;
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+} // namespace zav::ui

@@ -89,7 +89,7 @@ private:
     bool m_filtered = false;
 };
 
-struct ColumnSpec
+struct ListedColumn
 {
     const char* customer;
     const char* supplier;
@@ -321,7 +321,7 @@ int TfmDocumentos::SelectDocument(const QString& kind, data::DataSource* documen
 
 void TfmDocumentos::prepareColumns()
 {
-    static const ColumnSpec specs[] = {
+    static const ListedColumn specs[] = {
         {"TIDOMFC", "TIDOMFP", "Td"},
         {"PREFMFC", "PREFMFP", "Prefijo"},
         {"NUDOMFC", "NUDOMFP", "Documento"},

@@ -35,7 +35,7 @@ const QString kLongName = QStringLiteral("MMMMMMMMMMMM WWWWWWWWWWWW MMMMMMMMMMMM
 
 // What a listing lays: a heading, its field (empty: a flag of ACTIVO), its
 // width in millimetres and, when not zero, its place and width on the twin.
-struct ColumnSpec
+struct ListedColumn
 {
     const char* heading;
     const char* field;
@@ -47,11 +47,11 @@ struct ColumnSpec
 class Listing : public MasterListing
 {
 public:
-    Listing(data::Connection* connection, const QList<ColumnSpec>& columns)
+    Listing(data::Connection* connection, const QList<ListedColumn>& columns)
         : MasterListing(connection, QStringLiteral("ITEMS"), QStringLiteral("Articulos"))
     {
         double x = 0;
-        for (const ColumnSpec& c : columns) {
+        for (const ListedColumn& c : columns) {
             const QString heading = QString::fromLatin1(c.heading);
             if (c.textWidth > 0) {
                 addColumnAt(heading, QLatin1String(c.field), x, c.widthMm, c.textColumn, c.textWidth);
@@ -110,7 +110,7 @@ TEST_F(MasterListingTest, ColumnsFitThePagePrintableWidthWithoutPrintingOverEach
     const struct
     {
         const char* what;
-        QList<ColumnSpec> columns;
+        QList<ListedColumn> columns;
         bool narrowed;
     } cases[] = {
         {"fits as laid", {{"CODIGO", "CODIGO", 30}, {"NOMBRE", "NOMBRE", 80}, {"VALOR", "VALOR", 40}}, false},
@@ -133,7 +133,7 @@ TEST_F(MasterListingTest, ColumnsFitThePagePrintableWidthWithoutPrintingOverEach
         EXPECT_EQ(test::overprinted(page), QStringList());
 
         const QStringList words = wordsOn(page);
-        for (const ColumnSpec& column : c.columns)
+        for (const ListedColumn& column : c.columns)
             for (const QString& word : QString::fromLatin1(column.heading).split(u' '))
                 EXPECT_TRUE(words.contains(word)) << word.toStdString();
         EXPECT_TRUE(words.contains(QStringLiteral("$1.234.567,89"))); // an amount prints whole
@@ -147,7 +147,7 @@ TEST_F(MasterListingTest, ColumnsFitThePagePrintableWidthWithoutPrintingOverEach
         EXPECT_NE(name->text, kLongName);
         // Narrowed in proportion when the columns were wider than the page.
         double total = 0;
-        for (const ColumnSpec& column : c.columns)
+        for (const ListedColumn& column : c.columns)
             total += column.widthMm;
         const double scale = c.narrowed ? printable.width() / total : 1.0;
         EXPECT_NEAR(name->rect.left(), printable.left() + c.columns[0].widthMm * scale, 1e-6);
@@ -161,7 +161,7 @@ TEST_F(MasterListingTest, TextTwinPrintsCondensedOrNarrowsAndKeepsEachValueUnder
     const struct
     {
         const char* what;
-        QList<ColumnSpec> columns;
+        QList<ListedColumn> columns;
         int lineWidth;
         bool condensed;
     } cases[] = {

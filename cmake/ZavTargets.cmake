@@ -1,9 +1,11 @@
 # Helpers shared by every library, test and benchmark target: the same
-# warnings, the same precompiled Qt header, and sources taken by glob so that a
-# new class file needs no CMake change.
-
-set(ZAV_PCH_HEADER ${PROJECT_SOURCE_DIR}/src/pch/zav_pch.h)
-set(ZAV_PCH_WIDGETS_HEADER ${PROJECT_SOURCE_DIR}/src/pch/zav_pch_widgets.h)
+# warnings and sources taken by glob so that a new class file needs no CMake
+# change.
+#
+# No precompiled headers: GCC writes the build folder's path into them, so a
+# checkout in another folder (CI's fresh clone) could not reuse a single
+# cached object built on one; with the libraries in unity batches they saved
+# next to nothing.
 
 # Every library and benchmark is built as unity batches: a cold build
 # compiles each batch of eight sources once instead of parsing Qt's headers
@@ -14,11 +16,6 @@ set(ZAV_UNITY_SKIP Table.cpp TfmMaestroSimple.cpp TfmMain.cpp TfmTerceros.cpp)
 
 function(zav_common target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
-  # ccache can only cache translation units built on a precompiled header
-  # when GCC records the header in the preprocessed output.
-  if(CMAKE_CXX_COMPILER_LAUNCHER AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -fpch-preprocess)
-  endif()
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZAV_UNITY_BATCH})
   get_target_property(srcs ${target} SOURCES)
@@ -48,8 +45,9 @@ function(zav_sources out)
 endfunction()
 
 # zav_library(NAME [WIDGETS] DIRS ... [EXCLUDE ...] DEPS ...): one shared
-# library. Without WIDGETS it gets the widget-free precompiled header and must
-# link no widget library, so a window include slipping into it fails to build.
+# library. WIDGETS marks a library that builds windows; one without it must
+# link no widget library (its DEPS say so), so a window include slipping into
+# it fails to build.
 function(zav_library name)
   cmake_parse_arguments(ZL "WIDGETS" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
   zav_sources(srcs DIRS ${ZL_DIRS} EXCLUDE ${ZL_EXCLUDE})
@@ -57,11 +55,6 @@ function(zav_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ZL_DEPS})
   zav_common(${name})
-  if(ZL_WIDGETS)
-    target_precompile_headers(${name} PRIVATE ${ZAV_PCH_WIDGETS_HEADER})
-  else()
-    target_precompile_headers(${name} PRIVATE ${ZAV_PCH_HEADER})
-  endif()
 endfunction()
 
 # zav_test(NAME [HEADLESS] DIRS ... [EXCLUDE ...] DEPS ...): one GoogleTest executable over
@@ -77,10 +70,8 @@ function(zav_test name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   if(ZT_HEADLESS)
     target_link_libraries(${name} PRIVATE zav_test_support_core zav_test_main_core ${ZT_DEPS})
-    target_precompile_headers(${name} PRIVATE ${ZAV_PCH_HEADER})
   else()
     target_link_libraries(${name} PRIVATE zav_test_support zav_test_main ${ZT_DEPS})
-    target_precompile_headers(${name} PRIVATE ${ZAV_PCH_WIDGETS_HEADER})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -6,7 +6,7 @@ BUILD_DIR="${ZAV_BUILD_DIR:-$ROOT/build}"
 # folder reuses what the last build compiled.
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_SLOPPINESS="time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 
 jobs() { nproc 2>/dev/null || echo 2; }

@@ -1,4 +1,6 @@
 #include "frame/core/FrameVersion.h"
+
+#include <QStringList>
 #include <gtest/gtest.h>
 
 TEST(ProgramVersion, HasFourNumbers)

@@ -63,16 +63,17 @@ TfmTerceros::TfmTerceros(QWidget* owner)
         const QString act = d.fieldByName(QStringLiteral("CDGOACT"))->asString();
         d.fieldByName(QStringLiteral("NombDepto"))
             ->setAsString(dpto.isEmpty() ? QString()
-                                         : nameOf(*tblDepto, QStringLiteral("DEPTO"), dpto, QStringLiteral("NOMBRE")));
+                                         : MasterFormKit::NameOf(*tblDepto, QStringLiteral("DEPTO"), dpto,
+                                                                 QStringLiteral("NOMBRE")));
         d.fieldByName(QStringLiteral("NombCiudad"))
             ->setAsString(dpto.isEmpty() || munic.isEmpty()
                               ? QString()
-                              : nameOf(*tblCiudad, QStringLiteral("CDGOCTY;DEPTO"), QVariantList{munic, dpto},
-                                       QStringLiteral("NOMBCTY")));
+                              : MasterFormKit::NameOf(*tblCiudad, QStringLiteral("CDGOCTY;DEPTO"),
+                                                      QVariantList{munic, dpto}, QStringLiteral("NOMBCTY")));
         d.fieldByName(QStringLiteral("Actividad"))
-            ->setAsString(act.isEmpty()
-                              ? QString()
-                              : nameOf(*tblActividad, QStringLiteral("CDGOACT"), act, QStringLiteral("DESCACT")));
+            ->setAsString(act.isEmpty() ? QString()
+                                        : MasterFormKit::NameOf(*tblActividad, QStringLiteral("CDGOACT"), act,
+                                                                QStringLiteral("DESCACT")));
     };
 
     pgcControl->setTabText(pgcControl->indexOf(tbsDatos), QStringLiteral("Ficha"));
@@ -174,20 +175,6 @@ TfmTerceros::TfmTerceros(QWidget* owner)
 }
 
 TfmTerceros::~TfmTerceros() = default;
-
-QString TfmTerceros::nameOf(data::Table& table, const QString& keys, const QVariant& values, const QString& result)
-{
-    // A name table the folder lacks shows no name rather than stopping the
-    // third parties' window.
-    try {
-        if (!table.active())
-            table.open();
-        const QVariant v = table.lookup(keys, values, result);
-        return v.isNull() ? QString() : v.toString();
-    } catch (const data::DataError&) {
-        return {};
-    }
-}
 
 void TfmTerceros::FormCreate()
 {

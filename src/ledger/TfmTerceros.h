@@ -55,7 +55,6 @@ protected:
 
 private:
     void filterCities();
-    QString nameOf(data::Table& table, const QString& keys, const QVariant& values, const QString& result);
 
     std::unique_ptr<data::Table> m_activities;
     std::unique_ptr<data::Table> m_departments;

@@ -2,8 +2,10 @@
 
 #include "frame/forms/ShowMultiButtonDialog.h"
 #include "frame/forms/TfmSrchDlg.h"
+#include "platform/data/DataError.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
+#include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBEdit.h"
 
@@ -77,6 +79,18 @@ int AskListingOrder(const QString& first, const QString& second)
 {
     return ShowMultiButtonDialog(QStringLiteral("Confirmación"), QStringLiteral("Reporte ordenado por"),
                                  MsgIcon::Question, {first, second});
+}
+
+QString NameOf(data::Table& table, const QString& keys, const QVariant& values, const QString& result)
+{
+    try {
+        if (!table.active())
+            table.open();
+        const QVariant v = table.lookup(keys, values, result);
+        return v.isNull() ? QString() : v.toString();
+    } catch (const data::DataError&) {
+        return {};
+    }
 }
 
 } // namespace zav::MasterFormKit

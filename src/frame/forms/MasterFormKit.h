@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class QFormLayout;
@@ -17,6 +18,7 @@ class QWidget;
 namespace zav::data {
 class DataSource;
 class Dataset;
+class Table;
 } // namespace zav::data
 
 namespace zav::ui {
@@ -43,5 +45,10 @@ ui::GridColumn Column(const QString& field, const QString& title, bool readOnly 
 // "Reporte ordenado por" with the two order buttons: 1 for the first, 2 for
 // the second, 0 when the question was closed.
 int AskListingOrder(const QString& first, const QString& second);
+
+// The name a code has in a name table (a department's, a city's), opened on
+// first use; empty when the code has none or the folder lacks the table,
+// which shows no name rather than stopping the window.
+QString NameOf(data::Table& table, const QString& keys, const QVariant& values, const QString& result);
 
 } // namespace zav::MasterFormKit

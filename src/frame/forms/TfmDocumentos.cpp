@@ -7,6 +7,7 @@
 #include "frame/forms/TfmAddDocumento.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/DocumentReference.h"
+#include "frame/posting/OpenDocumentColumns.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -193,18 +194,6 @@ void TfmDocumentos::setPartySearchVisible(bool visible)
 bool TfmDocumentos::partySearchVisible() const
 {
     return !sbSrchCust->isHidden();
-}
-
-QString TfmDocumentos::BalanceColumnForMonth(int month)
-{
-    // The balance at the start of the next month is what is still open after
-    // the session month; December's is the year-end balance, and the closing
-    // period's the balance after the closing entries.
-    if (month >= kClosingMonth)
-        return QStringLiteral("CLOSE");
-    if (month >= 12)
-        return QStringLiteral("SALDO");
-    return QStringLiteral("SAN%1").arg(month + 1, 2, 10, QLatin1Char('0'));
 }
 
 int TfmDocumentos::SelectDocument(const QString& kind, data::DataSource* documents, data::Table* returned,

@@ -67,10 +67,6 @@ public:
     void setPartySearchVisible(bool visible);
     bool partySearchVisible() const;
 
-    // The balance column for a session month (1..12): the opening balance
-    // of the next month, SALDO for December.
-    static QString BalanceColumnForMonth(int month);
-
     // Components.
     ui::DBGrid* dbgEntries = nullptr;
     QLabel* lblParty = nullptr;

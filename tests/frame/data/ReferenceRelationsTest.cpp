@@ -91,7 +91,8 @@ QStringList keyFields(const data::IndexDef& index)
 // three-character column.
 bool knownNarrowerChild(const QString& master, const QString& child, const QString& field)
 {
-    static const QSet<QString> known{QStringLiteral("DEPTO>KONTC.DPTO"), QStringLiteral("DEPTO>CLICB.DEPTO")};
+    static const QSet<QString> known{QStringLiteral("DEPTO>KONTC.DPTO"), QStringLiteral("DEPTO>CLICB.DEPTO"),
+                                     QStringLiteral("PARCD>CLICB.DEPTO"), QStringLiteral("PARCD>TFTRA.DEPTO")};
     return known.contains(master + QLatin1Char('>') + child + QLatin1Char('.') + field);
 }
 

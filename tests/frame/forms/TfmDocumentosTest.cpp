@@ -4,6 +4,7 @@
 #include "frame/data/FiscalYearSetup.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/TfmAddDocumento.h"
+#include "frame/posting/OpenDocumentColumns.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -106,7 +107,7 @@ protected:
                 {QStringLiteral("VALOINI"), 600.0},
                 {QStringLiteral("MDB03"), 600.0},
                 {QStringLiteral("MCR03"), 100.0},
-                {TfmDocumentos::BalanceColumnForMonth(gParams.Month.toInt()), d.balance}});
+                {BalanceColumnForMonth(gParams.Month.toInt()), d.balance}});
     }
 
     // The caller's side: the party table on the party, the documents of the

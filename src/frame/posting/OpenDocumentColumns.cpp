@@ -1,0 +1,26 @@
+#include "frame/posting/OpenDocumentColumns.h"
+
+#include "frame/core/DocumentCodes.h"
+
+#include <QLatin1Char>
+
+namespace zav {
+
+QString BalanceColumnForMonth(int month)
+{
+    // The balance at the start of the next month is what is still open after
+    // the month; December's is the year-end balance, and the closing
+    // period's the balance after the closing entries.
+    if (month >= kClosingMonth)
+        return QStringLiteral("CLOSE");
+    if (month >= 12)
+        return QStringLiteral("SALDO");
+    return QStringLiteral("SAN%1").arg(month + 1, 2, 10, QLatin1Char('0'));
+}
+
+QString OpeningColumnForMonth(int month)
+{
+    return QStringLiteral("SAN%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace zav

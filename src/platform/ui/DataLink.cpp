@@ -50,7 +50,13 @@ void DataLink::onDataChanged()
 
 void DataLink::onFieldChanged(data::Field* field)
 {
-    if (field && field == m_control->field())
+    data::Field* own = m_control->field();
+    if (!field || !own)
+        return;
+    // A calculated or looked-up field (the name beside a code) is never
+    // written itself: it changes with the fields it is made from, so its
+    // control shows it anew when any other field of the row changes.
+    if (field == own || (own->isCalculated() && !field->isCalculated()))
         m_control->refreshFromField();
 }
 

@@ -259,4 +259,27 @@ TEST(UiDBNumEdit, AcceptsOnlyANumberWithTheFieldsDecimals)
     EXPECT_DOUBLE_EQ(num->value().toDouble(), 12.34);
 }
 
+TEST(UiDBEdit, NameOfALookupFollowsItsCodeAsTheCodeIsTyped)
+{
+    // A name shown beside its code (a city's, an account's) is a lookup
+    // field: it changes when the code does, not when it is itself written.
+    Fixture f;
+    f.table->close();
+    f.table->addLookupField("NOMCIU", data::FieldType::Character, 20, "CIUDAD", f.cities.get(), "CDGOCIU", "NOMBCIU");
+    f.table->open();
+    QWidget window;
+    auto* code = new DBEdit(&window);
+    auto* name = new DBEdit(&window);
+    bind(code, f, "CIUDAD");
+    bind(name, f, "NOMCIU");
+    EXPECT_EQ(name->text(), QString("BOGOTA"));
+    window.show();
+    code->setFocus();
+    code->selectAll();
+    QTest::keyClicks(code, "002");
+    QTest::keyClick(code, Qt::Key_Return);
+    EXPECT_EQ(f.table->fieldByName("CIUDAD")->asString(), QString("002"));
+    EXPECT_EQ(name->text(), QString("CALI"));
+}
+
 } // namespace

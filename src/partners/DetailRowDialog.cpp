@@ -4,6 +4,8 @@
 #include "platform/data/Dataset.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBMemo.h"
 #include "platform/ui/DBNavigator.h"
 
 #include <QCloseEvent>
@@ -44,6 +46,32 @@ ui::DBEdit* DetailRowDialog::addEdit(const QString& label, const QString& field,
     edit->setDataField(field);
     m_form->addRow(label, edit);
     return edit;
+}
+
+ui::DBLookupComboBox* DetailRowDialog::addListCombo(const QString& label, data::DataSource* listSource,
+                                                    const QString& keyField, const QString& listField,
+                                                    const QString& field, const QString& objectName)
+{
+    auto* combo = new ui::DBLookupComboBox(this);
+    combo->setObjectName(objectName);
+    combo->setListSource(listSource);
+    combo->setKeyField(keyField);
+    combo->setListField(listField);
+    combo->setDataSource(m_source);
+    combo->setDataField(field);
+    m_form->addRow(label, combo);
+    return combo;
+}
+
+ui::DBMemo* DetailRowDialog::addMemo(const QString& label, const QString& field, const QString& objectName)
+{
+    auto* memo = new ui::DBMemo(this);
+    memo->setObjectName(objectName);
+    memo->setDataSource(m_source);
+    memo->setDataField(field);
+    memo->setTabChangesFocus(true);
+    m_form->addRow(label, memo);
+    return memo;
 }
 
 bool DetailRowDialog::mayClose() const

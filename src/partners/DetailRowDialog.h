@@ -18,6 +18,8 @@ class Dataset;
 
 namespace zav::ui {
 class DBEdit;
+class DBLookupComboBox;
+class DBMemo;
 class DBNavigator;
 } // namespace zav::ui
 
@@ -40,6 +42,11 @@ public Q_SLOTS:
 protected:
     // A labelled edit of a field on the dialog's form.
     ui::DBEdit* addEdit(const QString& label, const QString& field, const QString& objectName);
+    // A combo over a code list (listSource) storing its keyField in field.
+    ui::DBLookupComboBox* addListCombo(const QString& label, data::DataSource* listSource, const QString& keyField,
+                                       const QString& listField, const QString& field, const QString& objectName);
+    // The notes, Tab leaving them for the next control.
+    ui::DBMemo* addMemo(const QString& label, const QString& field, const QString& objectName);
     QFormLayout* form() const { return m_form; }
     data::DataSource* source() const { return m_source; }
 

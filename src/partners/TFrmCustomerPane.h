@@ -53,6 +53,17 @@ public:
     data::Table* tblClientes = nullptr;
     data::DataSource* dtsClientes = nullptr;
 
+    // Money fields show in the company's value format and quantities in its
+    // quantity format, never as the bare whole numbers a Double field
+    // without decimals would show. Fields are made anew on every open: call
+    // it after opening.
+    static void showAmounts(data::Dataset& dataset, const QStringList& money, const QStringList& quantities = {});
+
+    // Amounts as the session shows them (the supplier analysis shows them
+    // the same way).
+    static QString valueText(double value);
+    static QString quantityText(double value);
+
 protected:
     // Opens the pane's data for the customer row now current.
     virtual void OpenPaneData() = 0;
@@ -91,16 +102,6 @@ protected:
     // The period shown, not chosen: "Desde" and "Hasta" with a label each
     // (lblDesde, lblHasta), added to the body.
     std::pair<QLabel*, QLabel*> addPeriodLabels();
-
-    // Money fields show in the company's value format and quantities in its
-    // quantity format, never as the bare whole numbers a Double field
-    // without decimals would show. Fields are made anew on every open: call
-    // it after opening.
-    static void showAmounts(data::Dataset& dataset, const QStringList& money, const QStringList& quantities = {});
-
-    // Amounts as the session shows them.
-    static QString valueText(double value);
-    static QString quantityText(double value);
 
 private:
     QString m_customer;

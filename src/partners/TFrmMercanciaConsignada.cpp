@@ -4,6 +4,7 @@
 #include "frame/core/Parametros.h"
 #include "frame/data/DataUtils.h"
 #include "frame/forms/MasterFormKit.h"
+#include "frame/posting/OpenDocumentColumns.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -27,10 +28,7 @@ namespace {
 // period columns).
 QString consignedColumn(const QString& stem, const QString& finalColumn)
 {
-    const int month = gParams.CutOffDate.isValid() ? gParams.CutOffDate.month() : 12;
-    if (month >= 12)
-        return finalColumn;
-    return stem + QStringLiteral("%1").arg(month + 1, 2, 10, QLatin1Char('0'));
+    return PendingColumnForMonth(stem, finalColumn, gParams.CutOffDate.isValid() ? gParams.CutOffDate.month() : 12);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "partners/TfmCliente.h"
 
+#include "partners/PartnerFormKit.h"
+
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/HourglassCursor.h"
 #include "frame/core/Parametros.h"
@@ -13,6 +15,7 @@
 #include "frame/session/MdiChildren.h"
 #include "ledger/TfmTerceros.h"
 #include "partners/CustomerPanes.h"
+#include "partners/PartnerThirdParty.h"
 #include "partners/TFmAutoriza.h"
 #include "partners/TfmContacto.h"
 #include "partners/TfmCredCli.h"
@@ -55,75 +58,8 @@
 namespace zav {
 
 namespace {
-
-const QString kNotAuthorizedInsert = QStringLiteral("Usuario No autorizado para Ingresar registro");
-const QString kNotAuthorizedDelete = QStringLiteral("Usuario No autorizado para retirar registro");
-const QString kNotAuthorizedModify = QStringLiteral("Usuario No autorizado para Modificar registro");
-
-QString text(data::Dataset& d, const char* field)
-{
-    return d.fieldByName(QString::fromLatin1(field))->asString();
-}
-
-void setText(data::Dataset& d, const char* field, const QString& value)
-{
-    d.fieldByName(QString::fromLatin1(field))->setAsString(value);
-}
-
-void markRequired(data::Dataset& d, const char* field, const QString& label)
-{
-    data::Field* f = d.fieldByName(QString::fromLatin1(field));
-    f->setDisplayLabel(label);
-    f->setConstraintErrorMessage(QStringLiteral("R"));
-}
-
 // A search button: reached by F4 in its edit, never by Enter.
-QPushButton* searchButton(const QString& name, QWidget* parent)
-{
-    auto* b = new QPushButton(QStringLiteral("..."), parent);
-    b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setMaximumWidth(30);
-    return b;
-}
-
-QWidget* withButton(QWidget* edit, QWidget* button, QWidget* shown = nullptr)
-{
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(edit, 1);
-    layout->addWidget(button);
-    if (shown)
-        layout->addWidget(shown, 1);
-    return row;
-}
-
 // A name shown beside a code: read-only and off the Enter walk.
-ui::DBEdit* shownName(data::DataSource* source, const QString& field, const QString& name)
-{
-    auto* e = new ui::DBEdit;
-    e->setObjectName(name);
-    e->setDataSource(source);
-    e->setDataField(field);
-    e->setControlReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-ui::DBLookupComboBox* listCombo(data::DataSource* list, const QString& keyField, const QString& listField,
-                                data::DataSource* target, const QString& field, const QString& name)
-{
-    auto* c = new ui::DBLookupComboBox;
-    c->setObjectName(name);
-    c->setListSource(list);
-    c->setKeyField(keyField);
-    c->setListField(listField);
-    c->setDataSource(target);
-    c->setDataField(field);
-    return c;
-}
-
 // Keeps a dataset's widgets quiet for a long walk over its rows and tells
 // them once at the end, however the walk ends.
 class QuietControls
@@ -211,27 +147,29 @@ TfmCliente::TfmCliente(QWidget* owner) : TfmMaestroSimple(owner)
     tblMaestro->addCalculatedField(QStringLiteral("NombreDepto"), data::FieldType::Character, 30);
     tblMaestro->addCalculatedField(QStringLiteral("NombreCiudad"), data::FieldType::Character, 20);
     tblMaestro->onCalcFields = [this, deptoNames, cityNames](data::Dataset& d) {
-        const QString depto = text(d, "DEPTO");
-        const QString city = text(d, "CDGOCTY");
-        setText(d, "NombreDepto",
-                depto.isEmpty()
-                    ? QString()
-                    : MasterFormKit::NameOf(*deptoNames, QStringLiteral("DEPTO"), depto, QStringLiteral("NOMBRE")));
-        setText(d, "NombreCiudad",
-                city.isEmpty() ? QString()
-                               : MasterFormKit::NameOf(*cityNames, QStringLiteral("CDGOCTY;DEPTO"),
-                                                       QVariantList{city, depto}, QStringLiteral("NOMBCTY")));
+        const QString depto = PartnerFormKit::Text(d, "DEPTO");
+        const QString city = PartnerFormKit::Text(d, "CDGOCTY");
+        PartnerFormKit::SetText(d, "NombreDepto",
+                                depto.isEmpty() ? QString()
+                                                : MasterFormKit::NameOf(*deptoNames, QStringLiteral("DEPTO"), depto,
+                                                                        QStringLiteral("NOMBRE")));
+        PartnerFormKit::SetText(d, "NombreCiudad",
+                                city.isEmpty()
+                                    ? QString()
+                                    : MasterFormKit::NameOf(*cityNames, QStringLiteral("CDGOCTY;DEPTO"),
+                                                            QVariantList{city, depto}, QStringLiteral("NOMBCTY")));
     };
     tblCiudades->addLookupField(QStringLiteral("NombreDepto"), data::FieldType::Character, 30, QStringLiteral("DEPTO"),
                                 deptoNames, QStringLiteral("DEPTO"), QStringLiteral("NOMBRE"));
     tblCheques->addCalculatedField(QStringLiteral("Motivo"), data::FieldType::Character, 35);
     tblCheques->onCalcFields = [this, reasonNames](data::Dataset& d) {
-        const QString reason = text(d, "MTVOMCH");
-        setText(d, "Motivo",
-                reason.isEmpty()
-                    ? QString()
-                    : MasterFormKit::NameOf(*reasonNames, QStringLiteral("TIPOPMX;CDGOPMX"),
-                                            QVariantList{QStringLiteral("10"), reason}, QStringLiteral("NOMBPMX")));
+        const QString reason = PartnerFormKit::Text(d, "MTVOMCH");
+        PartnerFormKit::SetText(d, "Motivo",
+                                reason.isEmpty()
+                                    ? QString()
+                                    : MasterFormKit::NameOf(*reasonNames, QStringLiteral("TIPOPMX;CDGOPMX"),
+                                                            QVariantList{QStringLiteral("10"), reason},
+                                                            QStringLiteral("NOMBPMX")));
     };
 
     dtsContactos = makeSource(tblContactos, QStringLiteral("dtsContactos"));
@@ -294,20 +232,21 @@ void TfmCliente::buildBasicPage()
     edtCodigo->setUpperCase(true);
     edtNombre =
         AddEdit(form, QStringLiteral("Nombre"), dtsMaestro, QStringLiteral("NOMBCLI"), QStringLiteral("edtNombre"));
-    cbxTipoId = listCombo(makeSource(tblTipoId), QStringLiteral("CDGOPMX"), QStringLiteral("NOMBPMX"), dtsMaestro,
-                          QStringLiteral("TIIDMCL"), QStringLiteral("cbxTipoId"));
+    cbxTipoId = PartnerFormKit::ListCombo(makeSource(tblTipoId), QStringLiteral("CDGOPMX"), QStringLiteral("NOMBPMX"),
+                                          dtsMaestro, QStringLiteral("TIIDMCL"), QStringLiteral("cbxTipoId"));
     form->addRow(QStringLiteral("Tipo Identificación"), cbxTipoId);
     edtNumeroId = AddEdit(form, QStringLiteral("Nro de Identificación"), dtsMaestro, QStringLiteral("NUIDMCL"),
                           QStringLiteral("edtNumeroId"));
-    cbxTipoCliente = listCombo(makeSource(tblTipoCliente), QStringLiteral("CDGOPMX"), QStringLiteral("NOMBPMX"),
-                               dtsMaestro, QStringLiteral("TIPOMCL"), QStringLiteral("cbxTipoCliente"));
+    cbxTipoCliente =
+        PartnerFormKit::ListCombo(makeSource(tblTipoCliente), QStringLiteral("CDGOPMX"), QStringLiteral("NOMBPMX"),
+                                  dtsMaestro, QStringLiteral("TIPOMCL"), QStringLiteral("cbxTipoCliente"));
     form->addRow(QStringLiteral("Tipo de Cliente"), cbxTipoCliente);
     edtCuenta = new ui::DBEdit;
     edtCuenta->setObjectName(QStringLiteral("edtCuenta"));
     edtCuenta->setDataSource(dtsMaestro);
     edtCuenta->setDataField(QStringLiteral("CDGOCTA"));
-    bbtCuenta = searchButton(QStringLiteral("bbtCuenta"), tbsDatos);
-    form->addRow(QStringLiteral("Cuenta Cartera Asociada"), withButton(edtCuenta, bbtCuenta));
+    bbtCuenta = PartnerFormKit::SearchButton(QStringLiteral("bbtCuenta"), tbsDatos);
+    form->addRow(QStringLiteral("Cuenta Cartera Asociada"), PartnerFormKit::WithButton(edtCuenta, bbtCuenta));
     edtDir1 =
         AddEdit(form, QStringLiteral("Dirección"), dtsMaestro, QStringLiteral("DIR1MCL"), QStringLiteral("edtDir1"));
     edtDir2 = AddEdit(form, QStringLiteral("Dirección Alterna"), dtsMaestro, QStringLiteral("DIR2MCL"),
@@ -317,14 +256,15 @@ void TfmCliente::buildBasicPage()
     AddEdit(form, QStringLiteral("Directo"), dtsMaestro, QStringLiteral("PHDRCLI"), QStringLiteral("edtDirecto"));
     AddEdit(form, QStringLiteral("Fax"), dtsMaestro, QStringLiteral("PHFXCLI"), QStringLiteral("edtFax"));
     AddEdit(form, QStringLiteral("E-mail"), dtsMaestro, QStringLiteral("PHEMMCL"), QStringLiteral("edtEmail"));
-    cbxZona = listCombo(makeSource(tblZonas), QStringLiteral("CDGOPMX"), QStringLiteral("NOMBPMX"), dtsMaestro,
-                        QStringLiteral("ZONAMCL"), QStringLiteral("cbxZona"));
+    cbxZona = PartnerFormKit::ListCombo(makeSource(tblZonas), QStringLiteral("CDGOPMX"), QStringLiteral("NOMBPMX"),
+                                        dtsMaestro, QStringLiteral("ZONAMCL"), QStringLiteral("cbxZona"));
     form->addRow(QStringLiteral("Zona"), cbxZona);
-    cbxVendedor = listCombo(makeSource(tblVendedores), QStringLiteral("CDGORPV"), QStringLiteral("NOMBRPV"), dtsMaestro,
-                            QStringLiteral("VENDMCL"), QStringLiteral("cbxVendedor"));
+    cbxVendedor =
+        PartnerFormKit::ListCombo(makeSource(tblVendedores), QStringLiteral("CDGORPV"), QStringLiteral("NOMBRPV"),
+                                  dtsMaestro, QStringLiteral("VENDMCL"), QStringLiteral("cbxVendedor"));
     form->addRow(QStringLiteral("Vendedor"), cbxVendedor);
-    cbxLista = listCombo(makeSource(tblListas), QStringLiteral("CDGOPMX"), QStringLiteral("NOMBPMX"), dtsMaestro,
-                         QStringLiteral("CLASMCL"), QStringLiteral("cbxLista"));
+    cbxLista = PartnerFormKit::ListCombo(makeSource(tblListas), QStringLiteral("CDGOPMX"), QStringLiteral("NOMBPMX"),
+                                         dtsMaestro, QStringLiteral("CLASMCL"), QStringLiteral("cbxLista"));
     form->addRow(QStringLiteral("Lista de Precios"), cbxLista);
     auto* created = new ui::DBDateEdit;
     created->setObjectName(QStringLiteral("dtpCreacion"));
@@ -389,21 +329,24 @@ void TfmCliente::buildShippingPage()
     edtDepto->setObjectName(QStringLiteral("edtDepto"));
     edtDepto->setDataSource(dtsMaestro);
     edtDepto->setDataField(QStringLiteral("DEPTO"));
-    bbtDepto = searchButton(QStringLiteral("bbtDepto"), tbsEmbarque);
+    bbtDepto = PartnerFormKit::SearchButton(QStringLiteral("bbtDepto"), tbsEmbarque);
     form->addRow(QStringLiteral("Departamento"),
-                 withButton(edtDepto, bbtDepto,
-                            shownName(dtsMaestro, QStringLiteral("NombreDepto"), QStringLiteral("edtNombreDepto"))));
+                 PartnerFormKit::WithButton(edtDepto, bbtDepto,
+                                            PartnerFormKit::ShownName(dtsMaestro, QStringLiteral("NombreDepto"),
+                                                                      QStringLiteral("edtNombreDepto"))));
     edtCiudad = new ui::DBEdit;
     edtCiudad->setObjectName(QStringLiteral("edtCiudad"));
     edtCiudad->setDataSource(dtsMaestro);
     edtCiudad->setDataField(QStringLiteral("CDGOCTY"));
     edtCiudad->setUpperCase(true);
-    bbtCiudad = searchButton(QStringLiteral("bbtCiudad"), tbsEmbarque);
+    bbtCiudad = PartnerFormKit::SearchButton(QStringLiteral("bbtCiudad"), tbsEmbarque);
     form->addRow(QStringLiteral("Ciudad"),
-                 withButton(edtCiudad, bbtCiudad,
-                            shownName(dtsMaestro, QStringLiteral("NombreCiudad"), QStringLiteral("edtNombreCiudad"))));
-    cbxTransportador = listCombo(makeSource(tblTransportadores), QStringLiteral("CODITRA"), QStringLiteral("NOMBTRA"),
-                                 dtsMaestro, QStringLiteral("CDGOTRP"), QStringLiteral("cbxTransportador"));
+                 PartnerFormKit::WithButton(edtCiudad, bbtCiudad,
+                                            PartnerFormKit::ShownName(dtsMaestro, QStringLiteral("NombreCiudad"),
+                                                                      QStringLiteral("edtNombreCiudad"))));
+    cbxTransportador =
+        PartnerFormKit::ListCombo(makeSource(tblTransportadores), QStringLiteral("CODITRA"), QStringLiteral("NOMBTRA"),
+                                  dtsMaestro, QStringLiteral("CDGOTRP"), QStringLiteral("cbxTransportador"));
     form->addRow(QStringLiteral("Transportador"), cbxTransportador);
     edtCuentaTransp = AddEdit(form, QStringLiteral("Cuenta con el Transportador"), dtsMaestro,
                               QStringLiteral("NCCTMCL"), QStringLiteral("edtCuentaTransp"));
@@ -651,12 +594,12 @@ void TfmCliente::FormCreate()
 {
     TfmMaestroSimple::FormCreate();
     FPanePrefix = panePrefix();
-    markRequired(*tblMaestro, "CDGOCLI", QStringLiteral("Código"));
-    markRequired(*tblMaestro, "NOMBCLI", QStringLiteral("Nombre"));
-    markRequired(*tblMaestro, "TIIDMCL", QStringLiteral("Tipo Identificación"));
-    markRequired(*tblMaestro, "NUIDMCL", QStringLiteral("Nro de Identificación"));
-    markRequired(*tblMaestro, "TIPOMCL", QStringLiteral("Tipo de Cliente"));
-    markRequired(*tblMaestro, "CDGOCTA", QStringLiteral("Cuenta Cartera Asociada"));
+    PartnerFormKit::MarkRequired(*tblMaestro, "CDGOCLI", QStringLiteral("Código"));
+    PartnerFormKit::MarkRequired(*tblMaestro, "NOMBCLI", QStringLiteral("Nombre"));
+    PartnerFormKit::MarkRequired(*tblMaestro, "TIIDMCL", QStringLiteral("Tipo Identificación"));
+    PartnerFormKit::MarkRequired(*tblMaestro, "NUIDMCL", QStringLiteral("Nro de Identificación"));
+    PartnerFormKit::MarkRequired(*tblMaestro, "TIPOMCL", QStringLiteral("Tipo de Cliente"));
+    PartnerFormKit::MarkRequired(*tblMaestro, "CDGOCTA", QStringLiteral("Cuenta Cartera Asociada"));
     data::Field* account = tblMaestro->fieldByName(QStringLiteral("CDGOCTA"));
     account->setLookupDataSet(tblCuentas);
     account->setLookupKeyFields(QStringLiteral("CDGOCTA"));
@@ -711,18 +654,18 @@ void TfmCliente::FormCreate()
     };
     tblMaestro->fieldByName(QStringLiteral("DIR1MCL"))->onChange = [this](data::Field& f) {
         if (tblMaestro->state() == data::DatasetState::Insert)
-            setText(*tblMaestro, "DIR4MCL", f.asString());
+            PartnerFormKit::SetText(*tblMaestro, "DIR4MCL", f.asString());
     };
     tblMaestro->fieldByName(QStringLiteral("DIR2MCL"))->onChange = [this](data::Field& f) {
         if (tblMaestro->state() == data::DatasetState::Insert)
-            setText(*tblMaestro, "DIR5MCL", f.asString());
+            PartnerFormKit::SetText(*tblMaestro, "DIR5MCL", f.asString());
     };
     tblMaestro->fieldByName(QStringLiteral("CDGOTRP"))->onChange = guardedChange([this](data::Field& f) {
         const QVariant account =
             f.asString().isEmpty()
                 ? QVariant()
                 : tblTransportadores->lookup(QStringLiteral("CODITRA"), f.asString(), QStringLiteral("NCUETRA"));
-        setText(*tblMaestro, "NCCTMCL", account.isNull() ? QString() : account.toString());
+        PartnerFormKit::SetText(*tblMaestro, "NCCTMCL", account.isNull() ? QString() : account.toString());
         fillTariffs();
     });
     tblMaestro->fieldByName(QStringLiteral("CDGOCTY"))->onChange =
@@ -787,8 +730,8 @@ void TfmCliente::fillTariffs()
     QStringList tariffs;
     const bool hasRow = tblMaestro->active() && (tblMaestro->isEditing() || !tblMaestro->isEmpty());
     if (hasRow) {
-        const QString carrier = text(*tblMaestro, "CDGOTRP");
-        const QString city = text(*tblMaestro, "CDGOCTY");
+        const QString carrier = PartnerFormKit::Text(*tblMaestro, "CDGOTRP");
+        const QString city = PartnerFormKit::Text(*tblMaestro, "CDGOCTY");
         if (!carrier.isEmpty() && !city.isEmpty()) {
             const QVariant found = tblTarifas->lookup(QStringLiteral("CODITRA;CITYTRA"), QVariantList{carrier, city},
                                                       QStringLiteral("DESCTF1;DESCTF2;DESCTF3;DESCTF4;DESCTF5"));
@@ -808,8 +751,8 @@ void TfmCliente::tblMaestroNewRecord(data::Dataset& dataset)
 {
     TfmMaestroSimple::tblMaestroNewRecord(dataset);
     for (const char* f : {"FMETMCL", "TPETMCL", "FLETMCL", "SGETMCL"})
-        setText(dataset, f, QStringLiteral("0"));
-    setText(dataset, "USERMCL", gParams.UserName);
+        PartnerFormKit::SetText(dataset, f, QStringLiteral("0"));
+    PartnerFormKit::SetText(dataset, "USERMCL", gParams.UserName);
     dataset.fieldByName(QStringLiteral("FCREACION"))->setAsDate(QDate::currentDate());
     edtCodigo->setFocus();
 }
@@ -828,8 +771,9 @@ void TfmCliente::tblMaestroAfterPost(data::Dataset& dataset)
     TfmMaestroSimple::tblMaestroAfterPost(dataset);
     // The customer is stored; its third party follows. A mirror that fails
     // leaves the customer saved and the user told.
-    const CustomerThirdParty customer{text(dataset, "NUIDMCL"), text(dataset, "NOMBCLI"), text(dataset, "DIR1MCL"),
-                                      text(dataset, "PHPBCLI")};
+    const CustomerThirdParty customer{
+        PartnerFormKit::Text(dataset, "NUIDMCL"), PartnerFormKit::Text(dataset, "NOMBCLI"),
+        PartnerFormKit::Text(dataset, "DIR1MCL"), PartnerFormKit::Text(dataset, "PHPBCLI")};
     const ThirdPartySyncResult result = CustomerRules::SyncCustomerThirdParty(*tblTerceros, customer);
     if (!result.ok)
         Dialogs::error(result.error);
@@ -840,7 +784,7 @@ void TfmCliente::Activar(const QString& code)
     if (!tblMaestro->active())
         OpenTableOrAbort(*tblMaestro);
     tblMaestro->insert();
-    setText(*tblMaestro, "CDGOCLI", code);
+    PartnerFormKit::SetText(*tblMaestro, "CDGOCLI", code);
 }
 
 // ---------------------------------------------------------------------------
@@ -874,7 +818,7 @@ void TfmCliente::bbtCiudadClick()
         return;
     // Foreign cities are never offered; with a department chosen, only its
     // cities. The department goes in as a value, never into the filter text.
-    const QString depto = text(*tblMaestro, "DEPTO");
+    const QString depto = PartnerFormKit::Text(*tblMaestro, "DEPTO");
     if (depto.isEmpty())
         tblCiudades->setFilter(QStringLiteral("NOT CODINT"));
     else
@@ -897,27 +841,27 @@ void TfmCliente::bbtCiudadClick()
             QStringLiteral("Seleccione una ciudad")) != TfmSrchDlg::mrOk ||
         tblCiudades->isEmpty())
         return;
-    const QString city = text(*tblCiudades, "CDGOCTY");
-    const QString cityDepto = text(*tblCiudades, "DEPTO");
-    const QString cityName = text(*tblCiudades, "NOMBCTY");
+    const QString city = PartnerFormKit::Text(*tblCiudades, "CDGOCTY");
+    const QString cityDepto = PartnerFormKit::Text(*tblCiudades, "DEPTO");
+    const QString cityName = PartnerFormKit::Text(*tblCiudades, "NOMBCTY");
     if (!tblMaestro->isEditing())
         tblMaestro->edit();
-    setText(*tblMaestro, "DEPTO", cityDepto);
-    setText(*tblMaestro, "CDGOCTY", city);
+    PartnerFormKit::SetText(*tblMaestro, "DEPTO", cityDepto);
+    PartnerFormKit::SetText(*tblMaestro, "CDGOCTY", city);
     // A new customer ships to its own city unless told otherwise.
-    if (tblMaestro->state() == data::DatasetState::Insert && text(*tblMaestro, "DIR6MCL").isEmpty())
-        setText(*tblMaestro, "DIR6MCL", cityName);
+    if (tblMaestro->state() == data::DatasetState::Insert && PartnerFormKit::Text(*tblMaestro, "DIR6MCL").isEmpty())
+        PartnerFormKit::SetText(*tblMaestro, "DIR6MCL", cityName);
 }
 
 void TfmCliente::btnAutorizacionClick()
 {
     if (!tblMaestro->active() || (tblMaestro->isEmpty() && !tblMaestro->isEditing()))
         return;
-    const QString code = text(*tblMaestro, "CDGOCLI");
+    const QString code = PartnerFormKit::Text(*tblMaestro, "CDGOCLI");
     if (code.isEmpty())
         return;
     TFmAutoriza& dialog = AuthorizationDialog();
-    dialog.SetCustomer(code, text(*tblMaestro, "NOMBCLI"));
+    dialog.SetCustomer(code, PartnerFormKit::Text(*tblMaestro, "NOMBCLI"));
     if (dialog.ShowIssueAuthorization() == TFmAutoriza::mrOk)
         lblAutorizacion->setText(dialog.IssuedNumber());
 }
@@ -926,29 +870,14 @@ void TfmCliente::tbtTerceroClick()
 {
     if (!tblMaestro->active() || tblMaestro->isEmpty())
         return;
-    TfmTerceros* form = TfmTerceros::EditThirdParty(nullptr, text(*tblMaestro, "NUIDMCL"));
-    if (!form)
-        return;
-    // The third party opens beside the customer, in the main window's area.
-    QMdiArea* area = MainMdiArea();
-    if (area && !qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
-        QMdiSubWindow* sub = area->addSubWindow(form);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        QPointer<QMdiSubWindow> frame(sub);
-        connect(form, &QObject::destroyed, area, [frame] {
-            if (frame)
-                frame->deleteLater();
-        });
-        sub->show();
-        area->setActiveSubWindow(sub);
-    }
+    OpenPartnerThirdParty(PartnerFormKit::Text(*tblMaestro, "NUIDMCL"));
 }
 
 void TfmCliente::showPane(CustomerPane pane, const QString& suffix)
 {
     if (!tblMaestro->active() || tblMaestro->isEmpty() || tblMaestro->isEditing())
         return;
-    ShowCustomerPane(pane, text(*tblMaestro, "CDGOCLI"), FPanePrefix + suffix);
+    ShowCustomerPane(pane, PartnerFormKit::Text(*tblMaestro, "CDGOCLI"), FPanePrefix + suffix);
 }
 
 void TfmCliente::tbtImprimirClick()
@@ -983,7 +912,7 @@ void TfmCliente::RecomputeAnnualSales()
         // mirror of its third party); a customer the save refuses stops the
         // run there, the ones before it keep their figures.
         for (tblMaestro->first(); !tblMaestro->eof(); tblMaestro->next()) {
-            const QString code = text(*tblMaestro, "CDGOCLI");
+            const QString code = PartnerFormKit::Text(*tblMaestro, "CDGOCLI");
             if (code.trimmed().isEmpty())
                 continue;
             tblMaestro->edit();
@@ -1004,15 +933,6 @@ void TfmCliente::RecomputeAnnualSales()
 
 // ---------------------------------------------------------------------------
 // Contacts and credit lines
-
-void TfmCliente::refuseWithoutRight(bool allowed, const QString& message)
-{
-    if (allowed)
-        return;
-    Dialogs::error(message);
-    throw data::OperationAborted();
-}
-
 namespace {
 
 // The window that owns a detail dialog: the main window the master lives
@@ -1035,14 +955,16 @@ void TfmCliente::hookDetailRules()
     };
     tblContactos->beforeInsert = [this, needCustomer](data::Dataset&) {
         needCustomer();
-        refuseWithoutRight(canInsert(), kNotAuthorizedInsert);
+        PartnerFormKit::RefuseWithoutRight(canInsert(), PartnerFormKit::NotAuthorizedInsert());
     };
     tblContactos->afterOpen = [](data::Dataset& d) {
-        markRequired(d, "CDGOCON", QStringLiteral("Número"));
-        markRequired(d, "NOMBCON", QStringLiteral("Nombre Contacto"));
+        PartnerFormKit::MarkRequired(d, "CDGOCON", QStringLiteral("Número"));
+        PartnerFormKit::MarkRequired(d, "NOMBCON", QStringLiteral("Nombre Contacto"));
     };
-    tblContactos->onNewRecord = [](data::Dataset& d) { setText(d, "USERCON", gParams.UserName); };
-    tblContactos->beforeEdit = [this](data::Dataset&) { refuseWithoutRight(canModify(), kNotAuthorizedModify); };
+    tblContactos->onNewRecord = [](data::Dataset& d) { PartnerFormKit::SetText(d, "USERCON", gParams.UserName); };
+    tblContactos->beforeEdit = [this](data::Dataset&) {
+        PartnerFormKit::RefuseWithoutRight(canModify(), PartnerFormKit::NotAuthorizedModify());
+    };
     tblContactos->afterInsert = [this](data::Dataset&) { openContactDialog(); };
     tblContactos->afterEdit = [this](data::Dataset&) { openContactDialog(); };
     tblContactos->beforePost = [this](data::Dataset& d) {
@@ -1050,26 +972,28 @@ void TfmCliente::hookDetailRules()
             throw data::OperationAborted();
         if (d.state() == data::DatasetState::Insert && !ValidarLlave(d))
             throw data::OperationAborted();
-        if (text(d, "AUTOCON").isEmpty())
-            setText(d, "AUTOCON", QStringLiteral("F"));
+        if (PartnerFormKit::Text(d, "AUTOCON").isEmpty())
+            PartnerFormKit::SetText(d, "AUTOCON", QStringLiteral("F"));
     };
     tblContactos->beforeDelete = [this](data::Dataset&) {
-        refuseWithoutRight(canDelete(), kNotAuthorizedDelete);
+        PartnerFormKit::RefuseWithoutRight(canDelete(), PartnerFormKit::NotAuthorizedDelete());
         if (!Dialogs::confirm(QStringLiteral("Desea borrar el registro del contacto? ")))
             throw data::OperationAborted();
     };
 
     tblCreditos->beforeInsert = [this, needCustomer](data::Dataset&) {
         needCustomer();
-        refuseWithoutRight(canInsert(), kNotAuthorizedInsert);
+        PartnerFormKit::RefuseWithoutRight(canInsert(), PartnerFormKit::NotAuthorizedInsert());
     };
     tblCreditos->onNewRecord = [this](data::Dataset& d) {
-        setText(d, "USERMLC", gParams.UserName);
-        setText(d, "AUTOMLC", gParams.UserName);
+        PartnerFormKit::SetText(d, "USERMLC", gParams.UserName);
+        PartnerFormKit::SetText(d, "AUTOMLC", gParams.UserName);
         d.fieldByName(QStringLiteral("FCHAMLC"))->setAsDate(QDate::currentDate());
         FMaxDias = 0;
     };
-    tblCreditos->beforeEdit = [this](data::Dataset&) { refuseWithoutRight(canModify(), kNotAuthorizedModify); };
+    tblCreditos->beforeEdit = [this](data::Dataset&) {
+        PartnerFormKit::RefuseWithoutRight(canModify(), PartnerFormKit::NotAuthorizedModify());
+    };
     tblCreditos->afterInsert = [this](data::Dataset&) { openCreditDialog(); };
     tblCreditos->afterEdit = [this](data::Dataset&) {
         rememberKindTerm();
@@ -1077,7 +1001,7 @@ void TfmCliente::hookDetailRules()
     };
     tblCreditos->beforePost = [this](data::Dataset& d) { creditLineBeforePost(d); };
     tblCreditos->beforeDelete = [this](data::Dataset&) {
-        refuseWithoutRight(canDelete(), kNotAuthorizedDelete);
+        PartnerFormKit::RefuseWithoutRight(canDelete(), PartnerFormKit::NotAuthorizedDelete());
         if (!Dialogs::confirm(QStringLiteral("Desea borrar el registro del crédito? ")))
             throw data::OperationAborted();
     };
@@ -1087,13 +1011,13 @@ void TfmCliente::hookCreditLineRules()
 {
     // Set once the table has its fields (on its first opening).
     tblCreditos->afterOpen = [this](data::Dataset& d) {
-        markRequired(d, "CDGOCLI", QStringLiteral("Cliente"));
-        markRequired(d, "CDGOLIN", QStringLiteral("CÓDIGO LINEA"));
-        markRequired(d, "NOMBLIN", QStringLiteral("Descripción"));
-        markRequired(d, "ENTIMLC", QStringLiteral("Entidad"));
-        markRequired(d, "VRCPMLC", QStringLiteral("Monto"));
-        markRequired(d, "PZMDMLC", QStringLiteral("Plazo"));
-        markRequired(d, "FCHAMLC", QStringLiteral("Fecha Otorga"));
+        PartnerFormKit::MarkRequired(d, "CDGOCLI", QStringLiteral("Cliente"));
+        PartnerFormKit::MarkRequired(d, "CDGOLIN", QStringLiteral("CÓDIGO LINEA"));
+        PartnerFormKit::MarkRequired(d, "NOMBLIN", QStringLiteral("Descripción"));
+        PartnerFormKit::MarkRequired(d, "ENTIMLC", QStringLiteral("Entidad"));
+        PartnerFormKit::MarkRequired(d, "VRCPMLC", QStringLiteral("Monto"));
+        PartnerFormKit::MarkRequired(d, "PZMDMLC", QStringLiteral("Plazo"));
+        PartnerFormKit::MarkRequired(d, "FCHAMLC", QStringLiteral("Fecha Otorga"));
         d.fieldByName(QStringLiteral("CDGOLIN"))->onValidate = [this](data::Field& f) {
             if (f.asString().isEmpty())
                 return;
@@ -1113,9 +1037,9 @@ void TfmCliente::hookCreditLineRules()
             if (kind.size() < 4)
                 return;
             FMaxDias = kind.at(3).toInt();
-            setText(*tblCreditos, "NOMBLIN", kind.at(0).toString());
-            setText(*tblCreditos, "ENTIMLC", kind.at(1).toString());
-            setText(*tblCreditos, "TIPLMLC", kind.at(2).toString());
+            PartnerFormKit::SetText(*tblCreditos, "NOMBLIN", kind.at(0).toString());
+            PartnerFormKit::SetText(*tblCreditos, "ENTIMLC", kind.at(1).toString());
+            PartnerFormKit::SetText(*tblCreditos, "TIPLMLC", kind.at(2).toString());
             tblCreditos->fieldByName(QStringLiteral("PZMDMLC"))->setAsInteger(FMaxDias);
         };
         d.fieldByName(QStringLiteral("PZMDMLC"))->onValidate = [this](data::Field& f) {
@@ -1140,7 +1064,7 @@ void TfmCliente::hookCreditLineRules()
 
 void TfmCliente::rememberKindTerm()
 {
-    const QString kind = text(*tblCreditos, "CDGOLIN");
+    const QString kind = PartnerFormKit::Text(*tblCreditos, "CDGOLIN");
     const QVariant max =
         kind.isEmpty() ? QVariant() : tblLineas->lookup(QStringLiteral("CDGOLIN"), kind, QStringLiteral("MAXDLIN"));
     FMaxDias = max.isNull() ? 0 : max.toInt();
@@ -1167,7 +1091,7 @@ void TfmCliente::creditLineBeforePost(data::Dataset& d)
     if (d.state() == data::DatasetState::Insert && !ValidarLlave(d))
         throw data::OperationAborted();
     d.fieldByName(QStringLiteral("FCHRMLC"))->setAsDate(QDate::currentDate());
-    setText(d, "USERMLC", gParams.UserName);
+    PartnerFormKit::SetText(d, "USERMLC", gParams.UserName);
     RoundFloatFields(d);
 }
 

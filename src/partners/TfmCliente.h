@@ -173,7 +173,6 @@ private:
     void showCodeCombos();
     void fillTariffs();
     void showHoldButton();
-    void refuseWithoutRight(bool allowed, const QString& message);
 
     void openContactDialog();
     void openCreditDialog();

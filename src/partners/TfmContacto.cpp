@@ -21,14 +21,8 @@ TfmContacto::TfmContacto(QWidget* owner, data::DataSource* contacts, data::DataS
     edtNumero = addEdit(QStringLiteral("Número"), QStringLiteral("CDGOCON"), QStringLiteral("edtNumero"));
     edtNombre = addEdit(QStringLiteral("Nombre Contacto"), QStringLiteral("NOMBCON"), QStringLiteral("edtNombre"));
     edtCargo = addEdit(QStringLiteral("Cargo"), QStringLiteral("CRGOCON"), QStringLiteral("edtCargo"));
-    cbxTitulo = new ui::DBLookupComboBox(this);
-    cbxTitulo->setObjectName(QStringLiteral("cbxTitulo"));
-    cbxTitulo->setListSource(titles);
-    cbxTitulo->setKeyField(QStringLiteral("CDGOPMX"));
-    cbxTitulo->setListField(QStringLiteral("NOMBPMX"));
-    cbxTitulo->setDataSource(contacts);
-    cbxTitulo->setDataField(QStringLiteral("TITLCON"));
-    form()->addRow(QStringLiteral("Título"), cbxTitulo);
+    cbxTitulo = addListCombo(QStringLiteral("Título"), titles, QStringLiteral("CDGOPMX"), QStringLiteral("NOMBPMX"),
+                             QStringLiteral("TITLCON"), QStringLiteral("cbxTitulo"));
     addEdit(QStringLiteral("Teléfono"), QStringLiteral("PHPBCON"), QStringLiteral("edtTelefono"));
     addEdit(QStringLiteral("Extensión"), QStringLiteral("PHEXCON"), QStringLiteral("edtExtension"));
     addEdit(QStringLiteral("Directo"), QStringLiteral("PHDRCON"), QStringLiteral("edtDirecto"));
@@ -42,12 +36,7 @@ TfmContacto::TfmContacto(QWidget* owner, data::DataSource* contacts, data::DataS
     chkAutorizado = new QCheckBox(QStringLiteral("Autorizado para comprar"), this);
     chkAutorizado->setObjectName(QStringLiteral("chkAutorizado"));
     form()->addRow(chkAutorizado);
-    memNotas = new ui::DBMemo(this);
-    memNotas->setObjectName(QStringLiteral("memNotas"));
-    memNotas->setDataSource(contacts);
-    memNotas->setDataField(QStringLiteral("NOTAS"));
-    memNotas->setTabChangesFocus(true);
-    form()->addRow(QStringLiteral("Notas"), memNotas);
+    memNotas = addMemo(QStringLiteral("Notas"), QStringLiteral("NOTAS"), QStringLiteral("memNotas"));
 
     showAuthorised();
     connect(contacts, &data::DataSource::dataChanged, this, &TfmContacto::showAuthorised);

@@ -23,4 +23,11 @@ QString OpeningColumnForMonth(int month)
     return QStringLiteral("SAN%1").arg(month, 2, 10, QLatin1Char('0'));
 }
 
+QString PendingColumnForMonth(const QString& stem, const QString& finalColumn, int month)
+{
+    if (month >= 12)
+        return finalColumn;
+    return stem + QStringLiteral("%1").arg(month + 1, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace zav

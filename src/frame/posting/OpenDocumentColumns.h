@@ -19,4 +19,10 @@ QString BalanceColumnForMonth(int month);
 // The opening balance of a month: SAN01 .. SAN12.
 QString OpeningColumnForMonth(int month);
 
+// What is still pending on an order line after a month, in units (stem
+// "SANU", final "SALDOU") or value ("SANV", "SALDOV"): the next month's
+// opening (stem + 02 .. 12) through November, the final column for December
+// and the closing period, since order lines carry no closing columns.
+QString PendingColumnForMonth(const QString& stem, const QString& finalColumn, int month);
+
 } // namespace zav

@@ -3,6 +3,7 @@
 #include "frame/core/Parametros.h"
 #include "frame/data/DataUtils.h"
 #include "frame/prints/DatasetReportSource.h"
+#include "frame/prints/PrintedText.h"
 #include "platform/data/Table.h"
 #include "platform/report/PageSetup.h"
 #include "platform/report/Report.h"
@@ -12,10 +13,6 @@
 #include "platform/report/ReportExpression.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/TextReport.h"
-
-#include <QFont>
-#include <QFontMetricsF>
-#include <QImage>
 
 #include <algorithm>
 
@@ -103,78 +100,6 @@ int textWidthOf(const QString& caption, double widthMm)
     return std::max({2, int(widthMm / 2.5), int(longestWord(caption).size())});
 }
 
-// The font as the page painter builds it.
-QFont toQFont(const report::ReportFont& font)
-{
-    QFont f(font.family);
-    f.setPointSizeF(font.pointSize);
-    f.setBold(font.bold);
-    f.setItalic(font.italic);
-    if (font.fixedPitch) {
-        f.setFixedPitch(true);
-        f.setStyleHint(QFont::TypeWriter);
-    }
-    return f;
-}
-
-// Printed width of text, measured on a device of known resolution (fine
-// enough that the screen's hinting plays no part).
-double printedWidthMm(const report::ReportFont& font, const QString& text)
-{
-    constexpr int kDotsPerInch = 1200;
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_Mono);
-        image.setDotsPerMeterX(qRound(kDotsPerInch / 0.0254));
-        image.setDotsPerMeterY(qRound(kDotsPerInch / 0.0254));
-        return image;
-    }();
-    return QFontMetricsF(toQFont(font), &device).horizontalAdvance(text) * 25.4 / kDotsPerInch;
-}
-
-// How many leading characters of text fit in widthMm.
-qsizetype fittingLength(const report::ReportFont& font, const QString& text, double widthMm)
-{
-    // Most texts fit whole: one measure for them.
-    if (printedWidthMm(font, text) <= widthMm)
-        return text.size();
-    qsizetype low = 0;
-    qsizetype high = text.size();
-    while (low < high) {
-        const qsizetype middle = (low + high + 1) / 2;
-        if (printedWidthMm(font, text.left(middle)) <= widthMm)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return low;
-}
-
-// Words into rows no wider than the room (measured by fits); a word wider
-// than the room on its own is cut where the room ends (cut gives how much
-// of a word fits, at least one character).
-template <class Fits, class Cut> QStringList wrapWords(const QString& text, Fits fits, Cut cut)
-{
-    QStringList rows;
-    QString row;
-    for (QString word : text.split(u' ', Qt::SkipEmptyParts)) {
-        if (!row.isEmpty() && fits(row + u' ' + word)) {
-            row += u' ' + word;
-            continue;
-        }
-        if (!row.isEmpty())
-            rows << row;
-        while (word.size() > 1 && !fits(word)) {
-            const qsizetype n = std::max<qsizetype>(1, cut(word));
-            rows << word.left(n);
-            word = word.mid(n);
-        }
-        row = word;
-    }
-    if (!row.isEmpty() || rows.isEmpty())
-        rows << row;
-    return rows;
-}
-
 } // namespace
 
 void MasterListing::placeCaptions(Column& column, const QString& caption, double xMm, double widthMm, int textColumn,
@@ -256,7 +181,7 @@ void MasterListing::fitToPage()
         for (const QString& word : laid.caption.split(u' ', Qt::SkipEmptyParts)) {
             // A little under the exact ratio: a font's widths do not scale
             // quite in proportion with its size.
-            const double needed = printedWidthMm(font, word);
+            const double needed = PrintedWidthMm(font, word);
             if (needed > width)
                 shrink = std::min(shrink, 0.97 * width / needed);
         }
@@ -273,9 +198,9 @@ void MasterListing::fitToPage()
         report::ReportFont font = laid.captionLabel->font();
         font.pointSize = std::max(std::min(font.pointSize, kSmallestHeadingPoints), font.pointSize * shrink);
         const double room = width - kColumnGapMm;
-        const QStringList rows = wrapWords(
-            laid.caption, [&](const QString& text) { return printedWidthMm(font, text) <= room; },
-            [&](const QString& text) { return fittingLength(font, text, room); });
+        QStringList rows = WrapToWidthMm(font, laid.caption, room);
+        if (rows.isEmpty())
+            rows << QString();
         rowsNeeded = std::max(rowsNeeded, rows.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {
             report::ReportLabel* label = laid.captionLabel;
@@ -299,7 +224,7 @@ void MasterListing::fitToPage()
         value->setPrintHook([previous = value->printHook(), value, room](QString& text) {
             if (previous)
                 previous(text);
-            text.truncate(fittingLength(value->font(), text, room));
+            text.truncate(FittingLength(value->font(), text, room));
         });
     }
     if (rowsNeeded > 1 || shrink < 1.0)
@@ -323,9 +248,9 @@ void MasterListing::fitToTextPage()
     for (Laid& laid : m_laid) {
         const int x = int(laid.textColumn * scale);
         const int width = std::max(1, int(laid.textWidth * scale));
-        const QStringList rows = wrapWords(
-            laid.caption, [width](const QString& text) { return text.size() <= width; },
-            [width](const QString&) { return qsizetype(width); });
+        QStringList rows = WrapToCharacters(laid.caption, width);
+        if (rows.isEmpty())
+            rows << QString();
         rowsNeeded = std::max(rowsNeeded, rows.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {
             report::ReportLabel* label = i == 0 ? laid.textCaption : m_textColumns->addLabel(QRectF(), QString());

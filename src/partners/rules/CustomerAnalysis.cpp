@@ -21,34 +21,51 @@ CustomerPanePeriod CustomerPanePeriodOf(const Parametros& params, const QDate& t
     return period;
 }
 
-AgeingTotals AgeCustomerDocuments(data::Connection& connection, const QString& customer, const QString& balanceColumn,
-                                  const QDate& referenceDay)
+AgeingTotals AgeOpenDocuments(data::Connection& connection, const QString& table, const QString& partnerIndex,
+                              const QString& dueField, const QString& partner, const QString& balanceColumn,
+                              const QDate& referenceDay)
 {
     AgeingTotals totals;
     data::Table documents(&connection);
-    documents.setTableName(QStringLiteral("TBLCLIFC"));
-    documents.setIndexName(QStringLiteral("CDGOCLI"));
+    documents.setTableName(table);
+    documents.setIndexName(partnerIndex);
     documents.open();
-    documents.setRange({customer}, {customer});
-    const data::Field* due = documents.fieldByName(QStringLiteral("VCTOMFC"));
+    documents.setRange({partner}, {partner});
+    const data::Field* due = documents.fieldByName(dueField);
     const data::Field* balance = documents.fieldByName(balanceColumn);
     for (documents.first(); !documents.eof(); documents.next())
         totals.add(CommercialDaysOverdue(due->asDate(), referenceDay), balance->asFloat());
     return totals;
 }
 
-double CustomerHistoryBalance(data::Connection& connection, const QString& customer, const QString& column)
+std::optional<double> HistoryRowsBalance(data::Connection& connection, const QString& table,
+                                         const QString& partnerIndex, const QString& partner, const QString& column)
 {
     data::Table history(&connection);
-    history.setTableName(QStringLiteral("TBLCLIHI"));
-    history.setIndexName(QStringLiteral("CDGOCLI"));
+    history.setTableName(table);
+    history.setIndexName(partnerIndex);
     history.open();
-    history.setRange({customer}, {customer});
+    history.setRange({partner}, {partner});
+    if (history.isEmpty())
+        return std::nullopt;
     const data::Field* balance = history.fieldByName(column);
     double sum = 0;
     for (history.first(); !history.eof(); history.next())
         sum += balance->asFloat();
     return sum;
+}
+
+AgeingTotals AgeCustomerDocuments(data::Connection& connection, const QString& customer, const QString& balanceColumn,
+                                  const QDate& referenceDay)
+{
+    return AgeOpenDocuments(connection, QStringLiteral("TBLCLIFC"), QStringLiteral("CDGOCLI"),
+                            QStringLiteral("VCTOMFC"), customer, balanceColumn, referenceDay);
+}
+
+double CustomerHistoryBalance(data::Connection& connection, const QString& customer, const QString& column)
+{
+    return HistoryRowsBalance(connection, QStringLiteral("TBLCLIHI"), QStringLiteral("CDGOCLI"), customer, column)
+        .value_or(0);
 }
 
 CustomerPeriodSales CustomerSalesInPeriod(data::Connection& connection, const QString& customer, const QDate& from,

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace zav::data {
 class Connection;
@@ -31,6 +32,21 @@ struct CustomerPanePeriod
 };
 
 CustomerPanePeriod CustomerPanePeriodOf(const Parametros& params, const QDate& today);
+
+// The open documents of one partner (a customer in TBLCLIFC, a supplier in
+// TBLPRVFC) read through partnerIndex, each summed on balanceColumn into the
+// ageing range of its commercial days overdue (dueField) on referenceDay.
+// Every document counts, whatever its balance. Raises the engine's
+// DataError when the table cannot be read.
+AgeingTotals AgeOpenDocuments(data::Connection& connection, const QString& table, const QString& partnerIndex,
+                              const QString& dueField, const QString& partner, const QString& balanceColumn,
+                              const QDate& referenceDay);
+
+// The sum of column over one partner's history rows (TBLCLIHI, TBLPRVHI),
+// one per account; nullopt when the partner has no history row, so a caller
+// can show an empty balance rather than a zero it never had.
+std::optional<double> HistoryRowsBalance(data::Connection& connection, const QString& table,
+                                         const QString& partnerIndex, const QString& partner, const QString& column);
 
 // The customer's open documents (TBLCLIFC) summed on balanceColumn into the
 // ageing ranges, each by its commercial days overdue on referenceDay.

@@ -16,9 +16,14 @@ namespace {
 
 const QString kThirdPartyTable = QStringLiteral("TBLKONTC");
 
-QString syncFailure(const QString& taxId, const QString& cause)
+QString ownerNoun(ThirdPartyOwner owner)
 {
-    QString text = QStringLiteral("No se pudo actualizar el tercero %1 del cliente.").arg(taxId);
+    return owner == ThirdPartyOwner::Supplier ? QStringLiteral("proveedor") : QStringLiteral("cliente");
+}
+
+QString syncFailure(const QString& taxId, const QString& cause, ThirdPartyOwner owner)
+{
+    QString text = QStringLiteral("No se pudo actualizar el tercero %1 del %2.").arg(taxId, ownerNoun(owner));
     if (!cause.isEmpty())
         text += QLatin1Char('\n') + cause;
     return text;
@@ -52,36 +57,48 @@ bool writeThirdParty(data::Table& thirdParties, const CustomerThirdParty& custom
 
 ThirdPartySyncResult SyncCustomerThirdParty(data::Table& thirdParties, const CustomerThirdParty& customer)
 {
+    return SyncThirdParty(thirdParties, customer, ThirdPartyOwner::Customer);
+}
+
+ThirdPartySyncResult SyncThirdParty(data::Table& thirdParties, const PartnerThirdParty& partner, ThirdPartyOwner owner)
+{
     ThirdPartySyncResult result;
     // Codes are stored right-trimmed; a tax id typed with leading blanks
     // would name another third party, so only the right side is trimmed.
-    QString taxId = customer.taxId;
+    QString taxId = partner.taxId;
     while (!taxId.isEmpty() && taxId.back().isSpace())
         taxId.chop(1);
     if (taxId.trimmed().isEmpty()) {
-        result.error = QStringLiteral("El cliente no tiene número de identificación: no se actualizó su tercero.");
+        result.error = QStringLiteral("El %1 no tiene número de identificación: no se actualizó su tercero.")
+                           .arg(ownerNoun(owner));
         return result;
     }
     try {
         try {
-            result.created = writeThirdParty(thirdParties, customer, taxId);
+            result.created = writeThirdParty(thirdParties, partner, taxId);
         } catch (const data::DuplicateKeyError&) {
             // Another user created the same third party between our search
             // and our insert: update the row that now exists instead.
             thirdParties.refresh();
-            result.created = writeThirdParty(thirdParties, customer, taxId);
+            result.created = writeThirdParty(thirdParties, partner, taxId);
         }
         result.ok = true;
     } catch (const data::OperationAborted&) {
         // The user gave up waiting for a row another user holds.
-        result.error = syncFailure(taxId, {});
+        result.error = syncFailure(taxId, {}, owner);
     } catch (const data::DataError& e) {
-        result.error = syncFailure(taxId, e.message());
+        result.error = syncFailure(taxId, e.message(), owner);
     }
     return result;
 }
 
 ThirdPartySyncResult SyncCustomerThirdParty(data::Connection& connection, const CustomerThirdParty& customer)
+{
+    return SyncThirdParty(connection, customer, ThirdPartyOwner::Customer);
+}
+
+ThirdPartySyncResult SyncThirdParty(data::Connection& connection, const PartnerThirdParty& partner,
+                                    ThirdPartyOwner owner)
 {
     data::Table thirdParties(&connection);
     thirdParties.setTableName(kThirdPartyTable);
@@ -92,7 +109,7 @@ ThirdPartySyncResult SyncCustomerThirdParty(data::Connection& connection, const 
         result.error = QStringLiteral("No se Puede Abrir la Tabla: %1\n%2").arg(kThirdPartyTable, e.message());
         return result;
     }
-    return SyncCustomerThirdParty(thirdParties, customer);
+    return SyncThirdParty(thirdParties, partner, owner);
 }
 
 QHash<QString, AnnualSales> CountAnnualSales(data::Connection& connection, int year)

@@ -14,13 +14,22 @@ class Table;
 
 namespace zav {
 
-// What a customer gives its third party (TBLKONTC, keyed by the tax id).
+// What a customer or a supplier gives its third party (TBLKONTC, keyed by
+// the tax id).
 struct CustomerThirdParty
 {
-    QString taxId;   // NUIDMCL -> NITBTCR
-    QString name;    // NOMBCLI -> BENETCR
-    QString address; // DIR1MCL -> DIRECCION
-    QString phone;   // PHPBCLI -> TELEFONO
+    QString taxId;   // NUIDMCL / NUIDMPR -> NITBTCR
+    QString name;    // NOMBCLI / NOMBPRV -> BENETCR
+    QString address; // DIR1MCL / DIR1MPR -> DIRECCION
+    QString phone;   // PHPBCLI / PHPBMPR -> TELEFONO
+};
+using PartnerThirdParty = CustomerThirdParty;
+
+// Whose third party a mirror writes: it names the owner in the messages.
+enum class ThirdPartyOwner
+{
+    Customer,
+    Supplier,
 };
 
 // How a mirror went: ok with the third party created or updated, or the
@@ -63,6 +72,13 @@ ThirdPartySyncResult SyncCustomerThirdParty(data::Table& thirdParties, const Cus
 // The same on a TBLKONTC table of its own on the connection; a table that
 // cannot be opened is reported like any other failure.
 ThirdPartySyncResult SyncCustomerThirdParty(data::Connection& connection, const CustomerThirdParty& customer);
+
+// The same mirror for a customer or a supplier: both name their third party
+// by their tax id and give it their name, first address line and switchboard
+// telephone; only the messages say whose it is.
+ThirdPartySyncResult SyncThirdParty(data::Table& thirdParties, const PartnerThirdParty& partner, ThirdPartyOwner owner);
+ThirdPartySyncResult SyncThirdParty(data::Connection& connection, const PartnerThirdParty& partner,
+                                    ThirdPartyOwner owner);
 
 // Invoices (TBLFACCB) and returns (TBLDEVCB) dated within the calendar year,
 // grouped by customer code: invoices counted, SUBTFAC less the returns'

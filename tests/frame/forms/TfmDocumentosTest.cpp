@@ -116,8 +116,9 @@ protected:
     {
         const QString code = customers ? QStringLiteral("CDGOCLI") : QStringLiteral("CDGOPRV");
         party = table(customers ? QStringLiteral("TBLCLICB") : QStringLiteral("TBLPRVCB"), code);
-        if (!partyCode.isEmpty())
+        if (!partyCode.isEmpty()) {
             EXPECT_TRUE(party->findKey({partyCode}));
+        }
         partySource = new data::DataSource(party.get());
         documents = std::make_unique<data::Table>(dm.AdsLocal());
         documents->setTableName(customers ? QStringLiteral("TBLCLIFC") : QStringLiteral("TBLPRVFC"));

@@ -1,0 +1,103 @@
+#include "frame/prints/PrintedText.h"
+
+#include "platform/report/ReportFont.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <algorithm>
+#include <functional>
+
+namespace zav {
+
+namespace {
+
+// The font as the page painter builds it.
+QFont toQFont(const report::ReportFont& font)
+{
+    QFont f(font.family);
+    f.setPointSizeF(font.pointSize > 0 ? font.pointSize : 10);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    if (font.fixedPitch) {
+        f.setFixedPitch(true);
+        f.setStyleHint(QFont::TypeWriter);
+    }
+    return f;
+}
+
+// Words into rows no wider than the room (measured by fits); a word wider
+// than the room on its own is cut where the room ends (cut gives how much
+// of a word fits, at least one character).
+QStringList wrapWords(const QString& text, const std::function<bool(const QString&)>& fits,
+                      const std::function<qsizetype(const QString&)>& cut)
+{
+    QStringList rows;
+    QString row;
+    for (QString word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!row.isEmpty() && fits(row + u' ' + word)) {
+            row += u' ' + word;
+            continue;
+        }
+        if (!row.isEmpty())
+            rows << row;
+        while (word.size() > 1 && !fits(word)) {
+            const qsizetype n = std::max<qsizetype>(1, cut(word));
+            rows << word.left(n);
+            word = word.mid(n);
+        }
+        row = word;
+    }
+    if (!row.isEmpty())
+        rows << row;
+    return rows;
+}
+
+} // namespace
+
+double PrintedWidthMm(const report::ReportFont& font, const QString& text)
+{
+    constexpr int kDotsPerInch = 1200;
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(qRound(kDotsPerInch / 0.0254));
+        image.setDotsPerMeterY(qRound(kDotsPerInch / 0.0254));
+        return image;
+    }();
+    return QFontMetricsF(toQFont(font), &device).horizontalAdvance(text) * 25.4 / kDotsPerInch;
+}
+
+qsizetype FittingLength(const report::ReportFont& font, const QString& text, double widthMm)
+{
+    // Most texts fit whole: one measure for them.
+    if (PrintedWidthMm(font, text) <= widthMm)
+        return text.size();
+    qsizetype low = 0;
+    qsizetype high = text.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (PrintedWidthMm(font, text.left(middle)) <= widthMm)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+QStringList WrapToWidthMm(const report::ReportFont& font, const QString& text, double widthMm)
+{
+    return wrapWords(
+        text, [&](const QString& row) { return PrintedWidthMm(font, row) <= widthMm; },
+        [&](const QString& word) { return FittingLength(font, word, widthMm); });
+}
+
+QStringList WrapToCharacters(const QString& text, int width)
+{
+    const int room = std::max(1, width);
+    return wrapWords(
+        text, [room](const QString& row) { return row.size() <= room; },
+        [room](const QString&) { return qsizetype(room); });
+}
+
+} // namespace zav

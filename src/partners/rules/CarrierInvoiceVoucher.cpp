@@ -1,0 +1,37 @@
+#include "partners/rules/CarrierInvoiceVoucher.h"
+
+#include "frame/posting/RowEdit.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
+
+#include <QVariantList>
+
+namespace zav {
+
+bool StampCarrierInvoiceVoucher(data::Connection& companyYear, const QString& carrier, const QString& invoice,
+                                const VoucherKey& voucher)
+{
+    data::Table invoices(&companyYear);
+    invoices.setTableName(QStringLiteral("TBLFACTRA"));
+    bool found = false;
+    data::UnitOfWork::run(*companyYear.store(), [&] {
+        found = false;
+        if (invoices.active())
+            invoices.refresh();
+        else
+            invoices.open();
+        if (!invoices.locate(QStringLiteral("CDGOTRA;FACTURA"), QVariantList{carrier.trimmed(), invoice.trimmed()}))
+            return;
+        found = true;
+        EditRow(invoices, QStringLiteral("No se pudo actualizar la factura del transportador"), true, [&] {
+            invoices.fieldByName(QStringLiteral("FNTEDCT"))->setAsString(voucher.source.trimmed());
+            invoices.fieldByName(QStringLiteral("PREFDCT"))->setAsString(voucher.prefix.trimmed());
+            invoices.fieldByName(QStringLiteral("CBTEDCT"))->setAsString(voucher.number.trimmed());
+        });
+    });
+    return found;
+}
+
+} // namespace zav

@@ -1,0 +1,28 @@
+#pragma once
+// The carrier's freight invoice (TBLFACTRA, found by carrier and invoice
+// number) remembers the credit-purchase voucher that accounts for it: its
+// source, prefix and number. Only those three fields are written; the
+// invoice's own values stay as they are.
+#include <QString>
+
+namespace zav::data {
+class Connection;
+}
+
+namespace zav {
+
+struct VoucherKey
+{
+    QString source; // FNTEDCT
+    QString prefix; // PREFDCT
+    QString number; // CBTEDCT
+};
+
+// Writes the voucher's key into the carrier invoice, in one unit of work
+// (a row another user holds is waited for outside the transaction). False
+// when there is no such invoice: nothing is written then. A failure of the
+// write is told to the user and ends in SilentAbort.
+bool StampCarrierInvoiceVoucher(data::Connection& companyYear, const QString& carrier, const QString& invoice,
+                                const VoucherKey& voucher);
+
+} // namespace zav

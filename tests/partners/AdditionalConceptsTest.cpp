@@ -9,6 +9,7 @@
 
 #include "partners/CustomerFixture.h"
 #include "support/KeyTyping.h"
+#include "support/TextTwinPrint.h"
 
 #include "frame/forms/TOLMNumDBEdit.h"
 #include "frame/forms/TfmSrchDlg.h"
@@ -80,23 +81,8 @@ protected:
     // Prints the preview's text twin to a spool printer; the bytes printed.
     QString printTwin(TfrmPreview* preview)
     {
-        QTemporaryDir spoolDir;
-        print::SpoolRawPrinterBackend spool(spoolDir.path());
-        print::RawPrinterBackend::setOverride(&spool);
-        QTimer::singleShot(0, [] {
-            auto* dialog = qobject_cast<TFM_ImpreTexto*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            QTest::mouseClick(dialog->Btn_Imprimir, Qt::LeftButton);
-        });
-        QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("Sbt_PrintText")), Qt::LeftButton);
-        print::RawPrinterBackend::setOverride(nullptr);
-        const QStringList jobs = print::SpoolRawPrinterBackend::jobFiles(spoolDir.path());
-        if (jobs.size() != 1)
-            return {};
-        QFile job(jobs.first());
-        if (!job.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLatin1(job.readAll());
+        const std::optional<QByteArray> printed = test::printTextTwin(preview);
+        return printed ? QString::fromLatin1(*printed) : QString();
     }
 };
 

@@ -3,6 +3,7 @@
 // with a caller's filter, whose values are compared whole.
 #include "partners/TfmCliente.h"
 #include "partners/TrptDirCli.h"
+#include "support/TextTwinPrint.h"
 
 #include "partners/CustomerFixture.h"
 
@@ -71,21 +72,9 @@ TEST_F(CustomerDirectoryTest, MasterPreviewsEveryCustomerSavesPdfAndPrintsTheTex
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << told();
     EXPECT_EQ(pdf.read(4), QByteArray("%PDF"));
 
-    QTemporaryDir spoolDir;
-    print::SpoolRawPrinterBackend spool(spoolDir.path());
-    print::RawPrinterBackend::setOverride(&spool);
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<TFM_ImpreTexto*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        QTest::mouseClick(dialog->Btn_Imprimir, Qt::LeftButton);
-    });
-    QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("Sbt_PrintText")), Qt::LeftButton);
-    print::RawPrinterBackend::setOverride(nullptr);
-    const QStringList jobs = print::SpoolRawPrinterBackend::jobFiles(spoolDir.path());
-    ASSERT_EQ(jobs.size(), 1) << told();
-    QFile job(jobs.first());
-    ASSERT_TRUE(job.open(QIODevice::ReadOnly));
-    const QString twin = QString::fromLatin1(job.readAll());
+    const std::optional<QByteArray> printed = test::printTextTwin(preview);
+    ASSERT_TRUE(printed) << told();
+    const QString twin = QString::fromLatin1(*printed);
     for (const char* expected : {"DIRECTORIO DE CLIENTES", "Impreso ", "Pag 1", "EMPRESA DE PRUEBA", "A001",
                                  "ALMACEN UNO", "CRA 1 PISO 2", "900111", "2223344"})
         EXPECT_TRUE(twin.contains(QString::fromLatin1(expected))) << expected << "\n" << twin.toStdString();

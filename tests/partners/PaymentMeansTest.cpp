@@ -22,6 +22,7 @@
 #include "platform/ui/DBNumEdit.h"
 #include "support/KeyTyping.h"
 #include "support/LocaleFixture.h"
+#include "support/TextTwinPrint.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -227,21 +228,9 @@ TEST_F(PaymentMeansTest, ListingPreviewsOnceAndPrintsItsTextTwin)
     form->tbtImprimir->click();
     EXPECT_EQ(int(TfrmPreview::openPreviews().size()), previews);
 
-    QTemporaryDir spoolDir;
-    print::SpoolRawPrinterBackend spool(spoolDir.path());
-    print::RawPrinterBackend::setOverride(&spool);
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<TFM_ImpreTexto*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        QTest::mouseClick(dialog->Btn_Imprimir, Qt::LeftButton);
-    });
-    QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("Sbt_PrintText")), Qt::LeftButton);
-    print::RawPrinterBackend::setOverride(nullptr);
-    const QStringList jobs = print::SpoolRawPrinterBackend::jobFiles(spoolDir.path());
-    ASSERT_EQ(jobs.size(), 1) << told();
-    QFile job(jobs.first());
-    ASSERT_TRUE(job.open(QIODevice::ReadOnly));
-    const QString twin = QString::fromLatin1(job.readAll());
+    const std::optional<QByteArray> printed = test::printTextTwin(preview);
+    ASSERT_TRUE(printed) << told();
+    const QString twin = QString::fromLatin1(*printed);
     EXPECT_TRUE(twin.contains(QStringLiteral("FORMAS DE PAGO"))) << twin.toStdString();
     // The twin's own headings, in their order.
     QString heading;

@@ -135,8 +135,9 @@ TEST_F(ReturnedChequeTest, DetailsTypedByKeysAreCheckedAndLeftUnpostedInTheCalle
         EXPECT_EQ(result == QDialog::Accepted, c.accepted) << told();
         EXPECT_EQ(stayedOpen, !c.accepted);
         EXPECT_EQ(told(), std::string(c.told));
-        if (c.told[0] != '\0')
+        if (c.told[0] != '\0') {
             EXPECT_EQ(dialogs.requests().first().icon, MsgIcon::Error);
+        }
         // The customer shows; the voucher's fields stay as the caller set them.
         EXPECT_EQ(dialog.edtCodigoCliente->text(), QStringLiteral("A001"));
         EXPECT_EQ(dialog.edtNombreCliente->text(), QStringLiteral("ALMACEN UNO"));

@@ -7,6 +7,7 @@
 
 #include "partners/CustomerFixture.h"
 #include "support/SourceTree.h"
+#include "support/TextTwinPrint.h"
 
 #include "frame/prints/TFM_ImpreTexto.h"
 #include "frame/prints/TfrmPreview.h"
@@ -85,23 +86,10 @@ protected:
     std::string printTwin(TfrmPreview* preview)
     {
         preview->FTextReport->setPrintedAt(kPrintedAt);
-        QTemporaryDir spoolDir;
-        print::SpoolRawPrinterBackend spool(spoolDir.path());
-        print::RawPrinterBackend::setOverride(&spool);
-        QTimer::singleShot(0, [] {
-            auto* dialog = qobject_cast<TFM_ImpreTexto*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            QTest::mouseClick(dialog->Btn_Imprimir, Qt::LeftButton);
-        });
-        QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("Sbt_PrintText")), Qt::LeftButton);
-        print::RawPrinterBackend::setOverride(nullptr);
-        const QStringList jobs = print::SpoolRawPrinterBackend::jobFiles(spoolDir.path());
-        if (jobs.size() != 1)
-            return "jobs: " + std::to_string(jobs.size()) + " " + told();
-        QFile job(jobs.first());
-        if (!job.open(QIODevice::ReadOnly))
-            return "unreadable job";
-        const QByteArray bytes = job.readAll().replace("\r\n", "\n");
+        const std::optional<QByteArray> printed = test::printTextTwin(preview);
+        if (!printed)
+            return "not one job printed " + told();
+        const QByteArray bytes = QByteArray(*printed).replace("\r\n", "\n");
         std::string shown;
         for (const char c : bytes) {
             const auto u = static_cast<unsigned char>(c);
@@ -190,8 +178,9 @@ TEST_F(SupplierDirectoryTest, MasterPrintListsEverySupplierByCodeStretchesLongAd
     ASSERT_GT(rows.size(), 1);
     QStringList words;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(rows[i].rect.y(), rows[i - 1].rect.y());
+        }
         words << rows[i].text;
     }
     EXPECT_EQ(words.join(u' '), QStringLiteral("AVENIDA CARRERA 68 No 100-25 BODEGA PARQUE INDUSTRIAL LOS ALMENDROS "

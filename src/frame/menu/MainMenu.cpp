@@ -365,11 +365,6 @@ QStringList reportClassesOf(const MenuRow& row)
     }
 }
 
-QString rowKey(const MenuRow& row)
-{
-    return q(*row.action ? row.action : row.item);
-}
-
 // Shows a window modally and waits until it is closed; the window is freed.
 void showModally(QWidget* window)
 {

@@ -136,9 +136,10 @@ void checkAgainstDictionary(const Relation& r, const data::TableDef& refer, cons
         // a different type never matches, and a narrower child cuts codes.
         EXPECT_EQ(data::fieldTypeCode(c->type).toStdString(), data::fieldTypeCode(m->type).toStdString())
             << childNames.at(i).toStdString();
-        if (c->type == data::FieldType::Character && c->type == m->type && c->length < m->length)
+        if (c->type == data::FieldType::Character && c->type == m->type && c->length < m->length) {
             EXPECT_TRUE(knownNarrowerChild(r.master, r.child, c->name))
                 << childNames.at(i).toStdString() << " is " << c->length << " wide, the master's code " << m->length;
+        }
     }
 }
 

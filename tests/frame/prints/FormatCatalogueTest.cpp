@@ -125,8 +125,9 @@ TEST_F(FormatCatalogueTest, ChooseFormatAnswersEachKind)
             QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
         });
         EXPECT_EQ(window.ChooseFormat("2", QStringLiteral("Seleccionar un formato")), c.expected) << c.button;
-        if (c.expected > 0)
+        if (c.expected > 0) {
             EXPECT_EQ(window.currentFormatName(), QStringLiteral("Recibo B"));
+        }
     }
 }
 

@@ -199,7 +199,8 @@ TEST_F(MasterListingTest, TextTwinPrintsCondensedOrNarrowsAndKeepsEachValueUnder
         EXPECT_EQ(row.mid(name, 4), QStringLiteral("MMMM")) << row.toStdString();
         EXPECT_EQ(row.at(name - 1), u' ');
         const qsizetype value = heading.indexOf(QStringLiteral("VALOR"));
-        if (value > 0)
+        if (value > 0) {
             EXPECT_EQ(row.at(value - 1), u' ') << "the name ran into the amount: " << row.toStdString();
+        }
     }
 }

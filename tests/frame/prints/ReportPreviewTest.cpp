@@ -284,8 +284,9 @@ TEST_F(ReportPreviewTest, SaveWritesTheFileTypeChosenInTheDialogUnderItsExtensio
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         EXPECT_EQ(bytes.startsWith("%PDF"), c.kind == Pdf) << bytes.left(20).toStdString();
-        if (c.kind == Text)
+        if (c.kind == Text) {
             EXPECT_TRUE(bytes.contains("Cuentas de Prueba") && bytes.contains("CAJA")) << bytes.toStdString();
+        }
         report::PageList loaded;
         EXPECT_EQ(PageListFile::load(written, loaded) && loaded == preview->pages(), c.kind == PageFile);
     }

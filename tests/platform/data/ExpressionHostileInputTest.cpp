@@ -105,7 +105,7 @@ TEST_P(ExpressionHostileInput, EachGivesTheRightRowsOrTheDataLayersError)
         QString filter;
         const char* rows;
         const char* refused;
-        bool deepSql;
+        bool deepSql = false;
     } cases[] = {
         {"2,400 parentheses", repeated("(", 2400) + QStringLiteral("ACTIVO") + repeated(")", 2400), nullptr, "anida"},
         {"NOT 5,300 times", repeated("NOT ", 5300) + QStringLiteral("ACTIVO"), nullptr, "anida"},

@@ -125,9 +125,7 @@ void TfmParIva::pickAccount(const QString& field)
 {
     if (!tblCuentas->active())
         OpenTableOrAbort(*tblCuentas);
-    MasterFormKit::PickInto(*tblCuentas, {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
-                            {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                            QStringLiteral("Seleccione una Cuenta"), *tblMaestro, field, QStringLiteral("CDGOCTA"));
+    MasterFormKit::PickAccountInto(*tblCuentas, *tblMaestro, field);
 }
 
 void TfmParIva::BtnCtaIvaClick()

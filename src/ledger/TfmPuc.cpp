@@ -583,20 +583,14 @@ void TfmPuc::BtnDEPDCTAClick()
 {
     if (!tblCuentaPadre->active())
         OpenTableOrAbort(*tblCuentaPadre);
-    MasterFormKit::PickInto(*tblCuentaPadre, {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
-                            {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                            QStringLiteral("Seleccione una Cuenta"), *tblMaestro, QStringLiteral("DEPDCTA"),
-                            QStringLiteral("CDGOCTA"));
+    MasterFormKit::PickAccountInto(*tblCuentaPadre, *tblMaestro, QStringLiteral("DEPDCTA"));
 }
 
 void TfmPuc::BtnCIERCTAClick()
 {
     if (!tblCuentaDetalle->active())
         OpenTableOrAbort(*tblCuentaDetalle);
-    MasterFormKit::PickInto(*tblCuentaDetalle, {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
-                            {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                            QStringLiteral("Seleccione una Cuenta"), *tblMaestro, QStringLiteral("CIERCTA"),
-                            QStringLiteral("CDGOCTA"));
+    MasterFormKit::PickAccountInto(*tblCuentaDetalle, *tblMaestro, QStringLiteral("CIERCTA"));
 }
 
 void TfmPuc::BtnCIERTERClick()

@@ -196,10 +196,7 @@ void TfmFormaPago::bbtCuentaClick()
     if (!tblMaestro->isEditing())
         return;
     tblCuentas->refresh();
-    MasterFormKit::PickInto(*tblCuentas, {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
-                            {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                            QStringLiteral("Seleccione una Cuenta"), *tblMaestro, QStringLiteral("CDGOCTA"),
-                            QStringLiteral("CDGOCTA"));
+    MasterFormKit::PickAccountInto(*tblCuentas, *tblMaestro, QStringLiteral("CDGOCTA"));
 }
 
 void TfmFormaPago::tbtImprimirClick()

@@ -109,6 +109,8 @@ TfmImpuesto::TfmImpuesto(QWidget* owner, const QString& kind, const QString& cap
         {{QStringLiteral("tipo"), QStringLiteral("D")}, {QStringLiteral("interfase"), QString(kInterfaceNone)}});
     tblCuentas->setFiltered(true);
     m_names = makeTable(QStringLiteral("tblNombreCuenta"), QStringLiteral("TBLKONCB"), kConceptAccount);
+    tblMaestro->addLookupField(QStringLiteral("NombreCuenta"), data::FieldType::Character, 32, kConceptAccount, m_names,
+                               kConceptAccount, QStringLiteral("NOMBCTA"));
 
     pgcControl->setTabText(pgcControl->indexOf(tbsDatos), QStringLiteral("Datos"));
     pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Tabla"));
@@ -125,16 +127,15 @@ TfmImpuesto::TfmImpuesto(QWidget* owner, const QString& kind, const QString& cap
     BtnCuenta->setToolTip(QStringLiteral("Buscar Cuenta"));
     BtnCuenta->setFocusPolicy(Qt::NoFocus);
     BtnCuenta->setMaximumWidth(30);
-    // The account's name follows the code as it is typed or chosen, not only
-    // when the row changes.
-    edtNombreCuenta = new QLineEdit(tbsDatos);
-    edtNombreCuenta->setObjectName(QStringLiteral("edtNombreCuenta"));
-    edtNombreCuenta->setReadOnly(true);
-    edtNombreCuenta->setFocusPolicy(Qt::NoFocus);
-    connect(dtsMaestro, &data::DataSource::fieldChanged, this, [this](data::Field* field) {
-        if (field && field->fieldName() == kConceptAccount)
-            showAccountName();
-    });
+    // The account's name, looked up: it follows the code as it is typed or
+    // chosen.
+    auto* accountName = new ui::DBEdit(tbsDatos);
+    accountName->setObjectName(QStringLiteral("edtNombreCuenta"));
+    accountName->setDataSource(dtsMaestro);
+    accountName->setDataField(QStringLiteral("NombreCuenta"));
+    accountName->setControlReadOnly(true);
+    accountName->setFocusPolicy(Qt::NoFocus);
+    edtNombreCuenta = accountName;
     auto* accountRow = new QWidget(tbsDatos);
     auto* accountLayout = new QHBoxLayout(accountRow);
     accountLayout->setContentsMargins(0, 0, 0, 0);
@@ -251,17 +252,6 @@ void TfmImpuesto::dtsMaestroDataChange()
 {
     TfmMaestroSimple::dtsMaestroDataChange();
     showChoices();
-    showAccountName();
-}
-
-void TfmImpuesto::showAccountName()
-{
-    if (!edtNombreCuenta || !m_names->active())
-        return;
-    const bool hasRow = tblMaestro->active() && (tblMaestro->isEditing() || !tblMaestro->isEmpty());
-    const QString code = hasRow ? tblMaestro->fieldByName(kConceptAccount)->asString().trimmed() : QString();
-    edtNombreCuenta->setText(
-        code.isEmpty() ? QString() : MasterFormKit::NameOf(*m_names, kConceptAccount, code, QStringLiteral("NOMBCTA")));
 }
 
 void TfmImpuesto::UpdateControlStates()
@@ -301,9 +291,7 @@ void TfmImpuesto::BtnCuentaClick()
     if (!tblMaestro->isEditing())
         return;
     tblCuentas->refresh();
-    MasterFormKit::PickInto(*tblCuentas, {kConceptAccount, QStringLiteral("NOMBCTA")},
-                            {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                            QStringLiteral("Seleccione una Cuenta"), *tblMaestro, kConceptAccount, kConceptAccount);
+    MasterFormKit::PickAccountInto(*tblCuentas, *tblMaestro, kConceptAccount);
 }
 
 void TfmImpuesto::tbtImprimirClick()

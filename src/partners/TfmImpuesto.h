@@ -82,7 +82,6 @@ protected:
 
     // Shows the side and base choices of the current row.
     void showChoices();
-    void showAccountName();
 
     QString FKind;
 

@@ -18,6 +18,7 @@
 #include "platform/data/Table.h"
 #include "platform/ui/DBEdit.h"
 #include "support/KeyTyping.h"
+#include "support/MdiWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,11 +53,7 @@ protected:
         ts.insertRows(QStringLiteral("ZAVTDCTO"), {QStringLiteral("CLASE_DCT"), QStringLiteral("DESC_DCT")},
                       {{1, "EGRESOS"}, {2, "NOTAS DE CONTABILIDAD"}});
         RegisterLedgerWindows();
-        m_main.resize(1024, 768);
-        m_main.setCentralWidget(m_area = new QMdiArea);
-        SetMainMdiArea(m_area);
-        m_main.show();
-        QApplication::setActiveWindow(&m_main);
+        m_area = test::ShowMainWithMdiArea(m_main, QSize(1024, 768));
         EXPECT_TRUE(QTest::qWaitForWindowActive(&m_main));
     }
     ~MasterKeyboardTest() override
@@ -72,16 +69,7 @@ protected:
     // is a fault, recorded, and the user's Tab brings the keyboard in.
     template <class T> T* open(const char* className)
     {
-        QAction command;
-        command.setProperty(kActionTagProperty, 0);
-        auto* form = qobject_cast<T*>(OpenMdiChild(&command, QString::fromLatin1(className)));
-        EXPECT_NE(form, nullptr) << dialogs.texts().join(u'|').toStdString();
-        if (!form)
-            return nullptr;
-        QApplication::processEvents();
-        KeyTyping::step([] {}, [form] { return KeyTyping::focusedIn(form); }, [form] { KeyTyping::giveFocusTo(form); },
-                        QString::fromLatin1(className) + QStringLiteral(" opened from the menu has the keyboard"));
-        return form;
+        return test::OpenFromMenu<T>(className, [this] { return dialogs.texts().join(u'|').toStdString(); });
     }
     // Ctrl+Insert starts the record wherever the keyboard is in the window
     // (an edit included: the window's command comes before the edit's own

@@ -12,6 +12,7 @@
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "support/KeyTyping.h"
+#include "support/MdiWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,11 +56,7 @@ protected:
                              {"CDGOCCTO", centre},
                              {"ORITMVK", "02"}});
         RegisterLedgerWindows();
-        m_main.resize(1024, 768);
-        m_main.setCentralWidget(m_area = new QMdiArea);
-        SetMainMdiArea(m_area);
-        m_main.show();
-        QApplication::setActiveWindow(&m_main);
+        m_area = test::ShowMainWithMdiArea(m_main, QSize(1024, 768));
         ASSERT_TRUE(QTest::qWaitForWindowActive(&m_main));
     }
     void TearDown() override

@@ -13,6 +13,7 @@
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
+#include "support/MdiWindows.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestInstallation.h"
 
@@ -88,11 +89,7 @@ protected:
                {{"A001", "ALMACEN UNO", "N", "900111", "01", "130505", "CRA 1", "PISO 2", "2223344", "01", false},
                 {"B002", "BODEGA DOS", "C", "71234567", "02", "130505", "CLL 9", "", "5556677", "02", true}});
 
-        m_main.resize(1200, 900);
-        m_main.setCentralWidget(m_area = new QMdiArea);
-        SetMainMdiArea(m_area);
-        m_main.show();
-        QApplication::setActiveWindow(&m_main);
+        m_area = test::ShowMainWithMdiArea(m_main, QSize(1200, 900));
         EXPECT_TRUE(QTest::qWaitForWindowActive(&m_main));
     }
     ~CustomerFixture() override

@@ -21,6 +21,7 @@
 #include "platform/ui/DBNumEdit.h"
 #include "support/KeyTyping.h"
 #include "support/LockPeer.h"
+#include "support/MdiWindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,16 +45,7 @@ protected:
     // The master as its menu command opens it, with the keyboard inside.
     TfmCliente* open()
     {
-        QAction command;
-        command.setProperty(kActionTagProperty, 0);
-        auto* form = qobject_cast<TfmCliente*>(OpenMdiChild(&command, QStringLiteral("TfmCliente")));
-        EXPECT_NE(form, nullptr) << told();
-        if (!form)
-            return nullptr;
-        QApplication::processEvents();
-        KeyTyping::step([] {}, [form] { return KeyTyping::focusedIn(form); }, [form] { KeyTyping::giveFocusTo(form); },
-                        QStringLiteral("the customer master opened from the menu has the keyboard"));
-        return form;
+        return test::OpenFromMenu<TfmCliente>("TfmCliente", [this] { return told(); });
     }
     static QString field(TfmCliente* form, const char* name)
     {

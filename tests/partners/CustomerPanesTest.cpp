@@ -35,12 +35,9 @@ namespace {
 
 QString panesDictionary()
 {
-    QString text;
-    for (const char* t :
-         {"TBLCLICB", "TBLCLIFC", "TBLCLIHI", "TBLCLIRC", "TBLCLILC", "TBLCLICN", "TBLPARMX", "TBLKONTR", "TBLINVCB",
-          "TBLPDCCB", "TBLPDCIT", "TBLSHPBK", "TBLTRASP", "TBLFACCB", "TBLDEVCB"})
-        text += test::dictionaryFile(QStringLiteral("company"), QString::fromLatin1(t)) + QLatin1Char('\n');
-    return text;
+    return test::companyTables({"TBLCLICB", "TBLCLIFC", "TBLCLIHI", "TBLCLIRC", "TBLCLILC", "TBLCLICN", "TBLPARMX",
+                                "TBLKONTR", "TBLINVCB", "TBLPDCCB", "TBLPDCIT", "TBLSHPBK", "TBLTRASP", "TBLFACCB",
+                                "TBLDEVCB"});
 }
 
 const QString kMaster = QStringLiteral("Actualización Clientes");
@@ -106,15 +103,6 @@ protected:
     template <class T> T* show(CustomerPane pane, const QString& code, const QString& caption)
     {
         return qobject_cast<T*>(ShowCustomerPane(pane, code, caption));
-    }
-
-    static QStringList column(data::Dataset& rows, const QString& field)
-    {
-        QStringList values;
-        // A value that is not there reads empty, as the grid shows it.
-        for (rows.first(); !rows.eof(); rows.next())
-            values << (rows.fieldByName(field)->isNull() ? QString() : rows.fieldByName(field)->asString());
-        return values;
     }
 
     Parametros saved;
@@ -236,10 +224,11 @@ TEST_F(CustomerPanesTest, DocumentsShowTheirDaysOverdueAndOriginDateAndTheBalanc
     auto* pane = show<TFrmDocumentos>(CustomerPane::Documentos, QStringLiteral("C1"), kMaster);
     ASSERT_NE(pane, nullptr);
     data::Table& docs = *pane->tblDocumentos;
-    EXPECT_EQ(column(docs, QStringLiteral("NUDOMFC")), (QStringList{"000001", "000002", "000003"}))
+    EXPECT_EQ(test::columnValues(docs, QStringLiteral("NUDOMFC")), (QStringList{"000001", "000002", "000003"}))
         << "due within May only";
-    EXPECT_EQ(column(docs, QStringLiteral("DiasVencidos")), (QStringList{"0", "15", "16"}));
-    EXPECT_EQ(column(docs, QStringLiteral("Vencimiento")), (QStringList{"31/may/2006", "16/may/2006", "15/may/2006"}));
+    EXPECT_EQ(test::columnValues(docs, QStringLiteral("DiasVencidos")), (QStringList{"0", "15", "16"}));
+    EXPECT_EQ(test::columnValues(docs, QStringLiteral("Vencimiento")),
+              (QStringList{"31/may/2006", "16/may/2006", "15/may/2006"}));
     const int originColumn = [&] {
         for (int i = 0; i < pane->dbgDocumentos->columnCount(); ++i)
             if (pane->dbgDocumentos->column(i).title.endsWith(QStringLiteral("FECHA ORIGEN")))
@@ -292,23 +281,26 @@ TEST_F(CustomerPanesTest, DatesTypedIntoTheEntriesNarrowTheRowsWhenLeft)
                    {"130505", "C2", QDate(2006, 5, 10), "46", "000005", 999.0, 0.0}});
     auto* movements = show<TFrmAuxiliarMovimiento>(CustomerPane::AuxiliarMovimiento, QStringLiteral("C1"), kMaster);
     ASSERT_NE(movements, nullptr);
-    EXPECT_EQ(column(*movements->tblMovimientos, QStringLiteral("Documento")),
+    EXPECT_EQ(test::columnValues(*movements->tblMovimientos, QStringLiteral("Documento")),
               (QStringList{"46-000002", "10-000003", "46-000004"}));
-    EXPECT_EQ(column(*movements->tblMovimientos, QStringLiteral("Valor")), (QStringList{"100", "-40", "25"}));
+    EXPECT_EQ(test::columnValues(*movements->tblMovimientos, QStringLiteral("Valor")),
+              (QStringList{"100", "-40", "25"}));
 
     // The user types a date in "Hasta" and leaves it.
     movements->dtpHasta->setFocus(Qt::TabFocusReason);
     test::KeyTyping::type(QStringLiteral("20/05/2006"));
     test::KeyTyping::press(Qt::Key_Tab);
     EXPECT_EQ(movements->dtpHasta->date(), QDate(2006, 5, 20));
-    EXPECT_EQ(column(*movements->tblMovimientos, QStringLiteral("CBTEMVK")), (QStringList{"000002", "000003"}));
+    EXPECT_EQ(test::columnValues(*movements->tblMovimientos, QStringLiteral("CBTEMVK")),
+              (QStringList{"000002", "000003"}));
 
     auto* documents = show<TFrmDocumentos>(CustomerPane::Documentos, QStringLiteral("C1"), kMaster);
     ASSERT_NE(documents, nullptr);
     documents->dtpDesde->setFocus(Qt::TabFocusReason);
     test::KeyTyping::type(QStringLiteral("16/05/2006"));
     test::KeyTyping::press(Qt::Key_Tab);
-    EXPECT_EQ(column(*documents->tblDocumentos, QStringLiteral("NUDOMFC")), (QStringList{"000001", "000002"}));
+    EXPECT_EQ(test::columnValues(*documents->tblDocumentos, QStringLiteral("NUDOMFC")),
+              (QStringList{"000001", "000002"}));
     EXPECT_EQ(documents->lblSaldoActual->text(), QStringLiteral("177.00")) << "the total is not the filtered one";
 }
 
@@ -322,7 +314,8 @@ TEST_F(CustomerPanesTest, LookedUpColumnsComeFromTheirListsAndStayEmptyWithoutAR
                   {{"C1", "1001", "01"}, {"C1", "1002", "07"}, {"C2", "2001", "01"}});
     auto* cheques = show<TFrmChequesDevueltos>(CustomerPane::ChequesDevueltos, QStringLiteral("C1"), kMaster);
     ASSERT_NE(cheques, nullptr);
-    EXPECT_EQ(column(*cheques->tblCheques, QStringLiteral("Motivo")), (QStringList{"FONDOS INSUFICIENTES", ""}));
+    EXPECT_EQ(test::columnValues(*cheques->tblCheques, QStringLiteral("Motivo")),
+              (QStringList{"FONDOS INSUFICIENTES", ""}));
 
     ts.insertRows(
         QStringLiteral("TBLINVCB"),
@@ -355,7 +348,7 @@ TEST_F(CustomerPanesTest, LookedUpColumnsComeFromTheirListsAndStayEmptyWithoutAR
                     {"PivaPedido", {"16,00", ""}},     {"Transportador", {"TRANSPORTES RAPIDOS", ""}},
                     {"GUIABSK", {"G-123", ""}}};
     for (const auto& e : expected)
-        EXPECT_EQ(column(lines, QString::fromLatin1(e.field)), e.values) << e.field;
+        EXPECT_EQ(test::columnValues(lines, QString::fromLatin1(e.field)), e.values) << e.field;
 }
 
 TEST_F(CustomerPanesTest, ConsignedGoodsShowThePeriodsLinesAtTheCutOff)
@@ -374,9 +367,9 @@ TEST_F(CustomerPanesTest, ConsignedGoodsShowThePeriodsLinesAtTheCutOff)
     auto* pane = show<TFrmMercanciaConsignada>(CustomerPane::MercanciaConsignada, QStringLiteral("C1"), kMaster);
     ASSERT_NE(pane, nullptr);
     data::Query& rows = *pane->qryConsignados;
-    EXPECT_EQ(column(rows, QStringLiteral("NUMEPDC")), QStringList{"000001"});
-    EXPECT_EQ(column(rows, QStringLiteral("DESCMIN")), QStringList{"TORNILLO"});
-    EXPECT_EQ(column(rows, QStringLiteral("CostoUnit")), QStringList{"105"});
+    EXPECT_EQ(test::columnValues(rows, QStringLiteral("NUMEPDC")), QStringList{"000001"});
+    EXPECT_EQ(test::columnValues(rows, QStringLiteral("DESCMIN")), QStringList{"TORNILLO"});
+    EXPECT_EQ(test::columnValues(rows, QStringLiteral("CostoUnit")), QStringList{"105"});
     QStringList bound;
     for (int i = 0; i < pane->dbgConsignados->columnCount(); ++i)
         bound << pane->dbgConsignados->column(i).fieldName;

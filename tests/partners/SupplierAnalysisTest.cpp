@@ -31,11 +31,9 @@ namespace {
 
 QString analysisDictionary()
 {
-    QString text = test::dictionaryFile(QStringLiteral("global"), QStringLiteral("ZavRefer")) + QLatin1Char('\n');
-    for (const char* t : {"TBLPRVCB", "TBLPRVHI", "TBLPRVFC", "TBLOCPCB", "TBLOCPIT", "TBLSHPBK", "TBLINVCB",
-                          "TBLKONTR", "TBLKONCB", "TBLTRASP"})
-        text += test::dictionaryFile(QStringLiteral("company"), QString::fromLatin1(t)) + QLatin1Char('\n');
-    return text;
+    return test::dictionaryFile(QStringLiteral("global"), QStringLiteral("ZavRefer")) + QLatin1Char('\n') +
+           test::companyTables({"TBLPRVCB", "TBLPRVHI", "TBLPRVFC", "TBLOCPCB", "TBLOCPIT", "TBLSHPBK", "TBLINVCB",
+                                "TBLKONTR", "TBLKONCB", "TBLTRASP"});
 }
 
 // Suppliers A0 (nothing stored about it), P1 (orders, consignment, history,
@@ -150,14 +148,6 @@ protected:
 
     QString current() const { return form->tblProveedor->fieldByName(QStringLiteral("CDGOPRV"))->asString(); }
 
-    static QStringList column(data::Dataset& rows, const QString& field)
-    {
-        QStringList values;
-        for (rows.first(); !rows.eof(); rows.next())
-            values << (rows.fieldByName(field)->isNull() ? QString() : rows.fieldByName(field)->asString());
-        return values;
-    }
-
     Parametros saved;
     test::LocaleFixture locale{
         os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
@@ -259,19 +249,19 @@ TEST_F(SupplierAnalysisWindow, TabsShowTheSupplierFiguresOfTheCutOff)
     // Pending lines with their order's and shipment's details; a line whose
     // order header is missing keeps those empty.
     data::Table& pending = *form->tblPendientes;
-    EXPECT_EQ(column(pending, QStringLiteral("NUMEOCP")), (QStringList{"000101", "000102"}));
-    EXPECT_EQ(column(pending, QStringLiteral("NordOrden")), (QStringList{"CF-77", ""}));
-    EXPECT_EQ(column(pending, QStringLiteral("FlleOrden")), (QStringList{"01/06/2006", ""}));
-    EXPECT_EQ(column(pending, QStringLiteral("PivaOrden")), (QStringList{"16,00", ""}));
-    EXPECT_EQ(column(pending, QStringLiteral("GUIABSK")), (QStringList{"GUIA-55", ""}));
-    EXPECT_EQ(column(pending, QStringLiteral("FCHKBSK")), (QStringList{"10/05/2006", ""}));
+    EXPECT_EQ(test::columnValues(pending, QStringLiteral("NUMEOCP")), (QStringList{"000101", "000102"}));
+    EXPECT_EQ(test::columnValues(pending, QStringLiteral("NordOrden")), (QStringList{"CF-77", ""}));
+    EXPECT_EQ(test::columnValues(pending, QStringLiteral("FlleOrden")), (QStringList{"01/06/2006", ""}));
+    EXPECT_EQ(test::columnValues(pending, QStringLiteral("PivaOrden")), (QStringList{"16,00", ""}));
+    EXPECT_EQ(test::columnValues(pending, QStringLiteral("GUIABSK")), (QStringList{"GUIA-55", ""}));
+    EXPECT_EQ(test::columnValues(pending, QStringLiteral("FCHKBSK")), (QStringList{"10/05/2006", ""}));
 
     // Consigned goods still held, on the May cut-off's columns, with the
     // unit cost of what is held at the end.
     data::Table& consigned = *form->tblConsignados;
-    EXPECT_EQ(column(consigned, QStringLiteral("NUMEOCP")), (QStringList{"000150"}));
-    EXPECT_EQ(column(consigned, QStringLiteral("DESCMIN")), (QStringList{"TORNILLO"}));
-    EXPECT_EQ(column(consigned, QStringLiteral("CostoUnit")), (QStringList{"75"}));
+    EXPECT_EQ(test::columnValues(consigned, QStringLiteral("NUMEOCP")), (QStringList{"000150"}));
+    EXPECT_EQ(test::columnValues(consigned, QStringLiteral("DESCMIN")), (QStringList{"TORNILLO"}));
+    EXPECT_EQ(test::columnValues(consigned, QStringLiteral("CostoUnit")), (QStringList{"75"}));
     QStringList consignedFields;
     for (int i = 0; i < form->dbgConsignados->columnCount(); ++i)
         consignedFields << form->dbgConsignados->column(i).fieldName;
@@ -304,13 +294,13 @@ TEST_F(SupplierAnalysisWindow, TabsShowTheSupplierFiguresOfTheCutOff)
 
     // Journal lines on payable accounts only.
     data::Table& journal = *form->tblMovimientos;
-    EXPECT_EQ(column(journal, QStringLiteral("Documento")), (QStringList{"30-000001", "60-000003"}));
-    EXPECT_EQ(column(journal, QStringLiteral("Valor")), (QStringList{"-100", "40"}));
+    EXPECT_EQ(test::columnValues(journal, QStringLiteral("Documento")), (QStringList{"30-000001", "60-000003"}));
+    EXPECT_EQ(test::columnValues(journal, QStringLiteral("Valor")), (QStringList{"-100", "40"}));
 
     // Open documents with a balance at the cut-off, with their days overdue.
     data::Table& documents = *form->tblDocumentos;
-    EXPECT_EQ(column(documents, QStringLiteral("NUDOMFP")), (QStringList{"000001", "000002", "000004"}));
-    EXPECT_EQ(column(documents, QStringLiteral("DiasVencido")), (QStringList{"0", "15", "90"}));
+    EXPECT_EQ(test::columnValues(documents, QStringLiteral("NUDOMFP")), (QStringList{"000001", "000002", "000004"}));
+    EXPECT_EQ(test::columnValues(documents, QStringLiteral("DiasVencido")), (QStringList{"0", "15", "90"}));
     QStringList documentFields;
     for (int i = 0; i < form->dbgDocumentos->columnCount(); ++i)
         documentFields << form->dbgDocumentos->column(i).fieldName;
@@ -320,7 +310,7 @@ TEST_F(SupplierAnalysisWindow, TabsShowTheSupplierFiguresOfTheCutOff)
 
     // Another supplier shows its own figures.
     typeSupplier(QStringLiteral("P2"));
-    EXPECT_TRUE(column(*form->tblDocumentos, QStringLiteral("NUDOMFP")).isEmpty());
-    EXPECT_EQ(column(*form->tblMovimientos, QStringLiteral("Documento")), (QStringList{"30-000004"}));
+    EXPECT_TRUE(test::columnValues(*form->tblDocumentos, QStringLiteral("NUDOMFP")).isEmpty());
+    EXPECT_EQ(test::columnValues(*form->tblMovimientos, QStringLiteral("Documento")), (QStringList{"30-000004"}));
     EXPECT_EQ(form->lblSaldoAnteriorMov->text(), QString());
 }

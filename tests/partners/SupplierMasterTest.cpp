@@ -21,6 +21,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DBNumEdit.h"
 #include "support/KeyTyping.h"
+#include "support/MdiWindows.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -56,16 +57,7 @@ protected:
     // The master as its menu command opens it, with the keyboard inside.
     TfmProveedor* open()
     {
-        QAction command;
-        command.setProperty(kActionTagProperty, 0);
-        auto* form = qobject_cast<TfmProveedor*>(OpenMdiChild(&command, QStringLiteral("TfmProveedor")));
-        EXPECT_NE(form, nullptr) << told();
-        if (!form)
-            return nullptr;
-        QApplication::processEvents();
-        KeyTyping::step([] {}, [form] { return KeyTyping::focusedIn(form); }, [form] { KeyTyping::giveFocusTo(form); },
-                        QStringLiteral("the supplier master opened from the menu has the keyboard"));
-        return form;
+        return test::OpenFromMenu<TfmProveedor>("TfmProveedor", [this] { return told(); });
     }
     void edit(TfmProveedor* form, const QString& code)
     {

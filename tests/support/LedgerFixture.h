@@ -6,6 +6,7 @@
 #include "frame/core/Parametros.h"
 #include "frame/data/TdmGlobal.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Store.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 namespace zav::test {
 
@@ -28,16 +30,34 @@ inline QString dictionaryFile(const QString& folder, const QString& table)
     return QString::fromUtf8(f.readAll());
 }
 
-inline QString ledgerDictionary()
+// The values of field over every row of a dataset, from the first; a value
+// that is not there reads empty, as a grid shows it.
+inline QStringList columnValues(data::Dataset& rows, const QString& field)
+{
+    QStringList values;
+    for (rows.first(); !rows.eof(); rows.next())
+        values << (rows.fieldByName(field)->isNull() ? QString() : rows.fieldByName(field)->asString());
+    return values;
+}
+
+// The layouts of the named tables of a company-year, as the installation
+// has them, one after the other.
+inline QString companyTables(std::initializer_list<const char*> tables)
 {
     QString text;
-    for (const char* t :
-         {"TBLKONCB", "TBLKONTC", "TBLCTOCB", "TBLANACB", "TBLACTEC", "TBLPAIVA", "TBLPAIVA2", "TBLPARMX", "TBLPARFT",
-          "TBLFTEHI", "TBLKONHI", "TBLKONTH", "TBLCTOHI", "TBLANAHI", "TBLDEPTO"})
+    for (const char* t : tables)
         text += dictionaryFile(QStringLiteral("company"), QString::fromLatin1(t)) + QLatin1Char('\n');
+    return text;
+}
+
+inline QString ledgerDictionary()
+{
+    QString text =
+        companyTables({"TBLKONCB", "TBLKONTC", "TBLCTOCB", "TBLANACB", "TBLACTEC", "TBLPAIVA", "TBLPAIVA2", "TBLPARMX",
+                       "TBLPARFT", "TBLFTEHI", "TBLKONHI", "TBLKONTH", "TBLCTOHI", "TBLANAHI", "TBLDEPTO"});
     for (const char* t : {"ZavRefer", "ZAVTDCTO", "ZavRetef"})
         text += dictionaryFile(QStringLiteral("global"), QString::fromLatin1(t)) + QLatin1Char('\n');
-    // Stand-ins for the tables of later parts that the masters read or stamp.
+    // Stand-ins for the tables of later modules that the masters read or stamp.
     text += QStringLiteral(R"(
 table TBLKONTR
   CDGOCTA    Character 20

@@ -66,6 +66,13 @@ bool PickInto(data::Dataset& lookup, const QStringList& fields, const QStringLis
     return true;
 }
 
+bool PickAccountInto(data::Dataset& accounts, data::Dataset& target, const QString& targetField)
+{
+    return PickInto(accounts, {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
+                    {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione una Cuenta"),
+                    target, targetField, QStringLiteral("CDGOCTA"));
+}
+
 ui::GridColumn Column(const QString& field, const QString& title, bool readOnly)
 {
     ui::GridColumn column;

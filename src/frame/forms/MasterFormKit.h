@@ -39,6 +39,10 @@ void OnF4(QWidget* widget, const std::function<void()>& search);
 bool PickInto(data::Dataset& lookup, const QStringList& fields, const QStringList& titles, const QString& caption,
               data::Dataset& target, const QString& targetField, const QString& resultField);
 
+// "Seleccione una Cuenta" over accounts (code and name); on a choice the
+// account's code goes into target's targetField. True when one was chosen.
+bool PickAccountInto(data::Dataset& accounts, data::Dataset& target, const QString& targetField);
+
 // A grid column of a field under a title.
 ui::GridColumn Column(const QString& field, const QString& title, bool readOnly = false);
 

@@ -18,14 +18,14 @@ namespace zav {
 
 namespace {
 
-struct TableSpec
+struct VoucherTableLayout
 {
     const char* component; // nullptr: the base form names it
     const char* table;
     const char* index;
 };
 
-TableSpec specOf(VoucherTable which)
+VoucherTableLayout layoutOf(VoucherTable which)
 {
     switch (which) {
     case VoucherTable::Headers:
@@ -76,16 +76,16 @@ const QString kHeaderTotalsFailure = QStringLiteral("Error Actualizando document
 
 QString VoucherTableName(VoucherTable which)
 {
-    return QString::fromLatin1(specOf(which).table);
+    return QString::fromLatin1(layoutOf(which).table);
 }
 
 void SetUpVoucherTable(data::Table& table, VoucherTable which)
 {
-    const TableSpec spec = specOf(which);
-    if (spec.component)
-        table.setName(QString::fromLatin1(spec.component));
-    table.setTableName(QString::fromLatin1(spec.table));
-    table.setIndexName(QString::fromLatin1(spec.index));
+    const VoucherTableLayout layout = layoutOf(which);
+    if (layout.component)
+        table.setName(QString::fromLatin1(layout.component));
+    table.setTableName(QString::fromLatin1(layout.table));
+    table.setIndexName(QString::fromLatin1(layout.index));
     if (which == VoucherTable::Accounts) {
         // Lines go on detail accounts only.
         table.setFilter(QStringLiteral("TIPOCTA = 'D'"));

@@ -6,9 +6,28 @@
 
 namespace zav::ui {
 
-DataLink::DataLink(DataAwareControl* control, QObject* parent) : QObject(parent), m_control(control)
+namespace {
+
+// A calculated or looked-up field (the name beside a code) is never written
+// itself: it changes with the fields it is made from. A looked-up field is
+// made from its key fields; a calculated one from any data field of the row.
+bool dependsOn(const data::Field& shown, const data::Field& changed)
 {
+    if (changed.isCalculated())
+        return false;
+    switch (shown.fieldKind()) {
+    case data::FieldKind::Data:
+        return false;
+    case data::FieldKind::Lookup:
+        return shown.keyFields().split(QLatin1Char(';')).contains(changed.fieldName(), Qt::CaseInsensitive);
+    default:
+        return true;
+    }
 }
+
+} // namespace
+
+DataLink::DataLink(DataAwareControl* control, QObject* parent) : QObject(parent), m_control(control) {}
 
 void DataLink::setDataSource(data::DataSource* source)
 {
@@ -53,10 +72,7 @@ void DataLink::onFieldChanged(data::Field* field)
     data::Field* own = m_control->field();
     if (!field || !own)
         return;
-    // A calculated or looked-up field (the name beside a code) is never
-    // written itself: it changes with the fields it is made from, so its
-    // control shows it anew when any other field of the row changes.
-    if (field == own || (own->isCalculated() && !field->isCalculated()))
+    if (field == own || dependsOn(*own, *field))
         m_control->refreshFromField();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/DBEdit.h"
 #include "support/AdminFixture.h"
 #include "support/KeyTyping.h"
+#include "support/MdiWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,11 +49,7 @@ protected:
               QStringLiteral("Contabilidad1;mnuPuc;")}});
         addUser(QStringLiteral("OVERSEE"));
         RegisterAdminWindows();
-        m_main.resize(1024, 768);
-        m_main.setCentralWidget(m_area = new QMdiArea);
-        SetMainMdiArea(m_area);
-        m_main.show();
-        QApplication::setActiveWindow(&m_main);
+        m_area = test::ShowMainWithMdiArea(m_main, QSize(1024, 768));
         EXPECT_TRUE(QTest::qWaitForWindowActive(&m_main));
     }
     ~AdminKeyboardTest() override
@@ -68,16 +65,7 @@ protected:
     // would).
     template <class T> T* open(const char* className)
     {
-        QAction command;
-        command.setProperty(kActionTagProperty, 0);
-        auto* form = qobject_cast<T*>(OpenMdiChild(&command, QString::fromLatin1(className)));
-        EXPECT_NE(form, nullptr) << dialogs.texts().join(u'|').toStdString();
-        if (!form)
-            return nullptr;
-        QApplication::processEvents();
-        KeyTyping::step([] {}, [form] { return KeyTyping::focusedIn(form); }, [form] { KeyTyping::giveFocusTo(form); },
-                        QString::fromLatin1(className) + QStringLiteral(" opened from the menu has the keyboard"));
-        return form;
+        return test::OpenFromMenu<T>(className, [this] { return dialogs.texts().join(u'|').toStdString(); });
     }
     QString stored(const QString& user, const char* field)
     {

@@ -59,12 +59,9 @@ VoucherLine line(const char* account, const char* description, double debit, dou
 // The tables a voucher reads and posts into, as the dictionary defines them.
 QString voucherDictionary()
 {
-    QString text;
-    for (const char* t :
-         {"TBLKONCB", "TBLKONTC", "TBLANACB", "TBLCTOCB", "TBLCLICB", "TBLPRVCB", "TBLPARFT", "TBLFTEHI", "TBLKONHI",
-          "TBLKONTH", "TBLANAHI", "TBLCTOHI", "TBLCLIHI", "TBLPRVHI", "TBLCLIFC", "TBLPRVFC", "TBLKONDC", "TBLKONTR"})
-        text += test::dictionaryFile(QStringLiteral("company"), QString::fromLatin1(t)) + QLatin1Char('\n');
-    return text;
+    return test::companyTables({"TBLKONCB", "TBLKONTC", "TBLANACB", "TBLCTOCB", "TBLCLICB", "TBLPRVCB", "TBLPARFT",
+                                "TBLFTEHI", "TBLKONHI", "TBLKONTH", "TBLANAHI", "TBLCTOHI", "TBLCLIHI", "TBLPRVHI",
+                                "TBLCLIFC", "TBLPRVFC", "TBLKONDC", "TBLKONTR"});
 }
 
 class VoucherPostingTest : public test::StoreEngineTest

@@ -15,10 +15,7 @@ namespace {
 
 QString analysisDictionary()
 {
-    QString text;
-    for (const char* t : {"TBLCLIFC", "TBLCLIHI", "TBLFACCB", "TBLDEVCB"})
-        text += test::dictionaryFile(QStringLiteral("company"), QString::fromLatin1(t)) + QLatin1Char('\n');
-    return text;
+    return test::companyTables({"TBLCLIFC", "TBLCLIHI", "TBLFACCB", "TBLDEVCB"});
 }
 
 class CustomerAnalysisTest : public ::testing::Test

@@ -18,10 +18,7 @@ namespace {
 
 QString analysisDictionary()
 {
-    QString text;
-    for (const char* t : {"TBLPRVFC", "TBLPRVHI", "TBLKONCB", "TBLKONTR"})
-        text += test::dictionaryFile(QStringLiteral("company"), QString::fromLatin1(t)) + QLatin1Char('\n');
-    return text;
+    return test::companyTables({"TBLPRVFC", "TBLPRVHI", "TBLKONCB", "TBLKONTR"});
 }
 
 class SupplierAnalysisTest : public ::testing::Test

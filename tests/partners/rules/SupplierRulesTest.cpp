@@ -35,13 +35,7 @@ protected:
     }
     ~SupplierRulesData() override { gParams = saved; }
 
-    static QString dictionary()
-    {
-        QString text;
-        for (const char* t : {"TBLKONTC", "TBLKONTR", "TBLPRVCB"})
-            text += dictionaryFile(QStringLiteral("company"), QString::fromLatin1(t)) + QLatin1Char('\n');
-        return text;
-    }
+    static QString dictionary() { return test::companyTables({"TBLKONTC", "TBLKONTR", "TBLPRVCB"}); }
     // Journal lines: supplier code, date, debit, credit, origin.
     void journal(const QList<QVariantList>& lines)
     {

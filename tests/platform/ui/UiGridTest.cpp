@@ -446,8 +446,9 @@ TEST_P(UiGridStartRow, ByKey)
     EXPECT_EQ(f.state(), c.starts ? data::DatasetState::Insert : data::DatasetState::Browse);
     EXPECT_EQ(f.rows(), c.rows + (c.starts ? 1 : 0));
     EXPECT_EQ(f.currentRow(), c.expectedRow);
-    if (c.starts)
+    if (c.starts) {
         EXPECT_EQ(f.grid->selectedIndex(), 0) << "a new row starts on its first column";
+    }
     EXPECT_EQ(KeyTyping::focused(), f.grid);
 }
 

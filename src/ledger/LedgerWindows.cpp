@@ -2,17 +2,26 @@
 
 #include "frame/menu/WindowRegistry.h"
 #include "ledger/TFmPlantilla.h"
+#include "ledger/TFrmApi.h"
 #include "ledger/TfmActEconomica.h"
+#include "ledger/TfmAjusteXInflacion.h"
+#include "ledger/TfmAsientosCierre.h"
 #include "ledger/TfmAuxiliares.h"
 #include "ledger/TfmCCosto.h"
 #include "ledger/TfmDctosValidos.h"
+#include "ledger/TfmHistAjusteInf.h"
+#include "ledger/TfmInvDadaConsig.h"
+#include "ledger/TfmInvRecibidaConsig.h"
+#include "ledger/TfmNotaAsientoCie.h"
 #include "ledger/TfmNotaContab.h"
 #include "ledger/TfmNotaContabPrint.h"
 #include "ledger/TfmParIva.h"
 #include "ledger/TfmParIva1.h"
 #include "ledger/TfmPuc.h"
 #include "ledger/TfmRetef.h"
+#include "ledger/TfmSaldosIni.h"
 #include "ledger/TfmTerceros.h"
+#include "ledger/TfmTrasladar.h"
 
 namespace zav {
 
@@ -46,6 +55,15 @@ void RegisterLedgerWindows()
     RegisterWindowClass(QStringLiteral("TfmNotaContab"), createMaster<TfmNotaContab>);
     RegisterWindowClass(QStringLiteral("TfmNotaContabPrint"), createMaster<TfmNotaContabPrint>);
     RegisterWindowClass(QStringLiteral("TFmPlantilla"), createMaster<TFmPlantilla>);
+    RegisterWindowClass(QStringLiteral("TfmAsientosCierre"), createMaster<TfmAsientosCierre>);
+    RegisterWindowClass(QStringLiteral("TfmNotaAsientoCie"), createMaster<TfmNotaAsientoCie>);
+    RegisterWindowClass(QStringLiteral("TfmTrasladar"), createMaster<TfmTrasladar>);
+    RegisterWindowClass(QStringLiteral("TfmSaldosIni"), createMaster<TfmSaldosIni>);
+    RegisterWindowClass(QStringLiteral("TfmInvRecibidaConsig"), createMaster<TfmInvRecibidaConsig>);
+    RegisterWindowClass(QStringLiteral("TfmInvDadaConsig"), createMaster<TfmInvDadaConsig>);
+    RegisterWindowClass(QStringLiteral("TfmAjusteXInflacion"), createMaster<TfmAjusteXInflacion>);
+    RegisterWindowClass(QStringLiteral("TfmHistAjusteInf"), createMaster<TfmHistAjusteInf>);
+    RegisterWindowClass(QStringLiteral("TFrmApi"), createMaster<TFrmApi>);
 }
 
 } // namespace zav

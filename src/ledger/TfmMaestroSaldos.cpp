@@ -111,10 +111,16 @@ QString TfmMaestroSaldos::HistoryDeleteRefusal()
 {
     if (!canDelete())
         return QStringLiteral("Usuario No autorizado para retirar registro");
+    return HistoryRowDeleteRefusal(*tblSaldos, m_referenceCode, *m_children);
+}
+
+QString TfmMaestroSaldos::HistoryRowDeleteRefusal(data::Table& history, const QString& referenceCode,
+                                                  data::Table& children, bool movementsOnly)
+{
     // Movements that refer to the row, as the reference table lists them.
     data::Table* relations = dmGlobal ? dmGlobal->tblRelacion() : nullptr;
     if (relations) {
-        relations->setFilter(QStringLiteral("TPADRE = :code"), {{QStringLiteral("code"), m_referenceCode}});
+        relations->setFilter(QStringLiteral("TPADRE = :code"), {{QStringLiteral("code"), referenceCode}});
         relations->setFiltered(true);
         if (!relations->active())
             OpenTableOrAbort(*relations);
@@ -125,18 +131,26 @@ QString TfmMaestroSaldos::HistoryDeleteRefusal()
             const QStringList childNames = closedNames(relations->fieldByName(QStringLiteral("CHIJO"))->asString());
             QVariantList values;
             for (const QString& n : masterNames)
-                values << tblSaldos->fieldByName(n)->value();
-            m_children->close();
-            m_children->setTableName(prefix + relations->fieldByName(QStringLiteral("THIJO"))->asString().trimmed());
-            OpenTableOrAbort(*m_children);
-            const bool referenced = m_children->locate(childNames.join(QLatin1Char(';')),
-                                                       values.size() == 1 ? values.first() : QVariant(values));
-            m_children->close();
+                values << history.fieldByName(n)->value();
+            children.close();
+            children.setTableName(prefix + relations->fieldByName(QStringLiteral("THIJO"))->asString().trimmed());
+            OpenTableOrAbort(children);
+            const bool referenced = children.locate(childNames.join(QLatin1Char(';')),
+                                                    values.size() == 1 ? values.first() : QVariant(values));
+            children.close();
             if (referenced)
                 return QStringLiteral("Cuenta Tiene Transacciones");
         }
     }
-    if (HasHistoryBalances(*tblSaldos))
+    if (movementsOnly) {
+        for (const data::Field* f : history.fields()) {
+            const QString name = f->fieldName().toUpper();
+            if ((name.startsWith(QLatin1String("MDB")) || name.startsWith(QLatin1String("MCR"))) && f->asFloat() != 0.0)
+                return QStringLiteral("Cuenta Tiene Transacciones");
+        }
+        return {};
+    }
+    if (HasHistoryBalances(history))
         return QStringLiteral("Cuenta Posee Saldos");
     return {};
 }

@@ -26,6 +26,15 @@ public:
 
     // The refusal of deleting the current history row, empty when it may go.
     QString HistoryDeleteRefusal();
+    // The same refusal for any history row (the current row of history)
+    // apart from the user's rights: movements that refer to it, as the
+    // reference table lists them under referenceCode, or balances it still
+    // carries. movementsOnly lets a row go whose only figures are its
+    // openings (a split of a first-year opening entered by mistake), as long
+    // as no month has debits or credits. children is a scratch table on the
+    // row's connection.
+    static QString HistoryRowDeleteRefusal(data::Table& history, const QString& referenceCode, data::Table& children,
+                                           bool movementsOnly = false);
 
     QWidget* tbsSaldos = nullptr;
     QLabel* lblNombre = nullptr;

@@ -4,6 +4,8 @@
 #include "partners/TfmAnalisisProv.h"
 #include "partners/TfmCliente.h"
 #include "partners/TfmComprobCC.h"
+#include "partners/TfmCxCReports.h"
+#include "partners/TfmCxPReports.h"
 #include "partners/TfmFormaPago.h"
 #include "partners/TfmImpuesto.h"
 #include "partners/TfmImpuestoCE.h"
@@ -13,11 +15,20 @@
 #include "partners/TfmNotaDebProv.h"
 #include "partners/TfmParamCompra.h"
 #include "partners/TfmProveedor.h"
+#include "partners/TfmRecCajaCli.h"
 
 namespace zav {
 
 void RegisterPartnersWindows()
 {
+    RegisterWindowClass(QStringLiteral("TfmCxPReports"), [](QWidget* owner) -> QWidget* {
+        auto* form = new TfmCxPReports(owner);
+        if (!form->Open()) {
+            delete form;
+            return nullptr;
+        }
+        return form;
+    });
     RegisterWindowClass(QStringLiteral("TfmFormaPago"), [](QWidget* owner) -> QWidget* {
         auto* form = new TfmFormaPago(owner);
         if (!form->Create()) {
@@ -100,6 +111,22 @@ void RegisterPartnersWindows()
     });
     RegisterWindowClass(QStringLiteral("TfmImpuesto"), [](QWidget* owner) -> QWidget* {
         auto* form = new TfmImpuesto(owner);
+        if (!form->Create()) {
+            delete form;
+            return nullptr;
+        }
+        return form;
+    });
+    RegisterWindowClass(QStringLiteral("TfmCxCReports"), [](QWidget* owner) -> QWidget* {
+        auto* form = new TfmCxCReports(owner);
+        if (!form->Create()) {
+            delete form;
+            return nullptr;
+        }
+        return form;
+    });
+    RegisterWindowClass(QStringLiteral("TfmRecCajaCli"), [](QWidget* owner) -> QWidget* {
+        auto* form = new TfmRecCajaCli(owner);
         if (!form->Create()) {
             delete form;
             return nullptr;

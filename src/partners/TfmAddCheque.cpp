@@ -4,6 +4,7 @@
 #include "frame/core/ZavUtils.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/forms/ControlUtils.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
@@ -206,15 +207,8 @@ void TfmAddCheque::closeLists()
 
 void TfmAddCheque::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !(event->modifiers() & ~Qt::KeypadModifier)) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            button->click();
-            return;
-        }
-        focusNextChild();
+    if (HandleDialogEnter(this, event, [this] { focusNextChild(); }))
         return;
-    }
     QDialog::keyPressEvent(event);
 }
 

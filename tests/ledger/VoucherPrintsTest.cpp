@@ -21,6 +21,7 @@
 #include "platform/report/ReportLabel.h"
 #include "platform/report/TextPages.h"
 #include "platform/report/TextReport.h"
+#include "support/PdfText.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestInstallation.h"
 
@@ -77,13 +78,7 @@ void answerTextPrint(int from, int to)
     });
 }
 
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using test::pdfText;
 
 QStringList pageTexts(const report::PageList& pages, int page)
 {

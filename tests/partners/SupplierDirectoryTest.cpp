@@ -6,6 +6,7 @@
 #include "partners/TrptEtiquetaProv.h"
 
 #include "partners/CustomerFixture.h"
+#include "support/GoldenText.h"
 #include "support/SourceTree.h"
 #include "support/TextTwinPrint.h"
 
@@ -85,34 +86,13 @@ protected:
     // reference reads as text.
     std::string printTwin(TfrmPreview* preview)
     {
-        preview->FTextReport->setPrintedAt(kPrintedAt);
-        const std::optional<QByteArray> printed = test::printTextTwin(preview);
-        if (!printed)
-            return "not one job printed " + told();
-        const QByteArray bytes = QByteArray(*printed).replace("\r\n", "\n");
-        std::string shown;
-        for (const char c : bytes) {
-            const auto u = static_cast<unsigned char>(c);
-            if (u == '\n' || (u >= 0x20 && u < 0x7f))
-                shown += c;
-            else
-                shown += QStringLiteral("<%1>").arg(u, 2, 16, QLatin1Char('0')).toStdString();
-        }
-        return shown;
+        const std::string shown = test::printedTwinText(preview, kPrintedAt);
+        return shown.empty() ? "not one job printed " + told() : shown;
     }
 
     static void expectReference(const char* name, const std::string& actual)
     {
-        const QString path = test::sourcePath(QStringLiteral("tests/partners/expected/")) + QLatin1String(name);
-        if (qEnvironmentVariableIsSet("ZAV_UPDATE_GOLDEN")) {
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-            out.write(QByteArray::fromStdString(actual));
-            return;
-        }
-        QFile in(path);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "missing reference " << path.toStdString();
-        EXPECT_EQ(actual, in.readAll().toStdString()) << "differs from " << path.toStdString();
+        test::expectGoldenFile(QStringLiteral("tests/partners/expected/") + QLatin1String(name), actual);
     }
 };
 

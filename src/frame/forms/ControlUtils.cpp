@@ -2,7 +2,9 @@
 
 #include "platform/dialogs/Dialogs.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace zav {
 
@@ -39,6 +41,17 @@ QLineEdit* NewPasswordEdit(const char* objectName)
     edit->setMaxLength(10);
     KeepUpperCase(edit);
     return edit;
+}
+
+bool HandleDialogEnter(QWidget* dialog, QKeyEvent* event, const std::function<void()>& next)
+{
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) || (event->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    if (auto* button = qobject_cast<QPushButton*>(dialog->focusWidget()))
+        button->click();
+    else
+        next();
+    return true;
 }
 
 } // namespace zav

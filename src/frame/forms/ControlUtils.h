@@ -1,8 +1,11 @@
 #pragma once
 // Checks and shared behaviours of edit boxes.
 #include <QString>
+#include <functional>
 
+class QKeyEvent;
 class QLineEdit;
+class QWidget;
 
 namespace zav {
 
@@ -19,5 +22,13 @@ void KeepUpperCase(QLineEdit* edit);
 
 // A hidden-text edit of up to 10 characters, upper case as typed.
 QLineEdit* NewPasswordEdit(const char* objectName);
+
+// Enter (also the keypad's) in a dialog, as everywhere in the program: on a
+// push button it presses it, elsewhere next() walks to the next field. True
+// when the key was such an Enter and has been handled.
+//
+//     if (HandleDialogEnter(this, event, [this] { focusNextChild(); }))
+//         return;
+bool HandleDialogEnter(QWidget* dialog, QKeyEvent* event, const std::function<void()>& next);
 
 } // namespace zav

@@ -234,6 +234,9 @@ protected:
     void applyAccountColumns();
     // The document picker on the current line (receivables or payables).
     void pickOpenDocument(bool customers);
+    // The posting rules on the window's tables, for a descendant that posts
+    // its lines its own way with the same histories (the cash receipts).
+    VoucherPosting* postingRules() const { return m_posting.get(); }
 
     // Class filter of the sources offered (engine filter text, its values
     // bound from FSourceFilterParams); set by the descendant before
@@ -242,13 +245,15 @@ protected:
     QVariantMap FSourceFilterParams;
     // ORITMVK of the lines this window writes; set by the descendant.
     QString FOriginCode;
+    // The header filter again from FPeriodFilter and the current source, for
+    // a descendant that narrows FPeriodFilter (the customer receipts).
+    void rebuildHeaderFilter();
 
 private:
     void buildHeaderPanel();
     void hookHeaderFields();
     void postLine(QChar sign);
     std::function<void(data::Field&)> guardedField(void (TfmNota::*handler)(data::Field&));
-    void rebuildHeaderFilter();
     void takeNumberInto(QVariantList& values);
 
     std::unique_ptr<VoucherPosting> m_posting;

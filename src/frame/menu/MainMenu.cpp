@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QMetaProperty>
 #include <QPointer>
+#include <algorithm>
 
 namespace zav {
 
@@ -568,6 +569,13 @@ bool MainMenu::isAvailable(const QAction* command) const
     const MenuRow* row = rowOf(command);
     if (!row)
         return true;
+    // A choice between windows is offered once one of its answers has its
+    // window (the other answer opens nothing until its own is registered).
+    if (row->kind == K::Choice) {
+        const QStringList classes = windowClassesOf(*row);
+        return std::any_of(classes.begin(), classes.end(),
+                           [](const QString& cls) { return IsWindowClassRegistered(cls); });
+    }
     for (const QString& cls : windowClassesOf(*row)) {
         if (!IsWindowClassRegistered(cls))
             return false;

@@ -121,7 +121,7 @@ bool DocumentNumberAboveZero(const QString& number)
 }
 
 QString TakeNextDocumentNumber(data::Table& counters, const QString& source, const QString& numberingKind,
-                               const QString& typedNumber, int sessionMonth)
+                               const QString& typedNumber, int sessionMonth, const QString& missingCounterMessage)
 {
     const int month = CounterMonth(numberingKind, sessionMonth);
     const QString series = typedNumber.left(1);
@@ -132,7 +132,7 @@ QString TakeNextDocumentNumber(data::Table& counters, const QString& source, con
 
     openAndRefresh(counters);
     if (!counters.locate(kKeyFields, QVariantList{source, month})) {
-        Dialogs::error(kNoCounterRowMessage);
+        Dialogs::error(missingCounterMessage.isEmpty() ? kNoCounterRowMessage : missingCounterMessage);
         return QStringLiteral("0");
     }
 
@@ -198,6 +198,39 @@ void ReleaseDocumentNumber(data::Table& counters, const QString& source, const Q
     } catch (const std::exception&) {
         // The counter keeps its value: the number stays a gap.
     }
+}
+
+bool ConfirmDocumentNumber(data::Table& counters, const QString& source, const QString& numberingKind,
+                           const QString& number, int counterMonth)
+{
+    const QString series = number.left(1);
+    if (!isSeriesDigit(series))
+        return false;
+    bool ok = false;
+    const qint64 typed = number.mid(1, 5).trimmed().toLongLong(&ok);
+    if (!ok)
+        return false;
+    const int month = numberingKind == kNumberingYearly ? kClosingMonth : counterMonth;
+    openAndRefresh(counters);
+    if (!counters.locate(kKeyFields, QVariantList{source, month}))
+        return false;
+    data::Field* field = counters.fieldByName(counterField(series));
+    if (counterValue(*field) + 1 != typed)
+        return false;
+    lockCounterRow(counters);
+    try {
+        // Under the lock the row may hold a number another user took meanwhile.
+        if (counterValue(*field) + 1 != typed) {
+            counters.cancel();
+            return false;
+        }
+        field->setAsFloat(double(typed));
+        counters.post();
+    } catch (...) {
+        counters.cancel();
+        throw;
+    }
+    return true;
 }
 
 } // namespace zav

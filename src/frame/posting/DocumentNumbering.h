@@ -52,14 +52,16 @@ bool DocumentNumberAboveZero(const QString& number);
 // typedNumber, "0".."9") in the source's counter row for sessionMonth
 // (1..13), on counters (an open TBLFTEHI table). Must run inside the unit of
 // work that posts the header. Returns the six-character number; "0" after
-// showing kNoCounterRowMessage when the source has no counter row; "0" after
+// showing kNoCounterRowMessage (or missingCounterMessage, when the caller
+// gives its own text) when the source has no counter row; "0" after
 // showing kCounterFullMessage when the counter is at 99999; "0" after
 // showing kSeriesNotDigitMessage when the typed number does not begin with a
 // digit. The row lock is
 // taken with the patient lock of the frame (a row another process holds
 // reaches the unit-of-work runner, which rolls back and retries).
 QString TakeNextDocumentNumber(data::Table& counters, const QString& source, const QString& numberingKind,
-                               const QString& typedNumber, int sessionMonth);
+                               const QString& typedNumber, int sessionMonth,
+                               const QString& missingCounterMessage = QString());
 
 // Gives the counter back when number is the last one issued in its series
 // for the source: month of headerDate for monthly numbering, 13 otherwise;
@@ -67,5 +69,15 @@ QString TakeNextDocumentNumber(data::Table& counters, const QString& source, con
 // header delete). A failure is silent: the counter keeps its value.
 void ReleaseDocumentNumber(data::Table& counters, const QString& source, const QString& numberingKind,
                            const QString& number, const QDate& headerDate);
+
+// Raises the counter of the number's series (its first character) to the
+// number's counter (characters 2 to 6) only when that is the next one the
+// counter would give: a number typed by hand that continues the series
+// keeps the series in step. The counter row is the source's row for
+// counterMonth (1..12), or 13 for yearly numbering. True when the counter
+// was raised; false otherwise (no row, not the next number, not digits).
+// Runs inside the caller's unit of work.
+bool ConfirmDocumentNumber(data::Table& counters, const QString& source, const QString& numberingKind,
+                           const QString& number, int counterMonth);
 
 } // namespace zav

@@ -250,14 +250,13 @@ LineAccount VoucherPosting::ReadAccount(const QString& account) const
     return flags;
 }
 
-void VoucherPosting::PostLine(const VoucherLine& line, QChar sign, bool closing, const DocumentPoster& postDocument)
+void VoucherPosting::PostLineHistories(const VoucherLine& line, QChar sign, bool closing)
 {
     const QString month = gParams.Month;
     const QString account = line.account.trimmed();
     const QString nit = line.thirdParty.trimmed();
     const QString analysis = line.analysis.trimmed();
     const QString centre = line.costCentre.trimmed();
-    const QString party = line.party.trimmed();
     const double debit = line.debit;
     const double credit = line.credit;
 
@@ -272,6 +271,17 @@ void VoucherPosting::PostLine(const VoucherLine& line, QChar sign, bool closing,
     if (!centre.isEmpty())
         PostHistoryMovement(*m_tables.costCentreHistory, QStringLiteral("CDGOCTA;CDGOCTO"), month,
                             QVariantList{account, centre}, 2, debit, credit, sign, closing);
+}
+
+void VoucherPosting::PostLine(const VoucherLine& line, QChar sign, bool closing, const DocumentPoster& postDocument)
+{
+    const QString month = gParams.Month;
+    const QString account = line.account.trimmed();
+    const QString party = line.party.trimmed();
+    const double debit = line.debit;
+    const double credit = line.credit;
+
+    PostLineHistories(line, sign, closing);
 
     auto document = [&](data::Table& documents, QChar kind) {
         if (postDocument)
@@ -291,7 +301,8 @@ void VoucherPosting::PostLine(const VoucherLine& line, QChar sign, bool closing,
     }
 }
 
-void VoucherPosting::PostDocument(data::Table& documents, const VoucherLine& line, QChar sign, QChar kind)
+void VoucherPosting::PostDocument(data::Table& documents, const VoucherLine& line, QChar sign, QChar kind,
+                                  const DocumentPostingOptions& options)
 {
     const bool customer = kind == QLatin1Char('C');
     const bool adding = sign == QLatin1Char('+');
@@ -356,14 +367,15 @@ void VoucherPosting::PostDocument(data::Table& documents, const VoucherLine& lin
         if (!documents.locate(keyFields, keys))
             posting::fail(QStringLiteral("Documento No Existe"));
         EditRowInUnit(documents, QStringLiteral("Error Actualizando Documento"), [&] {
-            documents.fieldByName(customer ? QStringLiteral("ENTIMFC") : QStringLiteral("NUPDMFP"))
-                ->setValue(line.costCentre);
+            if (options.writeCostCentre)
+                documents.fieldByName(customer ? QStringLiteral("ENTIMFC") : QStringLiteral("NUPDMFP"))
+                    ->setValue(line.costCentre);
             if (adding && !existed) {
                 documents.fieldByName(col("FCHC"))->setValue(line.voucherDate);
                 documents.fieldByName(col("HORC"))->setAsString(QTime::currentTime().toString(QStringLiteral("hh:mm")));
                 documents.fieldByName(QStringLiteral("VALOINI"))->setAsFloat(debit - credit);
                 data::Table* customers = m_tables.customers;
-                if (customer && customers && customers->active()) {
+                if (options.takeSalesmanAndZone && customer && customers && customers->active()) {
                     const QVariant rep =
                         customers->lookup(QStringLiteral("CDGOCLI"), party, QStringLiteral("VENDMCL;ZONAMCL"));
                     const QVariantList repZone = rep.toList();
@@ -378,7 +390,7 @@ void VoucherPosting::PostDocument(data::Table& documents, const VoucherLine& lin
                                         documents.fieldByName(QStringLiteral("SAN") + mm)->asFloat());
         });
     }
-    if (!adding)
+    if (!adding && options.deleteAtZero)
         DeleteRecordIfZero(documents, keyFields, col("VALO"), keys);
 }
 

@@ -183,14 +183,35 @@ public:
     // document, through postDocument when given (a window's override), else
     // PostDocument. closing: the voucher posts into the closing columns.
     void PostLine(const VoucherLine& line, QChar sign, bool closing, const DocumentPoster& postDocument = {});
+    // The first part of PostLine alone: the account's history and the third
+    // party's, analysis code's and cost centre's when the line has them.
+    // Lines that never touch a customer or supplier (a receipt's concept
+    // lines) post only this.
+    void PostLineHistories(const VoucherLine& line, QChar sign, bool closing);
+
+    // What a voucher's line writes on its document besides the movement;
+    // a cash receipt settles documents and writes none of it.
+    struct DocumentPostingOptions
+    {
+        bool writeCostCentre = true;     // the line's cost centre (ENTIMFC / NUPDMFP)
+        bool takeSalesmanAndZone = true; // a new customer document's, from the customer
+        bool deleteAtZero = true;        // a reversed document whose value falls to zero
+    };
 
     // The open document of the line's reference text (type, prefix, number,
     // due date, reference) and party: '+' creates it when missing (with its
-    // creation data, the customer's sales representative and zone) and adds
-    // the line's month movement and value; '-' takes them off and deletes a
-    // document whose value falls to zero. Refused with its message: a text
-    // that names no document; any posting in the closing period.
-    void PostDocument(data::Table& documents, const VoucherLine& line, QChar sign, QChar kind);
+    // creation data and, as the options say, the customer's sales
+    // representative and zone) and adds the line's month movement and value;
+    // '-' takes them off and, as the options say, deletes a document whose
+    // value falls to zero. The openings of the later months and SALDO follow.
+    // Refused with its message: a text that names no document; any posting in
+    // the closing period.
+    void PostDocument(data::Table& documents, const VoucherLine& line, QChar sign, QChar kind,
+                      const DocumentPostingOptions& options);
+    void PostDocument(data::Table& documents, const VoucherLine& line, QChar sign, QChar kind)
+    {
+        PostDocument(documents, line, sign, kind, DocumentPostingOptions{});
+    }
 
     // The third party exists, or is created with the name (and the session
     // user); false (after any message) when it could not be created.

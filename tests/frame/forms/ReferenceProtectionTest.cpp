@@ -118,8 +118,10 @@ TEST_F(ReferenceProtection, EverySeededRelationKeepsTheMasterWhileAChildCarriesI
         const QString childTable = QStringLiteral("TBL") + relation.at(2);
         const QStringList childFields = names(relation.at(3));
         SCOPED_TRACE(QStringLiteral("%1 <- %2.%3").arg(masterTable, childTable, relation.at(3)).toStdString());
-        // A code of its own for each relation, narrow enough for every key.
-        const QString code = QStringLiteral("%1").arg(seq, 2, 10, QLatin1Char('0'));
+        // A code of its own for each relation, narrow enough for every key:
+        // two characters, in base 36 so that more than 99 relations still
+        // get codes of their own.
+        const QString code = QString::number(seq, 36).toUpper().rightJustified(2, QLatin1Char('0'));
         const QVariantList codes(masterFields.size(), code);
 
         ts.insertRows(masterTable, masterFields, {codes});

@@ -87,11 +87,23 @@ TEST(MainMenu, CommandStaysDisabledUntilItsWindowClassIsRegistered)
     UnregisterWindowClass("TfmCiudad");
     EXPECT_FALSE(cities->isEnabled());
 
-    // A choice needs both of its windows.
+    // A choice is offered once one of its windows is registered; the answer
+    // whose window is not registered yet opens nothing.
+    QAction* receipts = f.action("actRecCaja");
+    EXPECT_FALSE(receipts->isEnabled());
     f.registerWindow("TfmRecCajaCli");
-    EXPECT_FALSE(f.action("actRecCaja")->isEnabled());
+    EXPECT_TRUE(receipts->isEnabled());
+    {
+        zav::test::ScriptedDialogs dialogs;
+        dialogs.reply(2); // "Terceros"
+        receipts->trigger();
+        EXPECT_TRUE(MdiChildWindows().isEmpty());
+        dialogs.reply(1); // "Clientes"
+        receipts->trigger();
+        EXPECT_NE(f.open("TfmRecCajaCli"), nullptr);
+    }
     f.registerWindow("TfmRecCajaTer");
-    EXPECT_TRUE(f.action("actRecCaja")->isEnabled());
+    EXPECT_TRUE(receipts->isEnabled());
 }
 
 TEST(MainMenu, CommandOpensItsWindowOnceWithTheCommandsLevel)

@@ -191,6 +191,16 @@ TEST_F(DocumentNumberingTest, RefusesWithoutCounterRowFullCounterOrSeriesDigit)
         EXPECT_FALSE(counters->isEditing());
     }
     EXPECT_EQ(counter(kMonthly, 3, 1), 99999);
+    // A caller that names what it numbers gives its own text for the missing row.
+    dialogs.clear();
+    const QString own = QStringLiteral("No Existe histórico de consecutivo para Generar la Orden de Compra");
+    QString number;
+    data::UnitOfWork::run(*connection.store(), [&] {
+        number =
+            TakeNextDocumentNumber(*counters, QStringLiteral("09"), QStringLiteral("2"), QStringLiteral("1"), 13, own);
+    });
+    EXPECT_EQ(number, QStringLiteral("0"));
+    EXPECT_EQ(dialogs.texts(), QStringList{own});
     // Another series of the same row still numbers.
     EXPECT_EQ(take(kMonthly, QStringLiteral("1"), QStringLiteral("2"), 3), QStringLiteral("200001"));
 }
@@ -253,6 +263,49 @@ TEST_F(DocumentNumberingTest, ReleaseGivesBackOnlyTheLastNumberOfItsSeries)
         EXPECT_TRUE(counters->filtered()) << c.what;
         EXPECT_FALSE(counters->isEditing()) << c.what;
     }
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
+TEST_F(DocumentNumberingTest, ConfirmRaisesTheCounterOnlyForTheNextNumberOfTheSeries)
+{
+    struct Case
+    {
+        const char* what;
+        QString source;
+        QString kind;
+        QString number;
+        int month; // the month the caller confirms in
+        int row;   // the counter row that moves
+        double before;
+        double after;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {"the next monthly number", kMonthly, "1", "100042", 3, 3, 41, 42, true},
+        {"a number further on", kMonthly, "1", "100045", 3, 3, 41, 41, false},
+        {"the number already issued", kMonthly, "1", "100041", 3, 3, 41, 41, false},
+        {"another series", kMonthly, "1", "200001", 3, 3, 0, 1, true},
+        {"yearly numbering counts in row 13", kYearly, "2", "100008", 5, 13, 7, 8, true},
+        {"manual numbering keeps the month's row", kManual, "0", "100004", 4, 4, 3, 4, true},
+        {"not digits", kMonthly, "1", "1ABCDE", 3, 3, 8, 8, false},
+    };
+    for (const Case& c : cases) {
+        const int series = c.number.left(1).toInt();
+        setCounter(c.source, c.row, series, c.before);
+        bool confirmed = false;
+        data::UnitOfWork::run(*connection.store(), [&] {
+            confirmed = ConfirmDocumentNumber(*counters, c.source, c.kind, c.number, c.month);
+        });
+        EXPECT_EQ(confirmed, c.confirmed) << c.what;
+        EXPECT_EQ(counter(c.source, c.row, series), c.after) << c.what;
+        EXPECT_FALSE(counters->isEditing()) << c.what;
+    }
+    bool confirmed = true;
+    data::UnitOfWork::run(*connection.store(), [&] {
+        confirmed =
+            ConfirmDocumentNumber(*counters, QStringLiteral("09"), QStringLiteral("1"), QStringLiteral("100001"), 3);
+    });
+    EXPECT_FALSE(confirmed) << "a source without counter rows";
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 }
 

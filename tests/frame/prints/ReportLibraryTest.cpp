@@ -3,6 +3,7 @@
 #include "frame/prints/ReportLibrary.h"
 #include "frame/core/Parametros.h"
 #include "platform/report/zavrep.h"
+#include "support/PdfText.h"
 #include "support/SourceTree.h"
 #include "support/TempStore.h"
 
@@ -73,13 +74,7 @@ QString companyDictionary(const QStringList& tables)
     return text;
 }
 
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using test::pdfText;
 
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "platform/report/ReportDataText.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/ReportShape.h"
+#include "support/PdfText.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SourceTree.h"
 #include "support/TempStore.h"
@@ -115,13 +116,7 @@ QByteArray expected(const char* name)
     return f.readAll();
 }
 
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using test::pdfText;
 
 // Answers the text-print dialog when it opens.
 void answerTextPrint(int from, int to, bool print = true)

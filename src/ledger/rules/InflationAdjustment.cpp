@@ -1,0 +1,623 @@
+#include "ledger/rules/InflationAdjustment.h"
+
+#include "frame/core/GlobalConstants.h"
+#include "frame/core/SilentAbort.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/posting/HistoryPosting.h"
+#include "frame/posting/RecordLocking.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/os/SystemLocale.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSet>
+#include <exception>
+#include <memory>
+
+namespace zav {
+
+QString gAdjustmentFolder;
+
+namespace {
+
+// The factor is typed with five decimals; its control record keeps them all
+// (rounding it to the money decimals would record another factor than the
+// one applied).
+constexpr int kAdjustmentFactorDecimals = 5;
+
+QString adjustmentErrorText(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+QVariant adjustmentSingleValue(data::Connection& connection, const QString& sql, const QVariantMap& params)
+{
+    data::Query q(&connection);
+    q.setSql(sql);
+    q.setParams(params);
+    q.open();
+    if (q.isEmpty() || q.field(0)->isNull())
+        return QVariant();
+    return q.field(0)->value();
+}
+
+bool adjustmentAnyRow(data::Connection& connection, const QString& sql, const QVariantMap& params)
+{
+    data::Query q(&connection);
+    q.setSql(sql);
+    q.setParams(params);
+    q.open();
+    return !q.isEmpty();
+}
+
+// The voucher being written by one run.
+struct AdjustmentVoucherWriter
+{
+    const AdjustmentRun& run;
+    QString number;
+    data::Table headers;
+    data::Table lines;
+    data::Table history;
+    double debits = 0;
+    double credits = 0;
+
+    AdjustmentVoucherWriter(data::Connection& companyYear, const AdjustmentRun& r, const QString& n)
+        : run(r), number(n), headers(&companyYear), lines(&companyYear), history(&companyYear)
+    {
+        headers.setTableName(QStringLiteral("TBLKONDC"));
+        headers.setIndexName(QStringLiteral("CMPBNTE"));
+        lines.setTableName(QStringLiteral("TBLKONTR"));
+        lines.setIndexName(QStringLiteral("CMPBNTE"));
+        history.setTableName(QStringLiteral("TBLKONHI"));
+        headers.open();
+        lines.open();
+        history.open();
+    }
+
+    void set(data::Table& table, const char* field, const QVariant& value)
+    {
+        table.fieldByName(QString::fromLatin1(field))->setValue(value);
+    }
+
+    void InsertAdjustmentHeader()
+    {
+        headers.insert();
+        set(headers, "FNTEDCT", kAdjustmentSource);
+        set(headers, "PREFDCT", kAdjustmentPrefix);
+        set(headers, "CBTEDCT", number);
+        set(headers, "FECHDCT", run.voucherDate);
+        set(headers, "DESCDCT", AdjustmentVoucherDescription(run.factor));
+        set(headers, "STATDCT", QStringLiteral("0"));
+        set(headers, "USERDCT", run.userName);
+        set(headers, "SUDBDCT", 0.0);
+        set(headers, "SUCRDCT", 0.0);
+        headers.post();
+    }
+
+    void PostAdjustmentLine(const QString& account, double debit, double credit)
+    {
+        PostHistoryMovement(history, QStringLiteral("CDGOCTA"), run.postingMonth(), account, 1, debit, credit,
+                            QLatin1Char('+'), false);
+    }
+
+    // The amounts come rounded to the value decimals (the only floating
+    // values a line and its header take).
+    void writeLine(const QString& account, const QString& description, double debit, double credit)
+    {
+        lines.insert();
+        set(lines, "CDGOCTA", account);
+        set(lines, "FECHMVK", run.voucherDate);
+        set(lines, "FNTEMVK", kAdjustmentSource);
+        set(lines, "PREFMVK", kAdjustmentPrefix);
+        set(lines, "CBTEMVK", number);
+        set(lines, "DESCMVK", description);
+        set(lines, "VRDBMVK", debit);
+        set(lines, "VRCRMVK", credit);
+        set(lines, "USERMVK", run.userName);
+        set(lines, "ORITMVK", QStringLiteral("02"));
+        set(lines, "FCORMVK", QDate::currentDate());
+        set(lines, "HORGMVK", MakeTimeKey());
+        PostAdjustmentLine(account, debit, credit);
+        lines.post();
+        debits = RoundToDecimals(debits + debit, run.valueDecimals);
+        credits = RoundToDecimals(credits + credit, run.valueDecimals);
+    }
+
+    // The adjustment account takes the amount on the side of the balance
+    // (debit for a positive restatement), the counter account the other.
+    void WriteAdjustmentLine(const QString& account, const QString& description, double amount)
+    {
+        if (amount > 0)
+            writeLine(account, description, amount, 0);
+        else
+            writeLine(account, description, 0, -amount);
+    }
+    void WriteCounterLine(const QString& account, const QString& description, double amount)
+    {
+        if (amount > 0)
+            writeLine(account, description, 0, amount);
+        else
+            writeLine(account, description, -amount, 0);
+    }
+
+    void WriteAccountAdjustment(data::Table& settings, const AdjustableBalance& row)
+    {
+        if (!settings.locate(QStringLiteral("CDGOCTA"), row.account))
+            throw data::DataError(QStringLiteral("Error Insertando Detalle del Documento"));
+        const QString adjustment = settings.fieldByName(QStringLiteral("CODAJUS"))->asString().trimmed();
+        const QString counter = settings.fieldByName(QStringLiteral("CODCONT"))->asString().trimmed();
+        // An inventory account is restated by the inventory adjustment, with
+        // its items.
+        if (run.inventoryAccounts.contains(adjustment))
+            return;
+        // A mark set without its accounts (outside the window's checks)
+        // would post lines on no account.
+        if (adjustment.isEmpty())
+            throw data::DataError(QStringLiteral("Cuenta de Ajuste Requerida"));
+        if (counter.isEmpty())
+            throw data::DataError(QStringLiteral("Cuenta de Contrapartida Requerida"));
+        const double amount = RoundToDecimals(run.factor * row.balance / 100.0, run.valueDecimals);
+        const QString description = AdjustmentLineDescription(adjustment, run.factorText);
+        WriteAdjustmentLine(adjustment, description, amount);
+        WriteCounterLine(counter, description, amount);
+    }
+
+    void UpdateAdjustmentTotals()
+    {
+        if (!headers.findKey({kAdjustmentSource, kAdjustmentPrefix, number}))
+            throw data::DataError(QStringLiteral("Error Actualizando Encabezado del documento"));
+        SilentEditErrors silent(headers);
+        headers.edit();
+        set(headers, "SUDBDCT", debits);
+        set(headers, "SUCRDCT", credits);
+        headers.post();
+    }
+};
+
+void removeAdjustmentControlRecord(data::Connection& global, const QString& company, const QString& sequence)
+{
+    data::UnitOfWork::run(*global.store(), [&] {
+        data::Table control(&global);
+        control.setTableName(QStringLiteral("ZAVAJUIN"));
+        control.open();
+        if (control.locate(QStringLiteral("CODI_EMPRE;CONSEC"), QVariantList{company, sequence}))
+            control.deleteRecord();
+    });
+}
+
+bool adjustmentPeriodFree(data::Connection& global, const AdjustmentRun& run)
+{
+    return run.mode == AdjustmentMode::Monthly ? MonthNotAdjusted(global, run.company(), run.year, run.month)
+                                               : YearNotAdjusted(global, run.company(), run.year);
+}
+
+} // namespace
+
+AdjustmentRunLock::AdjustmentRunLock(data::Connection& global, const QString& company)
+    : m_table(std::make_unique<data::Table>(&global))
+{
+    m_table->setTableName(QStringLiteral("zavempre"));
+    m_table->open();
+    if (!m_table->locate(QStringLiteral("CODI_EMPRE"), company))
+        throw data::DataError(QStringLiteral("La empresa ") + company + QStringLiteral(" no existe"));
+    LockRecordWithRetry(*m_table, 0);
+}
+
+AdjustmentRunLock::~AdjustmentRunLock()
+{
+    if (m_table->active() && m_table->isEditing())
+        m_table->cancel();
+}
+
+// --- The adjustment connection --------------------------------------------------------
+
+void ConnectAdjustmentFolder(data::Connection& connection, const QString& folder)
+{
+    gAdjustmentFolder = folder;
+    connection.disconnect();
+    connection.setConnectPath(folder);
+    connection.connect();
+}
+
+QString AdjustmentYearFolder(const QString& workPath, const QString& year)
+{
+    QDir company(workPath);
+    company.cdUp();
+    return company.filePath(QStringLiteral("MVTO") + year.trimmed());
+}
+
+QString MissingFolderMessage(const QString& folder)
+{
+    return QStringLiteral("RUTA DE TRABAJO \r") + folder + QStringLiteral("\r NO EXISTE");
+}
+
+bool ConnectAdjustmentYear(data::Connection& connection, const QString& workPath, const QString& year)
+{
+    const QString folder = AdjustmentYearFolder(workPath, year);
+    if (!QDir(folder).exists()) {
+        Dialogs::error(MissingFolderMessage(folder));
+        return false;
+    }
+    ConnectAdjustmentFolder(connection, folder);
+    return AddMissingAdjustmentAccounts(connection);
+}
+
+// --- The account list -----------------------------------------------------------------
+
+bool AddMissingAdjustmentAccounts(data::Connection& companyYear)
+{
+    try {
+        data::UnitOfWork::run(*companyYear.store(), [&] {
+            QSet<QString> present;
+            data::Query have(&companyYear);
+            have.setSql(QStringLiteral("SELECT CDGOCTA FROM TBLAXINF"));
+            have.open();
+            for (; !have.eof(); have.next())
+                present.insert(have.field(0)->asString().trimmed());
+            data::Query accounts(&companyYear);
+            accounts.setSql(QStringLiteral("SELECT CDGOCTA FROM TBLKONCB WHERE TIPOCTA = :tipo ORDER BY CDGOCTA"));
+            accounts.bind(QStringLiteral("tipo"), QStringLiteral("D"));
+            accounts.open();
+            data::Table settings(&companyYear);
+            settings.setTableName(QStringLiteral("TBLAXINF"));
+            settings.open();
+            for (; !accounts.eof(); accounts.next()) {
+                const QString code = accounts.field(0)->asString().trimmed();
+                if (code.isEmpty() || present.contains(code))
+                    continue;
+                settings.append();
+                settings.fieldByName(QStringLiteral("CDGOCTA"))->setValue(code);
+                settings.post();
+                present.insert(code);
+            }
+        });
+        return true;
+    } catch (const std::exception&) {
+        Dialogs::error(kAdjustmentAccountsError);
+        return false;
+    }
+}
+
+QStringList MarkInventoryAccounts(data::Connection& companyYear)
+{
+    QStringList accounts;
+    try {
+        data::Query q(&companyYear);
+        q.setSql(
+            QStringLiteral("SELECT CTAINVF, CTAINVC FROM TBLPARIN UNION ALL SELECT CDGOCTA, CTAINVC FROM TBLPARWH"));
+        q.open();
+        for (; !q.eof(); q.next())
+            for (int i = 0; i < 2; ++i) {
+                const QString code = q.field(i)->asString().trimmed();
+                if (!code.isEmpty() && !accounts.contains(code))
+                    accounts << code;
+            }
+        if (accounts.isEmpty())
+            return accounts;
+        // One bound value per account: the list is data, never SQL text.
+        QStringList marks;
+        QVariantMap params;
+        for (int i = 0; i < accounts.size(); ++i) {
+            const QString name = QStringLiteral("c") + QString::number(i);
+            marks << QLatin1Char(':') + name;
+            params.insert(name, accounts.at(i));
+        }
+        data::UnitOfWork::run(*companyYear.store(), [&] {
+            data::Query update(&companyYear);
+            update.setSql(QStringLiteral("UPDATE TBLAXINF SET CODAJUS = CDGOCTA WHERE CDGOCTA IN (") +
+                          marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
+            update.setParams(params);
+            update.execSql();
+        });
+    } catch (const std::exception&) {
+        Dialogs::error(kAdjustmentTableUpdateError);
+    }
+    return accounts;
+}
+
+bool ClearAdjustmentConfiguration(data::Connection& companyYear)
+{
+    try {
+        data::UnitOfWork::run(*companyYear.store(), [&] {
+            data::Query update(&companyYear);
+            update.setSql(QStringLiteral("UPDATE TBLAXINF SET CODAJUS = :vacio, CODCONT = :vacio, INDICAD = :no"));
+            update.bind(QStringLiteral("vacio"), QString());
+            update.bind(QStringLiteral("no"), false);
+            update.execSql();
+        });
+        return true;
+    } catch (const std::exception&) {
+        Dialogs::error(kAdjustmentTableUpdateError);
+        return false;
+    }
+}
+
+// --- The run ------------------------------------------------------------------------------
+
+QString AdjustmentRun::period() const
+{
+    return year.trimmed() + (mode == AdjustmentMode::Monthly ? month : QStringLiteral("00"));
+}
+
+QString AdjustmentRun::kind() const
+{
+    return mode == AdjustmentMode::Monthly ? QStringLiteral("M") : QStringLiteral("A");
+}
+
+QString AdjustmentRun::postingMonth() const
+{
+    return mode == AdjustmentMode::Monthly ? month : QStringLiteral("12");
+}
+
+QString AdjustmentRun::balanceColumn() const
+{
+    return mode == AdjustmentMode::Monthly ? QStringLiteral("SAN") + month : QStringLiteral("SALDO");
+}
+
+bool MonthNotAdjusted(data::Connection& global, const QString& company, const QString& year, const QString& month)
+{
+    if (!adjustmentAnyRow(global,
+                          QStringLiteral("SELECT CONSEC FROM ZAVAJUIN WHERE TIPO = :tipo AND PERIODO = :periodo"
+                                         " AND CODI_EMPRE = :empresa"),
+                          {{QStringLiteral("tipo"), QStringLiteral("M")},
+                           {QStringLiteral("periodo"), QString(year.trimmed() + month)},
+                           {QStringLiteral("empresa"), company.trimmed()}}))
+        return true;
+    const int index = month.toInt() - 1;
+    Dialogs::error(QString::fromUtf8("El proceso ya fué ejecutado para el mes de ") +
+                   (index >= 0 && index < MonthNames.size() ? MonthNames.at(index) : month));
+    return false;
+}
+
+bool YearNotAdjusted(data::Connection& global, const QString& company, const QString& year)
+{
+    // The period starts with the year: a LIKE pattern would read a "%" or
+    // "_" typed into the year as a wildcard, so the prefix is compared.
+    if (!adjustmentAnyRow(global,
+                          QStringLiteral("SELECT CONSEC FROM ZAVAJUIN WHERE SUBSTR(PERIODO, 1, 4) = :anno"
+                                         " AND CODI_EMPRE = :empresa"),
+                          {{QStringLiteral("anno"), year.trimmed()}, {QStringLiteral("empresa"), company.trimmed()}}))
+        return true;
+    Dialogs::error(QString::fromUtf8("El proceso ya fué ejecutado para el año ") + year.trimmed() +
+                   QStringLiteral("\ro para un mes de este año"));
+    return false;
+}
+
+bool CanStartAdjustment(data::Connection& global, const AdjustmentRun& run)
+{
+    // The closing period has no opening column to restate.
+    if (run.mode == AdjustmentMode::Monthly && run.month.toInt() > 12) {
+        Dialogs::error(kClosingPeriodMessage);
+        return false;
+    }
+    if (!adjustmentPeriodFree(global, run))
+        return false;
+    if (run.factor == 0) {
+        Dialogs::warning(kFactorZeroMessage);
+        return false;
+    }
+    return true;
+}
+
+QString NextAdjustmentNumber(data::Connection& companyYear)
+{
+    const QVariant max =
+        adjustmentSingleValue(companyYear, QStringLiteral("SELECT MAX(CBTEDCT) FROM TBLKONDC WHERE FNTEDCT = :f"),
+                              {{QStringLiteral("f"), kAdjustmentSource}});
+    if (max.isNull())
+        return QStringLiteral("000001");
+    return PadText(6, QLatin1Char('R'), QLatin1Char('0'), QString::number(max.toString().trimmed().toInt() + 1));
+}
+
+QString NextControlSequence(data::Connection& global, const QString& company)
+{
+    const QVariant max =
+        adjustmentSingleValue(global, QStringLiteral("SELECT MAX(CONSEC) FROM ZAVAJUIN WHERE CODI_EMPRE = :e"),
+                              {{QStringLiteral("e"), company.trimmed()}});
+    if (max.isNull())
+        return QStringLiteral("0001");
+    return PadText(4, QLatin1Char('R'), QLatin1Char('0'), QString::number(max.toString().trimmed().toInt() + 1));
+}
+
+void WriteControlRecord(data::Connection& global, const AdjustmentRun& run, const QString& sequence,
+                        const QString& voucherNumber)
+{
+    WriteControlRecord(global, run.company(), run.kind(), run.period(), run.factor, sequence, voucherNumber);
+}
+
+void WriteControlRecord(data::Connection& global, const QString& company, const QString& kind, const QString& period,
+                        double factor, const QString& sequence, const QString& voucherNumber)
+{
+    data::UnitOfWork::run(*global.store(), [&] {
+        data::Table control(&global);
+        control.setTableName(QStringLiteral("ZAVAJUIN"));
+        control.open();
+        control.append();
+        control.fieldByName(QStringLiteral("CODI_EMPRE"))->setValue(company.trimmed());
+        control.fieldByName(QStringLiteral("CONSEC"))->setValue(sequence);
+        control.fieldByName(QStringLiteral("TIPO"))->setValue(kind);
+        control.fieldByName(QStringLiteral("PERIODO"))->setValue(period);
+        control.fieldByName(QStringLiteral("DCTO"))->setValue(voucherNumber);
+        control.fieldByName(QStringLiteral("FACTOR"))->setValue(RoundToDecimals(factor, kAdjustmentFactorDecimals));
+        control.post();
+    });
+}
+
+QString AdjustmentVoucherDescription(double factor)
+{
+    QString text = QString::number(factor, 'g', 15);
+    text.replace(QLatin1Char('.'), os::SystemLocale::decimalSeparator());
+    return QString::fromUtf8("Ajustes por Inflación PAG= ") + text;
+}
+
+QString AdjustmentLineDescription(const QString& adjustmentAccount, const QString& factorText)
+{
+    const QString text =
+        QString::fromUtf8("Inflación ") + adjustmentAccount.trimmed() + QStringLiteral(" Paag:") + factorText;
+    return text.left(36);
+}
+
+QList<AdjustableBalance> QueryAdjustableBalances(data::Connection& companyYear, const AdjustmentRun& run)
+{
+    // The column is one of the fixed names of the history ("SAN01".."SAN12",
+    // "SALDO"), never typed text.
+    data::Query q(&companyYear);
+    q.setSql(QStringLiteral("SELECT CDGOCTA, SUM(") + run.balanceColumn() +
+             QStringLiteral(") AS SALDO FROM TBLKONHI WHERE CDGOCTA IN (SELECT CDGOCTA FROM TBLAXINF"
+                            " WHERE INDICAD = :marcada) GROUP BY CDGOCTA ORDER BY CDGOCTA"));
+    q.bind(QStringLiteral("marcada"), true);
+    q.open();
+    QList<AdjustableBalance> rows;
+    for (; !q.eof(); q.next())
+        rows.append({q.field(0)->asString().trimmed(), q.field(1)->asFloat()});
+    return rows;
+}
+
+AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connection& global, const AdjustmentRun& run,
+                                     const AdjustmentProgress& progress)
+{
+    if (run.mode == AdjustmentMode::Monthly && run.month.toInt() > 12) {
+        Dialogs::error(kClosingPeriodMessage);
+        return {};
+    }
+    if (run.factor == 0) {
+        Dialogs::warning(kFactorZeroMessage);
+        return {};
+    }
+    QList<AdjustableBalance> balances;
+    try {
+        balances = QueryAdjustableBalances(companyYear, run);
+    } catch (const std::exception& e) {
+        Dialogs::error(kNoAccountsMessage + QLatin1Char('\r') + adjustmentErrorText(e));
+        return {};
+    }
+    if (balances.isEmpty()) {
+        Dialogs::warning(kNoAccountsMessage);
+        return {};
+    }
+
+    std::unique_ptr<AdjustmentRunLock> lock;
+    try {
+        lock = std::make_unique<AdjustmentRunLock>(global, run.company());
+    } catch (const std::exception& e) {
+        Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + adjustmentErrorText(e));
+        return {};
+    }
+    // Another user may have run the period since the window checked it.
+    if (!adjustmentPeriodFree(global, run))
+        return {};
+
+    AdjustmentOutcome outcome;
+    try {
+        outcome.voucherNumber = NextAdjustmentNumber(companyYear);
+        outcome.controlSequence = NextControlSequence(global, run.company());
+        WriteControlRecord(global, run, outcome.controlSequence, outcome.voucherNumber);
+    } catch (const std::exception& e) {
+        Dialogs::error(kControlRecordError + QLatin1Char('\r') + adjustmentErrorText(e));
+        return {};
+    }
+
+    // The voucher: the header, every account's two lines with their
+    // postings, and the totals, as one unit.
+    QString failedAccount;
+    bool headerWritten = false;
+    try {
+        data::UnitOfWork::run(*companyYear.store(), [&] {
+            headerWritten = false;
+            failedAccount.clear();
+            AdjustmentVoucherWriter voucher(companyYear, run, outcome.voucherNumber);
+            voucher.InsertAdjustmentHeader();
+            headerWritten = true;
+            data::Table settings(&companyYear);
+            settings.setTableName(QStringLiteral("TBLAXINF"));
+            settings.setIndexName(QStringLiteral("CDGOCTA"));
+            settings.open();
+            if (progress.setPosition)
+                progress.setPosition(0);
+            int done = 1;
+            for (const AdjustableBalance& row : balances) {
+                failedAccount = row.account;
+                if (progress.showAccount)
+                    progress.showAccount(row.account);
+                voucher.WriteAccountAdjustment(settings, row);
+                // StepAdjustmentProgress
+                if (progress.setPosition)
+                    progress.setPosition(qRound(done * 100.0 / balances.size()));
+                ++done;
+            }
+            failedAccount.clear();
+            voucher.UpdateAdjustmentTotals();
+        });
+    } catch (const SilentAbort&) {
+        removeAdjustmentControlRecord(global, run.company(), outcome.controlSequence);
+        return {};
+    } catch (const std::exception& e) {
+        try {
+            removeAdjustmentControlRecord(global, run.company(), outcome.controlSequence);
+        } catch (const std::exception&) {
+            // The message below names the failure; the control record that
+            // stays keeps the period closed, which a revert from the
+            // vouchers window opens again.
+        }
+        if (!headerWritten)
+            Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + adjustmentErrorText(e));
+        else if (!failedAccount.isEmpty())
+            Dialogs::error(QStringLiteral("Error Actualizando Cuenta ") + failedAccount + QLatin1Char('\r') +
+                           adjustmentErrorText(e));
+        else
+            Dialogs::error(QStringLiteral("Error Actualizando Encabezado del documento") + adjustmentErrorText(e));
+        return {};
+    }
+    if (progress.setPosition)
+        progress.setPosition(100);
+    return outcome;
+}
+
+bool RevertAdjustment(data::Connection& companyYear, data::Connection& global, const AdjustmentRun& run,
+                      const AdjustmentOutcome& outcome)
+{
+    if (!outcome.done())
+        return false;
+    try {
+        AdjustmentRunLock lock(global, run.company());
+        data::UnitOfWork::run(*companyYear.store(), [&] {
+            data::Table lines(&companyYear);
+            lines.setTableName(QStringLiteral("TBLKONTR"));
+            lines.setIndexName(QStringLiteral("CMPBNTE"));
+            lines.open();
+            const QVariantList key{kAdjustmentSource, kAdjustmentPrefix, outcome.voucherNumber};
+            lines.setRange(key, key);
+            data::Table history(&companyYear);
+            history.setTableName(QStringLiteral("TBLKONHI"));
+            history.open();
+            for (lines.first(); !lines.isEmpty(); lines.first()) {
+                // UnpostAdjustmentLine
+                PostHistoryMovement(history, QStringLiteral("CDGOCTA"), run.postingMonth(),
+                                    lines.fieldByName(QStringLiteral("CDGOCTA"))->asString(), 1,
+                                    lines.fieldByName(QStringLiteral("VRDBMVK"))->asFloat(),
+                                    lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), QLatin1Char('-'), false);
+                lines.deleteRecord();
+            }
+            data::Table headers(&companyYear);
+            headers.setTableName(QStringLiteral("TBLKONDC"));
+            headers.setIndexName(QStringLiteral("CMPBNTE"));
+            headers.open();
+            if (headers.findKey(key))
+                headers.deleteRecord();
+        });
+        removeAdjustmentControlRecord(global, run.company(), outcome.controlSequence);
+    } catch (const std::exception&) {
+        Dialogs::error(kRevertError);
+        return false;
+    }
+    Dialogs::info(QStringLiteral("Proceso Ejecutado Exitosamente"));
+    return true;
+}
+
+} // namespace zav

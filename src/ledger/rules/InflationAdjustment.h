@@ -1,0 +1,211 @@
+#pragma once
+// Inflation adjustment of the ledger accounts, free of widgets: the list of
+// accounts that take it (TBLAXINF), the run that restates each marked
+// account by a percentage factor into an accounting voucher of source "AI",
+// the control record of each run (ZAVAJUIN, in the installation's global
+// folder) that keeps a month or a year from being adjusted twice, and the
+// reversal of the last run.
+//
+// The voucher lives in a company-year folder and the control record in the
+// global one, so no single transaction covers both. A run therefore works
+// under a lock that serialises the runs of one company (the company's row
+// in zavempre, held for the whole run): it checks the period again, takes
+// the voucher and control numbers, writes the control record, then writes
+// the voucher with all its lines and postings as one unit; when that unit
+// fails the control record is removed again. Two users starting the same
+// run end with one voucher and one control record, and a run that fails
+// halfway leaves nothing behind.
+//
+// Messages go through the dialogs service; the routines return what was
+// done instead of throwing, so a window only has to show its own state.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace zav::data {
+class Connection;
+class Table;
+} // namespace zav::data
+
+namespace zav {
+
+inline const QString kAdjustmentSource = QStringLiteral("AI");
+inline const QString kAdjustmentPrefix = QStringLiteral("00");
+
+inline const QString kAdjustmentAccountsError = QStringLiteral("Error  Consultando Cuentas de Ajuste");
+inline const QString kAdjustmentTableUpdateError =
+    QString::fromUtf8("Error Actualizando Tabla de Ajustes por Inflación");
+inline const QString kFactorZeroMessage = QStringLiteral("El Factor a aplicar debe ser diferente a cero");
+inline const QString kNoAccountsMessage = QStringLiteral("No hay cuentas seleccionadas para procesar");
+inline const QString kHeaderInsertError = QStringLiteral("Error Insertando Nota Contable");
+inline const QString kControlRecordError = QStringLiteral("Error Insertando Registro de Control");
+inline const QString kRevertError = QStringLiteral("Error borrando Documento");
+inline const QString kClosingPeriodMessage =
+    QString::fromUtf8("El ajuste mensual no se puede generar en el período de Cierre: "
+                      "escoja un mes de Enero a Diciembre");
+
+// --- The adjustment connection ------------------------------------------------------
+
+// The folder the adjustment connection was last pointed at: the adjustment
+// vouchers window and the inventory adjustment work in the same folder.
+extern QString gAdjustmentFolder;
+
+// Remembers folder in gAdjustmentFolder, then points connection at it
+// (disconnecting first, which closes the datasets on it) and connects.
+// Throws the engine's DataError when the folder cannot be opened.
+void ConnectAdjustmentFolder(data::Connection& connection, const QString& folder);
+
+// The folder of another fiscal year of the session's company: the company
+// folder (the parent of workPath) and "MVTO" + year, as every year folder
+// is laid out.
+QString AdjustmentYearFolder(const QString& workPath, const QString& year);
+
+// "RUTA DE TRABAJO \r" + folder + "\r NO EXISTE".
+QString MissingFolderMessage(const QString& folder);
+
+// Points connection at the folder of year (AdjustmentYearFolder) and adds
+// the missing accounts to its list; when the folder does not exist shows
+// MissingFolderMessage (error box), leaves the connection as it was and
+// gives false.
+bool ConnectAdjustmentYear(data::Connection& connection, const QString& workPath, const QString& year);
+
+// The lock that serialises the adjustment runs of one company across
+// processes (accounts and inventory alike): the company's row in zavempre,
+// held (not edited) while a run or its reversal writes. Taken outside any
+// unit of work, so nobody waits for it while holding a write transaction.
+// Throws the engine's DataError when the company does not exist.
+class AdjustmentRunLock
+{
+public:
+    AdjustmentRunLock(data::Connection& global, const QString& company);
+    ~AdjustmentRunLock();
+    AdjustmentRunLock(const AdjustmentRunLock&) = delete;
+    AdjustmentRunLock& operator=(const AdjustmentRunLock&) = delete;
+
+private:
+    std::unique_ptr<data::Table> m_table;
+};
+
+// --- The account list ---------------------------------------------------------------
+
+// Adds a row (only CDGOCTA) to TBLAXINF for every detail account of the
+// chart that has none. On failure nothing is added and
+// kAdjustmentAccountsError is shown; false then.
+bool AddMissingAdjustmentAccounts(data::Connection& companyYear);
+
+// The inventory accounts of the item groups (TBLPARIN: CTAINVF, CTAINVC)
+// and warehouses (TBLPARWH: CDGOCTA, CTAINVC), trimmed, each once, blanks
+// left out; every one of them gets itself as CODAJUS in TBLAXINF (the
+// inventory adjustment restates it). A failure shows
+// kAdjustmentTableUpdateError and gives the accounts read so far.
+QStringList MarkInventoryAccounts(data::Connection& companyYear);
+
+// Clears CODAJUS, CODCONT and INDICAD on every row of TBLAXINF; false after
+// kAdjustmentTableUpdateError when it could not.
+bool ClearAdjustmentConfiguration(data::Connection& companyYear);
+
+// --- The run ------------------------------------------------------------------------
+
+enum class AdjustmentMode
+{
+    Monthly, // "M": the opening balance of the session month
+    Yearly,  // "A": the year-end balance of the chosen year
+};
+
+struct AdjustmentRun
+{
+    AdjustmentMode mode = AdjustmentMode::Monthly;
+    QString companyCode; // as the session holds it; stored trimmed
+    QString year;        // monthly: the session year; yearly: the chosen year
+    QString month;       // the session month "01".."13" (monthly runs)
+    double factor = 0;   // percent
+    QString factorText;  // the factor as the factor edit shows it
+    QDate voucherDate;
+    QString userName;
+    int valueDecimals = 2;
+    QStringList inventoryAccounts; // MarkInventoryAccounts
+
+    QString company() const { return companyCode.trimmed(); }
+    // PERIODO of the control record: year + month, or year + "00".
+    QString period() const;
+    // "M" or "A".
+    QString kind() const;
+    // The month the lines post into: the session month, or "12".
+    QString postingMonth() const;
+    // The balance read: "SAN" + month, or "SALDO".
+    QString balanceColumn() const;
+};
+
+// What a run wrote; an empty voucher number when it wrote nothing.
+struct AdjustmentOutcome
+{
+    QString voucherNumber;   // CBTEDCT of the "AI" voucher
+    QString controlSequence; // CONSEC of the control record
+    bool done() const { return !voucherNumber.isEmpty(); }
+};
+
+// The gauge of a run: the account being processed, then the position
+// (0..100) once it is done.
+struct AdjustmentProgress
+{
+    std::function<void(const QString& account)> showAccount;
+    std::function<void(int percent)> setPosition;
+};
+
+// True when the company has no run of that month ("M" with PERIODO year +
+// month); otherwise shows "El proceso ya fué ejecutado para el mes de " and
+// the month's name.
+bool MonthNotAdjusted(data::Connection& global, const QString& company, const QString& year, const QString& month);
+// True when the company has no run of the year at all (yearly, or monthly of
+// any of its months); otherwise shows the refusal naming the year.
+bool YearNotAdjusted(data::Connection& global, const QString& company, const QString& year);
+
+// The first reason the run cannot start, shown; true when it can: a monthly
+// run in the closing period, a period already adjusted, a factor of 0.
+bool CanStartAdjustment(data::Connection& global, const AdjustmentRun& run);
+
+// The next number of source "AI" over every prefix: "000001" for the first.
+QString NextAdjustmentNumber(data::Connection& companyYear);
+// The company's next run number: "0001" for the first.
+QString NextControlSequence(data::Connection& global, const QString& company);
+// Appends the control record of the run as one unit; throws the engine's
+// error.
+void WriteControlRecord(data::Connection& global, const AdjustmentRun& run, const QString& sequence,
+                        const QString& voucherNumber);
+// The same for any kind of run: TIPO kind ("M", "A", "I"), PERIODO period.
+void WriteControlRecord(data::Connection& global, const QString& company, const QString& kind, const QString& period,
+                        double factor, const QString& sequence, const QString& voucherNumber);
+
+// DESCDCT: "Ajustes por Inflación PAG= " and the factor in the general
+// number format (up to 15 significant digits, the system's decimal
+// separator, no thousands separators).
+QString AdjustmentVoucherDescription(double factor);
+// DESCMVK of both lines of an account, cut to the column's 36 characters.
+QString AdjustmentLineDescription(const QString& adjustmentAccount, const QString& factorText);
+
+// One account's balance as the run reads it.
+struct AdjustableBalance
+{
+    QString account;
+    double balance = 0;
+};
+// The summed balance column of every marked account that has history rows,
+// by account.
+QList<AdjustableBalance> QueryAdjustableBalances(data::Connection& companyYear, const AdjustmentRun& run);
+
+// The whole run (see the top of the file). Shows every refusal and failure
+// itself; the outcome says what was written.
+AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connection& global, const AdjustmentRun& run,
+                                     const AdjustmentProgress& progress = {});
+
+// Removes the run's voucher (each line's postings reversed first) and then
+// its control record, under the company's run lock. Shows "Proceso
+// Ejecutado Exitosamente" and gives true, or kRevertError and false (the
+// voucher then stays whole).
+bool RevertAdjustment(data::Connection& companyYear, data::Connection& global, const AdjustmentRun& run,
+                      const AdjustmentOutcome& outcome);
+
+} // namespace zav

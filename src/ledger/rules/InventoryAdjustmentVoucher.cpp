@@ -1,0 +1,675 @@
+#include "ledger/rules/InventoryAdjustmentVoucher.h"
+
+#include "frame/core/Parametros.h"
+#include "frame/core/SilentAbort.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/posting/HistoryPosting.h"
+#include "frame/posting/InventoryPosting.h"
+#include "ledger/rules/InflationAdjustment.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/FieldType.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
+#include "platform/dialogs/Dialogs.h"
+
+#include <QHash>
+#include <QList>
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace zav {
+
+namespace {
+
+const QString kInventoryHistory = QStringLiteral("TBLINVHI");
+const QString kWarehouseHistory = QStringLiteral("TBLINVHB");
+const QString kConsignmentHistory = QStringLiteral("TBLINVMC");
+
+QString voucherMonth(int month)
+{
+    return QString::number(month).rightJustified(2, QLatin1Char('0'));
+}
+
+QString voucherErrorText(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+// How one stock history is keyed and which average cost it keeps.
+struct StockHistory
+{
+    QString table;
+    QString keyFields;
+    QString index;
+    QString costPrefix;
+};
+
+StockHistory stockHistory(const QString& table)
+{
+    if (table == kInventoryHistory)
+        return {kInventoryHistory, QStringLiteral("CDGOCTA;CDGOINV"), QStringLiteral("CDGOCTA"),
+                QStringLiteral("VUCS")};
+    return {table, QStringLiteral("CDGOINV;BDGAMIN"), QStringLiteral("CDGOINV"), QStringLiteral("VUCOSTO")};
+}
+
+// The average costs of month and every later month of the current row, as
+// TBLAXIMV keeps them.
+QString costsText(data::Table& row, const QString& prefix, int month)
+{
+    QStringList values;
+    for (int m = month; m <= 12; ++m) {
+        const data::Field* f = row.fieldByName(prefix + voucherMonth(m));
+        values << (f->isNull() ? QString() : QString::number(f->asFloat(), 'g', 17));
+    }
+    return values.join(QLatin1Char(';'));
+}
+
+void restoreCosts(data::Table& row, const QString& prefix, int month, const QString& text)
+{
+    const QStringList values = text.split(QLatin1Char(';'));
+    for (int m = month; m <= 12; ++m) {
+        const QString value = values.value(m - month);
+        data::Field* f = row.fieldByName(prefix + voucherMonth(m));
+        if (value.isEmpty())
+            f->setValue(QVariant());
+        else
+            f->setAsFloat(value.toDouble());
+    }
+}
+
+bool holdsNothing(data::Table& row)
+{
+    for (const data::Field* f : row.fields())
+        if (f->dataType() == data::FieldType::Double && !f->isNull() && f->asFloat() != 0)
+            return false;
+    return true;
+}
+
+struct ControlRecord
+{
+    QString sequence;
+    QString kind;
+    QString period;
+    double factor = 0;
+};
+
+// The voucher's control record: CODI_EMPRE, DCTO and, since two years'
+// folders number their "AI" vouchers each from "000001", the year PERIODO
+// starts with.
+std::optional<ControlRecord> readControlRecord(data::Connection& global, const QString& company, const QString& year,
+                                               const QString& number)
+{
+    data::Query q(&global);
+    QString sql = QStringLiteral("SELECT CONSEC, TIPO, PERIODO, FACTOR FROM ZAVAJUIN"
+                                 " WHERE CODI_EMPRE = :empresa AND DCTO = :dcto");
+    QVariantMap params{{QStringLiteral("empresa"), company.trimmed()}, {QStringLiteral("dcto"), number.trimmed()}};
+    if (!year.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND SUBSTR(PERIODO, 1, 4) = :anno");
+        params.insert(QStringLiteral("anno"), year.trimmed());
+    }
+    q.setSql(sql + QStringLiteral(" ORDER BY CONSEC"));
+    q.setParams(params);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return ControlRecord{q.field(0)->asString().trimmed(), q.field(1)->asString().trimmed(),
+                         q.field(2)->asString().trimmed(), q.field(3)->asFloat()};
+}
+
+void DeleteControlRecord(data::Connection& global, const QString& company, const QString& sequence)
+{
+    data::UnitOfWork::run(*global.store(), [&] {
+        data::Table control(&global);
+        control.setTableName(QStringLiteral("ZAVAJUIN"));
+        control.open();
+        if (control.locate(QStringLiteral("CODI_EMPRE;CONSEC"), QVariantList{company.trimmed(), sequence}))
+            control.deleteRecord();
+    });
+}
+
+bool inventoryPeriodFree(data::Connection& global, const InventoryVoucherRun& run)
+{
+    if (run.mode == InventoryAdjustmentMode::Monthly)
+        return InventoryMonthNotAdjusted(global, run.company(), run.year, run.month);
+    return YearNotAdjusted(global, run.company(), run.year);
+}
+
+// The voucher being written by one run.
+class VoucherWriter
+{
+public:
+    VoucherWriter(data::Connection& companyYear, const InventoryVoucherRun& run, const QString& number)
+        : m_run(run), m_number(number), m_headers(&companyYear), m_lines(&companyYear), m_history(&companyYear),
+          m_postings(&companyYear)
+    {
+        m_headers.setTableName(QStringLiteral("TBLKONDC"));
+        m_headers.setIndexName(QStringLiteral("CMPBNTE"));
+        m_lines.setTableName(QStringLiteral("TBLKONTR"));
+        m_history.setTableName(QStringLiteral("TBLKONHI"));
+        m_postings.setTableName(kAdjustmentPostingsTable);
+        for (data::Table* t : {&m_headers, &m_lines, &m_history, &m_postings})
+            t->open();
+        for (const QString& name : {kInventoryHistory, kWarehouseHistory, kConsignmentHistory}) {
+            const StockHistory h = stockHistory(name);
+            auto table = std::make_unique<data::Table>(&companyYear);
+            table->setTableName(h.table);
+            table->setIndexName(h.index);
+            table->open();
+            m_stock.insert(name, table.get());
+            m_owned.push_back(std::move(table));
+        }
+    }
+
+    void InsertHeader()
+    {
+        m_headers.insert();
+        set(m_headers, "FNTEDCT", kAdjustmentSource);
+        set(m_headers, "PREFDCT", kAdjustmentPrefix);
+        set(m_headers, "CBTEDCT", m_number);
+        set(m_headers, "FECHDCT", m_run.voucherDate);
+        set(m_headers, "DESCDCT", QString(QString::fromUtf8("Ajustes por Inflación PAG= ") + m_run.factorText));
+        set(m_headers, "STATDCT", QStringLiteral("0"));
+        set(m_headers, "USERDCT", m_run.userName);
+        set(m_headers, "SUDBDCT", 0.0);
+        set(m_headers, "SUCRDCT", 0.0);
+        m_headers.post();
+    }
+
+    bool consignmentFound(const InventoryAdjustmentRow& row)
+    {
+        return !row.globalCost && !row.consignmentWarehouse.isEmpty() &&
+               m_stock.value(kConsignmentHistory)->findKey({row.item, row.consignmentWarehouse});
+    }
+
+    // One line (kind 'N' stock, 'S' exits) and, with postStock, its stock
+    // value postings. warehouse is the calculation's (kConsignmentWarehouse
+    // on a consignment row), lineWarehouse the line's BODEMVI.
+    void InsertarAjusteInventario(const QString& account, const QString& item, QChar kind, bool consignment,
+                                  bool postStock, double amount, const QString& warehouse, const QString& lineWarehouse,
+                                  const QString& analysis = {}, const QString& costCentre = {})
+    {
+        const double debit = amount > 0 ? amount : 0.0;
+        const double credit = amount < 0 ? -amount : 0.0;
+        m_lines.insert();
+        set(m_lines, "FNTEMVK", kAdjustmentSource);
+        set(m_lines, "PREFMVK", kAdjustmentPrefix);
+        set(m_lines, "CBTEMVK", m_number);
+        set(m_lines, "CDGOCTA", account);
+        set(m_lines, "CDGOINT", item);
+        set(m_lines, "BODEMVI", lineWarehouse);
+        set(m_lines, "FECHMVK", m_run.periodStart);
+        set(m_lines, "DESCMVK", kind == QLatin1Char('N') ? kExistenceLineDescription : kExitLineDescription);
+        set(m_lines, "VRDBMVK", debit);
+        set(m_lines, "VRCRMVK", credit);
+        set(m_lines, "CDGOANA", analysis);
+        set(m_lines, "CDGOCCTO", costCentre);
+        set(m_lines, "USERMVK", m_run.userName);
+        set(m_lines, "ORITMVK", QStringLiteral("02"));
+        set(m_lines, "FCORMVK", QDate::currentDate());
+        set(m_lines, "HORGMVK", MakeTimeKey());
+        set(m_lines, "TIPOMOV", m_run.lineStamp());
+        m_lines.post();
+        const qint64 line = m_lines.recNo();
+        PostHistoryMovement(m_history, QStringLiteral("CDGOCTA"), m_run.ledgerMonth(), account, 1, debit, credit,
+                            QLatin1Char('+'), false);
+        m_debits = RoundToDecimals(m_debits + debit, m_run.valueDecimals);
+        m_credits = RoundToDecimals(m_credits + credit, m_run.valueDecimals);
+        // A zero amount changes no value; recomputing the costs would only
+        // disturb them.
+        if (!postStock || amount == 0)
+            return;
+        if (m_stock.value(kInventoryHistory)->findKey({account, item}))
+            postStockRow(line, kInventoryHistory, {account, item}, amount, false);
+        if (warehouse.isEmpty())
+            return;
+        if (consignment && warehouse == kConsignmentWarehouse) {
+            postStockRow(line, kConsignmentHistory, {item, lineWarehouse}, amount, false);
+        } else if (warehouse != kConsignmentWarehouse) {
+            // A consignment row whose consigned stock is gone posts nothing.
+            data::Table& rows = *m_stock.value(kWarehouseHistory);
+            bool created = false;
+            if (!rows.findKey({item, lineWarehouse})) {
+                rows.insert();
+                set(rows, "CDGOINV", item);
+                set(rows, "BDGAMIN", lineWarehouse);
+                set(rows, "USER", m_run.userName);
+                rows.post();
+                created = true;
+            }
+            postStockRow(line, kWarehouseHistory, {item, lineWarehouse}, amount, created);
+        }
+    }
+
+    void UpdateTotals()
+    {
+        if (!m_headers.findKey({kAdjustmentSource, kAdjustmentPrefix, m_number}))
+            throw data::DataError(kAdjustmentHeaderUpdateError);
+        m_headers.edit();
+        set(m_headers, "SUDBDCT", m_debits);
+        set(m_headers, "SUCRDCT", m_credits);
+        m_headers.post();
+    }
+
+private:
+    static void set(data::Table& table, const char* field, const QVariant& value)
+    {
+        table.fieldByName(QString::fromLatin1(field))->setValue(value);
+    }
+
+    // AddToStockValues on the keyed row, its average costs from the posting
+    // month on, and the record of both.
+    void postStockRow(qint64 line, const QString& name, const QVariantList& key, double amount, bool created)
+    {
+        const StockHistory h = stockHistory(name);
+        data::Table& rows = *m_stock.value(name);
+        const int month = m_run.stockMonth;
+        if (!rows.findKey(key))
+            throw data::DataError(QStringLiteral("Histórico de ") + name + QStringLiteral(" No Existe"));
+        const QString before = costsText(rows, h.costPrefix, month);
+        rows.edit();
+        const QStringList names{QStringLiteral("SANV"), amount >= 0 ? QStringLiteral("MDBV") : QStringLiteral("MCRV")};
+        AddToStockValues(rows, month, amount, {true, false}, names);
+        roundValues(rows, month);
+        rows.post();
+        RecomputeAverageCost(rows, h.keyFields, voucherMonth(month), h.costPrefix, key, 2);
+        if (!rows.findKey(key))
+            throw data::DataError(QStringLiteral("Histórico de ") + name + QStringLiteral(" No Existe"));
+        const QString after = costsText(rows, h.costPrefix, month);
+
+        m_postings.append();
+        set(m_postings, "FNTEAXM", kAdjustmentSource);
+        set(m_postings, "PREFAXM", kAdjustmentPrefix);
+        set(m_postings, "CBTEAXM", m_number);
+        set(m_postings, "LINEAXM", line);
+        set(m_postings, "TABLAXM", name);
+        if (name == kInventoryHistory) {
+            set(m_postings, "CDGOCTA", key.value(0));
+            set(m_postings, "CDGOINV", key.value(1));
+        } else {
+            set(m_postings, "CDGOINV", key.value(0));
+            set(m_postings, "BDGAMIN", key.value(1));
+        }
+        set(m_postings, "MESAAXM", voucherMonth(month));
+        set(m_postings, "VALRAXM", amount);
+        set(m_postings, "NUEVAXM", created);
+        set(m_postings, "CANTAXM", before);
+        set(m_postings, "CDESAXM", after);
+        set(m_postings, "USER", m_run.userName);
+        m_postings.post();
+    }
+
+    void roundValues(data::Table& rows, int month)
+    {
+        QStringList columns{QStringLiteral("MDBV") + voucherMonth(month), QStringLiteral("MCRV") + voucherMonth(month)};
+        for (int m = month + 1; m <= 12; ++m)
+            columns << QStringLiteral("SANV") + voucherMonth(m);
+        for (const QString& c : columns) {
+            data::Field* f = rows.fieldByName(c);
+            if (!f->isNull())
+                f->setAsFloat(RoundToDecimals(f->asFloat(), m_run.valueDecimals));
+        }
+    }
+
+    const InventoryVoucherRun& m_run;
+    QString m_number;
+    data::Table m_headers;
+    data::Table m_lines;
+    data::Table m_history;
+    data::Table m_postings;
+    QHash<QString, data::Table*> m_stock;
+    std::vector<std::unique_ptr<data::Table>> m_owned;
+    double m_debits = 0;
+    double m_credits = 0;
+};
+
+// Takes a recorded posting back out of its history row.
+void undoStockPosting(data::Connection& companyYear, data::Table& posting, int decimals)
+{
+    const QString name = posting.fieldByName(QStringLiteral("TABLAXM"))->asString().trimmed();
+    if (name != kInventoryHistory && name != kWarehouseHistory && name != kConsignmentHistory)
+        throw data::DataError(QStringLiteral("Tabla de ajuste desconocida: ") + name);
+    const StockHistory h = stockHistory(name);
+    const QVariantList key = name == kInventoryHistory
+                                 ? QVariantList{posting.fieldByName(QStringLiteral("CDGOCTA"))->asString(),
+                                                posting.fieldByName(QStringLiteral("CDGOINV"))->asString()}
+                                 : QVariantList{posting.fieldByName(QStringLiteral("CDGOINV"))->asString(),
+                                                posting.fieldByName(QStringLiteral("BDGAMIN"))->asString()};
+    const int month = posting.fieldByName(QStringLiteral("MESAAXM"))->asString().toInt();
+    if (month < 1 || month > 12)
+        throw data::DataError(QStringLiteral("Mes no válido en el ajuste de inventario"));
+    const double amount = posting.fieldByName(QStringLiteral("VALRAXM"))->asFloat();
+
+    data::Table rows(&companyYear);
+    rows.setTableName(h.table);
+    rows.setIndexName(h.index);
+    rows.open();
+    // A row deleted since has nothing left to undo.
+    if (!rows.findKey(key))
+        return;
+    // The costs go back to what the run found only while they are still
+    // what the run left; a later posting's costs are recomputed instead.
+    const bool costsUntouched =
+        costsText(rows, h.costPrefix, month) == posting.fieldByName(QStringLiteral("CDESAXM"))->asString();
+    rows.edit();
+    auto take = [&](const QString& column, double value) {
+        data::Field* f = rows.fieldByName(column);
+        f->setAsFloat(RoundToDecimals(f->asFloat() - value, decimals));
+    };
+    for (int m = month + 1; m <= 12; ++m)
+        take(QStringLiteral("SANV") + voucherMonth(m), amount);
+    take((amount >= 0 ? QStringLiteral("MDBV") : QStringLiteral("MCRV")) + voucherMonth(month), qAbs(amount));
+    if (costsUntouched)
+        restoreCosts(rows, h.costPrefix, month, posting.fieldByName(QStringLiteral("CANTAXM"))->asString());
+    rows.post();
+    if (!costsUntouched)
+        RecomputeAverageCost(rows, h.keyFields, voucherMonth(month), h.costPrefix, key, 2);
+    if (posting.fieldByName(QStringLiteral("NUEVAXM"))->asBoolean() && rows.findKey(key) && holdsNothing(rows))
+        rows.deleteRecord();
+}
+
+} // namespace
+
+// --- The run ------------------------------------------------------------------------------
+
+InventoryVoucherRun InventoryVoucherRun::FromSession(InventoryAdjustmentMode mode, double factor,
+                                                     const QString& factorText, const QDate& voucherDate)
+{
+    InventoryVoucherRun run;
+    run.mode = mode;
+    run.companyCode = gParams.CompanyCode;
+    run.year = gParams.Year;
+    run.month = gParams.Month;
+    const QDate cutOff = gParams.CutOffDate.isValid() ? gParams.CutOffDate : gParams.PeriodEnd;
+    run.stockMonth = cutOff.isValid() ? cutOff.month() : qMin(gParams.Month.toInt(), 12);
+    run.factor = factor;
+    run.factorText = factorText;
+    run.voucherDate = voucherDate;
+    run.periodStart = gParams.PeriodStart;
+    run.userName = gParams.UserName;
+    run.valueDecimals = gParams.ValueDecimals;
+    return run;
+}
+
+QString InventoryVoucherRun::ledgerMonth() const
+{
+    return mode == InventoryAdjustmentMode::Monthly ? month : QStringLiteral("12");
+}
+
+QString InventoryVoucherRun::period() const
+{
+    return year.trimmed() + (mode == InventoryAdjustmentMode::Monthly ? month : QStringLiteral("00"));
+}
+
+QString InventoryVoucherRun::lineStamp() const
+{
+    return QStringLiteral("A") + month;
+}
+
+void AddToStockValues(data::Table& table, int month, double amount, const QList<bool>& laterMonths,
+                      const QStringList& names)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        if (laterMonths.value(i)) {
+            for (int m = month + 1; m <= 12; ++m) {
+                data::Field* f = table.fieldByName(names.at(i) + voucherMonth(m));
+                f->setAsFloat(f->asFloat() + amount);
+            }
+        } else {
+            data::Field* f = table.fieldByName(names.at(i) + voucherMonth(month));
+            f->setAsFloat(f->asFloat() + qAbs(amount));
+        }
+    }
+}
+
+QString WriteInventoryAdjustmentVoucher(data::Connection& companyYear, data::Connection& global,
+                                        const InventoryVoucherRun& run, const InventoryAdjustmentResult& result,
+                                        const InventoryVoucherProgress& progress)
+{
+    // The stock histories have no columns for the closing period.
+    if (run.month.toInt() < 1 || run.month.toInt() > 12 || run.stockMonth < 1 || run.stockMonth > 12) {
+        Dialogs::error(kInventoryClosingPeriodMessage);
+        return {};
+    }
+    if (!result.accountsComplete) {
+        Dialogs::warning(kInventoryAccountsMissingMessage);
+        return {};
+    }
+    if (!result.hasRows()) {
+        Dialogs::warning(QString::fromUtf8("No hay artículos calculados para grabar el comprobante"));
+        return {};
+    }
+
+    std::unique_ptr<AdjustmentRunLock> lock;
+    try {
+        lock = std::make_unique<AdjustmentRunLock>(global, run.company());
+    } catch (const std::exception& e) {
+        Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + voucherErrorText(e));
+        return {};
+    }
+    // Another user may have saved the period since the calculation.
+    if (!inventoryPeriodFree(global, run))
+        return {};
+
+    QString number;
+    QString sequence;
+    try {
+        number = NextAdjustmentNumber(companyYear);
+        sequence = NextControlSequence(global, run.company());
+        WriteControlRecord(global, run.company(), kInventoryAdjustmentKind, run.period(), run.factor, sequence, number);
+    } catch (const std::exception& e) {
+        Dialogs::error(kControlRecordError + QLatin1Char('\r') + voucherErrorText(e));
+        return {};
+    }
+
+    const int rowCount = int(result.rows.size());
+    try {
+        data::UnitOfWork::run(*companyYear.store(), [&] {
+            if (progress.start)
+                progress.start(rowCount);
+            VoucherWriter voucher(companyYear, run, number);
+            voucher.InsertHeader();
+            int done = 0;
+            for (const InventoryAdjustmentRow& row : result.rows) {
+                const bool consignment = voucher.consignmentFound(row);
+                const QString lineWarehouse = row.isConsignment() ? row.consignmentWarehouse : row.warehouse;
+                const double a = RoundToDecimals(row.adjustment, run.valueDecimals);
+                voucher.InsertarAjusteInventario(row.account, row.item, QLatin1Char('N'), consignment, true, a,
+                                                 row.warehouse, lineWarehouse);
+                voucher.InsertarAjusteInventario(row.counterAccount, row.item, QLatin1Char('N'), consignment, false, -a,
+                                                 row.warehouse, lineWarehouse);
+                if (!result.detailedMode && row.exitAdjustment != 0) {
+                    const double t = RoundToDecimals(row.exitAdjustment, run.valueDecimals);
+                    voucher.InsertarAjusteInventario(row.exitDebitAccount, row.item, QLatin1Char('S'), consignment,
+                                                     true, t, row.warehouse, lineWarehouse);
+                    voucher.InsertarAjusteInventario(row.exitCreditAccount, row.item, QLatin1Char('S'), consignment,
+                                                     false, -t, row.warehouse, lineWarehouse);
+                }
+                if (progress.step)
+                    progress.step(++done);
+            }
+            if (result.detailedMode)
+                for (const InventoryExitDetail& exit : result.detailedExits) {
+                    const double t = RoundToDecimals(exit.totalAdjustment, run.valueDecimals);
+                    voucher.InsertarAjusteInventario(exit.debitAccount, exit.item, QLatin1Char('S'), false, true, t,
+                                                     exit.warehouse, exit.warehouse, exit.analysisCode,
+                                                     exit.costCentre);
+                    voucher.InsertarAjusteInventario(exit.creditAccount, exit.item, QLatin1Char('S'), false, false, -t,
+                                                     exit.warehouse, exit.warehouse, exit.analysisCode,
+                                                     exit.costCentre);
+                }
+            voucher.UpdateTotals();
+        });
+    } catch (const std::exception& e) {
+        try {
+            DeleteControlRecord(global, run.company(), sequence);
+        } catch (const std::exception&) {
+            // The message below names the failure; the control record that
+            // stays keeps the month closed until it is removed by hand.
+        }
+        if (!dynamic_cast<const SilentAbort*>(&e))
+            Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + voucherErrorText(e));
+        return {};
+    }
+    if (progress.step)
+        progress.step(rowCount);
+    return number;
+}
+
+QString ReadAdjustmentRunType(data::Connection& global, const QString& company, const QString& year,
+                              const QString& number)
+{
+    try {
+        const auto control = readControlRecord(global, company, year, number);
+        return control ? control->kind : QString();
+    } catch (const std::exception&) {
+        return QStringLiteral("N");
+    }
+}
+
+QString AdjustmentLedgerMonth(data::Connection& global, const QString& company, const QString& year,
+                              const QString& number, const QString& sessionMonth)
+{
+    std::optional<ControlRecord> control;
+    try {
+        control = readControlRecord(global, company, year, number);
+    } catch (const std::exception&) {
+    }
+    if (control) {
+        const QString month = control->period.mid(4, 2);
+        if (month == QStringLiteral("00"))
+            return QStringLiteral("12");
+        if (month.toInt() >= 1 && month.toInt() <= 12)
+            return month;
+    }
+    return sessionMonth;
+}
+
+void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth)
+{
+    data::Table history(&companyYear);
+    history.setTableName(QStringLiteral("TBLKONHI"));
+    history.open();
+    PostHistoryMovement(history, QStringLiteral("CDGOCTA"), ledgerMonth,
+                        lines.fieldByName(QStringLiteral("CDGOCTA"))->asString(), 1,
+                        lines.fieldByName(QStringLiteral("VRDBMVK"))->asFloat(),
+                        lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), QLatin1Char('-'), false);
+
+    data::Table postings(&companyYear);
+    postings.setTableName(kAdjustmentPostingsTable);
+    postings.setIndexName(QStringLiteral("LINEAXM"));
+    postings.open();
+    postings.setFilter(QStringLiteral("FNTEAXM = :f AND PREFAXM = :p AND CBTEAXM = :n"),
+                       {{QStringLiteral("f"), lines.fieldByName(QStringLiteral("FNTEMVK"))->asString()},
+                        {QStringLiteral("p"), lines.fieldByName(QStringLiteral("PREFMVK"))->asString()},
+                        {QStringLiteral("n"), lines.fieldByName(QStringLiteral("CBTEMVK"))->asString()}});
+    postings.setFiltered(true);
+    const QVariantList line{lines.recNo()};
+    postings.setRange(line, line);
+    // Newest first: each posting's costs are those the next one found.
+    for (postings.last(); !postings.isEmpty(); postings.last()) {
+        undoStockPosting(companyYear, postings, gParams.ValueDecimals);
+        postings.deleteRecord();
+    }
+}
+
+bool DeleteAdjustmentVoucher(data::Connection& companyYear, data::Connection& global, const QString& company,
+                             const QString& year, const QString& number, const QString& sessionMonth,
+                             const InventoryVoucherProgress& progress)
+{
+    const QVariantList key{kAdjustmentSource, kAdjustmentPrefix, number};
+    const QString type = ReadAdjustmentRunType(global, company, year, number);
+    if (type == QStringLiteral("N")) {
+        Dialogs::error(kRunTypeUnreadableMessage);
+        return false;
+    }
+    const QString ledgerMonth = AdjustmentLedgerMonth(global, company, year, number, sessionMonth);
+
+    std::unique_ptr<AdjustmentRunLock> lock;
+    std::optional<ControlRecord> control;
+    try {
+        {
+            data::Table headers(&companyYear);
+            headers.setTableName(QStringLiteral("TBLKONDC"));
+            headers.setIndexName(QStringLiteral("CMPBNTE"));
+            headers.open();
+            if (!headers.findKey(key))
+                return false;
+        }
+        lock = std::make_unique<AdjustmentRunLock>(global, company.trimmed());
+        control = readControlRecord(global, company, year, number);
+    } catch (const std::exception& e) {
+        Dialogs::error(kAdjustmentDeleteError + QLatin1Char('\r') + voucherErrorText(e));
+        return false;
+    }
+    if (control) {
+        try {
+            DeleteControlRecord(global, company, control->sequence);
+        } catch (const std::exception& e) {
+            // The voucher stays whole with its record: the two keep agreeing.
+            Dialogs::error(kControlRecordDeleteError + QLatin1Char('\r') + voucherErrorText(e));
+            return false;
+        }
+    }
+
+    try {
+        data::UnitOfWork::run(*companyYear.store(), [&] {
+            data::Table lines(&companyYear);
+            lines.setTableName(QStringLiteral("TBLKONTR"));
+            lines.setFilter(QStringLiteral("FNTEMVK = :f AND PREFMVK = :p AND CBTEMVK = :n"),
+                            {{QStringLiteral("f"), kAdjustmentSource},
+                             {QStringLiteral("p"), kAdjustmentPrefix},
+                             {QStringLiteral("n"), number}});
+            lines.setFiltered(true);
+            lines.open();
+            const int count = int(lines.recordCount());
+            if (progress.start)
+                progress.start(count);
+            // Natural order, newest line first: a stock row posted by two
+            // lines gets its costs back one posting at a time.
+            int done = 0;
+            for (lines.last(); !lines.isEmpty(); lines.last()) {
+                UnpostInventoryAdjustmentLine(companyYear, lines, ledgerMonth);
+                lines.deleteRecord();
+                if (progress.step)
+                    progress.step(++done);
+            }
+            // A posting whose line went without being undone is undone too:
+            // the voucher leaves nothing of its own behind.
+            data::Table postings(&companyYear);
+            postings.setTableName(kAdjustmentPostingsTable);
+            postings.setIndexName(QStringLiteral("CMPBNTE"));
+            postings.open();
+            postings.setRange(key, key);
+            for (postings.last(); !postings.isEmpty(); postings.last()) {
+                undoStockPosting(companyYear, postings, gParams.ValueDecimals);
+                postings.deleteRecord();
+            }
+            data::Table headers(&companyYear);
+            headers.setTableName(QStringLiteral("TBLKONDC"));
+            headers.setIndexName(QStringLiteral("CMPBNTE"));
+            headers.open();
+            if (headers.findKey(key))
+                headers.deleteRecord();
+        });
+    } catch (const std::exception& e) {
+        if (control) {
+            try {
+                WriteControlRecord(global, company, control->kind, control->period, control->factor, control->sequence,
+                                   number);
+            } catch (const std::exception&) {
+                // The message below names the failure; the voucher stays
+                // whole and can be deleted again.
+            }
+        }
+        if (!dynamic_cast<const SilentAbort*>(&e))
+            Dialogs::error(kAdjustmentDeleteError + QLatin1Char('\r') + voucherErrorText(e));
+        return false;
+    }
+    return true;
+}
+
+} // namespace zav

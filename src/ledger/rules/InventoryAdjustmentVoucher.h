@@ -1,0 +1,134 @@
+#pragma once
+// The voucher of the inventory inflation adjustment and the deletion of any
+// adjustment voucher, free of widgets.
+//
+// Writing ("Grabar y Crear Comprobante") turns a calculation into one "AI"
+// voucher: per calculation row the stock adjustment (adjustment account
+// against its counter account) and, in the general mode, the exits
+// adjustment (cost of sales against the counter account); in the detailed
+// mode one pair per detailed exit. The first line of each pair also changes
+// the stock value histories of the item (TBLINVHI by account, TBLINVHB or
+// TBLINVMC by warehouse) and their average costs. Each stock posting is
+// recorded in TBLAXIMV with the line that made it: the account, item and
+// warehouse alone do not tell which history rows a line changed (an exits
+// debit posts into the warehouse although its account is a cost-of-sales
+// account; a missing warehouse row is created; a consignment row goes to
+// TBLINVMC), nor the month (the session may have moved on) or the average
+// costs the run replaced.
+//
+// Deleting a line takes it out of the account history in the month its run
+// used (the control record's PERIODO, "00" meaning December) and undoes the
+// recorded stock postings in their own month: the values are taken back,
+// the average costs get back the values the run replaced when nothing else
+// changed them since, else they are recomputed; a warehouse row the run
+// created and that holds nothing any more is removed. Deleting a voucher
+// does this for each of its own lines (no other voucher's) and removes its
+// control record.
+//
+// As in the adjustment of accounts, the voucher lives in a company-year
+// folder and its control record in the global one: a run writes the
+// control record first and removes it again when the voucher's unit fails;
+// a deletion removes the control record first and writes it back when the
+// voucher's unit fails. Both run under the company's run lock
+// (AdjustmentRunLock). Messages go through the dialogs service.
+#include "ledger/rules/InventoryAdjustment.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace zav::data {
+class Connection;
+class Table;
+} // namespace zav::data
+
+namespace zav {
+
+// The table where the stock postings of the adjustment lines are recorded.
+inline const QString kAdjustmentPostingsTable = QStringLiteral("TBLAXIMV");
+
+inline const QString kExistenceLineDescription = QString::fromUtf8("Ajuste por Inflación a existencia");
+inline const QString kExitLineDescription = QString::fromUtf8("Ajuste por Inflación por salidas");
+inline const QString kRunTypeUnreadableMessage = QStringLiteral("Imposible Determinar el Tipo de Documento");
+inline const QString kControlRecordDeleteError = QStringLiteral("Error Borrando Registro de Control");
+inline const QString kAdjustmentHeaderUpdateError = QStringLiteral("Error Actualizando documento");
+inline const QString kAdjustmentDeleteError = QStringLiteral("Error borrando Documento");
+
+// What a voucher run takes from the window and the session.
+struct InventoryVoucherRun
+{
+    InventoryAdjustmentMode mode = InventoryAdjustmentMode::Monthly;
+    QString companyCode;
+    QString year;       // session year
+    QString month;      // session month "01".."12"
+    int stockMonth = 0; // month of the session's cut-off date: the stock postings' month
+    double factor = 0;
+    QString factorText; // the factor edit's text
+    QDate voucherDate;  // the window's final date
+    QDate periodStart;  // FECHMVK of the lines
+    QString userName;
+    int valueDecimals = 2;
+
+    // From gParams, with the window's choices.
+    static InventoryVoucherRun FromSession(InventoryAdjustmentMode mode, double factor, const QString& factorText,
+                                           const QDate& voucherDate);
+
+    QString company() const { return companyCode.trimmed(); }
+    // The account history's month: the session month, "12" for a yearly run.
+    QString ledgerMonth() const;
+    // PERIODO of the control record: year + month, or year + "00".
+    QString period() const;
+    // TIPOMOV of the lines: "A" + the session month.
+    QString lineStamp() const;
+};
+
+// The gauge of a voucher write ("Artículos") or deletion ("Transacciones").
+struct InventoryVoucherProgress
+{
+    std::function<void(int maximum)> start;
+    std::function<void(int position)> step;
+};
+
+// Adds amount to value columns of table's current row, which the caller has
+// put in edit: for each name, a later-months flag adds the signed amount to
+// the name + every month after month; otherwise |amount| goes to the name +
+// month. The row is not posted. A month of 12 or more changes no opening.
+void AddToStockValues(data::Table& table, int month, double amount, const QList<bool>& laterMonths,
+                      const QStringList& names);
+
+// "Grabar y Crear Comprobante": the whole voucher as one unit, the control
+// record (TIPO "I") kept in agreement. Refuses an empty calculation, one
+// with accounts missing, a period already adjusted. Gives the voucher
+// number, empty when nothing was written (already told).
+QString WriteInventoryAdjustmentVoucher(data::Connection& companyYear, data::Connection& global,
+                                        const InventoryVoucherRun& run, const InventoryAdjustmentResult& result,
+                                        const InventoryVoucherProgress& progress = {});
+
+// TIPO of the voucher's control record (company, PERIODO of year, DCTO
+// number): empty without one, "N" when it cannot be read.
+QString ReadAdjustmentRunType(data::Connection& global, const QString& company, const QString& year,
+                              const QString& number);
+
+// The account history's month of a voucher: the control record's PERIODO
+// month ("00" meaning "12"); without a control record the session month.
+QString AdjustmentLedgerMonth(data::Connection& global, const QString& company, const QString& year,
+                              const QString& number, const QString& sessionMonth);
+
+// Undoes what the current line of lines (a TBLKONTR table of companyYear)
+// posted: the account history in ledgerMonth and the recorded stock
+// postings, whose records go too. Runs in the caller's unit of work; the
+// caller deletes the line.
+void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth);
+
+// Deletes the "AI" voucher number of the folder of companyYear with every
+// posting of its lines undone (UnpostInventoryAdjustmentLine) and its control
+// record, under the company's run lock. A run type that cannot be read
+// refuses with kRunTypeUnreadableMessage. Gives true when the voucher is
+// gone; false after its message, or silently when there is no such voucher.
+bool DeleteAdjustmentVoucher(data::Connection& companyYear, data::Connection& global, const QString& company,
+                             const QString& year, const QString& number, const QString& sessionMonth,
+                             const InventoryVoucherProgress& progress = {});
+
+} // namespace zav

@@ -1,0 +1,126 @@
+#pragma once
+// "Efectos Recibidos en pago": the money actually received for a cash receipt
+// (cash, each cheque, card or other payment mean). Each instrument is one
+// TBLKONCG row of type "R" and adds to the receipt the debit line on its
+// payment mean's account; the dialog closes only when the instruments add up
+// to the receipt's net value, which is how a receipt comes to balance.
+#include <QDate>
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace zav {
+
+namespace data {
+class Connection;
+class DataSource;
+class Dataset;
+class Table;
+} // namespace data
+
+namespace ui {
+class DBGrid;
+class DBLookupComboBox;
+class DBNavigator;
+class DBNumEdit;
+} // namespace ui
+
+// What the instruments dialog needs from the receipt it finishes. The receipt
+// window implements it; the lines it appends and deletes follow the
+// receipt's own line rules (saved and posted in one unit of work).
+class ReceiptInstrumentHost
+{
+public:
+    virtual ~ReceiptInstrumentHost() = default;
+
+    // The receipt's header key (FNTEDCT, PREFDCT, CBTEDCT) and date (FECHDCT).
+    virtual QString ReceiptSource() const = 0;
+    virtual QString ReceiptPrefix() const = 0;
+    virtual QString ReceiptNumber() const = 0;
+    virtual QDate ReceiptDate() const = 0;
+    // CLPRDCT of the header: the customer, empty when the receipt has none.
+    virtual QString ReceiptParty() const = 0;
+    // The name an instrument's line carries after its number: the customer's
+    // name when the receipt has a customer, else the header third party's.
+    virtual QString ReceiptPartyName() const = 0;
+
+    // Appends a line debiting the account by the value, with the description,
+    // saves it and posts it by the receipt's rules. False with the reason in
+    // *error when it could not be saved (nothing of it is left then).
+    virtual bool AppendInstrumentLine(const QString& account, double debit, const QString& description,
+                                      QString* error) = 0;
+    // Finds the first receipt line by "CDGOCTA;VRDBMVK" and deletes it with
+    // its postings, asking the line delete's own confirmation. False when the
+    // user answers No or the delete fails (its message shown); true when the
+    // line is gone, also when there was no such line to delete.
+    virtual bool DeleteInstrumentLine(const QString& account, double debit) = 0;
+
+    // The company-year connection the receipt's tables live on; nullptr for
+    // the session's (TdmGlobal's AdsLocal).
+    virtual data::Connection* ReceiptConnection() const { return nullptr; }
+};
+
+// The dialog itself, shown by OpenInstrumentsDialog. Each refusal keeps it
+// open with its data.
+class TfmEfectosRecibidos : public QDialog
+{
+    Q_OBJECT
+public:
+    TfmEfectosRecibidos(ReceiptInstrumentHost& host, double netValue, QWidget* owner = nullptr);
+    ~TfmEfectosRecibidos() override;
+
+    // Opens the receipt's instruments and the payment means.
+    void OpenInstruments();
+    // Net value less every instrument of the voucher (of any type), rounded
+    // to the value decimals; also shown in lblValorSaldo.
+    double Balance() const { return m_balance; }
+    void RecomputeBalance();
+    // Closes with OK when balanced and no instrument is being typed; else
+    // says why and stays open. False when it stayed open.
+    bool TryClose();
+
+    data::Table* tblEfectos = nullptr;
+    data::Table* tblFormasPago = nullptr;
+    data::DataSource* dtsEfectos = nullptr;
+    ui::DBGrid* dbgEfectos = nullptr;
+    ui::DBNavigator* dbnEfectos = nullptr;
+    ui::DBLookupComboBox* cbxFormaPago = nullptr;
+    ui::DBNumEdit* edtValor = nullptr;
+    QLabel* lblSaldo = nullptr;
+    QLabel* lblValorSaldo = nullptr;
+    QPushButton* tbtCerrar = nullptr;
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void tblEfectosNewRecord(data::Dataset& dataset);
+    void tblEfectosBeforePost(data::Dataset& dataset);
+    void tblEfectosAfterPost(data::Dataset& dataset);
+    void tblEfectosBeforeDelete(data::Dataset& dataset);
+    void paymentMeanChanged();
+    QVariant meanValue(const QString& code, const QString& field) const;
+
+    ReceiptInstrumentHost& m_host;
+    double m_netValue = 0;
+    double m_balance = 0;
+    bool m_closing = false;
+    std::unique_ptr<data::Table> m_efectos;
+    std::unique_ptr<data::Table> m_formasPago;
+};
+
+// Shows the instruments dialog of the receipt modally. Sets instrumentsFlag
+// to true first, shows the balance still to cover and answers whether the
+// dialog ended with OK, which is always so because it closes only balanced
+// (false only when the instruments could not be opened: the reason was shown).
+bool OpenInstrumentsDialog(ReceiptInstrumentHost& host, bool& instrumentsFlag, double netValue,
+                           QWidget* parent = nullptr);
+
+} // namespace zav

@@ -28,6 +28,16 @@
 
 namespace zav {
 
+// What a save or delete of a warehouse row carries into the account's row
+// of the item, decided before the row is written and applied in its unit.
+struct OpeningStockPendingEffects
+{
+    QString item;
+    bool globalCost = false;
+    double units = 0.0;
+    double value = 0.0;
+};
+
 namespace {
 
 // The columns of the lower grid, in order.
@@ -45,16 +55,6 @@ QString stockMoneyText(double value)
 {
     return QLocale().toString(value, 'f', gParams.ValueDecimals);
 }
-
-// What a save or delete of a warehouse row carries into the account's row
-// of the item, decided before the row is written and applied in its unit.
-struct PendingEffects
-{
-    QString item;
-    bool globalCost = false;
-    double units = 0.0;
-    double value = 0.0;
-};
 
 // The rules' view of the session and the account.
 OpeningStock::StockContext OpeningStockPageContext(const QString& account, double accountOpening)
@@ -86,7 +86,7 @@ struct OpeningStockPage::Private
     // openings in the account (OthersTotal).
     OpeningStock::OpeningSnapshot before;
     double othersTotal = 0.0;
-    PendingEffects pending;
+    OpeningStockPendingEffects pending;
     // The item of the last row saved or deleted, for the price lists.
     QString lastItem;
 };
@@ -210,7 +210,7 @@ void OpeningStockPage::buildTables()
     // are written whole or not at all.
     tblInvHb->aroundWrite = [this](const FormTable::Write& write) {
         const OpeningStock::StockContext context = OpeningStockPageContext(m_account, accountOpening());
-        const PendingEffects effects = d->pending;
+        const OpeningStockPendingEffects effects = d->pending;
         try {
             data::UnitOfWork::run(*m_connection.store(), [&] {
                 write();
@@ -239,7 +239,7 @@ void OpeningStockPage::buildTables()
     };
     tblInvHb->aroundDelete = [this](const FormTable::Write& remove) {
         const OpeningStock::StockContext context = OpeningStockPageContext(m_account, accountOpening());
-        const PendingEffects effects = d->pending;
+        const OpeningStockPendingEffects effects = d->pending;
         try {
             data::UnitOfWork::run(*m_connection.store(), [&] {
                 OpeningStock::WriteWarehouseRemovalEffects(m_connection, context, effects.item, effects.globalCost,

@@ -50,8 +50,8 @@ struct TfmSaldosIni::Split
     data::DataSource* source = nullptr;
     data::Table* names = nullptr;
     data::DataSource* namesSource = nullptr;
-    QString nameKey;   // key of the name table
-    QString nameField; // its name column
+    QString nameKey{};   // key of the name table
+    QString nameField{}; // its name column
     ui::DBGrid* grid = nullptr;
     ui::DBNavigator* nav = nullptr;
     QLabel* total = nullptr;

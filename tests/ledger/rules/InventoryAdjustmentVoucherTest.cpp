@@ -117,9 +117,10 @@ TEST_F(InventoryAdjustmentVoucher, StockPostingChangesTheLaterOpeningsAndTheMont
                          qMax(-c.adjustment, 0.0));
         // The year-end value stays as it was.
         EXPECT_DOUBLE_EQ(stock("TBLINVHB", item, QStringLiteral("01"), QStringLiteral("SALDOV")), 0);
-        if (c.month == 3)
+        if (c.month == 3) {
             EXPECT_DOUBLE_EQ(stock("TBLINVHB", item, QStringLiteral("01"), QStringLiteral("VUCOSTO03")),
                              (1000 + c.adjustment) / 100);
+        }
 
         // A negative adjustment credits the stock account and debits the
         // counter account; the header carries the lines' sums.

@@ -31,9 +31,9 @@ struct LeaveCase
     double opening;
     QMap<OpeningPage, double> sums; // a page not listed sums to the opening
     bool allowed;
-    QString message;
-    OpeningPage page;
-    double difference; // third parties only, else 0
+    QString message{};
+    OpeningPage page{};
+    double difference = 0.0; // third parties only, else 0
 };
 
 class LeaveAccount : public ::testing::TestWithParam<LeaveCase>
@@ -55,11 +55,13 @@ TEST_P(LeaveAccount, RefusesTheFirstSplitThatDiffersBeyondItsTolerance)
     EXPECT_EQ(check.message.toStdString(), c.message.toStdString());
     EXPECT_EQ(check.page, c.page);
     EXPECT_EQ(check.showDifference, c.difference != 0.0);
-    if (c.difference != 0.0)
+    if (c.difference != 0.0) {
         EXPECT_NEAR(check.difference, c.difference, 1e-9);
+    }
     // A pending edit refuses before any sum is taken.
-    if (c.editing)
+    if (c.editing) {
         EXPECT_TRUE(asked.isEmpty());
+    }
 }
 
 const ModuleSwitches kAll{true, true, true};

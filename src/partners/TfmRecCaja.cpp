@@ -7,6 +7,7 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/data/DataUtils.h"
+#include "frame/forms/MasterFormKit.h"
 #include "frame/forms/TfmDocumentos.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/DocumentNumbering.h"
@@ -17,6 +18,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DBNumEdit.h"
@@ -134,6 +136,44 @@ void TfmRecCaja::buildReceiptPanel()
         e->setFocusPolicy(Qt::NoFocus);
         return e;
     };
+    // "Cuenta Caja": optional, a detail account of cash and banks, its name
+    // shown beside it; F4 offers only such accounts.
+    tblCajas = makeTable(QStringLiteral("tblCajas"), QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
+    tblCajas->setFilter(
+        QStringLiteral("TIPOCTA = :kind AND IFSECTA = :interface"),
+        {{QStringLiteral("kind"), QStringLiteral("D")}, {QStringLiteral("interface"), QStringLiteral("4")}});
+    tblCajas->setFiltered(true);
+    tblMaestro->addLookupField(QStringLiteral("NombreCuentaCaja"), data::FieldType::Character, 40,
+                               QStringLiteral("CUENDCT"), tblCajas, QStringLiteral("CDGOCTA"),
+                               QStringLiteral("NOMBCTA"));
+    edtCuentaCaja = new ui::DBEdit(pnlCabecera);
+    edtCuentaCaja->setObjectName(QStringLiteral("edtCuentaCaja"));
+    edtCuentaCaja->setDataSource(dtsMaestro);
+    edtCuentaCaja->setDataField(QStringLiteral("CUENDCT"));
+    edtNombreCuentaCaja = new ui::DBEdit(pnlCabecera);
+    edtNombreCuentaCaja->setObjectName(QStringLiteral("edtNombreCuentaCaja"));
+    edtNombreCuentaCaja->setDataSource(dtsMaestro);
+    edtNombreCuentaCaja->setDataField(QStringLiteral("NombreCuentaCaja"));
+    // Shown, never typed: Enter passes over it.
+    edtNombreCuentaCaja->setControlReadOnly(true);
+    edtNombreCuentaCaja->setFocusPolicy(Qt::NoFocus);
+    MasterFormKit::OnF4(edtCuentaCaja, [this] {
+        runCommand([this] {
+            if (tblMaestro->isEditing())
+                MasterFormKit::PickAccountInto(*tblCajas, *tblMaestro, QStringLiteral("CUENDCT"));
+        });
+    });
+    connect(dtsMaestro, &data::DataSource::fieldChanged, this, [this](data::Field* field) {
+        if (field && field->fieldName() == QLatin1String("CUENDCT"))
+            edtNombreCuentaCaja->revert();
+    });
+    if (totals) {
+        const int row = totals->rowCount();
+        totals->addWidget(new QLabel(QStringLiteral("Cuenta Caja"), pnlCabecera), row, 0);
+        totals->addWidget(edtCuentaCaja, row, 1);
+        totals->addWidget(edtNombreCuentaCaja, row, 3);
+    }
+
     nedTotalCartera = number("nedTotalCartera", "TotalCartera");
     nedVlrNeto = number("nedVlrNeto", "VlrNeto");
     if (totals) {
@@ -217,6 +257,7 @@ void TfmRecCaja::FormCreate()
     ReceiptInProgress = false;
     LoadConceptList();
     OpenTableOrAbort(*tblImpuesto);
+    OpenTableOrAbort(*tblCajas);
     UpdateControlStates();
 }
 

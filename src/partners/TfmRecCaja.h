@@ -131,6 +131,9 @@ public:
     bool FormKeyDown(QKeyEvent* event) override;
 
     // --- Components ----------------------------------------------------------------
+    data::Table* tblCajas = nullptr; // TBLKONCB's cash and bank detail accounts, for "Cuenta Caja"
+    ui::DBEdit* edtCuentaCaja = nullptr;
+    ui::DBEdit* edtNombreCuentaCaja = nullptr;
     data::Table* tblImpuesto = nullptr; // TBLIMPTO, the concepts entered by hand
     data::DataSource* dtsImpuesto = nullptr;
     ui::DBGrid* dbgDescuento = nullptr; // "Conceptos Adicionales"

@@ -8,10 +8,12 @@
 // payment lines are not deleted from the additional-concepts grid.
 #include "support/VoucherFixture.h"
 
+#include "frame/forms/TfmSrchDlg.h"
 #include "partners/TfmDocSoporte.h"
 #include "partners/TfmEfectosRecibidos.h"
 #include "partners/TfmRecCajaCli.h"
 #include "platform/data/DataError.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/DBNavigator.h"
 #include "support/KeyTyping.h"
 
@@ -39,6 +41,7 @@ const char* const kBooks[] = {"TBLKONHI", "TBLKONTH", "TBLANAHI", "TBLCTOHI", "T
 class TestRecCajaCli : public TfmRecCajaCli
 {
 public:
+    using TfmRecCaja::tblCajas;
     std::function<bool(double)> instruments;
     QList<double> instrumentsAskedFor;
 
@@ -439,6 +442,28 @@ TEST_F(CustomerReceiptWithoutMeansTest, NoReceiptIsStartedWithoutPaymentMeans)
     form->tblMaestro->insert();
     EXPECT_TRUE(form->ReceiptInProgress) << told();
     EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
+}
+
+TEST_F(CustomerReceiptTest, F4InTheCashAccountOffersOnlyCashAccountsAndShowsTheChosenOnesName)
+{
+    account("111005", "CAJA MENOR", "4", false);
+    form->tblCajas->refresh();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_NO_THROW(form->tblMaestro->insert()) << told();
+    auto* cash = form->findChild<ui::DBEdit*>(QStringLiteral("edtCuentaCaja"));
+    ASSERT_NE(cash, nullptr);
+    cash->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), cash);
+    // The first row the look-up offers is taken: 1105 and 1110 come before
+    // 111005 in the chart, but are no cash accounts.
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [] { KeyTyping::press(Qt::Key_Return); });
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_EQ(header("CUENDCT")->asString().trimmed(), QStringLiteral("111005")) << told();
+    EXPECT_EQ(form->findChild<ui::DBEdit*>(QStringLiteral("edtNombreCuentaCaja"))->text().trimmed(),
+              QStringLiteral("CAJA MENOR"));
+    form->tblMaestro->cancel();
 }
 
 } // namespace

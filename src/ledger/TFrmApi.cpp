@@ -86,7 +86,7 @@ void TFrmApi::buildControls()
         b->setText(caption);
         b->setToolTip(caption);
         ToolBar1->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, run] { runGuarded(run); });
+        connect(b, &QToolButton::clicked, this, [this, run] { runCommand(run); });
     };
     button(ToolButton1, "ToolButton1", QString::fromUtf8("Hacer Cálculo"), [this] { ToolButton1Click(); });
     button(ToolButton3, "ToolButton3", QStringLiteral("Grabar y Crear Comprobante"), [this] { ToolButton3Click(); });
@@ -286,17 +286,6 @@ void TFrmApi::showPeriod(const QDate& end)
 void TFrmApi::showPage(QWidget* page, bool visible)
 {
     pgcPaginas->setTabVisible(pgcPaginas->indexOf(page), visible);
-}
-
-void TFrmApi::runGuarded(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const SilentAbort&) {
-    } catch (const data::OperationAborted&) {
-    } catch (const data::DataError& e) {
-        Dialogs::error(e.message());
-    }
 }
 
 QString TFrmApi::money(double value) const
@@ -522,7 +511,7 @@ void TFrmApi::ShowExitsAudit()
 bool TFrmApi::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lblComprobante && event->type() == QEvent::MouseButtonRelease) {
-        runGuarded([this] { ShowExitsAudit(); });
+        runCommand([this] { ShowExitsAudit(); });
         return true;
     }
     return TfmOLM::eventFilter(watched, event);
@@ -530,7 +519,7 @@ bool TFrmApi::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmApi::ToolButton3Click()
 {
-    runGuarded([this] {
+    runCommand([this] {
         InventoryVoucherProgress progress;
         progress.start = [this](int maximum) {
             pgbArticulos->setMaximum(qMax(maximum, 1));
@@ -549,7 +538,7 @@ void TFrmApi::ToolButton3Click()
 
 void TFrmApi::ToolButton4Click()
 {
-    runGuarded([this] {
+    runCommand([this] {
         InventoryVoucherProgress progress;
         progress.start = [this](int maximum) {
             pgbTransacciones->setMaximum(qMax(maximum, 1));

@@ -107,7 +107,6 @@ private:
     void buildControls();
     void showPeriod(const QDate& end);
     void showResult();
-    void runGuarded(const std::function<void()>& command);
     QString money(double value) const;
     void showPage(QWidget* page, bool visible);
 

@@ -173,7 +173,7 @@ void TfmAjusteXInflacion::buildControls()
         b->setText(hint);
         b->setToolTip(hint);
         ToolBar1->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, run] { runGuarded(run); });
+        connect(b, &QToolButton::clicked, this, [this, run] { runCommand(run); });
     };
     button(tbtEjecutar, "tbtEjecutar", QStringLiteral("Generar Ajuste"), [this] { tbtEjecutarClick(); });
     button(tbtRevertir, "tbtRevertir", QString::fromUtf8("Revertir el Proceso de Actualización"),
@@ -197,7 +197,7 @@ void TfmAjusteXInflacion::buildControls()
     modes->addWidget(rbMes);
     modes->addWidget(rbAno);
     for (QRadioButton* b : {rbMes, rbAno})
-        connect(b, &QRadioButton::clicked, this, [this] { runGuarded([this] { rgrOpcAjusteClick(); }); });
+        connect(b, &QRadioButton::clicked, this, [this] { runCommand([this] { rgrOpcAjusteClick(); }); });
     options->addWidget(rgrOpcAjuste);
 
     auto* values = new QGroupBox(QStringLiteral("Valores del proceso"), this);
@@ -208,7 +208,7 @@ void TfmAjusteXInflacion::buildControls()
     cmbAno = new QComboBox(values);
     cmbAno->setObjectName(QStringLiteral("cmbAno"));
     valueForm->addRow(lblAno, cmbAno);
-    connect(cmbAno, &QComboBox::activated, this, [this] { runGuarded([this] { cmbAnoClick(); }); });
+    connect(cmbAno, &QComboBox::activated, this, [this] { runCommand([this] { cmbAnoClick(); }); });
     edtFactor = new QDoubleSpinBox(values);
     edtFactor->setObjectName(QStringLiteral("edtFactor"));
     edtFactor->setDecimals(5);
@@ -342,17 +342,6 @@ void TfmAjusteXInflacion::fillYears()
     cmbAno->setCurrentIndex(cmbAno->count() - 1);
 }
 
-void TfmAjusteXInflacion::runGuarded(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const SilentAbort&) {
-    } catch (const data::OperationAborted&) {
-    } catch (const data::DataError& e) {
-        Dialogs::error(e.message());
-    }
-}
-
 bool TfmAjusteXInflacion::IsInventoryAccount(const QString& account) const
 {
     return !account.isEmpty() && m_inventoryAccounts.contains(account.trimmed());
@@ -366,7 +355,7 @@ bool TfmAjusteXInflacion::FormKeyDown(QKeyEvent* event)
     if (QApplication::focusWidget() == dbgAjuste && !dbgAjuste->isEditingCell() &&
         event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Space || event->key() == Qt::Key_F4)) {
         const int key = event->key();
-        runGuarded([this, key] { dbgAjusteKeyDown(key); });
+        runCommand([this, key] { dbgAjusteKeyDown(key); });
         return true;
     }
     return TfmOLM::FormKeyDown(event);

@@ -93,7 +93,6 @@ private:
     void openList();
     void reopenList();
     AdjustmentRun currentRun() const;
-    void runGuarded(const std::function<void()>& command);
     void setToolbarEnabled(bool enabled);
 
     QStringList m_inventoryAccounts;

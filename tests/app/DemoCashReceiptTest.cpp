@@ -3,6 +3,7 @@
 // demo customer is typed, numbered in the demo receipt source, finished with
 // a cash instrument of the demo payment means, and printed on the
 // pre-printed stationery, its text twin to a spool printer.
+#include "app/AppSession.h"
 #include "frame/core/Parametros.h"
 #include "frame/data/FiscalYearSetup.h"
 #include "frame/data/TdmGlobal.h"
@@ -53,33 +54,11 @@ class DemoCashReceipt : public ::testing::Test
 protected:
     void SetUp() override
     {
-        gParams = Parametros{};
-        ASSERT_TRUE(m_inst.ok()) << m_inst.error().toStdString();
-        ASSERT_TRUE(m_inst.addCompanyYear(QStringLiteral("000001"), 2024));
-        const QString yearFolder =
-            FiscalYearSetup(m_inst.global(), QStringLiteral("OVERSEE")).yearFolder(QStringLiteral("000001"), 2024);
-        m_dm = std::make_unique<TdmGlobal>();
-        m_dm->AdsGlobal()->disconnect();
-        m_dm->AdsGlobal()->setConnectPath(m_inst.installPath());
-        m_dm->AdsLocal()->disconnect();
-        m_dm->AdsLocal()->setConnectPath(yearFolder);
-        gParams.UserName = QStringLiteral("OVERSEE");
-        gParams.OptionLevel = QLatin1Char('0');
-        gParams.TablePrefix = QStringLiteral("TBL");
-        gParams.CompanyCode = QStringLiteral("000001");
+        const QString yearFolder = test::OpenAppSession(m_inst, m_dm);
+        ASSERT_FALSE(yearFolder.isEmpty());
         gParams.CompanyName = QStringLiteral("EMPRESA DEMO");
-        gParams.Year = QStringLiteral("2024");
-        gParams.Month = QStringLiteral("03");
-        gParams.FirstMonth = 1;
-        gParams.WorkPath = yearFolder;
-        gParams.PeriodStart = QDate(2024, 3, 1);
-        gParams.PeriodEnd = QDate(2024, 3, 31);
-        gParams.CutOffDate = gParams.PeriodEnd;
         gParams.CutStartDate = gParams.PeriodStart;
         gParams.ValueDecimals = 2;
-        gParams.ValueFormat = QStringLiteral("$###,##0.00");
-        gParams.ShowReceivables = gParams.ShowPayables = gParams.ShowInventory = true;
-        gParams.ShowTreasury = gParams.ShowInvoicing = gParams.ShowPurchasing = true;
         ASSERT_GT(DemoInstallation::LoadDemoTables(test::sourcePath(QStringLiteral("data/demo")), yearFolder), 0);
 
         RegisterMenuWindows();

@@ -2,6 +2,7 @@
 // with every subsystem's windows registered as the program registers them,
 // opens the window it names: an MDI child of that class, or the modal window
 // of that class. A command that opens nothing, or another class, is listed.
+#include "app/AppSession.h"
 #include "frame/admin/AdminWindows.h"
 #include "frame/core/Parametros.h"
 #include "frame/data/FiscalYearSetup.h"
@@ -121,31 +122,7 @@ class EveryCommand : public ::testing::Test
 protected:
     void SetUp() override
     {
-        gParams = Parametros{};
-        ASSERT_TRUE(m_inst.ok()) << m_inst.error().toStdString();
-        ASSERT_TRUE(m_inst.addCompanyYear(QStringLiteral("000001"), 2024));
-        const QString yearFolder =
-            FiscalYearSetup(m_inst.global(), QStringLiteral("OVERSEE")).yearFolder(QStringLiteral("000001"), 2024);
-        m_dm = std::make_unique<TdmGlobal>();
-        m_dm->AdsGlobal()->disconnect();
-        m_dm->AdsGlobal()->setConnectPath(m_inst.installPath());
-        m_dm->AdsLocal()->disconnect();
-        m_dm->AdsLocal()->setConnectPath(yearFolder);
-
-        gParams.UserName = QStringLiteral("OVERSEE");
-        gParams.OptionLevel = QLatin1Char('0');
-        gParams.TablePrefix = QStringLiteral("TBL");
-        gParams.CompanyCode = QStringLiteral("000001");
-        gParams.Year = QStringLiteral("2024");
-        gParams.Month = QStringLiteral("03");
-        gParams.FirstMonth = 1;
-        gParams.WorkPath = yearFolder;
-        gParams.PeriodStart = QDate(2024, 3, 1);
-        gParams.PeriodEnd = QDate(2024, 3, 31);
-        gParams.CutOffDate = gParams.PeriodEnd;
-        gParams.ValueFormat = QStringLiteral("$###,##0.00");
-        gParams.ShowReceivables = gParams.ShowPayables = gParams.ShowInventory = true;
-        gParams.ShowTreasury = gParams.ShowInvoicing = gParams.ShowPurchasing = true;
+        ASSERT_FALSE(test::OpenAppSession(m_inst, m_dm).isEmpty());
 
         RegisterMenuWindows();
         RegisterAdminWindows();

@@ -334,17 +334,6 @@ bool TfmMaestroSimple::Create()
     return false;
 }
 
-void TfmMaestroSimple::runCommand(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const SilentAbort&) {
-    } catch (const data::OperationAborted&) {
-    } catch (const data::DataError& e) {
-        Dialogs::error(e.message());
-    }
-}
-
 bool TfmMaestroSimple::isPrivilegedUser()
 {
     return gParams.UserName.trimmed().compare(QStringLiteral("OVERSEE"), Qt::CaseInsensitive) == 0;

@@ -156,9 +156,6 @@ protected:
     void hookLookupValidation(data::Dataset& dataset);
     // The key fields of a table (the first Tag fields).
     static QList<data::Field*> keyFields(data::Dataset& dataset);
-    // Runs a command of a menu item or button: a refusal already told shows
-    // nothing more, any other data error is shown.
-    void runCommand(const std::function<void()>& command);
     // The table component the base forms use (its writes can be wrapped).
     FormTable* formTable() const { return m_tblMaestro; }
     // The user is the built-in privileged one.

@@ -1,9 +1,12 @@
 #include "frame/forms/TfmOLM.h"
 
+#include "frame/core/SilentAbort.h"
 #include "frame/data/TdmGlobal.h"
+#include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBGrid.h"
 
 #include <QAbstractItemView>
@@ -383,6 +386,17 @@ bool TfmOLM::EnterAsTab(QKeyEvent* event)
         return false; // a memo takes Enter as a new line
     focusNextChild();
     return true;
+}
+
+void TfmOLM::runCommand(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const SilentAbort&) {
+    } catch (const data::OperationAborted&) {
+    } catch (const data::DataError& e) {
+        Dialogs::error(e.message());
+    }
 }
 
 } // namespace zav

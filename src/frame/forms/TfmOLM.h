@@ -22,6 +22,7 @@
 // lookup or master link reads one already gone). A descendant never deletes
 // them and writes no destructor to tear them down.
 #include <QWidget>
+#include <functional>
 
 #include <memory>
 
@@ -77,6 +78,9 @@ protected:
     // keys (an edit copies on Ctrl+Insert and selects all on Ctrl+A): the
     // form's commands work wherever the keyboard is in it.
     void addFormCommand(QAction* action);
+    // Runs a command of a menu item or button: a refusal already told shows
+    // nothing more, any other data error is shown.
+    void runCommand(const std::function<void()>& command);
 
     // A dataset of another kind the caller made (a table whose writes the
     // form wraps): the form owns it from now on.

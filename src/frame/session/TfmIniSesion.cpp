@@ -36,7 +36,6 @@ namespace zav {
 
 namespace {
 
-const QString kOversee = QStringLiteral("OVERSEE");
 const QString kMissing = QStringLiteral("**INEXISTENTE");
 
 QString companyEntry(const QString& code, const QString& name)

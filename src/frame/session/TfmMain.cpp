@@ -1,5 +1,6 @@
 #include "frame/session/TfmMain.h"
 
+#include "frame/core/GlobalConstants.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
@@ -45,7 +46,6 @@ namespace zav {
 
 namespace {
 
-const QString kOversee = QStringLiteral("OVERSEE");
 TfmMain* gMain = nullptr;
 
 // How often the wait for the end of a recalculation looks at the marker.

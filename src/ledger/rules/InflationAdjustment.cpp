@@ -31,11 +31,6 @@ namespace {
 // one applied).
 constexpr int kAdjustmentFactorDecimals = 5;
 
-QString adjustmentErrorText(const std::exception& e)
-{
-    return QString::fromUtf8(e.what());
-}
-
 QVariant adjustmentSingleValue(data::Connection& connection, const QString& sql, const QVariantMap& params)
 {
     data::Query q(&connection);
@@ -494,7 +489,7 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
     try {
         balances = QueryAdjustableBalances(companyYear, run);
     } catch (const std::exception& e) {
-        Dialogs::error(kNoAccountsMessage + QLatin1Char('\r') + adjustmentErrorText(e));
+        Dialogs::error(kNoAccountsMessage + QLatin1Char('\r') + data::ErrorText(e));
         return {};
     }
     if (balances.isEmpty()) {
@@ -506,7 +501,7 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
     try {
         lock = std::make_unique<AdjustmentRunLock>(global, run.company());
     } catch (const std::exception& e) {
-        Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + adjustmentErrorText(e));
+        Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
         return {};
     }
     // Another user may have run the period since the window checked it.
@@ -519,7 +514,7 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
         outcome.controlSequence = NextControlSequence(global, run.company());
         WriteControlRecord(global, run, outcome.controlSequence, outcome.voucherNumber);
     } catch (const std::exception& e) {
-        Dialogs::error(kControlRecordError + QLatin1Char('\r') + adjustmentErrorText(e));
+        Dialogs::error(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e));
         return {};
     }
 
@@ -566,12 +561,12 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
             // vouchers window opens again.
         }
         if (!headerWritten)
-            Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + adjustmentErrorText(e));
+            Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
         else if (!failedAccount.isEmpty())
             Dialogs::error(QStringLiteral("Error Actualizando Cuenta ") + failedAccount + QLatin1Char('\r') +
-                           adjustmentErrorText(e));
+                           data::ErrorText(e));
         else
-            Dialogs::error(QStringLiteral("Error Actualizando Encabezado del documento") + adjustmentErrorText(e));
+            Dialogs::error(QStringLiteral("Error Actualizando Encabezado del documento") + data::ErrorText(e));
         return {};
     }
     if (progress.setPosition)

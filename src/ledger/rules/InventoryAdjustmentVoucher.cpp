@@ -34,11 +34,6 @@ QString voucherMonth(int month)
     return QString::number(month).rightJustified(2, QLatin1Char('0'));
 }
 
-QString voucherErrorText(const std::exception& e)
-{
-    return QString::fromUtf8(e.what());
-}
-
 // How one stock history is keyed and which average cost it keeps.
 struct StockHistory
 {
@@ -447,7 +442,7 @@ QString WriteInventoryAdjustmentVoucher(data::Connection& companyYear, data::Con
     try {
         lock = std::make_unique<AdjustmentRunLock>(global, run.company());
     } catch (const std::exception& e) {
-        Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + voucherErrorText(e));
+        Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
         return {};
     }
     // Another user may have saved the period since the calculation.
@@ -461,7 +456,7 @@ QString WriteInventoryAdjustmentVoucher(data::Connection& companyYear, data::Con
         sequence = NextControlSequence(global, run.company());
         WriteControlRecord(global, run.company(), kInventoryAdjustmentKind, run.period(), run.factor, sequence, number);
     } catch (const std::exception& e) {
-        Dialogs::error(kControlRecordError + QLatin1Char('\r') + voucherErrorText(e));
+        Dialogs::error(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e));
         return {};
     }
 
@@ -511,7 +506,7 @@ QString WriteInventoryAdjustmentVoucher(data::Connection& companyYear, data::Con
             // stays keeps the month closed until it is removed by hand.
         }
         if (!dynamic_cast<const SilentAbort*>(&e))
-            Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + voucherErrorText(e));
+            Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
         return {};
     }
     if (progress.step)
@@ -602,7 +597,7 @@ bool DeleteAdjustmentVoucher(data::Connection& companyYear, data::Connection& gl
         lock = std::make_unique<AdjustmentRunLock>(global, company.trimmed());
         control = readControlRecord(global, company, year, number);
     } catch (const std::exception& e) {
-        Dialogs::error(kAdjustmentDeleteError + QLatin1Char('\r') + voucherErrorText(e));
+        Dialogs::error(kAdjustmentDeleteError + QLatin1Char('\r') + data::ErrorText(e));
         return false;
     }
     if (control) {
@@ -610,7 +605,7 @@ bool DeleteAdjustmentVoucher(data::Connection& companyYear, data::Connection& gl
             DeleteControlRecord(global, company, control->sequence);
         } catch (const std::exception& e) {
             // The voucher stays whole with its record: the two keep agreeing.
-            Dialogs::error(kControlRecordDeleteError + QLatin1Char('\r') + voucherErrorText(e));
+            Dialogs::error(kControlRecordDeleteError + QLatin1Char('\r') + data::ErrorText(e));
             return false;
         }
     }
@@ -666,7 +661,7 @@ bool DeleteAdjustmentVoucher(data::Connection& companyYear, data::Connection& gl
             }
         }
         if (!dynamic_cast<const SilentAbort*>(&e))
-            Dialogs::error(kAdjustmentDeleteError + QLatin1Char('\r') + voucherErrorText(e));
+            Dialogs::error(kAdjustmentDeleteError + QLatin1Char('\r') + data::ErrorText(e));
         return false;
     }
     return true;

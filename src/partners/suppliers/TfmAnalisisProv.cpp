@@ -417,7 +417,7 @@ void TfmAnalisisProv::buildDocuments()
     pgcAnalisis->addTab(tbsDocumentos, QStringLiteral("Documentos"));
 }
 
-bool TfmAnalisisProv::Open()
+bool TfmAnalisisProv::Create()
 {
     HourglassCursor hourglass;
     try {

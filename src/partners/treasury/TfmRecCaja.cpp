@@ -55,13 +55,6 @@ const QString kReceiptPaymentBeforeConcepts =
 const QString kReceiptPaymentBeforeInstruments =
     QStringLiteral("Debe ingresar los datos del pago antes de los efectos recibidos");
 
-QString receiptErrorText(const std::exception& e)
-{
-    if (const auto* data = dynamic_cast<const data::DataError*>(&e))
-        return data->message();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 TfmRecCaja::TfmRecCaja(QWidget* owner) : TfmNota(owner)
@@ -688,7 +681,7 @@ bool TfmRecCaja::DeleteVoucherInstruments()
     } catch (const data::BusyError&) {
         throw;
     } catch (const std::exception& e) {
-        Dialogs::error(QStringLiteral("Error borrando efectos\r") + receiptErrorText(e));
+        Dialogs::error(QStringLiteral("Error borrando efectos\r") + data::ErrorText(e));
         return false;
     }
     return true;
@@ -836,7 +829,7 @@ void TfmRecCaja::InsertConceptLines()
             if (tblDetalle->isEditing())
                 tblDetalle->cancel();
             m_enteringConcept = false;
-            Dialogs::error(QStringLiteral("Error Insertando Descuento\r") + receiptErrorText(e));
+            Dialogs::error(QStringLiteral("Error Insertando Descuento\r") + data::ErrorText(e));
         }
     }
     m_enteringConcept = false;
@@ -1098,7 +1091,7 @@ bool TfmRecCaja::AppendInstrumentLine(const QString& account, double debit, cons
         if (tblDetalle->isEditing())
             tblDetalle->cancel();
         if (error)
-            *error = receiptErrorText(e);
+            *error = data::ErrorText(e);
         return false;
     }
     return true;

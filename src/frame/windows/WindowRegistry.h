@@ -38,7 +38,6 @@ template <class T> void RegisterForm(const QString& className)
 }
 void UnregisterWindowClass(const QString& className);
 bool IsWindowClassRegistered(const QString& className);
-QStringList RegisteredWindowClasses();
 
 // nullptr when the class is not registered or its factory made nothing. The
 // window made carries its class name (WindowClassName), which is what the

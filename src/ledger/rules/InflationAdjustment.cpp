@@ -11,7 +11,6 @@
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/os/SystemLocale.h"
 
 #include <QDateTime>
@@ -40,6 +39,30 @@ QVariant adjustmentSingleValue(data::Connection& connection, const QString& sql,
     if (q.isEmpty() || q.field(0)->isNull())
         return QVariant();
     return q.field(0)->value();
+}
+
+AdjustmentOutcome adjustmentDone(const QString& message = {})
+{
+    AdjustmentOutcome outcome;
+    outcome.done = true;
+    outcome.message = message;
+    return outcome;
+}
+
+AdjustmentOutcome adjustmentFailed(const QString& message)
+{
+    AdjustmentOutcome outcome;
+    outcome.message = message;
+    return outcome;
+}
+
+// Refused before anything was tried: a warning.
+AdjustmentOutcome adjustmentRefused(const QString& message)
+{
+    AdjustmentOutcome outcome;
+    outcome.refused = true;
+    outcome.message = message;
+    return outcome;
 }
 
 bool adjustmentAnyRow(data::Connection& connection, const QString& sql, const QVariantMap& params)
@@ -186,7 +209,7 @@ void removeAdjustmentControlRecord(data::Connection& global, const QString& comp
     });
 }
 
-bool adjustmentPeriodFree(data::Connection& global, const AdjustmentRun& run)
+AdjustmentOutcome adjustmentPeriodFree(data::Connection& global, const AdjustmentRun& run)
 {
     return run.mode == AdjustmentMode::Monthly ? MonthNotAdjusted(global, run.company(), run.year, run.month)
                                                : YearNotAdjusted(global, run.company(), run.year);
@@ -232,20 +255,18 @@ QString MissingFolderMessage(const QString& folder)
     return QStringLiteral("RUTA DE TRABAJO \r") + folder + QStringLiteral("\r NO EXISTE");
 }
 
-bool ConnectAdjustmentYear(data::Connection& connection, const QString& workPath, const QString& year)
+AdjustmentOutcome ConnectAdjustmentYear(data::Connection& connection, const QString& workPath, const QString& year)
 {
     const QString folder = AdjustmentYearFolder(workPath, year);
-    if (!QDir(folder).exists()) {
-        Dialogs::error(MissingFolderMessage(folder));
-        return false;
-    }
+    if (!QDir(folder).exists())
+        return adjustmentFailed(MissingFolderMessage(folder));
     ConnectAdjustmentFolder(connection, folder);
     return AddMissingAdjustmentAccounts(connection);
 }
 
 // --- The account list -----------------------------------------------------------------
 
-bool AddMissingAdjustmentAccounts(data::Connection& companyYear)
+AdjustmentOutcome AddMissingAdjustmentAccounts(data::Connection& companyYear)
 {
     try {
         data::UnitOfWork::run(*companyYear.store(), [&] {
@@ -272,14 +293,13 @@ bool AddMissingAdjustmentAccounts(data::Connection& companyYear)
                 present.insert(code);
             }
         });
-        return true;
+        return adjustmentDone();
     } catch (const std::exception&) {
-        Dialogs::error(kAdjustmentAccountsError);
-        return false;
+        return adjustmentFailed(kAdjustmentAccountsError);
     }
 }
 
-QStringList MarkInventoryAccounts(data::Connection& companyYear)
+QStringList MarkInventoryAccounts(data::Connection& companyYear, QString* failure)
 {
     QStringList accounts;
     try {
@@ -311,12 +331,13 @@ QStringList MarkInventoryAccounts(data::Connection& companyYear)
             update.execSql();
         });
     } catch (const std::exception&) {
-        Dialogs::error(kAdjustmentTableUpdateError);
+        if (failure)
+            *failure = kAdjustmentTableUpdateError;
     }
     return accounts;
 }
 
-bool ClearAdjustmentConfiguration(data::Connection& companyYear)
+AdjustmentOutcome ClearAdjustmentConfiguration(data::Connection& companyYear)
 {
     try {
         data::UnitOfWork::run(*companyYear.store(), [&] {
@@ -326,11 +347,41 @@ bool ClearAdjustmentConfiguration(data::Connection& companyYear)
             update.bind(QStringLiteral("no"), false);
             update.execSql();
         });
-        return true;
+        return adjustmentDone();
     } catch (const std::exception&) {
-        Dialogs::error(kAdjustmentTableUpdateError);
-        return false;
+        return adjustmentFailed(kAdjustmentTableUpdateError);
     }
+}
+
+bool IsDetailAccount(data::Connection& companyYear, const QString& code)
+{
+    return adjustmentAnyRow(companyYear,
+                            QStringLiteral("SELECT CDGOCTA FROM TBLKONCB WHERE CDGOCTA = :c AND TIPOCTA = :tipo"),
+                            {{QStringLiteral("c"), code}, {QStringLiteral("tipo"), QStringLiteral("D")}});
+}
+
+QStringList CompanyYears(data::Connection& global, const QString& company)
+{
+    data::Query q(&global);
+    q.setSql(QStringLiteral("SELECT YEAR FROM ZavEjerc WHERE CODI_EMPRE = :e ORDER BY YEAR"));
+    q.bind(QStringLiteral("e"), company.trimmed());
+    q.open();
+    QStringList years;
+    for (; !q.eof(); q.next())
+        years << QString::number(q.field(0)->asInteger());
+    return years;
+}
+
+std::optional<AdjustmentVoucherKey> LatestAdjustmentVoucher(data::Connection& companyYear)
+{
+    data::Query last(&companyYear);
+    last.setSql(QStringLiteral("SELECT PREFDCT, CBTEDCT FROM TBLKONDC WHERE FNTEDCT = :f"
+                               " ORDER BY PREFDCT DESC, CBTEDCT DESC"));
+    last.bind(QStringLiteral("f"), kAdjustmentSource);
+    last.open();
+    if (last.isEmpty())
+        return std::nullopt;
+    return AdjustmentVoucherKey{last.field(0)->asString(), last.field(1)->asString()};
 }
 
 // --- The run ------------------------------------------------------------------------------
@@ -355,7 +406,8 @@ QString AdjustmentRun::balanceColumn() const
     return mode == AdjustmentMode::Monthly ? QStringLiteral("SAN") + month : QStringLiteral("SALDO");
 }
 
-bool MonthNotAdjusted(data::Connection& global, const QString& company, const QString& year, const QString& month)
+AdjustmentOutcome MonthNotAdjusted(data::Connection& global, const QString& company, const QString& year,
+                                   const QString& month)
 {
     if (!adjustmentAnyRow(global,
                           QStringLiteral("SELECT CONSEC FROM ZAVAJUIN WHERE TIPO = :tipo AND PERIODO = :periodo"
@@ -363,14 +415,13 @@ bool MonthNotAdjusted(data::Connection& global, const QString& company, const QS
                           {{QStringLiteral("tipo"), QStringLiteral("M")},
                            {QStringLiteral("periodo"), QString(year.trimmed() + month)},
                            {QStringLiteral("empresa"), company.trimmed()}}))
-        return true;
+        return adjustmentDone();
     const int index = month.toInt() - 1;
-    Dialogs::error(QString::fromUtf8("El proceso ya fué ejecutado para el mes de ") +
-                   (index >= 0 && index < MonthNames.size() ? MonthNames.at(index) : month));
-    return false;
+    return adjustmentFailed(QString::fromUtf8("El proceso ya fué ejecutado para el mes de ") +
+                            (index >= 0 && index < MonthNames.size() ? MonthNames.at(index) : month));
 }
 
-bool YearNotAdjusted(data::Connection& global, const QString& company, const QString& year)
+AdjustmentOutcome YearNotAdjusted(data::Connection& global, const QString& company, const QString& year)
 {
     // The period starts with the year: a LIKE pattern would read a "%" or
     // "_" typed into the year as a wildcard, so the prefix is compared.
@@ -378,26 +429,22 @@ bool YearNotAdjusted(data::Connection& global, const QString& company, const QSt
                           QStringLiteral("SELECT CONSEC FROM ZAVAJUIN WHERE SUBSTR(PERIODO, 1, 4) = :anno"
                                          " AND CODI_EMPRE = :empresa"),
                           {{QStringLiteral("anno"), year.trimmed()}, {QStringLiteral("empresa"), company.trimmed()}}))
-        return true;
-    Dialogs::error(QString::fromUtf8("El proceso ya fué ejecutado para el año ") + year.trimmed() +
-                   QStringLiteral("\ro para un mes de este año"));
-    return false;
+        return adjustmentDone();
+    return adjustmentFailed(QString::fromUtf8("El proceso ya fué ejecutado para el año ") + year.trimmed() +
+                            QStringLiteral("\ro para un mes de este año"));
 }
 
-bool CanStartAdjustment(data::Connection& global, const AdjustmentRun& run)
+AdjustmentOutcome CanStartAdjustment(data::Connection& global, const AdjustmentRun& run)
 {
     // The closing period has no opening column to restate.
-    if (run.mode == AdjustmentMode::Monthly && run.month.toInt() > 12) {
-        Dialogs::error(kClosingPeriodMessage);
-        return false;
-    }
-    if (!adjustmentPeriodFree(global, run))
-        return false;
-    if (run.factor == 0) {
-        Dialogs::warning(kFactorZeroMessage);
-        return false;
-    }
-    return true;
+    if (run.mode == AdjustmentMode::Monthly && run.month.toInt() > 12)
+        return adjustmentFailed(kClosingPeriodMessage);
+    AdjustmentOutcome free = adjustmentPeriodFree(global, run);
+    if (!free.done)
+        return free;
+    if (run.factor == 0)
+        return adjustmentRefused(kFactorZeroMessage);
+    return adjustmentDone();
 }
 
 QString NextAdjustmentNumber(data::Connection& companyYear)
@@ -477,36 +524,28 @@ QList<AdjustableBalance> QueryAdjustableBalances(data::Connection& companyYear, 
 AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connection& global, const AdjustmentRun& run,
                                      const AdjustmentProgress& progress)
 {
-    if (run.mode == AdjustmentMode::Monthly && run.month.toInt() > 12) {
-        Dialogs::error(kClosingPeriodMessage);
-        return {};
-    }
-    if (run.factor == 0) {
-        Dialogs::warning(kFactorZeroMessage);
-        return {};
-    }
+    if (run.mode == AdjustmentMode::Monthly && run.month.toInt() > 12)
+        return adjustmentFailed(kClosingPeriodMessage);
+    if (run.factor == 0)
+        return adjustmentRefused(kFactorZeroMessage);
     QList<AdjustableBalance> balances;
     try {
         balances = QueryAdjustableBalances(companyYear, run);
     } catch (const std::exception& e) {
-        Dialogs::error(kNoAccountsMessage + QLatin1Char('\r') + data::ErrorText(e));
-        return {};
+        return adjustmentFailed(kNoAccountsMessage + QLatin1Char('\r') + data::ErrorText(e));
     }
-    if (balances.isEmpty()) {
-        Dialogs::warning(kNoAccountsMessage);
-        return {};
-    }
+    if (balances.isEmpty())
+        return adjustmentRefused(kNoAccountsMessage);
 
     std::unique_ptr<AdjustmentRunLock> lock;
     try {
         lock = std::make_unique<AdjustmentRunLock>(global, run.company());
     } catch (const std::exception& e) {
-        Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
-        return {};
+        return adjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
     }
     // Another user may have run the period since the window checked it.
-    if (!adjustmentPeriodFree(global, run))
-        return {};
+    if (AdjustmentOutcome free = adjustmentPeriodFree(global, run); !free.done)
+        return free;
 
     AdjustmentOutcome outcome;
     try {
@@ -514,8 +553,7 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
         outcome.controlSequence = NextControlSequence(global, run.company());
         WriteControlRecord(global, run, outcome.controlSequence, outcome.voucherNumber);
     } catch (const std::exception& e) {
-        Dialogs::error(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e));
-        return {};
+        return adjustmentFailed(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e));
     }
 
     // The voucher: the header, every account's two lines with their
@@ -550,6 +588,7 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
             voucher.UpdateAdjustmentTotals();
         });
     } catch (const SilentAbort&) {
+        // The posting routine that failed has told the user.
         removeAdjustmentControlRecord(global, run.company(), outcome.controlSequence);
         return {};
     } catch (const std::exception& e) {
@@ -561,24 +600,23 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
             // vouchers window opens again.
         }
         if (!headerWritten)
-            Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
-        else if (!failedAccount.isEmpty())
-            Dialogs::error(QStringLiteral("Error Actualizando Cuenta ") + failedAccount + QLatin1Char('\r') +
-                           data::ErrorText(e));
-        else
-            Dialogs::error(QStringLiteral("Error Actualizando Encabezado del documento") + data::ErrorText(e));
-        return {};
+            return adjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
+        if (!failedAccount.isEmpty())
+            return adjustmentFailed(QStringLiteral("Error Actualizando Cuenta ") + failedAccount + QLatin1Char('\r') +
+                                    data::ErrorText(e));
+        return adjustmentFailed(QStringLiteral("Error Actualizando Encabezado del documento") + data::ErrorText(e));
     }
     if (progress.setPosition)
         progress.setPosition(100);
+    outcome.done = true;
     return outcome;
 }
 
-bool RevertAdjustment(data::Connection& companyYear, data::Connection& global, const AdjustmentRun& run,
-                      const AdjustmentOutcome& outcome)
+AdjustmentOutcome RevertAdjustment(data::Connection& companyYear, data::Connection& global, const AdjustmentRun& run,
+                                   const AdjustmentOutcome& outcome)
 {
-    if (!outcome.done())
-        return false;
+    if (!outcome.done)
+        return {};
     try {
         AdjustmentRunLock lock(global, run.company());
         data::UnitOfWork::run(*companyYear.store(), [&] {
@@ -608,11 +646,9 @@ bool RevertAdjustment(data::Connection& companyYear, data::Connection& global, c
         });
         removeAdjustmentControlRecord(global, run.company(), outcome.controlSequence);
     } catch (const std::exception&) {
-        Dialogs::error(kRevertError);
-        return false;
+        return adjustmentFailed(kRevertError);
     }
-    Dialogs::info(QStringLiteral("Proceso Ejecutado Exitosamente"));
-    return true;
+    return adjustmentDone(QStringLiteral("Proceso Ejecutado Exitosamente"));
 }
 
 } // namespace zav

@@ -71,8 +71,10 @@ bool InventoryMonthNotAdjusted(data::Connection& global, const QString& company,
 bool InventoryYearNotAdjusted(data::Connection& global, const QString& company, const QString& year,
                               const QString& workPath)
 {
-    if (!YearNotAdjusted(global, company, year))
+    if (const AdjustmentOutcome free = YearNotAdjusted(global, company, year); !free.done) {
+        Dialogs::error(free.message);
         return false;
+    }
     const QString folder = AdjustmentYearFolder(workPath, year.trimmed());
     if (!QDir(folder).exists()) {
         Dialogs::error(MissingFolderMessage(folder));

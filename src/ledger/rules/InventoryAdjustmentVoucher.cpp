@@ -130,7 +130,10 @@ bool inventoryPeriodFree(data::Connection& global, const InventoryVoucherRun& ru
 {
     if (run.mode == InventoryAdjustmentMode::Monthly)
         return InventoryMonthNotAdjusted(global, run.company(), run.year, run.month);
-    return YearNotAdjusted(global, run.company(), run.year);
+    const AdjustmentOutcome free = YearNotAdjusted(global, run.company(), run.year);
+    if (!free.done)
+        Dialogs::error(free.message);
+    return free.done;
 }
 
 // The voucher being written by one run.
@@ -543,7 +546,12 @@ QString AdjustmentLedgerMonth(data::Connection& global, const QString& company, 
     return sessionMonth;
 }
 
-void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth)
+namespace {
+
+// The current line of lines into (sign '+') or out of ('-') the account
+// history of ledgerMonth.
+void postLineIntoAccountHistory(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth,
+                                QChar sign)
 {
     data::Table history(&companyYear);
     history.setTableName(QStringLiteral("TBLKONHI"));
@@ -551,7 +559,19 @@ void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& l
     PostHistoryMovement(history, QStringLiteral("CDGOCTA"), ledgerMonth,
                         lines.fieldByName(QStringLiteral("CDGOCTA"))->asString(), 1,
                         lines.fieldByName(QStringLiteral("VRDBMVK"))->asFloat(),
-                        lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), QLatin1Char('-'), false);
+                        lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), sign, false);
+}
+
+} // namespace
+
+void PostAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth)
+{
+    postLineIntoAccountHistory(companyYear, lines, ledgerMonth, QLatin1Char('+'));
+}
+
+void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth)
+{
+    postLineIntoAccountHistory(companyYear, lines, ledgerMonth, QLatin1Char('-'));
 
     data::Table postings(&companyYear);
     postings.setTableName(kAdjustmentPostingsTable);

@@ -116,6 +116,11 @@ QString ReadAdjustmentRunType(data::Connection& global, const QString& company, 
 QString AdjustmentLedgerMonth(data::Connection& global, const QString& company, const QString& year,
                               const QString& number, const QString& sessionMonth);
 
+// Posts the current line of lines (a TBLKONTR table of companyYear) into the
+// account history of ledgerMonth. Runs in the caller's unit of work; the
+// caller writes the line.
+void PostAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth);
+
 // Undoes what the current line of lines (a TBLKONTR table of companyYear)
 // posted: the account history in ledgerMonth and the recorded stock
 // postings, whose records go too. Runs in the caller's unit of work; the

@@ -258,7 +258,10 @@ bool TFrmApi::Create()
         data::Connection* session = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
         if (!session)
             throw data::DataError(QStringLiteral("No hay una empresa abierta"));
-        m_inventoryAccounts = MarkInventoryAccounts(*session);
+        QString failure;
+        m_inventoryAccounts = MarkInventoryAccounts(*session, &failure);
+        if (!failure.isEmpty())
+            Dialogs::error(failure);
     } catch (const SilentAbort&) {
         return false;
     } catch (const data::DataError& e) {

@@ -4,7 +4,6 @@
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/TdmGlobal.h"
-#include "frame/posting/HistoryPosting.h"
 #include "frame/posting/VoucherPosting.h"
 #include "frame/prints/PreviewCommand.h"
 #include "ledger/vouchers/TrptNotaContab.h"
@@ -155,7 +154,7 @@ void TfmHistAjusteInf::UpdateHeaderTotals()
     } catch (const data::LockError&) {
         throw;
     } catch (const std::exception& e) {
-        Dialogs::error(kAdjustmentHeaderUpdateError + QString::fromUtf8(e.what()));
+        Dialogs::error(kAdjustmentHeaderUpdateError + data::ErrorText(e));
         throw data::OperationAborted();
     }
 }
@@ -175,13 +174,7 @@ void TfmHistAjusteInf::PostDetailLine()
         Dialogs::error(kRunTypeUnreadableMessage);
         throw data::OperationAborted();
     }
-    data::Table history(&ConeccionAjuste);
-    history.setTableName(QStringLiteral("TBLKONHI"));
-    history.open();
-    PostHistoryMovement(history, QStringLiteral("CDGOCTA"), ledgerMonth(),
-                        tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->asString(), 1,
-                        tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(),
-                        tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), QLatin1Char('+'), false);
+    PostAdjustmentLine(ConeccionAjuste, *tblDetalle, ledgerMonth());
 }
 
 void TfmHistAjusteInf::tblMaestroBeforeDelete(data::Dataset&)

@@ -18,6 +18,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -121,10 +122,8 @@ void TfmRecCaja::buildReceiptPanel()
 {
     auto* totals = qobject_cast<QGridLayout*>(pnlCabecera->layout());
     auto number = [this](const char* name, const char* field) {
-        auto* e = new ui::DBNumEdit(pnlCabecera);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(dtsMaestro);
-        e->setDataField(QString::fromLatin1(field));
+        auto* e =
+            ui::bind<ui::DBNumEdit>(dtsMaestro, QString::fromLatin1(field), QString::fromLatin1(name), pnlCabecera);
         e->setControlReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         return e;
@@ -139,14 +138,10 @@ void TfmRecCaja::buildReceiptPanel()
     tblMaestro->addLookupField(QStringLiteral("NombreCuentaCaja"), data::FieldType::Character, 40,
                                QStringLiteral("CUENDCT"), tblCajas, QStringLiteral("CDGOCTA"),
                                QStringLiteral("NOMBCTA"));
-    edtCuentaCaja = new ui::DBEdit(pnlCabecera);
-    edtCuentaCaja->setObjectName(QStringLiteral("edtCuentaCaja"));
-    edtCuentaCaja->setDataSource(dtsMaestro);
-    edtCuentaCaja->setDataField(QStringLiteral("CUENDCT"));
-    edtNombreCuentaCaja = new ui::DBEdit(pnlCabecera);
-    edtNombreCuentaCaja->setObjectName(QStringLiteral("edtNombreCuentaCaja"));
-    edtNombreCuentaCaja->setDataSource(dtsMaestro);
-    edtNombreCuentaCaja->setDataField(QStringLiteral("NombreCuentaCaja"));
+    edtCuentaCaja =
+        ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("CUENDCT"), QStringLiteral("edtCuentaCaja"), pnlCabecera);
+    edtNombreCuentaCaja = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NombreCuentaCaja"),
+                                               QStringLiteral("edtNombreCuentaCaja"), pnlCabecera);
     // Shown, never typed: Enter passes over it.
     edtNombreCuentaCaja->setControlReadOnly(true);
     edtNombreCuentaCaja->setFocusPolicy(Qt::NoFocus);

@@ -281,7 +281,7 @@ TEST_F(InventoryAdjustmentVoucher, AccountRunVoucherReversesIntoItsOwnMonth)
         const auto before = histories();
         const AdjustmentRun run = c.yearlyRun ? yearly() : monthly();
         const AdjustmentOutcome outcome = GenerateAdjustment(companyYear, global.connection(), run);
-        ASSERT_TRUE(outcome.done());
+        ASSERT_TRUE(outcome.done);
         EXPECT_NE(hist(QStringLiteral("1105"), c.yearlyRun ? QStringLiteral("MDB12") : QStringLiteral("MDB03")), 0);
         // The same number in another year's control record.
         global.store()->execute(QStringLiteral("INSERT INTO ZAVAJUIN (CODI_EMPRE, CONSEC, TIPO, PERIODO, DCTO)"

@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace zav {
 
@@ -191,14 +192,20 @@ LineDocumentForm::LineDocumentForm(QWidget* owner) : TfmMaestroSimple(owner)
     pnlCabecera->setObjectName(QStringLiteral("pnlCabecera"));
     m_dataPage->addWidget(pnlCabecera);
 
-    tblDetalle->afterOpen = [this](data::Dataset& d) { tblDetalleAfterOpen(d); };
-    tblDetalle->beforeInsert = [this](data::Dataset& d) { tblDetalleBeforeInsert(d); };
-    tblDetalle->afterInsert = [this](data::Dataset& d) { tblDetalleAfterInsert(d); };
-    tblDetalle->beforeEdit = [this](data::Dataset& d) { tblDetalleBeforeEdit(d); };
-    tblDetalle->beforePost = [this](data::Dataset& d) { tblDetalleBeforePost(d); };
-    tblDetalle->afterPost = [this](data::Dataset& d) { tblDetalleAfterPost(d); };
-    tblDetalle->beforeDelete = [this](data::Dataset& d) { tblDetalleBeforeDelete(d); };
-    tblDetalle->afterDelete = [this](data::Dataset& d) { tblDetalleAfterDelete(d); };
+    // The handlers are virtual: a descendant's override runs.
+    using Handler = void (LineDocumentForm::*)(data::Dataset&);
+    const std::pair<data::Dataset::Event*, Handler> events[] = {
+        {&tblDetalle->afterOpen, &LineDocumentForm::tblDetalleAfterOpen},
+        {&tblDetalle->beforeInsert, &LineDocumentForm::tblDetalleBeforeInsert},
+        {&tblDetalle->afterInsert, &LineDocumentForm::tblDetalleAfterInsert},
+        {&tblDetalle->beforeEdit, &LineDocumentForm::tblDetalleBeforeEdit},
+        {&tblDetalle->beforePost, &LineDocumentForm::tblDetalleBeforePost},
+        {&tblDetalle->afterPost, &LineDocumentForm::tblDetalleAfterPost},
+        {&tblDetalle->beforeDelete, &LineDocumentForm::tblDetalleBeforeDelete},
+        {&tblDetalle->afterDelete, &LineDocumentForm::tblDetalleAfterDelete},
+    };
+    for (const auto& [event, handler] : events)
+        *event = [this, handler](data::Dataset& d) { (this->*handler)(d); };
 
     installUnits(*formTable(), *m_tblDetalle, *dtsMaestro, *this, FDeletingAllDetail);
 

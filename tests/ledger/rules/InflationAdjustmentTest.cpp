@@ -302,7 +302,7 @@ TEST_F(InflationAdjustment, LineDescriptionIsCutAtTheColumnWidth)
     // Stored whole up to the 36 characters of DESCMVK.
     prepareList();
     add(companyYear, "TBLKONCB", {{"CDGOCTA", "11051015202530"}, {"NOMBCTA", "LARGA"}, {"TIPOCTA", "D"}});
-    ASSERT_TRUE(AddMissingAdjustmentAccounts(companyYear));
+    ASSERT_TRUE(AddMissingAdjustmentAccounts(companyYear).done);
     mark(QStringLiteral("1105"), QStringLiteral("11051015202530"));
     AdjustmentRun run = monthly();
     run.factorText = QStringLiteral("12,34567");

@@ -37,7 +37,7 @@ TfmMaestroReporte::TfmMaestroReporte(QObject* owner)
     printed->setName(QStringLiteral("QRSysData1"));
     printed->setFont(ReportFont{QStringLiteral("Arial"), 8});
     auto* page = PageHeaderBand->addSystemData(QRectF(width - 30, 0, 30, 5), SystemDataKind::PageNumber,
-                                                QStringLiteral("Pag  "));
+                                               QStringLiteral("Pag  "));
     page->setName(QStringLiteral("QRSysData2"));
     page->setAlignment(Qt::AlignRight);
     page->setFont(ReportFont{QStringLiteral("Arial"), 8});

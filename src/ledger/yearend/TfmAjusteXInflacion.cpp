@@ -543,8 +543,7 @@ void TfmAjusteXInflacion::tbtImprimirClick()
                    [&]() -> std::unique_ptr<TrptNotaContab> {
                        auto holder = std::make_unique<AdjustmentReportConnection>();
                        holder->connection.setConnectPath(ConeccionAjuste.path());
-                       const std::optional<AdjustmentVoucherKey> last =
-                           LatestAdjustmentVoucher(holder->connection);
+                       const std::optional<AdjustmentVoucherKey> last = LatestAdjustmentVoucher(holder->connection);
                        if (!last) {
                            Dialogs::info(QString::fromUtf8("No hay comprobantes de ajustes por inflación"));
                            return nullptr;

@@ -216,8 +216,7 @@ TEST_F(DataUtils, FieldsTakeTheReadOnlyFlagAtTheirPositionAndTheChoicesPick)
 {
     auto t = closedTable();
     t->open();
-    SetFieldsReadOnly(*t, {QStringLiteral("NOMBCTA"), QStringLiteral("SALDO"), QStringLiteral("FECHA")},
-                      {true, false});
+    SetFieldsReadOnly(*t, {QStringLiteral("NOMBCTA"), QStringLiteral("SALDO"), QStringLiteral("FECHA")}, {true, false});
     EXPECT_TRUE(t->fieldByName(QStringLiteral("NOMBCTA"))->readOnly());
     EXPECT_FALSE(t->fieldByName(QStringLiteral("SALDO"))->readOnly());
     EXPECT_FALSE(t->fieldByName(QStringLiteral("FECHA"))->readOnly()) << "a name without its flag is left alone";

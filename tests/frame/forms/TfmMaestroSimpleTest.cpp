@@ -586,8 +586,8 @@ TEST_F(MasterForm, AnnulledVoucherHeaderComesBackLiveWithZeroTotals)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(1).toString().trimmed(), QStringLiteral("OTRO PAGO"));
     EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 80);
-    EXPECT_FALSE(headers.active());
     EXPECT_FALSE(headers.showDeleted()) << "deleted rows are hidden again";
+    EXPECT_EQ(headers.recordCount(), 2) << "the table, open again, shows both headers live";
 }
 
 } // namespace

@@ -132,9 +132,9 @@ TEST_F(SearchDialogTest, QuerySearchOpensTheQueryAndLocatesByTheFirstColumn)
         QTest::keyClicks(dlg.SearchEd, QStringLiteral("2"));
         dlg.OKBtn->click();
     });
-    const int result = dlg.SearchQuery(nullptr, &query, {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                       {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                       QStringLiteral("Seleccione una Cuenta"));
+    const int result =
+        dlg.SearchQuery(nullptr, &query, {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                        {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione una Cuenta"));
     EXPECT_EQ(result, TfmSrchDlg::mrOk);
     ASSERT_TRUE(query.active());
     EXPECT_EQ(query.fieldByName(QStringLiteral("CODIGO"))->asString(), QStringLiteral("002"));
@@ -163,10 +163,10 @@ TEST_F(SearchDialogTest, QuerySearchByColumnsSearchesOnlyTheFlaggedColumns)
         EXPECT_EQ(found, QStringLiteral("003"));
         dlg.OKBtn->click();
     });
-    const int result = dlg.SearchQueryByColumns(
-        nullptr, &query, {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-        {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione una Cuenta"), {false, true},
-        Qt::yellow, Qt::blue);
+    const int result =
+        dlg.SearchQueryByColumns(nullptr, &query, {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                 {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                 QStringLiteral("Seleccione una Cuenta"), {false, true}, Qt::yellow, Qt::blue);
     EXPECT_EQ(result, TfmSrchDlg::mrOk);
     EXPECT_TRUE(hiddenAtFirst);
     EXPECT_TRUE(shownAfterClick);

@@ -166,10 +166,9 @@ TEST_F(InflationAdjustment, APeriodIsAdjustedOnce)
         for (const Step& step : s.steps) {
             dialogs.clear();
             const AdjustmentRun run = step.yearly ? yearly() : monthly(QString::fromLatin1(step.month));
-            const QString refusal = !step.accepted ? (QString::fromUtf8(step.refusal) == QStringLiteral("mes")
-                                                           ? monthRefusal
-                                                           : yearRefusal)
-                                                    : QString();
+            const QString refusal =
+                !step.accepted ? (QString::fromUtf8(step.refusal) == QStringLiteral("mes") ? monthRefusal : yearRefusal)
+                               : QString();
             const AdjustmentOutcome check = CanStartAdjustment(global.connection(), run);
             EXPECT_EQ(check.done, step.accepted);
             EXPECT_EQ(check.message, refusal);
@@ -218,7 +217,8 @@ TEST_F(InflationAdjustment, RefusedRunsWriteNothing)
     mark(QStringLiteral("1105"), QStringLiteral("1105"), QString());
     const AdjustmentOutcome missingCounter = GenerateAdjustment(companyYear, global.connection(), monthly());
     EXPECT_FALSE(missingCounter.done);
-    EXPECT_EQ(missingCounter.message, QStringLiteral("Error Actualizando Cuenta 1105\rCuenta de Contrapartida Requerida"));
+    EXPECT_EQ(missingCounter.message,
+              QStringLiteral("Error Actualizando Cuenta 1105\rCuenta de Contrapartida Requerida"));
     EXPECT_EQ(headers(), 0);
     EXPECT_EQ(controlRecords(), 0);
 

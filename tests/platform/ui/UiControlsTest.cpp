@@ -117,8 +117,8 @@ const ControlCase kCases[] = {
          return c;
      },
      QString("001"), QString("002"), QString("002")},
-    {"DBDateEdit", "FECHA", [](Fixture& f, QWidget* p) { return bound<DBDateEdit>(f, "FECHA", p); },
-     QDate(2024, 3, 1), QDate(2025, 12, 31), QDate(2025, 12, 31)},
+    {"DBDateEdit", "FECHA", [](Fixture& f, QWidget* p) { return bound<DBDateEdit>(f, "FECHA", p); }, QDate(2024, 3, 1),
+     QDate(2025, 12, 31), QDate(2025, 12, 31)},
     {"DBDateEditEmptied", "FECHA", [](Fixture& f, QWidget* p) { return bound<DBDateEdit>(f, "FECHA", p); },
      QDate(2024, 3, 1), QVariant(), QVariant()},
     {"DBNumEdit", "CUPO", [](Fixture& f, QWidget* p) { return bound<DBNumEdit>(f, "CUPO", p); }, 10.5, 1234.25,

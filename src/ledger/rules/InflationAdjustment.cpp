@@ -41,30 +41,6 @@ QVariant adjustmentSingleValue(data::Connection& connection, const QString& sql,
     return q.field(0)->value();
 }
 
-AdjustmentOutcome adjustmentDone(const QString& message = {})
-{
-    AdjustmentOutcome outcome;
-    outcome.done = true;
-    outcome.message = message;
-    return outcome;
-}
-
-AdjustmentOutcome adjustmentFailed(const QString& message)
-{
-    AdjustmentOutcome outcome;
-    outcome.message = message;
-    return outcome;
-}
-
-// Refused before anything was tried: a warning.
-AdjustmentOutcome adjustmentRefused(const QString& message)
-{
-    AdjustmentOutcome outcome;
-    outcome.refused = true;
-    outcome.message = message;
-    return outcome;
-}
-
 bool adjustmentAnyRow(data::Connection& connection, const QString& sql, const QVariantMap& params)
 {
     data::Query q(&connection);
@@ -233,6 +209,29 @@ AdjustmentRunLock::~AdjustmentRunLock()
         m_table->cancel();
 }
 
+AdjustmentOutcome AdjustmentDone(const QString& message)
+{
+    AdjustmentOutcome outcome;
+    outcome.done = true;
+    outcome.message = message;
+    return outcome;
+}
+
+AdjustmentOutcome AdjustmentFailed(const QString& message)
+{
+    AdjustmentOutcome outcome;
+    outcome.message = message;
+    return outcome;
+}
+
+AdjustmentOutcome AdjustmentRefused(const QString& message)
+{
+    AdjustmentOutcome outcome;
+    outcome.refused = true;
+    outcome.message = message;
+    return outcome;
+}
+
 // --- The adjustment connection --------------------------------------------------------
 
 void ConnectAdjustmentFolder(data::Connection& connection, const QString& folder)
@@ -259,7 +258,7 @@ AdjustmentOutcome ConnectAdjustmentYear(data::Connection& connection, const QStr
 {
     const QString folder = AdjustmentYearFolder(workPath, year);
     if (!QDir(folder).exists())
-        return adjustmentFailed(MissingFolderMessage(folder));
+        return AdjustmentFailed(MissingFolderMessage(folder));
     ConnectAdjustmentFolder(connection, folder);
     return AddMissingAdjustmentAccounts(connection);
 }
@@ -293,9 +292,9 @@ AdjustmentOutcome AddMissingAdjustmentAccounts(data::Connection& companyYear)
                 present.insert(code);
             }
         });
-        return adjustmentDone();
+        return AdjustmentDone();
     } catch (const std::exception&) {
-        return adjustmentFailed(kAdjustmentAccountsError);
+        return AdjustmentFailed(kAdjustmentAccountsError);
     }
 }
 
@@ -347,9 +346,9 @@ AdjustmentOutcome ClearAdjustmentConfiguration(data::Connection& companyYear)
             update.bind(QStringLiteral("no"), false);
             update.execSql();
         });
-        return adjustmentDone();
+        return AdjustmentDone();
     } catch (const std::exception&) {
-        return adjustmentFailed(kAdjustmentTableUpdateError);
+        return AdjustmentFailed(kAdjustmentTableUpdateError);
     }
 }
 
@@ -415,9 +414,9 @@ AdjustmentOutcome MonthNotAdjusted(data::Connection& global, const QString& comp
                           {{QStringLiteral("tipo"), QStringLiteral("M")},
                            {QStringLiteral("periodo"), QString(year.trimmed() + month)},
                            {QStringLiteral("empresa"), company.trimmed()}}))
-        return adjustmentDone();
+        return AdjustmentDone();
     const int index = month.toInt() - 1;
-    return adjustmentFailed(QString::fromUtf8("El proceso ya fué ejecutado para el mes de ") +
+    return AdjustmentFailed(QString::fromUtf8("El proceso ya fué ejecutado para el mes de ") +
                             (index >= 0 && index < MonthNames.size() ? MonthNames.at(index) : month));
 }
 
@@ -429,8 +428,8 @@ AdjustmentOutcome YearNotAdjusted(data::Connection& global, const QString& compa
                           QStringLiteral("SELECT CONSEC FROM ZAVAJUIN WHERE SUBSTR(PERIODO, 1, 4) = :anno"
                                          " AND CODI_EMPRE = :empresa"),
                           {{QStringLiteral("anno"), year.trimmed()}, {QStringLiteral("empresa"), company.trimmed()}}))
-        return adjustmentDone();
-    return adjustmentFailed(QString::fromUtf8("El proceso ya fué ejecutado para el año ") + year.trimmed() +
+        return AdjustmentDone();
+    return AdjustmentFailed(QString::fromUtf8("El proceso ya fué ejecutado para el año ") + year.trimmed() +
                             QStringLiteral("\ro para un mes de este año"));
 }
 
@@ -438,13 +437,13 @@ AdjustmentOutcome CanStartAdjustment(data::Connection& global, const AdjustmentR
 {
     // The closing period has no opening column to restate.
     if (run.mode == AdjustmentMode::Monthly && run.month.toInt() > 12)
-        return adjustmentFailed(kClosingPeriodMessage);
+        return AdjustmentFailed(kClosingPeriodMessage);
     AdjustmentOutcome free = adjustmentPeriodFree(global, run);
     if (!free.done)
         return free;
     if (run.factor == 0)
-        return adjustmentRefused(kFactorZeroMessage);
-    return adjustmentDone();
+        return AdjustmentRefused(kFactorZeroMessage);
+    return AdjustmentDone();
 }
 
 QString NextAdjustmentNumber(data::Connection& companyYear)
@@ -525,23 +524,23 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
                                      const AdjustmentProgress& progress)
 {
     if (run.mode == AdjustmentMode::Monthly && run.month.toInt() > 12)
-        return adjustmentFailed(kClosingPeriodMessage);
+        return AdjustmentFailed(kClosingPeriodMessage);
     if (run.factor == 0)
-        return adjustmentRefused(kFactorZeroMessage);
+        return AdjustmentRefused(kFactorZeroMessage);
     QList<AdjustableBalance> balances;
     try {
         balances = QueryAdjustableBalances(companyYear, run);
     } catch (const std::exception& e) {
-        return adjustmentFailed(kNoAccountsMessage + QLatin1Char('\r') + data::ErrorText(e));
+        return AdjustmentFailed(kNoAccountsMessage + QLatin1Char('\r') + data::ErrorText(e));
     }
     if (balances.isEmpty())
-        return adjustmentRefused(kNoAccountsMessage);
+        return AdjustmentRefused(kNoAccountsMessage);
 
     std::unique_ptr<AdjustmentRunLock> lock;
     try {
         lock = std::make_unique<AdjustmentRunLock>(global, run.company());
     } catch (const std::exception& e) {
-        return adjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
+        return AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
     }
     // Another user may have run the period since the window checked it.
     if (AdjustmentOutcome free = adjustmentPeriodFree(global, run); !free.done)
@@ -553,7 +552,7 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
         outcome.controlSequence = NextControlSequence(global, run.company());
         WriteControlRecord(global, run, outcome.controlSequence, outcome.voucherNumber);
     } catch (const std::exception& e) {
-        return adjustmentFailed(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e));
+        return AdjustmentFailed(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e));
     }
 
     // The voucher: the header, every account's two lines with their
@@ -600,11 +599,11 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
             // vouchers window opens again.
         }
         if (!headerWritten)
-            return adjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
+            return AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
         if (!failedAccount.isEmpty())
-            return adjustmentFailed(QStringLiteral("Error Actualizando Cuenta ") + failedAccount + QLatin1Char('\r') +
+            return AdjustmentFailed(QStringLiteral("Error Actualizando Cuenta ") + failedAccount + QLatin1Char('\r') +
                                     data::ErrorText(e));
-        return adjustmentFailed(QStringLiteral("Error Actualizando Encabezado del documento") + data::ErrorText(e));
+        return AdjustmentFailed(QStringLiteral("Error Actualizando Encabezado del documento") + data::ErrorText(e));
     }
     if (progress.setPosition)
         progress.setPosition(100);
@@ -646,9 +645,9 @@ AdjustmentOutcome RevertAdjustment(data::Connection& companyYear, data::Connecti
         });
         removeAdjustmentControlRecord(global, run.company(), outcome.controlSequence);
     } catch (const std::exception&) {
-        return adjustmentFailed(kRevertError);
+        return AdjustmentFailed(kRevertError);
     }
-    return adjustmentDone(QStringLiteral("Proceso Ejecutado Exitosamente"));
+    return AdjustmentDone(QStringLiteral("Proceso Ejecutado Exitosamente"));
 }
 
 } // namespace zav

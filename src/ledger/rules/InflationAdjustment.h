@@ -62,6 +62,12 @@ struct AdjustmentOutcome
     QString voucherNumber;
     QString controlSequence;
 };
+// Done, with the message to show (if any).
+AdjustmentOutcome AdjustmentDone(const QString& message = {});
+// Not done: the error to show (none when it was already told).
+AdjustmentOutcome AdjustmentFailed(const QString& message);
+// Refused before anything was tried: the warning to show.
+AdjustmentOutcome AdjustmentRefused(const QString& message);
 
 // --- The adjustment connection ------------------------------------------------------
 

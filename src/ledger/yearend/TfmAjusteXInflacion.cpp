@@ -9,6 +9,7 @@
 #include "frame/prints/PreviewCommand.h"
 #include "frame/windows/MdiChildren.h"
 #include "ledger/vouchers/TrptNotaContab.h"
+#include "ledger/yearend/ShowAdjustmentOutcome.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -104,20 +105,6 @@ public:
 private:
     TfmAjusteXInflacion* m_form;
 };
-
-// Shows what a step of the adjustment rules came to; true when it was done.
-bool showOutcome(const AdjustmentOutcome& outcome)
-{
-    if (!outcome.message.isEmpty()) {
-        if (outcome.done)
-            Dialogs::info(outcome.message);
-        else if (outcome.refused)
-            Dialogs::warning(outcome.message);
-        else
-            Dialogs::error(outcome.message);
-    }
-    return outcome.done;
-}
 
 } // namespace
 
@@ -293,7 +280,7 @@ bool TfmAjusteXInflacion::Create()
 {
     try {
         ConnectAdjustmentFolder(ConeccionAjuste, gParams.WorkPath);
-        showOutcome(AddMissingAdjustmentAccounts(ConeccionAjuste));
+        ShowAdjustmentOutcome(AddMissingAdjustmentAccounts(ConeccionAjuste));
         QString failure;
         m_inventoryAccounts = MarkInventoryAccounts(ConeccionAjuste, &failure);
         if (!failure.isEmpty())
@@ -416,7 +403,7 @@ void TfmAjusteXInflacion::tbtBorrarClick()
 {
     if (tblAjuste->active() && tblAjuste->isEditing())
         tblAjuste->cancel();
-    showOutcome(ClearAdjustmentConfiguration(ConeccionAjuste));
+    ShowAdjustmentOutcome(ClearAdjustmentConfiguration(ConeccionAjuste));
     reopenList();
 }
 
@@ -435,7 +422,7 @@ void TfmAjusteXInflacion::rgrOpcAjusteClick()
 
 void TfmAjusteXInflacion::cmbAnoClick()
 {
-    if (showOutcome(ConnectAdjustmentYear(ConeccionAjuste, gParams.WorkPath, cmbAno->currentText()))) {
+    if (ShowAdjustmentOutcome(ConnectAdjustmentYear(ConeccionAjuste, gParams.WorkPath, cmbAno->currentText()))) {
         openList();
         return;
     }
@@ -474,10 +461,10 @@ void TfmAjusteXInflacion::tbtEjecutarClick()
         tblAjuste->checkBrowseMode();
     const AdjustmentRun run = currentRun();
     data::Connection* global = dmGlobal ? dmGlobal->AdsGlobal() : nullptr;
-    if (!global || !showOutcome(CanStartAdjustment(*global, run)))
+    if (!global || !ShowAdjustmentOutcome(CanStartAdjustment(*global, run)))
         return;
     if (run.mode == AdjustmentMode::Yearly) {
-        if (!showOutcome(ConnectAdjustmentYear(ConeccionAjuste, gParams.WorkPath, run.year))) {
+        if (!ShowAdjustmentOutcome(ConnectAdjustmentYear(ConeccionAjuste, gParams.WorkPath, run.year))) {
             openList();
             return;
         }
@@ -503,7 +490,7 @@ void TfmAjusteXInflacion::tbtEjecutarClick()
     const AdjustmentOutcome outcome = GenerateAdjustment(ConeccionAjuste, *global, run, progress);
     pgbAvance->setVisible(false);
     lblCuenta->setVisible(false);
-    if (!showOutcome(outcome))
+    if (!ShowAdjustmentOutcome(outcome))
         return;
     LastRun = run;
     LastOutcome = outcome;
@@ -516,7 +503,7 @@ void TfmAjusteXInflacion::tbtRevertirClick()
     data::Connection* global = dmGlobal ? dmGlobal->AdsGlobal() : nullptr;
     if (!global || !LastOutcome.done)
         return;
-    if (showOutcome(RevertAdjustment(ConeccionAjuste, *global, LastRun, LastOutcome))) {
+    if (ShowAdjustmentOutcome(RevertAdjustment(ConeccionAjuste, *global, LastRun, LastOutcome))) {
         LastOutcome = AdjustmentOutcome();
         tbtRevertir->setEnabled(false);
     }

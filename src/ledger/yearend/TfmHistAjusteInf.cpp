@@ -6,9 +6,10 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/posting/VoucherPosting.h"
 #include "frame/prints/PreviewCommand.h"
-#include "ledger/vouchers/TrptNotaContab.h"
 #include "ledger/rules/InflationAdjustment.h"
 #include "ledger/rules/InventoryAdjustmentVoucher.h"
+#include "ledger/vouchers/TrptNotaContab.h"
+#include "ledger/yearend/ShowAdjustmentOutcome.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -186,13 +187,13 @@ void TfmHistAjusteInf::tblMaestroBeforeDelete(data::Dataset&)
     if (!Dialogs::confirm(QStringLiteral("Está seguro que desea borrar el Documento?")))
         throw data::OperationAborted();
     const QString number = tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString();
-    bool deleted = false;
+    AdjustmentOutcome outcome;
     {
         HourglassCursor hourglass;
-        deleted = DeleteAdjustmentVoucher(ConeccionAjuste, *dmGlobal->AdsGlobal(), gParams.CompanyCode, FolderYear(),
+        outcome = DeleteAdjustmentVoucher(ConeccionAjuste, *dmGlobal->AdsGlobal(), gParams.CompanyCode, FolderYear(),
                                           number, gParams.Month);
     }
-    if (deleted) {
+    if (ShowAdjustmentOutcome(outcome)) {
         // The rules deleted the voucher in their own units of work; the
         // dataset's own delete (which would take the lines out again) does
         // not run. The list is read again once the dataset has left it.

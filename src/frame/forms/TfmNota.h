@@ -84,6 +84,11 @@ public:
     // Gives the current header's number back when it is the last one issued
     // (inside the document delete's unit of work).
     void ReleaseDocumentNumber();
+    // The header's number, taken as a new header is written, back as a
+    // document is deleted (a number that is not above zero refuses the
+    // header).
+    void TakeNumberOnInsert(QVariantList& values) override;
+    void ReleaseNumberOnDelete() override { ReleaseDocumentNumber(); }
     // FPeriodFilter from the session period, and the header filter on it and
     // the current source.
     void ApplyPeriodFilter();
@@ -225,8 +230,6 @@ protected:
     // The current line as the posting rules read it.
     VoucherLine currentLine() const;
     // Flags of the current line's account (false/"0" when none).
-    bool accountTakesThirdParty() const;
-    bool accountTakesAnalysis() const;
     bool accountTakesCostCentre() const;
     QString accountInterface() const;
     // The grid's look for the current line's account: buttons, read-only
@@ -253,13 +256,10 @@ private:
     void buildHeaderPanel();
     void hookHeaderFields();
     void postLine(QChar sign);
-    std::function<void(data::Field&)> guardedField(void (TfmNota::*handler)(data::Field&));
-    void takeNumberInto(QVariantList& values);
 
     std::unique_ptr<VoucherPosting> m_posting;
     qint64 m_deletedLine = 0;
     qint64 m_deletedHeader = 0;
-    bool m_numberNotPositive = false;
 };
 
 } // namespace zav

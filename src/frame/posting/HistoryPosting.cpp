@@ -31,13 +31,6 @@ void fail(const QString& text)
     throw SilentAbort();
 }
 
-QString messageOf(const std::exception& error)
-{
-    if (const auto* e = dynamic_cast<const data::DataError*>(&error))
-        return e->message();
-    return QString::fromUtf8(error.what());
-}
-
 void ensureOpen(data::Table& table)
 {
     if (table.active())
@@ -49,7 +42,7 @@ void ensureOpen(data::Table& table)
     } catch (const SilentAbort&) {
         throw;
     } catch (const std::exception& e) {
-        fail(QStringLiteral("No se pudo abrir la tabla ") + table.tableName() + QLatin1Char('\r') + messageOf(e));
+        fail(QStringLiteral("No se pudo abrir la tabla ") + table.tableName() + QLatin1Char('\r') + data::ErrorText(e));
     }
 }
 
@@ -120,7 +113,7 @@ void changeKeyedRow(data::Table& table, const QString& keyFields, const QVariant
         } catch (const data::BusyError&) {
             throw;
         } catch (const std::exception& e) {
-            fail(texts.insertFailedWithReason ? texts.insertFailed + QLatin1Char('\r') + messageOf(e)
+            fail(texts.insertFailedWithReason ? texts.insertFailed + QLatin1Char('\r') + data::ErrorText(e)
                                               : texts.insertFailed);
         }
     }

@@ -23,9 +23,6 @@ namespace zav::posting {
 // message.
 [[noreturn]] void fail(const QString& text);
 
-// The message of a caught error, for the text after the line break.
-QString messageOf(const std::exception& error);
-
 // Opens the table when it is closed; a table that cannot be opened is shown
 // and ends the operation.
 void ensureOpen(data::Table& table);

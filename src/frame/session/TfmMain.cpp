@@ -163,17 +163,6 @@ TfmMain* TfmMain::instance()
     return gMain;
 }
 
-void TfmMain::AddCommand(QAction* action, std::function<void()> handler)
-{
-    QPointer<QAction> guard(action);
-    connect(action, &QAction::triggered, this, [this, guard, handler]() {
-        if (!BeforeCommand())
-            return;
-        if (guard && handler)
-            handler();
-    });
-}
-
 bool TfmMain::BeforeCommand()
 {
     // A command chosen while an earlier one waits does not run: it would
@@ -454,11 +443,6 @@ QString TfmMain::headerText() const
 QString TfmMain::userStatusText() const
 {
     return m_userPanel->text();
-}
-
-QString TfmMain::pathStatusText() const
-{
-    return m_pathPanel->text();
 }
 
 void TfmMain::closeEvent(QCloseEvent* event)

@@ -13,6 +13,7 @@
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/DisplayFormat.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBNavigator.h"
@@ -114,18 +115,12 @@ TfmEfectosRecibidos::TfmEfectosRecibidos(ReceiptInstrumentHost& host, double net
     layout->addLayout(top);
 
     auto* form = new QFormLayout;
-    cbxFormaPago = new ui::DBLookupComboBox(this);
-    cbxFormaPago->setObjectName(QStringLiteral("cbxFormaPago"));
+    cbxFormaPago = ui::bind<ui::DBLookupComboBox>(dtsEfectos, key, QStringLiteral("cbxFormaPago"), this);
     cbxFormaPago->setListSource(new data::DataSource(tblFormasPago, this));
     cbxFormaPago->setKeyField(mean);
     cbxFormaPago->setListField(QStringLiteral("DESCPAG"));
-    cbxFormaPago->setDataSource(dtsEfectos);
-    cbxFormaPago->setDataField(key);
     form->addRow(QStringLiteral("Forma de Pago"), cbxFormaPago);
-    edtValor = new ui::DBNumEdit(this);
-    edtValor->setObjectName(QStringLiteral("edtValor"));
-    edtValor->setDataSource(dtsEfectos);
-    edtValor->setDataField(QStringLiteral("VALCHECK"));
+    edtValor = ui::bind<ui::DBNumEdit>(dtsEfectos, QStringLiteral("VALCHECK"), QStringLiteral("edtValor"), this);
     form->addRow(QStringLiteral("Valor"), edtValor);
     layout->addLayout(form);
 

@@ -18,6 +18,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -54,13 +55,6 @@ const QString kReceiptPaymentBeforeConcepts =
     QStringLiteral("Debe ingresar los datos del pago antes que los Conceptos adicionales");
 const QString kReceiptPaymentBeforeInstruments =
     QStringLiteral("Debe ingresar los datos del pago antes de los efectos recibidos");
-
-QString receiptErrorText(const std::exception& e)
-{
-    if (const auto* data = dynamic_cast<const data::DataError*>(&e))
-        return data->message();
-    return QString::fromUtf8(e.what());
-}
 
 } // namespace
 
@@ -128,10 +122,8 @@ void TfmRecCaja::buildReceiptPanel()
 {
     auto* totals = qobject_cast<QGridLayout*>(pnlCabecera->layout());
     auto number = [this](const char* name, const char* field) {
-        auto* e = new ui::DBNumEdit(pnlCabecera);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(dtsMaestro);
-        e->setDataField(QString::fromLatin1(field));
+        auto* e =
+            ui::bind<ui::DBNumEdit>(dtsMaestro, QString::fromLatin1(field), QString::fromLatin1(name), pnlCabecera);
         e->setControlReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         return e;
@@ -146,14 +138,10 @@ void TfmRecCaja::buildReceiptPanel()
     tblMaestro->addLookupField(QStringLiteral("NombreCuentaCaja"), data::FieldType::Character, 40,
                                QStringLiteral("CUENDCT"), tblCajas, QStringLiteral("CDGOCTA"),
                                QStringLiteral("NOMBCTA"));
-    edtCuentaCaja = new ui::DBEdit(pnlCabecera);
-    edtCuentaCaja->setObjectName(QStringLiteral("edtCuentaCaja"));
-    edtCuentaCaja->setDataSource(dtsMaestro);
-    edtCuentaCaja->setDataField(QStringLiteral("CUENDCT"));
-    edtNombreCuentaCaja = new ui::DBEdit(pnlCabecera);
-    edtNombreCuentaCaja->setObjectName(QStringLiteral("edtNombreCuentaCaja"));
-    edtNombreCuentaCaja->setDataSource(dtsMaestro);
-    edtNombreCuentaCaja->setDataField(QStringLiteral("NombreCuentaCaja"));
+    edtCuentaCaja =
+        ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("CUENDCT"), QStringLiteral("edtCuentaCaja"), pnlCabecera);
+    edtNombreCuentaCaja = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NombreCuentaCaja"),
+                                               QStringLiteral("edtNombreCuentaCaja"), pnlCabecera);
     // Shown, never typed: Enter passes over it.
     edtNombreCuentaCaja->setControlReadOnly(true);
     edtNombreCuentaCaja->setFocusPolicy(Qt::NoFocus);
@@ -688,7 +676,7 @@ bool TfmRecCaja::DeleteVoucherInstruments()
     } catch (const data::BusyError&) {
         throw;
     } catch (const std::exception& e) {
-        Dialogs::error(QStringLiteral("Error borrando efectos\r") + receiptErrorText(e));
+        Dialogs::error(QStringLiteral("Error borrando efectos\r") + data::ErrorText(e));
         return false;
     }
     return true;
@@ -836,7 +824,7 @@ void TfmRecCaja::InsertConceptLines()
             if (tblDetalle->isEditing())
                 tblDetalle->cancel();
             m_enteringConcept = false;
-            Dialogs::error(QStringLiteral("Error Insertando Descuento\r") + receiptErrorText(e));
+            Dialogs::error(QStringLiteral("Error Insertando Descuento\r") + data::ErrorText(e));
         }
     }
     m_enteringConcept = false;
@@ -1098,7 +1086,7 @@ bool TfmRecCaja::AppendInstrumentLine(const QString& account, double debit, cons
         if (tblDetalle->isEditing())
             tblDetalle->cancel();
         if (error)
-            *error = receiptErrorText(e);
+            *error = data::ErrorText(e);
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 
@@ -50,10 +51,7 @@ TfmRecCajaCli::~TfmRecCajaCli() = default;
 void TfmRecCajaCli::buildCustomerControls()
 {
     auto edit = [this](const char* name, const char* field) {
-        auto* e = new ui::DBEdit(pnlCabecera);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(dtsMaestro);
-        e->setDataField(QString::fromLatin1(field));
+        auto* e = ui::bind<ui::DBEdit>(dtsMaestro, QString::fromLatin1(field), QString::fromLatin1(name), pnlCabecera);
         e->setUpperCase(true);
         return e;
     };

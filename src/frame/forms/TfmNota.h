@@ -85,8 +85,9 @@ public:
     // (inside the document delete's unit of work).
     void ReleaseDocumentNumber();
     // FPeriodFilter from the session period, and the header filter on it and
-    // the current source.
-    void ApplyPeriodFilter();
+    // the current source. A descendant that narrows the headers it shows
+    // (the customer receipts) adds its condition after the inherited one.
+    virtual void ApplyPeriodFilter();
     // SUDBDCT/SUCRDCT := the sums of the current lines (the refresh button).
     void RecalcHeaderTotals();
     // The third party exists, or is created with the name; false (silently)

@@ -24,6 +24,7 @@
 #include "platform/ui/DBNumEdit.h"
 
 #include <QGridLayout>
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -268,12 +269,6 @@ bool TfmRecCaja::FormClose()
         return false;
     }
     return TfmNota::FormClose();
-}
-
-void TfmRecCaja::ApplyPeriodFilter()
-{
-    // The period's days go in as bound dates, never as short-date text.
-    TfmNota::ApplyPeriodFilter();
 }
 
 void TfmRecCaja::UpdateControlStates()
@@ -1097,6 +1092,9 @@ bool TfmRecCaja::AppendInstrumentLine(const QString& account, double debit, cons
     } catch (const std::exception& e) {
         if (tblDetalle->isEditing())
             tblDetalle->cancel();
+        // Another process's row or writing: the instrument's unit runs again.
+        if (dynamic_cast<const data::LockError*>(&e) || dynamic_cast<const data::BusyError*>(&e))
+            throw;
         if (error)
             *error = receiptErrorText(e);
         return false;
@@ -1104,16 +1102,51 @@ bool TfmRecCaja::AppendInstrumentLine(const QString& account, double debit, cons
     return true;
 }
 
-bool TfmRecCaja::DeleteInstrumentLine(const QString& account, double debit)
+bool TfmRecCaja::ConfirmInstrumentLineDelete(const QString& account, double debit)
 {
     if (!tblDetalle->locate(QStringLiteral("CDGOCTA;VRDBMVK"), QVariantList{account, debit}))
         return true;
+    return !FConfirmDetailDelete || Dialogs::confirm(QStringLiteral("Está seguro que desea borrar el Registro?"));
+}
+
+bool TfmRecCaja::DeleteInstrumentLine(const QString& account, double debit, QString* error)
+{
+    if (!tblDetalle->locate(QStringLiteral("CDGOCTA;VRDBMVK"), QVariantList{account, debit}))
+        return true;
+    // The user answered before the unit opened.
+    const bool confirm = FConfirmDetailDelete;
+    FConfirmDetailDelete = false;
+    const auto restore = qScopeGuard([this, confirm] { FConfirmDetailDelete = confirm; });
     try {
         tblDetalle->deleteRecord();
-    } catch (const std::exception&) {
+    } catch (const data::LockError&) {
+        throw;
+    } catch (const data::BusyError&) {
+        throw;
+    } catch (const data::OperationAborted&) {
+        return false; // already told
+    } catch (const SilentAbort&) {
+        return false;
+    } catch (const std::exception& e) {
+        if (error)
+            *error = receiptErrorText(e);
         return false;
     }
     return true;
+}
+
+void TfmRecCaja::ReloadReceipt()
+{
+    try {
+        if (tblDetalle->isEditing())
+            tblDetalle->cancel();
+        if (tblMaestro->isEditing())
+            tblMaestro->cancel();
+        tblMaestro->refresh();
+        tblDetalle->refresh();
+    } catch (const data::DataError&) {
+        // The window shows what it could read; the stored data is whole.
+    }
 }
 
 } // namespace zav

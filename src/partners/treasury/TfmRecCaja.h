@@ -27,7 +27,7 @@
 // parts) change only after the unit has committed.
 //
 // Virtual operations added, after those of TfmNota: DeleteVoucherInstruments,
-// ApplyPeriodFilter, LoadConceptList, AddAppliedDocument,
+// LoadConceptList, AddAppliedDocument,
 // RemoveAppliedDocument, ApplyCheckedConcepts, PrintVoucher, SumVoucherValues.
 #include "frame/forms/TfmNota.h"
 #include "partners/treasury/TfmEfectosRecibidos.h"
@@ -71,8 +71,6 @@ public:
     // Deletes the receipt's received instruments; false after "Error borrando
     // efectos" and the reason.
     virtual bool DeleteVoucherInstruments();
-    // The header filter: the working period, as whole dates.
-    virtual void ApplyPeriodFilter();
     // The concepts offered per document ("R" kind) into the check list.
     virtual void LoadConceptList();
     virtual void AddAppliedDocument();
@@ -126,7 +124,9 @@ public:
     QString ReceiptPartyName() const override;
     bool AppendInstrumentLine(const QString& account, double debit, const QString& description,
                               QString* error) override;
-    bool DeleteInstrumentLine(const QString& account, double debit) override;
+    bool ConfirmInstrumentLineDelete(const QString& account, double debit) override;
+    bool DeleteInstrumentLine(const QString& account, double debit, QString* error) override;
+    void ReloadReceipt() override;
 
     bool FormKeyDown(QKeyEvent* event) override;
 

@@ -96,19 +96,13 @@ void TfmRecCajaCli::buildCustomerControls()
 // ---------------------------------------------------------------------------
 // Creation and header
 
-void TfmRecCajaCli::FormCreate()
-{
-    TfmRecCaja::FormCreate();
-    ApplyPeriodFilter();
-}
-
 void TfmRecCajaCli::ApplyPeriodFilter()
 {
     TfmRecCaja::ApplyPeriodFilter();
     // Receipts without a customer belong to the third-party receipts.
     if (!FPeriodFilter.startsWith(QStringLiteral("CLPRDCT <> ''")))
         FPeriodFilter = QStringLiteral("CLPRDCT <> '' AND ") + FPeriodFilter;
-    if (tblMaestro->active() && !tblMaestro->isEditing())
+    if (!tblMaestro->isEditing())
         rebuildHeaderFilter();
 }
 

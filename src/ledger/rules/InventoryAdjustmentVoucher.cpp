@@ -214,8 +214,13 @@ public:
         set(m_lines, "TIPOMOV", m_run.lineStamp());
         m_lines.post();
         const qint64 line = m_lines.recNo();
-        PostHistoryMovement(m_history, QStringLiteral("CDGOCTA"), m_run.ledgerMonth(), account, 1, debit, credit,
-                            QLatin1Char('+'), false);
+        HistoryMovement movement;
+        movement.keyFields = QStringLiteral("CDGOCTA");
+        movement.keys = {account};
+        movement.month = m_run.ledgerMonth();
+        movement.debit = debit;
+        movement.credit = credit;
+        PostHistoryMovement(m_history, movement, {m_run.ledgerMonth(), m_run.userName, m_run.valueDecimals});
         m_debits = RoundToDecimals(m_debits + debit, m_run.valueDecimals);
         m_credits = RoundToDecimals(m_credits + credit, m_run.valueDecimals);
         // A zero amount changes no value; recomputing the costs would only
@@ -553,10 +558,14 @@ void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& l
     data::Table history(&companyYear);
     history.setTableName(QStringLiteral("TBLKONHI"));
     history.open();
-    PostHistoryMovement(history, QStringLiteral("CDGOCTA"), ledgerMonth,
-                        lines.fieldByName(QStringLiteral("CDGOCTA"))->asString(), 1,
-                        lines.fieldByName(QStringLiteral("VRDBMVK"))->asFloat(),
-                        lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), QLatin1Char('-'), false);
+    HistoryMovement movement;
+    movement.keyFields = QStringLiteral("CDGOCTA");
+    movement.keys = {lines.fieldByName(QStringLiteral("CDGOCTA"))->asString()};
+    movement.month = ledgerMonth;
+    movement.debit = lines.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
+    movement.credit = lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+    movement.sign = PostingSign::Remove;
+    PostHistoryMovement(history, movement, SessionPostingContext());
 
     data::Table postings(&companyYear);
     postings.setTableName(kAdjustmentPostingsTable);

@@ -178,10 +178,13 @@ void TfmHistAjusteInf::PostDetailLine()
     data::Table history(&ConeccionAjuste);
     history.setTableName(QStringLiteral("TBLKONHI"));
     history.open();
-    PostHistoryMovement(history, QStringLiteral("CDGOCTA"), ledgerMonth(),
-                        tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->asString(), 1,
-                        tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(),
-                        tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), QLatin1Char('+'), false);
+    HistoryMovement movement;
+    movement.keyFields = QStringLiteral("CDGOCTA");
+    movement.keys = {tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->asString()};
+    movement.month = ledgerMonth();
+    movement.debit = tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
+    movement.credit = tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+    PostHistoryMovement(history, movement, SessionPostingContext());
 }
 
 void TfmHistAjusteInf::tblMaestroBeforeDelete(data::Dataset&)

@@ -1,9 +1,9 @@
 #include "partners/treasury/TfmEfectosRecibidos.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/core/SilentAbort.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/data/TdmGlobal.h"
-#include "frame/core/SilentAbort.h"
 #include "frame/forms/ControlUtils.h"
 #include "frame/forms/FormTable.h"
 #include "partners/treasury/TfmDocSoporte.h"

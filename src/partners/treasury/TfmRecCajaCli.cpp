@@ -293,8 +293,8 @@ void TfmRecCajaCli::ApplyPickedDocument(const PickedDocument& picked)
         set("CDGOCCTO", document.costCentre);
     }
 
-    FPickedDocument = {std::fabs(picked.balance), picked.monthDebits, picked.monthCredits, picked.vat,
-                       picked.initialValue};
+    SetPickedDocument(
+        {std::fabs(picked.balance), picked.monthDebits, picked.monthCredits, picked.vat, picked.initialValue});
     const LineAmounts amounts = PaymentFromDocumentBalance(picked.balance);
     set("VRCRMVK", amounts.credit);
     set("VRDBMVK", amounts.debit);

@@ -62,8 +62,7 @@ public:
     }
     int receipts = 0;
 
-    bool AppendInstrumentLine(const QString& account, double debit, const QString& description,
-                              QString* error) override
+    bool AppendInstrumentLine(const QString& account, double debit, const QString& description, QString* error) override
     {
         stopIfAsked(QLatin1String("line"));
         return TfmRecCaja::AppendInstrumentLine(account, debit, description, error);
@@ -134,10 +133,17 @@ protected:
         customers.edit();
         customers.fieldByName(QStringLiteral("CDGOCTA"))->setAsString(QStringLiteral("1305"));
         customers.post();
-        Values v{{"CDGOCLI", "C001"},    {"TIDOMFC", "FA"},           {"PREFMFC", "03"},
-                 {"NUDOMFC", "000123"},  {"VCTOMFC", QDate(2006, 4, 30)}, {"REFEMFC", "REF001"},
-                 {"VALOINI", kInvoiceValue}, {"VALOMFC", kInvoiceValue},  {"CODKMFC", "1305"},
-                 {"SALDO", kInvoiceValue},   {"MDB01", kInvoiceValue}};
+        Values v{{"CDGOCLI", "C001"},
+                 {"TIDOMFC", "FA"},
+                 {"PREFMFC", "03"},
+                 {"NUDOMFC", "000123"},
+                 {"VCTOMFC", QDate(2006, 4, 30)},
+                 {"REFEMFC", "REF001"},
+                 {"VALOINI", kInvoiceValue},
+                 {"VALOMFC", kInvoiceValue},
+                 {"CODKMFC", "1305"},
+                 {"SALDO", kInvoiceValue},
+                 {"MDB01", kInvoiceValue}};
         static const char* const openings[] = {"SAN02", "SAN03", "SAN04", "SAN05", "SAN06", "SAN07",
                                                "SAN08", "SAN09", "SAN10", "SAN11", "SAN12"};
         for (const char* m : openings)
@@ -289,7 +295,7 @@ TEST_F(ReceiptKill, DISABLED_PeerSavesReceiptsUntilKilled)
         ASSERT_FALSE(form.tblMaestro->isEditing()) << dialogs.texts().join(u'|').toStdString();
         form.tblDetalle->insert();
         setLineValues(*form.tblDetalle, {"1305", kInvoice, 0, kPayment, "C001"});
-        form.FPickedDocument = {kInvoiceValue, 0, 0, 0, kInvoiceValue};
+        form.SetPickedDocument({kInvoiceValue, 0, 0, 0, kInvoiceValue});
         form.tblDetalle->post();
         ASSERT_FALSE(form.tblDetalle->isEditing()) << dialogs.texts().join(u'|').toStdString();
         form.tbtEfectosClick();

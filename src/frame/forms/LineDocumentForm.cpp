@@ -41,14 +41,23 @@ void runLineUnit(FormTable& header, FormTable& lines, data::DataSource& headerSo
     auto store = lines.store();
     if (!store)
         throw data::DataError(QStringLiteral("La tabla de detalle no está abierta"));
-    if (store->inTransaction()) {
-        // Part of a larger unit (a document delete): it restores on failure.
-        data::UnitOfWork::run(*store, block);
-        return;
-    }
     const bool linked = headerSource.details().contains(&lines);
     if (linked)
         headerSource.removeDetail(&lines);
+    if (store->inTransaction()) {
+        // Part of a larger unit (a document delete, an instrument saved with
+        // its line): that unit restores on failure.
+        try {
+            data::UnitOfWork::run(*store, block);
+        } catch (...) {
+            if (linked)
+                headerSource.addDetail(&lines);
+            throw;
+        }
+        if (linked)
+            headerSource.addDetail(&lines);
+        return;
+    }
     HourglassCursor hourglass;
     try {
         data::UnitOfWork::run(*store, block);

@@ -766,33 +766,35 @@ void TfmNota::tblDetalleAfterDelete(data::Dataset& dataset)
 
 void TfmNota::PostDetailLine()
 {
-    postLine(QLatin1Char('+'));
+    postLine(PostingSign::Add);
 }
 
 void TfmNota::UnpostDetailLine()
 {
-    postLine(QLatin1Char('-'));
+    postLine(PostingSign::Remove);
 }
 
-void TfmNota::postLine(QChar sign)
+void TfmNota::postLine(PostingSign sign)
 {
     const bool closing = IsClosingVoucher(tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
                                           tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString());
-    // The open document goes through the virtual operation, which a
-    // descendant may override.
-    m_posting->PostLine(currentLine(), sign, closing, [this](data::Table& documents, QChar documentSign, QChar kind) {
-        PostCustomerSupplierDocument(documents, documentSign, kind);
-    });
+    // The histories first, then the open document through the virtual
+    // operation, which a descendant may override.
+    DocumentPostingOptions options;
+    options.postDocument = false;
+    if (const std::optional<PartyKind> kind =
+            m_posting->PostLine(currentLine(), sign, closing, SessionPostingContext(), options))
+        PostCustomerSupplierDocument(*m_posting->documentsOf(*kind), sign, *kind);
 }
 
-void TfmNota::PostCustomerSupplierDocument(data::Table& documents, QChar sign, QChar kind)
+void TfmNota::PostCustomerSupplierDocument(data::Table& documents, PostingSign sign, PartyKind kind)
 {
-    m_posting->PostDocument(documents, currentLine(), sign, kind);
+    m_posting->PostDocument(documents, currentLine(), sign, kind, SessionPostingContext());
 }
 
 bool TfmNota::EnsureThirdParty(const QString& identification, const QString& name)
 {
-    return m_posting->EnsureThirdParty(identification, name);
+    return m_posting->EnsureThirdParty(identification, name, gParams.UserName);
 }
 
 // ---------------------------------------------------------------------------

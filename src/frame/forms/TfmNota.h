@@ -55,6 +55,8 @@ namespace zav {
 struct LineAccount;
 struct VoucherLine;
 class VoucherPosting;
+enum class PostingSign;
+enum class PartyKind;
 
 class TfmNota : public TfmMaestroDetalle
 {
@@ -71,9 +73,9 @@ public:
     void UnpostDetailLine() override;
     // Posts the current line into every history and document.
     void PostDetailLine() override;
-    // Updates the open document the current line names: sign '+' or '-',
-    // kind 'C' (customer, tblDocCli) or 'P' (supplier, tblDocPrv).
-    virtual void PostCustomerSupplierDocument(data::Table& documents, QChar sign, QChar kind);
+    // Updates the open document the current line names (customer: tblDocCli,
+    // supplier: tblDocPrv); called by the line's posting after its histories.
+    virtual void PostCustomerSupplierDocument(data::Table& documents, PostingSign sign, PartyKind kind);
     // Tests the current line before it is saved (after its message: false).
     virtual bool ValidateDetailLine();
 
@@ -90,8 +92,9 @@ public:
     void TakeNumberOnInsert(QVariantList& values) override;
     void ReleaseNumberOnDelete() override { ReleaseDocumentNumber(); }
     // FPeriodFilter from the session period, and the header filter on it and
-    // the current source.
-    void ApplyPeriodFilter();
+    // the current source. A descendant that narrows the headers it shows
+    // (the customer receipts) adds its condition after the inherited one.
+    virtual void ApplyPeriodFilter();
     // SUDBDCT/SUCRDCT := the sums of the current lines (the refresh button).
     void RecalcHeaderTotals();
     // The third party exists, or is created with the name; false (silently)
@@ -255,7 +258,7 @@ protected:
 private:
     void buildHeaderPanel();
     void hookHeaderFields();
-    void postLine(QChar sign);
+    void postLine(PostingSign sign);
 
     std::unique_ptr<VoucherPosting> m_posting;
     qint64 m_deletedLine = 0;

@@ -96,8 +96,13 @@ struct AdjustmentVoucherWriter
 
     void PostAdjustmentLine(const QString& account, double debit, double credit)
     {
-        PostHistoryMovement(history, QStringLiteral("CDGOCTA"), run.postingMonth(), account, 1, debit, credit,
-                            QLatin1Char('+'), false);
+        HistoryMovement movement;
+        movement.keyFields = QStringLiteral("CDGOCTA");
+        movement.keys = {account};
+        movement.month = run.postingMonth();
+        movement.debit = debit;
+        movement.credit = credit;
+        PostHistoryMovement(history, movement, {run.postingMonth(), run.userName, run.valueDecimals});
     }
 
     // The amounts come rounded to the value decimals (the only floating
@@ -630,10 +635,14 @@ AdjustmentOutcome RevertAdjustment(data::Connection& companyYear, data::Connecti
             history.open();
             for (lines.first(); !lines.isEmpty(); lines.first()) {
                 // UnpostAdjustmentLine
-                PostHistoryMovement(history, QStringLiteral("CDGOCTA"), run.postingMonth(),
-                                    lines.fieldByName(QStringLiteral("CDGOCTA"))->asString(), 1,
-                                    lines.fieldByName(QStringLiteral("VRDBMVK"))->asFloat(),
-                                    lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), QLatin1Char('-'), false);
+                HistoryMovement movement;
+                movement.keyFields = QStringLiteral("CDGOCTA");
+                movement.keys = {lines.fieldByName(QStringLiteral("CDGOCTA"))->asString()};
+                movement.month = run.postingMonth();
+                movement.debit = lines.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
+                movement.credit = lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+                movement.sign = PostingSign::Remove;
+                PostHistoryMovement(history, movement, {run.postingMonth(), run.userName, run.valueDecimals});
                 lines.deleteRecord();
             }
             data::Table headers(&companyYear);

@@ -208,8 +208,13 @@ public:
         set(m_lines, "TIPOMOV", m_run.lineStamp());
         m_lines.post();
         const qint64 line = m_lines.recNo();
-        PostHistoryMovement(m_history, QStringLiteral("CDGOCTA"), m_run.ledgerMonth(), account, 1, debit, credit,
-                            QLatin1Char('+'), false);
+        HistoryMovement movement;
+        movement.keyFields = QStringLiteral("CDGOCTA");
+        movement.keys = {account};
+        movement.month = m_run.ledgerMonth();
+        movement.debit = debit;
+        movement.credit = credit;
+        PostHistoryMovement(m_history, movement, {m_run.ledgerMonth(), m_run.userName, m_run.valueDecimals});
         m_debits = RoundToDecimals(m_debits + debit, m_run.valueDecimals);
         m_credits = RoundToDecimals(m_credits + credit, m_run.valueDecimals);
         // A zero amount changes no value; recomputing the costs would only
@@ -541,30 +546,34 @@ QString AdjustmentLedgerMonth(data::Connection& global, const QString& company, 
 
 namespace {
 
-// The current line of lines into (sign '+') or out of ('-') the account
-// history of ledgerMonth.
+// The current line of lines into or out of the account history of
+// ledgerMonth.
 void postLineIntoAccountHistory(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth,
-                                QChar sign)
+                                PostingSign sign)
 {
     data::Table history(&companyYear);
     history.setTableName(QStringLiteral("TBLKONHI"));
     history.open();
-    PostHistoryMovement(history, QStringLiteral("CDGOCTA"), ledgerMonth,
-                        lines.fieldByName(QStringLiteral("CDGOCTA"))->asString(), 1,
-                        lines.fieldByName(QStringLiteral("VRDBMVK"))->asFloat(),
-                        lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), sign, false);
+    HistoryMovement movement;
+    movement.keyFields = QStringLiteral("CDGOCTA");
+    movement.keys = {lines.fieldByName(QStringLiteral("CDGOCTA"))->asString()};
+    movement.month = ledgerMonth;
+    movement.debit = lines.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
+    movement.credit = lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+    movement.sign = sign;
+    PostHistoryMovement(history, movement, SessionPostingContext());
 }
 
 } // namespace
 
 void PostAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth)
 {
-    postLineIntoAccountHistory(companyYear, lines, ledgerMonth, QLatin1Char('+'));
+    postLineIntoAccountHistory(companyYear, lines, ledgerMonth, PostingSign::Add);
 }
 
 void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth)
 {
-    postLineIntoAccountHistory(companyYear, lines, ledgerMonth, QLatin1Char('-'));
+    postLineIntoAccountHistory(companyYear, lines, ledgerMonth, PostingSign::Remove);
 
     data::Table postings(&companyYear);
     postings.setTableName(kAdjustmentPostingsTable);

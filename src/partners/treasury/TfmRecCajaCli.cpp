@@ -94,19 +94,13 @@ void TfmRecCajaCli::buildCustomerControls()
 // ---------------------------------------------------------------------------
 // Creation and header
 
-void TfmRecCajaCli::FormCreate()
-{
-    TfmRecCaja::FormCreate();
-    ApplyPeriodFilter();
-}
-
 void TfmRecCajaCli::ApplyPeriodFilter()
 {
     TfmRecCaja::ApplyPeriodFilter();
     // Receipts without a customer belong to the third-party receipts.
     if (!FPeriodFilter.startsWith(QStringLiteral("CLPRDCT <> ''")))
         FPeriodFilter = QStringLiteral("CLPRDCT <> '' AND ") + FPeriodFilter;
-    if (tblMaestro->active() && !tblMaestro->isEditing())
+    if (!tblMaestro->isEditing())
         rebuildHeaderFilter();
 }
 
@@ -297,8 +291,8 @@ void TfmRecCajaCli::ApplyPickedDocument(const PickedDocument& picked)
         set("CDGOCCTO", document.costCentre);
     }
 
-    FPickedDocument = {std::fabs(picked.balance), picked.monthDebits, picked.monthCredits, picked.vat,
-                       picked.initialValue};
+    SetPickedDocument(
+        {std::fabs(picked.balance), picked.monthDebits, picked.monthCredits, picked.vat, picked.initialValue});
     const LineAmounts amounts = PaymentFromDocumentBalance(picked.balance);
     set("VRCRMVK", amounts.credit);
     set("VRDBMVK", amounts.debit);

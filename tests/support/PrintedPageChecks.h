@@ -4,12 +4,16 @@
 // from its font (the way the page painter builds it) and placed in its box
 // by its alignment, so a text wider than its box is seen where it really
 // lands.
+#include "platform/report/PageList.h"
 #include "platform/report/ReportPage.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QStringList>
+#include <algorithm>
+#include <string>
+#include <tuple>
 
 namespace zav::test {
 
@@ -85,6 +89,35 @@ inline QStringList overprinted(const report::ReportPage& page)
         }
     }
     return found;
+}
+
+// Every text of the pages where its ink lands, one a line, in reading order
+// (down the page, then across): the page, the top and the left edge of the
+// ink in tenths of a millimetre, and the text. The print time is left out,
+// so a reference file can hold the result.
+inline std::string paperTexts(const report::PageList& pages)
+{
+    struct Landed
+    {
+        int page, top, left;
+        QString text;
+    };
+    QList<Landed> landed;
+    for (int p = 0; p < pages.pageCount(); ++p)
+        for (const report::PagePrimitive& item : pages.page(p).items) {
+            if (item.kind != report::PagePrimitive::Kind::Text || item.text.trimmed().isEmpty() ||
+                item.text.startsWith(QStringLiteral("Impreso")))
+                continue;
+            const QRectF ink = inkRect(item);
+            landed.append({p + 1, qRound(ink.top() * 10), qRound(ink.left() * 10), item.text});
+        }
+    std::stable_sort(landed.begin(), landed.end(), [](const Landed& a, const Landed& b) {
+        return std::tie(a.page, a.top, a.left) < std::tie(b.page, b.top, b.left);
+    });
+    std::string out;
+    for (const Landed& l : landed)
+        out += QStringLiteral("%1 %2 %3 %4\n").arg(l.page).arg(l.top, 5).arg(l.left, 5).arg(l.text).toStdString();
+    return out;
 }
 
 } // namespace zav::test

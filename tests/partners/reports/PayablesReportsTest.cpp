@@ -15,6 +15,7 @@
 #include "support/GoldenText.h"
 #include "support/KeyTyping.h"
 #include "support/LedgerFixture.h"
+#include "support/PrintedPageChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -252,6 +253,8 @@ TEST_F(PayablesReportsWindow, StatementAndAgeingOfAZoneWithTheirTwins)
     texts = textsOf(ageing->pages());
     EXPECT_EQ(codesIn(texts), QStringList({"P%2", "P'1", "P*3"}));
     EXPECT_TRUE(texts.contains(QStringLiteral("TOTAL PROVEEDORES")));
+    test::expectGoldenFile(QStringLiteral("tests/partners/expected/vencimientos_proveedor_papel.txt"),
+                           test::paperTexts(ageing->pages()));
     test::expectGoldenFile(QStringLiteral("tests/partners/expected/vencimientos_proveedor.txt"),
                            test::printedTwinText(ageing, kPrintedAt));
 }
@@ -286,12 +289,16 @@ TEST_F(PayablesReportsWindow, PurchasesPrintLinesOnlyWhenDetailedAndNoTotalForAS
 TEST_F(PayablesReportsWindow, StatisticsAndTheDirectoryRunFromTheWindow)
 {
     ASSERT_NE(form, nullptr) << told();
+    // The units in the company's quantity format, as a session sets it.
+    gParams.QuantityFormat = QStringLiteral("###,##0.00");
     choose(TfmCxPReports::Estadistica);
     TfrmPreview* statistics = run();
     ASSERT_NE(statistics, nullptr) << told();
     QStringList texts = textsOf(statistics->pages());
     EXPECT_EQ(codesIn(texts), QStringList({"P'1"}));
     EXPECT_TRUE(texts.contains(QStringLiteral("TORNILLO")));
+    test::expectGoldenFile(QStringLiteral("tests/partners/expected/estadistica_proveedor_producto.txt"),
+                           test::printedTwinText(statistics, kPrintedAt));
 
     choose(TfmCxPReports::Directorio);
     form->rgpClasificacion->setVisible(true);

@@ -9,6 +9,7 @@
 #include "support/GoldenText.h"
 #include "support/KeyTyping.h"
 #include "support/MdiWindows.h"
+#include "support/PrintedPageChecks.h"
 
 #include "frame/data/ParametrosFact.h"
 #include "frame/windows/WindowRegistry.h"
@@ -184,6 +185,40 @@ TEST_F(ReceivablesReportsWindowTest, AgeingAsksItsOrderAndPrintsItsTextTwin)
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Reporte ordenado por"))) << told();
     test::expectGoldenFile(QStringLiteral("tests/partners/expected/analisis_cartera.txt"),
                            test::printedTwinText(preview, kPrintedAt));
+}
+
+TEST_F(ReceivablesReportsWindowTest, AgeingPaperPageLandsItsTextsWhereTheReferenceHasThem)
+{
+    auto form = open();
+    form->cbReporte->setCurrentIndex(3);
+    form->dtpAnalisis->setDate(QDate(2024, 3, 31));
+    form->cbRangos->setCurrentIndex(1);
+    dialogs.reply(1); // "Código"
+    TfrmPreview* preview = form->RunReport();
+    ASSERT_NE(preview, nullptr) << told();
+    test::expectGoldenFile(QStringLiteral("tests/partners/expected/analisis_cartera_papel.txt"),
+                           test::paperTexts(preview->pages()));
+}
+
+TEST_F(ReceivablesReportsWindowTest, ExtractAndOverdueTextTwinsAsThePrinterGetsThem)
+{
+    insert("TBLCLIHI", {"CDGOCTA", "CDGOCLI", "SAN03", "SAN04"}, {{"130505", "A001", 1000.0, 750.0}});
+    auto form = open();
+    form->cbReporte->setCurrentIndex(1);
+    form->dtpDel->setDate(QDate(2024, 3, 1));
+    form->dtpAl->setDate(QDate(2024, 3, 31));
+    TfrmPreview* extract = form->RunReport();
+    ASSERT_NE(extract, nullptr) << told();
+    test::expectGoldenFile(QStringLiteral("tests/partners/expected/extracto_cliente.txt"),
+                           test::printedTwinText(extract, kPrintedAt));
+
+    form->cbReporte->setCurrentIndex(4);
+    form->dtpCorte->setDate(QDate(2024, 4, 30));
+    form->edtDias->setValue(10);
+    TfrmPreview* overdue = form->RunReport();
+    ASSERT_NE(overdue, nullptr) << told();
+    test::expectGoldenFile(QStringLiteral("tests/partners/expected/clientes_vencidos.txt"),
+                           test::printedTwinText(overdue, kPrintedAt));
 }
 
 TEST_F(ReceivablesReportsWindowTest, CollectionsSummaryRunTwiceBringsItsPreviewForwardWithoutRecomputing)

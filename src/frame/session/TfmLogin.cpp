@@ -32,7 +32,7 @@ namespace zav {
 
 namespace {
 
-const QString kOversee = QStringLiteral("OVERSEE");
+const QString kLoginOversee = QStringLiteral("OVERSEE");
 
 } // namespace
 
@@ -212,7 +212,7 @@ bool TfmLogin::ValidateUser(const QString& userName, const QString& typed)
         return false;
     }
 
-    if (userName == kOversee) {
+    if (userName == kLoginOversee) {
         gParams.CanCrossDocuments = true;
         gParams.ExtensionFrom900 = true;
     } else {

@@ -392,17 +392,9 @@ TfrmPreview* TfmCxCReports::RunReport()
                                   : QStringLiteral("CDGOCLI");
         const int ranges = cbRangos->currentIndex();
         const AgeingBuckets buckets = ranges == 0 ? AgeingBuckets{5, 10, 15} : AgeingBuckets{30, 60, 90};
-        return RunPreviewCommand(QStringLiteral("Análisis de Cartera por Edades"),
-                                 QStringLiteral("Error al imprimir el análisis de cartera"), [&]() -> TfrmPreview* {
-                                     auto report = std::make_unique<TrptAnalizCartera>(selection, order, account,
-                                                                                       dtpAnalisis->date(), buckets,
-                                                                                       ranges != 2, salesmanLine);
-                                     if (!report->Load()) {
-                                         Dialogs::info(QStringLiteral("No hay información para imprimir"));
-                                         return nullptr;
-                                     }
-                                     return TrptAnalizCartera::Preview(std::move(report));
-                                 });
+        return GroupedReport::Run(std::make_unique<TrptAnalizCartera>(selection, order, account, dtpAnalisis->date(),
+                                                                      buckets, ranges != 2, salesmanLine),
+                                  QStringLiteral("Error al imprimir el análisis de cartera"));
     }
     case kCxcExtracto:
         return RunPreviewCommand(QStringLiteral("Extracto Movimiento Cuenta"),

@@ -450,7 +450,8 @@ TfrmPreview* TfmCxPReports::RunReport()
         return TrptEstCtaProvCxP::Preview(std::make_unique<TrptEstCtaProvCxP>(*suppliers, dteAnalisis->date(), month));
     }
     case Vencimientos:
-        return TrptAnalizCxP::Preview(std::make_unique<TrptAnalizCxP>(*suppliers, dteAnalisis->date(), accounts));
+        return GroupedReport::Run(std::make_unique<TrptAnalizCxP>(*suppliers, dteAnalisis->date(), accounts),
+                                  QStringLiteral("Error al imprimir el análisis de vencimientos\n"));
     case ComprasProveedor: {
         PurchasesSelection selection;
         selection.accounts = accounts;

@@ -43,6 +43,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>

@@ -91,15 +91,17 @@ inline QStringList overprinted(const report::ReportPage& page)
     return found;
 }
 
-// Every text of the pages where its ink lands, one a line, in reading order
-// (down the page, then across): the page, the top and the left edge of the
-// ink in tenths of a millimetre, and the text. The print time is left out,
-// so a reference file can hold the result.
+// Every text box of the pages, one a line, in reading order (down the page,
+// then across): the page, the top, the left edge and the width of the box
+// in tenths of a millimetre, its alignment (L, R or C) and the text. Boxes,
+// not inked extents: they do not change with the fonts a machine has. The
+// print time is left out, so a reference file can hold the result.
 inline std::string paperTexts(const report::PageList& pages)
 {
     struct Landed
     {
-        int page, top, left;
+        int page, top, left, width;
+        QChar align;
         QString text;
     };
     QList<Landed> landed;
@@ -108,15 +110,25 @@ inline std::string paperTexts(const report::PageList& pages)
             if (item.kind != report::PagePrimitive::Kind::Text || item.text.trimmed().isEmpty() ||
                 item.text.startsWith(QStringLiteral("Impreso")))
                 continue;
-            const QRectF ink = inkRect(item);
-            landed.append({p + 1, qRound(ink.top() * 10), qRound(ink.left() * 10), item.text});
+            const QChar align = item.alignment & Qt::AlignRight     ? u'R'
+                                : item.alignment & Qt::AlignHCenter ? u'C'
+                                                                    : u'L';
+            landed.append({p + 1, qRound(item.rect.top() * 10), qRound(item.rect.left() * 10),
+                           qRound(item.rect.width() * 10), align, item.text});
         }
     std::stable_sort(landed.begin(), landed.end(), [](const Landed& a, const Landed& b) {
         return std::tie(a.page, a.top, a.left) < std::tie(b.page, b.top, b.left);
     });
     std::string out;
     for (const Landed& l : landed)
-        out += QStringLiteral("%1 %2 %3 %4\n").arg(l.page).arg(l.top, 5).arg(l.left, 5).arg(l.text).toStdString();
+        out += QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                   .arg(l.page)
+                   .arg(l.top, 5)
+                   .arg(l.left, 5)
+                   .arg(l.width, 5)
+                   .arg(l.align)
+                   .arg(l.text)
+                   .toStdString();
     return out;
 }
 

@@ -41,6 +41,10 @@ QString groupedPartyAddress(int line)
     return QStringLiteral("PartyAddress%1").arg(line + 1);
 }
 
+// The family the draft look prints in (see DraftPrintMode).
+const QString kGroupedDraftFamily = QStringLiteral("Draft 12cpi");
+// The smallest font an amount shrinks to rather than being cut.
+constexpr double kGroupedSmallestAmountPoints = 4;
 // Room kept between a text and the next column, in millimetres.
 constexpr double kGroupedGapMm = 1.0;
 // The smallest font a heading or a label shrinks to.
@@ -596,8 +600,16 @@ ReportText* GroupedReport::paperLabel(ReportBand* band, const QRectF& at, const 
 ReportText* GroupedReport::paperField(ReportBand* band, const QRectF& at, const QString& field, Kind kind, bool bold)
 {
     ReportText* text = paperValue(
-        band, at, [this, field, kind](const ReportContext& context) { return QVariant(formatted(kind, context.value(field))); },
+        band, at,
+        [this, field, kind](const ReportContext& context) { return QVariant(formatted(kind, context.value(field))); },
         bold, isGroupedNumber(kind) ? Qt::AlignRight : Qt::AlignLeft);
+    m_free.append({-1, text, true, [this, field, kind] {
+                       QStringList texts;
+                       for (const RowData& row : m_rows)
+                           if (row.paper)
+                               texts << formatted(kind, row.values.value(field.toUpper()));
+                       return texts;
+                   }});
     return text;
 }
 
@@ -744,14 +756,253 @@ TfrmPreview* GroupedReport::Run(std::unique_ptr<GroupedReport> report, const QSt
 
 // ---- Fitting -----------------------------------------------------------------
 
+ReportFont GroupedReport::measured(const ReportFont& font) const
+{
+    if (!m_draftLook)
+        return font;
+    ReportFont draft = font;
+    draft.family = kGroupedDraftFamily;
+    draft.bold = false;
+    draft.italic = false;
+    draft.fixedPitch = true;
+    return draft;
+}
+
 void GroupedReport::fitPaper()
 {
+    if (m_paperFitted)
+        return;
     m_paperFitted = true;
+    QList<ReportBand*> bands;
+    for (ReportBand* band : Reporte().bands())
+        if (band->kind() != BandKind::PageHeader && band->kind() != BandKind::Title)
+            bands << band;
+
+    // Wider than the printable width: everything below the title narrows in
+    // proportion, the columns with it.
+    const double page = pageWidthMm();
+    double right = 0;
+    for (ReportBand* band : std::as_const(bands))
+        for (ReportElement* element : band->elements())
+            right = std::max(right, element->geometry().right());
+    if (right > page + 1e-6) {
+        const double scale = page / right;
+        for (ReportBand* band : std::as_const(bands))
+            for (ReportElement* element : band->elements()) {
+                const QRectF g = element->geometry();
+                element->setGeometry(QRectF(g.x() * scale, g.y(), g.width() * scale, g.height()));
+            }
+        for (Column& column : m_columns) {
+            column.xMm *= scale;
+            column.widthMm *= scale;
+        }
+    }
+
+    // An amount is never cut: its column grows to its widest text, taking
+    // the room from the text columns beside it (the nearest first), or its
+    // texts print smaller when they have none to give.
+    QList<QPair<double, double>> before;
+    for (const Column& column : std::as_const(m_columns))
+        before.append({column.xMm, column.widthMm});
+    const auto slack = [this](int t) {
+        const Column& column = m_columns[t];
+        const bool text = column.widthMm > 0 && column.kind == Kind::Text && !(column.align & Qt::AlignRight);
+        return text ? std::max(0.0, column.widthMm - kGroupedNarrowestTextMm) : 0.0;
+    };
+    for (int c = 0; c < m_columns.size(); ++c) {
+        Column& column = m_columns[c];
+        if (column.widthMm <= 0 || !(isGroupedNumber(column.kind) || (column.align & Qt::AlignRight)))
+            continue;
+        double widest = 0;
+        for (const Placed& placed : std::as_const(m_placed))
+            if (placed.paper && placed.column == c && placed.texts)
+                for (const QString& text : placed.texts())
+                    widest = std::max(widest, PrintedWidthMm(measured(placed.element->font()), text));
+        double need = widest + kGroupedGapMm - column.widthMm;
+        for (int t = c - 1; t >= 0 && need > 1e-6; --t) {
+            const double take = std::min(need, slack(t));
+            if (take <= 0)
+                continue;
+            m_columns[t].widthMm -= take;
+            for (int k = t + 1; k <= c; ++k)
+                m_columns[k].xMm -= take;
+            column.widthMm += take;
+            need -= take;
+        }
+        for (int t = c + 1; t < m_columns.size() && need > 1e-6; ++t) {
+            const double take = std::min(need, slack(t));
+            if (take <= 0)
+                continue;
+            m_columns[t].widthMm -= take;
+            for (int k = c + 1; k <= t; ++k)
+                m_columns[k].xMm += take;
+            column.widthMm += take;
+            need -= take;
+        }
+        if (need > 1e-6 && widest > 0)
+            for (const Placed& placed : std::as_const(m_placed))
+                if (placed.paper && placed.column == c && placed.texts) {
+                    ReportFont font = placed.element->font();
+                    font.pointSize = std::max(kGroupedSmallestAmountPoints,
+                                              0.97 * font.pointSize * (column.widthMm - kGroupedGapMm) / widest);
+                    placed.element->setFont(font);
+                }
+    }
+    // Texts placed under a column take its new place; any other text moves
+    // and narrows with the columns it lies over, so a label over a column
+    // that gave room, or a total beside one that took it, stays clear.
+    QSet<const ReportElement*> anchored;
+    for (const Placed& placed : std::as_const(m_placed))
+        if (placed.paper) {
+            const Column& column = m_columns[placed.column];
+            const QRectF g = placed.element->geometry();
+            placed.element->setGeometry(QRectF(column.xMm, g.y(), column.widthMm, g.height()));
+            anchored.insert(placed.element);
+        }
+    const auto moved = [&](double at) {
+        double shift = 0;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const double x = before[c].first, w = before[c].second;
+            if (w <= 0)
+                continue;
+            if (at >= x - 1e-9 && at <= x + w + 1e-9)
+                return m_columns[c].xMm + (at - x) * m_columns[c].widthMm / w;
+            if (x + w <= at)
+                shift = m_columns[c].xMm + m_columns[c].widthMm - (x + w);
+        }
+        return at + shift;
+    };
+    for (ReportBand* band : std::as_const(bands))
+        for (ReportElement* element : band->elements()) {
+            if (anchored.contains(element))
+                continue;
+            const QRectF g = element->geometry();
+            const double left = moved(g.left());
+            element->setGeometry(QRectF(left, g.y(), std::max(0.0, moved(g.right()) - left), g.height()));
+        }
+    // An amount where no column is prints smaller when its box is too
+    // narrow for it.
+    for (const Placed& placed : std::as_const(m_free)) {
+        if (!(placed.element->alignment() & Qt::AlignRight))
+            continue;
+        double widest = 0;
+        for (const QString& text : placed.texts())
+            widest = std::max(widest, PrintedWidthMm(measured(placed.element->font()), text));
+        const double room = placed.element->geometry().width();
+        if (widest > room) {
+            ReportFont font = placed.element->font();
+            font.pointSize = std::max(kGroupedSmallestAmountPoints, 0.97 * font.pointSize * room / widest);
+            placed.element->setFont(font);
+        }
+    }
+
+    // A heading or a label prints in a smaller font when it is wider than
+    // its box; a name or any other text aligned left is cut where its box
+    // ends, clear of the next one.
+    for (ReportBand* band : std::as_const(bands))
+        for (ReportElement* element : band->elements()) {
+            if (!element->isText())
+                continue;
+            auto* text = static_cast<ReportText*>(element);
+            const double room = element->geometry().width();
+            if (element->kind() == ReportElement::Kind::Label) {
+                auto* label = static_cast<ReportLabel*>(element);
+                ReportFont font = label->font();
+                const double ink = PrintedWidthMm(measured(font), label->caption());
+                if (ink > room) {
+                    font.pointSize = std::max(kGroupedSmallestPoints, 0.97 * font.pointSize * room / ink);
+                    label->setFont(font);
+                    label->setCaption(label->caption().left(FittingLength(measured(font), label->caption(), room)));
+                }
+                continue;
+            }
+            if (text->alignment() & (Qt::AlignRight | Qt::AlignHCenter))
+                continue;
+            const double clear = room > 2 * kGroupedGapMm ? room - kGroupedGapMm : room;
+            text->setPrintHook([previous = text->printHook(), text, clear](QString& value) {
+                if (previous)
+                    previous(value);
+                value.truncate(FittingLength(text->font(), value, clear));
+            });
+        }
 }
 
 void GroupedReport::fitText()
 {
+    if (m_textFitted)
+        return;
     m_textFitted = true;
+    // Twin columns left to right, whatever order they were declared in.
+    QList<int> order;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].chars > 0)
+            order << c;
+    std::sort(order.begin(), order.end(), [this](int a, int b) { return m_columns[a].textX < m_columns[b].textX; });
+
+    // An amount is never cut: as many characters as its longest text, taken
+    // from the text columns beside it.
+    const auto slack = [this](int t) {
+        const Column& column = m_columns[t];
+        return column.kind == Kind::Text ? std::max(0, column.chars - kGroupedNarrowestTextChars) : 0;
+    };
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        Column& column = m_columns[order[i]];
+        if (!isGroupedNumber(column.kind))
+            continue;
+        int longest = 0;
+        for (const Placed& placed : std::as_const(m_placed))
+            if (!placed.paper && placed.column == order[i] && placed.texts)
+                for (const QString& text : placed.texts())
+                    longest = std::max(longest, int(text.size()));
+        int need = longest - column.chars;
+        for (qsizetype j = i - 1; j >= 0 && need > 0; --j) {
+            const int take = std::min(need, slack(order[j]));
+            if (take <= 0)
+                continue;
+            m_columns[order[j]].chars -= take;
+            for (qsizetype k = j + 1; k <= i; ++k)
+                m_columns[order[k]].textX -= take;
+            column.chars += take;
+            need -= take;
+        }
+        for (qsizetype j = i + 1; j < order.size() && need > 0; ++j) {
+            const int take = std::min(need, slack(order[j]));
+            if (take <= 0)
+                continue;
+            m_columns[order[j]].chars -= take;
+            for (qsizetype k = i + 1; k <= j; ++k)
+                m_columns[order[k]].textX += take;
+            column.chars += take;
+            need -= take;
+        }
+    }
+
+    // Wider than the paper: condensed, and narrower in proportion past that.
+    TextReport& text = Rpt_Texto();
+    TextPageSetup setup = text.pageSetup();
+    int right = 0;
+    for (int c : std::as_const(order))
+        right = std::max(right, m_columns[c].textX + m_columns[c].chars);
+    if (right > setup.columns && setup.columns < kGroupedCondensedColumns) {
+        setup.columns = kGroupedCondensedColumns;
+        setup.condensed = true;
+        text.setPageSetup(setup);
+    }
+    if (right > setup.columns) {
+        // Rounding both the start and the width down keeps every column clear
+        // of the next one.
+        const double scale = double(setup.columns) / right;
+        for (int c : std::as_const(order)) {
+            m_columns[c].textX = int(m_columns[c].textX * scale);
+            m_columns[c].chars = std::max(1, int(m_columns[c].chars * scale));
+        }
+    }
+    for (const Placed& placed : std::as_const(m_placed))
+        if (!placed.paper) {
+            const Column& column = m_columns[placed.column];
+            placed.element->setGeometry(
+                TextReport::cell(int(placed.element->geometry().y()), column.textX, column.chars));
+        }
 }
 
 } // namespace zav

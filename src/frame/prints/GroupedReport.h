@@ -384,6 +384,9 @@ private:
     int levelOfFooter(const report::ReportBand* band) const;
     void fitPaper();
     void fitText();
+    // The font a text is measured in: in the draft look, the printer's
+    // fixed pitch, wider than the graphic font, so the page fits either.
+    report::ReportFont measured(const report::ReportFont& font) const;
 
     Style m_style;
     QList<Column> m_columns;
@@ -395,6 +398,8 @@ private:
     report::ReportBand* m_textDetail = nullptr;
     report::ReportBand* m_textColumns = nullptr;
     QList<Placed> m_placed;
+    // Texts of fields placed where no column is, with what they may print.
+    QList<Placed> m_free;
     // Per printout: the run of each row at each level, and the sums of each
     // run (level, run) -> column -> sum; level -1 is the whole report.
     struct Sums

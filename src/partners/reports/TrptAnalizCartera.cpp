@@ -18,19 +18,12 @@ const QString kCxcAgeingAmounts[] = {QStringLiteral("PorVencer"), QStringLiteral
                                      QStringLiteral("Vencido_2"), QStringLiteral("Vencido_3"),
                                      QStringLiteral("Vencido_4")};
 
-GroupedReport::Style ageingStyle()
-{
-    GroupedReport::Style style = GroupedReport::Style::receivables();
-    style.paperCaptionsRight = false;
-    return style;
-}
-
 } // namespace
 
 TrptAnalizCartera::TrptAnalizCartera(const CustomerSelection& selection, const QString& order, const QString& account,
                                      const QDate& analysisDate, const AgeingBuckets& buckets, bool showLines,
                                      const QString& salesmanLine)
-    : GroupedReport(QStringLiteral("Análisis de Cartera por Edades"), ageingStyle()), m_selection(selection),
+    : GroupedReport(QStringLiteral("Análisis de Cartera por Edades"), Style::receivables()), m_selection(selection),
       m_order(order), m_account(account), m_date(analysisDate), m_buckets(buckets)
 {
     setObjectName(QStringLiteral("rptAnalizCartera"));
@@ -53,12 +46,11 @@ TrptAnalizCartera::TrptAnalizCartera(const CustomerSelection& selection, const Q
                           Column("Fecha", "FCHCMFC", Kind::Date, 18, 9).twin("FECHA"),
                           Column("Vcto", "VCTOMFC", Kind::Date, 18, 9).twin("VCTO"),
                           Column("Refer", "REFEMFC", Kind::Text, 18, 8).twin("REFER"),
-                          Column("Valor Total", "VALOMFC", Kind::Amount, 0, 14).twin("VALOR TOTAL")};
+                          Column("Valor Total", "VALOMFC", Kind::Amount, amountW, 14).twin("VALOR TOTAL")};
     for (int i = 0; i < 5; ++i)
         columns.append(Column(i == 0 ? QStringLiteral("Por Vencer") : headings[i - 1], kCxcAgeingAmounts[i],
                               Kind::Amount, amountW, 14)
-                           .twin(i == 0 ? QStringLiteral("POR VENCER") : headings[i - 1])
-                           .at(i == 0 ? 80 + amountW : -1));
+                           .twin(i == 0 ? QStringLiteral("POR VENCER") : headings[i - 1]));
     setColumns(columns);
     DetailBand1->setEnabled(showLines);
     textDetail()->setEnabled(showLines);
@@ -70,7 +62,6 @@ TrptAnalizCartera::TrptAnalizCartera(const CustomerSelection& selection, const Q
     textField(head.text, 3, 12, 2, QStringLiteral("ZONAMCL"));
     textLabel(head.text, 3, 16, 0, QStringLiteral("Vendedor"));
     textField(head.text, 3, 26, 40, QStringLiteral("NOMBRPV"));
-    paperLabel(head.paper, QRectF(80, 16, amountW, 5), QStringLiteral("Valor Total"));
     captions(head, 16, 5);
 
     const Bands foot = customer.footer(12, 2);
@@ -86,12 +77,8 @@ TrptAnalizCartera::TrptAnalizCartera(const CustomerSelection& selection, const Q
     textLabel(foot.text, 0, 0, 0, QStringLiteral("ULTIMO PAGO"));
     textField(foot.text, 0, 12, 10, QStringLiteral("UPGOMCL"), Kind::Date);
     textLabel(foot.text, 0, 24, 0, QStringLiteral("TOTAL CLIENTE"));
-    paperValue(foot.paper, QRectF(80, 6, amountW, 5),
-               [this](const report::ReportContext& c) { return QVariant(formatted(Kind::Amount, c.value(QStringLiteral("TotSaldo")))); },
-               false, Qt::AlignRight);
-    sumsUnder({nullptr, foot.text}, {QStringLiteral("VALOMFC")}, Under::text(0));
-    sumsUnder(foot, {kCxcAgeingAmounts[0], kCxcAgeingAmounts[1], kCxcAgeingAmounts[2], kCxcAgeingAmounts[3],
-                     kCxcAgeingAmounts[4]},
+    sumsUnder(foot, {QStringLiteral("VALOMFC"), kCxcAgeingAmounts[0], kCxcAgeingAmounts[1], kCxcAgeingAmounts[2],
+                     kCxcAgeingAmounts[3], kCxcAgeingAmounts[4]},
               Under(6, 0));
 
     const Bands total = summary(18, 4);
@@ -103,21 +90,15 @@ TrptAnalizCartera::TrptAnalizCartera(const CustomerSelection& selection, const Q
     // The shares in the value format without its currency sign.
     const QString percent = gParams.ValueFormat.mid(1);
     for (int i = -1; i < kAgeingColumns; ++i) {
-        const auto sum = [this, i] { return QVariant(i < 0 ? m_figures.totals.balance : m_figures.totals.amounts[i]); };
-        const auto share = [this, i] { return QVariant(m_figures.totals.percentOf(i)); };
-        if (i < 0) {
-            paperValue(total.paper, QRectF(80, 0, amountW, 5), [this, sum](const report::ReportContext&) { return QVariant(formatted(Kind::Amount, sum())); }, false, Qt::AlignRight);
-            paperValue(total.paper, QRectF(80, 6, amountW, 5), [this, share, percent](const report::ReportContext&) { return QVariant(formatted(Kind::Amount, share(), percent)); }, false, Qt::AlignRight);
-            valueUnder({nullptr, total.text}, QStringLiteral("VALOMFC"), sum, Under::text(0));
-            valueUnder({nullptr, total.text}, QStringLiteral("VALOMFC"), share, Under::text(1).masked(percent));
-            continue;
-        }
-        valueUnder(total, kCxcAgeingAmounts[i], sum, Under(0, 0));
-        valueUnder(total, kCxcAgeingAmounts[i], share, Under(6, 1).masked(percent));
+        const QString column = i < 0 ? QStringLiteral("VALOMFC") : kCxcAgeingAmounts[i];
+        valueUnder(total, column,
+                   [this, i] { return QVariant(i < 0 ? m_figures.totals.balance : m_figures.totals.amounts[i]); },
+                   Under(0, 0));
+        valueUnder(total, column, [this, i] { return QVariant(m_figures.totals.percentOf(i)); },
+                   Under(6, 1).masked(percent));
     }
-    const auto count = [this] { return QVariant(QString::number(m_figures.customers.size())); };
-    paperValue(total.paper, QRectF(80, 12, amountW, 5), [count](const report::ReportContext&) { return count(); });
-    valueUnder({nullptr, total.text}, QStringLiteral("VALOMFC"), count, Under::text(2));
+    valueUnder(total, QStringLiteral("VALOMFC"), [this] { return QVariant(QString::number(m_figures.customers.size())); },
+               Under(12, 2).aligned(Qt::AlignLeft));
 
     setTextPage(132, {gParams.CompanyName, QStringLiteral("ANALISIS DE CARTERA POR EDADES"), cutOffLine, salesmanLine},
                 110);
@@ -135,8 +116,7 @@ bool TrptAnalizCartera::Load()
                 .set(QStringLiteral("FCHCMFC"), l.date)
                 .set(QStringLiteral("VCTOMFC"), l.due)
                 .set(QStringLiteral("REFEMFC"), l.reference)
-                .set(QStringLiteral("VALOMFC"), l.balance)
-                .set(QStringLiteral("TotSaldo"), c.totals.balance);
+                .set(QStringLiteral("VALOMFC"), l.balance);
             for (int i = 0; i < kAgeingColumns; ++i)
                 row.set(kCxcAgeingAmounts[i], l.amounts[i]);
         }

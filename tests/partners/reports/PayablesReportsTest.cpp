@@ -311,6 +311,58 @@ TEST_F(PayablesReportsWindow, StatisticsAndTheDirectoryRunFromTheWindow)
     EXPECT_TRUE(texts.contains(QStringLiteral("Tipo de Proveedor: SERVICIOS")));
 }
 
+TEST_F(PayablesReportsWindow, EveryReportFitsItsPaperWithoutTextsPrintingOverEachOther)
+{
+    ASSERT_NE(form, nullptr) << told();
+    // A supplier whose name, address and amounts are as long as they come.
+    insert("TBLPRVCB",
+           {"CDGOPRV", "NOMBPRV", "DIR1MPR", "DIR2MPR", "DIR3MPR", "PHPBMPR", "PHEXMPR", "TIIDMPR", "NUIDMPR", "ZONAMPR",
+            "TIPOMPR", "TIPPMPR", "UPGOMPR"},
+           {{"PZ9", "DISTRIBUIDORA NACIONAL DE MATERIALES", "AVENIDA CIRCUNVALAR OCCIDENTAL 123", "BODEGA 45 SECTOR",
+             "BARRIO SAN FERNANDO", "3001234567", "12345", "N", "900999888777", "01", "07", "N", QDate(2024, 3, 2)}});
+    insert("TBLPRVHI", {"CDGOCTA", "CDGOPRV", "SAN03", "SAN04"},
+           {{"220505", "PZ9", -9876543210.12, -9876543210.12}});
+    insert("TBLKONTR",
+           {"CDGOINT", "CDGOCTA", "FECHMVK", "FNTEMVK", "CBTEMVK", "DESCMVK", "NITBMVK", "VRDBMVK", "VRCRMVK", "ORITMVK",
+            "CDCPMVI", "CANEMVI", "NPEDMVI"},
+           {{"PZ9", "220505", QDate(2024, 3, 12), "CP", "000009", "COMPRA DE MATERIALES PARA LA OBRA DEL NORTE",
+             "900999888777", 9876543210.12, 9876543210.12, "", "", 0.0, ""},
+            {"ART1", "1435", QDate(2024, 3, 12), "EA", "000029", "TORNILLOS DE ACERO INOXIDABLE CABEZA", "",
+             9876543210.12, 0.0, "11", "PZ9", 123456789.0, "000199"}});
+    insert("TBLPRVFC",
+           {"CDGOPRV", "ORFTMFP", "ORDCMFP", "TIDOMFP", "NUDOMFP", "VCTOMFP", "REFEMFP", "FCHCMFP", "CODKMFP", "SAN03",
+            "MDB03", "MCR03", "SAN04"},
+           {{"PZ9", "CP", "000009", "FC", "000019", QDate(2024, 1, 10), "REF999", QDate(2024, 1, 2), "220505",
+             -9876543210.12, 9876543210.12, 9876543210.12, -9876543210.12}});
+    insert("TBLOCPCB", {"NUMEOCP", "CDGOPRV"}, {{"000199", "PZ9"}});
+    gParams.QuantityFormat = QStringLiteral("###,##0.00");
+    const TfmCxPReports::Report reports[] = {TfmCxPReports::Directorio,   TfmCxPReports::Extracto,
+                                             TfmCxPReports::EstadoCuenta, TfmCxPReports::Vencimientos,
+                                             TfmCxPReports::ComprasProveedor, TfmCxPReports::Etiquetas,
+                                             TfmCxPReports::Estadistica};
+    for (const bool detailed : {false, true})
+        for (const TfmCxPReports::Report report : reports) {
+            if (detailed && report != TfmCxPReports::ComprasProveedor)
+                continue;
+            SCOPED_TRACE(int(report));
+            choose(report);
+            form->chkDetallado->setChecked(detailed);
+            if (report == TfmCxPReports::ComprasProveedor) {
+                typeInto(form->edtCuentaIni, QStringLiteral("1435"));
+                typeInto(form->edtCuentaFin, QStringLiteral("1435"));
+            }
+            TfrmPreview* preview = run();
+            ASSERT_NE(preview, nullptr) << told();
+            const QRectF printable = preview->pages().pageSetup().printableRectMm();
+            for (int p = 0; p < preview->pages().pageCount(); ++p) {
+                const QStringList faults = test::printedOutside(preview->pages().page(p), printable) +
+                                           test::overprinted(preview->pages().page(p));
+                EXPECT_TRUE(faults.isEmpty()) << "page " << p + 1 << ":\n" << faults.join(u'\n').toStdString();
+            }
+            delete preview;
+        }
+}
+
 TEST_F(PayablesReportsWindow, AReportWithNothingToPrintSaysSoInsteadOfAnEmptyPreview)
 {
     ASSERT_NE(form, nullptr) << told();

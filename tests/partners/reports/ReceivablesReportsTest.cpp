@@ -283,6 +283,55 @@ TEST_F(ReceivablesReportsWindowTest, EveryReportRunsIntoItsPreview)
     }
 }
 
+TEST_F(ReceivablesReportsWindowTest, EveryReportFitsItsPaperWithoutTextsPrintingOverEachOther)
+{
+    // A customer whose name, address and amounts are as long as they come.
+    insert("TBLCLICB",
+           {"CDGOCLI", "NOMBCLI", "TIIDMCL", "NUIDMCL", "TIPOMCL", "CDGOCTA", "DIR1MCL", "DIR2MCL", "DIR3MCL", "PHPBCLI",
+            "PHEXCLI", "ZONAMCL", "VENDMCL"},
+           {{"C003", "DISTRIBUIDORA NACIONAL DE MATERIALES Y", "N", "900999888777", "01", "130505",
+             "AVENIDA CIRCUNVALAR OCCIDENTAL NUMERO 123", "BODEGA 45 SECTOR INDUSTRIAL", "BARRIO SAN FERNANDO",
+             "3001234567", "12345", "01", "01"}});
+    insert("TBLCLIFC",
+           {"CDGOCLI", "TIDOMFC", "PREFMFC", "NUDOMFC", "VCTOMFC", "FCHCMFC", "REFEMFC", "CODKMFC", "VALOINI", "SAN04"},
+           {{"C003", "FV", "", "000301", QDate(2024, 1, 10), QDate(2024, 1, 5), "REF999", "130505", 9876543210.12,
+             9876543210.12}});
+    insert("TBLCLIHI", {"CDGOCTA", "CDGOCLI", "SAN03", "SAN04"},
+           {{"130505", "A001", 1000.0, 750.0}, {"130505", "C003", 9876543210.12, -9876543210.12}});
+    insert("TBLKONTR",
+           {"CDGOCTA", "CDGOINT", "FECHMVK", "FNTEMVK", "PREFMVK", "CBTEMVK", "DESCMVK", "NITBMVK", "VRDBMVK",
+            "VRCRMVK", "ORITMVK"},
+           {{"130505", "C003", QDate(2024, 3, 18), "RC", "", "000003", "FV    000301 2024.01.10 PAGO TOTAL CLIENTE",
+             "900999888777", 0.0, 9876543210.12, "09"}});
+    auto form = open();
+    form->dtpDel->setDate(QDate(2024, 3, 1));
+    form->dtpAl->setDate(QDate(2024, 3, 31));
+    form->dtpAnalisis->setDate(QDate(2024, 3, 31));
+    form->dtpCorte->setDate(QDate(2024, 4, 30));
+    form->chkInteres->setChecked(true);
+    form->edtTasa->setValue(2);
+    const struct
+    {
+        int report, classification;
+    } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {6, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.report).arg(c.classification).toStdString());
+        form->cbReporte->setCurrentIndex(c.report);
+        form->cbClasificacion->setCurrentIndex(c.classification);
+        if (c.report == 3)
+            dialogs.reply(1);
+        TfrmPreview* preview = form->RunReport();
+        ASSERT_NE(preview, nullptr) << told();
+        const QRectF printable = preview->pages().pageSetup().printableRectMm();
+        for (int p = 0; p < preview->pages().pageCount(); ++p) {
+            const QStringList faults = test::printedOutside(preview->pages().page(p), printable) +
+                                       test::overprinted(preview->pages().page(p));
+            EXPECT_TRUE(faults.isEmpty()) << "page " << p + 1 << ":\n" << faults.join(u'\n').toStdString();
+        }
+        delete preview;
+    }
+}
+
 TEST_F(ReceivablesReportsWindowTest, TypedCodeRangeSelectsItsCustomersOnly)
 {
     auto form = open();

@@ -320,17 +320,18 @@ void GroupedReport::setColumns(const QList<Column>& columns)
         const Kind kind = column.kind;
         const QString mask = column.mask;
         const QString textMask = column.textMask;
-        place({DetailBand1, m_textDetail}, c, Under(0, 0),
-              [this, field, kind, mask, textMask](const ReportContext& context, bool paper) {
-                  return formatted(kind, context.value(field), paper ? mask : textMask);
-              },
-              [this, field, kind, mask, textMask](bool paper) {
-                  QStringList texts;
-                  for (const RowData& row : m_rows)
-                      if (paper ? row.paper : row.text)
-                          texts << formatted(kind, row.values.value(field.toUpper()), paper ? mask : textMask);
-                  return texts;
-              });
+        place(
+            {DetailBand1, m_textDetail}, c, Under(0, 0),
+            [this, field, kind, mask, textMask](const ReportContext& context, bool paper) {
+                return formatted(kind, context.value(field), paper ? mask : textMask);
+            },
+            [this, field, kind, mask, textMask](bool paper) {
+                QStringList texts;
+                for (const RowData& row : m_rows)
+                    if (paper ? row.paper : row.text)
+                        texts << formatted(kind, row.values.value(field.toUpper()), paper ? mask : textMask);
+                return texts;
+            });
     }
 }
 
@@ -374,6 +375,20 @@ void GroupedReport::Level::startPage()
         m_text->header()->setForceNewPage(true);
 }
 
+void GroupedReport::setMargins(const QMarginsF& margins)
+{
+    PageSetup setup = Reporte().pageSetup();
+    setup.setMarginsMm(margins);
+    Reporte().setPageSetup(setup);
+}
+
+void GroupedReport::setLandscape()
+{
+    PageSetup setup = Reporte().pageSetup();
+    setup.setOrientation(PageSetup::Orientation::Landscape);
+    Reporte().setPageSetup(setup);
+}
+
 GroupedReport::Bands GroupedReport::summary(double paperMm, int textLines)
 {
     return {paperMm > 0 ? Reporte().addBand(BandKind::Summary, paperMm) : nullptr,
@@ -395,10 +410,9 @@ void GroupedReport::place(const Bands& band, int c, const Under& at,
 {
     const Column& column = m_columns[c];
     if (band.paper && at.y >= 0 && column.widthMm > 0) {
-        auto* element = band.paper->addExpression(QRectF(column.xMm, at.y, column.widthMm, m_style.lineMm),
-                                                  [text](const ReportContext& context) {
-                                                      return QVariant(text(context, true));
-                                                  });
+        auto* element =
+            band.paper->addExpression(QRectF(column.xMm, at.y, column.widthMm, m_style.lineMm),
+                                      [text](const ReportContext& context) { return QVariant(text(context, true)); });
         ReportFont font = m_style.font;
         font.bold = at.bold;
         if (at.points > 0)
@@ -408,10 +422,9 @@ void GroupedReport::place(const Bands& band, int c, const Under& at,
         m_placed.append({c, element, true, [texts] { return texts ? texts(true) : QStringList(); }});
     }
     if (band.text && at.line >= 0 && column.chars > 0) {
-        auto* element = band.text->addExpression(TextReport::cell(at.line, column.textX, column.chars),
-                                                 [text](const ReportContext& context) {
-                                                     return QVariant(text(context, false));
-                                                 });
+        auto* element =
+            band.text->addExpression(TextReport::cell(at.line, column.textX, column.chars),
+                                     [text](const ReportContext& context) { return QVariant(text(context, false)); });
         element->setAlignment(at.align ? at.align : alignmentOf(column, false));
         m_placed.append({c, element, false, [texts] { return texts ? texts(false) : QStringList(); }});
     }
@@ -464,8 +477,10 @@ void GroupedReport::partyBlock(const Bands& band, const PartyBlock& block, doubl
         const ReportFont first{QStringLiteral("Arial"), 8, bold};
         const auto add = [&](ReportText* text, const ReportFont& font) { text->setFont(font); };
         add(paper->addLabel(QRectF(0, y, 20, h), block.party), ReportFont{QStringLiteral("Arial"), 8, true});
-        add(paper->addLabel(QRectF(0, y + h, 20, h), block.address), ReportFont{QStringLiteral("Arial"), 8, bold ? false : true});
-        add(paper->addLabel(QRectF(0, y + 2 * h, 20, h), block.phone), ReportFont{QStringLiteral("Arial"), 8, bold ? false : true});
+        add(paper->addLabel(QRectF(0, y + h, 20, h), block.address),
+            ReportFont{QStringLiteral("Arial"), 8, bold ? false : true});
+        add(paper->addLabel(QRectF(0, y + 2 * h, 20, h), block.phone),
+            ReportFont{QStringLiteral("Arial"), 8, bold ? false : true});
         if (block.addressColumns) {
             add(paper->addExpression(QRectF(20, y, 25, h), field(kPartyCode)), first);
             add(paper->addExpression(QRectF(46, y, 80, h), field(kGroupedPartyName)), first);
@@ -567,8 +582,8 @@ void GroupedReport::fieldUnder(const Bands& band, const QString& columnField, co
         });
 }
 
-void GroupedReport::valueUnder(const Bands& band, const QString& columnField, const std::function<QVariant()>& value,
-                               const Under& at)
+void GroupedReport::valueUnder(const Bands& band, const QString& columnField, const Under& at,
+                               const std::function<QVariant()>& value)
 {
     const int c = columnIndex(columnField);
     const Kind kind = m_columns[c].kind;
@@ -585,11 +600,20 @@ void GroupedReport::valueUnder(const Bands& band, const QString& columnField, co
         [text](bool paper) { return QStringList{text(paper)}; });
 }
 
+void GroupedReport::label(const Bands& band, const QRectF& at, int line, int column, const QString& caption,
+                          const QString& textCaption, bool bold, Qt::Alignment alignment)
+{
+    if (band.paper)
+        paperLabel(band.paper, at, caption, bold, alignment);
+    if (band.text)
+        textLabel(band.text, line, column, 0, textCaption.isNull() ? caption : textCaption);
+}
+
 ReportText* GroupedReport::paperLabel(ReportBand* band, const QRectF& at, const QString& caption, bool bold,
                                       Qt::Alignment alignment)
 {
-    ReportLabel* label = band->addLabel(QRectF(at.x(), at.y(), at.width(), at.height() > 0 ? at.height() : m_style.lineMm),
-                                        caption);
+    ReportLabel* label =
+        band->addLabel(QRectF(at.x(), at.y(), at.width(), at.height() > 0 ? at.height() : m_style.lineMm), caption);
     ReportFont font = m_style.font;
     font.bold = bold;
     label->setFont(font);
@@ -616,8 +640,8 @@ ReportText* GroupedReport::paperField(ReportBand* band, const QRectF& at, const 
 ReportText* GroupedReport::paperValue(ReportBand* band, const QRectF& at, ReportValueFn value, bool bold,
                                       Qt::Alignment alignment)
 {
-    auto* text = band->addExpression(
-        QRectF(at.x(), at.y(), at.width(), at.height() > 0 ? at.height() : m_style.lineMm), std::move(value));
+    auto* text = band->addExpression(QRectF(at.x(), at.y(), at.width(), at.height() > 0 ? at.height() : m_style.lineMm),
+                                     std::move(value));
     ReportFont font = m_style.font;
     font.bold = bold;
     text->setFont(font);
@@ -633,8 +657,8 @@ ReportText* GroupedReport::textLabel(ReportBand* band, int line, int column, int
     return label;
 }
 
-ReportText* GroupedReport::textField(ReportBand* band, int line, int column, int width, const QString& field,
-                                     Kind kind, const QString& mask)
+ReportText* GroupedReport::textField(ReportBand* band, int line, int column, int width, const QString& field, Kind kind,
+                                     const QString& mask)
 {
     return textValue(
         band, line, column, width,

@@ -43,6 +43,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QMarginsF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -249,6 +250,13 @@ public:
         Row& set(const QString& field, double value) { return set(field, QVariant(value)); }
         Row& set(const QString& field, int value) { return set(field, QVariant(value)); }
         Row& set(const QString& field, bool value) { return set(field, QVariant(value)); }
+        // Several fields at once: set("NUDOMFC", number, "VCTOMFC", due).
+        template <class Value, class... More>
+        Row& set(const QString& field, const Value& value, const QString& next, const More&... more)
+        {
+            set(field, value);
+            return set(next, more...);
+        }
         // The party's fields, as partyBlock prints them and the group keys
         // read them (kPartyCode).
         Row& party(const ReportParty& party);
@@ -315,11 +323,14 @@ protected:
     // Under a column: a field of the row the band prints for, or a value of
     // the report's own (read when it prints), in the column's format.
     void fieldUnder(const Bands& band, const QString& column, const QString& field, const Under& at);
-    void valueUnder(const Bands& band, const QString& column, const std::function<QVariant()>& value,
-                    const Under& at);
+    void valueUnder(const Bands& band, const QString& column, const Under& at, const std::function<QVariant()>& value);
 
-    // Free texts of a band, where no column is. A paper rect or a twin cell
-    // with no width leaves that side out.
+    // The same caption on paper in at and on the twin at (line, column), as
+    // long as it is (textCaption when it differs); a side whose band is none
+    // is left out.
+    void label(const Bands& band, const QRectF& at, int line, int column, const QString& caption,
+               const QString& textCaption = {}, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft);
+    // Free texts of a band, where no column is.
     report::ReportText* paperLabel(report::ReportBand* band, const QRectF& at, const QString& caption,
                                    bool bold = false, Qt::Alignment alignment = Qt::AlignLeft);
     report::ReportText* paperField(report::ReportBand* band, const QRectF& at, const QString& field,
@@ -334,6 +345,9 @@ protected:
     report::ReportText* textValue(report::ReportBand* band, int line, int column, int width,
                                   report::ReportValueFn value, Qt::Alignment alignment = Qt::AlignLeft);
 
+    // The paper's margins, in millimetres (left, top, right, bottom).
+    void setMargins(const QMarginsF& margins);
+    void setLandscape();
     // A summary band of its own on both printouts.
     Bands summary(double paperMm, int textLines);
     // The twin's detail band (its rows).

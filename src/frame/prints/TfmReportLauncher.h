@@ -87,8 +87,8 @@ protected:
     // The codes of rows, shown by their names, in the rows' order; with
     // blankFirst an empty item (nothing chosen) heads them, else nothing is
     // chosen until the user picks.
-    static void fillChoices(QComboBox* list, data::Dataset& rows, const QString& codeField,
-                            const QString& nameField, bool blankFirst);
+    static void fillChoices(QComboBox* list, data::Dataset& rows, const QString& codeField, const QString& nameField,
+                            bool blankFirst);
     // The same from the rows of a code list table (TBLPARMX) of one kind,
     // by name.
     void fillCodeList(QComboBox* list, const QString& kind, bool blankFirst);

@@ -10,10 +10,10 @@ struct ReportCustomer;
 struct SupplierHeading;
 
 // The party block, the zone (ZONAMCL), the salesman (VENDMCL and his name
-// NOMBRPV) and the last payment (UPGOMCL).
-void WriteCustomer(GroupedReport::Row& row, const ReportCustomer& customer);
+// NOMBRPV) and the last payment (UPGOMCL); the row, for the rest of it.
+GroupedReport::Row WriteCustomer(GroupedReport::Row row, const ReportCustomer& customer);
 // The party block, the kind (TIPOMPR), the class caption (Clase) and the
 // last payment (UPGOMPR).
-void WriteSupplier(GroupedReport::Row& row, const SupplierHeading& supplier);
+GroupedReport::Row WriteSupplier(GroupedReport::Row row, const SupplierHeading& supplier);
 
 } // namespace zav

@@ -6,11 +6,11 @@
 #include "frame/forms/MasterFormKit.h"
 #include "frame/prints/PreviewCommand.h"
 #include "frame/prints/TfrmPreview.h"
+#include "partners/customers/TrptDirCli.h"
+#include "partners/customers/TrptEtiquetaCli.h"
 #include "partners/reports/TrptAnalizCartera.h"
 #include "partners/reports/TrptDiasVencidos.h"
-#include "partners/customers/TrptDirCli.h"
 #include "partners/reports/TrptEstCtaCliCxC.h"
-#include "partners/customers/TrptEtiquetaCli.h"
 #include "partners/reports/TrptExtractoCli.h"
 #include "partners/reports/TrptRelRecGral.h"
 #include "partners/rules/ReceivablesReports.h"
@@ -101,12 +101,17 @@ TfmCxCReports::TfmCxCReports(QWidget* owner) : TfmReportLauncher(owner)
     pnlRango = cxcPanel(column, QStringLiteral("pnlRango"), form);
     // A look-up closed without a choice leaves a blank, which selects no
     // range.
-    const CodeRange range = codeRange(
-        QStringLiteral("edtCodigoIni"), QStringLiteral("edtCodigoFin"), QStringLiteral("btnBuscarIni"),
-        QStringLiteral("btnBuscarFin"), QStringLiteral("Buscar Cliente"),
-        {m_customers, nullptr, QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI"),
-         {QStringLiteral("Código"), QStringLiteral("Nombre")}, QStringLiteral("Seleccione Cliente"), true},
-        false);
+    const CodeRange range =
+        codeRange(QStringLiteral("edtCodigoIni"), QStringLiteral("edtCodigoFin"), QStringLiteral("btnBuscarIni"),
+                  QStringLiteral("btnBuscarFin"), QStringLiteral("Buscar Cliente"),
+                  {m_customers,
+                   nullptr,
+                   QStringLiteral("CDGOCLI"),
+                   QStringLiteral("NOMBCLI"),
+                   {QStringLiteral("Código"), QStringLiteral("Nombre")},
+                   QStringLiteral("Seleccione Cliente"),
+                   true},
+                  false);
     edtCodigoIni = range.from;
     edtCodigoFin = range.to;
     btnBuscarIni = range.searchFrom;
@@ -132,9 +137,13 @@ TfmCxCReports::TfmCxCReports(QWidget* owner) : TfmReportLauncher(owner)
     pnlCuenta = cxcPanel(column, QStringLiteral("pnlCuenta"), form);
     edtCuenta = codeEdit(QStringLiteral("edtCuenta"), false);
     btnBuscarCuenta = searchButton(edtCuenta, QStringLiteral("btnBuscarCuenta"), QStringLiteral("Buscar Cuenta"),
-                                   {m_accounts, nullptr, QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA"),
+                                   {m_accounts,
+                                    nullptr,
+                                    QStringLiteral("CDGOCTA"),
+                                    QStringLiteral("NOMBCTA"),
                                     {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                    QStringLiteral("Seleccione una Cuenta"), false});
+                                    QStringLiteral("Seleccione una Cuenta"),
+                                    false});
     form->addRow(QStringLiteral("Cuenta Contable"), cxcWithButton(edtCuenta, btnBuscarCuenta));
 
     pnlFechas = cxcPanel(column, QStringLiteral("pnlFechas"), form);
@@ -345,8 +354,9 @@ TfrmPreview* TfmCxCReports::RunReport()
         return run(std::make_unique<TrptExtractoCli>(selection, dtpDel->date(), dtpAl->date(), account),
                    QStringLiteral("Error al imprimir el extracto"));
     case kCxcDiasVencidos:
-        return run(std::make_unique<TrptDiasVencidos>(selection, edtDias->value(), dtpCorte->date(), gParams.PeriodStart),
-                   QStringLiteral("Error al imprimir los clientes vencidos"));
+        return run(
+            std::make_unique<TrptDiasVencidos>(selection, edtDias->value(), dtpCorte->date(), gParams.PeriodStart),
+            QStringLiteral("Error al imprimir los clientes vencidos"));
     case kCxcEtiquetas:
         return RunPreviewCommand(QString(), QStringLiteral("Error al imprimir las etiquetas"), [&] {
             return TrptEtiquetaCli::Preview(std::make_unique<TrptEtiquetaCli>(selection.expression, selection.params));

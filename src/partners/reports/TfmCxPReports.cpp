@@ -6,11 +6,11 @@
 #include "frame/data/TdmGlobal.h"
 #include "partners/reports/TrptAnalizCxP.h"
 #include "partners/reports/TrptComprasXProv.h"
-#include "partners/suppliers/TrptDirProv.h"
 #include "partners/reports/TrptEstCtaProvCxP.h"
 #include "partners/reports/TrptEstadisProvProd.h"
-#include "partners/suppliers/TrptEtiquetaProv.h"
 #include "partners/reports/TrptExtractoProv.h"
+#include "partners/suppliers/TrptDirProv.h"
+#include "partners/suppliers/TrptEtiquetaProv.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -138,12 +138,17 @@ void TfmCxPReports::buildControls()
     gbxCodigos->setObjectName(QStringLiteral("gbxCodigos"));
     auto* codes = new QGridLayout(gbxCodigos);
     // A supplier look-up closed without a choice leaves a blank (no range).
-    const CodeRange suppliers = codeRange(
-        QStringLiteral("edtCodigoIni"), QStringLiteral("edtCodigoFin"), QStringLiteral("spbCodigoIni"),
-        QStringLiteral("spbCodigoFin"), QStringLiteral("Buscar Proveedor"),
-        {tblProveedores, dtsProveedores, QStringLiteral("CDGOPRV"), QStringLiteral("NOMBPRV"),
-         {QStringLiteral("Código"), QStringLiteral("Nombre")}, QStringLiteral("Seleccione un Proveedor"), true},
-        true);
+    const CodeRange suppliers =
+        codeRange(QStringLiteral("edtCodigoIni"), QStringLiteral("edtCodigoFin"), QStringLiteral("spbCodigoIni"),
+                  QStringLiteral("spbCodigoFin"), QStringLiteral("Buscar Proveedor"),
+                  {tblProveedores,
+                   dtsProveedores,
+                   QStringLiteral("CDGOPRV"),
+                   QStringLiteral("NOMBPRV"),
+                   {QStringLiteral("Código"), QStringLiteral("Nombre")},
+                   QStringLiteral("Seleccione un Proveedor"),
+                   true},
+                  true);
     m_suppliers = suppliers;
     edtCodigoIni = suppliers.from;
     edtCodigoFin = suppliers.to;
@@ -187,12 +192,17 @@ void TfmCxPReports::buildControls()
     gbxCuentas = new QGroupBox(QStringLiteral("Cuenta Contable"), pnlClasificacion);
     gbxCuentas->setObjectName(QStringLiteral("gbxCuentas"));
     auto* accounts = new QGridLayout(gbxCuentas);
-    const CodeRange accountRange = codeRange(
-        QStringLiteral("edtCuentaIni"), QStringLiteral("edtCuentaFin"), QStringLiteral("spbCuentaIni"),
-        QStringLiteral("spbCuentaFin"), QStringLiteral("Buscar Cuenta"),
-        {tblCuentas, dtsCuentas, QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA"),
-         {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione una Cuenta"), false},
-        true);
+    const CodeRange accountRange =
+        codeRange(QStringLiteral("edtCuentaIni"), QStringLiteral("edtCuentaFin"), QStringLiteral("spbCuentaIni"),
+                  QStringLiteral("spbCuentaFin"), QStringLiteral("Buscar Cuenta"),
+                  {tblCuentas,
+                   dtsCuentas,
+                   QStringLiteral("CDGOCTA"),
+                   QStringLiteral("NOMBCTA"),
+                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                   QStringLiteral("Seleccione una Cuenta"),
+                   false},
+                  true);
     edtCuentaIni = accountRange.from;
     edtCuentaFin = accountRange.to;
     spbCuentaIni = accountRange.searchFrom;
@@ -204,13 +214,20 @@ void TfmCxPReports::buildControls()
     gbxArticulos = new QGroupBox(QStringLiteral("Rango de Item"), pnlClasificacion);
     gbxArticulos->setObjectName(QStringLiteral("gbxArticulos"));
     auto* items = new QGridLayout(gbxArticulos);
-    Lookup item{tblArticulos, dtsArticulos, QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"),
-                {QStringLiteral("Código"), QStringLiteral("Nombre")}, QStringLiteral("Seleccione un Artículo"), false};
+    Lookup item{tblArticulos,
+                dtsArticulos,
+                QStringLiteral("CDGOINV"),
+                QStringLiteral("DESCMIN"),
+                {QStringLiteral("Código"), QStringLiteral("Nombre")},
+                QStringLiteral("Seleccione un Artículo"),
+                false};
     edtArticuloIni = codeEdit(QStringLiteral("edtArticuloIni"), true);
     edtArticuloFin = codeEdit(QStringLiteral("edtArticuloFin"), true);
-    spbArticuloIni = searchButton(edtArticuloIni, QStringLiteral("spbArticuloIni"), QStringLiteral("Buscar Artículo"), item);
+    spbArticuloIni =
+        searchButton(edtArticuloIni, QStringLiteral("spbArticuloIni"), QStringLiteral("Buscar Artículo"), item);
     item.caption = QStringLiteral("Seleccione un Articulo");
-    spbArticuloFin = searchButton(edtArticuloFin, QStringLiteral("spbArticuloFin"), QStringLiteral("Buscar Artículo"), item);
+    spbArticuloFin =
+        searchButton(edtArticuloFin, QStringLiteral("spbArticuloFin"), QStringLiteral("Buscar Artículo"), item);
     payablesRangeRow(items, 0, QString::fromUtf8("Artículo Inicial"), edtArticuloIni, spbArticuloIni,
                      QString::fromUtf8("Artículo Final"), edtArticuloFin, spbArticuloFin);
     chkDetallado = new QCheckBox(QStringLiteral("Informe Detallado"), gbxArticulos);

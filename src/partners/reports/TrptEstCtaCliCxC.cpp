@@ -9,13 +9,12 @@
 namespace zav {
 
 TrptEstCtaCliCxC::TrptEstCtaCliCxC(const CustomerSelection& selection, double rate, const QDate& cutOff)
-    : GroupedReport(QStringLiteral("Estado de Cuenta Cliente"), Style::receivables()), m_selection(selection),
-      m_rate(rate), m_cutOff(cutOff)
+    : GroupedReport("Estado de Cuenta Cliente", Style::receivables()), m_selection(selection), m_rate(rate),
+      m_cutOff(cutOff)
 {
-    setObjectName(QStringLiteral("rptEstCtaCliCxC"));
+    setObjectName("rptEstCtaCliCxC");
     setDraftLook(true);
-    const QString cutOffLine = QStringLiteral("Fecha Corte ") + QLocale().toString(cutOff, QLocale::ShortFormat);
-    setCutOffLine(cutOffLine);
+    setCutOffLine("Fecha Corte " + QLocale().toString(cutOff, QLocale::ShortFormat));
     // The document's balance prints on the twin only.
     QList<Column> columns{Column("Td", "TIDOMFC", Kind::Text, 8, 3).twin("TD"),
                           Column("Documento", "NUDOMFC", Kind::Text, 18, 10).twin("DOCUMENTO"),
@@ -36,43 +35,31 @@ TrptEstCtaCliCxC::TrptEstCtaCliCxC(const CustomerSelection& selection, double ra
     captions(head, 16, 4);
 
     const Bands foot = customer.footer(6, 2);
-    paperLabel(foot.paper, QRectF(0, 0, 30, 5), QStringLiteral("SALDO TOTAL"));
-    paperField(foot.paper, QRectF(30, 0, 30, 5), QStringLiteral("TotSaldo"), Kind::Amount);
-    textLabel(foot.text, 0, 15, 0, QStringLiteral("SALDO TOTAL :"));
-    sumsUnder(foot, {QStringLiteral("VALOMFC"), QStringLiteral("ValorCorriente"), QStringLiteral("ValorVencido")},
-              Under(0, 0));
+    label(foot, QRectF(0, 0, 30, 5), 0, 15, "SALDO TOTAL", "SALDO TOTAL :");
+    paperField(foot.paper, QRectF(30, 0, 30, 5), "TotSaldo", Kind::Amount);
+    sumsUnder(foot, {"VALOMFC", "ValorCorriente", "ValorVencido"}, Under(0, 0));
     if (interest) {
         // The average of the customer's days, each printout over its own
         // documents.
-        fieldUnder({foot.paper, nullptr}, QStringLiteral("DiasVencido"), QStringLiteral("PromDiasPapel"), Under(0));
-        fieldUnder({nullptr, foot.text}, QStringLiteral("DiasVencido"), QStringLiteral("PromDias"), Under::text(0));
-        sumsUnder(foot, {QStringLiteral("Intereses")}, Under(0, 0));
+        fieldUnder({foot.paper, nullptr}, "DiasVencido", "PromDiasPapel", Under(0));
+        fieldUnder({nullptr, foot.text}, "DiasVencido", "PromDias", Under::text(0));
+        sumsUnder(foot, {"Intereses"}, Under(0, 0));
     }
 
-    setTextPage(132, {gParams.CompanyName, QStringLiteral("ESTADO DE CUENTA CLIENTE"), cutOffLine}, 110);
+    setTextPage(132, {gParams.CompanyName, "ESTADO DE CUENTA CLIENTE", cutOffLine()}, 110);
 }
 
 bool TrptEstCtaCliCxC::Load()
 {
     const auto days = [](double average) { return QLocale().toString(average, 'f', 2); };
     for (const StatementCustomer& c : CustomerStatement(*dmGlobal->AdsLocal(), m_selection, m_rate, m_cutOff))
-        for (const StatementLine& l : c.lines) {
+        for (const StatementLine& l : c.lines)
             // The paper prints the lines dated on or before the cut-off.
-            Row row = addRow(l.onPaper ? On::Both : On::Text);
-            WriteCustomer(row, c.customer);
-            row.set(QStringLiteral("TIDOMFC"), l.type)
-                .set(QStringLiteral("NUDOMFC"), l.number)
-                .set(QStringLiteral("VCTOMFC"), l.due)
-                .set(QStringLiteral("REFEMFC"), l.reference)
-                .set(QStringLiteral("VALOMFC"), l.balance)
-                .set(QStringLiteral("ValorCorriente"), l.current)
-                .set(QStringLiteral("ValorVencido"), l.overdue)
-                .set(QStringLiteral("DiasVencido"), l.days)
-                .set(QStringLiteral("Intereses"), l.interest)
-                .set(QStringLiteral("TotSaldo"), c.paper.balance)
-                .set(QStringLiteral("PromDiasPapel"), days(c.paper.averageDays))
-                .set(QStringLiteral("PromDias"), days(c.text.averageDays));
-        }
+            WriteCustomer(addRow(l.onPaper ? On::Both : On::Text), c.customer)
+                .set("TIDOMFC", l.type, "NUDOMFC", l.number, "VCTOMFC", l.due, "REFEMFC", l.reference, "VALOMFC",
+                     l.balance, "ValorCorriente", l.current, "ValorVencido", l.overdue, "DiasVencido", l.days,
+                     "Intereses", l.interest, "TotSaldo", c.paper.balance, "PromDiasPapel", days(c.paper.averageDays),
+                     "PromDias", days(c.text.averageDays));
     return true;
 }
 

@@ -4,27 +4,17 @@
 #include "frame/data/TdmGlobal.h"
 #include "partners/reports/ReportParties.h"
 #include "platform/report/ReportBand.h"
-#include "platform/report/ReportContext.h"
 
 #include <QLocale>
 
 namespace zav {
 
-namespace {
-
-bool prvStatementPrintsTotal(report::ReportBand&, report::ReportContext& context)
-{
-    return SupplierStatement::printsTotal(context.value(QStringLiteral("SaldoTotal")).toDouble());
-}
-
-} // namespace
-
 TrptEstCtaProvCxP::TrptEstCtaProvCxP(const PartnerFilter& suppliers, const QDate& analysisDate, int cutOffMonth)
-    : GroupedReport(QStringLiteral("Estado de Cuenta Proveedor"), Style::payables()), m_suppliers(suppliers),
+    : GroupedReport("Estado de Cuenta Proveedor", Style::payables()), m_suppliers(suppliers),
       m_analysisDate(analysisDate), m_month(cutOffMonth)
 {
-    setObjectName(QStringLiteral("rptEstCtaProvCxP"));
-    setCutOffLine(QStringLiteral("Fecha Corte ") + QLocale().toString(analysisDate, QLocale::ShortFormat));
+    setObjectName("rptEstCtaProvCxP");
+    setCutOffLine("Fecha Corte " + QLocale().toString(analysisDate, QLocale::ShortFormat));
     ColumnHeaderBand1->setEnabled(false);
     setColumns({Column("Ft", "ORFTMFP", Kind::Text, 7, 2).twin("FT"),
                 Column("Documento", "ORDCMFP", Kind::Text, 14, 6).twin("DCMNTO"),
@@ -39,66 +29,50 @@ TrptEstCtaProvCxP::TrptEstCtaProvCxP(const PartnerFilter& suppliers, const QDate
                 Column("Saldo Actual", "SaldoActual", Kind::Amount, 27, 20).twin("SALDO ACTUAL")});
     // A supplier whose open documents all came after the analysis date has
     // its heading and no line on paper.
-    DetailBand1->setBeforePrint([](report::ReportBand&, report::ReportContext& context) {
-        return context.value(QStringLiteral("Linea")).toBool();
-    });
+    DetailBand1->setBeforePrint(
+        [](report::ReportBand&, report::ReportContext& context) { return context.value("Linea").toBool(); });
 
     Level& supplier = addGroup(kPartyCode);
     const Bands head = supplier.header(24, 4);
-    partyBlock(head,
-               PartyBlock::supplier(QStringLiteral("PROVEEDOR"), QStringLiteral("DIRECCION"),
-                                    QStringLiteral("TELEFONOS")),
-               1, 0);
-    paperLabel(head.paper, QRectF(130, 9, 12, 4), QStringLiteral("Clase"), true);
-    paperField(head.paper, QRectF(142, 9, 10, 4), QStringLiteral("TIPOMPR"));
-    textLabel(head.text, 0, 60, 6, QStringLiteral("CLASE"));
-    textField(head.text, 0, 67, 12, QStringLiteral("Clase"));
+    partyBlock(head, PartyBlock::supplier("PROVEEDOR", "DIRECCION", "TELEFONOS"), 1, 0);
+    paperLabel(head.paper, QRectF(130, 9, 12, 4), "Clase", true);
+    paperField(head.paper, QRectF(142, 9, 10, 4), "TIPOMPR");
+    textLabel(head.text, 0, 60, 6, "CLASE");
+    textField(head.text, 0, 67, 12, "Clase");
     captions({head.paper, textColumnHeader(2)}, 18, 0);
 
+    // The supplier's total, when it is at least one peso either way.
     const Bands foot = supplier.footer(7, 2);
-    paperLabel(foot.paper, QRectF(114, 1, 54, 4), QStringLiteral("SALDO TOTAL"), true);
-    fieldUnder({foot.paper, nullptr}, QStringLiteral("SaldoActual"), QStringLiteral("SaldoTotal"), Under(1).bolded());
-    textLabel(foot.text, 0, 91, 20, QStringLiteral("SALDO TOTAL"));
-    fieldUnder({nullptr, foot.text}, QStringLiteral("SaldoActual"), QStringLiteral("SaldoTotal"), Under::text(0));
-    foot.paper->setBeforePrint(prvStatementPrintsTotal);
-    foot.text->setBeforePrint(prvStatementPrintsTotal);
+    paperLabel(foot.paper, QRectF(114, 1, 54, 4), "SALDO TOTAL", true);
+    textLabel(foot.text, 0, 91, 20, "SALDO TOTAL");
+    fieldUnder({foot.paper, nullptr}, "SaldoActual", "SaldoTotal", Under(1).bolded());
+    fieldUnder({nullptr, foot.text}, "SaldoActual", "SaldoTotal", Under::text(0));
+    for (report::ReportBand* band : {foot.paper, foot.text})
+        band->setBeforePrint([](report::ReportBand&, report::ReportContext& context) {
+            return SupplierStatement::printsTotal(context.value("SaldoTotal").toDouble());
+        });
 
-    setTextPage(132, {gParams.CompanyName, cutOffLine(), QStringLiteral("ESTADO CUENTA PROVEEDOR")});
+    setTextPage(132, {gParams.CompanyName, cutOffLine(), "ESTADO CUENTA PROVEEDOR"});
 }
 
 bool TrptEstCtaProvCxP::Load()
 {
-    const auto document = [this](Row row, const StatementDocument& d) {
-        row.set(QStringLiteral("Linea"), true)
-            .set(QStringLiteral("ORFTMFP"), d.originSource)
-            .set(QStringLiteral("ORDCMFP"), d.originNumber)
-            .set(QStringLiteral("ORFCMFP"), d.originDate)
-            .set(QStringLiteral("TIDOMFP"), d.type)
-            .set(QStringLiteral("NUDOMFP"), d.number)
-            .set(QStringLiteral("VCTOMFP"), d.due)
-            .set(QStringLiteral("REFEMFP"), d.reference)
-            .set(QStringLiteral("SaldoAnterior"), d.previous)
-            .set(QStringLiteral("Debito"), d.debit)
-            .set(QStringLiteral("Credito"), d.credit)
-            .set(QStringLiteral("SaldoActual"), d.current);
+    const auto write = [this](On on, const SupplierStatement& s, double total, const StatementDocument* d) {
+        Row row = WriteSupplier(addRow(on), s.supplier).set("SaldoTotal", total, "Linea", d != nullptr);
+        if (d)
+            row.set("ORFTMFP", d->originSource, "ORDCMFP", d->originNumber, "ORFCMFP", d->originDate, "TIDOMFP",
+                    d->type, "NUDOMFP", d->number, "VCTOMFP", d->due, "REFEMFP", d->reference, "SaldoAnterior",
+                    d->previous, "Debito", d->debit, "Credito", d->credit, "SaldoActual", d->current);
     };
     for (const SupplierStatement& s : SupplierStatements(*dmGlobal->AdsLocal(), m_suppliers, m_analysisDate, m_month)) {
-        // Paper lists the documents up to the analysis date, the twin all.
-        for (const StatementDocument& d : s.listed) {
-            Row row = addRow(On::Paper);
-            WriteSupplier(row, s.supplier);
-            document(row.set(QStringLiteral("SaldoTotal"), s.listedTotal), d);
-        }
-        if (s.listed.isEmpty()) {
-            Row row = addRow(On::Paper);
-            WriteSupplier(row, s.supplier);
-            row.set(QStringLiteral("Linea"), false).set(QStringLiteral("SaldoTotal"), s.listedTotal);
-        }
-        for (const StatementDocument& d : s.documents) {
-            Row row = addRow(On::Text);
-            WriteSupplier(row, s.supplier);
-            document(row.set(QStringLiteral("SaldoTotal"), s.total), d);
-        }
+        // Paper lists the documents up to the analysis date (the supplier's
+        // heading alone when there is none), the twin all of them.
+        for (const StatementDocument& d : s.listed)
+            write(On::Paper, s, s.listedTotal, &d);
+        if (s.listed.isEmpty())
+            write(On::Paper, s, s.listedTotal, nullptr);
+        for (const StatementDocument& d : s.documents)
+            write(On::Text, s, s.total, &d);
     }
     return true;
 }

@@ -4,7 +4,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "partners/reports/ReportParties.h"
 #include "platform/report/ReportBand.h"
-#include "platform/report/ReportContext.h"
+#include "platform/report/ReportText.h"
 
 #include <QLocale>
 
@@ -13,25 +13,18 @@ namespace zav {
 namespace {
 
 // The twin's amounts, whatever the session's currency.
-const QString kPrvExtractTextMask = QStringLiteral("$ ###,##0.00");
-
-bool prvExtractMoved(report::ReportBand&, report::ReportContext& context)
-{
-    return context.value(QStringLiteral("TotDebitos")).toDouble() != 0 ||
-           context.value(QStringLiteral("TotCreditos")).toDouble() != 0;
-}
+const QString kPrvExtractTextMask = "$ ###,##0.00";
 
 } // namespace
 
 TrptExtractoProv::TrptExtractoProv(const PartnerFilter& suppliers, const QDate& from, const QDate& to,
                                    const AccountRange& accounts)
-    : GroupedReport(QStringLiteral("Extracto Cuenta Proveedor"), Style::payables()), m_suppliers(suppliers),
-      m_from(from), m_to(to), m_accounts(accounts)
+    : GroupedReport("Extracto Cuenta Proveedor", Style::payables()), m_suppliers(suppliers), m_from(from), m_to(to),
+      m_accounts(accounts)
 {
-    setObjectName(QStringLiteral("rptExtractoProv"));
+    setObjectName("rptExtractoProv");
     setDraftLook(true);
-    setCutOffLine(QStringLiteral("Fecha Corte ") +
-                              QLocale().toString(gParams.PeriodEnd, QLocale::ShortFormat));
+    setCutOffLine("Fecha Corte " + QLocale().toString(gParams.PeriodEnd, QLocale::ShortFormat));
     ColumnHeaderBand1->setEnabled(false);
     // Paper shows the month and day and the account; the twin the whole
     // date and the third party.
@@ -47,40 +40,37 @@ TrptExtractoProv::TrptExtractoProv(const PartnerFilter& suppliers, const QDate& 
     const Bands head = supplier.header(24, 7);
     supplier.startPage();
     partyBlock({head.paper, nullptr}, PartyBlock::supplier({}, {}, {}), 1, 0);
-    partyBlock({nullptr, head.text},
-               PartyBlock::supplier(QStringLiteral("PROVEEDOR"), QStringLiteral("DIRECCION"),
-                                    QStringLiteral("TELEFONOS")),
-               0, 1);
-    paperLabel(head.paper, QRectF(130, 1, 30, 4), QStringLiteral("SALDO ANTERIOR"), true);
-    paperField(head.paper, QRectF(160, 1, 35, 4), QStringLiteral("SDANMPR"), Kind::Amount, true);
-    textLabel(head.text, 1, 80, 15, QStringLiteral("SALDO ANTERIOR"));
-    textField(head.text, 1, 96, 20, QStringLiteral("SDANMPR"), Kind::Amount, kPrvExtractTextMask);
+    partyBlock({nullptr, head.text}, PartyBlock::supplier("PROVEEDOR", "DIRECCION", "TELEFONOS"), 0, 1);
+    paperLabel(head.paper, QRectF(130, 1, 30, 4), "SALDO ANTERIOR", true);
+    paperField(head.paper, QRectF(160, 1, 35, 4), "SDANMPR", Kind::Amount, true);
+    textLabel(head.text, 1, 80, 15, "SALDO ANTERIOR");
+    textField(head.text, 1, 96, 20, "SDANMPR", Kind::Amount, kPrvExtractTextMask);
     captions(head, 18, 5);
 
     // The day's totals print on paper only.
-    Level& day = addGroup(QStringLiteral("Dia"));
-    const Bands dayFoot = day.footer(5, 0);
-    paperLabel(dayFoot.paper, QRectF(36, 0.5, 60, 4), QStringLiteral("Total Día ----------------------->"));
-    sumsUnder(dayFoot, {QStringLiteral("VRDBMVK"), QStringLiteral("VRCRMVK")}, Under(0.5));
-    fieldUnder(dayFoot, QStringLiteral("Saldo"), QStringLiteral("DiaSaldo"), Under(0.5));
+    const Bands dayFoot = addGroup("Dia").footer(5, 0);
+    paperLabel(dayFoot.paper, QRectF(36, 0.5, 60, 4), "Total Día ----------------------->");
+    sumsUnder(dayFoot, {"VRDBMVK", "VRCRMVK"}, Under(0.5));
+    fieldUnder(dayFoot, "Saldo", "DiaSaldo", Under(0.5));
 
     // The twin closes a supplier whose lines moved anything, then the next
     // supplier starts a page.
     const Bands foot = supplier.footer(12, 4);
-    paperLabel(foot.paper, QRectF(36, 1, 60, 4), QStringLiteral("SALDO ACTUAL"), true);
-    sumsUnder({foot.paper, nullptr}, {QStringLiteral("VRDBMVK"), QStringLiteral("VRCRMVK")}, Under(1).bolded());
-    fieldUnder({foot.paper, nullptr}, QStringLiteral("Saldo"), QStringLiteral("SaldoFinal"), Under(1).bolded());
-    paperField(foot.paper, QRectF(118, 6, 77, 4), QStringLiteral("Revisar"), Kind::Text, true)
-        ->setAlignment(Qt::AlignRight);
-    textLabel(foot.text, 0, 21, 45, QStringLiteral("TOTAL DIA -------------------------------->"));
-    sumsUnder({nullptr, foot.text}, {QStringLiteral("VRDBMVK"), QStringLiteral("VRCRMVK")}, Under::text(0));
-    fieldUnder({nullptr, foot.text}, QStringLiteral("Saldo"), QStringLiteral("SaldoFinal"), Under::text(0));
-    textLabel(foot.text, 1, 21, 45, QStringLiteral("SALDO ACTUAL"));
-    fieldUnder({nullptr, foot.text}, QStringLiteral("Saldo"), QStringLiteral("SDACMPR"), Under::text(1));
-    textField(foot.text, 2, 21, 45, QStringLiteral("TextoRevisar"));
-    foot.text->setBeforePrint(prvExtractMoved);
+    paperLabel(foot.paper, QRectF(36, 1, 60, 4), "SALDO ACTUAL", true);
+    sumsUnder({foot.paper, nullptr}, {"VRDBMVK", "VRCRMVK"}, Under(1).bolded());
+    fieldUnder({foot.paper, nullptr}, "Saldo", "SaldoFinal", Under(1).bolded());
+    paperField(foot.paper, QRectF(118, 6, 77, 4), "Revisar", Kind::Text, true)->setAlignment(Qt::AlignRight);
+    textLabel(foot.text, 0, 21, 45, "TOTAL DIA -------------------------------->");
+    sumsUnder({nullptr, foot.text}, {"VRDBMVK", "VRCRMVK"}, Under::text(0));
+    fieldUnder({nullptr, foot.text}, "Saldo", "SaldoFinal", Under::text(0));
+    textLabel(foot.text, 1, 21, 45, "SALDO ACTUAL");
+    fieldUnder({nullptr, foot.text}, "Saldo", "SDACMPR", Under::text(1));
+    textField(foot.text, 2, 21, 45, "TextoRevisar");
+    foot.text->setBeforePrint([](report::ReportBand&, report::ReportContext& context) {
+        return context.value("TotDebitos").toDouble() != 0 || context.value("TotCreditos").toDouble() != 0;
+    });
 
-    setTextPage(132, {gParams.CompanyName, cutOffLine(), QStringLiteral("EXTRACTO CUENTA PROVEEDOR")});
+    setTextPage(132, {gParams.CompanyName, cutOffLine(), "EXTRACTO CUENTA PROVEEDOR"});
 }
 
 bool TrptExtractoProv::Load()
@@ -94,27 +84,14 @@ bool TrptExtractoProv::Load()
             double dayBalance = running;
             for (qsizetype j = i + 1; j < e.lines.size() && e.lines[j].date == l.date; ++j)
                 dayBalance += e.lines[j].debit - e.lines[j].credit;
-            Row row = addRow();
-            WriteSupplier(row, e.supplier);
-            row.set(QStringLiteral("Dia"), e.supplier.code + QLatin1Char('|') + l.date.toString(Qt::ISODate))
-                .set(QStringLiteral("FECHMVK"), l.date)
-                .set(QStringLiteral("MesDia"), l.date.toString(QStringLiteral("MM-dd")))
-                .set(QStringLiteral("FNTEMVK"), l.source)
-                .set(QStringLiteral("CBTEMVK"), l.voucher)
-                .set(QStringLiteral("DESCMVK"), l.description)
-                .set(QStringLiteral("CDGOCTA"), l.account)
-                .set(QStringLiteral("NITBMVK"), l.thirdParty)
-                .set(QStringLiteral("VRDBMVK"), l.debit)
-                .set(QStringLiteral("VRCRMVK"), l.credit)
-                .set(QStringLiteral("DiaSaldo"), dayBalance)
-                .set(QStringLiteral("SDANMPR"), e.opening)
-                .set(QStringLiteral("SDACMPR"), e.closing)
-                .set(QStringLiteral("TotDebitos"), e.debits)
-                .set(QStringLiteral("TotCreditos"), e.credits)
-                .set(QStringLiteral("SaldoFinal"), e.balance())
-                .set(QStringLiteral("Revisar"), e.needsReview() ? QStringLiteral("****** Revisar  ******") : QString())
-                .set(QStringLiteral("TextoRevisar"),
-                     e.needsReview() ? QStringLiteral("****** Revisar ******") : QString());
+            WriteSupplier(addRow(), e.supplier)
+                .set("Dia", QString(e.supplier.code + QLatin1Char('|') + l.date.toString(Qt::ISODate)), "FECHMVK",
+                     l.date, "MesDia", l.date.toString("MM-dd"), "FNTEMVK", l.source, "CBTEMVK", l.voucher, "DESCMVK",
+                     l.description, "CDGOCTA", l.account, "NITBMVK", l.thirdParty, "VRDBMVK", l.debit, "VRCRMVK",
+                     l.credit, "DiaSaldo", dayBalance, "SDANMPR", e.opening, "SDACMPR", e.closing, "TotDebitos",
+                     e.debits, "TotCreditos", e.credits, "SaldoFinal", e.balance(), "Revisar",
+                     e.needsReview() ? "****** Revisar  ******" : "", "TextoRevisar",
+                     e.needsReview() ? "****** Revisar ******" : "");
         }
     }
     return true;

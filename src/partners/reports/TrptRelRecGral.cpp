@@ -6,10 +6,8 @@
 #include "frame/forms/TfmAvance.h"
 #include "platform/data/Connection.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/report/PageSetup.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
-#include "platform/report/ReportContext.h"
 #include "platform/report/TextReport.h"
 
 #include <QLabel>
@@ -18,36 +16,14 @@
 
 namespace zav {
 
-namespace {
-
-bool cxcCollectionsShowsConcepts(report::ReportBand&, report::ReportContext& c)
-{
-    return c.value(QStringLiteral("VerDesctos")).toBool();
-}
-
-report::ReportValueFn cxcCollectionsConceptsCaption(bool upperCase)
-{
-    return [upperCase](const report::ReportContext& c) {
-        const QString caption =
-            upperCase ? QStringLiteral("VALOR CONCEPTOS ADICIONALES ") : QStringLiteral("Valor Conceptos Adicionales ");
-        return QVariant(caption + c.value(QStringLiteral("Comprobante")).toString() + QStringLiteral(" :"));
-    };
-}
-
-} // namespace
-
 TrptRelRecGral::TrptRelRecGral(const QString& title, bool detailed, const QDate& from, const QDate& to,
                                const QString& zone, const QString& salesman)
     : GroupedReport(title, Style::receivables()), m_from(from), m_to(to), m_zone(zone), m_salesman(salesman)
 {
-    setObjectName(QStringLiteral("rptRelRecGral"));
+    setObjectName("rptRelRecGral");
     setDraftLook(true);
-    const QString cutOffLine =
-        QStringLiteral("Fecha Corte ") + QLocale().toString(gParams.PeriodEnd, QLocale::ShortFormat);
-    setCutOffLine(cutOffLine);
-    report::PageSetup setup = Reporte().pageSetup();
-    setup.setMarginsMm(QMarginsF(10, 15, 10, 15));
-    Reporte().setPageSetup(setup);
+    setCutOffLine("Fecha Corte " + QLocale().toString(gParams.PeriodEnd, QLocale::ShortFormat));
+    setMargins(QMarginsF(10, 15, 10, 15));
     // The account prints on paper without a heading; the days only for a
     // line whose paid document was found.
     setColumns({Column("CLIENTE", "CDGOINT", Kind::Text, 18, 10), Column("DESCRIPCION", "DESCMVK", Kind::Text, 48, 36),
@@ -61,54 +37,49 @@ TrptRelRecGral::TrptRelRecGral(const QString& title, bool detailed, const QDate&
     textDetail()->setEnabled(detailed);
     // The discounts of a voucher of several lines, once, on its last line.
     const Bands concepts{Reporte().addChild(DetailBand1, 5), Rpt_Texto().addChild(textDetail(), 1)};
-    concepts.paper->setBeforePrint(cxcCollectionsShowsConcepts);
-    concepts.text->setBeforePrint(cxcCollectionsShowsConcepts);
-    paperValue(concepts.paper, QRectF(18, 0, 100, 5), cxcCollectionsConceptsCaption(false));
-    textValue(concepts.text, 0, 11, 60, cxcCollectionsConceptsCaption(true));
-    fieldUnder(concepts, QStringLiteral("Valor"), QStringLiteral("Desctos"), Under(0, 0));
+    for (report::ReportBand* band : {concepts.paper, concepts.text})
+        band->setBeforePrint(
+            [](report::ReportBand&, report::ReportContext& c) { return c.value("VerDesctos").toBool(); });
+    paperField(concepts.paper, QRectF(18, 0, 100, 5), "Conceptos");
+    textField(concepts.text, 0, 11, 60, "TextoConceptos");
+    fieldUnder(concepts, "Valor", "Desctos", Under(0, 0));
 
     // Zone, salesman and customer; only the zone's header prints on paper.
-    Level& zoneLevel = addGroup(QStringLiteral("ZONAFAC"));
-    Level& salesmanLevel = addGroup(QStringLiteral("ClaveVendedor"));
-    Level& customerLevel = addGroup(QStringLiteral("ClaveCliente"));
+    Level& zoneLevel = addGroup("ZONAFAC");
+    Level& salesmanLevel = addGroup("ClaveVendedor");
+    Level& customerLevel = addGroup("ClaveCliente");
     const Bands zoneHead = zoneLevel.header(6, 1);
-    paperLabel(zoneHead.paper, QRectF(0, 0, 14, 5), QStringLiteral("ZONA"));
-    paperField(zoneHead.paper, QRectF(14, 0, 10, 5), QStringLiteral("ZONAFAC"));
-    paperField(zoneHead.paper, QRectF(24, 0, 80, 5), QStringLiteral("Zona"));
-    textLabel(zoneHead.text, 0, 0, 0, QStringLiteral("ZONA"));
-    textField(zoneHead.text, 0, 9, 2, QStringLiteral("ZONAFAC"));
-    textField(zoneHead.text, 0, 12, 40, QStringLiteral("Zona"));
+    label(zoneHead, QRectF(0, 0, 14, 5), 0, 0, "ZONA");
+    paperField(zoneHead.paper, QRectF(14, 0, 10, 5), "ZONAFAC");
+    paperField(zoneHead.paper, QRectF(24, 0, 80, 5), "Zona");
+    textField(zoneHead.text, 0, 9, 2, "ZONAFAC");
+    textField(zoneHead.text, 0, 12, 40, "Zona");
     const Bands salesmanHead = salesmanLevel.header(0, 1);
-    textLabel(salesmanHead.text, 0, 0, 0, QStringLiteral("VENDEDOR"));
-    textField(salesmanHead.text, 0, 9, 2, QStringLiteral("CDGORPV"));
-    textField(salesmanHead.text, 0, 12, 40, QStringLiteral("Vendedor"));
+    textLabel(salesmanHead.text, 0, 0, 0, "VENDEDOR");
+    textField(salesmanHead.text, 0, 9, 2, "CDGORPV");
+    textField(salesmanHead.text, 0, 12, 40, "Vendedor");
 
+    // The totals count each voucher's discounts once: the rules make them.
     const Bands customerFoot = customerLevel.footer(6, 1);
     customerFoot.paper->setEnabled(detailed);
     customerFoot.text->setEnabled(detailed);
-    paperLabel(customerFoot.paper, QRectF(18, 0, 16, 5), QStringLiteral("TOTAL"));
-    paperField(customerFoot.paper, QRectF(34, 0, 80, 5), QStringLiteral("Cliente"));
-    textValue(customerFoot.text, 0, 11, 60, [](const report::ReportContext& c) {
-        return QVariant(QStringLiteral("TOTAL ") + c.value(QStringLiteral("CDGOINT")).toString() + QLatin1Char(' ') +
-                        c.value(QStringLiteral("Cliente")).toString());
-    });
-    fieldUnder(customerFoot, QStringLiteral("Valor"), QStringLiteral("TotCliente"), Under(0, 0));
+    paperLabel(customerFoot.paper, QRectF(18, 0, 16, 5), "TOTAL");
+    paperField(customerFoot.paper, QRectF(34, 0, 80, 5), "Cliente");
+    textField(customerFoot.text, 0, 11, 60, "TotalCliente");
+    fieldUnder(customerFoot, "Valor", "TotCliente", Under(0, 0));
     const Bands salesmanFoot = salesmanLevel.footer(6, 1);
-    paperLabel(salesmanFoot.paper, QRectF(18, 0, 34, 5), QStringLiteral("TOTAL VENDEDOR"));
-    paperField(salesmanFoot.paper, QRectF(52, 0, 8, 5), QStringLiteral("CDGORPV"));
-    paperField(salesmanFoot.paper, QRectF(60, 0, 60, 5), QStringLiteral("Vendedor"));
-    textLabel(salesmanFoot.text, 0, 11, 0, QStringLiteral("TOTAL VENDEDOR"));
-    fieldUnder(salesmanFoot, QStringLiteral("Valor"), QStringLiteral("TotVendedor"), Under(0, 0));
+    label(salesmanFoot, QRectF(18, 0, 34, 5), 0, 11, "TOTAL VENDEDOR");
+    paperField(salesmanFoot.paper, QRectF(52, 0, 8, 5), "CDGORPV");
+    paperField(salesmanFoot.paper, QRectF(60, 0, 60, 5), "Vendedor");
+    fieldUnder(salesmanFoot, "Valor", "TotVendedor", Under(0, 0));
     const Bands zoneFoot = zoneLevel.footer(6, 1);
-    paperLabel(zoneFoot.paper, QRectF(18, 0, 34, 5), QStringLiteral("TOTAL ZONA"));
-    textLabel(zoneFoot.text, 0, 11, 0, QStringLiteral("TOTAL ZONA"));
-    fieldUnder(zoneFoot, QStringLiteral("Valor"), QStringLiteral("TotZona"), Under(0, 0));
+    label(zoneFoot, QRectF(18, 0, 34, 5), 0, 11, "TOTAL ZONA");
+    fieldUnder(zoneFoot, "Valor", "TotZona", Under(0, 0));
     const Bands total = summary(6, 1);
-    paperLabel(total.paper, QRectF(18, 0, 34, 5), QStringLiteral("TOTAL GENERAL"));
-    textLabel(total.text, 0, 11, 0, QStringLiteral("TOTAL GENERAL"));
-    valueUnder(total, QStringLiteral("Valor"), [this] { return QVariant(m_general); }, Under(0, 0));
+    label(total, QRectF(18, 0, 34, 5), 0, 11, "TOTAL GENERAL");
+    valueUnder(total, "Valor", Under(0, 0), [this] { return m_general; });
 
-    setTextPage(132, {gParams.CompanyName, title, cutOffLine}, 110);
+    setTextPage(132, {gParams.CompanyName, title, cutOffLine()}, 110);
 }
 
 bool TrptRelRecGral::Load()
@@ -141,35 +112,25 @@ bool TrptRelRecGral::Load()
         Dialogs::info(QStringLiteral("No hay recaudos en el período"));
         return false;
     }
-    // The totals count each voucher's discounts once: the rules make them.
     const CollectionTotals totals = TotalCollections(lines);
     m_general = totals.general;
     for (const CollectionLine& l : lines) {
         const QString salesmanKey = l.zone + QLatin1Char('|') + l.salesman;
         const QString customerKey = salesmanKey + QLatin1Char('|') + l.customer;
-        addRow()
-            .set(QStringLiteral("ZONAFAC"), l.zone)
-            .set(QStringLiteral("Zona"), l.zoneName)
-            .set(QStringLiteral("CDGORPV"), l.salesman)
-            .set(QStringLiteral("Vendedor"), l.salesmanName)
-            .set(QStringLiteral("CDGOINT"), l.customer)
-            .set(QStringLiteral("Cliente"), l.customerName)
-            .set(QStringLiteral("DESCMVK"), l.description)
-            .set(QStringLiteral("Comprobante"), l.voucherText())
-            .set(QStringLiteral("FECHMVK"), l.date)
-            .set(QStringLiteral("CDGOCTA"), l.account)
-            .set(QStringLiteral("Valor"), l.value)
-            .set(QStringLiteral("ValoIni"), l.hasDocument ? QVariant(l.initialValue) : QVariant())
-            .set(QStringLiteral("Vencimiento"), l.hasDocument ? l.due : QDate())
-            // The days print only for a line whose paid document was found.
-            .set(QStringLiteral("Dias"), l.hasDocument && l.due.isValid() ? QVariant(l.days) : QVariant())
-            .set(QStringLiteral("Desctos"), l.discounts)
-            .set(QStringLiteral("VerDesctos"), l.showsDiscounts)
-            .set(QStringLiteral("ClaveCliente"), customerKey)
-            .set(QStringLiteral("ClaveVendedor"), salesmanKey)
-            .set(QStringLiteral("TotCliente"), totals.byCustomer.value(customerKey))
-            .set(QStringLiteral("TotVendedor"), totals.bySalesman.value(salesmanKey))
-            .set(QStringLiteral("TotZona"), totals.byZone.value(l.zone));
+        // The days print only for a line whose paid document was found.
+        addRow().set("ZONAFAC", l.zone, "Zona", l.zoneName, "CDGORPV", l.salesman, "Vendedor", l.salesmanName,
+                     "CDGOINT", l.customer, "Cliente", l.customerName, "DESCMVK", l.description, "Comprobante",
+                     l.voucherText(), "FECHMVK", l.date, "CDGOCTA", l.account, "Valor", l.value, "ValoIni",
+                     l.hasDocument ? QVariant(l.initialValue) : QVariant(), "Vencimiento",
+                     l.hasDocument ? l.due : QDate(), "Dias",
+                     l.hasDocument && l.due.isValid() ? QVariant(l.days) : QVariant(), "Desctos", l.discounts,
+                     "VerDesctos", l.showsDiscounts, "Conceptos",
+                     QString("Valor Conceptos Adicionales " + l.voucherText() + " :"), "TextoConceptos",
+                     QString("VALOR CONCEPTOS ADICIONALES " + l.voucherText() + " :"), "ClaveCliente", customerKey,
+                     "ClaveVendedor", salesmanKey, "TotalCliente",
+                     QString("TOTAL " + l.customer + QLatin1Char(' ') + l.customerName), "TotCliente",
+                     totals.byCustomer.value(customerKey), "TotVendedor", totals.bySalesman.value(salesmanKey),
+                     "TotZona", totals.byZone.value(l.zone));
     }
     return true;
 }

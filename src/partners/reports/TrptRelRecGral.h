@@ -15,8 +15,8 @@ public:
     // title: the caller's ("Relación de Recaudos (Detallado)" ...);
     // detailed: lines and customer totals, else salesman, zone and general
     // totals only; restricted to a zone and a salesman when given.
-    TrptRelRecGral(const QString& title, bool detailed, const QDate& from, const QDate& to,
-                   const QString& zone = {}, const QString& salesman = {});
+    TrptRelRecGral(const QString& title, bool detailed, const QDate& from, const QDate& to, const QString& zone = {},
+                   const QString& salesman = {});
 
     // Fills the work table for the period and reads it back. False, told to
     // the user, when the work table is held by another session or the

@@ -111,7 +111,8 @@ protected:
                                                   bool start = false)
     {
         for (const report::PagePrimitive& item : page.items)
-            if (item.kind == report::PagePrimitive::Kind::Text && (start ? item.text.startsWith(text) : item.text == text))
+            if (item.kind == report::PagePrimitive::Kind::Text &&
+                (start ? item.text.startsWith(text) : item.text == text))
                 return &item;
         return nullptr;
     }

@@ -6,8 +6,8 @@
 #include "partners/reports/TfmCxPReports.h"
 
 #include "frame/core/Parametros.h"
-#include "frame/windows/WindowRegistry.h"
 #include "frame/prints/TfrmPreview.h"
+#include "frame/windows/WindowRegistry.h"
 #include "partners/CustomerFixture.h"
 #include "partners/PartnersWindows.h"
 #include "platform/data/Table.h"
@@ -316,15 +316,14 @@ TEST_F(PayablesReportsWindow, EveryReportFitsItsPaperWithoutTextsPrintingOverEac
     ASSERT_NE(form, nullptr) << told();
     // A supplier whose name, address and amounts are as long as they come.
     insert("TBLPRVCB",
-           {"CDGOPRV", "NOMBPRV", "DIR1MPR", "DIR2MPR", "DIR3MPR", "PHPBMPR", "PHEXMPR", "TIIDMPR", "NUIDMPR", "ZONAMPR",
-            "TIPOMPR", "TIPPMPR", "UPGOMPR"},
+           {"CDGOPRV", "NOMBPRV", "DIR1MPR", "DIR2MPR", "DIR3MPR", "PHPBMPR", "PHEXMPR", "TIIDMPR", "NUIDMPR",
+            "ZONAMPR", "TIPOMPR", "TIPPMPR", "UPGOMPR"},
            {{"PZ9", "DISTRIBUIDORA NACIONAL DE MATERIALES", "AVENIDA CIRCUNVALAR OCCIDENTAL 123", "BODEGA 45 SECTOR",
              "BARRIO SAN FERNANDO", "3001234567", "12345", "N", "900999888777", "01", "07", "N", QDate(2024, 3, 2)}});
-    insert("TBLPRVHI", {"CDGOCTA", "CDGOPRV", "SAN03", "SAN04"},
-           {{"220505", "PZ9", -9876543210.12, -9876543210.12}});
+    insert("TBLPRVHI", {"CDGOCTA", "CDGOPRV", "SAN03", "SAN04"}, {{"220505", "PZ9", -9876543210.12, -9876543210.12}});
     insert("TBLKONTR",
-           {"CDGOINT", "CDGOCTA", "FECHMVK", "FNTEMVK", "CBTEMVK", "DESCMVK", "NITBMVK", "VRDBMVK", "VRCRMVK", "ORITMVK",
-            "CDCPMVI", "CANEMVI", "NPEDMVI"},
+           {"CDGOINT", "CDGOCTA", "FECHMVK", "FNTEMVK", "CBTEMVK", "DESCMVK", "NITBMVK", "VRDBMVK", "VRCRMVK",
+            "ORITMVK", "CDCPMVI", "CANEMVI", "NPEDMVI"},
            {{"PZ9", "220505", QDate(2024, 3, 12), "CP", "000009", "COMPRA DE MATERIALES PARA LA OBRA DEL NORTE",
              "900999888777", 9876543210.12, 9876543210.12, "", "", 0.0, ""},
             {"ART1", "1435", QDate(2024, 3, 12), "EA", "000029", "TORNILLOS DE ACERO INOXIDABLE CABEZA", "",
@@ -336,8 +335,8 @@ TEST_F(PayablesReportsWindow, EveryReportFitsItsPaperWithoutTextsPrintingOverEac
              -9876543210.12, 9876543210.12, 9876543210.12, -9876543210.12}});
     insert("TBLOCPCB", {"NUMEOCP", "CDGOPRV"}, {{"000199", "PZ9"}});
     gParams.QuantityFormat = QStringLiteral("###,##0.00");
-    const TfmCxPReports::Report reports[] = {TfmCxPReports::Directorio,   TfmCxPReports::Extracto,
-                                             TfmCxPReports::EstadoCuenta, TfmCxPReports::Vencimientos,
+    const TfmCxPReports::Report reports[] = {TfmCxPReports::Directorio,       TfmCxPReports::Extracto,
+                                             TfmCxPReports::EstadoCuenta,     TfmCxPReports::Vencimientos,
                                              TfmCxPReports::ComprasProveedor, TfmCxPReports::Etiquetas,
                                              TfmCxPReports::Estadistica};
     for (const bool detailed : {false, true})

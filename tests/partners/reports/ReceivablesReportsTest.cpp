@@ -12,9 +12,9 @@
 #include "support/PrintedPageChecks.h"
 
 #include "frame/data/ParametrosFact.h"
-#include "frame/windows/WindowRegistry.h"
 #include "frame/posting/DocumentReference.h"
 #include "frame/prints/TfrmPreview.h"
+#include "frame/windows/WindowRegistry.h"
 #include "partners/PartnersWindows.h"
 #include "platform/report/PageList.h"
 
@@ -287,8 +287,8 @@ TEST_F(ReceivablesReportsWindowTest, EveryReportFitsItsPaperWithoutTextsPrinting
 {
     // A customer whose name, address and amounts are as long as they come.
     insert("TBLCLICB",
-           {"CDGOCLI", "NOMBCLI", "TIIDMCL", "NUIDMCL", "TIPOMCL", "CDGOCTA", "DIR1MCL", "DIR2MCL", "DIR3MCL", "PHPBCLI",
-            "PHEXCLI", "ZONAMCL", "VENDMCL"},
+           {"CDGOCLI", "NOMBCLI", "TIIDMCL", "NUIDMCL", "TIPOMCL", "CDGOCTA", "DIR1MCL", "DIR2MCL", "DIR3MCL",
+            "PHPBCLI", "PHEXCLI", "ZONAMCL", "VENDMCL"},
            {{"C003", "DISTRIBUIDORA NACIONAL DE MATERIALES Y", "N", "900999888777", "01", "130505",
              "AVENIDA CIRCUNVALAR OCCIDENTAL NUMERO 123", "BODEGA 45 SECTOR INDUSTRIAL", "BARRIO SAN FERNANDO",
              "3001234567", "12345", "01", "01"}});
@@ -324,8 +324,8 @@ TEST_F(ReceivablesReportsWindowTest, EveryReportFitsItsPaperWithoutTextsPrinting
         ASSERT_NE(preview, nullptr) << told();
         const QRectF printable = preview->pages().pageSetup().printableRectMm();
         for (int p = 0; p < preview->pages().pageCount(); ++p) {
-            const QStringList faults = test::printedOutside(preview->pages().page(p), printable) +
-                                       test::overprinted(preview->pages().page(p));
+            const QStringList faults =
+                test::printedOutside(preview->pages().page(p), printable) + test::overprinted(preview->pages().page(p));
             EXPECT_TRUE(faults.isEmpty()) << "page " << p + 1 << ":\n" << faults.join(u'\n').toStdString();
         }
         delete preview;

@@ -6,6 +6,7 @@
 #include "partners/reports/TfmCxPReports.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/forms/TfmSrchDlg.h"
 #include "frame/prints/TfrmPreview.h"
 #include "frame/windows/WindowRegistry.h"
 #include "partners/CustomerFixture.h"
@@ -360,6 +361,49 @@ TEST_F(PayablesReportsWindow, EveryReportFitsItsPaperWithoutTextsPrintingOverEac
             }
             delete preview;
         }
+}
+
+TEST_F(PayablesReportsWindow, KeysChooseTheStatementItsRangeByF4ItsZoneAndItsDateAndItPrintsToTheSpool)
+{
+    ASSERT_NE(form, nullptr) << told();
+    const auto lookUp = [](const QString& code) {
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [code] {
+            KeyTyping::type(code);
+            KeyTyping::press(Qt::Key_Return);
+        });
+        KeyTyping::press(Qt::Key_F4);
+    };
+    QApplication::setActiveWindow(form->window());
+    form->findChild<QRadioButton*>(QStringLiteral("rbReporte0"))->setFocus();
+    KeyTyping::pressTimes(2, Qt::Key_Down); // "Estado de Cuenta"
+    EXPECT_EQ(form->CurrentReport(), TfmCxPReports::EstadoCuenta);
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->edtCodigoIni, QStringLiteral("after the report"));
+    lookUp(QStringLiteral("P%2"));
+    KeyTyping::press(Qt::Key_Return);
+    lookUp(QStringLiteral("P'1"));
+    EXPECT_EQ(form->edtCodigoIni->text(), "P%2");
+    EXPECT_EQ(form->edtCodigoFin->text(), "P'1");
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->rbProveedor, QStringLiteral("after the range"));
+    KeyTyping::press(Qt::Key_Down); // "Zona"
+    EXPECT_TRUE(form->rbZona->isChecked());
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->cmbZona, QStringLiteral("after the classification"));
+    KeyTyping::press(Qt::Key_Down); // "NORTE", the first by name
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->dteAnalisis, QStringLiteral("after the zone"));
+    KeyTyping::type(QStringLiteral("31032024"));
+    EXPECT_EQ(form->cmbZona->currentText(), "NORTE");
+    EXPECT_EQ(form->dteAnalisis->date(), QDate(2024, 3, 31));
+
+    TfrmPreview* preview = run();
+    ASSERT_NE(preview, nullptr) << told();
+    // The zone's supplier inside the range only.
+    EXPECT_EQ(codesIn(textsOf(preview->pages())), QStringList{"P'1"});
+    const std::string twin = test::printedTwinText(preview, kPrintedAt);
+    EXPECT_NE(twin.find("P'1"), std::string::npos) << twin;
+    EXPECT_EQ(twin.find("P*3"), std::string::npos) << twin;
 }
 
 TEST_F(PayablesReportsWindow, AReportWithNothingToPrintSaysSoInsteadOfAnEmptyPreview)

@@ -12,6 +12,7 @@
 #include "support/PrintedPageChecks.h"
 
 #include "frame/data/ParametrosFact.h"
+#include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/DocumentReference.h"
 #include "frame/prints/TfrmPreview.h"
 #include "frame/windows/WindowRegistry.h"
@@ -355,6 +356,56 @@ TEST_F(ReceivablesReportsWindowTest, TypedCodeRangeSelectsItsCustomersOnly)
             texts << item.text;
     EXPECT_TRUE(texts.contains(QStringLiteral("B002"))) << texts.join(u'|').toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("A001")));
+}
+
+TEST_F(ReceivablesReportsWindowTest, KeysChooseTheExtractItsRangeByF4ItsZoneAndItsDatesAndItPrintsToTheSpool)
+{
+    using test::KeyTyping;
+    insert("TBLCLIHI", {"CDGOCTA", "CDGOCLI", "SAN03", "SAN04"}, {{"130505", "A001", 1000.0, 750.0}});
+    auto form = open();
+    const auto lookUp = [](const QString& code) {
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [code] {
+            KeyTyping::type(code);
+            KeyTyping::press(Qt::Key_Return);
+        });
+        KeyTyping::press(Qt::Key_F4);
+    };
+    KeyTyping::giveFocusTo(form.get());
+    KeyTyping::expectFocus(form->cbReporte, QStringLiteral("at opening"));
+    KeyTyping::press(Qt::Key_Down); // "Extracto Movimiento Cuenta"
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->cbClasificacion, QStringLiteral("after the report"));
+    KeyTyping::press(Qt::Key_Down); // "Zona"
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->edtCodigoIni, QStringLiteral("after the classification"));
+    lookUp(QStringLiteral("A001"));
+    KeyTyping::expectFocus(form->edtCodigoIni, QStringLiteral("after the look-up"));
+    KeyTyping::press(Qt::Key_Return);
+    lookUp(QStringLiteral("B002"));
+    EXPECT_EQ(form->edtCodigoIni->text(), "A001");
+    EXPECT_EQ(form->edtCodigoFin->text(), "B002");
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->cbZona, QStringLiteral("after the range"));
+    KeyTyping::press(Qt::Key_Down); // "NORTE", the first zone by name
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->edtCuenta, QStringLiteral("after the zone"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->dtpDel, QStringLiteral("after the account"));
+    KeyTyping::type(QStringLiteral("01032024"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("15032024"));
+    EXPECT_EQ(form->cbZona->currentText(), "NORTE");
+    EXPECT_EQ(form->dtpDel->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(form->dtpAl->date(), QDate(2024, 3, 15));
+
+    QTest::mouseClick(form->btnVista, Qt::LeftButton);
+    TfrmPreview* preview = previewTitled(QStringLiteral("Extracto Movimiento Cuenta"));
+    ASSERT_NE(preview, nullptr) << told();
+    // Only the zone's customer, with its movement of the 15th.
+    const std::string twin = test::printedTwinText(preview, kPrintedAt);
+    EXPECT_NE(twin.find("A001"), std::string::npos) << twin;
+    EXPECT_EQ(twin.find("B002"), std::string::npos) << twin;
+    EXPECT_NE(twin.find("03-15 RC"), std::string::npos) << twin;
 }
 
 TEST_F(ReceivablesReportsWindowTest, LabelsOfTheSelectedZonePrintNameAndAddressOnFiveLineLabels)

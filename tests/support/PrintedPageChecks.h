@@ -91,6 +91,18 @@ inline QStringList overprinted(const report::ReportPage& page)
     return found;
 }
 
+// What prints outside the printable area or over another text, on every
+// page, each with its page: empty when the paper reads clean.
+inline QStringList paperFaults(const report::PageList& pages)
+{
+    QStringList faults;
+    const QRectF printable = pages.pageSetup().printableRectMm();
+    for (int p = 0; p < pages.pageCount(); ++p)
+        for (const QString& fault : printedOutside(pages.page(p), printable) + overprinted(pages.page(p)))
+            faults << QStringLiteral("page %1: %2").arg(p + 1).arg(fault);
+    return faults;
+}
+
 // Every text box of the pages, one a line, in reading order (down the page,
 // then across): the page, the top, the left edge and the width of the box
 // in tenths of a millimetre, its alignment (L, R or C) and the text. Boxes,

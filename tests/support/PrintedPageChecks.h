@@ -4,12 +4,16 @@
 // from its font (the way the page painter builds it) and placed in its box
 // by its alignment, so a text wider than its box is seen where it really
 // lands.
+#include "platform/report/PageList.h"
 #include "platform/report/ReportPage.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QStringList>
+#include <algorithm>
+#include <string>
+#include <tuple>
 
 namespace zav::test {
 
@@ -85,6 +89,59 @@ inline QStringList overprinted(const report::ReportPage& page)
         }
     }
     return found;
+}
+
+// What prints outside the printable area or over another text, on every
+// page, each with its page: empty when the paper reads clean.
+inline QStringList paperFaults(const report::PageList& pages)
+{
+    QStringList faults;
+    const QRectF printable = pages.pageSetup().printableRectMm();
+    for (int p = 0; p < pages.pageCount(); ++p)
+        for (const QString& fault : printedOutside(pages.page(p), printable) + overprinted(pages.page(p)))
+            faults << QStringLiteral("page %1: %2").arg(p + 1).arg(fault);
+    return faults;
+}
+
+// Every text box of the pages, one a line, in reading order (down the page,
+// then across): the page, the top, the left edge and the width of the box
+// in tenths of a millimetre, its alignment (L, R or C) and the text. Boxes,
+// not inked extents: they do not change with the fonts a machine has. The
+// print time is left out, so a reference file can hold the result.
+inline std::string paperTexts(const report::PageList& pages)
+{
+    struct Landed
+    {
+        int page, top, left, width;
+        QChar align;
+        QString text;
+    };
+    QList<Landed> landed;
+    for (int p = 0; p < pages.pageCount(); ++p)
+        for (const report::PagePrimitive& item : pages.page(p).items) {
+            if (item.kind != report::PagePrimitive::Kind::Text || item.text.trimmed().isEmpty() ||
+                item.text.startsWith(QStringLiteral("Impreso")))
+                continue;
+            const QChar align = item.alignment & Qt::AlignRight     ? u'R'
+                                : item.alignment & Qt::AlignHCenter ? u'C'
+                                                                    : u'L';
+            landed.append({p + 1, qRound(item.rect.top() * 10), qRound(item.rect.left() * 10),
+                           qRound(item.rect.width() * 10), align, item.text});
+        }
+    std::stable_sort(landed.begin(), landed.end(), [](const Landed& a, const Landed& b) {
+        return std::tie(a.page, a.top, a.left) < std::tie(b.page, b.top, b.left);
+    });
+    std::string out;
+    for (const Landed& l : landed)
+        out += QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                   .arg(l.page)
+                   .arg(l.top, 5)
+                   .arg(l.left, 5)
+                   .arg(l.width, 5)
+                   .arg(l.align)
+                   .arg(l.text)
+                   .toStdString();
+    return out;
 }
 
 } // namespace zav::test

@@ -3,7 +3,6 @@
 #include "frame/core/Parametros.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
-#include "frame/forms/MasterFormKit.h"
 #include "partners/rules/CustomerAnalysis.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -27,29 +26,11 @@ TFrmAuxiliarMovimiento::TFrmAuxiliarMovimiento(QWidget* owner)
     lblSaldoAnterior = panel.previousBalance;
     lblSaldoActual = panel.currentBalance;
 
-    tblMovimientos = makeTable(QStringLiteral("tblMovimientos"), QStringLiteral("TBLKONTR"), QStringLiteral("CDGOINT"));
-    tblMovimientos->setReadOnly(true);
-    tblMovimientos->setMasterSource(dtsClientes);
-    tblMovimientos->setMasterFields(QStringLiteral("CDGOCLI"));
-    tblMovimientos->addCalculatedField(QStringLiteral("Documento"), data::FieldType::Character, 9);
-    tblMovimientos->addCalculatedField(QStringLiteral("Valor"), data::FieldType::Double, 0, 2);
-    tblMovimientos->onCalcFields = [](data::Dataset& line) {
-        const QString document = line.fieldByName(QStringLiteral("FNTEMVK"))->asString() + QLatin1Char('-') +
-                                 line.fieldByName(QStringLiteral("CBTEMVK"))->asString();
-        line.fieldByName(QStringLiteral("Documento"))->setValue(document);
-        line.fieldByName(QStringLiteral("Valor"))
-            ->setValue(line.fieldByName(QStringLiteral("VRDBMVK"))->asFloat() -
-                       line.fieldByName(QStringLiteral("VRCRMVK"))->asFloat());
-    };
-    dtsMovimientos = makeSource(tblMovimientos, QStringLiteral("dtsMovimientos"));
-    dbgMovimientos = addGrid(QStringLiteral("dbgMovimientos"), dtsMovimientos);
-    dbgMovimientos->setColumns({MasterFormKit::Column(QStringLiteral("FECHMVK"), QStringLiteral("Fecha")),
-                                MasterFormKit::Column(QStringLiteral("Documento"), QStringLiteral("Documento")),
-                                MasterFormKit::Column(QStringLiteral("DESCMVK"), QStringLiteral("Descripción")),
-                                MasterFormKit::Column(QStringLiteral("Valor"), QStringLiteral("Valor")),
-                                MasterFormKit::Column(QStringLiteral("NITBMVK"), QStringLiteral("Tercero")),
-                                MasterFormKit::Column(QStringLiteral("BENEMVK"), QStringLiteral("Beneficiario")),
-                                MasterFormKit::Column(QStringLiteral("CDGOCTA"), QStringLiteral("Cuenta"))});
+    const Journal journal = journalGrid(this);
+    tblMovimientos = journal.table;
+    dtsMovimientos = journal.source;
+    dbgMovimientos = journal.grid;
+    body()->addWidget(dbgMovimientos, 1);
 
     connect(dtpDesde, &QDateEdit::editingFinished, this, &TFrmAuxiliarMovimiento::ApplyDateFilter);
     connect(dtpHasta, &QDateEdit::editingFinished, this, &TFrmAuxiliarMovimiento::ApplyDateFilter);

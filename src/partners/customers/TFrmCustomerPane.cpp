@@ -9,8 +9,6 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/report/DisplayFormat.h"
-#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/FieldDisplay.h"
@@ -26,15 +24,16 @@
 namespace zav {
 
 TFrmCustomerPane::TFrmCustomerPane(QWidget* owner, const QString& formName, const QString& caption, const QSize& size)
-    : TfmOLM(owner), m_designedSize(size)
+    : TfmAnalysisPane(owner,
+                      {QStringLiteral("TBLCLICB"), QStringLiteral("CDGOCLI"), QStringLiteral("Cliente No existe"),
+                       QStringLiteral("tblClientes"), QStringLiteral("dtsClientes")}),
+      m_designedSize(size)
 {
     setObjectName(formName);
     setWindowTitle(caption);
     resize(size);
-
-    tblClientes = makeTable(QStringLiteral("tblClientes"), QStringLiteral("TBLCLICB"), QStringLiteral("CDGOCLI"));
-    tblClientes->setReadOnly(true);
-    dtsClientes = makeSource(tblClientes, QStringLiteral("dtsClientes"));
+    tblClientes = masterTable();
+    dtsClientes = masterSource();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -65,8 +64,7 @@ ui::DBEdit* TFrmCustomerPane::addCustomerEdit(const QString& objectName, const Q
     auto* header = static_cast<QHBoxLayout*>(m_header->layout());
     if (!label.isEmpty())
         header->addWidget(new QLabel(label, m_header));
-    auto* edit = ui::bind<ui::DBEdit>(dtsClientes, field, objectName, m_header);
-    edit->setControlReadOnly(true);
+    ui::DBEdit* edit = masterEdit(m_header, objectName, field);
     if (width > 0)
         edit->setMaximumWidth(width);
     header->addWidget(edit, width > 0 ? 0 : 1);
@@ -75,10 +73,7 @@ ui::DBEdit* TFrmCustomerPane::addCustomerEdit(const QString& objectName, const Q
 
 ui::DBGrid* TFrmCustomerPane::addGrid(const QString& objectName, data::DataSource* source)
 {
-    auto* grid = new ui::DBGrid(this);
-    grid->setObjectName(objectName);
-    grid->setReadOnly(true);
-    grid->setDataSource(source);
+    ui::DBGrid* grid = readOnlyGrid(this, objectName, source);
     m_body->addWidget(grid, 1);
     return grid;
 }
@@ -141,42 +136,6 @@ QDateEdit* TFrmCustomerPane::addDateEntry(QWidget* parent, const QString& object
     return entry;
 }
 
-QLabel* TFrmCustomerPane::amountLabel(QWidget* parent, const QString& objectName)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(110);
-    return label;
-}
-
-void TFrmCustomerPane::showAmounts(data::Dataset& dataset, const QStringList& money, const QStringList& quantities)
-{
-    for (const QString& name : money)
-        if (data::Field* field = dataset.findField(name))
-            field->setCurrency(true);
-    const QString quantityMask =
-        gParams.QuantityFormat.isEmpty() ? QStringLiteral("###,##0.00") : gParams.QuantityFormat;
-    for (const QString& name : quantities)
-        if (data::Field* field = dataset.findField(name))
-            field->setDisplayFormat(quantityMask);
-}
-
-QString TFrmCustomerPane::valueText(double value)
-{
-    if (gParams.ValueFormat.isEmpty())
-        return QString::number(value, 'f', 2);
-    return report::DisplayFormat::formatFloat(value, gParams.ValueFormat);
-}
-
-QString TFrmCustomerPane::quantityText(double value)
-{
-    if (gParams.QuantityFormat.isEmpty())
-        return QString::number(value, 'f', 2);
-    return report::DisplayFormat::formatFloat(value, gParams.QuantityFormat);
-}
-
 bool TFrmCustomerPane::Activar()
 {
     HourglassCursor hourglass;
@@ -190,7 +149,7 @@ bool TFrmCustomerPane::Activar()
             OpenTableOrAbort(*tblClientes);
         tblClientes->setRange({code}, {code});
         if (code.isEmpty() || tblClientes->isEmpty()) {
-            Dialogs::error(QStringLiteral("Cliente No existe"));
+            tellMissing();
             return false;
         }
         m_customer = code;

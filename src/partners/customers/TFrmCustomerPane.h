@@ -1,14 +1,15 @@
 #pragma once
-
-#include <utility>
 // The common part of the customer analysis panes: small read-only MDI
-// windows that each show one customer from one angle. A pane keeps its own
-// copy of the customer table, ranged on the customer it shows, with the
-// customer's name, type and identification number above its content; its
-// detail tables follow the customer row. Nothing in a pane edits.
+// windows that each show one customer from one angle. A pane is an analysis
+// window over the customer master: it keeps its own copy of the customer
+// table, ranged on the customer it shows, with the customer's name, type and
+// identification number above its content; its detail tables follow the
+// customer row. Nothing in a pane edits.
 //
 // Esc closes a pane; a closed pane is freed.
-#include "frame/forms/TfmOLM.h"
+#include "frame/forms/TfmAnalysisPane.h"
+
+#include <utility>
 
 #include <QSize>
 #include <QStringList>
@@ -25,7 +26,7 @@ class DBEdit;
 class DBGrid;
 } // namespace ui
 
-class TFrmCustomerPane : public TfmOLM
+class TFrmCustomerPane : public TfmAnalysisPane
 {
     Q_OBJECT
 public:
@@ -53,17 +54,6 @@ public:
     data::Table* tblClientes = nullptr;
     data::DataSource* dtsClientes = nullptr;
 
-    // Money fields show in the company's value format and quantities in its
-    // quantity format, never as the bare whole numbers a Double field
-    // without decimals would show. Fields are made anew on every open: call
-    // it after opening.
-    static void showAmounts(data::Dataset& dataset, const QStringList& money, const QStringList& quantities = {});
-
-    // Amounts as the session shows them (the supplier analysis shows them
-    // the same way).
-    static QString valueText(double value);
-    static QString quantityText(double value);
-
 protected:
     // Opens the pane's data for the customer row now current.
     virtual void OpenPaneData() = 0;
@@ -85,8 +75,6 @@ protected:
     ui::DBGrid* addGrid(const QString& objectName, data::DataSource* source);
     // A date entry that applies the pane's date filter whenever it is left.
     QDateEdit* addDateEntry(QWidget* parent, const QString& objectName, const QDate& date);
-    // A label showing an amount, right-aligned.
-    static QLabel* amountLabel(QWidget* parent, const QString& objectName);
 
     // The period panel of the panes that list by date: "Desde" and "Hasta"
     // (the session's period at first) beside "Saldo Anterior" and "Saldo

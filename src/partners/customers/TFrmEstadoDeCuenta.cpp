@@ -20,17 +20,6 @@
 
 namespace zav {
 
-namespace {
-
-ui::DBEdit* customerField(QWidget* parent, const QString& objectName, data::DataSource* source, const QString& field)
-{
-    auto* edit = ui::bind<ui::DBEdit>(source, field, objectName, parent);
-    edit->setControlReadOnly(true);
-    return edit;
-}
-
-} // namespace
-
 TFrmEstadoDeCuenta::TFrmEstadoDeCuenta(QWidget* owner)
     : TFrmCustomerPane(owner, QStringLiteral("FrmEstadoDeCuenta"), QStringLiteral("Estados de Cuenta"), QSize(562, 454))
 {
@@ -51,20 +40,8 @@ TFrmEstadoDeCuenta::TFrmEstadoDeCuenta(QWidget* owner)
     }
     body()->addWidget(ageing);
 
-    auto* last = new QWidget(this);
-    auto* lastGrid = new QGridLayout(last);
-    lastGrid->setContentsMargins(0, 0, 0, 0);
-    lastGrid->addWidget(new QLabel(QStringLiteral("Ultima Compra"), last), 0, 0);
-    lastGrid->addWidget(customerField(last, QStringLiteral("dbeUltCompra"), dtsClientes, QStringLiteral("UCMPMCL")), 0,
-                        1);
-    lastGrid->addWidget(customerField(last, QStringLiteral("dbeVlrCompra"), dtsClientes, QStringLiteral("UCMVMCL")), 0,
-                        2);
-    lastGrid->addWidget(new QLabel(QStringLiteral("Ultimo Pago"), last), 1, 0);
-    lastGrid->addWidget(customerField(last, QStringLiteral("dbeUltPago"), dtsClientes, QStringLiteral("UPGOMCL")), 1,
-                        1);
-    lastGrid->addWidget(customerField(last, QStringLiteral("dbeVlrPago"), dtsClientes, QStringLiteral("UPGVMCL")), 1,
-                        2);
-    body()->addWidget(last);
+    body()->addWidget(lastMovesBlock(this, {QStringLiteral("UCMPMCL"), QStringLiteral("UCMVMCL"),
+                                            QStringLiteral("UPGOMCL"), QStringLiteral("UPGVMCL")}));
 
     auto* sales = new QGroupBox(QStringLiteral("Ventas"), this);
     sales->setObjectName(QStringLiteral("gbxVentas"));

@@ -5,7 +5,6 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
-#include "platform/os/SystemLocale.h"
 #include "platform/ui/DBGrid.h"
 
 namespace zav {
@@ -29,28 +28,21 @@ TFrmPedidosCliente::TFrmPedidosCliente(QWidget* owner)
     tblTransportadores->setReadOnly(true);
 
     tblItems = makeTable(QStringLiteral("tblItems"), QStringLiteral("TBLPDCIT"), QStringLiteral("CDGCLIV"));
-    tblItems->setReadOnly(true);
-    tblItems->setMasterSource(dtsClientes);
-    tblItems->setMasterFields(QStringLiteral("CDGOCLI"));
     const QString item = QStringLiteral("CDGOINV");
     tblItems->addLookupField(QStringLiteral("REFEMIN"), FieldType::Character, 20, item, tblArticulos, item,
                              QStringLiteral("REFEMIN"));
     tblItems->addLookupField(QStringLiteral("DESCMIN"), FieldType::Character, 50, item, tblArticulos, item,
                              QStringLiteral("DESCMIN"));
     const QString order = QStringLiteral("NUMEPDC;CDGOCLI");
-    tblItems->addLookupField(QStringLiteral("NORDCLI"), FieldType::Character, 8, order, tblPedidos, order,
-                             QStringLiteral("NORDCLI"));
-    tblItems->addLookupField(QStringLiteral("FORDCLI"), FieldType::Date, 0, order, tblPedidos, order,
-                             QStringLiteral("FORDCLI"));
-    tblItems->addLookupField(QStringLiteral("FECHPDC"), FieldType::Date, 0, order, tblPedidos, order,
-                             QStringLiteral("FECHPDC"));
-    tblItems->addLookupField(QStringLiteral("FLLEPDC"), FieldType::Date, 0, order, tblPedidos, order,
-                             QStringLiteral("FLLEPDC"));
-    const QString line = QStringLiteral("NUMEPDC;CDGOINV;SEQUPDC");
-    tblItems->addLookupField(QStringLiteral("FCHKBSK"), FieldType::Date, 0, line, tblDespachos, line,
-                             QStringLiteral("FCHKBSK"));
-    tblItems->addLookupField(QStringLiteral("GUIABSK"), FieldType::Character, 12, line, tblDespachos, line,
-                             QStringLiteral("GUIABSK"));
+    linkOrderLines(tblItems, {tblPedidos,
+                              order,
+                              order,
+                              {{QStringLiteral("NORDCLI"), QStringLiteral("NORDCLI"), false, 8},
+                               {QStringLiteral("FORDCLI"), QStringLiteral("FORDCLI"), true},
+                               {QStringLiteral("FECHPDC"), QStringLiteral("FECHPDC"), true},
+                               {QStringLiteral("FLLEPDC"), QStringLiteral("FLLEPDC"), true}},
+                              tblDespachos,
+                              QStringLiteral("NUMEPDC;CDGOINV;SEQUPDC")});
     // The line carries a VAT rate of its own; the pane shows the order's,
     // as text so that a missing order shows nothing rather than a zero rate.
     tblItems->addCalculatedField(QStringLiteral("PivaPedido"), FieldType::Character, 12);
@@ -65,8 +57,7 @@ TFrmPedidosCliente::TFrmPedidosCliente(QWidget* owner)
         QString rate;
         QString name;
         if (values.size() == 2) {
-            rate = QString::number(values.at(1).toDouble(), 'f', 2);
-            rate.replace(QLatin1Char('.'), os::SystemLocale::decimalSeparator());
+            rate = orderRateText(values.at(1));
             const QString carrier = values.at(0).toString().trimmed();
             if (!carrier.isEmpty())
                 name = tblTransportadores->lookup(QStringLiteral("CODITRA"), carrier, QStringLiteral("NOMBTRA"))

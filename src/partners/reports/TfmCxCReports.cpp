@@ -4,18 +4,17 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
 #include "frame/forms/MasterFormKit.h"
-#include "frame/forms/TfmSrchDlg.h"
 #include "frame/prints/PreviewCommand.h"
 #include "frame/prints/TfrmPreview.h"
+#include "partners/customers/TrptDirCli.h"
+#include "partners/customers/TrptEtiquetaCli.h"
 #include "partners/reports/TrptAnalizCartera.h"
 #include "partners/reports/TrptDiasVencidos.h"
-#include "partners/customers/TrptDirCli.h"
 #include "partners/reports/TrptEstCtaCliCxC.h"
-#include "partners/customers/TrptEtiquetaCli.h"
 #include "partners/reports/TrptExtractoCli.h"
 #include "partners/reports/TrptRelRecGral.h"
 #include "partners/rules/ReceivablesReports.h"
-#include "platform/data/Field.h"
+#include "platform/data/DataError.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 
@@ -58,17 +57,6 @@ QWidget* cxcPanel(QVBoxLayout* column, const QString& name, QFormLayout*& form)
     return w;
 }
 
-QToolButton* cxcSearchButton(const QString& name, const QString& hint)
-{
-    auto* b = new QToolButton;
-    b->setObjectName(name);
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(hint);
-    // Reached by the mouse; the keyboard has F4 in the edit.
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 QWidget* cxcWithButton(QLineEdit* edit, QToolButton* button)
 {
     auto* w = new QWidget;
@@ -79,17 +67,9 @@ QWidget* cxcWithButton(QLineEdit* edit, QToolButton* button)
     return w;
 }
 
-QDateEdit* cxcDateEdit(const QString& name, const QDate& value)
-{
-    auto* d = new QDateEdit(value);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    return d;
-}
-
 } // namespace
 
-TfmCxCReports::TfmCxCReports(QWidget* owner) : TfmOLM(owner)
+TfmCxCReports::TfmCxCReports(QWidget* owner) : TfmReportLauncher(owner)
 {
     setObjectName(QStringLiteral("fmCxCReports"));
     setWindowTitle(QStringLiteral("Reportes de Cuentas por Cobrar"));
@@ -110,13 +90,32 @@ TfmCxCReports::TfmCxCReports(QWidget* owner) : TfmOLM(owner)
     topForm->addRow(QStringLiteral("Clasificación"), cbClasificacion);
     column->addWidget(top);
 
+    m_customers = makeTable(QStringLiteral("tblClientes"), QStringLiteral("TBLCLICB"), QStringLiteral("CDGOCLI"));
+    // The receivable accounts, opened by their search.
+    m_accounts = makeTable(QStringLiteral("tblCuentas"), QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
+    m_accounts->setFilter(
+        QStringLiteral("TIPOCTA = :tipo AND IFSECTA = :interfaz"),
+        {{QStringLiteral("tipo"), QStringLiteral("D")}, {QStringLiteral("interfaz"), QStringLiteral("1")}});
+    m_accounts->setFiltered(true);
+
     pnlRango = cxcPanel(column, QStringLiteral("pnlRango"), form);
-    edtCodigoIni = new QLineEdit;
-    edtCodigoIni->setObjectName(QStringLiteral("edtCodigoIni"));
-    edtCodigoFin = new QLineEdit;
-    edtCodigoFin->setObjectName(QStringLiteral("edtCodigoFin"));
-    btnBuscarIni = cxcSearchButton(QStringLiteral("btnBuscarIni"), QStringLiteral("Buscar Cliente"));
-    btnBuscarFin = cxcSearchButton(QStringLiteral("btnBuscarFin"), QStringLiteral("Buscar Cliente"));
+    // A look-up closed without a choice leaves a blank, which selects no
+    // range.
+    const CodeRange range =
+        codeRange(QStringLiteral("edtCodigoIni"), QStringLiteral("edtCodigoFin"), QStringLiteral("btnBuscarIni"),
+                  QStringLiteral("btnBuscarFin"), QStringLiteral("Buscar Cliente"),
+                  {m_customers,
+                   nullptr,
+                   QStringLiteral("CDGOCLI"),
+                   QStringLiteral("NOMBCLI"),
+                   {QStringLiteral("Código"), QStringLiteral("Nombre")},
+                   QStringLiteral("Seleccione Cliente"),
+                   true},
+                  false);
+    edtCodigoIni = range.from;
+    edtCodigoFin = range.to;
+    btnBuscarIni = range.searchFrom;
+    btnBuscarFin = range.searchTo;
     form->addRow(QStringLiteral("Código Inicial"), cxcWithButton(edtCodigoIni, btnBuscarIni));
     form->addRow(QStringLiteral("Código Final"), cxcWithButton(edtCodigoFin, btnBuscarFin));
 
@@ -136,19 +135,25 @@ TfmCxCReports::TfmCxCReports(QWidget* owner) : TfmOLM(owner)
     form->addRow(QStringLiteral("Rep. Ventas"), cbVendedor);
 
     pnlCuenta = cxcPanel(column, QStringLiteral("pnlCuenta"), form);
-    edtCuenta = new QLineEdit;
-    edtCuenta->setObjectName(QStringLiteral("edtCuenta"));
-    btnBuscarCuenta = cxcSearchButton(QStringLiteral("btnBuscarCuenta"), QStringLiteral("Buscar Cuenta"));
+    edtCuenta = codeEdit(QStringLiteral("edtCuenta"), false);
+    btnBuscarCuenta = searchButton(edtCuenta, QStringLiteral("btnBuscarCuenta"), QStringLiteral("Buscar Cuenta"),
+                                   {m_accounts,
+                                    nullptr,
+                                    QStringLiteral("CDGOCTA"),
+                                    QStringLiteral("NOMBCTA"),
+                                    {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                    QStringLiteral("Seleccione una Cuenta"),
+                                    false});
     form->addRow(QStringLiteral("Cuenta Contable"), cxcWithButton(edtCuenta, btnBuscarCuenta));
 
     pnlFechas = cxcPanel(column, QStringLiteral("pnlFechas"), form);
-    dtpDel = cxcDateEdit(QStringLiteral("dtpDel"), gParams.PeriodStart);
-    dtpAl = cxcDateEdit(QStringLiteral("dtpAl"), gParams.PeriodEnd);
+    dtpDel = periodStartEdit(QStringLiteral("dtpDel"));
+    dtpAl = periodEndEdit(QStringLiteral("dtpAl"));
     form->addRow(QStringLiteral("Del"), dtpDel);
     form->addRow(QStringLiteral("Al"), dtpAl);
 
     pnlAnalisis = cxcPanel(column, QStringLiteral("pnlAnalisis"), form);
-    dtpAnalisis = cxcDateEdit(QStringLiteral("dtpAnalisis"), gParams.PeriodEnd);
+    dtpAnalisis = periodEndEdit(QStringLiteral("dtpAnalisis"));
     form->addRow(QStringLiteral("Fecha Análisis"), dtpAnalisis);
     cbRangos = new QComboBox;
     cbRangos->setObjectName(QStringLiteral("cbRangos"));
@@ -157,7 +162,7 @@ TfmCxCReports::TfmCxCReports(QWidget* owner) : TfmOLM(owner)
     form->addRow(QString(), cbRangos);
 
     pnlVencidos = cxcPanel(column, QStringLiteral("pnlVencidos"), form);
-    dtpCorte = cxcDateEdit(QStringLiteral("dtpCorte"), gParams.PeriodEnd);
+    dtpCorte = periodEndEdit(QStringLiteral("dtpCorte"));
     form->addRow(QStringLiteral("Fecha Corte"), dtpCorte);
     edtDias = new QSpinBox;
     edtDias->setObjectName(QStringLiteral("edtDias"));
@@ -193,12 +198,6 @@ TfmCxCReports::TfmCxCReports(QWidget* owner) : TfmOLM(owner)
     connect(btnVista, &QPushButton::clicked, this, [this] { RunReport(); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { RunReport(); });
     connect(btnSalir, &QPushButton::clicked, this, [this] { closeForm(); });
-    connect(btnBuscarIni, &QToolButton::clicked, this, [this] { searchCustomer(edtCodigoIni); });
-    connect(btnBuscarFin, &QToolButton::clicked, this, [this] { searchCustomer(edtCodigoFin); });
-    connect(btnBuscarCuenta, &QToolButton::clicked, this, [this] { searchAccount(); });
-    MasterFormKit::OnF4(edtCodigoIni, [this] { searchCustomer(edtCodigoIni); });
-    MasterFormKit::OnF4(edtCodigoFin, [this] { searchCustomer(edtCodigoFin); });
-    MasterFormKit::OnF4(edtCuenta, [this] { searchAccount(); });
     connect(cbReporte, &QComboBox::currentIndexChanged, this, [this] { reportChanged(); });
     connect(cbClasificacion, &QComboBox::currentIndexChanged, this, [this] { classificationChanged(); });
     reportChanged();
@@ -206,60 +205,20 @@ TfmCxCReports::TfmCxCReports(QWidget* owner) : TfmOLM(owner)
 
 bool TfmCxCReports::Create()
 {
-    data::Table* zones = makeTable(QStringLiteral("tblZonas"), QStringLiteral("TBLPARMX"));
     data::Table* salesmen = makeTable(QStringLiteral("tblRepVentas"), QStringLiteral("TBLRPVCB"));
-    m_customers = makeTable(QStringLiteral("tblClientes"), QStringLiteral("TBLCLICB"), QStringLiteral("CDGOCLI"));
-    // The receivable accounts, opened by their search.
-    m_accounts = makeTable(QStringLiteral("tblCuentas"), QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
-    m_accounts->setFilter(
-        QStringLiteral("TIPOCTA = :tipo AND IFSECTA = :interfaz"),
-        {{QStringLiteral("tipo"), QStringLiteral("D")}, {QStringLiteral("interfaz"), QStringLiteral("1")}});
-    m_accounts->setFiltered(true);
     try {
-        OpenTableOrAbort(*zones);
         OpenTableOrAbort(*salesmen);
         OpenTableOrAbort(*m_customers);
+        // Nothing chosen at first: the classifications that need one refuse.
+        fillCodeList(cbZona, QStringLiteral("03"), true);
+        fillChoices(cbVendedor, *salesmen, QStringLiteral("CDGORPV"), QStringLiteral("NOMBRPV"), true);
     } catch (const SilentAbort&) {
         return false;
+    } catch (const data::DataError& error) {
+        Dialogs::error(QStringLiteral("Error abriendo las tablas\n") + error.message());
+        return false;
     }
-    // Nothing chosen at first: the classifications that need one refuse.
-    cbZona->addItem(QString(), QString());
-    for (zones->first(); !zones->eof(); zones->next())
-        if (zones->fieldByName(QStringLiteral("TIPOPMX"))->asString().trimmed() == QLatin1String("03"))
-            cbZona->addItem(zones->fieldByName(QStringLiteral("NOMBPMX"))->asString().trimmed(),
-                            zones->fieldByName(QStringLiteral("CDGOPMX"))->asString().trimmed());
-    cbVendedor->addItem(QString(), QString());
-    for (salesmen->first(); !salesmen->eof(); salesmen->next())
-        cbVendedor->addItem(salesmen->fieldByName(QStringLiteral("NOMBRPV"))->asString().trimmed(),
-                            salesmen->fieldByName(QStringLiteral("CDGORPV"))->asString().trimmed());
     return true;
-}
-
-void TfmCxCReports::searchCustomer(QLineEdit* edit)
-{
-    if (SearchDialog().SearchTable(nullptr, m_customers, {QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI")},
-                                   {QStringLiteral("Código"), QStringLiteral("Nombre")},
-                                   QStringLiteral("Seleccione Cliente")) == TfmSrchDlg::mrOk &&
-        !m_customers->isEmpty())
-        edit->setText(m_customers->fieldByName(QStringLiteral("CDGOCLI"))->asString().trimmed());
-    else
-        // Closed without a choice: a blank, which selects no range.
-        edit->setText(QStringLiteral(" "));
-}
-
-void TfmCxCReports::searchAccount()
-{
-    try {
-        if (!m_accounts->active())
-            OpenTableOrAbort(*m_accounts);
-    } catch (const SilentAbort&) {
-        return;
-    }
-    if (SearchDialog().SearchTable(nullptr, m_accounts, {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione una Cuenta")) == TfmSrchDlg::mrOk &&
-        !m_accounts->isEmpty())
-        edtCuenta->setText(m_accounts->fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed());
 }
 
 void TfmCxCReports::reportChanged()
@@ -354,6 +313,9 @@ TfrmPreview* TfmCxCReports::RunReport()
     if (!buildSelection(selection, r == kCxcDirectorio || r == kCxcDiasVencidos))
         return nullptr;
     const QString account = edtCuenta->text().trimmed();
+    const auto run = [](std::unique_ptr<GroupedReport> report, const QString& failure) {
+        return GroupedReport::Run(std::move(report), failure);
+    };
     switch (r) {
     case kCxcDirectorio: {
         const QString order = cbClasificacion->currentIndex() == 0 && cbListado->currentIndex() == 0
@@ -374,16 +336,8 @@ TfrmPreview* TfmCxCReports::RunReport()
                 return nullptr;
             }
         }
-        return RunPreviewCommand(QStringLiteral("Estado de Cuenta Cliente"),
-                                 QStringLiteral("Error al imprimir el estado de cuenta"), [&]() -> TfrmPreview* {
-                                     auto report =
-                                         std::make_unique<TrptEstCtaCliCxC>(selection, rate, dtpAnalisis->date());
-                                     if (!report->Load()) {
-                                         Dialogs::info(QStringLiteral("No hay información para imprimir"));
-                                         return nullptr;
-                                     }
-                                     return TrptEstCtaCliCxC::Preview(std::move(report));
-                                 });
+        return run(std::make_unique<TrptEstCtaCliCxC>(selection, rate, dtpAnalisis->date()),
+                   QStringLiteral("Error al imprimir el estado de cuenta"));
     }
     case kCxcAnalisis: {
         const QString salesmanLine = cbClasificacion->currentIndex() == 2 ? cbVendedor->currentText() : QString();
@@ -392,40 +346,17 @@ TfrmPreview* TfmCxCReports::RunReport()
                                   : QStringLiteral("CDGOCLI");
         const int ranges = cbRangos->currentIndex();
         const AgeingBuckets buckets = ranges == 0 ? AgeingBuckets{5, 10, 15} : AgeingBuckets{30, 60, 90};
-        return RunPreviewCommand(QStringLiteral("Análisis de Cartera por Edades"),
-                                 QStringLiteral("Error al imprimir el análisis de cartera"), [&]() -> TfrmPreview* {
-                                     auto report = std::make_unique<TrptAnalizCartera>(selection, order, account,
-                                                                                       dtpAnalisis->date(), buckets,
-                                                                                       ranges != 2, salesmanLine);
-                                     if (!report->Load()) {
-                                         Dialogs::info(QStringLiteral("No hay información para imprimir"));
-                                         return nullptr;
-                                     }
-                                     return TrptAnalizCartera::Preview(std::move(report));
-                                 });
+        return run(std::make_unique<TrptAnalizCartera>(selection, order, account, dtpAnalisis->date(), buckets,
+                                                       ranges != 2, salesmanLine),
+                   QStringLiteral("Error al imprimir el análisis de cartera"));
     }
     case kCxcExtracto:
-        return RunPreviewCommand(QStringLiteral("Extracto Movimiento Cuenta"),
-                                 QStringLiteral("Error al imprimir el extracto"), [&]() -> TfrmPreview* {
-                                     auto report = std::make_unique<TrptExtractoCli>(selection, dtpDel->date(),
-                                                                                     dtpAl->date(), account);
-                                     if (!report->Load()) {
-                                         Dialogs::info(QStringLiteral("No hay información para imprimir"));
-                                         return nullptr;
-                                     }
-                                     return TrptExtractoCli::Preview(std::move(report));
-                                 });
+        return run(std::make_unique<TrptExtractoCli>(selection, dtpDel->date(), dtpAl->date(), account),
+                   QStringLiteral("Error al imprimir el extracto"));
     case kCxcDiasVencidos:
-        return RunPreviewCommand(TrptDiasVencidos::TitleFor(edtDias->value()),
-                                 QStringLiteral("Error al imprimir los clientes vencidos"), [&]() -> TfrmPreview* {
-                                     auto report = std::make_unique<TrptDiasVencidos>(
-                                         selection, edtDias->value(), dtpCorte->date(), gParams.PeriodStart);
-                                     if (!report->Load()) {
-                                         Dialogs::info(QStringLiteral("No hay información para imprimir"));
-                                         return nullptr;
-                                     }
-                                     return TrptDiasVencidos::Preview(std::move(report));
-                                 });
+        return run(
+            std::make_unique<TrptDiasVencidos>(selection, edtDias->value(), dtpCorte->date(), gParams.PeriodStart),
+            QStringLiteral("Error al imprimir los clientes vencidos"));
     case kCxcEtiquetas:
         return RunPreviewCommand(QString(), QStringLiteral("Error al imprimir las etiquetas"), [&] {
             return TrptEtiquetaCli::Preview(std::make_unique<TrptEtiquetaCli>(selection.expression, selection.params));

@@ -4,7 +4,7 @@
 // customer code range, zone, salesman, account, dates, ageing ranges,
 // overdue days and interest rate. Each run builds the customer selection
 // with bound values and previews the chosen report.
-#include "frame/forms/TfmOLM.h"
+#include "frame/prints/TfmReportLauncher.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,13 +20,13 @@ namespace zav {
 class TfrmPreview;
 struct PartnerFilter;
 
-class TfmCxCReports : public TfmOLM
+class TfmCxCReports : public TfmReportLauncher
 {
     Q_OBJECT
 public:
     explicit TfmCxCReports(QWidget* owner = nullptr);
-    // Fills the zone and salesman lists; false when a table would not open
-    // (already told).
+    // Opens the customers and fills the zone and salesman lists; false when
+    // a table would not open (already told).
     bool Create();
 
     // Runs the chosen report into its preview; nullptr when a choice was
@@ -66,10 +66,6 @@ public:
     QPushButton* btnSalir = nullptr;
 
 private:
-    // The lookups of a code: "Seleccione Cliente" into the edit, "Seleccione
-    // una Cuenta" into the account.
-    void searchCustomer(QLineEdit* edit);
-    void searchAccount();
     void reportChanged();
     void classificationChanged();
     // The selection of the window's choices; false (told) when refused.

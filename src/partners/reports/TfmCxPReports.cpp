@@ -4,20 +4,16 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
-#include "frame/forms/ControlUtils.h"
-#include "frame/forms/MasterFormKit.h"
-#include "frame/forms/TfmSrchDlg.h"
 #include "partners/reports/TrptAnalizCxP.h"
 #include "partners/reports/TrptComprasXProv.h"
-#include "partners/suppliers/TrptDirProv.h"
 #include "partners/reports/TrptEstCtaProvCxP.h"
 #include "partners/reports/TrptEstadisProvProd.h"
-#include "partners/suppliers/TrptEtiquetaProv.h"
 #include "partners/reports/TrptExtractoProv.h"
+#include "partners/suppliers/TrptDirProv.h"
+#include "partners/suppliers/TrptEtiquetaProv.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
-#include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 
@@ -42,36 +38,9 @@ namespace {
 
 const QString kPayablesSupplierWord = QStringLiteral("Proveedor");
 
-QLineEdit* payablesCodeEdit(QWidget* parent, const QString& name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    KeepUpperCase(edit);
-    return edit;
-}
-
-QPushButton* payablesSearchButton(QWidget* parent, const QString& name)
-{
-    auto* button = new QPushButton(QStringLiteral("..."), parent);
-    button->setObjectName(name);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setMaximumWidth(28);
-    return button;
-}
-
-QDateEdit* payablesDateEdit(QWidget* parent, const QString& name, const QDate& date)
-{
-    auto* edit = new QDateEdit(parent);
-    edit->setObjectName(name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edit->setDate(date);
-    return edit;
-}
-
 // A pair of code edits with their search buttons, under from and to labels.
-void payablesRangeRow(QGridLayout* grid, int row, const QString& fromLabel, QLineEdit* from, QPushButton* fromSearch,
-                      const QString& toLabel, QLineEdit* to, QPushButton* toSearch)
+void payablesRangeRow(QGridLayout* grid, int row, const QString& fromLabel, QLineEdit* from, QToolButton* fromSearch,
+                      const QString& toLabel, QLineEdit* to, QToolButton* toSearch)
 {
     grid->addWidget(new QLabel(fromLabel), row, 0);
     grid->addWidget(from, row, 1);
@@ -83,7 +52,7 @@ void payablesRangeRow(QGridLayout* grid, int row, const QString& fromLabel, QLin
 
 } // namespace
 
-TfmCxPReports::TfmCxPReports(QWidget* owner) : TfmOLM(owner)
+TfmCxPReports::TfmCxPReports(QWidget* owner) : TfmReportLauncher(owner)
 {
     setObjectName(QStringLiteral("fmCxPReports"));
     setWindowTitle(QStringLiteral("Reportes Cuentas por Pagar"));
@@ -168,10 +137,23 @@ void TfmCxPReports::buildControls()
     gbxCodigos = new QGroupBox(QString::fromUtf8("Rango de Códigos"), pnlClasificacion);
     gbxCodigos->setObjectName(QStringLiteral("gbxCodigos"));
     auto* codes = new QGridLayout(gbxCodigos);
-    edtCodigoIni = payablesCodeEdit(gbxCodigos, QStringLiteral("edtCodigoIni"));
-    edtCodigoFin = payablesCodeEdit(gbxCodigos, QStringLiteral("edtCodigoFin"));
-    spbCodigoIni = payablesSearchButton(gbxCodigos, QStringLiteral("spbCodigoIni"));
-    spbCodigoFin = payablesSearchButton(gbxCodigos, QStringLiteral("spbCodigoFin"));
+    // A supplier look-up closed without a choice leaves a blank (no range).
+    const CodeRange suppliers =
+        codeRange(QStringLiteral("edtCodigoIni"), QStringLiteral("edtCodigoFin"), QStringLiteral("spbCodigoIni"),
+                  QStringLiteral("spbCodigoFin"), QStringLiteral("Buscar Proveedor"),
+                  {tblProveedores,
+                   dtsProveedores,
+                   QStringLiteral("CDGOPRV"),
+                   QStringLiteral("NOMBPRV"),
+                   {QStringLiteral("Código"), QStringLiteral("Nombre")},
+                   QStringLiteral("Seleccione un Proveedor"),
+                   true},
+                  true);
+    m_suppliers = suppliers;
+    edtCodigoIni = suppliers.from;
+    edtCodigoFin = suppliers.to;
+    spbCodigoIni = suppliers.searchFrom;
+    spbCodigoFin = suppliers.searchTo;
     payablesRangeRow(codes, 0, QString::fromUtf8("Código Inicial"), edtCodigoIni, spbCodigoIni,
                      QString::fromUtf8("Código Final"), edtCodigoFin, spbCodigoFin);
     panel->addWidget(gbxCodigos);
@@ -203,17 +185,28 @@ void TfmCxPReports::buildControls()
 
     gbxFechaAnalisis = new QGroupBox(QString::fromUtf8("Fecha Análisis"), pnlClasificacion);
     gbxFechaAnalisis->setObjectName(QStringLiteral("gbxFechaAnalisis"));
-    dteAnalisis = payablesDateEdit(gbxFechaAnalisis, QStringLiteral("dteAnalisis"), gParams.CutOffDate);
+    dteAnalisis = dateEdit(QStringLiteral("dteAnalisis"), gParams.CutOffDate);
     (new QHBoxLayout(gbxFechaAnalisis))->addWidget(dteAnalisis);
     panel->addWidget(gbxFechaAnalisis);
 
     gbxCuentas = new QGroupBox(QStringLiteral("Cuenta Contable"), pnlClasificacion);
     gbxCuentas->setObjectName(QStringLiteral("gbxCuentas"));
     auto* accounts = new QGridLayout(gbxCuentas);
-    edtCuentaIni = payablesCodeEdit(gbxCuentas, QStringLiteral("edtCuentaIni"));
-    edtCuentaFin = payablesCodeEdit(gbxCuentas, QStringLiteral("edtCuentaFin"));
-    spbCuentaIni = payablesSearchButton(gbxCuentas, QStringLiteral("spbCuentaIni"));
-    spbCuentaFin = payablesSearchButton(gbxCuentas, QStringLiteral("spbCuentaFin"));
+    const CodeRange accountRange =
+        codeRange(QStringLiteral("edtCuentaIni"), QStringLiteral("edtCuentaFin"), QStringLiteral("spbCuentaIni"),
+                  QStringLiteral("spbCuentaFin"), QStringLiteral("Buscar Cuenta"),
+                  {tblCuentas,
+                   dtsCuentas,
+                   QStringLiteral("CDGOCTA"),
+                   QStringLiteral("NOMBCTA"),
+                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                   QStringLiteral("Seleccione una Cuenta"),
+                   false},
+                  true);
+    edtCuentaIni = accountRange.from;
+    edtCuentaFin = accountRange.to;
+    spbCuentaIni = accountRange.searchFrom;
+    spbCuentaFin = accountRange.searchTo;
     payablesRangeRow(accounts, 0, QStringLiteral("Desde"), edtCuentaIni, spbCuentaIni, QStringLiteral("Hasta"),
                      edtCuentaFin, spbCuentaFin);
     panel->addWidget(gbxCuentas);
@@ -221,10 +214,20 @@ void TfmCxPReports::buildControls()
     gbxArticulos = new QGroupBox(QStringLiteral("Rango de Item"), pnlClasificacion);
     gbxArticulos->setObjectName(QStringLiteral("gbxArticulos"));
     auto* items = new QGridLayout(gbxArticulos);
-    edtArticuloIni = payablesCodeEdit(gbxArticulos, QStringLiteral("edtArticuloIni"));
-    edtArticuloFin = payablesCodeEdit(gbxArticulos, QStringLiteral("edtArticuloFin"));
-    spbArticuloIni = payablesSearchButton(gbxArticulos, QStringLiteral("spbArticuloIni"));
-    spbArticuloFin = payablesSearchButton(gbxArticulos, QStringLiteral("spbArticuloFin"));
+    Lookup item{tblArticulos,
+                dtsArticulos,
+                QStringLiteral("CDGOINV"),
+                QStringLiteral("DESCMIN"),
+                {QStringLiteral("Código"), QStringLiteral("Nombre")},
+                QStringLiteral("Seleccione un Artículo"),
+                false};
+    edtArticuloIni = codeEdit(QStringLiteral("edtArticuloIni"), true);
+    edtArticuloFin = codeEdit(QStringLiteral("edtArticuloFin"), true);
+    spbArticuloIni =
+        searchButton(edtArticuloIni, QStringLiteral("spbArticuloIni"), QStringLiteral("Buscar Artículo"), item);
+    item.caption = QStringLiteral("Seleccione un Articulo");
+    spbArticuloFin =
+        searchButton(edtArticuloFin, QStringLiteral("spbArticuloFin"), QStringLiteral("Buscar Artículo"), item);
     payablesRangeRow(items, 0, QString::fromUtf8("Artículo Inicial"), edtArticuloIni, spbArticuloIni,
                      QString::fromUtf8("Artículo Final"), edtArticuloFin, spbArticuloFin);
     chkDetallado = new QCheckBox(QStringLiteral("Informe Detallado"), gbxArticulos);
@@ -235,28 +238,14 @@ void TfmCxPReports::buildControls()
     gbxFechas = new QGroupBox(QStringLiteral("Rango de Fechas a Imprimir"), pnlClasificacion);
     gbxFechas->setObjectName(QStringLiteral("gbxFechas"));
     auto* dates = new QHBoxLayout(gbxFechas);
-    dteDesde = payablesDateEdit(gbxFechas, QStringLiteral("dteDesde"), gParams.PeriodStart);
-    dteHasta = payablesDateEdit(gbxFechas, QStringLiteral("dteHasta"), gParams.PeriodEnd);
+    dteDesde = periodStartEdit(QStringLiteral("dteDesde"));
+    dteHasta = periodEndEdit(QStringLiteral("dteHasta"));
     dates->addWidget(new QLabel(QStringLiteral("Del")));
     dates->addWidget(dteDesde);
     dates->addWidget(new QLabel(QStringLiteral("Al")));
     dates->addWidget(dteHasta);
     panel->addWidget(gbxFechas);
     panel->addStretch(1);
-
-    // Look-ups: the button or F4 in the field fills that field.
-    const auto lookup = [](QLineEdit* edit, QPushButton* button, const std::function<void()>& pick) {
-        QObject::connect(button, &QPushButton::clicked, edit, pick);
-        MasterFormKit::OnF4(edit, pick);
-    };
-    lookup(edtCodigoIni, spbCodigoIni, [this] { pickSupplier(edtCodigoIni); });
-    lookup(edtCodigoFin, spbCodigoFin, [this] { pickSupplier(edtCodigoFin); });
-    lookup(edtCuentaIni, spbCuentaIni, [this] { pickAccount(edtCuentaIni); });
-    lookup(edtCuentaFin, spbCuentaFin, [this] { pickAccount(edtCuentaFin); });
-    lookup(edtArticuloIni, spbArticuloIni,
-           [this] { pickItem(edtArticuloIni, QString::fromUtf8("Seleccione un Artículo")); });
-    lookup(edtArticuloFin, spbArticuloFin,
-           [this] { pickItem(edtArticuloFin, QStringLiteral("Seleccione un Articulo")); });
 }
 
 bool TfmCxPReports::Create()
@@ -264,8 +253,8 @@ bool TfmCxPReports::Create()
     try {
         for (data::Table* table : {tblProveedores, tblCuentas, tblArticulos})
             OpenTableOrAbort(*table);
-        fillList(cmbZona, QStringLiteral("08"));
-        fillList(cmbTipo, QStringLiteral("07"));
+        fillCodeList(cmbZona, QStringLiteral("08"), false);
+        fillCodeList(cmbTipo, QStringLiteral("07"), false);
     } catch (const SilentAbort&) {
         return false;
     } catch (const data::DataError& error) {
@@ -275,20 +264,6 @@ bool TfmCxPReports::Create()
     setAccountRangeToChart();
     edtCodigoIni->setFocus();
     return true;
-}
-
-void TfmCxPReports::fillList(QComboBox* list, const QString& kind)
-{
-    data::Query rows(dmGlobal->AdsLocal());
-    rows.setSql(QStringLiteral("SELECT CDGOPMX, NOMBPMX FROM TBLPARMX WHERE TIPOPMX = :tipo ORDER BY NOMBPMX"));
-    rows.setParams({{QStringLiteral("tipo"), kind}});
-    rows.open();
-    list->clear();
-    for (rows.first(); !rows.eof(); rows.next())
-        list->addItem(rows.fieldByName(QStringLiteral("NOMBPMX"))->asString(),
-                      rows.fieldByName(QStringLiteral("CDGOPMX"))->asString());
-    // Nothing is chosen until the user picks.
-    list->setCurrentIndex(-1);
 }
 
 void TfmCxPReports::setAccountRangeToChart()
@@ -363,38 +338,10 @@ void TfmCxPReports::reportChanged()
     }
 }
 
-void TfmCxPReports::pickSupplier(QLineEdit* edit)
-{
-    const int chosen = SearchDialog().SearchTable(
-        dtsProveedores, tblProveedores, {QStringLiteral("CDGOPRV"), QStringLiteral("NOMBPRV")},
-        {QString::fromUtf8("Código"), QStringLiteral("Nombre")}, QStringLiteral("Seleccione un Proveedor"));
-    edit->setText(chosen == TfmSrchDlg::mrOk ? tblProveedores->fieldByName(QStringLiteral("CDGOPRV"))->asString()
-                                             : QStringLiteral(" "));
-    edit->setFocus();
-}
-
-void TfmCxPReports::pickAccount(QLineEdit* edit)
-{
-    if (SearchDialog().SearchTable(dtsCuentas, tblCuentas, {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione una Cuenta")) == TfmSrchDlg::mrOk)
-        edit->setText(tblCuentas->fieldByName(QStringLiteral("CDGOCTA"))->asString());
-    edit->setFocus();
-}
-
-void TfmCxPReports::pickItem(QLineEdit* edit, const QString& caption)
-{
-    if (SearchDialog().SearchTable(dtsArticulos, tblArticulos, {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN")},
-                                   {QString::fromUtf8("Código"), QStringLiteral("Nombre")},
-                                   caption) == TfmSrchDlg::mrOk)
-        edit->setText(tblArticulos->fieldByName(QStringLiteral("CDGOINV"))->asString());
-    edit->setFocus();
-}
-
 std::optional<PartnerFilter> TfmCxPReports::SupplierFilter()
 {
     bool ranged = false;
-    if (!CheckRangeEdits(*edtCodigoIni, *edtCodigoFin, kPayablesSupplierWord, ranged))
+    if (!m_suppliers.check(kPayablesSupplierWord, ranged))
         return std::nullopt;
     PartnerChoice choice;
     choice.codeField = QStringLiteral("CDGOPRV");
@@ -402,24 +349,27 @@ std::optional<PartnerFilter> TfmCxPReports::SupplierFilter()
         choice.firstCode = edtCodigoIni->text();
         choice.lastCode = edtCodigoFin->text();
     }
-    if (rbZona->isChecked()) {
-        if (cmbZona->currentIndex() < 0) {
-            Dialogs::error(QStringLiteral("Debe Seleccionar la Zona"));
+    const struct
+    {
+        QRadioButton* button;
+        QComboBox* list;
+        const char* refusal;
+        const char* field;
+        const char* caption;
+    } classes[] = {{rbZona, cmbZona, "Debe Seleccionar la Zona", "ZONAMPR", "Zona: "},
+                   {rbTipo, cmbTipo, "Debe Seleccionar el tipo de Proveedor", "TIPOMPR", "Tipo de Proveedor: "}};
+    for (const auto& c : classes) {
+        if (!c.button->isChecked())
+            continue;
+        const Choice chosen = chosenIn(c.list);
+        if (!chosen.chosen()) {
+            Dialogs::error(QString::fromUtf8(c.refusal));
             return std::nullopt;
         }
-        choice.classField = QStringLiteral("ZONAMPR");
-        choice.classCode = cmbZona->currentData().toString();
-        choice.captionPrefix = QStringLiteral("Zona: ");
-        choice.className = cmbZona->currentText();
-    } else if (rbTipo->isChecked()) {
-        if (cmbTipo->currentIndex() < 0) {
-            Dialogs::error(QStringLiteral("Debe Seleccionar el tipo de Proveedor"));
-            return std::nullopt;
-        }
-        choice.classField = QStringLiteral("TIPOMPR");
-        choice.classCode = cmbTipo->currentData().toString();
-        choice.captionPrefix = QStringLiteral("Tipo de Proveedor: ");
-        choice.className = cmbTipo->currentText();
+        choice.classField = QLatin1String(c.field);
+        choice.classCode = chosen.code;
+        choice.captionPrefix = QString::fromUtf8(c.caption);
+        choice.className = chosen.name;
     }
     return BuildPartnerFilter(choice);
 }
@@ -443,14 +393,17 @@ TfrmPreview* TfmCxPReports::RunReport()
     case Etiquetas:
         return TrptEtiquetaProv::Preview(std::make_unique<TrptEtiquetaProv>(suppliers->expression, suppliers->params));
     case Extracto:
-        return TrptExtractoProv::Preview(
-            std::make_unique<TrptExtractoProv>(*suppliers, dteDesde->date(), dteHasta->date(), accounts));
+        return GroupedReport::Run(
+            std::make_unique<TrptExtractoProv>(*suppliers, dteDesde->date(), dteHasta->date(), accounts),
+            QStringLiteral("Error al imprimir el extracto\n"));
     case EstadoCuenta: {
         const int month = gParams.CutOffDate.isValid() ? gParams.CutOffDate.month() : dteAnalisis->date().month();
-        return TrptEstCtaProvCxP::Preview(std::make_unique<TrptEstCtaProvCxP>(*suppliers, dteAnalisis->date(), month));
+        return GroupedReport::Run(std::make_unique<TrptEstCtaProvCxP>(*suppliers, dteAnalisis->date(), month),
+                                  QStringLiteral("Error al imprimir el estado de cuenta\n"));
     }
     case Vencimientos:
-        return TrptAnalizCxP::Preview(std::make_unique<TrptAnalizCxP>(*suppliers, dteAnalisis->date(), accounts));
+        return GroupedReport::Run(std::make_unique<TrptAnalizCxP>(*suppliers, dteAnalisis->date(), accounts),
+                                  QStringLiteral("Error al imprimir el análisis de vencimientos\n"));
     case ComprasProveedor: {
         PurchasesSelection selection;
         selection.accounts = accounts;
@@ -461,11 +414,13 @@ TfrmPreview* TfmCxPReports::RunReport()
         selection.firstItem = edtArticuloIni->text();
         selection.lastItem = edtArticuloFin->text();
         selection.detailed = chkDetallado->isChecked();
-        return TrptComprasXProv::Preview(std::make_unique<TrptComprasXProv>(selection));
+        return GroupedReport::Run(std::make_unique<TrptComprasXProv>(selection),
+                                  QStringLiteral("Error al imprimir las compras por proveedor\n"));
     }
     case Estadistica:
-        return TrptEstadisProvProd::Preview(
-            std::make_unique<TrptEstadisProvProd>(gParams.PeriodStart, gParams.PeriodEnd, QDate::currentDate()));
+        return GroupedReport::Run(
+            std::make_unique<TrptEstadisProvProd>(gParams.PeriodStart, gParams.PeriodEnd, QDate::currentDate()),
+            QStringLiteral("Error al imprimir la estadística\n"));
     }
     return nullptr;
 }

@@ -4,7 +4,7 @@
 // asks for it; the report is made for that choice and previewed. Suppliers
 // are chosen by a code range and, where offered, a zone or a supplier type,
 // handed to the reports as a filter with its values bound.
-#include "frame/forms/TfmOLM.h"
+#include "frame/prints/TfmReportLauncher.h"
 #include "partners/rules/PartnerFilter.h"
 
 #include <optional>
@@ -24,7 +24,7 @@ namespace zav {
 
 class TfrmPreview;
 
-class TfmCxPReports : public TfmOLM
+class TfmCxPReports : public TfmReportLauncher
 {
     Q_OBJECT
 public:
@@ -74,8 +74,8 @@ public:
     QGroupBox* gbxCodigos = nullptr;
     QLineEdit* edtCodigoIni = nullptr;
     QLineEdit* edtCodigoFin = nullptr;
-    QPushButton* spbCodigoIni = nullptr;
-    QPushButton* spbCodigoFin = nullptr;
+    QToolButton* spbCodigoIni = nullptr;
+    QToolButton* spbCodigoFin = nullptr;
     QGroupBox* rgpClasificacion = nullptr;
     QRadioButton* rbProveedor = nullptr;
     QRadioButton* rbZona = nullptr;
@@ -87,13 +87,13 @@ public:
     QGroupBox* gbxCuentas = nullptr;
     QLineEdit* edtCuentaIni = nullptr;
     QLineEdit* edtCuentaFin = nullptr;
-    QPushButton* spbCuentaIni = nullptr;
-    QPushButton* spbCuentaFin = nullptr;
+    QToolButton* spbCuentaIni = nullptr;
+    QToolButton* spbCuentaFin = nullptr;
     QGroupBox* gbxArticulos = nullptr;
     QLineEdit* edtArticuloIni = nullptr;
     QLineEdit* edtArticuloFin = nullptr;
-    QPushButton* spbArticuloIni = nullptr;
-    QPushButton* spbArticuloFin = nullptr;
+    QToolButton* spbArticuloIni = nullptr;
+    QToolButton* spbArticuloFin = nullptr;
     QCheckBox* chkDetallado = nullptr;
     QGroupBox* gbxFechas = nullptr;
     QDateEdit* dteDesde = nullptr;
@@ -106,15 +106,12 @@ private:
     void classificationChanged();
     // The classifications offered ("Proveedor" always), back on "Proveedor".
     void offerClassifications(bool zone, bool type);
-    void pickSupplier(QLineEdit* edit);
-    void pickAccount(QLineEdit* edit);
-    void pickItem(QLineEdit* edit, const QString& caption);
-    void fillList(QComboBox* list, const QString& kind);
     void setAccountRangeToChart();
 
     data::DataSource* dtsProveedores = nullptr;
     data::DataSource* dtsCuentas = nullptr;
     data::DataSource* dtsArticulos = nullptr;
+    CodeRange m_suppliers;
 };
 
 } // namespace zav

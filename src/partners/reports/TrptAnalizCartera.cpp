@@ -2,234 +2,103 @@
 
 #include "frame/core/Parametros.h"
 #include "frame/data/TdmGlobal.h"
-#include "frame/prints/DraftPrintMode.h"
-#include "frame/prints/PreviewCommand.h"
-#include "partners/reports/ReceivablesPrintKit.h"
-#include "platform/report/MemoryDataSource.h"
-#include "platform/report/PageSetup.h"
-#include "platform/report/Report.h"
+#include "partners/reports/ReportParties.h"
 #include "platform/report/ReportBand.h"
-#include "platform/report/ReportContext.h"
-#include "platform/report/ReportExpression.h"
-#include "platform/report/ReportGroup.h"
 #include "platform/report/ReportLabel.h"
-#include "platform/report/TextReport.h"
 
 #include <QLocale>
 
 namespace zav {
 
-using namespace report;
-
 namespace {
 
-const QString kCxcAgeingTitle = QStringLiteral("Análisis de Cartera por Edades");
-
-// Per row: the document, its balance and five amounts; the customer's six
-// totals.
-QStringList cxcAgeingRowFields()
-{
-    QStringList f = CustomerRowFields();
-    f << QStringLiteral("TIDOMFC") << QStringLiteral("NUDOMFC") << QStringLiteral("FCHCMFC")
-      << QStringLiteral("VCTOMFC") << QStringLiteral("REFEMFC") << QStringLiteral("VALOMFC");
-    for (int i = 0; i < kAgeingColumns; ++i)
-        f << QStringLiteral("A%1").arg(i);
-    f << QStringLiteral("TotSaldo");
-    for (int i = 0; i < kAgeingColumns; ++i)
-        f << QStringLiteral("T%1").arg(i);
-    f << QStringLiteral("Lineas");
-    return f;
-}
-
-QString cxcAgeingPercent(double value)
-{
-    // The value format without its currency sign.
-    const QString mask = gParams.ValueFormat.isEmpty() ? QString() : gParams.ValueFormat.mid(1);
-    return mask.isEmpty() ? QLocale().toString(value, 'f', 2) : MoneyText(value).remove(gParams.ValueFormat.left(1));
-}
+const QString kCxcAgeingAmounts[] = {"PorVencer", "Vencido_1", "Vencido_2", "Vencido_3", "Vencido_4"};
 
 } // namespace
 
 TrptAnalizCartera::TrptAnalizCartera(const CustomerSelection& selection, const QString& order, const QString& account,
                                      const QDate& analysisDate, const AgeingBuckets& buckets, bool showLines,
                                      const QString& salesmanLine)
-    : m_selection(selection), m_order(order), m_account(account), m_date(analysisDate), m_buckets(buckets),
-      m_rows(std::make_unique<MemoryDataSource>(cxcAgeingRowFields()))
+    : GroupedReport("Análisis de Cartera por Edades", Style::receivables()), m_selection(selection), m_order(order),
+      m_account(account), m_date(analysisDate), m_buckets(buckets)
 {
-    setObjectName(QStringLiteral("rptAnalizCartera"));
-    const QString cutOffLine = QLocale().toString(analysisDate, QLocale::ShortFormat);
-    qrlTitulo->setCaption(kCxcAgeingTitle);
-    lblFechaCorte->setCaption(cutOffLine);
-    const QStringList headings = buckets.headings();
-    Report& r = Reporte();
-    r.setTag(1);
-    r.setDataSource(m_rows.get());
-    PageSetup setup = r.pageSetup();
-    setup.setMarginsMm(QMarginsF(10, 15, 10, 15));
-    r.setPageSetup(setup);
-    const double width = setup.printableRectMm().width();
+    setObjectName("rptAnalizCartera");
+    setDraftLook(true);
+    setCutOffLine(QLocale().toString(analysisDate, QLocale::ShortFormat));
+    setMargins(QMarginsF(10, 15, 10, 15));
     TitleBand1->setHeight(13);
-    auto* salesman = TitleBand1->addLabel(QRectF(0, 7, width, 5), salesmanLine);
-    salesman->setName(QStringLiteral("QRLRPV"));
-    salesman->setAlignment(Qt::AlignHCenter);
+    TitleBand1->addLabel(QRectF(0, 7, pageWidthMm(), 5), salesmanLine)->setAlignment(Qt::AlignHCenter);
 
-    const QStringList captions = QStringList{QStringLiteral("Por Vencer")} + headings;
-    // Columns: Td, Documento, Fecha, Vcto, Refer, Valor Total, five amounts.
-    const double amountX = 80, amountW = (width - amountX) / 6;
-    ReportGroup* customer = r.addGroup(DetailBand1, QStringLiteral("CDGOCLI"));
-    ReportBand* head = r.addGroupHeader(customer, 22);
-    LayCustomerBlock(head, width);
-    const QStringList fixed{QStringLiteral("Td"), QStringLiteral("Documento"), QStringLiteral("Fecha"),
-                            QStringLiteral("Vcto"), QStringLiteral("Refer")};
-    const double fixedX[] = {0, 8, 26, 44, 62};
-    for (int i = 0; i < fixed.size(); ++i)
-        head->addLabel(QRectF(fixedX[i], 16, 18, 5), fixed[i]);
-    head->addLabel(QRectF(amountX, 16, amountW, 5), QStringLiteral("Valor Total"));
+    // Type, number, two dates and the reference, then the balance and the
+    // five ranges: 132 characters on the twin.
+    const QStringList headings = QStringList{"Por Vencer"} + buckets.headings();
+    const double amountW = (pageWidthMm() - 80) / 6;
+    QList<Column> columns{Column("Td", "TIDOMFC", Kind::Text, 8, 2).twin("TD"),
+                          Column("Documento", "NUDOMFC", Kind::Text, 18, 9).twin("DOCUMENTO"),
+                          Column("Fecha", "FCHCMFC", Kind::Date, 18, 9).twin("FECHA"),
+                          Column("Vcto", "VCTOMFC", Kind::Date, 18, 9).twin("VCTO"),
+                          Column("Refer", "REFEMFC", Kind::Text, 18, 8).twin("REFER"),
+                          Column("Valor Total", "VALOMFC", Kind::Amount, amountW, 14).twin("VALOR TOTAL")};
     for (int i = 0; i < kAgeingColumns; ++i)
-        head->addLabel(QRectF(amountX + (i + 1) * amountW, 16, amountW, 5), captions[i]);
+        columns << Column(headings[i], kCxcAgeingAmounts[i], Kind::Amount, amountW, 14)
+                       .twin(i == 0 ? QString("POR VENCER") : headings[i]);
+    setColumns(columns);
     DetailBand1->setEnabled(showLines);
-    DetailBand1->addExpression(QRectF(0, 0, 8, 5), FieldValue(QStringLiteral("TIDOMFC")));
-    DetailBand1->addExpression(QRectF(8, 0, 18, 5), FieldValue(QStringLiteral("NUDOMFC")));
-    DetailBand1->addExpression(QRectF(26, 0, 18, 5), DateValue(QStringLiteral("FCHCMFC")));
-    DetailBand1->addExpression(QRectF(44, 0, 18, 5), DateValue(QStringLiteral("VCTOMFC")));
-    DetailBand1->addExpression(QRectF(62, 0, 18, 5), FieldValue(QStringLiteral("REFEMFC")));
-    for (int i = 0; i < kAgeingColumns; ++i)
-        DetailBand1
-            ->addExpression(QRectF(amountX + (i + 1) * amountW, 0, amountW, 5),
-                            MoneyValue(QStringLiteral("A%1").arg(i)))
-            ->setAlignment(Qt::AlignRight);
-    ReportBand* foot = r.addGroupFooter(customer, 12);
-    foot->addLabel(QRectF(0, 0, 20, 5), QStringLiteral("Ultimo Pago"));
-    foot->addExpression(QRectF(20, 0, 20, 5), DateValue(QStringLiteral("UPGOMCL")));
-    foot->addLabel(QRectF(42, 0, 12, 5), QStringLiteral("Zona:"));
-    foot->addExpression(QRectF(54, 0, 8, 5), FieldValue(QStringLiteral("ZONAMCL")));
-    foot->addLabel(QRectF(64, 0, 18, 5), QStringLiteral("Vendedor :"));
-    foot->addExpression(QRectF(82, 0, 8, 5), FieldValue(QStringLiteral("VENDMCL")));
-    foot->addExpression(QRectF(90, 0, 50, 5), FieldValue(QStringLiteral("NOMBRPV")));
-    foot->addLabel(QRectF(140, 0, width - 140, 5), selection.caption);
-    foot->addLabel(QRectF(0, 6, 40, 5), QStringLiteral("TOTAL CLIENTE"));
-    foot->addExpression(QRectF(amountX, 6, amountW, 5), MoneyValue(QStringLiteral("TotSaldo")))
-        ->setAlignment(Qt::AlignRight);
-    for (int i = 0; i < kAgeingColumns; ++i)
-        foot->addExpression(QRectF(amountX + (i + 1) * amountW, 6, amountW, 5),
-                            MoneyValue(QStringLiteral("T%1").arg(i)))
-            ->setAlignment(Qt::AlignRight);
-    ReportBand* summary = r.addBand(BandKind::Summary, 18);
-    summary->addLabel(QRectF(0, 0, 40, 5), QStringLiteral("TOTAL GENERAL"));
-    summary->addLabel(QRectF(0, 6, 40, 5), QStringLiteral("% CARTERA"));
-    summary->addLabel(QRectF(0, 12, 40, 5), QStringLiteral("TOTAL CLIENTES"));
-    for (int i = -1; i < kAgeingColumns; ++i) {
-        const double x = amountX + (i + 1) * amountW;
-        summary
-            ->addExpression(QRectF(x, 0, amountW, 5),
-                            [this, i](const ReportContext&) {
-                                const AgeingSums& t = m_figures.totals;
-                                return QVariant(MoneyText(i < 0 ? t.balance : t.amounts[i]));
-                            })
-            ->setAlignment(Qt::AlignRight);
-        summary
-            ->addExpression(
-                QRectF(x, 6, amountW, 5),
-                [this, i](const ReportContext&) { return QVariant(cxcAgeingPercent(m_figures.totals.percentOf(i))); })
-            ->setAlignment(Qt::AlignRight);
-    }
-    summary->addExpression(QRectF(amountX, 12, amountW, 5), [this](const ReportContext&) {
-        return QVariant(QString::number(m_figures.customers.size()));
-    });
+    textDetail()->setEnabled(showLines);
 
-    // The text twin.
-    TextReport& t = Rpt_Texto();
-    SetUpTextPage(t, QStringLiteral("ANALISIS DE CARTERA POR EDADES"), cutOffLine);
-    if (!salesmanLine.isEmpty())
-        t.band(BandKind::PageHeader)->addLabel(TextReport::cell(4, 0), salesmanLine);
-    t.setDataSource(m_rows.get());
-    ReportBand* line = t.addBand(BandKind::Detail, 1);
-    line->setEnabled(showLines);
-    ReportGroup* textCustomer = t.addGroup(line, QStringLiteral("CDGOCLI"));
-    ReportBand* textHead = t.addGroupHeader(textCustomer, 6);
-    LayTextCustomerBlock(textHead, true);
-    textHead->addLabel(TextReport::cell(3, 0), QStringLiteral("Zona"));
-    textHead->addExpression(TextReport::cell(3, 12, 2), FieldValue(QStringLiteral("ZONAMCL")));
-    textHead->addLabel(TextReport::cell(3, 16), QStringLiteral("Vendedor"));
-    textHead->addExpression(TextReport::cell(3, 26, 40), FieldValue(QStringLiteral("NOMBRPV")));
-    // Type, number, two dates and the reference, then six amounts of 14
-    // characters: 132 in all.
-    const int textAmountX = 42, textAmountW = 14;
-    const QStringList textFixed{QStringLiteral("TD"), QStringLiteral("DOCUMENTO"), QStringLiteral("FECHA"),
-                                QStringLiteral("VCTO"), QStringLiteral("REFER")};
-    const int textFixedX[] = {0, 3, 13, 23, 33};
-    const int textFixedW[] = {2, 9, 9, 9, 8};
-    const char* fixedFields[] = {"TIDOMFC", "NUDOMFC", "FCHCMFC", "VCTOMFC", "REFEMFC"};
-    for (int i = 0; i < textFixed.size(); ++i) {
-        textHead->addLabel(TextReport::cell(5, textFixedX[i]), textFixed[i]);
-        const QString f = QLatin1String(fixedFields[i]);
-        line->addExpression(TextReport::cell(0, textFixedX[i], textFixedW[i]),
-                            i == 2 || i == 3 ? DateValue(f) : FieldValue(f));
-    }
-    const QStringList textCaptions =
-        QStringList{QStringLiteral("VALOR TOTAL"), QStringLiteral("POR VENCER")} + headings;
-    for (int i = 0; i < textCaptions.size(); ++i) {
-        const int x = textAmountX + i * (textAmountW + 1);
-        textHead->addLabel(TextReport::cell(5, x, textAmountW), textCaptions[i]);
-        line->addExpression(TextReport::cell(0, x, textAmountW),
-                            MoneyValue(i == 0 ? QStringLiteral("VALOMFC") : QStringLiteral("A%1").arg(i - 1)));
-    }
-    ReportBand* textFoot = t.addGroupFooter(textCustomer, 2);
-    textFoot->addLabel(TextReport::cell(0, 0), QStringLiteral("ULTIMO PAGO"));
-    textFoot->addExpression(TextReport::cell(0, 12, 10), DateValue(QStringLiteral("UPGOMCL")));
-    textFoot->addLabel(TextReport::cell(0, 24), QStringLiteral("TOTAL CLIENTE"));
-    for (int i = 0; i < textCaptions.size(); ++i)
-        textFoot->addExpression(TextReport::cell(0, textAmountX + i * (textAmountW + 1), textAmountW),
-                                MoneyValue(i == 0 ? QStringLiteral("TotSaldo") : QStringLiteral("T%1").arg(i - 1)));
-    ReportBand* textSummary = t.addBand(BandKind::Summary, 4);
-    textSummary->addLabel(TextReport::cell(0, 0), QStringLiteral("TOTAL GENERAL"));
-    textSummary->addLabel(TextReport::cell(1, 0), QStringLiteral("% CARTERA"));
-    textSummary->addLabel(TextReport::cell(2, 0), QStringLiteral("TOTAL CLIENTES"));
+    Level& customer = addGroup(kPartyCode);
+    const Bands head = customer.header(22, 6);
+    partyBlock(head, PartyBlock::customer(true), 0, 0);
+    textLabel(head.text, 3, 0, 0, "Zona");
+    textField(head.text, 3, 12, 2, "ZONAMCL");
+    textLabel(head.text, 3, 16, 0, "Vendedor");
+    textField(head.text, 3, 26, 40, "NOMBRPV");
+    captions(head, 16, 5);
+
+    const Bands foot = customer.footer(12, 2);
+    label(foot, QRectF(0, 0, 20, 5), 0, 0, "Ultimo Pago", "ULTIMO PAGO");
+    paperField(foot.paper, QRectF(20, 0, 20, 5), "UPGOMCL", Kind::Date);
+    textField(foot.text, 0, 12, 10, "UPGOMCL", Kind::Date);
+    paperLabel(foot.paper, QRectF(42, 0, 12, 5), "Zona:");
+    paperField(foot.paper, QRectF(54, 0, 8, 5), "ZONAMCL");
+    paperLabel(foot.paper, QRectF(64, 0, 18, 5), "Vendedor :");
+    paperField(foot.paper, QRectF(82, 0, 8, 5), "VENDMCL");
+    paperField(foot.paper, QRectF(90, 0, 50, 5), "NOMBRPV");
+    paperLabel(foot.paper, QRectF(140, 0, pageWidthMm() - 140, 5), selection.caption);
+    label(foot, QRectF(0, 6, 40, 5), 0, 24, "TOTAL CLIENTE");
+    sumsUnder(foot, QStringList{"VALOMFC"} + QStringList(std::begin(kCxcAgeingAmounts), std::end(kCxcAgeingAmounts)),
+              Under(6, 0));
+
+    const Bands total = summary(18, 4);
+    const char* const labels[] = {"TOTAL GENERAL", "% CARTERA", "TOTAL CLIENTES"};
+    for (int i = 0; i < 3; ++i)
+        label(total, QRectF(0, 6 * i, 40, 5), i, 0, labels[i]);
+    // The shares in the value format without its currency sign.
+    const QString percent = gParams.ValueFormat.mid(1);
     for (int i = -1; i < kAgeingColumns; ++i) {
-        const int x = textAmountX + (i + 1) * (textAmountW + 1);
-        textSummary->addExpression(TextReport::cell(0, x, textAmountW), [this, i](const ReportContext&) {
-            const AgeingSums& s = m_figures.totals;
-            return QVariant(MoneyText(i < 0 ? s.balance : s.amounts[i]));
-        });
-        textSummary->addExpression(TextReport::cell(1, x, textAmountW), [this, i](const ReportContext&) {
-            return QVariant(cxcAgeingPercent(m_figures.totals.percentOf(i)));
-        });
+        const QString column = i < 0 ? QString("VALOMFC") : kCxcAgeingAmounts[i];
+        const AgeingSums& sums = m_figures.totals;
+        valueUnder(total, column, Under(0, 0), [&sums, i] { return i < 0 ? sums.balance : sums.amounts[i]; });
+        valueUnder(total, column, Under(6, 1).masked(percent), [&sums, i] { return sums.percentOf(i); });
     }
-    textSummary->addExpression(TextReport::cell(2, textAmountX, textAmountW), [this](const ReportContext&) {
-        return QVariant(QString::number(m_figures.customers.size()));
-    });
+    valueUnder(total, "VALOMFC", Under(12, 2).aligned(Qt::AlignLeft),
+               [this] { return QString::number(m_figures.customers.size()); });
+
+    setTextPage(132, {gParams.CompanyName, "ANALISIS DE CARTERA POR EDADES", cutOffLine(), salesmanLine}, 110);
 }
-
-TrptAnalizCartera::~TrptAnalizCartera() = default;
 
 bool TrptAnalizCartera::Load()
 {
     m_figures = ReceivablesAgeing(*dmGlobal->AdsLocal(), m_selection, m_order, m_account, m_date, m_buckets);
-    m_rows->clear();
     for (const AgeingCustomer& c : m_figures.customers)
         for (const AgeingLine& l : c.lines) {
-            QVariantList row = CustomerRowValues(c.customer);
-            row << l.type << l.number << l.date << l.due << l.reference << l.balance;
-            for (double a : l.amounts)
-                row << a;
-            row << c.totals.balance;
-            for (double a : c.totals.amounts)
-                row << a;
-            row << int(c.lines.size());
-            m_rows->addRow(row);
+            Row row = WriteCustomer(addRow(), c.customer)
+                          .set("TIDOMFC", l.type, "NUDOMFC", l.number, "FCHCMFC", l.date, "VCTOMFC", l.due, "REFEMFC",
+                               l.reference, "VALOMFC", l.balance);
+            for (int i = 0; i < kAgeingColumns; ++i)
+                row.set(kCxcAgeingAmounts[i], l.amounts[i]);
         }
-    return m_rows->rowCount() > 0;
-}
-
-void TrptAnalizCartera::ReporteBeforePrint(ReportContext& context)
-{
-    TfmMaestroReporte::ReporteBeforePrint(context);
-    ApplyDraftPrintMode(Reporte());
-}
-
-TfrmPreview* TrptAnalizCartera::Preview(std::unique_ptr<TrptAnalizCartera> report)
-{
-    return PreviewAndKeep(std::move(report));
+    return true;
 }
 
 } // namespace zav

@@ -5,31 +5,23 @@
 // of the whole ("% CARTERA") and the number of customers ("TOTAL CLIENTES").
 // The text twin ("ANALISIS DE CARTERA POR EDADES") prints the balance of each
 // line too.
-#include "frame/prints/TfmMaestroReporte.h"
+#include "frame/prints/GroupedReport.h"
 #include "partners/rules/ReceivablesReports.h"
-
-#include <QDate>
-#include <memory>
 
 namespace zav {
 
-class TrptAnalizCartera : public TfmMaestroReporte
+class TrptAnalizCartera : public GroupedReport
 {
     Q_OBJECT
 public:
     // order: CDGOCLI or NOMBCLI; showLines: false for "Total por Cliente";
-    // salesmanLine: the title's salesman line; subtitle: the classification
+    // salesmanLine: the title's salesman line; the selection's caption is
     // printed in each customer footer.
     TrptAnalizCartera(const CustomerSelection& selection, const QString& order, const QString& account,
                       const QDate& analysisDate, const AgeingBuckets& buckets, bool showLines,
                       const QString& salesmanLine = {});
-    ~TrptAnalizCartera() override;
 
-    bool Load();
-    const AgeingReport& figures() const { return m_figures; }
-
-    void ReporteBeforePrint(report::ReportContext& context) override;
-    static TfrmPreview* Preview(std::unique_ptr<TrptAnalizCartera> report);
+    bool Load() override;
 
 private:
     CustomerSelection m_selection;
@@ -37,7 +29,6 @@ private:
     QDate m_date;
     AgeingBuckets m_buckets;
     AgeingReport m_figures;
-    std::unique_ptr<report::MemoryDataSource> m_rows;
 };
 
 } // namespace zav

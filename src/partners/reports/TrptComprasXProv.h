@@ -4,36 +4,22 @@
 // the supplier totals alone, and the grand total. A supplier whose lines
 // add to nothing has no total line. The text twin lists code, NIT, name and
 // purchases per supplier.
-#include "frame/prints/TfmMaestroReporte.h"
+#include "frame/prints/GroupedReport.h"
 #include "partners/rules/PayablesReports.h"
-
-#include <memory>
-
-namespace zav::data {
-class Connection;
-}
 
 namespace zav {
 
-class TrptComprasXProv : public TfmMaestroReporte
+class TrptComprasXProv : public GroupedReport
 {
     Q_OBJECT
 public:
     explicit TrptComprasXProv(const PurchasesSelection& selection);
-    ~TrptComprasXProv() override;
 
-    void Load(data::Connection& connection);
-    const PurchasesBySupplier& Purchases() const { return m_purchases; }
-
-    static TfrmPreview* Preview(std::unique_ptr<TrptComprasXProv> report);
+    bool Load() override;
 
 private:
-    void buildGraphic();
-    void buildText();
-
     PurchasesSelection m_selection;
     PurchasesBySupplier m_purchases;
-    std::unique_ptr<report::MemoryDataSource> m_rows;
 };
 
 } // namespace zav

@@ -4,27 +4,19 @@
 // those documents and the customer's totals of balance, amount not yet due
 // and amount overdue; general totals, their shares and the number of
 // customers. The text twin sums the lines it prints.
-#include "frame/prints/TfmMaestroReporte.h"
+#include "frame/prints/GroupedReport.h"
 #include "partners/rules/ReceivablesReports.h"
-
-#include <QDate>
-#include <memory>
 
 namespace zav {
 
-class TrptDiasVencidos : public TfmMaestroReporte
+class TrptDiasVencidos : public GroupedReport
 {
     Q_OBJECT
 public:
     // periodStart: the session's, whose month names the balance column.
     TrptDiasVencidos(const CustomerSelection& selection, int days, const QDate& cutOff, const QDate& periodStart);
-    ~TrptDiasVencidos() override;
 
-    bool Load();
-    const OverdueReport& figures() const { return m_figures; }
-
-    void ReporteBeforePrint(report::ReportContext& context) override;
-    static TfrmPreview* Preview(std::unique_ptr<TrptDiasVencidos> report);
+    bool Load() override;
 
     static QString TitleFor(int days);
 
@@ -33,7 +25,6 @@ private:
     int m_days;
     QDate m_cutOff, m_periodStart;
     OverdueReport m_figures;
-    std::unique_ptr<report::MemoryDataSource> m_rows;
 };
 
 } // namespace zav

@@ -4,36 +4,25 @@
 // the part overdue, with late-payment interest on the overdue part when a
 // rate is given. The text twin ("ESTADO DE CUENTA CLIENTE") lists every
 // document of the customer, whatever its date.
-#include "frame/prints/TfmMaestroReporte.h"
+#include "frame/prints/GroupedReport.h"
 #include "partners/rules/ReceivablesReports.h"
-
-#include <QDate>
-#include <memory>
 
 namespace zav {
 
-class TrptEstCtaCliCxC : public TfmMaestroReporte
+class TrptEstCtaCliCxC : public GroupedReport
 {
     Q_OBJECT
 public:
     // rate: percent per 30 days, 0 for none (the day and interest columns
-    // are then hidden).
+    // are then left out).
     TrptEstCtaCliCxC(const CustomerSelection& selection, double rate, const QDate& cutOff);
-    ~TrptEstCtaCliCxC() override;
 
-    // Computes the customers' documents; false when there is nothing to print.
-    bool Load();
-    const QList<StatementCustomer>& customers() const { return m_customers; }
-
-    void ReporteBeforePrint(report::ReportContext& context) override;
-    static TfrmPreview* Preview(std::unique_ptr<TrptEstCtaCliCxC> report);
+    bool Load() override;
 
 private:
     CustomerSelection m_selection;
     double m_rate;
     QDate m_cutOff;
-    QList<StatementCustomer> m_customers;
-    std::unique_ptr<report::MemoryDataSource> m_paperRows, m_textRows;
 };
 
 } // namespace zav

@@ -4,206 +4,85 @@
 #include "frame/data/ParametrosFact.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/TfmAvance.h"
-#include "frame/prints/DraftPrintMode.h"
-#include "frame/prints/PreviewCommand.h"
-#include "partners/reports/ReceivablesPrintKit.h"
 #include "platform/data/Connection.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/report/MemoryDataSource.h"
-#include "platform/report/PageSetup.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
-#include "platform/report/ReportContext.h"
-#include "platform/report/ReportExpression.h"
-#include "platform/report/ReportGroup.h"
-#include "platform/report/ReportLabel.h"
 #include "platform/report/TextReport.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 
 namespace zav {
 
-using namespace report;
-
-namespace {
-
-QStringList cxcCollectionsRowFields()
+TrptRelRecGral::TrptRelRecGral(const QString& title, bool detailed, const QDate& from, const QDate& to,
+                               const QString& zone, const QString& salesman)
+    : GroupedReport(title, Style::receivables()), m_from(from), m_to(to), m_zone(zone), m_salesman(salesman)
 {
-    return {QStringLiteral("ZONAFAC"),     QStringLiteral("Zona"),         QStringLiteral("CDGORPV"),
-            QStringLiteral("Vendedor"),    QStringLiteral("CDGOINT"),      QStringLiteral("Cliente"),
-            QStringLiteral("DESCMVK"),     QStringLiteral("Comprobante"),  QStringLiteral("FECHMVK"),
-            QStringLiteral("CDGOCTA"),     QStringLiteral("Valor"),        QStringLiteral("ValoIni"),
-            QStringLiteral("Vencimiento"), QStringLiteral("Dias"),         QStringLiteral("Desctos"),
-            QStringLiteral("VerDesctos"),  QStringLiteral("ClaveCliente"), QStringLiteral("ClaveVendedor"),
-            QStringLiteral("TotCliente"),  QStringLiteral("TotVendedor"),  QStringLiteral("TotZona")};
-}
-
-// The days print only for a line whose paid document was found.
-ReportValueFn cxcCollectionsDaysValue()
-{
-    return [](const ReportContext& c) {
-        return c.value(QStringLiteral("Vencimiento")).toDate().isValid() ? c.value(QStringLiteral("Dias"))
-                                                                         : QVariant(QString());
-    };
-}
-
-ReportValueFn cxcCollectionsConceptsCaption(bool upperCase)
-{
-    return [upperCase](const ReportContext& c) {
-        const QString caption =
-            upperCase ? QStringLiteral("VALOR CONCEPTOS ADICIONALES ") : QStringLiteral("Valor Conceptos Adicionales ");
-        return QVariant(caption + c.value(QStringLiteral("Comprobante")).toString() + QStringLiteral(" :"));
-    };
-}
-
-bool cxcCollectionsShowsConcepts(ReportBand&, ReportContext& c)
-{
-    return c.value(QStringLiteral("VerDesctos")).toBool();
-}
-
-} // namespace
-
-TrptRelRecGral::TrptRelRecGral(const QString& title, bool detailed)
-    : m_rows(std::make_unique<MemoryDataSource>(cxcCollectionsRowFields()))
-{
-    setObjectName(QStringLiteral("rptRelRecGral"));
-    qrlTitulo->setCaption(title);
-    const QString cutOffLine =
-        QStringLiteral("Fecha Corte ") + QLocale().toString(gParams.PeriodEnd, QLocale::ShortFormat);
-    lblFechaCorte->setCaption(cutOffLine);
-    FGraphicPrintAllowed = true;
-    Report& r = Reporte();
-    r.setTag(1);
-    r.setDataSource(m_rows.get());
-    PageSetup setup = r.pageSetup();
-    setup.setMarginsMm(QMarginsF(10, 15, 10, 15));
-    r.setPageSetup(setup);
-    const double width = setup.printableRectMm().width();
-
-    const struct
-    {
-        const char* caption;
-        double x, w;
-        ReportValueFn value;
-        bool amount;
-    } columns[] = {{"CLIENTE", 0, 18, FieldValue(QStringLiteral("CDGOINT")), false},
-                   {"DESCRIPCION", 18, 48, FieldValue(QStringLiteral("DESCMVK")), false},
-                   {"COMPTE", 66, 22, FieldValue(QStringLiteral("Comprobante")), false},
-                   {"FECHA", 88, 18, DateValue(QStringLiteral("FECHMVK")), false},
-                   {"", 106, 16, FieldValue(QStringLiteral("CDGOCTA")), false},
-                   {"VALOR", 122, 22, MoneyValue(QStringLiteral("Valor")), true},
-                   {"VLR. INI", 144, 22, MoneyValue(QStringLiteral("ValoIni")), true},
-                   {"VENCE", 166, 18, DateValue(QStringLiteral("Vencimiento")), false},
-                   {"DIAS", 184, width - 184, cxcCollectionsDaysValue(), true}};
-    for (const auto& c : columns) {
-        auto* caption = ColumnHeaderBand1->addLabel(QRectF(c.x, 0, c.w, 5), QString::fromLatin1(c.caption));
-        auto* value = DetailBand1->addExpression(QRectF(c.x, 0, c.w, 5), c.value);
-        if (c.amount) {
-            caption->setAlignment(Qt::AlignRight);
-            value->setAlignment(Qt::AlignRight);
-        }
-    }
+    setObjectName("rptRelRecGral");
+    setDraftLook(true);
+    setCutOffLine("Fecha Corte " + QLocale().toString(gParams.PeriodEnd, QLocale::ShortFormat));
+    setMargins(QMarginsF(10, 15, 10, 15));
+    // The account prints on paper without a heading; the days only for a
+    // line whose paid document was found.
+    setColumns({Column("CLIENTE", "CDGOINT", Kind::Text, 18, 10), Column("DESCRIPCION", "DESCMVK", Kind::Text, 48, 36),
+                Column("COMPTE", "Comprobante", Kind::Text, 22, 12), Column("FECHA", "FECHMVK", Kind::Date, 18, 10),
+                Column("", "CDGOCTA", Kind::Text, 16, 0), Column("VALOR", "Valor", Kind::Amount, 22, 16),
+                Column("VLR. INI", "ValoIni", Kind::Amount, 22, 16).twin("VLR.INI"),
+                Column("VENCE", "Vencimiento", Kind::Date, 18, 10),
+                Column("DIAS", "Dias", Kind::Text, pageWidthMm() - 184, 5).aligned(Qt::AlignRight)});
+    captions({ColumnHeaderBand1, textColumnHeader(2)}, 0, 0);
     DetailBand1->setEnabled(detailed);
-    ReportBand* concepts = r.addChild(DetailBand1, 5);
-    concepts->setBeforePrint(cxcCollectionsShowsConcepts);
-    concepts->addExpression(QRectF(18, 0, 100, 5), cxcCollectionsConceptsCaption(false));
-    concepts->addExpression(QRectF(122, 0, 22, 5), MoneyValue(QStringLiteral("Desctos")))->setAlignment(Qt::AlignRight);
+    textDetail()->setEnabled(detailed);
+    // The discounts of a voucher of several lines, once, on its last line.
+    const Bands concepts{Reporte().addChild(DetailBand1, 5), Rpt_Texto().addChild(textDetail(), 1)};
+    for (report::ReportBand* band : {concepts.paper, concepts.text})
+        band->setBeforePrint(
+            [](report::ReportBand&, report::ReportContext& c) { return c.value("VerDesctos").toBool(); });
+    paperField(concepts.paper, QRectF(18, 0, 100, 5), "Conceptos");
+    textField(concepts.text, 0, 11, 60, "TextoConceptos");
+    fieldUnder(concepts, "Valor", "Desctos", Under(0, 0));
 
-    // Zone, salesman and customer groups; only the zone's header prints.
-    ReportGroup* zone = r.addGroup(DetailBand1, QStringLiteral("ZONAFAC"));
-    ReportGroup* salesman = r.addGroup(DetailBand1, QStringLiteral("ClaveVendedor"));
-    ReportGroup* customer = r.addGroup(DetailBand1, QStringLiteral("ClaveCliente"));
-    ReportBand* zoneHead = r.addGroupHeader(zone, 6);
-    zoneHead->addLabel(QRectF(0, 0, 14, 5), QStringLiteral("ZONA"));
-    zoneHead->addExpression(QRectF(14, 0, 10, 5), FieldValue(QStringLiteral("ZONAFAC")));
-    zoneHead->addExpression(QRectF(24, 0, 80, 5), FieldValue(QStringLiteral("Zona")));
-    ReportBand* customerFoot = r.addGroupFooter(customer, 6);
-    customerFoot->setEnabled(detailed);
-    customerFoot->addLabel(QRectF(18, 0, 16, 5), QStringLiteral("TOTAL"));
-    customerFoot->addExpression(QRectF(34, 0, 80, 5), FieldValue(QStringLiteral("Cliente")));
-    customerFoot->addExpression(QRectF(122, 0, 22, 5), MoneyValue(QStringLiteral("TotCliente")))
-        ->setAlignment(Qt::AlignRight);
-    ReportBand* salesmanFoot = r.addGroupFooter(salesman, 6);
-    salesmanFoot->addLabel(QRectF(18, 0, 34, 5), QStringLiteral("TOTAL VENDEDOR"));
-    salesmanFoot->addExpression(QRectF(52, 0, 8, 5), FieldValue(QStringLiteral("CDGORPV")));
-    salesmanFoot->addExpression(QRectF(60, 0, 60, 5), FieldValue(QStringLiteral("Vendedor")));
-    salesmanFoot->addExpression(QRectF(122, 0, 22, 5), MoneyValue(QStringLiteral("TotVendedor")))
-        ->setAlignment(Qt::AlignRight);
-    ReportBand* zoneFoot = r.addGroupFooter(zone, 6);
-    zoneFoot->addLabel(QRectF(18, 0, 34, 5), QStringLiteral("TOTAL ZONA"));
-    zoneFoot->addExpression(QRectF(122, 0, 22, 5), MoneyValue(QStringLiteral("TotZona")))->setAlignment(Qt::AlignRight);
-    ReportBand* summary = r.addBand(BandKind::Summary, 6);
-    summary->addLabel(QRectF(18, 0, 34, 5), QStringLiteral("TOTAL GENERAL"));
-    summary
-        ->addExpression(QRectF(122, 0, 22, 5),
-                        [this](const ReportContext&) { return QVariant(MoneyText(TotalCollections(m_lines).general)); })
-        ->setAlignment(Qt::AlignRight);
+    // Zone, salesman and customer; only the zone's header prints on paper.
+    Level& zoneLevel = addGroup("ZONAFAC");
+    Level& salesmanLevel = addGroup("ClaveVendedor");
+    Level& customerLevel = addGroup("ClaveCliente");
+    const Bands zoneHead = zoneLevel.header(6, 1);
+    label(zoneHead, QRectF(0, 0, 14, 5), 0, 0, "ZONA");
+    paperField(zoneHead.paper, QRectF(14, 0, 10, 5), "ZONAFAC");
+    paperField(zoneHead.paper, QRectF(24, 0, 80, 5), "Zona");
+    textField(zoneHead.text, 0, 9, 2, "ZONAFAC");
+    textField(zoneHead.text, 0, 12, 40, "Zona");
+    const Bands salesmanHead = salesmanLevel.header(0, 1);
+    textLabel(salesmanHead.text, 0, 0, 0, "VENDEDOR");
+    textField(salesmanHead.text, 0, 9, 2, "CDGORPV");
+    textField(salesmanHead.text, 0, 12, 40, "Vendedor");
 
-    // The text twin.
-    TextReport& t = Rpt_Texto();
-    SetUpTextPage(t, title, cutOffLine);
-    t.setDataSource(m_rows.get());
-    const struct
-    {
-        const char* caption;
-        int x, w;
-        ReportValueFn value;
-    } textColumns[] = {{"CLIENTE", 0, 10, FieldValue(QStringLiteral("CDGOINT"))},
-                       {"DESCRIPCION", 11, 36, FieldValue(QStringLiteral("DESCMVK"))},
-                       {"COMPTE", 48, 12, FieldValue(QStringLiteral("Comprobante"))},
-                       {"FECHA", 61, 10, DateValue(QStringLiteral("FECHMVK"))},
-                       {"VALOR", 72, 16, MoneyValue(QStringLiteral("Valor"))},
-                       {"VLR.INI", 89, 16, MoneyValue(QStringLiteral("ValoIni"))},
-                       {"VENCE", 106, 10, DateValue(QStringLiteral("Vencimiento"))},
-                       {"DIAS", 117, 5, cxcCollectionsDaysValue()}};
-    ReportBand* textColumnsBand = t.addBand(BandKind::ColumnHeader, 2);
-    ReportBand* line = t.addBand(BandKind::Detail, 1);
-    line->setEnabled(detailed);
-    for (const auto& c : textColumns) {
-        textColumnsBand->addLabel(TextReport::cell(0, c.x, c.w), QString::fromLatin1(c.caption));
-        line->addExpression(TextReport::cell(0, c.x, c.w), c.value);
-    }
-    ReportBand* textConcepts = t.addChild(line, 1);
-    textConcepts->setBeforePrint(cxcCollectionsShowsConcepts);
-    textConcepts->addExpression(TextReport::cell(0, 11, 60), cxcCollectionsConceptsCaption(true));
-    textConcepts->addExpression(TextReport::cell(0, 72, 16), MoneyValue(QStringLiteral("Desctos")));
-    ReportGroup* textZone = t.addGroup(line, QStringLiteral("ZONAFAC"));
-    ReportGroup* textSalesman = t.addGroup(line, QStringLiteral("ClaveVendedor"));
-    ReportGroup* textCustomer = t.addGroup(line, QStringLiteral("ClaveCliente"));
-    ReportBand* textZoneHead = t.addGroupHeader(textZone, 1);
-    textZoneHead->addLabel(TextReport::cell(0, 0), QStringLiteral("ZONA"));
-    textZoneHead->addExpression(TextReport::cell(0, 9, 2), FieldValue(QStringLiteral("ZONAFAC")));
-    textZoneHead->addExpression(TextReport::cell(0, 12, 40), FieldValue(QStringLiteral("Zona")));
-    ReportBand* textSalesmanHead = t.addGroupHeader(textSalesman, 1);
-    textSalesmanHead->addLabel(TextReport::cell(0, 0), QStringLiteral("VENDEDOR"));
-    textSalesmanHead->addExpression(TextReport::cell(0, 9, 2), FieldValue(QStringLiteral("CDGORPV")));
-    textSalesmanHead->addExpression(TextReport::cell(0, 12, 40), FieldValue(QStringLiteral("Vendedor")));
-    ReportBand* textCustomerFoot = t.addGroupFooter(textCustomer, 1);
-    textCustomerFoot->setEnabled(detailed);
-    textCustomerFoot->addExpression(TextReport::cell(0, 11, 60), [](const ReportContext& c) {
-        return QVariant(QStringLiteral("TOTAL ") + c.value(QStringLiteral("CDGOINT")).toString() + QLatin1Char(' ') +
-                        c.value(QStringLiteral("Cliente")).toString());
-    });
-    textCustomerFoot->addExpression(TextReport::cell(0, 72, 16), MoneyValue(QStringLiteral("TotCliente")));
-    ReportBand* textSalesmanFoot = t.addGroupFooter(textSalesman, 1);
-    textSalesmanFoot->addLabel(TextReport::cell(0, 11), QStringLiteral("TOTAL VENDEDOR"));
-    textSalesmanFoot->addExpression(TextReport::cell(0, 72, 16), MoneyValue(QStringLiteral("TotVendedor")));
-    ReportBand* textZoneFoot = t.addGroupFooter(textZone, 1);
-    textZoneFoot->addLabel(TextReport::cell(0, 11), QStringLiteral("TOTAL ZONA"));
-    textZoneFoot->addExpression(TextReport::cell(0, 72, 16), MoneyValue(QStringLiteral("TotZona")));
-    ReportBand* textSummary = t.addBand(BandKind::Summary, 1);
-    textSummary->addLabel(TextReport::cell(0, 11), QStringLiteral("TOTAL GENERAL"));
-    textSummary->addExpression(TextReport::cell(0, 72, 16), [this](const ReportContext&) {
-        return QVariant(MoneyText(TotalCollections(m_lines).general));
-    });
+    // The totals count each voucher's discounts once: the rules make them.
+    const Bands customerFoot = customerLevel.footer(6, 1);
+    customerFoot.paper->setEnabled(detailed);
+    customerFoot.text->setEnabled(detailed);
+    paperLabel(customerFoot.paper, QRectF(18, 0, 16, 5), "TOTAL");
+    paperField(customerFoot.paper, QRectF(34, 0, 80, 5), "Cliente");
+    textField(customerFoot.text, 0, 11, 60, "TotalCliente");
+    fieldUnder(customerFoot, "Valor", "TotCliente", Under(0, 0));
+    const Bands salesmanFoot = salesmanLevel.footer(6, 1);
+    label(salesmanFoot, QRectF(18, 0, 34, 5), 0, 11, "TOTAL VENDEDOR");
+    paperField(salesmanFoot.paper, QRectF(52, 0, 8, 5), "CDGORPV");
+    paperField(salesmanFoot.paper, QRectF(60, 0, 60, 5), "Vendedor");
+    fieldUnder(salesmanFoot, "Valor", "TotVendedor", Under(0, 0));
+    const Bands zoneFoot = zoneLevel.footer(6, 1);
+    label(zoneFoot, QRectF(18, 0, 34, 5), 0, 11, "TOTAL ZONA");
+    fieldUnder(zoneFoot, "Valor", "TotZona", Under(0, 0));
+    const Bands total = summary(6, 1);
+    label(total, QRectF(18, 0, 34, 5), 0, 11, "TOTAL GENERAL");
+    valueUnder(total, "Valor", Under(0, 0), [this] { return m_general; });
+
+    setTextPage(132, {gParams.CompanyName, title, cutOffLine()}, 110);
 }
 
-TrptRelRecGral::~TrptRelRecGral() = default;
-
-bool TrptRelRecGral::Load(const QDate& from, const QDate& to, const QString& zone, const QString& salesman)
+bool TrptRelRecGral::Load()
 {
     data::Connection& connection = *dmGlobal->AdsLocal();
     QString refusal;
@@ -222,51 +101,38 @@ bool TrptRelRecGral::Load(const QDate& from, const QDate& to, const QString& zon
     progress.setWindowTitle(QStringLiteral("Obteniendo datos..."));
     progress.centreOnScreen();
     progress.show();
-    BuildCollectionsWorkTable(connection, from, to, sources, [&progress](const QString& caption, int percent) {
+    BuildCollectionsWorkTable(connection, m_from, m_to, sources, [&progress](const QString& caption, int percent) {
         progress.lblDetalle->setText(caption);
         progress.Gauge1->setValue(percent);
     });
     progress.hide();
 
-    m_lines = CollectionLines(connection, zone, salesman);
-    if (m_lines.isEmpty()) {
+    const QList<CollectionLine> lines = CollectionLines(connection, m_zone, m_salesman);
+    if (lines.isEmpty()) {
         Dialogs::info(QStringLiteral("No hay recaudos en el período"));
         return false;
     }
-    const CollectionTotals totals = TotalCollections(m_lines);
-    m_rows->clear();
-    for (const CollectionLine& l : m_lines) {
+    const CollectionTotals totals = TotalCollections(lines);
+    m_general = totals.general;
+    for (const CollectionLine& l : lines) {
         const QString salesmanKey = l.zone + QLatin1Char('|') + l.salesman;
         const QString customerKey = salesmanKey + QLatin1Char('|') + l.customer;
-        m_rows->addRow({l.zone,
-                        l.zoneName,
-                        l.salesman,
-                        l.salesmanName,
-                        l.customer,
-                        l.customerName,
-                        l.description,
-                        l.voucherText(),
-                        l.date,
-                        l.account,
-                        l.value,
-                        l.hasDocument ? QVariant(l.initialValue) : QVariant(),
-                        l.hasDocument ? QVariant(l.due) : QVariant(),
-                        l.days,
-                        l.discounts,
-                        l.showsDiscounts,
-                        customerKey,
-                        salesmanKey,
-                        totals.byCustomer.value(customerKey),
-                        totals.bySalesman.value(salesmanKey),
-                        totals.byZone.value(l.zone)});
+        // The days print only for a line whose paid document was found.
+        addRow().set("ZONAFAC", l.zone, "Zona", l.zoneName, "CDGORPV", l.salesman, "Vendedor", l.salesmanName,
+                     "CDGOINT", l.customer, "Cliente", l.customerName, "DESCMVK", l.description, "Comprobante",
+                     l.voucherText(), "FECHMVK", l.date, "CDGOCTA", l.account, "Valor", l.value, "ValoIni",
+                     l.hasDocument ? QVariant(l.initialValue) : QVariant(), "Vencimiento",
+                     l.hasDocument ? l.due : QDate(), "Dias",
+                     l.hasDocument && l.due.isValid() ? QVariant(l.days) : QVariant(), "Desctos", l.discounts,
+                     "VerDesctos", l.showsDiscounts, "Conceptos",
+                     QString("Valor Conceptos Adicionales " + l.voucherText() + " :"), "TextoConceptos",
+                     QString("VALOR CONCEPTOS ADICIONALES " + l.voucherText() + " :"), "ClaveCliente", customerKey,
+                     "ClaveVendedor", salesmanKey, "TotalCliente",
+                     QString("TOTAL " + l.customer + QLatin1Char(' ') + l.customerName), "TotCliente",
+                     totals.byCustomer.value(customerKey), "TotVendedor", totals.bySalesman.value(salesmanKey),
+                     "TotZona", totals.byZone.value(l.zone));
     }
     return true;
-}
-
-void TrptRelRecGral::ReporteBeforePrint(ReportContext& context)
-{
-    TfmMaestroReporte::ReporteBeforePrint(context);
-    ApplyDraftPrintMode(Reporte());
 }
 
 TfrmPreview* TrptRelRecGral::RunCollectionsReport(const QString& title, bool detailed, const QDate& from,
@@ -278,12 +144,8 @@ TfrmPreview* TrptRelRecGral::RunCollectionsReport(const QString& title, bool det
 TfrmPreview* TrptRelRecGral::RunCollectionsByZone(const QString& title, bool detailed, const QString& zone,
                                                   const QString& salesman, const QDate& from, const QDate& to)
 {
-    return RunPreviewCommand(title, QStringLiteral("Error al generar la Relación de Recaudos"), [&]() -> TfrmPreview* {
-        auto report = std::make_unique<TrptRelRecGral>(title, detailed);
-        if (!report->Load(from, to, zone, salesman))
-            return nullptr;
-        return PreviewAndKeep(std::move(report));
-    });
+    return Run(std::make_unique<TrptRelRecGral>(title, detailed, from, to, zone, salesman),
+               QStringLiteral("Error al generar la Relación de Recaudos"));
 }
 
 } // namespace zav

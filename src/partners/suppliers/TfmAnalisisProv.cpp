@@ -8,15 +8,12 @@
 #include "frame/forms/MasterFormKit.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/windows/MdiChildren.h"
-#include "partners/customers/TFrmCustomerPane.h"
 #include "partners/rules/SupplierAnalysis.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/os/SystemLocale.h"
-#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -41,68 +38,25 @@ namespace zav {
 
 namespace {
 
-const QString kSupplierMissing = QStringLiteral("Proveedor no existe");
-
-QLabel* amountLabel(QWidget* parent, const QString& objectName)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(110);
-    return label;
-}
-
-ui::DBEdit* supplierEdit(QWidget* parent, const QString& objectName, data::DataSource* source, const QString& field)
-{
-    auto* edit = ui::bind<ui::DBEdit>(source, field, objectName, parent);
-    edit->setControlReadOnly(true);
-    return edit;
-}
-
-ui::DBGrid* readOnlyGrid(QWidget* parent, const QString& objectName, data::DataSource* source)
-{
-    auto* grid = new ui::DBGrid(parent);
-    grid->setObjectName(objectName);
-    grid->setReadOnly(true);
-    grid->setDataSource(source);
-    return grid;
-}
-
-// "Saldo Anterior" and "Saldo Actual" above a tab's grid.
-QWidget* balancePanel(QWidget* parent, const QString& suffix, QLabel*& previous, QLabel*& current)
-{
-    auto* panel = new QWidget(parent);
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("Saldo Anterior"), panel));
-    previous = amountLabel(panel, QStringLiteral("lblSaldoAnterior") + suffix);
-    row->addWidget(previous);
-    row->addWidget(new QLabel(QStringLiteral("Saldo Actual"), panel));
-    current = amountLabel(panel, QStringLiteral("lblSaldoActual") + suffix);
-    row->addWidget(current);
-    row->addStretch(1);
-    return panel;
-}
-
 QString balanceText(const std::optional<double>& balance)
 {
     // A supplier without history has no balance to show, not a zero one.
-    return balance ? TFrmCustomerPane::valueText(*balance) : QString();
+    return balance ? TfmAnalysisPane::valueText(*balance) : QString();
 }
 
 } // namespace
 
-TfmAnalisisProv::TfmAnalisisProv(QWidget* owner) : TfmOLM(owner)
+TfmAnalisisProv::TfmAnalisisProv(QWidget* owner)
+    : TfmAnalysisPane(owner,
+                      {QStringLiteral("TBLPRVCB"), QStringLiteral("CDGOPRV"), QStringLiteral("Proveedor no existe"),
+                       QStringLiteral("tblProveedor"), QStringLiteral("dtsProveedor"), false})
 {
     setObjectName(QStringLiteral("fmAnalisisProv"));
     setWindowTitle(QStringLiteral("Análisis de Proveedores"));
     resize(760, 480);
 
-    tblProveedor = makeTable(QStringLiteral("tblProveedor"), QStringLiteral("TBLPRVCB"), QStringLiteral("CDGOPRV"));
-    tblProveedor->setReadOnly(true);
-    dtsProveedor = makeSource(tblProveedor, QStringLiteral("dtsProveedor"));
-    dtsProveedor->setAutoEdit(false);
+    tblProveedor = masterTable();
+    dtsProveedor = masterSource();
     tblArticulos = makeTable(QStringLiteral("tblArticulos"), QStringLiteral("TBLINVCB"), QStringLiteral("CDGOINV"));
     tblArticulos->setReadOnly(true);
     tblOrdenes = makeTable(QStringLiteral("tblOrdenes"), QStringLiteral("TBLOCPCB"), QStringLiteral("ORDENUM"));
@@ -180,17 +134,17 @@ void TfmAnalisisProv::buildHeader()
     connect(spbBuscar, &QPushButton::clicked, this, [this] { runCommand([this] { spbBuscarClick(); }); });
     codeRow->addWidget(spbBuscar);
     grid->addLayout(codeRow, 0, 1);
-    dbeNombre = supplierEdit(header, QStringLiteral("dbeNombre"), dtsProveedor, QStringLiteral("NOMBPRV"));
+    dbeNombre = masterEdit(header, QStringLiteral("dbeNombre"), QStringLiteral("NOMBPRV"));
     grid->addWidget(dbeNombre, 0, 2, 1, 5);
     grid->addWidget(new QLabel(QStringLiteral("Tipo ID."), header), 1, 0);
-    dbeTipoId = supplierEdit(header, QStringLiteral("dbeTipoId"), dtsProveedor, QStringLiteral("TIIDMPR"));
+    dbeTipoId = masterEdit(header, QStringLiteral("dbeTipoId"), QStringLiteral("TIIDMPR"));
     dbeTipoId->setMaximumWidth(40);
     grid->addWidget(dbeTipoId, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Número ID."), header), 1, 2);
-    dbeNumeroId = supplierEdit(header, QStringLiteral("dbeNumeroId"), dtsProveedor, QStringLiteral("NUIDMPR"));
+    dbeNumeroId = masterEdit(header, QStringLiteral("dbeNumeroId"), QStringLiteral("NUIDMPR"));
     grid->addWidget(dbeNumeroId, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Tipo"), header), 1, 4);
-    dbeTipo = supplierEdit(header, QStringLiteral("dbeTipo"), dtsProveedor, QStringLiteral("TIPOMPR"));
+    dbeTipo = masterEdit(header, QStringLiteral("dbeTipo"), QStringLiteral("TIPOMPR"));
     dbeTipo->setMaximumWidth(40);
     grid->addWidget(dbeTipo, 1, 5);
     grid->setColumnStretch(6, 1);
@@ -204,43 +158,29 @@ void TfmAnalisisProv::buildPending()
     auto* layout = new QVBoxLayout(tbsPendientes);
 
     tblPendientes = makeTable(QStringLiteral("tblPendientes"), QStringLiteral("TBLOCPIT"), QStringLiteral("CDGPRIV"));
-    tblPendientes->setReadOnly(true);
-    tblPendientes->setMasterSource(dtsProveedor);
-    tblPendientes->setMasterFields(QStringLiteral("CDGOPRV"));
     tblPendientes->setFilter(QStringLiteral("CADSOCP < CAPDOCP"));
     tblPendientes->setFiltered(true);
-    // The order's own data, from its header; an order or shipment that is not
-    // there leaves its columns empty.
+    // The order's own data, from its header, and its shipment.
     const QString order = QStringLiteral("NUMEOCP;CDGOPRV");
-    tblPendientes->addLookupField(QStringLiteral("NordOrden"), FieldType::Character, 8, order, tblOrdenes, order,
-                                  QStringLiteral("NORDPRV"));
-    tblPendientes->addLookupField(QStringLiteral("FordOrden"), FieldType::Date, 0, order, tblOrdenes, order,
-                                  QStringLiteral("FORDPRV"));
-    tblPendientes->addLookupField(QStringLiteral("FechOrden"), FieldType::Date, 0, order, tblOrdenes, order,
-                                  QStringLiteral("FECHOCP"));
-    tblPendientes->addLookupField(QStringLiteral("FlleOrden"), FieldType::Date, 0, order, tblOrdenes, order,
-                                  QStringLiteral("FLLEOCP"));
-    // The line keeps a VAT rate of its own; the order's is shown, as text so
-    // that an order that is not there shows nothing rather than a zero rate.
+    linkOrderLines(tblPendientes, {tblOrdenes,
+                                   order,
+                                   order,
+                                   {{QStringLiteral("NordOrden"), QStringLiteral("NORDPRV"), false, 8},
+                                    {QStringLiteral("FordOrden"), QStringLiteral("FORDPRV"), true},
+                                    {QStringLiteral("FechOrden"), QStringLiteral("FECHOCP"), true},
+                                    {QStringLiteral("FlleOrden"), QStringLiteral("FLLEOCP"), true}},
+                                   tblDespachos,
+                                   QStringLiteral("NUMEOCP;CDGOINV;SEQUOCP")});
+    // The line keeps a VAT rate of its own; the order's is shown.
     tblPendientes->addCalculatedField(QStringLiteral("PivaOrden"), FieldType::Character, 12);
     tblPendientes->onCalcFields = [this](data::Dataset& lines) {
-        const QVariant rate = tblOrdenes->lookup(QStringLiteral("NUMEOCP;CDGOPRV"),
+        lines.fieldByName(QStringLiteral("PivaOrden"))
+            ->setValue(
+                orderRateText(tblOrdenes->lookup(QStringLiteral("NUMEOCP;CDGOPRV"),
                                                  QVariantList{lines.fieldByName(QStringLiteral("NUMEOCP"))->value(),
                                                               lines.fieldByName(QStringLiteral("CDGOPRV"))->value()},
-                                                 QStringLiteral("PIVAOCP"));
-        QString text;
-        if (rate.isValid()) {
-            text = QString::number(rate.toDouble(), 'f', 2);
-            text.replace(QLatin1Char('.'), os::SystemLocale::decimalSeparator());
-        }
-        lines.fieldByName(QStringLiteral("PivaOrden"))->setValue(text);
+                                                 QStringLiteral("PIVAOCP"))));
     };
-    const QString line = QStringLiteral("NUMEOCP;CDGOINV;SEQUOCP");
-    const QString shipment = QStringLiteral("NUMEPDC;CDGOINV;SEQUPDC");
-    tblPendientes->addLookupField(QStringLiteral("FCHKBSK"), FieldType::Date, 0, line, tblDespachos, shipment,
-                                  QStringLiteral("FCHKBSK"));
-    tblPendientes->addLookupField(QStringLiteral("GUIABSK"), FieldType::Character, 12, line, tblDespachos, shipment,
-                                  QStringLiteral("GUIABSK"));
     dtsPendientes = makeSource(tblPendientes, QStringLiteral("dtsPendientes"));
     dbgPendientes = readOnlyGrid(tbsPendientes, QStringLiteral("dbgPendientes"), dtsPendientes);
     dbgPendientes->setColumns({MasterFormKit::Column(QStringLiteral("NUMEOCP"), QStringLiteral("Orden #")),
@@ -315,19 +255,8 @@ void TfmAnalisisProv::buildStatement()
     layout->addWidget(balances);
 
     auto* right = new QVBoxLayout;
-    auto* last = new QGroupBox(tbsEstadoCuenta);
-    auto* lastGrid = new QGridLayout(last);
-    lastGrid->addWidget(new QLabel(QStringLiteral("Ultima Compra"), last), 0, 0);
-    lastGrid->addWidget(supplierEdit(last, QStringLiteral("dbeUltCompra"), dtsProveedor, QStringLiteral("UCMPMPR")), 0,
-                        1);
-    lastGrid->addWidget(supplierEdit(last, QStringLiteral("dbeVlrCompra"), dtsProveedor, QStringLiteral("UCMVMPR")), 0,
-                        2);
-    lastGrid->addWidget(new QLabel(QStringLiteral("Ultimo Pago"), last), 1, 0);
-    lastGrid->addWidget(supplierEdit(last, QStringLiteral("dbeUltPago"), dtsProveedor, QStringLiteral("UPGOMPR")), 1,
-                        1);
-    lastGrid->addWidget(supplierEdit(last, QStringLiteral("dbeVlrPago"), dtsProveedor, QStringLiteral("UPGVMPR")), 1,
-                        2);
-    right->addWidget(last);
+    right->addWidget(lastMovesBlock(tbsEstadoCuenta, {QStringLiteral("UCMPMPR"), QStringLiteral("UCMVMPR"),
+                                                      QStringLiteral("UPGOMPR"), QStringLiteral("UPGVMPR")}));
 
     auto* purchases = new QGroupBox(tbsEstadoCuenta);
     purchases->setObjectName(QStringLiteral("gbxCompras"));
@@ -345,11 +274,11 @@ void TfmAnalisisProv::buildStatement()
         }
         purchaseGrid->addWidget(title, row + 1, 0);
         const QString suffix = row < 3 ? n : QStringLiteral("Mes");
-        purchaseGrid->addWidget(supplierEdit(purchases, QStringLiteral("dbeFacturas") + suffix, dtsProveedor,
-                                             QStringLiteral("NFA") + n + QStringLiteral("MPR")),
+        purchaseGrid->addWidget(masterEdit(purchases, QStringLiteral("dbeFacturas") + suffix,
+                                           QStringLiteral("NFA") + n + QStringLiteral("MPR")),
                                 row + 1, 1);
-        purchaseGrid->addWidget(supplierEdit(purchases, QStringLiteral("dbeCompras") + suffix, dtsProveedor,
-                                             QStringLiteral("CMP") + n + QStringLiteral("MPR")),
+        purchaseGrid->addWidget(masterEdit(purchases, QStringLiteral("dbeCompras") + suffix,
+                                           QStringLiteral("CMP") + n + QStringLiteral("MPR")),
                                 row + 1, 2);
     }
     right->addWidget(purchases);
@@ -363,31 +292,12 @@ void TfmAnalisisProv::buildJournal()
     tbsAuxiliar = new QWidget(pgcAnalisis);
     tbsAuxiliar->setObjectName(QStringLiteral("tbsAuxiliar"));
     auto* layout = new QVBoxLayout(tbsAuxiliar);
-    layout->addWidget(balancePanel(tbsAuxiliar, QStringLiteral("Mov"), lblSaldoAnteriorMov, lblSaldoActualMov));
+    layout->addWidget(balanceRow(tbsAuxiliar, QStringLiteral("Mov"), lblSaldoAnteriorMov, lblSaldoActualMov));
 
-    tblMovimientos = makeTable(QStringLiteral("tblMovimientos"), QStringLiteral("TBLKONTR"), QStringLiteral("CDGOINT"));
-    tblMovimientos->setReadOnly(true);
-    tblMovimientos->setMasterSource(dtsProveedor);
-    tblMovimientos->setMasterFields(QStringLiteral("CDGOPRV"));
-    tblMovimientos->addCalculatedField(QStringLiteral("Documento"), data::FieldType::Character, 9);
-    tblMovimientos->addCalculatedField(QStringLiteral("Valor"), data::FieldType::Double, 0, 2);
-    tblMovimientos->onCalcFields = [](data::Dataset& line) {
-        line.fieldByName(QStringLiteral("Documento"))
-            ->setValue(QString(line.fieldByName(QStringLiteral("FNTEMVK"))->asString() + QLatin1Char('-') +
-                               line.fieldByName(QStringLiteral("CBTEMVK"))->asString()));
-        line.fieldByName(QStringLiteral("Valor"))
-            ->setValue(line.fieldByName(QStringLiteral("VRDBMVK"))->asFloat() -
-                       line.fieldByName(QStringLiteral("VRCRMVK"))->asFloat());
-    };
-    dtsMovimientos = makeSource(tblMovimientos, QStringLiteral("dtsMovimientos"));
-    dbgMovimientos = readOnlyGrid(tbsAuxiliar, QStringLiteral("dbgMovimientos"), dtsMovimientos);
-    dbgMovimientos->setColumns({MasterFormKit::Column(QStringLiteral("FECHMVK"), QStringLiteral("Fecha")),
-                                MasterFormKit::Column(QStringLiteral("Documento"), QStringLiteral("Documento")),
-                                MasterFormKit::Column(QStringLiteral("DESCMVK"), QStringLiteral("Descripción")),
-                                MasterFormKit::Column(QStringLiteral("Valor"), QStringLiteral("Valor")),
-                                MasterFormKit::Column(QStringLiteral("NITBMVK"), QStringLiteral("Tercero")),
-                                MasterFormKit::Column(QStringLiteral("BENEMVK"), QStringLiteral("Beneficiario")),
-                                MasterFormKit::Column(QStringLiteral("CDGOCTA"), QStringLiteral("Cuenta"))});
+    const Journal journal = journalGrid(tbsAuxiliar);
+    tblMovimientos = journal.table;
+    dtsMovimientos = journal.source;
+    dbgMovimientos = journal.grid;
     layout->addWidget(dbgMovimientos, 1);
     pgcAnalisis->addTab(tbsAuxiliar, QStringLiteral("Auxiliar Movimiento"));
 }
@@ -397,7 +307,7 @@ void TfmAnalisisProv::buildDocuments()
     tbsDocumentos = new QWidget(pgcAnalisis);
     tbsDocumentos->setObjectName(QStringLiteral("tbsDocumentos"));
     auto* layout = new QVBoxLayout(tbsDocumentos);
-    layout->addWidget(balancePanel(tbsDocumentos, QStringLiteral("Doc"), lblSaldoAnteriorDoc, lblSaldoActualDoc));
+    layout->addWidget(balanceRow(tbsDocumentos, QStringLiteral("Doc"), lblSaldoAnteriorDoc, lblSaldoActualDoc));
 
     tblDocumentos = makeTable(QStringLiteral("tblDocumentos"), QStringLiteral("TBLPRVFC"), QStringLiteral("CDGOPRV"));
     tblDocumentos->setReadOnly(true);
@@ -435,13 +345,11 @@ bool TfmAnalisisProv::Create()
         for (data::Table* table : {tblPendientes, tblConsignados, tblMovimientos, tblDocumentos})
             OpenTableOrAbort(*table);
 
-        TFrmCustomerPane::showAmounts(*tblPendientes, {QStringLiteral("VUNIOCP")},
-                                      {QStringLiteral("CAPDOCP"), QStringLiteral("CADSOCP")});
-        TFrmCustomerPane::showAmounts(*tblConsignados, {columns.consignedValue, QStringLiteral("CostoUnit")},
-                                      {columns.consignedUnits});
-        TFrmCustomerPane::showAmounts(*tblMovimientos, {QStringLiteral("Valor")});
-        TFrmCustomerPane::showAmounts(*tblDocumentos,
-                                      {columns.monthDebits, columns.monthCredits, columns.currentBalance});
+        showAmounts(*tblPendientes, {QStringLiteral("VUNIOCP")},
+                    {QStringLiteral("CAPDOCP"), QStringLiteral("CADSOCP")});
+        showAmounts(*tblConsignados, {columns.consignedValue, QStringLiteral("CostoUnit")}, {columns.consignedUnits});
+        showAmounts(*tblMovimientos, {QStringLiteral("Valor")});
+        showAmounts(*tblDocumentos, {columns.monthDebits, columns.monthCredits, columns.currentBalance});
         dbgConsignados->setColumns({MasterFormKit::Column(QStringLiteral("CDGOINV"), QStringLiteral("CODIGO")),
                                     MasterFormKit::Column(QStringLiteral("DESCMIN"), QStringLiteral("DESCRIPCION")),
                                     MasterFormKit::Column(columns.consignedUnits, QStringLiteral("CANTIDAD")),
@@ -494,9 +402,9 @@ void TfmAnalisisProv::showSupplier()
     const SupplierAnalysisColumns columns = SupplierAnalysisColumnsOf(gParams, QDate::currentDate());
     m_referenceDay = columns.referenceDay;
     const AgeingTotals ageing = AgeSupplierDocuments(local, code, columns.currentBalance, columns.referenceDay);
-    lblActual->setText(TFrmCustomerPane::valueText(ageing.total()));
+    lblActual->setText(valueText(ageing.total()));
     for (int i = 0; i < kAgeingBucketCount; ++i)
-        lblAgeing[i]->setText(TFrmCustomerPane::valueText(ageing.amounts[i]));
+        lblAgeing[i]->setText(valueText(ageing.amounts[i]));
 
     const QString previous = balanceText(SupplierHistoryBalance(local, code, columns.previousBalance));
     const QString current = balanceText(SupplierHistoryBalance(local, code, columns.currentBalance));
@@ -530,7 +438,7 @@ bool TfmAnalisisProv::edtCodigoLocate()
 {
     const QString code = edtCodigo->text().trimmed();
     if (code.isEmpty() || !tblProveedor->locate(QStringLiteral("CDGOPRV"), code)) {
-        Dialogs::showMessage(kSupplierMissing);
+        tellMissing();
         return false;
     }
     showSupplier();

@@ -6,7 +6,7 @@
 // with the ageing of its open documents, its journal lines on payable
 // accounts and its open documents. From a pending line the follow-up button
 // opens the purchase-order follow-up on the supplier. Nothing here writes.
-#include "frame/forms/TfmOLM.h"
+#include "frame/forms/TfmAnalysisPane.h"
 
 #include <QDate>
 #include <QString>
@@ -27,7 +27,7 @@ class DBGrid;
 class DBNavigator;
 } // namespace ui
 
-class TfmAnalisisProv : public TfmOLM
+class TfmAnalisisProv : public TfmAnalysisPane
 {
     Q_OBJECT
 public:

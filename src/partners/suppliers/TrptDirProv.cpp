@@ -153,7 +153,11 @@ void TrptDirProv::ReporteBeforePrint(report::ReportContext& context)
     // The listing fits its columns to the page first; the rows of a long
     // address follow the address column wherever it ended up.
     MasterListing::ReporteBeforePrint(context);
-    const QRectF column = m_address->geometry();
+    // Each row of the address is a line high, so one never prints over the
+    // next.
+    QRectF column = m_address->geometry();
+    column.setHeight(kDirectoryLineMm);
+    m_address->setGeometry(column);
     for (int i = 0; i < m_addressMore.size(); ++i) {
         report::ReportText* more = m_addressMore[i];
         more->setGeometry(

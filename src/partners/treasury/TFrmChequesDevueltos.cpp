@@ -11,7 +11,7 @@ namespace zav {
 namespace {
 
 // The general code list of the reasons a cheque comes back for.
-const QString kReasonList = QStringLiteral("10");
+const QString kReturnedReasonList = QStringLiteral("10");
 
 } // namespace
 
@@ -48,7 +48,7 @@ void TFrmChequesDevueltos::OpenPaneData()
 {
     if (!tblMotivos->active()) {
         OpenTableOrAbort(*tblMotivos);
-        tblMotivos->setRange({kReasonList}, {kReasonList});
+        tblMotivos->setRange({kReturnedReasonList}, {kReturnedReasonList});
     }
     OpenTableOrAbort(*tblCheques);
     showAmounts(*tblCheques, {QStringLiteral("VALOMCH")});

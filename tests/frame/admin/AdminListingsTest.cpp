@@ -15,6 +15,7 @@
 #include "platform/report/TextPages.h"
 #include "platform/report/TextReport.h"
 #include "support/AdminFixture.h"
+#include "support/PrintedPageChecks.h"
 #include "support/SourceTree.h"
 
 #include <QFile>
@@ -176,6 +177,8 @@ TEST_F(AdminListings, EachListingPrintsItsPagesAndItsTextTwinAsBefore)
         preview->FQuickReport->setPrintedAt(kPrintedAt);
         preview->FTextReport->setPrintedAt(kPrintedAt);
         preview->generate();
+        const QStringList faults = test::paperFaults(preview->pages());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         expectGolden(QString::fromLatin1(c.reference), describe(preview->pages(), preview->FTextReport->render()));
         delete preview;
     }

@@ -16,11 +16,12 @@
 #include "partners/suppliers/TfmParamCompra.h"
 
 #include "support/LedgerFixture.h"
+#include "support/PrintedPageChecks.h"
 
 #include "frame/forms/TTreeDataOutline.h"
 #include "frame/forms/TfmSrchDlg.h"
-#include "frame/windows/WindowRegistry.h"
 #include "frame/prints/TfrmPreview.h"
+#include "frame/windows/WindowRegistry.h"
 #include "platform/data/Table.h"
 #include "platform/report/PageList.h"
 #include "platform/report/TextPages.h"
@@ -84,6 +85,9 @@ protected:
         for (TfrmPreview* p : TfrmPreview::openPreviews()) {
             if (p->FReportTitle != title || p->pages().pageCount() == 0)
                 continue;
+            // Every listing fits its paper with no text over another.
+            const QStringList faults = test::paperFaults(p->pages());
+            EXPECT_TRUE(faults.isEmpty()) << title.toStdString() << ":\n" << faults.join(u'\n').toStdString();
             QStringList texts;
             for (const report::PagePrimitive& item : p->pages().page(0).items)
                 texts << item.text;

@@ -22,6 +22,7 @@
 #include "platform/report/TextPages.h"
 #include "platform/report/TextReport.h"
 #include "support/PdfText.h"
+#include "support/PrintedPageChecks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestInstallation.h"
 
@@ -167,6 +168,8 @@ TEST_F(VoucherPrintsTest, StandardPrintShowsTheVoucherExportsItAndPrintsItsTwin)
     TfrmPreview* preview =
         PrintVoucherStandard(year, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("100001"));
     ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(test::paperFaults(preview->pages()).isEmpty())
+        << test::paperFaults(preview->pages()).join(u'\n').toStdString();
     EXPECT_EQ(preview->FReportTitle, QStringLiteral("NOTA CONTABILIDAD"));
     ASSERT_EQ(preview->pages().pageCount(), 1);
     const QStringList texts = pageTexts(preview->pages(), 0);
@@ -218,6 +221,8 @@ TEST_F(VoucherPrintsTest, RangePrintsTheAskedDocumentsOfThePeriodEachWithItsKey)
         dialogs.reply(c.pageBreak ? Yes : No);
         TfrmPreview* preview = PrintVoucherRange(year, QStringLiteral("01"), number(c.first), number(c.last));
         ASSERT_NE(preview, nullptr) << c.first;
+        EXPECT_TRUE(test::paperFaults(preview->pages()).isEmpty())
+            << test::paperFaults(preview->pages()).join(u'\n').toStdString();
         EXPECT_TRUE(dialogs.shown(QString::fromUtf8("Hacer un salto de página después de cada documento ?")));
         EXPECT_EQ(dialogs.requests().last().caption, QStringLiteral("Confirmar"));
         auto* report = preview->findChild<TrptNotaContab*>();
@@ -255,6 +260,8 @@ TEST_F(VoucherPrintsTest, PreprintedPrintsDayMonthAndYearAsPlainNumbers)
     TfrmPreview* preview =
         PrintVoucherPreprinted(year, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("100001"));
     ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(test::paperFaults(preview->pages()).isEmpty())
+        << test::paperFaults(preview->pages()).join(u'\n').toStdString();
     EXPECT_EQ(preview->FReportTitle, QStringLiteral("NOTA CONTABLE"));
     ASSERT_EQ(preview->pages().pageCount(), 1);
     const QStringList texts = pageTexts(preview->pages(), 0);
@@ -269,6 +276,8 @@ TEST_F(VoucherPrintsTest, PreprintedRangeReadsEveryDateOneFormPerDocument)
 {
     TfrmPreview* preview = PrintVoucherRangePreprinted(year, QStringLiteral("01"), number(2), number(4));
     ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(test::paperFaults(preview->pages()).isEmpty())
+        << test::paperFaults(preview->pages()).join(u'\n').toStdString();
     ASSERT_EQ(preview->pages().pageCount(), 3);
     const char* expected[][5] = {{"03", "100002", "10", "3", "CONCEPTO 2"},
                                  {"03", "100003", "15", "3", "CONCEPTO 3"},
@@ -366,6 +375,8 @@ TEST_F(VoucherPrintsTest, PreprintedFormPrintsInsideThePrinterBorderWithTheKeyIn
         SCOPED_TRACE(c.what);
         TfrmPreview* preview = c.print();
         ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(test::paperFaults(preview->pages()).isEmpty())
+            << test::paperFaults(preview->pages()).join(u'\n').toStdString();
         ASSERT_EQ(preview->pages().pageCount(), 1);
         const double sheet = preview->pages().pageSetup().pageSizeMm().width();
         const QList<report::PagePrimitive>& items = preview->pages().page(0).items;
@@ -430,6 +441,8 @@ TEST_F(VoucherPrintsTest, PreviewComesInFrontOfTheMaximisedVoucherWindowAtTheAre
         });
         QTest::mouseClick(printButton, Qt::LeftButton);
         ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(test::paperFaults(preview->pages()).isEmpty())
+            << test::paperFaults(preview->pages()).join(u'\n').toStdString();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
         QCoreApplication::processEvents();
 

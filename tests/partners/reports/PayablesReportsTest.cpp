@@ -6,8 +6,9 @@
 #include "partners/reports/TfmCxPReports.h"
 
 #include "frame/core/Parametros.h"
-#include "frame/windows/WindowRegistry.h"
+#include "frame/forms/TfmSrchDlg.h"
 #include "frame/prints/TfrmPreview.h"
+#include "frame/windows/WindowRegistry.h"
 #include "partners/CustomerFixture.h"
 #include "partners/PartnersWindows.h"
 #include "platform/data/Table.h"
@@ -15,6 +16,7 @@
 #include "support/GoldenText.h"
 #include "support/KeyTyping.h"
 #include "support/LedgerFixture.h"
+#include "support/PrintedPageChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -252,6 +254,8 @@ TEST_F(PayablesReportsWindow, StatementAndAgeingOfAZoneWithTheirTwins)
     texts = textsOf(ageing->pages());
     EXPECT_EQ(codesIn(texts), QStringList({"P%2", "P'1", "P*3"}));
     EXPECT_TRUE(texts.contains(QStringLiteral("TOTAL PROVEEDORES")));
+    test::expectGoldenFile(QStringLiteral("tests/partners/expected/vencimientos_proveedor_papel.txt"),
+                           test::paperTexts(ageing->pages()));
     test::expectGoldenFile(QStringLiteral("tests/partners/expected/vencimientos_proveedor.txt"),
                            test::printedTwinText(ageing, kPrintedAt));
 }
@@ -286,12 +290,16 @@ TEST_F(PayablesReportsWindow, PurchasesPrintLinesOnlyWhenDetailedAndNoTotalForAS
 TEST_F(PayablesReportsWindow, StatisticsAndTheDirectoryRunFromTheWindow)
 {
     ASSERT_NE(form, nullptr) << told();
+    // The units in the company's quantity format, as a session sets it.
+    gParams.QuantityFormat = QStringLiteral("###,##0.00");
     choose(TfmCxPReports::Estadistica);
     TfrmPreview* statistics = run();
     ASSERT_NE(statistics, nullptr) << told();
     QStringList texts = textsOf(statistics->pages());
     EXPECT_EQ(codesIn(texts), QStringList({"P'1"}));
     EXPECT_TRUE(texts.contains(QStringLiteral("TORNILLO")));
+    test::expectGoldenFile(QStringLiteral("tests/partners/expected/estadistica_proveedor_producto.txt"),
+                           test::printedTwinText(statistics, kPrintedAt));
 
     choose(TfmCxPReports::Directorio);
     form->rgpClasificacion->setVisible(true);
@@ -302,6 +310,100 @@ TEST_F(PayablesReportsWindow, StatisticsAndTheDirectoryRunFromTheWindow)
     texts = textsOf(directory->pages());
     EXPECT_EQ(codesIn(texts), QStringList({"P*3", "PX4"}));
     EXPECT_TRUE(texts.contains(QStringLiteral("Tipo de Proveedor: SERVICIOS")));
+}
+
+TEST_F(PayablesReportsWindow, EveryReportFitsItsPaperWithoutTextsPrintingOverEachOther)
+{
+    ASSERT_NE(form, nullptr) << told();
+    // A supplier whose name, address and amounts are as long as they come.
+    insert("TBLPRVCB",
+           {"CDGOPRV", "NOMBPRV", "DIR1MPR", "DIR2MPR", "DIR3MPR", "PHPBMPR", "PHEXMPR", "TIIDMPR", "NUIDMPR",
+            "ZONAMPR", "TIPOMPR", "TIPPMPR", "UPGOMPR"},
+           {{"PZ9", "DISTRIBUIDORA NACIONAL DE MATERIALES", "AVENIDA CIRCUNVALAR OCCIDENTAL 123", "BODEGA 45 SECTOR",
+             "BARRIO SAN FERNANDO", "3001234567", "12345", "N", "900999888777", "01", "07", "N", QDate(2024, 3, 2)}});
+    insert("TBLPRVHI", {"CDGOCTA", "CDGOPRV", "SAN03", "SAN04"}, {{"220505", "PZ9", -9876543210.12, -9876543210.12}});
+    insert("TBLKONTR",
+           {"CDGOINT", "CDGOCTA", "FECHMVK", "FNTEMVK", "CBTEMVK", "DESCMVK", "NITBMVK", "VRDBMVK", "VRCRMVK",
+            "ORITMVK", "CDCPMVI", "CANEMVI", "NPEDMVI"},
+           {{"PZ9", "220505", QDate(2024, 3, 12), "CP", "000009", "COMPRA DE MATERIALES PARA LA OBRA DEL NORTE",
+             "900999888777", 9876543210.12, 9876543210.12, "", "", 0.0, ""},
+            {"ART1", "1435", QDate(2024, 3, 12), "EA", "000029", "TORNILLOS DE ACERO INOXIDABLE CABEZA", "",
+             9876543210.12, 0.0, "11", "PZ9", 123456789.0, "000199"}});
+    insert("TBLPRVFC",
+           {"CDGOPRV", "ORFTMFP", "ORDCMFP", "TIDOMFP", "NUDOMFP", "VCTOMFP", "REFEMFP", "FCHCMFP", "CODKMFP", "SAN03",
+            "MDB03", "MCR03", "SAN04"},
+           {{"PZ9", "CP", "000009", "FC", "000019", QDate(2024, 1, 10), "REF999", QDate(2024, 1, 2), "220505",
+             -9876543210.12, 9876543210.12, 9876543210.12, -9876543210.12}});
+    insert("TBLOCPCB", {"NUMEOCP", "CDGOPRV"}, {{"000199", "PZ9"}});
+    gParams.QuantityFormat = QStringLiteral("###,##0.00");
+    const TfmCxPReports::Report reports[] = {TfmCxPReports::Directorio,       TfmCxPReports::Extracto,
+                                             TfmCxPReports::EstadoCuenta,     TfmCxPReports::Vencimientos,
+                                             TfmCxPReports::ComprasProveedor, TfmCxPReports::Etiquetas,
+                                             TfmCxPReports::Estadistica};
+    for (const bool detailed : {false, true})
+        for (const TfmCxPReports::Report report : reports) {
+            if (detailed && report != TfmCxPReports::ComprasProveedor)
+                continue;
+            SCOPED_TRACE(int(report));
+            choose(report);
+            form->chkDetallado->setChecked(detailed);
+            if (report == TfmCxPReports::ComprasProveedor) {
+                typeInto(form->edtCuentaIni, QStringLiteral("1435"));
+                typeInto(form->edtCuentaFin, QStringLiteral("1435"));
+            }
+            TfrmPreview* preview = run();
+            ASSERT_NE(preview, nullptr) << told();
+            const QRectF printable = preview->pages().pageSetup().printableRectMm();
+            for (int p = 0; p < preview->pages().pageCount(); ++p) {
+                const QStringList faults = test::printedOutside(preview->pages().page(p), printable) +
+                                           test::overprinted(preview->pages().page(p));
+                EXPECT_TRUE(faults.isEmpty()) << "page " << p + 1 << ":\n" << faults.join(u'\n').toStdString();
+            }
+            delete preview;
+        }
+}
+
+TEST_F(PayablesReportsWindow, KeysChooseTheStatementItsRangeByF4ItsZoneAndItsDateAndItPrintsToTheSpool)
+{
+    ASSERT_NE(form, nullptr) << told();
+    const auto lookUp = [](const QString& code) {
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [code] {
+            KeyTyping::type(code);
+            KeyTyping::press(Qt::Key_Return);
+        });
+        KeyTyping::press(Qt::Key_F4);
+    };
+    QApplication::setActiveWindow(form->window());
+    form->findChild<QRadioButton*>(QStringLiteral("rbReporte0"))->setFocus();
+    KeyTyping::pressTimes(2, Qt::Key_Down); // "Estado de Cuenta"
+    EXPECT_EQ(form->CurrentReport(), TfmCxPReports::EstadoCuenta);
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->edtCodigoIni, QStringLiteral("after the report"));
+    lookUp(QStringLiteral("P%2"));
+    KeyTyping::press(Qt::Key_Return);
+    lookUp(QStringLiteral("P'1"));
+    EXPECT_EQ(form->edtCodigoIni->text(), "P%2");
+    EXPECT_EQ(form->edtCodigoFin->text(), "P'1");
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->rbProveedor, QStringLiteral("after the range"));
+    KeyTyping::press(Qt::Key_Down); // "Zona"
+    EXPECT_TRUE(form->rbZona->isChecked());
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->cmbZona, QStringLiteral("after the classification"));
+    KeyTyping::press(Qt::Key_Down); // "NORTE", the first by name
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->dteAnalisis, QStringLiteral("after the zone"));
+    KeyTyping::type(QStringLiteral("31032024"));
+    EXPECT_EQ(form->cmbZona->currentText(), "NORTE");
+    EXPECT_EQ(form->dteAnalisis->date(), QDate(2024, 3, 31));
+
+    TfrmPreview* preview = run();
+    ASSERT_NE(preview, nullptr) << told();
+    // The zone's supplier inside the range only.
+    EXPECT_EQ(codesIn(textsOf(preview->pages())), QStringList{"P'1"});
+    const std::string twin = test::printedTwinText(preview, kPrintedAt);
+    EXPECT_NE(twin.find("P'1"), std::string::npos) << twin;
+    EXPECT_EQ(twin.find("P*3"), std::string::npos) << twin;
 }
 
 TEST_F(PayablesReportsWindow, AReportWithNothingToPrintSaysSoInsteadOfAnEmptyPreview)

@@ -9,11 +9,13 @@
 #include "support/GoldenText.h"
 #include "support/KeyTyping.h"
 #include "support/MdiWindows.h"
+#include "support/PrintedPageChecks.h"
 
 #include "frame/data/ParametrosFact.h"
-#include "frame/windows/WindowRegistry.h"
+#include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/DocumentReference.h"
 #include "frame/prints/TfrmPreview.h"
+#include "frame/windows/WindowRegistry.h"
 #include "partners/PartnersWindows.h"
 #include "platform/report/PageList.h"
 
@@ -186,6 +188,40 @@ TEST_F(ReceivablesReportsWindowTest, AgeingAsksItsOrderAndPrintsItsTextTwin)
                            test::printedTwinText(preview, kPrintedAt));
 }
 
+TEST_F(ReceivablesReportsWindowTest, AgeingPaperPageLandsItsTextsWhereTheReferenceHasThem)
+{
+    auto form = open();
+    form->cbReporte->setCurrentIndex(3);
+    form->dtpAnalisis->setDate(QDate(2024, 3, 31));
+    form->cbRangos->setCurrentIndex(1);
+    dialogs.reply(1); // "Código"
+    TfrmPreview* preview = form->RunReport();
+    ASSERT_NE(preview, nullptr) << told();
+    test::expectGoldenFile(QStringLiteral("tests/partners/expected/analisis_cartera_papel.txt"),
+                           test::paperTexts(preview->pages()));
+}
+
+TEST_F(ReceivablesReportsWindowTest, ExtractAndOverdueTextTwinsAsThePrinterGetsThem)
+{
+    insert("TBLCLIHI", {"CDGOCTA", "CDGOCLI", "SAN03", "SAN04"}, {{"130505", "A001", 1000.0, 750.0}});
+    auto form = open();
+    form->cbReporte->setCurrentIndex(1);
+    form->dtpDel->setDate(QDate(2024, 3, 1));
+    form->dtpAl->setDate(QDate(2024, 3, 31));
+    TfrmPreview* extract = form->RunReport();
+    ASSERT_NE(extract, nullptr) << told();
+    test::expectGoldenFile(QStringLiteral("tests/partners/expected/extracto_cliente.txt"),
+                           test::printedTwinText(extract, kPrintedAt));
+
+    form->cbReporte->setCurrentIndex(4);
+    form->dtpCorte->setDate(QDate(2024, 4, 30));
+    form->edtDias->setValue(10);
+    TfrmPreview* overdue = form->RunReport();
+    ASSERT_NE(overdue, nullptr) << told();
+    test::expectGoldenFile(QStringLiteral("tests/partners/expected/clientes_vencidos.txt"),
+                           test::printedTwinText(overdue, kPrintedAt));
+}
+
 TEST_F(ReceivablesReportsWindowTest, CollectionsSummaryRunTwiceBringsItsPreviewForwardWithoutRecomputing)
 {
     auto form = open();
@@ -248,6 +284,55 @@ TEST_F(ReceivablesReportsWindowTest, EveryReportRunsIntoItsPreview)
     }
 }
 
+TEST_F(ReceivablesReportsWindowTest, EveryReportFitsItsPaperWithoutTextsPrintingOverEachOther)
+{
+    // A customer whose name, address and amounts are as long as they come.
+    insert("TBLCLICB",
+           {"CDGOCLI", "NOMBCLI", "TIIDMCL", "NUIDMCL", "TIPOMCL", "CDGOCTA", "DIR1MCL", "DIR2MCL", "DIR3MCL",
+            "PHPBCLI", "PHEXCLI", "ZONAMCL", "VENDMCL"},
+           {{"C003", "DISTRIBUIDORA NACIONAL DE MATERIALES Y", "N", "900999888777", "01", "130505",
+             "AVENIDA CIRCUNVALAR OCCIDENTAL NUMERO 123", "BODEGA 45 SECTOR INDUSTRIAL", "BARRIO SAN FERNANDO",
+             "3001234567", "12345", "01", "01"}});
+    insert("TBLCLIFC",
+           {"CDGOCLI", "TIDOMFC", "PREFMFC", "NUDOMFC", "VCTOMFC", "FCHCMFC", "REFEMFC", "CODKMFC", "VALOINI", "SAN04"},
+           {{"C003", "FV", "", "000301", QDate(2024, 1, 10), QDate(2024, 1, 5), "REF999", "130505", 9876543210.12,
+             9876543210.12}});
+    insert("TBLCLIHI", {"CDGOCTA", "CDGOCLI", "SAN03", "SAN04"},
+           {{"130505", "A001", 1000.0, 750.0}, {"130505", "C003", 9876543210.12, -9876543210.12}});
+    insert("TBLKONTR",
+           {"CDGOCTA", "CDGOINT", "FECHMVK", "FNTEMVK", "PREFMVK", "CBTEMVK", "DESCMVK", "NITBMVK", "VRDBMVK",
+            "VRCRMVK", "ORITMVK"},
+           {{"130505", "C003", QDate(2024, 3, 18), "RC", "", "000003", "FV    000301 2024.01.10 PAGO TOTAL CLIENTE",
+             "900999888777", 0.0, 9876543210.12, "09"}});
+    auto form = open();
+    form->dtpDel->setDate(QDate(2024, 3, 1));
+    form->dtpAl->setDate(QDate(2024, 3, 31));
+    form->dtpAnalisis->setDate(QDate(2024, 3, 31));
+    form->dtpCorte->setDate(QDate(2024, 4, 30));
+    form->chkInteres->setChecked(true);
+    form->edtTasa->setValue(2);
+    const struct
+    {
+        int report, classification;
+    } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {6, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.report).arg(c.classification).toStdString());
+        form->cbReporte->setCurrentIndex(c.report);
+        form->cbClasificacion->setCurrentIndex(c.classification);
+        if (c.report == 3)
+            dialogs.reply(1);
+        TfrmPreview* preview = form->RunReport();
+        ASSERT_NE(preview, nullptr) << told();
+        const QRectF printable = preview->pages().pageSetup().printableRectMm();
+        for (int p = 0; p < preview->pages().pageCount(); ++p) {
+            const QStringList faults =
+                test::printedOutside(preview->pages().page(p), printable) + test::overprinted(preview->pages().page(p));
+            EXPECT_TRUE(faults.isEmpty()) << "page " << p + 1 << ":\n" << faults.join(u'\n').toStdString();
+        }
+        delete preview;
+    }
+}
+
 TEST_F(ReceivablesReportsWindowTest, TypedCodeRangeSelectsItsCustomersOnly)
 {
     auto form = open();
@@ -271,6 +356,56 @@ TEST_F(ReceivablesReportsWindowTest, TypedCodeRangeSelectsItsCustomersOnly)
             texts << item.text;
     EXPECT_TRUE(texts.contains(QStringLiteral("B002"))) << texts.join(u'|').toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("A001")));
+}
+
+TEST_F(ReceivablesReportsWindowTest, KeysChooseTheExtractItsRangeByF4ItsZoneAndItsDatesAndItPrintsToTheSpool)
+{
+    using test::KeyTyping;
+    insert("TBLCLIHI", {"CDGOCTA", "CDGOCLI", "SAN03", "SAN04"}, {{"130505", "A001", 1000.0, 750.0}});
+    auto form = open();
+    const auto lookUp = [](const QString& code) {
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [code] {
+            KeyTyping::type(code);
+            KeyTyping::press(Qt::Key_Return);
+        });
+        KeyTyping::press(Qt::Key_F4);
+    };
+    KeyTyping::giveFocusTo(form.get());
+    KeyTyping::expectFocus(form->cbReporte, QStringLiteral("at opening"));
+    KeyTyping::press(Qt::Key_Down); // "Extracto Movimiento Cuenta"
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->cbClasificacion, QStringLiteral("after the report"));
+    KeyTyping::press(Qt::Key_Down); // "Zona"
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->edtCodigoIni, QStringLiteral("after the classification"));
+    lookUp(QStringLiteral("A001"));
+    KeyTyping::expectFocus(form->edtCodigoIni, QStringLiteral("after the look-up"));
+    KeyTyping::press(Qt::Key_Return);
+    lookUp(QStringLiteral("B002"));
+    EXPECT_EQ(form->edtCodigoIni->text(), "A001");
+    EXPECT_EQ(form->edtCodigoFin->text(), "B002");
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->cbZona, QStringLiteral("after the range"));
+    KeyTyping::press(Qt::Key_Down); // "NORTE", the first zone by name
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->edtCuenta, QStringLiteral("after the zone"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->dtpDel, QStringLiteral("after the account"));
+    KeyTyping::type(QStringLiteral("01032024"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("15032024"));
+    EXPECT_EQ(form->cbZona->currentText(), "NORTE");
+    EXPECT_EQ(form->dtpDel->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(form->dtpAl->date(), QDate(2024, 3, 15));
+
+    QTest::mouseClick(form->btnVista, Qt::LeftButton);
+    TfrmPreview* preview = previewTitled(QStringLiteral("Extracto Movimiento Cuenta"));
+    ASSERT_NE(preview, nullptr) << told();
+    // Only the zone's customer, with its movement of the 15th.
+    const std::string twin = test::printedTwinText(preview, kPrintedAt);
+    EXPECT_NE(twin.find("A001"), std::string::npos) << twin;
+    EXPECT_EQ(twin.find("B002"), std::string::npos) << twin;
+    EXPECT_NE(twin.find("03-15 RC"), std::string::npos) << twin;
 }
 
 TEST_F(ReceivablesReportsWindowTest, LabelsOfTheSelectedZonePrintNameAndAddressOnFiveLineLabels)

@@ -10,6 +10,7 @@
 #include "partners/CustomerFixture.h"
 #include "support/LocaleFixture.h"
 #include "support/PdfText.h"
+#include "support/PrintedPageChecks.h"
 #include "support/SourceTree.h"
 #include "support/TextTwinPrint.h"
 
@@ -124,6 +125,9 @@ protected:
 
     QStringList pageTexts(const TfrmPreview* preview) const
     {
+        // Every print fits its paper with no text over another.
+        const QStringList faults = test::paperFaults(preview->pages());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         QStringList texts;
         for (int p = 0; p < preview->pages().pageCount(); ++p)
             for (const report::PagePrimitive& item : preview->pages().page(p).items)

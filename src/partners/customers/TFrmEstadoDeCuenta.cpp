@@ -6,7 +6,6 @@
 #include "partners/rules/CustomerAnalysis.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
-#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/FieldDisplay.h"
 

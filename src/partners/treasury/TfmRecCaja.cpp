@@ -1100,7 +1100,7 @@ bool TfmRecCaja::DeleteInstrumentLine(const QString& account, double debit, QStr
         return false;
     } catch (const std::exception& e) {
         if (error)
-            *error = receiptErrorText(e);
+            *error = data::ErrorText(e);
         return false;
     }
     return true;

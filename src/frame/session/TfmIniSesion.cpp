@@ -18,6 +18,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/FieldDisplay.h"
+#include "platform/ui/DateEdit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -451,6 +452,12 @@ void TfmIniSesion::computeFormats()
     gParams.QuantityFormat = QStringLiteral("###,##0.") + QString(gParams.QuantityDecimals, QLatin1Char('0'));
     // Amounts on screen take the company's symbol and decimals, as printed.
     ui::FieldDisplay::setCurrencyFormat(gParams.ValueFormat);
+    // An empty date's calendar opens on the working date: today inside the
+    // session's period, else the period's first day.
+    ui::DateEdit::setCalendarStart([] {
+        const QDate today = QDate::currentDate();
+        return today >= gParams.PeriodStart && today <= gParams.PeriodEnd ? today : gParams.PeriodStart;
+    });
     TfmMain* main = TfmMain::instance();
     if (main && main->sessionHooks().enableSessionMenus)
         main->sessionHooks().enableSessionMenus();

@@ -9,8 +9,8 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DateEdit.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -51,8 +51,8 @@ TFrmAuxiliarMovimiento::TFrmAuxiliarMovimiento(QWidget* owner)
                                 MasterFormKit::Column(QStringLiteral("BENEMVK"), QStringLiteral("Beneficiario")),
                                 MasterFormKit::Column(QStringLiteral("CDGOCTA"), QStringLiteral("Cuenta"))});
 
-    connect(dtpDesde, &QDateEdit::editingFinished, this, &TFrmAuxiliarMovimiento::ApplyDateFilter);
-    connect(dtpHasta, &QDateEdit::editingFinished, this, &TFrmAuxiliarMovimiento::ApplyDateFilter);
+    connect(dtpDesde, &ui::DateEdit::dateChanged, this, &TFrmAuxiliarMovimiento::ApplyDateFilter);
+    connect(dtpHasta, &ui::DateEdit::dateChanged, this, &TFrmAuxiliarMovimiento::ApplyDateFilter);
 }
 
 void TFrmAuxiliarMovimiento::ApplyDateFilter()

@@ -13,7 +13,6 @@
 #include <QSize>
 #include <QStringList>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -23,6 +22,7 @@ namespace zav {
 namespace ui {
 class DBEdit;
 class DBGrid;
+class DateEdit;
 } // namespace ui
 
 class TFrmCustomerPane : public TfmOLM
@@ -84,7 +84,7 @@ protected:
     // A read-only grid on source, added to the body.
     ui::DBGrid* addGrid(const QString& objectName, data::DataSource* source);
     // A date entry that applies the pane's date filter whenever it is left.
-    QDateEdit* addDateEntry(QWidget* parent, const QString& objectName, const QDate& date);
+    ui::DateEdit* addDateEntry(QWidget* parent, const QString& objectName, const QDate& date);
     // A label showing an amount, right-aligned.
     static QLabel* amountLabel(QWidget* parent, const QString& objectName);
 
@@ -93,8 +93,8 @@ protected:
     // Actual", added to the body.
     struct PeriodPanel
     {
-        QDateEdit* from = nullptr;
-        QDateEdit* to = nullptr;
+        ui::DateEdit* from = nullptr;
+        ui::DateEdit* to = nullptr;
         QLabel* previousBalance = nullptr;
         QLabel* currentBalance = nullptr;
     };

@@ -300,8 +300,13 @@ struct Node
     {
         Sql left;
         Sql value;
+        VType type = VType::Char; // of left and value
+        bool integral = false;    // left is an integer column compared with whole numbers
     };
     std::optional<Equality> equality;
+    // The comparisons the condition joins (a list of values counts once);
+    // 0 for anything that is not a condition made of comparisons.
+    int conditions = 0;
 };
 
 Node constant(VType type, const QVariant& value)
@@ -546,6 +551,13 @@ public:
     }
 
 private:
+    // The comparisons one filter may join. Both engines prepare a chain of
+    // comparisons in a time that grows with the square of its length
+    // (SQLite's 20,000 AND'ed terms took seconds per statement, 80,000 two
+    // minutes), so a longer chain is refused; a list of values of one field
+    // is one condition, however long.
+    static constexpr int kMaxConditions = 256;
+
     // Parentheses, function calls and NOT nest: each level is a level of
     // recursion here and a level of SQL for the engine. Real expressions
     // nest a few levels; past kMaxNesting the text is refused, before the
@@ -887,17 +899,27 @@ private:
         n.type = VType::Logical;
         for (const Node* t : kept)
             n.nullable = n.nullable || t->nullable;
-        std::vector<Sql> parts = isAnd ? sqlOf(kept) : mergeEqualities(kept);
+        std::vector<Sql> parts = isAnd ? sqlOf(kept, n.conditions) : mergeEqualities(kept, n.conditions);
+        if (n.conditions > kMaxConditions)
+            throw DataError(QStringLiteral("Expresión no válida: el filtro reúne %1 condiciones y admite hasta %2 "
+                                           "(los valores de un mismo campo unidos con OR, CAMPO = 'A' OR CAMPO = 'B' "
+                                           "..., forman una lista que cuenta como una sola condición)")
+                                .arg(n.conditions)
+                                .arg(kMaxConditions));
         n.sql = flatList(parts, isAnd ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
         return n;
     }
 
-    static std::vector<Sql> sqlOf(const std::vector<Node*>& terms)
+    static int conditionsOf(const Node& n) { return std::max(1, n.conditions); }
+
+    static std::vector<Sql> sqlOf(const std::vector<Node*>& terms, int& conditions)
     {
         std::vector<Sql> parts;
         parts.reserve(terms.size());
-        for (Node* t : terms)
+        for (Node* t : terms) {
+            conditions += conditionsOf(*t);
             parts.push_back(std::move(t->sql));
+        }
         return parts;
     }
 
@@ -906,7 +928,10 @@ private:
     // prepares a chain of comparisons with constants in a time that grows
     // with the square of its length (50,000 codes OR'ed took half a minute
     // per statement); a list of the same values takes a fraction of that.
-    static std::vector<Sql> mergeEqualities(const std::vector<Node*>& terms)
+    // A list longer than kListWidth goes in as one bound value (the
+    // dialect's bound list): the statement stays short, and what the engine
+    // prepares and binds no longer grows with the number of values.
+    std::vector<Sql> mergeEqualities(const std::vector<Node*>& terms, int& conditions) const
     {
         struct Group
         {
@@ -921,6 +946,7 @@ private:
         parts.reserve(terms.size());
         for (Node* t : terms) {
             if (!t->equality || !t->equality->left.values.isEmpty()) {
+                conditions += conditionsOf(*t);
                 parts.push_back(std::move(t->sql));
                 continue;
             }
@@ -929,6 +955,7 @@ private:
                 groupOfLeft.insert(t->equality->left.text, groups.size());
                 groups.push_back(Group{parts.size(), t, {}, {}});
                 parts.emplace_back(); // filled below
+                ++conditions;
                 continue;
             }
             Group& g = groups[*found];
@@ -944,9 +971,16 @@ private:
                 parts[g.part] = std::move(g.first->sql);
                 continue;
             }
-            parts[g.part] = Sql{g.first->equality->left.text + QStringLiteral(" IN (") +
-                                    g.items.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                                std::move(g.values)};
+            const Node::Equality& e = *g.first->equality;
+            if (!m_inline && std::size_t(g.values.size()) > kListWidth) {
+                const FieldType type = fieldTypeOf(e.type);
+                parts[g.part] = Sql{m_dialect.inBoundList(e.left.text, type, e.integral),
+                                    {m_dialect.boundList(g.values, type, e.integral)}};
+                continue;
+            }
+            parts[g.part] =
+                Sql{e.left.text + QStringLiteral(" IN (") + g.items.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                    std::move(g.values)};
         }
         return parts;
     }
@@ -968,6 +1002,7 @@ private:
         r.sql = n.nullable ? QStringLiteral("NOT COALESCE(") + n.sql + QStringLiteral(", ") + boolLiteral(false) +
                                  QStringLiteral(")")
                            : QStringLiteral("NOT (") + n.sql + QStringLiteral(")");
+        r.conditions = n.conditions;
         return r;
     }
 
@@ -1125,7 +1160,7 @@ private:
             r.sql = test;
             r.nullable = nullable;
             if (op == Op::Eq || op == Op::EqExact)
-                r.equality = Node::Equality{left, constant};
+                r.equality = Node::Equality{left, constant, a.type, a.integral && isWholeNumber(value)};
         }
         return r;
     }

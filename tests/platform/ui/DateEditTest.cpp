@@ -2,6 +2,7 @@
 // plain date edit, one bound to a field, an empty one, a grid's date cell):
 // each typed text gives exactly the date typed or one message with the
 // keyboard kept; Tab leaves the edit, and Enter does in a dialog.
+#include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -148,8 +149,9 @@ TEST_P(TypedDate, PlainEditHoldsTheDateTypedOrRefusesIt)
     Window::typeAndLeave(c.typed);
     w.expectOutcome(c, edit);
     EXPECT_EQ(edit->date(), c.message ? kHeld : c.date);
-    if (!c.message)
+    if (!c.message) {
         EXPECT_EQ(edit->text(), c.date.toString("dd/MM/yyyy")) << "shown again in its full form";
+    }
 }
 
 TEST_P(TypedDate, BoundEditStoresTheDateTypedOverAFilledOrAnEmptyOne)
@@ -291,8 +293,16 @@ TEST(DateEditKeys, CalendarOpensOnTheDateOrTheWorkingDateAndAPickIsTyped)
     a.table->edit();
     w.show(edit);
 
-    KeyTyping::press(Qt::Key_Down, Qt::AltModifier);
-    auto* calendar = qobject_cast<QCalendarWidget*>(QApplication::focusWidget());
+    // The calendar open, with the keyboard in it.
+    auto openCalendar = [] {
+        KeyTyping::press(Qt::Key_Down, Qt::AltModifier);
+        QWidget* popup = QApplication::activePopupWidget();
+        auto* calendar = popup ? popup->findChild<QCalendarWidget*>() : nullptr;
+        if (calendar && !calendar->isAncestorOf(KeyTyping::focused()))
+            return static_cast<QCalendarWidget*>(nullptr);
+        return calendar;
+    };
+    QCalendarWidget* calendar = openCalendar();
     ASSERT_NE(calendar, nullptr) << "Alt+Down opens the calendar with the keyboard";
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 1)) << "an empty date opens on the working date";
     KeyTyping::press(Qt::Key_Right);
@@ -300,8 +310,7 @@ TEST(DateEditKeys, CalendarOpensOnTheDateOrTheWorkingDateAndAPickIsTyped)
     EXPECT_EQ(KeyTyping::focused(), edit);
     EXPECT_EQ(a.table->fieldByName("FECHA")->value().toDate(), QDate(2026, 3, 2));
 
-    KeyTyping::press(Qt::Key_Down, Qt::AltModifier);
-    calendar = qobject_cast<QCalendarWidget*>(QApplication::focusWidget());
+    calendar = openCalendar();
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 2)) << "a filled date opens on itself";
     KeyTyping::press(Qt::Key_Escape);

@@ -81,6 +81,10 @@ TfmIniSesion::TfmIniSesion(QWidget* parent) : QDialog(parent)
     m_pnlPath = new QLabel(this);
     m_pnlPath->setObjectName(QStringLiteral("pnlPath"));
     m_pnlPath->setFrameShape(QFrame::StyledPanel);
+    m_lblSinEmpresas = new QLabel(this);
+    m_lblSinEmpresas->setObjectName(QStringLiteral("lblSinEmpresas"));
+    m_lblSinEmpresas->setWordWrap(true);
+    m_lblSinEmpresas->hide();
     m_btnOk = new QPushButton(QStringLiteral("Aceptar"), this);
     m_btnOk->setObjectName(QStringLiteral("btnOk"));
     m_btnOk->setDefault(true);
@@ -93,6 +97,7 @@ TfmIniSesion::TfmIniSesion(QWidget* parent) : QDialog(parent)
     auto* companies = new QGroupBox(QStringLiteral("EMPRESAS DISPONIBLES"), this);
     auto* companiesLayout = new QVBoxLayout(companies);
     companiesLayout->addWidget(m_lbEmpresa);
+    companiesLayout->addWidget(m_lblSinEmpresas);
     auto* period = new QGroupBox(QStringLiteral("PERIODO CONTABLE"), this);
     auto* periodLayout = new QGridLayout(period);
     periodLayout->addWidget(new QLabel(QStringLiteral("Año :"), period), 0, 0);
@@ -215,6 +220,13 @@ void TfmIniSesion::FillCompanyList()
     }
     m_lbEmpresa->setCurrentRow(-1);
     m_filling = false;
+    // A user who may open no company is told why the list is empty and
+    // whom to ask, rather than left before an empty list.
+    m_lblSinEmpresas->setVisible(m_lbEmpresa->count() == 0);
+    m_lblSinEmpresas->setText(
+        QStringLiteral("El usuario %1 no tiene empresas asignadas y no puede abrir ninguna. Pida al administrador "
+                       "del sistema que le asigne las empresas en Seguridad > Usuarios.")
+            .arg(gParams.UserName.trimmed()));
 }
 
 bool TfmIniSesion::LocateCompany(const QString& code)

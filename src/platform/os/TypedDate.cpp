@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace zav::os {
 
@@ -80,7 +81,7 @@ TypedDate refused(const QString& message)
 
 } // namespace
 
-TypedDate readTypedDate(const QString& text, const QString& pattern, int referenceYear)
+TypedDate readTypedDate(const QString& text, const QString& pattern, int referenceYear, const QDate& fill)
 {
     const std::array<Part, 3> order = orderOf(pattern.isEmpty() ? QStringLiteral("dd/MM/yyyy") : pattern);
     const QString typed = text.trimmed();
@@ -102,27 +103,43 @@ TypedDate readTypedDate(const QString& text, const QString& pattern, int referen
     if (!anyDigit)
         return {};
 
+    // The parts typed, in the pattern's order: all three, or without the
+    // year (day and month), or the day alone; what is left out comes from
+    // the fill date.
+    std::vector<Part> parts(order.begin(), order.end());
     if (groups.size() == 1) {
         // Digits alone: two for day and month, two or four for the year.
         const QString digits = groups.front();
-        if (digits.size() != 6 && digits.size() != 8)
+        if (digits.size() <= 2) {
+            parts = {Day};
+        } else if (digits.size() == 4) {
+            parts.erase(std::find(parts.begin(), parts.end(), Year));
+            groups = {digits.left(2), digits.mid(2)};
+        } else if (digits.size() == 6 || digits.size() == 8) {
+            const int yearWidth = int(digits.size()) - 4;
+            groups.clear();
+            qsizetype at = 0;
+            for (Part p : order) {
+                const int width = p == Year ? yearWidth : 2;
+                groups << digits.mid(at, width);
+                at += width;
+            }
+        } else {
             return refused(unreadable);
-        const int yearWidth = digits.size() - 4;
-        groups.clear();
-        qsizetype at = 0;
-        for (Part p : order) {
-            const int width = p == Year ? yearWidth : 2;
-            groups << digits.mid(at, width);
-            at += width;
         }
+    } else if (groups.size() == 2) {
+        parts.erase(std::find(parts.begin(), parts.end(), Year));
+    } else if (groups.size() != 3) {
+        return refused(unreadable);
     }
-    if (groups.size() != 3)
+    if (parts.size() < 3 && !fill.isValid())
         return refused(unreadable);
 
-    int value[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        const QString& g = groups.at(i);
-        const Part p = order[i];
+    int value[3] = {fill.isValid() ? fill.day() : 0, fill.isValid() ? fill.month() : 0,
+                    fill.isValid() ? fill.year() : 0};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const QString& g = groups.at(qsizetype(i));
+        const Part p = parts[i];
         const bool widthOk = p == Year ? (g.size() == 2 || g.size() == 4) : (g.size() == 1 || g.size() == 2);
         if (!widthOk)
             return refused(unreadable);
@@ -132,9 +149,10 @@ TypedDate readTypedDate(const QString& text, const QString& pattern, int referen
     }
     const QDate date(value[Year], value[Month], value[Day]);
     if (!date.isValid() || value[Year] < 1) {
+        // Told as the whole date it would be, in the pattern's order.
         QStringList shown;
-        for (int i = 0; i < 3; ++i)
-            shown << groups.at(i);
+        for (Part p : order)
+            shown << (p == Year ? QString::number(value[p]) : QStringLiteral("%1").arg(value[p], 2, 10, QLatin1Char('0')));
         return refused(QStringLiteral("La fecha %1 no existe").arg(shown.join(QLatin1Char('/'))));
     }
     TypedDate r;
@@ -143,9 +161,9 @@ TypedDate readTypedDate(const QString& text, const QString& pattern, int referen
     return r;
 }
 
-TypedDate readTypedDate(const QString& text)
+TypedDate readTypedDate(const QString& text, const QDate& fill)
 {
-    return readTypedDate(text, SystemLocale::shortDatePattern(), QDate::currentDate().year());
+    return readTypedDate(text, SystemLocale::shortDatePattern(), QDate::currentDate().year(), fill);
 }
 
 } // namespace zav::os

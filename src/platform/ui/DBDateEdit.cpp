@@ -45,8 +45,12 @@ bool DBDateEdit::acceptTyped()
     // so an unbound edit refuses it too.
     if (!DateEdit::acceptTyped())
         return false;
-    if (modified() && !updateRecord())
+    if (modified() && !updateRecord()) {
+        // The field refused the date (its message told why): the text stays
+        // selected for the date to be typed again.
+        selectAll();
         return false;
+    }
     // The field took it (and showed it back, unless it held that date
     // already): the text reads as the date held.
     if (isTyping()) {

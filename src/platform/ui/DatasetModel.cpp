@@ -7,6 +7,7 @@
 #include "platform/os/SystemLocale.h"
 #include "platform/os/TypedDate.h"
 #include "platform/ui/CursorTrip.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldDisplay.h"
 
 #include <QApplication>
@@ -38,7 +39,8 @@ QVariant typedValue(const data::Field* field, const QVariant& value)
     }
     if (field->dataType() == data::FieldType::Date) {
         // Read as the date edits read it: the date typed, or a refusal.
-        const os::TypedDate typed = os::readTypedDate(text);
+        const QDate held = field->value().toDate();
+        const os::TypedDate typed = os::readTypedDate(text, held.isValid() ? held : DateEdit::workingDate());
         if (typed.outcome == os::TypedDate::Refused)
             throw data::DataError(typed.message);
         return typed.outcome == os::TypedDate::Date ? QVariant(typed.date) : QVariant();

@@ -65,9 +65,15 @@ void DateEdit::setDate(const QDate& date)
         Q_EMIT dateChanged(m_date);
 }
 
+QDate DateEdit::workingDate()
+{
+    const QDate start = calendarStart() ? calendarStart()() : QDate();
+    return start.isValid() ? start : QDate::currentDate();
+}
+
 os::TypedDate DateEdit::typed() const
 {
-    return os::readTypedDate(text());
+    return os::readTypedDate(text(), m_date.isValid() ? m_date : workingDate());
 }
 
 bool DateEdit::takeDate(const QDate& date)
@@ -173,9 +179,7 @@ void DateEdit::showCalendar()
     if (m_typing && typed().outcome == os::TypedDate::Date)
         start = typed().date;
     if (!start.isValid())
-        start = calendarStart() ? calendarStart()() : QDate::currentDate();
-    if (!start.isValid())
-        start = QDate::currentDate();
+        start = workingDate();
     calendar->setSelectedDate(start);
     layout->addWidget(calendar);
     connect(calendar, &QCalendarWidget::activated, popup, [this, popup](const QDate& picked) {

@@ -49,6 +49,10 @@ public:
     // The date a calendar opens on when the edit is empty (the frame gives
     // the session's working date); today when none is set.
     static void setCalendarStart(std::function<QDate()> start);
+    // That date: the session's working date, or today. A date typed without
+    // its year (or month) takes them from the date the entry holds, else
+    // from this one.
+    static QDate workingDate();
 
 Q_SIGNALS:
     // The date the edit holds changed (accepted from typing or the

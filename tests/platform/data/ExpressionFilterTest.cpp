@@ -418,9 +418,9 @@ TEST_P(ExpressionFilter, ChainsUpToTheLimitSelectAsTheirTermsSayAndLongerAreRefu
             ADD_FAILURE() << "a chain of 257 comparisons was taken";
         } catch (const DataError& e) {
             EXPECT_EQ(e.message().toStdString(),
-                      "Expresión no válida: el filtro reúne 257 condiciones y admite hasta 256 (los valores de un "
-                      "mismo campo unidos con OR, CAMPO = 'A' OR CAMPO = 'B' ..., forman una lista que cuenta como "
-                      "una sola condición)");
+                      "Expresión no válida: el filtro reúne más de 256 condiciones (los valores de un mismo campo "
+                      "unidos con OR, CAMPO = 'A' OR CAMPO = 'B' ..., forman una lista que cuenta como una sola "
+                      "condición)");
         }
     }
 }

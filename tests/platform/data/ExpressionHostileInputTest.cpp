@@ -117,7 +117,7 @@ TEST_P(ExpressionHostileInput, EachGivesTheRightRowsOrTheDataLayersError)
         {"STR(LEN( 30 deep", strLenTower(30) + QStringLiteral(" = '        10'"), "R1 R2 R3 R4", nullptr, true},
         {"OR of 50,000 terms", numberChain("OR", 50000, 100000) + QStringLiteral(" OR NUMERO = 12"), "R4", nullptr},
         {"OR of 5,000 terms", numberChain("OR", 5000, 1000), "R3", nullptr},
-        {"AND of 5,000 terms", numberChain("AND", 5000, 1), nullptr, "reúne 5000 condiciones y admite hasta 256"},
+        {"AND of 5,000 terms", numberChain("AND", 5000, 1), nullptr, "reúne más de 256 condiciones"},
         {"AND of 256 terms", numberChain("AND", 256, 1), "", nullptr},
         {"Arabic-Indic digit", QStringLiteral("NUMERO = ٣"), nullptr, "inesperado"},
         {"fullwidth digit", QStringLiteral("NUMERO = １"), nullptr, "inesperado"},

@@ -6,6 +6,8 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/os/SystemLocale.h"
+#include "platform/os/TypedDate.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DateEdit.h"
@@ -36,7 +38,8 @@ table AGENDA
 index CODIGO unique: CODIGO
 )";
 
-const QDate kHeld(2026, 1, 15); // the date the filled edits show before typing
+const QDate kHeld(2026, 1, 15);    // the date the filled edits show before typing
+const QDate kWorking(2026, 5, 20); // the session's working date
 
 struct TypedCase
 {
@@ -56,7 +59,8 @@ const TypedCase kTyped[] = {
     {"31/02/2026", QDate(), "La fecha 31/02/2026 no existe"},
     {"29022026", QDate(), "La fecha 29/02/2026 no existe"},
     {"10/13/2026", QDate(), "La fecha 10/13/2026 no existe"},
-    {"10/11", QDate(), "\"10/11\" no es una fecha. Digite la fecha como día/mes/año, por ejemplo 31/12/2026"},
+    {"10/11", QDate(2026, 11, 10), nullptr}, // the year of the date held, or of the working date
+    {"10/11/202", QDate(), "\"10/11/202\" no es una fecha. Digite la fecha como día/mes/año, por ejemplo 31/12/2026"},
     {"1011202", QDate(), "\"1011202\" no es una fecha. Digite la fecha como día/mes/año, por ejemplo 31/12/2026"},
 };
 
@@ -74,6 +78,7 @@ struct Window
 {
     Window()
     {
+        ui::DateEdit::setCalendarStart([] { return kWorking; });
         layout = new QVBoxLayout(&window);
         after = new QLineEdit(&window);
         after->setObjectName("edtDespues");
@@ -105,6 +110,8 @@ struct Window
             EXPECT_EQ(KeyTyping::focused(), after) << "Tab leaves the date";
         }
     }
+
+    ~Window() { ui::DateEdit::setCalendarStart({}); }
 
     test::LocaleFixture locale{
         os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
@@ -226,6 +233,42 @@ TEST_P(TypedDate, GridDateCellStoresTheDateTypedOrRefusesIt)
 
 INSTANTIATE_TEST_SUITE_P(Texts, TypedDate, ::testing::ValuesIn(kTyped), caseName);
 
+TEST(DateEditKeys, DatesShowInTheSystemsOrderInDigitsSoTheyCanBeTypedBack)
+{
+    const std::pair<const char*, const char*> patterns[] = {
+        {"d/MM/yy", "5/12/2026"},      {"dd/MM/yyyy", "05/12/2026"}, {"M/d/yy", "12/5/2026"},
+        {"yyyy-MM-dd", "2026-12-05"},  {"dd.MM.yy", "05.12.2026"},  {"d MMM yyyy", "5/12/2026"},
+        {"dd 'de' MMMM", "05/12/2026"},
+    };
+    for (const auto& [pattern, shown] : patterns) {
+        SCOPED_TRACE(pattern);
+        const QString p = QString::fromLatin1(pattern);
+        test::LocaleFixture locale(os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), p,
+                                                      os::SystemLocale::dateSeparatorOf(p)});
+        ui::DateEdit edit(QDate(2026, 12, 5));
+        EXPECT_EQ(edit.text().toStdString(), shown);
+        EXPECT_EQ(edit.typed().date, QDate(2026, 12, 5)) << "what is shown reads back as the same date";
+    }
+}
+
+TEST(DateEditKeys, ADayAloneIsADayOfTheMonthHeldOrOfTheWorkingDate)
+{
+    {
+        Window w;
+        auto* edit = new ui::DateEdit(kHeld);
+        w.show(edit);
+        Window::typeAndLeave("20");
+        EXPECT_EQ(edit->date(), QDate(2026, 1, 20));
+    }
+    Window w;
+    auto* edit = new ui::DBDateEdit;
+    w.show(edit);
+    KeyTyping::type("7");
+    KeyTyping::press(Qt::Key_Tab);
+    EXPECT_EQ(edit->value(), QVariant(QDate(2026, 5, 7)));
+    EXPECT_TRUE(w.dialogs.texts().isEmpty());
+}
+
 TEST(DateEditKeys, EmptyingIsRefusedWhereADateIsNeededAndStoresNoDateWhereItIsNot)
 {
     {
@@ -283,7 +326,6 @@ TEST(DateEditKeys, EnterInADialogTakesTheDateThenTheDefaultButtonButNotARefusedO
 
 TEST(DateEditKeys, CalendarOpensOnTheDateOrTheWorkingDateAndAPickIsTyped)
 {
-    ui::DateEdit::setCalendarStart([] { return QDate(2026, 3, 1); });
     Agenda a;
     Window w;
     auto* edit = new ui::DBDateEdit;
@@ -304,18 +346,17 @@ TEST(DateEditKeys, CalendarOpensOnTheDateOrTheWorkingDateAndAPickIsTyped)
     };
     QCalendarWidget* calendar = openCalendar();
     ASSERT_NE(calendar, nullptr) << "Alt+Down opens the calendar with the keyboard";
-    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 1)) << "an empty date opens on the working date";
+    EXPECT_EQ(calendar->selectedDate(), kWorking) << "an empty date opens on the working date";
     KeyTyping::press(Qt::Key_Right);
     KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(KeyTyping::focused(), edit);
-    EXPECT_EQ(a.table->fieldByName("FECHA")->value().toDate(), QDate(2026, 3, 2));
+    EXPECT_EQ(a.table->fieldByName("FECHA")->value().toDate(), kWorking.addDays(1));
 
     calendar = openCalendar();
     ASSERT_NE(calendar, nullptr);
-    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 2)) << "a filled date opens on itself";
+    EXPECT_EQ(calendar->selectedDate(), kWorking.addDays(1)) << "a filled date opens on itself";
     KeyTyping::press(Qt::Key_Escape);
     EXPECT_EQ(KeyTyping::focused(), edit);
-    ui::DateEdit::setCalendarStart({});
 }
 
 } // namespace DateEditTest

@@ -1,21 +1,41 @@
-// Compiling filters that grow with their text: OR'ed equalities on one field
-// (sent as one list), AND'ed comparisons (flat lists of terms) and STR(LEN(
-// nested in itself. Their time and memory must grow in proportion to the
-// length of the filter. Google Benchmark fits each family's times to O(N);
-// every run also reports the peak heap one compile takes and the SQL it
-// builds, each per term or per level. The compile alone is measured, on the
-// dialect of each engine: no database is opened.
+// Filters that grow with their text, compiled and then applied to a table.
+//
+// A list of values of one field (CODIGO = 'C1' OR CODIGO = 'C2' ...) goes to
+// the engine as one bound value, so compiling it and opening a table with it
+// grow in proportion to its length, on both engines. A chain of other
+// comparisons is prepared by both engines in a time that grows with the
+// square of its length, so the data layer takes at most 256 of them and
+// refuses a longer chain, in a time that grows with its text. STR(LEN(
+// nested in itself grows by a fixed amount per level.
+//
+// Google Benchmark fits each family's times; the summary states, per family,
+// the time per term (or level) of the largest filter over that of the
+// smallest (1 when the growth is linear; a quadratic growth multiplies it by
+// the ratio of their lengths) and the peak heap one compile takes per term.
+// The open runs on SQLite in a temporary folder and, when the ZAV_TEST_PG_*
+// variables name a test server (scripts/bench.sh starts one), on PostgreSQL.
 #include "BenchSupport.h"
+#include "platform/data/BulkInsert.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/Dictionary.h"
 #include "platform/data/Expression.h"
+#include "platform/data/Field.h"
+#include "platform/data/PostgresBackend.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
@@ -135,19 +155,22 @@ const Dialect& dialectOf(Dialect::Engine engine)
     return engine == Dialect::Engine::Sqlite ? Dialect::sqlite() : Dialect::postgres();
 }
 
-QString orOfEqualities(int terms)
+// Codes C0, C1, ...: the table holds the first kRows of them.
+QString valueList(int terms)
 {
     QStringList parts;
+    parts.reserve(terms);
     for (int i = 0; i < terms; ++i)
-        parts << QStringLiteral("CODIGO = 'C%1'").arg(i);
+        parts << QStringLiteral("CODIGO = 'C%1'").arg(i * 97);
     return parts.join(QStringLiteral(" OR "));
 }
 
 QString andOfComparisons(int terms)
 {
     QStringList parts;
+    parts.reserve(terms);
     for (int i = 0; i < terms; ++i)
-        parts << QStringLiteral("NUMERO < %1").arg(i + 1);
+        parts << QStringLiteral("NUMERO < %1").arg(100000 + i);
     return parts.join(QStringLiteral(" AND "));
 }
 
@@ -189,9 +212,9 @@ void compileGrowing(benchmark::State& state, const char* family, Dialect::Engine
 #endif
 }
 
-void BM_OrOfEqualities(benchmark::State& state, Dialect::Engine engine)
+void BM_ValueList(benchmark::State& state, Dialect::Engine engine)
 {
-    compileGrowing(state, "BM_OrOfEqualities", engine, orOfEqualities);
+    compileGrowing(state, "BM_ValueList", engine, valueList);
 }
 
 void BM_AndOfComparisons(benchmark::State& state, Dialect::Engine engine)
@@ -204,31 +227,139 @@ void BM_StrLenTower(benchmark::State& state, Dialect::Engine engine)
     compileGrowing(state, "BM_StrLenTower", engine, strLenTower);
 }
 
-// Terms of a chain, and pairs of the tower up to the deepest nesting a
-// filter may have (200 levels).
-constexpr int kChainSizes[] = {1000, 2000, 5000, 10000, 20000, 50000};
+// A chain past the limit: the time until the data layer refuses it.
+void BM_RefusedChain(benchmark::State& state, Dialect::Engine engine)
+{
+    const int n = int(state.range(0));
+    const QString filter = andOfComparisons(n);
+    const Dialect& d = dialectOf(engine);
+    const FieldLookup fields = lookup();
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(compileFilter(filter, fields, d).sql.constData());
+            state.SkipWithError("a chain past the limit was taken");
+            return;
+        } catch (const DataError&) {
+        }
+    }
+    state.SetComplexityN(n);
+}
+
+// Values in a list, comparisons in an accepted chain, comparisons in a
+// refused chain, and pairs of the tower up to the deepest nesting a filter
+// may have (200 levels).
+constexpr int kListSizes[] = {1000, 5000, 20000, 100000};
+constexpr int kChainSizes[] = {16, 32, 64, 128, 256};
+constexpr int kRefusedSizes[] = {1000, 5000, 20000, 50000};
 constexpr int kTowerSizes[] = {10, 20, 40, 60, 80, 100};
 
-void chainSizes(benchmark::internal::Benchmark* b)
+template <std::size_t N> void sizes(benchmark::internal::Benchmark* b, const int (&of)[N], benchmark::TimeUnit unit)
 {
-    for (int n : kChainSizes)
+    for (int n : of)
         b->Arg(n);
-    b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    b->Unit(unit)->Complexity(benchmark::oN);
 }
 
-void towerSizes(benchmark::internal::Benchmark* b)
+// --- Opening a table with the filter ------------------------------------------
+
+constexpr int kRows = 20000;
+
+const char* kLayout = R"(
+table FILTRO
+  CODIGO Character 10
+  NOMBRE Character 30
+  NUMERO Integer
+index CODIGO: CODIGO
+index NUMERO: NUMERO
+)";
+
+PostgresBackend::Settings testServer()
 {
-    for (int n : kTowerSizes)
-        b->Arg(n);
-    b->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+    PostgresBackend::Settings settings;
+    settings.engine = zav::os::InstallConfig::Engine::Postgresql;
+    settings.host = qEnvironmentVariable("ZAV_TEST_PG_HOST");
+    settings.port = qEnvironmentVariable("ZAV_TEST_PG_PORT").toInt();
+    settings.user = qEnvironmentVariable("ZAV_TEST_PG_USER");
+    settings.database = qEnvironmentVariable("ZAV_TEST_PG_DB");
+    return settings;
 }
 
-BENCHMARK_CAPTURE(BM_OrOfEqualities, sqlite, Dialect::Engine::Sqlite)->Apply(chainSizes);
-BENCHMARK_CAPTURE(BM_OrOfEqualities, postgres, Dialect::Engine::Postgres)->Apply(chainSizes);
-BENCHMARK_CAPTURE(BM_AndOfComparisons, sqlite, Dialect::Engine::Sqlite)->Apply(chainSizes);
-BENCHMARK_CAPTURE(BM_AndOfComparisons, postgres, Dialect::Engine::Postgres)->Apply(chainSizes);
-BENCHMARK_CAPTURE(BM_StrLenTower, sqlite, Dialect::Engine::Sqlite)->Apply(towerSizes);
-BENCHMARK_CAPTURE(BM_StrLenTower, postgres, Dialect::Engine::Postgres)->Apply(towerSizes);
+// One folder with a table of kRows rows (codes C0 .. C19999), on one engine.
+struct Folder
+{
+    explicit Folder(Dialect::Engine engine) : engine(engine), connection(std::make_unique<Connection>())
+    {
+        if (engine == Dialect::Engine::Postgres) {
+            const auto settings = testServer();
+            Store::setBackendFactory([settings]() { return std::make_unique<PostgresBackend>(settings); });
+        }
+        connection->setConnectPath(dir.path());
+        connection->connect();
+        Store::setBackendFactory({});
+        Store& store = *connection->store();
+        const Dictionary dictionary = Dictionary::parse(QString::fromLatin1(kLayout), QStringLiteral("bench"));
+        for (const TableDef& t : dictionary.tables())
+            store.createTable(t);
+        BulkInsert bulk(store, QStringLiteral("FILTRO"),
+                        {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE"), QStringLiteral("NUMERO")});
+        for (int i = 0; i < kRows; ++i)
+            bulk.add({QStringLiteral("C%1").arg(i), QStringLiteral("FILA %1").arg(i), i});
+        bulk.finish();
+    }
+
+    ~Folder()
+    {
+        connection.reset();
+        if (engine != Dialect::Engine::Postgres)
+            return;
+        // The folder's schema goes with the folder.
+        const QString name = QStringLiteral("zav_bench_cleanup");
+        {
+            QSqlDatabase db = PostgresBackend::connect(testServer(), name);
+            QSqlQuery(db).exec(QStringLiteral("DROP SCHEMA ") +
+                               Dialect::postgres().quoteIdentifier(PostgresBackend::schemaName(dir.path())) +
+                               QStringLiteral(" CASCADE"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    Dialect::Engine engine;
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> connection;
+};
+
+// The table opened on the filter and every row it selects read: what a
+// window does with it.
+void openFiltered(benchmark::State& state, Folder* folder, QString (*filterOf)(int))
+{
+    const int n = int(state.range(0));
+    const QString filter = filterOf(n);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        Table t(folder->connection.get());
+        t.setTableName(QStringLiteral("FILTRO"));
+        t.setIndexName(QStringLiteral("CODIGO"));
+        t.setFilter(filter);
+        t.setFiltered(true);
+        t.open();
+        rows = 0;
+        for (t.first(); !t.eof(); t.next())
+            ++rows;
+    }
+    state.counters["rows"] = double(rows);
+    state.SetComplexityN(n);
+}
+
+void BM_OpenValueList(benchmark::State& state, Folder* folder)
+{
+    openFiltered(state, folder, valueList);
+}
+
+void BM_OpenAndOfComparisons(benchmark::State& state, Folder* folder)
+{
+    openFiltered(state, folder, andOfComparisons);
+}
 
 } // namespace
 
@@ -236,48 +367,109 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+
+    for (const auto& [engine, name] : {std::pair{Dialect::Engine::Sqlite, "sqlite"},
+                                        std::pair{Dialect::Engine::Postgres, "postgres"}}) {
+        const std::string suffix = std::string("/") + name;
+        sizes(benchmark::RegisterBenchmark(("BM_ValueList" + suffix).c_str(), BM_ValueList, engine), kListSizes,
+              benchmark::kMillisecond);
+        sizes(benchmark::RegisterBenchmark(("BM_AndOfComparisons" + suffix).c_str(), BM_AndOfComparisons, engine),
+              kChainSizes, benchmark::kMicrosecond);
+        sizes(benchmark::RegisterBenchmark(("BM_RefusedChain" + suffix).c_str(), BM_RefusedChain, engine),
+              kRefusedSizes, benchmark::kMillisecond);
+        sizes(benchmark::RegisterBenchmark(("BM_StrLenTower" + suffix).c_str(), BM_StrLenTower, engine), kTowerSizes,
+              benchmark::kMicrosecond);
+    }
+
+    std::vector<std::pair<std::string, std::unique_ptr<Folder>>> folders;
+    folders.emplace_back("sqlite", std::make_unique<Folder>(Dialect::Engine::Sqlite));
+    bool postgres = false;
+    if (qEnvironmentVariable("ZAV_TEST_PG_HOST").isEmpty()) {
+        std::printf("PostgreSQL: no test server (ZAV_TEST_PG_HOST), its open figures are not measured\n");
+    } else {
+        try {
+            folders.emplace_back("postgres", std::make_unique<Folder>(Dialect::Engine::Postgres));
+            postgres = true;
+        } catch (const DataError& e) {
+            std::printf("PostgreSQL: test server not reachable (%s), its open figures are not measured\n",
+                        e.message().toLocal8Bit().constData());
+        }
+    }
+    for (auto& [name, folder] : folders) {
+        sizes(benchmark::RegisterBenchmark(("BM_OpenValueList/" + name).c_str(), BM_OpenValueList, folder.get()),
+              kListSizes, benchmark::kMillisecond);
+        sizes(benchmark::RegisterBenchmark(("BM_OpenAndOfComparisons/" + name).c_str(), BM_OpenAndOfComparisons,
+                                           folder.get()),
+              kChainSizes, benchmark::kMillisecond);
+    }
+
     zav::bench::RunsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     // Linear growth keeps the cost per term (or level) of the largest filter
     // near that of the smallest; a quadratic one multiplies it by the ratio
-    // of their lengths (50 for the chains, 10 for the tower).
-    const struct
+    // of their lengths (100 for the lists, 16 for the accepted chains, 50
+    // for the refused ones, 10 for the tower).
+    struct Family
     {
-        const char* run;
-        const char* label;
+        std::string run;
+        QString label;
         const char* unit;
         int smallest;
         int largest;
-    } families[] = {
-        {"BM_OrOfEqualities/sqlite", "OR de igualdades", "término", kChainSizes[0], std::end(kChainSizes)[-1]},
-        {"BM_AndOfComparisons/sqlite", "AND de comparaciones", "término", kChainSizes[0], std::end(kChainSizes)[-1]},
-        {"BM_StrLenTower/sqlite", "STR(LEN( anidado", "nivel", kTowerSizes[0], std::end(kTowerSizes)[-1]},
+        bool heap;
     };
-    for (const auto& f : families) {
-        const std::string small = std::string(f.run) + "/" + std::to_string(f.smallest);
-        const std::string large = std::string(f.run) + "/" + std::to_string(f.largest);
+    std::vector<Family> families;
+    for (const char* engine : {"sqlite", "postgres"}) {
+        const QString on = QStringLiteral(" (%1)").arg(QString::fromLatin1(engine));
+        const std::string e = std::string("/") + engine;
+        families.push_back({"BM_ValueList" + e, QStringLiteral("Filtro, lista de valores") + on, "valor",
+                            kListSizes[0], std::end(kListSizes)[-1], true});
+        families.push_back({"BM_AndOfComparisons" + e, QStringLiteral("Filtro, AND de comparaciones") + on,
+                            "término", kChainSizes[0], std::end(kChainSizes)[-1], true});
+        families.push_back({"BM_RefusedChain" + e, QStringLiteral("Filtro rechazado, AND de comparaciones") + on,
+                            "término", kRefusedSizes[0], std::end(kRefusedSizes)[-1], false});
+        families.push_back({"BM_StrLenTower" + e, QStringLiteral("Filtro, STR(LEN( anidado") + on, "nivel",
+                            kTowerSizes[0], std::end(kTowerSizes)[-1], true});
+    }
+    for (const auto& [name, folder] : folders) {
+        const QString on = QStringLiteral(" (%1)").arg(QString::fromStdString(name));
+        families.push_back({"BM_OpenValueList/" + name, QStringLiteral("Abrir tabla, lista de valores") + on,
+                            "valor", kListSizes[0], std::end(kListSizes)[-1], false});
+        families.push_back({"BM_OpenAndOfComparisons/" + name,
+                            QStringLiteral("Abrir tabla, AND de comparaciones") + on, "término", kChainSizes[0],
+                            std::end(kChainSizes)[-1], false});
+    }
+    for (const Family& f : families) {
+        const std::string small = f.run + "/" + std::to_string(f.smallest);
+        const std::string large = f.run + "/" + std::to_string(f.largest);
         const double timeSmall = reporter.find(small) / f.smallest;
         const double timeLarge = reporter.find(large) / f.largest;
         if (timeSmall > 0 && timeLarge > 0) {
             const double ratio = timeLarge / timeSmall;
-            zav::bench::figure(QStringLiteral("Filtro %1: tiempo por %2, %3 / %4")
-                                   .arg(QString::fromUtf8(f.label), QString::fromUtf8(f.unit))
+            zav::bench::figure(QStringLiteral("%1: tiempo por %2, %3 / %4")
+                                   .arg(f.label, QString::fromUtf8(f.unit))
                                    .arg(f.largest)
                                    .arg(f.smallest),
                                QString::number(ratio, 'f', 2), QStringLiteral("<= 2"), ratio <= 2);
         }
+        if (!f.heap)
+            continue;
         const auto heapSmall = g_heapPerUnit.find(small);
         const auto heapLarge = g_heapPerUnit.find(large);
         if (heapSmall != g_heapPerUnit.end() && heapLarge != g_heapPerUnit.end() && heapSmall->second > 0) {
             const double ratio = heapLarge->second / heapSmall->second;
-            zav::bench::figure(QStringLiteral("Filtro %1: memoria por %2, %3 / %4")
-                                   .arg(QString::fromUtf8(f.label), QString::fromUtf8(f.unit))
+            zav::bench::figure(QStringLiteral("%1: memoria por %2, %3 / %4")
+                                   .arg(f.label, QString::fromUtf8(f.unit))
                                    .arg(f.largest)
                                    .arg(f.smallest),
                                QString::number(ratio, 'f', 2), QStringLiteral("<= 2"), ratio <= 2);
         }
+    }
+    if (!postgres) {
+        zav::bench::figure(QStringLiteral("Abrir tabla con filtros largos (postgres)"), QStringLiteral("no medida"),
+                           QStringLiteral("<= 2"), -1);
     }
     return 0;
 }

@@ -225,6 +225,11 @@ PageList DocumentPrinter::pages(const QList<Document>& documents, const FormatLa
     return pages;
 }
 
+bool DocumentPrinter::spools()
+{
+    return !qEnvironmentVariable("ZAVRINO_SPOOL_DIR").isEmpty();
+}
+
 bool DocumentPrinter::print(const PageList& pages, QString* error)
 {
     const QString spool = qEnvironmentVariable("ZAVRINO_SPOOL_DIR");

@@ -44,6 +44,8 @@ public:
     static zav::report::PageList pages(const QList<Document>& documents, const FormatLayout& layout);
     // False with the reason when the print could not be made.
     static bool print(const zav::report::PageList& pages, QString* error);
+    // Prints go to the spool folder as PDF files, with no one asked.
+    static bool spools();
 };
 
 } // namespace zavrep

@@ -2,6 +2,7 @@
 
 #include "platform/report/PageList.h"
 #include "platform/report/PagePainter.h"
+#include "platform/report/PagePrinter.h"
 #include "platform/report/PdfExport.h"
 #include "platform/report/TextExport.h"
 #include "zavrep/DocumentPrinter.h"
@@ -39,8 +40,9 @@ PageViewer::PageViewer(const zav::report::PageList& pages, QWidget* parent)
     m_pageLabel->setObjectName(QStringLiteral("lblPagina"));
     auto* print = new QPushButton(QStringLiteral("Imprimir"), this);
     print->setObjectName(QStringLiteral("btnImprimir"));
-    auto* pdf = new QPushButton(QStringLiteral("Exportar PDF"), this);
+    auto* pdf = new QPushButton(QStringLiteral("Guardar"), this);
     pdf->setObjectName(QStringLiteral("btnPdf"));
+    pdf->setToolTip(QStringLiteral("Guardar como PDF"));
     auto* close = new QPushButton(QStringLiteral("Cerrar"), this);
     close->setObjectName(QStringLiteral("btnCerrar"));
 
@@ -102,6 +104,11 @@ void PageViewer::showPage(int index)
 
 void PageViewer::print()
 {
+    // A machine without a printer is told so, and where the PDF is made.
+    if (zav::report::PagePrinter::installedPrinters().names.isEmpty() && !DocumentPrinter::spools()) {
+        QMessageBox::information(this, windowTitle(), zav::report::PagePrinter::noPrinterMessage(QStringLiteral("Guardar")));
+        return;
+    }
     QString error;
     if (!DocumentPrinter::print(*m_pages, &error))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("No se pudo imprimir: ") + error);

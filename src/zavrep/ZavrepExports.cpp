@@ -7,6 +7,7 @@
 #include "zavrep/DocumentPrinter.h"
 #include "zavrep/FormatDesigner.h"
 #include "zavrep/FormatRepository.h"
+#include "zavrep/PageViewer.h"
 #include "zavrep/ReportGenerator.h"
 
 #include <QApplication>
@@ -54,8 +55,18 @@ int32_t guarded(const ZavParamsC& params, const std::function<int32_t()>& body)
     return ZAVREP_ERROR;
 }
 
+// A document is shown before it is printed: the viewer prints it (the
+// printer dialog) or saves it as PDF. Where prints go to the spool folder
+// they go there at once.
 int32_t printPages(const zav::report::PageList& pages)
 {
+    if (!DocumentPrinter::spools()) {
+        if (!pages.isEmpty()) {
+            PageViewer viewer(pages, QApplication::activeWindow());
+            viewer.exec();
+        }
+        return ZAVREP_DONE;
+    }
     QString error;
     if (!DocumentPrinter::print(pages, &error)) {
         g_lastError = error.toUtf8();

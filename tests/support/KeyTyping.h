@@ -42,9 +42,12 @@ public:
     // window has the focus); nullptr when no window is active.
     static QWidget* receiver()
     {
-        // An open menu holds the keyboard until it closes.
-        if (QWidget* popup = QApplication::activePopupWidget())
-            return popup;
+        // An open popup (a menu, a calendar) holds the keyboard until it
+        // closes: its control with the focus gets the key, else the popup.
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QWidget* inside = popup->focusWidget();
+            return inside ? inside : popup;
+        }
         QWidget* w = focused();
         return w ? w : QApplication::activeWindow();
     }

@@ -11,7 +11,6 @@
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -74,7 +73,7 @@ TfmAddDocumento::TfmAddDocumento(QWidget* parent) : QDialog(parent)
     grpVendedor->hide();
 
     // The limit of the due date, fixed: no caller changes it.
-    dteValida = new QDateEdit(QDate(1950, 1, 1), this);
+    dteValida = new ui::DateEdit(QDate(1950, 1, 1), this);
     dteValida->setObjectName(QStringLiteral("dteValida"));
     dteValida->hide();
 
@@ -151,7 +150,9 @@ bool TfmAddDocumento::IsDocumentDateValid() const
 
 void TfmAddDocumento::okClicked()
 {
-    dteVence->interpretText();
+    // A typed text that is no date is told as such, and the keyboard stays.
+    if (!dteVence->acceptTyped())
+        return;
     if (!IsDocumentDateValid()) {
         Dialogs::message(MsgIcon::Error, QStringLiteral("Fecha incorrecta"), MsgButton::Yes);
         dteVence->setFocus();

@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QString>
 
-class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +18,7 @@ class Table;
 
 namespace zav::ui {
 class DBDateEdit;
+class DateEdit;
 class DBLookupComboBox;
 } // namespace zav::ui
 
@@ -62,7 +62,7 @@ public:
     QGroupBox* grpVendedor = nullptr;
     ui::DBLookupComboBox* cboVendedor = nullptr;
     ui::DBLookupComboBox* cboZona = nullptr;
-    QDateEdit* dteValida = nullptr;
+    ui::DateEdit* dteValida = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
 

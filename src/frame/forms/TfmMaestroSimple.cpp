@@ -587,7 +587,12 @@ void TfmMaestroSimple::mniModificarClick()
         Dialogs::error(kNotAuthorizedModify);
         return;
     }
-    LockRecordWithRetry(*tblMaestro, 0);
+    // The command edits the record as the navigator's button does: a row
+    // another user holds is told at once ("Registro Ocupado Por Otro
+    // Usuario", Retry or Cancel). Waiting without end for the lock would
+    // leave the user looking at a window that switches to editing by itself
+    // whenever the other user lets go, and tells nothing meanwhile.
+    tblMaestro->edit();
 }
 
 void TfmMaestroSimple::tblMaestroBeforeEdit(data::Dataset&)

@@ -179,7 +179,10 @@ void TfmNota::buildHeaderPanel()
     edtNombreTipo = edit(QStringLiteral("edtNombreTipo"), QStringLiteral("DESCFTE"), dtsFuente);
     edtNombreTipo->setControlReadOnly(true);
     edtPrefijo = edit(QStringLiteral("edtPrefijo"), QStringLiteral("PREFDCT"), dtsMaestro);
-    edtPrefijo->setControlReadOnly(true); // the prefix follows the source's numbering
+    // The prefix follows the source's numbering: shown, never typed, so no
+    // stop of the Enter walk.
+    edtPrefijo->setControlReadOnly(true);
+    edtPrefijo->setFocusPolicy(Qt::NoFocus);
     edtNumero = edit(QStringLiteral("edtNumero"), QStringLiteral("CBTEDCT"), dtsMaestro);
     // Digits only: letters and the special characters never reach a number.
     edtNumero->setValidator(
@@ -202,6 +205,10 @@ void TfmNota::buildHeaderPanel()
     lblCuentaAfectada = label(QStringLiteral("lblCuentaAfectada"), QString());
     nedValorBase =
         ui::bind<ui::DBNumEdit>(dtsDetalle, QStringLiteral("VLRIMPCON"), QStringLiteral("nedValorBase"), pnlDetalle);
+    // The line's base value is shown, as the totals are: the documents that
+    // post a base write it.
+    nedValorBase->setControlReadOnly(true);
+    nedValorBase->setFocusPolicy(Qt::NoFocus);
 
     grid->addWidget(label(QStringLiteral("lblTipo"), QStringLiteral("Tipo")), 0, 0);
     grid->addWidget(edtTipo, 0, 1);

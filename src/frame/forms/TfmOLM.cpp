@@ -8,6 +8,7 @@
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DateEdit.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -384,6 +385,10 @@ bool TfmOLM::EnterAsTab(QKeyEvent* event)
     }
     if (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus))
         return false; // a memo takes Enter as a new line
+    // A date edit reads what was typed before the keyboard leaves it: a
+    // refused date keeps it, and the next control never sees it arrive.
+    if (auto* date = qobject_cast<ui::DateEdit*>(focus); date && !date->acceptTyped())
+        return true;
     focusNextChild();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "frame/forms/TfmZavDialog.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/KeyboardReturn.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -189,6 +190,7 @@ void TfmZavDialog::buttonClicked()
 
 int TfmZavDialog::present(const DialogRequest& request)
 {
+    const ui::KeyboardReturn keyboard;
     TfmZavDialog dialog(QApplication::activeWindow());
     dialog.setup(request.caption, request.text, request.icon, request.captions);
     // Centred on the screen, not on the window that asked.

@@ -690,8 +690,17 @@ bool TfrmPreview::preparePrinter(QPrinter& printer, bool askUser)
         printer.setOutputFileName(nextSpoolPdf(spool));
         return true;
     }
-    if (!askUser)
+    // Without a printer there is nothing to choose: the user is told where
+    // a PDF is made instead. Without a default one the user picks it.
+    const report::InstalledPrinters printers = report::PagePrinter::installedPrinters();
+    if (printers.names.isEmpty()) {
+        Dialogs::warning(report::PagePrinter::noPrinterMessage(QStringLiteral("Guardar")));
+        return false;
+    }
+    if (!askUser && !printers.defaultName.isEmpty()) {
+        printer.setPrinterName(printers.defaultName);
         return true;
+    }
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, qMax(1, m_pages->pageCount()));
     dialog.setFromTo(1, qMax(1, m_pages->pageCount()));
@@ -735,8 +744,15 @@ void TfrmPreview::PrintClick()
     if (!FGraphicPrintAllowed || !Print->isEnabled())
         return;
     QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(printer, false);
-    printPages(printer, 1, 0);
+    if (!preparePrinter(printer, false))
+        return;
+    int first = 1;
+    int last = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        first = printer.fromPage();
+        last = printer.toPage();
+    }
+    printPages(printer, first, last);
 }
 
 // ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/FieldDisplay.h"
+#include "platform/ui/DateEdit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -79,6 +80,10 @@ TfmIniSesion::TfmIniSesion(QWidget* parent) : QDialog(parent)
     m_pnlPath = new QLabel(this);
     m_pnlPath->setObjectName(QStringLiteral("pnlPath"));
     m_pnlPath->setFrameShape(QFrame::StyledPanel);
+    m_lblSinEmpresas = new QLabel(this);
+    m_lblSinEmpresas->setObjectName(QStringLiteral("lblSinEmpresas"));
+    m_lblSinEmpresas->setWordWrap(true);
+    m_lblSinEmpresas->hide();
     m_btnOk = new QPushButton(QStringLiteral("Aceptar"), this);
     m_btnOk->setObjectName(QStringLiteral("btnOk"));
     m_btnOk->setDefault(true);
@@ -91,6 +96,7 @@ TfmIniSesion::TfmIniSesion(QWidget* parent) : QDialog(parent)
     auto* companies = new QGroupBox(QStringLiteral("EMPRESAS DISPONIBLES"), this);
     auto* companiesLayout = new QVBoxLayout(companies);
     companiesLayout->addWidget(m_lbEmpresa);
+    companiesLayout->addWidget(m_lblSinEmpresas);
     auto* period = new QGroupBox(QStringLiteral("PERIODO CONTABLE"), this);
     auto* periodLayout = new QGridLayout(period);
     periodLayout->addWidget(new QLabel(QStringLiteral("Año :"), period), 0, 0);
@@ -213,6 +219,13 @@ void TfmIniSesion::FillCompanyList()
     }
     m_lbEmpresa->setCurrentRow(-1);
     m_filling = false;
+    // A user who may open no company is told why the list is empty and
+    // whom to ask, rather than left before an empty list.
+    m_lblSinEmpresas->setVisible(m_lbEmpresa->count() == 0);
+    m_lblSinEmpresas->setText(
+        QStringLiteral("El usuario %1 no tiene empresas asignadas y no puede abrir ninguna. Pida al administrador "
+                       "del sistema que le asigne las empresas en Seguridad > Usuarios.")
+            .arg(gParams.UserName.trimmed()));
 }
 
 bool TfmIniSesion::LocateCompany(const QString& code)
@@ -450,6 +463,12 @@ void TfmIniSesion::computeFormats()
     gParams.QuantityFormat = QStringLiteral("###,##0.") + QString(gParams.QuantityDecimals, QLatin1Char('0'));
     // Amounts on screen take the company's symbol and decimals, as printed.
     ui::FieldDisplay::setCurrencyFormat(gParams.ValueFormat);
+    // An empty date's calendar opens on the working date: today inside the
+    // session's period, else the period's first day.
+    ui::DateEdit::setCalendarStart([] {
+        const QDate today = QDate::currentDate();
+        return today >= gParams.PeriodStart && today <= gParams.PeriodEnd ? today : gParams.PeriodStart;
+    });
     TfmMain* main = TfmMain::instance();
     if (main && main->sessionHooks().enableSessionMenus)
         main->sessionHooks().enableSessionMenus();

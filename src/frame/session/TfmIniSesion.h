@@ -75,6 +75,7 @@ private:
     QComboBox* m_cmbAnnos = nullptr;
     QComboBox* m_cmbMes = nullptr;
     QLabel* m_pnlPath = nullptr;
+    QLabel* m_lblSinEmpresas = nullptr;
     QPushButton* m_btnOk = nullptr;
     QPushButton* m_btnCancel = nullptr;
     QPushButton* m_btnCreaEmp = nullptr;

@@ -126,7 +126,10 @@ void TfmPuc::buildPanels()
     TdoDirectorio->setLookupDescriptionField(QStringLiteral("CodNom"));
     TdoDirectorio->setLookupAutorefresh(false);
     TdoDirectorio->setLookupDataSource(m_treeSource);
-    connect(TdoDirectorio, &QTreeWidget::itemClicked, this, [this] { runCommand([this] { outlineClicked(); }); });
+    // The record follows the outline however its current node moves: a
+    // click, or the arrow keys. (Only a click used to move it, so the keys
+    // could show one account while the form held, and deleted, another.)
+    connect(TdoDirectorio, &QTreeWidget::currentItemChanged, this, [this] { runCommand([this] { outlineClicked(); }); });
     split->addWidget(TdoDirectorio, 1);
 
     auto* panel = new QWidget(tbsDatos);
@@ -269,6 +272,9 @@ void TfmPuc::FormCreate()
         f->setDisplayLabel(QString::fromUtf8(label));
         f->setConstraintErrorMessage(QStringLiteral("R"));
     }
+    // A deleted account leaves the outline at once, and the outline goes to
+    // the account the form shows next.
+    tblMaestro->afterDelete = [this](data::Dataset&) { RefreshOutline(); };
     data::Field* parent = tblMaestro->fieldByName(QStringLiteral("DEPDCTA"));
     parent->setDisplayLabel(QStringLiteral("Cuenta Padre"));
     parent->setLookupDataSet(tblCuentaPadre);
@@ -463,11 +469,21 @@ void TfmPuc::syncOutline()
 
 void TfmPuc::outlineClicked()
 {
-    if (FTreeSyncing || tblMaestro->isEditing())
+    if (FTreeSyncing || FTreeLoading || !tblMaestro->active())
         return;
     const QString id = TdoDirectorio->selectedId();
-    if (!id.isEmpty())
-        tblMaestro->locate(QStringLiteral("CDGOCTA"), id);
+    const QString code = tblMaestro->isEmpty() ? QString() : tblMaestro->fieldByName(QStringLiteral("CDGOCTA"))->asString();
+    if (id.isEmpty() || id == code)
+        return;
+    if (tblMaestro->isEditing()) {
+        // The account being edited stays in the form, and the outline on it.
+        FTreeSyncing = true;
+        if (TdoDirectorio->hasId(code))
+            TdoDirectorio->selectById(code);
+        FTreeSyncing = false;
+        return;
+    }
+    tblMaestro->locate(QStringLiteral("CDGOCTA"), id);
 }
 
 void TfmPuc::RefreshOutline()

@@ -49,10 +49,8 @@ TfmEntradaSaldoIni::TfmEntradaSaldoIni(QWidget* parent) : QDialog(parent)
     MedDcto = instalmentEdit(this, "MedDcto", 6);
     MedDateDcto = new ui::DBDateEdit(this);
     MedDateDcto->setObjectName(QStringLiteral("MedDateDcto"));
-    MedDateDcto->setCalendarPopup(true);
     MedDate = new ui::DBDateEdit(this);
     MedDate->setObjectName(QStringLiteral("MedDate"));
-    MedDate->setCalendarPopup(true);
     MedPriCuota = instalmentEdit(this, "MedPriCuota", 6, QStringLiteral("0"));
     MedNumTotal = instalmentEdit(this, "MedNumTotal", 6, QStringLiteral("0"));
     edtValorCuota = instalmentEdit(this, "edtValorCuota", 18, QStringLiteral("0"));

@@ -12,9 +12,9 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/SystemLocale.h"
 #include "platform/report/DisplayFormat.h"
+#include "platform/ui/DateEdit.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -126,11 +126,11 @@ void TFrmApi::buildControls()
     edtFactor->setRange(-100, 100);
     edtFactor->setButtonSymbols(QAbstractSpinBox::NoButtons);
     values->addRow(new QLabel(QStringLiteral("Factor"), this), edtFactor);
-    dtpFechaFinal = new QDateEdit(this);
+    dtpFechaFinal = new ui::DateEdit(this);
     dtpFechaFinal->setObjectName(QStringLiteral("dtpFechaFinal"));
-    dtpFechaFinal->setCalendarPopup(true);
+    dtpFechaFinal->setAllowEmpty(false);
     values->addRow(new QLabel(QStringLiteral("Fecha Final"), this), dtpFechaFinal);
-    connect(dtpFechaFinal, &QDateEdit::dateChanged, this, [this](const QDate& d) { showPeriod(d); });
+    connect(dtpFechaFinal, &ui::DateEdit::dateChanged, this, [this](const QDate& d) { showPeriod(d); });
     head->addLayout(values);
 
     auto* progress = new QVBoxLayout;

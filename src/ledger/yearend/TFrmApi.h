@@ -16,7 +16,6 @@
 #include <QDate>
 #include <QStringList>
 
-class QDateEdit;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
@@ -26,6 +25,10 @@ class QTabWidget;
 class QTableWidget;
 class QToolBar;
 class QToolButton;
+
+namespace zav::ui {
+class DateEdit;
+}
 
 namespace zav {
 
@@ -74,7 +77,7 @@ public:
     QRadioButton* rbMes = nullptr;
     QRadioButton* rbAno = nullptr;
     QDoubleSpinBox* edtFactor = nullptr;
-    QDateEdit* dtpFechaFinal = nullptr;
+    ui::DateEdit* dtpFechaFinal = nullptr;
     QLabel* lblPeriodo = nullptr;
     QProgressBar* pgbArticulos = nullptr;
     QProgressBar* pgbTransacciones = nullptr;

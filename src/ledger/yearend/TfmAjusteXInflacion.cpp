@@ -18,10 +18,10 @@
 #include "platform/report/ReportLabel.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/DateEdit.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -222,9 +222,9 @@ void TfmAjusteXInflacion::buildControls()
     auto* voucher = new QGroupBox(QStringLiteral("Comprobante"), this);
     voucher->setObjectName(QStringLiteral("grpComprobante"));
     auto* voucherForm = new QFormLayout(voucher);
-    dtpFecha = new QDateEdit(voucher);
+    dtpFecha = new ui::DateEdit(voucher);
     dtpFecha->setObjectName(QStringLiteral("dtpFecha"));
-    dtpFecha->setCalendarPopup(true);
+    dtpFecha->setAllowEmpty(false);
     voucherForm->addRow(new QLabel(QStringLiteral("Fec. cmprte"), voucher), dtpFecha);
     options->addWidget(voucher);
 

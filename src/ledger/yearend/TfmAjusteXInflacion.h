@@ -16,7 +16,6 @@
 #include <QStringList>
 
 class QComboBox;
-class QDateEdit;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
@@ -27,6 +26,7 @@ class QToolButton;
 
 namespace zav::ui {
 class DBGrid;
+class DateEdit;
 }
 
 namespace zav {
@@ -76,7 +76,7 @@ public:
     QLabel* lblAno = nullptr;
     QComboBox* cmbAno = nullptr;
     QDoubleSpinBox* edtFactor = nullptr;
-    QDateEdit* dtpFecha = nullptr;
+    ui::DateEdit* dtpFecha = nullptr;
     QProgressBar* pgbAvance = nullptr;
     QLabel* lblCuenta = nullptr;
     QLabel* lblProgreso = nullptr;

@@ -8,8 +8,8 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DateEdit.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -32,8 +32,8 @@ TFrmAuxiliarMovimiento::TFrmAuxiliarMovimiento(QWidget* owner)
     dbgMovimientos = journal.grid;
     body()->addWidget(dbgMovimientos, 1);
 
-    connect(dtpDesde, &QDateEdit::editingFinished, this, &TFrmAuxiliarMovimiento::ApplyDateFilter);
-    connect(dtpHasta, &QDateEdit::editingFinished, this, &TFrmAuxiliarMovimiento::ApplyDateFilter);
+    connect(dtpDesde, &ui::DateEdit::dateChanged, this, &TFrmAuxiliarMovimiento::ApplyDateFilter);
+    connect(dtpHasta, &ui::DateEdit::dateChanged, this, &TFrmAuxiliarMovimiento::ApplyDateFilter);
 }
 
 void TFrmAuxiliarMovimiento::ApplyDateFilter()

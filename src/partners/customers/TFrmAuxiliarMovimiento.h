@@ -4,7 +4,6 @@
 // period and its open documents' total now.
 #include "partners/customers/TFrmCustomerPane.h"
 
-class QDateEdit;
 class QLabel;
 
 namespace zav {
@@ -15,8 +14,8 @@ class TFrmAuxiliarMovimiento : public TFrmCustomerPane
 public:
     explicit TFrmAuxiliarMovimiento(QWidget* owner = nullptr);
 
-    QDateEdit* dtpDesde = nullptr;
-    QDateEdit* dtpHasta = nullptr;
+    ui::DateEdit* dtpDesde = nullptr;
+    ui::DateEdit* dtpHasta = nullptr;
     QLabel* lblSaldoAnterior = nullptr;
     QLabel* lblSaldoActual = nullptr;
     ui::DBGrid* dbgMovimientos = nullptr;

@@ -12,8 +12,8 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/FieldDisplay.h"
+#include "platform/ui/DateEdit.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -125,12 +125,11 @@ std::pair<QLabel*, QLabel*> TFrmCustomerPane::addPeriodLabels()
     return {from, to};
 }
 
-QDateEdit* TFrmCustomerPane::addDateEntry(QWidget* parent, const QString& objectName, const QDate& date)
+ui::DateEdit* TFrmCustomerPane::addDateEntry(QWidget* parent, const QString& objectName, const QDate& date)
 {
-    auto* entry = new QDateEdit(parent);
+    auto* entry = new ui::DateEdit(parent);
     entry->setObjectName(objectName);
-    entry->setDisplayFormat(ui::FieldDisplay::datePattern());
-    entry->setCalendarPopup(true);
+    entry->setAllowEmpty(false);
     if (date.isValid())
         entry->setDate(date);
     return entry;

@@ -14,7 +14,6 @@
 #include <QSize>
 #include <QStringList>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -24,6 +23,7 @@ namespace zav {
 namespace ui {
 class DBEdit;
 class DBGrid;
+class DateEdit;
 } // namespace ui
 
 class TFrmCustomerPane : public TfmAnalysisPane
@@ -74,15 +74,15 @@ protected:
     // A read-only grid on source, added to the body.
     ui::DBGrid* addGrid(const QString& objectName, data::DataSource* source);
     // A date entry that applies the pane's date filter whenever it is left.
-    QDateEdit* addDateEntry(QWidget* parent, const QString& objectName, const QDate& date);
+    ui::DateEdit* addDateEntry(QWidget* parent, const QString& objectName, const QDate& date);
 
     // The period panel of the panes that list by date: "Desde" and "Hasta"
     // (the session's period at first) beside "Saldo Anterior" and "Saldo
     // Actual", added to the body.
     struct PeriodPanel
     {
-        QDateEdit* from = nullptr;
-        QDateEdit* to = nullptr;
+        ui::DateEdit* from = nullptr;
+        ui::DateEdit* to = nullptr;
         QLabel* previousBalance = nullptr;
         QLabel* currentBalance = nullptr;
     };

@@ -10,8 +10,8 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DateEdit.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -87,8 +87,8 @@ TFrmDocumentos::TFrmDocumentos(QWidget* owner)
     }
     dbgDocumentos->setColumns(columns);
 
-    connect(dtpDesde, &QDateEdit::editingFinished, this, &TFrmDocumentos::ApplyDateFilter);
-    connect(dtpHasta, &QDateEdit::editingFinished, this, &TFrmDocumentos::ApplyDateFilter);
+    connect(dtpDesde, &ui::DateEdit::dateChanged, this, &TFrmDocumentos::ApplyDateFilter);
+    connect(dtpHasta, &ui::DateEdit::dateChanged, this, &TFrmDocumentos::ApplyDateFilter);
 }
 
 void TFrmDocumentos::ApplyDateFilter()

@@ -7,7 +7,6 @@
 
 #include <QDate>
 
-class QDateEdit;
 class QLabel;
 
 namespace zav {
@@ -18,8 +17,8 @@ class TFrmDocumentos : public TFrmCustomerPane
 public:
     explicit TFrmDocumentos(QWidget* owner = nullptr);
 
-    QDateEdit* dtpDesde = nullptr;
-    QDateEdit* dtpHasta = nullptr;
+    ui::DateEdit* dtpDesde = nullptr;
+    ui::DateEdit* dtpHasta = nullptr;
     QLabel* lblSaldoAnterior = nullptr;
     QLabel* lblSaldoActual = nullptr;
     ui::DBGrid* dbgDocumentos = nullptr;

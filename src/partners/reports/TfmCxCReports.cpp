@@ -20,7 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "platform/ui/DateEdit.h"
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>

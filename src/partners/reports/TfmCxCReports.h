@@ -8,7 +8,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
@@ -16,6 +15,9 @@ class QSpinBox;
 class QToolButton;
 
 namespace zav {
+namespace ui {
+class DateEdit;
+}
 
 class TfrmPreview;
 struct PartnerFilter;
@@ -41,11 +43,11 @@ public:
     QComboBox* cbZona = nullptr;
     QComboBox* cbVendedor = nullptr;
     QLineEdit* edtCuenta = nullptr;
-    QDateEdit* dtpDel = nullptr;
-    QDateEdit* dtpAl = nullptr;
-    QDateEdit* dtpAnalisis = nullptr;
+    ui::DateEdit* dtpDel = nullptr;
+    ui::DateEdit* dtpAl = nullptr;
+    ui::DateEdit* dtpAnalisis = nullptr;
     QComboBox* cbRangos = nullptr;
-    QDateEdit* dtpCorte = nullptr;
+    ui::DateEdit* dtpCorte = nullptr;
     QSpinBox* edtDias = nullptr;
     QCheckBox* chkInteres = nullptr;
     QDoubleSpinBox* edtTasa = nullptr;

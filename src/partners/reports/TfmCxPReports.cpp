@@ -20,7 +20,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "platform/ui/DateEdit.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -12,7 +12,6 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +20,9 @@ class QToolBar;
 class QToolButton;
 
 namespace zav {
+namespace ui {
+class DateEdit;
+}
 
 class TfrmPreview;
 
@@ -83,7 +85,7 @@ public:
     QComboBox* cmbZona = nullptr;
     QComboBox* cmbTipo = nullptr;
     QGroupBox* gbxFechaAnalisis = nullptr;
-    QDateEdit* dteAnalisis = nullptr;
+    ui::DateEdit* dteAnalisis = nullptr;
     QGroupBox* gbxCuentas = nullptr;
     QLineEdit* edtCuentaIni = nullptr;
     QLineEdit* edtCuentaFin = nullptr;
@@ -96,8 +98,8 @@ public:
     QToolButton* spbArticuloFin = nullptr;
     QCheckBox* chkDetallado = nullptr;
     QGroupBox* gbxFechas = nullptr;
-    QDateEdit* dteDesde = nullptr;
-    QDateEdit* dteHasta = nullptr;
+    ui::DateEdit* dteDesde = nullptr;
+    ui::DateEdit* dteHasta = nullptr;
 
 private:
     void buildControls();

@@ -61,7 +61,19 @@ TfmParamCompra::TfmParamCompra(QWidget* owner) : TfmMaestroSimple(owner)
     edtNombre = MasterFormKit::AddEdit(form, QStringLiteral("NOMBRE"), dtsMaestro, QStringLiteral("NOMBPMX"),
                                        QStringLiteral("edtNombre"));
     split->addWidget(right, 2);
-    connect(tvListas, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    // The list shown follows the tree however its current item moves: a
+    // click, or the arrow keys (the keys alone used to leave the rows of
+    // another list in the form).
+    connect(tvListas, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!item || item->data(0, Qt::UserRole).toString() == m_list)
+            return;
+        // The row being edited stays, and the tree on its list.
+        if (tblMaestro->isEditing()) {
+            for (int i = 0; i < tvListas->topLevelItemCount(); ++i)
+                if (tvListas->topLevelItem(i)->data(0, Qt::UserRole).toString() == m_list)
+                    tvListas->setCurrentItem(tvListas->topLevelItem(i));
+            return;
+        }
         runCommand([this, item] { SelectList(item->data(0, Qt::UserRole).toString()); });
     });
     dbgMaestro->setColumns({MasterFormKit::Column(QStringLiteral("CDGOPMX"), QStringLiteral("CODIGO")),

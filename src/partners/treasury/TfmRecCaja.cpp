@@ -342,6 +342,15 @@ void TfmRecCaja::tblMaestroAfterOpen(data::Dataset& dataset)
         dataset.fieldByName(QString::fromLatin1(name))->setCurrency(true);
 }
 
+void TfmRecCaja::tblDetalleAfterOpen(data::Dataset& dataset)
+{
+    TfmNota::tblDetalleAfterOpen(dataset);
+    // The values the grids show once a line is saved read as the amounts
+    // typed into them do ("$500.000,00"), not as bare numbers.
+    for (const char* name : {kPaymentValueField, kConceptValueField})
+        dataset.fieldByName(QString::fromLatin1(name))->setCurrency(true);
+}
+
 // ---------------------------------------------------------------------------
 // The receipt's header
 

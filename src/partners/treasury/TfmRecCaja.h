@@ -173,6 +173,7 @@ protected:
     void FormCreate() override;
     bool FormClose() override;
     void tblMaestroAfterOpen(data::Dataset& dataset) override;
+    void tblDetalleAfterOpen(data::Dataset& dataset) override;
     void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void tblMaestroNewRecord(data::Dataset& dataset) override;
     void tblMaestroAfterPost(data::Dataset& dataset) override;

@@ -76,10 +76,15 @@ void TfmRecCajaCli::buildCustomerControls()
         grid->addWidget(sbtCliente, row, 2);
         grid->addWidget(edtNombreCliente, row, 3);
     }
-    // Enter goes from the concept to the customer and on to the payment
-    // lines, as the header reads.
+    // Enter goes from the concept to the cash account, the customer and on
+    // to the payment lines, as the header reads from top to bottom.
     if (edtConcepto && dbgDetalle) {
-        QWidget::setTabOrder(edtConcepto, edtCliente);
+        QWidget* before = edtConcepto;
+        if (edtCuentaCaja) {
+            QWidget::setTabOrder(edtConcepto, edtCuentaCaja);
+            before = edtCuentaCaja;
+        }
+        QWidget::setTabOrder(before, edtCliente);
         QWidget::setTabOrder(edtCliente, dbgDetalle);
     }
     // The customer's name is a look-up of its code: shown again when the

@@ -315,6 +315,101 @@ QString Dialect::emptyValueLiteral(FieldType type) const
     return QStringLiteral("''");
 }
 
+namespace {
+
+// A number as both engines read it in a list: a whole number with no
+// decimals, any other in full precision.
+QString listNumber(const QVariant& value, bool integral)
+{
+    if (integral)
+        return QString::number(value.toLongLong());
+    const double d = value.toDouble();
+    if (!std::isfinite(d))
+        throw DataError(QStringLiteral("Número no válido en una lista de valores"));
+    return QString::number(d, 'g', 17);
+}
+
+// Text with the characters a JSON string or a PostgreSQL array element
+// cannot hold as they are written with a backslash.
+void appendQuoted(QString& out, const QString& text, bool json)
+{
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (json && c.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+        } else if (c.unicode() == 0) {
+            throw DataError(QStringLiteral("Texto no válido en una lista de valores"));
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+} // namespace
+
+QString Dialect::inBoundList(const QString& expr, FieldType type, bool integral) const
+{
+    if (isSqlite())
+        return expr + QStringLiteral(" IN (SELECT value FROM json_each(?))");
+    QString element;
+    switch (type) {
+    case FieldType::Numeric:
+    case FieldType::Double:
+    case FieldType::Integer:
+    case FieldType::Short:
+        element = integral ? QStringLiteral("bigint") : QStringLiteral("double precision");
+        break;
+    case FieldType::Date:
+        element = QStringLiteral("date");
+        break;
+    case FieldType::Timestamp:
+        element = QStringLiteral("timestamp");
+        break;
+    case FieldType::Logical:
+        element = QStringLiteral("boolean");
+        break;
+    case FieldType::Character:
+    case FieldType::Memo:
+        element = QStringLiteral("text");
+        break;
+    }
+    return expr + QStringLiteral(" = ANY(CAST(? AS ") + element + QStringLiteral("[]))");
+}
+
+QVariant Dialect::boundList(const QVariantList& bindValues, FieldType type, bool integral) const
+{
+    const bool json = isSqlite();
+    const bool numeric = fieldTypeNumeric(type);
+    QString out;
+    out.reserve(bindValues.size() * 12 + 2);
+    out += json ? QLatin1Char('[') : QLatin1Char('{');
+    bool first = true;
+    for (const QVariant& v : bindValues) {
+        if (!first)
+            out += QLatin1Char(',');
+        first = false;
+        if (numeric) {
+            out += listNumber(v, integral);
+        } else if (v.typeId() == QMetaType::Bool) {
+            out += v.toBool() ? QStringLiteral("t") : QStringLiteral("f");
+        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+            out += QString::number(v.toLongLong()); // SQLite's logicals
+        } else if (v.typeId() == QMetaType::QDate) {
+            out += v.toDate().toString(kIsoDate);
+        } else if (v.typeId() == QMetaType::QDateTime) {
+            appendQuoted(out, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), json);
+        } else {
+            appendQuoted(out, v.toString(), json);
+        }
+    }
+    out += json ? QLatin1Char(']') : QLatin1Char('}');
+    return out;
+}
+
 QString Dialect::literal(const QVariant& bindValue) const
 {
     if (bindValue.isNull())

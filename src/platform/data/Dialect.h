@@ -95,6 +95,15 @@ public:
     // a NULL stands for when two columns are compared.
     QString emptyValueLiteral(FieldType type) const;
 
+    // A list of values of one type bound as one value, and the condition
+    // that an expression is one of them: however many values the list
+    // holds, the statement is as short and binds one value (SQLite reads a
+    // JSON array, PostgreSQL an array). Takes bind values (toBindValue());
+    // integral says the expression is an integer column and the values whole
+    // numbers.
+    QString inBoundList(const QString& expr, FieldType type, bool integral) const;
+    QVariant boundList(const QVariantList& bindValues, FieldType type, bool integral) const;
+
     // A value written into SQL text, escaped for the engine. Only for DDL
     // (index FOR conditions), where neither engine accepts parameters; every
     // other statement binds its values. Takes bind values (toBindValue()).

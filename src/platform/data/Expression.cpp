@@ -300,8 +300,13 @@ struct Node
     {
         Sql left;
         Sql value;
+        VType type = VType::Char; // of left and value
+        bool integral = false;    // left is an integer column compared with whole numbers
     };
     std::optional<Equality> equality;
+    // The comparisons the condition joins (a list of values counts once);
+    // 0 for anything that is not a condition made of comparisons.
+    int conditions = 0;
 };
 
 Node constant(VType type, const QVariant& value)
@@ -517,7 +522,7 @@ public:
              bool inlineValues)
         : m_text(text), m_fields(fields), m_dialect(dialect), m_params(params), m_inline(inlineValues)
     {
-        tokenize();
+        m_current = lexNext();
     }
 
     bool atEnd() const { return peek().kind == Tok::End; }
@@ -546,6 +551,13 @@ public:
     }
 
 private:
+    // The comparisons one filter may join. Both engines prepare a chain of
+    // comparisons in a time that grows with the square of its length
+    // (SQLite's 20,000 AND'ed terms took seconds per statement, 80,000 two
+    // minutes), so a longer chain is refused; a list of values of one field
+    // is one condition, however long.
+    static constexpr int kMaxConditions = 256;
+
     // Parentheses, function calls and NOT nest: each level is a level of
     // recursion here and a level of SQL for the engine. Real expressions
     // nest a few levels; past kMaxNesting the text is refused, before the
@@ -580,128 +592,122 @@ private:
 
     // -- lexer -------------------------------------------------------------
 
-    void tokenize()
+    // The tokens are read one at a time as the parser takes them: a filter of
+    // any length holds one token in memory, not a list as long as its text.
+    Token lexNext()
     {
         const QString& s = m_text;
-        qsizetype i = 0;
-        auto add = [this](Tok kind, const QString& text, qsizetype pos) { m_tokens.push_back(Token{kind, text, pos}); };
-        while (i < s.size()) {
-            const QChar c = s.at(i);
-            const qsizetype start = i;
-            if (c.isSpace()) {
-                ++i;
-            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-                // The other quote is plain text inside; a doubled quote is one.
-                QString value;
-                ++i;
-                for (;;) {
-                    if (i >= s.size())
-                        fail(start, QStringLiteral("falta cerrar el texto"));
-                    if (s.at(i) == c) {
-                        if (i + 1 < s.size() && s.at(i + 1) == c) {
-                            value += c;
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
+        qsizetype& i = m_lexPos;
+        while (i < s.size() && s.at(i).isSpace())
+            ++i;
+        if (i >= s.size())
+            return Token{Tok::End, QStringLiteral("fin de la expresión"), s.size()};
+        const QChar c = s.at(i);
+        const qsizetype start = i;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // The other quote is plain text inside; a doubled quote is one.
+            QString value;
+            ++i;
+            for (;;) {
+                if (i >= s.size())
+                    fail(start, QStringLiteral("falta cerrar el texto"));
+                if (s.at(i) == c) {
+                    if (i + 1 < s.size() && s.at(i + 1) == c) {
+                        value += c;
+                        i += 2;
+                        continue;
                     }
-                    value += s.at(i++);
-                }
-                add(Tok::String, value, start);
-            } else if (c == QLatin1Char('{')) {
-                const qsizetype close = s.indexOf(QLatin1Char('}'), i);
-                if (close < 0)
-                    fail(start, QStringLiteral("falta cerrar la fecha"));
-                add(Tok::DateLit, s.mid(i + 1, close - i - 1), start);
-                i = close + 1;
-            } else if (c == QLatin1Char(':') && i + 1 < s.size() && isIdentChar(s.at(i + 1))) {
-                ++i;
-                while (i < s.size() && isIdentChar(s.at(i)))
                     ++i;
-                add(Tok::Param, s.mid(start + 1, i - start - 1), start);
-            } else if (isAsciiDigit(c) || (c == QLatin1Char('.') && i + 1 < s.size() && isAsciiDigit(s.at(i + 1)))) {
+                    break;
+                }
+                value += s.at(i++);
+            }
+            return Token{Tok::String, value, start};
+        }
+        if (c == QLatin1Char('{')) {
+            const qsizetype close = s.indexOf(QLatin1Char('}'), i);
+            if (close < 0)
+                fail(start, QStringLiteral("falta cerrar la fecha"));
+            i = close + 1;
+            return Token{Tok::DateLit, s.mid(start + 1, close - start - 1), start};
+        }
+        if (c == QLatin1Char(':') && i + 1 < s.size() && isIdentChar(s.at(i + 1))) {
+            ++i;
+            while (i < s.size() && isIdentChar(s.at(i)))
+                ++i;
+            return Token{Tok::Param, s.mid(start + 1, i - start - 1), start};
+        }
+        if (isAsciiDigit(c) || (c == QLatin1Char('.') && i + 1 < s.size() && isAsciiDigit(s.at(i + 1)))) {
+            while (i < s.size() && isAsciiDigit(s.at(i)))
+                ++i;
+            // A dot is a decimal point only before a digit: "3.AND." is 3, .AND.
+            if (i + 1 < s.size() && s.at(i) == QLatin1Char('.') && isAsciiDigit(s.at(i + 1))) {
+                ++i;
                 while (i < s.size() && isAsciiDigit(s.at(i)))
                     ++i;
-                // A dot is a decimal point only before a digit: "3.AND." is 3, .AND.
-                if (i + 1 < s.size() && s.at(i) == QLatin1Char('.') && isAsciiDigit(s.at(i + 1))) {
-                    ++i;
-                    while (i < s.size() && isAsciiDigit(s.at(i)))
-                        ++i;
-                }
-                add(Tok::Number, s.mid(start, i - start), start);
-            } else if (c == QLatin1Char('.')) {
-                const qsizetype close = s.indexOf(QLatin1Char('.'), i + 1);
-                const QString word = close > 0 ? s.mid(i + 1, close - i - 1).toUpper() : QString();
-                if (word == QLatin1String("AND"))
-                    add(Tok::And, QStringLiteral(".AND."), start);
-                else if (word == QLatin1String("OR"))
-                    add(Tok::Or, QStringLiteral(".OR."), start);
-                else if (word == QLatin1String("NOT"))
-                    add(Tok::Not, QStringLiteral(".NOT."), start);
-                else if (word == QLatin1String("T"))
-                    add(Tok::True, QStringLiteral(".T."), start);
-                else if (word == QLatin1String("F"))
-                    add(Tok::False, QStringLiteral(".F."), start);
-                else
-                    fail(start, QStringLiteral("\".\" inesperado"));
-                i = close + 1;
-            } else if (isIdentStart(c)) {
-                while (i < s.size() && isIdentChar(s.at(i)))
-                    ++i;
-                const QString word = s.mid(start, i - start);
-                const QString upper = word.toUpper();
-                if (upper == QLatin1String("AND"))
-                    add(Tok::And, word, start);
-                else if (upper == QLatin1String("OR"))
-                    add(Tok::Or, word, start);
-                else if (upper == QLatin1String("NOT"))
-                    add(Tok::Not, word, start);
-                else if (upper == QLatin1String("TRUE"))
-                    add(Tok::True, word, start);
-                else if (upper == QLatin1String("FALSE"))
-                    add(Tok::False, word, start);
-                else
-                    add(Tok::Ident, word, start);
-            } else {
-                static const char* const ops[] = {"==", "<>", "!=", "<=", ">=", "=", "<", ">", "#", "$"};
-                bool matched = false;
-                for (const char* op : ops) {
-                    const QLatin1String o(op);
-                    if (QStringView(s).mid(i).startsWith(o)) {
-                        add(Tok::Op, o, start);
-                        i += o.size();
-                        matched = true;
-                        break;
-                    }
-                }
-                if (!matched) {
-                    if (c == QLatin1Char('('))
-                        add(Tok::LParen, QStringLiteral("("), start);
-                    else if (c == QLatin1Char(')'))
-                        add(Tok::RParen, QStringLiteral(")"), start);
-                    else if (c == QLatin1Char(','))
-                        add(Tok::Comma, QStringLiteral(","), start);
-                    else if (c == QLatin1Char('+'))
-                        add(Tok::Plus, QStringLiteral("+"), start);
-                    else if (c == QLatin1Char('-'))
-                        add(Tok::Minus, QStringLiteral("-"), start);
-                    else
-                        fail(start, QStringLiteral("carácter inesperado \"%1\"").arg(c));
-                    ++i;
+            }
+            return Token{Tok::Number, s.mid(start, i - start), start};
+        }
+        if (c == QLatin1Char('.')) {
+            const qsizetype close = s.indexOf(QLatin1Char('.'), i + 1);
+            const QString word = close > 0 ? s.mid(i + 1, close - i - 1).toUpper() : QString();
+            static const std::pair<const char*, Tok> dotted[] = {
+                {"AND", Tok::And}, {"OR", Tok::Or}, {"NOT", Tok::Not}, {"T", Tok::True}, {"F", Tok::False}};
+            for (const auto& [name, kind] : dotted) {
+                if (word == QLatin1String(name)) {
+                    i = close + 1;
+                    return Token{kind, QLatin1Char('.') + QLatin1String(name) + QLatin1Char('.'), start};
                 }
             }
+            fail(start, QStringLiteral("\".\" inesperado"));
         }
-        m_tokens.push_back(Token{Tok::End, QStringLiteral("fin de la expresión"), s.size()});
+        if (isIdentStart(c)) {
+            while (i < s.size() && isIdentChar(s.at(i)))
+                ++i;
+            const QString word = s.mid(start, i - start);
+            const QString upper = word.toUpper();
+            Tok kind = Tok::Ident;
+            if (upper == QLatin1String("AND"))
+                kind = Tok::And;
+            else if (upper == QLatin1String("OR"))
+                kind = Tok::Or;
+            else if (upper == QLatin1String("NOT"))
+                kind = Tok::Not;
+            else if (upper == QLatin1String("TRUE"))
+                kind = Tok::True;
+            else if (upper == QLatin1String("FALSE"))
+                kind = Tok::False;
+            return Token{kind, word, start};
+        }
+        static const char* const ops[] = {"==", "<>", "!=", "<=", ">=", "=", "<", ">", "#", "$"};
+        for (const char* op : ops) {
+            const QLatin1String o(op);
+            if (QStringView(s).mid(i).startsWith(o)) {
+                i += o.size();
+                return Token{Tok::Op, o, start};
+            }
+        }
+        ++i;
+        if (c == QLatin1Char('('))
+            return Token{Tok::LParen, QStringLiteral("("), start};
+        if (c == QLatin1Char(')'))
+            return Token{Tok::RParen, QStringLiteral(")"), start};
+        if (c == QLatin1Char(','))
+            return Token{Tok::Comma, QStringLiteral(","), start};
+        if (c == QLatin1Char('+'))
+            return Token{Tok::Plus, QStringLiteral("+"), start};
+        if (c == QLatin1Char('-'))
+            return Token{Tok::Minus, QStringLiteral("-"), start};
+        fail(start, QStringLiteral("carácter inesperado \"%1\"").arg(c));
     }
 
-    const Token& peek() const { return m_tokens[m_next]; }
+    const Token& peek() const { return m_current; }
 
     Token take()
     {
-        const Token& t = m_tokens[m_next];
+        Token t = m_current;
         if (t.kind != Tok::End)
-            ++m_next;
+            m_current = lexNext();
         return t;
     }
 
@@ -845,110 +851,138 @@ private:
 
     Node parseOr() { return parseChain(Tok::Or); }
 
+    // The terms of a chain as they are parsed. In an OR, "x = a OR x = b"
+    // becomes "x IN (a, b)" at the place of its first term (the same rows on
+    // both engines): each further equality on the same left side adds only
+    // its value to that term's list, so a list of any length costs a bound
+    // value per term. SQLite prepares a chain of comparisons with constants
+    // in a time that grows with the square of its length (50,000 codes OR'ed
+    // took half a minute per statement); a list of the same values takes a
+    // fraction of that, and one longer than kListWidth goes in as one bound
+    // value (the dialect's bound list), so the statement stays short and
+    // what the engine prepares and binds no longer grows with its values.
+    struct Chain
+    {
+        struct List
+        {
+            QStringList items;   // the values' SQL (literals for an index condition)
+            QVariantList values; // their bound values
+        };
+        std::vector<Node> terms;
+        std::vector<std::optional<List>> lists; // per term: the values joined to it
+        QHash<QString, std::size_t> termOfLeft; // an equality's left side: its first term
+        int conditions = 0;                      // a list counts once
+    };
+
     // A run of terms joined by one operator: OR over AND chains, AND over
-    // NOT terms. The terms are gathered first and joined once, so a chain of
-    // any length costs time and memory in proportion to its text.
+    // NOT terms, joined once they are all read; a chain past kMaxConditions
+    // comparisons is refused as soon as it gets there.
     Node parseChain(Tok op)
     {
         const bool isAnd = op == Tok::And;
-        std::vector<Node> terms;
+        Chain chain;
         const qsizetype pos = peek().pos;
-        terms.push_back(isAnd ? parseNot() : parseChain(Tok::And));
+        addTerm(chain, isAnd ? parseNot() : parseChain(Tok::And), isAnd);
         while (peek().kind == op) {
             const qsizetype opPos = take().pos;
-            terms.push_back(isAnd ? parseNot() : parseChain(Tok::And));
-            if (terms.size() == 2)
-                requireLogical(terms.front(), pos);
-            requireLogical(terms.back(), opPos);
+            Node term = isAnd ? parseNot() : parseChain(Tok::And);
+            if (chain.terms.size() == 1 && !chain.lists.front())
+                requireLogical(chain.terms.front(), pos);
+            requireLogical(term, opPos);
+            addTerm(chain, std::move(term), isAnd);
         }
-        if (terms.size() == 1)
-            return std::move(terms.front());
-        return junction(std::move(terms), isAnd);
+        if (chain.terms.size() == 1 && !chain.lists.front())
+            return std::move(chain.terms.front());
+        return junction(std::move(chain), isAnd);
+    }
+
+    void addTerm(Chain& chain, Node term, bool isAnd) const
+    {
+        if (!isAnd && term.equality && term.equality->left.values.isEmpty()) {
+            const auto found = chain.termOfLeft.constFind(term.equality->left.text);
+            if (found != chain.termOfLeft.constEnd()) {
+                std::optional<Chain::List>& list = chain.lists[*found];
+                if (!list) {
+                    const Node::Equality& first = *chain.terms[*found].equality;
+                    list = Chain::List{};
+                    if (m_inline)
+                        list->items << first.value.text;
+                    list->values << first.value.values;
+                }
+                if (m_inline)
+                    list->items << term.equality->value.text;
+                list->values << term.equality->value.values;
+                return;
+            }
+            chain.termOfLeft.insert(term.equality->left.text, chain.terms.size());
+        }
+        chain.conditions += term.isConst ? 0 : std::max(1, term.conditions);
+        if (chain.conditions > kMaxConditions)
+            throw DataError(QStringLiteral("Expresión no válida: el filtro reúne más de %1 condiciones (los valores "
+                                           "de un mismo campo unidos con OR, CAMPO = 'A' OR CAMPO = 'B' ..., forman "
+                                           "una lista que cuenta como una sola condición)")
+                                .arg(kMaxConditions));
+        chain.terms.push_back(std::move(term));
+        chain.lists.emplace_back();
     }
 
     // AND (isAnd) or OR of conditions: a constant that decides the chain
     // (FALSE in an AND, TRUE in an OR) is the result, the other constants
     // drop out, and the rest are joined in their order.
-    Node junction(std::vector<Node> terms, bool isAnd) const
+    Node junction(Chain chain, bool isAnd) const
     {
-        std::vector<Node*> kept;
-        kept.reserve(terms.size());
-        for (Node& t : terms) {
-            if (!t.isConst)
-                kept.push_back(&t);
-            else if (t.value.toBool() != isAnd)
-                return boolConstant(!isAnd);
-        }
-        if (kept.empty())
-            return boolConstant(isAnd);
-        if (kept.size() == 1)
-            return std::move(*kept.front());
+        std::vector<Sql> parts;
+        parts.reserve(chain.terms.size());
         Node n;
         n.type = VType::Logical;
-        for (const Node* t : kept)
-            n.nullable = n.nullable || t->nullable;
-        std::vector<Sql> parts = isAnd ? sqlOf(kept) : mergeEqualities(kept);
+        n.conditions = chain.conditions;
+        Node* single = nullptr;
+        for (std::size_t i = 0; i < chain.terms.size(); ++i) {
+            Node& t = chain.terms[i];
+            if (t.isConst) {
+                if (t.value.toBool() != isAnd)
+                    return boolConstant(!isAnd);
+                continue;
+            }
+            n.nullable = n.nullable || t.nullable;
+            single = parts.empty() ? &t : nullptr;
+            if (std::optional<Chain::List>& list = chain.lists[i])
+                parts.push_back(valueList(*t.equality, std::move(*list)));
+            else
+                parts.push_back(std::move(t.sql));
+        }
+        if (parts.empty())
+            return boolConstant(isAnd);
+        if (parts.size() == 1) {
+            // One term left: itself (its SQL back in it), or its list.
+            if (single && !chain.lists[std::size_t(single - chain.terms.data())]) {
+                single->sql = std::move(parts.front());
+                return std::move(*single);
+            }
+            n.sql = std::move(parts.front());
+            return n;
+        }
         n.sql = flatList(parts, isAnd ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
         return n;
     }
 
-    static std::vector<Sql> sqlOf(const std::vector<Node*>& terms)
+    // "left IN (values)": its own placeholders, or one bound list when long.
+    Sql valueList(const Node::Equality& e, Chain::List list) const
     {
-        std::vector<Sql> parts;
-        parts.reserve(terms.size());
-        for (Node* t : terms)
-            parts.push_back(std::move(t->sql));
-        return parts;
-    }
-
-    // The terms of an OR, where "x = a OR x = b" becomes "x IN (a, b)" at
-    // the place of its first term: the same rows on both engines. SQLite
-    // prepares a chain of comparisons with constants in a time that grows
-    // with the square of its length (50,000 codes OR'ed took half a minute
-    // per statement); a list of the same values takes a fraction of that.
-    static std::vector<Sql> mergeEqualities(const std::vector<Node*>& terms)
-    {
-        struct Group
-        {
-            std::size_t part;  // where its SQL goes
-            Node* first;       // its first term
-            QStringList items; // the values' SQL, once there are two
-            QVariantList values;
-        };
-        std::vector<Sql> parts;
-        std::vector<Group> groups;
-        QHash<QString, std::size_t> groupOfLeft;
-        parts.reserve(terms.size());
-        for (Node* t : terms) {
-            if (!t->equality || !t->equality->left.values.isEmpty()) {
-                parts.push_back(std::move(t->sql));
-                continue;
-            }
-            const auto found = groupOfLeft.constFind(t->equality->left.text);
-            if (found == groupOfLeft.constEnd()) {
-                groupOfLeft.insert(t->equality->left.text, groups.size());
-                groups.push_back(Group{parts.size(), t, {}, {}});
-                parts.emplace_back(); // filled below
-                continue;
-            }
-            Group& g = groups[*found];
-            if (g.items.isEmpty()) {
-                g.items << g.first->equality->value.text;
-                g.values << g.first->equality->value.values;
-            }
-            g.items << t->equality->value.text;
-            g.values << t->equality->value.values;
+        if (!m_inline && std::size_t(list.values.size()) > kListWidth) {
+            const FieldType type = fieldTypeOf(e.type);
+            return Sql{m_dialect.inBoundList(e.left.text, type, e.integral),
+                       {m_dialect.boundList(list.values, type, e.integral)}};
         }
-        for (Group& g : groups) {
-            if (g.items.isEmpty()) {
-                parts[g.part] = std::move(g.first->sql);
-                continue;
-            }
-            parts[g.part] = Sql{g.first->equality->left.text + QStringLiteral(" IN (") +
-                                    g.items.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                                std::move(g.values)};
+        QString items;
+        if (m_inline) {
+            items = list.items.join(QStringLiteral(", "));
+        } else {
+            items.reserve(list.values.size() * 3);
+            for (qsizetype i = 0; i < list.values.size(); ++i)
+                items += i ? QStringLiteral(", ?") : QStringLiteral("?");
         }
-        return parts;
+        return Sql{e.left.text + QStringLiteral(" IN (") + items + QLatin1Char(')'), std::move(list.values)};
     }
 
     Node parseNot()
@@ -968,6 +1002,7 @@ private:
         r.sql = n.nullable ? QStringLiteral("NOT COALESCE(") + n.sql + QStringLiteral(", ") + boolLiteral(false) +
                                  QStringLiteral(")")
                            : QStringLiteral("NOT (") + n.sql + QStringLiteral(")");
+        r.conditions = n.conditions;
         return r;
     }
 
@@ -1125,7 +1160,7 @@ private:
             r.sql = test;
             r.nullable = nullable;
             if (op == Op::Eq || op == Op::EqExact)
-                r.equality = Node::Equality{left, constant};
+                r.equality = Node::Equality{left, constant, a.type, a.integral && isWholeNumber(value)};
         }
         return r;
     }
@@ -1439,8 +1474,8 @@ private:
     const Dialect& m_dialect;
     const QVariantMap* m_params;
     bool m_inline;
-    std::vector<Token> m_tokens;
-    std::size_t m_next = 0;
+    Token m_current;       // the next token, not yet taken
+    qsizetype m_lexPos = 0; // where the token after it starts
     int m_depth = 0; // levels of nesting being parsed
 };
 

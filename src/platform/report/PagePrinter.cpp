@@ -6,8 +6,38 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace zav::report {
+
+namespace {
+
+std::optional<InstalledPrinters>& pinned()
+{
+    static std::optional<InstalledPrinters> printers;
+    return printers;
+}
+
+} // namespace
+
+InstalledPrinters PagePrinter::installedPrinters()
+{
+    if (pinned())
+        return *pinned();
+    return {QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName()};
+}
+
+void PagePrinter::pinInstalledPrinters(std::optional<InstalledPrinters> printers)
+{
+    pinned() = std::move(printers);
+}
+
+QString PagePrinter::noPrinterMessage(const QString& saveCaption)
+{
+    return QStringLiteral("No hay ninguna impresora instalada en este equipo.\n"
+                          "Para guardar el reporte como PDF use \"%1\" en la vista previa.")
+        .arg(saveCaption);
+}
 
 bool PagePrinter::print(const PageList& pages, QPrinter& printer, int firstPage, int lastPage)
 {

@@ -1,92 +1,89 @@
 #include "platform/ui/DBDateEdit.h"
 
-#include "platform/os/SystemLocale.h"
-
-#include <QKeyEvent>
-#include <QLineEdit>
+#include "platform/data/DataError.h"
+#include "platform/os/TypedDate.h"
 
 namespace zav::ui {
 
-namespace {
-
-// The day before the first date the control accepts stands for "no date";
-// the special value text shows it blank.
-const QDate kNullDate(1899, 12, 31);
-
-QString fourDigitYear(QString pattern)
-{
-    if (pattern.isEmpty())
-        pattern = QStringLiteral("dd/MM/yyyy");
-    if (!pattern.contains(QLatin1String("yyyy")))
-        pattern.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return pattern;
-}
-
-} // namespace
-
-DBDateEdit::DBDateEdit(QWidget* parent) : QDateEdit(parent), DataAwareControl(this)
-{
-    setDisplayFormat(fourDigitYear(os::SystemLocale::shortDatePattern()));
-    setMinimumDate(kNullDate);
-    setSpecialValueText(QStringLiteral(" "));
-    setCalendarPopup(true);
-    setDate(kNullDate);
-    connect(this, &QDateEdit::dateChanged, this, &DBDateEdit::onDateChanged);
-    connect(this, &QDateEdit::editingFinished, this, [this] {
-        if (modified())
-            updateRecord();
-    });
-}
+DBDateEdit::DBDateEdit(QWidget* parent) : DateEdit(parent), DataAwareControl(this) {}
 
 QVariant DBDateEdit::value() const
 {
-    return isNull() ? QVariant() : QVariant(date());
+    if (isTyping()) {
+        const os::TypedDate t = typed();
+        if (t.outcome == os::TypedDate::Date)
+            return t.date;
+        if (t.outcome == os::TypedDate::Empty)
+            return {};
+    }
+    return date().isValid() ? QVariant(date()) : QVariant();
 }
 
 bool DBDateEdit::isNull() const
 {
-    return date() <= kNullDate;
+    return value().isNull();
+}
+
+bool DBDateEdit::isValid() const
+{
+    return (!isTyping() || typed().outcome != os::TypedDate::Refused) && DataAwareControl::isValid();
+}
+
+QVariant DBDateEdit::valueForField() const
+{
+    if (isTyping()) {
+        const os::TypedDate t = typed();
+        if (t.outcome == os::TypedDate::Refused)
+            throw data::DataError(t.message);
+    }
+    return value();
+}
+
+bool DBDateEdit::acceptTyped()
+{
+    // The text must read as a date before the field is asked to take it,
+    // so an unbound edit refuses it too.
+    if (!DateEdit::acceptTyped())
+        return false;
+    if (modified() && !updateRecord()) {
+        // The field refused the date (its message told why): the text stays
+        // selected for the date to be typed again.
+        selectAll();
+        return false;
+    }
+    // The field took it (and showed it back, unless it held that date
+    // already): the text reads as the date held.
+    if (isTyping()) {
+        const QVariant held = value();
+        showDate(held.isNull() ? QDate() : held.toDate());
+    }
+    return true;
+}
+
+bool DBDateEdit::takeDate(const QDate& date)
+{
+    // A bound edit's date goes to the field in acceptTyped (updateRecord):
+    // until the field takes it the text stays as typed, so a date the field
+    // refuses still shows what the user wrote.
+    return field() ? true : DateEdit::takeDate(date);
+}
+
+void DBDateEdit::userTyped()
+{
+    userChanged();
 }
 
 void DBDateEdit::display(const QVariant& value)
 {
-    m_showing = true;
     QDate d = value.isNull() ? QDate() : value.toDate();
     if (value.typeId() == QMetaType::QDateTime)
         d = value.toDateTime().date();
-    setDate(d.isValid() && d > kNullDate ? d : kNullDate);
-    m_showing = false;
+    showDate(d);
 }
 
 void DBDateEdit::applyEditable(bool editable)
 {
-    QDateEdit::setReadOnly(!editable);
-}
-
-void DBDateEdit::keyPressEvent(QKeyEvent* event)
-{
-    // Emptying the whole text is how the user removes a date.
-    const bool erase = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
-    if (erase && !isReadOnly() && lineEdit()->selectedText() == lineEdit()->text()) {
-        setDate(kNullDate);
-        event->accept();
-        return;
-    }
-    QDateEdit::keyPressEvent(event);
-}
-
-void DBDateEdit::focusOutEvent(QFocusEvent* event)
-{
-    QDateEdit::focusOutEvent(event);
-    if (modified())
-        updateRecord();
-}
-
-void DBDateEdit::onDateChanged()
-{
-    if (m_showing)
-        return;
-    userChanged();
+    DateEdit::setReadOnly(!editable);
 }
 
 } // namespace zav::ui

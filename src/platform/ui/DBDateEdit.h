@@ -1,32 +1,35 @@
 #pragma once
-// Date entry bound to a Date field, in the system's short-date order with a
-// four-digit year. It has an empty state (shown blank) that stands for the
-// NULL date: Delete or Backspace over the whole text empties it.
+// Date entry bound to a Date field: the typing of DateEdit, its empty state
+// standing for the NULL date. What was typed reaches the field when the user
+// leaves the edit (or the dataset posts): a text that is no date, or a date
+// the field refuses, is told once and keeps the keyboard here.
 #include "platform/ui/DataAwareControl.h"
-
-#include <QDateEdit>
+#include "platform/ui/DateEdit.h"
 
 namespace zav::ui {
 
-class DBDateEdit : public QDateEdit, public DataAwareControl
+class DBDateEdit : public DateEdit, public DataAwareControl
 {
     Q_OBJECT
 public:
     explicit DBDateEdit(QWidget* parent = nullptr);
 
-    // A QDate, or null for the empty state.
+    // A QDate, or null for the empty state; text being typed counts once it
+    // reads as a date.
     QVariant value() const override;
     bool isNull() const override;
+    bool isEmpty() const override { return isNull(); }
+    bool isValid() const override;
+
+    bool acceptTyped() override;
 
 protected:
     void display(const QVariant& value) override;
     void applyEditable(bool editable) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    void onDateChanged();
-    bool m_showing = false;
+    // Text that is no date stops the write (the post stops with its message).
+    QVariant valueForField() const override;
+    bool takeDate(const QDate& date) override;
+    void userTyped() override;
 };
 
 } // namespace zav::ui

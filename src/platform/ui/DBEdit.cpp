@@ -3,6 +3,8 @@
 #include "platform/data/Field.h"
 #include "platform/ui/DataLink.h"
 
+#include <QFocusEvent>
+
 namespace zav::ui {
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), DataAwareControl(this)
@@ -36,6 +38,10 @@ void DBEdit::display(const QVariant& value)
     if (m_upperCase)
         t = t.toUpper();
     setText(t);
+    // A text wider than the edit shows from its start ("COMERCIALIZADORA
+    // LOS…", not "…ZADORA LOS ANDES SAS"): the caret setText leaves at the
+    // end would scroll the start out of sight.
+    setCursorPosition(0);
 }
 
 void DBEdit::applyEditable(bool editable)
@@ -54,6 +60,10 @@ void DBEdit::fieldBound(data::Field* field)
 void DBEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    // Left for another control, the text shows from its start again; a
+    // message or a list over the window leaves the caret where it is.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        setCursorPosition(0);
     // editingFinished is not sent when a validator rejects the text; the
     // field must still get what is there.
     if (modified())

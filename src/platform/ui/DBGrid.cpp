@@ -11,6 +11,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QScrollBar>
 #include <QTimer>
 #include <functional>
@@ -267,8 +270,57 @@ void DBGrid::advanceFromLastColumn(int firstColumn)
     });
 }
 
+bool DBGrid::awaitsFirstRow() const
+{
+    return m_model->rowCount() == 0 && hasFocus() && canEnterRows();
+}
+
+QRect DBGrid::firstRowCell() const
+{
+    const int column = firstShownColumn();
+    return QRect(columnViewportPosition(column), 0, columnWidth(column), verticalHeader()->defaultSectionSize());
+}
+
+void DBGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!awaitsFirstRow())
+        return;
+    QPainter painter(viewport());
+    const QRect cell = firstRowCell();
+    painter.fillRect(cell, palette().brush(QPalette::Active, QPalette::Highlight));
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = cell.adjusted(1, 1, -1, -1);
+    focus.backgroundColor = palette().color(QPalette::Active, QPalette::Highlight);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+}
+
+void DBGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void DBGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    viewport()->update();
+}
+
 void DBGrid::keyPressEvent(QKeyEvent* event)
 {
+    // A character typed into an empty grid starts its first row and goes
+    // into that row's first cell, as it would into any other cell.
+    if (m_model->rowCount() == 0 && canEnterRows() && !event->text().isEmpty() && event->text().at(0).isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        appendFromLastRow();
+        if (currentIndex().isValid())
+            QTableView::keyPressEvent(event);
+        else
+            event->accept();
+        return;
+    }
     // The keys reach here from the grid and from an open cell editor that
     // did not take them.
     if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {

@@ -86,6 +86,11 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // An empty grid that takes rows shows, while it has the keyboard, the
+    // cell a typed key goes to: the first column of the row to come.
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void followDataset(int row);
@@ -93,6 +98,8 @@ private:
     // Keyboard entry: whether rows may be added here, the first column
     // shown, and the steps the keys run.
     bool canEnterRows() const;
+    bool awaitsFirstRow() const;
+    QRect firstRowCell() const;
     bool atLastRow() const;
     int firstShownColumn() const;
     void appendFromLastRow();

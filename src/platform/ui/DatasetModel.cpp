@@ -5,7 +5,9 @@
 #include "platform/data/Field.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/SystemLocale.h"
+#include "platform/os/TypedDate.h"
 #include "platform/ui/CursorTrip.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldDisplay.h"
 
 #include <QApplication>
@@ -36,12 +38,12 @@ QVariant typedValue(const data::Field* field, const QVariant& value)
         return v;
     }
     if (field->dataType() == data::FieldType::Date) {
-        if (text.isEmpty())
-            return QVariant();
-        const QDate d = QDate::fromString(text, FieldDisplay::datePattern());
-        if (!d.isValid())
-            throw data::DataError(QStringLiteral("\"%1\" no es una fecha válida").arg(text));
-        return d;
+        // Read as the date edits read it: the date typed, or a refusal.
+        const QDate held = field->value().toDate();
+        const os::TypedDate typed = os::readTypedDate(text, held.isValid() ? held : DateEdit::workingDate());
+        if (typed.outcome == os::TypedDate::Refused)
+            throw data::DataError(typed.message);
+        return typed.outcome == os::TypedDate::Date ? QVariant(typed.date) : QVariant();
     }
     return value;
 }

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QStringList>
 #include <cmath>
 
 namespace zav::ui::FieldDisplay {
@@ -53,12 +54,43 @@ double largestMagnitude(const data::Field* field)
 
 QString datePattern()
 {
-    QString p = os::SystemLocale::shortDatePattern();
-    if (p.isEmpty())
-        p = QStringLiteral("dd/MM/yyyy");
-    if (!p.contains(QLatin1String("yyyy")))
-        p.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return p;
+    // The system's order of day, month and year and its numeric widths, in
+    // digits only: a month the system writes by name ("14 Dec 2026") shows
+    // as its number, so every date shown can be typed back as it reads.
+    const QString system = os::SystemLocale::shortDatePattern();
+    QString day;
+    QString month;
+    QStringList order;
+    bool quoted = false;
+    for (qsizetype i = 0; i < system.size();) {
+        const QChar c = system.at(i);
+        if (c == u'\'') {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < system.size() && system.at(i + run) == c)
+            ++run;
+        if (!quoted) {
+            if (c == u'd' && run <= 2 && day.isEmpty()) {
+                day = QString(run, u'd');
+                order << day;
+            } else if (c == u'M' && month.isEmpty()) {
+                month = run <= 2 ? QString(run, u'M') : QStringLiteral("MM");
+                order << month;
+            } else if (c == u'y' && !order.contains(QStringLiteral("yyyy"))) {
+                order << QStringLiteral("yyyy");
+            }
+        }
+        i += run;
+    }
+    if (order.size() != 3)
+        return QStringLiteral("dd/MM/yyyy");
+    QChar separator = os::SystemLocale::dateSeparatorOf(system);
+    if (separator != u'/' && separator != u'-' && separator != u'.')
+        separator = u'/';
+    return order.join(separator);
 }
 
 QString currencyFormat()

@@ -33,8 +33,8 @@ QString editText(const data::Field* field, const QVariant& value);
 // its size holds, as shown. Empty for fields that are not numbers.
 QString widestText(const data::Field* field);
 
-// The date pattern dates show and are read in: the system's short date,
-// always with a four-digit year.
+// The date pattern dates show and are read in: the system's short-date
+// order, always in digits and with a four-digit year.
 QString datePattern();
 
 // The mask of currency fields without a display format of their own.

@@ -94,6 +94,10 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         edit->setNumber(true);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(typedNumberPattern(*field)), edit));
+    } else if (field->dataType() == data::FieldType::Date) {
+        // Digits and separators, as a date edit takes them.
+        edit->setMaxLength(10);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/.\\- ]*")), edit));
     } else if (field->dataType() == data::FieldType::Character && field->size() > 0) {
         edit->setMaxLength(field->size());
     }

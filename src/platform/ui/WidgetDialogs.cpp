@@ -4,6 +4,7 @@
 #include "platform/ui/WidgetDialogs.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/KeyboardReturn.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -45,6 +46,7 @@ constexpr ButtonMap kButtons[] = {
 
 DialogAnswer widgetDialog(const DialogRequest& r)
 {
+    const ui::KeyboardReturn keyboard;
     DialogAnswer a;
     QWidget* parent = QApplication::activeWindow();
     const QString caption = r.caption.isEmpty() ? QApplication::applicationName() : r.caption;

@@ -13,9 +13,11 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupComboBox.h"
+#include "support/KeyTyping.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestInstallation.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -408,6 +410,34 @@ TEST_F(AddDocumentTest, RefusesDueDatesOnOrBeforeTheLimitAndMissingFields)
         EXPECT_EQ(dialogs.requests().first().icon, MsgIcon::Error);
         EXPECT_EQ(dialogs.requests().first().buttons, int(Yes));
     }
+}
+
+TEST_F(AddDocumentTest, TypedByKeysTheEmptyDueDateTakesTheDateTypedOrKeepsTheKeyboardOnIt)
+{
+    add.show();
+    QApplication::setActiveWindow(&add);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&add));
+    add.edtTipo->setFocus(Qt::TabFocusReason);
+    test::KeyTyping::type(QStringLiteral("FV"));
+    test::KeyTyping::press(Qt::Key_Tab);
+    test::KeyTyping::type(QStringLiteral("01"));
+    test::KeyTyping::press(Qt::Key_Tab);
+    test::KeyTyping::type(QStringLiteral("77"));
+    test::KeyTyping::press(Qt::Key_Tab);
+    ASSERT_EQ(test::KeyTyping::focusName(), "dteVence");
+    test::KeyTyping::type(QStringLiteral("31/02/2026"));
+    test::KeyTyping::press(Qt::Key_Tab);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("La fecha 31/02/2026 no existe")});
+    EXPECT_EQ(test::KeyTyping::focusName(), "dteVence");
+    test::KeyTyping::press(Qt::Key_A, Qt::ControlModifier);
+    test::KeyTyping::type(QStringLiteral("14/12/2026"));
+    test::KeyTyping::press(Qt::Key_Tab);
+    EXPECT_EQ(test::KeyTyping::focusName(), "edtReferencia");
+    test::KeyTyping::type(QStringLiteral("R1"));
+    test::KeyTyping::press(Qt::Key_Return); // the default button
+    EXPECT_EQ(add.result(), QDialog::Accepted) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(add.dueDate(), QDate(2026, 12, 14));
+    EXPECT_EQ(dialogs.texts().size(), 1);
 }
 
 TEST_F(AddDocumentTest, ZeroFillsTypePrefixAndNumberAndPutsTheReferenceInColumns31To36)

@@ -15,6 +15,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "support/KeyTyping.h"
 #include "support/LocaleFixture.h"
+#include "support/LockPeer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
@@ -414,17 +415,44 @@ TEST_F(MasterForm, ReferenceCheckThatCannotRunKeepsTheKeyReadOnlyAndShowsWhy)
     EXPECT_EQ(rowsWithKey(QStringLiteral("001")), 1);
 }
 
-TEST_F(MasterForm, RowHeldByAnotherProcessAsksAndCancelDropsTheEdit)
+TEST_F(MasterForm, RowHeldByAnotherProcessIsToldAlikeByTheKeyAndTheButton)
 {
-    TestMaster& f = open();
-    f.tblMaestro->first();
-    data::LockFileRecordLocker otherUser(ts.path());
-    otherUser.lockRecord(QStringLiteral("TBLPRUCB"), f.tblMaestro->recNo());
-    dialogs.reply(Cancel);
-    f.DBNavigator1->btnClick(DBNavigator::Edit);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Registro Ocupado Por Otro Usuario")});
-    EXPECT_EQ(f.tblMaestro->state(), DatasetState::Browse);
-    otherUser.unlockRecord(QStringLiteral("TBLPRUCB"), f.tblMaestro->recNo());
+    // Ctrl+M and the navigator's edit button take one path: the row another
+    // copy of the program edits is told at once, Retry asks again while the
+    // other holds it, Cancel drops the edit; once it lets go the edit starts.
+    const std::pair<const char*, std::function<void(TestMaster&)>> ways[] = {
+        {"Ctrl+M", [](TestMaster&) { test::KeyTyping::press(Qt::Key_M, Qt::ControlModifier); }},
+        {"navigator", [](TestMaster& f) { f.DBNavigator1->btnClick(DBNavigator::Edit); }},
+    };
+    for (const auto& [way, modify] : ways) {
+        SCOPED_TRACE(way);
+        TestMaster& f = open();
+        QApplication::setActiveWindow(&f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.edtNombre->setFocus(Qt::OtherFocusReason);
+        f.tblMaestro->first();
+        test::LockPeer otherCopy(data::Dialect::Engine::Sqlite);
+        ASSERT_TRUE(otherCopy.start({QStringLiteral("hold-row"), ts.path(), QStringLiteral("TBLPRUCB"),
+                                     QString::number(f.tblMaestro->recNo()), QStringLiteral("0")}));
+        ASSERT_TRUE(otherCopy.waitForLine(QStringLiteral("ready"))) << otherCopy.output().toStdString();
+
+        dialogs.clear();
+        dialogs.reply(Retry).reply(Cancel);
+        modify(f);
+        const QString busy = QStringLiteral("Registro Ocupado Por Otro Usuario");
+        EXPECT_EQ(dialogs.texts(), (QStringList{busy, busy}));
+        ASSERT_EQ(dialogs.requests().size(), 2);
+        EXPECT_EQ(dialogs.requests()[0].buttons, Cancel | Retry);
+        EXPECT_EQ(f.tblMaestro->state(), DatasetState::Browse);
+
+        otherCopy.kill();
+        dialogs.clear();
+        modify(f);
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(f.tblMaestro->state(), DatasetState::Edit);
+        f.tblMaestro->cancel();
+        delete form.data();
+    }
 }
 
 TEST_F(MasterForm, EnterWalksTheControlsAndTheGridAndCtrlTCloses)

@@ -13,12 +13,14 @@
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/PageList.h"
 #include "platform/report/PageListFile.h"
+#include "platform/report/PagePrinter.h"
 #include "platform/report/PageSetup.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
 #include "platform/report/ReportDataText.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/ReportShape.h"
+#include "support/KeyTyping.h"
 #include "support/PdfText.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SourceTree.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -363,6 +366,39 @@ TEST_F(ReportPreviewTest, TextPrintWithNoPrinterSaysWhereToSetOneAndSendsNothing
                                          "Instale una impresora en el sistema y elija su tipo (Epson o HP) en "
                                          "\"Configurar Impresora\".")});
     EXPECT_EQ(none.opened, 0);
+}
+
+TEST_F(ReportPreviewTest, GraphicPrintWithoutPrintersSaysSoAndWithoutADefaultOneOffersThePrintDialog)
+{
+    TrptLineas lines;
+    TfrmPreview* preview = previewLines(lines);
+    preview->show();
+    QApplication::setActiveWindow(preview);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    test::KeyTyping::giveFocusTo(preview);
+    const QString none = QStringLiteral("No hay ninguna impresora instalada en este equipo.\n"
+                                        "Para guardar el reporte como PDF use \"Guardar\" en la vista previa.");
+
+    // No printer at all: Ctrl+I and "Configurar" say so, and where a PDF is made.
+    report::PagePrinter::pinInstalledPrinters(report::InstalledPrinters{});
+    test::KeyTyping::press(Qt::Key_I, Qt::ControlModifier);
+    QTest::mouseClick(child<QToolButton>(preview, "PrintSetup"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), (QStringList{none, none}));
+    ASSERT_EQ(dialogs.requests().size(), 2);
+    EXPECT_EQ(dialogs.requests()[0].icon, MsgIcon::Warning);
+
+    // Printers but none the default: the print dialog lets the user pick one.
+    dialogs.clear();
+    report::PagePrinter::pinInstalledPrinters(report::InstalledPrinters{{QStringLiteral("Oficina")}, QString()});
+    bool dialogShown = false;
+    test::KeyTyping::whenReady(test::KeyTyping::modalWithFocus<QPrintDialog>(), [&] {
+        dialogShown = true;
+        QApplication::activeModalWidget()->close();
+    });
+    test::KeyTyping::press(Qt::Key_I, Qt::ControlModifier);
+    report::PagePrinter::pinInstalledPrinters(std::nullopt);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
 }
 
 TEST_F(ReportPreviewTest, CancelledTextPrintPrintsNothing)

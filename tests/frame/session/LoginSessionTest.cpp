@@ -256,10 +256,24 @@ TEST_F(Installed, SessionListsOnlyTheUsersCompaniesAndOnlyYearsWithAFolder)
     ASSERT_EQ(s.cmbMes()->count(), 13);
     EXPECT_EQ(s.cmbMes()->itemText(12), QStringLiteral("Cierre"));
 
+    auto* hint = s.findChild<QLabel*>(QStringLiteral("lblSinEmpresas"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->isVisibleTo(&s));
+
     // OVERSEE sees every company.
     gParams.UserName = QStringLiteral("OVERSEE");
     s.FormShow();
     EXPECT_EQ(s.lbEmpresa()->count(), 2);
+
+    // A user given no company sees none, and is told why and whom to ask.
+    gParams.UserName = QStringLiteral("SINCLAVE");
+    s.FormShow();
+    EXPECT_EQ(s.lbEmpresa()->count(), 0);
+    EXPECT_TRUE(hint->isVisibleTo(&s));
+    EXPECT_EQ(hint->text(), QStringLiteral("El usuario SINCLAVE no tiene empresas asignadas y no puede abrir ninguna. "
+                                           "Pida al administrador del sistema que le asigne las empresas en "
+                                           "Seguridad > Usuarios."));
+    EXPECT_FALSE(s.btnOk()->isEnabled());
 }
 
 TEST_F(Installed, ClosedPeriodIsRefusedAndAnOpenOneStartsTheSession)

@@ -212,6 +212,52 @@ TEST_F(MasterKeyboardTest, DetailAccountIsTypedWithItsTypeByArrowAndItsParentByF
     EXPECT_TRUE(form->TdoDirectorio->hasId(QStringLiteral("110510")));
 }
 
+TEST_F(MasterKeyboardTest, ChartOutlineAndRecordMoveTogetherByKeysAndADeleteLeavesTheOutline)
+{
+    ts.insertRows(QStringLiteral("TBLKONCB"),
+                  {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA"), QStringLiteral("NIVECTA"),
+                   QStringLiteral("TIPOCTA"), QStringLiteral("DEPDCTA"), QStringLiteral("CFINCTA"),
+                   QStringLiteral("IFSECTA"), QStringLiteral("NATUCTA")},
+                  {{"110510", "CAJA MENOR", 4, "D", "1105", "1", "0", "D"}});
+    auto* form = open<TfmPuc>("TfmPuc");
+    ASSERT_NE(form, nullptr);
+    auto code = [form] { return form->tblMaestro->fieldByName(QStringLiteral("CDGOCTA"))->asString(); };
+    TTreeDataOutline* tree = form->TdoDirectorio;
+    tree->setFocus(Qt::MouseFocusReason); // as a click in the outline gives it the keyboard
+    ASSERT_EQ(code(), QStringLiteral("1"));
+    ASSERT_EQ(tree->selectedId(), QStringLiteral("1"));
+
+    // Down to the next account, Right opens a general account's branch.
+    const std::pair<Qt::Key, const char*> walk[] = {{Qt::Key_Down, "11"},     {Qt::Key_Right, "11"},
+                                                    {Qt::Key_Down, "1105"},   {Qt::Key_Right, "1105"},
+                                                    {Qt::Key_Down, "110505"}, {Qt::Key_Down, "110510"},
+                                                    {Qt::Key_Up, "110505"}};
+    for (const auto& [key, expected] : walk) {
+        KeyTyping::press(key);
+        EXPECT_EQ(tree->selectedId().toStdString(), expected);
+        EXPECT_EQ(code().toStdString(), expected) << "the form follows the outline";
+    }
+
+    // Ctrl+Supr deletes the account both show; the outline loses it and
+    // shows the account the form holds next.
+    KeyTyping::press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONCB WHERE CDGOCTA = ?"), {QStringLiteral("110505")}), "0");
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONCB WHERE CDGOCTA = ?"), {QStringLiteral("110510")}), "1");
+    EXPECT_FALSE(tree->hasId(QStringLiteral("110505")));
+    EXPECT_EQ(tree->selectedId(), code());
+
+    // While an account is edited the outline stays on it.
+    KeyTyping::press(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(form->tblMaestro->isEditing());
+    const QString edited = code();
+    tree->setFocus(Qt::MouseFocusReason);
+    KeyTyping::press(Qt::Key_Up);
+    EXPECT_EQ(tree->selectedId(), edited);
+    EXPECT_EQ(code(), edited);
+    form->tblMaestro->cancel();
+}
+
 TEST_F(MasterKeyboardTest, DocumentSourceIsTypedWithItsClassAndNumberingChosenByKeys)
 {
     auto* form = open<TfmDctosValidos>("TfmDctosValidos");

@@ -244,6 +244,51 @@ TEST_F(TfmNotaContabTest, VoucherEnteredInTheWindowPostsTheTrialFiguresAndItsDel
 
 // --- Typed from the keyboard ---------------------------------------------------------------
 
+// The voucher's date as typed, left with Enter: the date typed, or one
+// message and the keyboard kept on the date.
+TEST_F(TfmNotaContabTest, VoucherDateIsTheDateTypedOrOneMessageWithTheKeyboardKept)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    KeyTyping::press(Qt::Key_Insert, Qt::KeyboardModifiers(Qt::ControlModifier));
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
+    header("FECHDCT")->setAsDate(QDate(2006, 3, 1));
+    const struct
+    {
+        const char* typed;
+        QDate stored;        // null: refused, the date stays
+        const char* message; // nullptr: none
+    } cases[] = {
+        {"20/03/2006", QDate(2006, 3, 20), nullptr},
+        {"21-3-06", QDate(2006, 3, 21), nullptr},
+        {"22032006", QDate(2006, 3, 22), nullptr},
+        {"15", QDate(2006, 3, 15), nullptr},
+        {"10/11/2006", QDate(), "Fecha Incorrecta\rDebe Digitar una Fecha Dentro del Periodo Actual "},
+        {"31/02/2006", QDate(), "La fecha 31/02/2006 no existe"},
+        {"14/13/2006", QDate(), "La fecha 14/13/2006 no existe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QDate before = header("FECHDCT")->asDate();
+        form->dteFecha->setFocus(Qt::TabFocusReason);
+        dialogs.clear();
+        KeyTyping::press(Qt::Key_A, Qt::ControlModifier);
+        KeyTyping::type(QString::fromLatin1(c.typed));
+        KeyTyping::press(Qt::Key_Return);
+        if (c.message) {
+            EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)}) << "told once";
+            EXPECT_EQ(KeyTyping::focusName(), "dteFecha");
+            EXPECT_EQ(header("FECHDCT")->asDate(), before);
+        } else {
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+            EXPECT_EQ(KeyTyping::focusName(), "edtConcepto");
+            EXPECT_EQ(header("FECHDCT")->asDate(), c.stored);
+        }
+    }
+    form->tblMaestro->cancel();
+}
+
 // A journal voucher as a bookkeeper types it, every key sent to whatever
 // has the focus and no field set by the test: the header walked with Enter
 // from the source to the lines (no stop on a button or a tab), the header
@@ -270,8 +315,7 @@ TEST_F(TfmNotaContabTest, VoucherTypedFromTheHeaderToTheLastLineIsStoredAsTyped)
     ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
     walk << QString::fromStdString(KeyTyping::focusName());
     KeyTyping::type(QStringLiteral("nc"));
-    enter();
-    enter();
+    enter(); // past the prefix, which the source numbers
     KeyTyping::type(QStringLiteral("1"));
     enter();
     KeyTyping::type(QStringLiteral("15"));
@@ -290,7 +334,7 @@ TEST_F(TfmNotaContabTest, VoucherTypedFromTheHeaderToTheLastLineIsStoredAsTyped)
     // The source's name is shown, not typed: it takes no focus while a
     // header is entered.
     EXPECT_EQ(walk.join(QStringLiteral(" > ")).toStdString(),
-              "edtTipo > edtPrefijo > edtNumero > dteFecha > edtConcepto > edtTercero > edtNombreTercero > "
+              "edtTipo > edtNumero > dteFecha > edtConcepto > edtTercero > edtNombreTercero > "
               "edtCuenta > dbgDetalle");
     EXPECT_EQ(header("FNTEDCT")->asString(), QStringLiteral("NC"));
     EXPECT_EQ(header("FECHDCT")->asDate(), QDate(2006, 3, 15));

@@ -6,9 +6,9 @@
 #include "platform/data/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "support/KeyTyping.h"
+#include "platform/ui/DateEdit.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>

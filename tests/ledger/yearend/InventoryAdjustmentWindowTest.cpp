@@ -6,8 +6,8 @@
 #include "platform/dialogs/Dialogs.h"
 #include "support/KeyTyping.h"
 #include "support/MdiWindows.h"
+#include "platform/ui/DateEdit.h"
 
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMainWindow>

@@ -14,6 +14,7 @@
 #include "platform/data/DataError.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/FieldDisplay.h"
 #include "support/KeyTyping.h"
 
 #include <QApplication>
@@ -482,6 +483,15 @@ TEST_F(CashReceiptTest, TheValorColumnsShowTheComputedValueWhileBrowsing)
     const QString noteText = QString::fromLatin1(kCreditNote).trimmed();
     EXPECT_EQ(shown(payments), (std::map<QString, double>{{invoiceText, 580}, {noteText, -45}}));
     EXPECT_EQ(shown(concepts), (std::map<QString, double>{{invoiceText, -580}, {noteText, 45}}));
+    // Saved, a value reads as an amount, as it did while it was typed.
+    const data::Field* credit = form->tblDetalle->fieldByName(QStringLiteral("VRCRMVK"));
+    for (int row = 0; row < payments->model()->rowCount(); ++row) {
+        if (payments->model()->index(row, 0).data(Qt::EditRole).toString().trimmed() != invoiceText)
+            continue;
+        EXPECT_EQ(payments->model()->index(row, valueColumn(payments)).data(Qt::DisplayRole).toString(),
+                  ui::FieldDisplay::text(credit, 580.0));
+        EXPECT_TRUE(ui::FieldDisplay::text(credit, 580.0).contains(QLatin1Char('$')));
+    }
 
     // A line entered: the payment grid edits the credit, the concept grid
     // the debit; back to browsing, the computed values again.

@@ -474,5 +474,21 @@ TEST_F(CustomerReceiptTest, F4InTheCashAccountOffersOnlyCashAccountsAndShowsTheC
     form->tblMaestro->cancel();
 }
 
+TEST_F(CustomerReceiptTest, EnterWalksTheHeaderThroughTheCashAccountAndTheCustomerToThePaymentLines)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_NO_THROW(form->tblMaestro->insert()) << told();
+    form->edtConcepto->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    QStringList walk{QString::fromStdString(KeyTyping::focusName())};
+    for (int i = 0; i < 3; ++i) {
+        KeyTyping::press(Qt::Key_Return);
+        walk << QString::fromStdString(KeyTyping::focusName());
+    }
+    EXPECT_EQ(walk.join(QStringLiteral(" > ")).toStdString(), "edtConcepto > edtCuentaCaja > edtCliente > dbgDetalle");
+    form->tblMaestro->cancel();
+}
+
 } // namespace
 } // namespace zav::test

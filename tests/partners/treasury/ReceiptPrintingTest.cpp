@@ -8,6 +8,7 @@
 #include "partners/treasury/TrptReciboCajaMnv.h"
 
 #include "partners/CustomerFixture.h"
+#include "support/KeyTyping.h"
 #include "support/LocaleFixture.h"
 #include "support/PdfText.h"
 #include "support/PrintedPageChecks.h"
@@ -19,10 +20,12 @@
 #include "frame/prints/TfrmPreview.h"
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/PageList.h"
+#include "platform/report/PagePrinter.h"
 #include "platform/report/TextReport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -264,6 +267,38 @@ TEST_F(ReceiptPrintingTest, EachAnswerOfTheFormatChooserLeadsToItsPrint)
     answerChooser("btnEstandar");
     ReceiptPrinting::PrintReceipt(paidInPart, &m_main);
     EXPECT_EQ(printed().size(), 2);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+}
+
+TEST_F(ReceiptPrintingTest, TheLibrarysFormatIsShownBeforeItPrintsAndAMachineWithoutPrintersIsToldSo)
+{
+    // Printing for real (no spool folder), on a machine without printers.
+    qunsetenv("ZAVRINO_SPOOL_DIR");
+    report::PagePrinter::pinInstalledPrinters(report::InstalledPrinters{});
+    QString viewerTitle;
+    QString boxText;
+    auto viewerUp = [] {
+        QWidget* w = QApplication::activeModalWidget();
+        return w && w->objectName() == QLatin1String("fmVistaPrevia") && w->isVisible();
+    };
+    test::KeyTyping::whenReady(viewerUp, [&] {
+        QWidget* viewer = QApplication::activeModalWidget();
+        viewerTitle = viewer->windowTitle();
+        test::KeyTyping::whenReady(test::KeyTyping::modalWithFocus<QMessageBox>(), [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            boxText = box->text();
+            box->accept();
+        });
+        QTest::mouseClick(viewer->findChild<QPushButton*>(QStringLiteral("btnImprimir")), Qt::LeftButton);
+        QTest::mouseClick(viewer->findChild<QPushButton*>(QStringLiteral("btnCerrar")), Qt::LeftButton);
+    });
+    answerChooser("btnEstandar");
+    ReceiptPrinting::PrintReceipt(paidInPart, &m_main);
+    report::PagePrinter::pinInstalledPrinters(std::nullopt);
+    EXPECT_EQ(viewerTitle, QStringLiteral("Vista Previa - RECIBO DE CAJA"));
+    EXPECT_EQ(boxText, QStringLiteral("No hay ninguna impresora instalada en este equipo.\n"
+                                   "Para guardar el reporte como PDF use \"Guardar\" en la vista previa."));
+    EXPECT_TRUE(printed().isEmpty());
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 }
 

@@ -519,8 +519,7 @@ TEST_F(CustomerSupplierVouchersTest, CreditNoteTypedFromCtrlInsertToASavedLine)
     ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
     walk << QString::fromStdString(KeyTyping::focusName());
     KeyTyping::type(QStringLiteral("c4"));
-    enter();
-    enter();
+    enter(); // past the prefix, which the source numbers
     KeyTyping::type(QStringLiteral("1"));
     enter();
     KeyTyping::type(QStringLiteral("20"));
@@ -530,7 +529,7 @@ TEST_F(CustomerSupplierVouchersTest, CreditNoteTypedFromCtrlInsertToASavedLine)
     KeyTyping::type(QStringLiteral("c002"));
     enter();
     EXPECT_EQ(walk.join(QStringLiteral(" > ")).toStdString(),
-              "edtTipo > edtPrefijo > edtNumero > dteFecha > edtConcepto > edtCliente > dbgDetalle");
+              "edtTipo > edtNumero > dteFecha > edtConcepto > edtCliente > dbgDetalle");
     EXPECT_EQ(header("CLPRDCT")->asString(), QStringLiteral("C002"));
     EXPECT_EQ(header("CUENDCT")->asString(), QStringLiteral("1305"));
 

@@ -380,34 +380,89 @@ TEST_P(ExpressionFilter, StrOfAnExpressionPrintsAsStrOfAColumn)
     }
 }
 
-// Long chains are flat lists the engines take (pairs in parentheses nested
-// past SQLite's parser at 88 terms), and every value still meets its own
-// placeholder.
-TEST_P(ExpressionFilter, ChainsOfThousandsOfTermsSelectAsTheirTermsSay)
+// Chains up to the longest the data layer takes are flat lists the engines
+// take (pairs in parentheses nested past SQLite's parser at 88 terms), and
+// every value still meets its own placeholder; one comparison more is refused.
+TEST_P(ExpressionFilter, ChainsUpToTheLimitSelectAsTheirTermsSayAndLongerAreRefused)
 {
     const struct
     {
         QString (*filter)(int terms);
         const char* rows;
     } cases[] = {
-        {[](int n) -> QString { return chain("QTY > %1", " OR ", n, 1000) + QStringLiteral(" OR NAME = 'Núñez'"); },
+        {[](int n) -> QString { return chain("QTY > %1", " OR ", n - 1, 1000) + QStringLiteral(" OR NAME = 'Núñez'"); },
          "B_2"},
         {[](int n) -> QString {
-             return QStringLiteral("NAME = 'Núñez' .OR. ") + chain("AMOUNT >= %1", " .OR. ", n, 1000);
+             return QStringLiteral("NAME = 'Núñez' .OR. ") + chain("AMOUNT >= %1", " .OR. ", n - 1, 1000);
          },
          "B_2"},
         // An empty QTY is 0, below every bound.
         {[](int n) -> QString { return chain("QTY < %1", " AND ", n, 3); }, "A1 A2 B1 C0 A% AB"},
-        {[](int n) -> QString { return chain("CODE <> 'X%1'", " AND ", n, 0) + QStringLiteral(" AND AMOUNT > 1"); },
+        {[](int n) -> QString {
+             return chain("CODE <> 'X%1'", " AND ", n - 1, 0) + QStringLiteral(" AND AMOUNT > 1");
+         },
          "A1 AB"},
     };
-    for (int terms : {88, 2000}) {
+    for (int terms : {88, 256}) {
         for (const auto& c : cases) {
             const QString filter = c.filter(terms);
             SCOPED_TRACE(filter.left(60).toStdString());
             EXPECT_EQ(select(filter).left(200).toStdString(), c.rows);
         }
     }
+    for (const auto& c : cases) {
+        const QString filter = c.filter(257);
+        SCOPED_TRACE(filter.left(60).toStdString());
+        try {
+            compileFilter(filter, lookup(), d);
+            ADD_FAILURE() << "a chain of 257 comparisons was taken";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.message().toStdString(),
+                      "Expresión no válida: el filtro reúne más de 256 condiciones (los valores de un mismo campo "
+                      "unidos con OR, CAMPO = 'A' OR CAMPO = 'B' ..., forman una lista que cuenta como una sola "
+                      "condición)");
+        }
+    }
+}
+
+// Lists longer than a few dozen values go in as one bound value; they select
+// what their terms would, for every kind of value, the text of quotes,
+// backslashes and accents included, and count as one condition.
+TEST_P(ExpressionFilter, LongListsOfValuesSelectAsTheirTermsWould)
+{
+    // The values sought, then enough others that match nothing.
+    auto list = [](const char* field, const QStringList& sought, const char* filler) {
+        QStringList terms;
+        for (const QString& v : sought)
+            terms << QString::fromUtf8(field) + QStringLiteral(" = ") + v;
+        for (int i = 0; i < 300; ++i)
+            terms << QString::fromUtf8(field) + QStringLiteral(" = ") + QString::fromUtf8(filler).arg(1000 + i);
+        return terms.join(QStringLiteral(" OR "));
+    };
+    const struct
+    {
+        QString filter;
+        const char* rows;
+    } cases[] = {
+        {list("CODE", {"'A2'", "'B_2'", "'A%'"}, "'Z%1'"), "A2 B_2 A%"},
+        {list("NAME", {"\"O'Brien\"", "'Say \"hi\"'", "'Núñez'", "'50% off'"}, "'a\\b\"%1'"), "A1 A2 B_2 A%"},
+        {list("AMOUNT", {"-5.5", "10"}, "1000%1.25"), "A1 B_2"},
+        {list("QTY", {"3", "1"}, "5000%1"), "A1 B_2 A%"},
+        {list("DAY", {"{15/01/2024}", "{31/12/2023}"}, "{01/01/%1}"), "A1 B_2 A%"},
+        {list("UPPER(NAME)", {"'NÚÑEZ'"}, "'X%1'") + QStringLiteral(" OR CODE = 'C0'"), "B_2 C0"},
+        {QStringLiteral("QTY > 2 AND (") + list("CODE", {"'A1'", "'B_2'"}, "'Y%1'") + QLatin1Char(')'), "B_2"},
+    };
+    DateFormatGuard guard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter.left(80).toStdString());
+        const SqlFragment f = compileFilter(c.filter, lookup(), d);
+        EXPECT_LE(f.values.size(), 2) << "the list goes in as one value";
+        EXPECT_EQ(select(c.filter).toStdString(), c.rows);
+    }
+    // A list counts as one condition, so the chain around it may be long.
+    const QString withChain = list("CODE", {"'B_2'"}, "'W%1'") + QStringLiteral(" OR (") +
+                              chain("QTY <> %1", " AND ", 250, 100) + QStringLiteral(" AND CODE = 'A2')");
+    EXPECT_EQ(select(withChain).toStdString(), "A2 B_2");
 }
 
 // OR'ed equalities on one value are sent as one list; the rows are those of
@@ -647,11 +702,12 @@ TEST(ExpressionSqlSize, EachLevelOfNestedStrAndLenAddsTheSameText)
     }
 }
 
-// A chain of any length nests a few levels of parentheses, and its values
-// come in the order of their terms.
-TEST(ExpressionSqlSize, ChainOfFiftyThousandTermsNestsThreeLevels)
+// A chain at the limit nests two levels of parentheses, and its values come
+// in the order of their terms; a list of 50,000 values is one value in a
+// statement as short as that of a list of a hundred.
+TEST(ExpressionSqlSize, ChainAtTheLimitNestsTwoLevelsAndAListStaysShort)
 {
-    constexpr int kTerms = 50000;
+    constexpr int kTerms = 256;
     QStringList terms;
     for (int i = 0; i < kTerms; ++i)
         terms << QStringLiteral("QTY > %1").arg(i);
@@ -666,9 +722,22 @@ TEST(ExpressionSqlSize, ChainOfFiftyThousandTermsNestsThreeLevels)
             else if (c == QLatin1Char(')'))
                 --depth;
         }
-        EXPECT_EQ(deepest, 3);
+        EXPECT_EQ(deepest, 2);
         ASSERT_EQ(f.values.size(), kTerms);
         for (int i = 0; i < kTerms; ++i)
             ASSERT_EQ(f.values[i].toLongLong(), i) << i;
+    }
+    auto codes = [](int n) {
+        QStringList parts;
+        for (int i = 0; i < n; ++i)
+            parts << QStringLiteral("CODE = 'C%1'").arg(i);
+        return parts.join(QStringLiteral(" OR "));
+    };
+    for (const Dialect* d : {&Dialect::sqlite(), &Dialect::postgres()}) {
+        const SqlFragment hundred = compileFilter(codes(100), lookup(), *d);
+        const SqlFragment fiftyThousand = compileFilter(codes(50000), lookup(), *d);
+        EXPECT_EQ(fiftyThousand.sql, hundred.sql);
+        ASSERT_EQ(fiftyThousand.values.size(), 1);
+        EXPECT_TRUE(fiftyThousand.values[0].toString().contains(QStringLiteral("\"C49999\"")));
     }
 }

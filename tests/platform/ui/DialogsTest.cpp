@@ -1,6 +1,12 @@
 #include "platform/dialogs/Dialogs.h"
+#include "support/KeyTyping.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace zav;
@@ -31,3 +37,77 @@ TEST(Dialogs, TextPromptKeepsValueWhenCancelled)
     EXPECT_TRUE(Dialogs::askText("c", "p", v));
     EXPECT_EQ(v, QStringLiteral("nuevo"));
 }
+
+// --- The interactive boxes, answered by keys ---------------------------------
+
+namespace DialogsKeysTest {
+
+using test::KeyTyping;
+
+struct EscapeCase
+{
+    const char* name;
+    MsgButtons buttons;
+    int answer; // what Escape answers
+};
+
+// A window with the keyboard in one of its edits, as a form has it when it
+// asks something.
+struct AskingWindow
+{
+    AskingWindow()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLineEdit(&window));
+        edit = new QLineEdit(&window);
+        edit->setObjectName("edtCampo");
+        layout->addWidget(edit);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+    QWidget window;
+    QLineEdit* edit = nullptr;
+};
+
+TEST(DialogsKeys, EscapeAnswersCancelOrNoOrClosesABoxThatOnlyInformsAndTheKeyboardComesBack)
+{
+    const EscapeCase cases[] = {
+        {"Ok", Ok, Ok},
+        {"Yes alone", Yes, Yes},
+        {"Yes/No", Yes | No, No},
+        {"Ok/Cancel", Ok | Cancel, Cancel},
+        {"Yes/No/Cancel", Yes | No | Cancel, Cancel},
+        {"Cancel/Retry", Cancel | Retry, Cancel},
+    };
+    for (const EscapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AskingWindow w;
+        bool answered = false;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<QMessageBox>(), [&] {
+            answered = true;
+            KeyTyping::press(Qt::Key_Escape);
+            // A box Escape left open is closed so the test goes on.
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "Escape left the box open";
+                box->done(0);
+            }
+        });
+        const int answer = Dialogs::message(MsgIcon::Warning, QStringLiteral("¿Continuar?"), c.buttons);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(answer, c.answer);
+        KeyTyping::expectFocus(w.edit, QStringLiteral("after the box closed"));
+        EXPECT_EQ(QApplication::activeWindow(), &w.window);
+    }
+}
+
+TEST(DialogsKeys, EnterAnswersTheFirstButtonAndTheKeyboardComesBack)
+{
+    AskingWindow w;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<QMessageBox>(), [] { KeyTyping::press(Qt::Key_Return); });
+    EXPECT_EQ(Dialogs::message(MsgIcon::Question, QStringLiteral("¿Grabar?"), Yes | No), Yes);
+    KeyTyping::expectFocus(w.edit, QStringLiteral("after the box closed"));
+}
+
+} // namespace DialogsKeysTest

@@ -18,6 +18,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -222,6 +223,30 @@ TEST(UiDBEdit, NoRecordShowsEmptyAndIsNotEditable)
     EXPECT_TRUE(edit.isEmpty());
     table->close();
     EXPECT_FALSE(edit.isEditable());
+}
+
+TEST(UiDBEdit, ATextWiderThanTheEditShowsFromItsStart)
+{
+    Fixture f;
+    QWidget window;
+    auto* name = new DBEdit(&window);
+    auto* other = new QLineEdit(&window);
+    name->setGeometry(0, 0, 30, 24); // narrower than "BETA ANDES"
+    other->setGeometry(0, 30, 100, 24);
+    bind(name, f, "NOMBTER");
+    f.table->edit();
+    f.table->fieldByName("NOMBTER")->setAsString("BETA ANDES");
+    EXPECT_EQ(name->text(), QString("BETA ANDES"));
+    EXPECT_EQ(name->cursorPosition(), 0) << "shown from its first letter";
+
+    window.show();
+    QApplication::setActiveWindow(&window);
+    name->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, "S");
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(f.table->fieldByName("NOMBTER")->asString(), QString("BETA ANDES"));
+    EXPECT_EQ(name->cursorPosition(), 0) << "left for another control, shown from its start again";
 }
 
 TEST(UiDBDateEdit, EmptyStateIsTheNullDateAndDeleteEmptiesIt)

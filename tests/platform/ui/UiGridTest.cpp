@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -480,6 +481,32 @@ TEST(UiGridKeys, DownPostsATypedNewRowAndStartsTheNextButLeavesAnUntouchedOne)
     EXPECT_EQ(f.rows(), 4);
     ASSERT_TRUE(f.table->locate(QStringLiteral("NUMERO"), 500));
     EXPECT_EQ(f.table->fieldByName(QStringLiteral("DESCR"))->asString(), QStringLiteral("Nueva"));
+}
+
+TEST(UiGridKeys, EmptyGridShowsTheCellAKeyGoesToAndTheFirstKeyStartsTheRow)
+{
+    TypingGrid f(0);
+    ASSERT_EQ(f.rows(), 0);
+    const QRect cell(f.grid->columnViewportPosition(0), 0, f.grid->columnWidth(0),
+                     f.grid->verticalHeader()->defaultSectionSize());
+    const QColor highlight = f.grid->palette().color(QPalette::Active, QPalette::Highlight);
+    EXPECT_EQ(f.grid->viewport()->grab().toImage().pixelColor(cell.center()), highlight)
+        << "the keyboard's cell is shown in the empty grid";
+
+    KeyTyping::type(QStringLiteral("7"));
+    EXPECT_EQ(f.state(), data::DatasetState::Insert);
+    EXPECT_TRUE(f.grid->isEditingCell()) << "the first key went into the new row's first cell";
+    KeyTyping::press(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f.number(), 7);
+
+    // Left without the keyboard, the empty grid shows no cell.
+    f.table->cancel();
+    ASSERT_EQ(f.rows(), 0);
+    QLineEdit other(&f.window);
+    other.show();
+    other.setFocus();
+    EXPECT_NE(f.grid->viewport()->grab().toImage().pixelColor(cell.center()), highlight);
 }
 
 TEST(UiGridKeys, EscDropsWhatWasTypedInTheCellThenTheRow)

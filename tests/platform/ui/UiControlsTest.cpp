@@ -229,11 +229,10 @@ TEST(UiDBEdit, ATextWiderThanTheEditShowsFromItsStart)
 {
     Fixture f;
     QWidget window;
-    auto* name = new DBEdit(&window);
+    auto* name = bound<DBEdit>(f, "NOMBTER", &window);
     auto* other = new QLineEdit(&window);
     name->setGeometry(0, 0, 30, 24); // narrower than "BETA ANDES"
     other->setGeometry(0, 30, 100, 24);
-    bind(name, f, "NOMBTER");
     f.table->edit();
     f.table->fieldByName("NOMBTER")->setAsString("BETA ANDES");
     EXPECT_EQ(name->text(), QString("BETA ANDES"));

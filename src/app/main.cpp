@@ -15,7 +15,7 @@
 #include "frame/admin/AdminWindows.h"
 #include "frame/data/Installer.h"
 #include "frame/data/ProgramData.h"
-#include "frame/forms/FollowUpWindows.h"
+#include "frame/menu/FollowUpWindows.h"
 #include "frame/menu/MenuWindows.h"
 #include "frame/session/DemoInstallation.h"
 #include "frame/session/StartUp.h"

@@ -1,7 +1,7 @@
 #include "partners/PartnerThirdParty.h"
 
-#include "frame/session/MdiChildren.h"
-#include "ledger/TfmTerceros.h"
+#include "frame/windows/MdiChildren.h"
+#include "ledger/masters/TfmTerceros.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

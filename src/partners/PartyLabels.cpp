@@ -7,7 +7,7 @@
 #include "frame/prints/PreviewCommand.h"
 #include "frame/prints/PrintedText.h"
 #include "frame/prints/TfrmPreview.h"
-#include "partners/TrptDirProv.h"
+#include "partners/suppliers/TrptDirProv.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/report/MemoryDataSource.h"

@@ -9,7 +9,7 @@
 #include "frame/data/FiscalYearSetup.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/prints/TfrmPreview.h"
-#include "frame/session/MdiChildren.h"
+#include "frame/windows/MdiChildren.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"

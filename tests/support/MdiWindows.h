@@ -1,7 +1,7 @@
 #pragma once
 // For window tests: the program's main window with the MDI area the frame
 // opens its windows in, and a window opened as its menu command opens it.
-#include "frame/session/MdiChildren.h"
+#include "frame/windows/MdiChildren.h"
 #include "support/KeyTyping.h"
 
 #include <QAction>

@@ -5,9 +5,9 @@
 // access level it was opened with.
 #include "frame/core/Parametros.h"
 #include "frame/menu/MainMenu.h"
-#include "frame/menu/WindowRegistry.h"
+#include "frame/windows/WindowRegistry.h"
 #include "frame/prints/ReportRegistry.h"
-#include "frame/session/MdiChildren.h"
+#include "frame/windows/MdiChildren.h"
 
 #include <QAction>
 #include <QMainWindow>

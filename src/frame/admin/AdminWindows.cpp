@@ -11,7 +11,7 @@
 #include "frame/admin/TrptEmpresas.h"
 #include "frame/admin/TrptTablasBasicas.h"
 #include "frame/admin/TrptTasaCambio.h"
-#include "frame/menu/WindowRegistry.h"
+#include "frame/windows/WindowRegistry.h"
 #include "frame/prints/ReportRegistry.h"
 
 namespace zav {

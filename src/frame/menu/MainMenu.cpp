@@ -2,14 +2,14 @@
 
 #include "frame/core/Parametros.h"
 #include "frame/forms/ShowMultiButtonDialog.h"
-#include "frame/menu/WindowRegistry.h"
+#include "frame/windows/WindowRegistry.h"
 #include "frame/prints/ReportLibrary.h"
 #include "frame/prints/ReportRegistry.h"
 #include "frame/prints/TfmDisenoFormato.h"
 #include "frame/prints/TfmMaestroReporte.h"
 #include "frame/prints/TfrmPreview.h"
-#include "frame/session/MdiChildren.h"
-#include "frame/session/Toolbars.h"
+#include "frame/windows/MdiChildren.h"
+#include "frame/menu/Toolbars.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/IniFile.h"
 

@@ -1,7 +1,7 @@
 #include "frame/menu/MenuWindows.h"
 
 #include "frame/core/Parametros.h"
-#include "frame/menu/WindowRegistry.h"
+#include "frame/windows/WindowRegistry.h"
 #include "frame/prints/TfmConfImpText.h"
 
 namespace zav {

@@ -4,7 +4,7 @@
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/Parametros.h"
 #include "frame/menu/MainMenu.h"
-#include "frame/session/MdiChildren.h"
+#include "frame/windows/MdiChildren.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"

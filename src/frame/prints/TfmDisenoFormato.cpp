@@ -3,7 +3,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/prints/FormatCatalogue.h"
 #include "frame/prints/ReportLibrary.h"
-#include "frame/session/TfmEntrada.h"
+#include "frame/forms/TfmEntrada.h"
 #include "platform/data/DataError.h"
 #include "platform/dialogs/Dialogs.h"
 

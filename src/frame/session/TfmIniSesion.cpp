@@ -10,7 +10,7 @@
 #include "frame/data/FolderStructure.h"
 #include "frame/data/SessionYearUse.h"
 #include "frame/data/TdmGlobal.h"
-#include "frame/menu/WindowRegistry.h"
+#include "frame/windows/WindowRegistry.h"
 #include "frame/session/TfmMain.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"

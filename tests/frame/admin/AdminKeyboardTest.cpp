@@ -7,7 +7,7 @@
 #include "frame/admin/TfmPassword.h"
 #include "frame/admin/TfmUsuarios.h"
 #include "frame/session/DemoInstallation.h"
-#include "frame/session/MdiChildren.h"
+#include "frame/windows/MdiChildren.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBEdit.h"

@@ -2,9 +2,9 @@
 
 #include "frame/core/Parametros.h"
 #include "frame/data/TdmGlobal.h"
-#include "frame/forms/FollowUpWindows.h"
+#include "frame/menu/FollowUpWindows.h"
 #include "frame/forms/TfmSrchDlg.h"
-#include "frame/menu/WindowRegistry.h"
+#include "frame/windows/WindowRegistry.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"

@@ -1,7 +1,7 @@
 // A user's rights list applied to the menu's commands, the closing period's
 // fixed rules and OVERSEE.
 #include "frame/menu/UserRights.h"
-#include "frame/session/Toolbars.h"
+#include "frame/menu/Toolbars.h"
 #include "platform/data/Table.h"
 #include "support/MenuFixture.h"
 #include "support/ScriptedDialogs.h"

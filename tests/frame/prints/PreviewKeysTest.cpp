@@ -3,7 +3,7 @@
 // menu page, Alt+Z reaches the zoom and Enter gives the keyboard back to
 // the pages, Esc closes the preview.
 #include "frame/prints/TfrmPreview.h"
-#include "frame/session/MdiChildren.h"
+#include "frame/windows/MdiChildren.h"
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/PageList.h"
 #include "platform/report/PageSetup.h"

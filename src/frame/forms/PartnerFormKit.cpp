@@ -1,0 +1,100 @@
+#include "frame/forms/PartnerFormKit.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/Field.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace zav::PartnerFormKit {
+
+QString NotAuthorizedInsert()
+{
+    return QStringLiteral("Usuario No autorizado para Ingresar registro");
+}
+
+QString NotAuthorizedDelete()
+{
+    return QStringLiteral("Usuario No autorizado para retirar registro");
+}
+
+QString NotAuthorizedModify()
+{
+    return QStringLiteral("Usuario No autorizado para Modificar registro");
+}
+
+void RefuseWithoutRight(bool allowed, const QString& message)
+{
+    if (allowed)
+        return;
+    Dialogs::error(message);
+    throw data::OperationAborted();
+}
+
+QString Text(data::Dataset& d, const char* field)
+{
+    return d.fieldByName(QString::fromLatin1(field))->asString();
+}
+
+void SetText(data::Dataset& d, const char* field, const QString& value)
+{
+    d.fieldByName(QString::fromLatin1(field))->setAsString(value);
+}
+
+void MarkRequired(data::Dataset& d, const char* field, const QString& label)
+{
+    data::Field* f = d.fieldByName(QString::fromLatin1(field));
+    f->setDisplayLabel(label);
+    f->setConstraintErrorMessage(QStringLiteral("R"));
+}
+
+QPushButton* SearchButton(const QString& name, QWidget* parent)
+{
+    auto* b = new QPushButton(QStringLiteral("..."), parent);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMaximumWidth(30);
+    return b;
+}
+
+QWidget* WithButton(QWidget* edit, QWidget* button, QWidget* shown)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(edit, 1);
+    layout->addWidget(button);
+    if (shown)
+        layout->addWidget(shown, 1);
+    return row;
+}
+
+ui::DBEdit* ShownName(data::DataSource* source, const QString& field, const QString& name)
+{
+    auto* e = new ui::DBEdit;
+    e->setObjectName(name);
+    e->setDataSource(source);
+    e->setDataField(field);
+    e->setControlReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+ui::DBLookupComboBox* ListCombo(data::DataSource* list, const QString& keyField, const QString& listField,
+                                data::DataSource* target, const QString& field, const QString& name)
+{
+    auto* c = new ui::DBLookupComboBox;
+    c->setObjectName(name);
+    c->setListSource(list);
+    c->setKeyField(keyField);
+    c->setListField(listField);
+    c->setDataSource(target);
+    c->setDataField(field);
+    return c;
+}
+
+} // namespace zav::PartnerFormKit

@@ -1,0 +1,337 @@
+#include "partners/treasury/TfmEfectosRecibidos.h"
+
+#include "frame/core/Parametros.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/ControlUtils.h"
+#include "partners/treasury/TfmDocSoporte.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/report/DisplayFormat.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DBNumEdit.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace zav {
+
+namespace {
+
+const QString kInstrumentReceived = QStringLiteral("R");
+// The state of an instrument whose payment mean names none: collected.
+const QString kInstrumentCollected = QStringLiteral("K");
+
+data::Field* instrumentField(data::Dataset& d, const char* name)
+{
+    return d.fieldByName(QString::fromLatin1(name));
+}
+
+} // namespace
+
+TfmEfectosRecibidos::TfmEfectosRecibidos(ReceiptInstrumentHost& host, double netValue, QWidget* owner)
+    : QDialog(owner), m_host(host), m_netValue(netValue)
+{
+    setObjectName(QStringLiteral("fmEfectosRecibidos"));
+    setWindowTitle(QStringLiteral("Efectos Recibidos en pago"));
+    setModal(true);
+
+    data::Connection* local = host.ReceiptConnection();
+    if (!local && dmGlobal)
+        local = dmGlobal->AdsLocal();
+    m_formasPago = std::make_unique<data::Table>(local);
+    tblFormasPago = m_formasPago.get();
+    tblFormasPago->setName(QStringLiteral("tblFormasPago"));
+    tblFormasPago->setTableName(QStringLiteral("TBLFPAGO"));
+    tblFormasPago->setIndexName(QStringLiteral("CDGOPAG"));
+    tblFormasPago->setReadOnly(true);
+
+    m_efectos = std::make_unique<data::Table>(local);
+    tblEfectos = m_efectos.get();
+    tblEfectos->setName(QStringLiteral("tblEfectos"));
+    tblEfectos->setTableName(QStringLiteral("TBLKONCG"));
+    tblEfectos->setIndexName(QStringLiteral("CMPBNTE"));
+    // Only the instruments received for this receipt; the cheques a voucher
+    // draws are not shown here (they still count in the balance).
+    tblEfectos->setFilter(QStringLiteral("FNTEMVK = :fuente AND PREFMVK = :prefijo AND CBTEMVK = :numero "
+                                         "AND TIPOCHECK = :tipo"),
+                          {{QStringLiteral("fuente"), host.ReceiptSource()},
+                           {QStringLiteral("prefijo"), host.ReceiptPrefix()},
+                           {QStringLiteral("numero"), host.ReceiptNumber()},
+                           {QStringLiteral("tipo"), kInstrumentReceived}});
+    tblEfectos->setFiltered(true);
+    const QString key = QStringLiteral("BANCOECK");
+    const QString mean = QStringLiteral("CDGOPAG");
+    tblEfectos->addLookupField(QStringLiteral("FormaPago"), data::FieldType::Character, 20, key, tblFormasPago, mean,
+                               QStringLiteral("DESCPAG"));
+    tblEfectos->addLookupField(QStringLiteral("CdgoCta"), data::FieldType::Character, 20, key, tblFormasPago, mean,
+                               QStringLiteral("CDGOCTA"));
+    tblEfectos->addLookupField(QStringLiteral("EsPosfechado"), data::FieldType::Logical, 0, key, tblFormasPago, mean,
+                               QStringLiteral("POSFPAG"));
+    tblEfectos->addLookupField(QStringLiteral("RequiereDocumento"), data::FieldType::Logical, 0, key, tblFormasPago,
+                               mean, QStringLiteral("REQDPAG"));
+    tblEfectos->addLookupField(QStringLiteral("EstadoIni"), data::FieldType::Character, 1, key, tblFormasPago, mean,
+                               QStringLiteral("ESTIPAG"));
+    tblEfectos->onNewRecord = [this](data::Dataset& d) { tblEfectosNewRecord(d); };
+    // An instrument is never edited once saved: its line is already posted.
+    tblEfectos->beforeEdit = [](data::Dataset&) { throw data::OperationAborted(); };
+    tblEfectos->beforePost = [this](data::Dataset& d) { tblEfectosBeforePost(d); };
+    tblEfectos->afterPost = [this](data::Dataset& d) { tblEfectosAfterPost(d); };
+    tblEfectos->beforeDelete = [this](data::Dataset& d) { tblEfectosBeforeDelete(d); };
+    tblEfectos->afterDelete = [this](data::Dataset&) { RecomputeBalance(); };
+
+    dtsEfectos = new data::DataSource(tblEfectos, this);
+    dtsEfectos->setObjectName(QStringLiteral("dtsEfectos"));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    tbtCerrar = new QPushButton(QStringLiteral("Cerrar"), this);
+    tbtCerrar->setObjectName(QStringLiteral("tbtCerrar"));
+    tbtCerrar->setAutoDefault(false);
+    tbtCerrar->setFocusPolicy(Qt::NoFocus);
+    top->addWidget(tbtCerrar);
+    dbnEfectos = new ui::DBNavigator(this);
+    dbnEfectos->setObjectName(QStringLiteral("dbnEfectos"));
+    dbnEfectos->setDataSource(dtsEfectos);
+    dbnEfectos->setVisibleButtons(ui::DBNavigator::allButtons() & ~ui::DBNavigator::Buttons(ui::DBNavigator::Edit));
+    // Deleting an instrument asks the confirmation of its receipt line's
+    // delete, once.
+    dbnEfectos->setConfirmDelete(false);
+    top->addWidget(dbnEfectos);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    auto* form = new QFormLayout;
+    cbxFormaPago = new ui::DBLookupComboBox(this);
+    cbxFormaPago->setObjectName(QStringLiteral("cbxFormaPago"));
+    cbxFormaPago->setListSource(new data::DataSource(tblFormasPago, this));
+    cbxFormaPago->setKeyField(mean);
+    cbxFormaPago->setListField(QStringLiteral("DESCPAG"));
+    cbxFormaPago->setDataSource(dtsEfectos);
+    cbxFormaPago->setDataField(key);
+    form->addRow(QStringLiteral("Forma de Pago"), cbxFormaPago);
+    edtValor = new ui::DBNumEdit(this);
+    edtValor->setObjectName(QStringLiteral("edtValor"));
+    edtValor->setDataSource(dtsEfectos);
+    edtValor->setDataField(QStringLiteral("VALCHECK"));
+    form->addRow(QStringLiteral("Valor"), edtValor);
+    layout->addLayout(form);
+
+    dbgEfectos = new ui::DBGrid(this);
+    dbgEfectos->setObjectName(QStringLiteral("dbgEfectos"));
+    dbgEfectos->setDataSource(dtsEfectos);
+    dbgEfectos->setReadOnly(true);
+    dbgEfectos->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(dbgEfectos, 1);
+
+    auto* foot = new QHBoxLayout;
+    foot->addStretch(1);
+    lblSaldo = new QLabel(QStringLiteral("Saldo:"), this);
+    lblSaldo->setObjectName(QStringLiteral("lblSaldo"));
+    lblValorSaldo = new QLabel(this);
+    lblValorSaldo->setObjectName(QStringLiteral("lblValorSaldo"));
+    foot->addWidget(lblSaldo);
+    foot->addWidget(lblValorSaldo);
+    layout->addLayout(foot);
+
+    connect(tbtCerrar, &QPushButton::clicked, this, [this] { TryClose(); });
+}
+
+TfmEfectosRecibidos::~TfmEfectosRecibidos()
+{
+    // The widgets let go of the tables before the tables go.
+    dtsEfectos->setDataSet(nullptr);
+    cbxFormaPago->listSource()->setDataSet(nullptr);
+    for (data::Table* t : {tblEfectos, tblFormasPago})
+        if (t->active())
+            t->close();
+}
+
+void TfmEfectosRecibidos::OpenInstruments()
+{
+    tblFormasPago->open();
+    tblEfectos->open();
+    tblEfectos->fieldByName(QStringLiteral("VALCHECK"))->setDisplayFormat(gParams.ValueFormat);
+    tblEfectos->fieldByName(QStringLiteral("BANCOECK"))->onChange = [this](data::Field&) { paymentMeanChanged(); };
+    cbxFormaPago->refreshList();
+    ui::GridColumn mean;
+    mean.fieldName = QStringLiteral("FormaPago");
+    mean.title = QStringLiteral("FORMA DE PAGO");
+    ui::GridColumn value;
+    value.fieldName = QStringLiteral("VALCHECK");
+    value.title = QStringLiteral("VALOR");
+    dbgEfectos->setColumns({mean, value});
+    RecomputeBalance();
+}
+
+QVariant TfmEfectosRecibidos::meanValue(const QString& code, const QString& field) const
+{
+    if (code.trimmed().isEmpty())
+        return {};
+    return tblFormasPago->lookup(QStringLiteral("CDGOPAG"), code, field);
+}
+
+void TfmEfectosRecibidos::tblEfectosNewRecord(data::Dataset& d)
+{
+    instrumentField(d, "USERCHK")->setAsString(gParams.UserName);
+    instrumentField(d, "FECHDCT")->setAsDate(m_host.ReceiptDate());
+    instrumentField(d, "TIPOCHECK")->setAsString(kInstrumentReceived);
+    instrumentField(d, "CLPRDCT")->setAsString(m_host.ReceiptParty());
+    instrumentField(d, "FNTEMVK")->setAsString(m_host.ReceiptSource());
+    instrumentField(d, "PREFMVK")->setAsString(m_host.ReceiptPrefix());
+    instrumentField(d, "CBTEMVK")->setAsString(m_host.ReceiptNumber());
+    instrumentField(d, "ESTDDCT")->setAsString(kInstrumentCollected);
+    instrumentField(d, "VALCHECK")->setAsFloat(m_balance);
+}
+
+void TfmEfectosRecibidos::paymentMeanChanged()
+{
+    const QString state =
+        meanValue(tblEfectos->fieldByName(QStringLiteral("BANCOECK"))->asString(), QStringLiteral("ESTIPAG"))
+            .toString()
+            .trimmed();
+    if (!state.isEmpty())
+        tblEfectos->fieldByName(QStringLiteral("ESTDDCT"))->setAsString(state);
+}
+
+void TfmEfectosRecibidos::tblEfectosBeforePost(data::Dataset& d)
+{
+    if (d.state() != data::DatasetState::Insert)
+        throw data::OperationAborted();
+    const double value = RoundToDecimals(instrumentField(d, "VALCHECK")->value(), gParams.ValueDecimals);
+    if (!(value > 0)) {
+        Dialogs::error(QStringLiteral("El valor de la transacción debe ser mayor que cero"));
+        edtValor->setFocus(Qt::OtherFocusReason);
+        throw data::OperationAborted();
+    }
+    const QString code = instrumentField(d, "BANCOECK")->asString().trimmed();
+    if (code.isEmpty() || meanValue(code, QStringLiteral("CDGOPAG")).isNull()) {
+        Dialogs::warning(QStringLiteral("Debe seleccionar la forma de pago"));
+        cbxFormaPago->setFocus(Qt::OtherFocusReason);
+        throw data::OperationAborted();
+    }
+    if (meanValue(code, QStringLiteral("REQDPAG")).toBool()) {
+        TfmDocSoporte support(this);
+        if (support.exec() != QDialog::Accepted)
+            throw data::OperationAborted();
+        instrumentField(d, "NUMCHECK")->setAsString(support.Documento());
+        instrumentField(d, "BENCHECK")->setAsString(support.PackedBank());
+        instrumentField(d, "FECCHECK")->setAsDate(support.Fecha());
+    }
+    const QString state = meanValue(code, QStringLiteral("ESTIPAG")).toString().trimmed();
+    instrumentField(d, "ESTDDCT")->setAsString(state.isEmpty() ? kInstrumentCollected : state);
+}
+
+void TfmEfectosRecibidos::tblEfectosAfterPost(data::Dataset& d)
+{
+    const QString code = instrumentField(d, "BANCOECK")->asString().trimmed();
+    const QString account = meanValue(code, QStringLiteral("CDGOCTA")).toString().trimmed();
+    const double value = instrumentField(d, "VALCHECK")->asFloat();
+    const QString description = instrumentField(d, "NUMCHECK")->asString().trimmed() + u' ' + m_host.ReceiptPartyName();
+    QString error;
+    bool appended = false;
+    try {
+        appended = m_host.AppendInstrumentLine(account, value, description, &error);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (!appended) {
+        Dialogs::error(QStringLiteral("Error Insertando Registro de Caja") + u'\r' + error);
+        // An instrument without its line would count towards the balance
+        // while the receipt's debits miss it: it goes again.
+        const auto hook = tblEfectos->beforeDelete;
+        tblEfectos->beforeDelete = nullptr;
+        try {
+            tblEfectos->deleteRecord();
+        } catch (...) {
+            tblEfectos->beforeDelete = hook;
+            RecomputeBalance();
+            throw;
+        }
+        tblEfectos->beforeDelete = hook;
+    }
+    RecomputeBalance();
+}
+
+void TfmEfectosRecibidos::tblEfectosBeforeDelete(data::Dataset& d)
+{
+    const QString code = instrumentField(d, "BANCOECK")->asString().trimmed();
+    const QString account = meanValue(code, QStringLiteral("CDGOCTA")).toString().trimmed();
+    if (!m_host.DeleteInstrumentLine(account, instrumentField(d, "VALCHECK")->asFloat()))
+        throw data::OperationAborted();
+}
+
+void TfmEfectosRecibidos::RecomputeBalance()
+{
+    data::Connection* connection = tblEfectos->connection();
+    double received = 0;
+    // Every instrument of the voucher counts, of whatever type.
+    QSqlQuery q = connection->store()->execute(
+        QStringLiteral("SELECT SUM(VALCHECK) FROM TBLKONCG WHERE FNTEMVK = ? AND PREFMVK = ? AND CBTEMVK = ?"),
+        {m_host.ReceiptSource(), m_host.ReceiptPrefix(), m_host.ReceiptNumber()}, QStringLiteral("TBLKONCG"));
+    if (q.next())
+        received = q.value(0).toDouble();
+    m_balance = RoundToDecimals(m_netValue - received, gParams.ValueDecimals);
+    if (m_balance == 0)
+        m_balance = 0; // no "-0" on the label
+    lblValorSaldo->setText(report::DisplayFormat::formatFloat(m_balance, gParams.ValueFormat));
+}
+
+bool TfmEfectosRecibidos::TryClose()
+{
+    if (m_balance != 0) {
+        Dialogs::error(
+            QStringLiteral("El valor del recibo está descuadrado, debe corregir el valor de los efectos recibidos"));
+        return false;
+    }
+    if (tblEfectos->isEditing()) {
+        Dialogs::error(QStringLiteral("Debe Grabar o cancelar los cambios"));
+        return false;
+    }
+    m_closing = true;
+    accept();
+    return true;
+}
+
+void TfmEfectosRecibidos::reject()
+{
+    // Escape and the window's close box go through the same checks as
+    // "Cerrar": the dialog never ends unbalanced.
+    if (!m_closing)
+        TryClose();
+}
+
+void TfmEfectosRecibidos::keyPressEvent(QKeyEvent* event)
+{
+    if (HandleDialogEnter(this, event, [this] { focusNextChild(); }))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool OpenInstrumentsDialog(ReceiptInstrumentHost& host, bool& instrumentsFlag, double netValue, QWidget* parent)
+{
+    instrumentsFlag = true;
+    TfmEfectosRecibidos dialog(host, netValue, parent);
+    try {
+        dialog.OpenInstruments();
+    } catch (const data::DataError& e) {
+        // Without its instruments table the receipt cannot be balanced here.
+        Dialogs::error(e.message());
+        return false;
+    }
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace zav

@@ -25,10 +25,13 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QVariantHash>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -56,8 +59,8 @@ zav::data::Dictionary yearDictionary(const QString& dataDir)
             text += QLatin1Char('\n');
         }
         for (const zav::data::IndexDef& idx : t.indexes) {
-            text += QStringLiteral("index %1%2: %3").arg(idx.name, idx.unique ? QStringLiteral(" unique") : QString(),
-                                                         idx.expression);
+            text += QStringLiteral("index %1%2: %3")
+                        .arg(idx.name, idx.unique ? QStringLiteral(" unique") : QString(), idx.expression);
             if (!idx.condition.isEmpty())
                 text += QStringLiteral(" for: ") + idx.condition;
             text += QLatin1Char('\n');
@@ -69,37 +72,50 @@ zav::data::Dictionary yearDictionary(const QString& dataDir)
 
 // One "Aceptar" on the chosen company, year and month; the year given back
 // first, so every start enters it anew.
-void sessionStarts(benchmark::State& state, bool check)
+// Milliseconds of each start, without the comparison and with it.
+std::vector<double> gWithout;
+std::vector<double> gWith;
+
+double median(std::vector<double> samples)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+// Each iteration starts the session once without the comparison and once
+// with it, in turns of order: the two meet the same machine, whatever else
+// it is doing meanwhile, and are compared by their medians.
+void BM_SessionStart(benchmark::State& state)
 {
     zav::TfmIniSesion dialog;
     dialog.FormShow();
     zav::SessionYearUse* use = zav::dmGlobal->SessionUse();
-    use->setStructureCheck(check);
+    bool withFirst = false;
     for (auto _ : state) {
-        state.PauseTiming();
-        use->release();
-        state.ResumeTiming();
-        if (!dialog.StartSession()) {
-            state.SkipWithError("la sesión no se inició");
-            break;
+        double total = 0;
+        for (const bool check : {withFirst, !withFirst}) {
+            use->release();
+            use->setStructureCheck(check);
+            QElapsedTimer timer;
+            timer.start();
+            if (!dialog.StartSession()) {
+                state.SkipWithError("la sesión no se inició");
+                return;
+            }
+            const double ms = timer.nsecsElapsed() / 1e6;
+            (check ? gWith : gWithout).push_back(ms);
+            total += ms;
         }
+        withFirst = !withFirst;
+        state.SetIterationTime(total / 1000.0);
     }
     use->setStructureCheck(true);
+    state.counters["sin_ms"] = median(gWithout);
+    state.counters["con_ms"] = median(gWith);
 }
-
-void BM_SessionStartWithoutCheck(benchmark::State& state)
-{
-    sessionStarts(state, false);
-}
-// Repeated, and compared by their medians: a start is a few milliseconds,
-// within the reach of whatever else the machine does.
-BENCHMARK(BM_SessionStartWithoutCheck)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(5);
-
-void BM_SessionStartWithCheck(benchmark::State& state)
-{
-    sessionStarts(state, true);
-}
-BENCHMARK(BM_SessionStartWithCheck)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(5);
+BENCHMARK(BM_SessionStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 } // namespace
 
@@ -176,17 +192,16 @@ int main(int argc, char** argv)
     }
 
     benchmark::Initialize(&argc, argv);
-    zav::bench::RunsReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double without = reporter.find("BM_SessionStartWithoutCheck/iterations:50/repeats:5_median");
-    const double with = reporter.find("BM_SessionStartWithCheck/iterations:50/repeats:5_median");
+    const double without = median(gWithout);
+    const double with = median(gWith);
     if (without > 0 && with > 0) {
         const double ratio = with / without;
-        zav::bench::figure(QStringLiteral("Inicio de sesión, año al día de %1 tablas: con la comparación / sin ella")
-                               .arg(kTables),
-                           QStringLiteral("%1 (%2 ms / %3 ms)").arg(ratio, 0, 'f', 2).arg(with, 0, 'f', 1).arg(without, 0, 'f', 1),
-                           QStringLiteral("<= 1.10"), ratio <= 1.1);
+        zav::bench::figure(
+            QStringLiteral("Inicio de sesión, año al día de %1 tablas: con la comparación / sin ella").arg(kTables),
+            QStringLiteral("%1 (%2 ms / %3 ms)").arg(ratio, 0, 'f', 2).arg(with, 0, 'f', 2).arg(without, 0, 'f', 2),
+            QStringLiteral("<= 1.10"), ratio <= 1.1);
     }
     return 0;
 }

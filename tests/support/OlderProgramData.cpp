@@ -56,14 +56,12 @@ bool OlderProgramData::removeLine(const QString& part, const QString& table, con
     return editLine(part, table, start, nullptr);
 }
 
-bool OlderProgramData::replaceLine(const QString& part, const QString& table, const QString& start,
-                                   const QString& line)
+bool OlderProgramData::replaceLine(const QString& part, const QString& table, const QString& start, const QString& line)
 {
     return editLine(part, table, start, &line);
 }
 
-bool OlderProgramData::editLine(const QString& part, const QString& table, const QString& start,
-                                const QString* line)
+bool OlderProgramData::editLine(const QString& part, const QString& table, const QString& start, const QString* line)
 {
     QFile file(QDir(path()).filePath(QStringLiteral("dictionary/%1/%2.tbl").arg(part, table)));
     if (!file.open(QIODevice::ReadOnly))

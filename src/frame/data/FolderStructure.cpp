@@ -9,9 +9,9 @@
 #include "platform/data/UseLock.h"
 
 #include <QDeadlineTimer>
-#include <algorithm>
 #include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace zav {
 
@@ -43,35 +43,36 @@ FolderStructure::Layouts FolderStructure::InstalledLayouts(const data::Store& gl
     QList<data::TableDef> layouts;
     QHash<QString, qsizetype> at;
     // Row order is the column order a new year's table gets.
-    global.executeRows(QStringLiteral("SELECT MAESTRO, FIELD_NAME, FIELD_TYPE, FIELD_LEN, FIELD_DEC FROM ZAVSTRUC "
-                                      "ORDER BY ") +
-                           d.quoteIdentifier(data::Dialect::recnoColumn()),
-                       {},
-                       [&](const QSqlQuery& r) {
-                           const QString table = data::Store::storedName(r.value(0).toString());
-                           if (table.isEmpty())
-                               return;
-                           qsizetype index = at.value(table.toUpper(), -1);
-                           if (index < 0) {
-                               index = layouts.size();
-                               at.insert(table.toUpper(), index);
-                               data::TableDef layout;
-                               layout.name = table;
-                               layouts.append(layout);
-                           }
-                           data::FieldDef field;
-                           field.name = r.value(1).toString().trimmed().toUpper();
-                           const auto type = data::fieldTypeFromCode(r.value(2).toString().trimmed());
-                           if (!type)
-                               throw StructureError(
-                                   QStringLiteral("El diccionario de la instalación da a %1.%2 un tipo desconocido: %3")
-                                       .arg(table, field.name, r.value(2).toString().trimmed()));
-                           field.type = *type;
-                           field.length = data::fieldTypeTakesLength(field.type) ? r.value(3).toInt() : 0;
-                           field.decimals = data::fieldTypeTakesDecimals(field.type) ? r.value(4).toInt() : 0;
-                           layouts[index].fields.append(field);
-                       },
-                       QStringLiteral("ZAVSTRUC"));
+    global.executeRows(
+        QStringLiteral("SELECT MAESTRO, FIELD_NAME, FIELD_TYPE, FIELD_LEN, FIELD_DEC FROM ZAVSTRUC "
+                       "ORDER BY ") +
+            d.quoteIdentifier(data::Dialect::recnoColumn()),
+        {},
+        [&](const QSqlQuery& r) {
+            const QString table = data::Store::storedName(r.value(0).toString());
+            if (table.isEmpty())
+                return;
+            qsizetype index = at.value(table.toUpper(), -1);
+            if (index < 0) {
+                index = layouts.size();
+                at.insert(table.toUpper(), index);
+                data::TableDef layout;
+                layout.name = table;
+                layouts.append(layout);
+            }
+            data::FieldDef field;
+            field.name = r.value(1).toString().trimmed().toUpper();
+            const auto type = data::fieldTypeFromCode(r.value(2).toString().trimmed());
+            if (!type)
+                throw StructureError(
+                    QStringLiteral("El diccionario de la instalación da a %1.%2 un tipo desconocido: %3")
+                        .arg(table, field.name, r.value(2).toString().trimmed()));
+            field.type = *type;
+            field.length = data::fieldTypeTakesLength(field.type) ? r.value(3).toInt() : 0;
+            field.decimals = data::fieldTypeTakesDecimals(field.type) ? r.value(4).toInt() : 0;
+            layouts[index].fields.append(field);
+        },
+        QStringLiteral("ZAVSTRUC"));
 
     QStringList columns{QStringLiteral("MAESTRO"), QStringLiteral("NO_KEYS")};
     for (int s = 0; s < data::kMaxIndexTags; ++s) {
@@ -115,8 +116,8 @@ void FolderStructure::TakeAlone(data::UseLock& use, const QString& folder, int w
     }
 }
 
-FolderStructure::Outcome FolderStructure::BringUpToDate(data::Store& store, const Layouts& layouts,
-                                                        data::UseLock& use, int waitMs)
+FolderStructure::Outcome FolderStructure::BringUpToDate(data::Store& store, const Layouts& layouts, data::UseLock& use,
+                                                        int waitMs)
 {
     Outcome outcome;
     if (store.dictionaryStamp() == layouts.stamp)

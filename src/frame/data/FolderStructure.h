@@ -92,8 +92,7 @@ public:
     // enters it (acquireShared, then endExclusive) or lets it go. Throws
     // data::LockError (BusyMessage) or StructureError, with the exclusive use
     // already ended; tables changed before a failure stay changed.
-    static Outcome BringUpToDate(data::Store& store, const Layouts& layouts, data::UseLock& use,
-                                 int waitMs = kWaitMs);
+    static Outcome BringUpToDate(data::Store& store, const Layouts& layouts, data::UseLock& use, int waitMs = kWaitMs);
     // Stamps the store as holding layouts (after BringUpToDate said so).
     static void Stamp(data::Store& store, const Layouts& layouts);
 };

@@ -23,8 +23,7 @@ QString canonical(const QString& folder)
 
 } // namespace
 
-SessionYearUse::SessionYearUse(data::Connection& global)
-    : m_global(global), m_structureWaitMs(FolderStructure::kWaitMs)
+SessionYearUse::SessionYearUse(data::Connection& global) : m_global(global), m_structureWaitMs(FolderStructure::kWaitMs)
 {
 }
 

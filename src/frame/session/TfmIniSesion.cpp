@@ -37,7 +37,7 @@ namespace zav {
 
 namespace {
 
-const QString kOversee = QStringLiteral("OVERSEE");
+const QString kPrivilegedUser = QStringLiteral("OVERSEE");
 const QString kMissing = QStringLiteral("**INEXISTENTE");
 
 QString companyEntry(const QString& code, const QString& name)
@@ -187,7 +187,7 @@ void TfmIniSesion::FillCompanyList()
     openIfClosed(*companies);
     const QString global = globalFolder();
 
-    if (gParams.UserName != kOversee) {
+    if (gParams.UserName != kPrivilegedUser) {
         m_btnCreaEmp->hide();
         data::Table* users = dmGlobal->TblUsers();
         openIfClosed(*users);
@@ -383,7 +383,7 @@ void TfmIniSesion::PeriodDates(int year, const QString& month, QDate& start, QDa
 
 bool TfmIniSesion::PeriodAllowed(const QString& userName, const QString& flags, int position)
 {
-    if (userName == kOversee || flags.isEmpty())
+    if (userName == kPrivilegedUser || flags.isEmpty())
         return true;
     // The stored flags lose trailing blanks; a period past their end has no
     // flag and stays open, as with no row at all.

@@ -61,7 +61,8 @@ QVariantList filesRow(const TableDef& t)
 {
     QVariantList values{t.name, int(t.indexes.size())};
     for (int s = 0; s < kMaxIndexTags; ++s)
-        values << (s < t.indexes.size() ? slotValues(t.indexes[s]) : QVariantList{QString(), QString(), QString(), QString()});
+        values << (s < t.indexes.size() ? slotValues(t.indexes[s])
+                                        : QVariantList{QString(), QString(), QString(), QString()});
     return values;
 }
 

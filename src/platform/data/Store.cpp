@@ -304,27 +304,28 @@ QList<TableDef> Store::storedLayouts() const
                     table.name = r.value(1).toString();
                     tables.append(table);
                 });
-    executeRows(QStringLiteral("SELECT ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
-                    q(QStringLiteral("FIELD_NAME")) + QStringLiteral(", ") + q(QStringLiteral("FIELD_TYPE")) +
-                    QStringLiteral(", ") + q(QStringLiteral("FIELD_LEN")) + QStringLiteral(", ") +
-                    q(QStringLiteral("FIELD_DEC")) + QStringLiteral(" FROM ") + q(kCatalogFields) +
-                    QStringLiteral(" ORDER BY ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
-                    q(QStringLiteral("SEQ")),
-                {}, [&](const QSqlQuery& r) {
-                    const auto table = at.constFind(r.value(0).toString());
-                    if (table == at.constEnd())
-                        return;
-                    const auto type = fieldTypeFromCode(r.value(2).toString());
-                    if (!type)
-                        throw DataError(
-                            QStringLiteral("Tipo de campo desconocido en el catálogo de %1").arg(r.value(0).toString()));
-                    FieldDef field;
-                    field.name = r.value(1).toString();
-                    field.type = *type;
-                    field.length = r.value(3).toInt();
-                    field.decimals = r.value(4).toInt();
-                    tables[*table].fields.append(field);
-                });
+    executeRows(
+        QStringLiteral("SELECT ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
+            q(QStringLiteral("FIELD_NAME")) + QStringLiteral(", ") + q(QStringLiteral("FIELD_TYPE")) +
+            QStringLiteral(", ") + q(QStringLiteral("FIELD_LEN")) + QStringLiteral(", ") +
+            q(QStringLiteral("FIELD_DEC")) + QStringLiteral(" FROM ") + q(kCatalogFields) +
+            QStringLiteral(" ORDER BY ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
+            q(QStringLiteral("SEQ")),
+        {}, [&](const QSqlQuery& r) {
+            const auto table = at.constFind(r.value(0).toString());
+            if (table == at.constEnd())
+                return;
+            const auto type = fieldTypeFromCode(r.value(2).toString());
+            if (!type)
+                throw DataError(
+                    QStringLiteral("Tipo de campo desconocido en el catálogo de %1").arg(r.value(0).toString()));
+            FieldDef field;
+            field.name = r.value(1).toString();
+            field.type = *type;
+            field.length = r.value(3).toInt();
+            field.decimals = r.value(4).toInt();
+            tables[*table].fields.append(field);
+        });
     executeRows(QStringLiteral("SELECT ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
                     q(QStringLiteral("TAG")) + QStringLiteral(", ") + q(QStringLiteral("KEY_EXPR")) +
                     QStringLiteral(", ") + q(QStringLiteral("FOR_EXPR")) + QStringLiteral(", ") +

@@ -34,7 +34,8 @@ bool sameStorage(const FieldDef& a, const FieldDef& b)
 
 QString FieldMismatch::describe() const
 {
-    return QStringLiteral("%1.%2: guardado %3, diccionario %4").arg(table, stored.name, typeText(stored), typeText(wanted));
+    return QStringLiteral("%1.%2: guardado %3, diccionario %4")
+        .arg(table, stored.name, typeText(stored), typeText(wanted));
 }
 
 StructureUpdate StructureUpdate::compare(const QList<TableDef>& stored, const QList<TableDef>& wanted)

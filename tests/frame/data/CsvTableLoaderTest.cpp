@@ -45,8 +45,9 @@ TEST(CsvTableLoader, ATextWiderThanItsFieldIsRefusedByFileLineAndField)
         CsvTableLoader::load(*ts.store(), QStringLiteral("REFER"), path);
         ADD_FAILURE() << "a six-character code went into a five-character field";
     } catch (const data::DataError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("REFER.csv, línea 6: el valor \"SERIAL\" de TPADRE tiene 6 caracteres y el "
-                                              "campo admite 5"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("REFER.csv, línea 6: el valor \"SERIAL\" de TPADRE tiene 6 caracteres y el "
+                                 "campo admite 5"));
     }
     EXPECT_EQ(rowsIn(*ts.store(), QStringLiteral("REFER")), 0) << "nothing of the file is loaded";
 }
@@ -73,7 +74,8 @@ TEST(CsvTableLoader, EveryInstallationAndDemoFileLoads)
     test::TestInstallation inst;
     ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
     ASSERT_TRUE(inst.addCompanyYear(QStringLiteral("DEMO"), 2024));
-    auto year = data::Store::open(FiscalYearSetup(inst.global(), QStringLiteral("OVERSEE")).yearFolder(QStringLiteral("DEMO"), 2024));
+    auto year = data::Store::open(
+        FiscalYearSetup(inst.global(), QStringLiteral("OVERSEE")).yearFolder(QStringLiteral("DEMO"), 2024));
     const QDir demo(QDir(data).filePath(QStringLiteral("demo")));
     const QStringList demoFiles = demo.entryList({QStringLiteral("*.csv")}, QDir::Files);
     ASSERT_FALSE(demoFiles.isEmpty());

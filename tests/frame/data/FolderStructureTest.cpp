@@ -15,8 +15,8 @@
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
-#include "platform/data/TableSchema.h"
 #include "platform/data/TableDef.h"
+#include "platform/data/TableSchema.h"
 #include "platform/data/UseLock.h"
 #include "support/LockPeer.h"
 #include "support/OlderProgramData.h"
@@ -85,17 +85,19 @@ protected:
             return;
         ASSERT_TRUE(m_older.ok()) << m_older.error().toStdString();
         ASSERT_TRUE(m_older.removeTable(QStringLiteral("global"), QStringLiteral("ZAVDEPTO")));
-        ASSERT_TRUE(m_older.removeLine(QStringLiteral("global"), QStringLiteral("zavempre"), QStringLiteral("FECHACREA")));
         ASSERT_TRUE(
-            m_older.removeLine(QStringLiteral("global"), QStringLiteral("zavempre"), QStringLiteral("index CODI_EMPRE")));
+            m_older.removeLine(QStringLiteral("global"), QStringLiteral("zavempre"), QStringLiteral("FECHACREA")));
+        ASSERT_TRUE(m_older.removeLine(QStringLiteral("global"), QStringLiteral("zavempre"),
+                                       QStringLiteral("index CODI_EMPRE")));
         ASSERT_TRUE(m_older.replaceLine(QStringLiteral("global"), QStringLiteral("zavempre"), QStringLiteral("EMPRESA"),
                                         QStringLiteral("  EMPRESA    Character 40")));
         ASSERT_TRUE(m_older.removeTable(QStringLiteral("company"), QStringLiteral("TBLTASAS")));
-        ASSERT_TRUE(m_older.removeLine(QStringLiteral("company"), QStringLiteral("TBLPARFT"), QStringLiteral("TRANSMIT")));
+        ASSERT_TRUE(
+            m_older.removeLine(QStringLiteral("company"), QStringLiteral("TBLPARFT"), QStringLiteral("TRANSMIT")));
         ASSERT_TRUE(
             m_older.removeLine(QStringLiteral("company"), QStringLiteral("TBLFTEHI"), QStringLiteral("index FTEMES")));
-        ASSERT_TRUE(m_older.replaceLine(QStringLiteral("company"), QStringLiteral("TBLPARFT"), QStringLiteral("DESCFTE"),
-                                        QStringLiteral("  DESCFTE    Character 40")));
+        ASSERT_TRUE(m_older.replaceLine(QStringLiteral("company"), QStringLiteral("TBLPARFT"),
+                                        QStringLiteral("DESCFTE"), QStringLiteral("  DESCFTE    Character 40")));
 
         m_inst = std::make_unique<test::TestInstallation>(QStringLiteral("CLAVE"), m_older.path());
         ASSERT_TRUE(m_inst->ok()) << m_inst->error().toStdString();
@@ -302,7 +304,8 @@ TEST_P(OlderInstallation, ATableThatCannotBeBroughtUpStaysAsItWasAndRefusesTheSe
     const auto readOnly = [&](bool on) {
         const QString sql = engine() == data::Dialect::Engine::Sqlite
                                 ? QStringLiteral("PRAGMA query_only = %1").arg(on ? 1 : 0)
-                                : QStringLiteral("SET default_transaction_read_only = %1").arg(on ? QStringLiteral("on") : QStringLiteral("off"));
+                                : QStringLiteral("SET default_transaction_read_only = %1")
+                                      .arg(on ? QStringLiteral("on") : QStringLiteral("off"));
         QSqlQuery q(m_year->database());
         ASSERT_TRUE(q.exec(sql));
     };
@@ -316,7 +319,8 @@ TEST_P(OlderInstallation, ATableThatCannotBeBroughtUpStaysAsItWasAndRefusesTheSe
             named = QStringLiteral("TBLFTEHI.DBF");
         } else {
             m_year->setStatementObserver([](const QString& sql, const QVariantList&) {
-                if (sql.contains(QStringLiteral("ADD COLUMN")) && sql.contains(QStringLiteral("tblparft"), Qt::CaseInsensitive))
+                if (sql.contains(QStringLiteral("ADD COLUMN")) &&
+                    sql.contains(QStringLiteral("tblparft"), Qt::CaseInsensitive))
                     throw data::DataError(QStringLiteral("No queda espacio en el disco"));
             });
             named = QStringLiteral("TBLPARFT.DBF");

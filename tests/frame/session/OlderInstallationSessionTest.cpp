@@ -7,11 +7,11 @@
 #include "frame/core/Parametros.h"
 #include "frame/data/FiscalYearSetup.h"
 #include "frame/data/TdmGlobal.h"
-#include "frame/session/MdiChildren.h"
 #include "frame/session/StartUp.h"
 #include "frame/session/TfmIniSesion.h"
 #include "frame/session/TfmLogin.h"
 #include "frame/session/TfmMain.h"
+#include "frame/windows/MdiChildren.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Expression.h"
 #include "platform/data/Store.h"
@@ -111,7 +111,8 @@ TEST_F(OlderInstallationSession, TheWindowOfATableTheYearLackedOpensAfterATypedS
     EXPECT_EQ(gParams.WorkPath, m_yearFolder);
     EXPECT_TRUE(data::Store::open(m_yearFolder)->hasTable(QStringLiteral("TBLTASAS")));
 
-    auto* form = test::OpenFromMenu<TfmCambio>("TfmCambio", [this] { return m_dialogs.texts().join(u'|').toStdString(); });
+    auto* form =
+        test::OpenFromMenu<TfmCambio>("TfmCambio", [this] { return m_dialogs.texts().join(u'|').toStdString(); });
     ASSERT_NE(form, nullptr);
     const QDate day = form->CalTasas->selectedDate();
     KeyTyping::press(Qt::Key_Return);

@@ -3,19 +3,19 @@
 // place, tags), what it has besides is left alone, a field stored otherwise
 // is reported; the additions keep every stored row, give it the new fields'
 // empty values, and a failed step leaves the table as it was.
+#include "platform/data/StructureUpdate.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
-#include "platform/data/StructureUpdate.h"
 #include "platform/data/Table.h"
 #include "platform/data/TableSchema.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
 #include <QSqlQuery>
-#include <functional>
 #include <QSqlRecord>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zav::data;
@@ -63,24 +63,40 @@ struct CompareCase
 TEST(StructureCompare, FindsWhatTheStoreLacksAndReportsWhatItStoresOtherwise)
 {
     const CompareCase cases[] = {
-        {"a table the store lacks is created whole", "table A\n F Character 5\n",
-         "table A\n F Character 5\ntable B\n G Integer\nindex G: G\n", {QStringLiteral("crear B")}, {}},
-        {"fields land after their dictionary predecessor", "table A\n F Character 5\n G Date\n",
+        {"a table the store lacks is created whole",
+         "table A\n F Character 5\n",
+         "table A\n F Character 5\ntable B\n G Integer\nindex G: G\n",
+         {QStringLiteral("crear B")},
+         {}},
+        {"fields land after their dictionary predecessor",
+         "table A\n F Character 5\n G Date\n",
          "table A\n F Character 5\n X Integer\n G Date\n Y Logical\n",
          {QStringLiteral("A +X@1"), QStringLiteral("A +Y@3")},
          {}},
-        {"a field first in the dictionary goes first", "table A\n G Date\n", "table A\n X Short\n G Date\n",
-         {QStringLiteral("A +X@0")}, {}},
-        {"a missing tag is built, the ones there are kept", "table A\n F Character 5\nindex F: F\n",
-         "table A\n F Character 5\nindex F: F\nindex FU: UPPER(F)\n", {QStringLiteral("A índice FU")}, {}},
-        {"what the store has besides stays out of the work",
-         "table A\n F Character 5\n E Memo\nindex E: E\ntable Z\n Q Double\n", "table A\n F Character 5\n", {},
+        {"a field first in the dictionary goes first",
+         "table A\n G Date\n",
+         "table A\n X Short\n G Date\n",
+         {QStringLiteral("A +X@0")},
          {}},
-        {"names compare ignoring case", "table tblA\n f Character 5\nindex tag: f\n",
-         "table TBLA\n F Character 5\nindex TAG: F\n", {}, {}},
+        {"a missing tag is built, the ones there are kept",
+         "table A\n F Character 5\nindex F: F\n",
+         "table A\n F Character 5\nindex F: F\nindex FU: UPPER(F)\n",
+         {QStringLiteral("A índice FU")},
+         {}},
+        {"what the store has besides stays out of the work",
+         "table A\n F Character 5\n E Memo\nindex E: E\ntable Z\n Q Double\n",
+         "table A\n F Character 5\n",
+         {},
+         {}},
+        {"names compare ignoring case",
+         "table tblA\n f Character 5\nindex tag: f\n",
+         "table TBLA\n F Character 5\nindex TAG: F\n",
+         {},
+         {}},
         {"a width, decimals or type stored otherwise is reported, not changed",
          "table A\n F Character 5\n N Numeric 12 2\n M Character 10\n D Date\n",
-         "table A\n F Character 8\n N Numeric 12 3\n M Memo\n D Date\n", {},
+         "table A\n F Character 8\n N Numeric 12 3\n M Memo\n D Date\n",
+         {},
          {QStringLiteral("A.F: guardado Character 5, diccionario Character 8"),
           QStringLiteral("A.N: guardado Numeric 12 2, diccionario Numeric 12 3"),
           QStringLiteral("A.M: guardado Character 10, diccionario Memo")}},
@@ -164,10 +180,10 @@ TEST_P(StructureUpdateStore, AddedFieldsAndTagsKeepTheRowsAndGiveThemTheEmptyVal
     applyAll(store, update);
 
     // The table reads as one made from the new layout, fields in its order.
-    EXPECT_EQ(viewColumns(store), (QStringList{QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA"),
-                                               QStringLiteral("SALDO"), QStringLiteral("CREADA"),
-                                               QStringLiteral("ACTIVA"), QStringLiteral("NIVEL"),
-                                               QStringLiteral("NOTAS"), QStringLiteral("RECNO")}));
+    EXPECT_EQ(viewColumns(store),
+              (QStringList{QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA"), QStringLiteral("SALDO"),
+                           QStringLiteral("CREADA"), QStringLiteral("ACTIVA"), QStringLiteral("NIVEL"),
+                           QStringLiteral("NOTAS"), QStringLiteral("RECNO")}));
     EXPECT_EQ(rows(store), (QStringList{QStringLiteral("1105=10.5"), QStringLiteral("2205=-3")}))
         << "the live rows as they were, the deleted one still deleted";
     QSqlQuery q = store.execute(
@@ -245,13 +261,17 @@ TEST_P(StructureUpdateStore, TheDictionaryStampGoesWithEveryChangeOfTheTables)
     EXPECT_EQ(store.dictionaryStamp(), QString());
     EXPECT_NE(stamp, StructureUpdate::stamp(layouts(kNew)));
     EXPECT_EQ(stamp, StructureUpdate::stamp(layouts("table cuentas\n cdgocta Character 10\n saldo Numeric 12 2\n"
-                                                     "index cdgocta unique: CDGOCTA\n")))
+                                                    "index cdgocta unique: CDGOCTA\n")))
         << "names compare ignoring case";
 
     const std::function<void()> changes[] = {
         [&] { store.createTable(layouts("table OTRA\n A Character 1\n").first()); },
-        [&] { store.addField(QStringLiteral("CUENTAS"), {QStringLiteral("NOTAS"), FieldType::Memo}, 2); },
-        [&] { store.createIndex(QStringLiteral("CUENTAS"), {QStringLiteral("SALDO"), QStringLiteral("SALDO"), {}, false}); },
+        [&] {
+            store.addField(QStringLiteral("CUENTAS"), {QStringLiteral("NOTAS"), FieldType::Memo}, 2);
+        },
+        [&] {
+            store.createIndex(QStringLiteral("CUENTAS"), {QStringLiteral("SALDO"), QStringLiteral("SALDO"), {}, false});
+        },
         [&] { store.dropIndex(QStringLiteral("CUENTAS"), QStringLiteral("SALDO")); },
     };
     for (const auto& change : changes) {
@@ -266,8 +286,9 @@ TEST_P(StructureUpdateStore, TheDictionaryStampGoesWithEveryChangeOfTheTables)
         if (sql.startsWith(QStringLiteral("CREATE")) && sql.contains(QStringLiteral("INDEX")))
             throw DataError(QStringLiteral("disco lleno"));
     });
-    EXPECT_THROW(store.createIndex(QStringLiteral("CUENTAS"), {QStringLiteral("SALDO"), QStringLiteral("SALDO"), {}, false}),
-                 DataError);
+    EXPECT_THROW(
+        store.createIndex(QStringLiteral("CUENTAS"), {QStringLiteral("SALDO"), QStringLiteral("SALDO"), {}, false}),
+        DataError);
     store.setStatementObserver({});
     EXPECT_EQ(store.dictionaryStamp(), stamp);
 }

@@ -75,14 +75,22 @@ struct Fixture
     {
         const QString cta = account(i);
         const QString month = QStringLiteral("03");
+        const PostingContext context{month, QStringLiteral("BENCH"), 2};
+        HistoryMovement movement;
+        movement.month = month;
+        movement.debit = 10.25;
         data::Transaction line(*store);
-        PostHistoryMovement(*tables[0], QStringLiteral("CDGOCTA"), month, cta, 1, 10.25, 0, QLatin1Char('+'), false);
-        PostHistoryMovement(*tables[1], QStringLiteral("CDGOCTA;NITBCTA"), month,
-                            QVariantList{cta, QStringLiteral("800123")}, 2, 10.25, 0, QLatin1Char('+'), false);
-        PostHistoryMovement(*tables[2], QStringLiteral("CDGOCTA;CDGOCTO"), month,
-                            QVariantList{cta, QStringLiteral("01")}, 2, 10.25, 0, QLatin1Char('+'), false);
-        PostHistoryMovement(*tables[3], QStringLiteral("CDGOCTA;CDGOANA"), month,
-                            QVariantList{cta, QStringLiteral("A1")}, 2, 10.25, 0, QLatin1Char('+'), false);
+        const std::pair<const QString, QVariantList> rows[] = {
+            {QStringLiteral("CDGOCTA"), {cta}},
+            {QStringLiteral("CDGOCTA;NITBCTA"), {cta, QStringLiteral("800123")}},
+            {QStringLiteral("CDGOCTA;CDGOCTO"), {cta, QStringLiteral("01")}},
+            {QStringLiteral("CDGOCTA;CDGOANA"), {cta, QStringLiteral("A1")}},
+        };
+        for (int t = 0; t < 4; ++t) {
+            movement.keyFields = rows[t].first;
+            movement.keys = rows[t].second;
+            PostHistoryMovement(*tables[t], movement, context);
+        }
         line.commit();
     }
 

@@ -25,45 +25,29 @@
 
 namespace zav {
 
-namespace {
-
-// A master window whose creation failed (its table would not open, already
-// told) is not handed out.
-template <class T> QWidget* createMaster(QWidget* owner)
-{
-    auto* form = new T(owner);
-    if (!form->Create()) {
-        delete form;
-        return nullptr;
-    }
-    return form;
-}
-
-} // namespace
-
 void RegisterLedgerWindows()
 {
-    RegisterWindowClass(QStringLiteral("TfmPuc"), createMaster<TfmPuc>);
-    RegisterWindowClass(QStringLiteral("TfmTerceros"), createMaster<TfmTerceros>);
-    RegisterWindowClass(QStringLiteral("TfmCCosto"), createMaster<TfmCCosto>);
-    RegisterWindowClass(QStringLiteral("TfmAuxiliares"), createMaster<TfmAuxiliares>);
-    RegisterWindowClass(QStringLiteral("TfmRetef"), createMaster<TfmRetef>);
-    RegisterWindowClass(QStringLiteral("TfmActEconomica"), createMaster<TfmActEconomica>);
-    RegisterWindowClass(QStringLiteral("TfmParIva"), createMaster<TfmParIva>);
-    RegisterWindowClass(QStringLiteral("TfmParIva1"), createMaster<TfmParIva1>);
-    RegisterWindowClass(QStringLiteral("TfmDctosValidos"), createMaster<TfmDctosValidos>);
-    RegisterWindowClass(QStringLiteral("TfmNotaContab"), createMaster<TfmNotaContab>);
-    RegisterWindowClass(QStringLiteral("TfmNotaContabPrint"), createMaster<TfmNotaContabPrint>);
-    RegisterWindowClass(QStringLiteral("TFmPlantilla"), createMaster<TFmPlantilla>);
-    RegisterWindowClass(QStringLiteral("TfmAsientosCierre"), createMaster<TfmAsientosCierre>);
-    RegisterWindowClass(QStringLiteral("TfmNotaAsientoCie"), createMaster<TfmNotaAsientoCie>);
-    RegisterWindowClass(QStringLiteral("TfmTrasladar"), createMaster<TfmTrasladar>);
-    RegisterWindowClass(QStringLiteral("TfmSaldosIni"), createMaster<TfmSaldosIni>);
-    RegisterWindowClass(QStringLiteral("TfmInvRecibidaConsig"), createMaster<TfmInvRecibidaConsig>);
-    RegisterWindowClass(QStringLiteral("TfmInvDadaConsig"), createMaster<TfmInvDadaConsig>);
-    RegisterWindowClass(QStringLiteral("TfmAjusteXInflacion"), createMaster<TfmAjusteXInflacion>);
-    RegisterWindowClass(QStringLiteral("TfmHistAjusteInf"), createMaster<TfmHistAjusteInf>);
-    RegisterWindowClass(QStringLiteral("TFrmApi"), createMaster<TFrmApi>);
+    RegisterForm<TfmPuc>(QStringLiteral("TfmPuc"));
+    RegisterForm<TfmTerceros>(QStringLiteral("TfmTerceros"));
+    RegisterForm<TfmCCosto>(QStringLiteral("TfmCCosto"));
+    RegisterForm<TfmAuxiliares>(QStringLiteral("TfmAuxiliares"));
+    RegisterForm<TfmRetef>(QStringLiteral("TfmRetef"));
+    RegisterForm<TfmActEconomica>(QStringLiteral("TfmActEconomica"));
+    RegisterForm<TfmParIva>(QStringLiteral("TfmParIva"));
+    RegisterForm<TfmParIva1>(QStringLiteral("TfmParIva1"));
+    RegisterForm<TfmDctosValidos>(QStringLiteral("TfmDctosValidos"));
+    RegisterForm<TfmNotaContab>(QStringLiteral("TfmNotaContab"));
+    RegisterForm<TfmNotaContabPrint>(QStringLiteral("TfmNotaContabPrint"));
+    RegisterForm<TFmPlantilla>(QStringLiteral("TFmPlantilla"));
+    RegisterForm<TfmAsientosCierre>(QStringLiteral("TfmAsientosCierre"));
+    RegisterForm<TfmNotaAsientoCie>(QStringLiteral("TfmNotaAsientoCie"));
+    RegisterForm<TfmTrasladar>(QStringLiteral("TfmTrasladar"));
+    RegisterForm<TfmSaldosIni>(QStringLiteral("TfmSaldosIni"));
+    RegisterForm<TfmInvRecibidaConsig>(QStringLiteral("TfmInvRecibidaConsig"));
+    RegisterForm<TfmInvDadaConsig>(QStringLiteral("TfmInvDadaConsig"));
+    RegisterForm<TfmAjusteXInflacion>(QStringLiteral("TfmAjusteXInflacion"));
+    RegisterForm<TfmHistAjusteInf>(QStringLiteral("TfmHistAjusteInf"));
+    RegisterForm<TFrmApi>(QStringLiteral("TFrmApi"));
 }
 
 } // namespace zav

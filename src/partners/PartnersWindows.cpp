@@ -21,126 +21,21 @@ namespace zav {
 
 void RegisterPartnersWindows()
 {
-    RegisterWindowClass(QStringLiteral("TfmCxPReports"), [](QWidget* owner) -> QWidget* {
-        auto* form = new TfmCxPReports(owner);
-        if (!form->Open()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
-    RegisterWindowClass(QStringLiteral("TfmFormaPago"), [](QWidget* owner) -> QWidget* {
-        auto* form = new TfmFormaPago(owner);
-        if (!form->Create()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
-    RegisterWindowClass(QStringLiteral("TfmParamCompra"), [](QWidget* owner) -> QWidget* {
-        auto* form = new TfmParamCompra(owner);
-        if (!form->Create()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
-    RegisterWindowClass(QStringLiteral("TfmCliente"), [](QWidget* owner) -> QWidget* {
-        auto* form = new TfmCliente(owner);
-        if (!form->Create()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
-    RegisterWindowClass(QStringLiteral("TfmProveedor"), [](QWidget* owner) -> QWidget* {
-        auto* form = new TfmProveedor(owner);
-        if (!form->Create()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
-    RegisterWindowClass(QStringLiteral("TfmAnalisisProv"), [](QWidget* owner) -> QWidget* {
-        auto* form = new TfmAnalisisProv(owner);
-        if (!form->Open()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
-    RegisterWindowClass(QStringLiteral("TfmNotaDebCli"), [](QWidget* owner) -> QWidget* {
-        auto* form = new TfmNotaDebCli(owner);
-        if (!form->Create()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
-    RegisterWindowClass(QStringLiteral("TfmNotaCredCli"), [](QWidget* owner) -> QWidget* {
-        auto* form = new TfmNotaCredCli(owner);
-        if (!form->Create()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
-    RegisterWindowClass(QStringLiteral("TfmComprobCC"), [](QWidget* owner) -> QWidget* {
-        auto* form = new TfmComprobCC(owner);
-        if (!form->Create()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
-    RegisterWindowClass(QStringLiteral("TfmNotaDebProv"), [](QWidget* owner) -> QWidget* {
-        auto* form = new TfmNotaDebProv(owner);
-        if (!form->Create()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
-    RegisterWindowClass(QStringLiteral("TfmNotaCredProv"), [](QWidget* owner) -> QWidget* {
-        auto* form = new TfmNotaCredProv(owner);
-        if (!form->Create()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
-    RegisterWindowClass(QStringLiteral("TfmImpuesto"), [](QWidget* owner) -> QWidget* {
-        auto* form = new TfmImpuesto(owner);
-        if (!form->Create()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
-    RegisterWindowClass(QStringLiteral("TfmCxCReports"), [](QWidget* owner) -> QWidget* {
-        auto* form = new TfmCxCReports(owner);
-        if (!form->Create()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
-    RegisterWindowClass(QStringLiteral("TfmRecCajaCli"), [](QWidget* owner) -> QWidget* {
-        auto* form = new TfmRecCajaCli(owner);
-        if (!form->Create()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
-    RegisterWindowClass(QStringLiteral("TfmImpuestoCE"), [](QWidget* owner) -> QWidget* {
-        auto* form = new TfmImpuestoCE(owner);
-        if (!form->Create()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    });
+    RegisterForm<TfmCxPReports>(QStringLiteral("TfmCxPReports"));
+    RegisterForm<TfmFormaPago>(QStringLiteral("TfmFormaPago"));
+    RegisterForm<TfmParamCompra>(QStringLiteral("TfmParamCompra"));
+    RegisterForm<TfmCliente>(QStringLiteral("TfmCliente"));
+    RegisterForm<TfmProveedor>(QStringLiteral("TfmProveedor"));
+    RegisterForm<TfmAnalisisProv>(QStringLiteral("TfmAnalisisProv"));
+    RegisterForm<TfmNotaDebCli>(QStringLiteral("TfmNotaDebCli"));
+    RegisterForm<TfmNotaCredCli>(QStringLiteral("TfmNotaCredCli"));
+    RegisterForm<TfmComprobCC>(QStringLiteral("TfmComprobCC"));
+    RegisterForm<TfmNotaDebProv>(QStringLiteral("TfmNotaDebProv"));
+    RegisterForm<TfmNotaCredProv>(QStringLiteral("TfmNotaCredProv"));
+    RegisterForm<TfmImpuesto>(QStringLiteral("TfmImpuesto"));
+    RegisterForm<TfmCxCReports>(QStringLiteral("TfmCxCReports"));
+    RegisterForm<TfmRecCajaCli>(QStringLiteral("TfmRecCajaCli"));
+    RegisterForm<TfmImpuestoCE>(QStringLiteral("TfmImpuestoCE"));
 }
 
 } // namespace zav

@@ -18,23 +18,6 @@ namespace zav {
 
 namespace {
 
-// A window whose tables would not open was already explained to the user;
-// it is not handed out.
-template <class T> QWidget* createChecked(QWidget* owner)
-{
-    auto* form = new T(owner);
-    if (!form->Create()) {
-        delete form;
-        return nullptr;
-    }
-    return form;
-}
-
-template <class T> QWidget* createPlain(QWidget* owner)
-{
-    return new T(owner);
-}
-
 template <class T> TfmMaestroReporte* createReport(QObject* owner, const QString&)
 {
     return new T(owner);
@@ -44,14 +27,14 @@ template <class T> TfmMaestroReporte* createReport(QObject* owner, const QString
 
 void RegisterAdminWindows()
 {
-    RegisterWindowClass(QStringLiteral("TfmEmpresas"), createChecked<TfmEmpresas>);
-    RegisterWindowClass(QStringLiteral("TfmUsuarios"), createChecked<TfmUsuarios>);
-    RegisterWindowClass(QStringLiteral("TfmGrupos"), createChecked<TfmGrupos>);
-    RegisterWindowClass(QStringLiteral("TfmDepartamento"), createChecked<TfmDepartamento>);
-    RegisterWindowClass(QStringLiteral("TfmCierreMes"), createChecked<TfmCierreMes>);
-    RegisterWindowClass(QStringLiteral("TfmCambio"), createChecked<TfmCambio>);
-    RegisterWindowClass(QStringLiteral("TfmPassword"), createPlain<TfmPassword>);
-    RegisterWindowClass(QStringLiteral("TfmDatosGral"), createPlain<TfmDatosGral>);
+    RegisterForm<TfmEmpresas>(QStringLiteral("TfmEmpresas"));
+    RegisterForm<TfmUsuarios>(QStringLiteral("TfmUsuarios"));
+    RegisterForm<TfmGrupos>(QStringLiteral("TfmGrupos"));
+    RegisterForm<TfmDepartamento>(QStringLiteral("TfmDepartamento"));
+    RegisterForm<TfmCierreMes>(QStringLiteral("TfmCierreMes"));
+    RegisterForm<TfmCambio>(QStringLiteral("TfmCambio"));
+    RegisterForm<TfmPassword>(QStringLiteral("TfmPassword"));
+    RegisterForm<TfmDatosGral>(QStringLiteral("TfmDatosGral"));
     RegisterReportClass(QStringLiteral("TrptEmpresas"), createReport<TrptEmpresas>);
     RegisterReportClass(QStringLiteral("TrptTasaCambio"), createReport<TrptTasaCambio>);
     RegisterReportClass(QStringLiteral("TrptTablasBasicas"), createReport<TrptTablasBasicas>);

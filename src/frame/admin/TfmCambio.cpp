@@ -12,6 +12,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DBNumEdit.h"
 
@@ -55,11 +56,8 @@ TfmCambio::TfmCambio(QWidget* owner) : TfmOLM(owner)
     CalTasas->setLocale(QLocale(QLocale::Spanish));
     CalTasas->setDateTextFormat(QDate::currentDate(), QTextCharFormat());
     layout->addWidget(CalTasas);
-    edtCambio = new ui::DBNumEdit;
-    edtCambio->setObjectName(QStringLiteral("edtCambio"));
+    edtCambio = ui::bind<ui::DBNumEdit>(m_source, QStringLiteral("CAMBIO"), QStringLiteral("edtCambio"));
     edtCambio->setToolTip(QStringLiteral("Una unidad de Moneda Extranjera expresada en moneda funcional"));
-    edtCambio->setDataSource(m_source);
-    edtCambio->setDataField(QStringLiteral("CAMBIO"));
     layout->addWidget(edtCambio);
     auto* bottom = new QHBoxLayout;
     DBNavigator1 = new ui::DBNavigator;

@@ -5,6 +5,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 
 #include <QFormLayout>
@@ -28,16 +29,10 @@ TfmDepartamento::TfmDepartamento(QWidget* owner) : TfmMaestroSimple(owner)
     m_zavDepto->setReadOnly(true);
 
     auto* form = new QFormLayout(tbsDatos);
-    edtDepto = new ui::DBEdit;
-    edtDepto->setObjectName(QStringLiteral("edtDepto"));
-    edtNombre = new ui::DBEdit;
-    edtNombre->setObjectName(QStringLiteral("edtNombre"));
+    edtDepto = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("DEPTO"), QStringLiteral("edtDepto"));
+    edtNombre = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NOMBRE"), QStringLiteral("edtNombre"));
     form->addRow(QStringLiteral("CODIGO"), edtDepto);
     form->addRow(QStringLiteral("DESCRIPCION"), edtNombre);
-    edtDepto->setDataSource(dtsMaestro);
-    edtDepto->setDataField(QStringLiteral("DEPTO"));
-    edtNombre->setDataSource(dtsMaestro);
-    edtNombre->setDataField(QStringLiteral("NOMBRE"));
 
     ToolButton1 = new QToolButton;
     ToolButton1->setObjectName(QStringLiteral("ToolButton1"));

@@ -14,6 +14,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBComboBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBNavigator.h"
@@ -35,11 +36,7 @@ namespace {
 
 ui::DBEdit* boundEdit(data::DataSource* source, const char* field, const char* name)
 {
-    auto* edit = new ui::DBEdit;
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setDataSource(source);
-    edit->setDataField(QString::fromLatin1(field));
-    return edit;
+    return ui::bind<ui::DBEdit>(source, QString::fromLatin1(field), QString::fromLatin1(name));
 }
 
 } // namespace
@@ -83,11 +80,8 @@ TfmEmpresas::TfmEmpresas(QWidget* owner) : TfmMaestroSimple(owner)
     form->addRow(QStringLiteral("P.B.X."), boundEdit(dtsMaestro, "TELEFONO1", "edtTelefono1"));
     form->addRow(QStringLiteral("Directo"), boundEdit(dtsMaestro, "TELEFONO2", "edtTelefono2"));
     form->addRow(QStringLiteral("Fax"), boundEdit(dtsMaestro, "TELFAX", "edtFax"));
-    cmbTipo = new ui::DBComboBox;
-    cmbTipo->setObjectName(QStringLiteral("cmbTipo"));
+    cmbTipo = ui::bind<ui::DBComboBox>(dtsMaestro, QStringLiteral("DMONPRI"), QStringLiteral("cmbTipo"));
     cmbTipo->setItems({QStringLiteral("Estandar"), QStringLiteral("Librerias")});
-    cmbTipo->setDataSource(dtsMaestro);
-    cmbTipo->setDataField(QStringLiteral("DMONPRI"));
     form->addRow(QStringLiteral("Tipo de Empresa"), cmbTipo);
 
     // Page "Períodos Contables".

@@ -9,6 +9,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 
 #include <QFormLayout>
@@ -30,15 +31,9 @@ TfmGrupos::TfmGrupos(QWidget* owner) : TfmMaestroSimple(owner), m_owner(owner)
     m_tblUsers = UserAccountTables::RowsOf(UserAccountTables::Row::User);
 
     auto* form = new QFormLayout(tbsDatos);
-    edtUsuario = new ui::DBEdit;
-    edtUsuario->setObjectName(QStringLiteral("edtUsuario"));
+    edtUsuario = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("USUARIO"), QStringLiteral("edtUsuario"));
     edtUsuario->setUpperCase(true);
-    edtUsuario->setDataSource(dtsMaestro);
-    edtUsuario->setDataField(QStringLiteral("USUARIO"));
-    edtNombre = new ui::DBEdit;
-    edtNombre->setObjectName(QStringLiteral("edtNombre"));
-    edtNombre->setDataSource(dtsMaestro);
-    edtNombre->setDataField(QStringLiteral("NOMUSR"));
+    edtNombre = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NOMUSR"), QStringLiteral("edtNombre"));
     form->addRow(QStringLiteral("Nombre "), edtUsuario);
     form->addRow(QStringLiteral("Descripción"), edtNombre);
 

@@ -1,5 +1,6 @@
 #include "frame/admin/TfmUsuarios.h"
 
+#include "frame/core/GlobalConstants.h"
 #include "frame/admin/UserAccountTables.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/PasswordHash.h"
@@ -37,7 +38,6 @@ namespace zav {
 
 namespace {
 
-const QString kOversee = QStringLiteral("OVERSEE");
 
 } // namespace
 

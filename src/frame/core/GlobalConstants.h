@@ -35,4 +35,7 @@ extern const QString gInsertAccessLevels; // '0', '1', '3', '5', '7'
 extern const QString gModifyAccessLevels; // '0', '2', '3', '6', '7'
 extern const QString gDeleteAccessLevels; // '0', '4', '5', '6', '7'
 
+// The installation's built-in administrator, whose rights no profile limits.
+inline const QString kOversee = QStringLiteral("OVERSEE");
+
 } // namespace zav

@@ -42,11 +42,6 @@ private:
 
 } // namespace
 
-PasswordHashLimits passwordHashLimits()
-{
-    return {gOpsLimit.load(), gMemLimit.load()};
-}
-
 void setPasswordHashLimits(const PasswordHashLimits& limits)
 {
     gOpsLimit = std::clamp<unsigned long long>(limits.opsLimit, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_OPSLIMIT_MAX);

@@ -26,7 +26,6 @@ struct PasswordHashLimits
     unsigned long long opsLimit;
     std::size_t memLimit;
 };
-PasswordHashLimits passwordHashLimits();
 void setPasswordHashLimits(const PasswordHashLimits& limits);
 void resetPasswordHashLimits();
 

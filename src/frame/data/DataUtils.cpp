@@ -20,13 +20,6 @@ namespace zav {
 
 namespace {
 
-QString errorText(const std::exception& e)
-{
-    if (const auto* de = dynamic_cast<const data::DataError*>(&e))
-        return de->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 QString datasetTableName(const data::Dataset& dataset)
 {
     if (const auto* table = dynamic_cast<const data::Table*>(&dataset))
@@ -135,7 +128,7 @@ void OpenTableOrAbort(data::Dataset& dataset)
         throw;
     } catch (const std::exception& e) {
         Dialogs::error(QStringLiteral("No se Puede Abrir la Tabla: ") + datasetTableName(dataset) + QLatin1Char('\r') +
-                       errorText(e));
+                       data::ErrorText(e));
         throw SilentAbort();
     }
 }
@@ -278,7 +271,7 @@ double SumSQL(const QString& expression, const QString& tableName, const QString
     } catch (const SilentAbort&) {
         throw;
     } catch (const std::exception& e) {
-        Dialogs::error(QStringLiteral("Error calculando totales") + QLatin1Char('\r') + errorText(e));
+        Dialogs::error(QStringLiteral("Error calculando totales") + QLatin1Char('\r') + data::ErrorText(e));
         return 0.0;
     }
 }

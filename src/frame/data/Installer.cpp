@@ -1,5 +1,6 @@
 #include "frame/data/Installer.h"
 
+#include "frame/core/GlobalConstants.h"
 #include "frame/core/PasswordHash.h"
 #include "frame/data/CsvTableLoader.h"
 #include "platform/data/BulkInsert.h"
@@ -20,7 +21,6 @@ namespace zav {
 
 namespace {
 
-const QString kOversee = QStringLiteral("OVERSEE");
 
 bool fail(QString* error, const QString& text)
 {

@@ -3,6 +3,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Dataset.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBMemo.h"
@@ -40,10 +41,7 @@ data::Dataset* DetailRowDialog::dataset() const
 
 ui::DBEdit* DetailRowDialog::addEdit(const QString& label, const QString& field, const QString& objectName)
 {
-    auto* edit = new ui::DBEdit(this);
-    edit->setObjectName(objectName);
-    edit->setDataSource(m_source);
-    edit->setDataField(field);
+    auto* edit = ui::bind<ui::DBEdit>(m_source, field, objectName, this);
     m_form->addRow(label, edit);
     return edit;
 }
@@ -52,23 +50,17 @@ ui::DBLookupComboBox* DetailRowDialog::addListCombo(const QString& label, data::
                                                     const QString& keyField, const QString& listField,
                                                     const QString& field, const QString& objectName)
 {
-    auto* combo = new ui::DBLookupComboBox(this);
-    combo->setObjectName(objectName);
+    auto* combo = ui::bind<ui::DBLookupComboBox>(m_source, field, objectName, this);
     combo->setListSource(listSource);
     combo->setKeyField(keyField);
     combo->setListField(listField);
-    combo->setDataSource(m_source);
-    combo->setDataField(field);
     m_form->addRow(label, combo);
     return combo;
 }
 
 ui::DBMemo* DetailRowDialog::addMemo(const QString& label, const QString& field, const QString& objectName)
 {
-    auto* memo = new ui::DBMemo(this);
-    memo->setObjectName(objectName);
-    memo->setDataSource(m_source);
-    memo->setDataField(field);
+    auto* memo = ui::bind<ui::DBMemo>(m_source, field, objectName, this);
     memo->setTabChangesFocus(true);
     m_form->addRow(label, memo);
     return memo;

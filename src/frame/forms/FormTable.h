@@ -32,10 +32,16 @@ public:
     // readable through the fields while the wrapped write runs.
     static bool isDuplicateKey(const data::DataError& error);
 
+    // Runs call with the frame's silent abort (the user was already told)
+    // turned into the engine's, the only one the engine's callers know. The
+    // form table's events (its own and its fields') all run this way.
+    static void RunAsEngineAbort(const std::function<void()>& call);
+
 protected:
     qint64 insertRow(const QVariantList& values) override;
     void updateRow(const Record& record, const QVariantList& values, const QList<bool>& changed) override;
     void deleteRow(const Record& record) override;
+    void runEvent(const std::function<void()>& event) override;
 
 private:
     void run(const Around& around, const Write& write);

@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace zav {
 
@@ -40,14 +41,23 @@ void runLineUnit(FormTable& header, FormTable& lines, data::DataSource& headerSo
     auto store = lines.store();
     if (!store)
         throw data::DataError(QStringLiteral("La tabla de detalle no está abierta"));
-    if (store->inTransaction()) {
-        // Part of a larger unit (a document delete): it restores on failure.
-        data::UnitOfWork::run(*store, block);
-        return;
-    }
     const bool linked = headerSource.details().contains(&lines);
     if (linked)
         headerSource.removeDetail(&lines);
+    if (store->inTransaction()) {
+        // Part of a larger unit (a document delete, an instrument saved with
+        // its line): that unit restores on failure.
+        try {
+            data::UnitOfWork::run(*store, block);
+        } catch (...) {
+            if (linked)
+                headerSource.addDetail(&lines);
+            throw;
+        }
+        if (linked)
+            headerSource.addDetail(&lines);
+        return;
+    }
     HourglassCursor hourglass;
     try {
         data::UnitOfWork::run(*store, block);
@@ -162,6 +172,7 @@ void installUnits(FormTable& header, FormTable& lines, data::DataSource& headerS
             data::UnitOfWork::run(*store, [&] {
                 if (!form.DeleteAllDetailLines())
                     throw data::OperationAborted();
+                form.ReleaseNumberOnDelete();
                 remove();
             });
         } catch (...) {
@@ -177,17 +188,6 @@ void installUnits(FormTable& header, FormTable& lines, data::DataSource& headerS
 // ---------------------------------------------------------------------------
 // LineDocumentForm
 
-std::function<void(data::Dataset&)> LineDocumentForm::lineEvent(std::function<void(data::Dataset&)> handler)
-{
-    return [handler = std::move(handler)](data::Dataset& d) {
-        try {
-            handler(d);
-        } catch (const SilentAbort&) {
-            throw data::OperationAborted();
-        }
-    };
-}
-
 LineDocumentForm::LineDocumentForm(QWidget* owner) : TfmMaestroSimple(owner)
 {
     m_tblDetalle = adoptDataset(std::make_unique<FormTable>(dmGlobal ? dmGlobal->AdsLocal() : nullptr));
@@ -201,16 +201,45 @@ LineDocumentForm::LineDocumentForm(QWidget* owner) : TfmMaestroSimple(owner)
     pnlCabecera->setObjectName(QStringLiteral("pnlCabecera"));
     m_dataPage->addWidget(pnlCabecera);
 
-    tblDetalle->afterOpen = lineEvent([this](data::Dataset& d) { tblDetalleAfterOpen(d); });
-    tblDetalle->beforeInsert = lineEvent([this](data::Dataset& d) { tblDetalleBeforeInsert(d); });
-    tblDetalle->afterInsert = lineEvent([this](data::Dataset& d) { tblDetalleAfterInsert(d); });
-    tblDetalle->beforeEdit = lineEvent([this](data::Dataset& d) { tblDetalleBeforeEdit(d); });
-    tblDetalle->beforePost = lineEvent([this](data::Dataset& d) { tblDetalleBeforePost(d); });
-    tblDetalle->afterPost = lineEvent([this](data::Dataset& d) { tblDetalleAfterPost(d); });
-    tblDetalle->beforeDelete = lineEvent([this](data::Dataset& d) { tblDetalleBeforeDelete(d); });
-    tblDetalle->afterDelete = lineEvent([this](data::Dataset& d) { tblDetalleAfterDelete(d); });
+    // The handlers are virtual: a descendant's override runs.
+    using Handler = void (LineDocumentForm::*)(data::Dataset&);
+    const std::pair<data::Dataset::Event*, Handler> events[] = {
+        {&tblDetalle->afterOpen, &LineDocumentForm::tblDetalleAfterOpen},
+        {&tblDetalle->beforeInsert, &LineDocumentForm::tblDetalleBeforeInsert},
+        {&tblDetalle->afterInsert, &LineDocumentForm::tblDetalleAfterInsert},
+        {&tblDetalle->beforeEdit, &LineDocumentForm::tblDetalleBeforeEdit},
+        {&tblDetalle->beforePost, &LineDocumentForm::tblDetalleBeforePost},
+        {&tblDetalle->afterPost, &LineDocumentForm::tblDetalleAfterPost},
+        {&tblDetalle->beforeDelete, &LineDocumentForm::tblDetalleBeforeDelete},
+        {&tblDetalle->afterDelete, &LineDocumentForm::tblDetalleAfterDelete},
+    };
+    for (const auto& [event, handler] : events)
+        *event = [this, handler](data::Dataset& d) { (this->*handler)(d); };
 
     installUnits(*formTable(), *m_tblDetalle, *dtsMaestro, *this, FDeletingAllDetail);
+
+    FormTable* header = formTable();
+    header->aroundWrite = [this](const FormTable::Write& write) {
+        if (tblMaestro->state() != data::DatasetState::Insert) {
+            write();
+            return;
+        }
+        m_numberRefusal.clear();
+        try {
+            data::UnitOfWork::run(*tblMaestro->store(), write);
+        } catch (const data::OperationAborted&) {
+            if (!m_numberRefusal.isEmpty())
+                Dialogs::error(m_numberRefusal);
+            throw;
+        }
+    };
+    header->prepareInsert = [this](QVariantList& values) { TakeNumberOnInsert(values); };
+}
+
+void LineDocumentForm::RefuseNumber(const QString& message)
+{
+    m_numberRefusal = message;
+    throw data::OperationAborted();
 }
 
 void LineDocumentForm::buildLines(QWidget* holder)

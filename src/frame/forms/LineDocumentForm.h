@@ -46,6 +46,16 @@ public:
     // UnpostDetailLine; false (after the message) when one could not go.
     virtual bool DeleteAllDetailLines();
 
+    // --- Numbering of the header ---------------------------------------------
+    // A new header is written in one unit of work with its number:
+    // TakeNumberOnInsert puts the number into the values written, while the
+    // form's buffer keeps what was typed, so a rolled-back insert can be saved
+    // again as typed. A document delete gives the number back through
+    // ReleaseNumberOnDelete in its own unit, after the lines and before the
+    // header row it reads leaves. Unnumbered documents leave both empty.
+    virtual void TakeNumberOnInsert(QVariantList& values) { Q_UNUSED(values) }
+    virtual void ReleaseNumberOnDelete() {}
+
     // Each key field of the header must have a value, and the header's
     // required fields too.
     bool ValidateHeaderKey();
@@ -77,9 +87,10 @@ protected:
     void buildLines(QWidget* holder);
     // tbsDatos's layout: the header panel, then what the descendant adds.
     QVBoxLayout* dataPageLayout() const { return m_dataPage; }
-    // Runs handler on each of tblDetalle's events of that kind, the frame's
-    // silent abort turned into the engine's.
-    static std::function<void(data::Dataset&)> lineEvent(std::function<void(data::Dataset&)> handler);
+
+    // From TakeNumberOnInsert: refuses the insert. The message is shown once
+    // the unit has rolled back, so no dialog waits inside it.
+    [[noreturn]] void RefuseNumber(const QString& message);
 
     bool FConfirmDetailDelete = true;
     bool FDeletingAllDetail = false;
@@ -88,6 +99,7 @@ private:
     void orderHeaderKeyboardWalk();
     FormTable* m_tblDetalle = nullptr;
     QVBoxLayout* m_dataPage = nullptr;
+    QString m_numberRefusal;
 };
 
 } // namespace zav

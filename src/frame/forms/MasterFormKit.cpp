@@ -7,6 +7,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 
 #include <QEvent>
@@ -41,10 +42,7 @@ private:
 ui::DBEdit* AddEdit(QFormLayout* layout, const QString& label, data::DataSource* source, const QString& field,
                     const QString& objectName)
 {
-    auto* edit = new ui::DBEdit;
-    edit->setObjectName(objectName);
-    edit->setDataSource(source);
-    edit->setDataField(field);
+    auto* edit = ui::bind<ui::DBEdit>(source, field, objectName);
     layout->addRow(label, edit);
     return edit;
 }

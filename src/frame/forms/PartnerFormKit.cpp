@@ -4,6 +4,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
 
@@ -75,10 +76,7 @@ QWidget* WithButton(QWidget* edit, QWidget* button, QWidget* shown)
 
 ui::DBEdit* ShownName(data::DataSource* source, const QString& field, const QString& name)
 {
-    auto* e = new ui::DBEdit;
-    e->setObjectName(name);
-    e->setDataSource(source);
-    e->setDataField(field);
+    auto* e = ui::bind<ui::DBEdit>(source, field, name);
     e->setControlReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
     return e;
@@ -87,13 +85,10 @@ ui::DBEdit* ShownName(data::DataSource* source, const QString& field, const QStr
 ui::DBLookupComboBox* ListCombo(data::DataSource* list, const QString& keyField, const QString& listField,
                                 data::DataSource* target, const QString& field, const QString& name)
 {
-    auto* c = new ui::DBLookupComboBox;
-    c->setObjectName(name);
+    auto* c = ui::bind<ui::DBLookupComboBox>(target, field, name);
     c->setListSource(list);
     c->setKeyField(keyField);
     c->setListField(listField);
-    c->setDataSource(target);
-    c->setDataField(field);
     return c;
 }
 

@@ -38,11 +38,6 @@ TFrmCarga* TFrmCarga::instance()
     return window;
 }
 
-bool TFrmCarga::animating() const
-{
-    return m_timer->isActive();
-}
-
 void TFrmCarga::showEvent(QShowEvent* event)
 {
     // Centred on the main window, else on the screen.

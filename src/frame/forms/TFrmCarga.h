@@ -17,7 +17,6 @@ public:
 
     // The program's wait window.
     static TFrmCarga* instance();
-    bool animating() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

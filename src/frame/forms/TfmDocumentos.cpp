@@ -191,11 +191,6 @@ void TfmDocumentos::setPartySearchVisible(bool visible)
     sbSrchCust->setVisible(visible);
 }
 
-bool TfmDocumentos::partySearchVisible() const
-{
-    return !sbSrchCust->isHidden();
-}
-
 int TfmDocumentos::SelectDocument(const QString& kind, data::DataSource* documents, data::Table* returned,
                                   data::Table* party, data::DataSource* line, data::DataSource* returnedSource,
                                   data::DataSource* partySource)

@@ -65,7 +65,6 @@ public:
     // The party search button; the voucher form shows it only when the
     // session may cross documents between parties.
     void setPartySearchVisible(bool visible);
-    bool partySearchVisible() const;
 
     // Components.
     ui::DBGrid* dbgEntries = nullptr;
@@ -93,7 +92,6 @@ protected:
 
 private:
     void prepareColumns();
-    void restoreFilter();
 
     bool m_customers = true;
     QString m_balanceColumn;

@@ -10,6 +10,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
@@ -159,16 +160,12 @@ void TfmFollowOrdc::buildHeader()
     codeRow->addWidget(edtProveedor);
     codeRow->addWidget(spbBuscarProv);
     supplier->addRow(caption(QStringLiteral("CODIGO"), grpProveedor), codeRow);
-    edtNombreProv = new ui::DBEdit(grpProveedor);
-    edtNombreProv->setObjectName(QStringLiteral("edtNombreProv"));
-    edtNombreProv->setDataSource(dtsProveedor);
-    edtNombreProv->setDataField(QStringLiteral("NOMBPRV"));
+    edtNombreProv =
+        ui::bind<ui::DBEdit>(dtsProveedor, QStringLiteral("NOMBPRV"), QStringLiteral("edtNombreProv"), grpProveedor);
     edtNombreProv->setControlReadOnly(true);
     supplier->addRow(caption(QStringLiteral("NOMBRE"), grpProveedor), edtNombreProv);
-    edtDireccionProv = new ui::DBEdit(grpProveedor);
-    edtDireccionProv->setObjectName(QStringLiteral("edtDireccionProv"));
-    edtDireccionProv->setDataSource(dtsProveedor);
-    edtDireccionProv->setDataField(QStringLiteral("DIR1MPR"));
+    edtDireccionProv =
+        ui::bind<ui::DBEdit>(dtsProveedor, QStringLiteral("DIR1MPR"), QStringLiteral("edtDireccionProv"), grpProveedor);
     edtDireccionProv->setControlReadOnly(true);
     supplier->addRow(caption(QStringLiteral("DIRECCION"), grpProveedor), edtDireccionProv);
     DBNavigator3 = new ui::DBNavigator(grpProveedor);
@@ -182,36 +179,27 @@ void TfmFollowOrdc::buildHeader()
     grpOrden = new QGroupBox(QStringLiteral("Orden"), pnlCabecera);
     grpOrden->setObjectName(QStringLiteral("grpOrden"));
     auto* order = new QFormLayout(grpOrden);
-    auto bindEdit = [this](ui::DBEdit* edit, const char* name, const char* field, bool readOnly) {
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setDataSource(dtsMaestro);
-        edit->setDataField(QString::fromLatin1(field));
-        edit->setControlReadOnly(readOnly);
-    };
-    auto bindDate = [this](ui::DBDateEdit* edit, const char* name, const char* field, bool readOnly) {
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setDataSource(dtsMaestro);
-        edit->setDataField(QString::fromLatin1(field));
-        edit->setControlReadOnly(readOnly);
-    };
-    edtNumero = new ui::DBEdit(grpOrden);
-    bindEdit(edtNumero, "edtNumero", "NUMEOCP", true);
+    edtNumero = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NUMEOCP"), QStringLiteral("edtNumero"), grpOrden);
+    edtNumero->setControlReadOnly(true);
     order->addRow(caption(QStringLiteral("Nro. ORDEN"), grpOrden), edtNumero);
-    dtpFecha = new ui::DBDateEdit(grpOrden);
-    bindDate(dtpFecha, "dtpFecha", "FECHOCP", true);
+    dtpFecha = ui::bind<ui::DBDateEdit>(dtsMaestro, QStringLiteral("FECHOCP"), QStringLiteral("dtpFecha"), grpOrden);
+    dtpFecha->setControlReadOnly(true);
     order->addRow(caption(QStringLiteral("FECHA"), grpOrden), dtpFecha);
     edtMoneda = new QLineEdit(grpOrden);
     edtMoneda->setObjectName(QStringLiteral("edtMoneda"));
     edtMoneda->setReadOnly(true);
     order->addRow(caption(QStringLiteral("MONEDA"), grpOrden), edtMoneda);
-    dtpRequerida = new ui::DBDateEdit(grpOrden);
-    bindDate(dtpRequerida, "dtpRequerida", "FLLEOCP", false);
+    dtpRequerida =
+        ui::bind<ui::DBDateEdit>(dtsMaestro, QStringLiteral("FLLEOCP"), QStringLiteral("dtpRequerida"), grpOrden);
+    dtpRequerida->setControlReadOnly(false);
     order->addRow(caption(QStringLiteral("REQUERIDA"), grpOrden), dtpRequerida);
-    edtConfirmacion = new ui::DBEdit(grpOrden);
-    bindEdit(edtConfirmacion, "edtConfirmacion", "NORDPRV", false);
+    edtConfirmacion =
+        ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NORDPRV"), QStringLiteral("edtConfirmacion"), grpOrden);
+    edtConfirmacion->setControlReadOnly(false);
     order->addRow(caption(QStringLiteral("Nro. CONFIR"), grpOrden), edtConfirmacion);
-    dtpFechaConfir = new ui::DBDateEdit(grpOrden);
-    bindDate(dtpFechaConfir, "dtpFechaConfir", "FORDPRV", false);
+    dtpFechaConfir =
+        ui::bind<ui::DBDateEdit>(dtsMaestro, QStringLiteral("FORDPRV"), QStringLiteral("dtpFechaConfir"), grpOrden);
+    dtpFechaConfir->setControlReadOnly(false);
     order->addRow(caption(QStringLiteral("FECHA. CONFIR"), grpOrden), dtpFechaConfir);
     layout->addWidget(grpOrden, 1);
 }

@@ -25,7 +25,7 @@ TfmMaestroDetalle::TfmMaestroDetalle(QWidget* owner) : LineDocumentForm(owner)
     dataPageLayout()->addWidget(pnlDetalle, 1);
     buildLines(pnlDetalle);
 
-    tblDetalle->afterCancel = lineEvent([this](data::Dataset& d) { tblDetalleAfterCancel(d); });
+    tblDetalle->afterCancel = [this](data::Dataset& d) { tblDetalleAfterCancel(d); };
 }
 
 void TfmMaestroDetalle::tblMaestroBeforeDelete(data::Dataset& dataset)

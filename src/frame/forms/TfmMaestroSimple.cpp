@@ -42,6 +42,20 @@ bool FormTable::isDuplicateKey(const data::DataError& error)
     return dynamic_cast<const data::DuplicateKeyError*>(&error) != nullptr;
 }
 
+void FormTable::RunAsEngineAbort(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const SilentAbort&) {
+        throw data::OperationAborted();
+    }
+}
+
+void FormTable::runEvent(const std::function<void()>& event)
+{
+    RunAsEngineAbort(event);
+}
+
 void FormTable::run(const Around& around, const Write& write)
 {
     try {
@@ -94,20 +108,6 @@ namespace {
 const QString kNotAuthorizedInsert = QStringLiteral("Usuario No autorizado para Ingresar registro");
 const QString kNotAuthorizedDelete = QStringLiteral("Usuario No autorizado para retirar registro");
 const QString kNotAuthorizedModify = QStringLiteral("Usuario No autorizado para Modificar registro");
-
-// Dataset events run inside the engine's operations, whose callers know the
-// engine's silent abort only: the frame's own silent abort (a table that
-// would not open, already told) is turned into it.
-template <class F> auto guarded(F f)
-{
-    return [f](auto&... args) {
-        try {
-            f(args...);
-        } catch (const SilentAbort&) {
-            throw data::OperationAborted();
-        }
-    };
-}
 
 QString stateText(data::DatasetState state)
 {
@@ -183,14 +183,14 @@ TfmMaestroSimple::TfmMaestroSimple(QWidget* owner) : TfmOLM(owner)
     dtsMaestro->setAutoEdit(false);
     buildComponents();
 
-    tblMaestro->afterOpen = guarded([this](data::Dataset& d) { tblMaestroAfterOpen(d); });
-    tblMaestro->beforeInsert = guarded([this](data::Dataset& d) { tblMaestroBeforeInsert(d); });
-    tblMaestro->onNewRecord = guarded([this](data::Dataset& d) { tblMaestroNewRecord(d); });
-    tblMaestro->beforeEdit = guarded([this](data::Dataset& d) { tblMaestroBeforeEdit(d); });
-    tblMaestro->beforePost = guarded([this](data::Dataset& d) { tblMaestroBeforePost(d); });
-    tblMaestro->afterPost = guarded([this](data::Dataset& d) { tblMaestroAfterPost(d); });
-    tblMaestro->afterCancel = guarded([this](data::Dataset& d) { tblMaestroAfterCancel(d); });
-    tblMaestro->beforeDelete = guarded([this](data::Dataset& d) { tblMaestroBeforeDelete(d); });
+    tblMaestro->afterOpen = [this](data::Dataset& d) { tblMaestroAfterOpen(d); };
+    tblMaestro->beforeInsert = [this](data::Dataset& d) { tblMaestroBeforeInsert(d); };
+    tblMaestro->onNewRecord = [this](data::Dataset& d) { tblMaestroNewRecord(d); };
+    tblMaestro->beforeEdit = [this](data::Dataset& d) { tblMaestroBeforeEdit(d); };
+    tblMaestro->beforePost = [this](data::Dataset& d) { tblMaestroBeforePost(d); };
+    tblMaestro->afterPost = [this](data::Dataset& d) { tblMaestroAfterPost(d); };
+    tblMaestro->afterCancel = [this](data::Dataset& d) { tblMaestroAfterCancel(d); };
+    tblMaestro->beforeDelete = [this](data::Dataset& d) { tblMaestroBeforeDelete(d); };
     connect(dtsMaestro, &data::DataSource::stateChanged, this, [this] { dtsMaestroDataChange(); });
     connect(dtsMaestro, &data::DataSource::dataChanged, this, [this] { dtsMaestroDataChange(); });
 }
@@ -379,10 +379,10 @@ void TfmMaestroSimple::hookLookupValidation(data::Dataset& dataset)
     for (data::Field* f : dataset.fields()) {
         if (f->isCalculated() || f->onValidate)
             continue;
-        f->onValidate = guarded([this](data::Field& field) {
+        f->onValidate = [this](data::Field& field) {
             if (field.lookupDataSet())
                 ValidarIntegridad(field);
-        });
+        };
     }
 }
 

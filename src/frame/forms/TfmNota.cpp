@@ -20,6 +20,7 @@
 #include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/DisplayFormat.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
@@ -30,7 +31,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <utility>
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpressionValidator>
@@ -38,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
+#include <utility>
 
 namespace zav {
 
@@ -138,47 +139,7 @@ TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner)
     tblDetalle->addLookupField(QStringLiteral("TipoInterfase"), data::FieldType::Character, 1,
                                QStringLiteral("CDGOCTA"), tblCuenta, QStringLiteral("CDGOCTA"),
                                QStringLiteral("IFSECTA"));
-    tblDetalle->onNewRecord = [this](data::Dataset& d) {
-        try {
-            tblDetalleNewRecord(d);
-        } catch (const SilentAbort&) {
-            throw data::OperationAborted();
-        }
-    };
-
-    // The header's number is taken in the unit of work of its insert: the
-    // values written carry the number, the form's buffer keeps the typed
-    // series digit, so a rolled-back insert can be saved again as typed.
-    FormTable* header = formTable();
-    header->aroundWrite = [this](const FormTable::Write& write) {
-        if (tblMaestro->state() != data::DatasetState::Insert) {
-            write();
-            return;
-        }
-        m_numberNotPositive = false;
-        try {
-            data::UnitOfWork::run(*tblMaestro->store(), write);
-        } catch (const data::OperationAborted&) {
-            // Told once the unit has rolled back: no dialog waits inside it.
-            if (m_numberNotPositive)
-                Dialogs::error(kNumberNotPositiveMessage);
-            throw;
-        }
-    };
-    header->prepareInsert = [this](QVariantList& values) { takeNumberInto(values); };
-    // The number goes back in the document delete's own unit of work, before
-    // the header row it reads leaves.
-    const FormTable::Around baseDelete = header->aroundDelete;
-    header->aroundDelete = [this, baseDelete](const FormTable::Write& remove) {
-        const FormTable::Write releaseAndRemove = [this, &remove] {
-            ReleaseDocumentNumber();
-            remove();
-        };
-        if (baseDelete)
-            baseDelete(releaseAndRemove);
-        else
-            data::UnitOfWork::run(*tblMaestro->store(), releaseAndRemove);
-    };
+    tblDetalle->onNewRecord = [this](data::Dataset& d) { tblDetalleNewRecord(d); };
 
     buildHeaderPanel();
     connect(dtsFuente, &data::DataSource::dataChanged, this, [this] { runCommand([this] { dtsFuenteDataChange(); }); });
@@ -206,10 +167,7 @@ void TfmNota::buildHeaderPanel()
         return l;
     };
     auto edit = [this](const QString& name, const QString& field, data::DataSource* source) {
-        auto* e = new ui::DBEdit(pnlCabecera);
-        e->setObjectName(name);
-        e->setDataSource(source);
-        e->setDataField(field);
+        auto* e = ui::bind<ui::DBEdit>(source, field, name, pnlCabecera);
         e->setUpperCase(true);
         return e;
     };
@@ -226,16 +184,10 @@ void TfmNota::buildHeaderPanel()
     // Digits only: letters and the special characters never reach a number.
     edtNumero->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), edtNumero));
-    dteFecha = new ui::DBDateEdit(pnlCabecera);
-    dteFecha->setObjectName(QStringLiteral("dteFecha"));
-    dteFecha->setDataSource(dtsMaestro);
-    dteFecha->setDataField(QStringLiteral("FECHDCT"));
+    dteFecha = ui::bind<ui::DBDateEdit>(dtsMaestro, QStringLiteral("FECHDCT"), QStringLiteral("dteFecha"), pnlCabecera);
     edtConcepto = edit(QStringLiteral("edtConcepto"), QStringLiteral("DESCDCT"), dtsMaestro);
     auto number = [this](const QString& name, const QString& field) {
-        auto* e = new ui::DBNumEdit(pnlCabecera);
-        e->setObjectName(name);
-        e->setDataSource(dtsMaestro);
-        e->setDataField(field);
+        auto* e = ui::bind<ui::DBNumEdit>(dtsMaestro, field, name, pnlCabecera);
         e->setControlReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         return e;
@@ -248,10 +200,8 @@ void TfmNota::buildHeaderPanel()
     lblDiferencia = label(QStringLiteral("lblDiferencia"), QStringLiteral("Diferencia"));
     lblCuenta = label(QStringLiteral("lblCuenta"), QStringLiteral("Cuenta Afectada "));
     lblCuentaAfectada = label(QStringLiteral("lblCuentaAfectada"), QString());
-    nedValorBase = new ui::DBNumEdit(pnlDetalle);
-    nedValorBase->setObjectName(QStringLiteral("nedValorBase"));
-    nedValorBase->setDataSource(dtsDetalle);
-    nedValorBase->setDataField(QStringLiteral("VLRIMPCON"));
+    nedValorBase =
+        ui::bind<ui::DBNumEdit>(dtsDetalle, QStringLiteral("VLRIMPCON"), QStringLiteral("nedValorBase"), pnlDetalle);
 
     grid->addWidget(label(QStringLiteral("lblTipo"), QStringLiteral("Tipo")), 0, 0);
     grid->addWidget(edtTipo, 0, 1);
@@ -421,32 +371,17 @@ void TfmNota::tblMaestroAfterOpen(data::Dataset& dataset)
         dataset.fieldByName(QString::fromLatin1(name))->setCurrency(true);
 }
 
-std::function<void(data::Field&)> TfmNota::guardedField(void (TfmNota::*handler)(data::Field&))
-{
-    // A field handler that already told the user ends the edit as the data
-    // engine's own abort.
-    return [this, handler](data::Field& f) {
-        try {
-            (this->*handler)(f);
-        } catch (const SilentAbort&) {
-            throw data::OperationAborted();
-        }
-    };
-}
-
 void TfmNota::hookHeaderFields()
 {
-    const auto sourceChange = guardedField(&TfmNota::FNTEDCTChange);
-    const auto numberChange = guardedField(&TfmNota::CBTEDCTChange);
-    tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->onChange = [this, sourceChange](data::Field& f) {
+    tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->onChange = [this](data::Field& f) {
         LlaveChange(f);
-        sourceChange(f);
+        FNTEDCTChange(f);
     };
-    tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->onChange = [this, numberChange](data::Field& f) {
+    tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->onChange = [this](data::Field& f) {
         LlaveChange(f);
-        numberChange(f);
+        CBTEDCTChange(f);
     };
-    tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->onValidate = guardedField(&TfmNota::FECHDCTValidate);
+    tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->onValidate = [this](data::Field& f) { FECHDCTValidate(f); };
 }
 
 void TfmNota::tblMaestroCalcFields(data::Dataset& dataset)
@@ -549,16 +484,14 @@ void TfmNota::tblMaestroBeforePost(data::Dataset& dataset)
     TfmMaestroDetalle::tblMaestroBeforePost(dataset);
 }
 
-void TfmNota::takeNumberInto(QVariantList& values)
+void TfmNota::TakeNumberOnInsert(QVariantList& values)
 {
     const QString kind = numberingKind();
     if (kind.isEmpty() || kind == kNumberingManual)
         return;
     const QString number = TakeNextDocumentNumber();
-    if (!DocumentNumberAboveZero(number)) {
-        m_numberNotPositive = true;
-        throw data::OperationAborted();
-    }
+    if (!DocumentNumberAboveZero(number))
+        RefuseNumber(kNumberNotPositiveMessage);
     values[tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->index()] = number;
 }
 
@@ -657,10 +590,10 @@ void TfmNota::tblDetalleAfterOpen(data::Dataset& dataset)
         f->setDisplayLabel(QString::fromUtf8(l.label));
         f->setConstraintErrorMessage(QStringLiteral("R"));
     }
-    dataset.fieldByName(QStringLiteral("CDGOCTA"))->onValidate = guardedField(&TfmNota::CDGOCTAValidate);
-    dataset.fieldByName(QStringLiteral("CDGOCTA"))->onChange = guardedField(&TfmNota::CDGOCTAChange);
-    dataset.fieldByName(QStringLiteral("VRDBMVK"))->onChange = guardedField(&TfmNota::VRDBMVKChange);
-    dataset.fieldByName(QStringLiteral("VRCRMVK"))->onChange = guardedField(&TfmNota::VRCRMVKChange);
+    dataset.fieldByName(QStringLiteral("CDGOCTA"))->onValidate = [this](data::Field& f) { CDGOCTAValidate(f); };
+    dataset.fieldByName(QStringLiteral("CDGOCTA"))->onChange = [this](data::Field& f) { CDGOCTAChange(f); };
+    dataset.fieldByName(QStringLiteral("VRDBMVK"))->onChange = [this](data::Field& f) { VRDBMVKChange(f); };
+    dataset.fieldByName(QStringLiteral("VRCRMVK"))->onChange = [this](data::Field& f) { VRCRMVKChange(f); };
     for (const char* name : {"VRDBMVK", "VRCRMVK"})
         dataset.fieldByName(QString::fromLatin1(name))->setCurrency(true);
     TfmMaestroDetalle::tblDetalleAfterOpen(dataset);
@@ -725,16 +658,6 @@ VoucherLine TfmNota::currentLine() const
     VoucherLine line = ReadVoucherLine(*tblDetalle);
     line.voucherDate = tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate();
     return line;
-}
-
-bool TfmNota::accountTakesThirdParty() const
-{
-    return lineAccount().takesThirdParty;
-}
-
-bool TfmNota::accountTakesAnalysis() const
-{
-    return lineAccount().takesAnalysis;
 }
 
 bool TfmNota::accountTakesCostCentre() const
@@ -843,33 +766,35 @@ void TfmNota::tblDetalleAfterDelete(data::Dataset& dataset)
 
 void TfmNota::PostDetailLine()
 {
-    postLine(QLatin1Char('+'));
+    postLine(PostingSign::Add);
 }
 
 void TfmNota::UnpostDetailLine()
 {
-    postLine(QLatin1Char('-'));
+    postLine(PostingSign::Remove);
 }
 
-void TfmNota::postLine(QChar sign)
+void TfmNota::postLine(PostingSign sign)
 {
     const bool closing = IsClosingVoucher(tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
                                           tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString());
-    // The open document goes through the virtual operation, which a
-    // descendant may override.
-    m_posting->PostLine(currentLine(), sign, closing, [this](data::Table& documents, QChar documentSign, QChar kind) {
-        PostCustomerSupplierDocument(documents, documentSign, kind);
-    });
+    // The histories first, then the open document through the virtual
+    // operation, which a descendant may override.
+    DocumentPostingOptions options;
+    options.postDocument = false;
+    if (const std::optional<PartyKind> kind =
+            m_posting->PostLine(currentLine(), sign, closing, SessionPostingContext(), options))
+        PostCustomerSupplierDocument(*m_posting->documentsOf(*kind), sign, *kind);
 }
 
-void TfmNota::PostCustomerSupplierDocument(data::Table& documents, QChar sign, QChar kind)
+void TfmNota::PostCustomerSupplierDocument(data::Table& documents, PostingSign sign, PartyKind kind)
 {
-    m_posting->PostDocument(documents, currentLine(), sign, kind);
+    m_posting->PostDocument(documents, currentLine(), sign, kind, SessionPostingContext());
 }
 
 bool TfmNota::EnsureThirdParty(const QString& identification, const QString& name)
 {
-    return m_posting->EnsureThirdParty(identification, name);
+    return m_posting->EnsureThirdParty(identification, name, gParams.UserName);
 }
 
 // ---------------------------------------------------------------------------
@@ -1033,8 +958,7 @@ bool TfmNota::undoRepeatForTypedText(QKeyEvent* event)
     const bool pending = std::exchange(m_repeat.pending, false);
     const QString text = event->text();
     if (!pending || text.isEmpty() || !text.at(0).isPrint() || (event->modifiers() & Qt::ControlModifier) ||
-        dbgDetalle->isEditingCell() || !tblDetalle->active() ||
-        tblDetalle->state() != data::DatasetState::Insert ||
+        dbgDetalle->isEditingCell() || !tblDetalle->active() || tblDetalle->state() != data::DatasetState::Insert ||
         dbgDetalle->column(dbgDetalle->selectedIndex()).fieldName != QLatin1String("DESCMVK"))
         return false;
     tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->setAsString(m_repeat.description);

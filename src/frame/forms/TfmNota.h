@@ -55,6 +55,8 @@ namespace zav {
 struct LineAccount;
 struct VoucherLine;
 class VoucherPosting;
+enum class PostingSign;
+enum class PartyKind;
 
 class TfmNota : public TfmMaestroDetalle
 {
@@ -71,9 +73,9 @@ public:
     void UnpostDetailLine() override;
     // Posts the current line into every history and document.
     void PostDetailLine() override;
-    // Updates the open document the current line names: sign '+' or '-',
-    // kind 'C' (customer, tblDocCli) or 'P' (supplier, tblDocPrv).
-    virtual void PostCustomerSupplierDocument(data::Table& documents, QChar sign, QChar kind);
+    // Updates the open document the current line names (customer: tblDocCli,
+    // supplier: tblDocPrv); called by the line's posting after its histories.
+    virtual void PostCustomerSupplierDocument(data::Table& documents, PostingSign sign, PartyKind kind);
     // Tests the current line before it is saved (after its message: false).
     virtual bool ValidateDetailLine();
 
@@ -84,9 +86,15 @@ public:
     // Gives the current header's number back when it is the last one issued
     // (inside the document delete's unit of work).
     void ReleaseDocumentNumber();
+    // The header's number, taken as a new header is written, back as a
+    // document is deleted (a number that is not above zero refuses the
+    // header).
+    void TakeNumberOnInsert(QVariantList& values) override;
+    void ReleaseNumberOnDelete() override { ReleaseDocumentNumber(); }
     // FPeriodFilter from the session period, and the header filter on it and
-    // the current source.
-    void ApplyPeriodFilter();
+    // the current source. A descendant that narrows the headers it shows
+    // (the customer receipts) adds its condition after the inherited one.
+    virtual void ApplyPeriodFilter();
     // SUDBDCT/SUCRDCT := the sums of the current lines (the refresh button).
     void RecalcHeaderTotals();
     // The third party exists, or is created with the name; false (silently)
@@ -225,8 +233,6 @@ protected:
     // The current line as the posting rules read it.
     VoucherLine currentLine() const;
     // Flags of the current line's account (false/"0" when none).
-    bool accountTakesThirdParty() const;
-    bool accountTakesAnalysis() const;
     bool accountTakesCostCentre() const;
     QString accountInterface() const;
     // The grid's look for the current line's account: buttons, read-only
@@ -252,14 +258,11 @@ protected:
 private:
     void buildHeaderPanel();
     void hookHeaderFields();
-    void postLine(QChar sign);
-    std::function<void(data::Field&)> guardedField(void (TfmNota::*handler)(data::Field&));
-    void takeNumberInto(QVariantList& values);
+    void postLine(PostingSign sign);
 
     std::unique_ptr<VoucherPosting> m_posting;
     qint64 m_deletedLine = 0;
     qint64 m_deletedHeader = 0;
-    bool m_numberNotPositive = false;
 };
 
 } // namespace zav

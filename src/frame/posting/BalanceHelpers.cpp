@@ -239,7 +239,7 @@ void UpdateTableBySQL(data::Query& query, const QString& table, const QString& o
     } catch (const SilentAbort&) {
         throw;
     } catch (const std::exception& e) {
-        posting::fail(failure + posting::messageOf(e));
+        posting::fail(failure + data::ErrorText(e));
     }
 }
 

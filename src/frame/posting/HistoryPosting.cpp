@@ -1,7 +1,6 @@
 #include "frame/posting/HistoryPosting.h"
 
 #include "frame/core/DocumentCodes.h"
-#include "frame/core/Parametros.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/HistoryPosting_p.h"
 #include "platform/data/DataError.h"
@@ -31,13 +30,6 @@ void fail(const QString& text)
     throw SilentAbort();
 }
 
-QString messageOf(const std::exception& error)
-{
-    if (const auto* e = dynamic_cast<const data::DataError*>(&error))
-        return e->message();
-    return QString::fromUtf8(error.what());
-}
-
 void ensureOpen(data::Table& table)
 {
     if (table.active())
@@ -49,7 +41,7 @@ void ensureOpen(data::Table& table)
     } catch (const SilentAbort&) {
         throw;
     } catch (const std::exception& e) {
-        fail(QStringLiteral("No se pudo abrir la tabla ") + table.tableName() + QLatin1Char('\r') + messageOf(e));
+        fail(QStringLiteral("No se pudo abrir la tabla ") + table.tableName() + QLatin1Char('\r') + data::ErrorText(e));
     }
 }
 
@@ -72,7 +64,7 @@ bool locateKey(data::Table& table, const QString& keyFields, const QVariantList&
     return table.locate(keyFields, keys.size() == 1 ? keys.first() : QVariant(keys));
 }
 
-void insertKeyIfAbsent(data::Table& table, const QString& keyFields, const QVariantList& keys)
+void insertKeyIfAbsent(data::Table& table, const QString& keyFields, const QVariantList& keys, const QString& user)
 {
     const QStringList keyNames = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     const auto store = table.store();
@@ -86,7 +78,7 @@ void insertKeyIfAbsent(data::Table& table, const QString& keyFields, const QVari
                 value = keys[i];
         }
         if (def.name.compare(QLatin1String("USER"), Qt::CaseInsensitive) == 0)
-            value = gParams.UserName;
+            value = user;
         columns << def.name;
         values << data::coerceValue(def, value);
     }
@@ -98,7 +90,7 @@ void insertKeyIfAbsent(data::Table& table, const QString& keyFields, const QVari
 }
 
 void changeKeyedRow(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
-                    const KeyedRowTexts& texts, const std::function<void()>& change)
+                    const KeyedRowTexts& texts, const QString& user, const std::function<void()>& change)
 {
     ensureOpen(table);
     data::Transaction unit(*table.store());
@@ -114,13 +106,13 @@ void changeKeyedRow(data::Table& table, const QString& keyFields, const QVariant
         if (texts.missing)
             fail(texts.missing(keys));
         try {
-            insertKeyIfAbsent(table, keyFields, keys);
+            insertKeyIfAbsent(table, keyFields, keys, user);
         } catch (const data::LockError&) {
             throw;
         } catch (const data::BusyError&) {
             throw;
         } catch (const std::exception& e) {
-            fail(texts.insertFailedWithReason ? texts.insertFailed + QLatin1Char('\r') + messageOf(e)
+            fail(texts.insertFailedWithReason ? texts.insertFailed + QLatin1Char('\r') + data::ErrorText(e)
                                               : texts.insertFailed);
         }
     }
@@ -192,29 +184,29 @@ bool HasClosingPeriod(const QString& tableName)
                                         QStringLiteral(".DBF"));
 }
 
-void PostHistoryMovement(data::Table& table, const QString& keyFields, const QString& month, const QVariant& keyValues,
-                         int keyCount, double debit, double credit, QChar op, bool closing)
+void PostHistoryMovement(data::Table& table, const HistoryMovement& movement, const PostingContext& context)
 {
     const QString name = table.tableName();
-    const QString mm = posting::monthText(month);
+    const QString mm = posting::monthText(movement.month);
     if (mm.isEmpty())
-        posting::fail(QStringLiteral("Mes no válido para el histórico de ") + name + QStringLiteral(": ") + month);
-    if (op != QLatin1Char('+') && op != QLatin1Char('-'))
-        posting::fail(QStringLiteral("Operación no válida para el histórico de ") + name + QStringLiteral(": ") + op);
-    if (!std::isfinite(debit) || !std::isfinite(credit))
+        posting::fail(QStringLiteral("Mes no válido para el histórico de ") + name + QStringLiteral(": ") +
+                      movement.month);
+    if (!std::isfinite(movement.debit) || !std::isfinite(movement.credit))
         posting::fail(QStringLiteral("Valor no válido para el histórico de ") + name);
 
     const bool closingPeriod = mm == kClosingPeriod && HasClosingPeriod(name);
-    const double sign = op == QLatin1Char('+') ? 1.0 : -1.0;
+    const bool closing = movement.closing;
+    const bool adding = movement.sign == PostingSign::Add;
+    const double sign = adding ? 1.0 : -1.0;
     // The amounts are rounded before they enter the cascade: rounding only the
     // results would let an opening differ by a cent from the opening plus the
     // movements of the month before it (10.004 - 0.006 gives 10.00 but 9.99).
-    debit = RoundToDecimals(debit, gParams.ValueDecimals);
-    credit = RoundToDecimals(credit, gParams.ValueDecimals);
+    const double debit = RoundToDecimals(movement.debit, context.valueDecimals);
+    const double credit = RoundToDecimals(movement.credit, context.valueDecimals);
     posting::KeyedRowTexts texts;
     texts.badKey = QStringLiteral("Error Actualizando Histórico de ") + name;
     // Only a reversal needs the row to be there already.
-    if (op == QLatin1Char('-'))
+    if (!adding)
         texts.missing = [&name](const QVariantList&) -> QString {
             return QStringLiteral("Histórico de ") + name + QStringLiteral(" No Existe");
         };
@@ -222,45 +214,46 @@ void PostHistoryMovement(data::Table& table, const QString& keyFields, const QSt
     texts.insertFailedWithReason = false;
     texts.editFailed = QStringLiteral("Error Actualizando Histórico de ") + name;
     texts.editFailedWithReason = false;
-    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, [&] {
-        if (closingPeriod) {
-            Field* mdb = table.fieldByName(QStringLiteral("MDBCLOSE"));
-            Field* mcr = table.fieldByName(QStringLiteral("MCRCLOSE"));
-            Field* close = table.fieldByName(QStringLiteral("CLOSE"));
-            if (closing) {
-                mdb->setAsFloat(mdb->asFloat() + sign * debit);
-                mcr->setAsFloat(mcr->asFloat() + sign * credit);
-                close->setAsFloat(close->asFloat() + sign * (debit - credit));
-            } else {
-                // A closing-period movement outside the closing vouchers only
-                // brings the closing columns back to the year-end balance.
-                mdb->setAsFloat(0);
-                mcr->setAsFloat(0);
-                close->setAsFloat(table.fieldByName(QStringLiteral("SALDO"))->asFloat());
+    posting::changeKeyedRow(
+        table, movement.keyFields, QVariant(movement.keys), int(movement.keys.size()), texts, context.user, [&] {
+            if (closingPeriod) {
+                Field* mdb = table.fieldByName(QStringLiteral("MDBCLOSE"));
+                Field* mcr = table.fieldByName(QStringLiteral("MCRCLOSE"));
+                Field* close = table.fieldByName(QStringLiteral("CLOSE"));
+                if (closing) {
+                    mdb->setAsFloat(mdb->asFloat() + sign * debit);
+                    mcr->setAsFloat(mcr->asFloat() + sign * credit);
+                    close->setAsFloat(close->asFloat() + sign * (debit - credit));
+                } else {
+                    // A closing-period movement outside the closing vouchers only
+                    // brings the closing columns back to the year-end balance.
+                    mdb->setAsFloat(0);
+                    mcr->setAsFloat(0);
+                    close->setAsFloat(table.fieldByName(QStringLiteral("SALDO"))->asFloat());
+                }
+                return;
             }
-            return;
-        }
-        const int m = mm == kClosingPeriod ? 12 : mm.toInt();
-        auto column = [&](const char* stem, int k) {
-            return table.fieldByName(QLatin1String(stem) +
-                                     PadText(2, QLatin1Char('R'), QLatin1Char('0'), QString::number(k)));
-        };
-        Field* mdb = column("MDB", m);
-        Field* mcr = column("MCR", m);
-        mdb->setAsFloat(mdb->asFloat() + sign * debit);
-        mcr->setAsFloat(mcr->asFloat() + sign * credit);
-        double balance = column("SAN", m)->asFloat() + mdb->asFloat() - mcr->asFloat();
-        for (int k = m; k <= 11; ++k) {
-            column("SAN", k + 1)->setAsFloat(balance);
-            balance = balance + column("MDB", k + 1)->asFloat() - column("MCR", k + 1)->asFloat();
-        }
-        table.fieldByName(QStringLiteral("SALDO"))->setAsFloat(balance);
-    });
+            const int m = mm == kClosingPeriod ? 12 : mm.toInt();
+            auto column = [&](const char* stem, int k) {
+                return table.fieldByName(QLatin1String(stem) +
+                                         PadText(2, QLatin1Char('R'), QLatin1Char('0'), QString::number(k)));
+            };
+            Field* mdb = column("MDB", m);
+            Field* mcr = column("MCR", m);
+            mdb->setAsFloat(mdb->asFloat() + sign * debit);
+            mcr->setAsFloat(mcr->asFloat() + sign * credit);
+            double balance = column("SAN", m)->asFloat() + mdb->asFloat() - mcr->asFloat();
+            for (int k = m; k <= 11; ++k) {
+                column("SAN", k + 1)->setAsFloat(balance);
+                balance = balance + column("MDB", k + 1)->asFloat() - column("MCR", k + 1)->asFloat();
+            }
+            table.fieldByName(QStringLiteral("SALDO"))->setAsFloat(balance);
+        });
 }
 
 void PostDocumentFields(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
                         const QStringList& fieldNames, const QString& ops, const QVariantList& values,
-                        bool insertIfMissing)
+                        bool insertIfMissing, const PostingContext& context)
 {
     if (fieldNames.size() < ops.size() || values.size() < ops.size())
         posting::fail(QStringLiteral("Error Actualizando Documento\rLa lista de campos y valores está incompleta"));
@@ -271,7 +264,7 @@ void PostDocumentFields(data::Table& table, const QString& keyFields, const QVar
         texts.missing = [](const QVariantList&) { return QStringLiteral("Documento No Existe"); };
     texts.insertFailed = QStringLiteral("Error Insertando Documento");
     texts.editFailed = QStringLiteral("Error Actualizando Documento");
-    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, [&] {
+    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, context.user, [&] {
         for (int i = 0; i < ops.size(); ++i)
             posting::applyOperation(*table.fieldByName(fieldNames[i]), ops[i], values[i]);
     });

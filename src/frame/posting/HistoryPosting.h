@@ -21,6 +21,8 @@
 //   user's row with that key already exists (the key columns carry a unique
 //   tag), and only then is the row locked, so two first postings of one key
 //   give one row.
+#include "frame/posting/PostingContext.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -32,29 +34,48 @@ namespace data {
 class Table;
 }
 
+// Whether a posting adds its amounts or takes them back off (a reversal).
+enum class PostingSign
+{
+    Add,
+    Remove,
+};
+
 // The twelve tables that have a closing period, upper case with ".DBF".
 const QStringList& HistoryTableNames();
 // Whether the table (named with or without ".DBF", in any case) has one.
 bool HasClosingPeriod(const QString& tableName);
 
-// Adds (op '+') or removes (op '-') one debit/credit pair in one month
-// ("01".."12", or "13" for the closing period) of the row whose keyFields
-// (";"-separated) equal keyValues (one value when keyCount is 1, else a list
-// of keyCount values), and carries the openings of the later months and
-// SALDO forward. A '+' on a missing key creates the row (key columns by
-// name, USER, zeros). closing: the movement belongs to the closing period
-// itself; without it a month "13" posting resets the closing columns to the
-// year-end balance.
-void PostHistoryMovement(data::Table& table, const QString& keyFields, const QString& month, const QVariant& keyValues,
-                         int keyCount, double debit, double credit, QChar op, bool closing);
+// One debit/credit pair for one month of one history row.
+struct HistoryMovement
+{
+    // The row: its key fields (";"-separated) and their values, in order.
+    QString keyFields;
+    QVariantList keys;
+    // "01".."12", or "13" for the closing period.
+    QString month;
+    double debit = 0;
+    double credit = 0;
+    PostingSign sign = PostingSign::Add;
+    // The movement belongs to the closing period itself (the closing
+    // vouchers); without it a month "13" posting resets the closing columns
+    // to the year-end balance.
+    bool closing = false;
+};
+
+// Adds or removes the movement in its month of the keyed row and carries the
+// openings of the later months and SALDO forward; the amounts are rounded to
+// the context's decimals first. An addition on a missing key creates the row
+// (key columns by name, USER the context's user, zeros).
+void PostHistoryMovement(data::Table& table, const HistoryMovement& movement, const PostingContext& context);
 
 // Applies ops[i] ('R' replace, a null value clears; '+' add; '-' subtract,
 // on numeric columns only; any other letter nothing) with values[i] to the
 // column fieldNames[i] of the keyed row, creating the row when it is missing
-// and insertIfMissing is set. The table's master link is detached meanwhile
-// and put back on every exit.
+// and insertIfMissing is set (USER the context's user). The table's master
+// link is detached meanwhile and put back on every exit.
 void PostDocumentFields(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
                         const QStringList& fieldNames, const QString& ops, const QVariantList& values,
-                        bool insertIfMissing);
+                        bool insertIfMissing, const PostingContext& context);
 
 } // namespace zav

@@ -23,9 +23,6 @@ namespace zav::posting {
 // message.
 [[noreturn]] void fail(const QString& text);
 
-// The message of a caught error, for the text after the line break.
-QString messageOf(const std::exception& error);
-
 // Opens the table when it is closed; a table that cannot be opened is shown
 // and ends the operation.
 void ensureOpen(data::Table& table);
@@ -37,11 +34,11 @@ QVariantList keyList(const QString& keyFields, const QVariant& keyValues, int ke
 // Moves to the row whose key fields equal the values; false when none.
 bool locateKey(data::Table& table, const QString& keyFields, const QVariantList& keys);
 
-// Writes an all-empty row carrying the key (by field name) and USER, unless a
-// live row with that key exists already (another user may have just written
-// it); then makes the keyed row current. Throws DataError when it still
-// cannot be found.
-void insertKeyIfAbsent(data::Table& table, const QString& keyFields, const QVariantList& keys);
+// Writes an all-empty row carrying the key (by field name) and USER := user,
+// unless a live row with that key exists already (another user may have just
+// written it); then makes the keyed row current. Throws DataError when it
+// still cannot be found.
+void insertKeyIfAbsent(data::Table& table, const QString& keyFields, const QVariantList& keys, const QString& user);
 
 // Applies one operation of an operation list to a field: 'R' assigns (null
 // clears), '+'/'-' add or subtract on numeric columns and leave the others,
@@ -77,9 +74,10 @@ struct KeyedRowTexts
 // missing and may be (insertKeyIfAbsent, so two first postings of one key
 // give one row), and runs change on it under its row lock (EditRow). A lock
 // conflict or a busy database while inserting reaches the unit runner
-// unshown. The table's master link is left as the caller set it.
+// unshown. A row created carries user in USER. The table's master link is
+// left as the caller set it.
 void changeKeyedRow(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
-                    const KeyedRowTexts& texts, const std::function<void()>& change);
+                    const KeyedRowTexts& texts, const QString& user, const std::function<void()>& change);
 
 // Puts a table's master link back when the routine ends, however it ends.
 class MasterLinkGuard

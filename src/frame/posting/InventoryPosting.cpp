@@ -61,7 +61,7 @@ void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, 
     texts.insertFailed = QStringLiteral("Error Insertando Histórico");
     texts.editFailed = QStringLiteral("Error Actualizando Histórico");
     const int first = monthText.toInt();
-    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, [&] {
+    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, gParams.UserName, [&] {
         if (first == kClosingMonth)
             return; // the closing period keeps its columns; the row is only made sure of
         for (int m = first; m <= 12; ++m) {
@@ -94,7 +94,7 @@ void RecomputeAverageCost(data::Table& table, const QString& keyFields, const QS
     texts.editFailed = QStringLiteral("Error Actualizando Histórico de ") + name;
     texts.editFailedWithReason = false;
     const int first = monthText.toInt();
-    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, [&] {
+    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, gParams.UserName, [&] {
         const int decimals = gParams.ValueDecimals;
         auto value = [&](const QString& column) { return table.fieldByName(column)->asFloat(); };
         double last = 0;

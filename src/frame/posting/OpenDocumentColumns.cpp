@@ -23,6 +23,15 @@ QString OpeningColumnForMonth(int month)
     return QStringLiteral("SAN%1").arg(month, 2, 10, QLatin1Char('0'));
 }
 
+HistoryMonthColumns HistoryColumnsForMonth(int month, const HistoryColumnStems& stems)
+{
+    if (month >= kClosingMonth)
+        return {stems.balance, stems.debit + stems.closing, stems.credit + stems.closing, stems.balance, stems.closing};
+    auto mm = [](int m) { return QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')); };
+    return {stems.opening + mm(month), stems.debit + mm(month), stems.credit + mm(month), stems.balance,
+            month >= 12 ? stems.balance : stems.opening + mm(month + 1)};
+}
+
 QString PendingColumnForMonth(const QString& stem, const QString& finalColumn, int month)
 {
     if (month >= 12)

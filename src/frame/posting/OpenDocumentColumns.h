@@ -19,6 +19,33 @@ QString BalanceColumnForMonth(int month);
 // The opening balance of a month: SAN01 .. SAN12.
 QString OpeningColumnForMonth(int month);
 
+// The stems of a row's month columns: money by default; a stock history
+// names its units' and values' own.
+struct HistoryColumnStems
+{
+    QString opening = QStringLiteral("SAN");
+    QString debit = QStringLiteral("MDB");
+    QString credit = QStringLiteral("MCR");
+    QString balance = QStringLiteral("SALDO");
+    QString closing = QStringLiteral("CLOSE");
+};
+
+// The columns of one month of a history or open-document row.
+struct HistoryMonthColumns
+{
+    QString opening; // the balance the month starts with
+    QString debit;   // its debits
+    QString credit;  // its credits
+    QString balance; // the row's balance after December
+    QString closing; // the balance after the month
+};
+
+// The columns of a month 1..12, or of the closing period (13): it starts
+// with the year-end balance, moves its own debit and credit columns
+// (MDBCLOSE, MCRCLOSE) and ends in CLOSE. A month's closing column is the
+// next month's opening, the year-end balance after December.
+HistoryMonthColumns HistoryColumnsForMonth(int month, const HistoryColumnStems& stems = HistoryColumnStems());
+
 // What is still pending on an order line after a month, in units (stem
 // "SANU", final "SALDOU") or value ("SANV", "SALDOV"): the next month's
 // opening (stem + 02 .. 12) through November, the final column for December

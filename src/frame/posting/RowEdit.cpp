@@ -30,7 +30,7 @@ void EditRow(data::Table& table, const QString& failureText, bool withMessage, c
         throw;
     } catch (const std::exception& e) {
         table.cancel();
-        posting::fail(withMessage ? failureText + QLatin1Char('\r') + posting::messageOf(e) : failureText);
+        posting::fail(withMessage ? failureText + QLatin1Char('\r') + data::ErrorText(e) : failureText);
     }
 }
 

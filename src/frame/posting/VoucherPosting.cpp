@@ -1,12 +1,12 @@
 #include "frame/posting/VoucherPosting.h"
 
 #include "frame/core/HourglassCursor.h"
-#include "frame/core/Parametros.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/BalanceHelpers.h"
 #include "frame/posting/DocumentReference.h"
 #include "frame/posting/HistoryPosting.h"
 #include "frame/posting/HistoryPosting_p.h"
+#include "frame/posting/OpenDocumentColumns.h"
 #include "frame/posting/RowEdit.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
@@ -250,62 +250,73 @@ LineAccount VoucherPosting::ReadAccount(const QString& account) const
     return flags;
 }
 
-void VoucherPosting::PostLineHistories(const VoucherLine& line, QChar sign, bool closing)
+void VoucherPosting::PostLineHistories(const VoucherLine& line, PostingSign sign, bool closing,
+                                       const PostingContext& context)
 {
-    const QString month = gParams.Month;
     const QString account = line.account.trimmed();
     const QString nit = line.thirdParty.trimmed();
     const QString analysis = line.analysis.trimmed();
     const QString centre = line.costCentre.trimmed();
-    const double debit = line.debit;
-    const double credit = line.credit;
-
-    PostHistoryMovement(*m_tables.accountHistory, QStringLiteral("CDGOCTA"), month, account, 1, debit, credit, sign,
-                        closing);
-    if (!nit.isEmpty())
-        PostHistoryMovement(*m_tables.thirdPartyHistory, QStringLiteral("CDGOCTA;NITBCTA"), month,
-                            QVariantList{account, nit}, 2, debit, credit, sign, closing);
-    if (!analysis.isEmpty())
-        PostHistoryMovement(*m_tables.analysisHistory, QStringLiteral("CDGOCTA;CDGOANA"), month,
-                            QVariantList{account, analysis}, 2, debit, credit, sign, closing);
-    if (!centre.isEmpty())
-        PostHistoryMovement(*m_tables.costCentreHistory, QStringLiteral("CDGOCTA;CDGOCTO"), month,
-                            QVariantList{account, centre}, 2, debit, credit, sign, closing);
-}
-
-void VoucherPosting::PostLine(const VoucherLine& line, QChar sign, bool closing, const DocumentPoster& postDocument)
-{
-    const QString month = gParams.Month;
-    const QString account = line.account.trimmed();
-    const QString party = line.party.trimmed();
-    const double debit = line.debit;
-    const double credit = line.credit;
-
-    PostLineHistories(line, sign, closing);
-
-    auto document = [&](data::Table& documents, QChar kind) {
-        if (postDocument)
-            postDocument(documents, sign, kind);
-        else
-            PostDocument(documents, line, sign, kind);
+    HistoryMovement movement;
+    movement.month = context.month;
+    movement.debit = line.debit;
+    movement.credit = line.credit;
+    movement.sign = sign;
+    movement.closing = closing;
+    auto post = [&](data::Table& table, const QString& keyFields, const QVariantList& keys) {
+        movement.keyFields = keyFields;
+        movement.keys = keys;
+        PostHistoryMovement(table, movement, context);
     };
-    const QString kind = ReadAccount(line.account).interface;
-    if (kind == kInterfaceReceivables) {
-        PostHistoryMovement(*m_tables.customerHistory, QStringLiteral("CDGOCTA;CDGOCLI"), month,
-                            QVariantList{account, party}, 2, debit, credit, sign, closing);
-        document(*m_tables.customerDocuments, QLatin1Char('C'));
-    } else if (kind == kInterfacePayables) {
-        PostHistoryMovement(*m_tables.supplierHistory, QStringLiteral("CDGOCTA;CDGOPRV"), month,
-                            QVariantList{account, party}, 2, debit, credit, sign, closing);
-        document(*m_tables.supplierDocuments, QLatin1Char('P'));
-    }
+
+    post(*m_tables.accountHistory, QStringLiteral("CDGOCTA"), {account});
+    if (!nit.isEmpty())
+        post(*m_tables.thirdPartyHistory, QStringLiteral("CDGOCTA;NITBCTA"), {account, nit});
+    if (!analysis.isEmpty())
+        post(*m_tables.analysisHistory, QStringLiteral("CDGOCTA;CDGOANA"), {account, analysis});
+    if (!centre.isEmpty())
+        post(*m_tables.costCentreHistory, QStringLiteral("CDGOCTA;CDGOCTO"), {account, centre});
 }
 
-void VoucherPosting::PostDocument(data::Table& documents, const VoucherLine& line, QChar sign, QChar kind,
-                                  const DocumentPostingOptions& options)
+data::Table* VoucherPosting::documentsOf(PartyKind kind) const
 {
-    const bool customer = kind == QLatin1Char('C');
-    const bool adding = sign == QLatin1Char('+');
+    return kind == PartyKind::Customer ? m_tables.customerDocuments : m_tables.supplierDocuments;
+}
+
+std::optional<PartyKind> VoucherPosting::PostLine(const VoucherLine& line, PostingSign sign, bool closing,
+                                                  const PostingContext& context, const DocumentPostingOptions& options)
+{
+    PostLineHistories(line, sign, closing, context);
+
+    const QString interface = ReadAccount(line.account).interface;
+    std::optional<PartyKind> kind;
+    if (interface == kInterfaceReceivables)
+        kind = PartyKind::Customer;
+    else if (interface == kInterfacePayables)
+        kind = PartyKind::Supplier;
+    if (!kind)
+        return kind;
+    HistoryMovement movement;
+    movement.keyFields =
+        *kind == PartyKind::Customer ? QStringLiteral("CDGOCTA;CDGOCLI") : QStringLiteral("CDGOCTA;CDGOPRV");
+    movement.keys = {line.account.trimmed(), line.party.trimmed()};
+    movement.month = context.month;
+    movement.debit = line.debit;
+    movement.credit = line.credit;
+    movement.sign = sign;
+    movement.closing = closing;
+    PostHistoryMovement(*(*kind == PartyKind::Customer ? m_tables.customerHistory : m_tables.supplierHistory), movement,
+                        context);
+    if (options.postDocument)
+        PostDocument(*documentsOf(*kind), line, sign, *kind, context, options);
+    return kind;
+}
+
+void VoucherPosting::PostDocument(data::Table& documents, const VoucherLine& line, PostingSign sign, PartyKind kind,
+                                  const PostingContext& context, const DocumentPostingOptions& options)
+{
+    const bool customer = kind == PartyKind::Customer;
+    const bool adding = sign == PostingSign::Add;
     DocumentReference doc;
     if (!ParseDocumentReference(line.description, &doc)) {
         // Such a text names no document: nothing of the line may stay posted.
@@ -313,13 +324,13 @@ void VoucherPosting::PostDocument(data::Table& documents, const VoucherLine& lin
                                      "(tipo, prefijo, número y fecha de vencimiento aaaa.mm.dd)\r") +
                       line.description.trimmed());
     }
-    if (gParams.Month == kClosingPeriod) {
+    if (context.inClosingPeriod()) {
         // The open documents keep only the months of the year.
         posting::fail(
             QStringLiteral("Los documentos de clientes y proveedores no se pueden afectar en el periodo de cierre"));
     }
-    const QString mm = PadText(2, QLatin1Char('R'), QLatin1Char('0'), gParams.Month.trimmed());
-    const int month = mm.toInt();
+    const int month = context.month.trimmed().toInt();
+    const HistoryMonthColumns columns = HistoryColumnsForMonth(month);
     const QString tag = customer ? QStringLiteral("MFC") : QStringLiteral("MFP");
     auto col = [&tag](const char* stem) -> QString { return QString::fromLatin1(stem) + tag; };
     const QString keyFields = customer ? QStringLiteral("CDGOCLI;TIDOMFC;PREFMFC;NUDOMFC;VCTOMFC")
@@ -338,16 +349,10 @@ void VoucherPosting::PostDocument(data::Table& documents, const VoucherLine& lin
         existed = documents.locate(keyFields, keys);
     }
 
-    const QStringList names{col("ORFT"),
-                            col("ORPR"),
-                            col("ORDC"),
-                            col("ORFC"),
-                            col("REFE"),
-                            QStringLiteral("MDB") + mm,
-                            QStringLiteral("MCR") + mm,
-                            col("VALO"),
-                            col("CODK")};
-    const QString ops = QStringLiteral("RRRRR") + sign + sign + sign + QLatin1Char('R');
+    const QStringList names{col("ORFT"),   col("ORPR"),    col("ORDC"), col("ORFC"), col("REFE"),
+                            columns.debit, columns.credit, col("VALO"), col("CODK")};
+    const QChar op = adding ? QLatin1Char('+') : QLatin1Char('-');
+    const QString ops = QStringLiteral("RRRRR") + op + op + op + QLatin1Char('R');
     // A reversal clears the origin: the line that named the document is gone.
     const QVariantList values{adding ? QVariant(line.source) : QVariant(),
                               adding ? QVariant(line.prefix) : QVariant(),
@@ -358,7 +363,7 @@ void VoucherPosting::PostDocument(data::Table& documents, const VoucherLine& lin
                               credit,
                               debit - credit,
                               line.account};
-    PostDocumentFields(documents, keyFields, keys, 5, names, ops, values, adding);
+    PostDocumentFields(documents, keyFields, keys, 5, names, ops, values, adding, context);
 
     // The cost centre, the creation data of a new row and the openings of
     // the following months, on the row just posted.
@@ -386,15 +391,14 @@ void VoucherPosting::PostDocument(data::Table& documents, const VoucherLine& lin
                 }
             }
             // The openings of the following months and SALDO follow the month's movements.
-            SetOpeningBalanceAndCascade(documents, month, 12,
-                                        documents.fieldByName(QStringLiteral("SAN") + mm)->asFloat());
+            SetOpeningBalanceAndCascade(documents, month, 12, documents.fieldByName(columns.opening)->asFloat());
         });
     }
     if (!adding && options.deleteAtZero)
         DeleteRecordIfZero(documents, keyFields, col("VALO"), keys);
 }
 
-bool VoucherPosting::EnsureThirdParty(const QString& identification, const QString& name)
+bool VoucherPosting::EnsureThirdParty(const QString& identification, const QString& name, const QString& user)
 {
     data::Table* parties = m_tables.thirdParties;
     if (!parties)
@@ -408,7 +412,7 @@ bool VoucherPosting::EnsureThirdParty(const QString& identification, const QStri
         parties->insert();
         parties->fieldByName(QStringLiteral("NITBTCR"))->setAsString(identification);
         parties->fieldByName(QStringLiteral("BENETCR"))->setAsString(name);
-        parties->fieldByName(QStringLiteral("USERTCR"))->setAsString(gParams.UserName);
+        parties->fieldByName(QStringLiteral("USERTCR"))->setAsString(user);
         parties->post();
         return true;
     } catch (...) {

@@ -21,12 +21,13 @@
 // raised as SilentAbort so the unit rolls back whole; a row another process
 // holds reaches the unit-of-work runner as its lock error.
 #include "frame/core/DocumentCodes.h"
+#include "frame/posting/HistoryPosting.h"
+#include "frame/posting/PostingContext.h"
 
-#include <QChar>
 #include <QDate>
 #include <QString>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zav::data {
@@ -138,6 +139,25 @@ bool IsClosingVoucher(const QString& source, const QString& prefix);
 
 // --- Posting -----------------------------------------------------------------------
 
+// Whose open documents a line on an interface account moves.
+enum class PartyKind
+{
+    Customer, // receivables: the customer's history and documents
+    Supplier, // payables: the supplier's
+};
+
+// What a voucher's line writes on its document besides the movement; a
+// cash receipt settles documents and writes none of it.
+struct DocumentPostingOptions
+{
+    bool writeCostCentre = true;     // the line's cost centre (ENTIMFC / NUPDMFP)
+    bool takeSalesmanAndZone = true; // a new customer document's, from the customer
+    bool deleteAtZero = true;        // a reversed document whose value falls to zero
+    // Off: PostLine leaves the open document to its caller (a window that
+    // posts it through its own operation, after PostLine).
+    bool postDocument = true;
+};
+
 class VoucherPosting
 {
 public:
@@ -172,50 +192,39 @@ public:
     // defaults when it is closed, the code blank or not found there.
     LineAccount ReadAccount(const QString& account) const;
 
-    // Updates the open document a line names: sign '+' or '-', kind 'C'
-    // (customer documents) or 'P' (supplier documents).
-    using DocumentPoster = std::function<void(data::Table& documents, QChar sign, QChar kind)>;
-
-    // Posts (sign '+') or reverses (sign '-') the line in the session month:
-    // the account's history; the third party's, analysis code's and cost
-    // centre's when the line has them; on a receivable or payable interface
-    // account the customer's or supplier's history and then its open
-    // document, through postDocument when given (a window's override), else
-    // PostDocument. closing: the voucher posts into the closing columns.
-    void PostLine(const VoucherLine& line, QChar sign, bool closing, const DocumentPoster& postDocument = {});
+    // Posts or reverses the line in the context's month: the account's
+    // history; the third party's, analysis code's and cost centre's when the
+    // line has them; on a receivable or payable interface account the
+    // customer's or supplier's history and then, as the options say, its open
+    // document (PostDocument). closing: the voucher posts into the closing
+    // columns. Answers whose documents the line moves (none when its account
+    // is no receivable or payable one).
+    std::optional<PartyKind> PostLine(const VoucherLine& line, PostingSign sign, bool closing,
+                                      const PostingContext& context,
+                                      const DocumentPostingOptions& options = DocumentPostingOptions());
     // The first part of PostLine alone: the account's history and the third
     // party's, analysis code's and cost centre's when the line has them.
     // Lines that never touch a customer or supplier (a receipt's concept
     // lines) post only this.
-    void PostLineHistories(const VoucherLine& line, QChar sign, bool closing);
+    void PostLineHistories(const VoucherLine& line, PostingSign sign, bool closing, const PostingContext& context);
 
-    // What a voucher's line writes on its document besides the movement;
-    // a cash receipt settles documents and writes none of it.
-    struct DocumentPostingOptions
-    {
-        bool writeCostCentre = true;     // the line's cost centre (ENTIMFC / NUPDMFP)
-        bool takeSalesmanAndZone = true; // a new customer document's, from the customer
-        bool deleteAtZero = true;        // a reversed document whose value falls to zero
-    };
+    // The documents table of the party kind.
+    data::Table* documentsOf(PartyKind kind) const;
 
     // The open document of the line's reference text (type, prefix, number,
-    // due date, reference) and party: '+' creates it when missing (with its
-    // creation data and, as the options say, the customer's sales
-    // representative and zone) and adds the line's month movement and value;
-    // '-' takes them off and, as the options say, deletes a document whose
-    // value falls to zero. The openings of the later months and SALDO follow.
-    // Refused with its message: a text that names no document; any posting in
-    // the closing period.
-    void PostDocument(data::Table& documents, const VoucherLine& line, QChar sign, QChar kind,
-                      const DocumentPostingOptions& options);
-    void PostDocument(data::Table& documents, const VoucherLine& line, QChar sign, QChar kind)
-    {
-        PostDocument(documents, line, sign, kind, DocumentPostingOptions{});
-    }
+    // due date, reference) and party, in the context's month: an addition
+    // creates it when missing (with its creation data and, as the options
+    // say, the customer's sales representative and zone) and adds the line's
+    // month movement and value; a removal takes them off and, as the options
+    // say, deletes a document whose value falls to zero. The openings of the
+    // later months and SALDO follow. Refused with its message: a text that
+    // names no document; any posting in the closing period.
+    void PostDocument(data::Table& documents, const VoucherLine& line, PostingSign sign, PartyKind kind,
+                      const PostingContext& context, const DocumentPostingOptions& options = DocumentPostingOptions());
 
-    // The third party exists, or is created with the name (and the session
-    // user); false (after any message) when it could not be created.
-    bool EnsureThirdParty(const QString& identification, const QString& name);
+    // The third party exists, or is created with the name and stamped with
+    // the user; false (after any message) when it could not be created.
+    bool EnsureThirdParty(const QString& identification, const QString& name, const QString& user);
 
 private:
     Tables m_tables;

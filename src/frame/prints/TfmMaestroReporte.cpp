@@ -30,22 +30,22 @@ TfmMaestroReporte::TfmMaestroReporte(QObject* owner)
     m_report->setBeforePrint([this](ReportContext& context) { ReporteBeforePrint(context); });
 
     const double width = setup.printableRectMm().width();
-    PageFooterBand1 = m_report->addBand(BandKind::PageHeader, 16);
-    PageFooterBand1->setName(QStringLiteral("PageFooterBand1"));
+    PageHeaderBand = m_report->addBand(BandKind::PageHeader, 16);
+    PageHeaderBand->setName(QStringLiteral("PageFooterBand1"));
     auto* printed =
-        PageFooterBand1->addSystemData(QRectF(0, 0, 60, 5), SystemDataKind::DateTime, QStringLiteral("Impreso  "));
+        PageHeaderBand->addSystemData(QRectF(0, 0, 60, 5), SystemDataKind::DateTime, QStringLiteral("Impreso  "));
     printed->setName(QStringLiteral("QRSysData1"));
     printed->setFont(ReportFont{QStringLiteral("Arial"), 8});
-    auto* page = PageFooterBand1->addSystemData(QRectF(width - 30, 0, 30, 5), SystemDataKind::PageNumber,
-                                                QStringLiteral("Pag  "));
+    auto* page = PageHeaderBand->addSystemData(QRectF(width - 30, 0, 30, 5), SystemDataKind::PageNumber,
+                                               QStringLiteral("Pag  "));
     page->setName(QStringLiteral("QRSysData2"));
     page->setAlignment(Qt::AlignRight);
     page->setFont(ReportFont{QStringLiteral("Arial"), 8});
-    qrlEntidad = PageFooterBand1->addLabel(QRectF(0, 5, width, 5), QString());
+    qrlEntidad = PageHeaderBand->addLabel(QRectF(0, 5, width, 5), QString());
     qrlEntidad->setName(QStringLiteral("qrlEntidad"));
     qrlEntidad->setAlignment(Qt::AlignHCenter);
     qrlEntidad->setFont(ReportFont{QStringLiteral("Arial"), 10, true, true});
-    lblFechaCorte = PageFooterBand1->addLabel(QRectF(0, 10, width, 4), QString());
+    lblFechaCorte = PageHeaderBand->addLabel(QRectF(0, 10, width, 4), QString());
     lblFechaCorte->setName(QStringLiteral("lblFechaCorte"));
     lblFechaCorte->setAlignment(Qt::AlignHCenter);
     lblFechaCorte->setFont(ReportFont{QStringLiteral("Arial"), 8, true, true});

@@ -32,7 +32,10 @@ public:
     report::Report& Reporte() { return *m_report; }
     report::TextReport& Rpt_Texto() { return *m_text; }
 
-    report::ReportBand* PageFooterBand1 = nullptr; // the page header, under its design name
+    // The page header band. The design calls it PageFooterBand1 (its band
+    // keeps that name); the code reads it as what it is.
+    report::ReportBand* PageFooterBand1 = nullptr;
+    report::ReportBand*& PageHeaderBand = PageFooterBand1;
     report::ReportBand* TitleBand1 = nullptr;
     report::ReportBand* ColumnHeaderBand1 = nullptr;
     report::ReportBand* DetailBand1 = nullptr;

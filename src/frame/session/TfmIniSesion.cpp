@@ -37,7 +37,6 @@ namespace zav {
 
 namespace {
 
-const QString kPrivilegedUser = QStringLiteral("OVERSEE");
 const QString kMissing = QStringLiteral("**INEXISTENTE");
 
 QString companyEntry(const QString& code, const QString& name)
@@ -187,7 +186,7 @@ void TfmIniSesion::FillCompanyList()
     openIfClosed(*companies);
     const QString global = globalFolder();
 
-    if (gParams.UserName != kPrivilegedUser) {
+    if (gParams.UserName != kOversee) {
         m_btnCreaEmp->hide();
         data::Table* users = dmGlobal->TblUsers();
         openIfClosed(*users);
@@ -383,7 +382,7 @@ void TfmIniSesion::PeriodDates(int year, const QString& month, QDate& start, QDa
 
 bool TfmIniSesion::PeriodAllowed(const QString& userName, const QString& flags, int position)
 {
-    if (userName == kPrivilegedUser || flags.isEmpty())
+    if (userName == kOversee || flags.isEmpty())
         return true;
     // The stored flags lose trailing blanks; a period past their end has no
     // flag and stays open, as with no row at all.

@@ -1,5 +1,6 @@
 #include "frame/session/TfmLogin.h"
 
+#include "frame/core/GlobalConstants.h"
 #include "frame/admin/TfmPassword.h"
 #include "frame/admin/UserAccountTables.h"
 #include "frame/core/FrameVersion.h"
@@ -32,7 +33,6 @@ namespace zav {
 
 namespace {
 
-const QString kOversee = QStringLiteral("OVERSEE");
 
 } // namespace
 

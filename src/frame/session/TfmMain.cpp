@@ -1,5 +1,6 @@
 #include "frame/session/TfmMain.h"
 
+#include "frame/core/GlobalConstants.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
@@ -45,7 +46,6 @@ namespace zav {
 
 namespace {
 
-const QString kOversee = QStringLiteral("OVERSEE");
 TfmMain* gMain = nullptr;
 
 // How often the wait for the end of a recalculation looks at the marker.
@@ -161,17 +161,6 @@ TfmMain::~TfmMain()
 TfmMain* TfmMain::instance()
 {
     return gMain;
-}
-
-void TfmMain::AddCommand(QAction* action, std::function<void()> handler)
-{
-    QPointer<QAction> guard(action);
-    connect(action, &QAction::triggered, this, [this, guard, handler]() {
-        if (!BeforeCommand())
-            return;
-        if (guard && handler)
-            handler();
-    });
 }
 
 bool TfmMain::BeforeCommand()
@@ -454,11 +443,6 @@ QString TfmMain::headerText() const
 QString TfmMain::userStatusText() const
 {
     return m_userPanel->text();
-}
-
-QString TfmMain::pathStatusText() const
-{
-    return m_pathPanel->text();
 }
 
 void TfmMain::closeEvent(QCloseEvent* event)

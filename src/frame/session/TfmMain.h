@@ -51,10 +51,6 @@ public:
     void setSessionHooks(const SessionHooks& hooks) { m_hooks = hooks; }
     const SessionHooks& sessionHooks() const { return m_hooks; }
 
-    // Adds a command to the window's action list: triggering it runs
-    // BeforeCommand and then the handler, unless the wait was given up.
-    void AddCommand(QAction* action, std::function<void()> handler);
-
     // The check before every command. While the recalculation marker
     // "Recalculo.dat" exists in the work folder, says so (naming the session
     // that holds it), then waits, keeping the window alive, until the marker
@@ -89,7 +85,6 @@ public:
                      const QString& userName, const QString& workPath);
     QString headerText() const;
     QString userStatusText() const;
-    QString pathStatusText() const;
 
     // The current user's toolbar layout file.
     QString toolbarFile() const { return m_toolbarFile; }

@@ -43,13 +43,6 @@ bool IsWindowClassRegistered(const QString& className)
     return factories().contains(className);
 }
 
-QStringList RegisteredWindowClasses()
-{
-    QStringList names = factories().keys();
-    names.sort();
-    return names;
-}
-
 QWidget* CreateWindowOfClass(const QString& className, QWidget* owner)
 {
     const auto it = factories().constFind(className);

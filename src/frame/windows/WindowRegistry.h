@@ -19,9 +19,25 @@ using WindowFactory = std::function<QWidget*(QWidget* owner)>;
 
 // A later registration of the same name replaces the earlier one.
 void RegisterWindowClass(const QString& className, WindowFactory factory);
+
+// Registers the window class T, made on its owner. A window that sets itself
+// up in Create() is not handed out when that fails: its tables would not
+// open, and the user was already told why.
+template <class T> void RegisterForm(const QString& className)
+{
+    RegisterWindowClass(className, [](QWidget* owner) -> QWidget* {
+        auto* form = new T(owner);
+        if constexpr (requires { form->Create(); }) {
+            if (!form->Create()) {
+                delete form;
+                return nullptr;
+            }
+        }
+        return form;
+    });
+}
 void UnregisterWindowClass(const QString& className);
 bool IsWindowClassRegistered(const QString& className);
-QStringList RegisteredWindowClasses();
 
 // nullptr when the class is not registered or its factory made nothing. The
 // window made carries its class name (WindowClassName), which is what the

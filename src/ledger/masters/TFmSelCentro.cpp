@@ -116,10 +116,4 @@ void TFmSelCentro::accept()
     QDialog::accept();
 }
 
-TFmSelCentro& CostCentrePicker()
-{
-    static TFmSelCentro* picker = new TFmSelCentro;
-    return *picker;
-}
-
 } // namespace zav

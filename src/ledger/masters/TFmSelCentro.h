@@ -46,7 +46,4 @@ private:
     QString m_mode;
 };
 
-// The picker of the run, created on first use.
-TFmSelCentro& CostCentrePicker();
-
 } // namespace zav

@@ -3,6 +3,7 @@
 #include "frame/forms/MasterFormKit.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBMemo.h"
@@ -21,10 +22,8 @@ TfmActEconomica::TfmActEconomica(QWidget* owner) : TfmMaestroSimple(owner)
     auto* form = new QFormLayout(tbsDatos);
     edtCodigo = MasterFormKit::AddEdit(form, QStringLiteral("CODIGO"), dtsMaestro, QStringLiteral("CDGOACT"),
                                        QStringLiteral("edtCodigo"));
-    memDescripcion = new ui::DBMemo(tbsDatos);
-    memDescripcion->setObjectName(QStringLiteral("memDescripcion"));
-    memDescripcion->setDataSource(dtsMaestro);
-    memDescripcion->setDataField(QStringLiteral("DESCACT"));
+    memDescripcion =
+        ui::bind<ui::DBMemo>(dtsMaestro, QStringLiteral("DESCACT"), QStringLiteral("memDescripcion"), tbsDatos);
     form->addRow(QStringLiteral("DESCRIPCION"), memDescripcion);
     edtPorcentaje = MasterFormKit::AddEdit(form, QStringLiteral("PORCENTAJE ICA"), dtsMaestro,
                                            QStringLiteral("PORCICA"), QStringLiteral("edtPorcentaje"));

@@ -7,8 +7,8 @@
 #include "frame/forms/FormTable.h"
 #include "frame/forms/MasterFormKit.h"
 #include "frame/prints/TfrmPreview.h"
-#include "ledger/vouchers/TrptComprob.h"
 #include "ledger/rules/DocumentSources.h"
+#include "ledger/vouchers/TrptComprob.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -17,6 +17,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupComboBox.h"
@@ -107,10 +108,8 @@ TfmDctosValidos::TfmDctosValidos(QWidget* owner) : TfmMaestroSimple(owner)
                                        QStringLiteral("edtCodigo"));
     edtNombre = MasterFormKit::AddEdit(form, QStringLiteral("Nombre  Documento"), dtsMaestro, QStringLiteral("DESCFTE"),
                                        QStringLiteral("edtNombre"));
-    cbxClase = new ui::DBLookupComboBox(tbsDatos);
-    cbxClase->setObjectName(QStringLiteral("cbxClase"));
-    cbxClase->setDataSource(dtsMaestro);
-    cbxClase->setDataField(QStringLiteral("CLASFTE"));
+    cbxClase =
+        ui::bind<ui::DBLookupComboBox>(dtsMaestro, QStringLiteral("CLASFTE"), QStringLiteral("cbxClase"), tbsDatos);
     m_classSource = makeSource(tblTDcto);
     cbxClase->setListSource(m_classSource);
     cbxClase->setKeyField(QStringLiteral("CLASE_DCT"));
@@ -138,10 +137,7 @@ TfmDctosValidos::TfmDctosValidos(QWidget* owner) : TfmMaestroSimple(owner)
     form->addRow(rgTipoCons);
     lblConsDef = new QLabel(QStringLiteral("Consecutivo por defecto"), tbsDatos);
     lblConsDef->setObjectName(QStringLiteral("lblConsDef"));
-    edtConsDef = new ui::DBEdit(tbsDatos);
-    edtConsDef->setObjectName(QStringLiteral("edtConsDef"));
-    edtConsDef->setDataSource(dtsMaestro);
-    edtConsDef->setDataField(QStringLiteral("CONSDEF"));
+    edtConsDef = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("CONSDEF"), QStringLiteral("edtConsDef"), tbsDatos);
     form->addRow(lblConsDef, edtConsDef);
 
     dbgMaestro->setColumns({MasterFormKit::Column(QStringLiteral("CDGOFTE"), QStringLiteral("Código")),

@@ -7,14 +7,15 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/MasterFormKit.h"
 #include "frame/forms/TTreeDataOutline.h"
-#include "frame/windows/WindowRegistry.h"
 #include "frame/prints/TfrmPreview.h"
+#include "frame/windows/WindowRegistry.h"
 #include "ledger/masters/TrptCuenta.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
@@ -164,10 +165,7 @@ void TfmPuc::buildPanels()
         auto* row = new QWidget(panel);
         auto* l = new QHBoxLayout(row);
         l->setContentsMargins(0, 0, 0, 0);
-        edit = new ui::DBEdit(row);
-        edit->setObjectName(editName);
-        edit->setDataSource(dtsMaestro);
-        edit->setDataField(field);
+        edit = ui::bind<ui::DBEdit>(dtsMaestro, field, editName, row);
         button = new QPushButton(QStringLiteral("..."), row);
         button->setObjectName(buttonName);
         l->addWidget(edit, 1);
@@ -187,10 +185,7 @@ void TfmPuc::buildPanels()
                BtnCIERTER, QStringLiteral("BtnCIERTER"));
 
     auto check = [&](const QString& name, const QString& text, const QString& field) {
-        auto* c = new ui::DBCheckBox(text, panel);
-        c->setObjectName(name);
-        c->setDataSource(dtsMaestro);
-        c->setDataField(field);
+        auto* c = ui::bind<ui::DBCheckBox>(dtsMaestro, field, name, text, panel);
         form->addRow(c);
         return c;
     };

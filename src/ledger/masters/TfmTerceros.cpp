@@ -10,6 +10,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBComboBox.h"
 #include "platform/ui/DBEdit.h"
@@ -114,10 +115,7 @@ TfmTerceros::TfmTerceros(QWidget* owner)
     AddEdit(form, QStringLiteral("Segundo Apellido"), dtsMaestro, QStringLiteral("SEGAPEL"),
             QStringLiteral("edtSegApel"));
     auto check = [&](const QString& name, const QString& text, const QString& field) {
-        auto* c = new ui::DBCheckBox(text, tbsDatos);
-        c->setObjectName(name);
-        c->setDataSource(dtsMaestro);
-        c->setDataField(field);
+        auto* c = ui::bind<ui::DBCheckBox>(dtsMaestro, field, name, text, tbsDatos);
         form->addRow(c);
         return c;
     };

@@ -2,7 +2,6 @@
 
 #include "frame/core/DocumentCodes.h"
 #include "frame/core/Parametros.h"
-#include "frame/core/SilentAbort.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
@@ -17,6 +16,7 @@
 #include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/DisplayFormat.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 
@@ -98,39 +98,7 @@ OpeningConsignmentForm::OpeningConsignmentForm(QWidget* owner, OpeningConsignmen
     if (received)
         tblDetalle->addLookupField(QStringLiteral("PorcDcto"), data::FieldType::Double, 0, QStringLiteral("CDGOPRV"),
                                    tblParty, QStringLiteral("CDGOPRV"), QStringLiteral("PORDMPR"));
-    tblDetalle->onNewRecord = [this](data::Dataset& d) {
-        try {
-            tblDetalleNewRecord(d);
-        } catch (const SilentAbort&) {
-            throw data::OperationAborted();
-        }
-    };
-
-    // The order number (and the document number of a source that numbers
-    // itself) is taken in the unit of work of the header's insert, so a
-    // header that is not saved gives both back with the rollback.
-    FormTable* header = formTable();
-    header->aroundWrite = [this](const FormTable::Write& write) {
-        if (tblMaestro->state() != data::DatasetState::Insert) {
-            write();
-            return;
-        }
-        data::UnitOfWork::run(*tblMaestro->store(), write);
-    };
-    header->prepareInsert = [this](QVariantList& values) { takeNumbersInto(values); };
-    // The order number goes back in the document delete's unit, after the
-    // lines and before the header row leaves.
-    const FormTable::Around baseDelete = header->aroundDelete;
-    header->aroundDelete = [this, baseDelete](const FormTable::Write& remove) {
-        const FormTable::Write releaseAndRemove = [this, &remove] {
-            ReleaseOrderNumber();
-            remove();
-        };
-        if (baseDelete)
-            baseDelete(releaseAndRemove);
-        else
-            data::UnitOfWork::run(*tblMaestro->store(), releaseAndRemove);
-    };
+    tblDetalle->onNewRecord = [this](data::Dataset& d) { tblDetalleNewRecord(d); };
 
     buildHeaderPanel();
     connect(dtsMaestro, &data::DataSource::dataChanged, this, [this] {
@@ -169,10 +137,7 @@ void OpeningConsignmentForm::buildHeaderPanel()
         return l;
     };
     auto edit = [this](const QString& name, const QString& field) {
-        auto* e = new ui::DBEdit(pnlCabecera);
-        e->setObjectName(name);
-        e->setDataSource(dtsMaestro);
-        e->setDataField(field);
+        auto* e = ui::bind<ui::DBEdit>(dtsMaestro, field, name, pnlCabecera);
         e->setUpperCase(true);
         return e;
     };
@@ -275,17 +240,8 @@ void OpeningConsignmentForm::FormCreate()
     for (data::Table* table : {tblFuente, tblConsecutivo, tblArticulo, tblBodega, tblParty})
         OpenTableOrAbort(*table);
     TfmMaestroDetalle::FormCreate();
-    const auto guarded = [this](void (OpeningConsignmentForm::*handler)()) {
-        return [this, handler](data::Field&) {
-            try {
-                (this->*handler)();
-            } catch (const SilentAbort&) {
-                throw data::OperationAborted();
-            }
-        };
-    };
-    tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->onChange = guarded(&OpeningConsignmentForm::sourceChanged);
-    const auto number = guarded(&OpeningConsignmentForm::numberChanged);
+    tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->onChange = [this](data::Field&) { sourceChanged(); };
+    const auto number = [this](data::Field&) { numberChanged(); };
     tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->onChange = number;
     tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->onChange = number;
     RecomputeDocumentTotals();
@@ -429,7 +385,7 @@ void OpeningConsignmentForm::tblMaestroBeforePost(data::Dataset& dataset)
     TfmMaestroDetalle::tblMaestroBeforePost(dataset);
 }
 
-void OpeningConsignmentForm::takeNumbersInto(QVariantList& values)
+void OpeningConsignmentForm::TakeNumberOnInsert(QVariantList& values)
 {
     const QString order = TakeOrderNumber();
     // The numbering service has said why; the header is not saved.

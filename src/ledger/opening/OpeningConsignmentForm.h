@@ -30,6 +30,11 @@ public:
     QString TakeOrderNumber();
     QString TakeVoucherNumber();
     void ReleaseOrderNumber();
+    // The order number (and the document number of a source that numbers
+    // itself) taken as a new header is written; the order number back as a
+    // document is deleted.
+    void TakeNumberOnInsert(QVariantList& values) override;
+    void ReleaseNumberOnDelete() override { ReleaseOrderNumber(); }
     QString NextLineSequence();
     // Whether amount fits in the current account; "Total Excede al saldo de
     // la cuenta" when it does not.
@@ -111,7 +116,6 @@ protected:
 private:
     void buildHeaderPanel();
     void showTotals();
-    void takeNumbersInto(QVariantList& values);
     void sourceChanged();
     void numberChanged();
     void pickParty();

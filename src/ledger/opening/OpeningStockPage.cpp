@@ -1,7 +1,6 @@
 #include "ledger/opening/OpeningStockPage.h"
 
 #include "frame/core/Parametros.h"
-#include "frame/core/SilentAbort.h"
 #include "frame/forms/FormTable.h"
 #include "frame/forms/MasterFormKit.h"
 #include "frame/forms/TfmSrchDlg.h"
@@ -211,15 +210,14 @@ void OpeningStockPage::buildTables()
     tblInvHb->aroundWrite = [this](const FormTable::Write& write) {
         const OpeningStock::StockContext context = OpeningStockPageContext(m_account, accountOpening());
         const OpeningStockPendingEffects effects = d->pending;
-        try {
+        // Already told when it fails; the row stays in its entry.
+        FormTable::RunAsEngineAbort([&] {
             data::UnitOfWork::run(*m_connection.store(), [&] {
                 write();
                 OpeningStock::WriteWarehouseOpeningEffects(m_connection, context, effects.item, effects.globalCost,
                                                            effects.units, effects.value);
             });
-        } catch (const SilentAbort&) {
-            throw data::OperationAborted(); // already told; the row stays in its entry
-        }
+        });
     };
     tblInvHb->afterPost = [this](data::Dataset&) {
         d->lastItem = d->pending.item;
@@ -240,15 +238,13 @@ void OpeningStockPage::buildTables()
     tblInvHb->aroundDelete = [this](const FormTable::Write& remove) {
         const OpeningStock::StockContext context = OpeningStockPageContext(m_account, accountOpening());
         const OpeningStockPendingEffects effects = d->pending;
-        try {
+        FormTable::RunAsEngineAbort([&] {
             data::UnitOfWork::run(*m_connection.store(), [&] {
                 OpeningStock::WriteWarehouseRemovalEffects(m_connection, context, effects.item, effects.globalCost,
                                                            effects.units, effects.value);
                 remove();
             });
-        } catch (const SilentAbort&) {
-            throw data::OperationAborted();
-        }
+        });
     };
     tblInvHb->afterDelete = [this](data::Dataset&) {
         d->lastItem = d->pending.item;

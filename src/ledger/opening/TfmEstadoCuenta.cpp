@@ -52,13 +52,8 @@ struct StatementPeriodColumns
 
 StatementPeriodColumns statementPeriodColumns()
 {
-    const int month = statementMonth();
-    if (month == 13)
-        return {QStringLiteral("SALDO"), QStringLiteral("MDBCLOSE"), QStringLiteral("MCRCLOSE"),
-                QStringLiteral("CLOSE")};
-    const QString mm = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
-    return {OpeningColumnForMonth(month), QStringLiteral("MDB") + mm, QStringLiteral("MCR") + mm,
-            BalanceColumnForMonth(month)};
+    const HistoryMonthColumns month = HistoryColumnsForMonth(statementMonth());
+    return {month.opening, month.debit, month.credit, month.closing};
 }
 
 ui::GridColumn statementColumn(const QString& field, const QString& title, int width)

@@ -7,10 +7,10 @@
 #include "frame/forms/MasterFormKit.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/windows/MdiChildren.h"
-#include "ledger/opening/OpeningPartyPage.h"
-#include "ledger/opening/OpeningStockPage.h"
 #include "ledger/masters/TFmSelCentro.h"
 #include "ledger/masters/TfmMaestroSaldos.h"
+#include "ledger/opening/OpeningPartyPage.h"
+#include "ledger/opening/OpeningStockPage.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -18,6 +18,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/SystemLocale.h"
 #include "platform/report/DisplayFormat.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DBNumEdit.h"
@@ -212,10 +213,7 @@ TfmSaldosIni::TfmSaldosIni(QWidget* owner) : TfmOLM(owner), m_splits(new Split[3
     auto* accountLayout = new QVBoxLayout(tsAccount);
     auto* saldoRow = new QHBoxLayout;
     saldoRow->addWidget(new QLabel(QStringLiteral("Saldo Inicial"), tsAccount));
-    dbeSaldo = new ui::DBNumEdit(tsAccount);
-    dbeSaldo->setObjectName(QStringLiteral("dbeSaldo"));
-    dbeSaldo->setDataSource(dtsSdosKon);
-    dbeSaldo->setDataField(m_columns.money);
+    dbeSaldo = ui::bind<ui::DBNumEdit>(dtsSdosKon, m_columns.money, QStringLiteral("dbeSaldo"), tsAccount);
     saldoRow->addWidget(dbeSaldo);
     navSaldo = new ui::DBNavigator(tsAccount);
     navSaldo->setObjectName(QStringLiteral("navSaldo"));

@@ -146,31 +146,6 @@ QStringList ClassItems()
             QStringLiteral("8 De orden Deudora"), QStringLiteral("9 De orden Acreedora")};
 }
 
-QString TypeText(const QString& type)
-{
-    if (type == QLatin1String("G"))
-        return QStringLiteral("GENERAL");
-    if (type == QLatin1String("D"))
-        return QStringLiteral("DETALLE");
-    return QStringLiteral("SIN DEFINIR");
-}
-
-QString ClassText(const QString& accountClass)
-{
-    if (accountClass == QLatin1String("O"))
-        return AccountClassNames.value(0);
-    bool ok = false;
-    const int digit = accountClass.toInt(&ok);
-    return ok && digit >= 1 ? AccountClassNames.value(digit) : QString();
-}
-
-QString InterfaceText(const QString& interfaceType)
-{
-    bool ok = false;
-    const int n = interfaceType.toInt(&ok);
-    return ok ? InterfaceTypeNames.value(n) : QString();
-}
-
 bool IsCodeCharAllowed(QChar c)
 {
     return !LetterChars.contains(c) && !SpecialChars.contains(c) && (c.isDigit() || c.unicode() < 32);

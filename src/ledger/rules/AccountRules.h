@@ -72,11 +72,6 @@ QStringList InterfaceItems();
 // The class items of the class combo.
 QStringList ClassItems();
 
-// Display texts of the type, class and interface codes.
-QString TypeText(const QString& type);
-QString ClassText(const QString& accountClass);
-QString InterfaceText(const QString& interfaceType);
-
 // Only digits (and editing keys) may be typed into a code.
 bool IsCodeCharAllowed(QChar c);
 

@@ -11,7 +11,6 @@
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/os/SystemLocale.h"
 
 #include <QDateTime>
@@ -30,11 +29,6 @@ namespace {
 // (rounding it to the money decimals would record another factor than the
 // one applied).
 constexpr int kAdjustmentFactorDecimals = 5;
-
-QString adjustmentErrorText(const std::exception& e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 QVariant adjustmentSingleValue(data::Connection& connection, const QString& sql, const QVariantMap& params)
 {
@@ -102,8 +96,13 @@ struct AdjustmentVoucherWriter
 
     void PostAdjustmentLine(const QString& account, double debit, double credit)
     {
-        PostHistoryMovement(history, QStringLiteral("CDGOCTA"), run.postingMonth(), account, 1, debit, credit,
-                            QLatin1Char('+'), false);
+        HistoryMovement movement;
+        movement.keyFields = QStringLiteral("CDGOCTA");
+        movement.keys = {account};
+        movement.month = run.postingMonth();
+        movement.debit = debit;
+        movement.credit = credit;
+        PostHistoryMovement(history, movement, {run.postingMonth(), run.userName, run.valueDecimals});
     }
 
     // The amounts come rounded to the value decimals (the only floating
@@ -191,7 +190,7 @@ void removeAdjustmentControlRecord(data::Connection& global, const QString& comp
     });
 }
 
-bool adjustmentPeriodFree(data::Connection& global, const AdjustmentRun& run)
+AdjustmentOutcome adjustmentPeriodFree(data::Connection& global, const AdjustmentRun& run)
 {
     return run.mode == AdjustmentMode::Monthly ? MonthNotAdjusted(global, run.company(), run.year, run.month)
                                                : YearNotAdjusted(global, run.company(), run.year);
@@ -213,6 +212,29 @@ AdjustmentRunLock::~AdjustmentRunLock()
 {
     if (m_table->active() && m_table->isEditing())
         m_table->cancel();
+}
+
+AdjustmentOutcome AdjustmentDone(const QString& message)
+{
+    AdjustmentOutcome outcome;
+    outcome.done = true;
+    outcome.message = message;
+    return outcome;
+}
+
+AdjustmentOutcome AdjustmentFailed(const QString& message)
+{
+    AdjustmentOutcome outcome;
+    outcome.message = message;
+    return outcome;
+}
+
+AdjustmentOutcome AdjustmentRefused(const QString& message)
+{
+    AdjustmentOutcome outcome;
+    outcome.refused = true;
+    outcome.message = message;
+    return outcome;
 }
 
 // --- The adjustment connection --------------------------------------------------------
@@ -237,20 +259,18 @@ QString MissingFolderMessage(const QString& folder)
     return QStringLiteral("RUTA DE TRABAJO \r") + folder + QStringLiteral("\r NO EXISTE");
 }
 
-bool ConnectAdjustmentYear(data::Connection& connection, const QString& workPath, const QString& year)
+AdjustmentOutcome ConnectAdjustmentYear(data::Connection& connection, const QString& workPath, const QString& year)
 {
     const QString folder = AdjustmentYearFolder(workPath, year);
-    if (!QDir(folder).exists()) {
-        Dialogs::error(MissingFolderMessage(folder));
-        return false;
-    }
+    if (!QDir(folder).exists())
+        return AdjustmentFailed(MissingFolderMessage(folder));
     ConnectAdjustmentFolder(connection, folder);
     return AddMissingAdjustmentAccounts(connection);
 }
 
 // --- The account list -----------------------------------------------------------------
 
-bool AddMissingAdjustmentAccounts(data::Connection& companyYear)
+AdjustmentOutcome AddMissingAdjustmentAccounts(data::Connection& companyYear)
 {
     try {
         data::UnitOfWork::run(*companyYear.store(), [&] {
@@ -277,14 +297,13 @@ bool AddMissingAdjustmentAccounts(data::Connection& companyYear)
                 present.insert(code);
             }
         });
-        return true;
+        return AdjustmentDone();
     } catch (const std::exception&) {
-        Dialogs::error(kAdjustmentAccountsError);
-        return false;
+        return AdjustmentFailed(kAdjustmentAccountsError);
     }
 }
 
-QStringList MarkInventoryAccounts(data::Connection& companyYear)
+QStringList MarkInventoryAccounts(data::Connection& companyYear, QString* failure)
 {
     QStringList accounts;
     try {
@@ -316,12 +335,13 @@ QStringList MarkInventoryAccounts(data::Connection& companyYear)
             update.execSql();
         });
     } catch (const std::exception&) {
-        Dialogs::error(kAdjustmentTableUpdateError);
+        if (failure)
+            *failure = kAdjustmentTableUpdateError;
     }
     return accounts;
 }
 
-bool ClearAdjustmentConfiguration(data::Connection& companyYear)
+AdjustmentOutcome ClearAdjustmentConfiguration(data::Connection& companyYear)
 {
     try {
         data::UnitOfWork::run(*companyYear.store(), [&] {
@@ -331,11 +351,41 @@ bool ClearAdjustmentConfiguration(data::Connection& companyYear)
             update.bind(QStringLiteral("no"), false);
             update.execSql();
         });
-        return true;
+        return AdjustmentDone();
     } catch (const std::exception&) {
-        Dialogs::error(kAdjustmentTableUpdateError);
-        return false;
+        return AdjustmentFailed(kAdjustmentTableUpdateError);
     }
+}
+
+bool IsDetailAccount(data::Connection& companyYear, const QString& code)
+{
+    return adjustmentAnyRow(companyYear,
+                            QStringLiteral("SELECT CDGOCTA FROM TBLKONCB WHERE CDGOCTA = :c AND TIPOCTA = :tipo"),
+                            {{QStringLiteral("c"), code}, {QStringLiteral("tipo"), QStringLiteral("D")}});
+}
+
+QStringList CompanyYears(data::Connection& global, const QString& company)
+{
+    data::Query q(&global);
+    q.setSql(QStringLiteral("SELECT YEAR FROM ZavEjerc WHERE CODI_EMPRE = :e ORDER BY YEAR"));
+    q.bind(QStringLiteral("e"), company.trimmed());
+    q.open();
+    QStringList years;
+    for (; !q.eof(); q.next())
+        years << QString::number(q.field(0)->asInteger());
+    return years;
+}
+
+std::optional<AdjustmentVoucherKey> LatestAdjustmentVoucher(data::Connection& companyYear)
+{
+    data::Query last(&companyYear);
+    last.setSql(QStringLiteral("SELECT PREFDCT, CBTEDCT FROM TBLKONDC WHERE FNTEDCT = :f"
+                               " ORDER BY PREFDCT DESC, CBTEDCT DESC"));
+    last.bind(QStringLiteral("f"), kAdjustmentSource);
+    last.open();
+    if (last.isEmpty())
+        return std::nullopt;
+    return AdjustmentVoucherKey{last.field(0)->asString(), last.field(1)->asString()};
 }
 
 // --- The run ------------------------------------------------------------------------------
@@ -360,7 +410,8 @@ QString AdjustmentRun::balanceColumn() const
     return mode == AdjustmentMode::Monthly ? QStringLiteral("SAN") + month : QStringLiteral("SALDO");
 }
 
-bool MonthNotAdjusted(data::Connection& global, const QString& company, const QString& year, const QString& month)
+AdjustmentOutcome MonthNotAdjusted(data::Connection& global, const QString& company, const QString& year,
+                                   const QString& month)
 {
     if (!adjustmentAnyRow(global,
                           QStringLiteral("SELECT CONSEC FROM ZAVAJUIN WHERE TIPO = :tipo AND PERIODO = :periodo"
@@ -368,14 +419,13 @@ bool MonthNotAdjusted(data::Connection& global, const QString& company, const QS
                           {{QStringLiteral("tipo"), QStringLiteral("M")},
                            {QStringLiteral("periodo"), QString(year.trimmed() + month)},
                            {QStringLiteral("empresa"), company.trimmed()}}))
-        return true;
+        return AdjustmentDone();
     const int index = month.toInt() - 1;
-    Dialogs::error(QString::fromUtf8("El proceso ya fué ejecutado para el mes de ") +
-                   (index >= 0 && index < MonthNames.size() ? MonthNames.at(index) : month));
-    return false;
+    return AdjustmentFailed(QString::fromUtf8("El proceso ya fué ejecutado para el mes de ") +
+                            (index >= 0 && index < MonthNames.size() ? MonthNames.at(index) : month));
 }
 
-bool YearNotAdjusted(data::Connection& global, const QString& company, const QString& year)
+AdjustmentOutcome YearNotAdjusted(data::Connection& global, const QString& company, const QString& year)
 {
     // The period starts with the year: a LIKE pattern would read a "%" or
     // "_" typed into the year as a wildcard, so the prefix is compared.
@@ -383,26 +433,22 @@ bool YearNotAdjusted(data::Connection& global, const QString& company, const QSt
                           QStringLiteral("SELECT CONSEC FROM ZAVAJUIN WHERE SUBSTR(PERIODO, 1, 4) = :anno"
                                          " AND CODI_EMPRE = :empresa"),
                           {{QStringLiteral("anno"), year.trimmed()}, {QStringLiteral("empresa"), company.trimmed()}}))
-        return true;
-    Dialogs::error(QString::fromUtf8("El proceso ya fué ejecutado para el año ") + year.trimmed() +
-                   QStringLiteral("\ro para un mes de este año"));
-    return false;
+        return AdjustmentDone();
+    return AdjustmentFailed(QString::fromUtf8("El proceso ya fué ejecutado para el año ") + year.trimmed() +
+                            QStringLiteral("\ro para un mes de este año"));
 }
 
-bool CanStartAdjustment(data::Connection& global, const AdjustmentRun& run)
+AdjustmentOutcome CanStartAdjustment(data::Connection& global, const AdjustmentRun& run)
 {
     // The closing period has no opening column to restate.
-    if (run.mode == AdjustmentMode::Monthly && run.month.toInt() > 12) {
-        Dialogs::error(kClosingPeriodMessage);
-        return false;
-    }
-    if (!adjustmentPeriodFree(global, run))
-        return false;
-    if (run.factor == 0) {
-        Dialogs::warning(kFactorZeroMessage);
-        return false;
-    }
-    return true;
+    if (run.mode == AdjustmentMode::Monthly && run.month.toInt() > 12)
+        return AdjustmentFailed(kClosingPeriodMessage);
+    AdjustmentOutcome free = adjustmentPeriodFree(global, run);
+    if (!free.done)
+        return free;
+    if (run.factor == 0)
+        return AdjustmentRefused(kFactorZeroMessage);
+    return AdjustmentDone();
 }
 
 QString NextAdjustmentNumber(data::Connection& companyYear)
@@ -482,36 +528,28 @@ QList<AdjustableBalance> QueryAdjustableBalances(data::Connection& companyYear, 
 AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connection& global, const AdjustmentRun& run,
                                      const AdjustmentProgress& progress)
 {
-    if (run.mode == AdjustmentMode::Monthly && run.month.toInt() > 12) {
-        Dialogs::error(kClosingPeriodMessage);
-        return {};
-    }
-    if (run.factor == 0) {
-        Dialogs::warning(kFactorZeroMessage);
-        return {};
-    }
+    if (run.mode == AdjustmentMode::Monthly && run.month.toInt() > 12)
+        return AdjustmentFailed(kClosingPeriodMessage);
+    if (run.factor == 0)
+        return AdjustmentRefused(kFactorZeroMessage);
     QList<AdjustableBalance> balances;
     try {
         balances = QueryAdjustableBalances(companyYear, run);
     } catch (const std::exception& e) {
-        Dialogs::error(kNoAccountsMessage + QLatin1Char('\r') + adjustmentErrorText(e));
-        return {};
+        return AdjustmentFailed(kNoAccountsMessage + QLatin1Char('\r') + data::ErrorText(e));
     }
-    if (balances.isEmpty()) {
-        Dialogs::warning(kNoAccountsMessage);
-        return {};
-    }
+    if (balances.isEmpty())
+        return AdjustmentRefused(kNoAccountsMessage);
 
     std::unique_ptr<AdjustmentRunLock> lock;
     try {
         lock = std::make_unique<AdjustmentRunLock>(global, run.company());
     } catch (const std::exception& e) {
-        Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + adjustmentErrorText(e));
-        return {};
+        return AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
     }
     // Another user may have run the period since the window checked it.
-    if (!adjustmentPeriodFree(global, run))
-        return {};
+    if (AdjustmentOutcome free = adjustmentPeriodFree(global, run); !free.done)
+        return free;
 
     AdjustmentOutcome outcome;
     try {
@@ -519,8 +557,7 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
         outcome.controlSequence = NextControlSequence(global, run.company());
         WriteControlRecord(global, run, outcome.controlSequence, outcome.voucherNumber);
     } catch (const std::exception& e) {
-        Dialogs::error(kControlRecordError + QLatin1Char('\r') + adjustmentErrorText(e));
-        return {};
+        return AdjustmentFailed(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e));
     }
 
     // The voucher: the header, every account's two lines with their
@@ -555,6 +592,7 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
             voucher.UpdateAdjustmentTotals();
         });
     } catch (const SilentAbort&) {
+        // The posting routine that failed has told the user.
         removeAdjustmentControlRecord(global, run.company(), outcome.controlSequence);
         return {};
     } catch (const std::exception& e) {
@@ -566,24 +604,23 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
             // vouchers window opens again.
         }
         if (!headerWritten)
-            Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + adjustmentErrorText(e));
-        else if (!failedAccount.isEmpty())
-            Dialogs::error(QStringLiteral("Error Actualizando Cuenta ") + failedAccount + QLatin1Char('\r') +
-                           adjustmentErrorText(e));
-        else
-            Dialogs::error(QStringLiteral("Error Actualizando Encabezado del documento") + adjustmentErrorText(e));
-        return {};
+            return AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
+        if (!failedAccount.isEmpty())
+            return AdjustmentFailed(QStringLiteral("Error Actualizando Cuenta ") + failedAccount + QLatin1Char('\r') +
+                                    data::ErrorText(e));
+        return AdjustmentFailed(QStringLiteral("Error Actualizando Encabezado del documento") + data::ErrorText(e));
     }
     if (progress.setPosition)
         progress.setPosition(100);
+    outcome.done = true;
     return outcome;
 }
 
-bool RevertAdjustment(data::Connection& companyYear, data::Connection& global, const AdjustmentRun& run,
-                      const AdjustmentOutcome& outcome)
+AdjustmentOutcome RevertAdjustment(data::Connection& companyYear, data::Connection& global, const AdjustmentRun& run,
+                                   const AdjustmentOutcome& outcome)
 {
-    if (!outcome.done())
-        return false;
+    if (!outcome.done)
+        return {};
     try {
         AdjustmentRunLock lock(global, run.company());
         data::UnitOfWork::run(*companyYear.store(), [&] {
@@ -598,10 +635,14 @@ bool RevertAdjustment(data::Connection& companyYear, data::Connection& global, c
             history.open();
             for (lines.first(); !lines.isEmpty(); lines.first()) {
                 // UnpostAdjustmentLine
-                PostHistoryMovement(history, QStringLiteral("CDGOCTA"), run.postingMonth(),
-                                    lines.fieldByName(QStringLiteral("CDGOCTA"))->asString(), 1,
-                                    lines.fieldByName(QStringLiteral("VRDBMVK"))->asFloat(),
-                                    lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), QLatin1Char('-'), false);
+                HistoryMovement movement;
+                movement.keyFields = QStringLiteral("CDGOCTA");
+                movement.keys = {lines.fieldByName(QStringLiteral("CDGOCTA"))->asString()};
+                movement.month = run.postingMonth();
+                movement.debit = lines.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
+                movement.credit = lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+                movement.sign = PostingSign::Remove;
+                PostHistoryMovement(history, movement, {run.postingMonth(), run.userName, run.valueDecimals});
                 lines.deleteRecord();
             }
             data::Table headers(&companyYear);
@@ -613,11 +654,9 @@ bool RevertAdjustment(data::Connection& companyYear, data::Connection& global, c
         });
         removeAdjustmentControlRecord(global, run.company(), outcome.controlSequence);
     } catch (const std::exception&) {
-        Dialogs::error(kRevertError);
-        return false;
+        return AdjustmentFailed(kRevertError);
     }
-    Dialogs::info(QStringLiteral("Proceso Ejecutado Exitosamente"));
-    return true;
+    return AdjustmentDone(QStringLiteral("Proceso Ejecutado Exitosamente"));
 }
 
 } // namespace zav

@@ -16,14 +16,15 @@
 // run end with one voucher and one control record, and a run that fails
 // halfway leaves nothing behind.
 //
-// Messages go through the dialogs service; the routines return what was
-// done instead of throwing, so a window only has to show its own state.
+// The routines show nothing: each returns an outcome (done, or refused, with
+// the one message) that the window shows, instead of throwing.
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zav::data {
 class Connection;
@@ -47,6 +48,27 @@ inline const QString kClosingPeriodMessage =
     QString::fromUtf8("El ajuste mensual no se puede generar en el período de Cierre: "
                       "escoja un mes de Enero a Diciembre");
 
+// What a step of the adjustments came to: done (with the message to show,
+// if any), or not done with the message to show: a warning when the step was
+// refused before anything was tried, an error otherwise. A failure that the
+// posting routines already told carries no message.
+struct AdjustmentOutcome
+{
+    bool done = false;
+    bool refused = false;
+    QString message;
+    // A run that wrote its voucher: CBTEDCT of the "AI" voucher and CONSEC
+    // of its control record.
+    QString voucherNumber;
+    QString controlSequence;
+};
+// Done, with the message to show (if any).
+AdjustmentOutcome AdjustmentDone(const QString& message = {});
+// Not done: the error to show (none when it was already told).
+AdjustmentOutcome AdjustmentFailed(const QString& message);
+// Refused before anything was tried: the warning to show.
+AdjustmentOutcome AdjustmentRefused(const QString& message);
+
 // --- The adjustment connection ------------------------------------------------------
 
 // The folder the adjustment connection was last pointed at: the adjustment
@@ -67,10 +89,9 @@ QString AdjustmentYearFolder(const QString& workPath, const QString& year);
 QString MissingFolderMessage(const QString& folder);
 
 // Points connection at the folder of year (AdjustmentYearFolder) and adds
-// the missing accounts to its list; when the folder does not exist shows
-// MissingFolderMessage (error box), leaves the connection as it was and
-// gives false.
-bool ConnectAdjustmentYear(data::Connection& connection, const QString& workPath, const QString& year);
+// the missing accounts to its list; when the folder does not exist the
+// connection stays as it was and the outcome carries MissingFolderMessage.
+AdjustmentOutcome ConnectAdjustmentYear(data::Connection& connection, const QString& workPath, const QString& year);
 
 // The lock that serialises the adjustment runs of one company across
 // processes (accounts and inventory alike): the company's row in zavempre,
@@ -92,20 +113,34 @@ private:
 // --- The account list ---------------------------------------------------------------
 
 // Adds a row (only CDGOCTA) to TBLAXINF for every detail account of the
-// chart that has none. On failure nothing is added and
-// kAdjustmentAccountsError is shown; false then.
-bool AddMissingAdjustmentAccounts(data::Connection& companyYear);
+// chart that has none. On failure nothing is added (kAdjustmentAccountsError).
+AdjustmentOutcome AddMissingAdjustmentAccounts(data::Connection& companyYear);
 
 // The inventory accounts of the item groups (TBLPARIN: CTAINVF, CTAINVC)
 // and warehouses (TBLPARWH: CDGOCTA, CTAINVC), trimmed, each once, blanks
 // left out; every one of them gets itself as CODAJUS in TBLAXINF (the
-// inventory adjustment restates it). A failure shows
-// kAdjustmentTableUpdateError and gives the accounts read so far.
-QStringList MarkInventoryAccounts(data::Connection& companyYear);
+// inventory adjustment restates it). A failure gives the accounts read so
+// far and sets failure (when given) to kAdjustmentTableUpdateError.
+QStringList MarkInventoryAccounts(data::Connection& companyYear, QString* failure = nullptr);
 
-// Clears CODAJUS, CODCONT and INDICAD on every row of TBLAXINF; false after
-// kAdjustmentTableUpdateError when it could not.
-bool ClearAdjustmentConfiguration(data::Connection& companyYear);
+// Clears CODAJUS, CODCONT and INDICAD on every row of TBLAXINF
+// (kAdjustmentTableUpdateError when it could not).
+AdjustmentOutcome ClearAdjustmentConfiguration(data::Connection& companyYear);
+
+// Whether code is a detail account of the chart of companyYear.
+bool IsDetailAccount(data::Connection& companyYear, const QString& code);
+
+// The fiscal years of the company in the installation, oldest first.
+QStringList CompanyYears(data::Connection& global, const QString& company);
+
+// The prefix and number of the latest "AI" voucher of companyYear; empty
+// when there is none.
+struct AdjustmentVoucherKey
+{
+    QString prefix;
+    QString number;
+};
+std::optional<AdjustmentVoucherKey> LatestAdjustmentVoucher(data::Connection& companyYear);
 
 // --- The run ------------------------------------------------------------------------
 
@@ -139,14 +174,6 @@ struct AdjustmentRun
     QString balanceColumn() const;
 };
 
-// What a run wrote; an empty voucher number when it wrote nothing.
-struct AdjustmentOutcome
-{
-    QString voucherNumber;   // CBTEDCT of the "AI" voucher
-    QString controlSequence; // CONSEC of the control record
-    bool done() const { return !voucherNumber.isEmpty(); }
-};
-
 // The gauge of a run: the account being processed, then the position
 // (0..100) once it is done.
 struct AdjustmentProgress
@@ -155,17 +182,18 @@ struct AdjustmentProgress
     std::function<void(int percent)> setPosition;
 };
 
-// True when the company has no run of that month ("M" with PERIODO year +
-// month); otherwise shows "El proceso ya fué ejecutado para el mes de " and
-// the month's name.
-bool MonthNotAdjusted(data::Connection& global, const QString& company, const QString& year, const QString& month);
-// True when the company has no run of the year at all (yearly, or monthly of
-// any of its months); otherwise shows the refusal naming the year.
-bool YearNotAdjusted(data::Connection& global, const QString& company, const QString& year);
+// Done when the company has no run of that month ("M" with PERIODO year +
+// month); otherwise "El proceso ya fué ejecutado para el mes de " and the
+// month's name.
+AdjustmentOutcome MonthNotAdjusted(data::Connection& global, const QString& company, const QString& year,
+                                   const QString& month);
+// Done when the company has no run of the year at all (yearly, or monthly of
+// any of its months); otherwise the refusal naming the year.
+AdjustmentOutcome YearNotAdjusted(data::Connection& global, const QString& company, const QString& year);
 
-// The first reason the run cannot start, shown; true when it can: a monthly
-// run in the closing period, a period already adjusted, a factor of 0.
-bool CanStartAdjustment(data::Connection& global, const AdjustmentRun& run);
+// Done when the run can start; otherwise the first reason it cannot: a
+// monthly run in the closing period, a period already adjusted, a factor of 0.
+AdjustmentOutcome CanStartAdjustment(data::Connection& global, const AdjustmentRun& run);
 
 // The next number of source "AI" over every prefix: "000001" for the first.
 QString NextAdjustmentNumber(data::Connection& companyYear);
@@ -196,16 +224,15 @@ struct AdjustableBalance
 // by account.
 QList<AdjustableBalance> QueryAdjustableBalances(data::Connection& companyYear, const AdjustmentRun& run);
 
-// The whole run (see the top of the file). Shows every refusal and failure
-// itself; the outcome says what was written.
+// The whole run (see the top of the file): done with the voucher and control
+// record written, or the refusal or failure to show.
 AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connection& global, const AdjustmentRun& run,
                                      const AdjustmentProgress& progress = {});
 
 // Removes the run's voucher (each line's postings reversed first) and then
-// its control record, under the company's run lock. Shows "Proceso
-// Ejecutado Exitosamente" and gives true, or kRevertError and false (the
-// voucher then stays whole).
-bool RevertAdjustment(data::Connection& companyYear, data::Connection& global, const AdjustmentRun& run,
-                      const AdjustmentOutcome& outcome);
+// its control record, under the company's run lock: done with "Proceso
+// Ejecutado Exitosamente", or kRevertError (the voucher then stays whole).
+AdjustmentOutcome RevertAdjustment(data::Connection& companyYear, data::Connection& global, const AdjustmentRun& run,
+                                   const AdjustmentOutcome& outcome);
 
 } // namespace zav

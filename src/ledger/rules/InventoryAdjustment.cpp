@@ -6,7 +6,6 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <QDir>
 #include <QHash>
@@ -50,8 +49,8 @@ double stockNumber(const data::Dataset& d, const QString& name)
 
 // --- The period checks ----------------------------------------------------------------------
 
-bool InventoryMonthNotAdjusted(data::Connection& global, const QString& company, const QString& year,
-                               const QString& month, QString* voucherNumber)
+AdjustmentOutcome InventoryMonthNotAdjusted(data::Connection& global, const QString& company, const QString& year,
+                                            const QString& month, QString* voucherNumber)
 {
     data::Query q(&global);
     q.setSql(QStringLiteral("SELECT DCTO FROM ZAVAJUIN WHERE TIPO = :tipo AND PERIODO = :periodo"
@@ -61,24 +60,21 @@ bool InventoryMonthNotAdjusted(data::Connection& global, const QString& company,
     q.bind(QStringLiteral("empresa"), company.trimmed());
     q.open();
     if (q.isEmpty())
-        return true;
+        return AdjustmentDone();
     if (voucherNumber)
         *voucherNumber = stockText(q, "DCTO");
-    Dialogs::error(QString::fromUtf8("El proceso ya fué ejecutado para el mes de ") + stockMonthName(month));
-    return false;
+    return AdjustmentFailed(QString::fromUtf8("El proceso ya fué ejecutado para el mes de ") + stockMonthName(month));
 }
 
-bool InventoryYearNotAdjusted(data::Connection& global, const QString& company, const QString& year,
-                              const QString& workPath)
+AdjustmentOutcome InventoryYearNotAdjusted(data::Connection& global, const QString& company, const QString& year,
+                                           const QString& workPath)
 {
-    if (!YearNotAdjusted(global, company, year))
-        return false;
+    if (AdjustmentOutcome free = YearNotAdjusted(global, company, year); !free.done)
+        return free;
     const QString folder = AdjustmentYearFolder(workPath, year.trimmed());
-    if (!QDir(folder).exists()) {
-        Dialogs::error(MissingFolderMessage(folder));
-        return false;
-    }
-    return true;
+    if (!QDir(folder).exists())
+        return AdjustmentFailed(MissingFolderMessage(folder));
+    return AdjustmentDone();
 }
 
 // --- The result's totals ----------------------------------------------------------------------
@@ -218,14 +214,12 @@ void readAccounts(data::Connection& db, const QString& sql, QHash<QString, QStri
 
 } // namespace
 
-bool InventoryAdjustmentCalculator::Calculate()
+AdjustmentOutcome InventoryAdjustmentCalculator::Calculate()
 {
     const int month = m_request.month.toInt();
-    if (month < 1 || month > 12) {
-        // The stock histories have no opening columns for the closing period.
-        Dialogs::error(kInventoryClosingPeriodMessage);
-        return false;
-    }
+    // The stock histories have no opening columns for the closing period.
+    if (month < 1 || month > 12)
+        return AdjustmentFailed(kInventoryClosingPeriodMessage);
     m_result = InventoryAdjustmentResult();
     m_result.detailedMode = m_request.detailedExits;
     m_transactions = 0;
@@ -374,7 +368,7 @@ bool InventoryAdjustmentCalculator::Calculate()
     }
     if (m_request.detailedExits)
         CapDetailedExits(m_result);
-    return true;
+    return AdjustmentDone();
 }
 
 void InventoryAdjustmentCalculator::loadLookups()

@@ -11,6 +11,8 @@
 // window shows and that the voucher writer turns into the "AI" voucher.
 // Every calculation starts from empty lists, so a second calculation in the
 // same window gives the same result as the first instead of doubling it.
+#include "ledger/rules/InflationAdjustment.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -39,19 +41,18 @@ inline const QString kInventoryClosingPeriodMessage =
 
 // --- The period checks ----------------------------------------------------------------
 
-// True when the company has no inventory run (TIPO "I") with PERIODO year +
-// month. Otherwise shows "El proceso ya fué ejecutado para el mes de " and
-// the month's name (error box), puts the run's DCTO in *voucherNumber when
-// given, and gives false.
-bool InventoryMonthNotAdjusted(data::Connection& global, const QString& company, const QString& year,
-                               const QString& month, QString* voucherNumber = nullptr);
+// Done when the company has no inventory run (TIPO "I") with PERIODO year +
+// month. Otherwise the refusal "El proceso ya fué ejecutado para el mes de "
+// and the month's name, with the run's DCTO in *voucherNumber when given.
+AdjustmentOutcome InventoryMonthNotAdjusted(data::Connection& global, const QString& company, const QString& year,
+                                            const QString& month, QString* voucherNumber = nullptr);
 
-// True when the company has no adjustment run of the year (as
+// Done when the company has no adjustment run of the year (as
 // YearNotAdjusted) and the year's folder (AdjustmentYearFolder of workPath)
-// exists; otherwise shows the refusal or the "RUTA DE TRABAJO" message and
-// gives false. No connection is changed.
-bool InventoryYearNotAdjusted(data::Connection& global, const QString& company, const QString& year,
-                              const QString& workPath);
+// exists; otherwise the refusal or the "RUTA DE TRABAJO" message. No
+// connection is changed.
+AdjustmentOutcome InventoryYearNotAdjusted(data::Connection& global, const QString& company, const QString& year,
+                                           const QString& workPath);
 
 // --- The work lists -------------------------------------------------------------------
 
@@ -210,9 +211,9 @@ public:
     InventoryAdjustmentCalculator& operator=(const InventoryAdjustmentCalculator&) = delete;
 
     // The whole calculation. Refuses the closing period (month "13") with
-    // kInventoryClosingPeriodMessage (nothing calculated, false). Throws
-    // the engine's error when a table cannot be read.
-    bool Calculate();
+    // kInventoryClosingPeriodMessage (nothing calculated). Throws the
+    // engine's error when a table cannot be read.
+    AdjustmentOutcome Calculate();
     const InventoryAdjustmentResult& result() const { return m_result; }
 
     // --- the named steps (public so that they can be tested one by one) ---

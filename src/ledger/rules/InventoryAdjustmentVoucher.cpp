@@ -13,7 +13,6 @@
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <QHash>
 #include <QList>
@@ -32,11 +31,6 @@ const QString kConsignmentHistory = QStringLiteral("TBLINVMC");
 QString voucherMonth(int month)
 {
     return QString::number(month).rightJustified(2, QLatin1Char('0'));
-}
-
-QString voucherErrorText(const std::exception& e)
-{
-    return QString::fromUtf8(e.what());
 }
 
 // How one stock history is keyed and which average cost it keeps.
@@ -131,7 +125,7 @@ void DeleteControlRecord(data::Connection& global, const QString& company, const
     });
 }
 
-bool inventoryPeriodFree(data::Connection& global, const InventoryVoucherRun& run)
+AdjustmentOutcome inventoryPeriodFree(data::Connection& global, const InventoryVoucherRun& run)
 {
     if (run.mode == InventoryAdjustmentMode::Monthly)
         return InventoryMonthNotAdjusted(global, run.company(), run.year, run.month);
@@ -214,8 +208,13 @@ public:
         set(m_lines, "TIPOMOV", m_run.lineStamp());
         m_lines.post();
         const qint64 line = m_lines.recNo();
-        PostHistoryMovement(m_history, QStringLiteral("CDGOCTA"), m_run.ledgerMonth(), account, 1, debit, credit,
-                            QLatin1Char('+'), false);
+        HistoryMovement movement;
+        movement.keyFields = QStringLiteral("CDGOCTA");
+        movement.keys = {account};
+        movement.month = m_run.ledgerMonth();
+        movement.debit = debit;
+        movement.credit = credit;
+        PostHistoryMovement(m_history, movement, {m_run.ledgerMonth(), m_run.userName, m_run.valueDecimals});
         m_debits = RoundToDecimals(m_debits + debit, m_run.valueDecimals);
         m_credits = RoundToDecimals(m_credits + credit, m_run.valueDecimals);
         // A zero amount changes no value; recomputing the costs would only
@@ -425,34 +424,28 @@ void AddToStockValues(data::Table& table, int month, double amount, const QList<
     }
 }
 
-QString WriteInventoryAdjustmentVoucher(data::Connection& companyYear, data::Connection& global,
-                                        const InventoryVoucherRun& run, const InventoryAdjustmentResult& result,
-                                        const InventoryVoucherProgress& progress)
+AdjustmentOutcome WriteInventoryAdjustmentVoucher(data::Connection& companyYear, data::Connection& global,
+                                                  const InventoryVoucherRun& run,
+                                                  const InventoryAdjustmentResult& result,
+                                                  const InventoryVoucherProgress& progress)
 {
     // The stock histories have no columns for the closing period.
-    if (run.month.toInt() < 1 || run.month.toInt() > 12 || run.stockMonth < 1 || run.stockMonth > 12) {
-        Dialogs::error(kInventoryClosingPeriodMessage);
-        return {};
-    }
-    if (!result.accountsComplete) {
-        Dialogs::warning(kInventoryAccountsMissingMessage);
-        return {};
-    }
-    if (!result.hasRows()) {
-        Dialogs::warning(QString::fromUtf8("No hay artículos calculados para grabar el comprobante"));
-        return {};
-    }
+    if (run.month.toInt() < 1 || run.month.toInt() > 12 || run.stockMonth < 1 || run.stockMonth > 12)
+        return AdjustmentFailed(kInventoryClosingPeriodMessage);
+    if (!result.accountsComplete)
+        return AdjustmentRefused(kInventoryAccountsMissingMessage);
+    if (!result.hasRows())
+        return AdjustmentRefused(QString::fromUtf8("No hay artículos calculados para grabar el comprobante"));
 
     std::unique_ptr<AdjustmentRunLock> lock;
     try {
         lock = std::make_unique<AdjustmentRunLock>(global, run.company());
     } catch (const std::exception& e) {
-        Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + voucherErrorText(e));
-        return {};
+        return AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
     }
     // Another user may have saved the period since the calculation.
-    if (!inventoryPeriodFree(global, run))
-        return {};
+    if (AdjustmentOutcome free = inventoryPeriodFree(global, run); !free.done)
+        return free;
 
     QString number;
     QString sequence;
@@ -461,8 +454,7 @@ QString WriteInventoryAdjustmentVoucher(data::Connection& companyYear, data::Con
         sequence = NextControlSequence(global, run.company());
         WriteControlRecord(global, run.company(), kInventoryAdjustmentKind, run.period(), run.factor, sequence, number);
     } catch (const std::exception& e) {
-        Dialogs::error(kControlRecordError + QLatin1Char('\r') + voucherErrorText(e));
-        return {};
+        return AdjustmentFailed(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e));
     }
 
     const int rowCount = int(result.rows.size());
@@ -510,13 +502,17 @@ QString WriteInventoryAdjustmentVoucher(data::Connection& companyYear, data::Con
             // The message below names the failure; the control record that
             // stays keeps the month closed until it is removed by hand.
         }
-        if (!dynamic_cast<const SilentAbort*>(&e))
-            Dialogs::error(kHeaderInsertError + QLatin1Char('\r') + voucherErrorText(e));
-        return {};
+        // A posting routine that failed has told the user already.
+        if (dynamic_cast<const SilentAbort*>(&e))
+            return {};
+        return AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
     }
     if (progress.step)
         progress.step(rowCount);
-    return number;
+    AdjustmentOutcome outcome = AdjustmentDone();
+    outcome.voucherNumber = number;
+    outcome.controlSequence = sequence;
+    return outcome;
 }
 
 QString ReadAdjustmentRunType(data::Connection& global, const QString& company, const QString& year,
@@ -548,15 +544,36 @@ QString AdjustmentLedgerMonth(data::Connection& global, const QString& company, 
     return sessionMonth;
 }
 
-void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth)
+namespace {
+
+// The current line of lines into or out of the account history of
+// ledgerMonth.
+void postLineIntoAccountHistory(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth,
+                                PostingSign sign)
 {
     data::Table history(&companyYear);
     history.setTableName(QStringLiteral("TBLKONHI"));
     history.open();
-    PostHistoryMovement(history, QStringLiteral("CDGOCTA"), ledgerMonth,
-                        lines.fieldByName(QStringLiteral("CDGOCTA"))->asString(), 1,
-                        lines.fieldByName(QStringLiteral("VRDBMVK"))->asFloat(),
-                        lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), QLatin1Char('-'), false);
+    HistoryMovement movement;
+    movement.keyFields = QStringLiteral("CDGOCTA");
+    movement.keys = {lines.fieldByName(QStringLiteral("CDGOCTA"))->asString()};
+    movement.month = ledgerMonth;
+    movement.debit = lines.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
+    movement.credit = lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+    movement.sign = sign;
+    PostHistoryMovement(history, movement, SessionPostingContext());
+}
+
+} // namespace
+
+void PostAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth)
+{
+    postLineIntoAccountHistory(companyYear, lines, ledgerMonth, PostingSign::Add);
+}
+
+void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth)
+{
+    postLineIntoAccountHistory(companyYear, lines, ledgerMonth, PostingSign::Remove);
 
     data::Table postings(&companyYear);
     postings.setTableName(kAdjustmentPostingsTable);
@@ -576,16 +593,14 @@ void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& l
     }
 }
 
-bool DeleteAdjustmentVoucher(data::Connection& companyYear, data::Connection& global, const QString& company,
-                             const QString& year, const QString& number, const QString& sessionMonth,
-                             const InventoryVoucherProgress& progress)
+AdjustmentOutcome DeleteAdjustmentVoucher(data::Connection& companyYear, data::Connection& global,
+                                          const QString& company, const QString& year, const QString& number,
+                                          const QString& sessionMonth, const InventoryVoucherProgress& progress)
 {
     const QVariantList key{kAdjustmentSource, kAdjustmentPrefix, number};
     const QString type = ReadAdjustmentRunType(global, company, year, number);
-    if (type == QStringLiteral("N")) {
-        Dialogs::error(kRunTypeUnreadableMessage);
-        return false;
-    }
+    if (type == QStringLiteral("N"))
+        return AdjustmentFailed(kRunTypeUnreadableMessage);
     const QString ledgerMonth = AdjustmentLedgerMonth(global, company, year, number, sessionMonth);
 
     std::unique_ptr<AdjustmentRunLock> lock;
@@ -597,21 +612,19 @@ bool DeleteAdjustmentVoucher(data::Connection& companyYear, data::Connection& gl
             headers.setIndexName(QStringLiteral("CMPBNTE"));
             headers.open();
             if (!headers.findKey(key))
-                return false;
+                return {};
         }
         lock = std::make_unique<AdjustmentRunLock>(global, company.trimmed());
         control = readControlRecord(global, company, year, number);
     } catch (const std::exception& e) {
-        Dialogs::error(kAdjustmentDeleteError + QLatin1Char('\r') + voucherErrorText(e));
-        return false;
+        return AdjustmentFailed(kAdjustmentDeleteError + QLatin1Char('\r') + data::ErrorText(e));
     }
     if (control) {
         try {
             DeleteControlRecord(global, company, control->sequence);
         } catch (const std::exception& e) {
             // The voucher stays whole with its record: the two keep agreeing.
-            Dialogs::error(kControlRecordDeleteError + QLatin1Char('\r') + voucherErrorText(e));
-            return false;
+            return AdjustmentFailed(kControlRecordDeleteError + QLatin1Char('\r') + data::ErrorText(e));
         }
     }
 
@@ -665,11 +678,11 @@ bool DeleteAdjustmentVoucher(data::Connection& companyYear, data::Connection& gl
                 // whole and can be deleted again.
             }
         }
-        if (!dynamic_cast<const SilentAbort*>(&e))
-            Dialogs::error(kAdjustmentDeleteError + QLatin1Char('\r') + voucherErrorText(e));
-        return false;
+        if (dynamic_cast<const SilentAbort*>(&e))
+            return {};
+        return AdjustmentFailed(kAdjustmentDeleteError + QLatin1Char('\r') + data::ErrorText(e));
     }
-    return true;
+    return AdjustmentDone();
 }
 
 } // namespace zav

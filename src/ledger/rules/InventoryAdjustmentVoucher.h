@@ -100,11 +100,12 @@ void AddToStockValues(data::Table& table, int month, double amount, const QList<
 
 // "Grabar y Crear Comprobante": the whole voucher as one unit, the control
 // record (TIPO "I") kept in agreement. Refuses an empty calculation, one
-// with accounts missing, a period already adjusted. Gives the voucher
-// number, empty when nothing was written (already told).
-QString WriteInventoryAdjustmentVoucher(data::Connection& companyYear, data::Connection& global,
-                                        const InventoryVoucherRun& run, const InventoryAdjustmentResult& result,
-                                        const InventoryVoucherProgress& progress = {});
+// with accounts missing, a period already adjusted. Done with the voucher
+// number, or the refusal or failure to show.
+AdjustmentOutcome WriteInventoryAdjustmentVoucher(data::Connection& companyYear, data::Connection& global,
+                                                  const InventoryVoucherRun& run,
+                                                  const InventoryAdjustmentResult& result,
+                                                  const InventoryVoucherProgress& progress = {});
 
 // TIPO of the voucher's control record (company, PERIODO of year, DCTO
 // number): empty without one, "N" when it cannot be read.
@@ -116,6 +117,11 @@ QString ReadAdjustmentRunType(data::Connection& global, const QString& company, 
 QString AdjustmentLedgerMonth(data::Connection& global, const QString& company, const QString& year,
                               const QString& number, const QString& sessionMonth);
 
+// Posts the current line of lines (a TBLKONTR table of companyYear) into the
+// account history of ledgerMonth. Runs in the caller's unit of work; the
+// caller writes the line.
+void PostAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth);
+
 // Undoes what the current line of lines (a TBLKONTR table of companyYear)
 // posted: the account history in ledgerMonth and the recorded stock
 // postings, whose records go too. Runs in the caller's unit of work; the
@@ -125,10 +131,10 @@ void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& l
 // Deletes the "AI" voucher number of the folder of companyYear with every
 // posting of its lines undone (UnpostInventoryAdjustmentLine) and its control
 // record, under the company's run lock. A run type that cannot be read
-// refuses with kRunTypeUnreadableMessage. Gives true when the voucher is
-// gone; false after its message, or silently when there is no such voucher.
-bool DeleteAdjustmentVoucher(data::Connection& companyYear, data::Connection& global, const QString& company,
-                             const QString& year, const QString& number, const QString& sessionMonth,
-                             const InventoryVoucherProgress& progress = {});
+// refuses with kRunTypeUnreadableMessage. Done when the voucher is gone;
+// otherwise the failure to show, or nothing when there is no such voucher.
+AdjustmentOutcome DeleteAdjustmentVoucher(data::Connection& companyYear, data::Connection& global,
+                                          const QString& company, const QString& year, const QString& number,
+                                          const QString& sessionMonth, const InventoryVoucherProgress& progress = {});
 
 } // namespace zav

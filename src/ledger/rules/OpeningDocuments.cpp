@@ -4,6 +4,7 @@
 #include "frame/core/Parametros.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/BalanceHelpers.h"
+#include "frame/posting/OpenDocumentColumns.h"
 #include "frame/posting/RecordLocking.h"
 #include "ledger/rules/OpeningBalances.h"
 #include "platform/data/Connection.h"
@@ -334,10 +335,9 @@ QString PrepareInitialValueChange(data::Table& document, const DocumentBefore& b
     f(document, t.doc("VALO"))->setValue(value);
     // The document's opening is its value less what the working month
     // already moved on it; the closing period moves on the closing columns.
-    const bool closing = gParams.Month == QLatin1String("13");
-    const QString month = closing ? QStringLiteral("CLOSE") : gParams.Month;
-    const double debits = f(document, QStringLiteral("MDB") + month)->asFloat();
-    const double credits = f(document, QStringLiteral("MCR") + month)->asFloat();
+    const HistoryMonthColumns month = HistoryColumnsForMonth(gParams.Month.toInt());
+    const double debits = f(document, month.debit)->asFloat();
+    const double credits = f(document, month.credit)->asFloat();
     SetOpeningBalanceAndCascade(document, gParams.FirstMonth, 12, value - debits + credits);
     return {};
 }

@@ -29,19 +29,12 @@ QString mm(int month)
     return PadText(2, QLatin1Char('R'), QLatin1Char('0'), QString::number(month));
 }
 
-QString errorText(const std::exception& error)
-{
-    if (const auto* e = dynamic_cast<const data::DataError*>(&error))
-        return e->message();
-    return QString::fromUtf8(error.what());
-}
-
 // Shows a failure once and ends the unit of work; what another process
 // holds (or a busy database) goes unshown to the unit's runner, which
 // tries again.
 [[noreturn]] void failWith(const QString& text, const std::exception& error)
 {
-    Dialogs::error(text + QLatin1Char('\r') + errorText(error));
+    Dialogs::error(text + QLatin1Char('\r') + data::ErrorText(error));
     throw SilentAbort();
 }
 

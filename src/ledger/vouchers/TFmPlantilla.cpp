@@ -16,6 +16,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
@@ -95,10 +96,8 @@ TFmPlantilla::TFmPlantilla(QWidget* owner) : TfmMaestroSimple(owner)
     edtPlantilla->setUpperCase(true);
     edtDescripcion = MasterFormKit::AddEdit(form, QStringLiteral("Descripción"), dtsMaestro,
                                             QStringLiteral("NPLANTILLA"), QStringLiteral("edtDescripcion"));
-    chkPideValor = new ui::DBCheckBox(QStringLiteral("Actualiza Valor"), tbsDatos);
-    chkPideValor->setObjectName(QStringLiteral("chkPideValor"));
-    chkPideValor->setDataSource(dtsMaestro);
-    chkPideValor->setDataField(QStringLiteral("PIDEVALOR"));
+    chkPideValor = ui::bind<ui::DBCheckBox>(dtsMaestro, QStringLiteral("PIDEVALOR"), QStringLiteral("chkPideValor"),
+                                            QStringLiteral("Actualiza Valor"), tbsDatos);
     form->addRow(chkPideValor);
 
     grpEncabezado = new QGroupBox(QStringLiteral("ENCABEZADO"), tbsDatos);
@@ -113,15 +112,11 @@ TFmPlantilla::TFmPlantilla(QWidget* owner) : TfmMaestroSimple(owner)
     edtCuenta = headerEdit(header, QStringLiteral("Cuenta"), dtsMaestro, QStringLiteral("CUENDCT"),
                            QStringLiteral("edtCuenta"));
     auto* thirdParty = new QHBoxLayout;
-    edtTercero = new ui::DBEdit(grpEncabezado);
-    edtTercero->setObjectName(QStringLiteral("edtTercero"));
-    edtTercero->setDataSource(dtsMaestro);
-    edtTercero->setDataField(QStringLiteral("BENEDCT"));
+    edtTercero =
+        ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("BENEDCT"), QStringLiteral("edtTercero"), grpEncabezado);
     edtTercero->setControlReadOnly(true);
-    edtNombreTercero = new ui::DBEdit(grpEncabezado);
-    edtNombreTercero->setObjectName(QStringLiteral("edtNombreTercero"));
-    edtNombreTercero->setDataSource(dtsMaestro);
-    edtNombreTercero->setDataField(QStringLiteral("BENODCT"));
+    edtNombreTercero =
+        ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("BENODCT"), QStringLiteral("edtNombreTercero"), grpEncabezado);
     edtNombreTercero->setControlReadOnly(true);
     thirdParty->addWidget(edtTercero);
     thirdParty->addWidget(edtNombreTercero, 1);

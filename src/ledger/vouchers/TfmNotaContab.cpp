@@ -8,16 +8,17 @@
 #include "frame/forms/ShowMultiButtonDialog.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/VoucherPosting.h"
-#include "ledger/vouchers/TFmPlantilla.h"
 #include "ledger/masters/TfmTerceros.h"
-#include "ledger/vouchers/VoucherPrints.h"
 #include "ledger/rules/VoucherTemplates.h"
+#include "ledger/vouchers/TFmPlantilla.h"
+#include "ledger/vouchers/VoucherPrints.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/SystemLocale.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
@@ -113,10 +114,7 @@ void TfmNotaContab::buildJournalControls()
 {
     auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout());
     auto edit = [this](const QString& name, const QString& field) {
-        auto* e = new ui::DBEdit(pnlCabecera);
-        e->setObjectName(name);
-        e->setDataSource(dtsMaestro);
-        e->setDataField(field);
+        auto* e = ui::bind<ui::DBEdit>(dtsMaestro, field, name, pnlCabecera);
         e->setUpperCase(true);
         return e;
     };

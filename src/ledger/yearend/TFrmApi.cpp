@@ -6,6 +6,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "ledger/rules/InflationAdjustment.h"
 #include "ledger/rules/InventoryAdjustmentVoucher.h"
+#include "ledger/yearend/ShowAdjustmentOutcome.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/dialogs/Dialogs.h"
@@ -258,7 +259,10 @@ bool TFrmApi::Create()
         data::Connection* session = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
         if (!session)
             throw data::DataError(QStringLiteral("No hay una empresa abierta"));
-        m_inventoryAccounts = MarkInventoryAccounts(*session);
+        QString failure;
+        m_inventoryAccounts = MarkInventoryAccounts(*session, &failure);
+        if (!failure.isEmpty())
+            Dialogs::error(failure);
     } catch (const SilentAbort&) {
         return false;
     } catch (const data::DataError& e) {
@@ -351,12 +355,14 @@ void TFrmApi::ToolButton1Click()
         return;
     if (Mode() == InventoryAdjustmentMode::Monthly) {
         QString found;
-        if (!InventoryMonthNotAdjusted(*global, gParams.CompanyCode, gParams.Year, gParams.Month, &found)) {
+        if (!ShowAdjustmentOutcome(
+                InventoryMonthNotAdjusted(*global, gParams.CompanyCode, gParams.Year, gParams.Month, &found))) {
             SetVoucherNumber(found);
             ToolButton4->setEnabled(!found.isEmpty());
             return;
         }
-    } else if (!InventoryYearNotAdjusted(*global, gParams.CompanyCode, gParams.Year, gParams.WorkPath)) {
+    } else if (!ShowAdjustmentOutcome(
+                   InventoryYearNotAdjusted(*global, gParams.CompanyCode, gParams.Year, gParams.WorkPath))) {
         return;
     }
 
@@ -390,7 +396,7 @@ void TFrmApi::ToolButton1Click()
     InventoryAdjustmentCalculator calculator(*session, request, progress);
     bool done = false;
     try {
-        done = calculator.Calculate();
+        done = ShowAdjustmentOutcome(calculator.Calculate());
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;
@@ -526,13 +532,13 @@ void TFrmApi::ToolButton3Click()
             pgbArticulos->setValue(0);
         };
         progress.step = [this](int position) { pgbArticulos->setValue(qMin(position, pgbArticulos->maximum())); };
-        const QString number = WriteInventoryAdjustmentVoucher(
+        const AdjustmentOutcome outcome = WriteInventoryAdjustmentVoucher(
             *dmGlobal->AdsLocal(), *dmGlobal->AdsGlobal(),
             InventoryVoucherRun::FromSession(Mode(), Factor(), FactorText(), FinalDate()), Result(), progress);
-        if (number.isEmpty())
+        if (!ShowAdjustmentOutcome(outcome))
             return;
         pgbArticulos->setValue(pgbArticulos->maximum());
-        VoucherSaved(number);
+        VoucherSaved(outcome.voucherNumber);
     });
 }
 
@@ -547,8 +553,9 @@ void TFrmApi::ToolButton4Click()
         progress.step = [this](int position) {
             pgbTransacciones->setValue(qMin(position, pgbTransacciones->maximum()));
         };
-        if (DeleteAdjustmentVoucher(*dmGlobal->AdsLocal(), *dmGlobal->AdsGlobal(), gParams.CompanyCode, gParams.Year,
-                                    VoucherNumber(), gParams.Month, progress))
+        if (ShowAdjustmentOutcome(DeleteAdjustmentVoucher(*dmGlobal->AdsLocal(), *dmGlobal->AdsGlobal(),
+                                                          gParams.CompanyCode, gParams.Year, VoucherNumber(),
+                                                          gParams.Month, progress)))
             VoucherDeleted();
     });
 }

@@ -9,10 +9,10 @@
 #include "frame/prints/PreviewCommand.h"
 #include "frame/windows/MdiChildren.h"
 #include "ledger/vouchers/TrptNotaContab.h"
+#include "ledger/yearend/ShowAdjustmentOutcome.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
-#include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/ReportLabel.h"
@@ -268,14 +268,7 @@ void TfmAjusteXInflacion::setUpFields()
         field->setDisplayLabel(label);
         field->onValidate = [this, label](data::Field& f) {
             const QString code = f.asString().trimmed();
-            if (code.isEmpty())
-                return;
-            data::Query q(&ConeccionAjuste);
-            q.setSql(QStringLiteral("SELECT CDGOCTA FROM TBLKONCB WHERE CDGOCTA = :c AND TIPOCTA = :tipo"));
-            q.bind(QStringLiteral("c"), code);
-            q.bind(QStringLiteral("tipo"), QStringLiteral("D"));
-            q.open();
-            if (q.isEmpty())
+            if (!code.isEmpty() && !IsDetailAccount(ConeccionAjuste, code))
                 throw data::DataError(label + QStringLiteral(" No Existe"));
         };
     };
@@ -287,8 +280,11 @@ bool TfmAjusteXInflacion::Create()
 {
     try {
         ConnectAdjustmentFolder(ConeccionAjuste, gParams.WorkPath);
-        AddMissingAdjustmentAccounts(ConeccionAjuste);
-        m_inventoryAccounts = MarkInventoryAccounts(ConeccionAjuste);
+        ShowAdjustmentOutcome(AddMissingAdjustmentAccounts(ConeccionAjuste));
+        QString failure;
+        m_inventoryAccounts = MarkInventoryAccounts(ConeccionAjuste, &failure);
+        if (!failure.isEmpty())
+            Dialogs::error(failure);
         openList();
         setUpFields();
     } catch (const SilentAbort&) {
@@ -328,12 +324,8 @@ void TfmAjusteXInflacion::fillYears()
     // The years of the session's company, as the session window lists them.
     cmbAno->clear();
     try {
-        data::Query q(dmGlobal ? dmGlobal->AdsGlobal() : nullptr);
-        q.setSql(QStringLiteral("SELECT YEAR FROM ZavEjerc WHERE CODI_EMPRE = :e ORDER BY YEAR"));
-        q.bind(QStringLiteral("e"), gParams.CompanyCode.trimmed());
-        q.open();
-        for (; !q.eof(); q.next())
-            cmbAno->addItem(QString::number(q.field(0)->asInteger()));
+        if (dmGlobal && dmGlobal->AdsGlobal())
+            cmbAno->addItems(CompanyYears(*dmGlobal->AdsGlobal(), gParams.CompanyCode));
     } catch (const std::exception&) {
         // Without the list only the session year can be chosen.
     }
@@ -411,7 +403,7 @@ void TfmAjusteXInflacion::tbtBorrarClick()
 {
     if (tblAjuste->active() && tblAjuste->isEditing())
         tblAjuste->cancel();
-    ClearAdjustmentConfiguration(ConeccionAjuste);
+    ShowAdjustmentOutcome(ClearAdjustmentConfiguration(ConeccionAjuste));
     reopenList();
 }
 
@@ -430,7 +422,7 @@ void TfmAjusteXInflacion::rgrOpcAjusteClick()
 
 void TfmAjusteXInflacion::cmbAnoClick()
 {
-    if (ConnectAdjustmentYear(ConeccionAjuste, gParams.WorkPath, cmbAno->currentText())) {
+    if (ShowAdjustmentOutcome(ConnectAdjustmentYear(ConeccionAjuste, gParams.WorkPath, cmbAno->currentText()))) {
         openList();
         return;
     }
@@ -469,10 +461,10 @@ void TfmAjusteXInflacion::tbtEjecutarClick()
         tblAjuste->checkBrowseMode();
     const AdjustmentRun run = currentRun();
     data::Connection* global = dmGlobal ? dmGlobal->AdsGlobal() : nullptr;
-    if (!global || !CanStartAdjustment(*global, run))
+    if (!global || !ShowAdjustmentOutcome(CanStartAdjustment(*global, run)))
         return;
     if (run.mode == AdjustmentMode::Yearly) {
-        if (!ConnectAdjustmentYear(ConeccionAjuste, gParams.WorkPath, run.year)) {
+        if (!ShowAdjustmentOutcome(ConnectAdjustmentYear(ConeccionAjuste, gParams.WorkPath, run.year))) {
             openList();
             return;
         }
@@ -498,7 +490,7 @@ void TfmAjusteXInflacion::tbtEjecutarClick()
     const AdjustmentOutcome outcome = GenerateAdjustment(ConeccionAjuste, *global, run, progress);
     pgbAvance->setVisible(false);
     lblCuenta->setVisible(false);
-    if (!outcome.done())
+    if (!ShowAdjustmentOutcome(outcome))
         return;
     LastRun = run;
     LastOutcome = outcome;
@@ -509,9 +501,9 @@ void TfmAjusteXInflacion::tbtEjecutarClick()
 void TfmAjusteXInflacion::tbtRevertirClick()
 {
     data::Connection* global = dmGlobal ? dmGlobal->AdsGlobal() : nullptr;
-    if (!global || !LastOutcome.done())
+    if (!global || !LastOutcome.done)
         return;
-    if (RevertAdjustment(ConeccionAjuste, *global, LastRun, LastOutcome)) {
+    if (ShowAdjustmentOutcome(RevertAdjustment(ConeccionAjuste, *global, LastRun, LastOutcome))) {
         LastOutcome = AdjustmentOutcome();
         tbtRevertir->setEnabled(false);
     }
@@ -538,19 +530,13 @@ void TfmAjusteXInflacion::tbtImprimirClick()
                    [&]() -> std::unique_ptr<TrptNotaContab> {
                        auto holder = std::make_unique<AdjustmentReportConnection>();
                        holder->connection.setConnectPath(ConeccionAjuste.path());
-                       data::Query last(&holder->connection);
-                       last.setSql(QStringLiteral("SELECT PREFDCT, CBTEDCT FROM TBLKONDC WHERE FNTEDCT = :f"
-                                                  " ORDER BY PREFDCT DESC, CBTEDCT DESC"));
-                       last.bind(QStringLiteral("f"), kAdjustmentSource);
-                       last.open();
-                       if (last.isEmpty()) {
-                           last.close();
+                       const std::optional<AdjustmentVoucherKey> last = LatestAdjustmentVoucher(holder->connection);
+                       if (!last) {
                            Dialogs::info(QString::fromUtf8("No hay comprobantes de ajustes por inflación"));
                            return nullptr;
                        }
-                       const QString prefix = last.field(0)->asString();
-                       const QString number = last.field(1)->asString();
-                       last.close();
+                       const QString prefix = last->prefix;
+                       const QString number = last->number;
                        auto report = std::make_unique<TrptNotaContab>(&holder->connection);
                        holder.release()->setParent(report.get());
                        report->qrlTitulo->setCaption(kAdjustmentPrintTitle);

@@ -4,12 +4,12 @@
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/TdmGlobal.h"
-#include "frame/posting/HistoryPosting.h"
 #include "frame/posting/VoucherPosting.h"
 #include "frame/prints/PreviewCommand.h"
-#include "ledger/vouchers/TrptNotaContab.h"
 #include "ledger/rules/InflationAdjustment.h"
 #include "ledger/rules/InventoryAdjustmentVoucher.h"
+#include "ledger/vouchers/TrptNotaContab.h"
+#include "ledger/yearend/ShowAdjustmentOutcome.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -155,7 +155,7 @@ void TfmHistAjusteInf::UpdateHeaderTotals()
     } catch (const data::LockError&) {
         throw;
     } catch (const std::exception& e) {
-        Dialogs::error(kAdjustmentHeaderUpdateError + QString::fromUtf8(e.what()));
+        Dialogs::error(kAdjustmentHeaderUpdateError + data::ErrorText(e));
         throw data::OperationAborted();
     }
 }
@@ -175,13 +175,7 @@ void TfmHistAjusteInf::PostDetailLine()
         Dialogs::error(kRunTypeUnreadableMessage);
         throw data::OperationAborted();
     }
-    data::Table history(&ConeccionAjuste);
-    history.setTableName(QStringLiteral("TBLKONHI"));
-    history.open();
-    PostHistoryMovement(history, QStringLiteral("CDGOCTA"), ledgerMonth(),
-                        tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->asString(), 1,
-                        tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(),
-                        tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), QLatin1Char('+'), false);
+    PostAdjustmentLine(ConeccionAjuste, *tblDetalle, ledgerMonth());
 }
 
 void TfmHistAjusteInf::tblMaestroBeforeDelete(data::Dataset&)
@@ -193,13 +187,13 @@ void TfmHistAjusteInf::tblMaestroBeforeDelete(data::Dataset&)
     if (!Dialogs::confirm(QStringLiteral("Está seguro que desea borrar el Documento?")))
         throw data::OperationAborted();
     const QString number = tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString();
-    bool deleted = false;
+    AdjustmentOutcome outcome;
     {
         HourglassCursor hourglass;
-        deleted = DeleteAdjustmentVoucher(ConeccionAjuste, *dmGlobal->AdsGlobal(), gParams.CompanyCode, FolderYear(),
+        outcome = DeleteAdjustmentVoucher(ConeccionAjuste, *dmGlobal->AdsGlobal(), gParams.CompanyCode, FolderYear(),
                                           number, gParams.Month);
     }
-    if (deleted) {
+    if (ShowAdjustmentOutcome(outcome)) {
         // The rules deleted the voucher in their own units of work; the
         // dataset's own delete (which would take the lines out again) does
         // not run. The list is read again once the dataset has left it.

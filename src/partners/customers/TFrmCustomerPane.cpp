@@ -10,6 +10,7 @@
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/DisplayFormat.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/FieldDisplay.h"
@@ -64,11 +65,8 @@ ui::DBEdit* TFrmCustomerPane::addCustomerEdit(const QString& objectName, const Q
     auto* header = static_cast<QHBoxLayout*>(m_header->layout());
     if (!label.isEmpty())
         header->addWidget(new QLabel(label, m_header));
-    auto* edit = new ui::DBEdit(m_header);
-    edit->setObjectName(objectName);
+    auto* edit = ui::bind<ui::DBEdit>(dtsClientes, field, objectName, m_header);
     edit->setControlReadOnly(true);
-    edit->setDataSource(dtsClientes);
-    edit->setDataField(field);
     if (width > 0)
         edit->setMaximumWidth(width);
     header->addWidget(edit, width > 0 ? 0 : 1);

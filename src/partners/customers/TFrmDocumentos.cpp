@@ -80,10 +80,10 @@ TFrmDocumentos::TFrmDocumentos(QWidget* owner)
                                   banded(data, QStringLiteral("CODKMFC"), QStringLiteral("CUENTA"))};
     for (int m = 1; m <= 12; ++m) {
         const QString band = QString::fromLatin1(kMonthNames[m - 1]);
-        const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-        columns << banded(band, OpeningColumnForMonth(m), QStringLiteral("SALDO INI"))
-                << banded(band, QStringLiteral("MDB") + mm, QStringLiteral("DEBITO"))
-                << banded(band, QStringLiteral("MCR") + mm, QStringLiteral("CREDITO"));
+        const HistoryMonthColumns month = HistoryColumnsForMonth(m);
+        columns << banded(band, month.opening, QStringLiteral("SALDO INI"))
+                << banded(band, month.debit, QStringLiteral("DEBITO"))
+                << banded(band, month.credit, QStringLiteral("CREDITO"));
     }
     dbgDocumentos->setColumns(columns);
 
@@ -109,8 +109,8 @@ void TFrmDocumentos::OpenPaneData()
     OpenTableOrAbort(*tblDocumentos);
     QStringList money;
     for (int m = 1; m <= 12; ++m) {
-        const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-        money << OpeningColumnForMonth(m) << QStringLiteral("MDB") + mm << QStringLiteral("MCR") + mm;
+        const HistoryMonthColumns month = HistoryColumnsForMonth(m);
+        money << month.opening << month.debit << month.credit;
     }
     showAmounts(*tblDocumentos, money);
     lblSaldoAnterior->setText(valueText(CustomerHistoryBalance(local, customerCode(), period.openingColumn)));

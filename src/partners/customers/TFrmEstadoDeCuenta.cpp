@@ -6,6 +6,7 @@
 #include "partners/rules/CustomerAnalysis.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/FieldDisplay.h"
 
@@ -23,11 +24,8 @@ namespace {
 
 ui::DBEdit* customerField(QWidget* parent, const QString& objectName, data::DataSource* source, const QString& field)
 {
-    auto* edit = new ui::DBEdit(parent);
-    edit->setObjectName(objectName);
+    auto* edit = ui::bind<ui::DBEdit>(source, field, objectName, parent);
     edit->setControlReadOnly(true);
-    edit->setDataSource(source);
-    edit->setDataField(field);
     return edit;
 }
 

@@ -14,8 +14,8 @@
 #include "frame/prints/TfrmPreview.h"
 #include "frame/windows/MdiChildren.h"
 #include "ledger/masters/TfmTerceros.h"
-#include "partners/customers/CustomerPanes.h"
 #include "partners/PartnerThirdParty.h"
+#include "partners/customers/CustomerPanes.h"
 #include "partners/customers/TFmAutoriza.h"
 #include "partners/customers/TfmContacto.h"
 #include "partners/customers/TfmCredCli.h"
@@ -26,6 +26,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBComboBox.h"
 #include "platform/ui/DBDateEdit.h"
@@ -241,10 +242,7 @@ void TfmCliente::buildBasicPage()
         PartnerFormKit::ListCombo(makeSource(tblTipoCliente), QStringLiteral("CDGOPMX"), QStringLiteral("NOMBPMX"),
                                   dtsMaestro, QStringLiteral("TIPOMCL"), QStringLiteral("cbxTipoCliente"));
     form->addRow(QStringLiteral("Tipo de Cliente"), cbxTipoCliente);
-    edtCuenta = new ui::DBEdit;
-    edtCuenta->setObjectName(QStringLiteral("edtCuenta"));
-    edtCuenta->setDataSource(dtsMaestro);
-    edtCuenta->setDataField(QStringLiteral("CDGOCTA"));
+    edtCuenta = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("CDGOCTA"), QStringLiteral("edtCuenta"));
     bbtCuenta = PartnerFormKit::SearchButton(QStringLiteral("bbtCuenta"), tbsDatos);
     form->addRow(QStringLiteral("Cuenta Cartera Asociada"), PartnerFormKit::WithButton(edtCuenta, bbtCuenta));
     edtDir1 =
@@ -266,18 +264,13 @@ void TfmCliente::buildBasicPage()
     cbxLista = PartnerFormKit::ListCombo(makeSource(tblListas), QStringLiteral("CDGOPMX"), QStringLiteral("NOMBPMX"),
                                          dtsMaestro, QStringLiteral("CLASMCL"), QStringLiteral("cbxLista"));
     form->addRow(QStringLiteral("Lista de Precios"), cbxLista);
-    auto* created = new ui::DBDateEdit;
-    created->setObjectName(QStringLiteral("dtpCreacion"));
-    created->setDataSource(dtsMaestro);
-    created->setDataField(QStringLiteral("FCREACION"));
+    auto* created = ui::bind<ui::DBDateEdit>(dtsMaestro, QStringLiteral("FCREACION"), QStringLiteral("dtpCreacion"));
     form->addRow(QStringLiteral("Fecha de Creación"), created);
     for (auto [caption, field, name] : {std::tuple{"Retención en la Fuente", "RTE_FTE", "chkRteFte"},
                                         std::tuple{"Retención de IVA", "RTE_IVA", "chkRteIva"},
                                         std::tuple{"Retención de ICA", "RTE_ICA", "chkRteIca"}}) {
-        auto* c = new ui::DBCheckBox(QString::fromUtf8(caption), tbsDatos);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setDataSource(dtsMaestro);
-        c->setDataField(QString::fromLatin1(field));
+        auto* c = ui::bind<ui::DBCheckBox>(dtsMaestro, QString::fromLatin1(field), QString::fromLatin1(name),
+                                           QString::fromUtf8(caption), tbsDatos);
         form->addRow(c);
     }
     MasterFormKit::OnF4(edtCuenta, [this] { runCommand([this] { bbtCuentaClick(); }); });
@@ -325,19 +318,13 @@ void TfmCliente::buildShippingPage()
                       QStringLiteral("edtDir5"));
     edtDir6 = AddEdit(form, QStringLiteral("Ciudad de Envío"), dtsMaestro, QStringLiteral("DIR6MCL"),
                       QStringLiteral("edtDir6"));
-    edtDepto = new ui::DBEdit;
-    edtDepto->setObjectName(QStringLiteral("edtDepto"));
-    edtDepto->setDataSource(dtsMaestro);
-    edtDepto->setDataField(QStringLiteral("DEPTO"));
+    edtDepto = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("DEPTO"), QStringLiteral("edtDepto"));
     bbtDepto = PartnerFormKit::SearchButton(QStringLiteral("bbtDepto"), tbsEmbarque);
     form->addRow(QStringLiteral("Departamento"),
                  PartnerFormKit::WithButton(edtDepto, bbtDepto,
                                             PartnerFormKit::ShownName(dtsMaestro, QStringLiteral("NombreDepto"),
                                                                       QStringLiteral("edtNombreDepto"))));
-    edtCiudad = new ui::DBEdit;
-    edtCiudad->setObjectName(QStringLiteral("edtCiudad"));
-    edtCiudad->setDataSource(dtsMaestro);
-    edtCiudad->setDataField(QStringLiteral("CDGOCTY"));
+    edtCiudad = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("CDGOCTY"), QStringLiteral("edtCiudad"));
     edtCiudad->setUpperCase(true);
     bbtCiudad = PartnerFormKit::SearchButton(QStringLiteral("bbtCiudad"), tbsEmbarque);
     form->addRow(QStringLiteral("Ciudad"),
@@ -350,10 +337,7 @@ void TfmCliente::buildShippingPage()
     form->addRow(QStringLiteral("Transportador"), cbxTransportador);
     edtCuentaTransp = AddEdit(form, QStringLiteral("Cuenta con el Transportador"), dtsMaestro,
                               QStringLiteral("NCCTMCL"), QStringLiteral("edtCuentaTransp"));
-    cbxTarifa = new ui::DBComboBox;
-    cbxTarifa->setObjectName(QStringLiteral("cbxTarifa"));
-    cbxTarifa->setDataSource(dtsMaestro);
-    cbxTarifa->setDataField(QStringLiteral("CDTRIFA"));
+    cbxTarifa = ui::bind<ui::DBComboBox>(dtsMaestro, QStringLiteral("CDTRIFA"), QStringLiteral("cbxTarifa"));
     form->addRow(QStringLiteral("Tarifa"), cbxTarifa);
     cbxSeguro = codeCombo(QStringLiteral("cbxSeguro"), QStringLiteral("SGETMCL"),
                           {QStringLiteral("Poliza Cliente"), QStringLiteral("Poliza Transportador"),
@@ -407,11 +391,7 @@ void TfmCliente::buildCreditPage()
     pgcControl->insertTab(pgcControl->indexOf(tbsGrid), tbsCredito, QStringLiteral("Condiciones de Crédito"));
     auto* layout = new QVBoxLayout(tbsCredito);
     auto check = [this](const QString& caption, const QString& field, const QString& name) {
-        auto* c = new ui::DBCheckBox(caption, tbsCredito);
-        c->setObjectName(name);
-        c->setDataSource(dtsMaestro);
-        c->setDataField(field);
-        return c;
+        return ui::bind<ui::DBCheckBox>(dtsMaestro, field, name, caption, tbsCredito);
     };
     chkCupo = check(QStringLiteral("Controla el cupo"), QStringLiteral("VAL_CUPO"), QStringLiteral("chkCupo"));
     chkNoVender = check(QStringLiteral("No Vender"), QStringLiteral("NOVTMCL"), QStringLiteral("chkNoVender"));
@@ -461,10 +441,7 @@ void TfmCliente::buildActivityPage()
     grid->addWidget(new QLabel(QStringLiteral("Ventas")), 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Costo")), 0, 3);
     auto figure = [this](const QString& field) {
-        auto* e = new ui::DBNumEdit;
-        e->setObjectName(QStringLiteral("edt") + field);
-        e->setDataSource(dtsMaestro);
-        e->setDataField(field);
+        auto* e = ui::bind<ui::DBNumEdit>(dtsMaestro, field, QStringLiteral("edt") + field);
         e->setControlReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         return e;
@@ -484,10 +461,7 @@ void TfmCliente::buildActivityPage()
     auto dated = [this, grid, &figure](int row, const QString& caption, const QString& dateField,
                                        const QString& valueField) {
         grid->addWidget(new QLabel(caption), row, 0);
-        auto* date = new ui::DBDateEdit;
-        date->setObjectName(QStringLiteral("dtp") + dateField);
-        date->setDataSource(dtsMaestro);
-        date->setDataField(dateField);
+        auto* date = ui::bind<ui::DBDateEdit>(dtsMaestro, dateField, QStringLiteral("dtp") + dateField);
         date->setControlReadOnly(true);
         date->setFocusPolicy(Qt::NoFocus);
         grid->addWidget(date, row, 1);
@@ -504,10 +478,7 @@ void TfmCliente::buildNotesPage()
     tbsAnotaciones->setObjectName(QStringLiteral("tbsAnotaciones"));
     pgcControl->insertTab(pgcControl->indexOf(tbsGrid), tbsAnotaciones, QStringLiteral("Anotaciones"));
     auto* layout = new QVBoxLayout(tbsAnotaciones);
-    memNotas = new ui::DBMemo(tbsAnotaciones);
-    memNotas->setObjectName(QStringLiteral("memNotas"));
-    memNotas->setDataSource(dtsMaestro);
-    memNotas->setDataField(QStringLiteral("NOTAS"));
+    memNotas = ui::bind<ui::DBMemo>(dtsMaestro, QStringLiteral("NOTAS"), QStringLiteral("memNotas"), tbsAnotaciones);
     memNotas->setTabChangesFocus(true);
     layout->addWidget(memNotas, 1);
     layout->addWidget(new QLabel(QStringLiteral("Cheques Devueltos")));

@@ -1,5 +1,6 @@
 #include "partners/customers/TfmCredCli.h"
 
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
@@ -13,13 +14,10 @@ TfmCredCli::TfmCredCli(QWidget* owner, data::DataSource* lines, data::DataSource
     : DetailRowDialog(owner, lines, QStringLiteral("Línea de Crédito"))
 {
     setObjectName(QStringLiteral("fmCredCli"));
-    cbxLinea = new ui::DBLookupComboBox(this);
-    cbxLinea->setObjectName(QStringLiteral("cbxLinea"));
+    cbxLinea = ui::bind<ui::DBLookupComboBox>(lines, QStringLiteral("CDGOLIN"), QStringLiteral("cbxLinea"), this);
     cbxLinea->setListSource(kinds);
     cbxLinea->setKeyField(QStringLiteral("CDGOLIN"));
     cbxLinea->setListField(QStringLiteral("NOMBLIN"));
-    cbxLinea->setDataSource(lines);
-    cbxLinea->setDataField(QStringLiteral("CDGOLIN"));
     form()->addRow(QStringLiteral("Línea"), cbxLinea);
     edtNombre = addEdit(QStringLiteral("Descripción"), QStringLiteral("NOMBLIN"), QStringLiteral("edtNombre"));
     edtEntidad = addEdit(QStringLiteral("Entidad"), QStringLiteral("ENTIMLC"), QStringLiteral("edtEntidad"));
@@ -29,21 +27,12 @@ TfmCredCli::TfmCredCli(QWidget* owner, data::DataSource* lines, data::DataSource
         copied->setControlReadOnly(true);
         copied->setFocusPolicy(Qt::NoFocus);
     }
-    edtMonto = new ui::DBNumEdit(this);
-    edtMonto->setObjectName(QStringLiteral("edtMonto"));
-    edtMonto->setDataSource(lines);
-    edtMonto->setDataField(QStringLiteral("VRCPMLC"));
+    edtMonto = ui::bind<ui::DBNumEdit>(lines, QStringLiteral("VRCPMLC"), QStringLiteral("edtMonto"), this);
     form()->addRow(QStringLiteral("Monto"), edtMonto);
-    edtPlazo = new ui::DBNumEdit(this);
-    edtPlazo->setObjectName(QStringLiteral("edtPlazo"));
+    edtPlazo = ui::bind<ui::DBNumEdit>(lines, QStringLiteral("PZMDMLC"), QStringLiteral("edtPlazo"), this);
     edtPlazo->setDecimals(0);
-    edtPlazo->setDataSource(lines);
-    edtPlazo->setDataField(QStringLiteral("PZMDMLC"));
     form()->addRow(QStringLiteral("Plazo (Dias)"), edtPlazo);
-    dtpApertura = new ui::DBDateEdit(this);
-    dtpApertura->setObjectName(QStringLiteral("dtpApertura"));
-    dtpApertura->setDataSource(lines);
-    dtpApertura->setDataField(QStringLiteral("FCHAMLC"));
+    dtpApertura = ui::bind<ui::DBDateEdit>(lines, QStringLiteral("FCHAMLC"), QStringLiteral("dtpApertura"), this);
     form()->addRow(QStringLiteral("Fecha Otorga"), dtpApertura);
     for (auto [label, field, name] :
          {std::tuple{"Fecha Revisión", "FCHRMLC", "edtRevision"}, std::tuple{"Autoriza", "AUTOMLC", "edtAutoriza"},

@@ -259,7 +259,7 @@ void TfmCxPReports::buildControls()
            [this] { pickItem(edtArticuloFin, QStringLiteral("Seleccione un Articulo")); });
 }
 
-bool TfmCxPReports::Open()
+bool TfmCxPReports::Create()
 {
     try {
         for (data::Table* table : {tblProveedores, tblCuentas, tblArticulos})

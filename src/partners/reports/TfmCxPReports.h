@@ -44,7 +44,7 @@ public:
 
     // Opens the tables the look-ups and lists read. False (the user told
     // why) when they cannot be read.
-    bool Open();
+    bool Create();
 
     Report CurrentReport() const;
     void SetReport(Report report);

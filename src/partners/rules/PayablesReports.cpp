@@ -62,11 +62,6 @@ SupplierHeading supplierHeadingOf(const data::Dataset& s)
     return h;
 }
 
-QString prvMonthDigits(int month)
-{
-    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
-}
-
 // The condition of an account range on field, its values bound; empty when
 // the range is not set.
 QString payableAccountCondition(const AccountRange& accounts, const QString& field, QVariantMap& params)
@@ -165,9 +160,8 @@ QList<SupplierExtract> SupplierExtracts(data::Connection& connection, const Part
 
 StatementColumns StatementColumnsFor(int month)
 {
-    const QString mm = prvMonthDigits(month);
-    return {QStringLiteral("SAN") + mm, QStringLiteral("MDB") + mm, QStringLiteral("MCR") + mm,
-            BalanceColumnForMonth(month)};
+    const HistoryMonthColumns columns = HistoryColumnsForMonth(month);
+    return {columns.opening, columns.debit, columns.credit, columns.closing};
 }
 
 QList<SupplierStatement> SupplierStatements(data::Connection& connection, const PartnerFilter& suppliers,

@@ -1,7 +1,6 @@
 #include "partners/rules/ReceiptPosting.h"
 
 #include "frame/core/DocumentCodes.h"
-#include "frame/core/Parametros.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/HistoryPosting.h"
 #include "frame/posting/RowEdit.h"
@@ -42,9 +41,9 @@ private:
     data::MasterLink m_link;
 };
 
-double receiptSign(QChar sign)
+double receiptSign(PostingSign sign)
 {
-    return sign == QLatin1Char('-') ? -1.0 : 1.0;
+    return sign == PostingSign::Remove ? -1.0 : 1.0;
 }
 
 } // namespace
@@ -197,7 +196,7 @@ bool LineWithoutParty(const VoucherLine& line, const QString& headerParty)
     return line.thirdParty.trimmed().isEmpty();
 }
 
-HeaderDeltas PaymentLineDeltas(const VoucherLine& line, const QString& headerParty, QChar sign)
+HeaderDeltas PaymentLineDeltas(const VoucherLine& line, const QString& headerParty, PostingSign sign)
 {
     const double s = receiptSign(sign);
     HeaderDeltas deltas;
@@ -210,7 +209,7 @@ HeaderDeltas PaymentLineDeltas(const VoucherLine& line, const QString& headerPar
     return deltas;
 }
 
-HeaderDeltas ConceptLineDeltas(const VoucherLine& line, QChar sign)
+HeaderDeltas ConceptLineDeltas(const VoucherLine& line, PostingSign sign)
 {
     const double s = receiptSign(sign);
     return {s * line.debit, s * line.credit, s * line.debit, s * line.credit};
@@ -235,9 +234,9 @@ double ReceiptPortfolioTotal(double credits, double otherCredits)
     return credits - otherCredits;
 }
 
-double ReceiptNetValue(double debits, double credits, double otherDebits, double otherCredits)
+double ReceiptNetValue(double debits, double credits, double otherDebits, double otherCredits, int valueDecimals)
 {
-    if (RoundToDecimals(debits - credits, gParams.ValueDecimals) != 0)
+    if (RoundToDecimals(debits - credits, valueDecimals) != 0)
         return std::fabs(debits - credits);
     return ReceiptPortfolioTotal(credits, otherCredits) - otherDebits + otherCredits;
 }
@@ -318,28 +317,56 @@ LineAmounts ManualConceptAmounts(double percent, const QString& side, double bas
 // ---------------------------------------------------------------------------
 // Posting
 
-void PostLineOnOpenDocument(VoucherPosting& posting, data::Table& documents, const VoucherLine& line, QChar sign,
-                            QChar kind)
+DocumentPostingOptions ReceiptDocumentOptions()
 {
     // A receipt settles documents: it writes no cost centre or salesman on
     // them, and a document it brings back to zero stays in place.
-    VoucherPosting::DocumentPostingOptions options;
+    DocumentPostingOptions options;
     options.writeCostCentre = false;
     options.takeSalesmanAndZone = false;
     options.deleteAtZero = false;
-    posting.PostDocument(documents, line, sign, kind, options);
+    return options;
 }
 
-void PostPaymentLine(VoucherPosting& posting, const VoucherLine& line, QChar sign)
+void PostLineOnOpenDocument(VoucherPosting& posting, data::Table& documents, const VoucherLine& line, PostingSign sign,
+                            PartyKind kind, const PostingContext& context)
 {
-    posting.PostLine(line, sign, false, [&posting, &line](data::Table& documents, QChar s, QChar kind) {
-        PostLineOnOpenDocument(posting, documents, line, s, kind);
-    });
+    posting.PostDocument(documents, line, sign, kind, context, ReceiptDocumentOptions());
 }
 
-void PostConceptLine(VoucherPosting& posting, const VoucherLine& line, QChar sign)
+void PostPaymentLine(VoucherPosting& posting, const VoucherLine& line, PostingSign sign, const PostingContext& context)
 {
-    posting.PostLineHistories(line, sign, false);
+    posting.PostLine(line, sign, false, context, ReceiptDocumentOptions());
+}
+
+void PostConceptLine(VoucherPosting& posting, const VoucherLine& line, PostingSign sign, const PostingContext& context)
+{
+    posting.PostLineHistories(line, sign, false, context);
+}
+
+ReceiptLinePlan PlanReceiptLine(const VoucherLine& line, const LineAccount& account, bool enteredAsConcept,
+                                const QString& headerParty, const AppliedDocumentAmounts& picked, PostingSign sign)
+{
+    ReceiptLinePlan plan;
+    plan.sign = sign;
+    plan.line = line;
+    plan.document = picked;
+    // A line of a receivable or payable account with no party can only be a
+    // concept line: it posts (and reverses) into the ledger histories alone,
+    // never into a customer or supplier without a code.
+    const bool partyAccount = account.interface == kInterfaceReceivables || account.interface == kInterfacePayables;
+    const bool postsAsConcept = enteredAsConcept || (partyAccount && line.party.trimmed().isEmpty());
+    plan.kind = postsAsConcept ? ReceiptLineKind::Concept : ReceiptLineKind::Payment;
+    plan.deltas = enteredAsConcept ? ConceptLineDeltas(line, sign) : PaymentLineDeltas(line, headerParty, sign);
+    return plan;
+}
+
+void PostReceiptLine(VoucherPosting& posting, const ReceiptLinePlan& plan, const PostingContext& context)
+{
+    if (plan.kind == ReceiptLineKind::Concept)
+        posting.PostLineHistories(plan.line, plan.sign, false, context);
+    else
+        posting.PostLine(plan.line, plan.sign, false, context, plan.options);
 }
 
 void DeleteVoucherInstruments(data::Connection& connection, const QString& source, const QString& prefix,

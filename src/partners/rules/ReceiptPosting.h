@@ -10,7 +10,8 @@
 // Posting follows the posting contract of frame/posting/HistoryPosting.h: it
 // runs inside the caller's unit of work; a failure is shown once and raised
 // as SilentAbort so the unit rolls back whole.
-#include <QChar>
+#include "frame/posting/VoucherPosting.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -22,10 +23,6 @@ class Table;
 } // namespace zav::data
 
 namespace zav {
-
-struct LineAccount;
-struct VoucherLine;
-class VoucherPosting;
 
 // ORITMVK of every line a receipt writes.
 inline const QString kReceiptOrigin = QStringLiteral("09");
@@ -113,7 +110,7 @@ QString LineRequirementLookupTitle(LineRequirement requirement);
 
 // --- Header deltas and computed header values ---------------------------------------
 
-// What a line save (sign '+') or delete ('-') adds to SUDBDCT, SUCRDCT,
+// What a line save (Add) or delete (Remove) adds to SUDBDCT, SUCRDCT,
 // OTDBDCT and OTCRDCT.
 struct HeaderDeltas
 {
@@ -125,18 +122,19 @@ struct HeaderDeltas
 // A line "without party" counts in the other columns: no CDGOINT when the
 // header has a customer or supplier, no third party when it has none.
 bool LineWithoutParty(const VoucherLine& line, const QString& headerParty);
-HeaderDeltas PaymentLineDeltas(const VoucherLine& line, const QString& headerParty, QChar sign);
+HeaderDeltas PaymentLineDeltas(const VoucherLine& line, const QString& headerParty, PostingSign sign);
 // A concept line counts in the other columns always.
-HeaderDeltas ConceptLineDeltas(const VoucherLine& line, QChar sign);
+HeaderDeltas ConceptLineDeltas(const VoucherLine& line, PostingSign sign);
 // Adds the deltas to the current header's four totals under its row lock, in
 // the caller's unit of work ("Error Actualizando documento" on failure).
 void AddToReceiptTotals(data::Table& headers, const HeaderDeltas& deltas);
 
 // "Total a Cartera": credits less the other credits.
 double ReceiptPortfolioTotal(double credits, double otherCredits);
-// "A Recibir Neto": the difference of debits and credits while they differ,
-// else the portfolio total less the other debits plus the other credits.
-double ReceiptNetValue(double debits, double credits, double otherDebits, double otherCredits);
+// "A Recibir Neto": the difference of debits and credits while they differ
+// (rounded to the value decimals), else the portfolio total less the other
+// debits plus the other credits.
+double ReceiptNetValue(double debits, double credits, double otherDebits, double otherCredits, int valueDecimals);
 
 // --- Additional concepts ----------------------------------------------------------------
 
@@ -176,23 +174,59 @@ LineAmounts ManualConceptAmounts(double percent, const QString& side, double bas
 
 // --- Posting ----------------------------------------------------------------------------
 
+// What a receipt writes on the open document a payment line settles: no
+// cost centre or salesman, and a document brought back to zero stays.
+DocumentPostingOptions ReceiptDocumentOptions();
+
 // The open document the line's reference text names (type 1-2, prefix 4-5,
 // number 7-12, due date 14-23, reference 31-36) and party (CDGOINT), in
-// TBLCLIFC (kind 'C') or TBLPRVFC ('P'): posting ('+') creates it when
+// TBLCLIFC (customer) or TBLPRVFC (supplier): posting creates it when
 // missing (creation date the receipt's, time of day, initial value the
 // line's debit less credit), writes the line's origin and reference, adds
 // the month's movement and value and rolls the later months to SALDO;
-// reversing ('-') clears the origin and takes them off, and leaves the row in
+// reversing clears the origin and takes them off, and leaves the row in
 // place even at zero. Refused with its message: a text that names no
 // document; any posting in the closing period.
-void PostLineOnOpenDocument(VoucherPosting& posting, data::Table& documents, const VoucherLine& line, QChar sign,
-                            QChar kind);
+void PostLineOnOpenDocument(VoucherPosting& posting, data::Table& documents, const VoucherLine& line, PostingSign sign,
+                            PartyKind kind, const PostingContext& context);
 // A payment line: the voucher line's histories and, on a receivable or
 // payable account, the party's history and PostLineOnOpenDocument.
-void PostPaymentLine(VoucherPosting& posting, const VoucherLine& line, QChar sign);
+void PostPaymentLine(VoucherPosting& posting, const VoucherLine& line, PostingSign sign, const PostingContext& context);
 // A concept line: the account's, third party's, analysis code's and cost
 // centre's histories only, never a customer or supplier.
-void PostConceptLine(VoucherPosting& posting, const VoucherLine& line, QChar sign);
+void PostConceptLine(VoucherPosting& posting, const VoucherLine& line, PostingSign sign, const PostingContext& context);
+
+// --- A line's plan ------------------------------------------------------------------
+
+// How a receipt line posts.
+enum class ReceiptLineKind
+{
+    Payment, // money applied to an open document: histories, the party's and the document
+    Concept, // a concept, or a receivable or payable line with no party: histories only
+};
+
+// Everything a receipt line's save or delete does, decided by the rules
+// before its unit of work opens and read by the window's posting and header
+// hooks inside it: nothing is worked out again between them.
+struct ReceiptLinePlan
+{
+    ReceiptLineKind kind = ReceiptLineKind::Payment;
+    PostingSign sign = PostingSign::Add;
+    VoucherLine line;
+    // The document the line was picked from (zeros when none).
+    AppliedDocumentAmounts document;
+    HeaderDeltas deltas;
+    DocumentPostingOptions options = ReceiptDocumentOptions();
+};
+
+// The plan of a line being saved (Add) or deleted (Remove). entered: the line
+// is entered as a concept line; a receivable or payable line with no party
+// posts as a concept too, never into a customer or supplier without a code.
+// headerParty: CLPRDCT of the receipt.
+ReceiptLinePlan PlanReceiptLine(const VoucherLine& line, const LineAccount& account, bool enteredAsConcept,
+                                const QString& headerParty, const AppliedDocumentAmounts& picked, PostingSign sign);
+// Posts the plan's line, in the caller's unit of work.
+void PostReceiptLine(VoucherPosting& posting, const ReceiptLinePlan& plan, const PostingContext& context);
 
 // Deletes every received instrument (TBLKONCG) of the voucher; a failure
 // raises its data error for the caller to show.

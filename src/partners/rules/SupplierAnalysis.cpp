@@ -22,9 +22,9 @@ SupplierAnalysisColumns SupplierAnalysisColumnsOf(const Parametros& params, cons
     columns.consignedUnits = PendingColumnForMonth(QStringLiteral("SANU"), QStringLiteral("SALDOU"), cutOffMonth);
     columns.consignedValue = PendingColumnForMonth(QStringLiteral("SANV"), QStringLiteral("SALDOV"), cutOffMonth);
     const int startMonth = params.CutStartDate.isValid() ? params.CutStartDate.month() : 1;
-    const QString mm = QStringLiteral("%1").arg(startMonth, 2, 10, QLatin1Char('0'));
-    columns.monthDebits = QStringLiteral("MDB") + mm;
-    columns.monthCredits = QStringLiteral("MCR") + mm;
+    const HistoryMonthColumns start = HistoryColumnsForMonth(startMonth);
+    columns.monthDebits = start.debit;
+    columns.monthCredits = start.credit;
     return columns;
 }
 

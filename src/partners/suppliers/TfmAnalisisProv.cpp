@@ -16,6 +16,7 @@
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/SystemLocale.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -54,11 +55,8 @@ QLabel* amountLabel(QWidget* parent, const QString& objectName)
 
 ui::DBEdit* supplierEdit(QWidget* parent, const QString& objectName, data::DataSource* source, const QString& field)
 {
-    auto* edit = new ui::DBEdit(parent);
-    edit->setObjectName(objectName);
+    auto* edit = ui::bind<ui::DBEdit>(source, field, objectName, parent);
     edit->setControlReadOnly(true);
-    edit->setDataSource(source);
-    edit->setDataField(field);
     return edit;
 }
 
@@ -417,7 +415,7 @@ void TfmAnalisisProv::buildDocuments()
     pgcAnalisis->addTab(tbsDocumentos, QStringLiteral("Documentos"));
 }
 
-bool TfmAnalisisProv::Open()
+bool TfmAnalisisProv::Create()
 {
     HourglassCursor hourglass;
     try {

@@ -35,7 +35,7 @@ public:
 
     // Opens the suppliers and everything shown about the first one. False
     // (the user told why) when the data cannot be read.
-    bool Open();
+    bool Create();
 
     // Enter in edtCodigo: makes the typed supplier current, or says
     // "Proveedor no existe" and keeps the code to be corrected.

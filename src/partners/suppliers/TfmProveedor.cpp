@@ -9,14 +9,15 @@
 #include "frame/forms/ShowMultiButtonDialog.h"
 #include "frame/posting/RecordLocking.h"
 #include "partners/PartnerThirdParty.h"
+#include "partners/rules/SupplierRules.h"
 #include "partners/suppliers/TfmNewCnt.h"
 #include "partners/suppliers/TrptDirProv.h"
-#include "partners/rules/SupplierRules.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
@@ -55,24 +56,6 @@ ui::DBLookupComboBox* listCombo(data::DataSource* list, data::DataSource* target
                                 const QString& name, const QString& keyField = QStringLiteral("CDGOPMX"))
 {
     return PartnerFormKit::ListCombo(list, keyField, QStringLiteral("Descripcion"), target, field, name);
-}
-
-ui::DBCheckBox* checkBox(const QString& caption, data::DataSource* source, const QString& field, const QString& name)
-{
-    auto* c = new ui::DBCheckBox(caption);
-    c->setObjectName(name);
-    c->setDataSource(source);
-    c->setDataField(field);
-    return c;
-}
-
-ui::DBNumEdit* numberEdit(data::DataSource* source, const QString& field, const QString& name)
-{
-    auto* e = new ui::DBNumEdit;
-    e->setObjectName(name);
-    e->setDataSource(source);
-    e->setDataField(field);
-    return e;
 }
 
 // The window that owns a contact dialog: the main window the master lives
@@ -168,10 +151,7 @@ void TfmProveedor::buildHeader()
     edtCodigo =
         AddEdit(form, QStringLiteral("Código"), dtsMaestro, QStringLiteral("CDGOPRV"), QStringLiteral("edtCodigo"));
     edtCodigo->setUpperCase(true);
-    edtNombre = new ui::DBEdit;
-    edtNombre->setObjectName(QStringLiteral("edtNombre"));
-    edtNombre->setDataSource(dtsMaestro);
-    edtNombre->setDataField(QStringLiteral("NOMBPRV"));
+    edtNombre = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NOMBPRV"), QStringLiteral("edtNombre"));
     btnTerceros = new QPushButton(QStringLiteral("Terceros"));
     btnTerceros->setObjectName(QStringLiteral("btnTerceros"));
     btnTerceros->setFocusPolicy(Qt::NoFocus);
@@ -181,8 +161,8 @@ void TfmProveedor::buildHeader()
     nameLayout->addWidget(edtNombre, 1);
     nameLayout->addWidget(btnTerceros);
     form->addRow(QStringLiteral("Nombre"), nameRow);
-    chkSuspendida = checkBox(QStringLiteral("Relación Comercial Suspendida"), dtsMaestro, QStringLiteral("NOVTMPR"),
-                             QStringLiteral("chkSuspendida"));
+    chkSuspendida = ui::bind<ui::DBCheckBox>(dtsMaestro, QStringLiteral("NOVTMPR"), QStringLiteral("chkSuspendida"),
+                                             QStringLiteral("Relación Comercial Suspendida"));
     form->addRow(chkSuspendida);
     if (auto* box = qobject_cast<QBoxLayout*>(layout()))
         box->insertWidget(box->indexOf(pgcControl), pnlEncabezado);
@@ -220,17 +200,17 @@ void TfmProveedor::buildBasicPage()
     cbxCuenta = listCombo(makeSource(tblCuentas), dtsMaestro, QStringLiteral("CDGOCTA"), QStringLiteral("cbxCuenta"),
                           QStringLiteral("CDGOCTA"));
     form->addRow(QStringLiteral("Cuenta por Pagar Asociada"), cbxCuenta);
-    chkPagaTercero = checkBox(QStringLiteral("Exige Tercero"), dtsMaestro, QStringLiteral("PAGTCTA"),
-                              QStringLiteral("chkPagaTercero"));
+    chkPagaTercero = ui::bind<ui::DBCheckBox>(dtsMaestro, QStringLiteral("PAGTCTA"), QStringLiteral("chkPagaTercero"),
+                                              QStringLiteral("Exige Tercero"));
     chkPagaTercero->setControlReadOnly(true);
     chkPagaTercero->setFocusPolicy(Qt::NoFocus);
     form->addRow(chkPagaTercero);
-    chkRteFte =
-        checkBox(QStringLiteral("R. en la fuente"), dtsMaestro, QStringLiteral("RTE_FTE"), QStringLiteral("chkRteFte"));
-    chkRteIca =
-        checkBox(QStringLiteral("R. de I.C.A"), dtsMaestro, QStringLiteral("RTE_ICA"), QStringLiteral("chkRteIca"));
-    chkRteIva =
-        checkBox(QStringLiteral("R. de I.V.A."), dtsMaestro, QStringLiteral("RTE_IVA"), QStringLiteral("chkRteIva"));
+    chkRteFte = ui::bind<ui::DBCheckBox>(dtsMaestro, QStringLiteral("RTE_FTE"), QStringLiteral("chkRteFte"),
+                                         QStringLiteral("R. en la fuente"));
+    chkRteIca = ui::bind<ui::DBCheckBox>(dtsMaestro, QStringLiteral("RTE_ICA"), QStringLiteral("chkRteIca"),
+                                         QStringLiteral("R. de I.C.A"));
+    chkRteIva = ui::bind<ui::DBCheckBox>(dtsMaestro, QStringLiteral("RTE_IVA"), QStringLiteral("chkRteIva"),
+                                         QStringLiteral("R. de I.V.A."));
     auto* withholdings = new QHBoxLayout;
     withholdings->addWidget(chkRteFte);
     withholdings->addWidget(chkRteIca);
@@ -245,11 +225,11 @@ void TfmProveedor::buildCreditPage()
     tbsCredito->setObjectName(QStringLiteral("tbsCredito"));
     pgcControl->insertTab(pgcControl->indexOf(tbsGrid), tbsCredito, QStringLiteral("Condiciones Crédito"));
     auto* form = new QFormLayout(tbsCredito);
-    edtMonto = numberEdit(dtsMaestro, QStringLiteral("CPCRMPR"), QStringLiteral("edtMonto"));
+    edtMonto = ui::bind<ui::DBNumEdit>(dtsMaestro, QStringLiteral("CPCRMPR"), QStringLiteral("edtMonto"));
     form->addRow(QStringLiteral("Monto"), edtMonto);
-    edtPlazo = numberEdit(dtsMaestro, QStringLiteral("DIPZMPR"), QStringLiteral("edtPlazo"));
+    edtPlazo = ui::bind<ui::DBNumEdit>(dtsMaestro, QStringLiteral("DIPZMPR"), QStringLiteral("edtPlazo"));
     form->addRow(QStringLiteral("Plazo"), edtPlazo);
-    edtDescuento = numberEdit(dtsMaestro, QStringLiteral("PORDMPR"), QStringLiteral("edtDescuento"));
+    edtDescuento = ui::bind<ui::DBNumEdit>(dtsMaestro, QStringLiteral("PORDMPR"), QStringLiteral("edtDescuento"));
     form->addRow(QStringLiteral("% Descuento"), edtDescuento);
     cbxTerminos =
         listCombo(makeSource(tblTerminos), dtsMaestro, QStringLiteral("SECUMPR"), QStringLiteral("cbxTerminos"));

@@ -10,6 +10,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
@@ -28,25 +29,13 @@ namespace {
 
 const QString kReasonList = QStringLiteral("10");
 
-ui::DBEdit* boundEdit(data::DataSource* source, const QString& field, const QString& name)
-{
-    auto* e = new ui::DBEdit;
-    e->setObjectName(name);
-    e->setDataSource(source);
-    e->setDataField(field);
-    return e;
-}
-
 ui::DBLookupComboBox* listCombo(data::Table* list, const QString& keyField, const QString& listField,
                                 data::DataSource* target, const QString& field, const QString& name, QObject* owner)
 {
-    auto* c = new ui::DBLookupComboBox;
-    c->setObjectName(name);
+    auto* c = ui::bind<ui::DBLookupComboBox>(target, field, name);
     c->setListSource(new data::DataSource(list, owner));
     c->setKeyField(keyField);
     c->setListField(listField);
-    c->setDataSource(target);
-    c->setDataField(field);
     return c;
 }
 
@@ -80,8 +69,8 @@ TfmAddCheque::TfmAddCheque(QWidget* owner) : QDialog(owner)
     grpCliente = new QGroupBox(QStringLiteral("Cliente"), this);
     grpCliente->setObjectName(QStringLiteral("grpCliente"));
     auto* customer = new QHBoxLayout(grpCliente);
-    edtCodigoCliente = boundEdit(dtsCliente, QStringLiteral("CDGOCLI"), QStringLiteral("edtCodigoCliente"));
-    edtNombreCliente = boundEdit(dtsCliente, QStringLiteral("NOMBCLI"), QStringLiteral("edtNombreCliente"));
+    edtCodigoCliente = ui::bind<ui::DBEdit>(dtsCliente, QStringLiteral("CDGOCLI"), QStringLiteral("edtCodigoCliente"));
+    edtNombreCliente = ui::bind<ui::DBEdit>(dtsCliente, QStringLiteral("NOMBCLI"), QStringLiteral("edtNombreCliente"));
     for (ui::DBEdit* e : {edtCodigoCliente, edtNombreCliente}) {
         // Shown, never typed: off the Enter walk.
         e->setControlReadOnly(true);
@@ -94,29 +83,23 @@ TfmAddCheque::TfmAddCheque(QWidget* owner) : QDialog(owner)
     auto* form = new QFormLayout;
     layout->addLayout(form);
     // The number and the date come from the voucher that records the return.
-    edtNumero = boundEdit(dtsCheque, QStringLiteral("NCHDMCH"), QStringLiteral("edtNumero"));
+    edtNumero = ui::bind<ui::DBEdit>(dtsCheque, QStringLiteral("NCHDMCH"), QStringLiteral("edtNumero"));
     edtNumero->setMaxLength(7);
     edtNumero->setEnabled(false);
     form->addRow(QStringLiteral("Número"), edtNumero);
-    edtFecha = new ui::DBDateEdit;
-    edtFecha->setObjectName(QStringLiteral("edtFecha"));
-    edtFecha->setDataSource(dtsCheque);
-    edtFecha->setDataField(QStringLiteral("FECHMCH"));
+    edtFecha = ui::bind<ui::DBDateEdit>(dtsCheque, QStringLiteral("FECHMCH"), QStringLiteral("edtFecha"));
     edtFecha->setEnabled(false);
     form->addRow(QStringLiteral("Fecha Dev."), edtFecha);
-    edtBanco = boundEdit(dtsCheque, QStringLiteral("CBGIMCH"), QStringLiteral("edtBanco"));
+    edtBanco = ui::bind<ui::DBEdit>(dtsCheque, QStringLiteral("CBGIMCH"), QStringLiteral("edtBanco"));
     form->addRow(QStringLiteral("Banco"), edtBanco);
-    edtAgencia = boundEdit(dtsCheque, QStringLiteral("PZGIMCH"), QStringLiteral("edtAgencia"));
+    edtAgencia = ui::bind<ui::DBEdit>(dtsCheque, QStringLiteral("PZGIMCH"), QStringLiteral("edtAgencia"));
     form->addRow(QStringLiteral("Agencia"), edtAgencia);
-    edtNroCuenta = boundEdit(dtsCheque, QStringLiteral("CTGIMCH"), QStringLiteral("edtNroCuenta"));
+    edtNroCuenta = ui::bind<ui::DBEdit>(dtsCheque, QStringLiteral("CTGIMCH"), QStringLiteral("edtNroCuenta"));
     form->addRow(QStringLiteral("Nro. Cuenta"), edtNroCuenta);
     cbxMotivo = listCombo(tblMotivos, QStringLiteral("CDGOPMX"), QStringLiteral("NOMBPMX"), dtsCheque,
                           QStringLiteral("MTVOMCH"), QStringLiteral("cbxMotivo"), this);
     form->addRow(QStringLiteral("Motivo Devolución"), cbxMotivo);
-    edtValor = new ui::DBNumEdit;
-    edtValor->setObjectName(QStringLiteral("edtValor"));
-    edtValor->setDataSource(dtsCheque);
-    edtValor->setDataField(QStringLiteral("VALOMCH"));
+    edtValor = ui::bind<ui::DBNumEdit>(dtsCheque, QStringLiteral("VALOMCH"), QStringLiteral("edtValor"));
     form->addRow(QStringLiteral("Valor"), edtValor);
     cbxVendedor = listCombo(tblVendedores, QStringLiteral("CDGORPV"), QStringLiteral("NOMBRPV"), dtsCheque,
                             QStringLiteral("CDGORPV"), QStringLiteral("cbxVendedor"), this);

@@ -1,9 +1,11 @@
 #include "partners/treasury/TfmEfectosRecibidos.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/core/SilentAbort.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/ControlUtils.h"
+#include "frame/forms/FormTable.h"
 #include "partners/treasury/TfmDocSoporte.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -11,8 +13,10 @@
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/DisplayFormat.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBNavigator.h"
@@ -39,6 +43,13 @@ data::Field* instrumentField(data::Dataset& d, const char* name)
     return d.fieldByName(QString::fromLatin1(name));
 }
 
+// The receipt refused an instrument's line: thrown inside the unit of work
+// so it rolls back, the reason shown once it has.
+struct LineRefused
+{
+    QString reason;
+};
+
 } // namespace
 
 TfmEfectosRecibidos::TfmEfectosRecibidos(ReceiptInstrumentHost& host, double netValue, QWidget* owner)
@@ -58,7 +69,7 @@ TfmEfectosRecibidos::TfmEfectosRecibidos(ReceiptInstrumentHost& host, double net
     tblFormasPago->setIndexName(QStringLiteral("CDGOPAG"));
     tblFormasPago->setReadOnly(true);
 
-    m_efectos = std::make_unique<data::Table>(local);
+    m_efectos = std::make_unique<FormTable>(local);
     tblEfectos = m_efectos.get();
     tblEfectos->setName(QStringLiteral("tblEfectos"));
     tblEfectos->setTableName(QStringLiteral("TBLKONCG"));
@@ -88,9 +99,11 @@ TfmEfectosRecibidos::TfmEfectosRecibidos(ReceiptInstrumentHost& host, double net
     // An instrument is never edited once saved: its line is already posted.
     tblEfectos->beforeEdit = [](data::Dataset&) { throw data::OperationAborted(); };
     tblEfectos->beforePost = [this](data::Dataset& d) { tblEfectosBeforePost(d); };
-    tblEfectos->afterPost = [this](data::Dataset& d) { tblEfectosAfterPost(d); };
+    tblEfectos->afterPost = [this](data::Dataset&) { RecomputeBalance(); };
     tblEfectos->beforeDelete = [this](data::Dataset& d) { tblEfectosBeforeDelete(d); };
     tblEfectos->afterDelete = [this](data::Dataset&) { RecomputeBalance(); };
+    m_efectos->aroundWrite = [this](const FormTable::Write& write) { saveInstrumentWithLine(write); };
+    m_efectos->aroundDelete = [this](const FormTable::Write& remove) { deleteInstrumentWithLine(remove); };
 
     dtsEfectos = new data::DataSource(tblEfectos, this);
     dtsEfectos->setObjectName(QStringLiteral("dtsEfectos"));
@@ -114,18 +127,12 @@ TfmEfectosRecibidos::TfmEfectosRecibidos(ReceiptInstrumentHost& host, double net
     layout->addLayout(top);
 
     auto* form = new QFormLayout;
-    cbxFormaPago = new ui::DBLookupComboBox(this);
-    cbxFormaPago->setObjectName(QStringLiteral("cbxFormaPago"));
+    cbxFormaPago = ui::bind<ui::DBLookupComboBox>(dtsEfectos, key, QStringLiteral("cbxFormaPago"), this);
     cbxFormaPago->setListSource(new data::DataSource(tblFormasPago, this));
     cbxFormaPago->setKeyField(mean);
     cbxFormaPago->setListField(QStringLiteral("DESCPAG"));
-    cbxFormaPago->setDataSource(dtsEfectos);
-    cbxFormaPago->setDataField(key);
     form->addRow(QStringLiteral("Forma de Pago"), cbxFormaPago);
-    edtValor = new ui::DBNumEdit(this);
-    edtValor->setObjectName(QStringLiteral("edtValor"));
-    edtValor->setDataSource(dtsEfectos);
-    edtValor->setDataField(QStringLiteral("VALCHECK"));
+    edtValor = ui::bind<ui::DBNumEdit>(dtsEfectos, QStringLiteral("VALCHECK"), QStringLiteral("edtValor"), this);
     form->addRow(QStringLiteral("Valor"), edtValor);
     layout->addLayout(form);
 
@@ -234,43 +241,91 @@ void TfmEfectosRecibidos::tblEfectosBeforePost(data::Dataset& d)
     instrumentField(d, "ESTDDCT")->setAsString(state.isEmpty() ? kInstrumentCollected : state);
 }
 
-void TfmEfectosRecibidos::tblEfectosAfterPost(data::Dataset& d)
+void TfmEfectosRecibidos::saveInstrumentWithLine(const std::function<void()>& write)
 {
+    data::Dataset& d = *tblEfectos;
     const QString code = instrumentField(d, "BANCOECK")->asString().trimmed();
     const QString account = meanValue(code, QStringLiteral("CDGOCTA")).toString().trimmed();
     const double value = instrumentField(d, "VALCHECK")->asFloat();
     const QString description = instrumentField(d, "NUMCHECK")->asString().trimmed() + u' ' + m_host.ReceiptPartyName();
+    int attempts = 0;
+    bool refused = false;
     QString error;
-    bool appended = false;
     try {
-        appended = m_host.AppendInstrumentLine(account, value, description, &error);
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
+        // The instrument counts towards the balance only with the debit line
+        // that brings its money into the receipt: both commit, or neither.
+        data::UnitOfWork::run(*tblEfectos->store(), [&] {
+            ++attempts;
+            write();
+            QString reason;
+            if (!m_host.AppendInstrumentLine(account, value, description, &reason))
+                throw LineRefused{reason};
+        });
+    } catch (const LineRefused& refusal) {
+        refused = true;
+        error = refusal.reason;
+    } catch (const data::OperationAborted&) {
+        m_host.ReloadReceipt();
+        throw;
+    } catch (const SilentAbort&) {
+        m_host.ReloadReceipt();
+        throw data::OperationAborted();
+    } catch (...) {
+        m_host.ReloadReceipt();
+        throw;
     }
-    if (!appended) {
-        Dialogs::error(QStringLiteral("Error Insertando Registro de Caja") + u'\r' + error);
-        // An instrument without its line would count towards the balance
-        // while the receipt's debits miss it: it goes again.
-        const auto hook = tblEfectos->beforeDelete;
-        tblEfectos->beforeDelete = nullptr;
-        try {
-            tblEfectos->deleteRecord();
-        } catch (...) {
-            tblEfectos->beforeDelete = hook;
-            RecomputeBalance();
-            throw;
-        }
-        tblEfectos->beforeDelete = hook;
-    }
-    RecomputeBalance();
+    if (attempts == 1 && !refused)
+        return;
+    // A unit that ran again or rolled back may have left the receipt's
+    // lines showing a row that is not stored.
+    m_host.ReloadReceipt();
+    if (!refused)
+        return;
+    Dialogs::error(QStringLiteral("Error Insertando Registro de Caja") + u'\r' + error);
+    // Nothing of it was stored: the instrument being typed goes, as a
+    // refused line never leaves one behind, and the balance is as it was.
+    tblEfectos->cancel();
+    throw data::OperationAborted();
 }
 
 void TfmEfectosRecibidos::tblEfectosBeforeDelete(data::Dataset& d)
 {
+    // Asked before the delete's unit opens: no question waits inside it.
     const QString code = instrumentField(d, "BANCOECK")->asString().trimmed();
     const QString account = meanValue(code, QStringLiteral("CDGOCTA")).toString().trimmed();
-    if (!m_host.DeleteInstrumentLine(account, instrumentField(d, "VALCHECK")->asFloat()))
+    if (!m_host.ConfirmInstrumentLineDelete(account, instrumentField(d, "VALCHECK")->asFloat()))
         throw data::OperationAborted();
+}
+
+void TfmEfectosRecibidos::deleteInstrumentWithLine(const std::function<void()>& remove)
+{
+    data::Dataset& d = *tblEfectos;
+    const QString code = instrumentField(d, "BANCOECK")->asString().trimmed();
+    const QString account = meanValue(code, QStringLiteral("CDGOCTA")).toString().trimmed();
+    const double value = instrumentField(d, "VALCHECK")->asFloat();
+    int attempts = 0;
+    try {
+        data::UnitOfWork::run(*tblEfectos->store(), [&] {
+            ++attempts;
+            QString reason;
+            if (!m_host.DeleteInstrumentLine(account, value, &reason))
+                throw LineRefused{reason};
+            remove();
+        });
+    } catch (const LineRefused& refusal) {
+        m_host.ReloadReceipt();
+        if (!refusal.reason.isEmpty())
+            Dialogs::error(refusal.reason);
+        throw data::OperationAborted();
+    } catch (const SilentAbort&) {
+        m_host.ReloadReceipt();
+        throw data::OperationAborted();
+    } catch (...) {
+        m_host.ReloadReceipt();
+        throw;
+    }
+    if (attempts > 1)
+        m_host.ReloadReceipt();
 }
 
 void TfmEfectosRecibidos::RecomputeBalance()

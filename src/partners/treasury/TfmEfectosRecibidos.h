@@ -8,12 +8,15 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
 class QPushButton;
 
 namespace zav {
+
+class FormTable;
 
 namespace data {
 class Connection;
@@ -31,7 +34,10 @@ class DBNumEdit;
 
 // What the instruments dialog needs from the receipt it finishes. The receipt
 // window implements it; the lines it appends and deletes follow the
-// receipt's own line rules (saved and posted in one unit of work).
+// receipt's own line rules. The dialog saves an instrument and its line in
+// one unit of work, and deletes them in one: the host's line writes join the
+// unit the dialog holds open, so a failure or a crash between the two
+// writes leaves neither.
 class ReceiptInstrumentHost
 {
 public:
@@ -48,16 +54,26 @@ public:
     // name when the receipt has a customer, else the header third party's.
     virtual QString ReceiptPartyName() const = 0;
 
-    // Appends a line debiting the account by the value, with the description,
-    // saves it and posts it by the receipt's rules. False with the reason in
-    // *error when it could not be saved (nothing of it is left then).
+    // Inside the dialog's unit of work: appends a line debiting the account
+    // by the value, with the description, saves it and posts it by the
+    // receipt's rules. False with the reason in *error when the receipt
+    // refused it (the dialog then rolls the whole unit back). A lock or busy
+    // error passes through, so the unit runs again.
     virtual bool AppendInstrumentLine(const QString& account, double debit, const QString& description,
                                       QString* error) = 0;
-    // Finds the first receipt line by "CDGOCTA;VRDBMVK" and deletes it with
-    // its postings, asking the line delete's own confirmation. False when the
-    // user answers No or the delete fails (its message shown); true when the
-    // line is gone, also when there was no such line to delete.
-    virtual bool DeleteInstrumentLine(const QString& account, double debit) = 0;
+    // Before the delete's unit opens: asks the line delete's own confirmation
+    // when the receipt has a line "CDGOCTA;VRDBMVK" to delete. False when the
+    // user answers No.
+    virtual bool ConfirmInstrumentLineDelete(const QString& account, double debit) = 0;
+    // Inside the dialog's unit of work: finds the first receipt line by
+    // "CDGOCTA;VRDBMVK" and deletes it with its postings, asking nothing.
+    // True when the line is gone, also when there was no such line; false
+    // when the delete failed, with the reason in *error (empty when it was
+    // already shown). A lock or busy error passes through.
+    virtual bool DeleteInstrumentLine(const QString& account, double debit, QString* error) = 0;
+    // After a unit of the dialog rolled back or ran again: the receipt's
+    // header and lines as stored.
+    virtual void ReloadReceipt() {}
 
     // The company-year connection the receipt's tables live on; nullptr for
     // the session's (TdmGlobal's AdsLocal).
@@ -103,8 +119,11 @@ protected:
 private:
     void tblEfectosNewRecord(data::Dataset& dataset);
     void tblEfectosBeforePost(data::Dataset& dataset);
-    void tblEfectosAfterPost(data::Dataset& dataset);
     void tblEfectosBeforeDelete(data::Dataset& dataset);
+    // The instrument's row and its receipt line, written or deleted in one
+    // unit of work; write is the row's own insert or delete.
+    void saveInstrumentWithLine(const std::function<void()>& write);
+    void deleteInstrumentWithLine(const std::function<void()>& remove);
     void paymentMeanChanged();
     QVariant meanValue(const QString& code, const QString& field) const;
 
@@ -112,7 +131,7 @@ private:
     double m_netValue = 0;
     double m_balance = 0;
     bool m_closing = false;
-    std::unique_ptr<data::Table> m_efectos;
+    std::unique_ptr<FormTable> m_efectos;
     std::unique_ptr<data::Table> m_formasPago;
 };
 

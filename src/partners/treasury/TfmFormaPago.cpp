@@ -4,13 +4,14 @@
 #include "frame/data/DataUtils.h"
 #include "frame/forms/MasterFormKit.h"
 #include "frame/prints/TfrmPreview.h"
-#include "partners/treasury/TRptFormasPago.h"
 #include "partners/rules/PaymentMeanRules.h"
+#include "partners/treasury/TRptFormasPago.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
@@ -58,10 +59,7 @@ TfmFormaPago::TfmFormaPago(QWidget* owner) : TfmMaestroSimple(owner)
     edtCodigo->setUpperCase(true);
     edtDescripcion = AddEdit(form, QStringLiteral("Descripción"), dtsMaestro, QStringLiteral("DESCPAG"),
                              QStringLiteral("edtDescripcion"));
-    edtCuenta = new ui::DBEdit;
-    edtCuenta->setObjectName(QStringLiteral("edtCuenta"));
-    edtCuenta->setDataSource(dtsMaestro);
-    edtCuenta->setDataField(QStringLiteral("CDGOCTA"));
+    edtCuenta = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("CDGOCTA"), QStringLiteral("edtCuenta"));
     // The search button is reached by F4 in the account, never by Enter.
     bbtCuenta = new QPushButton(QStringLiteral("..."), tbsDatos);
     bbtCuenta->setObjectName(QStringLiteral("bbtCuenta"));
@@ -82,23 +80,18 @@ TfmFormaPago::TfmFormaPago(QWidget* owner) : TfmMaestroSimple(owner)
         cbxEstado->addItem(captions.at(i), codes.at(i));
     form->addRow(QStringLiteral("Estado del Documento"), cbxEstado);
 
-    chkRequiereDocumento = new ui::DBCheckBox(QStringLiteral("Requiere Documento Soporte"), tbsDatos);
-    chkRequiereDocumento->setObjectName(QStringLiteral("chkRequiereDocumento"));
-    chkRequiereDocumento->setDataSource(dtsMaestro);
-    chkRequiereDocumento->setDataField(QStringLiteral("REQDPAG"));
+    chkRequiereDocumento =
+        ui::bind<ui::DBCheckBox>(dtsMaestro, QStringLiteral("REQDPAG"), QStringLiteral("chkRequiereDocumento"),
+                                 QStringLiteral("Requiere Documento Soporte"), tbsDatos);
     form->addRow(chkRequiereDocumento);
-    chkPosfechado = new ui::DBCheckBox(QStringLiteral("Documento Posfechado"), tbsDatos);
-    chkPosfechado->setObjectName(QStringLiteral("chkPosfechado"));
-    chkPosfechado->setDataSource(dtsMaestro);
-    chkPosfechado->setDataField(QStringLiteral("POSFPAG"));
+    chkPosfechado = ui::bind<ui::DBCheckBox>(dtsMaestro, QStringLiteral("POSFPAG"), QStringLiteral("chkPosfechado"),
+                                             QStringLiteral("Documento Posfechado"), tbsDatos);
     form->addRow(chkPosfechado);
     lblDiasCanje = new QLabel(QStringLiteral("Dias Canje"), tbsDatos);
     lblDiasCanje->setObjectName(QStringLiteral("lblDiasCanje"));
-    edtDiasCanje = new ui::DBNumEdit(tbsDatos);
-    edtDiasCanje->setObjectName(QStringLiteral("edtDiasCanje"));
+    edtDiasCanje =
+        ui::bind<ui::DBNumEdit>(dtsMaestro, QStringLiteral("CNJEPAG"), QStringLiteral("edtDiasCanje"), tbsDatos);
     edtDiasCanje->setDecimals(0);
-    edtDiasCanje->setDataSource(dtsMaestro);
-    edtDiasCanje->setDataField(QStringLiteral("CNJEPAG"));
     form->addRow(lblDiasCanje, edtDiasCanje);
 
     dbgMaestro->setColumns({MasterFormKit::Column(QStringLiteral("CDGOPAG"), QStringLiteral("CODIGO")),

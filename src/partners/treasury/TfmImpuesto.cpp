@@ -11,6 +11,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
@@ -32,25 +33,6 @@ const QString kConceptCode = QStringLiteral("CDGOIMP");
 const QString kConceptAccount = QStringLiteral("CDGOCTA");
 const QString kConceptOnVat = QStringLiteral("FIVAIMP");
 const QString kConceptSide = QStringLiteral("DBCRIMP");
-
-ui::DBEdit* conceptEdit(data::DataSource* source, const QString& field, const QString& name)
-{
-    auto* e = new ui::DBEdit;
-    e->setObjectName(name);
-    e->setDataSource(source);
-    e->setDataField(field);
-    return e;
-}
-
-ui::DBCheckBox* conceptCheck(QWidget* parent, const QString& caption, data::DataSource* source, const QString& field,
-                             const QString& name)
-{
-    auto* c = new ui::DBCheckBox(caption, parent);
-    c->setObjectName(name);
-    c->setDataSource(source);
-    c->setDataField(field);
-    return c;
-}
 
 } // namespace
 
@@ -121,7 +103,7 @@ TfmImpuesto::TfmImpuesto(QWidget* owner, const QString& kind, const QString& cap
     edtDescripcion = AddEdit(form, QStringLiteral("DESCRIPCION"), dtsMaestro, QStringLiteral("DESCIMP"),
                              QStringLiteral("edtDescripcion"));
 
-    edtCuenta = conceptEdit(dtsMaestro, kConceptAccount, QStringLiteral("edtCuenta"));
+    edtCuenta = ui::bind<ui::DBEdit>(dtsMaestro, kConceptAccount, QStringLiteral("edtCuenta"));
     BtnCuenta = new QPushButton(QStringLiteral("..."), tbsDatos);
     BtnCuenta->setObjectName(QStringLiteral("BtnCuenta"));
     BtnCuenta->setToolTip(QStringLiteral("Buscar Cuenta"));
@@ -129,10 +111,8 @@ TfmImpuesto::TfmImpuesto(QWidget* owner, const QString& kind, const QString& cap
     BtnCuenta->setMaximumWidth(30);
     // The account's name, looked up: it follows the code as it is typed or
     // chosen.
-    auto* accountName = new ui::DBEdit(tbsDatos);
-    accountName->setObjectName(QStringLiteral("edtNombreCuenta"));
-    accountName->setDataSource(dtsMaestro);
-    accountName->setDataField(QStringLiteral("NombreCuenta"));
+    auto* accountName =
+        ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NombreCuenta"), QStringLiteral("edtNombreCuenta"), tbsDatos);
     accountName->setControlReadOnly(true);
     accountName->setFocusPolicy(Qt::NoFocus);
     edtNombreCuenta = accountName;
@@ -144,11 +124,9 @@ TfmImpuesto::TfmImpuesto(QWidget* owner, const QString& kind, const QString& cap
     accountLayout->addWidget(edtNombreCuenta, 2);
     form->addRow(QStringLiteral("CUENTA"), accountRow);
 
-    edtPorcentaje = new TOLMNumDBEdit(tbsDatos);
-    edtPorcentaje->setObjectName(QStringLiteral("edtPorcentaje"));
+    edtPorcentaje =
+        ui::bind<TOLMNumDBEdit>(dtsMaestro, QStringLiteral("PORCIMP"), QStringLiteral("edtPorcentaje"), tbsDatos);
     edtPorcentaje->setDecimals(TOLMNumDBEdit::kAnyDecimals);
-    edtPorcentaje->setDataSource(dtsMaestro);
-    edtPorcentaje->setDataField(QStringLiteral("PORCIMP"));
     form->addRow(QStringLiteral("PORCENTAJE"), edtPorcentaje);
 
     rgNaturaleza = new QGroupBox(QStringLiteral("Naturaleza del concepto"), tbsDatos);
@@ -166,11 +144,11 @@ TfmImpuesto::TfmImpuesto(QWidget* owner, const QString& kind, const QString& cap
     connect(rbCredito, &QRadioButton::clicked, this,
             [this] { runCommand([this] { rgNaturalezaClick(QStringLiteral("C")); }); });
 
-    chkPorItem = conceptCheck(tbsDatos, QStringLiteral("Se puede aplicar por cada item del documento"), dtsMaestro,
-                              QStringLiteral("ITEMIMP"), QStringLiteral("chkPorItem"));
+    chkPorItem = ui::bind<ui::DBCheckBox>(dtsMaestro, QStringLiteral("ITEMIMP"), QStringLiteral("chkPorItem"),
+                                          QStringLiteral("Se puede aplicar por cada item del documento"), tbsDatos);
     form->addRow(chkPorItem);
-    chkRecaudos = conceptCheck(tbsDatos, QStringLiteral("Afecta los Recaudos y Comisiones"), dtsMaestro,
-                               QStringLiteral("ITEMRCDO"), QStringLiteral("chkRecaudos"));
+    chkRecaudos = ui::bind<ui::DBCheckBox>(dtsMaestro, QStringLiteral("ITEMRCDO"), QStringLiteral("chkRecaudos"),
+                                           QStringLiteral("Afecta los Recaudos y Comisiones"), tbsDatos);
     form->addRow(chkRecaudos);
 
     rgBase = new QGroupBox(QStringLiteral("Calcular Tomando como base: "), tbsDatos);

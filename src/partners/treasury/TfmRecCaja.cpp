@@ -7,10 +7,12 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/data/DataUtils.h"
+#include "frame/forms/FormTable.h"
 #include "frame/forms/MasterFormKit.h"
 #include "frame/forms/TfmDocumentos.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/DocumentNumbering.h"
+#include "frame/posting/PostingContext.h"
 #include "frame/posting/VoucherPosting.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -18,6 +20,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -28,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,13 +58,6 @@ const QString kReceiptPaymentBeforeConcepts =
     QStringLiteral("Debe ingresar los datos del pago antes que los Conceptos adicionales");
 const QString kReceiptPaymentBeforeInstruments =
     QStringLiteral("Debe ingresar los datos del pago antes de los efectos recibidos");
-
-QString receiptErrorText(const std::exception& e)
-{
-    if (const auto* data = dynamic_cast<const data::DataError*>(&e))
-        return data->message();
-    return QString::fromUtf8(e.what());
-}
 
 } // namespace
 
@@ -120,6 +117,21 @@ TfmRecCaja::TfmRecCaja(QWidget* owner) : TfmNota(owner)
             throw;
         }
     };
+
+    // A line save in progress (its checks, which may ask, and its unit of
+    // work) holds the keys that would start another line; the mark goes
+    // however the save ends.
+    if (auto* lines = dynamic_cast<FormTable*>(tblDetalle)) {
+        const FormTable::Around previous = lines->aroundWrite;
+        lines->aroundWrite = [this, previous](const FormTable::Write& write) {
+            FPostRunning = true;
+            const auto done = qScopeGuard([this] { FPostRunning = false; });
+            if (previous)
+                previous(write);
+            else
+                write();
+        };
+    }
 }
 
 TfmRecCaja::~TfmRecCaja() = default;
@@ -128,10 +140,8 @@ void TfmRecCaja::buildReceiptPanel()
 {
     auto* totals = qobject_cast<QGridLayout*>(pnlCabecera->layout());
     auto number = [this](const char* name, const char* field) {
-        auto* e = new ui::DBNumEdit(pnlCabecera);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(dtsMaestro);
-        e->setDataField(QString::fromLatin1(field));
+        auto* e =
+            ui::bind<ui::DBNumEdit>(dtsMaestro, QString::fromLatin1(field), QString::fromLatin1(name), pnlCabecera);
         e->setControlReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         return e;
@@ -146,14 +156,10 @@ void TfmRecCaja::buildReceiptPanel()
     tblMaestro->addLookupField(QStringLiteral("NombreCuentaCaja"), data::FieldType::Character, 40,
                                QStringLiteral("CUENDCT"), tblCajas, QStringLiteral("CDGOCTA"),
                                QStringLiteral("NOMBCTA"));
-    edtCuentaCaja = new ui::DBEdit(pnlCabecera);
-    edtCuentaCaja->setObjectName(QStringLiteral("edtCuentaCaja"));
-    edtCuentaCaja->setDataSource(dtsMaestro);
-    edtCuentaCaja->setDataField(QStringLiteral("CUENDCT"));
-    edtNombreCuentaCaja = new ui::DBEdit(pnlCabecera);
-    edtNombreCuentaCaja->setObjectName(QStringLiteral("edtNombreCuentaCaja"));
-    edtNombreCuentaCaja->setDataSource(dtsMaestro);
-    edtNombreCuentaCaja->setDataField(QStringLiteral("NombreCuentaCaja"));
+    edtCuentaCaja =
+        ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("CUENDCT"), QStringLiteral("edtCuentaCaja"), pnlCabecera);
+    edtNombreCuentaCaja = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NombreCuentaCaja"),
+                                               QStringLiteral("edtNombreCuentaCaja"), pnlCabecera);
     // Shown, never typed: Enter passes over it.
     edtNombreCuentaCaja->setControlReadOnly(true);
     edtNombreCuentaCaja->setFocusPolicy(Qt::NoFocus);
@@ -270,12 +276,6 @@ bool TfmRecCaja::FormClose()
     return TfmNota::FormClose();
 }
 
-void TfmRecCaja::ApplyPeriodFilter()
-{
-    // The period's days go in as bound dates, never as short-date text.
-    TfmNota::ApplyPeriodFilter();
-}
-
 void TfmRecCaja::UpdateControlStates()
 {
     TfmNota::UpdateControlStates();
@@ -323,7 +323,8 @@ void TfmRecCaja::tblMaestroCalcFields(data::Dataset& dataset)
     dataset.fieldByName(QStringLiteral("TotalCartera"))
         ->setAsFloat(ReceiptPortfolioTotal(value("SUCRDCT"), value("OTCRDCT")));
     dataset.fieldByName(QStringLiteral("VlrNeto"))
-        ->setAsFloat(ReceiptNetValue(value("SUDBDCT"), value("SUCRDCT"), value("OTDBDCT"), value("OTCRDCT")));
+        ->setAsFloat(ReceiptNetValue(value("SUDBDCT"), value("SUCRDCT"), value("OTDBDCT"), value("OTCRDCT"),
+                                     gParams.ValueDecimals));
 }
 
 void TfmRecCaja::dtsMaestroDataChange()
@@ -374,7 +375,6 @@ void TfmRecCaja::tblMaestroNewRecord(data::Dataset& dataset)
     FPaymentLinePosted = false;
     FConceptLinesEntered = false;
     FAutoConceptsInserted = false;
-    FPostRunning = false;
     FInstrumentsShown = false;
     for (ReceiptConcept& c : FConcepts)
         c.base = 0;
@@ -419,19 +419,15 @@ bool TfmRecCaja::ConfirmDocumentNumber(const QString& source, const QString& num
 // ---------------------------------------------------------------------------
 // Lines
 
-VoucherLine TfmRecCaja::postedLine() const
+ReceiptLinePlan TfmRecCaja::planLine(bool asConcept, PostingSign sign) const
 {
-    VoucherLine line = currentLine();
-    return line;
+    return PlanReceiptLine(currentLine(), lineAccount(), asConcept,
+                           tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString(), m_linePlan.document, sign);
 }
 
-bool TfmRecCaja::postsAsConcept(const VoucherLine& line) const
+void TfmRecCaja::SetPickedDocument(const AppliedDocumentAmounts& document)
 {
-    // A line of a receivable or payable account with no party can only be a
-    // concept line: it posts (and reverses) into the ledger histories alone,
-    // never into a customer or supplier without a code.
-    const QString kind = lineAccount().interface;
-    return (kind == kInterfaceReceivables || kind == kInterfacePayables) && line.party.trimmed().isEmpty();
+    m_linePlan.document = document;
 }
 
 void TfmRecCaja::tblDetalleBeforeInsert(data::Dataset& dataset)
@@ -446,9 +442,7 @@ void TfmRecCaja::tblDetalleBeforeInsert(data::Dataset& dataset)
         throw data::OperationAborted();
     }
     TfmNota::tblDetalleBeforeInsert(dataset);
-    FPickedDocument = AppliedDocumentAmounts{};
-    if (!m_enteringConcept)
-        FDeltas = HeaderDeltas{};
+    m_linePlan = ReceiptLinePlan{};
 }
 
 void TfmRecCaja::tblDetalleNewRecord(data::Dataset& dataset)
@@ -517,7 +511,7 @@ bool TfmRecCaja::ValidateDetailLine()
         return false;
     }
     const PaymentValueFault value =
-        CheckPaymentValue(tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), FPickedDocument.balance);
+        CheckPaymentValue(tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), m_linePlan.document.balance);
     if (value != PaymentValueFault::None) {
         Dialogs::error(PaymentValueFaultText(value));
         return false;
@@ -541,52 +535,28 @@ bool TfmRecCaja::ValidateConceptLine()
 
 void TfmRecCaja::tblDetalleBeforePost(data::Dataset& dataset)
 {
+    // The checks may ask (a third party, a cost centre): meanwhile the keys
+    // do not start another line.
     FPostRunning = true;
-    try {
-        TfmNota::tblDetalleBeforePost(dataset);
-    } catch (...) {
-        FPostRunning = false;
-        throw;
-    }
-    // The deltas of the rounded line, added to the header in the line's unit.
-    const VoucherLine line = currentLine();
-    FDeltas =
-        m_enteringConcept
-            ? ConceptLineDeltas(line, QLatin1Char('+'))
-            : PaymentLineDeltas(line, tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString(), QLatin1Char('+'));
+    const auto done = qScopeGuard([this] { FPostRunning = false; });
+    TfmNota::tblDetalleBeforePost(dataset);
+    // What the rounded line posts and adds to the header, decided once.
+    m_linePlan = planLine(m_enteringConcept, PostingSign::Add);
 }
 
 void TfmRecCaja::PostDetailLine()
 {
-    try {
-        const VoucherLine line = postedLine();
-        if (m_enteringConcept || postsAsConcept(line))
-            PostConceptLine(*postingRules(), line, QLatin1Char('+'));
-        else
-            PostPaymentLine(*postingRules(), line, QLatin1Char('+'));
-    } catch (...) {
-        FPostRunning = false;
-        throw;
-    }
+    PostReceiptLine(*postingRules(), m_linePlan, SessionPostingContext());
 }
 
 void TfmRecCaja::UnpostDetailLine()
 {
-    const VoucherLine line = postedLine();
-    if (postsAsConcept(line))
-        PostConceptLine(*postingRules(), line, QLatin1Char('-'));
-    else
-        PostPaymentLine(*postingRules(), line, QLatin1Char('-'));
+    PostReceiptLine(*postingRules(), m_linePlan, SessionPostingContext());
 }
 
 void TfmRecCaja::UpdateHeaderTotals()
 {
-    try {
-        AddToReceiptTotals(*tblMaestro, FDeltas);
-    } catch (...) {
-        FPostRunning = false;
-        throw;
-    }
+    AddToReceiptTotals(*tblMaestro, m_linePlan.deltas);
 }
 
 void TfmRecCaja::tblDetalleAfterPost(data::Dataset& dataset)
@@ -603,7 +573,6 @@ void TfmRecCaja::tblDetalleAfterPost(data::Dataset& dataset)
         FPaymentLinePosted = true;
         showMarks();
     }
-    FPostRunning = false;
     UpdateControlStates();
 }
 
@@ -611,7 +580,6 @@ void TfmRecCaja::tblDetalleAfterCancel(data::Dataset& dataset)
 {
     TfmNota::tblDetalleAfterCancel(dataset);
     m_enteringConcept = false;
-    FPostRunning = false;
 }
 
 void TfmRecCaja::tblDetalleBeforeDelete(data::Dataset& dataset)
@@ -637,15 +605,13 @@ void TfmRecCaja::tblDetalleBeforeDelete(data::Dataset& dataset)
             throw;
         }
         FConfirmDetailDelete = confirm;
-        FDeltas = ConceptLineDeltas(line, QLatin1Char('-'));
+        m_linePlan = planLine(true, PostingSign::Remove);
         m_deletedWasPayment = false;
         return;
     }
     TfmNota::tblDetalleBeforeDelete(dataset);
-    FDeltas = PaymentLineDeltas(line, tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString(), QLatin1Char('-'));
+    m_linePlan = planLine(false, PostingSign::Remove);
     m_deletedWasPayment = true;
-    m_deletedDescription = line.description;
-    m_deletedCredit = line.credit;
 }
 
 void TfmRecCaja::tblDetalleAfterDelete(data::Dataset& dataset)
@@ -688,7 +654,7 @@ bool TfmRecCaja::DeleteVoucherInstruments()
     } catch (const data::BusyError&) {
         throw;
     } catch (const std::exception& e) {
-        Dialogs::error(QStringLiteral("Error borrando efectos\r") + receiptErrorText(e));
+        Dialogs::error(QStringLiteral("Error borrando efectos\r") + data::ErrorText(e));
         return false;
     }
     return true;
@@ -724,7 +690,7 @@ void TfmRecCaja::AddAppliedDocument()
 {
     TRegDetalle applied;
     applied.description = tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->asString();
-    applied.document = FPickedDocument;
+    applied.document = m_linePlan.document;
     applied.credit = tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
     FAppliedDocuments.push_back(applied);
     FCurrentApplied = &FAppliedDocuments.back();
@@ -734,9 +700,9 @@ void TfmRecCaja::AddAppliedDocument()
 void TfmRecCaja::RemoveAppliedDocument()
 {
     for (auto it = FAppliedDocuments.begin(); it != FAppliedDocuments.end(); ++it) {
-        if (it->description != m_deletedDescription)
+        if (it->description != m_linePlan.line.description)
             continue;
-        RemovePaymentShares(FAmounts, m_deletedCredit, it->document);
+        RemovePaymentShares(FAmounts, m_linePlan.line.credit, it->document);
         if (FCurrentApplied == &*it)
             FCurrentApplied = nullptr;
         FAppliedDocuments.erase(it);
@@ -836,7 +802,7 @@ void TfmRecCaja::InsertConceptLines()
             if (tblDetalle->isEditing())
                 tblDetalle->cancel();
             m_enteringConcept = false;
-            Dialogs::error(QStringLiteral("Error Insertando Descuento\r") + receiptErrorText(e));
+            Dialogs::error(QStringLiteral("Error Insertando Descuento\r") + data::ErrorText(e));
         }
     }
     m_enteringConcept = false;
@@ -951,8 +917,8 @@ void TfmRecCaja::pickAppliedDocument()
     set("CDGOCTA", tblCliente->fieldByName(QStringLiteral("CDGOCTA"))->value());
     set("DESCMVK", picker.FReferenceText);
     set("CDGOINT", picker.FPartyCode);
-    FPickedDocument = {std::fabs(picker.FDocumentBalance), picker.FMonthDebits, picker.FMonthCredits, picker.FVatValue,
-                       picker.FInitialValue};
+    SetPickedDocument({std::fabs(picker.FDocumentBalance), picker.FMonthDebits, picker.FMonthCredits, picker.FVatValue,
+                       picker.FInitialValue});
     const LineAmounts amounts = PaymentFromDocumentBalance(picker.FDocumentBalance);
     set("VRCRMVK", amounts.credit);
     set("VRDBMVK", amounts.debit);
@@ -1097,23 +1063,61 @@ bool TfmRecCaja::AppendInstrumentLine(const QString& account, double debit, cons
     } catch (const std::exception& e) {
         if (tblDetalle->isEditing())
             tblDetalle->cancel();
+        // Another process's row or writing: the instrument's unit runs again.
+        if (dynamic_cast<const data::LockError*>(&e) || dynamic_cast<const data::BusyError*>(&e))
+            throw;
         if (error)
-            *error = receiptErrorText(e);
+            *error = data::ErrorText(e);
         return false;
     }
     return true;
 }
 
-bool TfmRecCaja::DeleteInstrumentLine(const QString& account, double debit)
+bool TfmRecCaja::ConfirmInstrumentLineDelete(const QString& account, double debit)
 {
     if (!tblDetalle->locate(QStringLiteral("CDGOCTA;VRDBMVK"), QVariantList{account, debit}))
         return true;
+    return !FConfirmDetailDelete || Dialogs::confirm(QStringLiteral("Está seguro que desea borrar el Registro?"));
+}
+
+bool TfmRecCaja::DeleteInstrumentLine(const QString& account, double debit, QString* error)
+{
+    if (!tblDetalle->locate(QStringLiteral("CDGOCTA;VRDBMVK"), QVariantList{account, debit}))
+        return true;
+    // The user answered before the unit opened.
+    const bool confirm = FConfirmDetailDelete;
+    FConfirmDetailDelete = false;
+    const auto restore = qScopeGuard([this, confirm] { FConfirmDetailDelete = confirm; });
     try {
         tblDetalle->deleteRecord();
-    } catch (const std::exception&) {
+    } catch (const data::LockError&) {
+        throw;
+    } catch (const data::BusyError&) {
+        throw;
+    } catch (const data::OperationAborted&) {
+        return false; // already told
+    } catch (const SilentAbort&) {
+        return false;
+    } catch (const std::exception& e) {
+        if (error)
+            *error = data::ErrorText(e);
         return false;
     }
     return true;
+}
+
+void TfmRecCaja::ReloadReceipt()
+{
+    try {
+        if (tblDetalle->isEditing())
+            tblDetalle->cancel();
+        if (tblMaestro->isEditing())
+            tblMaestro->cancel();
+        tblMaestro->refresh();
+        tblDetalle->refresh();
+    } catch (const data::DataError&) {
+        // The window shows what it could read; the stored data is whole.
+    }
 }
 
 } // namespace zav

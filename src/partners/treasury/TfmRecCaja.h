@@ -27,11 +27,11 @@
 // parts) change only after the unit has committed.
 //
 // Virtual operations added, after those of TfmNota: DeleteVoucherInstruments,
-// ApplyPeriodFilter, LoadConceptList, AddAppliedDocument,
+// LoadConceptList, AddAppliedDocument,
 // RemoveAppliedDocument, ApplyCheckedConcepts, PrintVoucher, SumVoucherValues.
 #include "frame/forms/TfmNota.h"
-#include "partners/treasury/TfmEfectosRecibidos.h"
 #include "partners/rules/ReceiptPosting.h"
+#include "partners/treasury/TfmEfectosRecibidos.h"
 
 #include <list>
 #include <vector>
@@ -71,8 +71,6 @@ public:
     // Deletes the receipt's received instruments; false after "Error borrando
     // efectos" and the reason.
     virtual bool DeleteVoucherInstruments();
-    // The header filter: the working period, as whole dates.
-    virtual void ApplyPeriodFilter();
     // The concepts offered per document ("R" kind) into the check list.
     virtual void LoadConceptList();
     virtual void AddAppliedDocument();
@@ -113,6 +111,12 @@ public:
     // The manual concept look-up on the concept line being entered.
     void PickManualConcept();
 
+    // The open document the line being entered was picked from (the
+    // picker's amounts): what its payment may reach and what it adds to the
+    // VAT and net parts.
+    void SetPickedDocument(const AppliedDocumentAmounts& document);
+    const AppliedDocumentAmounts& PickedDocument() const { return m_linePlan.document; }
+
     // "Total a Cartera" and "A Recibir Neto" of the current header.
     double TotalCartera() const;
     double VlrNeto() const;
@@ -126,7 +130,9 @@ public:
     QString ReceiptPartyName() const override;
     bool AppendInstrumentLine(const QString& account, double debit, const QString& description,
                               QString* error) override;
-    bool DeleteInstrumentLine(const QString& account, double debit) override;
+    bool ConfirmInstrumentLineDelete(const QString& account, double debit) override;
+    bool DeleteInstrumentLine(const QString& account, double debit, QString* error) override;
+    void ReloadReceipt() override;
 
     bool FormKeyDown(QKeyEvent* event) override;
 
@@ -156,12 +162,9 @@ public:
     // A descendant that takes lines of value zero (none here).
     bool FAllowZeroLine = false;
     ReceiptAmounts FAmounts;
-    HeaderDeltas FDeltas;
     std::vector<ReceiptConcept> FConcepts;
     std::list<TRegDetalle> FAppliedDocuments;
     TRegDetalle* FCurrentApplied = nullptr;
-    // The document the line being entered was picked from (zeros otherwise).
-    AppliedDocumentAmounts FPickedDocument;
     // The last descriptions posted on each grid, for the whole run.
     static QString FLastPaymentDescription;
     static QString FLastConceptDescription;
@@ -209,8 +212,8 @@ protected:
 
 private:
     void buildReceiptPanel();
-    VoucherLine postedLine() const;
-    bool postsAsConcept(const VoucherLine& line) const;
+    // The plan of the current line's save (Add) or delete (Remove).
+    ReceiptLinePlan planLine(bool asConcept, PostingSign sign) const;
     // The "Valor" column of each grid: the line's own field for a line being
     // entered, its calculated value otherwise.
     void showValueColumns(bool entering);
@@ -226,10 +229,13 @@ private:
     // Between the insert's checks and its new row: the "Valor" columns are
     // already bound for entering.
     bool m_valueColumnsEntering = false;
-    // The payment line being deleted, for RemoveAppliedDocument once the
-    // delete has committed.
-    QString m_deletedDescription;
-    double m_deletedCredit = 0;
+    // The line being saved or deleted, planned by the receipt rules before
+    // its unit of work: read by the posting and header hooks inside the
+    // unit, and by the applied documents once it has committed. Between a
+    // line's start and its save it holds the document the line was picked
+    // from.
+    ReceiptLinePlan m_linePlan;
+    // The line being deleted went through the payment grid.
     bool m_deletedWasPayment = false;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 
@@ -50,10 +51,7 @@ TfmRecCajaCli::~TfmRecCajaCli() = default;
 void TfmRecCajaCli::buildCustomerControls()
 {
     auto edit = [this](const char* name, const char* field) {
-        auto* e = new ui::DBEdit(pnlCabecera);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(dtsMaestro);
-        e->setDataField(QString::fromLatin1(field));
+        auto* e = ui::bind<ui::DBEdit>(dtsMaestro, QString::fromLatin1(field), QString::fromLatin1(name), pnlCabecera);
         e->setUpperCase(true);
         return e;
     };
@@ -96,19 +94,13 @@ void TfmRecCajaCli::buildCustomerControls()
 // ---------------------------------------------------------------------------
 // Creation and header
 
-void TfmRecCajaCli::FormCreate()
-{
-    TfmRecCaja::FormCreate();
-    ApplyPeriodFilter();
-}
-
 void TfmRecCajaCli::ApplyPeriodFilter()
 {
     TfmRecCaja::ApplyPeriodFilter();
     // Receipts without a customer belong to the third-party receipts.
     if (!FPeriodFilter.startsWith(QStringLiteral("CLPRDCT <> ''")))
         FPeriodFilter = QStringLiteral("CLPRDCT <> '' AND ") + FPeriodFilter;
-    if (tblMaestro->active() && !tblMaestro->isEditing())
+    if (!tblMaestro->isEditing())
         rebuildHeaderFilter();
 }
 
@@ -299,8 +291,8 @@ void TfmRecCajaCli::ApplyPickedDocument(const PickedDocument& picked)
         set("CDGOCCTO", document.costCentre);
     }
 
-    FPickedDocument = {std::fabs(picked.balance), picked.monthDebits, picked.monthCredits, picked.vat,
-                       picked.initialValue};
+    SetPickedDocument(
+        {std::fabs(picked.balance), picked.monthDebits, picked.monthCredits, picked.vat, picked.initialValue});
     const LineAmounts amounts = PaymentFromDocumentBalance(picked.balance);
     set("VRCRMVK", amounts.credit);
     set("VRDBMVK", amounts.debit);

@@ -73,7 +73,6 @@ public:
     ui::DBEdit* edtNombreCliente = nullptr;
 
 protected:
-    void FormCreate() override;
     void tblMaestroAfterOpen(data::Dataset& dataset) override;
     void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void dtsMaestroDataChange() override;

@@ -14,6 +14,7 @@
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/ReportLabel.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 
 #include <QApplication>
@@ -89,10 +90,7 @@ void PartyNoteForm::buildPartyControls()
     const bool customer = m_party == Party::Customer;
     const QString partyName = customer ? QStringLiteral("Cliente") : QStringLiteral("Proveedor");
     auto edit = [this](const QString& name, const QString& field) {
-        auto* e = new ui::DBEdit(pnlCabecera);
-        e->setObjectName(name);
-        e->setDataSource(dtsMaestro);
-        e->setDataField(field);
+        auto* e = ui::bind<ui::DBEdit>(dtsMaestro, field, name, pnlCabecera);
         e->setUpperCase(true);
         return e;
     };

@@ -4,6 +4,13 @@ namespace zav::data {
 
 DataError::DataError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
+QString ErrorText(const std::exception& error)
+{
+    if (const auto* e = dynamic_cast<const DataError*>(&error))
+        return e->message();
+    return QString::fromUtf8(error.what());
+}
+
 LockError::LockError(const QString& message) : DataError(message) {}
 
 BusyError::BusyError(const QString& message) : DataError(message) {}

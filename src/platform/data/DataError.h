@@ -38,6 +38,10 @@ public:
     explicit DuplicateKeyError(const QString& message);
 };
 
+// The text of a failure for the user: the engine's own message for its
+// errors, the exception's text (UTF-8) for any other.
+QString ErrorText(const std::exception& error);
+
 } // namespace zav::data
 
 namespace zav::data {

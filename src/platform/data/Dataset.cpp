@@ -109,7 +109,7 @@ void Dataset::open()
     m_eof = !m_current;
     notifyStateChanged();
     if (afterOpen)
-        afterOpen(*this);
+        runEvent([this] { afterOpen(*this); });
     scrolled();
 }
 
@@ -124,7 +124,7 @@ void Dataset::close()
         m_state = DatasetState::Browse;
     }
     if (beforeClose)
-        beforeClose(*this);
+        runEvent([this] { beforeClose(*this); });
     closeCursor();
     m_state = DatasetState::Inactive;
     m_current.reset();
@@ -137,7 +137,7 @@ void Dataset::close()
     notifyStateChanged();
     notifyDataChanged();
     if (afterClose)
-        afterClose(*this);
+        runEvent([this] { afterClose(*this); });
 }
 
 void Dataset::buildFields(const QList<FieldDef>& defs)
@@ -183,7 +183,7 @@ void Dataset::setCurrent(OptRecord record)
 void Dataset::scrolled()
 {
     if (afterScroll)
-        afterScroll(*this);
+        runEvent([this] { afterScroll(*this); });
     notifyDataChanged();
 }
 
@@ -432,7 +432,7 @@ void Dataset::edit()
         return;
     }
     if (beforeEdit)
-        beforeEdit(*this);
+        runEvent([this] { beforeEdit(*this); });
     lockCurrentForEdit();
     m_buffer = m_current->values;
     m_changed = QList<bool>(m_dataFieldCount, false);
@@ -442,7 +442,7 @@ void Dataset::edit()
     notifyStateChanged();
     notifyDataChanged();
     if (afterEdit)
-        afterEdit(*this);
+        runEvent([this] { afterEdit(*this); });
 }
 
 void Dataset::insert()
@@ -452,7 +452,7 @@ void Dataset::insert()
         throw DataError(QStringLiteral("El conjunto de datos es de solo lectura"));
     checkBrowseMode();
     if (beforeInsert)
-        beforeInsert(*this);
+        runEvent([this] { beforeInsert(*this); });
     m_buffer.clear();
     for (int i = 0; i < m_dataFieldCount; ++i)
         m_buffer << m_fields[i]->coerce(QVariant());
@@ -461,7 +461,7 @@ void Dataset::insert()
     m_state = DatasetState::Insert;
     try {
         if (onNewRecord)
-            onNewRecord(*this);
+            runEvent([this] { onNewRecord(*this); });
     } catch (...) {
         m_state = DatasetState::Browse;
         m_buffer.clear();
@@ -474,7 +474,7 @@ void Dataset::insert()
     notifyStateChanged();
     notifyDataChanged();
     if (afterInsert)
-        afterInsert(*this);
+        runEvent([this] { afterInsert(*this); });
 }
 
 void Dataset::append()
@@ -489,7 +489,7 @@ void Dataset::post()
         return;
     notifyUpdateData();
     if (beforePost)
-        beforePost(*this);
+        runEvent([this] { beforePost(*this); });
     for (int i = 0; i < m_dataFieldCount; ++i) {
         Field* f = m_fields[i].get();
         if (f->required() && !f->readOnly() && f->isNull())
@@ -520,7 +520,7 @@ void Dataset::post()
     m_bof = m_eof = !m_current;
     notifyStateChanged();
     if (afterPost)
-        afterPost(*this);
+        runEvent([this] { afterPost(*this); });
     notifyDataChanged();
 }
 
@@ -530,7 +530,7 @@ void Dataset::cancel()
     if (!isEditing())
         return;
     if (beforeCancel)
-        beforeCancel(*this);
+        runEvent([this] { beforeCancel(*this); });
     const bool wasInsert = m_state == DatasetState::Insert;
     if (m_locked && m_current)
         unlockRow(*m_current);
@@ -541,7 +541,7 @@ void Dataset::cancel()
     calculateFields();
     notifyStateChanged();
     if (afterCancel)
-        afterCancel(*this);
+        runEvent([this] { afterCancel(*this); });
     if (wasInsert)
         scrolled();
     else
@@ -560,7 +560,7 @@ void Dataset::deleteRecord()
     if (!m_current)
         throw DataError(QStringLiteral("No se puede borrar: no hay registros"));
     if (beforeDelete)
-        beforeDelete(*this);
+        runEvent([this] { beforeDelete(*this); });
     const Record doomed = *m_current;
     const bool lockedHere = !m_locked;
     if (lockedHere)
@@ -582,7 +582,7 @@ void Dataset::deleteRecord()
     m_eof = !m_current;
     notifyStateChanged();
     if (afterDelete)
-        afterDelete(*this);
+        runEvent([this] { afterDelete(*this); });
     scrolled();
 }
 
@@ -709,7 +709,7 @@ void Dataset::setFieldValue(Field* field, const QVariant& value)
     m_buffer[i] = newValue;
     if (field->onValidate) {
         try {
-            field->onValidate(*field);
+            runEvent([field] { field->onValidate(*field); });
         } catch (...) {
             m_buffer[i] = old;
             throw;
@@ -718,7 +718,7 @@ void Dataset::setFieldValue(Field* field, const QVariant& value)
     m_changed[i] = true;
     m_modified = true;
     if (field->onChange)
-        field->onChange(*field);
+        runEvent([field] { field->onChange(*field); });
     calculateFields();
     notifyFieldChanged(field);
 }
@@ -751,8 +751,13 @@ void Dataset::calculateFields()
         StateGuard guard{m_state, m_state};
         m_stateBeforeCalc = m_state;
         m_state = DatasetState::CalcFields;
-        onCalcFields(*this);
+        runEvent([this] { onCalcFields(*this); });
     }
+}
+
+void Dataset::runEvent(const std::function<void()>& event)
+{
+    event();
 }
 
 // ---------------------------------------------------------------------------

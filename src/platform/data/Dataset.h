@@ -228,6 +228,9 @@ protected:
     // Fills a new row beyond the type defaults (a detail table copies its
     // master's key).
     virtual void initNewRow(QVariantList& values);
+    // Every event of the dataset and of its fields runs through here, so a
+    // descendant can treat what the handlers throw in one place.
+    virtual void runEvent(const std::function<void()>& event);
 
     // --- Master links (tables) ----------------------------------------------------
     // A master data source this dataset follows told it that its row (field

@@ -1,5 +1,8 @@
 #include "platform/ui/DBComboBox.h"
 
+#include "platform/data/Dataset.h"
+#include "platform/data/Field.h"
+
 namespace zav::ui {
 
 DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), DataAwareControl(this)
@@ -13,6 +16,11 @@ void DBComboBox::setItems(const QStringList& items)
     const QString shown = currentIndex() >= 0 ? currentText() : QString();
     QComboBox::clear();
     addItems(items);
+    // A combo bound before its items came shows its field's value now.
+    if (const data::Field* f = field(); f && f->dataSet() && f->dataSet()->active()) {
+        display(f->value());
+        return;
+    }
     setCurrentIndex(shown.isEmpty() ? -1 : findText(shown));
 }
 

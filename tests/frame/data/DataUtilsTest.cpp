@@ -3,6 +3,7 @@
 #include "frame/data/DataUtils.h"
 #include "frame/core/SilentAbort.h"
 #include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
@@ -188,6 +189,44 @@ TEST_F(DataUtils, CountRecordsLeavesTheFirstRowCurrent)
 TEST_F(DataUtils, CountTableRowsRefusesNameOutsideCatalog)
 {
     EXPECT_THROW(CountTableRows(QStringLiteral("CUENTAS WHERE 1=0"), &ts.connection()), data::DataError);
+}
+
+// A window's datasets are those its data sources relay, however deep in
+// its object tree; a dataset on a source of another window stays open.
+TEST_F(DataUtils, CloseFormDataSetsClosesOnlyTheWindowsOwnDatasets)
+{
+    auto own = closedTable();
+    auto nested = closedTable();
+    auto other = closedTable();
+    for (data::Table* t : {own.get(), nested.get(), other.get()})
+        t->open();
+    QObject window;
+    new data::DataSource(own.get(), &window);
+    auto* page = new QObject(&window);
+    new data::DataSource(nested.get(), page);
+    data::DataSource elsewhere(other.get());
+
+    CloseFormDataSets(&window);
+    EXPECT_FALSE(own->active());
+    EXPECT_FALSE(nested->active());
+    EXPECT_TRUE(other->active());
+}
+
+TEST_F(DataUtils, FieldsTakeTheReadOnlyFlagAtTheirPositionAndTheChoicesPick)
+{
+    auto t = closedTable();
+    t->open();
+    SetFieldsReadOnly(*t, {QStringLiteral("NOMBCTA"), QStringLiteral("SALDO"), QStringLiteral("FECHA")}, {true, false});
+    EXPECT_TRUE(t->fieldByName(QStringLiteral("NOMBCTA"))->readOnly());
+    EXPECT_FALSE(t->fieldByName(QStringLiteral("SALDO"))->readOnly());
+    EXPECT_FALSE(t->fieldByName(QStringLiteral("FECHA"))->readOnly()) << "a name without its flag is left alone";
+    SetFieldsReadOnly(*t, {QStringLiteral("NOMBCTA")}, {false});
+    EXPECT_FALSE(t->fieldByName(QStringLiteral("NOMBCTA"))->readOnly());
+
+    EXPECT_EQ(IfThenVariant(true, QStringLiteral("SI"), 0), QVariant(QStringLiteral("SI")));
+    EXPECT_EQ(IfThenVariant(false, QStringLiteral("SI"), 0), QVariant(0));
+    EXPECT_EQ(IfThenInt(true, 1, 2), 1);
+    EXPECT_EQ(IfThenInt(false, 1, 2), 2);
 }
 
 } // namespace

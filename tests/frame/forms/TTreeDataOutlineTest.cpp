@@ -78,6 +78,27 @@ TEST(TTreeDataOutline, BuildsTheTreeInIdOrderWithOrphansAtTheTop)
     EXPECT_EQ(f.outline.pathOf("404"), QString());
 }
 
+// Without a lookup data source the tree is read from the named table; the
+// load event may attach an object to each item, found again by its ID.
+TEST(TTreeDataOutline, ReadsTheNamedTableWithoutADataSourceAndKeepsTheObjectsTheLoadAttached)
+{
+    OutlineFixture f(kChart);
+    QObject owner;
+    f.outline.onLookupItemLoad = [&owner](data::Dataset& row, const QString& id, QObject*& object) {
+        if (id == QStringLiteral("1105")) {
+            object = new QObject(&owner);
+            object->setObjectName(row.fieldByName(QStringLiteral("NOMBCTA"))->asString());
+        }
+    };
+    f.outline.setLookupTable(&f.store.connection(), QStringLiteral("CUENTAS"));
+    f.outline.loadItems();
+    EXPECT_EQ(f.shape(), QString("ACTIVO(DISPONIBLE(CAJA,BANCOS)) PASIVO HUERFANA"));
+    ASSERT_NE(f.outline.objectOf(QStringLiteral("1105")), nullptr);
+    EXPECT_EQ(f.outline.objectOf(QStringLiteral("1105"))->objectName(), QStringLiteral("CAJA"));
+    EXPECT_EQ(f.outline.objectOf(QStringLiteral("1110")), nullptr);
+    EXPECT_EQ(f.outline.objectOf(QStringLiteral("404")), nullptr);
+}
+
 TEST(TTreeDataOutline, LoadsWhenTheLookupTableOpensAndLeavesItOnItsRow)
 {
     OutlineFixture f(kChart);

@@ -54,6 +54,16 @@ index CODIGO: CODIGO
 table TBLCIUDA
   CODCIU     Character 4
 index CODCIU unique: CODCIU
+table TBLKONDC
+  FNTEDCT    Character 2
+  PREFDCT    Character 2
+  CBTEDCT    Character 6
+  DESCDCT    Character 40
+  USERDCT    Character 10
+  SUDBDCT    Numeric 16 2
+  SUCRDCT    Numeric 16 2
+  OTDBDCT    Numeric 16 2
+  OTCRDCT    Numeric 16 2
 table ZavRefer
   TPADRE     Character 5
   CPADRE     Character 32
@@ -541,3 +551,43 @@ TEST_F(MasterForm, WindowDestroyedWhileARowIsEditedTakesItsTablesDownAfterItsWid
         EXPECT_EQ(storedName(QStringLiteral("001")), QStringLiteral("CAJA"));
     }
 }
+
+namespace {
+
+// A deleted voucher's header is annulled: it comes back as a live row with
+// zero totals, the annulling user and "DOCUMENTO ANULADO"; another
+// voucher's header is left as it was.
+TEST_F(MasterForm, AnnulledVoucherHeaderComesBackLiveWithZeroTotals)
+{
+    const QStringList columns{QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT"),
+                              QStringLiteral("DESCDCT"), QStringLiteral("USERDCT"), QStringLiteral("SUDBDCT"),
+                              QStringLiteral("SUCRDCT"), QStringLiteral("OTDBDCT"), QStringLiteral("OTCRDCT")};
+    ts.insertRows(QStringLiteral("TBLKONDC"), columns,
+                  {{"CE", "00", "000007", "PAGO PROVEEDOR", "ANA", 100.0, 100.0, 5.0, 5.0},
+                   {"CE", "00", "000008", "OTRO PAGO", "ANA", 40.0, 40.0, 0.0, 0.0}});
+    TestMaster& f = open();
+    gParams.UserName = QStringLiteral("PEDRO");
+    data::Table headers(dm.AdsLocal());
+    headers.setTableName(QStringLiteral("TBLKONDC"));
+    headers.open();
+    ASSERT_TRUE(headers.locate(QStringLiteral("CBTEDCT"), QStringLiteral("000007")));
+    headers.deleteRecord();
+    headers.close();
+
+    f.AnnulVoucherHeader(QStringLiteral("CE"), QStringLiteral("00"), QStringLiteral("000007"), headers);
+
+    QSqlQuery q = ts.store()->execute(QStringLiteral("SELECT CBTEDCT, DESCDCT, USERDCT, SUDBDCT + SUCRDCT + OTDBDCT"
+                                                     " + OTCRDCT FROM TBLKONDC ORDER BY CBTEDCT"));
+    ASSERT_TRUE(q.next()) << "the annulled header is a live row again";
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("000007"));
+    EXPECT_EQ(q.value(1).toString().trimmed(), QStringLiteral("DOCUMENTO ANULADO"));
+    EXPECT_EQ(q.value(2).toString().trimmed(), QStringLiteral("PEDRO"));
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 0);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(1).toString().trimmed(), QStringLiteral("OTRO PAGO"));
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 80);
+    EXPECT_FALSE(headers.showDeleted()) << "deleted rows are hidden again";
+    EXPECT_EQ(headers.recordCount(), 2) << "the table, open again, shows both headers live";
+}
+
+} // namespace

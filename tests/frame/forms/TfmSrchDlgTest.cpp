@@ -4,6 +4,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
+#include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "support/LocaleFixture.h"
@@ -117,6 +118,61 @@ TEST_F(SearchDialogTest, SelectedRowsComeBackInTheOrderOfSelection)
     EXPECT_EQ(current(), QStringLiteral("003"));
     EXPECT_TRUE(table->gotoBookmark(marks[1]));
     EXPECT_EQ(current(), QStringLiteral("001"));
+}
+
+// Over a query: the dialog opens it, the search runs over the query's own
+// order, and the row chosen stays current.
+TEST_F(SearchDialogTest, QuerySearchOpensTheQueryAndLocatesByTheFirstColumn)
+{
+    data::Query query(dm.AdsLocal());
+    query.setSql(QStringLiteral("SELECT CODIGO, NOMBRE FROM TBLPRUCB ORDER BY NOMBRE"));
+    TfmSrchDlg& dlg = SearchDialog();
+    QTimer::singleShot(0, &dlg, [&dlg] {
+        QTest::keyClicks(dlg.SearchEd, QStringLiteral("00"));
+        QTest::keyClicks(dlg.SearchEd, QStringLiteral("2"));
+        dlg.OKBtn->click();
+    });
+    const int result =
+        dlg.SearchQuery(nullptr, &query, {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                        {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione una Cuenta"));
+    EXPECT_EQ(result, TfmSrchDlg::mrOk);
+    ASSERT_TRUE(query.active());
+    EXPECT_EQ(query.fieldByName(QStringLiteral("CODIGO"))->asString(), QStringLiteral("002"));
+}
+
+// Only a flagged column becomes the search column: column 0 is not, so the
+// search panel starts hidden and shows once column 1's title is clicked.
+TEST_F(SearchDialogTest, QuerySearchByColumnsSearchesOnlyTheFlaggedColumns)
+{
+    data::Query query(dm.AdsLocal());
+    query.setSql(QStringLiteral("SELECT CODIGO, NOMBRE FROM TBLPRUCB ORDER BY NOMBRE"));
+    TfmSrchDlg& dlg = SearchDialog();
+    bool hiddenAtFirst = false;
+    bool shownAfterClick = false;
+    bool hiddenAgain = false;
+    QString label;
+    QTimer::singleShot(0, &dlg, [&] {
+        hiddenAtFirst = dlg.pnlBuscar->isHidden();
+        Q_EMIT dlg.dbgSearch->titleClicked(1);
+        shownAfterClick = !dlg.pnlBuscar->isHidden();
+        label = dlg.Label1->text();
+        QTest::keyClicks(dlg.SearchEd, QStringLiteral("CL"));
+        const QString found = query.fieldByName(QStringLiteral("CODIGO"))->asString();
+        Q_EMIT dlg.dbgSearch->titleClicked(0);
+        hiddenAgain = dlg.pnlBuscar->isHidden();
+        EXPECT_EQ(found, QStringLiteral("003"));
+        dlg.OKBtn->click();
+    });
+    const int result =
+        dlg.SearchQueryByColumns(nullptr, &query, {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                 {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                 QStringLiteral("Seleccione una Cuenta"), {false, true}, Qt::yellow, Qt::blue);
+    EXPECT_EQ(result, TfmSrchDlg::mrOk);
+    EXPECT_TRUE(hiddenAtFirst);
+    EXPECT_TRUE(shownAfterClick);
+    EXPECT_TRUE(label.startsWith(QStringLiteral("Busqueda por : NOMBRE"))) << label.toStdString();
+    EXPECT_TRUE(hiddenAgain);
+    EXPECT_EQ(query.fieldByName(QStringLiteral("CODIGO"))->asString(), QStringLiteral("003"));
 }
 
 TEST(SearchDialogStock, StockShownIsThatOfTheWorkingMonth)

@@ -73,10 +73,26 @@ protected:
         return t;
     }
 
-    void post(const QString& month, double debit, double credit, QChar op = QLatin1Char('+'), bool closing = false,
-              const QString& account = QStringLiteral("1105"))
+    // A movement of the keyed row.
+    static HistoryMovement movement(const QString& keyFields, const QVariantList& keys, const QString& month,
+                                    double debit, double credit, PostingSign sign = PostingSign::Add,
+                                    bool closing = false)
     {
-        PostHistoryMovement(*konhi, QStringLiteral("CDGOCTA"), month, account, 1, debit, credit, op, closing);
+        HistoryMovement m;
+        m.keyFields = keyFields;
+        m.keys = keys;
+        m.month = month;
+        m.debit = debit;
+        m.credit = credit;
+        m.sign = sign;
+        m.closing = closing;
+        return m;
+    }
+    void post(const QString& month, double debit, double credit, PostingSign sign = PostingSign::Add,
+              bool closing = false, const QString& account = QStringLiteral("1105"))
+    {
+        PostHistoryMovement(*konhi, movement(QStringLiteral("CDGOCTA"), {account}, month, debit, credit, sign, closing),
+                            context);
     }
 
     Row row(const QString& account = QStringLiteral("1105"))
@@ -86,6 +102,9 @@ protected:
     }
 
     Parametros saved;
+    // The session the movements are posted for: its user stamps new rows,
+    // its decimals round the amounts.
+    const PostingContext context{QStringLiteral("03"), QStringLiteral("ANA"), 2};
     test::ScriptedDialogs dialogs;
     test::TempStore store;
     std::unique_ptr<data::Table> konhi;
@@ -113,12 +132,12 @@ TEST_F(HistoryPostingTest, PostingThenReversingRestoresEveryColumn)
     };
     const Case cases[] = {{"01", false}, {"07", false}, {"12", false}, {"13", true}};
     post(QStringLiteral("02"), 250.10, 40.05);
-    post(QStringLiteral("13"), 12.5, 3, QLatin1Char('+'), true);
+    post(QStringLiteral("13"), 12.5, 3, PostingSign::Add, true);
     for (const Case& c : cases) {
         const Row before = row();
-        post(QLatin1String(c.month), 1234.56, 0.01, QLatin1Char('+'), c.closing);
+        post(QLatin1String(c.month), 1234.56, 0.01, PostingSign::Add, c.closing);
         EXPECT_NE(row(), before) << c.month;
-        post(QLatin1String(c.month), 1234.56, 0.01, QLatin1Char('-'), c.closing);
+        post(QLatin1String(c.month), 1234.56, 0.01, PostingSign::Remove, c.closing);
         EXPECT_EQ(row(), before) << c.month;
     }
 }
@@ -137,7 +156,7 @@ TEST_F(HistoryPostingTest, ClosingPeriodWithTheFlagPostsTheClosingColumnsOnly)
 {
     post(QStringLiteral("04"), 500, 0);
     const Row before = row();
-    post(QStringLiteral("13"), 30, 500, QLatin1Char('+'), true);
+    post(QStringLiteral("13"), 30, 500, PostingSign::Add, true);
     const Row after = row();
     EXPECT_EQ(changedColumns(before, after),
               (QStringList{QStringLiteral("CLOSE"), QStringLiteral("MCRCLOSE"), QStringLiteral("MDBCLOSE")}));
@@ -147,8 +166,8 @@ TEST_F(HistoryPostingTest, ClosingPeriodWithTheFlagPostsTheClosingColumnsOnly)
 TEST_F(HistoryPostingTest, ClosingPeriodWithoutTheFlagResetsToTheYearEndBalance)
 {
     post(QStringLiteral("04"), 500, 0);
-    post(QStringLiteral("13"), 30, 500, QLatin1Char('+'), true);
-    for (QChar op : {QLatin1Char('+'), QLatin1Char('-')}) {
+    post(QStringLiteral("13"), 30, 500, PostingSign::Add, true);
+    for (PostingSign op : {PostingSign::Add, PostingSign::Remove}) {
         post(QStringLiteral("13"), 77, 11, op, false);
         const Row r = row();
         EXPECT_EQ(r[QStringLiteral("MDBCLOSE")].toDouble(), 0);
@@ -161,8 +180,10 @@ TEST_F(HistoryPostingTest, ClosingPeriodWithoutTheFlagResetsToTheYearEndBalance)
 TEST_F(HistoryPostingTest, TableWithoutClosingPeriodTakesMonthThirteenAsTwelve)
 {
     auto other = table(QStringLiteral("TBLOTRHI.DBF"));
-    PostHistoryMovement(*other, QStringLiteral("CDGOCTA"), QStringLiteral("13"), QStringLiteral("1105"), 1, 40, 15,
-                        QLatin1Char('+'), true);
+    PostHistoryMovement(*other,
+                        movement(QStringLiteral("CDGOCTA"), {QStringLiteral("1105")}, QStringLiteral("13"), 40, 15,
+                                 PostingSign::Add, true),
+                        context);
     ASSERT_TRUE(other->locate(QStringLiteral("CDGOCTA"), QStringLiteral("1105")));
     EXPECT_EQ(other->fieldByName(QStringLiteral("MDB12"))->asFloat(), 40);
     EXPECT_EQ(other->fieldByName(QStringLiteral("MCR12"))->asFloat(), 15);
@@ -181,7 +202,7 @@ TEST_F(HistoryPostingTest, ClosingPeriodIsFoundWithOrWithoutTheExtension)
 
 TEST_F(HistoryPostingTest, ReversalOfAMissingKeyShowsItsMessageAndWritesNothing)
 {
-    EXPECT_THROW(post(QStringLiteral("03"), 10, 0, QLatin1Char('-')), SilentAbort);
+    EXPECT_THROW(post(QStringLiteral("03"), 10, 0, PostingSign::Remove), SilentAbort);
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Histórico de TBLKONHI.DBF No Existe")));
     EXPECT_EQ(konhi->recordCount(), 0);
 }
@@ -192,9 +213,11 @@ TEST_F(HistoryPostingTest, FailedPostingRollsBackTheWholeLine)
     {
         data::Transaction line(*store.store());
         post(QStringLiteral("03"), 10, 0);
-        EXPECT_THROW(PostHistoryMovement(*konth, QStringLiteral("CDGOCTA;NITBCTA"), QStringLiteral("03"),
-                                         QVariantList{QStringLiteral("1105"), QStringLiteral("900")}, 2, 10, 0,
-                                         QLatin1Char('-'), false),
+        EXPECT_THROW(PostHistoryMovement(*konth,
+                                         movement(QStringLiteral("CDGOCTA;NITBCTA"),
+                                                  {QStringLiteral("1105"), QStringLiteral("900")}, QStringLiteral("03"),
+                                                  10, 0, PostingSign::Remove),
+                                         context),
                      SilentAbort);
     }
     EXPECT_EQ(dialogs.requests().size(), 1);
@@ -202,10 +225,15 @@ TEST_F(HistoryPostingTest, FailedPostingRollsBackTheWholeLine)
     EXPECT_EQ(konhi->recordCount(), 0);
 }
 
-TEST_F(HistoryPostingTest, BadMonthOrOperationIsRefusedWithoutWriting)
+TEST_F(HistoryPostingTest, BadMonthOrKeyIsRefusedWithoutWriting)
 {
     EXPECT_THROW(post(QStringLiteral("14"), 10, 0), SilentAbort);
-    EXPECT_THROW(post(QStringLiteral("03"), 10, 0, QLatin1Char('R')), SilentAbort);
+    // Two key fields and one value.
+    EXPECT_THROW(PostHistoryMovement(
+                     *konhi,
+                     movement(QStringLiteral("CDGOCTA;NITBCTA"), {QStringLiteral("1105")}, QStringLiteral("03"), 10, 0),
+                     context),
+                 SilentAbort);
     EXPECT_EQ(dialogs.requests().size(), 2);
     EXPECT_EQ(konhi->recordCount(), 0);
 }
@@ -213,8 +241,10 @@ TEST_F(HistoryPostingTest, BadMonthOrOperationIsRefusedWithoutWriting)
 TEST_F(HistoryPostingTest, NewRowGetsItsKeyByNameWhateverTheOrderOfTheKeyFields)
 {
     auto prvhi = table(QStringLiteral("TBLPRVHI.DBF"));
-    PostHistoryMovement(*prvhi, QStringLiteral("CDGOPRV;CDGOCTA"), QStringLiteral("03"),
-                        QVariantList{QStringLiteral("P01"), QStringLiteral("2205")}, 2, 0, 90, QLatin1Char('+'), false);
+    PostHistoryMovement(*prvhi,
+                        movement(QStringLiteral("CDGOPRV;CDGOCTA"), {QStringLiteral("P01"), QStringLiteral("2205")},
+                                 QStringLiteral("03"), 0, 90),
+                        context);
     ASSERT_EQ(prvhi->recordCount(), 1);
     prvhi->first();
     EXPECT_EQ(prvhi->fieldByName(QStringLiteral("CDGOCTA"))->asString(), QStringLiteral("2205"));
@@ -238,9 +268,9 @@ TEST_F(HistoryPostingTest, DocumentFieldsReplaceAddAndLeaveTextAlone)
     PostDocumentFields(
         *konhi, QStringLiteral("CDGOCTA"), QStringLiteral("1105"), 1,
         {QStringLiteral("USER"), QStringLiteral("MDB03"), QStringLiteral("MCR03"), QStringLiteral("MDB04")},
-        QStringLiteral("R+-+"), {QVariant(), 5, 2, QStringLiteral("x")}, false);
+        QStringLiteral("R+-+"), {QVariant(), 5, 2, QStringLiteral("x")}, false, context);
     PostDocumentFields(*konhi, QStringLiteral("CDGOCTA"), QStringLiteral("1105"), 1, {QStringLiteral("USER")},
-                       QStringLiteral("+"), {QStringLiteral("ZZ")}, false);
+                       QStringLiteral("+"), {QStringLiteral("ZZ")}, false, context);
     const Row r = row();
     EXPECT_EQ(r[QStringLiteral("USER")].toString(), QString());
     EXPECT_EQ(r[QStringLiteral("MDB03")].toDouble(), 15);
@@ -251,11 +281,11 @@ TEST_F(HistoryPostingTest, DocumentFieldsReplaceAddAndLeaveTextAlone)
 TEST_F(HistoryPostingTest, DocumentFieldsOnAMissingRowShowTheMessageOrCreateIt)
 {
     EXPECT_THROW(PostDocumentFields(*konhi, QStringLiteral("CDGOCTA"), QStringLiteral("2205"), 1,
-                                    {QStringLiteral("MDB03")}, QStringLiteral("+"), {5}, false),
+                                    {QStringLiteral("MDB03")}, QStringLiteral("+"), {5}, false, context),
                  SilentAbort);
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Documento No Existe")));
     PostDocumentFields(*konhi, QStringLiteral("CDGOCTA"), QStringLiteral("2205"), 1, {QStringLiteral("MDB03")},
-                       QStringLiteral("+"), {5}, true);
+                       QStringLiteral("+"), {5}, true, context);
     EXPECT_EQ(row(QStringLiteral("2205"))[QStringLiteral("MDB03")].toDouble(), 5);
     EXPECT_EQ(row(QStringLiteral("2205"))[QStringLiteral("USER")].toString(), QStringLiteral("ANA"));
 }
@@ -291,7 +321,7 @@ TEST_F(HistoryPostingTest, RandomMovementsMatchTheirDirectSums)
         debit[p.account][p.month] += sign * p.d;
         credit[p.account][p.month] += sign * p.c;
         post(QStringLiteral("%1").arg(p.month, 2, 10, QLatin1Char('0')), p.d / 100.0, p.c / 100.0,
-             reverse ? QLatin1Char('-') : QLatin1Char('+'), false, p.account);
+             reverse ? PostingSign::Remove : PostingSign::Add, false, p.account);
     }
     auto cents = [](const QVariant& v) { return qRound64(v.toDouble() * 100); };
     for (const QString& a : accounts) {

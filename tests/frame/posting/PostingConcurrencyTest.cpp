@@ -82,6 +82,7 @@ TEST(PostingConcurrencyTest, DISABLED_PeerPostsItsMovements)
     gParams.ValueDecimals = 2;
     gParams.QuantityDecimals = 2;
     gParams.UserName = QStringLiteral("PEER%1").arg(peer);
+    const PostingContext context = SessionPostingContext();
 
     data::Connection connection;
     connection.setConnectPath(folder);
@@ -118,11 +119,16 @@ TEST(PostingConcurrencyTest, DISABLED_PeerPostsItsMovements)
         for (const Movement& m : movementsOf(peer)) {
             again([&] {
                 data::Transaction line(*store);
-                PostHistoryMovement(konhi, QStringLiteral("CDGOCTA"), mm(m.month), m.account, 1, m.debit / 100.0,
-                                    m.credit / 100.0, QLatin1Char('+'), false);
-                PostHistoryMovement(konth, QStringLiteral("CDGOCTA;NITBCTA"), mm(m.month),
-                                    QVariantList{m.account, m.thirdParty}, 2, m.debit / 100.0, m.credit / 100.0,
-                                    QLatin1Char('+'), false);
+                HistoryMovement movement;
+                movement.month = mm(m.month);
+                movement.debit = m.debit / 100.0;
+                movement.credit = m.credit / 100.0;
+                movement.keyFields = QStringLiteral("CDGOCTA");
+                movement.keys = {m.account};
+                PostHistoryMovement(konhi, movement, context);
+                movement.keyFields = QStringLiteral("CDGOCTA;NITBCTA");
+                movement.keys = {m.account, m.thirdParty};
+                PostHistoryMovement(konth, movement, context);
                 line.commit();
             });
         }

@@ -97,9 +97,11 @@ protected:
 
     // The line posted or reversed in a unit of work of its own, as a window's
     // line save or delete runs it.
-    void post(const VoucherLine& l, QChar sign, bool closing = false)
+    // In the session's month, as its parameters stand.
+    void post(const VoucherLine& l, PostingSign sign, bool closing = false)
     {
-        data::UnitOfWork::run(*connection->store(), [&] { posting->PostLine(l, sign, closing); });
+        data::UnitOfWork::run(*connection->store(),
+                              [&] { posting->PostLine(l, sign, closing, SessionPostingContext()); });
     }
     QString messages() const { return dialogs.texts().join(QLatin1Char('\n')); }
 
@@ -351,7 +353,7 @@ TEST_P(VoucherPostingTest, LinePostsEveryHistoryItTouchesAndItsReversalLeavesNot
         SCOPED_TRACE(c.name);
         gParams.Month = QString::fromLatin1(c.month);
         const auto before = ledger->snapshotAll(kPostedTables);
-        post(c.line, QLatin1Char('+'), c.closing);
+        post(c.line, PostingSign::Add, c.closing);
         EXPECT_TRUE(dialogs.requests().isEmpty()) << messages().toStdString();
         std::set<QString> touched;
         for (const Touch& t : c.touches) {
@@ -365,7 +367,7 @@ TEST_P(VoucherPostingTest, LinePostsEveryHistoryItTouchesAndItsReversalLeavesNot
         for (const auto& [table, rows] : before)
             EXPECT_EQ(posted.at(table) != rows, touched.count(table) == 1) << table.toStdString();
 
-        post(c.line, QLatin1Char('-'), c.closing);
+        post(c.line, PostingSign::Remove, c.closing);
         EXPECT_TRUE(dialogs.requests().isEmpty()) << messages().toStdString();
         const auto reversed = ledger->snapshotAll(kPostedTables);
         for (const auto& [table, rows] : before)
@@ -382,7 +384,7 @@ TEST_P(VoucherPostingTest, ReceivableLineCreatesTheOpenDocumentAndItsReversalRem
     VoucherLine first = line("1305", kCustomerReference, 1000, 0, "C001");
     first.costCentre = QStringLiteral("001");
     first.voucherDate = QDate(2006, 3, 1);
-    post(first, QLatin1Char('+'));
+    post(first, PostingSign::Add);
     ASSERT_EQ(ledger->rowCount("TBLCLIFC"), 1);
     EXPECT_EQ(document("VALOMFC").toDouble(), 1000);
     EXPECT_EQ(document("VALOINI").toDouble(), 1000);
@@ -404,7 +406,7 @@ TEST_P(VoucherPostingTest, ReceivableLineCreatesTheOpenDocumentAndItsReversalRem
 
     // A second line on the document moves it; its creation data stay.
     const VoucherLine payment = line("1305", kCustomerReference, 0, 400, "C001");
-    post(payment, QLatin1Char('+'));
+    post(payment, PostingSign::Add);
     EXPECT_EQ(ledger->rowCount("TBLCLIFC"), 1);
     EXPECT_EQ(document("VALOMFC").toDouble(), 600);
     EXPECT_EQ(document("MCR03").toDouble(), 400);
@@ -414,46 +416,42 @@ TEST_P(VoucherPostingTest, ReceivableLineCreatesTheOpenDocumentAndItsReversalRem
 
     // Reversing the payment puts the balance back; reversing the line that
     // opened the document removes it.
-    post(payment, QLatin1Char('-'));
+    post(payment, PostingSign::Remove);
     EXPECT_EQ(document("VALOMFC").toDouble(), 1000);
     EXPECT_EQ(document("MCR03").toDouble(), 0);
-    post(first, QLatin1Char('-'));
+    post(first, PostingSign::Remove);
     EXPECT_EQ(ledger->rowCount("TBLCLIFC"), 0);
     EXPECT_TRUE(dialogs.requests().isEmpty()) << messages().toStdString();
 }
 
-TEST_P(VoucherPostingTest, InterfaceLineHandsItsDocumentToTheGivenPoster)
+TEST_P(VoucherPostingTest, InterfaceLineLeftWithoutItsDocumentSaysWhoseDocumentsItMoves)
 {
-    struct Call
-    {
-        QString table;
-        QChar sign;
-        QChar kind;
-    };
-    QList<Call> calls;
-    const VoucherPosting::DocumentPoster poster = [&](data::Table& documents, QChar sign, QChar kind) {
-        calls << Call{documents.tableName(), sign, kind};
-    };
+    // Without its document the line posts its histories and answers whose
+    // documents it would move, for a window that posts them its own way.
+    DocumentPostingOptions options;
+    options.postDocument = false;
+    const PostingContext context = SessionPostingContext();
     const VoucherLine customer = line("1305", kCustomerReference, 10, 0, "C001");
+    std::optional<PartyKind> kinds[4];
     data::UnitOfWork::run(*connection->store(), [&] {
-        posting->PostLine(customer, QLatin1Char('+'), false, poster);
-        posting->PostLine(line("2205", kSupplierReference, 0, 10, "P001"), QLatin1Char('+'), false, poster);
-        posting->PostLine(line("1105", "CAJA", 10, 0), QLatin1Char('+'), false, poster);
-        posting->PostLine(customer, QLatin1Char('-'), false, poster);
+        kinds[0] = posting->PostLine(customer, PostingSign::Add, false, context, options);
+        kinds[1] = posting->PostLine(line("2205", kSupplierReference, 0, 10, "P001"), PostingSign::Add, false, context,
+                                     options);
+        kinds[2] = posting->PostLine(line("1105", "CAJA", 10, 0), PostingSign::Add, false, context, options);
+        kinds[3] = posting->PostLine(customer, PostingSign::Remove, false, context, options);
     });
-    const QString customers = VoucherTableName(VoucherTable::CustomerDocuments);
-    const QString suppliers = VoucherTableName(VoucherTable::SupplierDocuments);
-    ASSERT_EQ(calls.size(), 3);
-    EXPECT_EQ(calls[0].table, customers);
-    EXPECT_EQ(calls[0].sign, QLatin1Char('+'));
-    EXPECT_EQ(calls[0].kind, QLatin1Char('C'));
-    EXPECT_EQ(calls[1].table, suppliers);
-    EXPECT_EQ(calls[1].sign, QLatin1Char('+'));
-    EXPECT_EQ(calls[1].kind, QLatin1Char('P'));
-    EXPECT_EQ(calls[2].table, customers);
-    EXPECT_EQ(calls[2].sign, QLatin1Char('-'));
-    EXPECT_EQ(calls[2].kind, QLatin1Char('C'));
-    // The poster stood in for the document posting.
+    EXPECT_TRUE(kinds[0] == PartyKind::Customer);
+    EXPECT_TRUE(kinds[1] == PartyKind::Supplier);
+    EXPECT_FALSE(kinds[2].has_value());
+    EXPECT_TRUE(kinds[3] == PartyKind::Customer);
+    EXPECT_EQ(posting->documentsOf(PartyKind::Customer)->tableName(),
+              VoucherTableName(VoucherTable::CustomerDocuments));
+    EXPECT_EQ(posting->documentsOf(PartyKind::Supplier)->tableName(),
+              VoucherTableName(VoucherTable::SupplierDocuments));
+    // The party histories moved; the documents were left to the caller.
+    EXPECT_DOUBLE_EQ(ledger->hist("TBLPRVHI", QStringLiteral("CDGOCTA;CDGOPRV"),
+                                  QVariantList{QStringLiteral("2205"), QStringLiteral("P001")}, "MCR03"),
+                     10);
     EXPECT_EQ(ledger->rowCount("TBLCLIFC"), 0);
     EXPECT_EQ(ledger->rowCount("TBLPRVFC"), 0);
 }
@@ -482,7 +480,7 @@ TEST_P(VoucherPostingTest, DocumentPostingRefusalsRollTheWholeLineBack)
         gParams.Month = QString::fromLatin1(c.month);
         dialogs.clear();
         const auto before = ledger->snapshotAll(kPostedTables);
-        EXPECT_THROW(post(c.line, QLatin1Char('+')), SilentAbort);
+        EXPECT_THROW(post(c.line, PostingSign::Add), SilentAbort);
         EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)});
         // Not even the account's history, posted before the document was read.
         const auto after = ledger->snapshotAll(kPostedTables);
@@ -539,13 +537,16 @@ TEST_P(VoucherPostingTest, HeaderTotalsFollowTheLinesOfTheirVoucherOnly)
 TEST_P(VoucherPostingTest, ThirdPartyIsCreatedOnceWithTheSessionUser)
 {
     const int parties = ledger->rowCount("TBLKONTC");
-    EXPECT_TRUE(posting->EnsureThirdParty(QStringLiteral("800100200"), QStringLiteral("OTRO NOMBRE")));
+    EXPECT_TRUE(
+        posting->EnsureThirdParty(QStringLiteral("800100200"), QStringLiteral("OTRO NOMBRE"), gParams.UserName));
     EXPECT_EQ(ledger->rowCount("TBLKONTC"), parties);
     EXPECT_EQ(ledger->read("TBLKONTC", QStringLiteral("NITBTCR"), QStringLiteral("800100200"), "BENETCR").toString(),
               QStringLiteral("TERCERO UNO"));
 
-    EXPECT_TRUE(posting->EnsureThirdParty(QStringLiteral("900111222"), QStringLiteral("CLIENTE UNO")));
-    EXPECT_TRUE(posting->EnsureThirdParty(QStringLiteral("900111222"), QStringLiteral("CLIENTE UNO")));
+    EXPECT_TRUE(
+        posting->EnsureThirdParty(QStringLiteral("900111222"), QStringLiteral("CLIENTE UNO"), gParams.UserName));
+    EXPECT_TRUE(
+        posting->EnsureThirdParty(QStringLiteral("900111222"), QStringLiteral("CLIENTE UNO"), gParams.UserName));
     EXPECT_EQ(ledger->rowCount("TBLKONTC"), parties + 1);
     EXPECT_EQ(ledger->read("TBLKONTC", QStringLiteral("NITBTCR"), QStringLiteral("900111222"), "BENETCR").toString(),
               QStringLiteral("CLIENTE UNO"));

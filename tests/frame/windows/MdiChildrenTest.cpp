@@ -146,4 +146,48 @@ TEST_F(CommandCheck, NoMarkerNoMessage)
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
+// A window class registered as a form: one whose Create() fails (its
+// tables would not open, already told) is not handed out and leaves nothing
+// behind; one that succeeds, or has no Create(), is made on its owner.
+class SettingUpWindow : public QWidget
+{
+public:
+    explicit SettingUpWindow(QWidget* owner) : QWidget(owner) { ++made; }
+    ~SettingUpWindow() override { ++destroyed; }
+    bool Create() { return succeeds; }
+    static inline bool succeeds = true;
+    static inline int made = 0;
+    static inline int destroyed = 0;
+};
+
+class PlainWindow : public QWidget
+{
+public:
+    explicit PlainWindow(QWidget* owner) : QWidget(owner) {}
+};
+
+TEST(RegisteredForms, AWindowWhoseSetUpFailsIsNotHandedOut)
+{
+    QWidget owner;
+    RegisterForm<SettingUpWindow>(QStringLiteral("TfmPruebaCreate"));
+    RegisterForm<PlainWindow>(QStringLiteral("TfmPruebaSimple"));
+
+    SettingUpWindow::succeeds = false;
+    EXPECT_EQ(CreateWindowOfClass(QStringLiteral("TfmPruebaCreate"), &owner), nullptr);
+    EXPECT_EQ(SettingUpWindow::made, 1);
+    EXPECT_EQ(SettingUpWindow::destroyed, 1);
+
+    SettingUpWindow::succeeds = true;
+    QWidget* made = CreateWindowOfClass(QStringLiteral("TfmPruebaCreate"), &owner);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->parentWidget(), &owner);
+    EXPECT_EQ(WindowClassName(made), QStringLiteral("TfmPruebaCreate"));
+    QWidget* plain = CreateWindowOfClass(QStringLiteral("TfmPruebaSimple"), &owner);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->parentWidget(), &owner);
+
+    UnregisterWindowClass(QStringLiteral("TfmPruebaCreate"));
+    UnregisterWindowClass(QStringLiteral("TfmPruebaSimple"));
+}
+
 } // namespace

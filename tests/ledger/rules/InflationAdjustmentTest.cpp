@@ -34,7 +34,7 @@ TEST_F(InflationAdjustment, ListGetsEveryDetailAccountOnceAndMarksInventoryAccou
               QString());
 
     mark(QStringLiteral("1105"), QStringLiteral("1105"));
-    ASSERT_TRUE(ClearAdjustmentConfiguration(companyYear));
+    ASSERT_TRUE(ClearAdjustmentConfiguration(companyYear).done);
     EXPECT_EQ(companyCount(QStringLiteral("SELECT COUNT(*) FROM TBLAXINF WHERE INDICAD = ? OR CODAJUS <> '' OR "
                                           "CODCONT <> ''"),
                            {true}),
@@ -50,7 +50,7 @@ TEST_F(InflationAdjustment, LinesTakeTheSideOfTheBalanceRoundedToTheValueDecimal
         mark(QString::fromLatin1(account), QString::fromLatin1(account));
     mark(QStringLiteral("1435"), QStringLiteral("1435"));
     const AdjustmentOutcome outcome = GenerateAdjustment(companyYear, global.connection(), monthly());
-    ASSERT_TRUE(outcome.done()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(outcome.done) << outcome.message.toStdString();
     EXPECT_EQ(outcome.voucherNumber, QStringLiteral("000001"));
 
     struct Case
@@ -125,7 +125,7 @@ TEST_F(InflationAdjustment, YearlyRunRestatesTheYearEndBalanceIntoDecember)
 {
     prepareList();
     mark(QStringLiteral("1105"), QStringLiteral("1105"));
-    ASSERT_TRUE(GenerateAdjustment(companyYear, global.connection(), yearly(QStringLiteral("2006"), 10)).done());
+    ASSERT_TRUE(GenerateAdjustment(companyYear, global.connection(), yearly(QStringLiteral("2006"), 10)).done);
     EXPECT_DOUBLE_EQ(hist(QStringLiteral("1105"), QStringLiteral("MDB12")), 200);
     EXPECT_DOUBLE_EQ(hist(QStringLiteral("4705"), QStringLiteral("MCR12")), 200);
     EXPECT_EQ(globalValue(QStringLiteral("SELECT PERIODO || TIPO FROM ZAVAJUIN")).toString(),
@@ -166,19 +166,22 @@ TEST_F(InflationAdjustment, APeriodIsAdjustedOnce)
         for (const Step& step : s.steps) {
             dialogs.clear();
             const AdjustmentRun run = step.yearly ? yearly() : monthly(QString::fromLatin1(step.month));
-            const bool started = CanStartAdjustment(global.connection(), run);
-            EXPECT_EQ(started, step.accepted);
+            const QString refusal =
+                !step.accepted ? (QString::fromUtf8(step.refusal) == QStringLiteral("mes") ? monthRefusal : yearRefusal)
+                               : QString();
+            const AdjustmentOutcome check = CanStartAdjustment(global.connection(), run);
+            EXPECT_EQ(check.done, step.accepted);
+            EXPECT_EQ(check.message, refusal);
             // The run checks again under its lock: a refused period writes
             // nothing even when asked directly.
             const AdjustmentOutcome outcome = GenerateAdjustment(companyYear, global.connection(), run);
-            EXPECT_EQ(outcome.done(), step.accepted);
+            EXPECT_EQ(outcome.done, step.accepted);
+            EXPECT_EQ(outcome.message, refusal);
+            EXPECT_FALSE(outcome.refused) << "a period already adjusted is an error";
             if (step.accepted)
                 ++vouchers;
-            else
-                EXPECT_TRUE(dialogs.shown(QString::fromUtf8(step.refusal) == QStringLiteral("mes") ? monthRefusal
-                                                                                                   : yearRefusal))
-                    << dialogs.texts().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(headers(), vouchers);
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << "the rules show nothing themselves";
         }
     }
 }
@@ -191,34 +194,66 @@ TEST_F(InflationAdjustment, RefusedRunsWriteNothing)
         const char* name;
         AdjustmentRun run;
         QString message;
+        bool refused; // shown as a warning: nothing was tried
     };
     const std::vector<Case> cases = {
-        {"factor 0", monthly(QStringLiteral("03"), 0), kFactorZeroMessage},
-        {"closing period", monthly(QStringLiteral("13")), kClosingPeriodMessage},
-        {"no marked account", monthly(), kNoAccountsMessage},
+        {"factor 0", monthly(QStringLiteral("03"), 0), kFactorZeroMessage, true},
+        {"closing period", monthly(QStringLiteral("13")), kClosingPeriodMessage, false},
+        {"no marked account", monthly(), kNoAccountsMessage, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.clear();
-        EXPECT_FALSE(GenerateAdjustment(companyYear, global.connection(), c.run).done());
-        EXPECT_TRUE(dialogs.shown(c.message)) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+        const AdjustmentOutcome outcome = GenerateAdjustment(companyYear, global.connection(), c.run);
+        EXPECT_FALSE(outcome.done);
+        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(outcome.refused, c.refused);
+        EXPECT_TRUE(dialogs.texts().isEmpty());
         EXPECT_EQ(headers(), 0);
         EXPECT_EQ(lines(), 0);
         EXPECT_EQ(controlRecords(), 0);
     }
     // A mark whose counter account went missing outside the window.
     mark(QStringLiteral("1105"), QStringLiteral("1105"), QString());
-    dialogs.clear();
-    EXPECT_FALSE(GenerateAdjustment(companyYear, global.connection(), monthly()).done());
-    EXPECT_TRUE(dialogs.shown(QStringLiteral("Error Actualizando Cuenta 1105\rCuenta de Contrapartida Requerida")))
-        << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    const AdjustmentOutcome missingCounter = GenerateAdjustment(companyYear, global.connection(), monthly());
+    EXPECT_FALSE(missingCounter.done);
+    EXPECT_EQ(missingCounter.message,
+              QStringLiteral("Error Actualizando Cuenta 1105\rCuenta de Contrapartida Requerida"));
     EXPECT_EQ(headers(), 0);
     EXPECT_EQ(controlRecords(), 0);
 
     mark(QStringLiteral("1105"), QStringLiteral("1105"));
-    dialogs.clear();
-    EXPECT_FALSE(CanStartAdjustment(global.connection(), monthly(QStringLiteral("03"), 0)));
-    EXPECT_TRUE(dialogs.shown(kFactorZeroMessage));
+    const AdjustmentOutcome zero = CanStartAdjustment(global.connection(), monthly(QStringLiteral("03"), 0));
+    EXPECT_FALSE(zero.done);
+    EXPECT_TRUE(zero.refused);
+    EXPECT_EQ(zero.message, kFactorZeroMessage);
+}
+
+// What the window looks up: an adjustment or counter account must be a
+// detail account; the years offered are the company's; the print shows the
+// latest voucher.
+TEST_F(InflationAdjustment, WindowLookupsReadTheChartTheYearsAndTheLatestVoucher)
+{
+    EXPECT_TRUE(IsDetailAccount(companyYear, QStringLiteral("1105")));
+    EXPECT_FALSE(IsDetailAccount(companyYear, QStringLiteral("11"))) << "a group account";
+    EXPECT_FALSE(IsDetailAccount(companyYear, QStringLiteral("9999")));
+    EXPECT_FALSE(IsDetailAccount(companyYear, QStringLiteral("1105' OR '1'='1")));
+
+    EXPECT_EQ(CompanyYears(global.connection(), companyCode), QStringList{QStringLiteral("2006")});
+    addYear(2005);
+    EXPECT_EQ(CompanyYears(global.connection(), companyCode),
+              (QStringList{QStringLiteral("2005"), QStringLiteral("2006")}));
+    EXPECT_TRUE(CompanyYears(global.connection(), QStringLiteral("999999")).isEmpty());
+
+    EXPECT_FALSE(LatestAdjustmentVoucher(companyYear).has_value());
+    prepareList();
+    mark(QStringLiteral("1105"), QStringLiteral("1105"));
+    ASSERT_TRUE(GenerateAdjustment(companyYear, global.connection(), monthly(QStringLiteral("02"))).done);
+    ASSERT_TRUE(GenerateAdjustment(companyYear, global.connection(), monthly(QStringLiteral("03"))).done);
+    const std::optional<AdjustmentVoucherKey> latest = LatestAdjustmentVoucher(companyYear);
+    ASSERT_TRUE(latest.has_value());
+    EXPECT_EQ(latest->prefix, kAdjustmentPrefix);
+    EXPECT_EQ(latest->number, QStringLiteral("000002"));
 }
 
 TEST_F(InflationAdjustment, NumbersFollowTheHighestStoredOnes)
@@ -267,11 +302,11 @@ TEST_F(InflationAdjustment, LineDescriptionIsCutAtTheColumnWidth)
     // Stored whole up to the 36 characters of DESCMVK.
     prepareList();
     add(companyYear, "TBLKONCB", {{"CDGOCTA", "11051015202530"}, {"NOMBCTA", "LARGA"}, {"TIPOCTA", "D"}});
-    ASSERT_TRUE(AddMissingAdjustmentAccounts(companyYear));
+    ASSERT_TRUE(AddMissingAdjustmentAccounts(companyYear).done);
     mark(QStringLiteral("1105"), QStringLiteral("11051015202530"));
     AdjustmentRun run = monthly();
     run.factorText = QStringLiteral("12,34567");
-    ASSERT_TRUE(GenerateAdjustment(companyYear, global.connection(), run).done());
+    ASSERT_TRUE(GenerateAdjustment(companyYear, global.connection(), run).done);
     EXPECT_EQ(companyValue(QStringLiteral("SELECT DESCMVK FROM TBLKONTR WHERE CDGOCTA = '4705'")).toString(),
               QString::fromUtf8("Inflación 11051015202530 Paag:12,345"));
 }
@@ -283,12 +318,12 @@ TEST_F(InflationAdjustment, RevertRemovesVoucherPostingsAndControlRecordSoThePer
     mark(QStringLiteral("1110"), QStringLiteral("1110"));
     const AdjustmentRun run = monthly();
     const AdjustmentOutcome outcome = GenerateAdjustment(companyYear, global.connection(), run);
-    ASSERT_TRUE(outcome.done());
+    ASSERT_TRUE(outcome.done);
     ASSERT_EQ(lines(), 4);
 
-    dialogs.clear();
-    ASSERT_TRUE(RevertAdjustment(companyYear, global.connection(), run, outcome));
-    EXPECT_TRUE(dialogs.shown(kSuccess));
+    const AdjustmentOutcome reverted = RevertAdjustment(companyYear, global.connection(), run, outcome);
+    ASSERT_TRUE(reverted.done) << reverted.message.toStdString();
+    EXPECT_EQ(reverted.message, kSuccess);
     EXPECT_EQ(headers(), 0);
     EXPECT_EQ(lines(), 0);
     EXPECT_EQ(controlRecords(), 0);
@@ -299,9 +334,9 @@ TEST_F(InflationAdjustment, RevertRemovesVoucherPostingsAndControlRecordSoThePer
     EXPECT_DOUBLE_EQ(hist(QStringLiteral("1105"), QStringLiteral("SAN04")), 1000);
     EXPECT_DOUBLE_EQ(hist(QStringLiteral("4705"), QStringLiteral("SALDO")), 0);
 
-    EXPECT_TRUE(CanStartAdjustment(global.connection(), run));
+    EXPECT_TRUE(CanStartAdjustment(global.connection(), run).done);
     const AdjustmentOutcome again = GenerateAdjustment(companyYear, global.connection(), run);
-    ASSERT_TRUE(again.done());
+    ASSERT_TRUE(again.done);
     EXPECT_EQ(again.voucherNumber, QStringLiteral("000001"));
     EXPECT_EQ(again.controlSequence, QStringLiteral("0001"));
 }
@@ -317,9 +352,9 @@ TEST_F(InflationAdjustment, FailureAtTheThirdAccountLeavesNothing)
         if (++shown == 3)
             throw std::runtime_error("disco lleno");
     };
-    EXPECT_FALSE(GenerateAdjustment(companyYear, global.connection(), monthly(), progress).done());
-    EXPECT_TRUE(dialogs.shown(QStringLiteral("Error Actualizando Cuenta 1115\rdisco lleno")))
-        << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    const AdjustmentOutcome failed = GenerateAdjustment(companyYear, global.connection(), monthly(), progress);
+    EXPECT_FALSE(failed.done);
+    EXPECT_EQ(failed.message, QStringLiteral("Error Actualizando Cuenta 1115\rdisco lleno"));
     EXPECT_EQ(headers(), 0);
     EXPECT_EQ(lines(), 0);
     EXPECT_EQ(controlRecords(), 0);
@@ -329,7 +364,7 @@ TEST_F(InflationAdjustment, FailureAtTheThirdAccountLeavesNothing)
                          0)
             << account;
     // Nothing holds the period: the run goes through now.
-    EXPECT_TRUE(GenerateAdjustment(companyYear, global.connection(), monthly()).done());
+    EXPECT_TRUE(GenerateAdjustment(companyYear, global.connection(), monthly()).done);
 }
 
 TEST_F(InflationAdjustment, YearFolderIsTheCompanyFolderAndTheYear)
@@ -339,15 +374,16 @@ TEST_F(InflationAdjustment, YearFolderIsTheCompanyFolderAndTheYear)
     EXPECT_EQ(QDir(missing).dirName(), QStringLiteral("MVTO2004"));
 
     ConnectAdjustmentFolder(companyYear, yearFolder);
-    EXPECT_FALSE(ConnectAdjustmentYear(companyYear, yearFolder, QStringLiteral("2004")));
-    EXPECT_TRUE(dialogs.shown(QStringLiteral("RUTA DE TRABAJO \r") + missing + QStringLiteral("\r NO EXISTE")));
+    const AdjustmentOutcome refused = ConnectAdjustmentYear(companyYear, yearFolder, QStringLiteral("2004"));
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(refused.message, QStringLiteral("RUTA DE TRABAJO \r") + missing + QStringLiteral("\r NO EXISTE"));
     EXPECT_EQ(gAdjustmentFolder, yearFolder);
     EXPECT_FALSE(QDir(missing).exists());
 
     addYear(2005);
     const QString folder2005 = folderOf(2005);
     add(companyYear, "TBLKONCB", {{"CDGOCTA", "9999"}, {"TIPOCTA", "D"}});
-    ASSERT_TRUE(ConnectAdjustmentYear(companyYear, yearFolder, QStringLiteral("2005")));
+    ASSERT_TRUE(ConnectAdjustmentYear(companyYear, yearFolder, QStringLiteral("2005")).done);
     EXPECT_EQ(gAdjustmentFolder, folder2005);
     EXPECT_EQ(companyYear.path(), folder2005);
 }
@@ -365,13 +401,13 @@ TEST_F(QuotedCompany, RunsAreGuardedAndRevertedByTheirOwnCompany)
     mark(QStringLiteral("1105"), QStringLiteral("1105"));
     const AdjustmentRun run = monthly();
     const AdjustmentOutcome outcome = GenerateAdjustment(companyYear, global.connection(), run);
-    ASSERT_TRUE(outcome.done()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(outcome.done) << outcome.message.toStdString();
     EXPECT_EQ(globalValue(QStringLiteral("SELECT CODI_EMPRE FROM ZAVAJUIN")).toString(), QStringLiteral("O'1"));
-    EXPECT_FALSE(MonthNotAdjusted(global.connection(), run.companyCode, run.year, run.month));
-    EXPECT_FALSE(YearNotAdjusted(global.connection(), run.companyCode, run.year));
+    EXPECT_FALSE(MonthNotAdjusted(global.connection(), run.companyCode, run.year, run.month).done);
+    EXPECT_FALSE(YearNotAdjusted(global.connection(), run.companyCode, run.year).done);
     EXPECT_EQ(NextControlSequence(global.connection(), run.companyCode), QStringLiteral("0002"));
-    ASSERT_TRUE(RevertAdjustment(companyYear, global.connection(), run, outcome));
-    EXPECT_TRUE(MonthNotAdjusted(global.connection(), run.companyCode, run.year, run.month));
+    ASSERT_TRUE(RevertAdjustment(companyYear, global.connection(), run, outcome).done);
+    EXPECT_TRUE(MonthNotAdjusted(global.connection(), run.companyCode, run.year, run.month).done);
 }
 
 // --- Two processes ---------------------------------------------------------------------------

@@ -120,7 +120,7 @@ protected:
     // The list as the window prepares it at creation.
     void prepareList()
     {
-        ASSERT_TRUE(AddMissingAdjustmentAccounts(companyYear));
+        ASSERT_TRUE(AddMissingAdjustmentAccounts(companyYear).done);
         inventory = MarkInventoryAccounts(companyYear);
     }
 

@@ -124,7 +124,7 @@ protected:
     InventoryAdjustmentResult calculate(double factor = 2, bool detailed = false)
     {
         InventoryAdjustmentCalculator calculator(companyYear, request(factor, detailed));
-        EXPECT_TRUE(calculator.Calculate());
+        EXPECT_TRUE(calculator.Calculate().done);
         return calculator.result();
     }
 

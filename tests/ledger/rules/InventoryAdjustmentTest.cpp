@@ -240,9 +240,9 @@ TEST_F(InventoryAdjustment, ASecondCalculationGivesTheSameListsAsTheFirst)
     exit.credit = 300;
     addLine(exit);
     InventoryAdjustmentCalculator calculator(companyYear, request(2, true));
-    ASSERT_TRUE(calculator.Calculate());
+    ASSERT_TRUE(calculator.Calculate().done);
     const InventoryAdjustmentResult first = calculator.result();
-    ASSERT_TRUE(calculator.Calculate());
+    ASSERT_TRUE(calculator.Calculate().done);
     const InventoryAdjustmentResult& second = calculator.result();
     ASSERT_EQ(second.rows.size(), first.rows.size());
     EXPECT_EQ(second.documents.size(), first.documents.size());
@@ -414,9 +414,11 @@ TEST_F(InventoryAdjustment, TheClosingPeriodIsRefused)
     InventoryAdjustmentRequest r = request();
     r.month = QStringLiteral("13");
     InventoryAdjustmentCalculator calculator(companyYear, r);
-    EXPECT_FALSE(calculator.Calculate());
+    const AdjustmentOutcome refused = calculator.Calculate();
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(refused.message, kInventoryClosingPeriodMessage);
     EXPECT_TRUE(calculator.result().rows.isEmpty());
-    EXPECT_TRUE(dialogs.shown(kInventoryClosingPeriodMessage));
+    EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
 TEST_F(InventoryAdjustment, AMonthOrYearWithARunIsRefused)
@@ -429,25 +431,32 @@ TEST_F(InventoryAdjustment, AMonthOrYearWithARunIsRefused)
     control("M", "200603", "000007");
     QString voucher;
     EXPECT_TRUE(InventoryMonthNotAdjusted(global.connection(), gParams.CompanyCode, QStringLiteral("2006"),
-                                          QStringLiteral("03"), &voucher));
+                                          QStringLiteral("03"), &voucher)
+                    .done);
     EXPECT_TRUE(voucher.isEmpty());
     control("I", "200603", "000008");
-    EXPECT_FALSE(InventoryMonthNotAdjusted(global.connection(), gParams.CompanyCode, QStringLiteral("2006"),
-                                           QStringLiteral("03"), &voucher));
+    const AdjustmentOutcome march = InventoryMonthNotAdjusted(global.connection(), gParams.CompanyCode,
+                                                              QStringLiteral("2006"), QStringLiteral("03"), &voucher);
+    EXPECT_FALSE(march.done);
     EXPECT_EQ(voucher, QStringLiteral("000008"));
-    EXPECT_TRUE(dialogs.shown(QString::fromUtf8("El proceso ya fué ejecutado para el mes de Marzo")));
+    EXPECT_EQ(march.message, QString::fromUtf8("El proceso ya fué ejecutado para el mes de Marzo"));
     EXPECT_TRUE(InventoryMonthNotAdjusted(global.connection(), gParams.CompanyCode, QStringLiteral("2006"),
-                                          QStringLiteral("04")));
+                                          QStringLiteral("04"))
+                    .done);
 
     EXPECT_FALSE(
-        InventoryYearNotAdjusted(global.connection(), gParams.CompanyCode, QStringLiteral("2006"), gParams.WorkPath));
+        InventoryYearNotAdjusted(global.connection(), gParams.CompanyCode, QStringLiteral("2006"), gParams.WorkPath)
+            .done);
     // A year without runs needs its folder.
-    EXPECT_FALSE(
-        InventoryYearNotAdjusted(global.connection(), gParams.CompanyCode, QStringLiteral("2007"), gParams.WorkPath));
-    EXPECT_TRUE(dialogs.shown(MissingFolderMessage(AdjustmentYearFolder(gParams.WorkPath, QStringLiteral("2007")))));
+    const AdjustmentOutcome noFolder =
+        InventoryYearNotAdjusted(global.connection(), gParams.CompanyCode, QStringLiteral("2007"), gParams.WorkPath);
+    EXPECT_FALSE(noFolder.done);
+    EXPECT_EQ(noFolder.message, MissingFolderMessage(AdjustmentYearFolder(gParams.WorkPath, QStringLiteral("2007"))));
     addYear(2007);
     EXPECT_TRUE(
-        InventoryYearNotAdjusted(global.connection(), gParams.CompanyCode, QStringLiteral("2007"), gParams.WorkPath));
+        InventoryYearNotAdjusted(global.connection(), gParams.CompanyCode, QStringLiteral("2007"), gParams.WorkPath)
+            .done);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << "the rules show nothing themselves";
 }
 
 } // namespace

@@ -224,9 +224,7 @@ TEST_F(InventoryAdjustmentVoucher, DeletingAVoucherLeavesEveryHistoryAsBeforeThe
         ASSERT_GT(companyCount(QStringLiteral("SELECT COUNT(*) FROM TBLAXIMV")), 0);
 
         sessionMonth(c.deleteInMonth);
-        ASSERT_TRUE(DeleteAdjustmentVoucher(companyYear, global.connection(), gParams.CompanyCode, gParams.Year, number,
-                                            gParams.Month))
-            << lastMessage().toStdString();
+        ASSERT_TRUE(remove(global.connection(), number)) << lastMessage().toStdString();
         EXPECT_EQ(histories(), before);
         EXPECT_EQ(controlRecords(), 0);
         EXPECT_EQ(companyCount(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = 'AI' AND CBTEMVK = ?"),
@@ -241,8 +239,7 @@ TEST_F(InventoryAdjustmentVoucher, DeletingAVoucherLeavesEveryHistoryAsBeforeThe
         sessionMonth(3);
         const QString again = write(result, c.mode);
         ASSERT_FALSE(again.isEmpty()) << lastMessage().toStdString();
-        ASSERT_TRUE(DeleteAdjustmentVoucher(companyYear, global.connection(), gParams.CompanyCode, gParams.Year, again,
-                                            gParams.Month));
+        ASSERT_TRUE(remove(global.connection(), again));
         EXPECT_EQ(histories(), before);
     }
 }
@@ -256,8 +253,7 @@ TEST_F(InventoryAdjustmentVoucher, CostsChangedSinceTheRunAreRecomputedNotRestor
     const QString number = write(resultOf({stockRow(QStringLiteral("ITEM"), 250)}));
     ASSERT_FALSE(number.isEmpty());
     companyYear.store()->execute(QStringLiteral("UPDATE TBLINVHB SET VUCOSTO05 = 99, SANV06 = SANV06 + 100"));
-    ASSERT_TRUE(DeleteAdjustmentVoucher(companyYear, global.connection(), gParams.CompanyCode, gParams.Year, number,
-                                        gParams.Month));
+    ASSERT_TRUE(remove(global.connection(), number));
     EXPECT_DOUBLE_EQ(stock("TBLINVHB", QStringLiteral("ITEM"), QStringLiteral("01"), QStringLiteral("SANV06")), 1100);
     EXPECT_DOUBLE_EQ(stock("TBLINVHB", QStringLiteral("ITEM"), QStringLiteral("01"), QStringLiteral("VUCOSTO03")), 10);
     EXPECT_DOUBLE_EQ(stock("TBLINVHB", QStringLiteral("ITEM"), QStringLiteral("01"), QStringLiteral("VUCOSTO05")), 11);
@@ -281,7 +277,7 @@ TEST_F(InventoryAdjustmentVoucher, AccountRunVoucherReversesIntoItsOwnMonth)
         const auto before = histories();
         const AdjustmentRun run = c.yearlyRun ? yearly() : monthly();
         const AdjustmentOutcome outcome = GenerateAdjustment(companyYear, global.connection(), run);
-        ASSERT_TRUE(outcome.done());
+        ASSERT_TRUE(outcome.done);
         EXPECT_NE(hist(QStringLiteral("1105"), c.yearlyRun ? QStringLiteral("MDB12") : QStringLiteral("MDB03")), 0);
         // The same number in another year's control record.
         global.store()->execute(QStringLiteral("INSERT INTO ZAVAJUIN (CODI_EMPRE, CONSEC, TIPO, PERIODO, DCTO)"
@@ -291,8 +287,7 @@ TEST_F(InventoryAdjustmentVoucher, AccountRunVoucherReversesIntoItsOwnMonth)
         sessionMonth(c.deleteInMonth);
         EXPECT_EQ(ReadAdjustmentRunType(global.connection(), gParams.CompanyCode, gParams.Year, outcome.voucherNumber),
                   c.yearlyRun ? QStringLiteral("A") : QStringLiteral("M"));
-        ASSERT_TRUE(DeleteAdjustmentVoucher(companyYear, global.connection(), gParams.CompanyCode, gParams.Year,
-                                            outcome.voucherNumber, gParams.Month));
+        ASSERT_TRUE(remove(global.connection(), outcome.voucherNumber));
         EXPECT_EQ(histories(), before);
         EXPECT_EQ(controlRecords(), 1);
         EXPECT_EQ(globalValue(QStringLiteral("SELECT PERIODO FROM ZAVAJUIN")).toString(), QStringLiteral("200704"));
@@ -314,8 +309,7 @@ TEST_F(InventoryAdjustmentVoucher, FailuresLeaveTheVoucherAndItsControlRecordInA
     data::Connection unreachable;
     unreachable.setConnectPath(yearFolder + QStringLiteral("/no-existe"));
     EXPECT_EQ(ReadAdjustmentRunType(unreachable, gParams.CompanyCode, gParams.Year, number), QStringLiteral("N"));
-    EXPECT_FALSE(
-        DeleteAdjustmentVoucher(companyYear, unreachable, gParams.CompanyCode, gParams.Year, number, gParams.Month));
+    EXPECT_FALSE(remove(unreachable, number));
     EXPECT_EQ(lastMessage(), kRunTypeUnreadableMessage);
     EXPECT_EQ(histories(), posted);
     EXPECT_EQ(
@@ -325,8 +319,7 @@ TEST_F(InventoryAdjustmentVoucher, FailuresLeaveTheVoucherAndItsControlRecordInA
     // A reversal that fails halfway: the voucher stays whole, postings and
     // control record included.
     companyYear.store()->execute(QStringLiteral("UPDATE TBLAXIMV SET TABLAXM = 'TBLXXXXX'"));
-    EXPECT_FALSE(DeleteAdjustmentVoucher(companyYear, global.connection(), gParams.CompanyCode, gParams.Year, number,
-                                         gParams.Month));
+    EXPECT_FALSE(remove(global.connection(), number));
     EXPECT_TRUE(lastMessage().startsWith(kAdjustmentDeleteError)) << lastMessage().toStdString();
     EXPECT_EQ(histories(), posted);
     EXPECT_EQ(
@@ -335,8 +328,7 @@ TEST_F(InventoryAdjustmentVoucher, FailuresLeaveTheVoucherAndItsControlRecordInA
     EXPECT_EQ(ReadAdjustmentRunType(global.connection(), gParams.CompanyCode, gParams.Year, number),
               kInventoryAdjustmentKind);
     companyYear.store()->execute(QStringLiteral("UPDATE TBLAXIMV SET TABLAXM = 'TBLINVHB'"));
-    ASSERT_TRUE(DeleteAdjustmentVoucher(companyYear, global.connection(), gParams.CompanyCode, gParams.Year, number,
-                                        gParams.Month));
+    ASSERT_TRUE(remove(global.connection(), number));
     EXPECT_EQ(histories(), before);
 
     // Refusals write nothing.

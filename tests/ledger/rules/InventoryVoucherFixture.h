@@ -52,10 +52,22 @@ protected:
         return InventoryVoucherRun::FromSession(mode, 2, QStringLiteral("2,00000"), gParams.PeriodEnd);
     }
 
+    // The voucher number written; empty when nothing was (lastMessage()
+    // says why).
     QString write(const InventoryAdjustmentResult& result,
                   InventoryAdjustmentMode mode = InventoryAdjustmentMode::Monthly)
     {
-        return WriteInventoryAdjustmentVoucher(companyYear, global.connection(), voucherRun(mode), result);
+        const AdjustmentOutcome outcome =
+            WriteInventoryAdjustmentVoucher(companyYear, global.connection(), voucherRun(mode), result);
+        return remember(outcome).done ? outcome.voucherNumber : QString();
+    }
+
+    // Deletes the voucher; whether it went (lastMessage() says why not).
+    bool remove(data::Connection& globalConnection, const QString& number)
+    {
+        return remember(DeleteAdjustmentVoucher(companyYear, globalConnection, gParams.CompanyCode, gParams.Year,
+                                                number, gParams.Month))
+            .done;
     }
 
     // Moves the session to another month of the year.
@@ -99,11 +111,19 @@ protected:
         return all;
     }
 
+    // The message of the last write or delete; the rules show nothing
+    // themselves.
     QString lastMessage() const
     {
-        const QStringList texts = dialogs.texts();
-        return texts.isEmpty() ? QString() : texts.last();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+        return m_lastMessage;
     }
+    const AdjustmentOutcome& remember(const AdjustmentOutcome& outcome)
+    {
+        m_lastMessage = outcome.message;
+        return outcome;
+    }
+    QString m_lastMessage;
 
     double stock(const char* table, const QString& item, const QString& warehouse, const QString& column)
     {

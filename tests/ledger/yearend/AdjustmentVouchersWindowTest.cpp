@@ -83,10 +83,10 @@ protected:
 
 TEST_F(AdjustmentVouchersWindow, ListsEveryAdjustmentVoucherWithAddingAndModifyingOff)
 {
-    ASSERT_TRUE(GenerateAdjustment(companyYear, global.connection(), monthly()).done());
+    ASSERT_TRUE(GenerateAdjustment(companyYear, global.connection(), monthly()).done);
     ASSERT_FALSE(write(calculate()).isEmpty()) << told();
     sessionMonth(5);
-    ASSERT_TRUE(GenerateAdjustment(companyYear, global.connection(), monthly(QStringLiteral("05"))).done());
+    ASSERT_TRUE(GenerateAdjustment(companyYear, global.connection(), monthly(QStringLiteral("05"))).done);
     // Another source's voucher stays out.
     add(companyYear, "TBLKONDC",
         {{"FNTEDCT", "NC"}, {"PREFDCT", "00"}, {"CBTEDCT", "000001"}, {"FECHDCT", gParams.PeriodStart}});

@@ -177,19 +177,27 @@ TEST(ReceiptAmountRules, HeaderDeltasAndTheOtherColumns)
         const char* what;
         const char* headerParty;
         VoucherLine line;
-        QChar sign;
+        PostingSign sign;
         HeaderDeltas expected;
     };
     const Case cases[] = {
-        {"customer's line", "C001", receiptLine("1305", kInvoice, 0, 580, "C001"), '+', {0, 580, 0, 0}},
-        {"cash line of a customer receipt", "C001", receiptLine("1105", "CAJA", 580, 0), '+', {580, 0, 580, 0}},
+        {"customer's line", "C001", receiptLine("1305", kInvoice, 0, 580, "C001"), PostingSign::Add, {0, 580, 0, 0}},
+        {"cash line of a customer receipt",
+         "C001",
+         receiptLine("1105", "CAJA", 580, 0),
+         PostingSign::Add,
+         {580, 0, 580, 0}},
         {"line with a third party, no header party",
          "",
          receiptLine("1105", "CAJA", 50, 0, "", "800100200"),
-         '+',
+         PostingSign::Add,
          {50, 0, 0, 0}},
-        {"line without anyone, no header party", "", receiptLine("1105", "CAJA", 0, 70), '+', {0, 70, 0, 70}},
-        {"a delete takes it off", "C001", receiptLine("1105", "CAJA", 580, 0), '-', {-580, 0, -580, 0}},
+        {"line without anyone, no header party",
+         "",
+         receiptLine("1105", "CAJA", 0, 70),
+         PostingSign::Add,
+         {0, 70, 0, 70}},
+        {"a delete takes it off", "C001", receiptLine("1105", "CAJA", 580, 0), PostingSign::Remove, {-580, 0, -580, 0}},
     };
     for (const Case& c : cases) {
         const HeaderDeltas d = PaymentLineDeltas(c.line, QString::fromLatin1(c.headerParty), c.sign);
@@ -198,19 +206,19 @@ TEST(ReceiptAmountRules, HeaderDeltasAndTheOtherColumns)
         EXPECT_DOUBLE_EQ(d.otherDebit, c.expected.otherDebit) << c.what;
         EXPECT_DOUBLE_EQ(d.otherCredit, c.expected.otherCredit) << c.what;
     }
-    const HeaderDeltas conceptDeltas = ConceptLineDeltas(receiptLine("1355", "RETEFUENTE", 14.5, 0), QLatin1Char('-'));
+    const HeaderDeltas conceptDeltas =
+        ConceptLineDeltas(receiptLine("1355", "RETEFUENTE", 14.5, 0), PostingSign::Remove);
     EXPECT_DOUBLE_EQ(conceptDeltas.debit, -14.5);
     EXPECT_DOUBLE_EQ(conceptDeltas.otherDebit, -14.5);
     EXPECT_DOUBLE_EQ(conceptDeltas.credit, 0);
 
-    const Parametros saved = gParams;
-    gParams.ValueDecimals = 2;
     // Debits and credits apart: their difference.
-    EXPECT_DOUBLE_EQ(ReceiptNetValue(100, 1160, 100, 0), 1060);
+    EXPECT_DOUBLE_EQ(ReceiptNetValue(100, 1160, 100, 0, 2), 1060);
     // Balanced: the portfolio total less the other debits plus the other credits.
     EXPECT_DOUBLE_EQ(ReceiptPortfolioTotal(1160, 0), 1160);
-    EXPECT_DOUBLE_EQ(ReceiptNetValue(1160, 1160, 1100, 0), 60);
-    gParams = saved;
+    EXPECT_DOUBLE_EQ(ReceiptNetValue(1160, 1160, 1100, 0, 2), 60);
+    // Apart by less than a cent is balanced.
+    EXPECT_DOUBLE_EQ(ReceiptNetValue(1160.001, 1160, 1100, 0, 2), 60);
 }
 
 // --- Posting on the company-year tables ---------------------------------------------------
@@ -253,9 +261,11 @@ protected:
         StoreEngineTest::TearDown();
     }
 
-    void post(const VoucherLine& l, QChar sign)
+    // In the session's month, as its parameters stand.
+    void post(const VoucherLine& l, PostingSign sign)
     {
-        data::UnitOfWork::run(*connection->store(), [&] { PostPaymentLine(*posting, l, sign); });
+        data::UnitOfWork::run(*connection->store(),
+                              [&] { PostPaymentLine(*posting, l, sign, SessionPostingContext()); });
     }
     QVariant document(const char* column)
     {
@@ -301,7 +311,7 @@ TEST_P(ReceiptPostingTest, PaymentPostsOntoItsDocumentAndTheReversalClearsTheOri
 {
     addInvoice();
     const VoucherLine payment = receiptLine("1305", kInvoice, 0, 580, "C001");
-    post(payment, QLatin1Char('+'));
+    post(payment, PostingSign::Add);
     EXPECT_EQ(document("ORFTMFC").toString(), QStringLiteral("RC"));
     EXPECT_EQ(document("ORPRMFC").toString(), QStringLiteral("03"));
     EXPECT_EQ(document("ORDCMFC").toString(), QStringLiteral("100007"));
@@ -319,7 +329,7 @@ TEST_P(ReceiptPostingTest, PaymentPostsOntoItsDocumentAndTheReversalClearsTheOri
                                   QVariantList{QStringLiteral("1305"), QStringLiteral("C001")}, "MCR03"),
                      580);
 
-    post(payment, QLatin1Char('-'));
+    post(payment, PostingSign::Remove);
     EXPECT_TRUE(document("ORFTMFC").isNull() || document("ORFTMFC").toString().isEmpty());
     EXPECT_TRUE(document("ORFCMFC").isNull());
     EXPECT_EQ(document("REFEMFC").toString(), QStringLiteral("REF001"));
@@ -334,7 +344,7 @@ TEST_P(ReceiptPostingTest, DocumentMissingIsCreatedAndLeftInPlaceAtZero)
     // A credit note the receipt takes back (a debit line) on a document the
     // customer side does not hold yet.
     const VoucherLine line = receiptLine("1305", kInvoice, 300, 0, "C001");
-    post(line, QLatin1Char('+'));
+    post(line, PostingSign::Add);
     ASSERT_EQ(ledger->rowCount("TBLCLIFC"), 1);
     EXPECT_DOUBLE_EQ(document("VALOINI").toDouble(), 300);
     EXPECT_EQ(document("FCHCMFC").toDate(), QDate(2006, 3, 10));
@@ -342,7 +352,7 @@ TEST_P(ReceiptPostingTest, DocumentMissingIsCreatedAndLeftInPlaceAtZero)
     EXPECT_DOUBLE_EQ(document("MDB03").toDouble(), 300);
     EXPECT_DOUBLE_EQ(document("SALDO").toDouble(), 300);
 
-    post(line, QLatin1Char('-'));
+    post(line, PostingSign::Remove);
     EXPECT_EQ(ledger->rowCount("TBLCLIFC"), 1);
     EXPECT_DOUBLE_EQ(document("VALOMFC").toDouble(), 0);
     EXPECT_DOUBLE_EQ(document("SALDO").toDouble(), 0);
@@ -365,7 +375,7 @@ TEST_P(ReceiptPostingTest, RefusedDocumentPostingRollsTheWholeLineBack)
     for (const Case& c : cases) {
         dialogs.clear();
         gParams.Month = QString::fromLatin1(c.month);
-        EXPECT_THROW(post(receiptLine("1305", c.description, 0, 580, "C001"), QLatin1Char('+')), SilentAbort) << c.what;
+        EXPECT_THROW(post(receiptLine("1305", c.description, 0, 580, "C001"), PostingSign::Add), SilentAbort) << c.what;
         EXPECT_EQ(dialogs.requests().size(), 1) << c.what;
         EXPECT_EQ(ledger->snapshotAll(kPostedTables), before) << c.what;
     }
@@ -376,7 +386,7 @@ TEST_P(ReceiptPostingTest, RefusedDocumentPostingRollsTheWholeLineBack)
     EXPECT_THROW(data::UnitOfWork::run(*connection->store(),
                                        [&] {
                                            PostPaymentLine(*posting, receiptLine("1305", kInvoice, 0, 580, "C001"),
-                                                           QLatin1Char('+'));
+                                                           PostingSign::Add, SessionPostingContext());
                                            throw std::runtime_error("header totals failed");
                                        }),
                  std::runtime_error);
@@ -387,7 +397,8 @@ TEST_P(ReceiptPostingTest, ConceptLinePostsTheLedgerOnlyAndHeaderTotalsMoveAllFo
 {
     // Even on a receivables account a concept line never touches a customer.
     VoucherLine conceptLine = receiptLine("1305", "RETEFUENTE", 14.5, 0, "C001", "800100200");
-    data::UnitOfWork::run(*connection->store(), [&] { PostConceptLine(*posting, conceptLine, QLatin1Char('+')); });
+    data::UnitOfWork::run(*connection->store(),
+                          [&] { PostConceptLine(*posting, conceptLine, PostingSign::Add, SessionPostingContext()); });
     EXPECT_DOUBLE_EQ(ledger->hist("TBLKONHI", QStringLiteral("CDGOCTA"), QStringLiteral("1305"), "MDB03"), 14.5);
     EXPECT_DOUBLE_EQ(ledger->hist("TBLKONTH", QStringLiteral("CDGOCTA;NITBCTA"),
                                   QVariantList{QStringLiteral("1305"), QStringLiteral("800100200")}, "MDB03"),
@@ -400,9 +411,9 @@ TEST_P(ReceiptPostingTest, ConceptLinePostsTheLedgerOnlyAndHeaderTotalsMoveAllFo
     headers.setTableName(QStringLiteral("TBLKONDC"));
     headers.open();
     data::UnitOfWork::run(*connection->store(), [&] {
-        AddToReceiptTotals(headers, ConceptLineDeltas(conceptLine, QLatin1Char('+')));
+        AddToReceiptTotals(headers, ConceptLineDeltas(conceptLine, PostingSign::Add));
         AddToReceiptTotals(headers, PaymentLineDeltas(receiptLine("1305", kInvoice, 0, 580, "C001"),
-                                                      QStringLiteral("C001"), QLatin1Char('+')));
+                                                      QStringLiteral("C001"), PostingSign::Add));
     });
     headers.refresh();
     EXPECT_DOUBLE_EQ(headers.fieldByName(QStringLiteral("SUDBDCT"))->asFloat(), 14.5);

@@ -139,7 +139,7 @@ protected:
     {
         form->tblDetalle->insert();
         setLineValues(*form->tblDetalle, {"1305", reference, debit, credit, "C001"});
-        form->FPickedDocument = picked;
+        form->SetPickedDocument(picked);
     }
     void payHalfTheInvoice()
     {

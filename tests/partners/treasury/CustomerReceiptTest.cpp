@@ -237,9 +237,17 @@ TEST_F(CustomerReceiptTest, TwoInvoicesWithConceptsPaidInCashAndChequeAreBookedA
     EXPECT_EQ(line("NITBMVK")->asString(), QStringLiteral("900111222"));
     EXPECT_EQ(line("BENEMVK")->asString(), QStringLiteral("CLIENTE UNO"));
     EXPECT_EQ(line("CDGOINT")->asString(), QStringLiteral("C001"));
-    // The withholding ticked for the first invoice only.
+    // The withholding ticked for the first invoice only, by Space on the
+    // list of concepts.
     ASSERT_EQ(form->clbConceptos->count(), 1);
-    form->clbConceptos->item(0)->setCheckState(Qt::Checked);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->clbConceptos->setFocus(Qt::TabFocusReason);
+    form->clbConceptos->setCurrentRow(0);
+    ASSERT_EQ(KeyTyping::focusName(), "clbConceptos");
+    KeyTyping::press(Qt::Key_Space);
+    ASSERT_EQ(form->clbConceptos->item(0)->checkState(), Qt::Checked);
     pay(picked(kInvoiceB, "FA", "000124", 580, 80));
 
     // The automatic withholding (10% of 1,160 less its VAT 160), then the

@@ -52,21 +52,38 @@ public:
         m_store.execute(QStringLiteral("INSERT INTO TBLKONTR (FNTEMVK, PREFMVK, CBTEMVK, CDGOCTA, VRDBMVK, "
                                        "DESCMVK) VALUES (?, ?, ?, ?, ?, ?)"),
                         {ReceiptSource(), ReceiptPrefix(), ReceiptNumber(), account, debit, description});
+        if (failAfterLineWritten) {
+            failAfterLineWritten = false;
+            *error = QStringLiteral("Totales no actualizados");
+            return false;
+        }
         return true;
     }
-    bool DeleteInstrumentLine(const QString& account, double debit) override
+    bool ConfirmInstrumentLineDelete(const QString&, double) override
     {
-        if (!Dialogs::confirm(QStringLiteral("Está seguro que desea borrar el Registro?")))
-            return false;
+        return Dialogs::confirm(QStringLiteral("Está seguro que desea borrar el Registro?"));
+    }
+    bool DeleteInstrumentLine(const QString& account, double debit, QString* error) override
+    {
         QSqlQuery q = m_store.execute(QStringLiteral("SELECT MIN(RECNO) FROM TBLKONTR WHERE CDGOCTA = ? AND "
                                                      "VRDBMVK = ?"),
                                       {account, debit});
         if (q.next() && !q.value(0).isNull())
             m_store.execute(QStringLiteral("DELETE FROM TBLKONTR WHERE RECNO = ?"), {q.value(0)});
+        if (failAfterLineDeleted) {
+            failAfterLineDeleted = false;
+            *error = QStringLiteral("Histórico bloqueado");
+            return false;
+        }
         return true;
     }
+    void ReloadReceipt() override { ++reloads; }
 
     bool failNextLine = false;
+    // The line is written, then the receipt refuses what follows it.
+    bool failAfterLineWritten = false;
+    bool failAfterLineDeleted = false;
+    int reloads = 0;
 
 private:
     data::Store& m_store;
@@ -298,6 +315,40 @@ TEST_F(ReceivedInstrumentsTest, DeletingAnInstrumentDeletesItsMatchingLineUnless
     EXPECT_EQ(dialog.lblValorSaldo->text(), QStringLiteral("$100,00"));
     EXPECT_FALSE(dialog.TryClose());
     EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(ReceivedInstrumentsTest, AnInstrumentAndItsLineAreSavedAndDeletedTogetherOrNotAtAll)
+{
+    TfmEfectosRecibidos dialog(receipt, 300, &m_main);
+    dialog.OpenInstruments();
+    dialog.show();
+
+    // The line reached the receipt's table before the receipt refused the
+    // rest: neither the line nor the instrument stays.
+    receipt.failAfterLineWritten = true;
+    addInstrument(dialog, "01", 100);
+    EXPECT_EQ(told(), "Error Insertando Registro de Caja\rTotales no actualizados");
+    EXPECT_TRUE(instruments().isEmpty());
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(dialog.tblEfectos->state(), data::DatasetState::Browse);
+    EXPECT_DOUBLE_EQ(dialog.Balance(), 300);
+    EXPECT_GE(receipt.reloads, 1);
+
+    addInstrument(dialog, "03", 100);
+    ASSERT_EQ(instruments().size(), 1) << told();
+    const QStringList stored = lines();
+    ASSERT_EQ(stored.size(), 1);
+
+    // The line is deleted, then the receipt fails: the line is back and the
+    // instrument stays.
+    dialogs.clear();
+    dialogs.reply(MsgButton::Yes);
+    receipt.failAfterLineDeleted = true;
+    dialog.dbnEfectos->btnClick(Nav::Delete);
+    EXPECT_EQ(told(), "Está seguro que desea borrar el Registro?|Histórico bloqueado");
+    EXPECT_EQ(instruments().size(), 1);
+    EXPECT_EQ(lines(), stored);
+    EXPECT_DOUBLE_EQ(dialog.Balance(), 200);
 }
 
 TEST_F(ReceivedInstrumentsTest, NetValueZeroClosesAtOnce)

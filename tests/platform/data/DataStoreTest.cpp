@@ -283,3 +283,18 @@ TEST_P(DataStore, ProgramSqlWithUnquotedUpperCaseNamesReachesTheStoredTables)
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(DataStore);
+
+namespace {
+
+// The text a window shows for a failure: the engine's own message, accents
+// intact, for its errors; the exception's UTF-8 text for any other.
+TEST(DataErrorText, EngineMessageOrTheExceptionsOwnText)
+{
+    const QString accented = QStringLiteral("Índice duplicado en la sección");
+    EXPECT_EQ(ErrorText(DataError(accented)), accented);
+    EXPECT_EQ(ErrorText(LockError(QStringLiteral("Registro en uso"))), QStringLiteral("Registro en uso"));
+    EXPECT_EQ(ErrorText(std::runtime_error(accented.toStdString())), accented);
+    EXPECT_EQ(ErrorText(std::bad_alloc()), QString::fromUtf8(std::bad_alloc().what()));
+}
+
+} // namespace

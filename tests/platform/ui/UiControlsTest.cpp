@@ -5,6 +5,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBComboBox.h"
 #include "platform/ui/DBDateEdit.h"
@@ -86,41 +87,41 @@ struct ControlCase
     return ::testing::AssertionFailure() << a.toString().toStdString() << " != " << b.toString().toStdString();
 }
 
-DataAwareControl* bind(DataAwareControl* c, Fixture& f, const char* field)
+// Each control is made as the windows make theirs: named, on the field.
+template <class Control> Control* bound(Fixture& f, const char* field, QWidget* parent)
 {
-    c->setDataSource(f.source.get());
-    c->setDataField(QString::fromUtf8(field));
-    return c;
+    return ui::bind<Control>(f.source.get(), QString::fromUtf8(field), QStringLiteral("ctl") + field, parent);
 }
 
 const ControlCase kCases[] = {
-    {"DBEdit", "NOMBTER", [](Fixture& f, QWidget* p) { return bind(new DBEdit(p), f, "NOMBTER"); }, QString("ALFA"),
+    {"DBEdit", "NOMBTER", [](Fixture& f, QWidget* p) { return bound<DBEdit>(f, "NOMBTER", p); }, QString("ALFA"),
      QString("GAMMA"), QString("GAMMA")},
-    {"DBMemo", "NOTAS", [](Fixture& f, QWidget* p) { return bind(new DBMemo(p), f, "NOTAS"); }, QString("uno"),
+    {"DBMemo", "NOTAS", [](Fixture& f, QWidget* p) { return bound<DBMemo>(f, "NOTAS", p); }, QString("uno"),
      QString("línea 1\nlínea 2"), QString("línea 1\nlínea 2")},
-    {"DBCheckBox", "ACTIVO", [](Fixture& f, QWidget* p) { return bind(new DBCheckBox(p), f, "ACTIVO"); }, false, true,
+    {"DBCheckBox", "ACTIVO", [](Fixture& f, QWidget* p) { return bound<DBCheckBox>(f, "ACTIVO", p); }, false, true,
      true},
     {"DBComboBox", "TIPO",
      [](Fixture& f, QWidget* p) {
-         auto* c = new DBComboBox(p);
+         // Its items come after it is bound, as a window fills them on open.
+         auto* c = bound<DBComboBox>(f, "TIPO", p);
          c->setItems({"CLIENTE", "PROVEEDOR", "EMPLEADO"});
-         return bind(c, f, "TIPO");
+         return c;
      },
      QString("CLIENTE"), QString("EMPLEADO"), QString("EMPLEADO")},
     {"DBLookupComboBox", "CIUDAD",
      [](Fixture& f, QWidget* p) {
-         auto* c = new DBLookupComboBox(p);
+         auto* c = bound<DBLookupComboBox>(f, "CIUDAD", p);
          c->setListSource(f.citySource.get());
          c->setKeyField("CDGOCIU");
          c->setListField("NOMBCIU");
-         return bind(c, f, "CIUDAD");
+         return c;
      },
      QString("001"), QString("002"), QString("002")},
-    {"DBDateEdit", "FECHA", [](Fixture& f, QWidget* p) { return bind(new DBDateEdit(p), f, "FECHA"); },
-     QDate(2024, 3, 1), QDate(2025, 12, 31), QDate(2025, 12, 31)},
-    {"DBDateEditEmptied", "FECHA", [](Fixture& f, QWidget* p) { return bind(new DBDateEdit(p), f, "FECHA"); },
+    {"DBDateEdit", "FECHA", [](Fixture& f, QWidget* p) { return bound<DBDateEdit>(f, "FECHA", p); }, QDate(2024, 3, 1),
+     QDate(2025, 12, 31), QDate(2025, 12, 31)},
+    {"DBDateEditEmptied", "FECHA", [](Fixture& f, QWidget* p) { return bound<DBDateEdit>(f, "FECHA", p); },
      QDate(2024, 3, 1), QVariant(), QVariant()},
-    {"DBNumEdit", "CUPO", [](Fixture& f, QWidget* p) { return bind(new DBNumEdit(p), f, "CUPO"); }, 10.5, 1234.25,
+    {"DBNumEdit", "CUPO", [](Fixture& f, QWidget* p) { return bound<DBNumEdit>(f, "CUPO", p); }, 10.5, 1234.25,
      1234.25},
 };
 
@@ -134,6 +135,7 @@ TEST_P(UiControlTable, ShowsTheFieldAndWritesItBackOnPost)
     Fixture f;
     QWidget window;
     DataAwareControl* control = c.make(f, &window);
+    EXPECT_EQ(dynamic_cast<QWidget*>(control)->objectName(), QStringLiteral("ctl") + c.field);
 
     EXPECT_EQ(control->value(), c.shownOnFirstRow);
     f.table->next();
@@ -160,6 +162,7 @@ TEST_P(UiControlTable, IsReadOnlyWhileBrowsingWithoutAutoEditAndEditableWhileEdi
     f.source->setAutoEdit(false);
     QWidget window;
     DataAwareControl* control = c.make(f, &window);
+    EXPECT_EQ(dynamic_cast<QWidget*>(control)->objectName(), QStringLiteral("ctl") + c.field);
     EXPECT_FALSE(control->isEditable());
     f.table->edit();
     EXPECT_TRUE(control->isEditable());
@@ -177,9 +180,8 @@ TEST(UiDBEdit, TypingStartsTheEditAndUpperCasesAndKeepsWithinTheFieldWidth)
 {
     Fixture f;
     QWidget window;
-    auto* edit = new DBEdit(&window);
+    auto* edit = bound<DBEdit>(f, "NOMBTER", &window);
     edit->setUpperCase(true);
-    bind(edit, f, "NOMBTER");
     EXPECT_EQ(edit->maxLength(), 10);
     window.show();
     edit->setFocus();
@@ -195,8 +197,7 @@ TEST(UiDBEdit, RefusedValueStopsThePost)
 {
     Fixture f;
     QWidget window;
-    auto* edit = new DBEdit(&window);
-    bind(edit, f, "NOMBTER");
+    auto* edit = bound<DBEdit>(f, "NOMBTER", &window);
     f.table->fieldByName("NOMBTER")->onValidate = [](data::Field& field) {
         if (field.asString() == QString("MALO"))
             throw data::DataError("Nombre no permitido");
@@ -227,8 +228,7 @@ TEST(UiDBDateEdit, EmptyStateIsTheNullDateAndDeleteEmptiesIt)
 {
     Fixture f;
     QWidget window;
-    auto* date = new DBDateEdit(&window);
-    bind(date, f, "FECHA");
+    auto* date = bound<DBDateEdit>(f, "FECHA", &window);
     f.table->next();
     EXPECT_TRUE(date->isNull());
     EXPECT_TRUE(date->isEmpty());
@@ -248,8 +248,7 @@ TEST(UiDBNumEdit, AcceptsOnlyANumberWithTheFieldsDecimals)
     test::LocaleFixture locale(QLocale(QLocale::Spanish, QLocale::Colombia));
     Fixture f;
     QWidget window;
-    auto* num = new DBNumEdit(&window);
-    bind(num, f, "CUPO");
+    auto* num = bound<DBNumEdit>(f, "CUPO", &window);
     EXPECT_EQ(num->text(), QString("10,50"));
     window.show();
     num->setFocus();
@@ -268,10 +267,8 @@ TEST(UiDBEdit, NameOfALookupFollowsItsCodeAsTheCodeIsTyped)
     f.table->addLookupField("NOMCIU", data::FieldType::Character, 20, "CIUDAD", f.cities.get(), "CDGOCIU", "NOMBCIU");
     f.table->open();
     QWidget window;
-    auto* code = new DBEdit(&window);
-    auto* name = new DBEdit(&window);
-    bind(code, f, "CIUDAD");
-    bind(name, f, "NOMCIU");
+    auto* code = bound<DBEdit>(f, "CIUDAD", &window);
+    auto* name = bound<DBEdit>(f, "NOMCIU", &window);
     EXPECT_EQ(name->text(), QString("BOGOTA"));
     window.show();
     code->setFocus();

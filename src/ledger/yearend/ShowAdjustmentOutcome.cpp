@@ -1,0 +1,21 @@
+#include "ledger/yearend/ShowAdjustmentOutcome.h"
+
+#include "ledger/rules/InflationAdjustment.h"
+#include "platform/dialogs/Dialogs.h"
+
+namespace zav {
+
+bool ShowAdjustmentOutcome(const AdjustmentOutcome& outcome)
+{
+    if (!outcome.message.isEmpty()) {
+        if (outcome.done)
+            Dialogs::info(outcome.message);
+        else if (outcome.refused)
+            Dialogs::warning(outcome.message);
+        else
+            Dialogs::error(outcome.message);
+    }
+    return outcome.done;
+}
+
+} // namespace zav

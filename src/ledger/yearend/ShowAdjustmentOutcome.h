@@ -1,0 +1,12 @@
+#pragma once
+// How the adjustment windows show what a step of the adjustment rules came
+// to: a done step's message as information, a refusal as a warning, a
+// failure as an error; nothing when there is no message (already told).
+namespace zav {
+
+struct AdjustmentOutcome;
+
+// True when the step was done.
+bool ShowAdjustmentOutcome(const AdjustmentOutcome& outcome);
+
+} // namespace zav

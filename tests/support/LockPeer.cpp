@@ -38,19 +38,24 @@ bool LockPeer::start(const QStringList& arguments)
 
 bool LockPeer::waitForLine(const QString& line)
 {
+    return !waitForOneOf({line}).isEmpty();
+}
+
+QString LockPeer::waitForOneOf(const QStringList& lines)
+{
     for (;;) {
         while (m_process.canReadLine()) {
             const QString got = QString::fromUtf8(m_process.readLine()).trimmed();
             m_output += got + QLatin1Char('\n');
-            if (got == line)
-                return true;
+            if (lines.contains(got))
+                return got;
         }
         if (m_process.state() == QProcess::NotRunning) {
             m_output += QString::fromUtf8(m_process.readAllStandardError());
-            return false;
+            return {};
         }
         if (!m_process.waitForReadyRead(kPatienceMs) && m_process.state() != QProcess::NotRunning)
-            return false;
+            return {};
     }
 }
 

@@ -46,6 +46,8 @@ public:
     // Reads the peer's output until it prints the line (true), or ends or
     // gives no sign of life for a long while (false).
     bool waitForLine(const QString& line);
+    // The same for whichever of the lines comes first; empty when none.
+    QString waitForOneOf(const QStringList& lines);
     // Writes one line to the peer's standard input; false when it cannot.
     bool tell(const QString& line);
     // Waits for the peer to end on its own; its exit code, -1 when it

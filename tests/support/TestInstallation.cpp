@@ -14,6 +14,11 @@
 namespace zav::test {
 
 TestInstallation::TestInstallation(const QString& overseePassword)
+    : TestInstallation(overseePassword, zav::test::sourcePath(QStringLiteral("data")))
+{
+}
+
+TestInstallation::TestInstallation(const QString& overseePassword, const QString& dataDir)
     : m_locale(std::make_unique<LocaleFixture>(
           os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}))
 {
@@ -28,7 +33,7 @@ TestInstallation::TestInstallation(const QString& overseePassword)
 
     Installer::Settings settings;
     settings.installDir = installPath();
-    settings.dataDir = zav::test::sourcePath(QStringLiteral("data"));
+    settings.dataDir = dataDir;
     settings.configPath = configPath();
     settings.overseePassword = overseePassword;
     settings.machineCode = QStringLiteral("PRUEBA");

@@ -28,6 +28,9 @@ class TestInstallation
 {
 public:
     explicit TestInstallation(const QString& overseePassword = QStringLiteral("CLAVE"));
+    // Made from another program data folder than the source tree's (an
+    // earlier program's, see OlderProgramData).
+    TestInstallation(const QString& overseePassword, const QString& dataDir);
     ~TestInstallation();
     TestInstallation(const TestInstallation&) = delete;
     TestInstallation& operator=(const TestInstallation&) = delete;

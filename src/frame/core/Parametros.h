@@ -16,6 +16,7 @@
 #include <QChar>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace zav {
 
@@ -88,6 +89,10 @@ struct Parametros
     QString ReleaseText; // third number of the program version
     QString BuildText;   // fourth number of the program version
     QString LegalNotice; // the program's copyright text
+    // Fields of the open year stored with another type or width than the
+    // dictionary gives ("TBLKONTR.CDGOCTA: guardado ..., diccionario ..."),
+    // found at the session start and left as they are.
+    QStringList StructureMismatches;
 
     // Default series digits of the order sources.
     int OrdersNumbering = 0;         // CONSDEF of source "21", customer orders

@@ -12,13 +12,19 @@
 
 namespace zav {
 
-QList<QStringList> CsvTableLoader::parse(const QString& text)
+namespace {
+
+// The records of the text and, in lines, the line of the file each record
+// starts on (a quoted field may run over several lines).
+QList<QStringList> parseRecords(const QString& text, QList<int>* lines)
 {
     QList<QStringList> records;
     QStringList record;
     QString field;
     bool quoted = false;
     bool fieldStarted = false;
+    int line = 1;
+    int recordLine = 1;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
@@ -31,6 +37,8 @@ QList<QStringList> CsvTableLoader::parse(const QString& text)
                     quoted = false;
                 }
             } else {
+                if (c == QLatin1Char('\n'))
+                    ++line;
                 field.append(c);
             }
             continue;
@@ -49,9 +57,13 @@ QList<QStringList> CsvTableLoader::parse(const QString& text)
             field.clear();
             fieldStarted = false;
             // Blank lines carry no row.
-            if (!(record.size() == 1 && record.first().isEmpty()))
+            if (!(record.size() == 1 && record.first().isEmpty())) {
                 records.append(record);
+                if (lines)
+                    lines->append(recordLine);
+            }
             record.clear();
+            recordLine = ++line;
         } else {
             field.append(c);
             fieldStarted = true;
@@ -62,11 +74,30 @@ QList<QStringList> CsvTableLoader::parse(const QString& text)
     if (fieldStarted || !record.isEmpty()) {
         record.append(field);
         records.append(record);
+        if (lines)
+            lines->append(recordLine);
     }
     return records;
 }
 
+} // namespace
+
+QList<QStringList> CsvTableLoader::parse(const QString& text)
+{
+    return parseRecords(text, nullptr);
+}
+
 namespace {
+
+// Character values are stored without their trailing blanks, which
+// therefore never make a value too wide.
+QString trimmedRight(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
 
 QVariant valueFor(const data::FieldDef& def, const QString& text, bool* ok)
 {
@@ -105,8 +136,9 @@ CsvTableLoader::Rows CsvTableLoader::read(const data::Store& store, const QStrin
     if (!file.open(QIODevice::ReadOnly))
         throw data::DataError(QStringLiteral("No se puede leer el archivo %1").arg(fileName));
     QList<QStringList> records;
+    QList<int> lines;
     try {
-        records = parse(QString::fromUtf8(file.readAll()));
+        records = parseRecords(QString::fromUtf8(file.readAll()), &lines);
     } catch (const data::DataError& e) {
         throw data::DataError(fileName + QStringLiteral(": ") + e.message());
     }
@@ -149,6 +181,20 @@ CsvTableLoader::Rows CsvTableLoader::read(const data::Store& store, const QStrin
                                           .arg(fileName)
                                           .arg(r + 1)
                                           .arg(fields.at(i), record.at(i)));
+            // A value cut to its column would be another value (a table
+            // code cut short names another table, or none): refused.
+            const data::FieldDef& def = defs.at(i);
+            if (def.type == data::FieldType::Character) {
+                const qsizetype width = trimmedRight(record.at(i)).size();
+                if (width > def.length)
+                    throw data::DataError(
+                        QStringLiteral("%1, línea %2: el valor \"%3\" de %4 tiene %5 caracteres y el campo admite %6")
+                            .arg(fileName)
+                            .arg(lines.value(r))
+                            .arg(record.at(i), fields.at(i))
+                            .arg(width)
+                            .arg(def.length));
+            }
         }
         rows.append(values);
     }

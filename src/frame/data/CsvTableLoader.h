@@ -6,8 +6,9 @@
 // logical values T/F (also S/N, 1/0, true/false). Rows go in through a bulk
 // insert, in batches, so a large chart of accounts costs a few commits.
 //
-// Nothing is loaded from a file with an unknown column or a row with the
-// wrong number of values: the error names the file and line.
+// Nothing is loaded from a file with an unknown column, a row with the
+// wrong number of values, or a text wider than its Character field (it is
+// never cut): the error names the file and line (and the field).
 #include <QString>
 #include <QStringList>
 #include <QVariant>

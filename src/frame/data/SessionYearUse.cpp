@@ -2,7 +2,9 @@
 
 #include "frame/data/FiscalYearSetup.h"
 #include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
 #include "platform/data/Store.h"
+#include "platform/data/TableDef.h"
 #include "platform/data/UseLock.h"
 
 #include <QDir>
@@ -21,7 +23,9 @@ QString canonical(const QString& folder)
 
 } // namespace
 
-SessionYearUse::SessionYearUse(data::Connection& global) : m_global(global) {}
+SessionYearUse::SessionYearUse(data::Connection& global) : m_global(global), m_structureWaitMs(FolderStructure::kWaitMs)
+{
+}
 
 SessionYearUse::~SessionYearUse()
 {
@@ -44,8 +48,31 @@ void SessionYearUse::take(const QString& companyCode, int year)
     // before untouched, instead of the session ending up in no year at all.
     std::unique_ptr<data::UseLock> use = m_global.store()->createUseLock();
     use->setUserName(m_userName);
+    std::shared_ptr<data::Store> store;
+    FolderStructure::Outcome outcome;
+    // A missing folder is left to the use lock, which names it.
+    if (QFileInfo(folder).isDir()) {
+        store = data::Store::open(folder);
+        if (m_structureCheck)
+            outcome = FolderStructure::BringUpToDate(*store, layouts(), *use, m_structureWaitMs);
+    }
+    // After bringing the year up the session holds it alone: entering it now
+    // turns that into shared use with nobody let in between.
     use->acquireShared(folder);
+    use->endExclusive();
+    if (outcome.stampDue) {
+        // Only the next session's check is at stake: a year that takes no
+        // stamp (a read-only folder) is compared whole again then.
+        try {
+            FolderStructure::Stamp(*store, layouts());
+        } catch (const data::DataError& e) {
+            qWarning("SessionYearUse: no se marcó %s como al día: %s", qUtf8Printable(folder),
+                     qUtf8Printable(e.message()));
+        }
+    }
     m_use = std::move(use);
+    m_store = std::move(store);
+    m_mismatches = outcome.mismatches;
     m_companyCode = companyCode.trimmed();
     m_year = year;
 }
@@ -53,8 +80,17 @@ void SessionYearUse::take(const QString& companyCode, int year)
 void SessionYearUse::release()
 {
     m_use.reset();
+    m_store.reset();
+    m_mismatches.clear();
     m_companyCode.clear();
     m_year = 0;
+}
+
+const FolderStructure::Layouts& SessionYearUse::layouts()
+{
+    if (!m_layouts)
+        m_layouts = FolderStructure::InstalledLayouts(*m_global.store());
+    return *m_layouts;
 }
 
 bool SessionYearUse::holds() const

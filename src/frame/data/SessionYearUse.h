@@ -6,6 +6,11 @@
 // sees that someone is in and is refused, and a year held exclusively by
 // such work keeps new sessions out.
 //
+// Entering a year first brings its tables up to the installation's
+// dictionary copy (see FolderStructure): what the year lacks is added with
+// the year to this session alone, before the session's shared use begins,
+// so a session never works in a year missing a table the program needs.
+//
 // Free of widgets: the session start and the main window call it, and so
 // does the second process of the multi-user tests.
 //
@@ -14,11 +19,17 @@
 //     use.take(gParams.CompanyCode, 2024);   // throws LockError when held exclusively
 //     ...
 //     use.release();                         // change of session, exit
+#include "frame/data/FolderStructure.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace zav::data {
 class Connection;
+class Store;
 class UseLock;
 } // namespace zav::data
 
@@ -41,11 +52,30 @@ public:
 
     // Enters the company-year as one of its users, giving back the year held
     // before once the new one is held. The year already held is kept as it
-    // is. Throws data::LockError, naming the holder when known, while
-    // someone uses the year exclusively, and data::DataError when the use
-    // cannot be kept at all (no folder, no server); either way what was held
-    // before is still held.
+    // is. The year's tables are first brought up to the dictionary copy.
+    // Throws data::LockError, naming the holder when known, while someone
+    // uses the year exclusively (FolderStructure::BusyMessage() when the
+    // year needs its tables brought up and others keep it from that longer
+    // than the wait), StructureError naming a table that could not be
+    // brought up, and data::DataError when the use cannot be kept at all (no
+    // folder, no server); in every case what was held before is still held.
     void take(const QString& companyCode, int year);
+
+    // Fields of the year held whose stored type or width differs from the
+    // dictionary's, as found when it was entered (left as they are).
+    QStringList structureMismatches() const { return m_mismatches; }
+
+    // The installation's dictionary copy the years are brought up to, as the
+    // program's start-up left it; without it the first year entered reads
+    // the copy itself.
+    void setLayouts(const FolderStructure::Layouts& layouts) { m_layouts = layouts; }
+
+    // Whether entering a year compares its tables with the dictionary (the
+    // default). The session-start benchmark measures a start without it.
+    void setStructureCheck(bool on) { m_structureCheck = on; }
+    // How long entering a year that needs its tables brought up waits for
+    // the other sessions in it (FolderStructure::kWaitMs by default).
+    void setStructureWaitMs(int ms) { m_structureWaitMs = ms; }
     // Gives the year back. Safe to call when nothing is held.
     void release();
 
@@ -64,8 +94,19 @@ public:
     data::UseLock* useLock() const { return m_use.get(); }
 
 private:
+    // The dictionary copy given by setLayouts, else read at the first year
+    // entered.
+    const FolderStructure::Layouts& layouts();
+
     data::Connection& m_global;
     std::unique_ptr<data::UseLock> m_use;
+    // The store of the year held, kept open with it: the work connection
+    // the session points at the year then finds it open.
+    std::shared_ptr<data::Store> m_store;
+    std::optional<FolderStructure::Layouts> m_layouts;
+    QStringList m_mismatches;
+    bool m_structureCheck = true;
+    int m_structureWaitMs;
     QString m_userName;
     QString m_companyCode;
     int m_year = 0;

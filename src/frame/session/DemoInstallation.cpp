@@ -2,6 +2,8 @@
 
 #include "frame/data/CsvTableLoader.h"
 #include "frame/data/FiscalYearSetup.h"
+#include "frame/data/FolderStructure.h"
+#include "frame/data/InstallationUpdate.h"
 #include "frame/data/Installer.h"
 #include "frame/data/ReferenceRelations.h"
 #include "frame/menu/MainMenu.h"
@@ -109,10 +111,12 @@ bool DemoInstallation::ensure(const QString& dir, const QString& dataDir, int ye
     const QString givenPassword = qEnvironmentVariable("ZAVRINO_DEMO_PASSWORD");
 
     if (os::InstallConfig::read(out.configPath).status() == os::InstallConfig::Status::Ok) {
-        // A demo made before a reference relation was written gets it now.
+        // A demo made by an earlier program gets what this one's data adds,
+        // as any installation does at the program's start.
         try {
             data::Connection global;
             global.setConnectPath(installDir);
+            InstallationUpdate::Run(*global.store(), dataDir, FolderStructure::kWaitMs);
             ReferenceRelations::AddMissing(*global.store(), ReferenceRelations::FileIn(dataDir));
         } catch (const data::DataError& e) {
             return fail(error, QStringLiteral("No se pudo actualizar la demostración: ") + e.message());

@@ -2,8 +2,11 @@
 
 #include "frame/core/Parametros.h"
 #include "frame/data/AdsAlias.h"
+#include "frame/data/FolderStructure.h"
+#include "frame/data/InstallationUpdate.h"
 #include "frame/data/ProgramData.h"
 #include "frame/data/ReferenceRelations.h"
+#include "frame/data/SessionYearUse.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/ShowMultiButtonDialog.h"
 #include "frame/session/SingleInstance.h"
@@ -24,14 +27,48 @@ namespace zav {
 
 namespace {
 
+// An installation made by an earlier program gets, before anyone logs in,
+// what this program's data has and it lacks: the global tables, fields and
+// tags, and the dictionary copy every company-year is brought up to when a
+// session enters it. Without them the program would work on tables it
+// cannot find, so a failure ends the start. A global folder that cannot be
+// opened at all is left for the log-in to report.
+bool updateInstallation(TdmGlobal& global, const QString& dataDir)
+{
+    std::shared_ptr<data::Store> store;
+    try {
+        store = global.AdsGlobal()->store();
+    } catch (const data::DataError& e) {
+        qWarning("StartUp: no se abre la carpeta de la instalación: %s", qUtf8Printable(e.message()));
+        return true;
+    }
+    try {
+        const InstallationUpdate::Result result = InstallationUpdate::Run(*store, dataDir, FolderStructure::kWaitMs);
+        for (const QString& mismatch : result.mismatches)
+            qWarning("StartUp: campo guardado distinto del diccionario: %s", qUtf8Printable(mismatch));
+        // The sessions of this run bring their years up to the copy as it
+        // stands now, without reading it again.
+        global.SessionUse()->setLayouts(result.yearLayouts);
+    } catch (const data::LockError& e) {
+        Dialogs::warning(e.message());
+        return false;
+    } catch (const StructureError& e) {
+        Dialogs::error(e.message());
+        return false;
+    } catch (const data::DataError& e) {
+        Dialogs::error(QStringLiteral("No se pudo actualizar la instalación: ") + e.message());
+        return false;
+    }
+    return true;
+}
+
 // An installation made before a relation was written gets it here, so its
 // referenced rows are kept as a new installation's are. A failure costs the
 // protection, not the start: it goes to the log.
-void addMissingReferenceRelations(TdmGlobal& global)
+void addMissingReferenceRelations(TdmGlobal& global, const QString& dataDir)
 {
-    const QString dataDir = ProgramDataDir();
-    const QString file = dataDir.isEmpty() ? QString() : ReferenceRelations::FileIn(dataDir);
-    if (file.isEmpty() || !QFileInfo::exists(file)) {
+    const QString file = ReferenceRelations::FileIn(dataDir);
+    if (!QFileInfo::exists(file)) {
         qWarning("StartUp: no se encuentran las relaciones de referencia (%s)", qUtf8Printable(file));
         return;
     }
@@ -89,7 +126,14 @@ int StartUp::Run(const Options& options)
     auto global = std::make_unique<TdmGlobal>();
     if (global->quitRequested())
         return 1;
-    addMissingReferenceRelations(*global);
+    const QString dataDir = ProgramDataDir();
+    if (dataDir.isEmpty()) {
+        qWarning("StartUp: no se encuentran los datos del programa; la instalación no se actualiza");
+    } else {
+        if (!updateInstallation(*global, dataDir))
+            return 1;
+        addMissingReferenceRelations(*global, dataDir);
+    }
     auto main = std::make_unique<TfmMain>();
     // Gone before the event loop, so the log-in never opens behind it.
     splash->hide();

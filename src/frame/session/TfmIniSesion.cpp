@@ -7,6 +7,7 @@
 #include "frame/core/ZavUtils.h"
 #include "frame/data/AdsAlias.h"
 #include "frame/data/DataUtils.h"
+#include "frame/data/FolderStructure.h"
 #include "frame/data/SessionYearUse.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/windows/WindowRegistry.h"
@@ -531,9 +532,18 @@ bool TfmIniSesion::enterYear(const QString& folder, bool& heldBefore)
         // leaves the choice, and the open session, as they were.
         use->setUserName(gParams.UserName);
         use->take(gParams.CompanyCode, m_cmbAnnos->currentText().toInt());
+        // A field stored otherwise than the dictionary says stays as it is;
+        // the session records it and the log keeps it for whoever looks
+        // after the installation.
+        gParams.StructureMismatches = use->structureMismatches();
+        for (const QString& mismatch : gParams.StructureMismatches)
+            qWarning("Sesión: campo guardado distinto del diccionario: %s", qUtf8Printable(mismatch));
         return true;
     } catch (const data::LockError& e) {
         Dialogs::warning(e.message());
+    } catch (const StructureError& e) {
+        // The year lacks what the program needs: no session on it.
+        Dialogs::error(e.message());
     } catch (const data::DataError& e) {
         Dialogs::error(QStringLiteral("Error Inesperado Mientras se Conectaba el Alias de Trabajo ") + e.message());
     }

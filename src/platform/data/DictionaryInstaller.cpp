@@ -9,6 +9,10 @@
 #include "platform/data/Transaction.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
 
 namespace zav::data {
 
@@ -27,6 +31,59 @@ QString fitting(const TableSchema& schema, const QString& field, const QString& 
                             .arg(owner, value, schema.def.name, field)
                             .arg(f->length));
     return value;
+}
+
+QStringList structureColumns()
+{
+    return {QStringLiteral("MAESTRO"), QStringLiteral("FIELD_NAME"), QStringLiteral("FIELD_TYPE"),
+            QStringLiteral("FIELD_LEN"), QStringLiteral("FIELD_DEC")};
+}
+
+QStringList filesColumns()
+{
+    QStringList columns{QStringLiteral("MAESTRO"), QStringLiteral("NO_KEYS")};
+    for (int s = 0; s < kMaxIndexTags; ++s) {
+        const QString suffix = DictionaryInstaller::slotSuffix(s);
+        columns << QStringLiteral("KEY") + suffix << QStringLiteral("UNIQUE") + suffix
+                << QStringLiteral("CONDIT") + suffix << QStringLiteral("KNME") + suffix;
+    }
+    return columns;
+}
+
+// The values of one slot, in the order filesColumns() gives them.
+QVariantList slotValues(const IndexDef& idx)
+{
+    return {idx.expression, idx.unique ? QStringLiteral("1") : QString(), idx.condition, idx.name};
+}
+
+// A table's ZAVFILES row in the order of filesColumns().
+QVariantList filesRow(const TableDef& t)
+{
+    QVariantList values{t.name, int(t.indexes.size())};
+    for (int s = 0; s < kMaxIndexTags; ++s)
+        values << (s < t.indexes.size() ? slotValues(t.indexes[s])
+                                        : QVariantList{QString(), QString(), QString(), QString()});
+    return values;
+}
+
+void checkSlot(const TableSchema& files, int slot, const IndexDef& idx, const QString& owner)
+{
+    const QString s = DictionaryInstaller::slotSuffix(slot);
+    fitting(files, QStringLiteral("KEY") + s, idx.expression, owner);
+    fitting(files, QStringLiteral("CONDIT") + s, idx.condition, owner);
+    fitting(files, QStringLiteral("KNME") + s, idx.name, owner);
+}
+
+void checkFields(const TableSchema& structure, const TableDef& t, const FieldDef& f)
+{
+    fitting(structure, QStringLiteral("MAESTRO"), t.name, t.name);
+    fitting(structure, QStringLiteral("FIELD_NAME"), f.name, t.name);
+    fitting(structure, QStringLiteral("FIELD_TYPE"), fieldTypeCode(f.type), t.name);
+}
+
+QString nameKey(const QVariant& name)
+{
+    return Store::storedName(name.toString()).toUpper();
 }
 
 } // namespace
@@ -68,16 +125,10 @@ void DictionaryInstaller::fillDictionaryTables(Store& store, const Dictionary& d
     for (const TableDef& t : dictionary.tables()) {
         t.validate();
         fitting(*structure, QStringLiteral("MAESTRO"), t.name, t.name);
-        for (const FieldDef& f : t.fields) {
-            fitting(*structure, QStringLiteral("FIELD_NAME"), f.name, t.name);
-            fitting(*structure, QStringLiteral("FIELD_TYPE"), fieldTypeCode(f.type), t.name);
-        }
-        for (int s = 0; s < t.indexes.size(); ++s) {
-            const IndexDef& idx = t.indexes[s];
-            fitting(*files, QStringLiteral("KEY") + slotSuffix(s), idx.expression, t.name);
-            fitting(*files, QStringLiteral("CONDIT") + slotSuffix(s), idx.condition, t.name);
-            fitting(*files, QStringLiteral("KNME") + slotSuffix(s), idx.name, t.name);
-        }
+        for (const FieldDef& f : t.fields)
+            checkFields(*structure, t, f);
+        for (int s = 0; s < t.indexes.size(); ++s)
+            checkSlot(*files, s, t.indexes[s], t.name);
     }
 
     // A reinstall replaces the rows.
@@ -89,10 +140,7 @@ void DictionaryInstaller::fillDictionaryTables(Store& store, const Dictionary& d
     }
 
     {
-        BulkInsert rows(store, QStringLiteral("ZAVSTRUC"),
-                        {QStringLiteral("MAESTRO"), QStringLiteral("FIELD_NAME"), QStringLiteral("FIELD_TYPE"),
-                         QStringLiteral("FIELD_LEN"), QStringLiteral("FIELD_DEC")},
-                        kBatchRows);
+        BulkInsert rows(store, QStringLiteral("ZAVSTRUC"), structureColumns(), kBatchRows);
         for (const TableDef& t : dictionary.tables()) {
             for (const FieldDef& f : t.fields)
                 rows.add({t.name, f.name, fieldTypeCode(f.type), f.length, f.decimals});
@@ -100,28 +148,124 @@ void DictionaryInstaller::fillDictionaryTables(Store& store, const Dictionary& d
         rows.finish();
     }
     {
-        QStringList columns{QStringLiteral("MAESTRO"), QStringLiteral("NO_KEYS")};
-        for (int s = 0; s < kMaxIndexTags; ++s) {
-            const QString suffix = slotSuffix(s);
-            columns << QStringLiteral("KEY") + suffix << QStringLiteral("UNIQUE") + suffix
-                    << QStringLiteral("CONDIT") + suffix << QStringLiteral("KNME") + suffix;
-        }
-        BulkInsert rows(store, QStringLiteral("ZAVFILES"), columns, kBatchRows);
-        for (const TableDef& t : dictionary.tables()) {
-            QVariantList values{t.name, int(t.indexes.size())};
-            for (int s = 0; s < kMaxIndexTags; ++s) {
-                if (s < t.indexes.size()) {
-                    const IndexDef& idx = t.indexes[s];
-                    values << idx.expression << (idx.unique ? QStringLiteral("1") : QString()) << idx.condition
-                           << idx.name;
-                } else {
-                    values << QString() << QString() << QString() << QString();
-                }
-            }
-            rows.add(values);
-        }
+        BulkInsert rows(store, QStringLiteral("ZAVFILES"), filesColumns(), kBatchRows);
+        for (const TableDef& t : dictionary.tables())
+            rows.add(filesRow(t));
         rows.finish();
     }
+}
+
+int DictionaryInstaller::addMissingRows(Store& store, const Dictionary& dictionary)
+{
+    const auto structure = store.schema(QStringLiteral("ZAVSTRUC"));
+    const auto files = store.schema(QStringLiteral("ZAVFILES"));
+    const Dialect& d = store.dialect();
+    const QString recno = d.quoteIdentifier(Dialect::recnoColumn());
+
+    // What the copy holds: its field rows, and per table the first
+    // ZAVFILES row with the tags of the slots in use (the others are
+    // ignored when a table is made, and free to take a new tag).
+    QSet<QString> fieldRows;
+    store.executeRows(
+        QStringLiteral("SELECT MAESTRO, FIELD_NAME FROM ZAVSTRUC"), {},
+        [&](const QSqlQuery& r) {
+            fieldRows.insert(nameKey(r.value(0)) + QLatin1Char('|') + r.value(1).toString().trimmed().toUpper());
+        },
+        QStringLiteral("ZAVSTRUC"));
+    struct FilesRow
+    {
+        qint64 recNo = 0;
+        int used = 0;
+        QSet<QString> tags;
+    };
+    QHash<QString, FilesRow> filesRows;
+    QStringList names;
+    for (int s = 0; s < kMaxIndexTags; ++s)
+        names << QStringLiteral("KNME") + slotSuffix(s);
+    store.executeRows(
+        QStringLiteral("SELECT MAESTRO, NO_KEYS, ") + recno + QStringLiteral(", ") + names.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM ZAVFILES ORDER BY ") + recno,
+        {},
+        [&](const QSqlQuery& r) {
+            const QString table = nameKey(r.value(0));
+            if (filesRows.contains(table))
+                return;
+            FilesRow row;
+            row.recNo = r.value(2).toLongLong();
+            row.used = std::clamp(r.value(1).toInt(), 0, kMaxIndexTags);
+            for (int s = 0; s < row.used; ++s)
+                row.tags.insert(r.value(3 + s).toString().trimmed().toUpper());
+            filesRows.insert(table, row);
+        },
+        QStringLiteral("ZAVFILES"));
+
+    // What to add, every value checked before anything is written.
+    QList<QVariantList> newFields;
+    QList<const TableDef*> newFilesRows;
+    struct TagSlot
+    {
+        qint64 recNo;
+        int slot;
+        IndexDef tag;
+    };
+    QList<TagSlot> newTags;
+    for (const TableDef& t : dictionary.tables()) {
+        t.validate();
+        const QString table = Store::storedName(t.name).toUpper();
+        for (const FieldDef& f : t.fields) {
+            if (fieldRows.contains(table + QLatin1Char('|') + f.name.toUpper()))
+                continue;
+            checkFields(*structure, t, f);
+            newFields.append({t.name, f.name, fieldTypeCode(f.type), f.length, f.decimals});
+        }
+        const auto row = filesRows.find(table);
+        if (row == filesRows.end()) {
+            fitting(*files, QStringLiteral("MAESTRO"), t.name, t.name);
+            for (int s = 0; s < t.indexes.size(); ++s)
+                checkSlot(*files, s, t.indexes[s], t.name);
+            newFilesRows.append(&t);
+            continue;
+        }
+        for (const IndexDef& idx : t.indexes) {
+            if (row->tags.contains(idx.name.toUpper()))
+                continue;
+            if (row->used >= kMaxIndexTags)
+                throw DataError(QStringLiteral("ZAVFILES no tiene lugar para el índice %1 de %2: ya tiene %3")
+                                    .arg(idx.name, t.name)
+                                    .arg(kMaxIndexTags));
+            checkSlot(*files, row->used, idx, t.name);
+            newTags.append({row->recNo, row->used, idx});
+            row->tags.insert(idx.name.toUpper());
+            ++row->used;
+        }
+    }
+    if (newFields.isEmpty() && newFilesRows.isEmpty() && newTags.isEmpty())
+        return 0;
+
+    Transaction tx(store);
+    if (!newFields.isEmpty()) {
+        BulkInsert rows(store, QStringLiteral("ZAVSTRUC"), structureColumns(), kBatchRows);
+        for (const QVariantList& values : newFields)
+            rows.add(values);
+        rows.finish();
+    }
+    if (!newFilesRows.isEmpty()) {
+        BulkInsert rows(store, QStringLiteral("ZAVFILES"), filesColumns(), kBatchRows);
+        for (const TableDef* t : newFilesRows)
+            rows.add(filesRow(*t));
+        rows.finish();
+    }
+    for (const TagSlot& added : newTags) {
+        const QString s = slotSuffix(added.slot);
+        store.executeUpdate(QStringLiteral("UPDATE ZAVFILES SET NO_KEYS = ?, KEY%1 = ?, UNIQUE%1 = ?, CONDIT%1 = ?, "
+                                           "KNME%1 = ? WHERE ")
+                                    .arg(s) +
+                                recno + QStringLiteral(" = ?"),
+                            QVariantList{added.slot + 1} + slotValues(added.tag) + QVariantList{added.recNo},
+                            QStringLiteral("ZAVFILES"));
+    }
+    tx.commit();
+    return int(newFields.size() + newFilesRows.size() + newTags.size());
 }
 
 } // namespace zav::data

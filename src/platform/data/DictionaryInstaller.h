@@ -26,6 +26,16 @@ public:
     // (DataError), never cut.
     static void fillDictionaryTables(Store& store, const Dictionary& dictionary);
 
+    // Adds to ZAVSTRUC and ZAVFILES what the dictionary has and they lack:
+    // the field rows of a table missing from ZAVSTRUC (after the table's
+    // rows there), the ZAVFILES row of a table missing from it, and a tag
+    // missing from a table's ZAVFILES row (in the slot after NO_KEYS). The
+    // rows already there are kept as they are, the installation's own ones
+    // included. All in one unit of work; a value that does not fit, or a row
+    // with no free slot left, refuses everything (DataError). Returns how
+    // many rows were added or given a tag.
+    static int addMissingRows(Store& store, const Dictionary& dictionary);
+
     // The slot suffixes of ZAVFILES, in order: "1".."9", "A".."F".
     static QString slotSuffix(int slot);
 };

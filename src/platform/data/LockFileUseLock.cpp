@@ -38,8 +38,11 @@ void LockFileUseLock::openFolder(const QString& folder)
 
 void LockFileUseLock::acquireShared(const QString& folder)
 {
-    if (m_state != State::Out && m_folder == canonical(folder))
+    if (m_state != State::Out && m_folder == canonical(folder)) {
+        if (m_state == State::Exclusive)
+            m_sharedBeforeExclusive = true;
         return;
+    }
     release();
     openFolder(folder);
     if (!m_file->tryLock(LockFileRecordLocker::useOffset(), LockFile::Mode::Shared)) {

@@ -82,8 +82,11 @@ void PostgresUseLock::unlock(const char* function, qint64 key) const
 
 void PostgresUseLock::acquireShared(const QString& folder)
 {
-    if (m_state != State::Out && m_folder == canonical(folder))
+    if (m_state != State::Out && m_folder == canonical(folder)) {
+        if (m_state == State::Exclusive)
+            m_sharedBeforeExclusive = true;
         return;
+    }
     release();
     if (!QFileInfo(folder).isDir())
         throw DataError(QStringLiteral("No existe el directorio %1").arg(folder));

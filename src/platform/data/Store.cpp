@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <utility>
 
 namespace zav::data {
@@ -24,6 +25,8 @@ const QString kCatalogTables = QStringLiteral("ZAV_CATALOG_TABLES");
 const QString kCatalogFields = QStringLiteral("ZAV_CATALOG_FIELDS");
 const QString kCatalogIndexes = QStringLiteral("ZAV_CATALOG_INDEXES");
 const QString kCatalogKeys = QStringLiteral("ZAV_CATALOG_KEYS");
+const QString kCatalogStamps = QStringLiteral("ZAV_CATALOG_STAMPS");
+const QString kDictionaryStamp = QStringLiteral("DICCIONARIO");
 const QString kPhysicalPrefix = QStringLiteral("ZAV_T_");
 const QString kKeyColumnPrefix = QStringLiteral("ZAV_K");
 
@@ -176,7 +179,36 @@ void Store::ensureCatalog()
             QStringLiteral(" TEXT NOT NULL, ") + q(QStringLiteral("EXPR")) +
             QStringLiteral(" TEXT NOT NULL, PRIMARY KEY (") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
             q(QStringLiteral("COLUMN_NAME")) + QStringLiteral("))"));
+    execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + q(kCatalogStamps) + QStringLiteral(" (") +
+            q(QStringLiteral("NAME")) + QStringLiteral(" TEXT PRIMARY KEY, ") + q(QStringLiteral("VALUE")) +
+            QStringLiteral(" TEXT NOT NULL)"));
     tx.commit();
+}
+
+QString Store::dictionaryStamp() const
+{
+    const Dialect& d = dialect();
+    QString stamp;
+    executeRows(QStringLiteral("SELECT ") + d.quoteIdentifier(QStringLiteral("VALUE")) + QStringLiteral(" FROM ") +
+                    d.quoteIdentifier(kCatalogStamps) + QStringLiteral(" WHERE ") +
+                    d.quoteIdentifier(QStringLiteral("NAME")) + QStringLiteral(" = ?"),
+                {kDictionaryStamp}, [&](const QSqlQuery& r) { stamp = r.value(0).toString(); });
+    return stamp;
+}
+
+void Store::setDictionaryStamp(const QString& stamp)
+{
+    Transaction tx(*this);
+    clearDictionaryStamp();
+    execute(QStringLiteral("INSERT INTO ") + dialect().quoteIdentifier(kCatalogStamps) +
+                QStringLiteral(" VALUES (?, ?)"),
+            {kDictionaryStamp, stamp});
+    tx.commit();
+}
+
+void Store::clearDictionaryStamp()
+{
+    execute(QStringLiteral("DELETE FROM ") + dialect().quoteIdentifier(kCatalogStamps));
 }
 
 // ---------------------------------------------------------------------------
@@ -255,6 +287,63 @@ void Store::reloadCatalog()
     m_schemas.clear();
     m_fieldTypes.clear();
     forgetPreparedStatements();
+}
+
+QList<TableDef> Store::storedLayouts() const
+{
+    const Dialect& d = dialect();
+    const auto q = [&](const QString& n) { return d.quoteIdentifier(n); };
+    QList<TableDef> tables;
+    QHash<QString, qsizetype> at; // catalog name -> position in tables
+    executeRows(QStringLiteral("SELECT ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
+                    q(QStringLiteral("SPELLING")) + QStringLiteral(" FROM ") + q(kCatalogTables) +
+                    QStringLiteral(" ORDER BY ") + q(QStringLiteral("SEQ")),
+                {}, [&](const QSqlQuery& r) {
+                    at.insert(r.value(0).toString(), tables.size());
+                    TableDef table;
+                    table.name = r.value(1).toString();
+                    tables.append(table);
+                });
+    executeRows(
+        QStringLiteral("SELECT ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
+            q(QStringLiteral("FIELD_NAME")) + QStringLiteral(", ") + q(QStringLiteral("FIELD_TYPE")) +
+            QStringLiteral(", ") + q(QStringLiteral("FIELD_LEN")) + QStringLiteral(", ") +
+            q(QStringLiteral("FIELD_DEC")) + QStringLiteral(" FROM ") + q(kCatalogFields) +
+            QStringLiteral(" ORDER BY ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
+            q(QStringLiteral("SEQ")),
+        {}, [&](const QSqlQuery& r) {
+            const auto table = at.constFind(r.value(0).toString());
+            if (table == at.constEnd())
+                return;
+            const auto type = fieldTypeFromCode(r.value(2).toString());
+            if (!type)
+                throw DataError(
+                    QStringLiteral("Tipo de campo desconocido en el catálogo de %1").arg(r.value(0).toString()));
+            FieldDef field;
+            field.name = r.value(1).toString();
+            field.type = *type;
+            field.length = r.value(3).toInt();
+            field.decimals = r.value(4).toInt();
+            tables[*table].fields.append(field);
+        });
+    executeRows(QStringLiteral("SELECT ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
+                    q(QStringLiteral("TAG")) + QStringLiteral(", ") + q(QStringLiteral("KEY_EXPR")) +
+                    QStringLiteral(", ") + q(QStringLiteral("FOR_EXPR")) + QStringLiteral(", ") +
+                    q(QStringLiteral("IS_UNIQUE")) + QStringLiteral(" FROM ") + q(kCatalogIndexes) +
+                    QStringLiteral(" ORDER BY ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
+                    q(QStringLiteral("SEQ")),
+                {}, [&](const QSqlQuery& r) {
+                    const auto table = at.constFind(r.value(0).toString());
+                    if (table == at.constEnd())
+                        return;
+                    IndexDef index;
+                    index.name = r.value(1).toString();
+                    index.expression = r.value(2).toString();
+                    index.condition = r.value(3).toString();
+                    index.unique = r.value(4).toInt() != 0;
+                    tables[*table].indexes.append(index);
+                });
+    return tables;
 }
 
 std::shared_ptr<const TableSchema> Store::loadSchema(const QString& name) const
@@ -378,6 +467,7 @@ void Store::createTable(const TableDef& def)
     seq.finish();
     execute(QStringLiteral("INSERT INTO ") + q(kCatalogTables) + QStringLiteral(" VALUES (?, ?, ?)"),
             {name, def.name, tableSeq});
+    clearDictionaryStamp();
     for (int i = 0; i < def.fields.size(); ++i) {
         const FieldDef& f = def.fields[i];
         execute(QStringLiteral("INSERT INTO ") + q(kCatalogFields) + QStringLiteral(" VALUES (?, ?, ?, ?, ?, ?)"),
@@ -412,6 +502,60 @@ void Store::createIndex(const QString& tableName, const IndexDef& index)
     addIndex(*schema, index, next);
     tx.commit();
     m_schemas.remove(schema->name);
+}
+
+void Store::addField(const QString& tableName, const FieldDef& field, int position)
+{
+    auto schema = this->schema(tableName);
+    FieldDef added = field;
+    added.name = field.name.trimmed().toUpper();
+    if (!fieldTypeTakesLength(added.type))
+        added.length = 0;
+    if (!fieldTypeTakesDecimals(added.type))
+        added.decimals = 0;
+    if (schema->def.fieldIndex(added.name) >= 0)
+        throw DataError(QStringLiteral("La tabla %1 ya tiene el campo %2").arg(schema->def.name, added.name));
+    TableSchema rebuilt = *schema;
+    position = std::clamp(position, 0, int(rebuilt.def.fields.size()));
+    rebuilt.def.fields.insert(position, added);
+    rebuilt.def.validate();
+    const Dialect& d = dialect();
+    const auto q = [&](const QString& n) { return d.quoteIdentifier(n); };
+    rebuilt.columns.insert(position, q(added.name));
+
+    Transaction tx(*this);
+    // The live-row view and its triggers list every column: they are made
+    // again over the new list.
+    for (const QString& sql : m_backend->dropLiveViewSql(*schema))
+        execute(sql, {}, schema->def.name);
+    execute(QStringLiteral("ALTER TABLE ") + schema->physical + QStringLiteral(" ADD COLUMN ") +
+                columnDefinition(d, added),
+            {}, schema->def.name);
+    // Text and numbers take their empty value from the column's default; a
+    // logical would stay NULL, where the rows already there read false.
+    if (added.type == FieldType::Logical)
+        execute(QStringLiteral("UPDATE ") + schema->physical + QStringLiteral(" SET ") + q(added.name) +
+                    QStringLiteral(" = ") + d.booleanLiteral(false),
+                {}, schema->def.name);
+    // The fields from the position on move one place down, through negative
+    // numbers so that no two rows ever share a number on the way.
+    const QString fields = q(kCatalogFields);
+    const QString seq = q(QStringLiteral("SEQ"));
+    const QString whereTable = QStringLiteral(" WHERE ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(" = ?");
+    execute(QStringLiteral("UPDATE ") + fields + QStringLiteral(" SET ") + seq + QStringLiteral(" = -") + seq +
+                whereTable + QStringLiteral(" AND ") + seq + QStringLiteral(" > ?"),
+            {schema->name, position});
+    execute(QStringLiteral("UPDATE ") + fields + QStringLiteral(" SET ") + seq + QStringLiteral(" = 1 - ") + seq +
+                whereTable + QStringLiteral(" AND ") + seq + QStringLiteral(" < 0"),
+            {schema->name});
+    execute(QStringLiteral("INSERT INTO ") + fields + QStringLiteral(" VALUES (?, ?, ?, ?, ?, ?)"),
+            {schema->name, position + 1, added.name, fieldTypeCode(added.type), added.length, added.decimals});
+    clearDictionaryStamp();
+    for (const QString& sql : m_backend->liveViewSql(rebuilt))
+        execute(sql, {}, schema->def.name);
+    tx.commit();
+    m_schemas.remove(schema->name);
+    m_fieldTypes.clear();
 }
 
 void Store::addIndex(const TableSchema& schema, const IndexDef& index, int seq)
@@ -461,6 +605,7 @@ void Store::addIndex(const TableSchema& schema, const IndexDef& index, int seq)
             schema.def.name);
     execute(QStringLiteral("INSERT INTO ") + q(kCatalogIndexes) + QStringLiteral(" VALUES (?, ?, ?, ?, ?, ?)"),
             {schema.name, seq, index.name, index.expression, index.condition, index.unique ? 1 : 0});
+    clearDictionaryStamp();
 }
 
 void Store::dropIndex(const QString& tableName, const QString& tag)
@@ -478,6 +623,7 @@ void Store::dropIndex(const QString& tableName, const QString& tag)
                 d.quoteIdentifier(QStringLiteral("TABLE_NAME")) + QStringLiteral(" = ? AND ") +
                 d.quoteIdentifier(QStringLiteral("TAG")) + QStringLiteral(" = ?"),
             {schema->name, idx->def.name});
+    clearDictionaryStamp();
     tx.commit();
     m_schemas.remove(schema->name);
 }

@@ -66,6 +66,11 @@ public:
     std::optional<FieldDef> findField(const QString& fieldName) const;
     // Forgets cached layouts, so tables created by another process are seen.
     void reloadCatalog();
+    // Every table as the catalog records it (fields in column order, tags in
+    // slot order), in creation order: three reads however many tables the
+    // store holds, and no key compiled. What a comparison of the store with
+    // the dictionary reads.
+    QList<TableDef> storedLayouts() const;
 
     // Creates the table with its index tags; all or nothing. Throws
     // DataError when the layout is refused (no fields, bad names, an index
@@ -74,9 +79,24 @@ public:
     // Adds one index tag to an existing table. A unique tag fails when live
     // rows already repeat its key.
     void createIndex(const QString& tableName, const IndexDef& index);
+    // Adds a field to an existing table at position (0 = first) of its field
+    // list, as a table created with it would list it; the rows already stored
+    // take the type's empty value (blank, zero, no date, false). All or
+    // nothing. Throws DataError for a name the table already has or a layout
+    // the engine refuses.
+    void addField(const QString& tableName, const FieldDef& field, int position);
     void dropIndex(const QString& tableName, const QString& tag);
     // Removes the deleted rows of the table for good.
     void pack(const QString& tableName);
+
+    // A mark the catalog keeps of the dictionary its tables were last found
+    // to hold (a digest the caller makes of the layouts), so a folder still
+    // up to date is known by one read. Every change to the catalog (a table,
+    // a field or a tag made or dropped) takes the mark away in the same unit
+    // of work: a mark present means the tables are as they were when it was
+    // written. Empty when there is none.
+    QString dictionaryStamp() const;
+    void setDictionaryStamp(const QString& stamp);
 
     // --- Units of work -------------------------------------------------------
     // A nested begin joins the unit already open; the outermost commit writes
@@ -181,6 +201,7 @@ private:
     void ensureCatalog();
     std::shared_ptr<const TableSchema> loadSchema(const QString& name) const;
     void addIndex(const TableSchema& schema, const IndexDef& index, int seq);
+    void clearDictionaryStamp();
     void releaseDeferredUnlocks();
     // Runs COMMIT or ROLLBACK and lets the unit's rows go.
     void endUnit(const QString& statement);

@@ -56,7 +56,11 @@ public:
     // Enters the folder as one of its users. Throws LockError, naming the
     // holder when it is known, while another session uses it exclusively;
     // DataError when the lock cannot be kept at all. Entering the folder
-    // already held is a no-op; another folder releases the first one.
+    // already held is a no-op, except that a session holding it exclusively
+    // then stays in when its exclusive use ends (work that had to have the
+    // folder alone before anyone enters, such as bringing its tables up to
+    // the dictionary, so no other session slips in between); another folder
+    // releases the first one.
     virtual void acquireShared(const QString& folder) = 0;
     // Takes the folder for this session alone: true when it now holds it
     // exclusively (a shared lock it held becomes the exclusive one), false,

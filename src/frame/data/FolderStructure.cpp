@@ -1,0 +1,161 @@
+#include "frame/data/FolderStructure.h"
+
+#include "platform/data/Dialect.h"
+#include "platform/data/DictionaryInstaller.h"
+#include "platform/data/LockRetryPause.h"
+#include "platform/data/Store.h"
+#include "platform/data/StructureUpdate.h"
+#include "platform/data/TableDef.h"
+#include "platform/data/UseLock.h"
+
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace zav {
+
+namespace {
+
+// Between two tries at the folder: short, as the work others do there is.
+constexpr int kRetryMs = 100;
+
+QString tableKey(const QString& name)
+{
+    return data::Store::storedName(name).toUpper();
+}
+
+} // namespace
+
+QString FolderStructure::BusyMessage()
+{
+    return QStringLiteral("La estructura de la empresa se está actualizando; intente de nuevo en unos momentos");
+}
+
+FolderStructure::Layouts FolderStructure::LayoutsOf(const QList<data::TableDef>& tables)
+{
+    return {tables, data::StructureUpdate::stamp(tables)};
+}
+
+FolderStructure::Layouts FolderStructure::InstalledLayouts(const data::Store& global)
+{
+    const data::Dialect& d = global.dialect();
+    QList<data::TableDef> layouts;
+    QHash<QString, qsizetype> at;
+    // Row order is the column order a new year's table gets.
+    global.executeRows(
+        QStringLiteral("SELECT MAESTRO, FIELD_NAME, FIELD_TYPE, FIELD_LEN, FIELD_DEC FROM ZAVSTRUC "
+                       "ORDER BY ") +
+            d.quoteIdentifier(data::Dialect::recnoColumn()),
+        {},
+        [&](const QSqlQuery& r) {
+            const QString table = data::Store::storedName(r.value(0).toString());
+            if (table.isEmpty())
+                return;
+            qsizetype index = at.value(table.toUpper(), -1);
+            if (index < 0) {
+                index = layouts.size();
+                at.insert(table.toUpper(), index);
+                data::TableDef layout;
+                layout.name = table;
+                layouts.append(layout);
+            }
+            data::FieldDef field;
+            field.name = r.value(1).toString().trimmed().toUpper();
+            const auto type = data::fieldTypeFromCode(r.value(2).toString().trimmed());
+            if (!type)
+                throw StructureError(
+                    QStringLiteral("El diccionario de la instalación da a %1.%2 un tipo desconocido: %3")
+                        .arg(table, field.name, r.value(2).toString().trimmed()));
+            field.type = *type;
+            field.length = data::fieldTypeTakesLength(field.type) ? r.value(3).toInt() : 0;
+            field.decimals = data::fieldTypeTakesDecimals(field.type) ? r.value(4).toInt() : 0;
+            layouts[index].fields.append(field);
+        },
+        QStringLiteral("ZAVSTRUC"));
+
+    QStringList columns{QStringLiteral("MAESTRO"), QStringLiteral("NO_KEYS")};
+    for (int s = 0; s < data::kMaxIndexTags; ++s) {
+        const QString suffix = data::DictionaryInstaller::slotSuffix(s);
+        columns << QStringLiteral("KEY") + suffix << QStringLiteral("UNIQUE") + suffix
+                << QStringLiteral("CONDIT") + suffix << QStringLiteral("KNME") + suffix;
+    }
+    global.executeRows(
+        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ZAVFILES"), {},
+        [&](const QSqlQuery& r) {
+            const auto it = at.constFind(tableKey(r.value(0).toString()));
+            if (it == at.constEnd())
+                return;
+            data::TableDef& layout = layouts[*it];
+            if (!layout.indexes.isEmpty())
+                return; // a second row of the same table: the first one counts
+            const int used = std::min(r.value(1).toInt(), data::kMaxIndexTags);
+            for (int s = 0; s < used; ++s) {
+                const int c = 2 + 4 * s;
+                data::IndexDef tag;
+                tag.expression = r.value(c).toString().trimmed();
+                if (tag.expression.isEmpty())
+                    continue;
+                tag.unique = r.value(c + 1).toString().trimmed() == QLatin1String("1");
+                tag.condition = r.value(c + 2).toString().trimmed();
+                tag.name = r.value(c + 3).toString().trimmed();
+                layout.indexes.append(tag);
+            }
+        },
+        QStringLiteral("ZAVFILES"));
+    return LayoutsOf(layouts);
+}
+
+void FolderStructure::TakeAlone(data::UseLock& use, const QString& folder, int waitMs)
+{
+    const QDeadlineTimer deadline(std::max(0, waitMs));
+    while (!use.tryExclusive(folder)) {
+        if (deadline.hasExpired())
+            throw data::LockError(BusyMessage());
+        data::LockRetryPause::sleep(int(std::min<qint64>(kRetryMs, std::max<qint64>(1, deadline.remainingTime()))));
+    }
+}
+
+FolderStructure::Outcome FolderStructure::BringUpToDate(data::Store& store, const Layouts& layouts, data::UseLock& use,
+                                                        int waitMs)
+{
+    Outcome outcome;
+    if (store.dictionaryStamp() == layouts.stamp)
+        return outcome;
+    data::StructureUpdate update = data::StructureUpdate::compare(store.storedLayouts(), layouts.tables);
+    if (!update.upToDate()) {
+        const bool heldAlone = use.isExclusive();
+        TakeAlone(use, store.folder(), waitMs);
+        try {
+            // Whoever had the folder before may have done the work already.
+            store.reloadCatalog();
+            update = data::StructureUpdate::compare(store.storedLayouts(), layouts.tables);
+            for (const data::TableChange& change : update.changes()) {
+                const QString table = change.layout.name;
+                try {
+                    data::StructureUpdate::apply(store, change);
+                } catch (const data::DataError& e) {
+                    throw StructureError(QStringLiteral("No se pudo actualizar la tabla %1.DBF de %2: %3")
+                                             .arg(table, store.folder(), e.message()));
+                }
+                ++outcome.changedTables;
+            }
+        } catch (...) {
+            if (!heldAlone)
+                use.endExclusive();
+            throw;
+        }
+    }
+    for (const data::FieldMismatch& m : update.mismatches())
+        outcome.mismatches << m.describe();
+    // A field stored otherwise is told at every opening: no stamp hides it.
+    outcome.stampDue = outcome.mismatches.isEmpty();
+    return outcome;
+}
+
+void FolderStructure::Stamp(data::Store& store, const Layouts& layouts)
+{
+    store.setDictionaryStamp(layouts.stamp);
+}
+
+} // namespace zav

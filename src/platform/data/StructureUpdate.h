@@ -1,0 +1,80 @@
+#pragma once
+// What a store lacks against a dictionary, and the work of adding it: the
+// tables it does not hold, the fields a stored table does not have and the
+// index tags a stored table does not carry. Only additions: a stored column
+// is never dropped, narrowed or retyped, and tables, fields and tags the
+// store has beyond the dictionary stay as they are. A field stored with
+// another type or width than the dictionary gives is reported, not changed.
+//
+// The comparison reads the store's catalog whole (Store::storedLayouts), so
+// a store already up to date costs three reads, whatever its size.
+//
+//     const StructureUpdate update = StructureUpdate::compare(store.storedLayouts(), layouts);
+//     for (const TableChange& change : update.changes())
+//         StructureUpdate::apply(store, change); // one unit of work each
+#include "platform/data/TableDef.h"
+
+#include <QList>
+#include <QString>
+
+namespace zav::data {
+
+class Store;
+
+// A field to add, at its place among the table's fields once added (the
+// place after the field that comes before it in the dictionary).
+struct FieldAddition
+{
+    FieldDef field;
+    int position = 0;
+};
+
+// Everything one table lacks. A table the store does not hold is created
+// whole from the dictionary's layout.
+struct TableChange
+{
+    TableDef layout; // as the dictionary gives it
+    bool createTable = false;
+    QList<FieldAddition> fields;
+    QList<IndexDef> tags;
+};
+
+// A field whose stored type, width or decimals differ from the dictionary's.
+struct FieldMismatch
+{
+    QString table;
+    FieldDef stored;
+    FieldDef wanted;
+    // "TBLKONTR.CDGOCTA: guardado Character 10, diccionario Character 20"
+    QString describe() const;
+};
+
+class StructureUpdate
+{
+public:
+    // stored: the store's layouts; wanted: the dictionary's. Names compare
+    // ignoring case. A wanted table without fields is no table and is left
+    // out.
+    static StructureUpdate compare(const QList<TableDef>& stored, const QList<TableDef>& wanted);
+
+    bool upToDate() const { return m_changes.isEmpty(); }
+    const QList<TableChange>& changes() const { return m_changes; }
+    const QList<FieldMismatch>& mismatches() const { return m_mismatches; }
+
+    // A digest of the layouts (names ignoring case, types, widths, tags, in
+    // their order), to keep in a store as its dictionary stamp once the
+    // store is found to hold them all: a store whose stamp is the layouts'
+    // own needs no comparison.
+    static QString stamp(const QList<TableDef>& wanted);
+
+    // Makes one table's change as one unit of work: the table as the change
+    // leaves it, or, when any step fails, as it was (the store's cached
+    // layouts are reloaded then). Throws DataError with the engine's reason.
+    static void apply(Store& store, const TableChange& change);
+
+private:
+    QList<TableChange> m_changes;
+    QList<FieldMismatch> m_mismatches;
+};
+
+} // namespace zav::data

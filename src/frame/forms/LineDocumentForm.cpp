@@ -5,6 +5,7 @@
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
+#include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -385,7 +386,7 @@ void LineDocumentForm::tblDetalleBeforePost(data::Dataset& dataset)
 {
     if (!ValidarRequeridos(dataset))
         throw data::OperationAborted();
-    RoundFloatFields(dataset);
+    RoundFloatFields(dataset, SessionPostingContext());
     // PostDetailLine runs with the line's write, in its unit of work.
 }
 

@@ -7,6 +7,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
 #include "frame/posting/RecordLocking.h"
+#include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -617,7 +618,7 @@ void TfmMaestroSimple::tblMaestroBeforePost(data::Dataset& dataset)
         throw data::OperationAborted();
     if ((dataset.state() == data::DatasetState::Insert || FKeyChanged) && !ValidarLlave(dataset))
         throw data::OperationAborted();
-    RoundFloatFields(dataset);
+    RoundFloatFields(dataset, SessionPostingContext());
 }
 
 void TfmMaestroSimple::tblMaestroAfterPost(data::Dataset&)

@@ -563,7 +563,7 @@ void TfmNota::tbtRefrescarClick()
 
 void TfmNota::UpdateHeaderTotals()
 {
-    AddToVoucherTotals(*tblMaestro, FLineDebit, FLineCredit);
+    AddToVoucherTotals(*tblMaestro, FLineDebit, FLineCredit, SessionPostingContext());
 }
 
 void TfmNota::RecalcHeaderTotals()
@@ -573,7 +573,7 @@ void TfmNota::RecalcHeaderTotals()
     tblMaestro->disableControls();
     try {
         data::UnitOfWork::run(*tblMaestro->store(),
-                              [this] { SetVoucherTotalsFromLines(*tblMaestro, *tblDetalle->connection()); });
+                              [this] { SetVoucherTotalsFromLines(*tblMaestro, *tblDetalle->connection(), SessionPostingContext()); });
     } catch (...) {
         tblMaestro->enableControls();
         throw;

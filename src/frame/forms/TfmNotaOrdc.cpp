@@ -1,6 +1,7 @@
 #include "frame/forms/TfmNotaOrdc.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -63,7 +64,7 @@ void TfmNotaOrdc::tblDetalleBeforePost(data::Dataset& dataset)
         throw data::OperationAborted();
     // The document's own decimals for money (foreign-currency documents
     // change them); quantities to the session's.
-    RoundFloatFieldsTo(dataset, FValueDecimals);
+    RoundFloatFieldsTo(dataset, FValueDecimals, SessionPostingContext());
     // PostDetailLine runs with the line's write, in its unit of work.
 }
 

@@ -2,9 +2,10 @@
 
 #include "frame/core/DocumentCodes.h"
 #include "frame/core/Money4.h"
-#include "frame/core/Parametros.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/HistoryPosting_p.h"
+#include "frame/posting/OpenDocumentColumns.h"
+#include "frame/posting/PostingContext.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -22,11 +23,6 @@ using data::Dataset;
 
 namespace {
 
-QString mm(int month)
-{
-    return PadText(2, QLatin1Char('R'), QLatin1Char('0'), QString::number(month));
-}
-
 double get(const Dataset& row, const QString& column)
 {
     return row.fieldByName(column)->asFloat();
@@ -42,14 +38,14 @@ Money4 money(const Dataset& row, const QString& column)
     return Money4::fromDouble(get(row, column));
 }
 
-double roundValue(Money4 amount)
+double roundValue(Money4 amount, const PostingContext& context)
 {
-    return RoundToDecimals(amount.toDouble(), gParams.ValueDecimals);
+    return RoundToDecimals(amount.toDouble(), context.valueDecimals);
 }
 
-double roundUnits(double units)
+double roundUnits(double units, const PostingContext& context)
 {
-    return RoundToDecimals(units, gParams.QuantityDecimals);
+    return RoundToDecimals(units, context.quantityDecimals);
 }
 
 void requireEditing(const Dataset& row)
@@ -66,65 +62,62 @@ void requireMonth(int month, int highest)
 
 // The next opening of a stock row from month c: units and value on hand at
 // its end, into SANU/SANV(c + 1) or, from December, SALDOU/SALDOV.
-void carryUnitsValues(Dataset& row, int c)
+void carryUnitsValues(Dataset& row, int c, const PostingContext& context)
 {
-    const double units =
-        roundUnits(get(row, QStringLiteral("SANU") + mm(c)) + get(row, QStringLiteral("MDBU") + mm(c)) -
-                   get(row, QStringLiteral("MCRU") + mm(c)));
-    const double value =
-        roundValue(money(row, QStringLiteral("SANV") + mm(c)) + money(row, QStringLiteral("MDBV") + mm(c)) -
-                   money(row, QStringLiteral("MCRV") + mm(c)));
-    set(row, c <= 11 ? QStringLiteral("SANU") + mm(c + 1) : QStringLiteral("SALDOU"), units);
-    set(row, c <= 11 ? QStringLiteral("SANV") + mm(c + 1) : QStringLiteral("SALDOV"), value);
+    const HistoryMonthColumns u = HistoryColumnsForMonth(c, StockUnitStems());
+    const HistoryMonthColumns v = HistoryColumnsForMonth(c, StockValueStems());
+    const double units = roundUnits(get(row, u.opening) + get(row, u.debit) - get(row, u.credit), context);
+    const double value = roundValue(money(row, v.opening) + money(row, v.debit) - money(row, v.credit), context);
+    set(row, u.closing, units);
+    set(row, v.closing, value);
 }
 
 } // namespace
 
-void SetOpeningBalanceAndCascade(Dataset& row, int month, int lastMonth, double amount)
+void SetOpeningBalanceAndCascade(Dataset& row, int month, int lastMonth, double amount, const PostingContext& context)
 {
     requireEditing(row);
     requireMonth(month, 12);
-    set(row, QStringLiteral("SAN") + mm(month), amount);
+    set(row, HistoryColumnsForMonth(month).opening, amount);
+    // Month 13 starts from SALDO and moves MDBCLOSE/MCRCLOSE into CLOSE, as
+    // the months before it move their own columns into the next opening.
     auto carry = [&](int c) {
-        const double next =
-            roundValue(money(row, QStringLiteral("SAN") + mm(c)) + money(row, QStringLiteral("MDB") + mm(c)) -
-                       money(row, QStringLiteral("MCR") + mm(c)));
-        set(row, c <= 11 ? QStringLiteral("SAN") + mm(c + 1) : QStringLiteral("SALDO"), next);
+        const HistoryMonthColumns columns = HistoryColumnsForMonth(c);
+        set(row, columns.closing,
+            roundValue(money(row, columns.opening) + money(row, columns.debit) - money(row, columns.credit), context));
     };
     carry(month);
-    for (int c = month + 1; c <= std::min(lastMonth, kClosingMonth); ++c) {
-        if (c <= 12)
-            carry(c);
-        else
-            set(row, QStringLiteral("CLOSE"),
-                roundValue(money(row, QStringLiteral("SALDO")) + money(row, QStringLiteral("MDBCLOSE")) -
-                           money(row, QStringLiteral("MCRCLOSE"))));
-    }
+    for (int c = month + 1; c <= std::min(lastMonth, kClosingMonth); ++c)
+        carry(c);
 }
 
-void SetOpeningUnitsValuesAndCascade(Dataset& row, int month, int lastMonth, double units, double value)
+void SetOpeningUnitsValuesAndCascade(Dataset& row, int month, int lastMonth, double units, double value,
+                                     const PostingContext& context)
 {
     requireEditing(row);
     requireMonth(month, kClosingMonth);
     const int first = month == kClosingMonth ? 12 : month;
-    set(row, QStringLiteral("SANV") + mm(first), value);
-    set(row, QStringLiteral("SANU") + mm(first), units);
-    carryUnitsValues(row, first);
+    set(row, HistoryColumnsForMonth(first, StockValueStems()).opening, value);
+    set(row, HistoryColumnsForMonth(first, StockUnitStems()).opening, units);
+    carryUnitsValues(row, first, context);
     for (int c = month + 1; c <= std::min(lastMonth, kClosingMonth); ++c) {
         if (c <= 12) {
-            carryUnitsValues(row, c);
+            carryUnitsValues(row, c, context);
         } else {
             set(row, QStringLiteral("CLOSEU"),
                 roundUnits(get(row, QStringLiteral("SALDOU")) + get(row, QStringLiteral("MDBUCLOS")) -
-                           get(row, QStringLiteral("MCRUCLOS"))));
+                               get(row, QStringLiteral("MCRUCLOS")),
+                           context));
             set(row, QStringLiteral("CLOSE"),
                 roundValue(money(row, QStringLiteral("SALDOV")) + money(row, QStringLiteral("MDBCLOSE")) -
-                           money(row, QStringLiteral("MCRCLOSE"))));
+                               money(row, QStringLiteral("MCRCLOSE")),
+                           context));
         }
     }
 }
 
-void AddUnitsValuesFromMonth(Dataset& row, int month, int lastMonth, double units, double value)
+void AddUnitsValuesFromMonth(Dataset& row, int month, int lastMonth, double units, double value,
+                             const PostingContext& context)
 {
     requireEditing(row);
     if (lastMonth + 1 < month)
@@ -135,34 +128,35 @@ void AddUnitsValuesFromMonth(Dataset& row, int month, int lastMonth, double unit
     // reaches past December.
     for (int k = month; k <= std::min(lastMonth + 1, kClosingMonth); ++k) {
         if (k <= 12) {
-            const QString sanu = QStringLiteral("SANU") + mm(k);
-            const QString sanv = QStringLiteral("SANV") + mm(k);
-            set(row, sanu,
-                get(row, sanu) + roundUnits(units + get(row, QStringLiteral("MDBU") + mm(k)) -
-                                            get(row, QStringLiteral("MCRU") + mm(k))));
-            set(row, sanv,
-                (money(row, sanv) + Money4::fromDouble(roundValue(amount + money(row, QStringLiteral("MDBV") + mm(k)) -
-                                                                  money(row, QStringLiteral("MCRV") + mm(k)))))
+            const HistoryMonthColumns u = HistoryColumnsForMonth(k, StockUnitStems());
+            const HistoryMonthColumns v = HistoryColumnsForMonth(k, StockValueStems());
+            set(row, u.opening,
+                get(row, u.opening) + roundUnits(units + get(row, u.debit) - get(row, u.credit), context));
+            set(row, v.opening,
+                (money(row, v.opening) +
+                 Money4::fromDouble(roundValue(amount + money(row, v.debit) - money(row, v.credit), context)))
                     .toDouble());
         } else {
-            set(row, QStringLiteral("SALDOU"), get(row, QStringLiteral("SALDOU")) + roundUnits(units));
+            set(row, QStringLiteral("SALDOU"), get(row, QStringLiteral("SALDOU")) + roundUnits(units, context));
             set(row, QStringLiteral("SALDOV"),
-                (money(row, QStringLiteral("SALDOV")) + Money4::fromDouble(roundValue(amount))).toDouble());
+                (money(row, QStringLiteral("SALDOV")) + Money4::fromDouble(roundValue(amount, context))).toDouble());
         }
     }
 }
 
-void SubtractUnitsValuesFromMonth(data::Table& row, int month, int lastMonth, double units, double value)
+void SubtractUnitsValuesFromMonth(data::Table& row, int month, int lastMonth, double units, double value,
+                                  const PostingContext& context)
 {
     if (lastMonth + 1 < month)
         return;
     const Money4 amount = Money4::fromDouble(value);
     data::Transaction unit(*row.store());
-    EditRow(row, QStringLiteral("Error Actualizando Histórico de ") + row.tableName(), true, [&] {
+    EditRow(row, context, QStringLiteral("Error Actualizando Histórico de ") + row.tableName(), true, [&] {
         requireMonth(month, kClosingMonth);
         for (int k = month; k <= std::min(lastMonth + 1, kClosingMonth); ++k) {
-            const QString u = k <= 12 ? QStringLiteral("SANU") + mm(k) : QStringLiteral("SALDOU");
-            const QString v = k <= 12 ? QStringLiteral("SANV") + mm(k) : QStringLiteral("SALDOV");
+            // Past December the year-end balances take the amount.
+            const QString u = k <= 12 ? HistoryColumnsForMonth(k, StockUnitStems()).opening : QStringLiteral("SALDOU");
+            const QString v = k <= 12 ? HistoryColumnsForMonth(k, StockValueStems()).opening : QStringLiteral("SALDOV");
             set(row, u, get(row, u) - units);
             set(row, v, (money(row, v) - amount).toDouble());
         }

@@ -23,24 +23,32 @@ class Query;
 class Table;
 } // namespace data
 
+struct PostingContext;
+
 // SAN(month) := amount, then each opening from month + 1 and SALDO (month
 // 12) as the previous opening plus its debits minus its credits, summed in
-// four-decimal currency and rounded to the value decimals, up to lastMonth;
+// four-decimal currency and rounded to the context's value decimals, up to
+// lastMonth;
 // lastMonth 13 also carries SALDO into CLOSE through the closing period.
 // month is 1..12. The row must be in edit or insert state.
-void SetOpeningBalanceAndCascade(data::Dataset& row, int month, int lastMonth, double amount);
+void SetOpeningBalanceAndCascade(data::Dataset& row, int month, int lastMonth, double amount,
+                                 const PostingContext& context);
 
 // The same for the units and values of a stock history row (SANU/SANV,
-// SALDOU/SALDOV, CLOSEU/CLOSE); month 13 is read as 12.
-void SetOpeningUnitsValuesAndCascade(data::Dataset& row, int month, int lastMonth, double units, double value);
+// SALDOU/SALDOV, CLOSEU/CLOSE), units rounded to the context's quantity
+// decimals; month 13 is read as 12.
+void SetOpeningUnitsValuesAndCascade(data::Dataset& row, int month, int lastMonth, double units, double value,
+                                     const PostingContext& context);
 
 // Adds units and value (with each month's own movements) to the openings of
 // month .. lastMonth + 1; a month past 12 adds to SALDOU/SALDOV, once.
-void AddUnitsValuesFromMonth(data::Dataset& row, int month, int lastMonth, double units, double value);
+void AddUnitsValuesFromMonth(data::Dataset& row, int month, int lastMonth, double units, double value,
+                             const PostingContext& context);
 
 // Edits the current row, subtracts units and value from the openings of
 // month .. lastMonth + 1 (SALDOU/SALDOV, once, for a month past 12) and posts.
-void SubtractUnitsValuesFromMonth(data::Table& row, int month, int lastMonth, double units, double value);
+void SubtractUnitsValuesFromMonth(data::Table& row, int month, int lastMonth, double units, double value,
+                                  const PostingContext& context);
 
 // True when a column of the current row whose name begins with "SAN",
 // "MDB" or "MCR" holds a value other than zero.

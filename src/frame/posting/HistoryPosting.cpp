@@ -3,6 +3,7 @@
 #include "frame/core/DocumentCodes.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/HistoryPosting_p.h"
+#include "frame/posting/OpenDocumentColumns.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Field.h"
@@ -90,7 +91,7 @@ void insertKeyIfAbsent(data::Table& table, const QString& keyFields, const QVari
 }
 
 void changeKeyedRow(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
-                    const KeyedRowTexts& texts, const QString& user, const std::function<void()>& change)
+                    const KeyedRowTexts& texts, const PostingContext& context, const std::function<void()>& change)
 {
     ensureOpen(table);
     data::Transaction unit(*table.store());
@@ -106,7 +107,7 @@ void changeKeyedRow(data::Table& table, const QString& keyFields, const QVariant
         if (texts.missing)
             fail(texts.missing(keys));
         try {
-            insertKeyIfAbsent(table, keyFields, keys, user);
+            insertKeyIfAbsent(table, keyFields, keys, context.user);
         } catch (const data::LockError&) {
             throw;
         } catch (const data::BusyError&) {
@@ -116,7 +117,7 @@ void changeKeyedRow(data::Table& table, const QString& keyFields, const QVariant
                                               : texts.insertFailed);
         }
     }
-    EditRow(table, texts.editFailed, texts.editFailedWithReason, change);
+    EditRow(table, context, texts.editFailed, texts.editFailedWithReason, change);
     unit.commit();
 }
 
@@ -215,11 +216,12 @@ void PostHistoryMovement(data::Table& table, const HistoryMovement& movement, co
     texts.editFailed = QStringLiteral("Error Actualizando Histórico de ") + name;
     texts.editFailedWithReason = false;
     posting::changeKeyedRow(
-        table, movement.keyFields, QVariant(movement.keys), int(movement.keys.size()), texts, context.user, [&] {
+        table, movement.keyFields, QVariant(movement.keys), int(movement.keys.size()), texts, context, [&] {
             if (closingPeriod) {
-                Field* mdb = table.fieldByName(QStringLiteral("MDBCLOSE"));
-                Field* mcr = table.fieldByName(QStringLiteral("MCRCLOSE"));
-                Field* close = table.fieldByName(QStringLiteral("CLOSE"));
+                const HistoryMonthColumns period = HistoryColumnsForMonth(kClosingMonth);
+                Field* mdb = table.fieldByName(period.debit);
+                Field* mcr = table.fieldByName(period.credit);
+                Field* close = table.fieldByName(period.closing);
                 if (closing) {
                     mdb->setAsFloat(mdb->asFloat() + sign * debit);
                     mcr->setAsFloat(mcr->asFloat() + sign * credit);
@@ -229,25 +231,27 @@ void PostHistoryMovement(data::Table& table, const HistoryMovement& movement, co
                     // brings the closing columns back to the year-end balance.
                     mdb->setAsFloat(0);
                     mcr->setAsFloat(0);
-                    close->setAsFloat(table.fieldByName(QStringLiteral("SALDO"))->asFloat());
+                    close->setAsFloat(table.fieldByName(period.opening)->asFloat());
                 }
                 return;
             }
             const int m = mm == kClosingPeriod ? 12 : mm.toInt();
-            auto column = [&](const char* stem, int k) {
-                return table.fieldByName(QLatin1String(stem) +
-                                         PadText(2, QLatin1Char('R'), QLatin1Char('0'), QString::number(k)));
-            };
-            Field* mdb = column("MDB", m);
-            Field* mcr = column("MCR", m);
+            auto value = [&](const QString& column) { return table.fieldByName(column)->asFloat(); };
+            const HistoryMonthColumns month = HistoryColumnsForMonth(m);
+            Field* mdb = table.fieldByName(month.debit);
+            Field* mcr = table.fieldByName(month.credit);
             mdb->setAsFloat(mdb->asFloat() + sign * debit);
             mcr->setAsFloat(mcr->asFloat() + sign * credit);
-            double balance = column("SAN", m)->asFloat() + mdb->asFloat() - mcr->asFloat();
-            for (int k = m; k <= 11; ++k) {
-                column("SAN", k + 1)->setAsFloat(balance);
-                balance = balance + column("MDB", k + 1)->asFloat() - column("MCR", k + 1)->asFloat();
+            // Each month's closing column is the next month's opening, and
+            // December's the year-end balance.
+            double balance = value(month.opening) + mdb->asFloat() - mcr->asFloat();
+            for (int k = m;; ++k) {
+                table.fieldByName(HistoryColumnsForMonth(k).closing)->setAsFloat(balance);
+                if (k >= 12)
+                    break;
+                const HistoryMonthColumns next = HistoryColumnsForMonth(k + 1);
+                balance = balance + value(next.debit) - value(next.credit);
             }
-            table.fieldByName(QStringLiteral("SALDO"))->setAsFloat(balance);
         });
 }
 
@@ -264,7 +268,7 @@ void PostDocumentFields(data::Table& table, const QString& keyFields, const QVar
         texts.missing = [](const QVariantList&) { return QStringLiteral("Documento No Existe"); };
     texts.insertFailed = QStringLiteral("Error Insertando Documento");
     texts.editFailed = QStringLiteral("Error Actualizando Documento");
-    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, context.user, [&] {
+    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, context, [&] {
         for (int i = 0; i < ops.size(); ++i)
             posting::applyOperation(*table.fieldByName(fieldNames[i]), ops[i], values[i]);
     });

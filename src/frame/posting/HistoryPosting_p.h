@@ -2,6 +2,7 @@
 // Pieces shared by the posting routines of the frame (history, stock and
 // balance helpers); not part of their interface.
 #include "frame/core/SilentAbort.h"
+#include "frame/posting/PostingContext.h"
 #include "frame/posting/RowEdit.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Table.h"
@@ -74,10 +75,10 @@ struct KeyedRowTexts
 // missing and may be (insertKeyIfAbsent, so two first postings of one key
 // give one row), and runs change on it under its row lock (EditRow). A lock
 // conflict or a busy database while inserting reaches the unit runner
-// unshown. A row created carries user in USER. The table's master link is
+// unshown. A row created carries the context's user in USER. The table's master link is
 // left as the caller set it.
 void changeKeyedRow(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
-                    const KeyedRowTexts& texts, const QString& user, const std::function<void()>& change);
+                    const KeyedRowTexts& texts, const PostingContext& context, const std::function<void()>& change);
 
 // Puts a table's master link back when the routine ends, however it ends.
 class MasterLinkGuard

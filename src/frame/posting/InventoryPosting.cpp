@@ -1,9 +1,10 @@
 #include "frame/posting/InventoryPosting.h"
 
 #include "frame/core/DocumentCodes.h"
-#include "frame/core/Parametros.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/HistoryPosting_p.h"
+#include "frame/posting/OpenDocumentColumns.h"
+#include "frame/posting/PostingContext.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -29,13 +30,15 @@ QString mm(int month)
 } // namespace
 
 void PostInventoryHistory(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
-                          const StockOperations& operations, bool insertIfMissing)
+                          const StockOperations& operations, bool insertIfMissing, const PostingContext& context)
 {
-    PostInventoryHistoryForMonth(table, keyFields, keyValues, keyCount, operations, insertIfMissing, gParams.Month);
+    PostInventoryHistoryForMonth(table, keyFields, keyValues, keyCount, operations, insertIfMissing, context.month,
+                                 context);
 }
 
 void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
-                                  const StockOperations& operations, bool insertIfMissing, const QString& month)
+                                  const StockOperations& operations, bool insertIfMissing, const QString& month,
+                                  const PostingContext& context)
 {
     const QString name = table.tableName();
     const QString monthText = posting::monthText(month);
@@ -61,7 +64,7 @@ void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, 
     texts.insertFailed = QStringLiteral("Error Insertando Histórico");
     texts.editFailed = QStringLiteral("Error Actualizando Histórico");
     const int first = monthText.toInt();
-    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, gParams.UserName, [&] {
+    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, context, [&] {
         if (first == kClosingMonth)
             return; // the closing period keeps its columns; the row is only made sure of
         for (int m = first; m <= 12; ++m) {
@@ -78,7 +81,7 @@ void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, 
 }
 
 void RecomputeAverageCost(data::Table& table, const QString& keyFields, const QString& month, const QString& costPrefix,
-                          const QVariant& keyValues, int keyCount)
+                          const QVariant& keyValues, int keyCount, const PostingContext& context)
 {
     const QString name = table.tableName();
     const QString monthText = posting::monthText(month);
@@ -94,22 +97,26 @@ void RecomputeAverageCost(data::Table& table, const QString& keyFields, const QS
     texts.editFailed = QStringLiteral("Error Actualizando Histórico de ") + name;
     texts.editFailedWithReason = false;
     const int first = monthText.toInt();
-    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, gParams.UserName, [&] {
-        const int decimals = gParams.ValueDecimals;
+    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, context, [&] {
+        const int decimals = context.valueDecimals;
         auto value = [&](const QString& column) { return table.fieldByName(column)->asFloat(); };
         double last = 0;
         for (int m = first; m <= 12; ++m) {
-            const double units = m <= 11 ? value(QStringLiteral("SANU") + mm(m + 1)) : value(QStringLiteral("SALDOU"));
-            const double total = m <= 11 ? value(QStringLiteral("SANV") + mm(m + 1)) : value(QStringLiteral("SALDOV"));
+            // What is on hand at the month's end: the next month's opening,
+            // after December the year-end balance.
+            const HistoryMonthColumns u = HistoryColumnsForMonth(m, StockUnitStems());
+            const HistoryMonthColumns v = HistoryColumnsForMonth(m, StockValueStems());
+            const double units = value(u.closing);
+            const double total = value(v.closing);
             double cost = units != 0 ? RoundToDecimals(total / units, decimals) : 0.0;
             if (cost != 0)
                 last = cost;
             else
                 cost = last;
             if (cost == 0) {
-                const double entryUnits = value(QStringLiteral("MDBU") + mm(m));
+                const double entryUnits = value(u.debit);
                 if (entryUnits != 0)
-                    cost = RoundToDecimals(value(QStringLiteral("MDBV") + mm(m)) / entryUnits, decimals);
+                    cost = RoundToDecimals(value(v.debit) / entryUnits, decimals);
                 last = cost;
             }
             if (cost > 0)
@@ -148,7 +155,8 @@ double ReadMonthCost(data::Query& query, int month, bool global, const QString& 
     return cost;
 }
 
-void RecomputeListPrices(data::Table& priceList, data::Query& query, int firstMonth, double price, double margin,
+void RecomputeListPrices(data::Table& priceList, data::Query& query, const PostingContext& context, double price,
+                         double margin,
                          bool global, const QString& base, const QString& list, const QString& warehouse,
                          const QString& item, const QString& account)
 {
@@ -159,8 +167,8 @@ void RecomputeListPrices(data::Table& priceList, data::Query& query, int firstMo
         return;
     }
     const QString b = base.trimmed();
-    EditRow(priceList, QStringLiteral("Error actualizando Lista de precios"), true, [&] {
-        for (int m = firstMonth; m <= 12; ++m) {
+    EditRow(priceList, context, QStringLiteral("Error actualizando Lista de precios"), true, [&] {
+        for (int m = context.firstMonth; m <= 12; ++m) {
             if (m < 1)
                 continue;
             if (b == QLatin1String("1") || b == QLatin1String("2")) {

@@ -13,6 +13,8 @@
 
 namespace zav {
 
+struct PostingContext;
+
 namespace data {
 class Query;
 class Table;
@@ -32,30 +34,33 @@ struct StockOperations
     QList<bool> monthSuffix;
 };
 
-// Applies the operation list to the keyed row in the working month
-// (gParams.Month) and, where asked, the later ones; month "13" changes no
-// column. A missing row is created (key by name, USER) when insertIfMissing,
+// Applies the operation list to the keyed row in the context's working month
+// and, where asked, the later ones; month "13" changes no column. A missing
+// row is created (key by name, USER the context's user) when insertIfMissing,
 // else shown as "Historico No Existe ...".
 void PostInventoryHistory(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
-                          const StockOperations& operations, bool insertIfMissing);
+                          const StockOperations& operations, bool insertIfMissing, const PostingContext& context);
 // The same in the given month ("01".."13"), for the balance recalculation.
 void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
-                                  const StockOperations& operations, bool insertIfMissing, const QString& month);
+                                  const StockOperations& operations, bool insertIfMissing, const QString& month,
+                                  const PostingContext& context);
 
 // Rewrites the average unit cost (costPrefix + mm: "VUCS" on TBLINVHI,
 // "VUCOSTO" on the others) of the month and every later month from the
 // value and units on hand at each month's end; a month without stock takes
 // the previous month's cost of this run, else the average price of its
-// entries. Zero or negative costs are not written.
+// entries, each rounded to the context's value decimals. Zero or negative
+// costs are not written.
 void RecomputeAverageCost(data::Table& table, const QString& keyFields, const QString& month, const QString& costPrefix,
-                          const QVariant& keyValues, int keyCount);
+                          const QVariant& keyValues, int keyCount, const PostingContext& context);
 
 // Re-derives the sale price of the (item, warehouse, list) row of the price
-// lists from the first month to December: base "1" from the average cost,
+// lists from the context's first month to December: base "1" from the average cost,
 // "2" from the calculated cost (price = cost / (1 - margin / 100), the cost
 // itself at margin 100), "3" the given fixed price. A missing row is no
 // error. The month costs are read through the query.
-void RecomputeListPrices(data::Table& priceList, data::Query& query, int firstMonth, double price, double margin,
+void RecomputeListPrices(data::Table& priceList, data::Query& query, const PostingContext& context, double price,
+                         double margin,
                          bool global, const QString& base, const QString& list, const QString& warehouse,
                          const QString& item, const QString& account);
 

@@ -32,6 +32,20 @@ HistoryMonthColumns HistoryColumnsForMonth(int month, const HistoryColumnStems& 
             month >= 12 ? stems.balance : stems.opening + mm(month + 1)};
 }
 
+const HistoryColumnStems& StockUnitStems()
+{
+    static const HistoryColumnStems stems{QStringLiteral("SANU"), QStringLiteral("MDBU"), QStringLiteral("MCRU"),
+                                          QStringLiteral("SALDOU"), QStringLiteral("CLOSEU")};
+    return stems;
+}
+
+const HistoryColumnStems& StockValueStems()
+{
+    static const HistoryColumnStems stems{QStringLiteral("SANV"), QStringLiteral("MDBV"), QStringLiteral("MCRV"),
+                                          QStringLiteral("SALDOV"), QStringLiteral("CLOSE")};
+    return stems;
+}
+
 QString PendingColumnForMonth(const QString& stem, const QString& finalColumn, int month)
 {
     if (month >= 12)

@@ -30,6 +30,13 @@ struct HistoryColumnStems
     QString closing = QStringLiteral("CLOSE");
 };
 
+// The stems of a stock history's units (SANU, MDBU, MCRU, SALDOU, CLOSEU)
+// and values (SANV, MDBV, MCRV, SALDOV, CLOSE), for its months 1..12: the
+// closing period's movement columns of a stock row (MDBUCLOS, MDBCLOSE...)
+// follow no stem and are named where the closing period is handled.
+const HistoryColumnStems& StockUnitStems();
+const HistoryColumnStems& StockValueStems();
+
 // The columns of one month of a history or open-document row.
 struct HistoryMonthColumns
 {

@@ -16,6 +16,13 @@ PostingContext SessionPostingContext()
     context.month = gParams.Month;
     context.user = gParams.UserName;
     context.valueDecimals = gParams.ValueDecimals;
+    context.quantityDecimals = gParams.QuantityDecimals;
+    context.companyCode = gParams.CompanyCode;
+    context.year = gParams.Year;
+    context.firstMonth = gParams.FirstMonth;
+    context.periodStart = gParams.PeriodStart;
+    context.periodEnd = gParams.PeriodEnd;
+    context.cutOffDate = gParams.CutOffDate;
     return context;
 }
 

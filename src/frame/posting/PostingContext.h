@@ -1,9 +1,10 @@
 #pragma once
-// What the posting routines need to know of the session they post for: the
-// month their movements go to, the user stamped on the rows they create and
-// the decimals amounts are rounded to. Handed to every routine, so posting
-// reads no session global and a batch or a test posts for the month and
-// user it names.
+// What the posting routines and the business rules need to know of the
+// session they work for: the company and year, the month their movements go
+// to, the user stamped on the rows they create and the decimals amounts and
+// quantities are rounded to. Handed to every routine, so no rule reads a
+// session global and a batch or a test works for the month and user it names.
+#include <QDate>
 #include <QString>
 
 namespace zav {
@@ -16,13 +17,27 @@ struct PostingContext
     QString user;
     // Decimals of money amounts, rounded before every post.
     int valueDecimals = 2;
+    // Decimals of quantities (units of stock).
+    int quantityDecimals = 2;
+    // The company code as the company list shows it (right-aligned) and the
+    // working fiscal year, four digits.
+    QString companyCode;
+    QString year;
+    // First month (1..12) of the fiscal year: where opening balances go.
+    int firstMonth = 1;
+    // The working month's first and last day, and the cut-off date the
+    // ledger and stock reports print (invalid when none was set).
+    QDate periodStart;
+    QDate periodEnd;
+    QDate cutOffDate;
 
     // Whether the working month is the closing period, where the open
     // documents take no movement.
     bool inClosingPeriod() const;
 };
 
-// The context of the session that is open (its month, user and decimals):
+// The context of the session that is open (its company, year, month, user
+// and decimals):
 // the one place a posting's context comes from the session's parameters.
 PostingContext SessionPostingContext();
 

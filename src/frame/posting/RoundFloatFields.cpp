@@ -1,7 +1,7 @@
 #include "frame/posting/RoundFloatFields.h"
 
 #include "frame/core/HourglassCursor.h"
-#include "frame/core/Parametros.h"
+#include "frame/posting/PostingContext.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
 
@@ -77,15 +77,15 @@ void roundFields(data::Dataset& dataset, Mode mode, int moneyDecimals, int other
 
 } // namespace
 
-void RoundFloatFields(data::Dataset& dataset)
+void RoundFloatFields(data::Dataset& dataset, const PostingContext& context)
 {
-    roundFields(dataset, Mode::Standard, gParams.ValueDecimals,
-                std::max(gParams.ValueDecimals, gParams.QuantityDecimals));
+    roundFields(dataset, Mode::Standard, context.valueDecimals,
+                std::max(context.valueDecimals, context.quantityDecimals));
 }
 
-void RoundFloatFieldsTo(data::Dataset& dataset, int moneyDecimals)
+void RoundFloatFieldsTo(data::Dataset& dataset, int moneyDecimals, const PostingContext& context)
 {
-    roundFields(dataset, Mode::Given, moneyDecimals, gParams.QuantityDecimals);
+    roundFields(dataset, Mode::Given, moneyDecimals, context.quantityDecimals);
 }
 
 } // namespace zav

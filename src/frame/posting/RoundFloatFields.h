@@ -11,15 +11,17 @@ class Dataset;
 
 namespace zav {
 
-// Uses gParams.ValueDecimals and QuantityDecimals. Skips fields that are
+struct PostingContext;
+
+// Uses the context's value and quantity decimals. Skips fields that are
 // calculated or lookup, read-only, zero, or carry a Tag other than 0; in a
 // dataset whose Tag is 2 only currency fields are rounded. A dataset that is
 // closed or not being edited is left alone.
-void RoundFloatFields(data::Dataset& dataset);
+void RoundFloatFields(data::Dataset& dataset, const PostingContext& context);
 
 // The same walk with the money decimals given: currency fields to
-// moneyDecimals, the other floating fields to gParams.QuantityDecimals,
-// whatever the field and dataset Tags.
-void RoundFloatFieldsTo(data::Dataset& dataset, int moneyDecimals);
+// moneyDecimals, the other floating fields to the context's quantity
+// decimals, whatever the field and dataset Tags.
+void RoundFloatFieldsTo(data::Dataset& dataset, int moneyDecimals, const PostingContext& context);
 
 } // namespace zav

@@ -3,18 +3,20 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/posting/HistoryPosting_p.h"
 #include "frame/posting/RecordLocking.h"
+#include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Table.h"
 
 namespace zav {
 
-void EditRow(data::Table& table, const QString& failureText, bool withMessage, const std::function<void()>& change)
+void EditRow(data::Table& table, const PostingContext& context, const QString& failureText, bool withMessage,
+             const std::function<void()>& change)
 {
     try {
         table.edit();
         change();
-        RoundFloatFields(table);
+        RoundFloatFields(table, context);
         table.post();
     } catch (const data::LockError&) {
         table.cancel();
@@ -34,10 +36,11 @@ void EditRow(data::Table& table, const QString& failureText, bool withMessage, c
     }
 }
 
-void EditRowInUnit(data::Table& table, const QString& failureText, const std::function<void()>& change)
+void EditRowInUnit(data::Table& table, const PostingContext& context, const QString& failureText,
+                   const std::function<void()>& change)
 {
     SilentEditErrors silent(table);
-    EditRow(table, failureText, true, change);
+    EditRow(table, context, failureText, true, change);
 }
 
 } // namespace zav

@@ -12,18 +12,22 @@ class Table;
 
 namespace zav {
 
-// Runs one edit of the current row: lock, change, round (RoundFloatFields),
-// post. A lock conflict or a busy database (the unit of work runs again), the
+struct PostingContext;
+
+// Runs one edit of the current row: lock, change, round (RoundFloatFields,
+// to the context's decimals), post. A lock conflict or a busy database (the unit of work runs again), the
 // data engine's abort (the edit-error handler's Cancel) and the silent abort
 // pass through unshown; any other error is shown with failureText (followed
 // by its own message when withMessage) and ends the unit with the silent
 // abort. The edit is cancelled on every failure.
-void EditRow(data::Table& table, const QString& failureText, bool withMessage, const std::function<void()>& change);
+void EditRow(data::Table& table, const PostingContext& context, const QString& failureText, bool withMessage,
+             const std::function<void()>& change);
 
 // EditRow with the error's message, for a table whose window gave it an
 // interactive edit-error handler: while it runs the handler is silenced, so a
 // row another user holds reaches the unit-of-work runner as its lock error
 // instead of asking the user while a write transaction is open.
-void EditRowInUnit(data::Table& table, const QString& failureText, const std::function<void()>& change);
+void EditRowInUnit(data::Table& table, const PostingContext& context, const QString& failureText,
+                   const std::function<void()>& change);
 
 } // namespace zav

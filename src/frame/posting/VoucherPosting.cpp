@@ -371,7 +371,7 @@ void VoucherPosting::PostDocument(data::Table& documents, const VoucherLine& lin
         posting::MasterLinkGuard link(documents);
         if (!documents.locate(keyFields, keys))
             posting::fail(QStringLiteral("Documento No Existe"));
-        EditRowInUnit(documents, QStringLiteral("Error Actualizando Documento"), [&] {
+        EditRowInUnit(documents, context, QStringLiteral("Error Actualizando Documento"), [&] {
             if (options.writeCostCentre)
                 documents.fieldByName(customer ? QStringLiteral("ENTIMFC") : QStringLiteral("NUPDMFP"))
                     ->setValue(line.costCentre);
@@ -391,7 +391,8 @@ void VoucherPosting::PostDocument(data::Table& documents, const VoucherLine& lin
                 }
             }
             // The openings of the following months and SALDO follow the month's movements.
-            SetOpeningBalanceAndCascade(documents, month, 12, documents.fieldByName(columns.opening)->asFloat());
+            SetOpeningBalanceAndCascade(documents, month, 12, documents.fieldByName(columns.opening)->asFloat(),
+                                        context);
         });
     }
     if (!adding && options.deleteAtZero)
@@ -425,9 +426,9 @@ bool VoucherPosting::EnsureThirdParty(const QString& identification, const QStri
 // ---------------------------------------------------------------------------
 // Header totals
 
-void AddToVoucherTotals(data::Table& headers, double debit, double credit)
+void AddToVoucherTotals(data::Table& headers, double debit, double credit, const PostingContext& context)
 {
-    EditRowInUnit(headers, kHeaderTotalsFailure, [&] {
+    EditRowInUnit(headers, context, kHeaderTotalsFailure, [&] {
         data::Field* debits = headers.fieldByName(QStringLiteral("SUDBDCT"));
         data::Field* credits = headers.fieldByName(QStringLiteral("SUCRDCT"));
         debits->setAsFloat(debits->asFloat() + debit);
@@ -435,7 +436,7 @@ void AddToVoucherTotals(data::Table& headers, double debit, double credit)
     });
 }
 
-void SetVoucherTotalsFromLines(data::Table& headers, data::Connection& connection)
+void SetVoucherTotalsFromLines(data::Table& headers, data::Connection& connection, const PostingContext& context)
 {
     HourglassCursor hourglass;
     // The header's key goes in as bound values.
@@ -456,7 +457,7 @@ void SetVoucherTotalsFromLines(data::Table& headers, data::Connection& connectio
         debits += debit->asFloat();
         credits += credit->asFloat();
     }
-    EditRowInUnit(headers, kHeaderTotalsFailure, [&] {
+    EditRowInUnit(headers, context, kHeaderTotalsFailure, [&] {
         headers.fieldByName(QStringLiteral("SUDBDCT"))->setAsFloat(debits);
         headers.fieldByName(QStringLiteral("SUCRDCT"))->setAsFloat(credits);
     });

@@ -235,9 +235,9 @@ private:
 
 // Adds the amounts (negative to take a line off) to SUDBDCT and SUCRDCT of
 // the current header, under its row lock, in the caller's unit of work.
-void AddToVoucherTotals(data::Table& headers, double debit, double credit);
+void AddToVoucherTotals(data::Table& headers, double debit, double credit, const PostingContext& context);
 // SUDBDCT and SUCRDCT of the current header := the sums of its stored
 // lines, read on the connection; in the caller's unit of work.
-void SetVoucherTotalsFromLines(data::Table& headers, data::Connection& connection);
+void SetVoucherTotalsFromLines(data::Table& headers, data::Connection& connection, const PostingContext& context);
 
 } // namespace zav

@@ -175,7 +175,8 @@ void TfmDctosValidos::FormCreate()
     };
     tblMaestro->fieldByName(QStringLiteral("CONSDEF"))->onChange = [](data::Field& f) {
         DocumentSources::ApplyDefaultSeries(f.dataSet()->fieldByName(QStringLiteral("CDGOFTE"))->asString(),
-                                            f.asInteger());
+                                            f.asInteger(), gParams.OrdersNumbering,
+                                            gParams.PurchaseOrdersNumbering);
     };
     dtsMaestroDataChange();
 }

@@ -258,7 +258,7 @@ void TfmPuc::FormCreate()
 {
     FTreeLoading = true;
     CBxIFSECTA->clear();
-    CBxIFSECTA->addItems(AccountRules::InterfaceItems());
+    CBxIFSECTA->addItems(AccountRules::InterfaceItems(gParams.ShowReceivables, gParams.ShowPayables, gParams.ShowInventory));
     OpenTableOrAbort(*tblArbol);
     TfmMaestroSimple::FormCreate();
     hookFields();

@@ -7,6 +7,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
 #include "frame/forms/TfmSrchDlg.h"
+#include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "ledger/rules/OpeningBalances.h"
 #include "platform/data/DataError.h"
@@ -536,7 +537,7 @@ void OpeningConsignmentForm::tblDetalleBeforePost(data::Dataset& dataset)
     }
     const OpeningConsignment::LineAmounts amounts = OpeningConsignment::AmountsOf(
         dataset.fieldByName(t.quantity)->asFloat(), dataset.fieldByName(t.unitValue)->asFloat(),
-        dataset.fieldByName(t.discount)->asFloat(), dataset.fieldByName(t.vat)->asFloat());
+        dataset.fieldByName(t.discount)->asFloat(), dataset.fieldByName(t.vat)->asFloat(), gParams.ValueDecimals);
     const double stockValue = StockValueOfNewLine();
     if (!CheckAccountRoom(stockValue))
         throw data::OperationAborted();
@@ -546,9 +547,9 @@ void OpeningConsignmentForm::tblDetalleBeforePost(data::Dataset& dataset)
         dataset.fieldByName(QString::fromLatin1(field))
             ->setValue(tblMaestro->fieldByName(QString::fromLatin1(field))->value());
     FillLineBeforeSave(amounts, stockValue);
-    OpeningConsignment::SetLineOpening(dataset, gParams.FirstMonth, dataset.fieldByName(t.quantity)->asFloat(),
+    OpeningConsignment::SetLineOpening(dataset, SessionPostingContext(), dataset.fieldByName(t.quantity)->asFloat(),
                                        LineOwnValue(amounts));
-    RoundFloatFields(dataset);
+    RoundFloatFields(dataset, SessionPostingContext());
     m_pendingStockValue = stockValue;
 }
 
@@ -556,8 +557,8 @@ void OpeningConsignmentForm::PostDetailLine()
 {
     const OpeningConsignment::SideTables& t = sideTables();
     OpeningConsignment::PostLineStock(consignmentYear(), m_side, lineItem(), lineWarehouse(), lineAccount(),
-                                      gParams.FirstMonth, tblDetalle->fieldByName(t.quantity)->asFloat(),
-                                      m_pendingStockValue, gParams.UserName);
+                                      SessionPostingContext(), tblDetalle->fieldByName(t.quantity)->asFloat(),
+                                      m_pendingStockValue);
 }
 
 void OpeningConsignmentForm::UnpostDetailLine()
@@ -569,20 +570,21 @@ void OpeningConsignmentForm::UnpostDetailLine()
                                 ? tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->asString()
                                 : lineAccount();
     OpeningConsignment::UnpostLineStock(consignmentYear(), m_side, lineItem(), lineWarehouse(), account,
-                                        gParams.FirstMonth, tblDetalle->fieldByName(t.quantity)->asFloat(),
+                                        SessionPostingContext(), tblDetalle->fieldByName(t.quantity)->asFloat(),
                                         StockValueOfStoredLine());
 }
 
 void OpeningConsignmentForm::UpdateHeaderTotals()
 {
     m_totals = OpeningConsignment::RecomputeDocumentTotals(
-        consignmentYear(), m_side, tblMaestro->fieldByName(sideTables().orderField)->asString());
+        consignmentYear(), m_side, tblMaestro->fieldByName(sideTables().orderField)->asString(),
+            gParams.ValueDecimals);
     WriteHeaderTotals();
 }
 
 void OpeningConsignmentForm::WriteHeaderTotals()
 {
-    OpeningConsignment::WriteHeaderTotals(*tblMaestro, m_totals);
+    OpeningConsignment::WriteHeaderTotals(*tblMaestro, m_totals, SessionPostingContext());
 }
 
 void OpeningConsignmentForm::tblDetalleAfterPost(data::Dataset& dataset)
@@ -607,7 +609,8 @@ void OpeningConsignmentForm::RecomputeDocumentTotals()
     m_totals = {};
     if (tblMaestro->active() && !tblMaestro->isEmpty())
         m_totals = OpeningConsignment::RecomputeDocumentTotals(
-            consignmentYear(), m_side, tblMaestro->fieldByName(sideTables().orderField)->asString());
+            consignmentYear(), m_side, tblMaestro->fieldByName(sideTables().orderField)->asString(),
+            gParams.ValueDecimals);
     showTotals();
 }
 

@@ -4,6 +4,7 @@
 #include "frame/forms/MasterFormKit.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/BalanceHelpers.h"
+#include "frame/posting/PostingContext.h"
 #include "ledger/opening/TfmEntradaSaldoIni.h"
 #include "ledger/opening/TfmEstadoCuenta.h"
 #include "ledger/rules/OpeningBalances.h"
@@ -124,7 +125,7 @@ OpeningPartyPage::OpeningPartyPage(OpeningPartyKind kind, data::Connection& conn
     tblRows->beforePost = [this](data::Dataset& row) { beforeRowPost(row); };
     tblRows->afterPost = [this](data::Dataset&) { afterRowPost(); };
     tblRows->beforeDelete = [](data::Dataset& row) {
-        const QString refusal = OpeningDocuments::HolderDeleteRefusal(static_cast<data::Table&>(row));
+        const QString refusal = OpeningDocuments::HolderDeleteRefusal(static_cast<data::Table&>(row), SessionPostingContext());
         if (!refusal.isEmpty()) {
             Dialogs::warning(refusal);
             throw data::OperationAborted();
@@ -168,12 +169,12 @@ QString OpeningPartyPage::tableName() const
 
 QString OpeningPartyPage::openingColumn() const
 {
-    return OpeningDocuments::OpeningColumn();
+    return OpeningDocuments::OpeningColumn(SessionPostingContext());
 }
 
 double OpeningPartyPage::total() const
 {
-    return OpeningDocuments::HoldersTotal(*d->connection, m_kind, m_account);
+    return OpeningDocuments::HoldersTotal(*d->connection, m_kind, m_account, SessionPostingContext());
 }
 
 bool OpeningPartyPage::isEditing() const
@@ -259,7 +260,8 @@ std::optional<InstalmentEntry> OpeningPartyPage::askEntry(const QString& holder)
     const InstalmentEntry entry = dialog.Entry();
     // Every check before anything is written.
     const QString refusal = OpeningDocuments::EntryRefusal(*d->connection, m_kind, m_account,
-                                                           OpeningDocuments::EntryAmount(entry), d->thirdParties);
+                                                           OpeningDocuments::EntryAmount(entry), d->thirdParties,
+                                                           SessionPostingContext());
     if (!refusal.isEmpty()) {
         if (refusal == TotalExceedsMessage())
             Dialogs::info(refusal);
@@ -292,7 +294,7 @@ void OpeningPartyPage::beforeRowPost(data::Dataset& row)
         // The row is stored at 0 and grows by each instalment written, in
         // the instalment's own unit of work.
         d->pending = entry;
-        SetOpeningBalanceAndCascade(row, gParams.FirstMonth, 12, 0);
+        SetOpeningBalanceAndCascade(row, gParams.FirstMonth, 12, 0, SessionPostingContext());
     }
     row.fieldByName(QStringLiteral("USER"))->setValue(gParams.UserName);
 }
@@ -310,11 +312,12 @@ void OpeningPartyPage::writeInstalments(const QString& holder, const InstalmentE
 {
     const OpeningPartyTables& t = OpeningDocuments::TablesOf(m_kind);
     const InstalmentRun run =
-        OpeningDocuments::CreateInstalments(*d->connection, m_kind, m_account, holder, entry, d->thirdParties);
+        OpeningDocuments::CreateInstalments(*d->connection, m_kind, m_account, holder, entry, d->thirdParties,
+                                            SessionPostingContext());
     // A new holder none of whose instalments could be written keeps no
     // empty row behind.
     if (run.written == 0 && tblRows->locate(t.code, holder) &&
-        OpeningDocuments::HolderDeleteRefusal(*tblRows).isEmpty() && holderHasNoDocuments(holder)) {
+        OpeningDocuments::HolderDeleteRefusal(*tblRows, SessionPostingContext()).isEmpty() && holderHasNoDocuments(holder)) {
         try {
             tblRows->deleteRecord();
         } catch (const data::DataError&) {
@@ -360,8 +363,8 @@ void OpeningPartyPage::showDocuments()
         return;
     auto* statement = new TfmEstadoCuenta(this);
     const double holders = total();
-    const double holderOpening = OpeningDocuments::HolderOpening(*d->connection, m_kind, m_account, holder);
-    const double accountOpening = OpeningDocuments::AccountOpening(*d->connection, m_account);
+    const double holderOpening = OpeningDocuments::HolderOpening(*d->connection, m_kind, m_account, holder, SessionPostingContext());
+    const double accountOpening = OpeningDocuments::AccountOpening(*d->connection, m_account, SessionPostingContext());
     if (m_kind == OpeningPartyKind::Customer)
         statement->ShowClientDocumentsForEntry(holder, m_account, d->thirdParties, holders, holderOpening,
                                                accountOpening);

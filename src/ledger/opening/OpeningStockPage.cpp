@@ -64,6 +64,7 @@ OpeningStock::StockContext OpeningStockPageContext(const QString& account, doubl
     context.firstMonth = gParams.FirstMonth;
     context.sessionMonth = gParams.Month.toInt();
     context.valueDecimals = gParams.ValueDecimals;
+    context.quantityDecimals = gParams.QuantityDecimals;
     context.userName = gParams.UserName;
     return context;
 }

@@ -140,7 +140,8 @@ FormTable* TfmEstadoCuenta::makeDocuments(OpeningPartyKind kind)
         m_before.value = row.fieldByName(t.doc("VALO"))->asFloat();
     };
     documents->beforePost = [this, documents](data::Dataset&) {
-        const QString refusal = OpeningDocuments::PrepareInitialValueChange(*documents, m_before, m_state);
+        const QString refusal = OpeningDocuments::PrepareInitialValueChange(*documents, m_before, m_state,
+                                                                            SessionPostingContext());
         if (refusal.isEmpty())
             return;
         Dialogs::warning(refusal);
@@ -153,14 +154,16 @@ FormTable* TfmEstadoCuenta::makeDocuments(OpeningPartyKind kind)
         OpeningDocuments::EntryState after;
         data::UnitOfWork::run(*documents->store(), [&] {
             write();
-            after = OpeningDocuments::PostInitialValueChange(*statementConnection(), *documents, m_before, m_state);
+            after = OpeningDocuments::PostInitialValueChange(*statementConnection(), *documents, m_before, m_state,
+                                                             SessionPostingContext());
         });
         m_state = after;
     };
     documents->aroundDelete = [this, documents](const FormTable::Write& write) {
         OpeningDocuments::EntryState after;
         data::UnitOfWork::run(*documents->store(), [&] {
-            after = OpeningDocuments::PostDocumentRemoval(*statementConnection(), *documents, m_state);
+            after = OpeningDocuments::PostDocumentRemoval(*statementConnection(), *documents, m_state,
+                                                          SessionPostingContext());
             write();
         });
         m_state = after;

@@ -114,7 +114,7 @@ void TfmInvDadaConsig::costTyped()
         return;
     }
     data::UnitOfWork::run(*tblDetalle->store(), [&] {
-        OpeningConsignment::WriteOwnStockCost(givenYear(), item, gParams.FirstMonth, cost, gParams.UserName);
+        OpeningConsignment::WriteOwnStockCost(givenYear(), item, SessionPostingContext(), cost);
     });
     Panelbase->hide();
     if (tblDetalle->isEditing()) {
@@ -169,7 +169,7 @@ void TfmInvDadaConsig::PostDetailLine()
 {
     OpeningConsignmentForm::PostDetailLine();
     // The item's own-stock row is there once a line of it is saved.
-    OpeningConsignment::WriteOwnStockCost(givenYear(), lineItem(), gParams.FirstMonth, std::nullopt, gParams.UserName);
+    OpeningConsignment::WriteOwnStockCost(givenYear(), lineItem(), SessionPostingContext(), std::nullopt);
 }
 
 void TfmInvDadaConsig::priceFromList(const QString& warehouse)

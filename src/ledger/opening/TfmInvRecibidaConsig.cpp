@@ -1,5 +1,7 @@
 #include "ledger/opening/TfmInvRecibidaConsig.h"
 
+#include "frame/core/Parametros.h"
+
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 
@@ -16,7 +18,9 @@ double TfmInvRecibidaConsig::lineValue() const
 {
     const OpeningConsignment::SideTables& t = sideTables();
     auto value = [this](const QString& field) { return tblDetalle->fieldByName(field)->asFloat(); };
-    return OpeningConsignment::AmountsOf(value(t.quantity), value(t.unitValue), value(t.discount), value(t.vat)).value;
+    return OpeningConsignment::AmountsOf(value(t.quantity), value(t.unitValue), value(t.discount), value(t.vat),
+                                         gParams.ValueDecimals)
+        .value;
 }
 
 double TfmInvRecibidaConsig::StockValueOfNewLine()

@@ -108,7 +108,7 @@ TfmSaldosIni::TfmSaldosIni(QWidget* owner) : TfmOLM(owner), m_splits(new Split[3
         d.fieldByName(QStringLiteral("CDGOCTA"))->setValue(TblCuentas->fieldByName(QStringLiteral("CDGOCTA"))->value());
     };
     TblSdosKon->beforePost = [this](data::Dataset& d) {
-        WriteOpening(d, m_columns.money, gParams.FirstMonth, gParams.UserName);
+        WriteOpening(d, m_columns.money, SessionPostingContext());
     };
 
     tblCtocb = makeTable(QStringLiteral("tblCtocb"), QStringLiteral("TBLCTOCB"), QStringLiteral("CDGOCCTO"));
@@ -387,7 +387,7 @@ void TfmSaldosIni::buildSplit(Split& s)
             Dialogs::info(TotalExceedsMessage());
             throw data::OperationAborted();
         }
-        WriteOpening(d, m_columns.money, gParams.FirstMonth, gParams.UserName);
+        WriteOpening(d, m_columns.money, SessionPostingContext());
     };
     // A row whose months carry movements (or that lines refer to) would take
     // them with it: only a row with nothing but its opening may go.

@@ -2,7 +2,6 @@
 
 #include "frame/core/DocumentCodes.h"
 #include "frame/core/GlobalConstants.h"
-#include "frame/core/Parametros.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -120,7 +119,7 @@ QString FlagChangeError(data::Connection& connection, const QString& code, const
                           "centros de costo ni su tipo de interfase");
 }
 
-QStringList InterfaceItems()
+QStringList InterfaceItems(bool showReceivables, bool showPayables, bool showInventory)
 {
     // An item is the code, a blank and the name the code indexes.
     auto item = [](QLatin1String code) -> QString {
@@ -128,11 +127,11 @@ QStringList InterfaceItems()
         return text + QLatin1Char(' ') + InterfaceTypeNames.value(text.toInt());
     };
     QStringList items{item(kInterfaceNone)};
-    if (gParams.ShowReceivables)
+    if (showReceivables)
         items << item(kInterfaceReceivables);
-    if (gParams.ShowPayables)
+    if (showPayables)
         items << item(kInterfacePayables);
-    if (gParams.ShowInventory)
+    if (showInventory)
         items << item(kInterfaceInventory);
     return items;
 }

@@ -66,8 +66,8 @@ QString FlagChangeError(data::Connection& connection, const QString& code, const
                         const AccountFlags& wanted);
 
 // The interface items the session allows: "0 SIN INTERFASE" always, then
-// receivables, payables and inventory by the module switches.
-QStringList InterfaceItems();
+// receivables, payables and inventory by the session's module switches.
+QStringList InterfaceItems(bool showReceivables, bool showPayables, bool showInventory);
 
 // The class items of the class combo.
 QStringList ClassItems();

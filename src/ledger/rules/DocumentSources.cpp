@@ -2,7 +2,6 @@
 
 #include "frame/core/DocumentCodes.h"
 #include "frame/core/GlobalConstants.h"
-#include "frame/core/Parametros.h"
 #include "frame/core/ZavUtils.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
@@ -149,12 +148,12 @@ bool HasDefaultSeries(const QString& code)
     return isOneOf(code, {"21", "22"});
 }
 
-void ApplyDefaultSeries(const QString& code, int digit)
+void ApplyDefaultSeries(const QString& code, int digit, int& ordersNumbering, int& purchaseOrdersNumbering)
 {
     if (code.trimmed() == QLatin1String("21"))
-        gParams.OrdersNumbering = digit;
+        ordersNumbering = digit;
     else if (code.trimmed() == QLatin1String("22"))
-        gParams.PurchaseOrdersNumbering = digit;
+        purchaseOrdersNumbering = digit;
 }
 
 } // namespace zav::DocumentSources

@@ -42,7 +42,8 @@ QString CounterMonthName(int month);
 
 // Whether a source carries the default series digit ("21" and "22").
 bool HasDefaultSeries(const QString& code);
-// Puts the default series digit of "21" or "22" into the session record.
-void ApplyDefaultSeries(const QString& code, int digit);
+// Puts the default series digit of "21" into ordersNumbering or of "22" into
+// purchaseOrdersNumbering (the session's); any other source changes neither.
+void ApplyDefaultSeries(const QString& code, int digit, int& ordersNumbering, int& purchaseOrdersNumbering);
 
 } // namespace zav::DocumentSources

@@ -1,6 +1,5 @@
 #include "ledger/rules/InventoryAdjustmentVoucher.h"
 
-#include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/HistoryPosting.h"
@@ -274,7 +273,7 @@ private:
         AddToStockValues(rows, month, amount, {true, false}, names);
         roundValues(rows, month);
         rows.post();
-        RecomputeAverageCost(rows, h.keyFields, voucherMonth(month), h.costPrefix, key, 2);
+        RecomputeAverageCost(rows, h.keyFields, voucherMonth(month), h.costPrefix, key, 2, m_run.posting());
         if (!rows.findKey(key))
             throw data::DataError(QStringLiteral("Histórico de ") + name + QStringLiteral(" No Existe"));
         const QString after = costsText(rows, h.costPrefix, month);
@@ -326,8 +325,9 @@ private:
 };
 
 // Takes a recorded posting back out of its history row.
-void undoStockPosting(data::Connection& companyYear, data::Table& posting, int decimals)
+void undoStockPosting(data::Connection& companyYear, data::Table& posting, const PostingContext& context)
 {
+    const int decimals = context.valueDecimals;
     const QString name = posting.fieldByName(QStringLiteral("TABLAXM"))->asString().trimmed();
     if (name != kInventoryHistory && name != kWarehouseHistory && name != kConsignmentHistory)
         throw data::DataError(QStringLiteral("Tabla de ajuste desconocida: ") + name);
@@ -365,7 +365,7 @@ void undoStockPosting(data::Connection& companyYear, data::Table& posting, int d
         restoreCosts(rows, h.costPrefix, month, posting.fieldByName(QStringLiteral("CANTAXM"))->asString());
     rows.post();
     if (!costsUntouched)
-        RecomputeAverageCost(rows, h.keyFields, voucherMonth(month), h.costPrefix, key, 2);
+        RecomputeAverageCost(rows, h.keyFields, voucherMonth(month), h.costPrefix, key, 2, context);
     if (posting.fieldByName(QStringLiteral("NUEVAXM"))->asBoolean() && rows.findKey(key) && holdsNothing(rows))
         rows.deleteRecord();
 }
@@ -374,23 +374,36 @@ void undoStockPosting(data::Connection& companyYear, data::Table& posting, int d
 
 // --- The run ------------------------------------------------------------------------------
 
-InventoryVoucherRun InventoryVoucherRun::FromSession(InventoryAdjustmentMode mode, double factor,
-                                                     const QString& factorText, const QDate& voucherDate)
+InventoryVoucherRun InventoryVoucherRun::FromSession(const PostingContext& session, InventoryAdjustmentMode mode,
+                                                     double factor, const QString& factorText,
+                                                     const QDate& voucherDate)
 {
     InventoryVoucherRun run;
     run.mode = mode;
-    run.companyCode = gParams.CompanyCode;
-    run.year = gParams.Year;
-    run.month = gParams.Month;
-    const QDate cutOff = gParams.CutOffDate.isValid() ? gParams.CutOffDate : gParams.PeriodEnd;
-    run.stockMonth = cutOff.isValid() ? cutOff.month() : qMin(gParams.Month.toInt(), 12);
+    run.companyCode = session.companyCode;
+    run.year = session.year;
+    run.month = session.month;
+    const QDate cutOff = session.cutOffDate.isValid() ? session.cutOffDate : session.periodEnd;
+    run.stockMonth = cutOff.isValid() ? cutOff.month() : qMin(session.month.toInt(), 12);
     run.factor = factor;
     run.factorText = factorText;
     run.voucherDate = voucherDate;
-    run.periodStart = gParams.PeriodStart;
-    run.userName = gParams.UserName;
-    run.valueDecimals = gParams.ValueDecimals;
+    run.periodStart = session.periodStart;
+    run.userName = session.user;
+    run.valueDecimals = session.valueDecimals;
     return run;
+}
+
+PostingContext InventoryVoucherRun::posting() const
+{
+    PostingContext context;
+    context.month = month;
+    context.user = userName;
+    context.valueDecimals = valueDecimals;
+    context.companyCode = companyCode;
+    context.year = year;
+    context.periodStart = periodStart;
+    return context;
 }
 
 QString InventoryVoucherRun::ledgerMonth() const
@@ -571,7 +584,8 @@ void PostAdjustmentLine(data::Connection& companyYear, data::Table& lines, const
     postLineIntoAccountHistory(companyYear, lines, ledgerMonth, PostingSign::Add);
 }
 
-void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth)
+void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth,
+                                   const PostingContext& context)
 {
     postLineIntoAccountHistory(companyYear, lines, ledgerMonth, PostingSign::Remove);
 
@@ -588,14 +602,15 @@ void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& l
     postings.setRange(line, line);
     // Newest first: each posting's costs are those the next one found.
     for (postings.last(); !postings.isEmpty(); postings.last()) {
-        undoStockPosting(companyYear, postings, gParams.ValueDecimals);
+        undoStockPosting(companyYear, postings, context);
         postings.deleteRecord();
     }
 }
 
 AdjustmentOutcome DeleteAdjustmentVoucher(data::Connection& companyYear, data::Connection& global,
                                           const QString& company, const QString& year, const QString& number,
-                                          const QString& sessionMonth, const InventoryVoucherProgress& progress)
+                                          const QString& sessionMonth, const PostingContext& context,
+                                          const InventoryVoucherProgress& progress)
 {
     const QVariantList key{kAdjustmentSource, kAdjustmentPrefix, number};
     const QString type = ReadAdjustmentRunType(global, company, year, number);
@@ -645,7 +660,7 @@ AdjustmentOutcome DeleteAdjustmentVoucher(data::Connection& companyYear, data::C
             // lines gets its costs back one posting at a time.
             int done = 0;
             for (lines.last(); !lines.isEmpty(); lines.last()) {
-                UnpostInventoryAdjustmentLine(companyYear, lines, ledgerMonth);
+                UnpostInventoryAdjustmentLine(companyYear, lines, ledgerMonth, context);
                 lines.deleteRecord();
                 if (progress.step)
                     progress.step(++done);
@@ -658,7 +673,7 @@ AdjustmentOutcome DeleteAdjustmentVoucher(data::Connection& companyYear, data::C
             postings.open();
             postings.setRange(key, key);
             for (postings.last(); !postings.isEmpty(); postings.last()) {
-                undoStockPosting(companyYear, postings, gParams.ValueDecimals);
+                undoStockPosting(companyYear, postings, context);
                 postings.deleteRecord();
             }
             data::Table headers(&companyYear);

@@ -31,6 +31,7 @@
 // a deletion removes the control record first and writes it back when the
 // voucher's unit fails. Both run under the company's run lock
 // (AdjustmentRunLock). Messages go through the dialogs service.
+#include "frame/posting/PostingContext.h"
 #include "ledger/rules/InventoryAdjustment.h"
 
 #include <QDate>
@@ -71,9 +72,11 @@ struct InventoryVoucherRun
     QString userName;
     int valueDecimals = 2;
 
-    // From gParams, with the window's choices.
-    static InventoryVoucherRun FromSession(InventoryAdjustmentMode mode, double factor, const QString& factorText,
-                                           const QDate& voucherDate);
+    // From the session's posting context, with the window's choices.
+    static InventoryVoucherRun FromSession(const PostingContext& session, InventoryAdjustmentMode mode, double factor,
+                                           const QString& factorText, const QDate& voucherDate);
+    // The user and decimals the run's stock rows are written with.
+    PostingContext posting() const;
 
     QString company() const { return companyCode.trimmed(); }
     // The account history's month: the session month, "12" for a yearly run.
@@ -126,7 +129,8 @@ void PostAdjustmentLine(data::Connection& companyYear, data::Table& lines, const
 // posted: the account history in ledgerMonth and the recorded stock
 // postings, whose records go too. Runs in the caller's unit of work; the
 // caller deletes the line.
-void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth);
+void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& lines, const QString& ledgerMonth,
+                                   const PostingContext& context);
 
 // Deletes the "AI" voucher number of the folder of companyYear with every
 // posting of its lines undone (UnpostInventoryAdjustmentLine) and its control
@@ -135,6 +139,7 @@ void UnpostInventoryAdjustmentLine(data::Connection& companyYear, data::Table& l
 // otherwise the failure to show, or nothing when there is no such voucher.
 AdjustmentOutcome DeleteAdjustmentVoucher(data::Connection& companyYear, data::Connection& global,
                                           const QString& company, const QString& year, const QString& number,
-                                          const QString& sessionMonth, const InventoryVoucherProgress& progress = {});
+                                          const QString& sessionMonth, const PostingContext& context,
+                                          const InventoryVoucherProgress& progress = {});
 
 } // namespace zav

@@ -209,15 +209,16 @@ double SumSameNitOpeningBalances(data::Connection& connection, QChar kind, const
     return total;
 }
 
-void WriteOpening(data::Dataset& row, const QString& openingColumn, int firstMonth, const QString& userName)
+void WriteOpening(data::Dataset& row, const QString& openingColumn, const PostingContext& context)
 {
-    SetOpeningBalanceAndCascade(row, firstMonth, 12, row.fieldByName(openingColumn)->asFloat());
-    row.fieldByName(QStringLiteral("USER"))->setValue(userName);
+    SetOpeningBalanceAndCascade(row, context.firstMonth, 12, row.fieldByName(openingColumn)->asFloat(), context);
+    row.fieldByName(QStringLiteral("USER"))->setValue(context.user);
 }
 
 OpeningThirdPartyResult SyncThirdPartyOpeningBalance(data::Connection& connection, const ThirdPartyOpening& opening,
-                                                     int firstMonth, double accountOpening, const QString& userName)
+                                                     double accountOpening, const PostingContext& context)
 {
+    const int firstMonth = context.firstMonth;
     const QString column = OpeningColumnsFor(firstMonth).money;
     data::Table rows(&connection);
     rows.setTableName(QStringLiteral("TBLKONTH"));
@@ -250,7 +251,7 @@ OpeningThirdPartyResult SyncThirdPartyOpeningBalance(data::Connection& connectio
     }
     try {
         rows.fieldByName(column)->setValue(amount);
-        WriteOpening(rows, column, firstMonth, userName);
+        WriteOpening(rows, column, context);
         rows.post();
     } catch (...) {
         if (rows.isEditing())

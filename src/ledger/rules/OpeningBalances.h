@@ -7,6 +7,8 @@
 //
 // Every amount is the opening column of the fiscal year's first month; the
 // later months and SALDO follow through SetOpeningBalanceAndCascade.
+#include "frame/posting/PostingContext.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -163,14 +165,16 @@ struct OpeningThirdPartyResult
 // opening of every customer (supplier) with that tax id on the account,
 // under the row's lock (a held row fails the caller's unit, which retries), after the
 // same total check as a row typed on the "Terceros" page; the cascade
-// carries it to SALDO and USER is stamped. Refused: nothing is written.
+// carries it to SALDO and USER is stamped (the context's first month, user
+// and decimals). Refused: nothing is written.
 // Write errors reach the caller, which runs it in the unit of work of the
 // customer's (supplier's) save.
 OpeningThirdPartyResult SyncThirdPartyOpeningBalance(data::Connection& connection, const ThirdPartyOpening& opening,
-                                                     int firstMonth, double accountOpening, const QString& userName);
+                                                     double accountOpening, const PostingContext& context);
 
 // Carries a split or account row's opening (the row in edit or insert
-// state) from the first month to SALDO and stamps USER; CLOSE is left alone.
-void WriteOpening(data::Dataset& row, const QString& openingColumn, int firstMonth, const QString& userName);
+// state) from the context's first month to SALDO and stamps its user in
+// USER; CLOSE is left alone.
+void WriteOpening(data::Dataset& row, const QString& openingColumn, const PostingContext& context);
 
 } // namespace zav

@@ -2,7 +2,6 @@
 
 #include "frame/core/DocumentCodes.h"
 #include "frame/core/Money4.h"
-#include "frame/core/Parametros.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/BalanceHelpers.h"
 #include "frame/posting/DocumentNumbering.h"
@@ -77,9 +76,9 @@ QString mm(int month)
     return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
 }
 
-double roundValue(double value)
+double roundValue(double value, int decimals)
 {
-    return RoundToDecimals(value, gParams.ValueDecimals);
+    return RoundToDecimals(value, decimals);
 }
 
 // A master row read by its key, on its own dataset: the window's pickers
@@ -118,13 +117,13 @@ void editOrAppend(data::Table& rows, const QStringList& keyFields, const QVarian
     rows.fieldByName(QStringLiteral("USER"))->setValue(userName);
 }
 
-void addToRow(data::Table& rows, const QStringList& keyFields, const QVariantList& key, int firstMonth, double quantity,
-              double value, const QString& userName)
+void addToRow(data::Table& rows, const QStringList& keyFields, const QVariantList& key, const PostingContext& context,
+              double quantity, double value)
 {
-    editOrAppend(rows, keyFields, key, userName);
+    editOrAppend(rows, keyFields, key, context.user);
     try {
-        AddUnitsValuesFromMonth(rows, firstMonth, 12, quantity, value);
-        RoundFloatFields(rows);
+        AddUnitsValuesFromMonth(rows, context.firstMonth, 12, quantity, value, context);
+        RoundFloatFields(rows, context);
         rows.post();
     } catch (...) {
         rows.cancel();
@@ -179,13 +178,14 @@ void ReleaseOrderNumber(data::Table& counters, Side side, const QString& orderNu
     ReleaseDocumentNumber(counters, TablesOf(side).orderSource, QString(kNumberingYearly), orderNumber, QDate());
 }
 
-LineAmounts AmountsOf(double quantity, double unitValue, double discountPercent, double vatPercent)
+LineAmounts AmountsOf(double quantity, double unitValue, double discountPercent, double vatPercent,
+                      int valueDecimals)
 {
     LineAmounts a;
     const double value = quantity * unitValue;
-    a.value = roundValue(value);
-    a.discount = roundValue(value * discountPercent / 100.0);
-    a.vat = roundValue((value - value * discountPercent / 100.0) * vatPercent / 100.0);
+    a.value = roundValue(value, valueDecimals);
+    a.discount = roundValue(value * discountPercent / 100.0, valueDecimals);
+    a.vat = roundValue((value - value * discountPercent / 100.0) * vatPercent / 100.0, valueDecimals);
     return a;
 }
 
@@ -256,38 +256,39 @@ QString CheckLineAccount(data::Connection& connection, Side side, const QString&
            QStringLiteral("no corresponde con la cuenta actual :") + currentAccount;
 }
 
-void SetLineOpening(data::Dataset& line, int firstMonth, double quantity, double value)
+void SetLineOpening(data::Dataset& line, const PostingContext& context, double quantity, double value)
 {
-    SetOpeningUnitsValuesAndCascade(line, firstMonth, 12, quantity, value);
+    SetOpeningUnitsValuesAndCascade(line, context.firstMonth, 12, quantity, value, context);
 }
 
 void PostLineStock(data::Connection& connection, Side side, const QString& item, const QString& warehouse,
-                   const QString& account, int firstMonth, double quantity, double value, const QString& userName)
+                   const QString& account, const PostingContext& context, double quantity, double value)
 {
     data::Table stock(&connection);
     openKeyed(stock, TablesOf(side).stock, QStringLiteral("CDGOINV"));
-    addToRow(stock, {QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN")}, {item, warehouse}, firstMonth, quantity,
-             value, userName);
+    addToRow(stock, {QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN")}, {item, warehouse}, context, quantity,
+             value);
     data::Table history(&connection);
     openKeyed(history, QStringLiteral("TBLINVHI"), QStringLiteral("CDGOCTA"));
-    addToRow(history, {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV")}, {account, item}, firstMonth, quantity,
-             value, userName);
+    addToRow(history, {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV")}, {account, item}, context, quantity,
+             value);
 }
 
 void UnpostLineStock(data::Connection& connection, Side side, const QString& item, const QString& warehouse,
-                     const QString& account, int firstMonth, double quantity, double value)
+                     const QString& account, const PostingContext& context, double quantity, double value)
 {
     data::Table stock(&connection);
     openKeyed(stock, TablesOf(side).stock, QStringLiteral("CDGOINV"));
     if (stock.findKey({item, warehouse}))
-        SubtractUnitsValuesFromMonth(stock, firstMonth, 12, quantity, value);
+        SubtractUnitsValuesFromMonth(stock, context.firstMonth, 12, quantity, value, context);
     data::Table history(&connection);
     openKeyed(history, QStringLiteral("TBLINVHI"), QStringLiteral("CDGOCTA"));
     if (history.findKey({account, item}))
-        SubtractUnitsValuesFromMonth(history, firstMonth, 12, quantity, value);
+        SubtractUnitsValuesFromMonth(history, context.firstMonth, 12, quantity, value, context);
 }
 
-DocumentTotals RecomputeDocumentTotals(data::Connection& connection, Side side, const QString& order)
+DocumentTotals RecomputeDocumentTotals(data::Connection& connection, Side side, const QString& order,
+                                       int valueDecimals)
 {
     const SideTables& t = TablesOf(side);
     data::Query q(&connection);
@@ -301,7 +302,8 @@ DocumentTotals RecomputeDocumentTotals(data::Connection& connection, Side side, 
     for (; !q.eof(); q.next()) {
         if (side == Side::Received) {
             const LineAmounts a =
-                AmountsOf(q.field(0)->asFloat(), q.field(1)->asFloat(), q.field(2)->asFloat(), q.field(3)->asFloat());
+                AmountsOf(q.field(0)->asFloat(), q.field(1)->asFloat(), q.field(2)->asFloat(), q.field(3)->asFloat(),
+                          valueDecimals);
             gross = gross + Money4::fromDouble(a.value);
             discount = discount + Money4::fromDouble(a.discount);
             vat = vat + Money4::fromDouble(a.vat);
@@ -315,7 +317,7 @@ DocumentTotals RecomputeDocumentTotals(data::Connection& connection, Side side, 
     return {gross.toDouble(), discount.toDouble(), vat.toDouble()};
 }
 
-void WriteHeaderTotals(data::Table& header, const DocumentTotals& totals)
+void WriteHeaderTotals(data::Table& header, const DocumentTotals& totals, const PostingContext& context)
 {
     auto write = [&] {
         header.fieldByName(QStringLiteral("VLR_BRUTO"))->setValue(totals.gross);
@@ -327,7 +329,7 @@ void WriteHeaderTotals(data::Table& header, const DocumentTotals& totals)
         header.post();
         return;
     }
-    EditRowInUnit(header, QStringLiteral("Error Actualizando documento"), write);
+    EditRowInUnit(header, context, QStringLiteral("Error Actualizando documento"), write);
 }
 
 ItemCost ItemCostOf(data::Connection& connection, const QString& item, int firstMonth)
@@ -354,19 +356,20 @@ QString NoCostMessage(const QString& item)
     return QStringLiteral(" El articulo ") + item + QStringLiteral(" no tiene costo");
 }
 
-void WriteOwnStockCost(data::Connection& connection, const QString& item, int firstMonth,
-                       std::optional<double> unitCost, const QString& userName)
+void WriteOwnStockCost(data::Connection& connection, const QString& item, const PostingContext& context,
+                       std::optional<double> unitCost)
 {
+    const int firstMonth = context.firstMonth;
     const ItemCost cost = ItemCostOf(connection, item, firstMonth);
     if (!cost.known || (cost.rowExists && !unitCost))
         return;
     data::Table own(&connection);
     openKeyed(own, QStringLiteral("TBLINVHI"), QStringLiteral("CDGOCTA"));
-    editOrAppend(own, {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV")}, {cost.ownAccount, item}, userName);
+    editOrAppend(own, {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV")}, {cost.ownAccount, item}, context.user);
     try {
         if (unitCost)
             own.fieldByName(QStringLiteral("VUCS") + mm(firstMonth))->setValue(*unitCost);
-        RoundFloatFields(own);
+        RoundFloatFields(own, context);
         own.post();
     } catch (...) {
         own.cancel();

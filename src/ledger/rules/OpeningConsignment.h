@@ -15,6 +15,8 @@
 // of the order source ("22" purchase orders, "21" customer orders), the
 // same counters the order windows number from. Every routine that writes
 // runs inside the caller's unit of work.
+#include "frame/posting/PostingContext.h"
+
 #include <QString>
 
 #include <optional>
@@ -91,7 +93,7 @@ void ReleaseOrderNumber(data::Table& counters, Side side, const QString& orderNu
 
 // --- Lines ------------------------------------------------------------------
 
-// A line's value, discount and VAT, each rounded to the company's value
+// A line's value, discount and VAT, each rounded to the given value
 // decimals. VAT is taken on the value less the discount.
 struct LineAmounts
 {
@@ -99,7 +101,8 @@ struct LineAmounts
     double discount = 0.0;
     double vat = 0.0;
 };
-LineAmounts AmountsOf(double quantity, double unitValue, double discountPercent, double vatPercent);
+LineAmounts AmountsOf(double quantity, double unitValue, double discountPercent, double vatPercent,
+                      int valueDecimals);
 
 // The sequence of a new line of item in order: "1" for the item's first,
 // then the highest plus one; empty when the item already has nine lines in
@@ -133,19 +136,20 @@ QString CheckLineAccount(data::Connection& connection, Side side, const QString&
                          const QString& currentAccount);
 
 // The line's own opening (the row in insert state): SANU/SANV of the first
-// month to December and SALDOU/SALDOV hold quantity and value. Setting,
-// not adding, so a save rolled back and posted again writes the same.
-void SetLineOpening(data::Dataset& line, int firstMonth, double quantity, double value);
+// month (the context's) to December and SALDOU/SALDOV hold quantity and
+// value. Setting, not adding, so a save rolled back and posted again writes
+// the same.
+void SetLineOpening(data::Dataset& line, const PostingContext& context, double quantity, double value);
 
-// Adds quantity and value from the first month to the side's stock row of
-// item and warehouse and to TBLINVHI's row of account and item, each made
-// when missing (stamped with userName).
+// Adds quantity and value from the context's first month to the side's
+// stock row of item and warehouse and to TBLINVHI's row of account and item,
+// each made when missing (stamped with the context's user).
 void PostLineStock(data::Connection& connection, Side side, const QString& item, const QString& warehouse,
-                   const QString& account, int firstMonth, double quantity, double value, const QString& userName);
+                   const QString& account, const PostingContext& context, double quantity, double value);
 
 // Takes them out again, from each row that is there.
 void UnpostLineStock(data::Connection& connection, Side side, const QString& item, const QString& warehouse,
-                     const QString& account, int firstMonth, double quantity, double value);
+                     const QString& account, const PostingContext& context, double quantity, double value);
 
 // --- Header totals -------------------------------------------------------------
 
@@ -160,12 +164,13 @@ struct DocumentTotals
 // The totals of an order's lines as stored. Received: each line's
 // AmountsOf; given: the line's VLR_BRUTO, VLR_DSCTO and VLR_IVA. Either way
 // VAT is on the value less the discount, as the line saves take it.
-DocumentTotals RecomputeDocumentTotals(data::Connection& connection, Side side, const QString& order);
+DocumentTotals RecomputeDocumentTotals(data::Connection& connection, Side side, const QString& order,
+                                       int valueDecimals);
 
 // Writes the totals into the current header (VLR_BRUTO, VLR_IVA,
 // VLR_DSCTO) under its lock. A write error is shown as "Error Actualizando
 // documento" followed by its text and ends the unit of work.
-void WriteHeaderTotals(data::Table& header, const DocumentTotals& totals);
+void WriteHeaderTotals(data::Table& header, const DocumentTotals& totals, const PostingContext& context);
 
 // --- Goods given: the item's cost and price ------------------------------------
 
@@ -186,10 +191,10 @@ ItemCost ItemCostOf(data::Connection& connection, const QString& item, int first
 QString NoCostMessage(const QString& item);
 
 // Makes the item's own-stock row when it is missing and, when unitCost is
-// given, sets its first month's unit cost (the cost panel). Does nothing
-// when the account or the item is not known.
-void WriteOwnStockCost(data::Connection& connection, const QString& item, int firstMonth,
-                       std::optional<double> unitCost, const QString& userName);
+// given, sets the context's first month's unit cost (the cost panel). Does
+// nothing when the account or the item is not known.
+void WriteOwnStockCost(data::Connection& connection, const QString& item, const PostingContext& context,
+                       std::optional<double> unitCost);
 
 // The first month's sale price (VLRVTA) of the customer's price list for
 // the item: in any warehouse when warehouse is empty (an item costed

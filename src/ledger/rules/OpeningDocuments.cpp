@@ -1,7 +1,6 @@
 #include "ledger/rules/OpeningDocuments.h"
 
 #include "frame/core/Money4.h"
-#include "frame/core/Parametros.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/BalanceHelpers.h"
 #include "frame/posting/OpenDocumentColumns.h"
@@ -77,10 +76,10 @@ data::Field* f(const data::Dataset& row, const QString& name)
 
 // What every document save sets: the openings of the first month to
 // December, SALDO and VALOINI all equal the document's value.
-void setDocumentOpenings(data::Table& documents, const OpeningPartyTables& t)
+void setDocumentOpenings(data::Table& documents, const OpeningPartyTables& t, const PostingContext& context)
 {
     const double value = f(documents, t.doc("VALO"))->asFloat();
-    for (int m = gParams.FirstMonth; m <= 12; ++m)
+    for (int m = context.firstMonth; m <= 12; ++m)
         f(documents, QStringLiteral("SAN%1").arg(m, 2, 10, QLatin1Char('0')))->setValue(value);
     f(documents, QStringLiteral("SALDO"))->setValue(value);
     f(documents, QStringLiteral("VALOINI"))->setValue(value);
@@ -119,17 +118,18 @@ void editOrAppendHolder(data::Table& history, const OpeningPartyTables& t, const
     }
 }
 
-void writeHolderOpening(data::Table& history, double opening)
+void writeHolderOpening(data::Table& history, double opening, const PostingContext& context)
 {
-    SetOpeningBalanceAndCascade(history, gParams.FirstMonth, 12, opening);
-    f(history, QStringLiteral("USER"))->setValue(gParams.UserName);
+    SetOpeningBalanceAndCascade(history, context.firstMonth, 12, opening, context);
+    f(history, QStringLiteral("USER"))->setValue(context.user);
     history.post();
 }
 
 // The third party row of the holder's tax id follows the openings of every
 // holder sharing it. A refusal of its total check undoes the whole unit.
 void postThirdPartyOpening(data::Connection& connection, OpeningPartyKind kind, const QString& account,
-                           const QString& holder, double holderOpening, double accountOpening)
+                           const QString& holder, double holderOpening, double accountOpening,
+                           const PostingContext& context)
 {
     const OpeningPartyTables& t = TablesOf(kind);
     ThirdPartyOpening opening;
@@ -141,14 +141,14 @@ void postThirdPartyOpening(data::Connection& connection, OpeningPartyKind kind, 
     opening.partyCode = holder;
     opening.partyOpening = holderOpening;
     const OpeningThirdPartyResult result =
-        SyncThirdPartyOpeningBalance(connection, opening, gParams.FirstMonth, accountOpening, gParams.UserName);
+        SyncThirdPartyOpeningBalance(connection, opening, accountOpening, context);
     if (!result.saved)
         throw data::DataError(TotalExceedsMessage());
 }
 
-double roundedValue(double value)
+double roundedValue(double value, const PostingContext& context)
 {
-    return RoundToDecimals(value, gParams.ValueDecimals);
+    return RoundToDecimals(value, context.valueDecimals);
 }
 
 } // namespace
@@ -158,9 +158,9 @@ const OpeningPartyTables& TablesOf(OpeningPartyKind kind)
     return kind == OpeningPartyKind::Customer ? kCustomer : kSupplier;
 }
 
-QString OpeningColumn()
+QString OpeningColumn(const PostingContext& context)
 {
-    return OpeningColumnsFor(gParams.FirstMonth).money;
+    return OpeningColumnsFor(context.firstMonth).money;
 }
 
 double EntryAmount(const InstalmentEntry& entry)
@@ -175,28 +175,30 @@ QDate InstalmentDueDate(const InstalmentEntry& entry, int k)
     return entry.firstDue.addDays(qint64(30) * (k - entry.first));
 }
 
-double AccountOpening(data::Connection& connection, const QString& account)
+double AccountOpening(data::Connection& connection, const QString& account, const PostingContext& context)
 {
-    return sumOf(connection, QStringLiteral("SELECT %1 FROM TBLKONHI WHERE CDGOCTA = :cuenta").arg(OpeningColumn()),
+    return sumOf(connection, QStringLiteral("SELECT %1 FROM TBLKONHI WHERE CDGOCTA = :cuenta").arg(OpeningColumn(context)),
                  {{QStringLiteral("cuenta"), account}})
         .toDouble();
 }
 
-double HoldersTotal(data::Connection& connection, OpeningPartyKind kind, const QString& account)
+double HoldersTotal(data::Connection& connection, OpeningPartyKind kind, const QString& account,
+                    const PostingContext& context)
 {
     const OpeningPartyTables& t = TablesOf(kind);
     return sumOf(connection,
-                 QStringLiteral("SELECT SUM(%1) FROM %2 WHERE CDGOCTA = :cuenta").arg(OpeningColumn(), t.history),
+                 QStringLiteral("SELECT SUM(%1) FROM %2 WHERE CDGOCTA = :cuenta").arg(OpeningColumn(context), t.history),
                  {{QStringLiteral("cuenta"), account}})
         .toDouble();
 }
 
-double HolderOpening(data::Connection& connection, OpeningPartyKind kind, const QString& account, const QString& holder)
+double HolderOpening(data::Connection& connection, OpeningPartyKind kind, const QString& account, const QString& holder,
+                     const PostingContext& context)
 {
     const OpeningPartyTables& t = TablesOf(kind);
     return sumOf(connection,
                  QStringLiteral("SELECT %1 FROM %2 WHERE CDGOCTA = :cuenta AND %3 = :codigo")
-                     .arg(OpeningColumn(), t.history, t.code),
+                     .arg(OpeningColumn(context), t.history, t.code),
                  {{QStringLiteral("cuenta"), account}, {QStringLiteral("codigo"), holder}})
         .toDouble();
 }
@@ -219,20 +221,20 @@ QString HolderRefusal(data::Connection& connection, OpeningPartyKind kind, const
 }
 
 QString EntryRefusal(data::Connection& connection, OpeningPartyKind kind, const QString& account, double amount,
-                     bool thirdParties)
+                     bool thirdParties, const PostingContext& context)
 {
-    const double accountOpening = AccountOpening(connection, account);
-    if (exceeds(HoldersTotal(connection, kind, account) + amount, accountOpening))
+    const double accountOpening = AccountOpening(connection, account, context);
+    if (exceeds(HoldersTotal(connection, kind, account, context) + amount, accountOpening))
         return QStringLiteral("Total excede al saldo de la cuenta");
     if (thirdParties &&
-        !CheckThirdPartyRoom(SumThirdPartyBalances(connection, account, OpeningColumn()), amount, accountOpening))
+        !CheckThirdPartyRoom(SumThirdPartyBalances(connection, account, OpeningColumn(context)), amount, accountOpening))
         return TotalExceedsMessage();
     return {};
 }
 
 bool AddToExistingInstalment(data::Table& documents, OpeningPartyKind kind, const QString& account,
                              const QString& holder, const InstalmentEntry& entry, const QDate& due,
-                             const QString& reference)
+                             const QString& reference, const PostingContext& context)
 {
     const OpeningPartyTables& t = TablesOf(kind);
     const QString keys =
@@ -243,11 +245,11 @@ bool AddToExistingInstalment(data::Table& documents, OpeningPartyKind kind, cons
     SilentEditErrors silent(documents);
     documents.edit();
     data::Field* value = f(documents, t.doc("VALO"));
-    value->setValue(roundedValue(value->asFloat() + entry.value));
+    value->setValue(roundedValue(value->asFloat() + entry.value, context));
     f(documents, t.doc("HORC"))->setValue(timeOfWriting());
     f(documents, t.doc("CODK"))->setValue(account);
-    f(documents, QStringLiteral("USER"))->setValue(gParams.UserName);
-    setDocumentOpenings(documents, t);
+    f(documents, QStringLiteral("USER"))->setValue(context.user);
+    setDocumentOpenings(documents, t, context);
     documents.post();
     if (Money4::fromDouble(f(documents, t.doc("VALO"))->asFloat()).units() == 0)
         documents.deleteRecord();
@@ -255,17 +257,18 @@ bool AddToExistingInstalment(data::Table& documents, OpeningPartyKind kind, cons
 }
 
 InstalmentRun CreateInstalments(data::Connection& connection, OpeningPartyKind kind, const QString& account,
-                                const QString& holder, const InstalmentEntry& entry, bool thirdParties)
+                                const QString& holder, const InstalmentEntry& entry, bool thirdParties,
+                                const PostingContext& context)
 {
     const OpeningPartyTables& t = TablesOf(kind);
     InstalmentRun run;
-    run.holderOpening = HolderOpening(connection, kind, account, holder);
+    run.holderOpening = HolderOpening(connection, kind, account, holder, context);
     if (entry.total < entry.first)
         return run;
     const QString totalText =
         entry.totalText.trimmed().isEmpty() ? QString::number(entry.total) : entry.totalText.trimmed();
-    const double value = roundedValue(entry.value);
-    const double accountOpening = AccountOpening(connection, account);
+    const double value = roundedValue(entry.value, context);
+    const double accountOpening = AccountOpening(connection, account, context);
     for (int k = entry.first; k <= entry.total; ++k) {
         const QString reference = QString::number(k) + QLatin1Char('/') + totalText;
         // Each instalment keeps its own due date whether or not an earlier
@@ -278,7 +281,7 @@ InstalmentRun CreateInstalments(data::Connection& connection, OpeningPartyKind k
                 data::Table documents(&connection);
                 documents.setTableName(t.documents);
                 documents.open();
-                if (!AddToExistingInstalment(documents, kind, account, holder, entry, due, reference)) {
+                if (!AddToExistingInstalment(documents, kind, account, holder, entry, due, reference, context)) {
                     documents.append();
                     f(documents, t.code)->setValue(holder);
                     f(documents, t.doc("TIDO"))->setValue(entry.type);
@@ -291,16 +294,16 @@ InstalmentRun CreateInstalments(data::Connection& connection, OpeningPartyKind k
                     f(documents, t.doc("VALO"))->setValue(value);
                     f(documents, t.doc("HORC"))->setValue(timeOfWriting());
                     f(documents, t.doc("CODK"))->setValue(account);
-                    f(documents, QStringLiteral("USER"))->setValue(gParams.UserName);
-                    setDocumentOpenings(documents, t);
+                    f(documents, QStringLiteral("USER"))->setValue(context.user);
+                    setDocumentOpenings(documents, t, context);
                     documents.post();
                 }
                 data::Table history(&connection);
                 editOrAppendHolder(history, t, account, holder);
-                opening = roundedValue(f(history, OpeningColumn())->asFloat() + value);
-                writeHolderOpening(history, opening);
+                opening = roundedValue(f(history, OpeningColumn(context))->asFloat() + value, context);
+                writeHolderOpening(history, opening, context);
                 if (thirdParties)
-                    postThirdPartyOpening(connection, kind, account, holder, opening, accountOpening);
+                    postThirdPartyOpening(connection, kind, account, holder, opening, accountOpening, context);
             });
         } catch (const data::OperationAborted&) {
             ++run.failed;
@@ -311,34 +314,35 @@ InstalmentRun CreateInstalments(data::Connection& connection, OpeningPartyKind k
             continue;
         }
         ++run.written;
-        run.amount = roundedValue(run.amount + value);
+        run.amount = roundedValue(run.amount + value, context);
         run.holderOpening = opening;
     }
     return run;
 }
 
-QString HolderDeleteRefusal(const data::Table& holderRow)
+QString HolderDeleteRefusal(const data::Table& holderRow, const PostingContext& context)
 {
-    if (Money4::fromDouble(f(holderRow, OpeningColumn())->asFloat()).units() != 0 || HasHistoryBalances(holderRow))
+    if (Money4::fromDouble(f(holderRow, OpeningColumn(context))->asFloat()).units() != 0 || HasHistoryBalances(holderRow))
         return QStringLiteral("Registro no puede ser eliminado");
     return {};
 }
 
-QString PrepareInitialValueChange(data::Table& document, const DocumentBefore& before, const EntryState& state)
+QString PrepareInitialValueChange(data::Table& document, const DocumentBefore& before, const EntryState& state,
+                                  const PostingContext& context)
 {
     const OpeningPartyTables& t = TablesOf(state.kind);
-    const double initial = roundedValue(f(document, QStringLiteral("VALOINI"))->asFloat());
+    const double initial = roundedValue(f(document, QStringLiteral("VALOINI"))->asFloat(), context);
     if (exceeds(initial + state.holdersTotal - before.initial, state.accountOpening))
         return t.exceeds;
-    const double value = roundedValue(initial + before.value - before.initial);
+    const double value = roundedValue(initial + before.value - before.initial, context);
     f(document, QStringLiteral("VALOINI"))->setValue(initial);
     f(document, t.doc("VALO"))->setValue(value);
     // The document's opening is its value less what the working month
     // already moved on it; the closing period moves on the closing columns.
-    const HistoryMonthColumns month = HistoryColumnsForMonth(gParams.Month.toInt());
+    const HistoryMonthColumns month = HistoryColumnsForMonth(context.month.toInt());
     const double debits = f(document, month.debit)->asFloat();
     const double credits = f(document, month.credit)->asFloat();
-    SetOpeningBalanceAndCascade(document, gParams.FirstMonth, 12, value - debits + credits);
+    SetOpeningBalanceAndCascade(document, context.firstMonth, 12, value - debits + credits, context);
     return {};
 }
 
@@ -346,7 +350,8 @@ namespace {
 
 // The holder's history row and, when the account keeps them, its third
 // party row take the holder's new opening.
-void postHolderOpening(data::Connection& connection, const EntryState& state, double holderOpening)
+void postHolderOpening(data::Connection& connection, const EntryState& state, double holderOpening,
+                       const PostingContext& context)
 {
     const OpeningPartyTables& t = TablesOf(state.kind);
     data::Table history(&connection);
@@ -360,31 +365,34 @@ void postHolderOpening(data::Connection& connection, const EntryState& state, do
         SilentEditErrors silent(history);
         history.edit();
     }
-    writeHolderOpening(history, holderOpening);
+    writeHolderOpening(history, holderOpening, context);
     if (state.postThirdParty)
-        postThirdPartyOpening(connection, state.kind, state.account, state.holder, holderOpening, state.accountOpening);
+        postThirdPartyOpening(connection, state.kind, state.account, state.holder, holderOpening, state.accountOpening,
+                              context);
 }
 
 } // namespace
 
 EntryState PostInitialValueChange(data::Connection& connection, const data::Table& document,
-                                  const DocumentBefore& before, const EntryState& state)
+                                  const DocumentBefore& before, const EntryState& state,
+                                  const PostingContext& context)
 {
     const double initial = f(document, QStringLiteral("VALOINI"))->asFloat();
     EntryState after = state;
-    after.holderOpening = roundedValue(initial + state.holderOpening - before.initial);
-    after.holdersTotal = roundedValue(initial + state.holdersTotal - before.initial);
-    postHolderOpening(connection, state, after.holderOpening);
+    after.holderOpening = roundedValue(initial + state.holderOpening - before.initial, context);
+    after.holdersTotal = roundedValue(initial + state.holdersTotal - before.initial, context);
+    postHolderOpening(connection, state, after.holderOpening, context);
     return after;
 }
 
-EntryState PostDocumentRemoval(data::Connection& connection, const data::Table& document, const EntryState& state)
+EntryState PostDocumentRemoval(data::Connection& connection, const data::Table& document, const EntryState& state,
+                               const PostingContext& context)
 {
     const double initial = f(document, QStringLiteral("VALOINI"))->asFloat();
     EntryState after = state;
-    after.holderOpening = roundedValue(state.holderOpening - initial);
-    after.holdersTotal = roundedValue(state.holdersTotal - initial);
-    postHolderOpening(connection, state, after.holderOpening);
+    after.holderOpening = roundedValue(state.holderOpening - initial, context);
+    after.holdersTotal = roundedValue(state.holdersTotal - initial, context);
+    postHolderOpening(connection, state, after.holderOpening, context);
     return after;
 }
 

@@ -16,6 +16,8 @@
 //  - the statement window's entry mode changes a document's initial value
 //    (or deletes the document) and carries the difference into the holder's
 //    opening and the third party row in the same unit of work.
+#include "frame/posting/PostingContext.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -81,8 +83,8 @@ namespace OpeningDocuments {
 
 const OpeningPartyTables& TablesOf(OpeningPartyKind kind);
 
-// "SAN" + the fiscal year's first month in two digits.
-QString OpeningColumn();
+// "SAN" + the fiscal year's first month (the context's) in two digits.
+QString OpeningColumn(const PostingContext& context);
 
 // (n − k0 + 1) × v; 0 when n < k0.
 double EntryAmount(const InstalmentEntry& entry);
@@ -94,10 +96,11 @@ QDate InstalmentDueDate(const InstalmentEntry& entry, int k);
 // The account's opening (its TBLKONHI row; 0 without one), the sum of the
 // holders' openings on the account, and one holder's opening (0 without a
 // row).
-double AccountOpening(data::Connection& connection, const QString& account);
-double HoldersTotal(data::Connection& connection, OpeningPartyKind kind, const QString& account);
+double AccountOpening(data::Connection& connection, const QString& account, const PostingContext& context);
+double HoldersTotal(data::Connection& connection, OpeningPartyKind kind, const QString& account,
+                    const PostingContext& context);
 double HolderOpening(data::Connection& connection, OpeningPartyKind kind, const QString& account,
-                     const QString& holder);
+                     const QString& holder, const PostingContext& context);
 
 // The holder's refusal before anything else: no code ("Cliente Requerido"),
 // unknown code or no receivable (payable) account of its own in its master
@@ -113,7 +116,7 @@ QString HolderRefusal(data::Connection& connection, OpeningPartyKind kind, const
 // third party, the third parties' total plus the amount ("Total Excede al
 // saldo de la cuenta"). Empty when the entry may be written.
 QString EntryRefusal(data::Connection& connection, OpeningPartyKind kind, const QString& account, double amount,
-                     bool thirdParties);
+                     bool thirdParties, const PostingContext& context);
 
 // Writes instalments k0..n of the entry for the holder on the account, one
 // unit of work each (document, the holder's opening with its cascade and
@@ -124,7 +127,8 @@ QString EntryRefusal(data::Connection& connection, OpeningPartyKind kind, const 
 // service and skipped; the others are still written and keep their own due
 // dates. Call EntryRefusal first.
 InstalmentRun CreateInstalments(data::Connection& connection, OpeningPartyKind kind, const QString& account,
-                                const QString& holder, const InstalmentEntry& entry, bool thirdParties);
+                                const QString& holder, const InstalmentEntry& entry, bool thirdParties,
+                                const PostingContext& context);
 
 // Inside CreateInstalments: when the documents table holds the instalment
 // identity (holder, type, prefix, number, due date, reference) adds value to
@@ -132,12 +136,12 @@ InstalmentRun CreateInstalments(data::Connection& connection, OpeningPartyKind k
 // when it does not. documents is an open TBLCLIFC/TBLPRVFC.
 bool AddToExistingInstalment(data::Table& documents, OpeningPartyKind kind, const QString& account,
                              const QString& holder, const InstalmentEntry& entry, const QDate& due,
-                             const QString& reference);
+                             const QString& reference, const PostingContext& context);
 
 // Deleting a holder row: refused with "Registro no puede ser eliminado"
 // while its opening is not 0, or while any month still carries a balance or
 // a movement (the delete would take them with it). Empty when it may go.
-QString HolderDeleteRefusal(const data::Table& holderRow);
+QString HolderDeleteRefusal(const data::Table& holderRow, const PostingContext& context);
 
 // The statement window's entry mode: the values it keeps while it is open.
 struct EntryState
@@ -164,18 +168,21 @@ struct DocumentBefore
 // otherwise the document's value moves with its initial value and its
 // opening (the value less the working month's debits plus its credits) is
 // carried to SALDO. Returns the refusal, empty when the row may be written.
-QString PrepareInitialValueChange(data::Table& document, const DocumentBefore& before, const EntryState& state);
+QString PrepareInitialValueChange(data::Table& document, const DocumentBefore& before, const EntryState& state,
+                                  const PostingContext& context);
 
 // In the unit of work that writes the changed document: the holder's
 // opening and, when the account keeps them, its third party row move by the
 // same difference. Returns the entry values after the change, for the
 // caller to keep once the unit is committed.
 EntryState PostInitialValueChange(data::Connection& connection, const data::Table& document,
-                                  const DocumentBefore& before, const EntryState& state);
+                                  const DocumentBefore& before, const EntryState& state,
+                                  const PostingContext& context);
 
 // In the unit of work that deletes the document the row stands on: its
 // initial value leaves the holder's opening and the third party row.
-EntryState PostDocumentRemoval(data::Connection& connection, const data::Table& document, const EntryState& state);
+EntryState PostDocumentRemoval(data::Connection& connection, const data::Table& document, const EntryState& state,
+                               const PostingContext& context);
 
 } // namespace OpeningDocuments
 } // namespace zav

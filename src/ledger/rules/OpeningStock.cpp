@@ -55,6 +55,17 @@ std::unique_ptr<data::Table> openTable(data::Connection& connection, const QStri
 
 } // namespace
 
+PostingContext StockContext::posting() const
+{
+    PostingContext posting;
+    posting.month = mm(sessionMonth);
+    posting.user = userName;
+    posting.valueDecimals = valueDecimals;
+    posting.quantityDecimals = quantityDecimals;
+    posting.firstMonth = firstMonth;
+    return posting;
+}
+
 int WorkingMonth(int sessionMonth)
 {
     return qBound(1, sessionMonth, 12);
@@ -225,7 +236,7 @@ PrepareResult PrepareWarehouseOpening(data::Connection& connection, data::Datase
     if (!facts.globalCost && first == 12 && units > 0)
         row.fieldByName(QStringLiteral("VUCOSTO12"))->setAsFloat(value / units);
     CarryOpening(row, before, first, QStringLiteral("VUCOSTO"), !facts.globalCost);
-    RoundFloatFields(row);
+    RoundFloatFields(row, context.posting());
     return result;
 }
 
@@ -247,7 +258,7 @@ void AddWarehouseOpeningToAccountItem(data::Connection& connection, const StockC
         rows->fieldByName(QStringLiteral("USER"))->setValue(context.userName);
     };
     if (rows->findKey({context.account.trimmed(), item.trimmed()})) {
-        EditRowInUnit(*rows, QStringLiteral("Error Actualizando Histórico de Inventario"), change);
+        EditRowInUnit(*rows, context.posting(), QStringLiteral("Error Actualizando Histórico de Inventario"), change);
         return;
     }
     try {
@@ -255,7 +266,7 @@ void AddWarehouseOpeningToAccountItem(data::Connection& connection, const StockC
         rows->fieldByName(QStringLiteral("CDGOCTA"))->setValue(context.account.trimmed());
         rows->fieldByName(QStringLiteral("CDGOINV"))->setValue(item.trimmed());
         change();
-        RoundFloatFields(*rows);
+        RoundFloatFields(*rows, context.posting());
         rows->post();
     } catch (const data::LockError&) {
         rows->cancel();
@@ -284,7 +295,7 @@ void RemoveWarehouseOpeningFromAccountItem(data::Connection& connection, const S
     }
     if (!rows->findKey({context.account.trimmed(), item.trimmed()}))
         return;
-    EditRowInUnit(*rows, QStringLiteral("Error Actualizando Histórico de Inventario"), [&] {
+    EditRowInUnit(*rows, context.posting(), QStringLiteral("Error Actualizando Histórico de Inventario"), [&] {
         const OpeningSnapshot before = SnapshotOf(*rows, first);
         rows->fieldByName(QStringLiteral("SANU") + mm(first))->setAsFloat(before.units - units);
         rows->fieldByName(QStringLiteral("SANV") + mm(first))->setAsFloat(before.value - value);
@@ -410,7 +421,7 @@ int RecomputeItemPriceList(data::Connection& connection, const StockContext& con
                 const QString saleField = QStringLiteral("VLRVTA") + mm(month);
                 double margin = 0.0;
                 double sale = 0.0;
-                EditRowInUnit(*lists, QStringLiteral("Error actualizando Lista de precios"), [&] {
+                EditRowInUnit(*lists, context.posting(), QStringLiteral("Error actualizando Lista de precios"), [&] {
                     margin = valueOf(*lists, marginField);
                     sale = valueOf(*lists, saleField);
                     if (base == QLatin1String("1") || base == QLatin1String("2")) {
@@ -424,7 +435,7 @@ int RecomputeItemPriceList(data::Connection& connection, const StockContext& con
                         lists->fieldByName(saleField)->setAsFloat(sale);
                     }
                 });
-                RecomputeListPrices(*lists, work, context.firstMonth, sale, margin, facts.globalCost, base, list,
+                RecomputeListPrices(*lists, work, context.posting(), sale, margin, facts.globalCost, base, list,
                                     warehouse, code, context.account);
             });
         } catch (const SilentAbort&) {

@@ -14,6 +14,8 @@
 // The working month is the session's; the closing period ("13") works on
 // December, as the stock and price-list tables keep no closing-period
 // unit costs, margins or sale values.
+#include "frame/posting/PostingContext.h"
+
 #include <QString>
 
 #include <array>
@@ -90,7 +92,11 @@ struct StockContext
     int firstMonth = 1;
     int sessionMonth = 1; // 1..13
     int valueDecimals = 2;
+    int quantityDecimals = 2;
     QString userName;
+
+    // The rounding decimals, user and first month the rows are written with.
+    PostingContext posting() const;
 };
 
 struct PrepareResult

@@ -534,7 +534,7 @@ void TFrmApi::ToolButton3Click()
         progress.step = [this](int position) { pgbArticulos->setValue(qMin(position, pgbArticulos->maximum())); };
         const AdjustmentOutcome outcome = WriteInventoryAdjustmentVoucher(
             *dmGlobal->AdsLocal(), *dmGlobal->AdsGlobal(),
-            InventoryVoucherRun::FromSession(Mode(), Factor(), FactorText(), FinalDate()), Result(), progress);
+            InventoryVoucherRun::FromSession(SessionPostingContext(), Mode(), Factor(), FactorText(), FinalDate()), Result(), progress);
         if (!ShowAdjustmentOutcome(outcome))
             return;
         pgbArticulos->setValue(pgbArticulos->maximum());
@@ -555,7 +555,7 @@ void TFrmApi::ToolButton4Click()
         };
         if (ShowAdjustmentOutcome(DeleteAdjustmentVoucher(*dmGlobal->AdsLocal(), *dmGlobal->AdsGlobal(),
                                                           gParams.CompanyCode, gParams.Year, VoucherNumber(),
-                                                          gParams.Month, progress)))
+                                                          gParams.Month, SessionPostingContext(), progress)))
             VoucherDeleted();
     });
 }

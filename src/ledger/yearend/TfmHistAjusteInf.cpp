@@ -149,7 +149,7 @@ QString TfmHistAjusteInf::ledgerMonth() const
 void TfmHistAjusteInf::UpdateHeaderTotals()
 {
     try {
-        SetVoucherTotalsFromLines(*tblMaestro, ConeccionAjuste);
+        SetVoucherTotalsFromLines(*tblMaestro, ConeccionAjuste, SessionPostingContext());
     } catch (const SilentAbort&) {
         throw;
     } catch (const data::LockError&) {
@@ -166,7 +166,7 @@ void TfmHistAjusteInf::UnpostDetailLine()
         Dialogs::error(kRunTypeUnreadableMessage);
         throw data::OperationAborted();
     }
-    UnpostInventoryAdjustmentLine(ConeccionAjuste, *tblDetalle, ledgerMonth());
+    UnpostInventoryAdjustmentLine(ConeccionAjuste, *tblDetalle, ledgerMonth(), SessionPostingContext());
 }
 
 void TfmHistAjusteInf::PostDetailLine()
@@ -191,7 +191,7 @@ void TfmHistAjusteInf::tblMaestroBeforeDelete(data::Dataset&)
     {
         HourglassCursor hourglass;
         outcome = DeleteAdjustmentVoucher(ConeccionAjuste, *dmGlobal->AdsGlobal(), gParams.CompanyCode, FolderYear(),
-                                          number, gParams.Month);
+                                          number, gParams.Month, SessionPostingContext());
     }
     if (ShowAdjustmentOutcome(outcome)) {
         // The rules deleted the voucher in their own units of work; the

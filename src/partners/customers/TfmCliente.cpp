@@ -10,6 +10,7 @@
 #include "frame/forms/MasterFormKit.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/RecordLocking.h"
+#include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "frame/prints/TfrmPreview.h"
 #include "frame/windows/MdiChildren.h"
@@ -744,7 +745,7 @@ void TfmCliente::tblMaestroAfterPost(data::Dataset& dataset)
     // leaves the customer saved and the user told.
     const CustomerThirdParty customer{
         PartnerFormKit::Text(dataset, "NUIDMCL"), PartnerFormKit::Text(dataset, "NOMBCLI"),
-        PartnerFormKit::Text(dataset, "DIR1MCL"), PartnerFormKit::Text(dataset, "PHPBCLI")};
+        PartnerFormKit::Text(dataset, "DIR1MCL"), PartnerFormKit::Text(dataset, "PHPBCLI"), gParams.UserName};
     const ThirdPartySyncResult result = CustomerRules::SyncCustomerThirdParty(*tblTerceros, customer);
     if (!result.ok)
         Dialogs::error(result.error);
@@ -1021,7 +1022,7 @@ void TfmCliente::hookCreditLineRules()
             // An edit left without a figure is no limit of zero: the
             // required-field check speaks for it when the line is saved.
             const QVariant limit = m_credCli && m_credCli->limitLeftEmpty() ? QVariant() : f.value();
-            const QString error = CustomerRules::CreditLimitError(limit);
+            const QString error = CustomerRules::CreditLimitError(limit, gParams.ValueDecimals);
             if (!error.isEmpty()) {
                 Dialogs::error(error);
                 throw data::OperationAborted();
@@ -1049,7 +1050,7 @@ void TfmCliente::creditLineBeforePost(data::Dataset& d)
         Dialogs::error(QStringLiteral("El Campo \"%1\" debe tener un valor").arg(limit->displayLabel().toUpper()));
         throw data::OperationAborted();
     }
-    const QString limitError = CustomerRules::CreditLimitError(limit->value());
+    const QString limitError = CustomerRules::CreditLimitError(limit->value(), gParams.ValueDecimals);
     const QString termError =
         CustomerRules::CreditTermError(d.fieldByName(QStringLiteral("PZMDMLC"))->asInteger(), FMaxDias);
     if (!limitError.isEmpty() || !termError.isEmpty()) {
@@ -1060,7 +1061,7 @@ void TfmCliente::creditLineBeforePost(data::Dataset& d)
         throw data::OperationAborted();
     d.fieldByName(QStringLiteral("FCHRMLC"))->setAsDate(QDate::currentDate());
     PartnerFormKit::SetText(d, "USERMLC", gParams.UserName);
-    RoundFloatFields(d);
+    RoundFloatFields(d, SessionPostingContext());
 }
 
 void TfmCliente::openContactDialog()

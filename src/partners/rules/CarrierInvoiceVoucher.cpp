@@ -1,5 +1,6 @@
 #include "partners/rules/CarrierInvoiceVoucher.h"
 
+#include "frame/posting/PostingContext.h"
 #include "frame/posting/RowEdit.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
@@ -11,7 +12,7 @@
 namespace zav {
 
 bool StampCarrierInvoiceVoucher(data::Connection& companyYear, const QString& carrier, const QString& invoice,
-                                const VoucherKey& voucher)
+                                const VoucherKey& voucher, const PostingContext& context)
 {
     data::Table invoices(&companyYear);
     invoices.setTableName(QStringLiteral("TBLFACTRA"));
@@ -25,7 +26,7 @@ bool StampCarrierInvoiceVoucher(data::Connection& companyYear, const QString& ca
         if (!invoices.locate(QStringLiteral("CDGOTRA;FACTURA"), QVariantList{carrier.trimmed(), invoice.trimmed()}))
             return;
         found = true;
-        EditRow(invoices, QStringLiteral("No se pudo actualizar la factura del transportador"), true, [&] {
+        EditRow(invoices, context, QStringLiteral("No se pudo actualizar la factura del transportador"), true, [&] {
             invoices.fieldByName(QStringLiteral("FNTEDCT"))->setAsString(voucher.source.trimmed());
             invoices.fieldByName(QStringLiteral("PREFDCT"))->setAsString(voucher.prefix.trimmed());
             invoices.fieldByName(QStringLiteral("CBTEDCT"))->setAsString(voucher.number.trimmed());

@@ -3,6 +3,8 @@
 // number) remembers the credit-purchase voucher that accounts for it: its
 // source, prefix and number. Only those three fields are written; the
 // invoice's own values stay as they are.
+#include "frame/posting/PostingContext.h"
+
 #include <QString>
 
 namespace zav::data {
@@ -23,6 +25,6 @@ struct VoucherKey
 // when there is no such invoice: nothing is written then. A failure of the
 // write is told to the user and ends in SilentAbort.
 bool StampCarrierInvoiceVoucher(data::Connection& companyYear, const QString& carrier, const QString& invoice,
-                                const VoucherKey& voucher);
+                                const VoucherKey& voucher, const PostingContext& context);
 
 } // namespace zav

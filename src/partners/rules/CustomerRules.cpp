@@ -1,6 +1,5 @@
 #include "partners/rules/CustomerRules.h"
 
-#include "frame/core/Parametros.h"
 #include "frame/core/ZavUtils.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -43,7 +42,7 @@ bool writeThirdParty(data::Table& thirdParties, const CustomerThirdParty& custom
         thirdParties.fieldByName(QStringLiteral("BENETCR"))->setAsString(customer.name);
         thirdParties.fieldByName(QStringLiteral("DIRECCION"))->setAsString(customer.address);
         thirdParties.fieldByName(QStringLiteral("TELEFONO"))->setAsString(customer.phone);
-        thirdParties.fieldByName(QStringLiteral("USERTCR"))->setAsString(gParams.UserName);
+        thirdParties.fieldByName(QStringLiteral("USERTCR"))->setAsString(customer.user);
         thirdParties.post();
     } catch (...) {
         if (thirdParties.isEditing())
@@ -167,11 +166,11 @@ QString CreditTermError(int termDays, int maxDays)
     return {};
 }
 
-QString CreditLimitError(const QVariant& limit)
+QString CreditLimitError(const QVariant& limit, int valueDecimals)
 {
     if (limit.isNull() || (limit.typeId() == QMetaType::QString && limit.toString().trimmed().isEmpty()))
         return {};
-    if (RoundToDecimals(limit, gParams.ValueDecimals) <= 0)
+    if (RoundToDecimals(limit, valueDecimals) <= 0)
         return QStringLiteral("El monto debe ser mayor que cero");
     return {};
 }

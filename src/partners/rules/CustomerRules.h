@@ -22,6 +22,7 @@ struct CustomerThirdParty
     QString name;    // NOMBCLI / NOMBPRV -> BENETCR
     QString address; // DIR1MCL / DIR1MPR -> DIRECCION
     QString phone;   // PHPBCLI / PHPBMPR -> TELEFONO
+    QString user;    // the session's user -> USERTCR
 };
 using PartnerThirdParty = CustomerThirdParty;
 
@@ -103,7 +104,7 @@ QString CreditTermError(int termDays, int maxDays);
 // "El monto debe ser mayor que cero" when a limit was given (not null) and,
 // rounded to the company's value decimals, is not above zero. An empty
 // limit passes here: the required-field check refuses it.
-QString CreditLimitError(const QVariant& limit);
+QString CreditLimitError(const QVariant& limit, int valueDecimals);
 
 } // namespace CustomerRules
 } // namespace zav

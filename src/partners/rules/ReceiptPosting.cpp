@@ -215,9 +215,9 @@ HeaderDeltas ConceptLineDeltas(const VoucherLine& line, PostingSign sign)
     return {s * line.debit, s * line.credit, s * line.debit, s * line.credit};
 }
 
-void AddToReceiptTotals(data::Table& headers, const HeaderDeltas& deltas)
+void AddToReceiptTotals(data::Table& headers, const HeaderDeltas& deltas, const PostingContext& context)
 {
-    EditRowInUnit(headers, QStringLiteral("Error Actualizando documento"), [&] {
+    EditRowInUnit(headers, context, QStringLiteral("Error Actualizando documento"), [&] {
         const std::pair<const char*, double> columns[] = {{"SUDBDCT", deltas.debit},
                                                           {"SUCRDCT", deltas.credit},
                                                           {"OTDBDCT", deltas.otherDebit},
@@ -387,14 +387,15 @@ void DeleteVoucherInstruments(data::Connection& connection, const QString& sourc
         instruments.deleteRecord();
 }
 
-void UpdateCustomerLastPayment(data::Table& customers, const QString& customer, const QDate& date, double value)
+void UpdateCustomerLastPayment(data::Table& customers, const QString& customer, const QDate& date, double value,
+                               const PostingContext& context)
 {
     if (!customers.active())
         customers.open();
     ReceiptMasterDetach link(customers);
     if (!customers.locate(QStringLiteral("CDGOCLI"), customer.trimmed()))
         return;
-    EditRowInUnit(customers, QStringLiteral("Error Actualizando cliente"), [&] {
+    EditRowInUnit(customers, context, QStringLiteral("Error Actualizando cliente"), [&] {
         customers.fieldByName(QStringLiteral("UPGOMCL"))->setValue(date);
         customers.fieldByName(QStringLiteral("UPGVMCL"))->setAsFloat(value);
     });

@@ -127,7 +127,7 @@ HeaderDeltas PaymentLineDeltas(const VoucherLine& line, const QString& headerPar
 HeaderDeltas ConceptLineDeltas(const VoucherLine& line, PostingSign sign);
 // Adds the deltas to the current header's four totals under its row lock, in
 // the caller's unit of work ("Error Actualizando documento" on failure).
-void AddToReceiptTotals(data::Table& headers, const HeaderDeltas& deltas);
+void AddToReceiptTotals(data::Table& headers, const HeaderDeltas& deltas, const PostingContext& context);
 
 // "Total a Cartera": credits less the other credits.
 double ReceiptPortfolioTotal(double credits, double otherCredits);
@@ -235,6 +235,7 @@ void DeleteVoucherInstruments(data::Connection& connection, const QString& sourc
 
 // UPGOMCL := date and UPGVMCL := value of the customer, under its row lock,
 // in the caller's unit of work. Nothing when the customer is not found.
-void UpdateCustomerLastPayment(data::Table& customers, const QString& customer, const QDate& date, double value);
+void UpdateCustomerLastPayment(data::Table& customers, const QString& customer, const QDate& date, double value,
+                               const PostingContext& context);
 
 } // namespace zav

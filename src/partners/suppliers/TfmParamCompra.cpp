@@ -5,6 +5,7 @@
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/MasterFormKit.h"
+#include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "frame/prints/TfrmPreview.h"
 #include "platform/data/DataError.h"
@@ -135,7 +136,7 @@ void TfmParamCompra::tblMaestroBeforePost(data::Dataset& dataset)
         Dialogs::error(QStringLiteral("Registro ya existe"));
         throw data::OperationAborted();
     }
-    RoundFloatFields(dataset);
+    RoundFloatFields(dataset, SessionPostingContext());
 }
 
 void TfmParamCompra::tbtImprimirClick()

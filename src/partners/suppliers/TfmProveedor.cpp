@@ -367,7 +367,7 @@ void TfmProveedor::tblMaestroAfterPost(data::Dataset& dataset)
     // journal's third party was brought in step when it was not.
     const PartnerThirdParty supplier{PartnerFormKit::Text(dataset, "NUIDMPR"), PartnerFormKit::Text(dataset, "NOMBPRV"),
                                      PartnerFormKit::Text(dataset, "DIR1MPR"),
-                                     PartnerFormKit::Text(dataset, "PHPBMPR")};
+                                     PartnerFormKit::Text(dataset, "PHPBMPR"), gParams.UserName};
     const ThirdPartySyncResult result = SupplierRules::SyncSupplierThirdParty(*tblTerceros, supplier);
     if (!result.ok)
         Dialogs::error(result.error);

@@ -565,7 +565,7 @@ void TfmRecCaja::UnpostDetailLine()
 
 void TfmRecCaja::UpdateHeaderTotals()
 {
-    AddToReceiptTotals(*tblMaestro, m_linePlan.deltas);
+    AddToReceiptTotals(*tblMaestro, m_linePlan.deltas, SessionPostingContext());
 }
 
 void TfmRecCaja::tblDetalleAfterPost(data::Dataset& dataset)
@@ -997,7 +997,7 @@ void TfmRecCaja::UpdateCustomerLastPayment()
     const QDate date = ReceiptDate();
     const double value = VlrNeto();
     data::UnitOfWork::run(*tblCliente->store(),
-                          [&] { zav::UpdateCustomerLastPayment(*tblCliente, customer, date, value); });
+                          [&] { zav::UpdateCustomerLastPayment(*tblCliente, customer, date, value, SessionPostingContext()); });
 }
 
 void TfmRecCaja::tbtImprimirClick()

@@ -128,7 +128,8 @@ TfmComprobCC* OpenCreditPurchaseVoucher(const QString& source, const QString& nu
             StampCarrierInvoiceVoucher(*dmGlobal->AdsLocal(), supplier, invoiceNumber,
                                        {headers->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
                                         headers->fieldByName(QStringLiteral("PREFDCT"))->asString(),
-                                        headers->fieldByName(QStringLiteral("CBTEDCT"))->asString()});
+                                        headers->fieldByName(QStringLiteral("CBTEDCT"))->asString()},
+                                       SessionPostingContext());
         } catch (const SilentAbort&) {
             // Already told; the voucher stays open for the user.
         }

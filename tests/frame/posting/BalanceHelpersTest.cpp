@@ -3,6 +3,7 @@
 #include "frame/core/Money4.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
+#include "frame/posting/PostingContext.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -90,23 +91,24 @@ TEST_F(BalanceHelpersTest, OpeningBalanceCascadesToTheLastMonthGiven)
     for (const Case& c : cases) {
         konhi->cancel();
         konhi->edit();
-        SetOpeningBalanceAndCascade(*konhi, c.month, c.last, c.month == 12 ? 0.25 : 100.004);
+        SetOpeningBalanceAndCascade(*konhi, c.month, c.last, c.month == 12 ? 0.25 : 100.004,
+                                    SessionPostingContext());
         EXPECT_EQ(k(QStringLiteral("SAN12")), c.san12) << c.month << "/" << c.last;
         EXPECT_DOUBLE_EQ(k(QStringLiteral("SALDO")), c.saldo) << c.month << "/" << c.last;
         EXPECT_DOUBLE_EQ(k(QStringLiteral("CLOSE")), c.close) << c.month << "/" << c.last;
     }
-    EXPECT_THROW(SetOpeningBalanceAndCascade(*konhi, 13, 13, 1), data::DataError);
+    EXPECT_THROW(SetOpeningBalanceAndCascade(*konhi, 13, 13, 1, SessionPostingContext()), data::DataError);
 }
 
 TEST_F(BalanceHelpersTest, UnitsAndValuesFromTheClosingMonthWriteDecemberAndTheYearEnd)
 {
-    SetOpeningUnitsValuesAndCascade(*invhb, 13, 13, 1.5, 15);
+    SetOpeningUnitsValuesAndCascade(*invhb, 13, 13, 1.5, 15, SessionPostingContext());
     EXPECT_EQ(h(QStringLiteral("SANU12")), 1.5);
     EXPECT_EQ(h(QStringLiteral("SANV12")), 15);
     EXPECT_EQ(h(QStringLiteral("SALDOU")), 3.5);
     EXPECT_EQ(h(QStringLiteral("SALDOV")), 35);
     EXPECT_EQ(h(QStringLiteral("CLOSEU")), 0); // no month after the closing period
-    SetOpeningUnitsValuesAndCascade(*invhb, 12, 13, 1.5, 15);
+    SetOpeningUnitsValuesAndCascade(*invhb, 12, 13, 1.5, 15, SessionPostingContext());
     EXPECT_EQ(h(QStringLiteral("CLOSEU")), 4.5);
     EXPECT_EQ(h(QStringLiteral("CLOSE")), 40);
 }
@@ -122,7 +124,7 @@ TEST_F(BalanceHelpersTest, AddingFromAMonthReachesTheYearEndOnlyWithDecember)
     for (const Case& c : cases) {
         invhb->cancel();
         invhb->edit();
-        AddUnitsValuesFromMonth(*invhb, 11, c.last, 2, 20);
+        AddUnitsValuesFromMonth(*invhb, 11, c.last, 2, 20, SessionPostingContext());
         EXPECT_EQ(h(QStringLiteral("SANU11")), 2) << c.last;
         EXPECT_EQ(h(QStringLiteral("SANU12")), 4) << c.last; // with December's own entry
         EXPECT_EQ(h(QStringLiteral("SALDOU")), c.saldou) << c.last;
@@ -132,7 +134,7 @@ TEST_F(BalanceHelpersTest, AddingFromAMonthReachesTheYearEndOnlyWithDecember)
 TEST_F(BalanceHelpersTest, SubtractingPostsTheRowAndUndoesAnAddition)
 {
     invhb->cancel();
-    SubtractUnitsValuesFromMonth(*invhb, 1, 12, 0.1, 0.1);
+    SubtractUnitsValuesFromMonth(*invhb, 1, 12, 0.1, 0.1, SessionPostingContext());
     invhb->refresh();
     EXPECT_FALSE(invhb->isEditing());
     for (int m = 1; m <= 12; ++m)

@@ -2,6 +2,7 @@
 
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
+#include "frame/posting/PostingContext.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -78,7 +79,8 @@ protected:
     }
     void postEntry(const QString& month, double units, double value)
     {
-        PostInventoryHistoryForMonth(*invhb, kKeyFields, kKey, 2, entry(units, value), true, month);
+        PostInventoryHistoryForMonth(*invhb, kKeyFields, kKey, 2, entry(units, value), true, month,
+                                     SessionPostingContext());
     }
 
     Parametros saved;
@@ -89,7 +91,7 @@ protected:
 
 TEST_F(InventoryPostingTest, EntryPostsTheMonthTheLaterOpeningsAndTheYearEndOnce)
 {
-    PostInventoryHistory(*invhb, kKeyFields, kKey, 2, entry(5, 100), true);
+    PostInventoryHistory(*invhb, kKeyFields, kKey, 2, entry(5, 100), true, SessionPostingContext());
     EXPECT_EQ(value(QStringLiteral("MDBU04")), 5);
     EXPECT_EQ(value(QStringLiteral("MDBV04")), 100);
     EXPECT_EQ(value(QStringLiteral("SANU04")), 0);
@@ -121,7 +123,7 @@ TEST_F(InventoryPostingTest, ClosingMonthMakesSureOfTheRowAndChangesNothing)
 
 TEST_F(InventoryPostingTest, MissingRowWithoutInsertShowsTheKeyAndWritesNothing)
 {
-    EXPECT_THROW(PostInventoryHistory(*invhb, kKeyFields, kKey, 2, entry(1, 1), false), SilentAbort);
+    EXPECT_THROW(PostInventoryHistory(*invhb, kKeyFields, kKey, 2, entry(1, 1), false, SessionPostingContext()), SilentAbort);
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Historico No Existe TBLINVHB.DBF Datos A1 01 ")));
     EXPECT_EQ(invhb->recordCount(), 0);
 }
@@ -130,7 +132,7 @@ TEST_F(InventoryPostingTest, UnequalOperationListsAreRefused)
 {
     StockOperations ops = entry(1, 1);
     ops.values.removeLast();
-    EXPECT_THROW(PostInventoryHistory(*invhb, kKeyFields, kKey, 2, ops, true), SilentAbort);
+    EXPECT_THROW(PostInventoryHistory(*invhb, kKeyFields, kKey, 2, ops, true, SessionPostingContext()), SilentAbort);
     EXPECT_EQ(invhb->recordCount(), 0);
 }
 
@@ -151,7 +153,7 @@ TEST_F(InventoryPostingTest, AverageCostFallsBackToThePreviousMonthThenToTheEntr
     for (const Case& c : cases) {
         const QVariantList key = {QStringLiteral("C%1").arg(++n), QStringLiteral("01")};
         store.insertRows(QStringLiteral("TBLINVHB"), columns, {key + QVariantList{10.0, 50.0, 4.0, 28.0, 14.0, 78.0}});
-        RecomputeAverageCost(*invhb, kKeyFields, QLatin1String(c.from), QStringLiteral("VUCOSTO"), key, 2);
+        RecomputeAverageCost(*invhb, kKeyFields, QLatin1String(c.from), QStringLiteral("VUCOSTO"), key, 2, SessionPostingContext());
         ASSERT_TRUE(invhb->locate(kKeyFields, key));
         EXPECT_EQ(invhb->fieldByName(QStringLiteral("VUCOSTO04"))->asFloat(), c.expectedApril) << c.from;
         EXPECT_EQ(invhb->fieldByName(QStringLiteral("VUCOSTO05"))->asFloat(), c.expectedApril) << c.from;
@@ -161,14 +163,15 @@ TEST_F(InventoryPostingTest, AverageCostFallsBackToThePreviousMonthThenToTheEntr
 TEST_F(InventoryPostingTest, NegativeCostIsNotWritten)
 {
     postEntry(QStringLiteral("11"), 2, -10);
-    RecomputeAverageCost(*invhb, kKeyFields, QStringLiteral("11"), QStringLiteral("VUCOSTO"), kKey, 2);
+    RecomputeAverageCost(*invhb, kKeyFields, QStringLiteral("11"), QStringLiteral("VUCOSTO"), kKey, 2, SessionPostingContext());
     EXPECT_EQ(value(QStringLiteral("VUCOSTO11")), 0);
     EXPECT_EQ(value(QStringLiteral("VUCOSTO12")), 0);
 }
 
 TEST_F(InventoryPostingTest, AverageCostOfAMissingRowShowsItsMessage)
 {
-    EXPECT_THROW(RecomputeAverageCost(*invhb, kKeyFields, QStringLiteral("04"), QStringLiteral("VUCOSTO"), kKey, 2),
+    EXPECT_THROW(RecomputeAverageCost(*invhb, kKeyFields, QStringLiteral("04"), QStringLiteral("VUCOSTO"), kKey, 2,
+                                      SessionPostingContext()),
                  SilentAbort);
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Histórico de TBLINVHB.DBF No Existe Cuenta :A1 Item 01")));
 }
@@ -187,6 +190,8 @@ TEST_F(InventoryPostingTest, ListPricesFollowTheMarginOnTheCost)
                      {QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN"), QStringLiteral("VUCOSTO11"),
                       QStringLiteral("VUCOSTO12")},
                      {{QStringLiteral("A1"), QStringLiteral("01"), 80.0, 80.0}});
+    PostingContext fromNovember = SessionPostingContext();
+    fromNovember.firstMonth = 11;
     for (const Case& c : cases) {
         store.store()->executeUpdate(QStringLiteral("DELETE FROM TBLINVLP"));
         store.insertRows(
@@ -195,8 +200,8 @@ TEST_F(InventoryPostingTest, ListPricesFollowTheMarginOnTheCost)
             {{QStringLiteral("A1"), QStringLiteral("01"), QStringLiteral("L1"), QLatin1String(c.base)}});
         auto prices = store.openTable(QStringLiteral("TBLINVLP.DBF"));
         data::Query query(&store.connection());
-        RecomputeListPrices(*prices, query, 11, c.price, c.margin, false, QLatin1String(c.base), QStringLiteral("L1"),
-                            QStringLiteral("01"), QStringLiteral("A1"), QStringLiteral("1435"));
+        RecomputeListPrices(*prices, query, fromNovember, c.price, c.margin, false, QLatin1String(c.base),
+                            QStringLiteral("L1"), QStringLiteral("01"), QStringLiteral("A1"), QStringLiteral("1435"));
         prices->refresh();
         prices->first();
         EXPECT_EQ(prices->fieldByName(QStringLiteral("VLRVTA12"))->asFloat(), c.expected) << c.base;

@@ -1,5 +1,7 @@
 // Rounding a whole record before its post.
 #include "frame/posting/RoundFloatFields.h"
+
+#include "frame/posting/PostingContext.h"
 #include "frame/core/Parametros.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -62,7 +64,7 @@ protected:
 
 TEST_F(RoundFields, CurrencyToValueDecimalsOthersToLargerDecimalsRestLeftAlone)
 {
-    RoundFloatFields(*t);
+    RoundFloatFields(*t, SessionPostingContext());
     EXPECT_DOUBLE_EQ(v("VALOR"), 0.12);
     EXPECT_DOUBLE_EQ(v("CANT"), 1.235);
     EXPECT_DOUBLE_EQ(v("PRECIO"), 2.346);
@@ -79,7 +81,7 @@ TEST_F(RoundFields, CurrencyToValueDecimalsOthersToLargerDecimalsRestLeftAlone)
 TEST_F(RoundFields, DatasetTagTwoRoundsOnlyCurrency)
 {
     t->setTag(2);
-    RoundFloatFields(*t);
+    RoundFloatFields(*t, SessionPostingContext());
     EXPECT_DOUBLE_EQ(v("VALOR"), 0.12);
     EXPECT_EQ(v("CANT"), 1.23456);
 }
@@ -88,7 +90,7 @@ TEST_F(RoundFields, GivenDecimalsIgnoreTagsAndUseQuantityDecimalsForTheRest)
 {
     t->setTag(2);
     f("VALOR")->setAsFloat(2.5);
-    RoundFloatFieldsTo(*t, 0);
+    RoundFloatFieldsTo(*t, 0, SessionPostingContext());
     EXPECT_EQ(v("VALOR"), 2.0);
     EXPECT_DOUBLE_EQ(v("CANT"), 1.235);
     EXPECT_DOUBLE_EQ(v("MARCADO"), 1.235);
@@ -98,7 +100,7 @@ TEST_F(RoundFields, GivenDecimalsIgnoreTagsAndUseQuantityDecimalsForTheRest)
 TEST_F(RoundFields, RecordNotBeingEditedIsLeftAlone)
 {
     t->post();
-    RoundFloatFields(*t);
+    RoundFloatFields(*t, SessionPostingContext());
     EXPECT_EQ(v("CANT"), 1.23456);
 }
 

@@ -521,13 +521,13 @@ TEST_P(VoucherPostingTest, HeaderTotalsFollowTheLinesOfTheirVoucherOnly)
     auto total = [this](const char* column) {
         return ledger->read("TBLKONDC", QStringLiteral("CBTEDCT"), QStringLiteral("100042"), column).toDouble();
     };
-    data::UnitOfWork::run(*connection->store(), [&] { SetVoucherTotalsFromLines(headers, *connection); });
+    data::UnitOfWork::run(*connection->store(), [&] { SetVoucherTotalsFromLines(headers, *connection, SessionPostingContext()); });
     EXPECT_DOUBLE_EQ(total("SUDBDCT"), 107.25);
     EXPECT_DOUBLE_EQ(total("SUCRDCT"), 40.1);
 
     // A line saved, then one deleted, moves the totals by its amounts.
-    data::UnitOfWork::run(*connection->store(), [&] { AddToVoucherTotals(headers, 12.5, 0); });
-    data::UnitOfWork::run(*connection->store(), [&] { AddToVoucherTotals(headers, 0, -40.1); });
+    data::UnitOfWork::run(*connection->store(), [&] { AddToVoucherTotals(headers, 12.5, 0, SessionPostingContext()); });
+    data::UnitOfWork::run(*connection->store(), [&] { AddToVoucherTotals(headers, 0, -40.1, SessionPostingContext()); });
     EXPECT_DOUBLE_EQ(total("SUDBDCT"), 119.75);
     EXPECT_DOUBLE_EQ(total("SUCRDCT"), 0);
     EXPECT_FALSE(headers.isEditing());

@@ -106,11 +106,11 @@ TEST_F(AccountRulesTest, MovementBearingFlagsAreFrozenOnceMovementsExist)
 
 TEST_F(AccountRulesTest, InterfaceTypesFollowTheModuleSwitches)
 {
-    gParams.ShowReceivables = false;
-    gParams.ShowPayables = true;
-    gParams.ShowInventory = false;
-    EXPECT_EQ(AccountRules::InterfaceItems(),
+    EXPECT_EQ(AccountRules::InterfaceItems(false, true, false),
               (QStringList{QStringLiteral("0 SIN INTERFASE"), QStringLiteral("2 CUENTAS POR PAGAR")}));
+    EXPECT_EQ(AccountRules::InterfaceItems(true, false, true),
+              (QStringList{QStringLiteral("0 SIN INTERFASE"), QStringLiteral("1 CUENTAS POR COBRAR"),
+                           QStringLiteral("3 INVENTARIO")}));
     EXPECT_TRUE(AccountRules::IsCodeCharAllowed(QLatin1Char('7')));
     for (QChar c : QStringLiteral("a Z.-"))
         EXPECT_FALSE(AccountRules::IsCodeCharAllowed(c)) << QString(c).toStdString();

@@ -49,7 +49,7 @@ protected:
 
     InventoryVoucherRun voucherRun(InventoryAdjustmentMode mode = InventoryAdjustmentMode::Monthly)
     {
-        return InventoryVoucherRun::FromSession(mode, 2, QStringLiteral("2,00000"), gParams.PeriodEnd);
+        return InventoryVoucherRun::FromSession(SessionPostingContext(), mode, 2, QStringLiteral("2,00000"), gParams.PeriodEnd);
     }
 
     // The voucher number written; empty when nothing was (lastMessage()
@@ -66,7 +66,7 @@ protected:
     bool remove(data::Connection& globalConnection, const QString& number)
     {
         return remember(DeleteAdjustmentVoucher(companyYear, globalConnection, gParams.CompanyCode, gParams.Year,
-                                                number, gParams.Month))
+                                                number, gParams.Month, SessionPostingContext()))
             .done;
     }
 

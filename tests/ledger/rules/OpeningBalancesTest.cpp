@@ -336,7 +336,10 @@ TEST_F(OpeningData, OpeningOfAJulyYearIsCarriedToSaldoAndLeavesClose)
     auto row = ts.openTable(QStringLiteral("TBLKONHI"), QStringLiteral("CDGOCTA"));
     row->edit();
     row->fieldByName(QStringLiteral("SAN07"))->setValue(100.0);
-    WriteOpening(*row, QStringLiteral("SAN07"), 7, QStringLiteral("ANA"));
+    PostingContext context;
+    context.firstMonth = 7;
+    context.user = QStringLiteral("ANA");
+    WriteOpening(*row, QStringLiteral("SAN07"), context);
     row->post();
     struct Expect
     {
@@ -373,7 +376,14 @@ protected:
         return SyncThirdPartyOpeningBalance(ts.connection(),
                                             {QStringLiteral("1305"), QString::fromLatin1(taxId), QLatin1Char('C'),
                                              QString::fromLatin1(customer), opening},
-                                            1, accountOpening, QStringLiteral("ANA"));
+                                            accountOpening, posting());
+    }
+    static PostingContext posting()
+    {
+        PostingContext context;
+        context.firstMonth = 1;
+        context.user = QStringLiteral("ANA");
+        return context;
     }
     double thirdParty(const char* taxId)
     {

@@ -55,6 +55,14 @@ protected:
     }
     ~OpeningConsignmentTest() override { gParams = saved; }
 
+    // The session's posting context with the fiscal year starting in month.
+    static PostingContext fromMonth(int month)
+    {
+        PostingContext context = SessionPostingContext();
+        context.firstMonth = month;
+        return context;
+    }
+
     double read(const QString& sql, const QVariantList& values = {})
     {
         QSqlQuery q = ts.store()->execute(sql, values);
@@ -144,7 +152,7 @@ TEST_F(OpeningConsignmentTest, AMissingCounterRowShowsItsMessageAndWritesNothing
 
 TEST_F(OpeningConsignmentTest, VatIsOnTheValueLessDiscountInTheLineAndInTheRecomputedHeader)
 {
-    const LineAmounts a = AmountsOf(2, 100, 10, 16);
+    const LineAmounts a = AmountsOf(2, 100, 10, 16, 2);
     EXPECT_DOUBLE_EQ(a.value, 200);
     EXPECT_DOUBLE_EQ(a.discount, 20);
     EXPECT_DOUBLE_EQ(a.vat, 28.80);
@@ -155,20 +163,20 @@ TEST_F(OpeningConsignmentTest, VatIsOnTheValueLessDiscountInTheLineAndInTheRecom
                   {QStringLiteral("NUMEOCP"), QStringLiteral("CDGOINV"), QStringLiteral("SEQUOCP"), "CAPDOCP",
                    "VUNIOCP", "PODSOCP", "PIVAOCP"},
                   {{"100012", "LOCAL", "1", 2.0, 100.0, 10.0, 16.0}, {"100013", "LOCAL", "1", 1.0, 50.0, 0.0, 0.0}});
-    const DocumentTotals received = RecomputeDocumentTotals(ts.connection(), Side::Received, "100012");
+    const DocumentTotals received = RecomputeDocumentTotals(ts.connection(), Side::Received, "100012", 2);
     EXPECT_DOUBLE_EQ(received.gross, 200);
     EXPECT_DOUBLE_EQ(received.discount, 20);
     EXPECT_DOUBLE_EQ(received.vat, 28.80);
     EXPECT_DOUBLE_EQ(received.total(), 208.80);
 
-    const LineAmounts g = AmountsOf(3, 100, 10, 16);
+    const LineAmounts g = AmountsOf(3, 100, 10, 16, 2);
     EXPECT_DOUBLE_EQ(g.value, 300);
     EXPECT_DOUBLE_EQ(g.discount, 30);
     EXPECT_DOUBLE_EQ(g.vat, 43.20);
     ts.insertRows(QStringLiteral("TBLPDCIT"),
                   {QStringLiteral("NUMEPDC"), QStringLiteral("CDGOINV"), "VLR_BRUTO", "VLR_DSCTO", "VLR_IVA"},
                   {{"200001", "GLOBAL", 300.0, 30.0, 43.20}, {"200001", "LOCAL", 100.0, 0.0, 16.0}});
-    const DocumentTotals given = RecomputeDocumentTotals(ts.connection(), Side::Given, "200001");
+    const DocumentTotals given = RecomputeDocumentTotals(ts.connection(), Side::Given, "200001", 2);
     EXPECT_DOUBLE_EQ(given.gross, 400);
     EXPECT_DOUBLE_EQ(given.discount, 30);
     EXPECT_DOUBLE_EQ(given.vat, 59.20);
@@ -201,7 +209,7 @@ TEST_F(OpeningConsignmentTest, TheRoomCheckIsSignedAndExact)
                   {{kReceivedAccount, "OTHER", 700.0}, {"OTHERACCOUNT", "OTHER", 5000.0}});
     EXPECT_DOUBLE_EQ(AccountTotal(ts.connection(), kReceivedAccount, "SANV01"), 700);
     EXPECT_TRUE(CheckAccountRoom(700, 5 * 60, 1000));
-    inUnit([&] { PostLineStock(ts.connection(), Side::Received, "LOCAL", "01", kReceivedAccount, 1, 5, 300, "ANA"); });
+    inUnit([&] { PostLineStock(ts.connection(), Side::Received, "LOCAL", "01", kReceivedAccount, fromMonth(1), 5, 300); });
     const double total = AccountTotal(ts.connection(), kReceivedAccount, "SANV01");
     EXPECT_DOUBLE_EQ(total, 1000);
     EXPECT_FALSE(CheckAccountRoom(total, 0.01, 1000));
@@ -252,19 +260,19 @@ TEST_F(OpeningConsignmentTest, ALineAddsToTheStockRowsFromTheFirstMonthAndItsDel
         const QString stock = TablesOf(side).stock;
         const QString account = side == Side::Received ? kReceivedAccount : kGivenAccount;
         inUnit([&] {
-            PostLineStock(ts.connection(), side, "LOCAL", "01", account, 3, 10, 1000, "ANA");
-            PostLineStock(ts.connection(), side, "LOCAL", "01", account, 3, 4, 400, "ANA");
+            PostLineStock(ts.connection(), side, "LOCAL", "01", account, fromMonth(3), 10, 1000);
+            PostLineStock(ts.connection(), side, "LOCAL", "01", account, fromMonth(3), 4, 400);
         });
         EXPECT_EQ(balances(stock, "BDGAMIN", "01", "LOCAL"), repeated("0/0", 3, "14/1400")) << stock.toStdString();
         EXPECT_EQ(balances("TBLINVHI", "CDGOCTA", account, "LOCAL"), repeated("0/0", 3, "14/1400"));
         EXPECT_EQ(read(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE USER = 'ANA'").arg(stock)), 1);
 
-        inUnit([&] { UnpostLineStock(ts.connection(), side, "LOCAL", "01", account, 3, 4, 400); });
+        inUnit([&] { UnpostLineStock(ts.connection(), side, "LOCAL", "01", account, fromMonth(3), 4, 400); });
         EXPECT_EQ(balances(stock, "BDGAMIN", "01", "LOCAL"), repeated("0/0", 3, "10/1000"));
         EXPECT_EQ(balances("TBLINVHI", "CDGOCTA", account, "LOCAL"), repeated("0/0", 3, "10/1000"));
     }
     // A delete whose rows are gone changes nothing and does not fail.
-    inUnit([&] { UnpostLineStock(ts.connection(), Side::Received, "GLOBAL", "02", "NONE", 3, 1, 1); });
+    inUnit([&] { UnpostLineStock(ts.connection(), Side::Received, "GLOBAL", "02", "NONE", fromMonth(3), 1, 1); });
     EXPECT_EQ(read("SELECT COUNT(*) FROM TBLINVRC WHERE CDGOINV = 'GLOBAL'"), 0);
 }
 
@@ -272,8 +280,8 @@ TEST_F(OpeningConsignmentTest, TheLineOwnOpeningIsSetSoASecondSaveWritesTheSame)
 {
     auto lines = ts.openTable(QStringLiteral("TBLOCPIT"));
     lines->append();
-    SetLineOpening(*lines, 3, 2, 200);
-    SetLineOpening(*lines, 3, 2, 200);
+    SetLineOpening(*lines, fromMonth(3), 2, 200);
+    SetLineOpening(*lines, fromMonth(3), 2, 200);
     EXPECT_EQ(lines->fieldByName("SANU02")->asFloat(), 0);
     EXPECT_EQ(lines->fieldByName("SANU03")->asFloat(), 2);
     EXPECT_EQ(lines->fieldByName("SANV12")->asFloat(), 200);
@@ -304,15 +312,15 @@ TEST_F(OpeningConsignmentTest, TheItemsCostIsReadWithoutWritingAndThePanelsCostI
     EXPECT_EQ(read("SELECT COUNT(*) FROM TBLINVHI"), 1);
 
     // The line save makes the row with zero balances; the panel sets its cost.
-    inUnit([&] { WriteOwnStockCost(ts.connection(), "NOCOST", 1, std::nullopt, "ANA"); });
+    inUnit([&] { WriteOwnStockCost(ts.connection(), "NOCOST", fromMonth(1), std::nullopt); });
     EXPECT_EQ(
         read("SELECT COUNT(*) FROM TBLINVHI WHERE CDGOCTA = ? AND CDGOINV = 'NOCOST' AND VUCS01 = 0", {kOwnStock}), 1);
-    inUnit([&] { WriteOwnStockCost(ts.connection(), "NOCOST", 1, 75.5, "ANA"); });
+    inUnit([&] { WriteOwnStockCost(ts.connection(), "NOCOST", fromMonth(1), 75.5); });
     EXPECT_DOUBLE_EQ(ItemCostOf(ts.connection(), "NOCOST", 1).unitCost, 75.5);
     EXPECT_DOUBLE_EQ(ItemCostOf(ts.connection(), "GLOBAL", 1).unitCost, 60) << "another item is not touched";
     // An item without a group has no known cost and nothing is written.
     EXPECT_FALSE(ItemCostOf(ts.connection(), "UNKNOWN", 1).known);
-    inUnit([&] { WriteOwnStockCost(ts.connection(), "UNKNOWN", 1, 10, "ANA"); });
+    inUnit([&] { WriteOwnStockCost(ts.connection(), "UNKNOWN", fromMonth(1), 10); });
     EXPECT_EQ(read("SELECT COUNT(*) FROM TBLINVHI"), 2);
 }
 

@@ -110,7 +110,8 @@ TEST_P(Instalments, WritesOneRowPerInstalmentThirtyDaysApartAndTheHolderOpening)
     const QString holder = customer ? QStringLiteral("C1") : QStringLiteral("P1");
     const InstalmentEntry e = entry(c.first, c.total, 100, c.firstDue);
 
-    const InstalmentRun run = OpeningDocuments::CreateInstalments(ts.connection(), c.kind, account, holder, e, false);
+    const InstalmentRun run = OpeningDocuments::CreateInstalments(ts.connection(), c.kind, account, holder, e, false,
+                                                                  SessionPostingContext());
 
     EXPECT_EQ(run.written, c.expected.size());
     EXPECT_EQ(run.failed, 0);
@@ -179,16 +180,19 @@ TEST_F(OpeningDocs, TheSameEntryAgainAddsToTheExistingInstalments)
     const InstalmentEntry e = entry(1, 3, 100, QDate(2024, 1, 15));
     const QString account = QStringLiteral("130505");
     OpeningDocuments::CreateInstalments(ts.connection(), OpeningPartyKind::Customer, account, QStringLiteral("C1"), e,
-                                        false);
+                                        false, SessionPostingContext());
     const InstalmentRun again = OpeningDocuments::CreateInstalments(ts.connection(), OpeningPartyKind::Customer,
-                                                                    account, QStringLiteral("C1"), e, false);
+                                                                    account, QStringLiteral("C1"), e, false,
+                                                                    SessionPostingContext());
     EXPECT_EQ(again.written, 3);
     EXPECT_EQ(read(QStringLiteral("SELECT COUNT(*) FROM TBLCLIFC")), 3);
     EXPECT_EQ(read(QStringLiteral("SELECT COUNT(*) FROM TBLCLIFC WHERE VALOMFC = 200 AND VALOINI = 200 AND "
                                   "SALDO = 200 AND SAN12 = 200")),
               3);
     EXPECT_DOUBLE_EQ(customerOpening("C1"), 600);
-    EXPECT_DOUBLE_EQ(OpeningDocuments::HoldersTotal(ts.connection(), OpeningPartyKind::Customer, account), 600);
+    EXPECT_DOUBLE_EQ(OpeningDocuments::HoldersTotal(ts.connection(), OpeningPartyKind::Customer, account,
+                                                   SessionPostingContext()),
+                     600);
 }
 
 TEST_F(OpeningDocs, AFailedInstalmentIsReportedAndSkippedAndTheOpeningCountsOnlyTheOthers)
@@ -202,7 +206,8 @@ TEST_F(OpeningDocs, AFailedInstalmentIsReportedAndSkippedAndTheOpeningCountsOnly
                   {{"C1", "FA", "01", "123", QDate(2024, 2, 14), "2/5", 0.0}});
     const InstalmentRun run =
         OpeningDocuments::CreateInstalments(ts.connection(), OpeningPartyKind::Customer, QStringLiteral("130505"),
-                                            QStringLiteral("C1"), entry(1, 3, 100, QDate(2024, 1, 15)), false);
+                                            QStringLiteral("C1"), entry(1, 3, 100, QDate(2024, 1, 15)), false,
+                                            SessionPostingContext());
 
     EXPECT_EQ(run.written, 2);
     EXPECT_EQ(run.failed, 1);
@@ -221,9 +226,9 @@ TEST_F(OpeningDocs, InstalmentsOnAThirdPartyAccountKeepOneRowPerTaxId)
 {
     const QString account = QStringLiteral("130505");
     OpeningDocuments::CreateInstalments(ts.connection(), OpeningPartyKind::Customer, account, QStringLiteral("C1"),
-                                        entry(1, 3, 100, QDate(2024, 1, 15)), true);
+                                        entry(1, 3, 100, QDate(2024, 1, 15)), true, SessionPostingContext());
     OpeningDocuments::CreateInstalments(ts.connection(), OpeningPartyKind::Customer, account, QStringLiteral("C2"),
-                                        entry(1, 1, 200, QDate(2024, 1, 15)), true);
+                                        entry(1, 1, 200, QDate(2024, 1, 15)), true, SessionPostingContext());
     EXPECT_EQ(rows(QStringLiteral("SELECT NITBCTA, SAN01, SALDO FROM TBLKONTH WHERE CDGOCTA = '130505'")),
               QStringList{QStringLiteral("900|500|500")});
 }
@@ -256,7 +261,9 @@ TEST_P(EntryRoom, RefusesAnEntryBeyondTheAccountOpening)
     ts.insertRows(QStringLiteral("TBLKONTH"),
                   {QStringLiteral("CDGOCTA"), QStringLiteral("NITBCTA"), QStringLiteral("SAN01")},
                   {{account, "555", c.thirdPartiesAlready}});
-    EXPECT_EQ(OpeningDocuments::EntryRefusal(ts.connection(), c.kind, account, c.amount, c.thirdParties).toStdString(),
+    EXPECT_EQ(OpeningDocuments::EntryRefusal(ts.connection(), c.kind, account, c.amount, c.thirdParties,
+                                             SessionPostingContext())
+                  .toStdString(),
               c.refusal.toStdString());
 }
 
@@ -311,7 +318,7 @@ TEST_F(OpeningDocs, AHolderRowGoesOnlyAtZeroAndWithoutMovements)
     const char* expected[] = {"", "Registro no puede ser eliminado", "Registro no puede ser eliminado"};
     int i = 0;
     for (holders->first(); !holders->eof(); holders->next(), ++i)
-        EXPECT_EQ(OpeningDocuments::HolderDeleteRefusal(*holders).toStdString(), expected[i]) << i;
+        EXPECT_EQ(OpeningDocuments::HolderDeleteRefusal(*holders, SessionPostingContext()).toStdString(), expected[i]) << i;
 }
 
 // ---------------------------------------------------------------------------
@@ -352,14 +359,14 @@ protected:
                                                       docs->fieldByName(QStringLiteral("VALOMFC"))->asFloat()};
         docs->edit();
         docs->fieldByName(QStringLiteral("VALOINI"))->setValue(initial);
-        const QString refusal = OpeningDocuments::PrepareInitialValueChange(*docs, before, state);
+        const QString refusal = OpeningDocuments::PrepareInitialValueChange(*docs, before, state, SessionPostingContext());
         if (!refusal.isEmpty()) {
             docs->cancel();
             return refusal;
         }
         data::UnitOfWork::run(*ts.store(), [&] {
             docs->post();
-            state = OpeningDocuments::PostInitialValueChange(ts.connection(), *docs, before, state);
+            state = OpeningDocuments::PostInitialValueChange(ts.connection(), *docs, before, state, SessionPostingContext());
         });
         return {};
     }
@@ -409,7 +416,7 @@ TEST_F(EntryMode, DeletingADocumentTakesItsInitialValueOutOfHolderAndThirdParty)
     auto docs = ts.openTable(QStringLiteral("TBLCLIFC"));
     ASSERT_TRUE(docs->locate(QStringLiteral("REFEMFC"), QStringLiteral("2/2")));
     data::UnitOfWork::run(*ts.store(), [&] {
-        state = OpeningDocuments::PostDocumentRemoval(ts.connection(), *docs, state);
+        state = OpeningDocuments::PostDocumentRemoval(ts.connection(), *docs, state, SessionPostingContext());
         docs->deleteRecord();
     });
     EXPECT_DOUBLE_EQ(customerOpening("C1"), 100);

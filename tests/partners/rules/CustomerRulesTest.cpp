@@ -59,13 +59,13 @@ TEST_F(CustomerRulesData, ThirdPartyIsCreatedOrUpdatedByTaxId)
     const SyncCase cases[] = {
         {"NewTaxIdCreates",
          {QStringLiteral("71222333"), QStringLiteral("FERRETERIA LA 14"), QStringLiteral("CALLE 14 # 5-20"),
-          QStringLiteral("3105551234")},
+          QStringLiteral("3105551234"), QStringLiteral("ANA")},
          true,
          3,
          {"FERRETERIA LA 14", "CALLE 14 # 5-20", "3105551234", "ANA", ""}},
         {"ExistingTaxIdIsUpdated",
          {QStringLiteral("800100200"), QStringLiteral("DISTRIBUIDORA NUEVA"), QStringLiteral("AV 68 # 1-10"),
-          QStringLiteral("6014445566")},
+          QStringLiteral("6014445566"), QStringLiteral("ANA")},
          false,
          3,
          {"DISTRIBUIDORA NUEVA", "AV 68 # 1-10", "6014445566", "ANA", "0111"}},
@@ -73,14 +73,14 @@ TEST_F(CustomerRulesData, ThirdPartyIsCreatedOrUpdatedByTaxId)
         // same third party, not a second one.
         {"TrailingBlanksNameTheSameThirdParty",
          {QStringLiteral("900555666   "), QStringLiteral("OTRO TERCERO SAS"), QStringLiteral("CARRERA 9"),
-          QStringLiteral("2222222")},
+          QStringLiteral("2222222"), QStringLiteral("ANA")},
          false,
          3,
          {"OTRO TERCERO SAS", "CARRERA 9", "2222222", "ANA", ""}},
         // A name longer than the third party's column is cut to it, not refused.
         {"LongNameIsCutToTheColumn",
          {QStringLiteral("71222333"), QStringLiteral("COMERCIALIZADORA INTERNACIONAL DEL"),
-          QStringLiteral("CALLE 14 # 5-20"), QStringLiteral("3105551234")},
+          QStringLiteral("CALLE 14 # 5-20"), QStringLiteral("3105551234"), QStringLiteral("ANA")},
          false,
          3,
          {"COMERCIALIZADORA INTERNACIONAL D", "CALLE 14 # 5-20", "3105551234", "ANA", ""}},
@@ -251,8 +251,6 @@ TEST(CustomerCreditLine, TermUpToTheKindsMaximumIsAccepted)
 
 TEST(CustomerCreditLine, GivenLimitMustBeAboveZeroAtTheCompanysDecimals)
 {
-    const Parametros saved = gParams;
-    gParams.ValueDecimals = 2;
     const char* refused = "El monto debe ser mayor que cero";
     const std::pair<QVariant, const char*> cases[] = {
         {QVariant(0.0), refused},   {QVariant(-5.0), refused},
@@ -263,9 +261,8 @@ TEST(CustomerCreditLine, GivenLimitMustBeAboveZeroAtTheCompanysDecimals)
     };
     for (const auto& [limit, error] : cases) {
         SCOPED_TRACE(limit.toString().toStdString());
-        EXPECT_EQ(CustomerRules::CreditLimitError(limit).toStdString(), error);
+        EXPECT_EQ(CustomerRules::CreditLimitError(limit, 2).toStdString(), error);
     }
-    gParams = saved;
 }
 
 } // namespace

@@ -411,9 +411,10 @@ TEST_P(ReceiptPostingTest, ConceptLinePostsTheLedgerOnlyAndHeaderTotalsMoveAllFo
     headers.setTableName(QStringLiteral("TBLKONDC"));
     headers.open();
     data::UnitOfWork::run(*connection->store(), [&] {
-        AddToReceiptTotals(headers, ConceptLineDeltas(conceptLine, PostingSign::Add));
+        AddToReceiptTotals(headers, ConceptLineDeltas(conceptLine, PostingSign::Add), SessionPostingContext());
         AddToReceiptTotals(headers, PaymentLineDeltas(receiptLine("1305", kInvoice, 0, 580, "C001"),
-                                                      QStringLiteral("C001"), PostingSign::Add));
+                                                      QStringLiteral("C001"), PostingSign::Add),
+                           SessionPostingContext());
     });
     headers.refresh();
     EXPECT_DOUBLE_EQ(headers.fieldByName(QStringLiteral("SUDBDCT"))->asFloat(), 14.5);

@@ -113,7 +113,7 @@ TEST_F(SupplierRulesData, TaxIdOfAnotherThirdPartyRenamesIt)
     std::unique_ptr<data::Table> thirdParties = ts.openTable(QStringLiteral("TBLKONTC"), QStringLiteral("NIT"));
     const ThirdPartySyncResult result = SupplierRules::SyncSupplierThirdParty(
         *thirdParties, {QStringLiteral("830987654"), QStringLiteral("PAPELERIA LA OFICINA"),
-                        QStringLiteral("CRA 7 # 12-30"), QStringLiteral("6013334455")});
+                        QStringLiteral("CRA 7 # 12-30"), QStringLiteral("6013334455"), QStringLiteral("ANA")});
     EXPECT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_FALSE(result.created);
     EXPECT_EQ(stored(QStringLiteral("SELECT BENETCR, DIRECCION, TELEFONO, USERTCR FROM TBLKONTC WHERE NITBTCR = ?"),

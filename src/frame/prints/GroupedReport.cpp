@@ -281,11 +281,6 @@ int GroupedReport::columnIndex(const QString& field) const
     return -1;
 }
 
-const GroupedReport::Column& GroupedReport::column(const QString& field) const
-{
-    return m_columns[columnIndex(field)];
-}
-
 Qt::Alignment GroupedReport::alignmentOf(const Column& column, bool paper) const
 {
     if (column.align && paper)
@@ -314,22 +309,19 @@ void GroupedReport::setColumns(const QList<Column>& columns)
         }
         if (column.textCaption.isNull())
             column.textCaption = column.caption;
-        if (column.textMask.isNull())
-            column.textMask = column.mask;
         const QString field = column.field;
         const Kind kind = column.kind;
-        const QString mask = column.mask;
         const QString textMask = column.textMask;
         place(
             {DetailBand1, m_textDetail}, c, Under(0, 0),
-            [this, field, kind, mask, textMask](const ReportContext& context, bool paper) {
-                return formatted(kind, context.value(field), paper ? mask : textMask);
+            [this, field, kind, textMask](const ReportContext& context, bool paper) {
+                return formatted(kind, context.value(field), paper ? QString() : textMask);
             },
-            [this, field, kind, mask, textMask](bool paper) {
+            [this, field, kind, textMask](bool paper) {
                 QStringList texts;
                 for (const RowData& row : m_rows)
                     if (paper ? row.paper : row.text)
-                        texts << formatted(kind, row.values.value(field.toUpper()), paper ? mask : textMask);
+                        texts << formatted(kind, row.values.value(field.toUpper()), paper ? QString() : textMask);
                 return texts;
             });
     }
@@ -441,7 +433,7 @@ void GroupedReport::captions(const Bands& band, double y, int line)
             ReportFont font = m_style.font;
             font.bold = m_style.boldCaptions;
             label->setFont(font);
-            label->setAlignment(right && m_style.paperCaptionsRight ? Qt::AlignRight : Qt::AlignLeft);
+            label->setAlignment(right ? Qt::AlignRight : Qt::AlignLeft);
             m_placed.append({c, label, true, {}});
         }
         if (band.text && column.chars > 0 && !column.textCaption.isEmpty()) {
@@ -538,7 +530,7 @@ void GroupedReport::sumsUnder(const Bands& band, const QStringList& fields, cons
     for (const QString& field : fields) {
         const int c = columnIndex(field);
         const Kind kind = m_columns[c].kind;
-        const QString mask = at.mask.isEmpty() ? m_columns[c].mask : at.mask;
+        const QString mask = at.mask;
         const QString textMask = at.mask.isEmpty() ? m_columns[c].textMask : at.mask;
         const bool blank = at.blankZero;
         place(
@@ -565,7 +557,7 @@ void GroupedReport::fieldUnder(const Bands& band, const QString& columnField, co
 {
     const int c = columnIndex(columnField);
     const Kind kind = m_columns[c].kind;
-    const QString mask = at.mask.isEmpty() ? m_columns[c].mask : at.mask;
+    const QString mask = at.mask;
     const QString textMask = at.mask.isEmpty() ? m_columns[c].textMask : at.mask;
     const bool blank = at.blankZero;
     place(
@@ -587,7 +579,7 @@ void GroupedReport::valueUnder(const Bands& band, const QString& columnField, co
 {
     const int c = columnIndex(columnField);
     const Kind kind = m_columns[c].kind;
-    const QString mask = at.mask.isEmpty() ? m_columns[c].mask : at.mask;
+    const QString mask = at.mask;
     const QString textMask = at.mask.isEmpty() ? m_columns[c].textMask : at.mask;
     const bool blank = at.blankZero;
     const auto text = [=, this](bool paper) {

@@ -6,7 +6,7 @@
 //
 // A report is a column list, a group list and a Load() over rule results:
 //
-//     TrptAlgo::TrptAlgo(...) : GroupedReport(QStringLiteral("Título"), Style::receivables())
+//     TrptAlgo::TrptAlgo(...) : GroupedReport("Título", Style::receivables())
 //     {
 //         setColumns({Column("Documento", "NUDOMFC", Kind::Text, 18, 9),
 //                     Column("Valor", "VALOMFC", Kind::Amount, 30, 14)});
@@ -14,12 +14,12 @@
 //         const Bands head = party.header(22, 5);
 //         partyBlock(head, PartyBlock::customer(true), 0, 0);
 //         captions(head, 16, 4);
-//         sumsUnder(party.footer(6, 1), {QStringLiteral("VALOMFC")}, Under(0, 0));
+//         sumsUnder(party.footer(6, 1), {"VALOMFC"}, Under(0, 0));
 //     }
 //     bool TrptAlgo::Load()
 //     {
 //         for (const Figure& f : Rules(...))
-//             addRow().party(f.party).set(QStringLiteral("NUDOMFC"), f.number);
+//             addRow().party(f.party).set("NUDOMFC", f.number, "VALOMFC", f.value);
 //         return true;
 //     }
 //
@@ -34,8 +34,9 @@
 // every other text of the bands with them), an amount column widens to its
 // widest value at the cost of the text columns beside it, a heading or label
 // too wide for its box prints in a smaller font, and a name too long for its
-// box is cut where the box ends. The text twin does the same in characters,
-// printing condensed past 80 characters.
+// box is cut where the box ends; texts are measured in the draft look's
+// fixed pitch when the report prints in it. The text twin does the same in
+// characters, printing condensed past 80 characters.
 #include "frame/prints/TfmMaestroReporte.h"
 #include "platform/report/ReportContext.h"
 #include "platform/report/ReportFont.h"
@@ -87,13 +88,12 @@ public:
     // the format of its dates, where the twin aligns its amounts.
     struct Style
     {
-        report::ReportFont font;        // column values and captions
-        bool boldCaptions = false;      // column headings in bold
-        double lineMm = 5;              // height of a text on paper
-        double detailMm = 5;            // height of a row on paper
-        QString dateMask;               // empty: the locale's short date
-        bool textAmountsRight = false;  // amounts (and their headings) right-aligned on the twin
-        bool paperCaptionsRight = true; // amount headings right-aligned on paper
+        report::ReportFont font;       // column values and captions
+        bool boldCaptions = false;     // column headings in bold
+        double lineMm = 5;             // height of a text on paper
+        double detailMm = 5;           // height of a row on paper
+        QString dateMask;              // empty: the locale's short date
+        bool textAmountsRight = false; // amounts (and their headings) right-aligned on the twin
 
         // The receivables' look: 10-point texts, short dates, amounts left on
         // the twin; the payables': 8-point texts under bold headings, dates
@@ -124,11 +124,6 @@ public:
             textX = textColumn;
             return *this;
         }
-        Column& masked(const QString& format)
-        {
-            mask = format;
-            return *this;
-        }
         // The twin's format when it differs.
         Column& twinMasked(const QString& format)
         {
@@ -150,8 +145,7 @@ public:
         QString textCaption;      // null: the caption
         double xMm = -1;          // -1: right after the previous paper column
         int textX = -1;           // -1: after the previous twin column and a blank
-        QString mask;             // instead of the kind's format
-        QString textMask;         // null: the mask
+        QString textMask;         // the twin's format instead of the kind's
         Qt::Alignment align = {}; // on paper; default: amounts and quantities right, the rest left
     };
 
@@ -307,7 +301,6 @@ protected:
 
     // ---- Declaring -----------------------------------------------------
     void setColumns(const QList<Column>& columns);
-    const Column& column(const QString& field) const;
     // A group level on a row field, outermost first.
     Level& addGroup(const QString& field);
 

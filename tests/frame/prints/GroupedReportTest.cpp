@@ -215,8 +215,14 @@ TEST_F(GroupedReportTest, LongNamesAreCutAtTheirColumnAndHugeAmountsFitWhole)
     const report::PagePrimitive* name = paperText(page, QStringLiteral("MUY LARGO"), true);
     ASSERT_NE(name, nullptr);
     EXPECT_LT(name->text.size(), longName.size());
-    EXPECT_NE(paperText(page, huge), nullptr) << "the amount prints whole";
-    EXPECT_NE(paperText(page, QStringLiteral("-") + huge), nullptr);
+    // Each amount prints whole and inside its column; the name ends inside
+    // its own.
+    for (const QString& amount : QStringList{huge, QStringLiteral("-") + huge}) {
+        const report::PagePrimitive* printed = paperText(page, amount);
+        ASSERT_NE(printed, nullptr) << amount.toStdString();
+        EXPECT_GE(test::inkRect(*printed).left(), printed->rect.left()) << amount.toStdString();
+    }
+    EXPECT_LE(test::inkRect(*name).right(), name->rect.right());
 
     // The twin cuts the name at its column and widens the amount's.
     const QStringList lines = textLines(preview);

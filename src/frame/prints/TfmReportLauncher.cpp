@@ -11,9 +11,9 @@
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 
-#include "platform/ui/DateEdit.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -94,22 +94,23 @@ bool TfmReportLauncher::lookUp(QLineEdit* edit, const Lookup& lookup)
     return chosen;
 }
 
-ui::DateEdit* TfmReportLauncher::dateEdit(const QString& name, const QDate& date)
+QDateEdit* TfmReportLauncher::dateEdit(const QString& name, const QDate& date)
 {
-    auto* edit = new ui::DateEdit;
+    auto* edit = new QDateEdit;
     edit->setObjectName(name);
-    edit->setAllowEmpty(false);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     if (date.isValid())
         edit->setDate(date);
     return edit;
 }
 
-ui::DateEdit* TfmReportLauncher::periodStartEdit(const QString& name)
+QDateEdit* TfmReportLauncher::periodStartEdit(const QString& name)
 {
     return dateEdit(name, gParams.PeriodStart);
 }
 
-ui::DateEdit* TfmReportLauncher::periodEndEdit(const QString& name)
+QDateEdit* TfmReportLauncher::periodEndEdit(const QString& name)
 {
     return dateEdit(name, gParams.PeriodEnd);
 }

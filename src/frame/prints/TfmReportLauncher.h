@@ -20,10 +20,9 @@ class QComboBox;
 class QLineEdit;
 class QToolButton;
 
+class QDateEdit;
+
 namespace zav {
-namespace ui {
-class DateEdit;
-}
 
 class TfmReportLauncher : public TfmOLM
 {
@@ -81,10 +80,10 @@ protected:
     bool lookUp(QLineEdit* edit, const Lookup& lookup);
 
     // A date edit (a calendar on demand), on date.
-    static ui::DateEdit* dateEdit(const QString& name, const QDate& date);
+    static QDateEdit* dateEdit(const QString& name, const QDate& date);
     // "Del" and "Al" on the session's period.
-    static ui::DateEdit* periodStartEdit(const QString& name);
-    static ui::DateEdit* periodEndEdit(const QString& name);
+    static QDateEdit* periodStartEdit(const QString& name);
+    static QDateEdit* periodEndEdit(const QString& name);
 
     // The codes of rows, shown by their names, in the rows' order; with
     // blankFirst an empty item (nothing chosen) heads them, else nothing is

@@ -20,7 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include "platform/ui/DateEdit.h"
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -14,10 +14,9 @@ class QPushButton;
 class QSpinBox;
 class QToolButton;
 
+class QDateEdit;
+
 namespace zav {
-namespace ui {
-class DateEdit;
-}
 
 class TfrmPreview;
 struct PartnerFilter;
@@ -43,11 +42,11 @@ public:
     QComboBox* cbZona = nullptr;
     QComboBox* cbVendedor = nullptr;
     QLineEdit* edtCuenta = nullptr;
-    ui::DateEdit* dtpDel = nullptr;
-    ui::DateEdit* dtpAl = nullptr;
-    ui::DateEdit* dtpAnalisis = nullptr;
+    QDateEdit* dtpDel = nullptr;
+    QDateEdit* dtpAl = nullptr;
+    QDateEdit* dtpAnalisis = nullptr;
     QComboBox* cbRangos = nullptr;
-    ui::DateEdit* dtpCorte = nullptr;
+    QDateEdit* dtpCorte = nullptr;
     QSpinBox* edtDias = nullptr;
     QCheckBox* chkInteres = nullptr;
     QDoubleSpinBox* edtTasa = nullptr;

@@ -19,10 +19,9 @@ class QRadioButton;
 class QToolBar;
 class QToolButton;
 
+class QDateEdit;
+
 namespace zav {
-namespace ui {
-class DateEdit;
-}
 
 class TfrmPreview;
 
@@ -85,7 +84,7 @@ public:
     QComboBox* cmbZona = nullptr;
     QComboBox* cmbTipo = nullptr;
     QGroupBox* gbxFechaAnalisis = nullptr;
-    ui::DateEdit* dteAnalisis = nullptr;
+    QDateEdit* dteAnalisis = nullptr;
     QGroupBox* gbxCuentas = nullptr;
     QLineEdit* edtCuentaIni = nullptr;
     QLineEdit* edtCuentaFin = nullptr;
@@ -98,8 +97,8 @@ public:
     QToolButton* spbArticuloFin = nullptr;
     QCheckBox* chkDetallado = nullptr;
     QGroupBox* gbxFechas = nullptr;
-    ui::DateEdit* dteDesde = nullptr;
-    ui::DateEdit* dteHasta = nullptr;
+    QDateEdit* dteDesde = nullptr;
+    QDateEdit* dteHasta = nullptr;
 
 private:
     void buildControls();

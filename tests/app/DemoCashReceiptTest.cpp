@@ -175,6 +175,9 @@ TEST_F(DemoCashReceipt, ReceiptIsTypedFinishedAndPrintedThroughTheMenusWindow)
         KeyTyping::press(Qt::Key_Return);
     KeyTyping::type(QStringLiteral("ABONO FACTURA 501"));
     KeyTyping::press(Qt::Key_Return);
+    // The optional cash account is passed over empty.
+    ASSERT_EQ(KeyTyping::focusName(), "edtCuentaCaja");
+    KeyTyping::press(Qt::Key_Return);
     ASSERT_EQ(KeyTyping::focusName(), "edtCliente");
     KeyTyping::type(QStringLiteral("C001"));
     std::string walk;

@@ -12,6 +12,8 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql postgresql-client
   xvfb xauth poppler-utils fonts-dejavu-core
+  # Reports are laid out in Arial: a font of its metrics keeps them fitting.
+  fonts-liberation
   locales bsdextrautils time
 )
 

@@ -59,6 +59,17 @@ QStringList wrapWords(const QString& text, const std::function<bool(const QStrin
 double PrintedWidthMm(const report::ReportFont& font, const QString& text)
 {
     constexpr int kDotsPerInch = 1200;
+    // A draft printer font exists on the printer only: each machine shows it
+    // in whichever fixed-pitch font it has, and their cells differ, so it is
+    // measured by a cell of its own, the same everywhere: that of Courier New
+    // and the fonts made to its metrics, 1229 of 2048 units of the font's
+    // size in whole dots of this device (12 characters an inch at 10 points).
+    if (font.fixedPitch) {
+        constexpr double kCellEms = 1229.0 / 2048;
+        const double points = font.pointSize > 0 ? font.pointSize : 10;
+        const int dots = qRound(points * kDotsPerInch / 72);
+        return double(text.toUcs4().size()) * kCellEms * dots * 25.4 / kDotsPerInch;
+    }
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_Mono);
         image.setDotsPerMeterX(qRound(kDotsPerInch / 0.0254));

@@ -12,7 +12,8 @@ struct ReportFont;
 namespace zav {
 
 // Printed width of text in millimetres, measured on a device of known fine
-// resolution, so the screen's hinting has no say in where a line breaks.
+// resolution, so the screen's hinting has no say in where a line breaks; a
+// fixed-pitch (draft printer) font by its cells, whatever fonts are installed.
 double PrintedWidthMm(const report::ReportFont& font, const QString& text);
 
 // How many leading characters of text fit in widthMm.

@@ -20,8 +20,10 @@ constexpr double kLine = 5;
 double AddToPaper(report::ReportBand* band, double top, const Captions& captions, const QStringList& stockFields)
 {
     double y = top;
-    band->addLabel(QRectF(0, y, 100, kLine), captions.stockHeading);
-    y += kLine;
+    if (!captions.stockHeading.isEmpty()) {
+        band->addLabel(QRectF(0, y, 100, kLine), captions.stockHeading);
+        y += kLine;
+    }
     for (int i = 0; i < 3; ++i) {
         band->addLabel(QRectF(5, y, 90, kLine), captions.stockLines.value(i));
         band->addDataText(QRectF(100, y, 45, kLine), stockFields.value(i));
@@ -45,7 +47,8 @@ int AddToText(report::ReportBand* band, int top, const Captions& captions, const
 {
     using report::TextReport;
     int line = top;
-    band->addLabel(TextReport::cell(line++, 0, 40), captions.stockHeading);
+    if (!captions.stockHeading.isEmpty())
+        band->addLabel(TextReport::cell(line++, 0, 40), captions.stockHeading);
     for (int i = 0; i < 3; ++i) {
         band->addLabel(TextReport::cell(line, 2, 44), captions.stockLines.value(i));
         band->addDataText(TextReport::cell(line, 47, 20), stockFields.value(i));

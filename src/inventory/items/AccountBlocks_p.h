@@ -14,7 +14,7 @@ namespace zav::InventoryAccountBlocks {
 
 struct Captions
 {
-    QString stockHeading;    // over the three stock accounts
+    QString stockHeading;    // over the three stock accounts; none when empty
     QStringList stockLines;  // the captions of the three stock accounts
     QString othersHeading;   // over the matrix
     QStringList kindColumns; // taxed, exempt, excluded

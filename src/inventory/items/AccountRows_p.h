@@ -20,6 +20,24 @@ class DBEdit;
 
 namespace zav::InventoryAccountRows {
 
+// The account families of a warehouse or a group: the group box, then per
+// VAT kind (taxed, exempt, excluded) the field and the component name.
+struct Family
+{
+    const char* caption;
+    const char* fields[3];
+    const char* names[3];
+};
+inline constexpr Family kFamilies[] = {
+    {"Ventas", {"CTAVTAG", "CTAVTAE", "CTAVTAX"}, {"CtaVtaG", "CtaVtaE", "CtaVtaX"}},
+    {"Descuentos", {"CTADESG", "CTADESE", "CTADESX"}, {"CtaDesG", "CtaDesE", "CtaDesX"}},
+    {"Devoluciones", {"CTADEVG", "CTADEVE", "CTADEVX"}, {"CtaDevG", "CtaDevE", "CtaDevX"}},
+    {"Costo de Ventas", {"CTACVNG", "CTACVNE", "CTACVNX"}, {"CtaCvnG", "CtaCvnE", "CtaCvnX"}},
+};
+inline constexpr const char* kKindCaptions[] = {"Cta. Gravados", "Cta. Exentos", "Cta. Excluidos"};
+// The labels the required-field message uses ("Excentos" as stored).
+inline constexpr const char* kKindLabels[] = {"Cta. Gravados", "Cta. Excentos", "Cta. Excluidos"};
+
 struct AccountRow
 {
     ui::DBEdit* edit = nullptr;

@@ -26,26 +26,12 @@ namespace zav {
 namespace {
 
 using AccountRoles::Role;
+using InventoryAccountRows::Family;
+using InventoryAccountRows::kFamilies;
+using InventoryAccountRows::kKindCaptions;
+using InventoryAccountRows::kKindLabels;
 
-// The account families: the group box, then per VAT kind the field and the
-// component names.
-struct Family
-{
-    const char* caption;
-    const char* fields[3];
-    const char* names[3];
-};
-constexpr Family kFamilies[] = {
-    {"Ventas", {"CTAVTAG", "CTAVTAE", "CTAVTAX"}, {"CtaVtaG", "CtaVtaE", "CtaVtaX"}},
-    {"Descuentos", {"CTADESG", "CTADESE", "CTADESX"}, {"CtaDesG", "CtaDesE", "CtaDesX"}},
-    {"Devoluciones", {"CTADEVG", "CTADEVE", "CTADEVX"}, {"CtaDevG", "CtaDevE", "CtaDevX"}},
-    {"Costo de Ventas", {"CTACVNG", "CTACVNE", "CTACVNX"}, {"CtaCvnG", "CtaCvnE", "CtaCvnX"}},
-};
-constexpr const char* kKindCaptions[] = {"Cta. Gravados", "Cta. Exentos", "Cta. Excluidos"};
-// The labels the required-field message uses ("Excentos" as stored).
-constexpr const char* kKindLabels[] = {"Cta. Gravados", "Cta. Excentos", "Cta. Excluidos"};
-
-data::Field* fieldOf(data::Dataset& d, const char* name)
+data::Field* warehouseField(data::Dataset& d, const char* name)
 {
     return d.fieldByName(QString::fromLatin1(name));
 }
@@ -157,10 +143,10 @@ void TfmBodega::FormCreate()
         {"CTACMO", "Cta. Impuesto Consumo"},
     };
     for (auto [name, label] : labels)
-        fieldOf(*tblMaestro, name)->setDisplayLabel(QString::fromUtf8(label));
+        warehouseField(*tblMaestro, name)->setDisplayLabel(QString::fromUtf8(label));
     for (const Family& family : kFamilies)
         for (int k = 0; k < 3; ++k)
-            fieldOf(*tblMaestro, family.fields[k])->setDisplayLabel(QString::fromUtf8(kKindLabels[k]));
+            warehouseField(*tblMaestro, family.fields[k])->setDisplayLabel(QString::fromUtf8(kKindLabels[k]));
     // Every account but the consumption tax's is required, and a typed one
     // must be found where its search looks.
     for (const InventoryAccountRows::AccountRow& row : allAccountRows()) {
@@ -174,12 +160,12 @@ void TfmBodega::FormCreate()
         f->setLookupKeyFields(QStringLiteral("CDGOCTA"));
     }
     for (const char* name : {"CDGOWHS", "NOMBWHS"})
-        fieldOf(*tblMaestro, name)->setConstraintErrorMessage(QStringLiteral("R"));
+        warehouseField(*tblMaestro, name)->setConstraintErrorMessage(QStringLiteral("R"));
     const std::pair<const char*, Role> watched[] = {
         {"CDGOCTA", Role::Physical}, {"CTAINVC", Role::ConsignmentGiven}, {"CTAINRC", Role::ConsignmentReceived}};
     for (auto [name, role] : watched) {
         const int r = int(role);
-        fieldOf(*tblMaestro, name)->onChange = [this, r](data::Field& f) { accountChanged(r, f); };
+        warehouseField(*tblMaestro, name)->onChange = [this, r](data::Field& f) { accountChanged(r, f); };
     }
     for (data::Table* t : {tblCtaInventario, tblCtaDetalle, tblCuentas})
         OpenTableOrAbort(*t);
@@ -203,7 +189,7 @@ void TfmBodega::accountChanged(int role, data::Field& field)
     if (!tblMaestro->isEditing() || !dmGlobal)
         return;
     if (AccountRoles::UsedByOtherWarehouse(*dmGlobal->AdsLocal(), Role(role), field.asString(),
-                                           fieldOf(*tblMaestro, "CDGOWHS")->asString()))
+                                           warehouseField(*tblMaestro, "CDGOWHS")->asString()))
         Dialogs::warning(AccountRoles::kWarehouseAccountInUseMessage);
 }
 
@@ -218,13 +204,13 @@ void TfmBodega::codeLeft()
 void TfmBodega::tblMaestroBeforeInsert(data::Dataset& dataset)
 {
     TfmMaestroSimple::tblMaestroBeforeInsert(dataset);
-    fieldOf(*tblMaestro, "CDGOCTA")->setReadOnly(false);
+    warehouseField(*tblMaestro, "CDGOCTA")->setReadOnly(false);
 }
 
 void TfmBodega::tblMaestroNewRecord(data::Dataset& dataset)
 {
     TfmMaestroSimple::tblMaestroNewRecord(dataset);
-    fieldOf(dataset, "USER")->setAsString(gParams.UserName);
+    warehouseField(dataset, "USER")->setAsString(gParams.UserName);
     edtCodigo->setFocus();
 }
 
@@ -233,7 +219,7 @@ void TfmBodega::tblMaestroBeforeEdit(data::Dataset& dataset)
     TfmMaestroSimple::tblMaestroBeforeEdit(dataset);
     // A warehouse other tables refer to keeps its code, and its stock stays
     // on the physical account it was posted to.
-    fieldOf(*tblMaestro, "CDGOCTA")->setReadOnly(fieldOf(*tblMaestro, "CDGOWHS")->readOnly());
+    warehouseField(*tblMaestro, "CDGOCTA")->setReadOnly(warehouseField(*tblMaestro, "CDGOWHS")->readOnly());
 }
 
 void TfmBodega::tblMaestroBeforePost(data::Dataset& dataset)

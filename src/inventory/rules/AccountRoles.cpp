@@ -154,6 +154,7 @@ ZoneCheck MissingZoneAccounts(data::Connection& connection, const QString& accou
     kind.close();
     if (!summary)
         return check;
+    check.summary = true;
 
     data::Query zones(&connection);
     zones.setSql(QStringLiteral("SELECT CDGOPMX FROM TBLPARMX WHERE TIPOPMX = :par0"));

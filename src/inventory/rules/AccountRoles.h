@@ -79,6 +79,7 @@ inline const QString kMissingZoneAccountsQuestion =
 // looked for. Nothing for an account that is not a summary account.
 struct ZoneCheck
 {
+    bool summary = false; // the account is a summary account: the check ran
     QStringList messages;
     QStringList missing;
 };

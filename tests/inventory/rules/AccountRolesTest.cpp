@@ -168,6 +168,7 @@ TEST_F(ZoneAccounts, SummaryAccountListsTheZoneAccountsItLacks)
             AccountRoles::MissingZoneAccounts(ts.connection(), QString::fromLatin1(account));
         EXPECT_TRUE(check.missing.isEmpty());
         EXPECT_TRUE(check.messages.isEmpty());
+        EXPECT_EQ(check.summary, QString::fromLatin1(account) == QLatin1String("4135"));
     }
     // A zone account that is itself a summary account is no zone account.
     EXPECT_EQ(AccountRoles::MissingZoneAccounts(ts.connection(), QStringLiteral("4175")).missing,

@@ -158,7 +158,15 @@ TEST_F(WarehousesTest, SaveRefusesTheReservedCodeAndAccountsOfAnotherRole)
     ASSERT_NE(form, nullptr);
     startNew(form);
     KeyTyping::type(QStringLiteral("CS"));
+    // The required fields are told first, the accounts among them.
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("El Campo \"NOMBRE\" debe tener un valor")});
     fillOtherAccounts(form);
+    dialogs.clear();
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QString::fromUtf8("El Campo \"CTA. INVENTARIO FÍSICO\" debe tener un valor")});
+    dialogs.clear();
     setField(form, "CDGOCTA", "143511");
     setField(form, "CTAINVC", "143512");
     setField(form, "CTAINRC", "143513");

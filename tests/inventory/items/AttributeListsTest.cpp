@@ -101,10 +101,10 @@ TEST_F(AttributeListsTest, UnitIsTypedWithItsKindBaseUnitAndEquivalence)
     KeyTyping::press(Qt::Key_Return);
     KeyTyping::type(QStringLiteral("KILOGRAMO"));
     KeyTyping::press(Qt::Key_Return);
-    // The kind: the user clicks "Peso".
-    QTest::mouseClick(form->rbTipos.at(0), Qt::LeftButton, {}, QPoint(8, form->rbTipos.at(0)->height() / 2));
-    form->cbxBase->setFocus();
-    KeyTyping::expectFocus(form->cbxBase, "on the base unit");
+    EXPECT_EQ(KeyTyping::focusName(), "rbTipoP");
+    KeyTyping::press(Qt::Key_Space);
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(KeyTyping::focusName(), "cbxBase");
     KeyTyping::type(QStringLiteral("G"));
     EXPECT_EQ(form->cbxBase->currentText(), QStringLiteral("GRAMO"));
     KeyTyping::press(Qt::Key_Return);

@@ -19,6 +19,7 @@
 #include "frame/menu/MenuWindows.h"
 #include "frame/session/DemoInstallation.h"
 #include "frame/session/StartUp.h"
+#include "inventory/InventoryWindows.h"
 #include "ledger/LedgerWindows.h"
 #include "partners/PartnersWindows.h"
 #include "platform/dialogs/Dialogs.h"
@@ -126,5 +127,6 @@ int main(int argc, char** argv)
     zav::RegisterFollowUpWindows();
     zav::RegisterLedgerWindows();
     zav::RegisterPartnersWindows();
+    zav::RegisterInventoryWindows();
     return zav::StartUp::Run();
 }

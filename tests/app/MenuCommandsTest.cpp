@@ -19,6 +19,7 @@
 #include "ledger/LedgerWindows.h"
 #include "ledger/vouchers/TfmNotaContab.h"
 #include "ledger/masters/TfmPuc.h"
+#include "inventory/InventoryWindows.h"
 #include "partners/PartnersWindows.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
@@ -129,6 +130,7 @@ protected:
         RegisterFollowUpWindows();
         RegisterLedgerWindows();
         RegisterPartnersWindows();
+        RegisterInventoryWindows();
 
         m_main = std::make_unique<QMainWindow>();
         m_area = new QMdiArea(m_main.get());

@@ -155,6 +155,11 @@ double ReadMonthCost(data::Query& query, int month, bool global, const QString& 
     return cost;
 }
 
+double ListPriceFromCost(double cost, double margin)
+{
+    return margin == 100.0 ? cost : cost / (1.0 - margin / 100.0);
+}
+
 void RecomputeListPrices(data::Table& priceList, data::Query& query, const PostingContext& context, double price,
                          double margin,
                          bool global, const QString& base, const QString& list, const QString& warehouse,
@@ -177,8 +182,7 @@ void RecomputeListPrices(data::Table& priceList, data::Query& query, const Posti
                     query, m, global, average ? QStringLiteral("VUCS") : QStringLiteral("VUCL"),
                     average ? QStringLiteral("VUCOSTO") : QStringLiteral("VUCALC"), account, warehouse, item);
                 priceList.fieldByName(QStringLiteral("MARGEN") + mm(m))->setAsFloat(margin);
-                priceList.fieldByName(QStringLiteral("VLRVTA") + mm(m))
-                    ->setAsFloat(margin == 100.0 ? cost : cost / (1.0 - margin / 100.0));
+                priceList.fieldByName(QStringLiteral("VLRVTA") + mm(m))->setAsFloat(ListPriceFromCost(cost, margin));
             } else if (b == QLatin1String("3")) {
                 priceList.fieldByName(QStringLiteral("MARGEN") + mm(m))->setAsFloat(margin);
                 priceList.fieldByName(QStringLiteral("VLRVTA") + mm(m))->setAsFloat(price);

@@ -54,6 +54,10 @@ void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, 
 void RecomputeAverageCost(data::Table& table, const QString& keyFields, const QString& month, const QString& costPrefix,
                           const QVariant& keyValues, int keyCount, const PostingContext& context);
 
+// The sale price of a cost at a margin on the price (not a markup on the
+// cost): cost / (1 - margin / 100); at a margin of 100 the cost itself.
+double ListPriceFromCost(double cost, double margin);
+
 // Re-derives the sale price of the (item, warehouse, list) row of the price
 // lists from the context's first month to December: base "1" from the average cost,
 // "2" from the calculated cost (price = cost / (1 - margin / 100), the cost

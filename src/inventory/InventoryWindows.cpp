@@ -1,0 +1,24 @@
+#include "inventory/InventoryWindows.h"
+
+#include "frame/windows/WindowRegistry.h"
+#include "inventory/items/AttributeListForm.h"
+#include "inventory/items/TfmBodega.h"
+#include "inventory/items/TfmInvconse.h"
+#include "inventory/items/TfmParamInv.h"
+#include "inventory/items/TfmUnidades.h"
+
+namespace zav {
+
+void RegisterInventoryWindows()
+{
+    RegisterForm<TfmParamInv>(QStringLiteral("TfmParamInv"));
+    RegisterForm<TfmBodega>(QStringLiteral("TfmBodega"));
+    RegisterForm<TfmEmpaque>(QStringLiteral("TfmEmpaque"));
+    RegisterForm<TFmColor>(QStringLiteral("TFmColor"));
+    RegisterForm<TfmUnidades>(QStringLiteral("TfmUnidades"));
+    RegisterForm<TFmMarcas>(QStringLiteral("TFmMarcas"));
+    RegisterForm<TFmReferencia>(QStringLiteral("TFmReferencia"));
+    RegisterForm<TfmInvconse>(QStringLiteral("TfmInvconse"));
+}
+
+} // namespace zav

@@ -220,6 +220,7 @@ void TfmElaboraCheque::BitBtn1Click()
         ChequeIssue::IssueCheque(company, request,
                                  [this](const ChequeIssue::Issued& issued) { InsertChequePaymentLine(issued); });
     } catch (const ChequeIssue::IssueError& e) {
+        restoreCaller();
         switch (e.step()) {
         case ChequeIssue::IssueError::Step::Refused:
             Dialogs::warning(e.message());
@@ -234,9 +235,11 @@ void TfmElaboraCheque::BitBtn1Click()
         dtsBancoDataChange();
         return;
     } catch (const data::OperationAborted&) {
+        restoreCaller();
         dtsBancoDataChange(); // the line's save told why
         return;
     } catch (const data::DataError& e) {
+        restoreCaller();
         Dialogs::error(QStringLiteral("Error insertando Cheque\r") + e.message());
         dtsBancoDataChange();
         return;
@@ -244,6 +247,23 @@ void TfmElaboraCheque::BitBtn1Click()
     m_written = true;
     dtsBancoDataChange();
     accept();
+}
+
+void TfmElaboraCheque::restoreCaller()
+{
+    // The voucher's line save ran inside the cheque's unit, which rolled
+    // back: the voucher shows again what is stored.
+    try {
+        if (m_detail->isEditing())
+            m_detail->cancel();
+        if (m_master->isEditing())
+            m_master->cancel();
+        if (m_master->active())
+            m_master->refresh();
+        if (m_detail->active())
+            m_detail->refresh();
+    } catch (const data::DataError&) {
+    }
 }
 
 void TfmElaboraCheque::InsertChequePaymentLine(const ChequeIssue::Issued& issued)

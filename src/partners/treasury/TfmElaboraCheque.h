@@ -67,6 +67,7 @@ private:
     // Writes the cheque's credit line through the caller's line save; throws
     // what that save throws, leaving the lines as they were.
     void InsertChequePaymentLine(const ChequeIssue::Issued& issued);
+    void restoreCaller();
     QString chosenBank() const;
     void fillBanks();
 

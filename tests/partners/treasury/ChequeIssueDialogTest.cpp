@@ -57,6 +57,16 @@ protected:
                          {"CHECK_FIN", 10.0},
                          {"ULT_CHECK", 10.0}});
         add("TBLPARBN", {{"CDGOBAN", "03"}, {"NOMBBAN", "SIN CHEQUERA"}, {"CHEQUERA", false}});
+        // Its ledger account was taken out of the chart: the voucher refuses
+        // the cheque's credit line.
+        add("TBLPARBN", {{"CDGOBAN", "04"},
+                         {"NOMBBAN", "BANCO SIN CUENTA"},
+                         {"CTA_KON", "119999"},
+                         {"CTA_POSF", "111095"},
+                         {"CHEQUERA", true},
+                         {"CHECK_INI", 1.0},
+                         {"CHECK_FIN", 100.0},
+                         {"ULT_CHECK", 7.0}});
         form = std::make_unique<IssuingRecCaja>();
         ASSERT_TRUE(form->Create()) << told();
         form->tblMaestro->insert();
@@ -110,7 +120,7 @@ TEST_F(ChequeIssueDialogTest, FailedCheckThenCorrectedBeneficiaryAndAceptarIssue
         shownValue = dialog->lblValor->text().toStdString();
         EXPECT_EQ(KeyTyping::focusName(), "cmbBanco");
         // Only the banks with a cheque book are offered.
-        EXPECT_EQ(dialog->cmbBanco->count(), 2);
+        EXPECT_EQ(dialog->cmbBanco->count(), 3);
         KeyTyping::type(QStringLiteral("01"));
         EXPECT_EQ(dialog->cmbBanco->currentData().toString(), QStringLiteral("01"));
         shownNumber = dialog->edtNumeroCheque->text().toStdString();
@@ -161,7 +171,34 @@ TEST_F(ChequeIssueDialogTest, CancelWritesNothingAndASpentBookKeepsTheDialogOpen
     }));
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM TBLKONCG")), "0");
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), "0");
-    EXPECT_EQ(stored(QStringLiteral("SELECT ULT_CHECK FROM TBLPARBN ORDER BY CDGOBAN")), "1233;10;0");
+    EXPECT_EQ(stored(QStringLiteral("SELECT ULT_CHECK FROM TBLPARBN ORDER BY CDGOBAN")), "1233;10;0;7");
+}
+
+TEST_F(ChequeIssueDialogTest, CreditLineRefusedByTheVoucherLeavesNoChequeAndTheBookAsItWas)
+{
+    EXPECT_FALSE(issue(1000, [this](TfmElaboraCheque* dialog) {
+        KeyTyping::type(QStringLiteral("04"));
+        EXPECT_EQ(dialog->edtNumeroCheque->text(), QStringLiteral("8"));
+        dialog->edtBeneficiario->setText(QStringLiteral("BETA SAS"));
+        QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+        // The voucher's line save tells why, and nothing more is said.
+        EXPECT_EQ(told(), "Cuenta No Existe");
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->edtNumeroCheque->text(), QStringLiteral("8"));
+        QTest::mouseClick(dialog->BitBtn2, Qt::LeftButton);
+    }));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM TBLKONCG")), "0");
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), "0");
+    EXPECT_EQ(stored(QStringLiteral("SELECT ULT_CHECK FROM TBLPARBN WHERE CDGOBAN = '04'")), "7");
+    EXPECT_FALSE(form->tblDetalle->isEditing());
+    EXPECT_FALSE(form->tblMaestro->isEditing());
+    // The voucher still takes lines.
+    EXPECT_TRUE(issue(1000, [](TfmElaboraCheque* dialog) {
+        KeyTyping::type(QStringLiteral("01"));
+        dialog->edtBeneficiario->setText(QStringLiteral("BETA SAS"));
+        QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+    })) << told();
+    EXPECT_EQ(stored(QStringLiteral("SELECT NUMCHECK, BANCOECK FROM TBLKONCG")), "1234|01");
 }
 
 } // namespace cheque_issue_dialog_test

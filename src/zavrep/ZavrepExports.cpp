@@ -204,10 +204,10 @@ int32_t ImprimirCompEgr(ZavText, ZavText format, ZavText source, ZavText prefix,
         const QString thePrefix = str(prefix).isNull() ? QStringLiteral("") : str(prefix);
         const FormatLayout layout =
             formatFor(params, str(format), folder, DocumentPrinter::standardVoucher(field(params.CompanyName)));
-        zav::report::PageList pages = DocumentPrinter::pages(
-            DocumentPrinter::vouchers(workPath, QStringLiteral("COMPROBANTE DE EGRESO"), str(source), thePrefix,
-                                      str(number), str(number)),
-            layout);
+        zav::report::PageList pages =
+            DocumentPrinter::pages(DocumentPrinter::vouchers(workPath, QStringLiteral("COMPROBANTE DE EGRESO"),
+                                                             str(source), thePrefix, str(number), str(number)),
+                                   layout);
         const QString theBank = str(bank).trimmed();
         if (!theBank.isEmpty()) {
             const auto cheques =

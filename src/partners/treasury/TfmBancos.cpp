@@ -40,7 +40,7 @@ data::Field* bankField(data::Dataset& d, const char* name)
 // An account edit with its search button (reached by F4, never by Enter)
 // and the account's name beside it.
 QWidget* bankAccountRow(QWidget* parent, ui::DBEdit* edit, QPushButton*& button, const char* buttonName,
-                    ui::DBEdit* name)
+                        ui::DBEdit* name)
 {
     button = new QPushButton(QStringLiteral("..."), parent);
     button->setObjectName(QLatin1String(buttonName));
@@ -105,8 +105,8 @@ TfmBancos::TfmBancos(QWidget* owner) : TfmMaestroSimple(owner)
     grpChequera->setObjectName(QStringLiteral("grpChequera"));
     auto* book = new QFormLayout(grpChequera);
     auto numberEdit = [&](const char* field, const char* name, const char* label) {
-        auto* edit = ui::bind<ui::DBNumEdit>(dtsMaestro, QString::fromLatin1(field), QString::fromLatin1(name),
-                                             grpChequera);
+        auto* edit =
+            ui::bind<ui::DBNumEdit>(dtsMaestro, QString::fromLatin1(field), QString::fromLatin1(name), grpChequera);
         edit->setDecimals(0);
         edit->setMaxLength(6);
         book->addRow(QString::fromLatin1(label), edit);
@@ -235,8 +235,8 @@ void TfmBancos::bbtCtaPosClick()
 int TfmBancos::EnsureChequeFormatFolder()
 {
     try {
-        return FormatCatalogue(*dmGlobal->AdsGlobal()).CreateFormatFolder(kBankChequeModule,
-                                                                          QStringLiteral("Diseño de Cheques"));
+        return FormatCatalogue(*dmGlobal->AdsGlobal())
+            .CreateFormatFolder(kBankChequeModule, QStringLiteral("Diseño de Cheques"));
     } catch (const data::DataError& e) {
         Dialogs::error(QStringLiteral("Error Creando carpeta de formatos\r") + e.message());
     }

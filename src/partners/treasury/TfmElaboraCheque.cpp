@@ -132,23 +132,23 @@ void TfmElaboraCheque::fillBanks()
     cmbBanco->clear();
     for (tblBanco->first(); !tblBanco->isEmpty() && !tblBanco->eof(); tblBanco->next()) {
         const QString code = tblBanco->fieldByName(QStringLiteral("CDGOBAN"))->asString().trimmed();
-        cmbBanco->addItem(code + QLatin1Char(' ') + tblBanco->fieldByName(QStringLiteral("NOMBBAN"))->asString(),
-                          code);
+        cmbBanco->addItem(code + QLatin1Char(' ') + tblBanco->fieldByName(QStringLiteral("NOMBBAN"))->asString(), code);
     }
     cmbBanco->setCurrentIndex(-1);
     cmbBanco->blockSignals(false);
     dtsBancoDataChange();
 }
 
-bool TfmElaboraCheque::IssueCheque(data::Dataset& Master, data::Table& Detail, bool& Started,
-                                   const QDate& VoucherDate, double Value)
+bool TfmElaboraCheque::IssueCheque(data::Dataset& Master, data::Table& Detail, bool& Started, const QDate& VoucherDate,
+                                   double Value)
 {
     Started = true;
     m_master = &Master;
     m_detail = &Detail;
     m_value = Value;
     m_voucherDate = VoucherDate;
-    lblValor->setText(QStringLiteral("Valor del Cheque: ") + QLocale().toCurrencyString(Value, gParams.PrimaryCurrencySymbol, 2));
+    lblValor->setText(QStringLiteral("Valor del Cheque: ") +
+                      QLocale().toCurrencyString(Value, gParams.PrimaryCurrencySymbol, 2));
     try {
         OpenTableOrAbort(*tblBanco);
     } catch (const SilentAbort&) {

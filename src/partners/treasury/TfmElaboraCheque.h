@@ -42,8 +42,7 @@ public:
     // Master and Detail: the caller's header and lines. Started is set on
     // entry; true when the dialog closed with the cheque drawn. A bank list
     // that would not open ends it at once (its message was shown).
-    bool IssueCheque(data::Dataset& Master, data::Table& Detail, bool& Started, const QDate& VoucherDate,
-                     double Value);
+    bool IssueCheque(data::Dataset& Master, data::Table& Detail, bool& Started, const QDate& VoucherDate, double Value);
 
     // The banks with a cheque book.
     data::Table* tblBanco = nullptr;
@@ -53,8 +52,8 @@ public:
     QCheckBox* chkPosfechados = nullptr;
     QLineEdit* edtBeneficiario = nullptr;
     QLineEdit* edtNumeroCheque = nullptr;
-    QPushButton* BitBtn1 = nullptr; // "Aceptar"
-    QPushButton* BitBtn2 = nullptr; // "Cancelar"
+    QPushButton* BitBtn1 = nullptr;  // "Aceptar"
+    QPushButton* BitBtn2 = nullptr;  // "Cancelar"
     QToolButton* tbtSalir = nullptr; // "Cerrar"
 
 protected:

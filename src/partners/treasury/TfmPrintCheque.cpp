@@ -155,8 +155,8 @@ void TfmPrintCheque::tbtImprimirClick()
 {
     try {
         const bool hasCheque = tblCheques->active() && !tblCheques->isEmpty();
-        const QString bank = tblBancos->isEmpty() ? QString()
-                                                  : tblBancos->fieldByName(QStringLiteral("CDGOBAN"))->asString().trimmed();
+        const QString bank =
+            tblBancos->isEmpty() ? QString() : tblBancos->fieldByName(QStringLiteral("CDGOBAN"))->asString().trimmed();
         const QString chequeBank =
             hasCheque ? tblCheques->fieldByName(QStringLiteral("BANCOECK"))->asString().trimmed() : bank;
         const int folder = ReceiptPrinting::FindChequeFormatFolder(chequeBank);

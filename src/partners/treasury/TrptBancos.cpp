@@ -14,8 +14,7 @@
 
 namespace zav {
 
-TrptBancos::TrptBancos()
-    : MasterListing(dmGlobal ? dmGlobal->AdsLocal() : nullptr, QStringLiteral("TBLPARBN"), Title())
+TrptBancos::TrptBancos() : MasterListing(dmGlobal ? dmGlobal->AdsLocal() : nullptr, QStringLiteral("TBLPARBN"), Title())
 {
     setObjectName(QStringLiteral("rptBancos"));
     setOrder(QStringLiteral("CDGOBAN"));

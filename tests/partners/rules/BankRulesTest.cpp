@@ -19,11 +19,11 @@ class BankRulesData : public ::testing::Test
 protected:
     BankRulesData() : ts(companyTables({"TBLPARBN", "TBLKONCB"}))
     {
-        ts.insertRows(QStringLiteral("TBLPARBN"),
-                      {QStringLiteral("CDGOBAN"), QStringLiteral("NOMBBAN"), QStringLiteral("CTA_KON"),
-                       QStringLiteral("CTA_POSF")},
-                      {{QStringLiteral("01"), QStringLiteral("BANCO UNO"), QStringLiteral("111005"),
-                        QStringLiteral("111095")}});
+        ts.insertRows(
+            QStringLiteral("TBLPARBN"),
+            {QStringLiteral("CDGOBAN"), QStringLiteral("NOMBBAN"), QStringLiteral("CTA_KON"),
+             QStringLiteral("CTA_POSF")},
+            {{QStringLiteral("01"), QStringLiteral("BANCO UNO"), QStringLiteral("111005"), QStringLiteral("111095")}});
         banks = ts.openTable(QStringLiteral("TBLPARBN"), QStringLiteral("CDGOBAN"));
     }
 
@@ -42,13 +42,10 @@ TEST(BankChequeBook, RangeAndLastChequeAcceptedOrRefused)
         double first, last, issued;
         QString expected;
     } cases[] = {
-        {true, 1, 100, 0, {}},    // a new book: nothing issued yet
-        {true, 1, 100, 100, {}},  // every cheque issued
-        {true, 1, 100, 101, outside},
-        {true, 1, 100, -1, outside},
-        {true, 100, 100, 99, order},
-        {true, 100, 1, 50, order},
-        {false, 100, 100, 500, {}}, // without a book nothing is checked
+        {true, 1, 100, 0, {}},   // a new book: nothing issued yet
+        {true, 1, 100, 100, {}}, // every cheque issued
+        {true, 1, 100, 101, outside}, {true, 1, 100, -1, outside}, {true, 100, 100, 99, order},
+        {true, 100, 1, 50, order},    {false, 100, 100, 500, {}}, // without a book nothing is checked
     };
     for (const auto& c : cases)
         EXPECT_EQ(BankRules::CheckChequeBook(c.book, c.first, c.last, c.issued), c.expected)
@@ -91,22 +88,22 @@ TEST_F(BankRulesData, TwoBanksNeverShareALedgerAccount)
     ASSERT_TRUE(banks->findKey({QStringLiteral("01")}));
     EXPECT_EQ(BankRules::CheckBeforePost(ts.connection(), *banks), QString());
     // A code that reads like SQL is a value like any other.
-    EXPECT_TRUE(BankRules::IsLedgerAccountFree(ts.connection(), QStringLiteral("0' OR '1'='1"),
-                                               QStringLiteral("999999")));
-    EXPECT_FALSE(BankRules::IsLedgerAccountFree(ts.connection(), QStringLiteral("0' OR '1'='1"),
-                                                QStringLiteral("111005")));
+    EXPECT_TRUE(
+        BankRules::IsLedgerAccountFree(ts.connection(), QStringLiteral("0' OR '1'='1"), QStringLiteral("999999")));
+    EXPECT_FALSE(
+        BankRules::IsLedgerAccountFree(ts.connection(), QStringLiteral("0' OR '1'='1"), QStringLiteral("111005")));
 }
 
 TEST_F(BankRulesData, OnlyDetailBankAccountsWithoutInterfaceAreOffered)
 {
-    ts.insertRows(QStringLiteral("TBLKONCB"),
-                  {QStringLiteral("CDGOCTA"), QStringLiteral("TIPOCTA"), QStringLiteral("IFSECTA"),
-                   QStringLiteral("TIBACTA")},
-                  {{QStringLiteral("1110"), QStringLiteral("G"), QStringLiteral("0"), true},
-                   {QStringLiteral("111005"), QStringLiteral("D"), QStringLiteral("0"), true},
-                   {QStringLiteral("110505"), QStringLiteral("D"), QStringLiteral("0"), false},
-                   {QStringLiteral("111010"), QStringLiteral("D"), QStringLiteral("4"), true},
-                   {QStringLiteral("111095"), QStringLiteral("D"), QStringLiteral("0"), true}});
+    ts.insertRows(
+        QStringLiteral("TBLKONCB"),
+        {QStringLiteral("CDGOCTA"), QStringLiteral("TIPOCTA"), QStringLiteral("IFSECTA"), QStringLiteral("TIBACTA")},
+        {{QStringLiteral("1110"), QStringLiteral("G"), QStringLiteral("0"), true},
+         {QStringLiteral("111005"), QStringLiteral("D"), QStringLiteral("0"), true},
+         {QStringLiteral("110505"), QStringLiteral("D"), QStringLiteral("0"), false},
+         {QStringLiteral("111010"), QStringLiteral("D"), QStringLiteral("4"), true},
+         {QStringLiteral("111095"), QStringLiteral("D"), QStringLiteral("0"), true}});
     auto chart = ts.openTable(QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
     BankRules::FilterBankAccounts(*chart);
     chart->refresh();

@@ -107,7 +107,7 @@ protected:
         if (q.next())
             for (int i = 0; i < q.record().count(); ++i)
                 columns << (q.value(i).typeId() == QMetaType::Double ? QString::number(q.value(i).toDouble(), 'f', 0)
-                                                                      : q.value(i).toString());
+                                                                     : q.value(i).toString());
         return columns.join(u'|').toStdString();
     }
     std::string lastIssued(const char* bank)
@@ -181,8 +181,7 @@ TEST_F(ChequeIssueData, ChequesAreNumberedAfterTheLastIssuedInTheirStates)
                       .arg(c.value, 0, 'f', 0)
                       .arg(QLatin1String(c.state))
                       .toStdString());
-        EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, VRCRMVK FROM TBLKONTR WHERE DESCMVK = ?"),
-                      {issued.description}),
+        EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, VRCRMVK FROM TBLKONTR WHERE DESCMVK = ?"), {issued.description}),
                   QStringLiteral("%1|%2").arg(QLatin1String(c.account)).arg(c.value, 0, 'f', 0).toStdString());
         EXPECT_EQ(lastIssued("01"), c.number);
     }

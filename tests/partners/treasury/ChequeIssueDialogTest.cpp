@@ -91,7 +91,8 @@ protected:
         TfmElaboraCheque dialog;
         KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmElaboraCheque>(), [&dialog, &answer] { answer(&dialog); });
         bool started = false;
-        const bool issued = dialog.IssueCheque(*form->tblMaestro, *form->tblDetalle, started, QDate(2006, 3, 15), value);
+        const bool issued =
+            dialog.IssueCheque(*form->tblMaestro, *form->tblDetalle, started, QDate(2006, 3, 15), value);
         EXPECT_TRUE(started);
         return issued;
     }
@@ -103,7 +104,7 @@ protected:
             QStringList columns;
             for (int i = 0; i < q.record().count(); ++i)
                 columns << (q.value(i).typeId() == QMetaType::Double ? QString::number(q.value(i).toDouble(), 'f', 0)
-                                                                      : q.value(i).toString());
+                                                                     : q.value(i).toString());
             rows << columns.join(u'|');
         }
         return rows.join(u';').toStdString();

@@ -50,8 +50,8 @@ protected:
         gParams.InstallPath = inst.installPath();
         ReportLibrary::setLibraryOverride(QString());
         qputenv("ZAVRINO_SPOOL_DIR", spool.path().toUtf8());
-        insert("TBLPARBN", {"CDGOBAN", "NOMBBAN", "CTA_KON", "CTA_POSF", "CHEQUERA", "CHECK_INI", "CHECK_FIN",
-                            "ULT_CHECK"},
+        insert("TBLPARBN",
+               {"CDGOBAN", "NOMBBAN", "CTA_KON", "CTA_POSF", "CHEQUERA", "CHECK_INI", "CHECK_FIN", "ULT_CHECK"},
                {{"01", "BANCO UNO", "111005", "111095", true, 1, 2000, 1235},
                 {"07", "BANCO SIETE", "111010", "111096", true, 1, 100, 1},
                 {"09", "SIN CHEQUERA", "111015", "111097", false, 0, 0, 0}});
@@ -96,8 +96,8 @@ protected:
     // What the recording stand-in of the library was passed.
     QStringList recordLibraryCalls()
     {
-        const QString lib = QDir(QCoreApplication::applicationDirPath())
-                                .filePath(QStringLiteral("libzav_recording_zavrep.so"));
+        const QString lib =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libzav_recording_zavrep.so"));
         EXPECT_TRUE(QFile::exists(lib)) << lib.toStdString();
         ReportLibrary::setLibraryOverride(lib);
         qputenv("ZAV_RECORDING_ZAVREP_LOG", spool.filePath(QStringLiteral("calls.txt")).toUtf8());
@@ -130,11 +130,9 @@ TEST_F(ChequePrintingTest, GridShowsTheChosenBanksDrawnChequesAndTheRangeHidesIt
     EXPECT_TRUE(form->tbtImprimir->isEnabled());
     // Banks with a cheque book only.
     ASSERT_EQ(form->lstBancos->count(), 2);
-    EXPECT_EQ(numbers(*form->tblCheques),
-              (QStringList{QStringLiteral("1234"), QStringLiteral("1235")}));
+    EXPECT_EQ(numbers(*form->tblCheques), (QStringList{QStringLiteral("1234"), QStringLiteral("1235")}));
     form->lstBancos->setCurrentRow(1);
-    EXPECT_EQ(numbers(*form->tblCheques),
-              (QStringList{QStringLiteral("0000001")}));
+    EXPECT_EQ(numbers(*form->tblCheques), (QStringList{QStringLiteral("0000001")}));
     EXPECT_TRUE(form->dbgCheques->isVisible());
     form->rbtRango->click();
     EXPECT_FALSE(form->dbgCheques->isVisible());
@@ -162,9 +160,10 @@ TEST_F(ChequePrintingTest, SelectedChequeAndRangeReachTheLibraryAsGivenWithTheBa
     form->lstBancos->setCurrentRow(1);
     form->rbtEspecifico->click();
     form->tbtImprimir->click();
-    EXPECT_EQ(libraryCalls(), (QStringList{QStringLiteral("ImprimirCheque|1|Estandar|01|1235|CE01000010|0"),
-                                           QStringLiteral("ImprimirChequeRango|1|Estandar|01|0001234|1235|0"),
-                                           QStringLiteral("ImprimirCheque|1|Formato Cheque07|07|0000001|CE01000011|3")}));
+    EXPECT_EQ(libraryCalls(),
+              (QStringList{QStringLiteral("ImprimirCheque|1|Estandar|01|1235|CE01000010|0"),
+                           QStringLiteral("ImprimirChequeRango|1|Estandar|01|0001234|1235|0"),
+                           QStringLiteral("ImprimirCheque|1|Formato Cheque07|07|0000001|CE01000011|3")}));
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 }
 

@@ -137,7 +137,10 @@ TEST_F(ChequeIssueDialogTest, FailedCheckThenCorrectedBeneficiaryAndAceptarIssue
         KeyTyping::press(Qt::Key_Return);
         EXPECT_EQ(told(), "Debe Digitar el nombre del beneficiario");
         EXPECT_TRUE(dialog->isVisible());
-        dialog->edtBeneficiario->setFocus();
+        // Back to the beneficiary, corrected, and "Aceptar" again.
+        EXPECT_EQ(KeyTyping::focusName(), "BitBtn1");
+        KeyTyping::press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(KeyTyping::focusName(), "edtBeneficiario");
         KeyTyping::type(QStringLiteral("ALFA LTDA"));
         KeyTyping::press(Qt::Key_Return);
         KeyTyping::press(Qt::Key_Return);

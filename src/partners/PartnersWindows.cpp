@@ -6,6 +6,7 @@
 #include "partners/vouchers/TfmComprobCC.h"
 #include "partners/reports/TfmCxCReports.h"
 #include "partners/reports/TfmCxPReports.h"
+#include "partners/treasury/TfmBancos.h"
 #include "partners/treasury/TfmFormaPago.h"
 #include "partners/treasury/TfmImpuesto.h"
 #include "partners/treasury/TfmImpuestoCE.h"
@@ -15,6 +16,7 @@
 #include "partners/vouchers/TfmNotaDebProv.h"
 #include "partners/suppliers/TfmParamCompra.h"
 #include "partners/suppliers/TfmProveedor.h"
+#include "partners/treasury/TfmPrintCheque.h"
 #include "partners/treasury/TfmRecCajaCli.h"
 
 namespace zav {
@@ -36,6 +38,8 @@ void RegisterPartnersWindows()
     RegisterForm<TfmCxCReports>(QStringLiteral("TfmCxCReports"));
     RegisterForm<TfmRecCajaCli>(QStringLiteral("TfmRecCajaCli"));
     RegisterForm<TfmImpuestoCE>(QStringLiteral("TfmImpuestoCE"));
+    RegisterForm<TfmBancos>(QStringLiteral("TfmBancos"));
+    RegisterForm<TfmPrintCheque>(QStringLiteral("TfmPrintCheque"));
 }
 
 } // namespace zav

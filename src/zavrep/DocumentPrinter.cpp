@@ -1,5 +1,6 @@
 #include "zavrep/DocumentPrinter.h"
 
+#include "frame/core/TLetras.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -13,7 +14,9 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace zavrep {
 
@@ -118,6 +121,42 @@ QString DocumentPrinter::voucherTitle(const QString& workPath, const QString& so
     return name.isEmpty() ? standard : name;
 }
 
+namespace {
+
+// A cheque number inside first..last: as numbers when all three are, else
+// as texts.
+bool inRange(const QString& number, const QString& first, const QString& last)
+{
+    bool okN = false, okA = false, okZ = false;
+    const qlonglong n = number.trimmed().toLongLong(&okN);
+    const qlonglong a = first.trimmed().toLongLong(&okA);
+    const qlonglong z = last.trimmed().toLongLong(&okZ);
+    if (okN && okA && okZ)
+        return a <= n && n <= z;
+    return first.trimmed() <= number.trimmed() && number.trimmed() <= last.trimmed();
+}
+
+DocumentPrinter::Document chequeDocument(QVariantMap row)
+{
+    row.insert(QStringLiteral("LETRAS"),
+               DocumentPrinter::amountInWords(row.value(QStringLiteral("VALCHECK")).toDouble()));
+    return DocumentPrinter::Document{QStringLiteral("CHEQUE"), row, {}};
+}
+
+} // namespace
+
+QString DocumentPrinter::amountInWords(double value)
+{
+    zav::TLetras words;
+    words.setNumero(static_cast<long double>(value));
+    words.setMoneda(QStringLiteral("pesos"));
+    words.setCentavos(QStringLiteral("centavos"));
+    QString text = words.ConvertToWords().trimmed();
+    if (text.isEmpty() || text == QLatin1String("pesos"))
+        text = QStringLiteral("cero pesos");
+    return text.toUpper();
+}
+
 QList<DocumentPrinter::Document> DocumentPrinter::cheques(const QString& workPath, const QString& bank,
                                                           const QString& first, const QString& last)
 {
@@ -125,16 +164,42 @@ QList<DocumentPrinter::Document> DocumentPrinter::cheques(const QString& workPat
     connection.setConnectPath(workPath);
     requireTables(connection, {QStringLiteral("TBLKONCG")});
     Query q(&connection);
-    q.setSql(QStringLiteral("SELECT * FROM TBLKONCG WHERE BANCOECK = :b AND NUMCHECK >= :a AND NUMCHECK <= :z "
-                            "ORDER BY NUMCHECK"));
+    q.setSql(QStringLiteral("SELECT * FROM TBLKONCG WHERE BANCOECK = :b AND TIPOCHECK = :t ORDER BY RECNO"));
     q.bind(QStringLiteral("b"), bank);
-    q.bind(QStringLiteral("a"), first);
-    q.bind(QStringLiteral("z"), last);
+    q.bind(QStringLiteral("t"), QStringLiteral("C"));
+    QList<std::pair<qlonglong, QVariantMap>> found;
+    for (const QVariantMap& row : rows(q)) {
+        const QString number = row.value(QStringLiteral("NUMCHECK")).toString();
+        if (inRange(number, first, last))
+            found.append({number.trimmed().toLongLong(), row});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     QList<Document> documents;
-    for (const QVariantMap& row : rows(q))
-        documents.append(Document{QStringLiteral("CHEQUE"), row, {}});
+    for (const auto& [number, row] : found)
+        documents.append(chequeDocument(row));
     if (documents.isEmpty())
         fail(QStringLiteral("Cheque no existe: ") + bank + QStringLiteral(" ") + first);
+    return documents;
+}
+
+QList<DocumentPrinter::Document> DocumentPrinter::voucherCheques(const QString& workPath, const QString& source,
+                                                                 const QString& prefix, const QString& number,
+                                                                 const QString& bank)
+{
+    Connection connection;
+    connection.setConnectPath(workPath);
+    requireTables(connection, {QStringLiteral("TBLKONCG")});
+    Query q(&connection);
+    q.setSql(QStringLiteral("SELECT * FROM TBLKONCG WHERE FNTEMVK = :s AND PREFMVK = :p AND CBTEMVK = :n "
+                            "AND BANCOECK = :b AND TIPOCHECK = :t ORDER BY RECNO"));
+    q.bind(QStringLiteral("s"), source);
+    q.bind(QStringLiteral("p"), prefix);
+    q.bind(QStringLiteral("n"), number);
+    q.bind(QStringLiteral("b"), bank);
+    q.bind(QStringLiteral("t"), QStringLiteral("C"));
+    QList<Document> documents;
+    for (const QVariantMap& row : rows(q))
+        documents.append(chequeDocument(row));
     return documents;
 }
 
@@ -173,6 +238,7 @@ FormatLayout DocumentPrinter::standardCheque()
         {K::HeaderField, 140, 15, 50, 10, true, QStringLiteral("VALCHECK")},
         {K::HeaderField, 20, 25, 170, 10, false, QStringLiteral("BENCHECK")},
         {K::HeaderField, 20, 35, 40, 9, false, QStringLiteral("NUMCHECK")},
+        {K::HeaderField, 20, 30, 170, 9, false, QStringLiteral("LETRAS")},
     };
     return f;
 }

@@ -33,9 +33,16 @@ public:
     // The title of a source's accounting vouchers: the source's name in
     // TBLPARFT, "COMPROBANTE DE CONTABILIDAD" when it has none.
     static QString voucherTitle(const QString& workPath, const QString& source);
-    // The drawn cheque of a bank by its number (TBLKONCG).
+    // The drawn cheques of a bank numbered first to last (TBLKONCG), each
+    // with its value in words (LETRAS). Numbers compare as numbers, so
+    // "0001234" finds cheque 1234.
     static QList<Document> cheques(const QString& workPath, const QString& bank, const QString& first,
                                    const QString& last);
+    // The cheques of that bank a voucher draws; empty when it draws none.
+    static QList<Document> voucherCheques(const QString& workPath, const QString& source, const QString& prefix,
+                                          const QString& number, const QString& bank);
+    // A cheque's value in capital words with its cents.
+    static QString amountInWords(double value);
 
     // The library's "Estandar" layout of a document kind.
     static FormatLayout standardVoucher(const QString& companyName);

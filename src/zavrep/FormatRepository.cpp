@@ -25,6 +25,22 @@ std::optional<FormatLayout> FormatRepository::load(int folder, const QString& na
     return FormatLayout::fromText(q.fieldByName(QStringLiteral("LAYOUT"))->asString());
 }
 
+std::optional<FormatLayout> FormatRepository::chequeFormatOf(const QString& bank) const
+{
+    Connection connection;
+    connection.setConnectPath(m_path);
+    Query q(&connection);
+    q.setSql(QStringLiteral("SELECT I.LAYOUT FROM RBITEM I, RBFOLDER F WHERE I.FOLDERID = F.FOLDERID "
+                            "AND F.MODULO = :modulo AND I.CDGOBAN = :banco AND I.NAME = :nombre ORDER BY I.RECNO"));
+    q.bind(QStringLiteral("modulo"), QStringLiteral("1"));
+    q.bind(QStringLiteral("banco"), bank.trimmed());
+    q.bind(QStringLiteral("nombre"), QString(QStringLiteral("Formato Cheque") + bank.trimmed()));
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return FormatLayout::fromText(q.fieldByName(QStringLiteral("LAYOUT"))->asString());
+}
+
 void FormatRepository::create(const QString& name, const QString& code, const FormatLayout& layout) const
 {
     Connection connection;

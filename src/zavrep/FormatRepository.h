@@ -20,6 +20,9 @@ public:
     // Rewrites the layout of the row of that folder and name; false when
     // there is none.
     bool update(int folder, const QString& name, const FormatLayout& layout) const;
+    // The cheque format of a bank ("Formato Cheque" and its code, filed in
+    // the cheques' folder of module "1"); none when it has not been designed.
+    std::optional<FormatLayout> chequeFormatOf(const QString& bank) const;
 
 private:
     QString m_path;

@@ -91,7 +91,7 @@ const QStringList kVoucherHeader = {QStringLiteral("FNTEDCT"), QStringLiteral("P
 const QStringList kVoucherLines = {QStringLiteral("CDGOCTA"), QStringLiteral("DESCMVK"), QStringLiteral("VRDBMVK"),
                                    QStringLiteral("VRCRMVK"), QStringLiteral("CDGOINT")};
 const QStringList kChequeFields = {QStringLiteral("FECCHECK"), QStringLiteral("VALCHECK"), QStringLiteral("BENCHECK"),
-                                   QStringLiteral("NUMCHECK"), QStringLiteral("BANCOECK")};
+                                   QStringLiteral("NUMCHECK"), QStringLiteral("BANCOECK"), QStringLiteral("LETRAS")};
 
 int32_t printVoucherRange(const ZavParamsC& p, const QString& title, const QString& format, const QString& source,
                           const QString& prefix, const QString& first, const QString& last, int32_t folder)
@@ -193,13 +193,34 @@ int32_t ImprimirRecCajaRango(ZavText, ZavText format, ZavText source, ZavText fi
     });
 }
 
-int32_t ImprimirCompEgr(ZavText, ZavText format, ZavText source, ZavText prefix, ZavText number, ZavText, ZavText,
-                        int32_t folder, ZavParamsC params)
+// The payment voucher in its format, followed on the same print by the
+// cheque it draws on the bank passed (the given number, else the voucher's
+// cheques of that bank) in the bank's cheque format, stored or standard.
+int32_t ImprimirCompEgr(ZavText, ZavText format, ZavText source, ZavText prefix, ZavText number, ZavText bank,
+                        ZavText cheque, int32_t folder, ZavParamsC params)
 {
-    return guarded(params, [&] {
-        return printVoucherRange(params, QStringLiteral("COMPROBANTE DE EGRESO"), str(format), str(source),
-                                 str(prefix).isNull() ? QStringLiteral("") : str(prefix), str(number), str(number),
-                                 folder);
+    return guarded(params, [&]() -> int32_t {
+        const QString workPath = field(params.WorkPath);
+        const QString thePrefix = str(prefix).isNull() ? QStringLiteral("") : str(prefix);
+        const FormatLayout layout =
+            formatFor(params, str(format), folder, DocumentPrinter::standardVoucher(field(params.CompanyName)));
+        zav::report::PageList pages =
+            DocumentPrinter::pages(DocumentPrinter::vouchers(workPath, QStringLiteral("COMPROBANTE DE EGRESO"),
+                                                             str(source), thePrefix, str(number), str(number)),
+                                   layout);
+        const QString theBank = str(bank).trimmed();
+        if (!theBank.isEmpty()) {
+            const auto cheques =
+                str(cheque).trimmed().isEmpty()
+                    ? DocumentPrinter::voucherCheques(workPath, str(source), thePrefix, str(number), theBank)
+                    : DocumentPrinter::cheques(workPath, theBank, str(cheque), str(cheque));
+            const auto stored = FormatRepository(field(params.InstallPath)).chequeFormatOf(theBank);
+            const zav::report::PageList chequePages =
+                DocumentPrinter::pages(cheques, stored ? *stored : DocumentPrinter::standardCheque());
+            for (int i = 0; i < chequePages.pageCount(); ++i)
+                pages.append(chequePages.page(i));
+        }
+        return printPages(pages);
     });
 }
 

@@ -23,7 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace zav::test {
+namespace zav::test::tfm_nota_contab_test {
 namespace {
 
 // Records whether the Down-arrow mark was set while the line checks ran.

@@ -27,6 +27,17 @@ function(zav_common target)
   endforeach()
 endfunction()
 
+# Test code compiles for speed of compilation, not of running: the tests'
+# time goes to the libraries, SQLite and Qt, which stay optimised. Line
+# tables are kept so a failing test's stack trace still names its lines.
+# Each test file keeps its file-local names in a namespace named after the
+# file, so test files share unity batches like the libraries.
+set(ZAV_TEST_OPTIMISATION "-Og -g1" CACHE STRING "Compiler options of test code")
+function(zav_test_code target)
+  separate_arguments(options UNIX_COMMAND "${ZAV_TEST_OPTIMISATION}")
+  target_compile_options(${target} PRIVATE ${options})
+endfunction()
+
 # zav_sources(OUT DIRS ... [EXCLUDE ...]): the sources under the folders
 # (relative to the current source folder), less those under the excluded
 # subfolders, which are libraries of their own.
@@ -65,9 +76,7 @@ function(zav_test name)
   zav_sources(srcs DIRS ${ZT_DIRS} EXCLUDE ${ZT_EXCLUDE})
   add_executable(${name} ${srcs})
   zav_common(${name})
-  # Test files share fixture names (kLayout, dictionary()) in their anonymous
-  # namespaces: each compiles on its own.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  zav_test_code(${name})
   if(ZT_HEADLESS)
     target_link_libraries(${name} PRIVATE zav_test_support_core zav_test_main_core ${ZT_DEPS})
   else()

@@ -25,5 +25,9 @@ fi
 status=0
 (cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(jobs)" --timeout 600) || status=$?
 t3=$(date +%s)
-echo "Tiempos: dependencias $((t1 - t0)) s, compilación $((t2 - t1)) s (CPU ${build_cpu:-?} s, caché $(zav_cache_rate)), pruebas $((t3 - t2)) s"
+# CPU-seconds per thousand lines of C++ under src/ and tests/: the build's
+# cost per line, so that growth shows at every run, not only the total.
+kloc=$(find "$ROOT/src" "$ROOT/tests" -name '*.cpp' -o -name '*.h' | xargs cat | wc -l)
+per_kloc=$(awk -v cpu="${build_cpu:-0}" -v lines="$kloc" 'BEGIN { if (cpu > 0 && lines > 0) printf "%.1f", cpu * 1000 / lines; else printf "?" }')
+echo "Tiempos: dependencias $((t1 - t0)) s, compilación $((t2 - t1)) s (CPU ${build_cpu:-?} s, ${per_kloc} s por mil líneas de $((kloc / 1000)) mil, caché $(zav_cache_rate)), pruebas $((t3 - t2)) s"
 exit $status

@@ -44,6 +44,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace demo_cash_receipt_test {
+
 using namespace zav;
 using zav::test::KeyTyping;
 
@@ -254,3 +256,5 @@ TEST_F(DemoCashReceipt, ReceiptIsTypedFinishedAndPrintedThroughTheMenusWindow)
     EXPECT_TRUE(twin->contains("PESOS M/CTE"));
     EXPECT_TRUE(twin->contains("DISTRIBUIDORA EL ANDINO"));
 }
+
+}  // namespace demo_cash_receipt_test

@@ -45,6 +45,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace menu_commands_test {
+
 using namespace zav;
 using zav::test::TestInstallation;
 
@@ -366,3 +368,5 @@ TEST_F(EveryCommand, DemoJournalVoucherIsEnteredPostedAndPrinted)
     for (TfrmPreview* preview : TfrmPreview::openPreviews())
         delete preview;
 }
+
+}  // namespace menu_commands_test

@@ -16,6 +16,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace report_generator_test {
+
 using namespace zav;
 
 namespace {
@@ -128,3 +130,5 @@ TEST(ReportGenerator, SessionWithoutItsFolderIsRefusedWithItsReason)
         EXPECT_EQ(topLevel(QStringLiteral("fmGenerador")), nullptr);
     }
 }
+
+}  // namespace report_generator_test

@@ -389,6 +389,21 @@ void TfmNota::hookHeaderFields()
         CBTEDCTChange(f);
     };
     tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->onValidate = [this](data::Field& f) { FECHDCTValidate(f); };
+    tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->onValidate = [this](data::Field& f) { FNTEDCTValidate(f); };
+}
+
+// A source typed that is not one of the sources would set no prefix, and the
+// save would then ask for the prefix, which the user cannot type: the code is
+// refused where it was typed.
+void TfmNota::FNTEDCTValidate(data::Field& sender)
+{
+    if (tblMaestro->state() != data::DatasetState::Insert || !tblFuente->active())
+        return;
+    const QString source = sender.asString().trimmed();
+    if (source.isEmpty() || !tblFuente->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("CDGOFTE")).isNull())
+        return;
+    Dialogs::error(QStringLiteral("Tipo de Documento no existe"));
+    throw data::OperationAborted();
 }
 
 void TfmNota::tblMaestroCalcFields(data::Dataset& dataset)

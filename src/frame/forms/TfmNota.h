@@ -204,6 +204,7 @@ protected:
     virtual void FNTEDCTChange(data::Field& sender);
     virtual void CBTEDCTChange(data::Field& sender);
     virtual void FECHDCTValidate(data::Field& sender);
+    void FNTEDCTValidate(data::Field& sender);
     virtual void sbtTipoClick();
     virtual void tbtRefrescarClick();
 

@@ -10,7 +10,10 @@ namespace zav::ui {
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), DataAwareControl(this)
 {
     connect(this, &QLineEdit::textEdited, this, &DBEdit::onTextEdited);
-    connect(this, &QLineEdit::editingFinished, this, [this] { updateRecord(); });
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        m_finishTried = true;
+        updateRecord();
+    });
 }
 
 QVariant DBEdit::value() const
@@ -59,14 +62,16 @@ void DBEdit::fieldBound(data::Field* field)
 
 void DBEdit::focusOutEvent(QFocusEvent* event)
 {
+    m_finishTried = false;
     QLineEdit::focusOutEvent(event);
     // Left for another control, the text shows from its start again; a
     // message or a list over the window leaves the caret where it is.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
         setCursorPosition(0);
     // editingFinished is not sent when a validator rejects the text; the
-    // field must still get what is there.
-    if (modified())
+    // field must still get what is there. When it was sent and the field
+    // refused the text, the refusal was told once already.
+    if (modified() && !m_finishTried)
         updateRecord();
 }
 

@@ -30,6 +30,7 @@ private:
     void onTextEdited(const QString& text);
 
     bool m_upperCase = false;
+    bool m_finishTried = false; // editingFinished ran during this focus-out
 };
 
 } // namespace zav::ui

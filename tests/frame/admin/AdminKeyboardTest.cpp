@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+namespace admin_keyboard_test {
+
 using namespace zav;
 using zav::test::KeyTyping;
 
@@ -225,3 +227,5 @@ TEST_F(AdminKeyboardTest, RatesAreTypedDayAfterDayWithTheArrowsAndEnter)
     EXPECT_EQ(rates(), (QStringList{QStringLiteral("2006-03-01=2280.55"), QStringLiteral("2006-03-02=0"),
                                     QStringLiteral("2006-03-09=2301")}));
 }
+
+}  // namespace admin_keyboard_test

@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 
+namespace admin_listings_test {
+
 using namespace zav;
 
 namespace {
@@ -183,3 +185,5 @@ TEST_F(AdminListings, EachListingPrintsItsPagesAndItsTextTwinAsBefore)
         delete preview;
     }
 }
+
+}  // namespace admin_listings_test

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLocale>
 
+namespace tfm_cambio_test {
+
 using namespace zav;
 
 namespace {
@@ -71,3 +73,5 @@ TEST_F(RatesWindow, ListingHoldsOnlyTheDaysOfTheWorkingPeriodInDateOrder)
         listed << report.tblReporte()->fieldByName(QStringLiteral("FECHA"))->asDateTime().date().toString(Qt::ISODate);
     EXPECT_EQ(listed, (QStringList{QStringLiteral("2006-03-01"), QStringLiteral("2006-03-31")}));
 }
+
+}  // namespace tfm_cambio_test

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tfm_cierre_mes_test {
+
 using namespace zav;
 
 namespace {
@@ -86,3 +88,5 @@ TEST_F(RestrictionsWindow, LeavingWithUnsavedChangesAsksAndSavesOnYes)
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Desea Grabar los cambios?")));
     EXPECT_TRUE(restricted("LUIS", 13));
 }
+
+}  // namespace tfm_cierre_mes_test

@@ -6,6 +6,8 @@
 #include "platform/data/Table.h"
 #include "support/AdminFixture.h"
 
+namespace tfm_departamento_test {
+
 using namespace zav;
 
 namespace {
@@ -60,3 +62,5 @@ TEST_F(DepartmentsWindow, ImportStopsAtTheInsertRight)
     EXPECT_EQ(departments(), QStringList{QStringLiteral("11 CAPITAL")});
     delete w;
 }
+
+}  // namespace tfm_departamento_test

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+namespace tfm_empresas_test {
+
 using namespace zav;
 
 namespace {
@@ -66,3 +68,5 @@ TEST_F(CompaniesWindow, YearAddedHereGetsItsTablesAndAnExistingYearIsRefused)
     EXPECT_EQ(years(2007), 0);
     EXPECT_EQ(years(2006), 1);
 }
+
+}  // namespace tfm_empresas_test

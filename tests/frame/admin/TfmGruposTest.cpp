@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+namespace tfm_grupos_test {
+
 using namespace zav;
 
 namespace {
@@ -111,3 +113,5 @@ TEST_F(ProfilesWindow, RightsCheckBoxTogglesOnAClickOrSpaceOnlyWhileEditing)
     EXPECT_EQ(options("CONTA"), QStringLiteral("Archivo1;"));
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
 }
+
+}  // namespace tfm_grupos_test

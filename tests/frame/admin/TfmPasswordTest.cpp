@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tfm_password_test {
+
 using namespace zav;
 
 namespace {
@@ -86,3 +88,5 @@ TEST_F(PasswordWindow, MissingUserIsToldAndTheWindowCloses)
     EXPECT_FALSE(w.FormShow());
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Error buscando usuario")));
 }
+
+}  // namespace tfm_password_test

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+namespace tfm_usuarios_test {
+
 using namespace zav;
 
 namespace {
@@ -297,3 +299,5 @@ TEST_F(UsersWindow, FirstPasswordTypedWhileInsertingReplacesTheLoginName)
     EXPECT_FALSE(VerifyPassword(QStringLiteral("MARTA"), hash));
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
 }
+
+}  // namespace tfm_usuarios_test

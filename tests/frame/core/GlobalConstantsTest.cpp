@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace global_constants_test {
+
 using namespace zav;
 
 TEST(GlobalConstants, AccessLevelDigitsAreInsertModifyDeleteMasks)
@@ -59,3 +61,5 @@ TEST(GlobalConstants, ClosingPeriodIsThirteenth)
     EXPECT_EQ(PeriodCodes.at(12), QStringLiteral("13"));
     EXPECT_EQ(ShortMonthNames13.at(12), QStringLiteral("Cie"));
 }
+
+}  // namespace global_constants_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace password_hash_test {
+
 using namespace zav;
 
 namespace {
@@ -66,3 +68,5 @@ TEST_F(PasswordHashTest, HashesMadeWithOtherLimitsStillVerify)
 }
 
 } // namespace
+
+}  // namespace password_hash_test

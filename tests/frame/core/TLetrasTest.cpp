@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_letras_test {
+
 using namespace zav;
 
 TEST(TLetras, ConvertsAmountsWithCentsAndGender)
@@ -70,3 +72,5 @@ TEST(TLetras, ConvertToWordsLeavesTheAmountPositive)
     letras.ConvertToWords();
     EXPECT_EQ(letras.Numero(), 12.5L);
 }
+
+}  // namespace t_letras_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_num_words_espanol_test {
+
 using namespace zav;
 
 namespace {
@@ -163,3 +165,5 @@ TEST(TNumWordsEspanol, CurrencyToWordsIsNotSupported)
     const TNumWordsEspanol driver = TNumWordsEspanol::CreateForCountry(1, false);
     EXPECT_EQ(driver.CurrencyToWords(12.5), QStringLiteral("Currency support not yet included"));
 }
+
+}  // namespace t_num_words_espanol_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace user_options_test {
+
 using namespace zav;
 
 namespace {
@@ -49,3 +51,5 @@ TEST(UserOptionsText, LevelIsTheMaskOfTheTicksAndEightForNone)
     EXPECT_TRUE(UserOptions::allowsInsert(QLatin1Char('0')) && UserOptions::allowsModify(QLatin1Char('0')) &&
                 UserOptions::allowsDelete(QLatin1Char('0')));
 }
+
+}  // namespace user_options_test

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
+namespace zav_utils_test {
+
 using namespace zav;
 
 TEST(ZavUtilsRoundToDecimals, RoundsTheFractionWithTiesToEven)
@@ -261,3 +263,5 @@ TEST(ZavUtilsDateFromYmdText, RaisesAConversionErrorForAnInvalidDate)
         }
     }
 }
+
+}  // namespace zav_utils_test

@@ -13,6 +13,8 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+namespace data_utils_test {
+
 using namespace zav;
 using zav::test::ScriptedDialogs;
 using zav::test::TempStore;
@@ -230,3 +232,5 @@ TEST_F(DataUtils, FieldsTakeTheReadOnlyFlagAtTheirPositionAndTheChoicesPick)
 }
 
 } // namespace
+
+}  // namespace data_utils_test

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace fiscal_year_setup_test {
+
 using namespace zav;
 using zav::test::LockPeer;
 using zav::test::ScriptedDialogs;
@@ -134,3 +136,5 @@ TEST_F(FiscalYearSetupTest, CompanyWithYearsIsKeptUntilItsYearsAreDeleted)
 }
 
 } // namespace
+
+}  // namespace fiscal_year_setup_test

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace parametros_fact_test {
+
 using zav::ParametrosFact;
 using zav::ReadInvoicingParameters;
 
@@ -160,3 +162,5 @@ TEST_F(ParametrosFactTest, UnreadableFileShowsTheReadErrorAndLeavesTheRecord)
 }
 
 } // namespace
+
+}  // namespace parametros_fact_test

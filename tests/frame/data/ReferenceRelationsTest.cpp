@@ -20,6 +20,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace reference_relations_test {
+
 using namespace zav;
 
 namespace {
@@ -227,3 +229,5 @@ TEST_P(ReferenceRelationsUpdate, OlderInstallationGetsTheMissingRowsOnceAndKeeps
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(ReferenceRelationsUpdate);
+
+}  // namespace reference_relations_test

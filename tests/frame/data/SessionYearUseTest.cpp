@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace session_year_use_test {
+
 using namespace zav;
 using zav::test::LockPeer;
 using zav::test::ScriptedDialogs;
@@ -245,3 +247,5 @@ TEST_P(SessionYearUseTest, SessionsOwnYearGivesWayToItsOwnDeleteButNotToAnotherS
 ZAV_INSTANTIATE_ENGINE_SUITE(SessionYearUseTest);
 
 } // namespace
+
+}  // namespace session_year_use_test

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace table_creation_test {
+
 using namespace zav::data;
 using zav::test::ScriptedDialogs;
 using zav::test::TempStore;
@@ -263,3 +265,5 @@ TEST(DeleteDirectoryTree, ReadOnlySubfolderIsReportedForItsParent)
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Error al intentar eliminar directorio ") + root});
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
+
+}  // namespace table_creation_test

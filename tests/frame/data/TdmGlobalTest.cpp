@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace tdm_global_test {
+
 using namespace zav;
 using zav::test::LocaleFixture;
 using zav::test::ScriptedDialogs;
@@ -153,3 +155,5 @@ TEST_F(GlobalModule, LocalConnectionGoesToLastWrittenFolderOrWaitsWithoutOne)
 }
 
 } // namespace
+
+}  // namespace tdm_global_test

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+namespace control_utils_test {
+
 using namespace zav;
 using zav::test::ScriptedDialogs;
 
@@ -51,3 +53,5 @@ INSTANTIATE_TEST_SUITE_P(Edits, CheckRange,
                                            RangeCase{" ", "1110", false, false, "Debe Seleccionar Cuenta Inicial"}));
 
 } // namespace
+
+}  // namespace control_utils_test

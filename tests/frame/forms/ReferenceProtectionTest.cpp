@@ -25,6 +25,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace reference_protection_test {
+
 using namespace zav;
 using zav::data::DatasetState;
 using zav::ui::DBNavigator;
@@ -170,3 +172,5 @@ TEST_F(ReferenceProtection, EverySeededRelationKeepsTheMasterWhileAChildCarriesI
         EXPECT_EQ(rows(masterTable, masterFields, codes), 0);
     }
 }
+
+}  // namespace reference_protection_test

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace tolm_num_db_edit_test {
+
 using namespace zav;
 using Fmt = TOLMNumDBEdit::TNumberFormat;
 
@@ -198,3 +200,5 @@ index CPT unique: CDGOCPT
 }
 
 } // namespace
+
+}  // namespace tolm_num_db_edit_test

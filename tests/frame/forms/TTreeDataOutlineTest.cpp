@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace t_tree_data_outline_test {
+
 using namespace zav;
 
 namespace {
@@ -170,3 +172,5 @@ TEST(TTreeDataOutline, BoundFieldFollowsTheSelectionAndTheSelectionFollowsTheFie
 }
 
 } // namespace
+
+}  // namespace t_tree_data_outline_test

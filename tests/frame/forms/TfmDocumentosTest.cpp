@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace tfm_documentos_test {
+
 using namespace zav;
 
 namespace {
@@ -453,3 +455,5 @@ TEST_F(AddDocumentTest, ZeroFillsTypePrefixAndNumberAndPutsTheReferenceInColumns
     EXPECT_EQ(add.referenceText(), QStringLiteral("05 01 000077 1950.01.02") + blanks(7) + QStringLiteral("REF123"));
     EXPECT_EQ(add.referenceText().mid(30, 6), QStringLiteral("REF123"));
 }
+
+}  // namespace tfm_documentos_test

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace tfm_entrada_test {
+
 using namespace zav;
 
 TEST(AskText, ReturnsTheTypedWordWithoutBlanksAndLeavesValueOnCancel)
@@ -54,3 +56,5 @@ TEST(TfmAvance, StaysWhereItWasPlaced)
     progress.move(300, 300);
     EXPECT_EQ(progress.pos(), QPoint(100, 80));
 }
+
+}  // namespace tfm_entrada_test

@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace tfm_follow_ordc_test {
+
 using namespace zav;
 using zav::data::DatasetState;
 using zav::ui::DBNavigator;
@@ -342,3 +344,5 @@ TEST_F(FollowUpWindow, EditingWithoutTheModifyRightIsRefused)
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Usuario No autorizado para Modificar registro")));
     EXPECT_EQ(line("GUIAPRV"), QString());
 }
+
+}  // namespace tfm_follow_ordc_test

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace tfm_maestro_detalle_test {
+
 using namespace zav;
 using zav::data::DatasetState;
 using zav::ui::DBNavigator;
@@ -274,3 +276,5 @@ TEST_F(DocumentForm, LinesAreTypedOneAfterTheOtherFromTheKeyboardAlone)
     EXPECT_EQ(lines(), 2);
     EXPECT_EQ(KeyTyping::focused(), form->dbgDetalle);
 }
+
+}  // namespace tfm_maestro_detalle_test

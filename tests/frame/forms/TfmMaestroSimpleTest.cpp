@@ -35,6 +35,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace tfm_maestro_simple_test {
+
 using namespace zav;
 using zav::data::DatasetState;
 using zav::ui::DBNavigator;
@@ -619,3 +621,5 @@ TEST_F(MasterForm, AnnulledVoucherHeaderComesBackLiveWithZeroTotals)
 }
 
 } // namespace
+
+}  // namespace tfm_maestro_simple_test

@@ -17,7 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace zav::test {
+namespace zav::test::tfm_nota_test {
 namespace {
 
 // The smallest voucher window: journal-voucher sources and origin code.

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+namespace tfm_olm_test {
+
 using zav::TfmOLM;
 
 namespace {
@@ -107,3 +109,5 @@ TEST(TfmOLM, CtrlTClosesOnlyWithCtrlAloneAndHonoursARefusal)
         EXPECT_TRUE(!f.form || !f.form->isVisible());
     }
 }
+
+}  // namespace tfm_olm_test

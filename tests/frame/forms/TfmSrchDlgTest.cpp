@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace tfm_srch_dlg_test {
+
 using namespace zav;
 
 namespace {
@@ -182,3 +184,5 @@ TEST(SearchDialogStock, StockShownIsThatOfTheWorkingMonth)
     for (auto [month, column] : cases)
         EXPECT_EQ(TfmSrchDlg::StockColumnForMonth(QString::fromLatin1(month)), QString::fromLatin1(column)) << month;
 }
+
+}  // namespace tfm_srch_dlg_test

@@ -11,6 +11,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace tfm_zav_dialog_test {
+
 using namespace zav;
 
 namespace {
@@ -262,3 +264,5 @@ TEST(ShowMultiButtonDialog, ScriptedResponderAnswersAndRecordsTheMessage)
 }
 
 } // namespace
+
+}  // namespace tfm_zav_dialog_test

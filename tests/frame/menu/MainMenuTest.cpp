@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace main_menu_test {
+
 using namespace zav;
 using zav::test::MenuFixture;
 
@@ -286,3 +288,5 @@ TEST(MainMenu, ComparativesSetTheirKindAndOpenWithEveryRight)
     ASSERT_NE(f.open("TfmComparativo"), nullptr);
     EXPECT_EQ(f.open("TfmComparativo")->level, QChar('0'));
 }
+
+}  // namespace main_menu_test

@@ -16,6 +16,8 @@
 #include <QWidgetAction>
 #include <gtest/gtest.h>
 
+namespace toolbars_test {
+
 using namespace zav;
 using zav::test::MenuFixture;
 
@@ -247,3 +249,5 @@ TEST(Toolbars, PressOnAButtonRunsItsCommandOnlyOutsideCustomisation)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(runs, 2);
 }
+
+}  // namespace toolbars_test

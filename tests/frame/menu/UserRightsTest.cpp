@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace user_rights_test {
+
 using namespace zav;
 using zav::test::MenuFixture;
 
@@ -210,3 +212,5 @@ index USUARIO unique: USUARIO
     EXPECT_EQ(ReadUserOptions(users.get(), "LUIS"), "mnuCliente;");
     EXPECT_EQ(ReadUserOptions(users.get(), "NADIE"), "");
 }
+
+}  // namespace user_rights_test

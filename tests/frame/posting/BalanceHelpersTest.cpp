@@ -16,6 +16,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace balance_helpers_test {
+
 using namespace zav;
 
 namespace {
@@ -210,3 +212,5 @@ TEST_F(BalanceHelpersTest, DeleteIfZeroRemovesOnlyAZeroRow)
 }
 
 } // namespace
+
+}  // namespace balance_helpers_test

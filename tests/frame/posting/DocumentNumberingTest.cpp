@@ -26,6 +26,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace document_numbering_test {
+
 using namespace zav;
 
 namespace {
@@ -439,3 +441,5 @@ TEST_P(DocumentNumberingConcurrency, TwoProcessesSavingVouchersGetDistinctConsec
 ZAV_INSTANTIATE_ENGINE_SUITE(DocumentNumberingConcurrency);
 
 } // namespace
+
+}  // namespace document_numbering_test

@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+namespace document_reference_test {
+
 using namespace zav;
 
 namespace {
@@ -75,3 +77,5 @@ TEST(DocumentReferenceTest, ATextWithoutAValidDueDateNamesNoDocument)
 }
 
 } // namespace
+
+}  // namespace document_reference_test

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <random>
 
+namespace history_posting_test {
+
 using namespace zav;
 
 namespace {
@@ -339,3 +341,5 @@ TEST_F(HistoryPostingTest, RandomMovementsMatchTheirDirectSums)
 }
 
 } // namespace
+
+}  // namespace history_posting_test

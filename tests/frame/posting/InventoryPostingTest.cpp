@@ -15,6 +15,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace inventory_posting_test {
+
 using namespace zav;
 
 namespace {
@@ -225,3 +227,5 @@ TEST_F(InventoryPostingTest, MonthCostReadsBoundCodesAndRefusesUnknownColumns)
 }
 
 } // namespace
+
+}  // namespace inventory_posting_test

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+namespace open_document_columns_test {
+
 using namespace zav;
 
 TEST(OpenDocumentColumns, BalanceAfterAMonthIsTheNextOpeningThenSaldoThenClose)
@@ -56,3 +58,5 @@ TEST(OpenDocumentColumns, AMonthsFiveColumnsOnMoneyAndOnOtherStems)
         }
     }
 }
+
+}  // namespace open_document_columns_test

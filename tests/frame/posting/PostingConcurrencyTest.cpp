@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 #include <random>
 
+namespace posting_concurrency_test {
+
 using namespace zav;
 
 namespace {
@@ -207,3 +209,5 @@ TEST_P(PostingConcurrency, FourProcessesPostingOverlappingKeysGiveExactSums)
 ZAV_INSTANTIATE_ENGINE_SUITE(PostingConcurrency);
 
 } // namespace
+
+}  // namespace posting_concurrency_test

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace record_locking_test {
+
 using namespace zav::data;
 using zav::os::ApplicationHint;
 using zav::test::LockPeer;
@@ -208,3 +210,5 @@ TEST_P(RecordLockingAcrossProcesses, RetryWaitsForARowHeldThreeSecondsWithTheSta
 ZAV_INSTANTIATE_ENGINE_SUITE(RecordLockingAcrossProcesses);
 
 } // namespace
+
+}  // namespace record_locking_test

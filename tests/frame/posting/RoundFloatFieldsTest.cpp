@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace round_float_fields_test {
+
 using namespace zav;
 using zav::test::TempStore;
 
@@ -105,3 +107,5 @@ TEST_F(RoundFields, RecordNotBeingEditedIsLeftAlone)
 }
 
 } // namespace
+
+}  // namespace round_float_fields_test

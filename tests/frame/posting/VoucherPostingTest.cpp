@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace voucher_posting_test {
+
 using namespace zav;
 
 namespace {
@@ -558,3 +560,5 @@ TEST_P(VoucherPostingTest, ThirdPartyIsCreatedOnceWithTheSessionUser)
 ZAV_INSTANTIATE_ENGINE_SUITE(VoucherPostingTest);
 
 } // namespace
+
+}  // namespace voucher_posting_test

@@ -21,6 +21,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace format_catalogue_test {
+
 using namespace zav;
 
 namespace {
@@ -142,3 +144,5 @@ TEST_F(FormatCatalogueTest, ChoosingInModuleWithoutFormatsLeavesOkDisabledAndClo
     });
     EXPECT_EQ(window.ChooseFormatOrStandard("4", QStringLiteral("Seleccionar un formato"), StandardButton), -2);
 }
+
+}  // namespace format_catalogue_test

@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+namespace grouped_report_test {
+
 using namespace zav;
 
 namespace {
@@ -236,3 +238,5 @@ TEST_F(GroupedReportTest, LongNamesAreCutAtTheirColumnAndHugeAmountsFitWhole)
     for (const QString& line : lines)
         EXPECT_LE(line.size(), 80) << line.toStdString();
 }
+
+}  // namespace grouped_report_test

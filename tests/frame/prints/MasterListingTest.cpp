@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace master_listing_test {
+
 using namespace zav;
 
 namespace {
@@ -204,3 +206,5 @@ TEST_F(MasterListingTest, TextTwinPrintsCondensedOrNarrowsAndKeepsEachValueUnder
         }
     }
 }
+
+}  // namespace master_listing_test

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace preview_command_test {
+
 using namespace zav;
 
 namespace {
@@ -122,3 +124,5 @@ TEST_F(PreviewCommandTest, FailureIsToldOnceUnlessToldAlreadyAndMakesNoPreview)
         EXPECT_TRUE(TfrmPreview::openPreviews().isEmpty());
     }
 }
+
+}  // namespace preview_command_test

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace preview_keys_test {
+
 using namespace zav;
 using namespace zav::report;
 using zav::test::KeyTyping;
@@ -125,3 +127,5 @@ TEST_F(PreviewKeysTest, PagesZoomAndCloseAreReachedByKeys)
     QApplication::processEvents();
     EXPECT_TRUE(preview.isNull() || !preview->isVisible()) << "Esc closes the preview";
 }
+
+}  // namespace preview_keys_test

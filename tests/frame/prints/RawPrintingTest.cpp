@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace raw_printing_test {
+
 using namespace zav;
 using namespace zav::print;
 
@@ -237,3 +239,5 @@ TEST(NextCommaToken, WalksAPortListToAnEmptyItemAtTheEnd)
     QStringView noText;
     EXPECT_FALSE(NextCommaToken(noText).has_value());
 }
+
+}  // namespace raw_printing_test

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace report_library_test {
+
 using namespace zav;
 using Outcome = ReportLibrary::Outcome;
 
@@ -114,3 +116,5 @@ TEST(ReportLibrary, AccountingVoucherAndItsRangePrintInTheStandardLayout)
     for (const char* expected : {"ARRIENDO MARZO", "ENERGIA MARZO", "100002"})
         EXPECT_TRUE(range.contains(QLatin1String(expected))) << expected;
 }
+
+}  // namespace report_library_test

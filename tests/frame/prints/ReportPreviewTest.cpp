@@ -39,6 +39,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace report_preview_test {
+
 using namespace zav;
 using namespace zav::report;
 
@@ -476,3 +478,5 @@ TEST(ApplyDraftPrintMode, SwitchesToDraftAndBackAnyNumberOfTimes)
         EXPECT_TRUE(rule->isEnabled());
     }
 }
+
+}  // namespace report_preview_test

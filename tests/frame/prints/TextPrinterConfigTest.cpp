@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace text_printer_config_test {
+
 using namespace zav;
 
 namespace {
@@ -136,3 +138,5 @@ TEST_F(TextPrinterConfigFile, AceptarThatCannotSaveTellsTheUser)
     EXPECT_EQ(dialogs.requests().first().icon, MsgIcon::Error);
     EXPECT_TRUE(dialogs.requests().first().text.startsWith("No se pudo guardar la configuración de la impresora\n"));
 }
+
+}  // namespace text_printer_config_test

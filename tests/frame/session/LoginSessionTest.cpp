@@ -42,6 +42,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace login_session_test {
+
 using namespace zav;
 using zav::test::ScriptedDialogs;
 using zav::test::TestInstallation;
@@ -586,3 +588,5 @@ TEST(AboutBox, ShowsVersionAndRelease)
 }
 
 } // namespace
+
+}  // namespace login_session_test

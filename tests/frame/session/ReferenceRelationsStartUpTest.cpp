@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace reference_relations_start_up_test {
+
 using namespace zav;
 
 namespace {
@@ -60,3 +62,5 @@ TEST(StartUp, InstallationWithoutRelationsGetsThemAtStart)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(relationRows(inst), seeded);
 }
+
+}  // namespace reference_relations_start_up_test

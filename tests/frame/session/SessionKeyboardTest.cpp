@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace session_keyboard_test {
+
 using namespace zav;
 using zav::test::KeyTyping;
 using zav::test::ScriptedDialogs;
@@ -95,3 +97,5 @@ TEST_F(TypedSession, LogInAndSessionAreTypedWithEnterAloneAndTheMainWindowKeepsT
         << "after the session the keyboard is with " << KeyTyping::focusName()
         << " (the main window takes the focus when the session starts)";
 }
+
+}  // namespace session_keyboard_test

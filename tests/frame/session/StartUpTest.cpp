@@ -31,6 +31,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace start_up_test {
+
 using namespace zav;
 using zav::test::ScriptedDialogs;
 using zav::test::TestInstallation;
@@ -227,3 +229,5 @@ TEST(CsvTableLoader, LoadsRowsByHeaderAndABadRowLoadsNothing)
 }
 
 } // namespace
+
+}  // namespace start_up_test

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace mdi_children_test {
+
 using namespace zav;
 using zav::test::ScriptedDialogs;
 
@@ -191,3 +193,5 @@ TEST(RegisteredForms, AWindowWhoseSetUpFailsIsNotHandedOut)
 }
 
 } // namespace
+
+}  // namespace mdi_children_test

@@ -15,6 +15,8 @@
 
 #include <QRegularExpression>
 
+namespace chart_listing_test {
+
 using namespace zav;
 
 namespace {
@@ -106,3 +108,5 @@ TEST_F(ChartListingTest, TextTwinKeepsEveryColumnWithItsValueUnderItsHeading)
     }
     EXPECT_TRUE(row.endsWith(QStringLiteral("SI"))) << row.toStdString(); // the last flag, "MANEJA BANCOS"
 }
+
+}  // namespace chart_listing_test

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QToolButton>
 
+namespace document_sources_window_test {
+
 using namespace zav;
 
 namespace {
@@ -119,3 +121,5 @@ TEST_F(DocumentSourcesTest, DefaultSeriesOfOrdersGoesToTheSession)
     f.mniGrabar->trigger();
     EXPECT_EQ(gParams.OrdersNumbering, 3);
 }
+
+}  // namespace document_sources_window_test

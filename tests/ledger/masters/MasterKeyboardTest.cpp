@@ -29,6 +29,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+namespace master_keyboard_test {
+
 using namespace zav;
 using zav::test::KeyTyping;
 
@@ -279,3 +281,5 @@ TEST_F(MasterKeyboardTest, DocumentSourceIsTypedWithItsClassAndNumberingChosenBy
               "Notas Bancarias|2|2");
     EXPECT_EQ(counters("07"), 13);
 }
+
+}  // namespace master_keyboard_test

@@ -41,6 +41,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+namespace master_windows_test {
+
 using namespace zav;
 
 namespace {
@@ -436,3 +438,5 @@ TEST_F(MasterWindowsTest, ChartTextTwinPrintsItsHeadingAndFlagsInCapitals)
     EXPECT_TRUE(line.contains(QStringLiteral(" SI "))) << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral(" NO"))) << line.toStdString();
 }
+
+}  // namespace master_windows_test

@@ -29,6 +29,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace reference_protection_windows_test {
+
 using namespace zav;
 using zav::data::DatasetState;
 using zav::ui::DBNavigator;
@@ -295,3 +297,5 @@ TEST_F(DemoReferences, OlderDemoGetsItsRelationsBackWhenTheDemoIsAskedFor)
     EXPECT_FALSE(result.created);
     EXPECT_EQ(count(installation(), all), seeded);
 }
+
+}  // namespace reference_protection_windows_test

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QToolButton>
 
+namespace tax_windows_test {
+
 using namespace zav;
 
 using TaxRulesTest = test::TaxData;
@@ -58,3 +60,5 @@ TEST_F(TaxRulesTest, WithholdingPercentKeepsItsSixDecimalsWhileAmountsAreRounded
     EXPECT_TRUE(dialogs.shown(TaxRules::kPercentMessage));
     form.tblMaestro->cancel();
 }
+
+}  // namespace tax_windows_test

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+namespace opening_balances_window_test {
+
 using namespace zav;
 
 namespace {
@@ -332,3 +334,5 @@ TEST_F(OpeningWindowTest, TheMenuClassNameMakesAReadyWindow)
     EXPECT_EQ(window->TblCuentas->fieldByName(QStringLiteral("CDGOCTA"))->asString(), QStringLiteral("110505"));
     EXPECT_EQ(window->pgcSaldos->currentWidget(), window->tsAccount);
 }
+
+}  // namespace opening_balances_window_test

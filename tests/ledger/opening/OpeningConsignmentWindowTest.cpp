@@ -30,7 +30,7 @@
 #include <QSqlRecord>
 #include <QTest>
 
-namespace zav::test {
+namespace zav::test::opening_consignment_window_test {
 namespace {
 
 using N = ui::DBNavigator;

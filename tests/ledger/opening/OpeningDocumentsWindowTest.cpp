@@ -28,7 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace zav::test {
+namespace zav::test::opening_documents_window_test {
 namespace {
 
 using N = ui::DBNavigator;

@@ -22,7 +22,7 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 
-namespace zav::test {
+namespace zav::test::opening_stock_window_test {
 namespace {
 
 using N = ui::DBNavigator;

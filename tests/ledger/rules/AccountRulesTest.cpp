@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTextStream>
 
+namespace account_rules_test {
+
 using namespace zav;
 
 namespace {
@@ -168,3 +170,5 @@ TEST(DemoChart, EveryAccountMeetsTheChartRules)
                                "513535", "613505", "830505", "910505"})
         EXPECT_EQ(typeOf.value(QString::fromLatin1(needed)), QStringLiteral("D")) << needed;
 }
+
+}  // namespace account_rules_test

@@ -4,6 +4,8 @@
 #include "ledger/rules/DocumentSources.h"
 #include "ledger/rules/DocumentSourcesFixture.h"
 
+namespace document_sources_test {
+
 using namespace zav;
 
 namespace {
@@ -67,3 +69,5 @@ TEST_F(DocumentSourcesTest, MissingReservedSourcesAreCreatedOnceWithTheirCounter
     EXPECT_TRUE(DocumentSources::EnsureReservedSources(local(), QStringLiteral("ANA")).isEmpty());
     EXPECT_EQ(sources("98"), 1);
 }
+
+}  // namespace document_sources_test

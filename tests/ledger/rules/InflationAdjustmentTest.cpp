@@ -9,7 +9,7 @@
 #include <QThread>
 #include <stdexcept>
 
-namespace zav::test {
+namespace zav::test::inflation_adjustment_test {
 namespace {
 
 const QString kSuccess = QStringLiteral("Proceso Ejecutado Exitosamente");

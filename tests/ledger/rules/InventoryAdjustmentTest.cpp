@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-namespace zav::test {
+namespace zav::test::inventory_adjustment_test {
 namespace {
 
 using InventoryAdjustment = InventoryAdjustmentFixture;

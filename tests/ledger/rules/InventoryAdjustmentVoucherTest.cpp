@@ -1,6 +1,6 @@
 #include "ledger/rules/InventoryVoucherFixture.h"
 
-namespace zav::test {
+namespace zav::test::inventory_adjustment_voucher_test {
 namespace {
 
 using InventoryAdjustmentVoucher = InventoryVoucherFixture;

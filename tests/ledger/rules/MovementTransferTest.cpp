@@ -6,6 +6,8 @@
 
 #include "ledger/rules/YearClosingFixture.h"
 
+namespace movement_transfer_test {
+
 using namespace zav;
 namespace mt = zav::MovementTransfer;
 
@@ -115,3 +117,5 @@ TEST_F(MovementTransferAprilTest, WholeYearRunsFromTheFirstMonth)
 }
 
 } // namespace
+
+}  // namespace movement_transfer_test

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-namespace zav {
+namespace zav::opening_balances_test {
 namespace {
 
 using test::companyTables;

@@ -16,7 +16,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-namespace zav {
+namespace zav::opening_consignment_test {
 namespace {
 
 using namespace OpeningConsignment;

@@ -16,7 +16,7 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
-namespace zav {
+namespace zav::opening_documents_test {
 namespace {
 
 using test::companyTables;

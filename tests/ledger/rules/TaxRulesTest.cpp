@@ -3,6 +3,8 @@
 #include "ledger/rules/TaxRules.h"
 #include "ledger/rules/TaxFixture.h"
 
+namespace tax_rules_test {
+
 using namespace zav;
 
 using TaxRulesTest = test::TaxData;
@@ -26,3 +28,5 @@ TEST_F(TaxRulesTest, SalesCodeIsStampedOnItemsOfTheSameRateWithinTolerance)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Error actualizando artículos\r")));
 }
+
+}  // namespace tax_rules_test

@@ -13,6 +13,8 @@
 #include "platform/data/UseLock.h"
 #include "support/LockPeer.h"
 
+namespace year_closing_test {
+
 using namespace zav;
 using Closing = test::YearClosingFixture::Closing;
 
@@ -308,3 +310,5 @@ TEST(ClosingAccountOrder, AccountComesAfterThoseClosingIntoIt)
 }
 
 } // namespace
+
+}  // namespace year_closing_test

@@ -24,6 +24,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace t_fm_plantilla_test {
+
 using namespace zav;
 
 namespace {
@@ -353,3 +355,5 @@ TEST_F(TFmPlantillaTest, GrabarPlantillaOpensOneWindowCaptionedOnTheVoucherWithT
 }
 
 } // namespace
+
+}  // namespace t_fm_plantilla_test

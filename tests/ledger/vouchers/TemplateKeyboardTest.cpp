@@ -20,7 +20,7 @@
 #include <QMdiArea>
 #include <QTest>
 
-namespace zav::test {
+namespace zav::test::template_keyboard_test {
 namespace {
 
 class TemplateKeyboardTest : public VoucherFixture

@@ -23,7 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace zav::test {
+namespace zav::test::tfm_nota_contab_test {
 namespace {
 
 // Records whether the Down-arrow mark was set while the line checks ran.
@@ -286,6 +286,35 @@ TEST_F(TfmNotaContabTest, VoucherDateIsTheDateTypedOrOneMessageWithTheKeyboardKe
             EXPECT_EQ(header("FECHDCT")->asDate(), c.stored);
         }
     }
+    form->tblMaestro->cancel();
+}
+
+// A source typed that is not one of the sources is refused where it was
+// typed, with the keyboard kept there; otherwise the save would ask for the
+// prefix, which no key reaches. A real source is taken and sets its prefix.
+TEST_F(TfmNotaContabTest, UnknownSourceTypedIsRefusedWhereItWasTyped)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    KeyTyping::press(Qt::Key_Insert, Qt::KeyboardModifiers(Qt::ControlModifier));
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
+    ASSERT_EQ(KeyTyping::focusName(), "edtTipo");
+    dialogs.clear();
+    KeyTyping::type(QStringLiteral("zz"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Tipo de Documento no existe")});
+    EXPECT_EQ(KeyTyping::focusName(), "edtTipo");
+    EXPECT_TRUE(header("PREFDCT")->asString().trimmed().isEmpty());
+
+    dialogs.clear();
+    KeyTyping::press(Qt::Key_A, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("nc"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(header("FNTEDCT")->asString(), QStringLiteral("NC"));
+    EXPECT_FALSE(header("PREFDCT")->asString().trimmed().isEmpty());
+    EXPECT_NE(KeyTyping::focusName(), "edtTipo");
     form->tblMaestro->cancel();
 }
 

@@ -45,6 +45,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace voucher_prints_test {
+
 using namespace zav;
 
 namespace {
@@ -459,3 +461,5 @@ TEST_F(VoucherPrintsTest, PreviewComesInFrontOfTheMaximisedVoucherWindowAtTheAre
         delete frame;
     }
 }
+
+}  // namespace voucher_prints_test

@@ -22,7 +22,7 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace zav::test {
+namespace zav::test::adjustment_vouchers_window_test {
 namespace {
 
 class AdjustmentVouchersWindow : public InventoryVoucherFixture

@@ -19,7 +19,7 @@
 #include <QToolButton>
 #include <functional>
 
-namespace zav::test {
+namespace zav::test::inflation_adjustment_window_test {
 namespace {
 
 class InflationAdjustmentWindow : public InflationFixture

@@ -17,7 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace zav::test {
+namespace zav::test::inventory_adjustment_window_test {
 namespace {
 
 class InventoryAdjustmentWindow : public InventoryAdjustmentFixture

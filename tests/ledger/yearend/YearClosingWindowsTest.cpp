@@ -32,7 +32,7 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace zav::test {
+namespace zav::test::year_closing_windows_test {
 namespace {
 
 class YearClosingWindowsTest : public VoucherFixture

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+namespace authorization_test {
+
 using namespace zav;
 using zav::test::KeyTyping;
 
@@ -234,3 +236,5 @@ TEST_F(AuthorizationTest, FolderWithoutTheAuthorisationsTableIssuesNothing)
 }
 
 } // namespace
+
+}  // namespace authorization_test

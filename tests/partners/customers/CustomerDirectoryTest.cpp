@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+namespace customer_directory_test {
+
 using namespace zav;
 
 namespace {
@@ -122,3 +124,5 @@ TEST_F(CustomerDirectoryTest, CallersFilterPicksWholeValuesInTheirOrderUnderThei
         EXPECT_EQ(listed, c.codes);
     }
 }
+
+}  // namespace customer_directory_test

@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+namespace customer_master_test {
+
 using namespace zav;
 using zav::test::KeyTyping;
 
@@ -470,3 +472,5 @@ TEST_F(CustomerMasterTest, PaneKeysWorkInTheOpenMenuWhereTheKeyboardIs)
     EXPECT_TRUE(captions.contains(QStringLiteral("Actualización Clientes/Estado de Cuenta")))
         << captions.join(u'|').toStdString();
 }
+
+}  // namespace customer_master_test

@@ -29,6 +29,8 @@
 #include <QPointer>
 #include <QTest>
 
+namespace customer_panes_test {
+
 using namespace zav;
 
 namespace {
@@ -376,3 +378,5 @@ TEST_F(CustomerPanesTest, ConsignedGoodsShowThePeriodsLinesAtTheCutOff)
     EXPECT_EQ(bound, (QStringList{"CDGOINV", "DESCMIN", "SANU06", "SANV06", "CostoUnit"}));
     EXPECT_EQ(pane->lblHasta->text(), QStringLiteral("31/05/2006"));
 }
+
+}  // namespace customer_panes_test

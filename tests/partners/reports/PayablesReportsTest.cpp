@@ -26,6 +26,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+namespace payables_reports_test {
+
 using namespace zav;
 using zav::test::KeyTyping;
 
@@ -419,3 +421,5 @@ TEST_F(PayablesReportsWindow, AReportWithNothingToPrintSaysSoInsteadOfAnEmptyPre
         EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("No hay información para imprimir")});
     }
 }
+
+}  // namespace payables_reports_test

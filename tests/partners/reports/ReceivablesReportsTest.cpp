@@ -29,6 +29,8 @@
 #include <QMainWindow>
 #include <QPushButton>
 
+namespace receivables_reports_test {
+
 using namespace zav;
 
 namespace {
@@ -436,3 +438,5 @@ TEST_F(ReceivablesReportsWindowTest, TheWindowFitsThePanelsOfTheChosenReport)
         EXPECT_GE(form->cbClasificacion->height(), form->cbClasificacion->sizeHint().height());
     }
 }
+
+}  // namespace receivables_reports_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zav::test {
+namespace zav::test::ageing_test {
 namespace {
 
 struct AgeingCase

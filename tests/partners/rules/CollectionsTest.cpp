@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace collections_test {
+
 using namespace zav;
 
 namespace {
@@ -214,3 +216,5 @@ TEST_F(CollectionsTest, AnotherSessionsRunIsRefusedWhileThisSessionsRunsShareThe
     ASSERT_NE(first, nullptr) << "free again once the other run ended";
     EXPECT_EQ(CollectionsWorkTableUse::take(ts.connection(), &refusal), first) << "this session's runs share it";
 }
+
+}  // namespace collections_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace customer_analysis_test {
+
 using namespace zav;
 
 namespace {
@@ -129,3 +131,5 @@ TEST_F(CustomerAnalysisTest, PeriodSalesAreInvoicesLessReturnsWithinThePeriod)
         EXPECT_DOUBLE_EQ(s.cost, c.cost);
     }
 }
+
+}  // namespace customer_analysis_test

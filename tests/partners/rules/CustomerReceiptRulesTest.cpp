@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace customer_receipt_rules_test {
+
 using namespace zav;
 
 namespace {
@@ -155,3 +157,5 @@ TEST_P(CustomerReceiptRulesTest, AMissingCostCentreIsCreatedOnceAndALinesCentreG
 ZAV_INSTANTIATE_ENGINE_SUITE(CustomerReceiptRulesTest);
 
 } // namespace
+
+}  // namespace customer_receipt_rules_test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zav::test {
+namespace zav::test::customer_rules_test {
 namespace {
 
 class CustomerRulesData : public LedgerFixture

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace payables_reports_test {
+
 using namespace zav;
 
 namespace {
@@ -326,3 +328,5 @@ TEST_F(PayablesReportsTest, StatisticsTakeReturnedUnitsOffAtTheLineValueAndSetTo
     EXPECT_DOUBLE_EQ(one.quantity, 8);
     EXPECT_DOUBLE_EQ(one.value, 800);
 }
+
+}  // namespace payables_reports_test

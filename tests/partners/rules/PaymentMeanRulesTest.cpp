@@ -10,7 +10,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-namespace zav::test {
+namespace zav::test::payment_mean_rules_test {
 namespace {
 
 class PaymentMeanRulesData : public LedgerFixture

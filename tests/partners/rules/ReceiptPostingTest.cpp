@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace receipt_posting_test {
+
 using namespace zav;
 
 namespace {
@@ -466,3 +468,5 @@ TEST_P(ReceiptPostingTest, ConceptsOfferedPerDocumentAndInstrumentsOfTheVoucher)
 ZAV_INSTANTIATE_ENGINE_SUITE(ReceiptPostingTest);
 
 } // namespace
+
+}  // namespace receipt_posting_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace receivables_reports_test {
+
 using namespace zav;
 
 namespace {
@@ -267,3 +269,5 @@ TEST_F(ReceivablesReportsTest, ExtractWithoutReceivableAccountsInTheChartIsEmpty
         {{"130505", "A1", QDate(2024, 2, 1), 80.0}});
     EXPECT_TRUE(CustomerExtract(ts.connection(), all(), QDate(2024, 1, 1), QDate(2024, 12, 31)).isEmpty());
 }
+
+}  // namespace receivables_reports_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace supplier_analysis_test {
+
 using namespace zav;
 
 namespace {
@@ -169,3 +171,5 @@ TEST_F(SupplierAnalysisTest, JournalFilterKeepsTheSupplierLinesOnPayableAccounts
     EXPECT_FALSE(AnyOfAccounts(accounts).expression.contains(QLatin1Char('\'')))
         << "the codes travel as values, never in the filter's text";
 }
+
+}  // namespace supplier_analysis_test

@@ -12,7 +12,7 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
-namespace zav::test {
+namespace zav::test::supplier_rules_test {
 namespace {
 
 class SupplierRulesData : public ::testing::Test

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace supplier_analysis_test {
+
 using namespace zav;
 
 namespace {
@@ -314,3 +316,5 @@ TEST_F(SupplierAnalysisWindow, TabsShowTheSupplierFiguresOfTheCutOff)
     EXPECT_EQ(test::columnValues(*form->tblMovimientos, QStringLiteral("Documento")), (QStringList{"30-000004"}));
     EXPECT_EQ(form->lblSaldoAnteriorMov->text(), QString());
 }
+
+}  // namespace supplier_analysis_test

@@ -30,6 +30,8 @@
 
 #include <algorithm>
 
+namespace supplier_directory_test {
+
 using namespace zav;
 
 namespace {
@@ -302,3 +304,5 @@ TEST_F(SupplierDirectoryTest, LabelsTakeTheCallersFilterWithItsValuesBound)
         EXPECT_EQ(names, c.names);
     }
 }
+
+}  // namespace supplier_directory_test

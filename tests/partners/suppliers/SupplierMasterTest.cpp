@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+namespace supplier_master_test {
+
 using namespace zav;
 using zav::test::KeyTyping;
 
@@ -367,3 +369,5 @@ TEST_F(SupplierMasterTest, PrintPreviewsTheSupplierDirectory)
     ASSERT_EQ(previews.size(), 1) << told();
     EXPECT_EQ(previews.first()->FReportTitle, QStringLiteral("Directorio de Proveedores"));
 }
+
+}  // namespace supplier_master_test

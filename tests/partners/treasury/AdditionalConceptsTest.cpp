@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+namespace additional_concepts_test {
+
 using namespace zav;
 using zav::test::KeyTyping;
 
@@ -342,3 +344,5 @@ TEST_F(AdditionalConceptsTest, ListingOfEachKindPreviewsAndPrintsItsTextTwin)
         delete preview;
     }
 }
+
+}  // namespace additional_concepts_test

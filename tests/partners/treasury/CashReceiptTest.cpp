@@ -26,7 +26,7 @@
 
 #include <map>
 
-namespace zav::test {
+namespace zav::test::cash_receipt_test {
 namespace {
 
 const char* const kInvoice = "FA 03 000123 2006.04.30       REF001";

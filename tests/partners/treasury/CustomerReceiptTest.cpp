@@ -25,7 +25,7 @@
 #include <QToolButton>
 #include <functional>
 
-namespace zav::test {
+namespace zav::test::customer_receipt_test {
 namespace {
 
 using Nav = ui::DBNavigator;

@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+namespace payment_means_test {
+
 using namespace zav;
 using zav::test::KeyTyping;
 
@@ -274,3 +276,5 @@ TEST_F(PaymentMeansTest, ListingPreviewsOnceAndPrintsItsTextTwin)
         }
     }
 }
+
+}  // namespace payment_means_test

@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+namespace receipt_printing_test {
+
 using namespace zav;
 
 namespace {
@@ -334,3 +336,5 @@ TEST_F(ReceiptPrintingTest, VoucherChequePrintsWithItsBanksFormatOrTheStandardOn
     EXPECT_EQ(dialogs.requests().first().icon, MsgIcon::Warning);
     EXPECT_EQ(printed().size(), 2);
 }
+
+}  // namespace receipt_printing_test

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace received_instruments_test {
+
 using namespace zav;
 using zav::test::KeyTyping;
 using Nav = zav::ui::DBNavigator;
@@ -404,3 +406,5 @@ TEST(SupportDocument, NeedsAllFourTextsAndAValidDate)
     EXPECT_EQ(TfmDocSoporte::PackBank(QStringLiteral("BANCO DE BOGOTA"), QStringLiteral("CALI"), QStringLiteral("1")),
               QStringLiteral("BANCO DE BOGOTA CALI       1         "));
 }
+
+}  // namespace received_instruments_test

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace returned_cheque_test {
+
 using namespace zav;
 using zav::test::KeyTyping;
 
@@ -189,3 +191,5 @@ TEST_F(ReturnedChequeTest, SalesRepresentativeIsChosenFromItsListAndTheListsClos
     EXPECT_FALSE(dialog.tblVendedores->active());
     cheques.cancel();
 }
+
+}  // namespace returned_cheque_test

@@ -32,7 +32,7 @@
 #include <functional>
 #include <memory>
 
-namespace zav::test {
+namespace zav::test::customer_supplier_vouchers_test {
 namespace {
 
 const char* const kPartyTables[] = {"TBLKONHI", "TBLCLIHI", "TBLPRVHI", "TBLCLIFC",

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+namespace data_dictionary_test {
+
 using namespace zav::data;
 
 namespace {
@@ -138,3 +140,5 @@ TEST_P(DataDictionary, EveryCompanyTableOfTheRepositoryCanBeCreatedFromItsRows)
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(DataDictionary);
+
+}  // namespace data_dictionary_test

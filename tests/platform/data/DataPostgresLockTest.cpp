@@ -15,6 +15,8 @@
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
 
+namespace data_postgres_lock_test {
+
 using namespace zav::data;
 using zav::test::TempStore;
 
@@ -158,3 +160,5 @@ TEST_F(DataPostgresLock, ConnectionErrorsNeverShowThePassword)
         EXPECT_FALSE(e.message().contains(settings.password)) << qPrintable(e.message());
     }
 }
+
+}  // namespace data_postgres_lock_test

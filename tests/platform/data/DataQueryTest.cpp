@@ -9,6 +9,8 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+namespace data_query_test {
+
 using namespace zav::data;
 using zav::test::TempStore;
 
@@ -80,3 +82,5 @@ TEST_P(DataQuery, ReadsTypedRowsWithParametersAndNavigatesLikeATable)
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(DataQuery);
+
+}  // namespace data_query_test

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace data_store_test {
+
 using namespace zav::data;
 using zav::test::TempStore;
 
@@ -298,3 +300,5 @@ TEST(DataErrorText, EngineMessageOrTheExceptionsOwnText)
 }
 
 } // namespace
+
+}  // namespace data_store_test

@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace data_table_test {
+
 using namespace zav::data;
 using zav::test::TempStore;
 
@@ -783,3 +785,5 @@ TEST_P(DataTable, DataSourceTellsWidgetsAndStaysQuietWhileControlsAreDisabled)
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(DataTable);
+
+}  // namespace data_table_test

@@ -21,6 +21,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace data_write_path_test {
+
 using namespace zav::data;
 using zav::test::TempStore;
 
@@ -297,3 +299,5 @@ TEST_P(DataWritePath, KeptStatementsServeAfterSchemaChangesBehindTheStoresBackAn
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(DataWritePath);
+
+}  // namespace data_write_path_test

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace dialect_test {
+
 using namespace zav::data;
 
 namespace {
@@ -281,3 +283,5 @@ TEST(Dialect, SqliteRoundTripsDatesLogicalsAndTimestamps)
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("dialect-roundtrip"));
 }
+
+}  // namespace dialect_test

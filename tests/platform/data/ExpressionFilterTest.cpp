@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace expression_filter_test {
+
 using namespace zav::data;
 
 namespace {
@@ -741,3 +743,5 @@ TEST(ExpressionSqlSize, ChainAtTheLimitNestsTwoLevelsAndAListStaysShort)
         EXPECT_TRUE(fiftyThousand.values[0].toString().contains(QStringLiteral("\"C49999\"")));
     }
 }
+
+}  // namespace expression_filter_test

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+namespace expression_hostile_input_test {
+
 using namespace zav::data;
 using zav::test::TempStore;
 
@@ -143,3 +145,5 @@ TEST_P(ExpressionHostileInput, EachGivesTheRightRowsOrTheDataLayersError)
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(ExpressionHostileInput);
+
+}  // namespace expression_hostile_input_test

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace expression_index_key_test {
+
 using namespace zav::data;
 
 namespace {
@@ -362,3 +364,5 @@ TEST_P(ExpressionIndexKey, MalformedKeysRaiseDataError)
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExpressionIndexKey,
                          ::testing::Values(Dialect::Engine::Sqlite, Dialect::Engine::Postgres), engineName);
+
+}  // namespace expression_index_key_test

@@ -15,6 +15,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace record_lock_test {
+
 using namespace zav::data;
 using zav::test::LockPeer;
 using zav::test::TempStore;
@@ -182,3 +184,5 @@ TEST_P(RecordLockAcrossProcesses, SessionIsKeptOutOfAFolderHeldExclusivelyAndTol
 ZAV_INSTANTIATE_ENGINE_SUITE(RecordLockAcrossProcesses);
 
 } // namespace
+
+}  // namespace record_lock_test

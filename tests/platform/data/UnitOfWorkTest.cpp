@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace unit_of_work_test {
+
 using namespace zav::data;
 using zav::os::ApplicationHint;
 using zav::test::TempStore;
@@ -159,3 +161,5 @@ TEST_F(UnitOfWorkTest, RowLockIsCountedWithinTheProcess)
 }
 
 } // namespace
+
+}  // namespace unit_of_work_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dialogs_service_test {
+
 using namespace zav;
 
 TEST(DialogsService, UnattendedRequestsAnswerAsAClosedBox)
@@ -26,3 +28,5 @@ TEST(DialogsService, UnattendedRequestsAnswerAsAClosedBox)
     EXPECT_EQ(value, QStringLiteral("antes"));
     EXPECT_TRUE(Dialogs::openFileName(QStringLiteral("Abrir")).isEmpty());
 }
+
+}  // namespace dialogs_service_test

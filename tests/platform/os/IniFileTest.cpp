@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace ini_file_test {
+
 using zav::os::IniFile;
 
 namespace {
@@ -267,3 +269,5 @@ TEST_F(IniFileTest, SaveIntoAMissingFolderFailsWithoutCreatingIt)
 }
 
 } // namespace
+
+}  // namespace ini_file_test

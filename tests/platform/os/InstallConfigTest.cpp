@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace install_config_test {
+
 using zav::os::InstallConfig;
 
 namespace {
@@ -194,3 +196,5 @@ TEST_F(InstallConfigTest, ValueWithALineBreakIsRefusedAndNothingIsWritten)
 }
 
 } // namespace
+
+}  // namespace install_config_test

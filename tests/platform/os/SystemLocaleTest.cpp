@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+namespace system_locale_test {
+
 using zav::os::LocaleSettings;
 using zav::os::SystemLocale;
 
@@ -64,3 +66,5 @@ TEST(SystemLocale, FixturePinsAndRestoresWhatWasInForce)
 }
 
 } // namespace
+
+}  // namespace system_locale_test

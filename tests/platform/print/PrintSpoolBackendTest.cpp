@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace print_spool_backend_test {
+
 using namespace zav::print;
 
 namespace {
@@ -175,3 +177,5 @@ TEST(PrintCupsBackend, PrinterThatIsNoDestinationIsRefused)
         EXPECT_FALSE(job);
     }
 }
+
+}  // namespace print_spool_backend_test

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+namespace report_display_format_test {
+
 using zav::report::DisplayFormat;
 
 TEST(ReportDisplayFormat, FloatMasksFormatAsWritten)
@@ -48,3 +50,5 @@ TEST(ReportDisplayFormat, ValuesWithoutMaskPrintPlainlyAndNullPrintsNothing)
     EXPECT_EQ(DisplayFormat::apply(QStringLiteral("FACTURA"), "#,##0.00"), QStringLiteral("FACTURA"));
     EXPECT_EQ(DisplayFormat::apply(QDate(2004, 3, 5), "yyyy.MM.dd"), QStringLiteral("2004.03.05"));
 }
+
+}  // namespace report_display_format_test

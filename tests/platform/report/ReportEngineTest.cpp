@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace report_engine_test {
+
 using namespace zav::report;
 
 namespace {
@@ -385,3 +387,5 @@ TEST(ReportEngine, FindElementByNameReachesEveryBand)
     static_cast<ReportLabel*>(l.report.findElement("qrlTitulo"))->setCaption("LISTADO");
     EXPECT_TRUE(texts(l.report.render().page(0)).contains("LISTADO"));
 }
+
+}  // namespace report_engine_test

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace report_export_test {
+
 using namespace zav::report;
 
 namespace {
@@ -217,3 +219,5 @@ TEST(ReportExport, PagePainterDrawsAtTheZoomItIsGiven)
     EXPECT_NEAR((one.first() + one.last()) / 2.0, 40, 1.5);
     EXPECT_NEAR((two.first() + two.last()) / 2.0, 80, 1.5);
 }
+
+}  // namespace report_export_test

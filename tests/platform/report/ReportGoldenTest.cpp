@@ -19,6 +19,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace report_golden_test {
+
 using namespace zav::report;
 
 namespace {
@@ -281,3 +283,5 @@ TEST(ReportGolden, PlainTextPrintTakesAHeaderThatFallsOnTheBreakAsTheNewPagesHea
         << out.right(200).toStdString();
     EXPECT_EQ(out.count(QStringLiteral("Impreso")), 2);
 }
+
+}  // namespace report_golden_test

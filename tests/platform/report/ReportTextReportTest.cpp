@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace report_text_report_test {
+
 using namespace zav::report;
 
 TEST(ReportTextReport, FieldsLandAtTheirColumnCutToWidthAndAligned)
@@ -120,3 +122,5 @@ TEST(ReportTextReport, TwinPreviewShowsEveryLineInAFixedPitchFont)
     EXPECT_NEAR(run.rect.top(), 2 * 25.4 / 6, 1e-9);
     EXPECT_EQ(pages.title(), QStringLiteral("CUENTAS"));
 }
+
+}  // namespace report_text_report_test

@@ -8,6 +8,8 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+namespace qt_translation_test {
+
 using namespace zav;
 
 TEST(QtTranslation, StandardButtonsSpeakSpanish)
@@ -31,3 +33,5 @@ TEST(QtTranslation, StandardButtonsSpeakSpanish)
         }
     }
 }
+
+}  // namespace qt_translation_test

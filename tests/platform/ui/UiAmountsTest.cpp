@@ -21,6 +21,8 @@
 #include <iterator>
 #include <memory>
 
+namespace ui_amounts_test {
+
 using namespace zav;
 using namespace zav::ui;
 using zav::test::TempStore;
@@ -161,3 +163,5 @@ TEST(UiAmounts, NumberEditShowsTheFormattedAmountAndTypingStartsFromThePlainNumb
     f.table->post();
     EXPECT_TRUE(f.dialogs.texts().isEmpty()) << f.dialogs.texts().join(QLatin1Char('|')).toStdString();
 }
+
+}  // namespace ui_amounts_test

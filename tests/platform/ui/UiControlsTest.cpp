@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace ui_controls_test {
+
 using namespace zav;
 using namespace zav::ui;
 using zav::test::TempStore;
@@ -304,3 +306,5 @@ TEST(UiDBEdit, NameOfALookupFollowsItsCodeAsTheCodeIsTyped)
 }
 
 } // namespace
+
+}  // namespace ui_controls_test

@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace ui_grid_test {
+
 using namespace zav;
 using namespace zav::ui;
 using zav::test::TempStore;
@@ -566,3 +568,5 @@ TEST(UiGridKeys, ValueTheFieldRefusesKeepsTheCellOpenWithWhatWasTyped)
     EXPECT_EQ(f.state(), data::DatasetState::Browse);
     EXPECT_EQ(f.grid->model()->index(0, 1).data().toString(), QStringLiteral("BUENA"));
 }
+
+}  // namespace ui_grid_test

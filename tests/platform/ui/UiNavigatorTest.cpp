@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace ui_navigator_test {
+
 using namespace zav;
 using namespace zav::ui;
 using zav::test::TempStore;
@@ -156,3 +158,5 @@ TEST(UiNavigator, ErrorOfAnActionIsShown)
 }
 
 } // namespace
+
+}  // namespace ui_navigator_test

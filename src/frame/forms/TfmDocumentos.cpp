@@ -291,6 +291,9 @@ int TfmDocumentos::SelectDocument(const QString& kind, data::DataSource* documen
         dedName->setDataField(nameField);
         dbgEntries->setDataSource(documents);
         prepareColumns();
+        // The keyboard starts on the documents, where the arrows choose one
+        // and Enter takes it, not on the party's code shown above them.
+        dbgEntries->setFocus(Qt::OtherFocusReason);
         result = exec() == QDialog::Accepted ? 1 : 0;
     } catch (const data::DataError& e) {
         Dialogs::error(e.message());

@@ -284,9 +284,16 @@ void TfmOLM::keepDataset(data::Dataset* dataset)
 
 TfmOLM* TfmOLM::formOf(QWidget* widget)
 {
-    for (QWidget* w = widget; w; w = w->parentWidget())
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
         if (auto* form = qobject_cast<TfmOLM*>(w))
             return form;
+        // A dialog the form opened (the document picker, a receipt's
+        // instruments) keeps its keys: Enter there chooses or moves on in the
+        // dialog, never in the form behind it. A popup (a list, a calendar)
+        // still belongs to the control that opened it.
+        if (w->isWindow() && w->windowType() != Qt::Popup)
+            return nullptr;
+    }
     return nullptr;
 }
 

@@ -55,7 +55,8 @@ public:
     virtual bool FormKeyDown(QKeyEvent* event);
     bool EnterAsTab(QKeyEvent* event);
 
-    // The TfmOLM a widget belongs to, or nullptr.
+    // The TfmOLM a widget belongs to, or nullptr; a widget of a dialog the
+    // form opened belongs to no form.
     static TfmOLM* formOf(QWidget* widget);
 
     // Gives the keyboard to the first control inside within that takes it

@@ -10,10 +10,9 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
-
+#include "platform/ui/DateEdit.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -94,23 +93,22 @@ bool TfmReportLauncher::lookUp(QLineEdit* edit, const Lookup& lookup)
     return chosen;
 }
 
-QDateEdit* TfmReportLauncher::dateEdit(const QString& name, const QDate& date)
+ui::DateEdit* TfmReportLauncher::dateEdit(const QString& name, const QDate& date)
 {
-    auto* edit = new QDateEdit;
+    auto* edit = new ui::DateEdit;
     edit->setObjectName(name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edit->setAllowEmpty(false);
     if (date.isValid())
         edit->setDate(date);
     return edit;
 }
 
-QDateEdit* TfmReportLauncher::periodStartEdit(const QString& name)
+ui::DateEdit* TfmReportLauncher::periodStartEdit(const QString& name)
 {
     return dateEdit(name, gParams.PeriodStart);
 }
 
-QDateEdit* TfmReportLauncher::periodEndEdit(const QString& name)
+ui::DateEdit* TfmReportLauncher::periodEndEdit(const QString& name)
 {
     return dateEdit(name, gParams.PeriodEnd);
 }

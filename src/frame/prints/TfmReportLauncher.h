@@ -20,9 +20,10 @@ class QComboBox;
 class QLineEdit;
 class QToolButton;
 
-class QDateEdit;
-
 namespace zav {
+namespace ui {
+class DateEdit;
+}
 
 class TfmReportLauncher : public TfmOLM
 {
@@ -79,11 +80,12 @@ protected:
     // A lookup into edit; true when a row was chosen.
     bool lookUp(QLineEdit* edit, const Lookup& lookup);
 
-    // A date edit (a calendar on demand), on date.
-    static QDateEdit* dateEdit(const QString& name, const QDate& date);
+    // A typed date entry (a calendar on demand) that never stays empty, on
+    // date.
+    static ui::DateEdit* dateEdit(const QString& name, const QDate& date);
     // "Del" and "Al" on the session's period.
-    static QDateEdit* periodStartEdit(const QString& name);
-    static QDateEdit* periodEndEdit(const QString& name);
+    static ui::DateEdit* periodStartEdit(const QString& name);
+    static ui::DateEdit* periodEndEdit(const QString& name);
 
     // The codes of rows, shown by their names, in the rows' order; with
     // blankFirst an empty item (nothing chosen) heads them, else nothing is

@@ -14,9 +14,10 @@ class QPushButton;
 class QSpinBox;
 class QToolButton;
 
-class QDateEdit;
-
 namespace zav {
+namespace ui {
+class DateEdit;
+}
 
 class TfrmPreview;
 struct PartnerFilter;
@@ -42,11 +43,11 @@ public:
     QComboBox* cbZona = nullptr;
     QComboBox* cbVendedor = nullptr;
     QLineEdit* edtCuenta = nullptr;
-    QDateEdit* dtpDel = nullptr;
-    QDateEdit* dtpAl = nullptr;
-    QDateEdit* dtpAnalisis = nullptr;
+    ui::DateEdit* dtpDel = nullptr;
+    ui::DateEdit* dtpAl = nullptr;
+    ui::DateEdit* dtpAnalisis = nullptr;
     QComboBox* cbRangos = nullptr;
-    QDateEdit* dtpCorte = nullptr;
+    ui::DateEdit* dtpCorte = nullptr;
     QSpinBox* edtDias = nullptr;
     QCheckBox* chkInteres = nullptr;
     QDoubleSpinBox* edtTasa = nullptr;

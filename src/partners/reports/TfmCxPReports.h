@@ -19,9 +19,10 @@ class QRadioButton;
 class QToolBar;
 class QToolButton;
 
-class QDateEdit;
-
 namespace zav {
+namespace ui {
+class DateEdit;
+}
 
 class TfrmPreview;
 
@@ -84,7 +85,7 @@ public:
     QComboBox* cmbZona = nullptr;
     QComboBox* cmbTipo = nullptr;
     QGroupBox* gbxFechaAnalisis = nullptr;
-    QDateEdit* dteAnalisis = nullptr;
+    ui::DateEdit* dteAnalisis = nullptr;
     QGroupBox* gbxCuentas = nullptr;
     QLineEdit* edtCuentaIni = nullptr;
     QLineEdit* edtCuentaFin = nullptr;
@@ -97,8 +98,8 @@ public:
     QToolButton* spbArticuloFin = nullptr;
     QCheckBox* chkDetallado = nullptr;
     QGroupBox* gbxFechas = nullptr;
-    QDateEdit* dteDesde = nullptr;
-    QDateEdit* dteHasta = nullptr;
+    ui::DateEdit* dteDesde = nullptr;
+    ui::DateEdit* dteHasta = nullptr;
 
 private:
     void buildControls();

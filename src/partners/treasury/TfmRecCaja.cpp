@@ -173,6 +173,12 @@ void TfmRecCaja::buildReceiptPanel()
         if (field && field->fieldName() == QLatin1String("CUENDCT"))
             edtNombreCuentaCaja->revert();
     });
+    // Enter goes from the concept to the cash account and on to the payment
+    // lines, not past them to the additional concepts.
+    if (edtConcepto && dbgDetalle) {
+        QWidget::setTabOrder(edtConcepto, edtCuentaCaja);
+        QWidget::setTabOrder(edtCuentaCaja, dbgDetalle);
+    }
     if (totals) {
         const int row = totals->rowCount();
         totals->addWidget(new QLabel(QStringLiteral("Cuenta Caja"), pnlCabecera), row, 0);

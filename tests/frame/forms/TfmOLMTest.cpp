@@ -1,8 +1,10 @@
 #include "frame/forms/TfmOLM.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -108,6 +110,31 @@ TEST(TfmOLM, CtrlTClosesOnlyWithCtrlAloneAndHonoursARefusal)
         QApplication::processEvents();
         EXPECT_TRUE(!f.form || !f.form->isVisible());
     }
+}
+
+TEST(TfmOLM, ADialogTheFormOpenedKeepsItsOwnKeys)
+{
+    Fixture f;
+    QPointer<QDialog> dialog = new QDialog(f.form);
+    auto* edit = new QLineEdit(dialog);
+    auto* ok = new QPushButton(QStringLiteral("Ok"), dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    auto* lay = new QVBoxLayout(dialog);
+    lay->addWidget(edit);
+    lay->addWidget(ok);
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    edit->setFocus();
+    // Ctrl+T closes the form, not from a dialog over it.
+    QTest::keyClick(edit, Qt::Key_T, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(f.form && f.form->isVisible() && dialog);
+    // Enter is the dialog's own (its default button), not the form's walk.
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 }  // namespace tfm_olm_test

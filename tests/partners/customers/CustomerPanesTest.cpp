@@ -304,6 +304,13 @@ TEST_F(CustomerPanesTest, DatesTypedIntoTheEntriesNarrowTheRowsWhenLeft)
     EXPECT_EQ(test::columnValues(*documents->tblDocumentos, QStringLiteral("NUDOMFC")),
               (QStringList{"000001", "000002"}));
     EXPECT_EQ(documents->lblSaldoActual->text(), QStringLiteral("177.00")) << "the total is not the filtered one";
+    // A document due before the period still carries a balance in "Saldo
+    // Actual": an earlier "Desde" typed and left lists it.
+    documents->dtpDesde->setFocus(Qt::TabFocusReason);
+    test::KeyTyping::type(QStringLiteral("01/01/2006"));
+    test::KeyTyping::press(Qt::Key_Tab);
+    EXPECT_EQ(test::columnValues(*documents->tblDocumentos, QStringLiteral("NUDOMFC")),
+              (QStringList{"000001", "000002", "000003", "000004"}));
 }
 
 TEST_F(CustomerPanesTest, LookedUpColumnsComeFromTheirListsAndStayEmptyWithoutARow)

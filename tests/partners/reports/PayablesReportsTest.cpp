@@ -13,6 +13,7 @@
 #include "partners/PartnersWindows.h"
 #include "platform/data/Table.h"
 #include "platform/report/PageList.h"
+#include "platform/ui/DateEdit.h"
 #include "support/GoldenText.h"
 #include "support/KeyTyping.h"
 #include "support/LedgerFixture.h"
@@ -20,7 +21,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -233,6 +233,24 @@ TEST_F(PayablesReportsWindow, ExtractMarksTheSupplierWhoseLinesMissItsBalanceAnd
                            test::printedTwinText(preview, kPrintedAt));
 }
 
+TEST_F(PayablesReportsWindow, ADateStillBeingTypedIsTheOneTheToolbarsPreviewReads)
+{
+    ASSERT_NE(form, nullptr) << told();
+    choose(TfmCxPReports::Extracto);
+    typeInto(form->edtCodigoIni, QStringLiteral("P'1"));
+    typeInto(form->edtCodigoFin, QStringLiteral("P'1"));
+    // "Hasta" typed and not left: the toolbar's button takes no keyboard.
+    typeInto(form->dteHasta, QStringLiteral("10032024"));
+    ASSERT_TRUE(form->dteHasta->isTyping());
+    ASSERT_EQ(KeyTyping::focusName(), "dteHasta");
+    TfrmPreview* preview = run();
+    ASSERT_NE(preview, nullptr) << told();
+    EXPECT_EQ(form->dteHasta->date(), QDate(2024, 3, 10));
+    const QStringList texts = textsOf(preview->pages());
+    EXPECT_TRUE(texts.contains(QStringLiteral("COMPRA UNO"))) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("PAGO"))) << "the payment of the 20th is past the typed date";
+}
+
 TEST_F(PayablesReportsWindow, StatementAndAgeingOfAZoneWithTheirTwins)
 {
     ASSERT_NE(form, nullptr) << told();
@@ -396,6 +414,8 @@ TEST_F(PayablesReportsWindow, KeysChooseTheStatementItsRangeByF4ItsZoneAndItsDat
     KeyTyping::press(Qt::Key_Return);
     KeyTyping::expectFocus(form->dteAnalisis, QStringLiteral("after the zone"));
     KeyTyping::type(QStringLiteral("31032024"));
+    // The typed date is taken as the entry is left.
+    KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(form->cmbZona->currentText(), "NORTE");
     EXPECT_EQ(form->dteAnalisis->date(), QDate(2024, 3, 31));
 

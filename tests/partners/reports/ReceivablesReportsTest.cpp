@@ -18,10 +18,10 @@
 #include "frame/windows/WindowRegistry.h"
 #include "partners/PartnersWindows.h"
 #include "platform/report/PageList.h"
+#include "platform/ui/DateEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -396,6 +396,8 @@ TEST_F(ReceivablesReportsWindowTest, KeysChooseTheExtractItsRangeByF4ItsZoneAndI
     KeyTyping::type(QStringLiteral("01032024"));
     KeyTyping::press(Qt::Key_Return);
     KeyTyping::type(QStringLiteral("15032024"));
+    // The typed date is taken as the entry is left.
+    KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(form->cbZona->currentText(), "NORTE");
     EXPECT_EQ(form->dtpDel->date(), QDate(2024, 3, 1));
     EXPECT_EQ(form->dtpAl->date(), QDate(2024, 3, 15));

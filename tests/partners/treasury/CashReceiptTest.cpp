@@ -5,6 +5,9 @@
 // the ticked concepts become lines of their own; "Efectos Recibidos" only
 // after a payment line; a failed posting and a whole-receipt delete leave
 // the books as they were; a look-up with nothing to offer refuses the save.
+// The receipt and its payment lines are typed as the user types them (the
+// document picker answered by Enter, the concepts ticked by Space); the
+// rules' own cases set their values.
 #include "support/VoucherFixture.h"
 
 #include "frame/forms/TfmDocumentos.h"
@@ -22,12 +25,15 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <map>
 
-namespace zav::test::cash_receipt_test {
-namespace {
+namespace cash_receipt_test {
+
+using namespace zav;
+using namespace zav::test;
 
 const char* const kInvoice = "FA 03 000123 2006.04.30       REF001";
 const char* const kCreditNote = "NC 03 000045 2006.04.30       REF002";
@@ -125,15 +131,72 @@ protected:
     data::Field* header(const char* name) { return form->tblMaestro->fieldByName(QString::fromLatin1(name)); }
     data::Field* line(const char* name) { return form->tblDetalle->fieldByName(QString::fromLatin1(name)); }
 
-    // A new receipt of source RC for customer C001, saved.
+    std::string told() const { return dialogs.texts().join(QLatin1Char('\n')).toStdString(); }
+
+    // The window on the screen with the keyboard in it, as the user has it.
+    void showWindow()
+    {
+        if (form->isVisible() && QApplication::activeWindow() == form.get())
+            return;
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // Answers the document picker the F4 to come opens: Enter on the row the
+    // keyboard starts on; *focus gets the control it started on. A picker
+    // that Enter does not close is closed after a while, so the fault fails
+    // the test instead of holding it.
+    static void pickWithEnter(QString* focus)
+    {
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmDocumentos>(), [focus] {
+            *focus = QString::fromStdString(KeyTyping::focusName());
+            KeyTyping::press(Qt::Key_Return);
+            auto* picker = qobject_cast<TfmDocumentos*>(QApplication::activeModalWidget());
+            if (!picker)
+                return;
+            QTimer::singleShot(3000, picker, [picker] {
+                ADD_FAILURE() << "Enter did not take the document; the keyboard was with " << KeyTyping::focusName();
+                picker->reject();
+            });
+        });
+    }
+    // Enter until the keyboard is on the control named target.
+    static void enterUntil(const char* target)
+    {
+        for (int i = 0; i < 12 && KeyTyping::focusName() != target; ++i)
+            KeyTyping::press(Qt::Key_Return);
+    }
+
+    // A new receipt of source RC for customer C001, typed and saved:
+    // Ctrl+Insert starts it on the source; the source, the number and the
+    // concept typed, Enter on to the lines; Down there saves and numbers the
+    // header and starts the first line, which Escape drops again. This base
+    // window has no entry for the customer (its descendants add one): the
+    // customer is given as a value.
     void newReceipt()
     {
-        form->tblMaestro->insert();
-        header("FNTEDCT")->setAsString(QStringLiteral("RC"));
-        header("CBTEDCT")->setAsString(QStringLiteral("1"));
-        header("DESCDCT")->setAsString(QStringLiteral("ABONO CLIENTE"));
+        showWindow();
+        KeyTyping::giveFocusTo(form.get());
+        KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+        ASSERT_EQ(KeyTyping::focusName(), "edtTipo");
+        KeyTyping::type(QStringLiteral("RC"));
+        enterUntil("edtNumero");
+        ASSERT_EQ(KeyTyping::focusName(), "edtNumero");
+        KeyTyping::type(QStringLiteral("1"));
+        enterUntil("edtConcepto");
+        ASSERT_EQ(KeyTyping::focusName(), "edtConcepto");
+        KeyTyping::type(QStringLiteral("ABONO CLIENTE"));
         header("CLPRDCT")->setAsString(QStringLiteral("C001"));
-        form->tblMaestro->post();
+        enterUntil("dbgDetalle");
+        ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle");
+        KeyTyping::press(Qt::Key_Down);
+        ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+        ASSERT_FALSE(form->tblMaestro->isEditing()) << told();
+        KeyTyping::press(Qt::Key_Escape);
+        ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
+        EXPECT_EQ(header("FNTEDCT")->asString(), QStringLiteral("RC"));
+        EXPECT_EQ(header("DESCDCT")->asString(), QStringLiteral("ABONO CLIENTE"));
     }
     // A payment line as the document picker leaves it.
     void enterPayment(const char* reference, double debit, double credit, const AppliedDocumentAmounts& picked)
@@ -142,11 +205,41 @@ protected:
         setLineValues(*form->tblDetalle, {"1305", reference, debit, credit, "C001"});
         form->SetPickedDocument(picked);
     }
+    // A payment line typed in the payment grid: Down starts it on
+    // "Documento", F4 opens the document picker, where Enter takes the
+    // document the keyboard is on (the invoice, the first listed); Enter goes
+    // on to "Valor", where the part paid is typed over the balance, and Enter
+    // through the rest of the line saves it. The empty line that follows is
+    // dropped with Escape.
+    void typePayment(const QString& value)
+    {
+        showWindow();
+        // A click on the payment grid.
+        form->dbgDetalle->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle");
+        const int before = rowCount("TBLKONTR");
+        KeyTyping::press(Qt::Key_Down);
+        ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+        ASSERT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).title, QStringLiteral("Documento"));
+        QString pickerFocus;
+        pickWithEnter(&pickerFocus);
+        KeyTyping::press(Qt::Key_F4);
+        ASSERT_FALSE(pickerFocus.isEmpty()) << "no picker had the keyboard";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).title, QStringLiteral("Valor"));
+        KeyTyping::type(value);
+        for (int i = 0; i < 10 && rowCount("TBLKONTR") == before; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(rowCount("TBLKONTR"), before + 1) << told();
+        if (form->tblDetalle->state() == data::DatasetState::Insert)
+            KeyTyping::press(Qt::Key_Escape);
+    }
     void payHalfTheInvoice()
     {
-        enterPayment(kInvoice, 0, 580, {1160, 0, 0, 160, 1160});
-        form->tblDetalle->post();
-        ASSERT_FALSE(form->tblDetalle->isEditing()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+        typePayment(QStringLiteral("580"));
+        ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
+        ASSERT_EQ(line("DESCMVK")->asString(), QString::fromLatin1(kInvoice));
     }
     double invoice(const char* column)
     {
@@ -296,9 +389,15 @@ TEST_F(CashReceiptTest, ConceptLinesFollowThePaymentLinesAndTheTickedConceptsBec
     EXPECT_FALSE(form->tblDetalle->isEditing());
 
     payHalfTheInvoice();
-    // RETEIVA ticked for the invoice: 15% of (80 + 580).
+    // RETEIVA ticked for the invoice (15% of (80 + 580)) by Space on the list
+    // of concepts, the keyboard brought there by a click.
     ASSERT_EQ(form->clbConceptos->count(), 2);
-    form->clbConceptos->item(0)->setCheckState(Qt::Checked);
+    form->clbConceptos->setFocus(Qt::MouseFocusReason);
+    form->clbConceptos->setCurrentRow(0);
+    ASSERT_EQ(KeyTyping::focusName(), "clbConceptos");
+    KeyTyping::press(Qt::Key_Space);
+    ASSERT_EQ(form->clbConceptos->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(form->clbConceptos->item(1)->checkState(), Qt::Unchecked);
     ASSERT_NE(form->FCurrentApplied, nullptr);
     ASSERT_EQ(form->FCurrentApplied->marks.size(), 1u);
 
@@ -396,25 +495,22 @@ TEST_F(CashReceiptTest, APaymentLineTypedInTheGridPostsAndMovesTheTotals)
 {
     newReceipt();
     payHalfTheInvoice();
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     auto* grid = form->findChild<ui::DBGrid*>(QStringLiteral("dbgDetalle"));
     ASSERT_NE(grid, nullptr);
     grid->setFocus();
     auto column = [grid] { return grid->column(grid->selectedIndex()); };
 
-    // Down starts the line on "Documento"; F4 there picks the invoice's
-    // balance left (580); Enter goes on to "Valor", where the part paid now
-    // is typed over it.
+    // Down starts the line on "Documento"; F4 there opens the picker, where
+    // Enter takes the invoice's balance left (580); Enter goes on to
+    // "Valor", where the part paid now is typed over it.
     KeyTyping::press(Qt::Key_Down);
     ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
     ASSERT_EQ(column().title, QStringLiteral("Documento"));
-    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmDocumentos>(), [] {
-        auto* picker = qobject_cast<TfmDocumentos*>(QApplication::activeModalWidget());
-        QTest::mouseClick(picker->btnOk, Qt::LeftButton);
-    });
+    QString pickerFocus;
+    pickWithEnter(&pickerFocus);
     KeyTyping::press(Qt::Key_F4);
+    // The keyboard waits on the documents, where the arrows choose one.
+    EXPECT_EQ(pickerFocus, QStringLiteral("dbgEntries"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(line("DESCMVK")->asString(), QString::fromLatin1(kInvoice));
     EXPECT_EQ(line("VRCRMVK")->asFloat(), 580);
@@ -529,5 +625,4 @@ TEST_F(CashReceiptTest, TheValorColumnsShowTheComputedValueWhileBrowsing)
     EXPECT_EQ(shown(payments).at(QStringLiteral("RECARGO")), charge);
 }
 
-} // namespace
-} // namespace zav::test
+} // namespace cash_receipt_test

@@ -5,16 +5,23 @@
 // undone whole by its delete; offsetting documents finish without
 // instruments; the values a payment line may take and the account and cost
 // centre it takes from its document; no receipt without payment means; and
-// payment lines are not deleted from the additional-concepts grid.
+// payment lines are not deleted from the additional-concepts grid. The
+// receipt, its payment lines (the document chosen in the picker by the
+// arrows and Enter), the ticked concept and the instruments dialog are typed
+// as the user types them; the table of payment values sets its values.
 #include "support/VoucherFixture.h"
 
+#include "frame/forms/TfmDocumentos.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "partners/treasury/TfmDocSoporte.h"
 #include "partners/treasury/TfmEfectosRecibidos.h"
 #include "partners/treasury/TfmRecCajaCli.h"
 #include "platform/data/DataError.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DBNumEdit.h"
 #include "support/KeyTyping.h"
 
 #include <QApplication>
@@ -22,11 +29,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 
-namespace zav::test::customer_receipt_test {
-namespace {
+namespace customer_receipt_test {
+
+using namespace zav;
+using namespace zav::test;
 
 using Nav = ui::DBNavigator;
 
@@ -44,6 +54,8 @@ public:
     using TfmRecCaja::tblCajas;
     std::function<bool(double)> instruments;
     QList<double> instrumentsAskedFor;
+    // The window's own instruments dialog, over the window.
+    bool openOwnInstruments(double netValue) { return TfmRecCajaCli::OpenReceiptInstruments(netValue); }
 
 protected:
     bool OpenReceiptInstruments(double netValue) override
@@ -163,16 +175,99 @@ protected:
     data::Field* header(const char* name) { return form->tblMaestro->fieldByName(QString::fromLatin1(name)); }
     data::Field* line(const char* name) { return form->tblDetalle->fieldByName(QString::fromLatin1(name)); }
 
-    // A new receipt of source RC for C001, saved (it takes number 100001).
+    // The window on the screen with the keyboard in it, as the user has it.
+    void showWindow()
+    {
+        if (form->isVisible() && QApplication::activeWindow() == form.get())
+            return;
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // Enter until the keyboard is on the control named target.
+    static void enterUntil(const char* target)
+    {
+        for (int i = 0; i < 12 && KeyTyping::focusName() != target; ++i)
+            KeyTyping::press(Qt::Key_Return);
+    }
+
+    // A new receipt of source RC for C001, typed and saved (it takes number
+    // 100001): Ctrl+Insert starts it on the source; the source, the number,
+    // the concept and the customer typed, Enter on to the payment lines; Down
+    // there saves and numbers the header and starts the first line, which
+    // Escape drops again.
     void newReceipt()
     {
-        ASSERT_NO_THROW(form->tblMaestro->insert()) << told();
-        header("FNTEDCT")->setAsString(QStringLiteral("RC"));
-        header("CBTEDCT")->setAsString(QStringLiteral("1"));
-        header("DESCDCT")->setAsString(QStringLiteral("ABONO FACTURAS"));
-        header("CLPRDCT")->setAsString(QStringLiteral("C001"));
-        ASSERT_NO_THROW(form->tblMaestro->post()) << told();
+        showWindow();
+        KeyTyping::giveFocusTo(form.get());
+        KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+        ASSERT_EQ(KeyTyping::focusName(), "edtTipo");
+        KeyTyping::type(QStringLiteral("RC"));
+        enterUntil("edtNumero");
+        ASSERT_EQ(KeyTyping::focusName(), "edtNumero");
+        KeyTyping::type(QStringLiteral("1"));
+        enterUntil("edtConcepto");
+        ASSERT_EQ(KeyTyping::focusName(), "edtConcepto");
+        KeyTyping::type(QStringLiteral("ABONO FACTURAS"));
+        enterUntil("edtCliente");
+        ASSERT_EQ(KeyTyping::focusName(), "edtCliente");
+        KeyTyping::type(QStringLiteral("C001"));
+        enterUntil("dbgDetalle");
+        ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle");
+        KeyTyping::press(Qt::Key_Down);
+        ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
         ASSERT_FALSE(form->tblMaestro->isEditing()) << told();
+        KeyTyping::press(Qt::Key_Escape);
+        ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
+        EXPECT_EQ(header("DESCDCT")->asString(), QStringLiteral("ABONO FACTURAS"));
+        EXPECT_EQ(header("CLPRDCT")->asString(), QStringLiteral("C001"));
+    }
+    // A payment line typed in the payment grid: Down starts it on
+    // "Documento", F4 opens the document picker, where the arrows go down to
+    // the document numbered number and Enter takes it with its balance;
+    // Enter through the rest of the line saves it. The empty line that
+    // follows is dropped with Escape.
+    void typePayment(const char* number)
+    {
+        showWindow();
+        // A click on the payment grid.
+        form->dbgDetalle->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle");
+        const int before = rowCount("TBLKONTR");
+        KeyTyping::press(Qt::Key_Down);
+        ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+        ASSERT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).title, QStringLiteral("Documento"));
+        bool picked = false;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmDocumentos>(), [this, number, &picked] {
+            auto* picker = qobject_cast<TfmDocumentos*>(QApplication::activeModalWidget());
+            const auto current = [this] {
+                return form->tblDocCli->fieldByName(QStringLiteral("NUDOMFC"))->asString().trimmed();
+            };
+            for (int i = 0; i < 10 && current() != QLatin1String(number); ++i)
+                KeyTyping::press(Qt::Key_Down);
+            KeyTyping::press(Qt::Key_Return);
+            picked = true;
+            // A picker Enter does not close fails the test instead of
+            // holding it.
+            if (QApplication::activeModalWidget() == picker) {
+                ADD_FAILURE() << "Enter did not take the document; the keyboard was with " << KeyTyping::focusName();
+                picker->reject();
+            }
+        });
+        KeyTyping::press(Qt::Key_F4);
+        ASSERT_TRUE(picked) << "no picker had the keyboard";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(line("DESCMVK")->asString().contains(QStringLiteral(" %1 ").arg(QLatin1String(number))))
+            << line("DESCMVK")->asString().toStdString();
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).title, QStringLiteral("Valor"));
+        for (int i = 0; i < 10 && rowCount("TBLKONTR") == before; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(rowCount("TBLKONTR"), before + 1) << told();
+        if (form->tblDetalle->state() == data::DatasetState::Insert)
+            KeyTyping::press(Qt::Key_Escape);
+        ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
     }
     // A document as the picker returns it.
     static TfmRecCajaCli::PickedDocument picked(const char* text, const char* type, const char* number, double balance,
@@ -189,42 +284,62 @@ protected:
         p.initialValue = balance;
         return p;
     }
-    // A payment line picked from a document and saved.
-    void pay(const TfmRecCajaCli::PickedDocument& doc)
-    {
-        ASSERT_NO_THROW(form->tblDetalle->insert()) << told();
-        form->ApplyPickedDocument(doc);
-        ASSERT_NO_THROW(form->tblDetalle->post()) << told();
-        ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
-    }
-
     bool withPaymentMeans = true;
     std::unique_ptr<TestRecCajaCli> form;
 };
 
-// The instruments of the receipt: cash and the rest by cheque, the cheque's
-// support document typed when it saves.
-bool payInCashAndCheque(TfmRecCajaCli& receipt, double netValue, double cash)
+// The instruments of the receipt typed in the window's own dialog: cash for
+// part and the rest by cheque, whose support document is typed when it
+// saves. The navigator's buttons take clicks (they take no keyboard); the
+// keyboard starts on the payment mean and Enter walks the dialog's own
+// fields. done says the dialog was answered to its end.
+void typeCashAndCheque(const QString& cash, bool* done)
 {
-    TfmEfectosRecibidos dialog(receipt, netValue, &receipt);
-    dialog.OpenInstruments();
-    dialog.show();
-    dialog.dbnEfectos->btnClick(Nav::Insert);
-    dialog.tblEfectos->fieldByName(QStringLiteral("BANCOECK"))->setAsString(QStringLiteral("EF"));
-    dialog.tblEfectos->fieldByName(QStringLiteral("VALCHECK"))->setAsFloat(cash);
-    dialog.dbnEfectos->btnClick(Nav::Post);
-    dialog.dbnEfectos->btnClick(Nav::Insert);
-    dialog.tblEfectos->fieldByName(QStringLiteral("BANCOECK"))->setAsString(QStringLiteral("CH"));
-    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmDocSoporte>(), [] {
-        auto* support = qobject_cast<TfmDocSoporte*>(QApplication::activeModalWidget());
-        support->edtDocumento->setText(QStringLiteral("4455"));
-        support->edtBanco->setText(QStringLiteral("BANCO UNO"));
-        support->edtPlaza->setText(QStringLiteral("BOGOTA"));
-        support->edtCuenta->setText(QStringLiteral("12345"));
-        QTest::mouseClick(support->btnAceptar, Qt::LeftButton);
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmEfectosRecibidos>(), [cash, done] {
+        auto* dialog = qobject_cast<TfmEfectosRecibidos*>(QApplication::activeModalWidget());
+        KeyTyping::expectFocus(dialog->cbxFormaPago, QStringLiteral("the dialog opened"));
+        dialog->dbnEfectos->btnClick(Nav::Insert);
+        KeyTyping::expectFocus(dialog->cbxFormaPago, QStringLiteral("a new instrument"));
+        KeyTyping::type(QStringLiteral("E"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::expectFocus(dialog->edtValor, QStringLiteral("after the payment mean"));
+        KeyTyping::type(cash);
+        KeyTyping::press(Qt::Key_Return);
+        dialog->dbnEfectos->btnClick(Nav::Post);
+        EXPECT_EQ(dialog->tblEfectos->state(), data::DatasetState::Browse);
+
+        dialog->dbnEfectos->btnClick(Nav::Insert);
+        KeyTyping::expectFocus(dialog->cbxFormaPago, QStringLiteral("the second instrument"));
+        // Letters typed within the keyboard interval join one search.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        KeyTyping::type(QStringLiteral("C"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::expectFocus(dialog->edtValor, QStringLiteral("after the second payment mean"));
+        // The value proposed is the balance left: kept.
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmDocSoporte>(), [] {
+            EXPECT_EQ(KeyTyping::focusName(), "edtDocumento");
+            for (const char* text : {"4455", "BANCO UNO", "BOGOTA", "12345"}) {
+                KeyTyping::type(QString::fromLatin1(text));
+                KeyTyping::press(Qt::Key_Return);
+            }
+            // The date stays today's; past it the keyboard is on "Aceptar".
+            KeyTyping::press(Qt::Key_Return);
+            EXPECT_EQ(KeyTyping::focusName(), "btnAceptar");
+            KeyTyping::press(Qt::Key_Return);
+        });
+        dialog->dbnEfectos->btnClick(Nav::Post);
+        QTest::mouseClick(dialog->tbtCerrar, Qt::LeftButton);
+        *done = !dialog->isVisible();
     });
-    dialog.dbnEfectos->btnClick(Nav::Post);
-    return dialog.TryClose();
+    // A dialog the keys did not balance cannot close by itself: it is closed
+    // after a while, so the fault fails the test instead of holding it.
+    QTimer::singleShot(20000, [] {
+        if (auto* d = qobject_cast<TfmEfectosRecibidos*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the instruments dialog was left open, the keyboard with " << KeyTyping::focusName();
+            d->done(QDialog::Rejected);
+        }
+    });
 }
 
 TEST_F(CustomerReceiptTest, TwoInvoicesWithConceptsPaidInCashAndChequeAreBookedAndTheDeleteUndoesThem)
@@ -232,7 +347,9 @@ TEST_F(CustomerReceiptTest, TwoInvoicesWithConceptsPaidInCashAndChequeAreBookedA
     const auto before = snapshotAll(kBooks);
     newReceipt();
     EXPECT_EQ(header("CBTEDCT")->asString(), QStringLiteral("100001"));
-    pay(picked(kInvoiceA, "FA", "000123", 1160, 160));
+    typePayment("000123");
+    EXPECT_EQ(line("DESCMVK")->asString(), QString::fromLatin1(kInvoiceA));
+    EXPECT_EQ(line("VRCRMVK")->asFloat(), 1160);
     // Every payment line carries the customer as its third party.
     EXPECT_EQ(line("NITBMVK")->asString(), QStringLiteral("900111222"));
     EXPECT_EQ(line("BENEMVK")->asString(), QStringLiteral("CLIENTE UNO"));
@@ -240,15 +357,14 @@ TEST_F(CustomerReceiptTest, TwoInvoicesWithConceptsPaidInCashAndChequeAreBookedA
     // The withholding ticked for the first invoice only, by Space on the
     // list of concepts.
     ASSERT_EQ(form->clbConceptos->count(), 1);
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     form->clbConceptos->setFocus(Qt::TabFocusReason);
     form->clbConceptos->setCurrentRow(0);
     ASSERT_EQ(KeyTyping::focusName(), "clbConceptos");
     KeyTyping::press(Qt::Key_Space);
     ASSERT_EQ(form->clbConceptos->item(0)->checkState(), Qt::Checked);
-    pay(picked(kInvoiceB, "FA", "000124", 580, 80));
+    // The second invoice, the one below the first in the picker.
+    typePayment("000124");
+    EXPECT_EQ(line("DESCMVK")->asString(), QString::fromLatin1(kInvoiceB));
 
     // The automatic withholding (10% of 1,160 less its VAT 160), then the
     // discount entered by hand.
@@ -263,9 +379,14 @@ TEST_F(CustomerReceiptTest, TwoInvoicesWithConceptsPaidInCashAndChequeAreBookedA
     EXPECT_EQ(header("SUDBDCT")->asFloat(), 120);
     EXPECT_EQ(header("VlrNeto")->asFloat(), 1620);
 
-    form->instruments = [this](double net) { return payInCashAndCheque(*form, net, 1000); };
-    form->tbtEfectosClick();
+    bool typed = false;
+    form->instruments = [this, &typed](double net) {
+        typeCashAndCheque(QStringLiteral("1000"), &typed);
+        return form->openOwnInstruments(net);
+    };
+    QTest::mouseClick(form->tbtEfectos, Qt::LeftButton);
     ASSERT_EQ(form->instrumentsAskedFor, QList<double>{1620});
+    EXPECT_TRUE(typed);
     EXPECT_FALSE(form->ReceiptInProgress) << told();
     EXPECT_EQ(header("SUDBDCT")->asFloat(), 1740);
 
@@ -323,11 +444,12 @@ TEST_F(CustomerReceiptTest, OffsettingDocumentsFinishWithoutInstrumentsAndLeaveT
     customers.post();
 
     newReceipt();
-    pay(picked(kInvoiceB, "FA", "000124", 580, 80));
+    typePayment("000124");
     // The credit note is taken back as a debit.
-    pay(picked(kCreditNote, "NC", "000045", -580, 0));
+    typePayment("000045");
+    EXPECT_EQ(line("DESCMVK")->asString(), QString::fromLatin1(kCreditNote));
     EXPECT_EQ(line("VRDBMVK")->asFloat(), 580);
-    form->tbtEfectosClick();
+    QTest::mouseClick(form->tbtEfectos, Qt::LeftButton);
     EXPECT_TRUE(form->instrumentsAskedFor.isEmpty());
     EXPECT_FALSE(form->ReceiptInProgress);
     EXPECT_EQ(rowCount("TBLKONCG"), 0);
@@ -402,8 +524,7 @@ TEST_F(CustomerReceiptTest, PaymentValuesAndTheAccountAndCostCentreTakenFromTheD
 TEST_F(CustomerReceiptTest, PaymentLinesAreNotDeletedFromTheAdditionalConceptsGrid)
 {
     newReceipt();
-    pay(picked(kInvoiceA, "FA", "000123", 1160, 160));
-    form->show();
+    typePayment("000123");
     dialogs.clear();
     QTest::mouseClick(form->tbtBorrarConcepto, Qt::LeftButton);
     EXPECT_EQ(dialogs.texts(),
@@ -490,5 +611,4 @@ TEST_F(CustomerReceiptTest, EnterWalksTheHeaderThroughTheCashAccountAndTheCustom
     form->tblMaestro->cancel();
 }
 
-} // namespace
-} // namespace zav::test
+} // namespace customer_receipt_test

@@ -17,6 +17,9 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
@@ -406,6 +409,90 @@ TEST_F(StockDocumentTest, AnItemIsFoundByCodeOrScanCode)
     EXPECT_EQ(document->FindItem(QStringLiteral("GRUPO")).kind, QStringLiteral("G"));
     EXPECT_FALSE(document->FindItem(QStringLiteral("NADA")).found);
     EXPECT_EQ(document->WarehouseAccount(QStringLiteral("02")), QStringLiteral("14350102"));
+}
+
+// --- Two processes issuing the last units of one item ------------------------
+
+const char* const kPeerFolder = "ZAV_STOCK_PEER_FOLDER";
+constexpr int kIssuesPerPeer = 6;
+
+// Run only as a child of the test below: issues one unit at a time from
+// warehouse 01, each exit line a unit of work, and tells what happened.
+TEST(StockDocumentPeer, DISABLED_IssuesOneUnitAtATime)
+{
+    const QString folder = qEnvironmentVariable(kPeerFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run by the two-process test";
+    test::ScriptedDialogs dialogs;
+    data::Connection connection;
+    connection.setConnectPath(folder);
+    StockDocument document(&connection);
+    data::Table headers(&connection);
+    headers.setTableName(QStringLiteral("TBLKONDC"));
+    headers.open();
+    headers.first();
+    PostingContext context;
+    context.month = QStringLiteral("03");
+    context.user = QStringLiteral("PEER");
+    int saved = 0;
+    for (int i = 0; i < kIssuesPerPeer; ++i) {
+        StockLine line;
+        line.source = QStringLiteral("15");
+        line.prefix = QStringLiteral("03");
+        line.number = QStringLiteral("100001");
+        line.date = QDate(2024, 3, 10);
+        line.account = kWarehouseAccount;
+        line.item = QStringLiteral("LOCAL");
+        line.giving = QStringLiteral("01");
+        line.quantityOut = 1;
+        line.credit = 100;
+        line.origin = QStringLiteral("15");
+        try {
+            document.SaveLine(headers, line, {StockMove::Exit, false, false, true}, kOffsetAccount, context);
+            ++saved;
+        } catch (const SilentAbort&) {
+        }
+    }
+    std::cout << "saved=" << saved << " told=" << dialogs.texts().join('|').toStdString() << std::endl;
+}
+
+TEST_F(StockDocumentTest, TwoProcessesNeverIssueTheSameUnits)
+{
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    QList<QProcess*> peers;
+    for (int peer = 0; peer < 2; ++peer) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kPeerFolder), ts.path());
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(program, {QStringLiteral("--gtest_also_run_disabled_tests"),
+                           QStringLiteral("--gtest_filter=StockDocumentPeer.DISABLED_IssuesOneUnitAtATime")});
+        peers << p;
+    }
+    int saved = 0;
+    int refusals = 0;
+    for (QProcess* p : peers) {
+        EXPECT_TRUE(p->waitForFinished(5 * 60 * 1000));
+        const QString output = QString::fromUtf8(p->readAll());
+        EXPECT_EQ(p->exitCode(), 0) << output.toStdString();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("saved=(\\d+) told=([^\\n]*)")).match(output);
+        ASSERT_TRUE(m.hasMatch()) << output.toStdString();
+        saved += m.captured(1).toInt();
+        for (const QString& told : m.captured(2).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            EXPECT_EQ(told, kAboveStockMessage);
+            ++refusals;
+        }
+        delete p;
+    }
+    // Ten units in stock: ten lines stand, the other two were refused, and
+    // the stock ends at zero, never below.
+    EXPECT_EQ(saved, 10);
+    EXPECT_EQ(refusals, 2 * kIssuesPerPeer - 10);
+    EXPECT_EQ(stock(QStringLiteral("SALDOU")), 0);
+    EXPECT_EQ(stock(QStringLiteral("MCRU03")), 10);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), QStringLiteral("20"));
 }
 
 } // namespace

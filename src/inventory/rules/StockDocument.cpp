@@ -209,7 +209,6 @@ StockItem StockDocument::FindItem(const QString& codeOrScan) const
     if (code.isEmpty())
         return item;
     data::Table& items = table(QStringLiteral("TBLINVCB"));
-    items.refresh();
     if (!items.locate(QStringLiteral("CDGOINV"), code) && !items.locate(QStringLiteral("PLUPMIN"), code))
         return item;
     item.found = true;
@@ -237,7 +236,6 @@ StockDocument::StockRow StockDocument::WarehouseStock(const QString& item, const
 {
     StockRow row;
     data::Table& rows = table(kByWarehouse);
-    rows.refresh();
     if (!rows.locate(kWarehouseKey, QVariantList{item.trimmed(), warehouse.trimmed()}))
         return row;
     row.found = true;
@@ -252,7 +250,6 @@ StockDocument::StockRow StockDocument::AccountStock(const QString& account, cons
 {
     StockRow row;
     data::Table& rows = table(kByAccount);
-    rows.refresh();
     if (!rows.locate(kAccountKey, QVariantList{account.trimmed(), item.trimmed()}))
         return row;
     row.found = true;
@@ -293,7 +290,6 @@ QString StockDocument::CheckIssue(const QString& item, const QString& warehouse,
                                   const PostingContext& context, bool lock)
 {
     data::Table& rows = table(kByWarehouse);
-    rows.refresh();
     if (!rows.locate(kWarehouseKey, QVariantList{item.trimmed(), warehouse.trimmed()}))
         return kNoStockInWarehouseMessage + warehouse.trimmed();
     if (lock) {
@@ -454,7 +450,6 @@ bool StockDocument::DeleteOffsetLine(const StockLine& itemLine, const PostingCon
     if (itemLine.pair <= 0)
         return false;
     data::Table& lines = table(kLines);
-    lines.refresh();
     // The partner is the row of the same document and pair without item.
     lines.setFilter(QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number AND "
                                    "NRRGMVK = :pair AND CDGOINT = ''"),
@@ -488,7 +483,6 @@ int StockDocument::UpdateItemPriceLists(const QString& item, const QString& acco
     if (context.inClosingPeriod())
         return 0;
     data::Table& lists = table(QStringLiteral("TBLINVLP"));
-    lists.refresh();
     lists.setFilter(QStringLiteral("CDGOINV = :item"), {{QStringLiteral("item"), item.trimmed()}});
     lists.setFiltered(true);
     QList<qint64> rows;
@@ -579,7 +573,6 @@ void StockDocument::DeleteLine(data::Table& headers, const StockLine& line, cons
     runUnit(m_connection, [&] {
         deleted = false;
         data::Table& lines = table(kLines);
-        lines.refresh();
         lines.setFilter(QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number AND "
                                        "NRRGMVK = :pair AND CDGOINT <> ''"),
                         {{QStringLiteral("source"), line.source},
@@ -623,7 +616,6 @@ QList<StockLine> StockDocument::DeleteAllLines(data::Table& headers, const Stock
     const QString number = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
     runUnit(m_connection, [&] {
         data::Table& lines = table(kLines);
-        lines.refresh();
         lines.setFilter(QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number"),
                         {{QStringLiteral("source"), source},
                          {QStringLiteral("prefix"), prefix},

@@ -161,12 +161,27 @@ TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner)
             m_rules->UpdatePriceListsOf(lines, SessionPostingContext());
     };
 
-    // The pair number is taken inside the line's unit, with its postings.
-    if (auto* lines = dynamic_cast<FormTable*>(tblDetalle))
+    if (auto* lines = dynamic_cast<FormTable*>(tblDetalle)) {
+        // The pair number is taken inside the line's unit, with its postings.
         lines->prepareInsert = [this](QVariantList& values) {
             if (data::Field* f = tblDetalle->findField(QStringLiteral("NRRGMVK")))
                 values[f->index()] = double(FSnapshot.pair);
         };
+        // A line whose unit failed is over as a save: Down works again on
+        // the line left in insert for correction.
+        const FormTable::Around previous = lines->aroundWrite;
+        lines->aroundWrite = [this, previous](const FormTable::Write& write) {
+            try {
+                if (previous)
+                    previous(write);
+                else
+                    write();
+            } catch (...) {
+                FSavingLine = false;
+                throw;
+            }
+        };
+    }
 
     OnAverageUnitCost = [this](const QString& warehouse, bool add) { return GetAverageUnitCost(warehouse, add); };
     OnUpdatePriceLists = [this] { UpdateItemPriceLists(); };

@@ -214,6 +214,37 @@ TEST_F(StockDocumentWindowsTest, RefusalsKeepTheLineForCorrection)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0);
 }
 
+TEST_F(StockDocumentWindowsTest, AnOffsetLineThatCannotBeSavedLeavesTheItemLineUnsavedForAnotherTry)
+{
+    TfmSalidaInv* form = open();
+    ASSERT_NE(form, nullptr);
+    saveExit(form, {1});
+    const std::string before = row(QStringLiteral("SELECT MCRU03, SALDOU, SALDOV FROM TBLINVHB")) + "/" +
+                               row(QStringLiteral("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC"));
+    dm.AdsLocal()->store()->execute(QStringLiteral("CREATE TRIGGER refuse_offset BEFORE INSERT ON ZAV_T_TBLKONTR "
+                                                   "WHEN NEW.CDGOINT = '' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    dialogs.clear();
+    form->tblDetalle->append();
+    form->tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(QStringLiteral("LOCAL"));
+    form->tblDetalle->fieldByName(QStringLiteral("BODDMVI"))->setAsString(QStringLiteral("01"));
+    form->tblDetalle->fieldByName(QStringLiteral("CANSMVI"))->setAsFloat(2);
+    EXPECT_ANY_THROW(form->tblDetalle->post());
+    ASSERT_EQ(dialogs.texts().size(), 1) << told();
+    EXPECT_TRUE(dialogs.texts().first().startsWith(kOffsetInsertFailure + QLatin1Char('\r'))) << told();
+    EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+    EXPECT_FALSE(form->lineSaveInProgress());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 2);
+    EXPECT_EQ(row(QStringLiteral("SELECT MCRU03, SALDOU, SALDOV FROM TBLINVHB")) + "/" +
+                  row(QStringLiteral("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC")),
+              before);
+
+    // With the table writable again the same line saves whole.
+    dm.AdsLocal()->store()->execute(QStringLiteral("DROP TRIGGER refuse_offset"));
+    form->tblDetalle->post();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 4) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC")), "300|300");
+}
+
 // An account that demands a third party asks for it until one is chosen;
 // with no third party to choose, the line is refused and stays for another
 // account instead of asking for ever.
@@ -296,6 +327,58 @@ TEST_F(StockDocumentWindowsTest, ThePrintShowsEveryLineAndIsBroughtForwardWhenOp
 
     form->tbtImprimir->click();
     EXPECT_EQ(TfrmPreview::openPreviews().size(), 1) << "the open preview is brought forward";
+}
+
+TEST_F(StockDocumentWindowsTest, DeletingALineAndThenTheDocumentTakesEverythingBackAndReleasesItsNumber)
+{
+    const std::string stockBefore = row(QStringLiteral("SELECT MCRU03, SANU04, SALDOU, SALDOV FROM TBLINVHB"));
+    TfmSalidaInv* form = open();
+    ASSERT_NE(form, nullptr);
+    saveExit(form, {2, 3});
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 4) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CBTEDCT, SUDBDCT, SUCRDCT FROM TBLKONDC")), "100042|500|500");
+
+    // The first line goes with its own offset line (the one of 200).
+    form->tblDetalle->first();
+    dialogs.reply(Yes);
+    form->tblDetalle->deleteRecord();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 2) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT VRDBMVK FROM TBLKONTR WHERE CDGOINT = ''")), "300");
+    EXPECT_EQ(row(QStringLiteral("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC")), "300|300");
+    EXPECT_EQ(row(QStringLiteral("SELECT MCRU03, SALDOU FROM TBLINVHB")), "3|7");
+
+    // The document goes whole, and its number was the counter's last.
+    dialogs.reply(Yes);
+    form->tblMaestro->deleteRecord();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0) << told();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC")), 0);
+    EXPECT_EQ(row(QStringLiteral("SELECT MCRU03, SANU04, SALDOU, SALDOV FROM TBLINVHB")), stockBefore);
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '15' AND MES = 3")), "41");
+}
+
+TEST_F(StockDocumentWindowsTest, AReturnProposesTheWarehouseCostAndAveragesTheValueTyped)
+{
+    // Ten units at 100 in warehouse 01; a price list of base 1 at 20 %.
+    insert("TBLINVLP", {"CDGOINV", "BDGAMIN", "LISTA", "BASE", "MARGEN03", "VLRVTA03"},
+           {{"LOCAL", "01", "01", "1", 20.0, 125.0}});
+    auto* window = test::OpenFromMenu<TfmDevolucionInv>("TfmDevolucionInv", [this] { return told(); });
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Devoluciones de Inventario"));
+    window->edtContrapartida->setText(QStringLiteral("613505"));
+    window->tblMaestro->insert();
+    EXPECT_EQ(window->tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(), QStringLiteral("13"));
+    window->tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->setAsString(QStringLiteral("1"));
+    window->tblDetalle->append();
+    window->tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(QStringLiteral("LOCAL"));
+    window->tblDetalle->fieldByName(QStringLiteral("BODEMVI"))->setAsString(QStringLiteral("01"));
+    window->tblDetalle->fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(2);
+    EXPECT_DOUBLE_EQ(window->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(), 200);
+    EXPECT_EQ(window->tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->asString(), QStringLiteral("143501"));
+    window->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(440);
+    window->tblDetalle->post();
+    EXPECT_EQ(row(QStringLiteral("SELECT MDBU03, SALDOU, SALDOV, VUCOSTO03 FROM TBLINVHB")), "2|12|1440|120") << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT VRCRMVK, ORITMVK FROM TBLKONTR WHERE CDGOINT = ''")), "440|13");
+    EXPECT_EQ(row(QStringLiteral("SELECT VLRVTA03 FROM TBLINVLP")), "150") << "the price follows the new cost";
 }
 
 } // namespace

@@ -90,6 +90,19 @@ TfmSalidaInv::TfmSalidaInv(QWidget* owner) : StockLineWindow(owner)
     ui::GridColumn value = dbgDetalle->column(3);
     value.readOnly = true;
     dbgDetalle->setColumn(3, value);
+    // The stock pane's total is the units at the unit cost it shows.
+    tblExistencias->addCalculatedField(QStringLiteral("TotalInv"), data::FieldType::Double);
+    ui::GridColumn total = dbgExistencias->column(3);
+    total.fieldName = QStringLiteral("TotalInv");
+    dbgExistencias->setColumn(3, total);
+}
+
+void TfmSalidaInv::tblExistenciasCalcFields(data::Dataset& dataset)
+{
+    StockLineWindow::tblExistenciasCalcFields(dataset);
+    dataset.fieldByName(QStringLiteral("TotalInv"))
+        ->setAsFloat(dataset.fieldByName(QStringLiteral("Cantidad"))->asFloat() *
+                     dataset.fieldByName(QStringLiteral("CostoUnit"))->asFloat());
 }
 
 void TfmSalidaInv::FormCreate()

@@ -51,6 +51,7 @@ protected:
     void tblDetalleCANSMVIChange(data::Field& sender) override;
     void tblDetalleCalcFields(data::Dataset& dataset) override;
     void tblContrapartidaCalcFields(data::Dataset& dataset) override;
+    void tblExistenciasCalcFields(data::Dataset& dataset) override;
     void restoreRequiredMarks() override;
     StockLineRules lineRules() const override;
     QString warehouseField() const override { return QStringLiteral("BODDMVI"); }

@@ -151,6 +151,16 @@ TEST_F(StockDocumentWindowsTest, AnExitTypedByKeysIsNumberedPostedAndBalancedByI
     EXPECT_EQ(row(QStringLiteral("SELECT MCRU03, SANU04, SALDOU, VUCOSTO03 FROM TBLINVHB")), "4|6|6|100");
     EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '15' AND MES = 3")), "42");
     EXPECT_EQ(form->tblContrapartida->recordCount(), 1);
+    // The stock pane of the line's item: warehouse 01 with what is left.
+    form->tblDetalle->first();
+    form->tblExistencias->first();
+    EXPECT_EQ(form->dbgExistencias->column(3).fieldName, QStringLiteral("TotalInv"));
+    EXPECT_EQ(QStringLiteral("%1|%2|%3|%4")
+                  .arg(form->tblExistencias->fieldByName(QStringLiteral("BDGAMIN"))->asString())
+                  .arg(form->tblExistencias->fieldByName(QStringLiteral("Cantidad"))->asFloat())
+                  .arg(form->tblExistencias->fieldByName(QStringLiteral("CostoUnit"))->asFloat())
+                  .arg(form->tblExistencias->fieldByName(QStringLiteral("TotalInv"))->asFloat()),
+              QStringLiteral("01|6|100|600"));
 
     // A saved line is never edited: it is deleted, with its offset line.
     form->tblDetalle->first();

@@ -287,6 +287,34 @@ TEST_F(StockDocumentWindowsTest, DownIsHeldBackWhileALineSaves)
     EXPECT_FALSE(form->lineSaveInProgress());
 }
 
+TEST_F(StockDocumentWindowsTest, ANewDocumentIsDatedInTheSessionPeriod)
+{
+    struct Case
+    {
+        const char* month;
+        QDate start, end, expected;
+    };
+    const int today = QDate::currentDate().day();
+    const Case cases[] = {
+        {"03", QDate(2024, 3, 1), QDate(2024, 3, 31), QDate(2024, 3, today)},
+        // February has no day beyond the 29th: the month's last day.
+        {"02", QDate(2024, 2, 1), QDate(2024, 2, 29), QDate(2024, 2, std::min(today, 29))},
+        {"13", QDate(2024, 12, 31), QDate(2024, 12, 31), QDate(2024, 12, 31)},
+    };
+    for (const Case& c : cases) {
+        gParams.Month = QString::fromLatin1(c.month);
+        gParams.PeriodStart = c.start;
+        gParams.PeriodEnd = c.end;
+        auto form = std::make_unique<TfmSalidaInv>();
+        ASSERT_TRUE(form->Create()) << told();
+        form->tblMaestro->insert();
+        EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate(), c.expected) << c.month;
+        EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString(), QString::fromLatin1(c.month))
+            << c.month << ": a monthly source's prefix is the session month";
+        form->tblMaestro->cancel();
+    }
+}
+
 TEST_F(StockDocumentWindowsTest, TheSourceNavigatorListsThePeriodsDocumentsOfEachSource)
 {
     insert("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "DESCDCT"},

@@ -1,6 +1,7 @@
 #include "inventory/InventoryWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "inventory/documents/TfmSalidaInv.h"
 #include "inventory/items/AttributeListForm.h"
 #include "inventory/items/TfmBodega.h"
 #include "inventory/items/TfmInvconse.h"
@@ -19,6 +20,8 @@ void RegisterInventoryWindows()
     RegisterForm<TFmMarcas>(QStringLiteral("TFmMarcas"));
     RegisterForm<TFmReferencia>(QStringLiteral("TFmReferencia"));
     RegisterForm<TfmInvconse>(QStringLiteral("TfmInvconse"));
+    RegisterForm<TfmSalidaInv>(QStringLiteral("TfmSalidaInv"));
+    RegisterForm<TfmDevolucionInv>(QStringLiteral("TfmDevolucionInv"));
 }
 
 } // namespace zav

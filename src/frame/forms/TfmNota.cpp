@@ -532,7 +532,7 @@ void TfmNota::ReleaseDocumentNumber()
         OpenTableOrAbort(*tblConsecutivo);
     zav::ReleaseDocumentNumber(*tblConsecutivo, tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
                                numberingKind(), tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(),
-                               tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate());
+                               tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString());
 }
 
 void TfmNota::tblMaestroAfterPost(data::Dataset& dataset)

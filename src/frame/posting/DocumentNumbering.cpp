@@ -159,9 +159,14 @@ QString TakeNextDocumentNumber(data::Table& counters, const QString& source, con
 }
 
 void ReleaseDocumentNumber(data::Table& counters, const QString& source, const QString& numberingKind,
-                           const QString& number, const QDate& headerDate)
+                           const QString& number, const QString& prefix)
 {
     if (numberingKind == kNumberingManual)
+        return;
+    // The prefix of a monthly source is the counter month it was numbered in.
+    bool monthOk = false;
+    const int prefixMonth = prefix.trimmed().toInt(&monthOk);
+    if (numberingKind == kNumberingMonthly && (!monthOk || prefixMonth < 1 || prefixMonth > kClosingMonth))
         return;
     const QString series = number.left(1);
     if (!isSeriesDigit(series))
@@ -170,7 +175,7 @@ void ReleaseDocumentNumber(data::Table& counters, const QString& source, const Q
     const qint64 issued = number.mid(1, 5).trimmed().toLongLong(&ok);
     if (!ok)
         return;
-    const int month = CounterMonth(numberingKind, headerDate.month());
+    const int month = CounterMonth(numberingKind, prefixMonth);
 
     try {
         FilterGuard filter(counters);

@@ -64,11 +64,13 @@ QString TakeNextDocumentNumber(data::Table& counters, const QString& source, con
                                const QString& missingCounterMessage = QString());
 
 // Gives the counter back when number is the last one issued in its series
-// for the source: month of headerDate for monthly numbering, 13 otherwise;
-// manual numbering does nothing. Runs inside the caller's unit of work (the
-// header delete). A failure is silent: the counter keeps its value.
+// for the source: for monthly numbering the counter row is the document's
+// prefix, which is the month the number was taken in (a document of the
+// closing period took it from row 13 though it is dated in December); 13
+// otherwise; manual numbering does nothing. Runs inside the caller's unit of
+// work (the header delete). A failure is silent: the counter keeps its value.
 void ReleaseDocumentNumber(data::Table& counters, const QString& source, const QString& numberingKind,
-                           const QString& number, const QDate& headerDate);
+                           const QString& number, const QString& prefix);
 
 // Raises the counter of the number's series (its first character) to the
 // number's counter (characters 2 to 6) only when that is the next one the

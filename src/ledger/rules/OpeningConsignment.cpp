@@ -174,8 +174,8 @@ QString TakeVoucherNumber(data::Table& counters, const QString& source, const QS
 
 void ReleaseOrderNumber(data::Table& counters, Side side, const QString& orderNumber)
 {
-    // The yearly kind reads row 13; the date plays no part in it.
-    ReleaseDocumentNumber(counters, TablesOf(side).orderSource, QString(kNumberingYearly), orderNumber, QDate());
+    // The yearly kind reads row 13; the prefix plays no part in it.
+    ReleaseDocumentNumber(counters, TablesOf(side).orderSource, QString(kNumberingYearly), orderNumber, QString());
 }
 
 LineAmounts AmountsOf(double quantity, double unitValue, double discountPercent, double vatPercent,

@@ -238,19 +238,18 @@ TEST_F(DocumentNumberingTest, ReleaseGivesBackOnlyTheLastNumberOfItsSeries)
         QString source;
         QString kind;
         QString number;
-        QDate headerDate;
+        QString prefix;
         int month;
         double before;
         double after;
     };
-    const QDate march(2024, 3, 15);
     const Case cases[] = {
-        {"last monthly number", kMonthly, "1", "100042", march, 3, 42, 41},
-        {"earlier number leaves a gap", kMonthly, "1", "100040", march, 3, 42, 42},
-        {"month of the header date", kMonthly, "1", "300005", QDate(2024, 7, 1), 7, 5, 4},
-        {"yearly counts in row 13", kYearly, "2", "100010", march, 13, 10, 9},
-        {"manual numbering keeps the counter", kManual, "0", "100003", march, 13, 3, 3},
-        {"not a number", kMonthly, "1", "1ABCDE", march, 3, 8, 8},
+        {"last monthly number", kMonthly, "1", "100042", "03", 3, 42, 41},
+        {"earlier number leaves a gap", kMonthly, "1", "100040", "03", 3, 42, 42},
+        {"month of the prefix", kMonthly, "1", "300005", "07", 7, 5, 4},
+        {"yearly counts in row 13", kYearly, "2", "100010", "00", 13, 10, 9},
+        {"manual numbering keeps the counter", kManual, "0", "100003", "00", 13, 3, 3},
+        {"not a number", kMonthly, "1", "1ABCDE", "03", 3, 8, 8},
     };
     // The window keeps its counter rows filtered to the session period.
     counters->setFilter(QStringLiteral("MES = :mes OR MES = 13"), {{QStringLiteral("mes"), 3}});
@@ -259,7 +258,7 @@ TEST_F(DocumentNumberingTest, ReleaseGivesBackOnlyTheLastNumberOfItsSeries)
         const int series = c.number.left(1).toInt();
         setCounter(c.source, c.month, series, c.before);
         data::UnitOfWork::run(*connection.store(),
-                              [&] { ReleaseDocumentNumber(*counters, c.source, c.kind, c.number, c.headerDate); });
+                              [&] { ReleaseDocumentNumber(*counters, c.source, c.kind, c.number, c.prefix); });
         EXPECT_EQ(counter(c.source, c.month, series), c.after) << c.what;
         EXPECT_EQ(counters->filter(), QStringLiteral("MES = :mes OR MES = 13")) << c.what;
         EXPECT_EQ(counters->filterParams().value(QStringLiteral("mes")).toInt(), 3) << c.what;
@@ -267,6 +266,23 @@ TEST_F(DocumentNumberingTest, ReleaseGivesBackOnlyTheLastNumberOfItsSeries)
         EXPECT_FALSE(counters->isEditing()) << c.what;
     }
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
+// A monthly source numbered in the closing period takes its number from row
+// 13 though the document is dated in December: the release goes back to row
+// 13, and December's counter, which would then give a number twice, stays.
+TEST_F(DocumentNumberingTest, AClosingPeriodNumberOfAMonthlySourceGoesBackToRowThirteen)
+{
+    setCounter(kMonthly, 12, 1, 7);
+    setCounter(kMonthly, 13, 1, 4);
+    const QString number = take(kMonthly, QStringLiteral("1"), QStringLiteral("1"), 13);
+    EXPECT_EQ(number, QStringLiteral("100005"));
+    EXPECT_EQ(DocumentPrefix(QStringLiteral("1"), QStringLiteral("13")), QStringLiteral("13"));
+    data::UnitOfWork::run(*connection.store(), [&] {
+        ReleaseDocumentNumber(*counters, kMonthly, QStringLiteral("1"), number, QStringLiteral("13"));
+    });
+    EXPECT_EQ(counter(kMonthly, 13, 1), 4);
+    EXPECT_EQ(counter(kMonthly, 12, 1), 7);
 }
 
 TEST_F(DocumentNumberingTest, ConfirmRaisesTheCounterOnlyForTheNextNumberOfTheSeries)
@@ -329,7 +345,7 @@ TEST_F(DocumentNumberingTest, ACounterRowAnotherProcessHoldsReachesTheUnitOfWork
     }
     // A release meeting the held row keeps the counter, silently.
     data::UnitOfWork::run(*connection.store(), [&] {
-        ReleaseDocumentNumber(*counters, kMonthly, QStringLiteral("1"), QStringLiteral("100041"), QDate(2024, 3, 1));
+        ReleaseDocumentNumber(*counters, kMonthly, QStringLiteral("1"), QStringLiteral("100041"), QStringLiteral("03"));
     });
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
     peer.kill();

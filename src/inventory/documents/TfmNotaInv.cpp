@@ -1,0 +1,1150 @@
+#include "inventory/documents/TfmNotaInv.h"
+
+#include "frame/core/DocumentCodes.h"
+#include "frame/core/Parametros.h"
+#include "frame/core/SilentAbort.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/FormTable.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/posting/DocumentNumbering.h"
+#include "frame/posting/LinePairs.h"
+#include "frame/posting/VoucherPosting.h"
+#include "inventory/documents/TrptNotaInv.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DBNumEdit.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace zav {
+
+namespace {
+
+int sessionMonthNumber()
+{
+    return gParams.Month.toInt();
+}
+
+QString text(const data::Dataset& d, const char* name)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString().trimmed() : QString();
+}
+
+double number(const data::Dataset& d, const char* name)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
+// The default date of a new document: the session year and month with
+// today's day, the month's last day when that day does not exist in it, and
+// the period's end in the closing period.
+QDate defaultDocumentDate()
+{
+    if (gParams.Month == kClosingPeriod)
+        return gParams.PeriodEnd;
+    const int year = gParams.Year.toInt();
+    const int month = sessionMonthNumber();
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        return gParams.PeriodStart;
+    return QDate(year, month, std::min(QDate::currentDate().day(), first.daysInMonth()));
+}
+
+} // namespace
+
+TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner)
+{
+    setObjectName(QStringLiteral("fmNotaInv"));
+    data::Connection* local = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
+    m_rules = std::make_unique<StockDocument>(local);
+
+    auto make = [this](data::Table*& member, VoucherTable which) {
+        member = makeTable(QString());
+        SetUpVoucherTable(*member, which);
+    };
+    make(tblFuente, VoucherTable::Sources);
+    make(tblConsecutivo, VoucherTable::Counters);
+    make(tblTercero, VoucherTable::ThirdParties);
+    make(tblAnalisis, VoucherTable::AnalysisCodes);
+    make(tblCCosto, VoucherTable::CostCentres);
+    tblCuenta = makeTable(QStringLiteral("tblCuenta"), QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
+    tblCuenta->setFilter(QStringLiteral("TIPOCTA = 'D' AND IFSECTA = '3'"));
+    tblCuenta->setFiltered(true);
+    tblCuentaContrapartida =
+        makeTable(QStringLiteral("tblCuentaContrapartida"), QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
+    tblCuentaContrapartida->setFilter(QStringLiteral("TIPOCTA = 'D' AND IFSECTA = '0'"));
+    tblCuentaContrapartida->setFiltered(true);
+    tblArticulo = makeTable(QStringLiteral("tblArticulo"), QStringLiteral("TBLINVCB"), QStringLiteral("CDGOINV"));
+    tblArticulo->setFilter(QStringLiteral("TIPOMIN = 'D'"));
+    tblArticulo->setFiltered(true);
+    tblBodega = makeTable(QStringLiteral("tblBodega"), QStringLiteral("TBLPARWH"), QStringLiteral("CDGOWHS"));
+    tblContrapartida =
+        makeTable(QStringLiteral("tblContrapartida"), QStringLiteral("TBLKONTR"), QStringLiteral("CMPBNTE"));
+    tblExistencias = makeTable(QStringLiteral("tblExistencias"), QStringLiteral("TBLINVHB"), QStringLiteral("CDGOINV"));
+
+    auto source = [this](data::Dataset* d, const char* name) { return makeSource(d, QString::fromLatin1(name)); };
+    dtsFuente = source(tblFuente, "dtsFuente");
+    dtsCuenta = source(tblCuenta, "dtsCuenta");
+    dtsCuentaContrapartida = source(tblCuentaContrapartida, "dtsCuentaContrapartida");
+    dtsArticulo = source(tblArticulo, "dtsArticulo");
+    dtsBodega = source(tblBodega, "dtsBodega");
+    dtsTercero = source(tblTercero, "dtsTercero");
+    dtsAnalisis = source(tblAnalisis, "dtsAnalisis");
+    dtsCCosto = source(tblCCosto, "dtsCCosto");
+    dtsContrapartida = source(tblContrapartida, "dtsContrapartida");
+    dtsExistencias = source(tblExistencias, "dtsExistencias");
+
+    SetUpVoucherTable(*tblMaestro, VoucherTable::Headers);
+    tblMaestro->setTag(3);
+    SetUpVoucherTable(*tblDetalle, VoucherTable::Lines);
+    tblDetalle->setMasterFields(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"));
+    // The lines grid shows the item lines; the offset lines have a grid of
+    // their own.
+    tblDetalle->setFilter(QStringLiteral("CDGOINT <> ''"));
+    tblDetalle->setFiltered(true);
+    tblContrapartida->setMasterSource(dtsMaestro);
+    tblContrapartida->setMasterFields(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"));
+    tblContrapartida->setFilter(QStringLiteral("CDGOINT = ''"));
+    tblContrapartida->setFiltered(true);
+
+    tblMaestro->addLookupField(QStringLiteral("TipoCons"), data::FieldType::Character, 1, QStringLiteral("FNTEDCT"),
+                               tblFuente, QStringLiteral("CDGOFTE"), QStringLiteral("TIPOCONS"));
+    tblDetalle->addCalculatedField(QStringLiteral("Valor"), data::FieldType::Double);
+    tblDetalle->addCalculatedField(QStringLiteral("Cantidad"), data::FieldType::Double);
+    tblDetalle->addCalculatedField(QStringLiteral("Bodega"), data::FieldType::Character, 2);
+    tblDetalle->addCalculatedField(QStringLiteral("NombreArticulo"), data::FieldType::Character, 50);
+    tblDetalle->addCalculatedField(QStringLiteral("CostoGlobal"), data::FieldType::Logical);
+    tblDetalle->addCalculatedField(QStringLiteral("CtaGlobal"), data::FieldType::Character, 20);
+    tblDetalle->addCalculatedField(QStringLiteral("CostoPromedio"), data::FieldType::Double);
+    tblDetalle->addCalculatedField(QStringLiteral("CtaBodemvi"), data::FieldType::Character, 20);
+    tblDetalle->addCalculatedField(QStringLiteral("CtaBoddmvi"), data::FieldType::Character, 20);
+    tblDetalle->addCalculatedField(QStringLiteral("CostoBodemvi"), data::FieldType::Double);
+    tblDetalle->addCalculatedField(QStringLiteral("CostoBoddmvi"), data::FieldType::Double);
+    tblDetalle->onCalcFields = [this](data::Dataset& d) { tblDetalleCalcFields(d); };
+    tblDetalle->onNewRecord = [this](data::Dataset& d) { tblDetalleNewRecord(d); };
+    tblContrapartida->addCalculatedField(QStringLiteral("Valor"), data::FieldType::Double);
+    tblContrapartida->onCalcFields = [this](data::Dataset& d) { tblContrapartidaCalcFields(d); };
+    tblExistencias->addCalculatedField(QStringLiteral("Cantidad"), data::FieldType::Double);
+    tblExistencias->addCalculatedField(QStringLiteral("CostoUnit"), data::FieldType::Double);
+    tblExistencias->addCalculatedField(QStringLiteral("VlrTotal"), data::FieldType::Double);
+    tblExistencias->onCalcFields = [this](data::Dataset& d) { tblExistenciasCalcFields(d); };
+    tblMaestro->afterDelete = [this](data::Dataset&) {
+        if (m_deletedHeader > 0)
+            StampDeletedRecord(VoucherTableName(VoucherTable::Headers), QStringLiteral("USERDCT"), QString(),
+                               m_deletedHeader);
+        // The price lists of the items that left, each row its own unit.
+        const QList<StockLine> lines = std::exchange(FDeletedLines, {});
+        if (OnUpdatePriceLists && !lines.isEmpty())
+            m_rules->UpdatePriceListsOf(lines, SessionPostingContext());
+    };
+
+    if (auto* lines = dynamic_cast<FormTable*>(tblDetalle)) {
+        // The pair number is taken inside the line's unit, with its postings.
+        lines->prepareInsert = [this](QVariantList& values) {
+            if (data::Field* f = tblDetalle->findField(QStringLiteral("NRRGMVK")))
+                values[f->index()] = double(FSnapshot.pair);
+        };
+        // A line whose unit failed is over as a save: Down works again on
+        // the line left in insert for correction.
+        const FormTable::Around previous = lines->aroundWrite;
+        lines->aroundWrite = [this, previous](const FormTable::Write& write) {
+            try {
+                if (previous)
+                    previous(write);
+                else
+                    write();
+            } catch (...) {
+                FSavingLine = false;
+                throw;
+            }
+        };
+    }
+
+    OnAverageUnitCost = [this](const QString& warehouse, bool add) { return GetAverageUnitCost(warehouse, add); };
+    OnUpdatePriceLists = [this] { UpdateItemPriceLists(); };
+
+    buildHeaderPanel();
+    connect(dtsDetalle, &data::DataSource::dataChanged, this, [this] { runCommand([this] { dtsDetalleDataChange(); }); });
+    connect(dtsFuente, &data::DataSource::dataChanged, this, [this] {
+        runCommand([this] {
+            if (!tblMaestro->active() || tblMaestro->isEditing())
+                return;
+            const QString shown = tblMaestro->filterParams().value(QStringLiteral("source")).toString();
+            const QString current =
+                tblFuente->isEmpty() ? QString() : tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString();
+            if (shown != current || !tblMaestro->filter().contains(QStringLiteral(":source")))
+                rebuildHeaderFilter();
+        });
+    });
+}
+
+TfmNotaInv::~TfmNotaInv() = default;
+
+void TfmNotaInv::buildHeaderPanel()
+{
+    auto* grid = new QGridLayout(pnlCabecera);
+    auto label = [this](const QString& name, const QString& caption) {
+        auto* l = new QLabel(caption, pnlCabecera);
+        l->setObjectName(name);
+        return l;
+    };
+    auto edit = [this](const QString& name, const QString& field, data::DataSource* source) {
+        auto* e = ui::bind<ui::DBEdit>(source, field, name, pnlCabecera);
+        e->setUpperCase(true);
+        return e;
+    };
+    edtTipo = edit(QStringLiteral("edtTipo"), QStringLiteral("FNTEDCT"), dtsMaestro);
+    bbSrchFnte = new QToolButton(pnlCabecera);
+    bbSrchFnte->setObjectName(QStringLiteral("bbSrchFnte"));
+    bbSrchFnte->setText(QStringLiteral("..."));
+    bbSrchFnte->setToolTip(QStringLiteral("Buscar Tipo de Documento"));
+    bbSrchFnte->setFocusPolicy(Qt::NoFocus);
+    edtNombreTipo = edit(QStringLiteral("edtNombreTipo"), QStringLiteral("DESCFTE"), dtsFuente);
+    edtNombreTipo->setControlReadOnly(true);
+    edtNombreTipo->setFocusPolicy(Qt::NoFocus);
+    edtPrefijo = edit(QStringLiteral("edtPrefijo"), QStringLiteral("PREFDCT"), dtsMaestro);
+    edtPrefijo->setControlReadOnly(true);
+    edtPrefijo->setFocusPolicy(Qt::NoFocus);
+    edtNumero = edit(QStringLiteral("edtNumero"), QStringLiteral("CBTEDCT"), dtsMaestro);
+    edtNumero->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), edtNumero));
+    dteFecha = ui::bind<ui::DBDateEdit>(dtsMaestro, QStringLiteral("FECHDCT"), QStringLiteral("dteFecha"), pnlCabecera);
+    edtConcepto = edit(QStringLiteral("edtConcepto"), QStringLiteral("DESCDCT"), dtsMaestro);
+    auto total = [this](const QString& name, const QString& field) {
+        auto* e = ui::bind<ui::DBNumEdit>(dtsMaestro, field, name, pnlCabecera);
+        e->setControlReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    nedDebitos = total(QStringLiteral("nedDebitos"), QStringLiteral("SUDBDCT"));
+    nedCreditos = total(QStringLiteral("nedCreditos"), QStringLiteral("SUCRDCT"));
+
+    grid->addWidget(label(QStringLiteral("lblTipo"), QStringLiteral("FUENTE")), 0, 0);
+    grid->addWidget(edtTipo, 0, 1);
+    grid->addWidget(bbSrchFnte, 0, 2);
+    grid->addWidget(edtNombreTipo, 0, 3);
+    grid->addWidget(label(QStringLiteral("lblPrefijo"), QStringLiteral("PREFIJO")), 1, 0);
+    grid->addWidget(edtPrefijo, 1, 1);
+    grid->addWidget(label(QStringLiteral("lblNumero"), QStringLiteral("NUMERO")), 1, 2);
+    grid->addWidget(edtNumero, 1, 3);
+    grid->addWidget(label(QStringLiteral("lblFecha"), QStringLiteral("FECHA")), 2, 0);
+    grid->addWidget(dteFecha, 2, 1);
+    grid->addWidget(label(QStringLiteral("lblConcepto"), QStringLiteral("CONCEPTO")), 3, 0);
+    grid->addWidget(edtConcepto, 3, 1, 1, 3);
+    grid->addWidget(label(QStringLiteral("lblDebitos"), QStringLiteral("Total Débitos")), 0, 4);
+    grid->addWidget(nedDebitos, 0, 5);
+    grid->addWidget(label(QStringLiteral("lblCreditos"), QStringLiteral("Total Créditos")), 1, 4);
+    grid->addWidget(nedCreditos, 1, 5);
+
+    // The offset account, typed once, kept from line to line; outside the
+    // header's Enter walk (the lines reach it when they need it).
+    pnlContrapartida = new QWidget(pnlDetalle);
+    pnlContrapartida->setObjectName(QStringLiteral("pnlContrapartida"));
+    auto* offsetRow = new QHBoxLayout(pnlContrapartida);
+    offsetRow->setContentsMargins(0, 0, 0, 0);
+    auto* offsetCaption = new QLabel(QStringLiteral("Contrapartida Contable"), pnlContrapartida);
+    offsetCaption->setObjectName(QStringLiteral("lblContrapartida"));
+    edtContrapartida = new QLineEdit(pnlContrapartida);
+    edtContrapartida->setObjectName(QStringLiteral("edtContrapartida"));
+    edtContrapartida->setMaxLength(20);
+    // Digits only: a letter or a special character is refused as typed.
+    edtContrapartida->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtContrapartida));
+    spbCuenta = new QToolButton(pnlContrapartida);
+    spbCuenta->setObjectName(QStringLiteral("spbCuenta"));
+    spbCuenta->setText(QStringLiteral("..."));
+    spbCuenta->setToolTip(QStringLiteral("Buscar Cuenta"));
+    spbCuenta->setFocusPolicy(Qt::NoFocus);
+    lblNombreContrapartida = new QLabel(pnlContrapartida);
+    lblNombreContrapartida->setObjectName(QStringLiteral("lblNombreContrapartida"));
+    offsetRow->addWidget(offsetCaption);
+    offsetRow->addWidget(edtContrapartida);
+    offsetRow->addWidget(spbCuenta);
+    offsetRow->addWidget(lblNombreContrapartida, 1);
+    pnlContrapartida->setVisible(false);
+    if (auto* box = qobject_cast<QVBoxLayout*>(pnlDetalle->layout()))
+        box->insertWidget(0, pnlContrapartida);
+    else if (pnlDetalle->layout())
+        pnlDetalle->layout()->addWidget(pnlContrapartida);
+
+    auto* lower = new QWidget(tbsDatos);
+    lower->setObjectName(QStringLiteral("pnlInferior"));
+    auto* lowerRow = new QHBoxLayout(lower);
+    dbgContrapartida = new ui::DBGrid(lower);
+    dbgContrapartida->setObjectName(QStringLiteral("dbgContrapartida"));
+    dbgContrapartida->setDataSource(dtsContrapartida);
+    dbgContrapartida->setReadOnly(true);
+    dbgContrapartida->setFocusPolicy(Qt::NoFocus);
+    dbgContrapartida->addColumn(QStringLiteral("CDGOCTA"), QStringLiteral("CUENTA"));
+    dbgContrapartida->addColumn(QStringLiteral("DESCMVK"), QStringLiteral("DESCRIPCION"));
+    dbgContrapartida->addColumn(QStringLiteral("Valor"), QStringLiteral("VALOR"));
+    auto* stockBox = new QWidget(lower);
+    auto* stockColumn = new QVBoxLayout(stockBox);
+    auto* stockCaption = new QLabel(QStringLiteral("Existencias Discriminadas por Bodega"), stockBox);
+    stockCaption->setObjectName(QStringLiteral("lblExistencias"));
+    dbgExistencias = new ui::DBGrid(stockBox);
+    dbgExistencias->setObjectName(QStringLiteral("dbgExistencias"));
+    dbgExistencias->setDataSource(dtsExistencias);
+    dbgExistencias->setReadOnly(true);
+    dbgExistencias->setFocusPolicy(Qt::NoFocus);
+    dbgExistencias->addColumn(QStringLiteral("BDGAMIN"), QStringLiteral("BOD"));
+    dbgExistencias->addColumn(QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD"));
+    dbgExistencias->addColumn(QStringLiteral("CostoUnit"), QStringLiteral("COSTO UNIT."));
+    dbgExistencias->addColumn(QStringLiteral("VlrTotal"), QStringLiteral("TOTAL"));
+    stockColumn->addWidget(stockCaption);
+    stockColumn->addWidget(dbgExistencias);
+    lowerRow->addWidget(dbgContrapartida);
+    lowerRow->addWidget(stockBox);
+    dataPageLayout()->addWidget(lower);
+
+    DBNavigator3 = new ui::DBNavigator(ToolBar1);
+    DBNavigator3->setObjectName(QStringLiteral("DBNavigator3"));
+    DBNavigator3->setDataSource(dtsFuente);
+    DBNavigator3->setVisibleButtons(ui::DBNavigator::First | ui::DBNavigator::Prior | ui::DBNavigator::Next |
+                                    ui::DBNavigator::Last);
+    ToolBar1->addWidget(DBNavigator3);
+
+    const struct
+    {
+        const char* field;
+        const char* title;
+    } listColumns[] = {{"FNTEDCT", "FUENTE"}, {"PREFDCT", "PREFIJO"},   {"CBTEDCT", "NUMERO"},
+                       {"FECHDCT", "FECHA"},  {"DESCDCT", "CONCEPTO"}, {"USERDCT", "USUARIO"}};
+    for (const auto& c : listColumns)
+        dbgMaestro->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
+    pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Listado Documentos"));
+
+    connect(bbSrchFnte, &QToolButton::clicked, this, [this] { runCommand([this] { bbSrchFnteClick(); }); });
+    connect(spbCuenta, &QToolButton::clicked, this, [this] { runCommand([this] { spbCuentaClick(); }); });
+    connect(edtContrapartida, &QLineEdit::textChanged, this, [this] {
+        const QString account = edtContrapartida->text().trimmed();
+        QString name;
+        if (!account.isEmpty() && tblCuentaContrapartida->active())
+            name = tblCuentaContrapartida->lookup(QStringLiteral("CDGOCTA"), account, QStringLiteral("NOMBCTA"))
+                       .toString()
+                       .trimmed();
+        lblNombreContrapartida->setText(name);
+    });
+    connect(dbgDetalle->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+            [this](const QModelIndex&, const QModelIndex& previous) {
+                if (previous.isValid())
+                    runCommand([this, previous] { dbgDetalleColExit(previous.column()); });
+            });
+    dbgDetalle->installEventFilter(this);
+}
+
+void TfmNotaInv::setLineColumns(const QList<QPair<QString, QString>>& columns)
+{
+    QList<ui::GridColumn> list;
+    for (const auto& [field, title] : columns) {
+        ui::GridColumn c;
+        c.fieldName = field;
+        c.title = title;
+        list << c;
+    }
+    dbgDetalle->setColumns(list);
+}
+
+// ---------------------------------------------------------------------------
+// Creation and filters
+
+void TfmNotaInv::FormCreate()
+{
+    tblConsecutivo->setFilter(
+        QStringLiteral("MES = :month OR MES = :closing"),
+        {{QStringLiteral("month"), sessionMonthNumber()}, {QStringLiteral("closing"), kClosingMonth}});
+    tblConsecutivo->setFiltered(true);
+    if (!FSourceFilter.isEmpty()) {
+        tblFuente->setFilter(FSourceFilter, FSourceFilterParams);
+        tblFuente->setFiltered(true);
+    }
+    for (data::Table* t : {tblFuente, tblCuenta, tblCuentaContrapartida, tblArticulo, tblBodega, tblTercero,
+                           tblAnalisis, tblCCosto})
+        OpenTableOrAbort(*t);
+    ApplyPeriodFilter();
+    TfmMaestroDetalle::FormCreate();
+    hookHeaderFields();
+    for (data::Table* t : {tblConsecutivo, tblContrapartida, tblExistencias})
+        OpenTableOrAbort(*t);
+    restoreRequiredMarks();
+    dbgMaestroTitleClick(2);
+}
+
+void TfmNotaInv::ApplyPeriodFilter()
+{
+    FPeriodFilter = QStringLiteral("(FECHDCT >= :periodStart AND FECHDCT <= :periodEnd)");
+    if (!tblFuente->active())
+        OpenTableOrAbort(*tblFuente);
+    rebuildHeaderFilter();
+}
+
+void TfmNotaInv::rebuildHeaderFilter()
+{
+    // The period and the source go in as bound values, never as text.
+    QVariantMap params{{QStringLiteral("periodStart"), gParams.PeriodStart},
+                       {QStringLiteral("periodEnd"), gParams.PeriodEnd}};
+    const bool onSource = tblFuente->active() && !tblFuente->isEmpty();
+    if (onSource)
+        params.insert(QStringLiteral("source"), tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString());
+    tblMaestro->setFilter(onSource ? FPeriodFilter + QStringLiteral(" AND FNTEDCT = :source")
+                                   : FPeriodFilter + QStringLiteral(" AND FNTEDCT = ''"),
+                          params);
+    tblMaestro->setFiltered(true);
+}
+
+QString TfmNotaInv::numberingKind() const
+{
+    if (!tblMaestro->active())
+        return {};
+    const QString source = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString().trimmed();
+    if (source.isEmpty() || !tblFuente->active())
+        return {};
+    return tblFuente->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("TIPOCONS")).toString().trimmed();
+}
+
+void TfmNotaInv::hookHeaderFields()
+{
+    tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->onChange = [this](data::Field& f) {
+        LlaveChange(f);
+        if (tblMaestro->state() != data::DatasetState::Insert)
+            return;
+        const QString kind = numberingKind();
+        if (kind.isEmpty())
+            return;
+        tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->setAsString(DocumentPrefix(kind, gParams.Month));
+        if (auto* digits = qobject_cast<QRegularExpressionValidator*>(const_cast<QValidator*>(edtNumero->validator())))
+            digits->setRegularExpression(
+                QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(kind == kNumberingManual ? 6 : 1)));
+    };
+    tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->onValidate = [this](data::Field& f) {
+        if (tblMaestro->state() != data::DatasetState::Insert || !tblFuente->active())
+            return;
+        const QString source = f.asString().trimmed();
+        if (source.isEmpty() || !tblFuente->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("CDGOFTE")).isNull())
+            return;
+        Dialogs::error(QStringLiteral("Tipo de Documento no existe"));
+        throw data::OperationAborted();
+    };
+    tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->onChange = [this](data::Field& f) {
+        LlaveChange(f);
+        if (tblMaestro->state() != data::DatasetState::Insert || numberingKind() != kNumberingManual)
+            return;
+        const QString typed = f.asString();
+        const QString normal = NormaliseManualNumber(typed);
+        if (normal != typed)
+            f.setAsString(normal);
+    };
+}
+
+// ---------------------------------------------------------------------------
+// Header
+
+void TfmNotaInv::tblMaestroAfterOpen(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroAfterOpen(dataset);
+    struct Label
+    {
+        const char* field;
+        const char* label;
+    };
+    for (const Label& l : {Label{"FNTEDCT", "FUENTE"}, Label{"PREFDCT", "PREFIJO"}, Label{"CBTEDCT", "NUMERO"},
+                           Label{"FECHDCT", "FECHA"}, Label{"DESCDCT", "CONCEPTO"}}) {
+        data::Field* f = dataset.fieldByName(QString::fromLatin1(l.field));
+        f->setDisplayLabel(QString::fromLatin1(l.label));
+        f->setRequired(true);
+    }
+    hookHeaderFields();
+    for (const char* name : {"SUDBDCT", "SUCRDCT"})
+        dataset.fieldByName(QString::fromLatin1(name))->setCurrency(true);
+}
+
+void TfmNotaInv::dtsMaestroDataChange()
+{
+    TfmMaestroDetalle::dtsMaestroDataChange();
+    if (!bbSrchFnte || !tblMaestro->active())
+        return;
+    const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
+    const bool editing = tblMaestro->isEditing();
+    data::Field* source = tblMaestro->findField(QStringLiteral("FNTEDCT"));
+    bbSrchFnte->setVisible(inserting && !(source && source->readOnly()));
+    dteFecha->setEnabled(editing && !tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->readOnly());
+    DBNavigator3->setEnabled(!editing);
+    edtNombreTipo->setEnabled(!editing);
+    if (data::Field* party = tblMaestro->findField(QStringLiteral("CLPRDCT")); party && source)
+        party->setReadOnly(source->readOnly());
+}
+
+void TfmNotaInv::tblMaestroBeforeInsert(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroBeforeInsert(dataset);
+    // A new header of any source stays in view while it is entered.
+    tblMaestro->setFilter(FPeriodFilter, {{QStringLiteral("periodStart"), gParams.PeriodStart},
+                                          {QStringLiteral("periodEnd"), gParams.PeriodEnd}});
+}
+
+void TfmNotaInv::tblMaestroNewRecord(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroNewRecord(dataset);
+    dataset.fieldByName(QStringLiteral("STATDCT"))->setAsString(QStringLiteral("0"));
+    dataset.fieldByName(QStringLiteral("USERDCT"))->setAsString(gParams.UserName);
+    dataset.fieldByName(QStringLiteral("SUDBDCT"))->setAsFloat(0);
+    dataset.fieldByName(QStringLiteral("SUCRDCT"))->setAsFloat(0);
+    if (tblFuente->active() && !tblFuente->isEmpty()) {
+        dataset.fieldByName(QStringLiteral("FNTEDCT"))
+            ->setAsString(tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString());
+        dataset.fieldByName(QStringLiteral("DESCDCT"))
+            ->setAsString(tblFuente->fieldByName(QStringLiteral("DESCFTE"))->asString());
+    }
+    dataset.fieldByName(QStringLiteral("FECHDCT"))->setAsDate(defaultDocumentDate());
+}
+
+void TfmNotaInv::tblMaestroBeforePost(data::Dataset& dataset)
+{
+    if (!ValidarRequeridos(dataset))
+        throw data::OperationAborted();
+    const QString kind = numberingKind();
+    if (dataset.state() == data::DatasetState::Insert && !kind.isEmpty() && kind != kNumberingManual) {
+        // The number is taken with the insert, in its unit of work.
+    } else if (!DocumentNumberAboveZero(dataset.fieldByName(QStringLiteral("CBTEDCT"))->asString())) {
+        Dialogs::error(kNumberNotPositiveMessage);
+        throw data::OperationAborted();
+    }
+    TfmMaestroDetalle::tblMaestroBeforePost(dataset);
+}
+
+void TfmNotaInv::TakeNumberOnInsert(QVariantList& values)
+{
+    const QString kind = numberingKind();
+    if (kind.isEmpty() || kind == kNumberingManual)
+        return;
+    if (!tblConsecutivo->active())
+        OpenTableOrAbort(*tblConsecutivo);
+    const QString number = TakeNextDocumentNumber(
+        *tblConsecutivo, tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(), kind,
+        tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(), sessionMonthNumber());
+    if (!DocumentNumberAboveZero(number))
+        RefuseNumber(kNumberNotPositiveMessage);
+    values[tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->index()] = number;
+}
+
+void TfmNotaInv::ReleaseNumberOnDelete()
+{
+    if (!tblConsecutivo->active())
+        OpenTableOrAbort(*tblConsecutivo);
+    ReleaseDocumentNumber(*tblConsecutivo, tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                          numberingKind(), tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(),
+                          tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString());
+}
+
+void TfmNotaInv::tblMaestroAfterPost(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroAfterPost(dataset);
+    if (!tblMaestro->filter().contains(QStringLiteral(":source")) ||
+        tblMaestro->filterParams().value(QStringLiteral("source")).toString() !=
+            dataset.fieldByName(QStringLiteral("FNTEDCT"))->asString()) {
+        // Back to the list of the saved header's source, on the saved header.
+        const QVariantList key{dataset.fieldByName(QStringLiteral("FNTEDCT"))->value(),
+                               dataset.fieldByName(QStringLiteral("PREFDCT"))->value(),
+                               dataset.fieldByName(QStringLiteral("CBTEDCT"))->value()};
+        tblFuente->locate(QStringLiteral("CDGOFTE"), key[0]);
+        rebuildHeaderFilter();
+        tblMaestro->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), key);
+    }
+}
+
+void TfmNotaInv::tblMaestroAfterCancel(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroAfterCancel(dataset);
+    if (!tblMaestro->filter().contains(QStringLiteral(":source")))
+        rebuildHeaderFilter();
+}
+
+void TfmNotaInv::tblMaestroBeforeDelete(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroBeforeDelete(dataset);
+    m_deletedHeader = dataset.recNo();
+}
+
+void TfmNotaInv::bbSrchFnteClick()
+{
+    if (tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    if (SearchDialog().SearchTable(dtsFuente, tblFuente, {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                   QStringLiteral("Seleccione un Tipo de Documento")) == TfmSrchDlg::mrOk)
+        tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))
+            ->setAsString(tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString());
+}
+
+void TfmNotaInv::UpdateHeaderTotals()
+{
+    AddToVoucherTotals(*tblMaestro, FLineDebit, FLineCredit, SessionPostingContext());
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void TfmNotaInv::tblDetalleAfterOpen(data::Dataset& dataset)
+{
+    struct Label
+    {
+        const char* field;
+        const char* label;
+    };
+    for (const Label& l : {Label{"CDGOCTA", "Cuenta"}, Label{"CDGOINT", "Articulo"}, Label{"BODEMVI", "BODEGA"},
+                           Label{"BODDMVI", "BODEGA"}, Label{"CANEMVI", "CANTIDAD"}, Label{"CANSMVI", "CANTIDAD"},
+                           Label{"DESCMVK", "DESCRIPCION"}})
+        dataset.fieldByName(QString::fromLatin1(l.field))->setDisplayLabel(QString::fromLatin1(l.label));
+    auto hook = [&dataset](const char* name, auto handler) {
+        dataset.fieldByName(QString::fromLatin1(name))->onChange = handler;
+    };
+    hook("CDGOINT", [this](data::Field& f) { tblDetalleCDGOINTChange(f); });
+    hook("BODEMVI", [this](data::Field& f) { tblDetalleBODEMVIChange(f); });
+    hook("BODDMVI", [this](data::Field& f) { tblDetalleBODDMVIChange(f); });
+    hook("CANEMVI", [this](data::Field& f) { tblDetalleCANEMVIChange(f); });
+    hook("CANSMVI", [this](data::Field& f) { tblDetalleCANSMVIChange(f); });
+    dataset.fieldByName(QStringLiteral("CDGOINT"))->onValidate = [this](data::Field& f) {
+        tblDetalleCDGOINTValidate(f);
+    };
+    for (const char* name : {"VRDBMVK", "VRCRMVK"})
+        dataset.fieldByName(QString::fromLatin1(name))->setCurrency(true);
+    restoreRequiredMarks();
+    TfmMaestroDetalle::tblDetalleAfterOpen(dataset);
+}
+
+void TfmNotaInv::restoreRequiredMarks()
+{
+    if (!tblDetalle->active())
+        return;
+    for (const char* name : {"CDGOCTA", "CDGOINT", "BODEMVI", "CANEMVI"})
+        tblDetalle->fieldByName(QString::fromLatin1(name))->setRequired(true);
+}
+
+void TfmNotaInv::tblDetalleBeforeInsert(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblDetalleBeforeInsert(dataset);
+    FLineDebit = 0;
+    FLineCredit = 0;
+    FInsertingOffset = false;
+    FDeletedOffsetRow = false;
+}
+
+void TfmNotaInv::tblDetalleNewRecord(data::Dataset& dataset)
+{
+    auto set = [&dataset](const char* name, const QVariant& value) {
+        dataset.fieldByName(QString::fromLatin1(name))->setValue(value);
+    };
+    set("USERMVK", gParams.UserName);
+    set("FECHMVK", tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->value());
+    set("FCORMVK", QDate::currentDate());
+    set("HORGMVK", MakeTimeKey());
+    set("VRDBMVK", 0.0);
+    set("VRCRMVK", 0.0);
+    set("NRRGMVK", 0.0);
+    if (!FOriginCode.isEmpty())
+        set("ORITMVK", FOriginCode);
+    showOffsetPanel();
+}
+
+void TfmNotaInv::tblDetalleCDGOINTChange(data::Field&) {}
+void TfmNotaInv::tblDetalleBODEMVIChange(data::Field&) {}
+void TfmNotaInv::tblDetalleBODDMVIChange(data::Field&) {}
+void TfmNotaInv::tblDetalleCANEMVIChange(data::Field&) {}
+void TfmNotaInv::tblDetalleCANSMVIChange(data::Field&) {}
+
+void TfmNotaInv::tblDetalleCDGOINTValidate(data::Field& sender)
+{
+    if (sender.asString().trimmed().isEmpty())
+        return;
+    const StockItem item = m_rules->FindItem(sender.asString());
+    if (!item.found) {
+        Dialogs::error(QString::fromUtf8("Artículo Inexistente"));
+        throw data::OperationAborted();
+    }
+    if (item.kind == QLatin1String("G")) {
+        Dialogs::error(QString::fromUtf8("Artículo es de tipo General"));
+        throw data::OperationAborted();
+    }
+}
+
+StockItem TfmNotaInv::lineItem() const
+{
+    return m_rules->FindItem(text(*tblDetalle, "CDGOINT"));
+}
+
+void TfmNotaInv::tblDetalleCalcFields(data::Dataset& d)
+{
+    const double debit = number(d, "VRDBMVK");
+    const double credit = number(d, "VRCRMVK");
+    const double in = number(d, "CANEMVI");
+    const double out = number(d, "CANSMVI");
+    const QString receiving = text(d, "BODEMVI");
+    const QString giving = text(d, "BODDMVI");
+    d.fieldByName(QStringLiteral("Valor"))->setAsFloat(debit != 0 ? debit : -credit);
+    d.fieldByName(QStringLiteral("Cantidad"))->setAsFloat(in != 0 ? in : -out);
+    d.fieldByName(QStringLiteral("Bodega"))->setAsString(receiving.isEmpty() ? giving : receiving);
+    const QString code = text(d, "CDGOINT");
+    if (code.isEmpty())
+        return;
+    const StockItem item = m_rules->FindItem(code);
+    const PostingContext context = SessionPostingContext();
+    d.fieldByName(QStringLiteral("NombreArticulo"))->setAsString(item.name);
+    d.fieldByName(QStringLiteral("CostoGlobal"))->setAsBoolean(item.globalCost);
+    d.fieldByName(QStringLiteral("CtaGlobal"))->setAsString(item.globalAccount);
+    const QString account = text(d, "CDGOCTA").isEmpty() ? item.globalAccount : text(d, "CDGOCTA");
+    const StockDocument::StockRow global = m_rules->AccountStock(account, item.code, context);
+    if (global.found)
+        d.fieldByName(QStringLiteral("CostoPromedio"))->setAsFloat(global.cost);
+    if (!receiving.isEmpty()) {
+        d.fieldByName(QStringLiteral("CtaBodemvi"))->setAsString(m_rules->WarehouseAccount(receiving));
+        d.fieldByName(QStringLiteral("CostoBodemvi"))
+            ->setAsFloat(m_rules->WarehouseStock(item.code, receiving, context).cost);
+    }
+    if (!giving.isEmpty()) {
+        d.fieldByName(QStringLiteral("CtaBoddmvi"))->setAsString(m_rules->WarehouseAccount(giving));
+        d.fieldByName(QStringLiteral("CostoBoddmvi"))
+            ->setAsFloat(m_rules->WarehouseStock(item.code, giving, context).cost);
+    }
+}
+
+void TfmNotaInv::tblContrapartidaCalcFields(data::Dataset& d)
+{
+    const double debit = number(d, "VRDBMVK");
+    d.fieldByName(QStringLiteral("Valor"))->setAsFloat(debit != 0 ? -debit : number(d, "VRCRMVK"));
+}
+
+void TfmNotaInv::tblExistenciasCalcFields(data::Dataset& d)
+{
+    const QString mm = gParams.Month;
+    const double units = number(d, ClosingUnitsColumn(mm).toLatin1().constData());
+    d.fieldByName(QStringLiteral("Cantidad"))->setAsFloat(units);
+    if (tblDetalle->active() && tblDetalle->findField(QStringLiteral("CostoGlobal")) &&
+        tblDetalle->fieldByName(QStringLiteral("CostoGlobal"))->asBoolean()) {
+        const double cost = tblDetalle->fieldByName(QStringLiteral("CostoPromedio"))->asFloat();
+        d.fieldByName(QStringLiteral("CostoUnit"))->setAsFloat(cost);
+        d.fieldByName(QStringLiteral("VlrTotal"))->setAsFloat(units * cost);
+        return;
+    }
+    d.fieldByName(QStringLiteral("CostoUnit"))
+        ->setAsFloat(number(d, (QStringLiteral("VUCOSTO") + CostMonth(mm)).toLatin1().constData()));
+    d.fieldByName(QStringLiteral("VlrTotal"))->setAsFloat(number(d, ClosingValueColumn(mm).toLatin1().constData()));
+}
+
+void TfmNotaInv::dtsDetalleDataChange()
+{
+    showOffsetPanel();
+    if (!tblExistencias->active() || !tblDetalle->active())
+        return;
+    const QString item = tblDetalle->isEmpty() && !tblDetalle->isEditing() ? QString() : text(*tblDetalle, "CDGOINT");
+    if (tblExistencias->filterParams().value(QStringLiteral("item")).toString() == item && tblExistencias->filtered())
+        return;
+    tblExistencias->setFilter(QStringLiteral("CDGOINV = :item"), {{QStringLiteral("item"), item}});
+    tblExistencias->setFiltered(true);
+}
+
+void TfmNotaInv::showOffsetPanel()
+{
+    const bool inserting = tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert;
+    pnlContrapartida->setVisible(inserting && !text(*tblDetalle, "CDGOINT").isEmpty());
+}
+
+QString TfmNotaInv::offsetAccount() const
+{
+    return edtContrapartida->text().trimmed();
+}
+
+bool TfmNotaInv::ValidateOffsetAccount()
+{
+    const QString account = offsetAccount();
+    if (account.isEmpty()) {
+        Dialogs::error(kOffsetAccountRequired);
+        return false;
+    }
+    if (!tblCuentaContrapartida->locate(QStringLiteral("CDGOCTA"), account)) {
+        Dialogs::error(kOffsetAccountWrong);
+        return false;
+    }
+    return true;
+}
+
+StockLine TfmNotaInv::currentLine() const
+{
+    StockLine line = ReadStockLine(*tblDetalle);
+    line.user = gParams.UserName;
+    return line;
+}
+
+StockLineRules TfmNotaInv::lineRules() const
+{
+    StockLineRules r;
+    r.move = StockMove::Entry;
+    r.averageCost = bool(OnAverageUnitCost);
+    r.priceLists = bool(OnUpdatePriceLists);
+    return r;
+}
+
+bool TfmNotaInv::demandCode(const QString& account, const QString& what, data::Table* table,
+                            data::DataSource* source, const QStringList& fields, const QStringList& titles,
+                            const QString& caption, const QStringList& lineFields)
+{
+    if (!text(*tblDetalle, lineFields.first().toLatin1().constData()).isEmpty())
+        return true;
+    if (!table->active())
+        OpenTableOrAbort(*table);
+    table->refresh();
+    // Asked again until a code is chosen; with nothing to choose from the
+    // line cannot be completed, and stays in edit for another account.
+    for (;;) {
+        Dialogs::error(QStringLiteral("La Cuenta ") + account + QStringLiteral(" Requiere Código de ") + what);
+        if (table->isEmpty())
+            return false;
+        if (SearchDialog().SearchTable(source, table, fields, titles, caption) == TfmSrchDlg::mrOk) {
+            for (int i = 0; i < lineFields.size(); ++i)
+                tblDetalle->fieldByName(lineFields.at(i))->setValue(table->fieldByName(fields.at(i))->value());
+            return true;
+        }
+    }
+}
+
+bool TfmNotaInv::ValidateDetailLine()
+{
+    const QString account = text(*tblDetalle, "CDGOCTA");
+    const LineAccount demands = m_rules->ledger().ReadAccount(account);
+    if (demands.takesThirdParty &&
+        !demandCode(account, QStringLiteral("Tercero"), tblTercero, dtsTercero,
+                    {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")},
+                    {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione un Tercero"),
+                    {QStringLiteral("NITBMVK"), QStringLiteral("BENEMVK")}))
+        return false;
+    if (demands.takesAnalysis &&
+        !demandCode(account, QString::fromUtf8("Análisis"), tblAnalisis, dtsAnalisis,
+                    {QStringLiteral("CDGOANA"), QStringLiteral("DESCANA")},
+                    {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION")},
+                    QString::fromUtf8("Seleccione un código de análisis"), {QStringLiteral("CDGOANA")}))
+        return false;
+    if (demands.takesCostCentre &&
+        !demandCode(account, QStringLiteral("Centro de Costo"), tblCCosto, dtsCCosto,
+                    {QStringLiteral("CDGOCCTO"), QStringLiteral("NOMBCCTO")},
+                    {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione un Centro de Costo"),
+                    {QStringLiteral("CDGOCCTO")}))
+        return false;
+    return true;
+}
+
+void TfmNotaInv::tblDetalleBeforePost(data::Dataset& dataset)
+{
+    FSavingLine = true;
+    try {
+        if (!ValidateOffsetAccount())
+            throw data::OperationAborted();
+        if (!ValidateDetailLine())
+            throw data::OperationAborted();
+        TfmMaestroDetalle::tblDetalleBeforePost(dataset);
+    } catch (...) {
+        FSavingLine = false;
+        throw;
+    }
+    FSnapshot = currentLine();
+    FSnapshotItemName = lineItem().name;
+    // PostDetailLine, the write and UpdateHeaderTotals follow as one unit.
+}
+
+void TfmNotaInv::PostDetailLine()
+{
+    const PostingContext context = SessionPostingContext();
+    FSnapshot = currentLine();
+    if (!FSnapshot.isItemLine()) {
+        m_rules->PostLedger(FSnapshot, PostingSign::Add, context);
+        FLineDebit = FSnapshot.debit;
+        FLineCredit = FSnapshot.credit;
+        return;
+    }
+    FSnapshot.pair = NextLinePairNumber(*tblDetalle->connection(), FSnapshot.source, FSnapshot.prefix,
+                                        FSnapshot.number);
+    m_rules->PostLedger(FSnapshot, PostingSign::Add, context);
+    PostInventoryLineStock(true, PostingSign::Add);
+    InsertOffsetLine();
+    FLineDebit = FSnapshot.debit + m_offsetWritten.debit;
+    FLineCredit = FSnapshot.credit + m_offsetWritten.credit;
+}
+
+void TfmNotaInv::InsertOffsetLine()
+{
+    FInsertingOffset = true;
+    try {
+        m_offsetWritten =
+            m_rules->WriteOffsetLine(FSnapshot, FSnapshotItemName, offsetAccount(), SessionPostingContext());
+    } catch (...) {
+        FInsertingOffset = false;
+        throw;
+    }
+    FInsertingOffset = false;
+}
+
+void TfmNotaInv::PostInventoryLineStock(bool, PostingSign sign)
+{
+    const double cost = AverageUnitCost(FSnapshot.warehouse(), sign == PostingSign::Add);
+    m_rules->PostStock(FSnapshot, StockMove::Entry, sign, cost, SessionPostingContext());
+}
+
+double TfmNotaInv::AverageUnitCost(const QString& warehouse, bool add)
+{
+    return OnAverageUnitCost ? OnAverageUnitCost(warehouse, add) : 0.0;
+}
+
+double TfmNotaInv::GetAverageUnitCost(const QString& warehouse, bool add)
+{
+    return m_rules->AverageUnitCost(FSnapshot, m_rules->FindItem(FSnapshot.item).globalCost, warehouse, add,
+                                    SessionPostingContext());
+}
+
+void TfmNotaInv::UpdatePriceLists()
+{
+    if (OnUpdatePriceLists)
+        OnUpdatePriceLists();
+}
+
+void TfmNotaInv::UpdateItemPriceLists()
+{
+    m_rules->UpdateItemPriceLists(FSnapshot.item, FSnapshot.account, m_rules->FindItem(FSnapshot.item).globalCost,
+                                  SessionPostingContext());
+}
+
+void TfmNotaInv::tblDetalleAfterPost(data::Dataset& dataset)
+{
+    FSavingLine = false;
+    TfmMaestroDetalle::tblDetalleAfterPost(dataset);
+    if (!FSnapshot.isItemLine())
+        return;
+    // The row shows what was stored (its pair number with it).
+    const qint64 saved = tblDetalle->recNo();
+    tblDetalle->refresh();
+    tblDetalle->gotoBookmark(saved);
+    UpdatePriceLists();
+    refreshOffsetRows();
+    restoreRequiredMarks();
+    showOffsetPanel();
+}
+
+void TfmNotaInv::tblDetalleAfterCancel(data::Dataset& dataset)
+{
+    FSavingLine = false;
+    TfmMaestroDetalle::tblDetalleAfterCancel(dataset);
+    showOffsetPanel();
+}
+
+void TfmNotaInv::refreshOffsetRows()
+{
+    if (!tblContrapartida->active())
+        return;
+    tblContrapartida->refresh();
+    tblContrapartida->last();
+}
+
+void TfmNotaInv::tblDetalleBeforeDelete(data::Dataset& dataset)
+{
+    FSnapshot = currentLine();
+    FSnapshotItemName = lineItem().name;
+    FDeletedOffsetRow = false;
+    TfmMaestroDetalle::tblDetalleBeforeDelete(dataset);
+    m_deletedLine = dataset.recNo();
+}
+
+void TfmNotaInv::UnpostDetailLine()
+{
+    const PostingContext context = SessionPostingContext();
+    FSnapshot = currentLine();
+    FLineDebit = -FSnapshot.debit;
+    FLineCredit = -FSnapshot.credit;
+    m_rules->PostLedger(FSnapshot, PostingSign::Remove, context);
+    if (!FSnapshot.isItemLine()) {
+        FDeletedOffsetRow = true;
+        return;
+    }
+    PostInventoryLineStock(false, PostingSign::Remove);
+    DeleteOffsetLine();
+}
+
+void TfmNotaInv::DeleteOffsetLine()
+{
+    if (FDeletingAllDetail)
+        return;
+    if (m_rules->DeleteOffsetLine(FSnapshot, SessionPostingContext())) {
+        FLineDebit -= FSnapshot.credit;
+        FLineCredit -= FSnapshot.debit;
+    } else {
+        Dialogs::warning(kOffsetNotFoundMessage);
+    }
+}
+
+void TfmNotaInv::tblDetalleAfterDelete(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblDetalleAfterDelete(dataset);
+    if (m_deletedLine > 0)
+        StampDeletedRecord(VoucherTableName(VoucherTable::Lines), QStringLiteral("USERMVK"), QStringLiteral("FCORMVK"),
+                           m_deletedLine);
+    if (FSnapshot.isItemLine()) {
+        UpdatePriceLists();
+        refreshOffsetRows();
+    }
+}
+
+bool TfmNotaInv::DeleteAllDetailLines()
+{
+    FDeletingAllDetail = true;
+    try {
+        FDeletedLines = m_rules->DeleteAllLines(*tblMaestro, lineRules(), SessionPostingContext());
+    } catch (const data::LockError&) {
+        FDeletingAllDetail = false;
+        throw;
+    } catch (const data::BusyError&) {
+        FDeletingAllDetail = false;
+        throw;
+    } catch (const SilentAbort&) {
+        FDeletingAllDetail = false;
+        return false;
+    } catch (const data::DataError& e) {
+        FDeletingAllDetail = false;
+        Dialogs::error(QStringLiteral("Error borrando los registros del detalle") + QLatin1Char('\r') + e.message());
+        return false;
+    }
+    FDeletingAllDetail = false;
+    // The header delete stamps the user who deleted it.
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Lookups and keys
+
+void TfmNotaInv::spbCuentaClick()
+{
+    if (SearchDialog().SearchTable(dtsCuentaContrapartida, tblCuentaContrapartida,
+                                   {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                   QStringLiteral("Seleccione una Cuenta")) == TfmSrchDlg::mrOk)
+        edtContrapartida->setText(tblCuentaContrapartida->fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed());
+}
+
+void TfmNotaInv::dbgDetalleEditButtonClick()
+{
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    const QString column = dbgDetalle->column(dbgDetalle->selectedIndex()).fieldName;
+    auto pick = [this](data::DataSource* source, data::Table* table, const QStringList& fields,
+                       const QStringList& titles, const QString& caption, const char* target) {
+        if (SearchDialog().SearchTable(source, table, fields, titles, caption) == TfmSrchDlg::mrOk)
+            tblDetalle->fieldByName(QString::fromLatin1(target))->setValue(table->fieldByName(fields.first())->value());
+    };
+    if (column == QLatin1String("CDGOCTA"))
+        pick(dtsCuenta, tblCuenta, {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
+             {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione una Cuenta"), "CDGOCTA");
+    else if (column == QLatin1String("CDGOINT"))
+        pick(dtsArticulo, tblArticulo,
+             {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("REFEMIN")},
+             {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE"), QStringLiteral("REFERENCIA")},
+             QString::fromUtf8("Seleccione un Artículo"), "CDGOINT");
+    else if (column == QLatin1String("BODEMVI") || column == QLatin1String("BODDMVI"))
+        pick(dtsBodega, tblBodega, {QStringLiteral("CDGOWHS"), QStringLiteral("NOMBWHS")},
+             {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione una Bodega"),
+             column.toLatin1().constData());
+}
+
+void TfmNotaInv::dbgDetalleColExit(int) {}
+
+void TfmNotaInv::edtContrapartidaExit()
+{
+    // On to the third column of the lines.
+    dbgDetalle->setFocus();
+    if (dbgDetalle->columnCount() > 2)
+        dbgDetalle->setSelectedIndex(2);
+}
+
+void TfmNotaInv::dedDetailExit()
+{
+    dbgDetalle->setFocus();
+    if (tblDetalle->active() && !tblDetalle->isEditing())
+        tblDetalle->first();
+    dbgDetalle->setSelectedIndex(0);
+}
+
+bool TfmNotaInv::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((watched == dbgDetalle || dbgDetalle->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
+                   key->key() == Qt::Key_Down && FSavingLine) {
+            // No new line while the one being saved has not stood or failed.
+            return true;
+        }
+    }
+    return TfmMaestroDetalle::eventFilter(watched, event);
+}
+
+bool TfmNotaInv::FormKeyDown(QKeyEvent* event)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == dbgDetalle || dbgDetalle->isAncestorOf(focus))) {
+        if (event->key() == Qt::Key_Down && FSavingLine)
+            return true;
+        if (event->key() == Qt::Key_F4) {
+            runCommand([this] { dbgDetalleEditButtonClick(); });
+            return true;
+        }
+    } else if (focus && focus == edtTipo && event->key() == Qt::Key_F4) {
+        runCommand([this] { bbSrchFnteClick(); });
+        return true;
+    } else if (focus && focus == edtContrapartida) {
+        if (event->key() == Qt::Key_F4) {
+            runCommand([this] { spbCuentaClick(); });
+            return true;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            // The account is checked where it is typed; a good one hands
+            // over to the lines.
+            bool ok = true;
+            runCommand([this, &ok] {
+                const QString account = offsetAccount();
+                if (!account.isEmpty() && !tblCuentaContrapartida->locate(QStringLiteral("CDGOCTA"), account)) {
+                    Dialogs::error(kOffsetAccountNotFound);
+                    ok = false;
+                }
+            });
+            if (ok)
+                runCommand([this] { edtContrapartidaExit(); });
+            return true;
+        }
+    }
+    return TfmMaestroDetalle::FormKeyDown(event);
+}
+
+void TfmNotaInv::tbtImprimirClick()
+{
+    if (!tblMaestro->active() || tblMaestro->isEmpty())
+        return;
+    PrintStockDocument(*this);
+}
+
+} // namespace zav

@@ -1,0 +1,224 @@
+#pragma once
+// Base of every stock document window (exits, returns, adjustments,
+// transfers and the consignment documents built on them): an accounting
+// voucher on TBLKONDC / TBLKONTR whose item lines move stock. Each item line
+// posts its value into the ledger histories of its inventory account and its
+// units and value into the stock histories, and is written with an offset
+// line on the account typed once in the window (edtContrapartida), so every
+// document balances. The two lines carry the same pair number (NRRGMVK);
+// deleting the item line reverses both and removes its offset line.
+//
+// Units of work (the master/detail form's, filled in here):
+//  - a line save: the stock check of an issuing line under its row's lock,
+//    the ledger and stock postings, the item row, its offset row and the
+//    header totals commit whole; the price lists follow, each row its own
+//    unit, once the line stands;
+//  - a line delete: both rows reversed and deleted with the totals;
+//  - a header save with its number, a document delete with every line and
+//    its number released.
+//
+// The rules are the headless StockDocument of inventory/rules; the window
+// reads the line, asks what the account demands, and calls them.
+//
+// A descendant sets FSourceFilter / FSourceFilterParams (the source class it
+// offers) and FOriginCode (ORITMVK of its rows) before Create(), may replace
+// or clear the two hooks in its FormCreate after the inherited one, and
+// overrides the virtual operations below.
+#include "frame/forms/TfmMaestroDetalle.h"
+#include "frame/posting/HistoryPosting.h"
+#include "inventory/rules/StockDocument.h"
+
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+
+namespace zav::ui {
+class DBDateEdit;
+class DBEdit;
+class DBGrid;
+class DBNavigator;
+class DBNumEdit;
+} // namespace zav::ui
+
+namespace zav {
+
+inline const QString kOffsetAccountNotFound = QStringLiteral("Cuenta no Existe o es de interface");
+
+class TfmNotaInv : public TfmMaestroDetalle
+{
+    Q_OBJECT
+public:
+    explicit TfmNotaInv(QWidget* owner = nullptr);
+    ~TfmNotaInv() override;
+
+    // --- Virtual operations (after the master/detail form's) -------------------------
+    void UpdateHeaderTotals() override;
+    void UnpostDetailLine() override;
+    void PostDetailLine() override;
+    bool DeleteAllDetailLines() override;
+    // The offset row of the item line being saved, written in its unit.
+    virtual void InsertOffsetLine();
+    // The offset row of the item line being deleted, removed in its unit.
+    virtual void DeleteOffsetLine();
+    // The line's units and value into the stock histories (entry at the
+    // line's warehouse here); insertIfMissing false on a reversal.
+    virtual void PostInventoryLineStock(bool insertIfMissing, PostingSign sign);
+    // The average unit cost at the warehouse after adding or removing the
+    // line (the default cost hook).
+    virtual double GetAverageUnitCost(const QString& warehouse, bool add);
+    // Demands what the account of the line asks for; false refuses it.
+    virtual bool ValidateDetailLine();
+
+    // --- Other operations --------------------------------------------------------------
+    double AverageUnitCost(const QString& warehouse, bool add);
+    void UpdatePriceLists();
+    void UpdateItemPriceLists();
+    bool ValidateOffsetAccount();
+    void ApplyPeriodFilter();
+    QString numberingKind() const;
+    void TakeNumberOnInsert(QVariantList& values) override;
+    void ReleaseNumberOnDelete() override;
+
+    bool FormKeyDown(QKeyEvent* event) override;
+
+    // The two hooks: cleared, their call gives 0 or does nothing.
+    std::function<double(const QString& warehouse, bool add)> OnAverageUnitCost;
+    std::function<void()> OnUpdatePriceLists;
+
+    // A line save has started and neither posted nor failed yet.
+    bool lineSaveInProgress() const { return FSavingLine; }
+    // The offset account the window keeps from line to line.
+    QString offsetAccount() const;
+
+    // --- Components ------------------------------------------------------------------
+    data::Table* tblFuente = nullptr;
+    data::Table* tblConsecutivo = nullptr;
+    data::Table* tblCuenta = nullptr;        // inventory accounts of the lines
+    data::Table* tblCuentaContrapartida = nullptr; // detail accounts without interface
+    data::Table* tblArticulo = nullptr;
+    data::Table* tblBodega = nullptr;
+    data::Table* tblTercero = nullptr;
+    data::Table* tblAnalisis = nullptr;
+    data::Table* tblCCosto = nullptr;
+    data::Table* tblContrapartida = nullptr; // the document's offset rows
+    data::Table* tblExistencias = nullptr;   // TBLINVHB of the current line's item
+    data::DataSource* dtsFuente = nullptr;
+    data::DataSource* dtsCuenta = nullptr;
+    data::DataSource* dtsCuentaContrapartida = nullptr;
+    data::DataSource* dtsArticulo = nullptr;
+    data::DataSource* dtsBodega = nullptr;
+    data::DataSource* dtsTercero = nullptr;
+    data::DataSource* dtsAnalisis = nullptr;
+    data::DataSource* dtsCCosto = nullptr;
+    data::DataSource* dtsContrapartida = nullptr;
+    data::DataSource* dtsExistencias = nullptr;
+
+    ui::DBNavigator* DBNavigator3 = nullptr;
+    ui::DBEdit* edtTipo = nullptr;
+    QToolButton* bbSrchFnte = nullptr;
+    ui::DBEdit* edtNombreTipo = nullptr;
+    ui::DBEdit* edtPrefijo = nullptr;
+    ui::DBEdit* edtNumero = nullptr;
+    ui::DBDateEdit* dteFecha = nullptr;
+    ui::DBEdit* edtConcepto = nullptr;
+    ui::DBNumEdit* nedDebitos = nullptr;
+    ui::DBNumEdit* nedCreditos = nullptr;
+    QWidget* pnlContrapartida = nullptr;
+    QLineEdit* edtContrapartida = nullptr;
+    QToolButton* spbCuenta = nullptr;
+    QLabel* lblNombreContrapartida = nullptr;
+    ui::DBGrid* dbgContrapartida = nullptr;
+    ui::DBGrid* dbgExistencias = nullptr;
+
+protected:
+    void FormCreate() override;
+    void tblMaestroAfterOpen(data::Dataset& dataset) override;
+    void tblMaestroBeforeInsert(data::Dataset& dataset) override;
+    void tblMaestroNewRecord(data::Dataset& dataset) override;
+    void tblMaestroBeforePost(data::Dataset& dataset) override;
+    void tblMaestroAfterPost(data::Dataset& dataset) override;
+    void tblMaestroAfterCancel(data::Dataset& dataset) override;
+    void tblMaestroBeforeDelete(data::Dataset& dataset) override;
+    void dtsMaestroDataChange() override;
+    void tbtImprimirClick() override;
+
+    void tblDetalleAfterOpen(data::Dataset& dataset) override;
+    void tblDetalleBeforeInsert(data::Dataset& dataset) override;
+    virtual void tblDetalleNewRecord(data::Dataset& dataset);
+    void tblDetalleBeforePost(data::Dataset& dataset) override;
+    void tblDetalleAfterPost(data::Dataset& dataset) override;
+    void tblDetalleBeforeDelete(data::Dataset& dataset) override;
+    void tblDetalleAfterDelete(data::Dataset& dataset) override;
+    void tblDetalleAfterCancel(data::Dataset& dataset) override;
+    virtual void tblDetalleCalcFields(data::Dataset& dataset);
+    virtual void tblContrapartidaCalcFields(data::Dataset& dataset);
+    virtual void tblExistenciasCalcFields(data::Dataset& dataset);
+    virtual void tblDetalleCDGOINTChange(data::Field& sender);
+    virtual void tblDetalleBODEMVIChange(data::Field& sender);
+    virtual void tblDetalleBODDMVIChange(data::Field& sender);
+    virtual void tblDetalleCANEMVIChange(data::Field& sender);
+    virtual void tblDetalleCANSMVIChange(data::Field& sender);
+    virtual void tblDetalleCDGOINTValidate(data::Field& sender);
+    virtual void dtsDetalleDataChange();
+    virtual void edtContrapartidaExit();
+    virtual void dedDetailExit();
+    virtual void dbgDetalleColExit(int column);
+    virtual void dbgDetalleEditButtonClick();
+    virtual void spbCuentaClick();
+    virtual void bbSrchFnteClick();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The lines grid's columns: (field, title) in order.
+    void setLineColumns(const QList<QPair<QString, QString>>& columns);
+    // The required marks of the line fields as the window needs them.
+    virtual void restoreRequiredMarks();
+    // The rules of this kind of document, from the hooks.
+    virtual StockLineRules lineRules() const;
+    // The current line as the rules read it.
+    StockLine currentLine() const;
+    StockDocument& rules() const { return *m_rules; }
+    // The header filter from the period and the current source.
+    void rebuildHeaderFilter();
+    // The item the current line names, by code or scan code.
+    StockItem lineItem() const;
+    // Shows the offset panel while an item line is being inserted.
+    void showOffsetPanel();
+    void refreshOffsetRows();
+
+    QString FSourceFilter;
+    QVariantMap FSourceFilterParams;
+    QString FOriginCode;
+    QString FPeriodFilter;
+
+    // The snapshot of the line being saved or deleted.
+    StockLine FSnapshot;
+    QString FSnapshotItemName;
+    double FSnapshotCost = 0;
+    double FSnapshotSecondCost = 0;
+    // The header deltas.
+    double FLineDebit = 0;
+    double FLineCredit = 0;
+    bool FInsertingOffset = false;
+    bool FSavingLine = false;
+    bool FDeletedOffsetRow = false;
+    QList<StockLine> FDeletedLines;
+
+private:
+    void buildHeaderPanel();
+    void hookHeaderFields();
+    bool demandCode(const QString& account, const QString& what, data::Table* table, data::DataSource* source,
+                    const QStringList& fields, const QStringList& titles, const QString& caption,
+                    const QStringList& lineFields);
+
+    std::unique_ptr<StockDocument> m_rules;
+    qint64 m_deletedLine = 0;
+    qint64 m_deletedHeader = 0;
+    StockLine m_offsetWritten;
+};
+
+} // namespace zav

@@ -1,0 +1,79 @@
+#pragma once
+// The print of one stock document as an accounting voucher, with its text
+// twin for character printers: the document type and key, the concept, the
+// customer or supplier when the document names one, the order number when
+// the caller asks for it, one row per line of the document (item lines as
+// the account, "-" and the item code with their signed quantity; offset
+// lines as the account alone), the totals and the signature blocks.
+#include "frame/prints/TfmMaestroReporte.h"
+
+#include <memory>
+
+namespace zav::data {
+class Connection;
+class DataSource;
+class Table;
+} // namespace zav::data
+
+namespace zav::report {
+class ReportBand;
+class ReportDataText;
+class ReportLabel;
+} // namespace zav::report
+
+namespace zav {
+
+class DatasetReportSource;
+class TfmNotaInv;
+class TfrmPreview;
+
+class TrptNotaInv : public TfmMaestroReporte
+{
+    Q_OBJECT
+public:
+    explicit TrptNotaInv(data::Connection* companyYear, QObject* owner = nullptr);
+    ~TrptNotaInv() override;
+
+    // The order number is printed in the graphic report only when asked;
+    // the text twin always prints it.
+    bool ShowOrderNumber = false;
+
+    // The header follows the caller's header by source, prefix and number.
+    void LinkHeader(data::DataSource* master);
+    // "Cliente: " or "Proveedor: " with the code and the name; empty: no
+    // customer or supplier line.
+    void SetParty(bool customer, const QString& code, const QString& name);
+    void OpenDatasets();
+
+    void ReporteBeforePrint(report::ReportContext& context) override;
+
+    data::Table* tblReport = nullptr; // TBLKONDC, tag CMPBNTE
+    data::Table* tblLineas = nullptr; // TBLKONTR of the document: item and offset rows
+    data::DataSource* dtsReport = nullptr;
+    report::ReportLabel* qrlTipoNota = nullptr;
+    report::ReportLabel* qrlCliProv = nullptr;
+    report::ReportLabel* qrlClienteProveedor = nullptr;
+    report::ReportLabel* qrlNumeroOrden = nullptr;
+    report::ReportDataText* qrdNumeroOrden = nullptr;
+    report::ReportBand* QRSubDetail1 = nullptr;
+
+private:
+    void buildGraphic();
+    void buildText();
+
+    data::Connection* m_connection = nullptr;
+    std::unique_ptr<DatasetReportSource> m_headerSource;
+    std::unique_ptr<DatasetReportSource> m_lineSource;
+    report::ReportLabel* m_textTipo = nullptr;
+    report::ReportLabel* m_textTitulo = nullptr;
+    report::ReportLabel* m_textCorte = nullptr;
+    report::ReportLabel* m_textCliProv = nullptr;
+    report::ReportLabel* m_textClienteProveedor = nullptr;
+};
+
+// The caller's steps for the window's document: an open preview of the
+// window's caption is brought forward; otherwise the report of the
+// document shown is previewed.
+TfrmPreview* PrintStockDocument(TfmNotaInv& window, bool showOrderNumber = false);
+
+} // namespace zav

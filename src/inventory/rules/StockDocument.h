@@ -1,0 +1,226 @@
+#pragma once
+// The rules of a stock document line, free of widgets, for every window and
+// batch that moves stock through an accounting voucher (exits, returns,
+// adjustments, transfers, consignment):
+//  - the line as TBLKONTR holds it, with its signed value and quantity;
+//  - the average unit cost a line leaves behind, globally or per warehouse;
+//  - the stock check of an issuing line, read again under the history row's
+//    lock so two users never issue the same units;
+//  - posting a line into the ledger histories of its account (and third
+//    party, analysis code, cost centre) and into the stock histories by
+//    account and item and by item and warehouse, as an entry (the average
+//    cost recomputed) or as an exit (the cost left alone);
+//  - the offset line written with each item line, paired with it by the pair
+//    number in NRRGMVK, and found again by it when the item line goes;
+//  - the sale values of the item's price lists after its cost moved.
+//
+// Everything runs inside the caller's unit of work and follows the posting
+// contract of frame/posting/HistoryPosting.h: a failure is shown once and
+// raised as SilentAbort, so the line, its offset line, their postings and the
+// header totals commit whole or not at all. SaveLine, DeleteLine and
+// DeleteDocument are those units, for the windows' tests, batches and the
+// benchmark; the windows run the same pieces inside their own units.
+#include "frame/posting/HistoryPosting.h"
+#include "frame/posting/PostingContext.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zav::data {
+class Connection;
+class Dataset;
+class Table;
+} // namespace zav::data
+
+namespace zav {
+
+class VoucherPosting;
+
+inline const QString kOffsetInsertFailure = QStringLiteral("Error Insertando Contrapartida");
+inline const QString kOffsetNotFoundMessage = QStringLiteral("Error Eliminando Contrapartida");
+inline const QString kNoStockInWarehouseMessage =
+    QString::fromUtf8("No hay existencias de este artículo en la Bodega ");
+inline const QString kAboveStockMessage =
+    QStringLiteral("La cantidad a trasladar no puede ser mayor a la cantidad en existencia");
+inline const QString kPriceListFailure = QStringLiteral("Error actualizando Lista de precios");
+inline const QString kOffsetAccountRequired = QStringLiteral("Cuenta Contrapartida Requerida");
+inline const QString kOffsetAccountWrong = QStringLiteral("Cuenta Contrapartida no Existe o es de Interface");
+
+// The closing units and value columns of a month ("01".."13"): the next
+// month's openings, or SALDOU / SALDOV from December on.
+QString ClosingUnitsColumn(const QString& month);
+QString ClosingValueColumn(const QString& month);
+// The month whose cost and price columns a posting in month reads and
+// writes: the month itself, December for the closing period.
+QString CostMonth(const QString& month);
+
+// One line of a stock document as TBLKONTR holds it.
+struct StockLine
+{
+    QString source, prefix, number; // FNTEMVK, PREFMVK, CBTEMVK
+    QDate date;                     // FECHMVK
+    QString account;                // CDGOCTA
+    QString item;                   // CDGOINT: empty on an offset line
+    QString description;            // DESCMVK
+    double debit = 0;               // VRDBMVK
+    double credit = 0;              // VRCRMVK
+    QString receiving;              // BODEMVI
+    QString giving;                 // BODDMVI
+    double quantityIn = 0;          // CANEMVI
+    double quantityOut = 0;         // CANSMVI
+    QString thirdParty, thirdPartyName, analysis, costCentre;
+    QString timeKey; // HORGMVK
+    QString origin;  // ORITMVK
+    QString user;    // USERMVK
+    int pair = 0;    // NRRGMVK
+
+    bool isItemLine() const { return !item.trimmed().isEmpty(); }
+    // The debit when there is one, else minus the credit.
+    double value() const { return debit != 0 ? debit : -credit; }
+    // The units entering, else minus the units leaving.
+    double quantity() const { return quantityIn != 0 ? quantityIn : -quantityOut; }
+    // The receiving warehouse, else the giving one.
+    QString warehouse() const { return receiving.trimmed().isEmpty() ? giving : receiving; }
+};
+
+// The current row of a dataset with TBLKONTR's columns.
+StockLine ReadStockLine(const data::Dataset& lines);
+// Writes the line into the row being inserted or edited.
+void WriteStockLine(data::Dataset& lines, const StockLine& line);
+
+// How a line moves stock.
+enum class StockMove
+{
+    Entry, // units and value in, the average cost written and recomputed
+    Exit,  // units and value out, the average cost untouched
+};
+
+// What a kind of document does with its lines.
+struct StockLineRules
+{
+    StockMove move = StockMove::Entry;
+    // Whether the cost of the line enters the average (the exit clears it).
+    bool averageCost = true;
+    // Whether the item's price lists follow its cost (the exit clears it).
+    bool priceLists = true;
+    // Whether the units leaving are checked against the warehouse's stock.
+    bool checkIssue = false;
+};
+
+// What an item is, for its lines.
+struct StockItem
+{
+    bool found = false;
+    QString code;          // CDGOINV
+    QString kind;          // TIPOMIN: "G" group, "D" detail
+    QString name;          // DESCMIN
+    bool globalCost = false; // TPCSMIN
+    QString globalAccount; // CTAINVF of its group
+};
+
+class StockDocument
+{
+public:
+    explicit StockDocument(data::Connection* connection);
+    ~StockDocument();
+    StockDocument(const StockDocument&) = delete;
+    StockDocument& operator=(const StockDocument&) = delete;
+
+    data::Connection* connection() const { return m_connection; }
+    VoucherPosting& ledger() const { return *m_ledger; }
+
+    // The item by its code, else by its scan code (PLUPMIN).
+    StockItem FindItem(const QString& codeOrScan) const;
+    // The warehouse's inventory account (CDGOCTA of TBLPARWH).
+    QString WarehouseAccount(const QString& warehouse) const;
+    // Whether the stock row (item, warehouse) exists, and its closing units
+    // and value and its average unit cost in the context's month.
+    struct StockRow
+    {
+        bool found = false;
+        double units = 0;
+        double value = 0;
+        double cost = 0;
+    };
+    StockRow WarehouseStock(const QString& item, const QString& warehouse, const PostingContext& context) const;
+    // The same for the row (account, item) of the history by account.
+    StockRow AccountStock(const QString& account, const QString& item, const PostingContext& context) const;
+
+    // The average unit cost once the line is added (add) or taken off:
+    // globally from the (account, item) row, else from the (item, warehouse)
+    // row; 0 when the divisor is 0.
+    double AverageUnitCost(const StockLine& line, bool globalCost, const QString& warehouse, bool add,
+                           const PostingContext& context) const;
+
+    // The message refusing the units leaving the warehouse, empty when they
+    // may leave. lock: the stock row is read under its row lock (inside the
+    // unit that writes the line), so the check holds until it commits.
+    QString CheckIssue(const QString& item, const QString& warehouse, double units, const PostingContext& context,
+                       bool lock);
+
+    // The line's debit and credit into the ledger histories.
+    void PostLedger(const StockLine& line, PostingSign sign, const PostingContext& context);
+    // The item line into both stock histories; unitCost is written as the
+    // month's cost of an entry (ignored for an exit). A reversal never
+    // creates a row.
+    void PostStock(const StockLine& line, StockMove move, PostingSign sign, double unitCost,
+                   const PostingContext& context);
+
+    // The whole posting of an item line about to be written (sign Add) or
+    // deleted (Remove): the issue check under lock, the average cost, the
+    // ledger and the stock. Offset lines post their ledger alone.
+    void PostLine(const StockLine& line, const StockLineRules& rules, PostingSign sign,
+                  const PostingContext& context);
+
+    // Writes the offset row of the item line (its debit and credit swapped,
+    // no item, warehouses nor quantities, its name cut to the column and its
+    // time key and pair number) on the account, and posts its ledger. A
+    // failure is shown as kOffsetInsertFailure with the error and ends the
+    // unit. Returns the offset line written.
+    StockLine WriteOffsetLine(const StockLine& itemLine, const QString& itemName, const QString& offsetAccount,
+                              const PostingContext& context);
+    // Reverses and deletes the offset row paired with the item line, stamping
+    // it with the user and today; false when there is none.
+    bool DeleteOffsetLine(const StockLine& itemLine, const PostingContext& context);
+
+    // The sale values of the item's price lists of bases "1" and "2" from
+    // its cost in the context's month, carried into the later months; a row
+    // that cannot be written is told (kPriceListFailure) and skipped. The
+    // rows that failed are counted. Each row is its own unit of work, so this
+    // runs after the line's unit has committed, never inside it.
+    int UpdateItemPriceLists(const QString& item, const QString& account, bool globalCost,
+                             const PostingContext& context);
+
+    // --- Whole units ---------------------------------------------------------------
+    // Saves the item line with its offset line, postings, price lists and the
+    // totals of the header (positioned on the document) as one unit of work;
+    // the line's pair number is given here. Throws (after its message) when
+    // refused; nothing is then changed.
+    void SaveLine(data::Table& headers, StockLine& line, const StockLineRules& rules, const QString& offsetAccount,
+                  const PostingContext& context);
+    // Deletes the item line stored at the line's pair, with its offset line,
+    // as one unit.
+    void DeleteLine(data::Table& headers, const StockLine& line, const StockLineRules& rules,
+                    const PostingContext& context);
+    // Reverses and deletes every line of the header's document (one unit
+    // with whatever the caller adds, e.g. the header's own delete). Answers
+    // the item lines deleted, whose price lists the caller updates once that
+    // unit has committed (UpdatePriceListsOf).
+    QList<StockLine> DeleteAllLines(data::Table& headers, const StockLineRules& rules,
+                                    const PostingContext& context);
+    void UpdatePriceListsOf(const QList<StockLine>& lines, const PostingContext& context);
+
+private:
+    data::Table& table(const QString& name) const;
+    void stampDeleted(data::Table& lines, const PostingContext& context);
+
+    data::Connection* m_connection = nullptr;
+    std::unique_ptr<VoucherPosting> m_ledger;
+    mutable std::vector<std::pair<QString, std::unique_ptr<data::Table>>> m_tables;
+};
+
+} // namespace zav

@@ -4,7 +4,9 @@
 #include "inventory/rules/ItemListTable.h"
 
 #include "inventory/rules/InventoryRulesFixture.h"
+#include "platform/data/Field.h"
 #include "platform/data/Store.h"
+#include "platform/data/Table.h"
 #include "platform/os/IniFile.h"
 #include "support/LockPeer.h"
 

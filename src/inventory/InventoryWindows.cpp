@@ -3,6 +3,7 @@
 #include "frame/windows/WindowRegistry.h"
 #include "inventory/items/AttributeListForm.h"
 #include "inventory/items/TfmBodega.h"
+#include "inventory/items/TfmDepto.h"
 #include "inventory/items/TfmInvconse.h"
 #include "inventory/items/TfmParamInv.h"
 #include "inventory/items/TfmUnidades.h"
@@ -19,6 +20,7 @@ void RegisterInventoryWindows()
     RegisterForm<TFmMarcas>(QStringLiteral("TFmMarcas"));
     RegisterForm<TFmReferencia>(QStringLiteral("TFmReferencia"));
     RegisterForm<TfmInvconse>(QStringLiteral("TfmInvconse"));
+    RegisterForm<TfmDepto>(QStringLiteral("TfmDepto"));
 }
 
 } // namespace zav

@@ -55,6 +55,20 @@ QString CheckTree(data::Connection& connection, data::Dataset& item)
     return CheckTree(connection, node);
 }
 
+QString CheckHierarchy(const TreeNode& item, int parentLevel)
+{
+    const QString parent = item.parent.trimmed();
+    if (item.level > 1 && parent.isEmpty())
+        return kParentRequiredMessage;
+    if (item.level != parentLevel + 1)
+        return kWrongLevelMessage;
+    if (item.kind.trimmed() == kDetailItem && item.level == 1)
+        return kDetailAtLevelOneMessage;
+    if (!parent.isEmpty() && parent == item.code.trimmed())
+        return kOwnParentMessage;
+    return {};
+}
+
 QString BaseCaption(const QString& base)
 {
     const QString b = base.trimmed();

@@ -2,6 +2,7 @@
 
 #include "frame/windows/WindowRegistry.h"
 #include "inventory/items/AttributeListForm.h"
+#include "inventory/items/TfmArticulo.h"
 #include "inventory/items/TfmBodega.h"
 #include "inventory/items/TfmDepto.h"
 #include "inventory/items/TfmInvconse.h"
@@ -21,6 +22,7 @@ void RegisterInventoryWindows()
     RegisterForm<TFmReferencia>(QStringLiteral("TFmReferencia"));
     RegisterForm<TfmInvconse>(QStringLiteral("TfmInvconse"));
     RegisterForm<TfmDepto>(QStringLiteral("TfmDepto"));
+    RegisterForm<TfmArticulo>(QStringLiteral("TfmArticulo"));
 }
 
 } // namespace zav

@@ -69,6 +69,22 @@ QString CheckHierarchy(const TreeNode& item, int parentLevel)
     return {};
 }
 
+bool ItemHasMovements(data::Connection& connection, const QString& item)
+{
+    for (const char* sql : {"SELECT 1 FROM TBLKONTR WHERE CDGOINT = :Item", "SELECT 1 FROM TBLINVHI WHERE CDGOINV = :Item",
+                            "SELECT 1 FROM TBLINVHB WHERE CDGOINV = :Item"}) {
+        data::Query q(&connection);
+        q.setSql(QString::fromLatin1(sql));
+        q.bind(QStringLiteral("Item"), item.trimmed());
+        q.open();
+        const bool found = !q.isEmpty();
+        q.close();
+        if (found)
+            return true;
+    }
+    return false;
+}
+
 QString BaseCaption(const QString& base)
 {
     const QString b = base.trimmed();

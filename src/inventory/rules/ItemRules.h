@@ -68,6 +68,11 @@ QString CheckTree(data::Connection& connection, data::Dataset& item);
 // gets this far: the parent's lookup refuses it when it is typed.)
 QString CheckHierarchy(const TreeNode& item, int parentLevel);
 
+// Whether the item has a movement line (TBLKONTR), a stock history under an
+// account (TBLINVHI) or by warehouse (TBLINVHB): its inventory group then
+// stays as it is.
+bool ItemHasMovements(data::Connection& connection, const QString& item);
+
 // --- Price lists --------------------------------------------------------------
 inline const QString kBaseAverageCost = QStringLiteral("1");
 inline const QString kBaseCalculatedCost = QStringLiteral("2");

@@ -186,6 +186,10 @@ TfmArticulo::TfmArticulo(QWidget* owner) : TfmMaestroSimple(owner)
     }
     for (data::DataSource* s : {dtsPrecio, dtsPrecioXBodega, dtsSustituto, dtsProvAlter})
         s->setAutoEdit(false);
+    for (data::DataSource* s : {dtsPrecio, dtsPrecioXBodega}) {
+        connect(s, &data::DataSource::dataChanged, this, [this] { updateCopyButtons(); });
+        connect(s, &data::DataSource::stateChanged, this, [this] { updateCopyButtons(); });
+    }
 
     buildHeader();
     buildDataPage();
@@ -636,12 +640,20 @@ void TfmArticulo::hookItemFields()
     auto* level = tblMaestro->fieldByName(QStringLiteral("NIVEMIN"));
     level->onChange = [this](data::Field&) { levelChanged(); };
     auto* parent = tblMaestro->fieldByName(QStringLiteral("DEPDMIN"));
-    auto parentValidate = parent->onValidate;
-    parent->onValidate = [this, parentValidate](data::Field& f) {
-        if (parentValidate)
-            parentValidate(f);
-    };
     parent->onChange = [this](data::Field&) { parentChosen(); };
+    // A code typed while a parent is set checks the parent again.
+    auto* code = tblMaestro->fieldByName(QStringLiteral("CDGOINV"));
+    auto codeValidate = code->onValidate;
+    code->onValidate = [this, codeValidate, parent](data::Field& f) {
+        if (codeValidate)
+            codeValidate(f);
+        if (!parent->asString().trimmed().isEmpty())
+            ValidarIntegridad(*parent);
+    };
+    // The dollar values in the company's foreign-currency format.
+    if (!gParams.ForeignFormat.isEmpty())
+        for (const char* f : {"VUUSMIN", "BCD2MIN"})
+            tblMaestro->fieldByName(QString::fromLatin1(f))->setDisplayFormat(gParams.ForeignFormat);
     tblMaestro->fieldByName(QStringLiteral("CDGOINV"))->onChange = [this](data::Field&) { showPicture(); };
     for (const char* f : {"VUUSMIN", "FCI2MIN"})
         tblMaestro->fieldByName(QString::fromLatin1(f))->onChange = [this](data::Field&) { importCostChanged(); };
@@ -736,8 +748,7 @@ void TfmArticulo::dtsMaestroDataChange()
                                                       nvgPrecioBodega, btnCopiarPrecioBodega, dbgSustituto,
                                                       nvgSustituto})
         w->setVisible(prices);
-    btnCopiarPrecio->setEnabled(prices && !tblPrecio->isEmpty());
-    btnCopiarPrecioBodega->setEnabled(prices && !tblPrecioXBodega->isEmpty());
+    updateCopyButtons();
     dbgProvAlter->setVisible(browsing && hasRow);
     nvgProvAlter->setVisible(browsing && hasRow);
     // The company-wide prices for one cost, the warehouses' otherwise.
@@ -765,6 +776,15 @@ void TfmArticulo::dtsMaestroDataChange()
                                              'f', 2));
     }
     m_showing = false;
+}
+
+void TfmArticulo::updateCopyButtons()
+{
+    // For a detail item while browsing, when its grid's row has an item.
+    const bool can = tblMaestro->active() && isDetailItem() && !tblMaestro->isEditing();
+    btnCopiarPrecio->setEnabled(can && tblPrecio->active() && !tblPrecio->isEmpty() && !tblPrecio->isEditing());
+    btnCopiarPrecioBodega->setEnabled(can && tblPrecioXBodega->active() && !tblPrecioXBodega->isEmpty() &&
+                                      !tblPrecioXBodega->isEditing());
 }
 
 void TfmArticulo::showNames()

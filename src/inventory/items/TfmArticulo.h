@@ -182,6 +182,7 @@ private:
     void importCostChanged();
     void showPicture();
     void showNames();
+    void updateCopyButtons();
     void priceFieldChanged(data::Table* prices, bool perWarehouse, data::Field& field);
     void lockPriceColumns(data::Table* prices, const QString& base);
     double rowCost(data::Dataset& row, bool perWarehouse, const QString& base);

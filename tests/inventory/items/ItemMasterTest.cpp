@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -100,10 +101,18 @@ TEST_F(ItemMasterTest, NewItemStartsAsATopLevelGroupAndIsTypedByKeys)
     KeyTyping::type(QStringLiteral("2001"));
     KeyTyping::press(Qt::Key_Return);
     KeyTyping::type(QStringLiteral("brocha"));
-    form->rbTipo[1]->click();
+    // Enter walks onto the kind; an arrow key picks "Detalle".
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(KeyTyping::focusName(), "rbTipoGeneral");
+    KeyTyping::press(Qt::Key_Right);
+    EXPECT_TRUE(form->rbTipo[1]->isChecked());
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("TIPOMIN"))->asString(), "D");
     EXPECT_TRUE(form->edtClaseStock->isEnabled());
-    form->tblMaestro->fieldByName(QStringLiteral("NIVEMIN"))->setAsInteger(2);
-    form->edtPadre->setFocus();
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(KeyTyping::focusName(), "edtNivel");
+    KeyTyping::type(QStringLiteral("2"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(KeyTyping::focusName(), "edtPadre");
     KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [] {
         KeyTyping::type(QStringLiteral("20"));
         KeyTyping::press(Qt::Key_Return);
@@ -258,6 +267,73 @@ TEST_F(ItemMasterTest, PriceRowTypedPricesLaterMonthsAndItsTwinAndAPendingEditGo
     form->tblPrecio->deleteRecord();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLINVLP")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLINLPC")), 0);
+}
+
+TEST_F(ItemMasterTest, SubstitutesAndAlternateSuppliersRefuseTheItemItselfAndItsMainSupplier)
+{
+    insert("TBLPRVCB", {"CDGOPRV", "NOMBPRV"}, {{"P1", "PRINCIPAL"}, {"P2", "OTRO"}});
+    dm.AdsLocal()->store()->executeUpdate(QStringLiteral("UPDATE TBLINVCB SET PROVMIN = 'P1' WHERE CDGOINV = '1001'"));
+    TfmArticulo* form = open();
+    ASSERT_NE(form, nullptr);
+    goTo(form, "1001");
+    const struct
+    {
+        bool substitute;
+        const char* code;
+        QString told;
+    } cases[] = {
+        {true, "1001", QString::fromUtf8("El artículo no puede ser sustituto de si mismo")},
+        {true, "ZZ", QStringLiteral("CODIGO SUSTITUTO No Existe")},
+        {true, "10", QStringLiteral("CODIGO SUSTITUTO No Existe")}, // a group is no substitute
+        {true, "1002", {}},
+        {true, "1002", QStringLiteral("Registro ya existe")},
+        {false, "P1", QStringLiteral("El proveedor principal no puede ser sustituto")},
+        {false, "P9", QStringLiteral("CODIGO PROVEEDOR No Existe")},
+        {false, "P2", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.substitute ? "substitute " : "supplier ") + c.code);
+        data::Table* rows = c.substitute ? form->tblSustituto : form->tblProvAlter;
+        dialogs.clear();
+        rows->insert();
+        ASSERT_EQ(rows->state(), data::DatasetState::Insert) << told();
+        EXPECT_EQ(rows->fieldByName(QStringLiteral("CLASMIN"))->asString(), c.substitute ? "1" : "2");
+        try {
+            rows->fieldByName(QStringLiteral("CDGOINV"))->setAsString(QString::fromLatin1(c.code));
+            rows->post();
+        } catch (const data::OperationAborted&) {
+        }
+        EXPECT_EQ(dialogs.texts(), c.told.isEmpty() ? QStringList{} : QStringList{c.told});
+        if (rows->isEditing())
+            rows->cancel();
+    }
+    EXPECT_EQ(row(QStringLiteral("SELECT CODSMIN, CDGOINV, CLASMIN, USERMIN FROM TBLINVSU ORDER BY CLASMIN")),
+              "1001|1002|1|ANA");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLINVSU")), 2);
+}
+
+TEST_F(ItemMasterTest, CopyToSiblingsAsksToReplicateIntoLaterMonths)
+{
+    insert("TBLINVCB", {"CDGOINV", "NIVEMIN", "TIPOMIN", "DEPDMIN", "DESCMIN", "TPCSMIN", "CDGOPAR"},
+           {{"1003", 2, "D", "10", "SIERRA", true, "01"}});
+    insert("TBLINVHI", {"CDGOCTA", "CDGOINV", "VUCS03"}, {{"143501", "1003", 40}});
+    insert("TBLINVLP", {"CDGOINV", "BDGAMIN", "LISTA", "BASE", "MARGEN03", "VLRVTA03"},
+           {{"1001", "", "01", "1", 20, 100}});
+    TfmArticulo* form = open();
+    ASSERT_NE(form, nullptr);
+    goTo(form, "1001");
+    form->pgcControl->setCurrentWidget(form->tbsPrecios);
+    ASSERT_TRUE(form->btnCopiarPrecio->isEnabled());
+    dialogs.reply(Yes);
+    form->btnCopiarPrecio->click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Desea replicar en los meses posteriores?"),
+                                            QString::fromUtf8("Operación Finalizada exitosamente")}));
+    EXPECT_EQ(row(QStringLiteral("SELECT MARGEN03, VLRVTA03, VLRVTA04, VLRVTA12 FROM TBLINVLP WHERE CDGOINV = '1003'")),
+              "20|50|50|50");
+    EXPECT_EQ(row(QStringLiteral("SELECT VLRVTA12 FROM TBLINVLP WHERE CDGOINV = '1001'")), "100");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLINVLP WHERE CDGOINV = '1002'")), 0)
+        << "an item costed per warehouse takes no company-wide row";
+    EXPECT_FALSE(form->pbProgreso->isVisible());
 }
 
 TEST_F(ItemMasterTest, GroupIsKeptOnceTheItemMoved)

@@ -49,14 +49,13 @@ struct Fixture
         year.setConnectPath(dir.path());
         year.connect();
         data::Store& store = *year.store();
-        const data::Dictionary dictionary =
-            data::Dictionary::parse(layouts({QStringLiteral("TBLINVCB"), QStringLiteral("TBLARTRP")}),
-                                    QStringLiteral("bench"));
+        const data::Dictionary dictionary = data::Dictionary::parse(
+            layouts({QStringLiteral("TBLINVCB"), QStringLiteral("TBLARTRP")}), QStringLiteral("bench"));
         for (const data::TableDef& t : dictionary.tables())
             store.createTable(t);
         data::BulkInsert items(store, QStringLiteral("TBLINVCB"),
-                               {"CDGOINV", "DESCMIN", "NIVEMIN", "DEPDMIN", "TIPOMIN", "REFEMIN", "TPCSMIN",
-                                "CDGOPAR", "FEAPMIN", "PARTENUM", "TPORMIN"});
+                               {"CDGOINV", "DESCMIN", "NIVEMIN", "DEPDMIN", "TIPOMIN", "REFEMIN", "TPCSMIN", "CDGOPAR",
+                                "FEAPMIN", "PARTENUM", "TPORMIN"});
         const QDate created(2026, 1, 15);
         for (int g = 0; g < kTopGroups; ++g) {
             const QString top = QStringLiteral("%1").arg(g, 3, 10, QLatin1Char('0'));
@@ -64,8 +63,8 @@ struct Fixture
                        QString(), created, QString(), 0});
             for (int s = 0; s < kSubgroups; ++s) {
                 const QString sub = top + QStringLiteral("%1").arg(s, 2, 10, QLatin1Char('0'));
-                items.add({sub, QString(QStringLiteral("SUBGRUPO ") + sub), 2, top, QStringLiteral("G"), QString(), true,
-                           QString(), created, QString(), 0});
+                items.add({sub, QString(QStringLiteral("SUBGRUPO ") + sub), 2, top, QStringLiteral("G"), QString(),
+                           true, QString(), created, QString(), 0});
                 for (int d = 0; d < kDetailsPerSubgroup; ++d) {
                     const QString code = sub + QStringLiteral("%1").arg(d, 3, 10, QLatin1Char('0'));
                     items.add({code, QString(QStringLiteral("ARTICULO ") + code), 3, sub, QStringLiteral("D"),

@@ -21,8 +21,8 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/ui/DBCheckBox.h"
 #include "platform/ui/Bind.h"
+#include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -386,9 +386,9 @@ void TfmArticulo::buildDetailPage()
     rgAplicacionIva = radioGroup(tbsDetalle, QStringLiteral("rgAplicacionIva"), QString::fromUtf8("Aplicación IVA"),
                                  {QStringLiteral("Gravado"), QStringLiteral("Exento"), QStringLiteral("Excluido")},
                                  QStringLiteral("rbIva"), rbAplicacionIva);
-    rgNivelCosto = radioGroup(tbsDetalle, QStringLiteral("rgNivelCosto"), QStringLiteral("Nivel de Manejo del Costo"),
-                              {QStringLiteral("Global"), QStringLiteral("Por Bodega")}, QStringLiteral("rbCosto"),
-                              rbNivelCosto);
+    rgNivelCosto =
+        radioGroup(tbsDetalle, QStringLiteral("rgNivelCosto"), QStringLiteral("Nivel de Manejo del Costo"),
+                   {QStringLiteral("Global"), QStringLiteral("Por Bodega")}, QStringLiteral("rbCosto"), rbNivelCosto);
     lblCostoProm = caption(tbsDetalle, QString(), QStringLiteral("lblCostoProm"));
     lblCostoCalc = caption(tbsDetalle, QString(), QStringLiteral("lblCostoCalc"));
 
@@ -397,9 +397,8 @@ void TfmArticulo::buildDetailPage()
     grid->addWidget(sbtParametro, 0, 2);
     grid->addWidget(lblNombParin, 0, 3);
     const std::pair<const char*, QWidget*> rows[] = {
-        {"Vr Unit. FOB US$", edtFOB},       {"Cambio 1 US$", edtCambio},
-        {"Factor CIF", edtFactorCIF},       {"Costo Uni CIF US$", edtCostoCIF},
-        {"Garantía Venta", edtGarantiaVenta}, {"% IVA", edtPorcIva},
+        {"Vr Unit. FOB US$", edtFOB},       {"Cambio 1 US$", edtCambio},          {"Factor CIF", edtFactorCIF},
+        {"Costo Uni CIF US$", edtCostoCIF}, {"Garantía Venta", edtGarantiaVenta}, {"% IVA", edtPorcIva},
     };
     int r = 1;
     for (const auto& [label, widget] : rows) {
@@ -542,7 +541,8 @@ void TfmArticulo::buildStockAndHistoryPages()
     grid->addWidget(caption(tbsHistoricos, QStringLiteral("Total Ventas")), 2, 0);
     grid->addWidget(caption(tbsHistoricos, QStringLiteral("Total Costos")), 3, 0);
     for (int y = 1; y <= 3; ++y) {
-        QLabel* yearLabel = caption(tbsHistoricos, QString::number(firstYear - 3 + y), QStringLiteral("lblAnio%1").arg(y));
+        QLabel* yearLabel =
+            caption(tbsHistoricos, QString::number(firstYear - 3 + y), QStringLiteral("lblAnio%1").arg(y));
         lblAnios << yearLabel;
         grid->addWidget(yearLabel, 0, y);
         const char* families[] = {"UVHIMIN", "VNHIMIN", "CSHIMIN"};
@@ -581,11 +581,10 @@ void TfmArticulo::buildSubstitutePages()
     };
     ui::GridColumn code = MasterFormKit::Column(QStringLiteral("CDGOINV"), QStringLiteral("CODIGO"));
     code.upperCase = true;
-    tbsSustitutos = page(QStringLiteral("tbsSustitutos"), QStringLiteral("Sustitutos"), dtsSustituto, nvgSustituto,
-                         dbgSustituto,
-                         {code, MasterFormKit::Column(QStringLiteral("DescSustituto"), QStringLiteral("DESCRIPCION"),
-                                                      true)},
-                         QStringLiteral("dbgSustituto"), QStringLiteral("nvgSustituto"));
+    tbsSustitutos =
+        page(QStringLiteral("tbsSustitutos"), QStringLiteral("Sustitutos"), dtsSustituto, nvgSustituto, dbgSustituto,
+             {code, MasterFormKit::Column(QStringLiteral("DescSustituto"), QStringLiteral("DESCRIPCION"), true)},
+             QStringLiteral("dbgSustituto"), QStringLiteral("nvgSustituto"));
     tbsProveedores = page(QStringLiteral("tbsProveedores"), QStringLiteral("Proveedores Alternos"), dtsProvAlter,
                           nvgProvAlter, dbgProvAlter,
                           {code, MasterFormKit::Column(QStringLiteral("NombProveedor"), QStringLiteral("NOMBRE"), true),
@@ -600,8 +599,8 @@ void TfmArticulo::buildSubstitutePages()
 
 void TfmArticulo::FormCreate()
 {
-    for (data::Table* t : {tblArticuloPadre, tblArticulo, tblParin, tblBodega, tblListaPrecio, tblProveedor, tblPaiva,
-                           TblPaiva2})
+    for (data::Table* t :
+         {tblArticuloPadre, tblArticulo, tblParin, tblBodega, tblListaPrecio, tblProveedor, tblPaiva, TblPaiva2})
         OpenTableOrAbort(*t);
     TfmMaestroSimple::FormCreate();
     for (data::Table* t : {tblPrecio, tblPrecioXBodega, tblSustituto, tblProvAlter, tblExistencias})
@@ -699,10 +698,9 @@ void TfmArticulo::SetDetailControls(bool on, const QColor& colour)
         p.setColor(QPalette::Base, parentOn ? QColor(Qt::white) : colour);
         w->setPalette(p);
     }
-    QList<QWidget*> detail{edtClaseStock, edtGarantia,    edtProveedor, edtReferencia,    edtUnidadAlm,
-                           edtEmpOrigen,  edtUnidEmpaque, edtPeso,      edtPLU,           edtCantMinima,
-                           edtReorden,    edtTiempoRepos, edtFOB,       edtCostoCIF,      edtGarantiaVenta,
-                           edtPorcIva,    rgNivelCosto,   rgAplicacionIva};
+    QList<QWidget*> detail{edtClaseStock,  edtGarantia, edtProveedor,     edtReferencia, edtUnidadAlm, edtEmpOrigen,
+                           edtUnidEmpaque, edtPeso,     edtPLU,           edtCantMinima, edtReorden,   edtTiempoRepos,
+                           edtFOB,         edtCostoCIF, edtGarantiaVenta, edtPorcIva,    rgNivelCosto, rgAplicacionIva};
     if (gParams.CompanyType == kBookshop)
         detail << pnlLibreria;
     for (QWidget* w : detail) {
@@ -719,7 +717,10 @@ void TfmArticulo::showRadios()
     const QString kind = empty ? QString() : text("TIPOMIN");
     check(rbTipo, kind == ItemRules::kGroupItem ? 0 : kind == ItemRules::kDetailItem ? 1 : -1);
     const QString vat = empty ? QString() : text("CMGEMIN");
-    check(rbAplicacionIva, vat == QLatin1String("G") ? 0 : vat == QLatin1String("E") ? 1 : vat == QLatin1String("X") ? 2 : -1);
+    check(rbAplicacionIva, vat == QLatin1String("G")   ? 0
+                           : vat == QLatin1String("E") ? 1
+                           : vat == QLatin1String("X") ? 2
+                                                       : -1);
     check(rbNivelCosto, empty ? -1 : globalCost() ? 0 : 1);
 }
 
@@ -744,9 +745,9 @@ void TfmArticulo::dtsMaestroDataChange()
         w->setVisible(detail && editing);
     sbtPadre->setVisible(editing);
     const bool prices = detail && browsing && hasRow;
-    for (QWidget* w : std::initializer_list<QWidget*>{dbgPrecio, nvgPrecio, btnCopiarPrecio, dbgPrecioBodega,
-                                                      nvgPrecioBodega, btnCopiarPrecioBodega, dbgSustituto,
-                                                      nvgSustituto})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{dbgPrecio, nvgPrecio, btnCopiarPrecio, dbgPrecioBodega, nvgPrecioBodega,
+                                         btnCopiarPrecioBodega, dbgSustituto, nvgSustituto})
         w->setVisible(prices);
     updateCopyButtons();
     dbgProvAlter->setVisible(browsing && hasRow);
@@ -770,9 +771,8 @@ void TfmArticulo::dtsMaestroDataChange()
                                              'f', 2));
         lblCostoCalc->setText(
             item.isEmpty() ? QString()
-                           : locale.toString(ItemPriceRuns::MonthCost(year(), item, {},
-                                                                      ItemRules::kBaseCalculatedCost, m_monthNumber,
-                                                                      false),
+                           : locale.toString(ItemPriceRuns::MonthCost(year(), item, {}, ItemRules::kBaseCalculatedCost,
+                                                                      m_monthNumber, false),
                                              'f', 2));
     }
     m_showing = false;
@@ -917,8 +917,8 @@ void TfmArticulo::kindChosen(int index)
         return;
     }
     const bool detail = index == 1;
-    tblMaestro->fieldByName(QStringLiteral("TIPOMIN"))->setAsString(detail ? ItemRules::kDetailItem
-                                                                            : ItemRules::kGroupItem);
+    tblMaestro->fieldByName(QStringLiteral("TIPOMIN"))
+        ->setAsString(detail ? ItemRules::kDetailItem : ItemRules::kGroupItem);
     SetDetailControls(detail, detail ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
 }
 
@@ -939,8 +939,8 @@ void TfmArticulo::vatKindChosen(int index)
 
 void TfmArticulo::costLevelChosen(int index)
 {
-    const bool allowed = inInsertOrEdit() && isDetailItem() &&
-                         !tblMaestro->fieldByName(QStringLiteral("CDGOINV"))->readOnly();
+    const bool allowed =
+        inInsertOrEdit() && isDetailItem() && !tblMaestro->fieldByName(QStringLiteral("CDGOINV"))->readOnly();
     if (allowed)
         tblMaestro->fieldByName(QStringLiteral("TPCSMIN"))->setAsBoolean(index == 0);
     showRadios();
@@ -974,9 +974,8 @@ void TfmArticulo::tblMaestroBeforePost(data::Dataset& dataset)
 {
     const bool detail = text("TIPOMIN") == ItemRules::kDetailItem;
     dataset.fieldByName(QStringLiteral("CDGOPAR"))
-        ->setConstraintErrorMessage(detail && dataset.fieldByName(QStringLiteral("TPCSMIN"))->asBoolean()
-                                        ? QStringLiteral("R")
-                                        : QString());
+        ->setConstraintErrorMessage(
+            detail && dataset.fieldByName(QStringLiteral("TPCSMIN"))->asBoolean() ? QStringLiteral("R") : QString());
     TfmMaestroSimple::tblMaestroBeforePost(dataset);
     if (!CheckItemHierarchy())
         throw data::OperationAborted();
@@ -1022,11 +1021,10 @@ void TfmArticulo::pickParent()
 {
     if (!inInsertOrEdit() || !edtPadre->isEnabled())
         return;
-    MasterFormKit::PickInto(*tblArticuloPadre,
-                            {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("REFEMIN")},
-                            {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), QStringLiteral("REFERENCIA")},
-                            QString::fromUtf8("Seleccione un Artículo"), *tblMaestro, QStringLiteral("DEPDMIN"),
-                            QStringLiteral("CDGOINV"));
+    MasterFormKit::PickInto(
+        *tblArticuloPadre, {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("REFEMIN")},
+        {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), QStringLiteral("REFERENCIA")},
+        QString::fromUtf8("Seleccione un Artículo"), *tblMaestro, QStringLiteral("DEPDMIN"), QStringLiteral("CDGOINV"));
 }
 
 void TfmArticulo::pickCell(ui::DBGrid* grid)
@@ -1038,11 +1036,11 @@ void TfmArticulo::pickCell(ui::DBGrid* grid)
     data::Table* lookup = substitute ? tblArticulo : tblProveedor;
     const QString key = substitute ? QStringLiteral("CDGOINV") : QStringLiteral("CDGOPRV");
     const QString name = substitute ? QStringLiteral("DESCMIN") : QStringLiteral("NOMBPRV");
-    if (SearchDialog().SearchTable(nullptr, lookup, {key, name},
-                                   {QStringLiteral("CODIGO"), substitute ? QStringLiteral("DESCRIPCION")
-                                                                         : QStringLiteral("NOMBRE")},
-                                   substitute ? QString::fromUtf8("Seleccione un Artículo")
-                                              : QStringLiteral("Seleccione un Proveedor")) == TfmSrchDlg::mrOk)
+    if (SearchDialog().SearchTable(
+            nullptr, lookup, {key, name},
+            {QStringLiteral("CODIGO"), substitute ? QStringLiteral("DESCRIPCION") : QStringLiteral("NOMBRE")},
+            substitute ? QString::fromUtf8("Seleccione un Artículo") : QStringLiteral("Seleccione un Proveedor")) ==
+        TfmSrchDlg::mrOk)
         rows->fieldByName(QStringLiteral("CDGOINV"))->setAsString(lookup->fieldByName(key)->asString());
 }
 
@@ -1132,9 +1130,8 @@ void TfmArticulo::priceFieldChanged(data::Table* prices, bool perWarehouse, data
         else if (base == ItemRules::kBaseFixedPrice && field.fieldName() == QLatin1String("BASE") && !perWarehouse)
             price->setAsFloat(0);
         else if (base == ItemRules::kBaseFixedPrice && &field == price) {
-            if (const auto m =
-                    ItemRules::MarginForFixedPrice(rowCost(*prices, perWarehouse, ItemRules::kBaseAverageCost),
-                                                   price->asFloat()))
+            if (const auto m = ItemRules::MarginForFixedPrice(
+                    rowCost(*prices, perWarehouse, ItemRules::kBaseAverageCost), price->asFloat()))
                 margin->setAsFloat(*m);
         }
         lockPriceColumns(prices, base);
@@ -1245,8 +1242,7 @@ void TfmArticulo::hookPriceRows(data::Table* prices, bool perWarehouse)
         if (!Dialogs::confirm(kDeleteQuestion))
             throw data::OperationAborted();
         deleted->item = d.fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed();
-        deleted->warehouse =
-            perWarehouse ? d.fieldByName(QStringLiteral("BDGAMIN"))->asString().trimmed() : QString();
+        deleted->warehouse = perWarehouse ? d.fieldByName(QStringLiteral("BDGAMIN"))->asString().trimmed() : QString();
         deleted->list = d.fieldByName(QStringLiteral("LISTA"))->asString().trimmed();
     };
     prices->afterDelete = [this, deleted](data::Dataset&) {
@@ -1279,7 +1275,7 @@ void TfmArticulo::CopyPricesToSiblings(bool perWarehouse)
     const auto progress = [this](int done, int total) {
         pbProgreso->setMaximum(std::max(1, total));
         pbProgreso->setValue(done);
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     try {
         ItemPriceRuns::CopyPricesToSiblings(year(), text("DEPDMIN"), source, m_monthNumber, progress);
@@ -1302,7 +1298,7 @@ void TfmArticulo::actualizames(const QString& list)
                                             [this](int done, int total) {
                                                 pbProgreso->setMaximum(std::max(1, total));
                                                 pbProgreso->setValue(done);
-                                                QCoreApplication::processEvents();
+                                                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                                             });
     tblPrecio->refresh();
     tblPrecioXBodega->refresh();
@@ -1317,7 +1313,7 @@ void TfmArticulo::RefreshFixedPriceMargins()
         ItemPriceRuns::RefreshFixedPriceMargins(year(), m_monthNumber, [this](int done, int total) {
             pbProgreso->setMaximum(std::max(1, total));
             pbProgreso->setValue(done);
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     } catch (...) {
         pbProgreso->setVisible(false);

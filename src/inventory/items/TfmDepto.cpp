@@ -66,8 +66,7 @@ TfmDepto::TfmDepto(QWidget* owner) : TfmMaestroDetalle(owner)
     sbtArticulo->setToolTip(QString::fromUtf8("Buscar Artículo"));
     sbtArticulo->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(sbtArticulo, 2, 0);
-    connect(dtsDetalle, &data::DataSource::stateChanged, this,
-            [this] { sbtArticulo->setEnabled(lineEditing()); });
+    connect(dtsDetalle, &data::DataSource::stateChanged, this, [this] { sbtArticulo->setEnabled(lineEditing()); });
     connect(sbtArticulo, &QToolButton::clicked, this, [this] { runCommand([this] { PickLineItem(); }); });
 
     ui::GridColumn code;

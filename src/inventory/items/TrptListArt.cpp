@@ -25,8 +25,7 @@ const QString kBuildQuestion = QString::fromUtf8(
 
 bool ask(const QString& question)
 {
-    return Dialogs::message(MsgIcon::Question, question, Yes | No,
-                            QStringLiteral("Confirmar")) == Yes;
+    return Dialogs::message(MsgIcon::Question, question, Yes | No, QStringLiteral("Confirmar")) == Yes;
 }
 
 } // namespace
@@ -63,7 +62,7 @@ bool TrptListArt::OfferRebuild(const std::function<void(qint64, qint64)>& progre
         if (progress)
             progress(done, total);
         // The window stays responsive while the rows are written.
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     return true;
 }

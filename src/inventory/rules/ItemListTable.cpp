@@ -27,8 +27,7 @@ QHash<QString, QList<int>> childrenOf(const QList<TreeItem>& items)
     return children;
 }
 
-void appendBranch(const QList<TreeItem>& items, const QHash<QString, QList<int>>& children, int head,
-                  QList<int>& order)
+void appendBranch(const QList<TreeItem>& items, const QHash<QString, QList<int>>& children, int head, QList<int>& order)
 {
     // A stack of pending children instead of recursion, so a deep tree
     // cannot run the stack out.
@@ -68,12 +67,10 @@ QString text(const QSqlQuery& q, int i)
 const QStringList& CopiedFields()
 {
     static const QStringList fields{
-        QStringLiteral("CDGOINV"),  QStringLiteral("DESCMIN"),  QStringLiteral("NIVEMIN"),
-        QStringLiteral("DEPDMIN"),  QStringLiteral("TIPOMIN"),  QStringLiteral("REFEMIN"),
-        QStringLiteral("TPCSMIN"),  QStringLiteral("CDGOPAR"),  QStringLiteral("UDALMIN"),
-        QStringLiteral("LOCAMIN"),  QStringLiteral("QMINMIN"),  QStringLiteral("CAOPDMIN"),
-        QStringLiteral("CASPDMIN"), QStringLiteral("FEAPMIN"),  QStringLiteral("PARTENUM"),
-        QStringLiteral("TPORMIN")};
+        QStringLiteral("CDGOINV"),  QStringLiteral("DESCMIN"), QStringLiteral("NIVEMIN"),  QStringLiteral("DEPDMIN"),
+        QStringLiteral("TIPOMIN"),  QStringLiteral("REFEMIN"), QStringLiteral("TPCSMIN"),  QStringLiteral("CDGOPAR"),
+        QStringLiteral("UDALMIN"),  QStringLiteral("LOCAMIN"), QStringLiteral("QMINMIN"),  QStringLiteral("CAOPDMIN"),
+        QStringLiteral("CASPDMIN"), QStringLiteral("FEAPMIN"), QStringLiteral("PARTENUM"), QStringLiteral("TPORMIN")};
     return fields;
 }
 
@@ -148,8 +145,9 @@ qint64 BuildItemListTable(data::Connection& connection, const Progress& progress
 bool ItemListTableIsEmpty(data::Connection& connection)
 {
     bool empty = true;
-    connection.store()->executeRows(QStringLiteral("SELECT 1 FROM TBLARTRP LIMIT 1"), {},
-                                    [&](const QSqlQuery&) { empty = false; }, QStringLiteral("TBLARTRP"));
+    connection.store()->executeRows(
+        QStringLiteral("SELECT 1 FROM TBLARTRP LIMIT 1"), {}, [&](const QSqlQuery&) { empty = false; },
+        QStringLiteral("TBLARTRP"));
     return empty;
 }
 

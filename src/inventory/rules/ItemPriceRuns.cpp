@@ -88,20 +88,22 @@ double MonthCost(data::Connection& connection, const QString& item, const QStrin
         const auto schema = store.schema(QStringLiteral("TBLINVHI"));
         const QString column = schema->column((average ? QStringLiteral("VUCS") : QStringLiteral("VUCL")) + mm(month));
         const QString role = consigned ? QStringLiteral("CTAINRC") : QStringLiteral("CTAINVF");
-        store.executeRows(QStringLiteral("SELECT H.") + column + QStringLiteral(" FROM TBLINVCB I JOIN TBLPARIN P ON "
-                                                                                 "P.CDGOPAR = I.CDGOPAR JOIN ") +
-                              schema->view + QStringLiteral(" H ON H.CDGOCTA = P.") + role +
-                              QStringLiteral(" AND H.CDGOINV = I.CDGOINV WHERE I.CDGOINV = ?"),
-                          {item.trimmed()}, [&](const QSqlQuery& q) { cost = q.value(0).toDouble(); },
-                          QStringLiteral("TBLINVHI"));
+        store.executeRows(
+            QStringLiteral("SELECT H.") + column +
+                QStringLiteral(" FROM TBLINVCB I JOIN TBLPARIN P ON "
+                               "P.CDGOPAR = I.CDGOPAR JOIN ") +
+                schema->view + QStringLiteral(" H ON H.CDGOCTA = P.") + role +
+                QStringLiteral(" AND H.CDGOINV = I.CDGOINV WHERE I.CDGOINV = ?"),
+            {item.trimmed()}, [&](const QSqlQuery& q) { cost = q.value(0).toDouble(); }, QStringLiteral("TBLINVHI"));
     } else {
         const auto schema = store.schema(consigned ? QStringLiteral("TBLINVRC") : QStringLiteral("TBLINVHB"));
         const QString column =
             schema->column((average ? QStringLiteral("VUCOSTO") : QStringLiteral("VUCALC")) + mm(month));
-        store.executeRows(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + schema->view +
-                              QStringLiteral(" WHERE CDGOINV = ? AND BDGAMIN = ?"),
-                          {item.trimmed(), warehouse.trimmed()}, [&](const QSqlQuery& q) { cost = q.value(0).toDouble(); },
-                          schema->def.name);
+        store.executeRows(
+            QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + schema->view +
+                QStringLiteral(" WHERE CDGOINV = ? AND BDGAMIN = ?"),
+            {item.trimmed(), warehouse.trimmed()}, [&](const QSqlQuery& q) { cost = q.value(0).toDouble(); },
+            schema->def.name);
     }
     return cost;
 }
@@ -160,9 +162,9 @@ int ReplicateIntoLaterMonths(data::Connection& connection, const QString& parent
     if (month >= 12)
         return 0;
     QStringList items;
-    connection.store()->executeRows(QStringLiteral("select CDGOINV from tblinvcb where DEPDMIN = ? ORDER BY CDGOINV"),
-                                    {parent.trimmed()}, [&](const QSqlQuery& q) { items << text(q, 0); },
-                                    QStringLiteral("TBLINVCB"));
+    connection.store()->executeRows(
+        QStringLiteral("select CDGOINV from tblinvcb where DEPDMIN = ? ORDER BY CDGOINV"), {parent.trimmed()},
+        [&](const QSqlQuery& q) { items << text(q, 0); }, QStringLiteral("TBLINVCB"));
     auto prices = openTable(connection, QStringLiteral("TBLINVLP"));
     const QString margin = QStringLiteral("MARGEN") + mm(month);
     const QString price = QStringLiteral("VLRVTA") + mm(month);
@@ -200,7 +202,10 @@ int RefreshFixedPriceMargins(data::Connection& connection, int month, const Prog
     QList<Fixed> rows;
     connection.store()->executeRows(
         QStringLiteral("SELECT RECNO, CDGOINV FROM TBLINVLP WHERE BASE = '3' ORDER BY CDGOINV, LISTA, RECNO"), {},
-        [&](const QSqlQuery& q) { rows.append({q.value(0).toLongLong(), text(q, 1)}); }, QStringLiteral("TBLINVLP"));
+        [&](const QSqlQuery& q) {
+            rows.append({q.value(0).toLongLong(), text(q, 1)});
+        },
+        QStringLiteral("TBLINVLP"));
     auto prices = openTable(connection, QStringLiteral("TBLINVLP"));
     return inUnits(connection, rows, progress, [&](const Fixed& row) {
         if (!prices->gotoBookmark(row.recNo))
@@ -213,8 +218,8 @@ int RefreshFixedPriceMargins(data::Connection& connection, int month, const Prog
                 if (p <= 0)
                     continue;
                 // A price below the cost is marked, not given a negative margin.
-                prices->fieldByName(QStringLiteral("MARGEN") + mm(m))->setAsFloat(cost <= p ? 100.0 - cost / p * 100.0
-                                                                                            : -1.0);
+                prices->fieldByName(QStringLiteral("MARGEN") + mm(m))
+                    ->setAsFloat(cost <= p ? 100.0 - cost / p * 100.0 : -1.0);
             }
             prices->post();
         });

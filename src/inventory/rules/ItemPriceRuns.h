@@ -41,8 +41,8 @@ struct PriceRow
 // account role of the item's group, CTAINVF or for consigned goods CTAINRC)
 // or of the warehouse (TBLINVHB, or TBLINVRC for consigned goods). 0 when
 // there is no such row.
-double MonthCost(data::Connection& connection, const QString& item, const QString& warehouse,
-                 const QString& base, int month, bool consigned);
+double MonthCost(data::Connection& connection, const QString& item, const QString& warehouse, const QString& base,
+                 int month, bool consigned);
 
 // Copies the source row to every detail item under the same parent (the
 // item among them) costed as the source row's grid is: company-wide rows to

@@ -71,8 +71,9 @@ QString CheckHierarchy(const TreeNode& item, int parentLevel)
 
 bool ItemHasMovements(data::Connection& connection, const QString& item)
 {
-    for (const char* sql : {"SELECT 1 FROM TBLKONTR WHERE CDGOINT = :Item", "SELECT 1 FROM TBLINVHI WHERE CDGOINV = :Item",
-                            "SELECT 1 FROM TBLINVHB WHERE CDGOINV = :Item"}) {
+    for (const char* sql :
+         {"SELECT 1 FROM TBLKONTR WHERE CDGOINT = :Item", "SELECT 1 FROM TBLINVHI WHERE CDGOINV = :Item",
+          "SELECT 1 FROM TBLINVHB WHERE CDGOINV = :Item"}) {
         data::Query q(&connection);
         q.setSql(QString::fromLatin1(sql));
         q.bind(QStringLiteral("Item"), item.trimmed());

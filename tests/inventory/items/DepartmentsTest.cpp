@@ -26,7 +26,9 @@ protected:
     DepartmentsTest()
     {
         insert("TBLINVCB", {"CDGOINV", "NIVEMIN", "TIPOMIN", "DEPDMIN", "DESCMIN"},
-               {{"10", 1, "G", "", "FERRETERIA"}, {"A1", 2, "D", "10", "ALICATE"}, {"B2", 2, "D", "10", "BROCA"},
+               {{"10", 1, "G", "", "FERRETERIA"},
+                {"A1", 2, "D", "10", "ALICATE"},
+                {"B2", 2, "D", "10", "BROCA"},
                 {"C3", 2, "D", "10", "CINCEL"}});
         insert("TBLDPTCB", {"CDGODPT", "DESCDPT"}, {{"02", "HERRAMIENTAS"}});
         insert("TBLDPTIT", {"CDGODPT", "CDGOINV"}, {{"02", "B2"}});
@@ -159,9 +161,10 @@ TEST_F(DepartmentsTest, ListingPrintsEveryDepartmentWithItsItems)
                                  "SIN ARTICULOS", "ALICATE", "CINCEL", "BROCA", "EMPRESA DE PRUEBA"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << "\n" << texts.join(u'|').toStdString();
     // Departments in code order, each item under its own.
-    const QList<qsizetype> at{texts.indexOf(QStringLiteral("FERRETERIA")), texts.indexOf(QStringLiteral("ALICATE")),
-                              texts.indexOf(QStringLiteral("CINCEL")), texts.indexOf(QStringLiteral("HERRAMIENTAS")),
-                              texts.indexOf(QStringLiteral("BROCA")), texts.indexOf(QStringLiteral("SIN ARTICULOS"))};
+    const QList<qsizetype> at{
+        texts.indexOf(QStringLiteral("FERRETERIA")), texts.indexOf(QStringLiteral("ALICATE")),
+        texts.indexOf(QStringLiteral("CINCEL")),     texts.indexOf(QStringLiteral("HERRAMIENTAS")),
+        texts.indexOf(QStringLiteral("BROCA")),      texts.indexOf(QStringLiteral("SIN ARTICULOS"))};
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << texts.join(u'|').toStdString();
 
     // A second print only brings the open preview forward.

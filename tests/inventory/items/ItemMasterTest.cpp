@@ -37,8 +37,7 @@ class ItemMasterTest : public test::InventoryFixture
 protected:
     ItemMasterTest()
     {
-        insert("TBLPARIN", {"CDGOPAR", "NOMBPAR", "CTAINVF", "CTAINRC"},
-               {{"01", "MERCANCIAS", "143501", "143503"}});
+        insert("TBLPARIN", {"CDGOPAR", "NOMBPAR", "CTAINVF", "CTAINRC"}, {{"01", "MERCANCIAS", "143501", "143503"}});
         insert("TBLPAIVA", {"CDGOIVA", "NOMBIVA", "PORCIVA"}, {{"01", "GENERAL", 19}});
         insert("TBLPARWH", {"CDGOWHS", "NOMBWHS"}, {{"01", "PRINCIPAL"}});
         insert("TBLINVCB",
@@ -237,9 +236,8 @@ TEST_F(ItemMasterTest, PriceRowTypedPricesLaterMonthsAndItsTwinAndAPendingEditGo
     ASSERT_EQ(form->tblPrecio->state(), data::DatasetState::Insert) << told();
     EXPECT_EQ(form->tblPrecio->fieldByName(QStringLiteral("BASE"))->asString(), "1");
     KeyTyping::type(QStringLiteral("01"));
-    for (int i = 0; i < 3 && form->dbgPrecio->column(form->dbgPrecio->selectedIndex()).fieldName !=
-                                  QLatin1String("MARGEN03");
-         ++i)
+    for (int i = 0;
+         i < 3 && form->dbgPrecio->column(form->dbgPrecio->selectedIndex()).fieldName != QLatin1String("MARGEN03"); ++i)
         KeyTyping::press(Qt::Key_Return);
     ASSERT_EQ(form->dbgPrecio->column(form->dbgPrecio->selectedIndex()).fieldName, "MARGEN03") << told();
     KeyTyping::type(QStringLiteral("20"));
@@ -249,8 +247,7 @@ TEST_F(ItemMasterTest, PriceRowTypedPricesLaterMonthsAndItsTwinAndAPendingEditGo
     EXPECT_EQ(row(QStringLiteral("SELECT BASE, MARGEN03, VLRVTA03, VLRVTA12, MARGEN12, VLRVTA02, USER FROM TBLINVLP")),
               "1|20|100|100|20|0|ANA");
     // The twin: the consignment cost of 50 at 20 %.
-    EXPECT_EQ(row(QStringLiteral("SELECT BASE, MARGEN03, VLRVTA03 FROM TBLINLPC WHERE CDGOINV = '1001'")),
-              "1|20|62.5");
+    EXPECT_EQ(row(QStringLiteral("SELECT BASE, MARGEN03, VLRVTA03 FROM TBLINLPC WHERE CDGOINV = '1001'")), "1|20|62.5");
 
     // A margin of 100 with base 1 is refused.
     dialogs.clear();

@@ -63,8 +63,8 @@ TEST_F(ItemListTable, CopiesTheItemFieldsAndMarksTheGeneration)
                   {"CDGOINV", "NIVEMIN", "TIPOMIN", "DEPDMIN", "DESCMIN", "REFEMIN", "TPCSMIN", "CDGOPAR", "UDALMIN",
                    "LOCAMIN", "QMINMIN", "CAOPDMIN", "CASPDMIN", "FEAPMIN", "PARTENUM", "TPORMIN", "PROVMIN"},
                   {{"10", 1, "G", "", "FERRETERIA", "", true, "", "", "", 0, 0, 0, QDate(2026, 1, 2), "", 0, ""},
-                   {"1001", 2, "D", "10", "TALADRO", "TX-9", false, "01", "UN", "A-3", 2.5, 7, 4,
-                    QDate(2026, 3, 15), "PN-77", 12, "PROV1"}});
+                   {"1001", 2, "D", "10", "TALADRO", "TX-9", false, "01", "UN", "A-3", 2.5, 7, 4, QDate(2026, 3, 15),
+                    "PN-77", 12, "PROV1"}});
     // What a former run left is replaced, not added to.
     ts.insertRows(QStringLiteral("TBLARTRP"), {"CDGOINV"}, {{"VIEJO"}});
 
@@ -109,14 +109,15 @@ TEST_F(ItemListTable, SecondProcessSeesTheWholeOldListOrTheWholeNewOne)
         const QString group = QStringLiteral("G%1").arg(g, 3, 10, QLatin1Char('0'));
         items.append(QVariantList{group, 1, QStringLiteral("G"), QString()});
         for (int d = 0; d < 100; ++d)
-            items.append(QVariantList{QString(group + QStringLiteral("%1").arg(d, 3, 10, QLatin1Char('0'))), 2, QStringLiteral("D"), group});
+            items.append(QVariantList{QString(group + QStringLiteral("%1").arg(d, 3, 10, QLatin1Char('0'))), 2,
+                                      QStringLiteral("D"), group});
     }
     ts.insertRows(QStringLiteral("TBLINVCB"), {"CDGOINV", "NIVEMIN", "TIPOMIN", "DEPDMIN"}, items);
     ts.insertRows(QStringLiteral("TBLARTRP"), {"CDGOINV"}, {{"A"}, {"B"}, {"C"}});
 
     zav::test::LockPeer peer(data::Dialect::Engine::Sqlite);
-    ASSERT_TRUE(peer.start({QStringLiteral("watch-count"), ts.path(), QStringLiteral("TBLARTRP"),
-                            QStringLiteral("1500")}));
+    ASSERT_TRUE(
+        peer.start({QStringLiteral("watch-count"), ts.path(), QStringLiteral("TBLARTRP"), QStringLiteral("1500")}));
     ASSERT_TRUE(peer.waitForLine(QStringLiteral("ready"))) << peer.output().toStdString();
     for (int run = 0; run < 10; ++run)
         ItemList::BuildItemListTable(ts.connection());

@@ -13,9 +13,9 @@
 namespace item_price_runs_test {
 
 using namespace zav;
+using ItemPriceRuns::PriceRow;
 using zav::test::companyTables;
 using zav::test::TempStore;
-using ItemPriceRuns::PriceRow;
 
 constexpr int kMarch = 3;
 
@@ -74,7 +74,12 @@ TEST_F(ItemPriceRunsTest, CopyReachesTheSiblingsCostedAsItsGridAndPricesEachAtIt
         {"calculated cost at 100 % gives no price", {"A", "", "01", "2", 100, 0}, 2, "100|0", "100|0", "none", "none"},
         {"a fixed price is the source's", {"A", "", "01", "3", 0, 99}, 2, "0|99", "0|99", "none", "none"},
         {"a warehouse's row reaches those costed per warehouse; no stock row, no cost",
-         {"C", "01", "01", "1", 50, 0}, 2, "0|99", "0|99", "50|80", "50|0"},
+         {"C", "01", "01", "1", 50, 0},
+         2,
+         "0|99",
+         "0|99",
+         "50|80",
+         "50|0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -153,8 +158,7 @@ TEST_F(ItemPriceRunsTest, TwinIsPricedFromTheConsignmentCostAndGoesWithItsRow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         ItemPriceRuns::PostConsignmentPriceRow(ts.connection(), c.row, kMarch, QStringLiteral("ANA"));
-        EXPECT_EQ(price("TBLINLPC", c.row.item.toLatin1().constData(), c.row.warehouse.toLatin1().constData()),
-                  c.twin);
+        EXPECT_EQ(price("TBLINLPC", c.row.item.toLatin1().constData(), c.row.warehouse.toLatin1().constData()), c.twin);
     }
     QSqlQuery q = ts.store()->execute(QStringLiteral("SELECT BASE, USER FROM TBLINLPC WHERE CDGOINV = 'B'"));
     ASSERT_TRUE(q.next());

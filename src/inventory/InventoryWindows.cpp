@@ -3,7 +3,9 @@
 #include "frame/windows/WindowRegistry.h"
 #include "inventory/documents/TfmSalidaInv.h"
 #include "inventory/items/AttributeListForm.h"
+#include "inventory/items/TfmArticulo.h"
 #include "inventory/items/TfmBodega.h"
+#include "inventory/items/TfmDepto.h"
 #include "inventory/items/TfmInvconse.h"
 #include "inventory/items/TfmParamInv.h"
 #include "inventory/items/TfmUnidades.h"
@@ -22,6 +24,8 @@ void RegisterInventoryWindows()
     RegisterForm<TfmInvconse>(QStringLiteral("TfmInvconse"));
     RegisterForm<TfmSalidaInv>(QStringLiteral("TfmSalidaInv"));
     RegisterForm<TfmDevolucionInv>(QStringLiteral("TfmDevolucionInv"));
+    RegisterForm<TfmDepto>(QStringLiteral("TfmDepto"));
+    RegisterForm<TfmArticulo>(QStringLiteral("TfmArticulo"));
 }
 
 } // namespace zav

@@ -23,6 +23,10 @@
 //                                          COMPANY YEAR" changes its year
 //                                          ("ready" or "refused"); the process
 //                                          lives on until killed
+//   watch-count FOLDER TABLE MS           count TABLE's rows again and again
+//                                          for MS ms ("ready" after the
+//                                          first), then "counts" and every
+//                                          different count seen
 //
 // The destructor kills a peer still running.
 #include "platform/data/Dialect.h"

@@ -55,6 +55,37 @@ QString CheckTree(data::Connection& connection, data::Dataset& item)
     return CheckTree(connection, node);
 }
 
+QString CheckHierarchy(const TreeNode& item, int parentLevel)
+{
+    const QString parent = item.parent.trimmed();
+    if (item.level > 1 && parent.isEmpty())
+        return kParentRequiredMessage;
+    if (item.level != parentLevel + 1)
+        return kWrongLevelMessage;
+    if (item.kind.trimmed() == kDetailItem && item.level == 1)
+        return kDetailAtLevelOneMessage;
+    if (!parent.isEmpty() && parent == item.code.trimmed())
+        return kOwnParentMessage;
+    return {};
+}
+
+bool ItemHasMovements(data::Connection& connection, const QString& item)
+{
+    for (const char* sql :
+         {"SELECT 1 FROM TBLKONTR WHERE CDGOINT = :Item", "SELECT 1 FROM TBLINVHI WHERE CDGOINV = :Item",
+          "SELECT 1 FROM TBLINVHB WHERE CDGOINV = :Item"}) {
+        data::Query q(&connection);
+        q.setSql(QString::fromLatin1(sql));
+        q.bind(QStringLiteral("Item"), item.trimmed());
+        q.open();
+        const bool found = !q.isEmpty();
+        q.close();
+        if (found)
+            return true;
+    }
+    return false;
+}
+
 QString BaseCaption(const QString& base)
 {
     const QString b = base.trimmed();

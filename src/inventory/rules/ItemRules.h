@@ -60,6 +60,19 @@ QString CheckTree(data::Connection& connection, const TreeNode& item);
 // The same for the item row a dataset is on.
 QString CheckTree(data::Connection& connection, data::Dataset& item);
 
+// The item window's check at save, given the parent's level as the window
+// knows it (0 without a parent): the first rule broken, in the order the
+// user is told: a parent required and missing, a level that is not the
+// parent's + 1, a detail item at level 1, the item as its own parent. Empty
+// when the item may be stored. (A parent that is not a group item never
+// gets this far: the parent's lookup refuses it when it is typed.)
+QString CheckHierarchy(const TreeNode& item, int parentLevel);
+
+// Whether the item has a movement line (TBLKONTR), a stock history under an
+// account (TBLINVHI) or by warehouse (TBLINVHB): its inventory group then
+// stays as it is.
+bool ItemHasMovements(data::Connection& connection, const QString& item);
+
 // --- Price lists --------------------------------------------------------------
 inline const QString kBaseAverageCost = QStringLiteral("1");
 inline const QString kBaseCalculatedCost = QStringLiteral("2");

@@ -52,6 +52,31 @@ TEST_F(ItemTree, EachRuleOfTheTreeIsTheOneTold)
     }
 }
 
+// The item window tells the first broken rule in its own order, with the
+// parent's level it keeps.
+TEST(ItemHierarchy, FirstBrokenRuleIsToldInTheWindowsOrder)
+{
+    const struct
+    {
+        const char* why;
+        ItemRules::TreeNode item;
+        int parentLevel;
+        QString expected;
+    } cases[] = {
+        {"a group at the top", {"20", 1, "G", ""}, 0, {}},
+        {"a detail item under a level-2 group", {"101002", 3, "D", "1010"}, 2, {}},
+        {"no parent at level 2, also a wrong level", {"30", 2, "D", ""}, 0, ItemRules::kParentRequiredMessage},
+        {"a wrong level, also its own parent", {"1010", 3, "G", "1010"}, 1, ItemRules::kWrongLevelMessage},
+        {"a detail item at level 1 with a wrong level", {"40", 1, "D", "10"}, 1, ItemRules::kWrongLevelMessage},
+        {"a detail item at level 1", {"40", 1, "D", ""}, 0, ItemRules::kDetailAtLevelOneMessage},
+        {"its own parent at the right level", {"1010", 3, "G", "1010"}, 2, ItemRules::kOwnParentMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(ItemRules::CheckHierarchy(c.item, c.parentLevel), c.expected);
+    }
+}
+
 // The routine reads the row a writer is about to store.
 TEST_F(ItemTree, RowOfADatasetIsCheckedAsStored)
 {

@@ -18,6 +18,8 @@
 #include "platform/data/UseLock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QThread>
 #include <cstdio>
 #include <memory>
@@ -161,6 +163,30 @@ int run(const QStringList& args)
         }
         say("ready");
         waitToBeKilled();
+    }
+    if (command == QLatin1String("watch-count") && args.size() == 4) {
+        // Counts the table's rows again and again for MS ms, each count in
+        // its own read, and prints every different count seen.
+        QList<qint64> seen;
+        QElapsedTimer clock;
+        clock.start();
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + args[2];
+        bool first = true;
+        do {
+            qint64 count = 0;
+            store.executeRows(sql, {}, [&](const QSqlQuery& q) { count = q.value(0).toLongLong(); });
+            if (!seen.contains(count))
+                seen.append(count);
+            if (first) {
+                say("ready");
+                first = false;
+            }
+        } while (clock.elapsed() < args[3].toInt());
+        QStringList counts;
+        for (qint64 c : seen)
+            counts << QString::number(c);
+        say(qPrintable(QStringLiteral("counts ") + counts.join(QLatin1Char(' '))));
+        return 0;
     }
     if (command == QLatin1String("hold-session") && args.size() == 5) {
         zav::SessionYearUse session(connection);

@@ -291,6 +291,21 @@ void CascadeFromMonth(data::Dataset& line, const PostingContext& context)
     SetOpeningUnitsValuesAndCascade(line, month, 12, number(line, u.opening), number(line, v.opening), context);
 }
 
+double ItemStockAllWarehouses(data::Connection& connection, const QString& item, const QString& month)
+{
+    const int m = month.trimmed().toInt();
+    // The column is one of the layout's, never a text of the caller's.
+    const QString column = m >= 1 && m <= 11 ? HistoryColumnsForMonth(m, StockUnitStems()).closing
+                                             : QStringLiteral("SALDOU");
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT SUM(%1) FROM TBLINVHB WHERE CDGOINV = :Articulo").arg(column));
+    q.bind(QStringLiteral("Articulo"), item);
+    q.open();
+    const double units = q.eof() ? 0.0 : q.field(0)->asFloat();
+    q.close();
+    return units;
+}
+
 QString PaymentConditionsText(const QString& lineKind, const QString& lineName, int termDays)
 {
     const QString name = lineName.trimmed();

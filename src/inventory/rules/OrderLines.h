@@ -130,7 +130,12 @@ void ReverseReturnMovement(data::Dataset& line, double units, double value, cons
 // its returns. The closing period changes nothing.
 void CascadeFromMonth(data::Dataset& line, const PostingContext& context);
 
-// --- The texts of the order print ------------------------------------------------
+// --- The order print ---------------------------------------------------------------
+
+// The units of item in every warehouse (TBLINVHB) at the end of month
+// ("01".."13"): the next month's openings summed, SALDOU after November.
+double ItemStockAllWarehouses(data::Connection& connection, const QString& item, const QString& month);
+
 
 // The payment conditions of a credit line of kind lineKind (TIPLMLC, read
 // as a number), named lineName, with its longest term in days:

@@ -122,6 +122,24 @@ void MasterListing::placeCaptions(Column& column, const QString& caption, double
     m_laid.append({caption, xMm, widthMm, textColumn, textWidth, column.caption, nullptr, column.textCaption, nullptr});
 }
 
+void MasterListing::addPlacedColumns(std::initializer_list<PlacedColumn> columns)
+{
+    QList<std::pair<report::ReportLabel*, QString>> twinHeadings;
+    for (const PlacedColumn& c : columns) {
+        const Column column = addColumnAt(QString::fromUtf8(c.caption), QString::fromLatin1(c.field), c.xMm, c.widthMm,
+                                          c.textColumn, c.textWidth);
+        twinHeadings.append({column.textCaption, QString::fromUtf8(c.textCaption)});
+    }
+    report::TextReport& text = Rpt_Texto();
+    const auto inherited = text.beforePrint();
+    text.setBeforePrint([inherited, twinHeadings](report::ReportContext& context) {
+        if (inherited)
+            inherited(context);
+        for (const auto& [label, heading] : twinHeadings)
+            label->setCaption(heading);
+    });
+}
+
 MasterListing::Column MasterListing::addColumnAt(const QString& caption, const QString& field, double xMm,
                                                  double widthMm, int textColumn, int textWidth)
 {

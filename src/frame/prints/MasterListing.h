@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace zav::report {
@@ -70,6 +71,21 @@ public:
     // with addColumn follow it.
     Column addColumnAt(const QString& caption, const QString& field, double xMm, double widthMm, int textColumn,
                        int textWidth);
+
+    // Columns each at a place of their own (addColumnAt), whose text twin
+    // prints a heading of its own (plain capitals, "No" for "Nº"): the twin's
+    // headings go in once the listing has laid its columns for the run.
+    struct PlacedColumn
+    {
+        const char* caption;
+        const char* field;
+        double xMm;
+        double widthMm;
+        int textColumn;
+        int textWidth;
+        const char* textCaption;
+    };
+    void addPlacedColumns(std::initializer_list<PlacedColumn> columns);
 
     // The heading of the text twin (the listing's title in capitals unless set).
     void setTextTitle(const QString& title);

@@ -8,9 +8,12 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace zav::InventoryAccountRows {
 
@@ -91,6 +94,40 @@ void AcceptDigitsOnly(QWidget* edit)
 void OnLeave(QWidget* edit, const std::function<void()>& check)
 {
     edit->installEventFilter(new LeaveWatcher(edit, check));
+}
+
+QList<AccountRow> AddFamilies(QVBoxLayout* page, QWidget* parent, data::DataSource* source,
+                              const std::function<void(const AccountRow& row, int family)>& added)
+{
+    QList<AccountRow> rows;
+    auto* families = new QGridLayout;
+    page->addLayout(families);
+    for (int f = 0; f < 4; ++f) {
+        const Family& family = kFamilies[f];
+        auto* box = new QGroupBox(QString::fromUtf8(family.caption), parent);
+        auto* boxForm = new QFormLayout(box);
+        for (int k = 0; k < 3; ++k) {
+            const AccountRow row =
+                Add(boxForm, QString::fromUtf8(kKindCaptions[k]), source, QString::fromLatin1(family.fields[k]),
+                    QStringLiteral("edt") + QString::fromLatin1(family.names[k]),
+                    QStringLiteral("btn") + QString::fromLatin1(family.names[k]));
+            rows << row;
+            if (added)
+                added(row, f);
+        }
+        families->addWidget(box, f / 2, f % 2);
+    }
+    return rows;
+}
+
+void ConnectSearches(QObject* context, const QList<std::pair<AccountRow, data::Table*>>& rows,
+                     const std::function<void(data::Table* accounts, const QString& field)>& search)
+{
+    for (const auto& [row, accounts] : rows) {
+        const QString field = row.edit->dataField();
+        QObject::connect(row.button, &QPushButton::clicked, context,
+                         [search, accounts, field] { search(accounts, field); });
+    }
 }
 
 } // namespace zav::InventoryAccountRows

@@ -3,16 +3,21 @@
 // share: an account edit with its search button on a form row, the edits
 // that take digits only, and the check that runs when the user leaves an
 // edit for another control of the window.
+#include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class QFormLayout;
+class QObject;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace zav::data {
 class DataSource;
-}
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBEdit;
@@ -55,5 +60,16 @@ void AcceptDigitsOnly(QWidget* edit);
 // Runs check once the keyboard has left the edit for another control of the
 // same window (not when the window itself loses it to a message box).
 void OnLeave(QWidget* edit, const std::function<void()>& check);
+
+// The four families' group boxes in a grid added to the page, each with its
+// three rows in order; added runs on each row as it is made (family index
+// 0..3).
+QList<AccountRow> AddFamilies(QVBoxLayout* page, QWidget* parent, data::DataSource* source,
+                              const std::function<void(const AccountRow& row, int family)>& added = {});
+
+// Each row's search button runs search with the table its accounts are
+// chosen from and the row's field.
+void ConnectSearches(QObject* context, const QList<std::pair<AccountRow, data::Table*>>& rows,
+                     const std::function<void(data::Table* accounts, const QString& field)>& search);
 
 } // namespace zav::InventoryAccountRows

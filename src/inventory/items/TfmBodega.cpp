@@ -15,8 +15,6 @@
 #include "platform/ui/DBGrid.h"
 
 #include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -28,7 +26,6 @@ namespace {
 using AccountRoles::Role;
 using InventoryAccountRows::Family;
 using InventoryAccountRows::kFamilies;
-using InventoryAccountRows::kKindCaptions;
 using InventoryAccountRows::kKindLabels;
 
 data::Field* warehouseField(data::Dataset& d, const char* name)
@@ -86,41 +83,24 @@ TfmBodega::TfmBodega(QWidget* owner) : TfmMaestroSimple(owner)
     InventoryAccountRows::AcceptDigitsOnly(ctaInvFisico.edit);
     InventoryAccountRows::AcceptDigitsOnly(ctaImpConsumo.edit);
 
-    auto* families = new QGridLayout;
-    page->addLayout(families);
-    for (int f = 0; f < 4; ++f) {
-        const Family& family = kFamilies[f];
-        auto* box = new QGroupBox(QString::fromUtf8(family.caption), tbsDatos);
-        auto* boxForm = new QFormLayout(box);
-        for (int k = 0; k < 3; ++k)
-            ctaFamilias << Add(boxForm, QString::fromUtf8(kKindCaptions[k]), dtsMaestro,
-                               QString::fromLatin1(family.fields[k]),
-                               QStringLiteral("edt") + QString::fromLatin1(family.names[k]),
-                               QStringLiteral("btn") + QString::fromLatin1(family.names[k]));
-        families->addWidget(box, f / 2, f % 2);
-    }
+    ctaFamilias = InventoryAccountRows::AddFamilies(page, tbsDatos, dtsMaestro);
     page->addStretch(1);
 
     dbgMaestro->setColumns({MasterFormKit::Column(QStringLiteral("CDGOWHS"), QStringLiteral("CODIGO")),
                             MasterFormKit::Column(QStringLiteral("NOMBWHS"), QStringLiteral("NOMBRE")),
                             MasterFormKit::Column(QStringLiteral("LOCALWHS"), QStringLiteral("LOCALIZACION"))});
 
-    const std::pair<InventoryAccountRows::AccountRow*, data::Table*> searches[] = {
-        {&ctaInvFisico, tblCtaInventario},
-        {&ctaMciaConsig, tblCtaInventario},
-        {&ctaMciaRecibida, tblCtaInventario},
-        {&ctaImpConsumo, tblCtaDetalle},
+    QList<std::pair<InventoryAccountRows::AccountRow, data::Table*>> searches = {
+        {ctaInvFisico, tblCtaInventario},
+        {ctaMciaConsig, tblCtaInventario},
+        {ctaMciaRecibida, tblCtaInventario},
+        {ctaImpConsumo, tblCtaDetalle},
     };
-    for (auto [row, accounts] : searches) {
-        const QString field = row->edit->dataField();
-        connect(row->button, &QPushButton::clicked, this,
-                [this, accounts, field] { runCommand([this, accounts, field] { pick(accounts, field); }); });
-    }
-    for (const InventoryAccountRows::AccountRow& row : ctaFamilias) {
-        const QString field = row.edit->dataField();
-        connect(row.button, &QPushButton::clicked, this,
-                [this, field] { runCommand([this, field] { pick(tblCuentas, field); }); });
-    }
+    for (const InventoryAccountRows::AccountRow& row : ctaFamilias)
+        searches.append({row, tblCuentas});
+    InventoryAccountRows::ConnectSearches(this, searches, [this](data::Table* accounts, const QString& field) {
+        runCommand([this, accounts, field] { pick(accounts, field); });
+    });
     InventoryAccountRows::OnLeave(edtCodigo, [this] { codeLeft(); });
 }
 

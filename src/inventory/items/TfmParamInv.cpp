@@ -16,8 +16,6 @@
 #include "platform/ui/DBGrid.h"
 
 #include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -28,7 +26,6 @@ namespace {
 
 using InventoryAccountRows::Family;
 using InventoryAccountRows::kFamilies;
-using InventoryAccountRows::kKindCaptions;
 using InventoryAccountRows::kKindLabels;
 
 // The labels the required-field message uses; the sales family's own.
@@ -93,48 +90,31 @@ TfmParamInv::TfmParamInv(QWidget* owner) : TfmMaestroSimple(owner)
     ctaImpConsumo = Add(form, QStringLiteral("Cta. Impuesto al Consumo"), dtsMaestro, QStringLiteral("CTACMO"),
                         QStringLiteral("edtCtaImpConsumo"), QStringLiteral("btnCtaImpConsumo"));
 
-    auto* families = new QGridLayout;
-    page->addLayout(families);
-    for (int f = 0; f < 4; ++f) {
-        const Family& family = kFamilies[f];
-        auto* box = new QGroupBox(QString::fromUtf8(family.caption), tbsDatos);
-        auto* boxForm = new QFormLayout(box);
-        for (int k = 0; k < 3; ++k) {
-            const InventoryAccountRows::AccountRow row =
-                Add(boxForm, QString::fromUtf8(kKindCaptions[k]), dtsMaestro, QString::fromLatin1(family.fields[k]),
-                    QStringLiteral("edt") + QString::fromLatin1(family.names[k]),
-                    QStringLiteral("btn") + QString::fromLatin1(family.names[k]));
-            ctaFamilias << row;
+    ctaFamilias = InventoryAccountRows::AddFamilies(
+        page, tbsDatos, dtsMaestro, [this](const InventoryAccountRows::AccountRow& row, int family) {
             // Summary sales, discount and return accounts stand for one
             // account per sales zone.
-            if (f < 3) {
+            if (family < 3) {
                 ui::DBEdit* edit = row.edit;
                 InventoryAccountRows::OnLeave(edit, [this, edit] { runCommand([this, edit] { zoneCheck(edit); }); });
             }
-        }
-        families->addWidget(box, f / 2, f % 2);
-    }
+        });
     page->addStretch(1);
 
     dbgMaestro->setColumns({MasterFormKit::Column(QStringLiteral("CDGOPAR"), QString::fromUtf8("Código")),
                             MasterFormKit::Column(QStringLiteral("NOMBPAR"), QStringLiteral("Nombre"))});
 
-    const std::pair<InventoryAccountRows::AccountRow*, data::Table*> searches[] = {
-        {&ctaInvFisico, tblCtaInventario},
-        {&ctaMciaConsig, tblCtaInventario},
-        {&ctaMciaRecibida, tblCtaInventario},
-        {&ctaImpConsumo, tblCtaDetalle},
+    QList<std::pair<InventoryAccountRows::AccountRow, data::Table*>> searches = {
+        {ctaInvFisico, tblCtaInventario},
+        {ctaMciaConsig, tblCtaInventario},
+        {ctaMciaRecibida, tblCtaInventario},
+        {ctaImpConsumo, tblCtaDetalle},
     };
-    for (auto [row, accounts] : searches) {
-        const QString field = row->edit->dataField();
-        connect(row->button, &QPushButton::clicked, this,
-                [this, accounts, field] { runCommand([this, accounts, field] { pick(accounts, field); }); });
-    }
-    for (const InventoryAccountRows::AccountRow& row : ctaFamilias) {
-        const QString field = row.edit->dataField();
-        connect(row.button, &QPushButton::clicked, this,
-                [this, field] { runCommand([this, field] { pick(tblCtaSinInterfase, field); }); });
-    }
+    for (const InventoryAccountRows::AccountRow& row : ctaFamilias)
+        searches.append({row, tblCtaSinInterfase});
+    InventoryAccountRows::ConnectSearches(this, searches, [this](data::Table* accounts, const QString& field) {
+        runCommand([this, accounts, field] { pick(accounts, field); });
+    });
 }
 
 QList<InventoryAccountRows::AccountRow> TfmParamInv::allAccountRows() const

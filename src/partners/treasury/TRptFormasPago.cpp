@@ -36,42 +36,15 @@ TRptFormasPago::TRptFormasPago()
     Reporte().setTag(1);
 
     // Each column: paper heading, field, place on paper, and on the twin its
-    // character column, width and heading (wide enough for the heading on
-    // one line, so the twin's heading replaces it whole).
-    struct Laid
-    {
-        const char* caption;
-        const char* field;
-        double xMm;
-        double widthMm;
-        int textColumn;
-        int textWidth;
-        const char* textCaption;
-    };
-    const Laid columns[] = {
+    // character column, width and heading.
+    addPlacedColumns({
         {"Código", "CDGOPAG", 0, 18, 0, 6, "CODIGO"},
         {"Descripción", "DESCPAG", 18, 50, 7, 20, "DESCRIPCION"},
         {"Nº Cuenta", "CDGOCTA", 68, 40, 28, 20, "No CUENTA"},
         {"Estado Dcto", "ESTADO", 108, 52, 49, 23, "ESTADO DCTO"},
         {"Req Doc Soporte", "SOPORTE", 160, 32, 73, 15, "REQ DOC SOPORTE"},
-    };
-    QList<std::pair<report::ReportLabel*, QString>> twinHeadings;
-    for (const Laid& c : columns) {
-        const Column column = addColumnAt(QString::fromUtf8(c.caption), QString::fromLatin1(c.field), c.xMm, c.widthMm,
-                                          c.textColumn, c.textWidth);
-        twinHeadings.append({column.textCaption, QString::fromLatin1(c.textCaption)});
-    }
-    setTextTitle(QStringLiteral("FORMAS DE PAGO"));
-    // The twin's headings are its own (plain capitals, "No" for "Nº"): they
-    // go in once the listing has laid its columns for the run.
-    report::TextReport& text = Rpt_Texto();
-    const auto inherited = text.beforePrint();
-    text.setBeforePrint([inherited, twinHeadings](report::ReportContext& context) {
-        if (inherited)
-            inherited(context);
-        for (const auto& [label, heading] : twinHeadings)
-            label->setCaption(heading);
     });
+    setTextTitle(QStringLiteral("FORMAS DE PAGO"));
 }
 
 QString TRptFormasPago::Title()

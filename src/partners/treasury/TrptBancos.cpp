@@ -23,40 +23,14 @@ TrptBancos::TrptBancos() : MasterListing(dmGlobal ? dmGlobal->AdsLocal() : nullp
 
     // Each column: paper heading, field, place on paper, and on the twin its
     // character column, width and heading.
-    struct Laid
-    {
-        const char* caption;
-        const char* field;
-        double xMm;
-        double widthMm;
-        int textColumn;
-        int textWidth;
-        const char* textCaption;
-    };
-    const Laid columns[] = {
+    addPlacedColumns({
         {"CODIGO", "CDGOBAN", 0, 16, 0, 6, "CODIGO"},
         {"NOMBRE", "NOMBBAN", 16, 46, 7, 20, "NOMBRE"},
         {"No. CTA BANCARIA", "NRO_CTA", 62, 36, 28, 15, "No CTA BANCARIA"},
         {"No. CTA CONTABLE", "CTA_KON", 98, 44, 44, 20, "No CTA CONTABLE"},
         {"No. CTA POSFECHADOS", "CTA_POSF", 142, 46, 65, 20, "No CTA POSFECHADOS"},
-    };
-    QList<std::pair<report::ReportLabel*, QString>> twinHeadings;
-    for (const Laid& c : columns) {
-        const Column column = addColumnAt(QString::fromUtf8(c.caption), QString::fromLatin1(c.field), c.xMm, c.widthMm,
-                                          c.textColumn, c.textWidth);
-        twinHeadings.append({column.textCaption, QString::fromLatin1(c.textCaption)});
-    }
-    setTextTitle(QStringLiteral("LISTADO DE BANCOS"));
-    // The twin's headings are its own ("No" for "No."): they go in once the
-    // listing has laid its columns for the run.
-    report::TextReport& text = Rpt_Texto();
-    const auto inherited = text.beforePrint();
-    text.setBeforePrint([inherited, twinHeadings](report::ReportContext& context) {
-        if (inherited)
-            inherited(context);
-        for (const auto& [label, heading] : twinHeadings)
-            label->setCaption(heading);
     });
+    setTextTitle(QStringLiteral("LISTADO DE BANCOS"));
 }
 
 QString TrptBancos::Title()

@@ -13,6 +13,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/data/UnitOfWork.h"
 #include "support/LockPeer.h"
+#include "support/PeerTests.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SourceTree.h"
 #include "support/StoreEngineTest.h"
@@ -402,26 +403,11 @@ TEST_P(DocumentNumberingConcurrency, TwoProcessesSavingVouchersGetDistinctConsec
         rows << QVariantList{kMonthly, month};
     store.insertRows(QStringLiteral("TBLFTEHI"), {QStringLiteral("CDGOFTE"), QStringLiteral("MES")}, rows);
 
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    QList<QProcess*> peers;
-    for (int peer = 0; peer < 2; ++peer) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kFolderVariable), store.path());
-        env.insert(QLatin1String(kEngineVariable),
-                   engine() == data::Dialect::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(program,
-                 {QStringLiteral("--gtest_also_run_disabled_tests"),
-                  QStringLiteral("--gtest_filter=DocumentNumberingConcurrencyTest.DISABLED_PeerSavesItsVouchers")});
-        peers << p;
-    }
-    for (QProcess* p : peers) {
-        EXPECT_TRUE(p->waitForFinished(15 * 60 * 1000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
-        delete p;
-    }
+    test::RunPeerCopies(QStringLiteral("DocumentNumberingConcurrencyTest.DISABLED_PeerSavesItsVouchers"), 2,
+                        [&](int) -> QList<std::pair<QString, QString>> {
+                            return {{QLatin1String(kFolderVariable), store.path()},
+                                    {QLatin1String(kEngineVariable), test::PeerEngineName(engine())}};
+                        });
 
     auto headers = store.openTable(QStringLiteral("TBLKONDC"));
     QStringList numbers;
@@ -442,4 +428,4 @@ ZAV_INSTANTIATE_ENGINE_SUITE(DocumentNumberingConcurrency);
 
 } // namespace
 
-}  // namespace document_numbering_test
+} // namespace document_numbering_test

@@ -13,6 +13,7 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/Transaction.h"
+#include "support/PeerTests.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SourceTree.h"
 #include "support/StoreEngineTest.h"
@@ -146,26 +147,12 @@ class PostingConcurrency : public test::StoreEngineTest
 TEST_P(PostingConcurrency, FourProcessesPostingOverlappingKeysGiveExactSums)
 {
     test::TempStore store(engine(), dictionary(QStringLiteral("TBLKONHI")) + dictionary(QStringLiteral("TBLKONTH")));
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    QList<QProcess*> peers;
-    for (int peer = 0; peer < kPeers; ++peer) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kFolderVariable), store.path());
-        env.insert(QLatin1String(kPeerVariable), QString::number(peer));
-        env.insert(QLatin1String(kEngineVariable),
-                   engine() == data::Dialect::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(program, {QStringLiteral("--gtest_also_run_disabled_tests"),
-                           QStringLiteral("--gtest_filter=PostingConcurrencyTest.DISABLED_PeerPostsItsMovements")});
-        peers << p;
-    }
-    for (QProcess* p : peers) {
-        EXPECT_TRUE(p->waitForFinished(15 * 60 * 1000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
-        delete p;
-    }
+    test::RunPeerCopies(QStringLiteral("PostingConcurrencyTest.DISABLED_PeerPostsItsMovements"), kPeers,
+                        [&](int peer) -> QList<std::pair<QString, QString>> {
+                            return {{QLatin1String(kFolderVariable), store.path()},
+                                    {QLatin1String(kPeerVariable), QString::number(peer)},
+                                    {QLatin1String(kEngineVariable), test::PeerEngineName(engine())}};
+                        });
 
     // Expected sums in cents, per key and month.
     QMap<QString, QList<qint64>> debit, credit;
@@ -210,4 +197,4 @@ ZAV_INSTANTIATE_ENGINE_SUITE(PostingConcurrency);
 
 } // namespace
 
-}  // namespace posting_concurrency_test
+} // namespace posting_concurrency_test

@@ -4,6 +4,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "support/PeerTests.h"
 #include "support/SourceTree.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
@@ -56,27 +57,16 @@ class FormatFolderConcurrency : public test::StoreEngineTest
 TEST_P(FormatFolderConcurrency, TwoProcessesEndWithOneFolderPerModuleEachNumberedApart)
 {
     test::TempStore store(engine(), folderDictionary());
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    QList<QProcess*> peers;
-    for (const char* order : {"forward", "reverse"}) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kFolderVariable), store.path());
-        env.insert(QLatin1String(kOrderVariable), QLatin1String(order));
-        env.insert(QLatin1String(kEngineVariable),
-                   engine() == data::Dialect::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(program,
-                 {QStringLiteral("--gtest_also_run_disabled_tests"),
-                  QStringLiteral("--gtest_filter=FormatFolderConcurrencyTest.DISABLED_PeerMakesEveryModulesFolder")});
-        peers << p;
-    }
-    for (QProcess* p : peers) {
-        EXPECT_TRUE(p->waitForFinished(5 * 60 * 1000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
-        delete p;
-    }
+    const char* const orders[] = {"forward", "reverse"};
+    test::RunPeerCopies(
+        QStringLiteral("FormatFolderConcurrencyTest.DISABLED_PeerMakesEveryModulesFolder"), 2,
+        [&](int copy) -> QList<std::pair<QString, QString>> {
+            const char* order = orders[copy];
+            return {{QLatin1String(kFolderVariable), store.path()},
+                    {QLatin1String(kOrderVariable), QLatin1String(order)},
+                    {QLatin1String(kEngineVariable), test::PeerEngineName(engine())}};
+        },
+        5 * 60 * 1000);
 
     auto folders = store.openTable(QStringLiteral("RBFOLDER"));
     QSet<int> numbers;

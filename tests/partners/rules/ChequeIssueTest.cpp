@@ -11,6 +11,7 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "support/LedgerFixture.h"
+#include "support/PeerTests.h"
 #include "support/StoreEngineTest.h"
 
 #include <QFileInfo>
@@ -278,25 +279,11 @@ TEST_P(ChequeIssueConcurrency, TwoProcessesDrawingOnOneBankGetDistinctConsecutiv
     test::TempStore store(engine(), chequeTables());
     addBanks(store);
 
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    QList<QProcess*> peers;
-    for (int peer = 0; peer < 2; ++peer) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kFolderVariable), store.path());
-        env.insert(QLatin1String(kEngineVariable),
-                   engine() == data::Dialect::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(program, {QStringLiteral("--gtest_also_run_disabled_tests"),
-                           QStringLiteral("--gtest_filter=ChequeIssueConcurrencyTest.DISABLED_PeerDrawsItsCheques")});
-        peers << p;
-    }
-    for (QProcess* p : peers) {
-        EXPECT_TRUE(p->waitForFinished(15 * 60 * 1000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
-        delete p;
-    }
+    test::RunPeerCopies(QStringLiteral("ChequeIssueConcurrencyTest.DISABLED_PeerDrawsItsCheques"), 2,
+                        [&](int) -> QList<std::pair<QString, QString>> {
+                            return {{QLatin1String(kFolderVariable), store.path()},
+                                    {QLatin1String(kEngineVariable), test::PeerEngineName(engine())}};
+                        });
 
     auto cheques = store.openTable(QStringLiteral("TBLKONCG"));
     QList<int> numbers;

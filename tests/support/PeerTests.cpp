@@ -1,0 +1,40 @@
+#include "support/PeerTests.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace zav::test {
+
+QString PeerEngineName(data::Dialect::Engine engine)
+{
+    return engine == data::Dialect::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
+}
+
+void RunPeerCopies(const QString& peerTest, int count,
+                   const std::function<QList<std::pair<QString, QString>>(int copy)>& environment, int timeoutMs)
+{
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    std::vector<std::unique_ptr<QProcess>> peers;
+    for (int copy = 0; copy < count; ++copy) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : environment(copy))
+            env.insert(name, value);
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(program,
+                 {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + peerTest});
+        peers.push_back(std::move(p));
+    }
+    for (const auto& p : peers) {
+        EXPECT_TRUE(p->waitForFinished(timeoutMs)) << peerTest.toStdString();
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+    }
+}
+
+} // namespace zav::test

@@ -230,7 +230,7 @@ QString TrptPedidoStd::customerText(const QString& customer, const QString& fiel
 QString TrptPedidoStd::itemText(const QString& item, const QString& field)
 {
     return TblArticulo->active() && TblArticulo->findKey({item}) ? TblArticulo->fieldByName(field)->asString().trimmed()
-                                                                  : QString();
+                                                                 : QString();
 }
 
 QString TrptPedidoStd::paymentConditions(const QString& customer, const QString& line)
@@ -291,9 +291,8 @@ void TrptPedidoStd::buildGraphic()
     int line = 0;
     for (const char* f : {"NOMBCLI", "DIR1MCL", "DIR3MCL"}) {
         const QString name = QString::fromLatin1(f);
-        expression(h, QRectF(30, 14 + 5 * line++, 70, 5), [this, name](const ReportContext& c) {
-            return QVariant(customerText(text(c, "CDGOCLI"), name));
-        });
+        expression(h, QRectF(30, 14 + 5 * line++, 70, 5),
+                   [this, name](const ReportContext& c) { return QVariant(customerText(text(c, "CDGOCLI"), name)); });
     }
     label(h, QRectF(105, 9, 40, 5), QStringLiteral("  Despachar a:"));
     line = 0;
@@ -305,8 +304,11 @@ void TrptPedidoStd::buildGraphic()
         const char* caption;
         const char* field;
         bool date;
-    } facts[] = {{"Orden # :", "NORDCLI", false}, {"Despacho:", "FLLEPDC", true}, {"Rep. Vta :", "CDGORPV", false},
-                 {"Zona :", "ZONAPDC", false},    {"Fecha Pedido :", "FECHPDC", true}};
+    } facts[] = {{"Orden # :", "NORDCLI", false},
+                 {"Despacho:", "FLLEPDC", true},
+                 {"Rep. Vta :", "CDGORPV", false},
+                 {"Zona :", "ZONAPDC", false},
+                 {"Fecha Pedido :", "FECHPDC", true}};
     double x = 0;
     for (const auto& f : facts) {
         label(h, QRectF(x, 32, 24, 5), QString::fromLatin1(f.caption));
@@ -322,9 +324,9 @@ void TrptPedidoStd::buildGraphic()
         double x;
         double w;
         bool right;
-    } columns[] = {{"Código", 0, 30, false},          {"Descripción", 31, 62, false},
-                   {"Referencia", 94, 24, false},      {"Cantidad", 119, 20, true},
-                   {"Valor Unit.", 140, 26, true},     {"Valor Total", 167, width - 167, true}};
+    } columns[] = {{"Código", 0, 30, false},       {"Descripción", 31, 62, false},
+                   {"Referencia", 94, 24, false},  {"Cantidad", 119, 20, true},
+                   {"Valor Unit.", 140, 26, true}, {"Valor Total", 167, width - 167, true}};
     for (const auto& c : columns) {
         ReportLabel* l = label(h, QRectF(c.x, 50, c.w, 5), QString::fromUtf8(c.caption));
         if (c.right)
@@ -334,18 +336,17 @@ void TrptPedidoStd::buildGraphic()
 
     QRSubDetail1 = r.addSubDetail(DetailBand1, m_lineSource.get(), 5);
     QRSubDetail1->setName(QStringLiteral("QRSubDetail1"));
-    QRSubDetail1->setBeforePrint([this](ReportBand&, ReportContext& c) {
-        return PrintsLine(text(c, "CDGOINV"), number(c, "CAPDPDC"));
-    });
+    QRSubDetail1->setBeforePrint(
+        [this](ReportBand&, ReportContext& c) { return PrintsLine(text(c, "CDGOINV"), number(c, "CAPDPDC")); });
     ReportBand* d = QRSubDetail1;
     field(d, QRectF(0, 0, 30, 5), QStringLiteral("CDGOINV"));
     expression(d, QRectF(31, 0, 62, 5),
                [this](const ReportContext& c) { return QVariant(itemText(text(c, "CDGOINV"), "DESCMIN")); });
     expression(d, QRectF(94, 0, 24, 5),
                [this](const ReportContext& c) { return QVariant(itemText(text(c, "CDGOINV"), "REFEMIN")); });
-    for (const auto& [f, x0, w, mask] : {std::tuple{"CAPDPDC", 119.0, 20.0, quantityMask},
-                                         std::tuple{"VUNIPDC", 140.0, 26.0, valueMask},
-                                         std::tuple{"VLR_BRUTO", 167.0, width - 167, valueMask}}) {
+    for (const auto& [f, x0, w, mask] :
+         {std::tuple{"CAPDPDC", 119.0, 20.0, quantityMask}, std::tuple{"VUNIPDC", 140.0, 26.0, valueMask},
+          std::tuple{"VLR_BRUTO", 167.0, width - 167, valueMask}}) {
         ReportDataText* t = field(d, QRectF(x0, 0, w, 5), QString::fromLatin1(f));
         t->setAlignment(Qt::AlignRight);
         t->setDisplayFormat(mask);
@@ -384,8 +385,8 @@ void TrptPedidoStd::buildGraphic()
     })->setName(QStringLiteral("qrlCondPago"));
     label(f, QRectF(0, 13, 60, 5), QStringLiteral("CONDICIONES DE DESPACHO:"));
     expression(f, QRectF(0, 18, width - 80, 5), [](const ReportContext& c) {
-        return QVariant(OrderLines::DispatchConditionsText(text(c, "DELIVERY"), text(c, "DISPATCH"),
-                                                           text(c, "FREIGHT"), text(c, "INSURANCE")));
+        return QVariant(OrderLines::DispatchConditionsText(text(c, "DELIVERY"), text(c, "DISPATCH"), text(c, "FREIGHT"),
+                                                           text(c, "INSURANCE")));
     })->setName(QStringLiteral("qrlCondDesp"));
     // The total again, under the totals.
     ReportExpression* again = expression(f, QRectF(width - 45, 28, 45, 5), [this](const ReportContext& c) {
@@ -466,7 +467,8 @@ void TrptPedidoStd::buildText()
     for (const auto& f : facts) {
         const QString caption = QString::fromUtf8(f.caption);
         h->addLabel(cell(6, f.column, int(caption.size()) + 1), caption);
-        ReportDataText* value = h->addDataText(cell(6, f.column + int(caption.size()) + 1, 10), QString::fromLatin1(f.field));
+        ReportDataText* value =
+            h->addDataText(cell(6, f.column + int(caption.size()) + 1, 10), QString::fromLatin1(f.field));
         if (f.date)
             value->setDisplayFormat(kDateMask);
     }
@@ -481,9 +483,8 @@ void TrptPedidoStd::buildText()
 
     ReportBand* lines = t.addSubDetail(detail, m_lineSource.get(), 1);
     // The same lines as the paper.
-    lines->setBeforePrint([this](ReportBand&, ReportContext& c) {
-        return PrintsLine(text(c, "CDGOINV"), number(c, "CAPDPDC"));
-    });
+    lines->setBeforePrint(
+        [this](ReportBand&, ReportContext& c) { return PrintsLine(text(c, "CDGOINV"), number(c, "CAPDPDC")); });
     lines->addDataText(cell(0, 0, 20), QStringLiteral("CDGOINV"));
     lines->addExpression(cell(0, 21, 35),
                          [this](const ReportContext& c) { return QVariant(itemText(text(c, "CDGOINV"), "DESCMIN")); });
@@ -506,21 +507,20 @@ void TrptPedidoStd::buildText()
     });
     f->addLabel(cell(3, 0, 15), QStringLiteral("OBSERVACIONES:"));
     f->addDataText(cell(3, 15, 66), QStringLiteral("NOTAS"));
-    f->addExpression(cell(6, 0, 81), [this](const ReportContext& c) {
-        return QVariant(AmountInWords(textTotals(c).total()));
-    });
+    f->addExpression(cell(6, 0, 81),
+                     [this](const ReportContext& c) { return QVariant(AmountInWords(textTotals(c).total())); });
     f->addLabel(cell(8, 0, 25), QStringLiteral("CONDICIONES DE DESPACHO:"));
     f->addExpression(cell(9, 0, 81), [](const ReportContext& c) {
-        return QVariant(OrderLines::DispatchConditionsText(text(c, "DELIVERY"), text(c, "DISPATCH"),
-                                                           text(c, "FREIGHT"), text(c, "INSURANCE")));
+        return QVariant(OrderLines::DispatchConditionsText(text(c, "DELIVERY"), text(c, "DISPATCH"), text(c, "FREIGHT"),
+                                                           text(c, "INSURANCE")));
     });
     const struct
     {
         const char* caption;
         int line;
         int kind; // 0 gross, 1 discount, 2 net, 3 VAT, 4 total
-    } totals[] = {{"", 1, 0}, {"DESCUENTOS:", 2, 1}, {"SUB-TOTAL:", 3, 2}, {"IVA:", 4, 3}, {"TOTAL:", 5, 4},
-                  {"", 7, 4}};
+    } totals[] = {{"", 1, 0},     {"DESCUENTOS:", 2, 1}, {"SUB-TOTAL:", 3, 2},
+                  {"IVA:", 4, 3}, {"TOTAL:", 5, 4},      {"", 7, 4}};
     for (const auto& tot : totals) {
         f->addLabel(cell(tot.line, 84, 13), QString::fromLatin1(tot.caption));
         ReportExpression* e = f->addExpression(cell(tot.line, 97, 17), [this, tot](const ReportContext& c) {

@@ -67,8 +67,7 @@ void addToMonth(data::Dataset& line, double units, double value, const PostingCo
     const HistoryMonthColumns u = HistoryColumnsForMonth(month, StockUnitStems());
     const HistoryMonthColumns v = HistoryColumnsForMonth(month, StockValueStems());
     setNumber(line, u.credit, RoundToDecimals(number(line, u.credit) + units, context.quantityDecimals));
-    setNumber(line, v.credit,
-              (Money4::fromDouble(number(line, v.credit)) + Money4::fromDouble(value)).toDouble());
+    setNumber(line, v.credit, (Money4::fromDouble(number(line, v.credit)) + Money4::fromDouble(value)).toDouble());
     RoundFloatFields(line, context);
     CascadeFromMonth(line, context);
 }
@@ -95,8 +94,7 @@ QString TotalsFailureText()
     return QStringLiteral("Error Actualizando Pedido");
 }
 
-LineAmounts AmountsOf(double quantity, double unitPrice, double discountPercent, double vatPercent,
-                      int valueDecimals)
+LineAmounts AmountsOf(double quantity, double unitPrice, double discountPercent, double vatPercent, int valueDecimals)
 {
     LineAmounts a;
     a.gross = RoundToDecimals(quantity * unitPrice, valueDecimals);
@@ -295,8 +293,8 @@ double ItemStockAllWarehouses(data::Connection& connection, const QString& item,
 {
     const int m = month.trimmed().toInt();
     // The column is one of the layout's, never a text of the caller's.
-    const QString column = m >= 1 && m <= 11 ? HistoryColumnsForMonth(m, StockUnitStems()).closing
-                                             : QStringLiteral("SALDOU");
+    const QString column =
+        m >= 1 && m <= 11 ? HistoryColumnsForMonth(m, StockUnitStems()).closing : QStringLiteral("SALDOU");
     data::Query q(&connection);
     q.setSql(QStringLiteral("SELECT SUM(%1) FROM TBLINVHB WHERE CDGOINV = :Articulo").arg(column));
     q.bind(QStringLiteral("Articulo"), item);
@@ -338,9 +336,9 @@ QString DispatchConditionsText(const QString& delivery, const QString& dispatch,
         parts << pick(freight, {QStringLiteral("fletes COD Transp."),
                                 QStringLiteral("fletes Pre-pagado / Factura transportador"),
                                 QStringLiteral("fletes Pre-pagado a su cuenta")});
-        parts << pick(insurance, {QStringLiteral("y seguros por cuenta del cliente"), QStringLiteral("a nuestro riesgo"),
-                                  QStringLiteral("seguro prepagado / Factura"),
-                                  QStringLiteral("seguros bajo su riesgo")});
+        parts << pick(insurance,
+                      {QStringLiteral("y seguros por cuenta del cliente"), QStringLiteral("a nuestro riesgo"),
+                       QStringLiteral("seguro prepagado / Factura"), QStringLiteral("seguros bajo su riesgo")});
     }
     parts.removeAll(QString());
     return parts.join(QLatin1Char(' '));

@@ -51,8 +51,7 @@ struct LineAmounts
     double discount = 0.0;
     double vat = 0.0;
 };
-LineAmounts AmountsOf(double quantity, double unitPrice, double discountPercent, double vatPercent,
-                      int valueDecimals);
+LineAmounts AmountsOf(double quantity, double unitPrice, double discountPercent, double vatPercent, int valueDecimals);
 
 // The sequence of a new line of item in order: "0" for the item's first
 // line, then the highest stored plus one; empty when the item already has
@@ -62,14 +61,14 @@ QString NextSequence(data::Connection& connection, const QString& order, const Q
 // What a consignment issue hands over for each issued item.
 struct ConsignmentIssueLine
 {
-    QString order;      // NUMEPDC
-    QString customer;   // CDGOCLI
-    QString item;       // CDGOINV
-    QString warehouse;  // the issuing warehouse
-    QString source;     // the issue document's source, prefix and number
+    QString order;     // NUMEPDC
+    QString customer;  // CDGOCLI
+    QString item;      // CDGOINV
+    QString warehouse; // the issuing warehouse
+    QString source;    // the issue document's source, prefix and number
     QString prefix;
     QString number;
-    QDate date;         // the issue line's date
+    QDate date; // the issue line's date
     double quantity = 0.0;
     double unitPrice = 0.0;
     double discountPercent = 0.0;
@@ -135,7 +134,6 @@ void CascadeFromMonth(data::Dataset& line, const PostingContext& context);
 // The units of item in every warehouse (TBLINVHB) at the end of month
 // ("01".."13"): the next month's openings summed, SALDOU after November.
 double ItemStockAllWarehouses(data::Connection& connection, const QString& item, const QString& month);
-
 
 // The payment conditions of a credit line of kind lineKind (TIPLMLC, read
 // as a number), named lineName, with its longest term in days:

@@ -4,7 +4,6 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/prints/PreviewCommand.h"
 #include "frame/prints/TfrmPreview.h"
-#include "partners/customers/ListingColumns_p.h"
 #include "platform/data/Table.h"
 #include "platform/report/Report.h"
 
@@ -16,9 +15,9 @@ TRptCiudades::TRptCiudades()
     setObjectName(QStringLiteral("RptCiudades"));
     setOrder(QStringLiteral("CDGOCTY"));
     Reporte().setTag(1);
-    ListingColumns::Lay(*this, {{"Código", "CDGOCTY", 0, 25, 0, 8, "CODIGO"},
-                                {"Nombre", "NOMBCTY", 27, 60, 10, 20, "NOMBRE"},
-                                {"Pais", "CTRYCTY", 89, 60, 32, 20, "PAIS"}});
+    addPlacedColumns({{"Código", "CDGOCTY", 0, 25, 0, 8, "CODIGO"},
+                      {"Nombre", "NOMBCTY", 27, 60, 10, 20, "NOMBRE"},
+                      {"Pais", "CTRYCTY", 89, 60, 32, 20, "PAIS"}});
     setTextTitle(QStringLiteral("LISTADO DE CIUDADES"));
 }
 

@@ -4,7 +4,6 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/prints/PreviewCommand.h"
 #include "frame/prints/TfrmPreview.h"
-#include "partners/customers/ListingColumns_p.h"
 #include "platform/data/Table.h"
 #include "platform/report/Report.h"
 
@@ -17,8 +16,8 @@ TRptRepVentas::TRptRepVentas()
     setOrder(QStringLiteral("CDGORPV"));
     // The preview's text print runs the twin.
     Reporte().setTag(1);
-    ListingColumns::Lay(*this, {{"Código", "CDGORPV", 0, 20, 0, 6, "CODIGO"},
-                                {"Nombre Representante", "NOMBRPV", 22, 90, 8, 32, "NOMBRE REPRESENTANTE"}});
+    addPlacedColumns({{"Código", "CDGORPV", 0, 20, 0, 6, "CODIGO"},
+                      {"Nombre Representante", "NOMBRPV", 22, 90, 8, 32, "NOMBRE REPRESENTANTE"}});
     setTextTitle(QStringLiteral("REPRESENTANTES DE VENTAS"));
 }
 

@@ -5,7 +5,6 @@
 #include "frame/forms/MasterFormKit.h"
 #include "frame/prints/PreviewCommand.h"
 #include "frame/prints/TfrmPreview.h"
-#include "partners/customers/ListingColumns_p.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/report/Report.h"
@@ -35,11 +34,11 @@ TRptTipoLinCredito::TRptTipoLinCredito()
                                                 QStringLiteral("DESCLIN"))
                               .left(25));
     };
-    ListingColumns::Lay(*this, {{"Código", "CDGOLIN", 0, 14, 0, 6, "CODIGO"},
-                                {"Nombre Línea", "NOMBLIN", 15, 48, 7, 25, "NOMBRE LINEA"},
-                                {"Entidad", "ENTILIN", 64, 48, 33, 25, "ENTIDAD"},
-                                {"Tipo Soporte", "DESCLIN", 113, 48, 59, 25, "TIPO SOPORTE"},
-                                {"Plazo Max", "MAXDLIN", 162, 24, 85, 9, "PLAZO MAX"}});
+    addPlacedColumns({{"Código", "CDGOLIN", 0, 14, 0, 6, "CODIGO"},
+                      {"Nombre Línea", "NOMBLIN", 15, 48, 7, 25, "NOMBRE LINEA"},
+                      {"Entidad", "ENTILIN", 64, 48, 33, 25, "ENTIDAD"},
+                      {"Tipo Soporte", "DESCLIN", 113, 48, 59, 25, "TIPO SOPORTE"},
+                      {"Plazo Max", "MAXDLIN", 162, 24, 85, 9, "PLAZO MAX"}});
     setTextTitle(QStringLiteral("LINEAS DE CREDITO"));
 }
 

@@ -51,17 +51,17 @@ TfmLineaCre::TfmLineaCre(QWidget* owner) : TfmMaestroSimple(owner)
     pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Tabla"));
     auto* form = new QFormLayout(tbsDatos);
     using MasterFormKit::AddEdit;
-    edtCodigo = AddEdit(form, QStringLiteral("CODIGO"), dtsMaestro, QStringLiteral("CDGOLIN"),
-                        QStringLiteral("edtCodigo"));
+    edtCodigo =
+        AddEdit(form, QStringLiteral("CODIGO"), dtsMaestro, QStringLiteral("CDGOLIN"), QStringLiteral("edtCodigo"));
     cbxTipo = ui::bind<ui::DBLookupComboBox>(dtsMaestro, QStringLiteral("TIPOLIN"), QStringLiteral("cbxTipo"));
     cbxTipo->setListSource(makeSource(tblTipos, QStringLiteral("dtsTipos")));
     cbxTipo->setKeyField(QStringLiteral("TIPOLIN"));
     cbxTipo->setListField(QStringLiteral("DESCLIN"));
     form->addRow(QStringLiteral("TIPO SOPORTE"), cbxTipo);
-    edtNombre = AddEdit(form, QStringLiteral("NOMBRE"), dtsMaestro, QStringLiteral("NOMBLIN"),
-                        QStringLiteral("edtNombre"));
-    edtEntidad = AddEdit(form, QStringLiteral("ENTIDAD"), dtsMaestro, QStringLiteral("ENTILIN"),
-                         QStringLiteral("edtEntidad"));
+    edtNombre =
+        AddEdit(form, QStringLiteral("NOMBRE"), dtsMaestro, QStringLiteral("NOMBLIN"), QStringLiteral("edtNombre"));
+    edtEntidad =
+        AddEdit(form, QStringLiteral("ENTIDAD"), dtsMaestro, QStringLiteral("ENTILIN"), QStringLiteral("edtEntidad"));
     edtPlazo = ui::bind<ui::DBNumEdit>(dtsMaestro, QStringLiteral("MAXDLIN"), QStringLiteral("edtPlazo"), tbsDatos);
     edtPlazo->setDecimals(0);
     form->addRow(QStringLiteral("PLAZO MAXIMO (DIAS)"), edtPlazo);
@@ -76,9 +76,9 @@ void TfmLineaCre::FormCreate()
 {
     OpenTableOrAbort(*tblTipos);
     TfmMaestroSimple::FormCreate();
-    for (auto [name, label] : {std::pair{"CDGOLIN", "CODIGO"}, std::pair{"TIPOLIN", "TIPO"},
-                               std::pair{"NOMBLIN", "NOMBRE"}, std::pair{"ENTILIN", "ENTIDAD"},
-                               std::pair{"MAXDLIN", "PLAZO MAXIMO"}}) {
+    for (auto [name, label] :
+         {std::pair{"CDGOLIN", "CODIGO"}, std::pair{"TIPOLIN", "TIPO"}, std::pair{"NOMBLIN", "NOMBRE"},
+          std::pair{"ENTILIN", "ENTIDAD"}, std::pair{"MAXDLIN", "PLAZO MAXIMO"}}) {
         data::Field* f = creditLineField(*tblMaestro, name);
         f->setDisplayLabel(QString::fromLatin1(label));
         f->setConstraintErrorMessage(QStringLiteral("R"));

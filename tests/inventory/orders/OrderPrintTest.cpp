@@ -46,8 +46,8 @@ protected:
 
     TfrmPreview* print(int onlyInStock, const TrptPedidoStd::Criteria& criteria = {})
     {
-        TfrmPreview* preview = TrptPedidoStd::Print(QStringLiteral("100001"), QStringLiteral("100002"), onlyInStock,
-                                                    criteria);
+        TfrmPreview* preview =
+            TrptPedidoStd::Print(QStringLiteral("100001"), QStringLiteral("100002"), onlyInStock, criteria);
         EXPECT_NE(preview, nullptr) << told();
         return preview;
     }
@@ -79,11 +79,11 @@ TEST_F(OrderPrintTest, EachOrderPrintsOnItsPageWithItsOwnTotalsConditionsAndWord
     const QString words1071 = TrptPedidoStd::AmountInWords(1071);
     EXPECT_TRUE(words1071.startsWith(QStringLiteral("SON: MIL SETENTA Y UN"))) << words1071.toStdString();
     // Gross 1,000, discount 100, VAT 171: net 900 and total 1,071.
-    for (const char* expected : {"100001", "ALMACEN UNO", "SEDE NORTE", "TORNILLO", "T-1", "4,00", "$250,00",
-                                 "$1.000,00", "$100,00", "$900,00", "$171,00", "$1.071,00",
-                                 "CREDITO RESPALDADO CON BANCO POPULAR CON PLAZO MAXIMO DE 30 DIAS",
-                                 "Despachar al cliente localmente fletes Pre-pagado a su cuenta seguros bajo su riesgo",
-                                 "URGENTE", "CALLE 10 # 20-30"})
+    for (const char* expected :
+         {"100001", "ALMACEN UNO", "SEDE NORTE", "TORNILLO", "T-1", "4,00", "$250,00", "$1.000,00", "$100,00",
+          "$900,00", "$171,00", "$1.071,00", "CREDITO RESPALDADO CON BANCO POPULAR CON PLAZO MAXIMO DE 30 DIAS",
+          "Despachar al cliente localmente fletes Pre-pagado a su cuenta seguros bajo su riesgo", "URGENTE",
+          "CALLE 10 # 20-30"})
         EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << "\n" << first.join('|').toStdString();
     EXPECT_TRUE(first.contains(words1071)) << first.join('|').toStdString();
     EXPECT_FALSE(first.contains(QStringLiteral("BODEGA DOS")));
@@ -92,8 +92,7 @@ TEST_F(OrderPrintTest, EachOrderPrintsOnItsPageWithItsOwnTotalsConditionsAndWord
     // The second order: its own lines and totals, no credit line, picked up.
     for (const char* expected : {"100002", "BODEGA DOS", "TUERCA", "$700,00", "$133,00", "$833,00",
                                  "SIN DEFINIR CONDICIONES DE PAGO", "El Cliente recoge fuera de la ciudad"})
-        EXPECT_TRUE(second.contains(QString::fromUtf8(expected))) << expected << "\n"
-                                                                  << second.join('|').toStdString();
+        EXPECT_TRUE(second.contains(QString::fromUtf8(expected))) << expected << "\n" << second.join('|').toStdString();
     EXPECT_TRUE(second.contains(TrptPedidoStd::AmountInWords(833)));
     EXPECT_FALSE(second.contains(QStringLiteral("$1.071,00")));
 
@@ -103,8 +102,8 @@ TEST_F(OrderPrintTest, EachOrderPrintsOnItsPageWithItsOwnTotalsConditionsAndWord
     const QString one = twinOrder(twin, "100001");
     const QString two = twinOrder(twin, "100002");
     EXPECT_TRUE(twin.contains(QStringLiteral("DESPACHAR A:")));
-    for (const char* expected : {"ALMACEN UNO", "TORNILLO", "$1.071,00", "$900,00", "URGENTE",
-                                 "CREDITO RESPALDADO CON BANCO POPULAR"})
+    for (const char* expected :
+         {"ALMACEN UNO", "TORNILLO", "$1.071,00", "$900,00", "URGENTE", "CREDITO RESPALDADO CON BANCO POPULAR"})
         EXPECT_TRUE(one.contains(QString::fromLatin1(expected))) << expected << "\n" << twin.toStdString();
     EXPECT_TRUE(one.contains(words1071)) << twin.toStdString();
     EXPECT_TRUE(two.contains(QStringLiteral("$833,00"))) << twin.toStdString();

@@ -165,10 +165,10 @@ TEST_F(OrderLinesTest, AnItemTakesTenLinesInAnOrderAndTheEleventhIsRefused)
 
     // The line's name is unique: a second "0" of the item is refused by the
     // table itself.
-    EXPECT_ANY_THROW(ts.insertRows(QStringLiteral("TBLPDCIT"),
-                                   {QStringLiteral("NUMEPDC"), QStringLiteral("CDGOCLI"), QStringLiteral("CDGOINV"),
-                                    QStringLiteral("SEQUPDC")},
-                                   {{"100001", "C1", "LOCAL", "0"}}));
+    EXPECT_ANY_THROW(ts.insertRows(
+        QStringLiteral("TBLPDCIT"),
+        {QStringLiteral("NUMEPDC"), QStringLiteral("CDGOCLI"), QStringLiteral("CDGOINV"), QStringLiteral("SEQUPDC")},
+        {{"100001", "C1", "LOCAL", "0"}}));
 }
 
 TEST_F(OrderLinesTest, TheOrderTotalsComeFromItsLinesWithTheDiscountRecomputed)
@@ -185,8 +185,7 @@ TEST_F(OrderLinesTest, TheOrderTotalsComeFromItsLinesWithTheDiscountRecomputed)
                    {"100001", "B", "0", 2.0, 250.0, 20.0, 500.0, 76.0, 1.0},
                    {"100002", "A", "0", 1.0, 999.0, 0.0, 999.0, 0.0, 0.0}});
     auto headers = ts.openTable(QStringLiteral("TBLPDCCB"), QStringLiteral("NUMEPDC"));
-    data::UnitOfWork::run(*ts.store(),
-                          [&] { RefreshOrderTotals(*headers, QStringLiteral("100001"), inMonth("03")); });
+    data::UnitOfWork::run(*ts.store(), [&] { RefreshOrderTotals(*headers, QStringLiteral("100001"), inMonth("03")); });
     ASSERT_TRUE(headers->findKey({QStringLiteral("100001")}));
     EXPECT_EQ(headers->fieldByName(QStringLiteral("VLR_BRUTO"))->asFloat(), 1000);
     EXPECT_EQ(headers->fieldByName(QStringLiteral("VLR_IVA"))->asFloat(), 161.5);
@@ -227,10 +226,10 @@ TEST(OrderPrintTexts, DispatchConditionsJoinTheirFragmentsWithSingleBlanks)
     } cases[] = {
         // Picked up by the customer: no freight or insurance fragment.
         {"0", "1", "2", "3", "El Cliente recoge fuera de la ciudad"},
-        {"1", "0", "2", "3",
-         "Despachar al cliente localmente fletes Pre-pagado a su cuenta seguros bajo su riesgo"},
-        {"1", "1", "0", "0", "Despachar al cliente fuera de la ciudad fletes COD Transp. y seguros por cuenta del "
-                             "cliente"},
+        {"1", "0", "2", "3", "Despachar al cliente localmente fletes Pre-pagado a su cuenta seguros bajo su riesgo"},
+        {"1", "1", "0", "0",
+         "Despachar al cliente fuera de la ciudad fletes COD Transp. y seguros por cuenta del "
+         "cliente"},
         // A value outside a list adds nothing, and leaves no double blank.
         {"1", "7", "", "1", "Despachar al cliente a nuestro riesgo"},
     };

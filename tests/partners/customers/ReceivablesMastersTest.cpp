@@ -103,8 +103,8 @@ protected:
                           std::initializer_list<const char*> twin)
     {
         for (const char* t : paper)
-            EXPECT_TRUE(printed.texts.contains(QString::fromUtf8(t)))
-                << t << "\n" << printed.texts.join(u'|').toStdString();
+            EXPECT_TRUE(printed.texts.contains(QString::fromUtf8(t))) << t << "\n"
+                                                                      << printed.texts.join(u'|').toStdString();
         for (const char* t : twin)
             EXPECT_TRUE(printed.twin.contains(QString::fromLatin1(t))) << t << "\n" << printed.twin.toStdString();
     }
@@ -139,8 +139,8 @@ TEST_F(ReceivablesMastersTest, RepresentativeCodeStopsAtItsTwoCharactersAndIsLis
     form->tblMaestro->cancel();
 
     const Printed printed = print(form, QStringLiteral("Representantes de Ventas"));
-    expectAll(printed, {"Representantes de Ventas", "Código", "Nombre Representante", "PEDRO VENDEDOR",
-                        "MARIA VENDEDORA"},
+    expectAll(printed,
+              {"Representantes de Ventas", "Código", "Nombre Representante", "PEDRO VENDEDOR", "MARIA VENDEDORA"},
               {"REPRESENTANTES DE VENTAS", "NOMBRE REPRESENTANTE", "MARIA VENDEDORA"});
     EXPECT_LT(printed.texts.indexOf(QStringLiteral("PEDRO VENDEDOR")),
               printed.texts.indexOf(QStringLiteral("MARIA VENDEDORA")))
@@ -287,9 +287,10 @@ TEST_F(ReceivablesMastersTest, CreditLineTypeComesFromTheInstallationAndItsTermI
     form->tblMaestro->cancel();
 
     const Printed printed = print(form, QString::fromUtf8("Líneas de Crédito"));
-    expectAll(printed, {"Líneas de Crédito", "Tipo Soporte", "Plazo Max", "CUOTAS MENSUALES", "CREDITO EN CUOTAS",
-                        "BANCO AGRARIO"},
-              {"LINEAS DE CREDITO", "TIPO SOPORTE", "PLAZO MAX", "CUOTAS MENSUALES", "CREDITO EN CUOTAS"});
+    expectAll(
+        printed,
+        {"Líneas de Crédito", "Tipo Soporte", "Plazo Max", "CUOTAS MENSUALES", "CREDITO EN CUOTAS", "BANCO AGRARIO"},
+        {"LINEAS DE CREDITO", "TIPO SOPORTE", "PLAZO MAX", "CUOTAS MENSUALES", "CREDITO EN CUOTAS"});
 }
 
 } // namespace receivables_masters_test

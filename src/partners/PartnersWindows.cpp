@@ -18,6 +18,9 @@
 #include "partners/suppliers/TfmProveedor.h"
 #include "partners/treasury/TfmPrintCheque.h"
 #include "partners/treasury/TfmRecCajaCli.h"
+#include "partners/customers/TfmRepVentas.h"
+#include "partners/customers/TfmCiudad.h"
+#include "partners/customers/TfmLineaCre.h"
 
 namespace zav {
 
@@ -40,6 +43,9 @@ void RegisterPartnersWindows()
     RegisterForm<TfmImpuestoCE>(QStringLiteral("TfmImpuestoCE"));
     RegisterForm<TfmBancos>(QStringLiteral("TfmBancos"));
     RegisterForm<TfmPrintCheque>(QStringLiteral("TfmPrintCheque"));
+    RegisterForm<TfmRepVentas>(QStringLiteral("TfmRepVentas"));
+    RegisterForm<TfmCiudad>(QStringLiteral("TfmCiudad"));
+    RegisterForm<TfmLineaCre>(QStringLiteral("TfmLineaCre"));
 }
 
 } // namespace zav

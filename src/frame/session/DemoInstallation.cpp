@@ -193,6 +193,9 @@ bool DemoInstallation::ensure(const QString& dir, const QString& dataDir, int ye
         if (!setup.addFiscalYear(def))
             return abandon(QStringLiteral("No se pudo crear el año de la empresa de demostración"));
         LoadDemoTables(QDir(dataDir).filePath(QStringLiteral("demo")), setup.yearFolder(CompanyCode, year));
+        // The installation-wide lists a company's masters import from (the
+        // cities) have demo rows too, so those imports can be tried.
+        LoadDemoTables(QDir(dataDir).filePath(QStringLiteral("demo/global")), installDir);
     } catch (const data::DataError& e) {
         return abandon(QStringLiteral("No se pudo crear la demostración: ") + e.message());
     }

@@ -18,6 +18,7 @@
 #include "partners/suppliers/TfmProveedor.h"
 #include "partners/treasury/TfmPrintCheque.h"
 #include "partners/treasury/TfmRecCajaCli.h"
+#include "partners/treasury/TfmRecCajaTer.h"
 
 namespace zav {
 
@@ -37,6 +38,8 @@ void RegisterPartnersWindows()
     RegisterForm<TfmImpuesto>(QStringLiteral("TfmImpuesto"));
     RegisterForm<TfmCxCReports>(QStringLiteral("TfmCxCReports"));
     RegisterForm<TfmRecCajaCli>(QStringLiteral("TfmRecCajaCli"));
+    RegisterForm<TfmRecCajaTer>(QStringLiteral("TfmRecCajaTer"));
+    RegisterForm<TFmRecCajaPrint>(QStringLiteral("TFmRecCajaPrint"));
     RegisterForm<TfmImpuestoCE>(QStringLiteral("TfmImpuestoCE"));
     RegisterForm<TfmBancos>(QStringLiteral("TfmBancos"));
     RegisterForm<TfmPrintCheque>(QStringLiteral("TfmPrintCheque"));

@@ -21,6 +21,7 @@
 #include "partners/customers/TfmRepVentas.h"
 #include "partners/customers/TfmCiudad.h"
 #include "partners/customers/TfmLineaCre.h"
+#include "partners/treasury/TfmRecCajaTer.h"
 
 namespace zav {
 
@@ -40,6 +41,8 @@ void RegisterPartnersWindows()
     RegisterForm<TfmImpuesto>(QStringLiteral("TfmImpuesto"));
     RegisterForm<TfmCxCReports>(QStringLiteral("TfmCxCReports"));
     RegisterForm<TfmRecCajaCli>(QStringLiteral("TfmRecCajaCli"));
+    RegisterForm<TfmRecCajaTer>(QStringLiteral("TfmRecCajaTer"));
+    RegisterForm<TFmRecCajaPrint>(QStringLiteral("TFmRecCajaPrint"));
     RegisterForm<TfmImpuestoCE>(QStringLiteral("TfmImpuestoCE"));
     RegisterForm<TfmBancos>(QStringLiteral("TfmBancos"));
     RegisterForm<TfmPrintCheque>(QStringLiteral("TfmPrintCheque"));

@@ -1,0 +1,142 @@
+#include "partners/treasury/PaymentVoucherPrinting.h"
+
+#include "partners/treasury/ReceiptPrinting.h"
+
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/ShowMultiButtonDialog.h"
+#include "frame/prints/PreviewCommand.h"
+#include "frame/prints/ReportLibrary.h"
+#include "frame/prints/TfmDisenoFormato.h"
+#include "frame/prints/TfrmPreview.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Store.h"
+#include "platform/dialogs/Dialogs.h"
+
+#include <QSqlQuery>
+
+namespace zav {
+
+namespace {
+
+const QString kVoucherFormatModule = QStringLiteral("3");
+const QString kStandardFormat = QStringLiteral("Estandar");
+
+data::Connection* voucherCompanyOr(data::Connection* given)
+{
+    return given ? given : (dmGlobal ? dmGlobal->AdsLocal() : nullptr);
+}
+
+// The voucher's drawn cheque: its bank and number; false when it has none.
+bool findDrawnCheque(data::Connection* company, const QString& source, const QString& prefix, const QString& number,
+                     QString& bank, QString& cheque)
+{
+    QSqlQuery q = company->store()->execute(
+        QStringLiteral("SELECT BANCOECK, NUMCHECK FROM TBLKONCG WHERE FNTEMVK = ? AND PREFMVK = ? "
+                       "AND CBTEMVK = ? AND TIPOCHECK = ? ORDER BY RECNO"),
+        {source, prefix, number, QStringLiteral("C")}, QStringLiteral("TBLKONCG"));
+    if (!q.next())
+        return false;
+    bank = q.value(0).toString().trimmed();
+    cheque = q.value(1).toString().trimmed();
+    return true;
+}
+
+QString exceptionText(const std::exception& e)
+{
+    if (const auto* library = dynamic_cast<const ReportLibraryError*>(&e))
+        return library->message();
+    if (const auto* data = dynamic_cast<const data::DataError*>(&e))
+        return data->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+namespace PaymentVoucherPrinting {
+
+QString SupplierTitle()
+{
+    return QStringLiteral("RECIBO DE PAGO PROVEEDOR");
+}
+
+QString ThirdPartyTitle()
+{
+    return QStringLiteral("RECIBO DE PAGO TERCERO");
+}
+
+TfrmPreview* PrintVoucherOnZeravid(const PaymentVoucherPrintData& voucher, const QString& title, QWidget*,
+                                   data::Connection* company)
+{
+    data::Connection* year = voucherCompanyOr(company);
+    return PreviewCommand(title, QStringLiteral("Error al imprimir el comprobante"),
+                          [&]() -> std::unique_ptr<TrptRecPagoMnv> {
+                              auto report = std::make_unique<TrptRecPagoMnv>(year);
+                              report->qrlTitulo->setCaption(title);
+                              if (!report->LoadVoucher(voucher)) {
+                                  Dialogs::info(QStringLiteral("No existe el documento ") + voucher.source +
+                                                voucher.prefix + voucher.number);
+                                  return nullptr;
+                              }
+                              return report;
+                          });
+}
+
+void PrintVoucherAndChequeForm(const QString& source, const QString& prefix, const QString& number,
+                               data::Connection* company, data::Connection* global)
+{
+    try {
+        QString bank;
+        QString cheque;
+        if (!findDrawnCheque(voucherCompanyOr(company), source, prefix, number, bank, cheque)) {
+            Dialogs::warning(QStringLiteral("Cheque no Existe"));
+            return;
+        }
+        const int folder = ReceiptPrinting::FindChequeFormatFolder(bank, global);
+        const QString format = folder > 0 ? QStringLiteral("Formato Cheque") + bank : kStandardFormat;
+        ReportLibrary::ImprimirCmpte2006(source, prefix, number, format, bank, cheque, folder);
+    } catch (const std::exception& e) {
+        Dialogs::error(QStringLiteral("Error Generando Impresión\r") + exceptionText(e));
+    }
+}
+
+void PrintVoucher(const PaymentVoucherPrintData& voucher, const QString& title, QWidget* parent)
+{
+    int choice = TfmDisenoFormato::Cancelled;
+    QString format;
+    {
+        TfmDisenoFormato chooser(nullptr);
+        choice = chooser.ChooseFormat(kVoucherFormatModule, QStringLiteral("Seleccionar un formato"));
+        format = choice == TfmDisenoFormato::Standard ? kStandardFormat : chooser.currentFormatName();
+    }
+    if (choice == TfmDisenoFormato::Cancelled)
+        return;
+    if (choice == TfmDisenoFormato::Zeravid) {
+        const int form = ShowMultiButtonDialog(QStringLiteral("Confirmación"), QStringLiteral("Tipo de Forma zeravid"),
+                                               MsgIcon::Question, {QStringLiteral("20-07"), QStringLiteral("20-06")});
+        if (form == 1)
+            PrintVoucherOnZeravid(voucher, title, parent);
+        else if (form == 2)
+            PrintVoucherAndChequeForm(voucher.source, voucher.prefix, voucher.number);
+        return;
+    }
+    try {
+        QString bank;
+        QString cheque;
+        findDrawnCheque(voucherCompanyOr(nullptr), voucher.source, voucher.prefix, voucher.number, bank, cheque);
+        // The standard format prints the cheque too only when asked; a
+        // designed format always gets the cheque's bank.
+        if (choice == TfmDisenoFormato::Standard &&
+            Dialogs::message(MsgIcon::Question, QStringLiteral("Imprimir comprobante y cheque"),
+                             MsgButtons(Yes | No), QStringLiteral("Confirmar")) != Yes)
+            bank.clear();
+        ReportLibrary::ImprimirCompEgr(kVoucherFormatModule, format, voucher.source, voucher.prefix, voucher.number,
+                                       bank, cheque, choice);
+    } catch (const std::exception& e) {
+        Dialogs::error(QStringLiteral("Error abriendo Diseñador de Formatos\r") + exceptionText(e));
+    }
+}
+
+} // namespace PaymentVoucherPrinting
+
+} // namespace zav

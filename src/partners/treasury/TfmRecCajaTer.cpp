@@ -1,0 +1,367 @@
+#include "partners/treasury/TfmRecCajaTer.h"
+
+#include "frame/data/DataUtils.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/posting/PostingContext.h"
+#include "partners/rules/ThirdPartyVoucherRules.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
+#include "platform/ui/DBEdit.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace zav {
+
+namespace {
+
+const QString kThirdReceiptNoMeans = QStringLiteral("Debe definir formas de pago");
+const QString kThirdReceiptAccountMissing = QStringLiteral("Cuenta no Existe o es de interfase");
+const QString kThirdReceiptAccountRefused = QStringLiteral("Cuenta contrapartida no Existe o es de interfase");
+const QString kThirdReceiptAccountRequired = QStringLiteral("Cuenta Contrapartida Requerida");
+const QString kThirdReceiptAccountUnknown = QStringLiteral("Cuenta Contrapartida no Existe");
+const QString kThirdReceiptPartyUnknown = QStringLiteral("El tercero no existe");
+
+} // namespace
+
+TfmRecCajaTer::TfmRecCajaTer(QWidget* owner) : TfmRecCaja(owner)
+{
+    setObjectName(QStringLiteral("fmRecCajaTer"));
+    setWindowTitle(QStringLiteral("Recibo de Caja Terceros"));
+    tblContrapartida = makeTable(QStringLiteral("tblContrapartida"), QStringLiteral("TBLKONCB"),
+                                 QStringLiteral("CDGOCTA"));
+    tblContrapartida->setFilter(
+        QStringLiteral("TIPOCTA = :kind AND IFSECTA = :interface"),
+        {{QStringLiteral("kind"), QStringLiteral("D")}, {QStringLiteral("interface"), QStringLiteral("0")}});
+    tblContrapartida->setFiltered(true);
+    tblMaestro->addLookupField(QStringLiteral("Tercero"), data::FieldType::Character, 40, QStringLiteral("BENEDCT"),
+                               tblTercero, QStringLiteral("NITBTCR"), QStringLiteral("BENETCR"));
+    buildThirdPartyControls();
+}
+
+TfmRecCajaTer::~TfmRecCajaTer() = default;
+
+void TfmRecCajaTer::buildThirdPartyControls()
+{
+    DBEdit3 = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("BENEDCT"), QStringLiteral("DBEdit3"), pnlCabecera);
+    DBEdit3->setUpperCase(true);
+    edtNombreTercero =
+        ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("Tercero"), QStringLiteral("edtNombreTercero"), pnlCabecera);
+    edtNombreTercero->setControlReadOnly(true);
+    edtNombreTercero->setFocusPolicy(Qt::NoFocus);
+    spbTercero = new QToolButton(pnlCabecera);
+    spbTercero->setObjectName(QStringLiteral("spbTercero"));
+    spbTercero->setText(QStringLiteral("..."));
+    spbTercero->setToolTip(QStringLiteral("Buscar Tercero"));
+    spbTercero->setFocusPolicy(Qt::NoFocus);
+    spbTercero->setVisible(false);
+
+    lblContrapartida = new QLabel(QStringLiteral("Contrapartida"), pnlCabecera);
+    lblContrapartida->setObjectName(QStringLiteral("lblContrapartida"));
+    edtContrapartida = new QLineEdit(pnlCabecera);
+    edtContrapartida->setObjectName(QStringLiteral("edtContrapartida"));
+    edtContrapartida->installEventFilter(this);
+    spbContrapartida = new QToolButton(pnlCabecera);
+    spbContrapartida->setObjectName(QStringLiteral("spbContrapartida"));
+    spbContrapartida->setText(QStringLiteral("..."));
+    spbContrapartida->setToolTip(QStringLiteral("Buscar Cuenta"));
+    spbContrapartida->setFocusPolicy(Qt::NoFocus);
+    edbContrapartida = new QLineEdit(pnlCabecera);
+    edbContrapartida->setObjectName(QStringLiteral("edbContrapartida"));
+    edbContrapartida->setReadOnly(true);
+    edbContrapartida->setFocusPolicy(Qt::NoFocus);
+
+    if (auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout())) {
+        int row = grid->rowCount();
+        auto* label = new QLabel(QStringLiteral("Tercero"), pnlCabecera);
+        label->setObjectName(QStringLiteral("lblTercero"));
+        grid->addWidget(label, row, 0);
+        grid->addWidget(DBEdit3, row, 1);
+        grid->addWidget(spbTercero, row, 2);
+        grid->addWidget(edtNombreTercero, row, 3);
+        ++row;
+        grid->addWidget(lblContrapartida, row, 0);
+        grid->addWidget(edtContrapartida, row, 1);
+        grid->addWidget(spbContrapartida, row, 2);
+        grid->addWidget(edbContrapartida, row, 3);
+    }
+    // Enter goes from the concept to the cash account, the third party, the
+    // counter-account and on to the lines, as the header reads.
+    if (edtConcepto && dbgDetalle) {
+        QWidget* before = edtConcepto;
+        if (edtCuentaCaja) {
+            QWidget::setTabOrder(edtConcepto, edtCuentaCaja);
+            before = edtCuentaCaja;
+        }
+        QWidget::setTabOrder(before, DBEdit3);
+        QWidget::setTabOrder(DBEdit3, edtContrapartida);
+        QWidget::setTabOrder(edtContrapartida, dbgDetalle);
+    }
+    connect(dtsMaestro, &data::DataSource::fieldChanged, this, [this](data::Field* field) {
+        if (field && field->fieldName() == QLatin1String("BENEDCT"))
+            edtNombreTercero->revert();
+    });
+    connect(edtContrapartida, &QLineEdit::textChanged, this, [this] { showCounterAccountName(); });
+    connect(spbTercero, &QToolButton::clicked, this, [this] { runCommand([this] { spbTerceroClick(); }); });
+    connect(spbContrapartida, &QToolButton::clicked, this, [this] { runCommand([this] { spbContrapartidaClick(); }); });
+}
+
+// ---------------------------------------------------------------------------
+// Header
+
+void TfmRecCajaTer::ApplyPeriodFilter()
+{
+    TfmRecCaja::ApplyPeriodFilter();
+    // Receipts with a customer belong to the customer receipts.
+    if (!FPeriodFilter.startsWith(QStringLiteral("CLPRDCT = ''")))
+        FPeriodFilter = QStringLiteral("CLPRDCT = '' AND ") + FPeriodFilter;
+    if (!tblMaestro->isEditing())
+        rebuildHeaderFilter();
+}
+
+void TfmRecCajaTer::tblMaestroAfterOpen(data::Dataset& dataset)
+{
+    TfmRecCaja::tblMaestroAfterOpen(dataset);
+    data::Field* nit = dataset.fieldByName(QStringLiteral("BENEDCT"));
+    nit->setDisplayLabel(QStringLiteral("Tercero"));
+    nit->setConstraintErrorMessage(QStringLiteral("R"));
+    if (data::Field* total = dataset.findField(QStringLiteral("TotalCartera")))
+        total->setDisplayLabel(QStringLiteral("Total  Tercero"));
+}
+
+void TfmRecCajaTer::tblMaestroBeforeInsert(data::Dataset& dataset)
+{
+    // Without a payment mean the receipt's instruments could never be told,
+    // so it could never be finished.
+    if (!ReceiptInProgress && CountTableRows(QStringLiteral("TBLFPAGO"), tblDetalle->connection()) == 0) {
+        Dialogs::info(kThirdReceiptNoMeans);
+        throw data::OperationAborted();
+    }
+    TfmRecCaja::tblMaestroBeforeInsert(dataset);
+    edtContrapartida->clear();
+}
+
+void TfmRecCajaTer::tblMaestroBeforePost(data::Dataset& dataset)
+{
+    const QString nit = dataset.fieldByName(QStringLiteral("BENEDCT"))->asString().trimmed();
+    if (!nit.isEmpty()) {
+        tblTercero->refresh();
+        if (!tblTercero->locate(QStringLiteral("NITBTCR"), nit)) {
+            Dialogs::error(kThirdReceiptPartyUnknown);
+            throw data::OperationAborted();
+        }
+    }
+    TfmRecCaja::tblMaestroBeforePost(dataset);
+}
+
+void TfmRecCajaTer::dtsMaestroDataChange()
+{
+    TfmRecCaja::dtsMaestroDataChange();
+    if (!spbTercero || !tblMaestro->active())
+        return;
+    data::Field* nit = tblMaestro->findField(QStringLiteral("BENEDCT"));
+    spbTercero->setVisible(tblMaestro->state() == data::DatasetState::Insert && nit && !nit->readOnly());
+    UpdateControlStates();
+}
+
+void TfmRecCajaTer::UpdateControlStates()
+{
+    TfmRecCaja::UpdateControlStates();
+    if (!edtContrapartida)
+        return;
+    // The counter-account is chosen before the first line, and no longer.
+    const bool counter = ReceiptInProgress && !FPaymentLinePosted;
+    for (QWidget* w : {static_cast<QWidget*>(lblContrapartida), static_cast<QWidget*>(edtContrapartida),
+                       static_cast<QWidget*>(spbContrapartida), static_cast<QWidget*>(edbContrapartida)})
+        w->setVisible(counter);
+}
+
+void TfmRecCajaTer::spbTerceroClick()
+{
+    data::Field* nit = tblMaestro->active() ? tblMaestro->findField(QStringLiteral("BENEDCT")) : nullptr;
+    if (tblMaestro->state() != data::DatasetState::Insert || !nit || nit->readOnly())
+        return;
+    tblTercero->refresh();
+    if (SearchDialog().SearchTable(dtsTercero, tblTercero, {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")},
+                                   {QStringLiteral("N I T"), QStringLiteral("NOMBRE")},
+                                   QStringLiteral("Seleccione un Tercero")) != TfmSrchDlg::mrOk)
+        return;
+    nit->setAsString(tblTercero->fieldByName(QStringLiteral("NITBTCR"))->asString());
+    DBEdit3->setFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Counter-account
+
+bool TfmRecCajaTer::counterAccountFound() const
+{
+    const QString code = edtContrapartida->text().trimmed();
+    if (code.isEmpty())
+        return false;
+    if (!tblContrapartida->active())
+        OpenTableOrAbort(*tblContrapartida);
+    tblContrapartida->refresh();
+    return tblContrapartida->locate(QStringLiteral("CDGOCTA"), code);
+}
+
+void TfmRecCajaTer::showCounterAccountName()
+{
+    const QString code = edtContrapartida->text().trimmed();
+    QString name;
+    if (!code.isEmpty() && !tblContrapartida->active())
+        OpenTableOrAbort(*tblContrapartida);
+    if (!code.isEmpty())
+        name = tblContrapartida->lookup(QStringLiteral("CDGOCTA"), code, QStringLiteral("NOMBCTA")).toString().trimmed();
+    edbContrapartida->setText(name);
+}
+
+void TfmRecCajaTer::counterAccountEntered()
+{
+    if (!edtContrapartida->text().trimmed().isEmpty() && !counterAccountFound())
+        Dialogs::error(kThirdReceiptAccountMissing);
+}
+
+void TfmRecCajaTer::spbContrapartidaClick()
+{
+    if (!tblContrapartida->active())
+        OpenTableOrAbort(*tblContrapartida);
+    tblContrapartida->refresh();
+    data::DataSource source;
+    source.setDataSet(tblContrapartida);
+    if (SearchDialog().SearchTable(&source, tblContrapartida, {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                   QStringLiteral("Seleccione una Cuenta")) != TfmSrchDlg::mrOk)
+        return;
+    edtContrapartida->setText(tblContrapartida->fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed());
+    edtContrapartida->setFocus();
+}
+
+bool TfmRecCajaTer::ValidateCounterAccount()
+{
+    if (edtContrapartida->text().trimmed().isEmpty()) {
+        Dialogs::error(kThirdReceiptAccountRequired);
+        return false;
+    }
+    if (!counterAccountFound()) {
+        Dialogs::error(kThirdReceiptAccountUnknown);
+        return false;
+    }
+    return true;
+}
+
+bool TfmRecCajaTer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtContrapartida && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier) {
+            runCommand([this] { spbContrapartidaClick(); });
+            return true;
+        }
+        // Only digits and control keys reach the code.
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isDigit())
+            return true;
+    }
+    return TfmRecCaja::eventFilter(watched, event);
+}
+
+bool TfmRecCajaTer::FormKeyDown(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        QApplication::focusWidget() == edtContrapartida) {
+        // Told once; Enter still walks on to the next control.
+        runCommand([this] { counterAccountEntered(); });
+    }
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus == DBEdit3 && spbTercero->isVisible()) {
+            runCommand([this] { spbTerceroClick(); });
+            return true;
+        }
+        if (focus && (focus == edtContrapartida || focus == edbContrapartida)) {
+            runCommand([this] { spbContrapartidaClick(); });
+            return true;
+        }
+    }
+    return TfmRecCaja::FormKeyDown(event);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void TfmRecCajaTer::tblDetalleBeforeInsert(data::Dataset& dataset)
+{
+    if (ReceiptInProgress && !counterAccountFound()) {
+        Dialogs::error(kThirdReceiptAccountRefused);
+        throw data::OperationAborted();
+    }
+    TfmRecCaja::tblDetalleBeforeInsert(dataset);
+}
+
+void TfmRecCajaTer::tblDetalleNewRecord(data::Dataset& dataset)
+{
+    TfmRecCaja::tblDetalleNewRecord(dataset);
+    if (lineIsConcept())
+        return;
+    const QString nit = tblMaestro->fieldByName(QStringLiteral("BENEDCT"))->asString().trimmed();
+    dataset.fieldByName(QStringLiteral("CDGOCTA"))->setAsString(edtContrapartida->text().trimmed());
+    dataset.fieldByName(QStringLiteral("NITBMVK"))->setAsString(nit);
+    dataset.fieldByName(QStringLiteral("BENEMVK"))
+        ->setAsString(nit.isEmpty()
+                          ? QString()
+                          : tblTercero->lookup(QStringLiteral("NITBTCR"), nit, QStringLiteral("BENETCR")).toString());
+}
+
+void TfmRecCajaTer::tblDetalleBeforePost(data::Dataset& dataset)
+{
+    if (!lineIsConcept()) {
+        if (!ValidateCounterAccount())
+            throw data::OperationAborted();
+        data::Field* account = dataset.fieldByName(QStringLiteral("CDGOCTA"));
+        if (account->asString().trimmed().isEmpty())
+            account->setAsString(edtContrapartida->text().trimmed());
+    }
+    TfmRecCaja::tblDetalleBeforePost(dataset);
+}
+
+// ---------------------------------------------------------------------------
+// Totals
+
+void TfmRecCajaTer::SumVoucherValues(double& debits, double& credits, double& otherCredits, double& otherDebits)
+{
+    const VoucherSums sums = ThirdPartyReceiptSums(
+        ReadStoredVoucherLines(*tblDetalle->connection(), ReceiptSource(), ReceiptPrefix(), ReceiptNumber()),
+        FInstrumentsShown);
+    debits = sums.debits;
+    credits = sums.credits;
+    otherCredits = sums.otherCredits;
+    otherDebits = sums.otherDebits;
+}
+
+void TfmRecCajaTer::UpdateHeaderTotals()
+{
+    VoucherSums sums;
+    SumVoucherValues(sums.debits, sums.credits, sums.otherCredits, sums.otherDebits);
+    SetVoucherTotals(*tblMaestro, sums, SessionPostingContext());
+}
+
+// ---------------------------------------------------------------------------
+
+TFmRecCajaPrint::TFmRecCajaPrint(QWidget* owner) : TfmRecCaja(owner)
+{
+    setObjectName(QStringLiteral("FmRecCajaPrint"));
+    // A data holder for the range printing: never an MDI child, never shown.
+    setVisible(false);
+}
+
+TFmRecCajaPrint::~TFmRecCajaPrint() = default;
+
+} // namespace zav

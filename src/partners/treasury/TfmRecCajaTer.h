@@ -1,0 +1,88 @@
+#pragma once
+// "Recibo de Caja Terceros": money received from somebody who is not handled
+// as a customer. A third party, named by its NIT in the header, pays an
+// amount credited to one or more accounts; the means received are recorded
+// with the receipt's "Efectos Recibidos" dialog as on every receipt. It is
+// the receipt base for sources of class 9 with:
+//  - the third party (required, one of the third parties) instead of a
+//    customer, searched with "Seleccione un Tercero" while a new header is
+//    entered; the list shows only receipts without a customer;
+//  - a counter-account typed before the first line (digits only, a detail
+//    account without interface), which every new line takes, with the third
+//    party and its name;
+//  - no receipt started while no payment mean is defined, since it could
+//    never be finished;
+//  - the header totals summed again from the stored lines: once the
+//    instruments dialog has been opened, the last line written is the money
+//    received and is not one of the other debits.
+//
+// TFmRecCajaPrint is the bare receipt base, never shown: the document-range
+// printing of administration holds its header table as the data of a
+// pre-printed layout.
+#include "partners/treasury/TfmRecCaja.h"
+
+class QLineEdit;
+class QToolButton;
+
+namespace zav {
+
+class TfmRecCajaTer : public TfmRecCaja
+{
+    Q_OBJECT
+public:
+    explicit TfmRecCajaTer(QWidget* owner = nullptr);
+    ~TfmRecCajaTer() override;
+
+    // Only receipts without a customer, in the working period.
+    void ApplyPeriodFilter() override;
+    void UpdateHeaderTotals() override;
+    void SumVoucherValues(double& debits, double& credits, double& otherCredits, double& otherDebits) override;
+    void UpdateControlStates() override;
+
+    // The third-party search ("Seleccione un Tercero").
+    void spbTerceroClick();
+    // The counter-account search ("Seleccione una Cuenta").
+    void spbContrapartidaClick();
+    // The counter-account typed is one of the counter-accounts; false after
+    // telling why.
+    bool ValidateCounterAccount();
+
+    bool FormKeyDown(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // --- Components ---------------------------------------------------------------
+    data::Table* tblContrapartida = nullptr; // TBLKONCB, detail accounts without interface
+    ui::DBEdit* DBEdit3 = nullptr;           // BENEDCT
+    QToolButton* spbTercero = nullptr;
+    ui::DBEdit* edtNombreTercero = nullptr;
+    QLabel* lblContrapartida = nullptr;
+    QLineEdit* edtContrapartida = nullptr;
+    QToolButton* spbContrapartida = nullptr;
+    QLineEdit* edbContrapartida = nullptr; // the counter-account's name
+
+protected:
+    void tblMaestroAfterOpen(data::Dataset& dataset) override;
+    void tblMaestroBeforeInsert(data::Dataset& dataset) override;
+    void tblMaestroBeforePost(data::Dataset& dataset) override;
+    void dtsMaestroDataChange() override;
+    void tblDetalleBeforeInsert(data::Dataset& dataset) override;
+    void tblDetalleNewRecord(data::Dataset& dataset) override;
+    void tblDetalleBeforePost(data::Dataset& dataset) override;
+
+private:
+    void buildThirdPartyControls();
+    // The typed counter-account when it is one of the counter-accounts.
+    bool counterAccountFound() const;
+    void showCounterAccountName();
+    void counterAccountEntered();
+};
+
+class TFmRecCajaPrint : public TfmRecCaja
+{
+    Q_OBJECT
+public:
+    explicit TFmRecCajaPrint(QWidget* owner = nullptr);
+    ~TFmRecCajaPrint() override;
+};
+
+} // namespace zav

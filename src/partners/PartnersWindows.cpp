@@ -18,6 +18,11 @@
 #include "partners/suppliers/TfmProveedor.h"
 #include "partners/treasury/TfmPrintCheque.h"
 #include "partners/treasury/TfmRecCajaCli.h"
+#include "partners/treasury/TfmConsigBanc.h"
+#include "partners/treasury/TfmConsigBanc1.h"
+#include "partners/treasury/TfmDevolCheque.h"
+#include "partners/treasury/TfmNotaBancaria.h"
+#include "partners/treasury/TfmPgoPosfGirado.h"
 
 namespace zav {
 
@@ -40,6 +45,11 @@ void RegisterPartnersWindows()
     RegisterForm<TfmImpuestoCE>(QStringLiteral("TfmImpuestoCE"));
     RegisterForm<TfmBancos>(QStringLiteral("TfmBancos"));
     RegisterForm<TfmPrintCheque>(QStringLiteral("TfmPrintCheque"));
+    RegisterForm<TfmConsigBanc>(QStringLiteral("TfmConsigBanc"));
+    RegisterForm<TfmConsigBanc1>(QStringLiteral("TfmConsigBanc1"));
+    RegisterForm<TfmDevolCheque>(QStringLiteral("TfmDevolCheque"));
+    RegisterForm<TfmPgoPosfGirado>(QStringLiteral("TfmPgoPosfGirado"));
+    RegisterForm<TfmNotaBancaria>(QStringLiteral("TfmNotaBancaria"));
 }
 
 } // namespace zav

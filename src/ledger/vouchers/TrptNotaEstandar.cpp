@@ -17,6 +17,10 @@ TrptNotaEstandar::TrptNotaEstandar(data::Connection* companyYear, QObject* owner
                               tblCliente, QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI"));
     tblReport->addLookupField(QStringLiteral("Proveedor"), data::FieldType::Character, 35, QStringLiteral("CLPRDCT"),
                               tblProveedor, QStringLiteral("CDGOPRV"), QStringLiteral("NOMBPRV"));
+    tblBanco = addLookupTable(QStringLiteral("TBLPARBN"), QStringLiteral("CDGOBAN"));
+    tblBanco->setName(QStringLiteral("tblBanco"));
+    tblReport->addLookupField(QStringLiteral("NombBan"), data::FieldType::Character, 20, QStringLiteral("BANCDCT"),
+                              tblBanco, QStringLiteral("CDGOBAN"), QStringLiteral("NOMBBAN"));
 }
 
 TrptNotaEstandar::~TrptNotaEstandar() = default;
@@ -31,6 +35,17 @@ void TrptNotaEstandar::SetFirstLineFields(const QString& codeField, const QStrin
 {
     qrdbCuenta->setField(codeField);
     qrdbNombCuenta->setField(nameField);
+}
+
+} // namespace zav
+
+namespace zav {
+
+void TrptNotaEstandar::ShowBeneficiary(bool show)
+{
+    for (report::ReportElement* e : std::initializer_list<report::ReportElement*>{
+             qrlIdentificacion, qrdbIdentificacion, qrlBeneficiario, qrdbBeneficiario})
+        e->setEnabled(show);
 }
 
 } // namespace zav

@@ -1,6 +1,7 @@
 #include "partners/treasury/TfmConsigBanc.h"
 
 #include "frame/core/DocumentCodes.h"
+#include "frame/posting/VoucherPosting.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -23,6 +24,28 @@ void TfmConsigBanc::tblDetalleBeforeInsert(data::Dataset& dataset)
 {
     BankVoucherForm::tblDetalleBeforeInsert(dataset);
     SetInstrumentColumnsReadOnly(false);
+}
+
+void TfmConsigBanc::CDGOCTAChange(data::Field& sender)
+{
+    TfmNota::CDGOCTAChange(sender);
+    if (!tblDetalle->isEditing())
+        return;
+    const LineAccount account = lineAccount();
+    for (int i = 0; i < dbgDetalle->columnCount(); ++i) {
+        ui::GridColumn column = dbgDetalle->column(i);
+        bool readOnly = column.readOnly;
+        if (column.fieldName == QLatin1String("NITBMVK"))
+            readOnly = !account.takesThirdParty;
+        else if (column.fieldName == QLatin1String("CDGOANA"))
+            readOnly = !account.takesAnalysis;
+        else if (column.fieldName == QLatin1String("CDGOCCTO"))
+            readOnly = !account.takesCostCentre;
+        if (column.readOnly != readOnly) {
+            column.readOnly = readOnly;
+            dbgDetalle->setColumn(i, column);
+        }
+    }
 }
 
 bool TfmConsigBanc::descriptionPicksInstrument() const

@@ -36,6 +36,9 @@ protected:
     TfmConsigBanc(QWidget* owner, const Setup& setup);
     void tblDetalleBeforeInsert(data::Dataset& dataset) override;
     void dbgDetalleEditButtonClick() override;
+    // The third party, analysis and cost-centre columns open only on an
+    // account that takes them.
+    void CDGOCTAChange(data::Field& sender) override;
     // The caption of the picker.
     virtual QString pickerCaption() const { return QStringLiteral("Posfechados Consignados"); }
     // Whether the description column of the current line opens the picker

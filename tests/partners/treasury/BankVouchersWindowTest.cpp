@@ -280,6 +280,19 @@ TEST_F(BankVouchersWindowTest, DepositPostsItsPairAndEitherLineDeletesBoth)
     // The instrument's account, text and amount are no longer typed.
     for (int column = 0; column < 4; ++column)
         EXPECT_TRUE(grid->column(column).readOnly) << column;
+    // Neither side may pass the instrument's value.
+    for (const char* side : {"VRCRMVK", "VRDBMVK"}) {
+        line("VRCRMVK")->setAsFloat(0);
+        line(side)->setAsFloat(150010);
+        EXPECT_THROW(form->tblDetalle->post(), data::OperationAborted) << side;
+        EXPECT_TRUE(dialogs.texts().join(u'|').contains(
+            QString::fromUtf8("El Valor de la Transacción no puede ser mayor al valor del documento ")))
+            << told();
+        EXPECT_EQ(stateOf("150"), QStringLiteral("P/")) << side;
+        dialogs.clear();
+    }
+    line("VRDBMVK")->setAsFloat(0);
+    line("VRCRMVK")->setAsFloat(150000);
     saveLine();
     ASSERT_TRUE(dialogs.requests().isEmpty()) << told();
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("110510|0.00|150000.00|CH BANCO SUR  BOGOTA     150|19|1"),
@@ -299,6 +312,16 @@ TEST_F(BankVouchersWindowTest, DepositPostsItsPairAndEitherLineDeletesBoth)
     auto expected = before;
     expected.erase(QStringLiteral("TBLKONCG"));
     EXPECT_EQ(after, expected);
+
+    // Deposited again, then the whole voucher deleted: the instrument is
+    // pending again.
+    pickLine("150");
+    saveLine();
+    EXPECT_EQ(stateOf("150"), QStringLiteral("C/01"));
+    dialogs.reply(Yes);
+    form->tblMaestro->deleteRecord();
+    EXPECT_EQ(stateOf("150"), QStringLiteral("P/01"));
+    EXPECT_EQ(rowCount("TBLKONTR"), 0);
 }
 
 TEST_F(BankVouchersWindowTest, InstrumentDepositedMeanwhileIsRefusedAndNothingIsPosted)
@@ -355,6 +378,14 @@ TEST_F(BankVouchersWindowTest, ReturnOpensTheCustomerDocumentWritesTheReturnedCh
         row << read("TBLCLIRC", chequeKey, QStringLiteral("778"), f).toString();
     EXPECT_EQ(row.join(u'|'), QStringLiteral("C002|DV|03|100001|BANCO SUR|BOGOTA|0012345678|80000|V2|ANA|"
                                              "2006-03-01|2006-03-02"));
+
+    // No at the confirmation: nothing changes.
+    ASSERT_TRUE(form->tblDetalle->locate(QStringLiteral("CDGOCTA"), QStringLiteral("110510")));
+    dialogs.reply(No);
+    EXPECT_ANY_THROW(form->tblDetalle->deleteRecord());
+    EXPECT_EQ(lines().size(), 2);
+    EXPECT_EQ(stateOf("778"), QStringLiteral("D/"));
+    EXPECT_EQ(rowCount("TBLCLIRC"), 1);
 
     ASSERT_TRUE(deleteLine("110510", 0, 80000));
     EXPECT_TRUE(lines().isEmpty());

@@ -359,6 +359,11 @@ TEST_F(BankVouchersWindowTest, ReturnOpensTheCustomerDocumentWritesTheReturnedCh
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("110510|0.00|80000.00|CH BANCO SUR  BOGOTA     778|29|1"),
                                     QStringLiteral("1305|80000.00|0.00|DV 03 100001 2006.03.01 778|29|1")}));
     EXPECT_EQ(stateOf("778"), QStringLiteral("D/"));
+    EXPECT_EQ(hist("TBLKONHI", kAccountKey, QStringLiteral("1305"), "MDB03"), 80000);
+    EXPECT_EQ(hist("TBLKONHI", kAccountKey, QStringLiteral("110510"), "MCR03"), 80000);
+    EXPECT_EQ(hist("TBLCLIHI", QStringLiteral("CDGOCTA;CDGOCLI"),
+                   QVariantList{QStringLiteral("1305"), QStringLiteral("C002")}, "MDB03"),
+              80000);
     const QVariantList doc{QStringLiteral("C002"), QStringLiteral("DV"), QStringLiteral("03"),
                            QStringLiteral("100001")};
     const QString docKey = QStringLiteral("CDGOCLI;TIDOMFC;PREFMFC;NUDOMFC");
@@ -470,6 +475,8 @@ TEST_F(BankVouchersWindowTest, PostDatedChequePaidFromAnyColumnAndItsCreditLineT
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("2335|2500000.00|0.00|") + text + QStringLiteral("|02|1"),
                                     QStringLiteral("111010|0.00|2500000.00|") + text + QStringLiteral("|02|1")}));
     EXPECT_EQ(stateOf("0001234"), QStringLiteral("K/02"));
+    EXPECT_EQ(hist("TBLKONHI", kAccountKey, QStringLiteral("2335"), "MDB03"), 2500000);
+    EXPECT_EQ(hist("TBLKONHI", kAccountKey, QStringLiteral("111010"), "MCR03"), 2500000);
 
     ASSERT_TRUE(deleteLine("111010", 0, 2500000));
     EXPECT_TRUE(lines().isEmpty());

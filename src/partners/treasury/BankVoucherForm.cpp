@@ -276,19 +276,60 @@ void BankVoucherForm::moveInstrument(qint64 row, const QStringList& from, const 
     }
 }
 
+bool BankVoucherForm::askForMissingCode(LineFault fault)
+{
+    auto search = [](data::DataSource* source, data::Table* table, const char* code, const char* name,
+                     const char* nameTitle, const QString& caption) {
+        return SearchDialog().SearchTable(source, table, {QString::fromLatin1(code), QString::fromLatin1(name)},
+                                          {QStringLiteral("CODIGO"), QString::fromLatin1(nameTitle)},
+                                          caption) == TfmSrchDlg::mrOk;
+    };
+    auto take = [this](data::Table* table, const char* from, const char* to) {
+        tblDetalle->fieldByName(QString::fromLatin1(to))->setValue(table->fieldByName(QString::fromLatin1(from))->value());
+    };
+    switch (fault) {
+    case LineFault::ThirdPartyRequired:
+        if (!search(dtsTercero, tblTercero, "NITBTCR", "BENETCR", "NOMBRE", QStringLiteral("Seleccione un Tercero")))
+            return false;
+        take(tblTercero, "NITBTCR", "NITBMVK");
+        take(tblTercero, "BENETCR", "BENEMVK");
+        return true;
+    case LineFault::AnalysisRequired:
+        if (!search(dtsAnalisis, tblAnalisis, "CDGOANA", "DESCANA", "DESCRIPCION",
+                    QStringLiteral("Seleccione un código de análisis")))
+            return false;
+        take(tblAnalisis, "CDGOANA", "CDGOANA");
+        return true;
+    case LineFault::CostCentreRequired:
+        if (!search(dtsCCosto, tblCCosto, "CDGOCCTO", "NOMBCCTO", "NOMBRE",
+                    QStringLiteral("Seleccione un Centro de Costo")))
+            return false;
+        take(tblCCosto, "CDGOCCTO", "CDGOCCTO");
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool BankVoucherForm::checkInstrumentLine()
 {
-    const VoucherLine line = currentLine();
-    LineFault fault = CheckVoucherLine(line, lineAccount(), FDocumentValue);
-    // The value of the picked instrument holds both sides of the line.
-    if (fault != LineFault::InventoryAccount && fault != LineFault::NoAmount && FDocumentValue > 0 &&
-        (line.debit > FDocumentValue || line.credit > FDocumentValue))
-        fault = LineFault::AboveDocumentValue;
-    if (fault == LineFault::None)
-        return true;
-    Dialogs::error(
-        LineFaultText(fault, report::DisplayFormat::formatFloat(FDocumentValue, QStringLiteral("$###,##0.00"))));
-    return false;
+    for (;;) {
+        const VoucherLine line = currentLine();
+        LineFault fault = CheckVoucherLine(line, lineAccount(), FDocumentValue);
+        // The value of the picked instrument holds both sides of the line.
+        if (fault != LineFault::InventoryAccount && fault != LineFault::NoAmount && FDocumentValue > 0 &&
+            (line.debit > FDocumentValue || line.credit > FDocumentValue))
+            fault = LineFault::AboveDocumentValue;
+        if (fault == LineFault::None)
+            return true;
+        // A code the account demands is asked for; chosen, the line is
+        // checked again, cancelled, it is refused.
+        if (askForMissingCode(fault))
+            continue;
+        Dialogs::error(
+            LineFaultText(fault, report::DisplayFormat::formatFloat(FDocumentValue, QStringLiteral("$###,##0.00"))));
+        return false;
+    }
 }
 
 bool BankVoucherForm::ValidateDetailLine()

@@ -15,6 +15,7 @@
 // instrument's row lock (BankVouchers): when another user moved it first the
 // line is refused, nothing is posted, and the user is told why.
 #include "frame/forms/TfmNota.h"
+#include "frame/posting/VoucherPosting.h"
 #include "partners/rules/BankVouchers.h"
 
 #include <QStringList>
@@ -131,6 +132,9 @@ protected:
     // The line checks of the instrument vouchers: the voucher form's, with
     // both the debit and the credit held to the picked value.
     bool checkInstrumentLine();
+    // The search for the code the line's account demands: true when one was
+    // chosen and written into the line.
+    bool askForMissingCode(LineFault fault);
 
     QGridLayout* headerGrid() const;
     QString m_refusal;

@@ -346,6 +346,41 @@ TEST_F(BankVouchersWindowTest, InstrumentDepositedMeanwhileIsRefusedAndNothingIs
     EXPECT_EQ(hist("TBLKONHI", kAccountKey, QStringLiteral("110510"), "MCR03"), 0);
 }
 
+TEST_F(BankVouchersWindowTest, CodeTheAccountDemandsIsAskedForAndItsCancelRefusesTheLine)
+{
+    open<TfmConsigBanc>();
+    newHeader("CB", "01");
+    struct Case
+    {
+        const char* analysis;
+        bool choose;
+        const char* caption;
+        const char* refusal;
+    } cases[] = {{"A1", true, "Seleccione un Tercero", ""},
+                 {"", false, "Seleccione un código de análisis", "Código de Análisis requerido"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        dialogs.clear();
+        form->tblDetalle->append();
+        setLineValues(*form->tblDetalle, {"5105", "GASTO", 100, 0, "", c.choose ? "" : "800100200", c.analysis, "001"});
+        QString asked;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&] {
+            asked = QApplication::activeModalWidget()->windowTitle();
+            KeyTyping::press(c.choose ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        if (c.choose) {
+            form->tblDetalle->post();
+            EXPECT_EQ(line("NITBMVK")->asString(), QStringLiteral("800100200"));
+        } else {
+            EXPECT_THROW(form->tblDetalle->post(), data::OperationAborted);
+            EXPECT_TRUE(dialogs.texts().join(u'|').contains(QString::fromUtf8(c.refusal))) << told();
+            form->tblDetalle->cancel();
+        }
+        EXPECT_EQ(asked, QString::fromUtf8(c.caption));
+    }
+    EXPECT_EQ(lines().size(), 1);
+}
+
 TEST_F(BankVouchersWindowTest, ReturnOpensTheCustomerDocumentWritesTheReturnedChequeAndGoesBack)
 {
     open<TfmDevolCheque>();
@@ -588,9 +623,19 @@ TEST_F(BankVouchersWindowTest, BankNoteTypedByKeysNeedsItsBankAndBalances)
     enter();
     KeyTyping::type(QStringLiteral("Cargo bancario"));
     enter();
-    KeyTyping::type(QStringLiteral("01"));
-    enter();
+    // F4 in the bank edit: the bank chosen brings its account.
+    EXPECT_EQ(KeyTyping::focusName(), "edbBanco");
+    QString asked;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&asked] {
+        asked = QApplication::activeModalWidget()->windowTitle();
+        KeyTyping::type(QStringLiteral("01"));
+        KeyTyping::press(Qt::Key_Return);
+    });
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_EQ(asked, QStringLiteral("Seleccione un Banco"));
+    EXPECT_EQ(head("BANCDCT")->asString(), QStringLiteral("01"));
     EXPECT_EQ(head("CUENDCT")->asString(), QStringLiteral("111005"));
+    enter();
     KeyTyping::press(Qt::Key_Down);
     ASSERT_EQ(note->tblDetalle->state(), data::DatasetState::Insert) << told();
     EXPECT_EQ(lineGrid->currentCellText(), QStringLiteral("111005"));

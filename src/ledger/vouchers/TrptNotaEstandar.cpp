@@ -37,15 +37,12 @@ void TrptNotaEstandar::SetFirstLineFields(const QString& codeField, const QStrin
     qrdbNombCuenta->setField(nameField);
 }
 
-} // namespace zav
-
-namespace zav {
-
 void TrptNotaEstandar::ShowBeneficiary(bool show)
 {
-    for (report::ReportElement* e : std::initializer_list<report::ReportElement*>{
-             qrlIdentificacion, qrdbIdentificacion, qrlBeneficiario, qrdbBeneficiario})
-        e->setEnabled(show);
+    qrlIdentificacion->setEnabled(show);
+    qrdbIdentificacion->setEnabled(show);
+    qrlBeneficiario->setEnabled(show);
+    qrdbBeneficiario->setEnabled(show);
 }
 
 } // namespace zav

@@ -113,8 +113,8 @@ QString MovedMessage(const Instrument& i)
            QStringLiteral("): la línea no se registró");
 }
 
-void ChangeInstrumentState(data::Connection& companyYear, qint64 instrument, const QStringList& from,
-                           const QString& to, const QString& bank)
+void ChangeInstrumentState(data::Connection& companyYear, qint64 instrument, const QStringList& from, const QString& to,
+                           const QString& bank)
 {
     // A table of its own, unfiltered: the caller's may hide the row once
     // another user has moved it.

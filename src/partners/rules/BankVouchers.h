@@ -35,12 +35,12 @@ inline const QString kCashed = QStringLiteral("K");
 // One instrument row as the vouchers read it (texts trimmed).
 struct Instrument
 {
-    QString means;   // BANCOECK: payment means (received) or bank (drawn)
-    QString number;  // NUMCHECK
-    QString drawer;  // BENCHECK, untrimmed: drawee bank, place and account at 1, 12 and 23
+    QString means;    // BANCOECK: payment means (received) or bank (drawn)
+    QString number;   // NUMCHECK
+    QString drawer;   // BENCHECK, untrimmed: drawee bank, place and account at 1, 12 and 23
     double value = 0; // VALCHECK
-    QDate date;      // FECCHECK
-    QString source;  // FNTEMVK, PREFMVK, CBTEMVK, FECHDCT: the receipt (or payment) that recorded it
+    QDate date;       // FECCHECK
+    QString source;   // FNTEMVK, PREFMVK, CBTEMVK, FECHDCT: the receipt (or payment) that recorded it
     QString prefix;
     QString voucher;
     QDate voucherDate;
@@ -74,7 +74,7 @@ QString ReturnReference(const QString& source, const QString& prefix, const QStr
 // Where a line's text holds the instrument's number.
 enum class NumberAt
 {
-    End,     // 26-32 (deposit, return and post-dated payment)
+    End,        // 26-32 (deposit, return and post-dated payment)
     AfterMeans, // 4-10 (bank deposit)
 };
 
@@ -102,8 +102,8 @@ private:
 // unless bank is empty) and is saved. Otherwise nothing is written and
 // StateRefused says why. A row another user holds reaches the unit of
 // work's runner as its lock error.
-void ChangeInstrumentState(data::Connection& companyYear, qint64 instrument, const QStringList& from,
-                           const QString& to, const QString& bank);
+void ChangeInstrumentState(data::Connection& companyYear, qint64 instrument, const QStringList& from, const QString& to,
+                           const QString& bank);
 
 // The message of a state change that found the instrument moved.
 QString MovedMessage(const Instrument& instrument);
@@ -112,19 +112,19 @@ QString MovedMessage(const Instrument& instrument);
 // that key and date (values as TBLCLIRC stores them).
 struct ReturnedCheque
 {
-    QString customer;  // CDGOCLI
-    QString salesRep;  // CDGORPV: the customer's VENDMCL
-    QString source;    // FTORMCH, PRORMCH, CBORMCH: the voucher line's key
+    QString customer; // CDGOCLI
+    QString salesRep; // CDGORPV: the customer's VENDMCL
+    QString source;   // FTORMCH, PRORMCH, CBORMCH: the voucher line's key
     QString prefix;
     QString number;
     QString chequeNumber; // NCHDMCH
-    QString bank;      // CBGIMCH: drawer block 1
-    QString place;     // PZGIMCH: drawer block 2
-    QString account;   // CTGIMCH: drawer block 3
-    QDate returnDate;  // FCHDMCH: the line's date
-    QDate chequeDate;  // FECHMCH
-    double value = 0;  // VALOMCH
-    QString user;      // USERMCH
+    QString bank;         // CBGIMCH: drawer block 1
+    QString place;        // PZGIMCH: drawer block 2
+    QString account;      // CTGIMCH: drawer block 3
+    QDate returnDate;     // FCHDMCH: the line's date
+    QDate chequeDate;     // FECHMCH
+    double value = 0;     // VALOMCH
+    QString user;         // USERMCH
 };
 ReturnedCheque ReturnedChequeOf(const Instrument& instrument, const QString& salesRep, const QString& source,
                                 const QString& prefix, const QString& number, const QDate& lineDate,

@@ -48,7 +48,8 @@ BankVoucherForm::BankVoucherForm(QWidget* owner, const Setup& setup)
     SetUpVoucherTable(*tblCuentaBanco, VoucherTable::Accounts);
     tblCuentaBanco->setName(QStringLiteral("tblCuentaBanco"));
     tblFormaPago = makeTable(QStringLiteral("tblFormaPago"), QStringLiteral("TBLFPAGO"), QStringLiteral("CDGOPAG"));
-    tblPosfechados = makeTable(QStringLiteral("tblPosfechados"), QStringLiteral("TBLKONCG"), QStringLiteral("VALCHECK"));
+    tblPosfechados =
+        makeTable(QStringLiteral("tblPosfechados"), QStringLiteral("TBLKONCG"), QStringLiteral("VALCHECK"));
 
     tblMaestro->addLookupField(QStringLiteral("NombBan"), data::FieldType::Character, 20, QStringLiteral("BANCDCT"),
                                tblBanco, QStringLiteral("CDGOBAN"), QStringLiteral("NOMBBAN"));
@@ -201,8 +202,8 @@ void BankVoucherForm::spbBancoClick()
 
 bool BankVoucherForm::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier &&
-        QApplication::focusWidget() == edbBanco && spbBanco->isVisible()) {
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && QApplication::focusWidget() == edbBanco &&
+        spbBanco->isVisible()) {
         runCommand([this] { spbBancoClick(); });
         return true;
     }
@@ -221,8 +222,8 @@ void BankVoucherForm::SetInstrumentColumnsReadOnly(bool readOnly)
     for (int i = 0; i < dbgDetalle->columnCount(); ++i) {
         ui::GridColumn column = dbgDetalle->column(i);
         const QString name = column.fieldName;
-        if (name != QLatin1String("CDGOCTA") && name != QLatin1String("DESCMVK") &&
-            name != QLatin1String("VRDBMVK") && name != QLatin1String("VRCRMVK"))
+        if (name != QLatin1String("CDGOCTA") && name != QLatin1String("DESCMVK") && name != QLatin1String("VRDBMVK") &&
+            name != QLatin1String("VRCRMVK"))
             continue;
         if (column.readOnly != readOnly) {
             column.readOnly = readOnly;
@@ -248,7 +249,7 @@ bool BankVoucherForm::pickInstrument(const QString& caption, bool pendingDialog)
     if (tblPosfechados->active())
         tblPosfechados->refresh();
     std::unique_ptr<TfmPosfechados> picker(pendingDialog ? TfmPosfechados::PendingForDeposit(this)
-                                                          : new TfmPosfechados(this));
+                                                         : new TfmPosfechados(this));
     if (!pendingDialog)
         picker->setWindowTitle(caption);
     if (!picker->PickInstrument(tblPosfechados) || tblPosfechados->isEmpty())
@@ -285,7 +286,8 @@ bool BankVoucherForm::askForMissingCode(LineFault fault)
                                           caption) == TfmSrchDlg::mrOk;
     };
     auto take = [this](data::Table* table, const char* from, const char* to) {
-        tblDetalle->fieldByName(QString::fromLatin1(to))->setValue(table->fieldByName(QString::fromLatin1(from))->value());
+        tblDetalle->fieldByName(QString::fromLatin1(to))
+            ->setValue(table->fieldByName(QString::fromLatin1(from))->value());
     };
     switch (fault) {
     case LineFault::ThirdPartyRequired:
@@ -346,18 +348,19 @@ bool BankVoucherForm::LocateDepositedInstrument()
 {
     const double debit = tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
     const double value = debit > 0 ? debit : tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
-    return BankVouchers::LocateInstrument(*tblPosfechados, tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->asString(),
-                                          value, FNumberAt, FInstrumentType, {FStateOnPost});
+    return BankVouchers::LocateInstrument(*tblPosfechados,
+                                          tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->asString(), value,
+                                          FNumberAt, FInstrumentType, {FStateOnPost});
 }
 
 void BankVoucherForm::tblDetalleBeforePost(data::Dataset& dataset)
 {
     // The pair number goes into the row before its write is prepared.
     if (FMovesInstruments && FPairsLines && FInstrumentPicked && dataset.state() == data::DatasetState::Insert) {
-        FPendingPair = NextPairNumber(*tblDetalle->connection(),
-                                      tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
-                                      tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString(),
-                                      tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString());
+        FPendingPair =
+            NextPairNumber(*tblDetalle->connection(), tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                           tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString(),
+                           tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString());
         dataset.fieldByName(QStringLiteral("NRRGMVK"))->setAsFloat(FPendingPair);
     }
     TfmNota::tblDetalleBeforePost(dataset);

@@ -74,17 +74,17 @@ public:
     ui::DBEdit* edtNombreBanco = nullptr; // NombBan
     ui::DBEdit* edtCuentaBanco = nullptr; // CUENDCT, shown
     ui::DBEdit* edtNombreCuentaBanco = nullptr;
-    data::Table* tblBanco = nullptr;      // TBLPARBN
+    data::Table* tblBanco = nullptr;       // TBLPARBN
     data::Table* tblCuentaBanco = nullptr; // the header account's name
-    data::Table* tblFormaPago = nullptr;  // TBLFPAGO
+    data::Table* tblFormaPago = nullptr;   // TBLFPAGO
     data::Table* tblPosfechados = nullptr; // TBLKONCG, on VALCHECK
     data::DataSource* dtsBanco = nullptr;
 
     // --- Form state ----------------------------------------------------------------
     bool FInstrumentPicked = false;
-    qint64 FInstrumentRow = 0; // bookmark of the picked instrument
+    qint64 FInstrumentRow = 0;                  // bookmark of the picked instrument
     BankVouchers::Instrument FPickedInstrument; // as the picker showed it
-    QStringList FOfferedStates; // the states the picker offers
+    QStringList FOfferedStates;                 // the states the picker offers
     QString FInstrumentType = BankVouchers::kReceived;
     QString FStateOnPost = BankVouchers::kDeposited;
     QString FStateOnDelete = BankVouchers::kPending;

@@ -13,8 +13,8 @@
 namespace zav {
 
 TfmConsigBanc::TfmConsigBanc(QWidget* owner)
-    : TfmConsigBanc(owner, {"fmConsigBanc", "Consignaciones Bancarias", 19, "19", "BANCO", true,
-                            "CONSIGNACION BANCARIA"})
+    : TfmConsigBanc(owner,
+                    {"fmConsigBanc", "Consignaciones Bancarias", 19, "19", "BANCO", true, "CONSIGNACION BANCARIA"})
 {
 }
 
@@ -73,7 +73,8 @@ void TfmConsigBanc::fillThirdParty(bool customer, const QString& code)
     data::Table* parties = customer ? tblCliente : tblProveedor;
     if (code.isEmpty() || !parties->locate(customer ? QStringLiteral("CDGOCLI") : QStringLiteral("CDGOPRV"), code))
         return;
-    const QString id = parties->fieldByName(customer ? QStringLiteral("NUIDMCL") : QStringLiteral("NUIDMPR"))->asString();
+    const QString id =
+        parties->fieldByName(customer ? QStringLiteral("NUIDMCL") : QStringLiteral("NUIDMPR"))->asString();
     const QString name =
         parties->fieldByName(customer ? QStringLiteral("NOMBCLI") : QStringLiteral("NOMBPRV"))->asString();
     if (!id.trimmed().isEmpty() && EnsureThirdParty(id, name)) {

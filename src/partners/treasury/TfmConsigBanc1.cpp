@@ -7,8 +7,8 @@
 namespace zav {
 
 TfmConsigBanc1::TfmConsigBanc1(QWidget* owner)
-    : TfmConsigBanc(owner, {"fmConsigBanc1", "Consignaciones Bancarias", 19, "19", "BANCO", false,
-                            "CONSIGNACION BANCARIA"})
+    : TfmConsigBanc(owner,
+                    {"fmConsigBanc1", "Consignaciones Bancarias", 19, "19", "BANCO", false, "CONSIGNACION BANCARIA"})
 {
     FOfferedStates = {BankVouchers::kPending};
     FPairsLines = false;

@@ -40,13 +40,11 @@ void TfmDevolCheque::AddReturnedDocument()
             tblCheqCli->open();
         tblCheqCli->append();
         BankVouchers::FillReturnedCheque(
-            *tblCheqCli,
-            BankVouchers::ReturnedChequeOf(m_returned, m_salesRep,
-                                           tblDetalle->fieldByName(QStringLiteral("FNTEMVK"))->asString(),
-                                           tblDetalle->fieldByName(QStringLiteral("PREFMVK"))->asString(),
-                                           tblDetalle->fieldByName(QStringLiteral("CBTEMVK"))->asString(),
-                                           tblDetalle->fieldByName(QStringLiteral("FECHMVK"))->asDate(),
-                                           gParams.UserName));
+            *tblCheqCli, BankVouchers::ReturnedChequeOf(
+                             m_returned, m_salesRep, tblDetalle->fieldByName(QStringLiteral("FNTEMVK"))->asString(),
+                             tblDetalle->fieldByName(QStringLiteral("PREFMVK"))->asString(),
+                             tblDetalle->fieldByName(QStringLiteral("CBTEMVK"))->asString(),
+                             tblDetalle->fieldByName(QStringLiteral("FECHMVK"))->asDate(), gParams.UserName));
         {
             // The details the user completes; Cancel keeps the row as filled.
             TfmAddCheque dialog(this);
@@ -90,11 +88,10 @@ void TfmDevolCheque::PostDetailLine()
     const QString salesRep =
         tblCliente->lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("VENDMCL")).toString();
     // Only the document this offset line opened, once.
-    BankVouchers::SetReturnDocumentSalesRep(*tblDetalle->connection(),
-                                            tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
-                                            tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString(),
-                                            tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(),
-                                            customer, salesRep);
+    BankVouchers::SetReturnDocumentSalesRep(
+        *tblDetalle->connection(), tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+        tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString(),
+        tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(), customer, salesRep);
 }
 
 void TfmDevolCheque::InsertOffsetLine()
@@ -102,11 +99,11 @@ void TfmDevolCheque::InsertOffsetLine()
     const double value = std::exchange(FPendingOffsetValue, 0);
     if (value <= 0)
         return;
-    FOffsetDescription = BankVouchers::ReturnReference(tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
-                                                       tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString(),
-                                                       tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(),
-                                                       tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate(),
-                                                       FReturnedNumber);
+    FOffsetDescription =
+        BankVouchers::ReturnReference(tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                                      tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString(),
+                                      tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(),
+                                      tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate(), FReturnedNumber);
     if (!appendOffsetLine(FOffsetAccount, value, 0, FPartyCode))
         return;
     fillThirdParty(true, FPartyCode);

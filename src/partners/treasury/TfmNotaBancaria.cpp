@@ -3,8 +3,8 @@
 namespace zav {
 
 TfmNotaBancaria::TfmNotaBancaria(QWidget* owner)
-    : BankVoucherForm(owner, {"fmNotaBancaria", "Notas Débito / Crédito Bancarias", 20, "20", "Banco", true,
-                              "NOTA BANCARIA"})
+    : BankVoucherForm(owner,
+                      {"fmNotaBancaria", "Notas Débito / Crédito Bancarias", 20, "20", "Banco", true, "NOTA BANCARIA"})
 {
     FMovesInstruments = false;
     FPairsLines = false;

@@ -8,8 +8,8 @@
 namespace zav {
 
 TfmPgoPosfGirado::TfmPgoPosfGirado(QWidget* owner)
-    : TfmConsigBanc(owner, {"fmPgoPosfGirado", "Pago de Posfechados Girados", 2, "02", "BANCO", true,
-                            "CONSIGNACION BANCARIA"})
+    : TfmConsigBanc(owner,
+                    {"fmPgoPosfGirado", "Pago de Posfechados Girados", 2, "02", "BANCO", true, "CONSIGNACION BANCARIA"})
 {
     FInstrumentType = BankVouchers::kDrawn;
     FOfferedStates = {BankVouchers::kPending, BankVouchers::kReturned};

@@ -38,9 +38,18 @@ const QStringList kInstrumentFields{
 // A received cheque of customer C001 recorded by receipt RC-03 000017.
 QVariantList received(const char* number, double value, const char* state, const char* customer = "C001")
 {
-    return {QLatin1String(number), QDate(2006, 3, 2), QStringLiteral("BANCO SUR  BOGOTA     0012345678"), value,
-            QStringLiteral("CH"), QStringLiteral("RC"), QStringLiteral("03"), QStringLiteral("000017"),
-            QDate(2006, 3, 3), QLatin1String(customer), QLatin1String(state), QStringLiteral("R")};
+    return {QLatin1String(number),
+            QDate(2006, 3, 2),
+            QStringLiteral("BANCO SUR  BOGOTA     0012345678"),
+            value,
+            QStringLiteral("CH"),
+            QStringLiteral("RC"),
+            QStringLiteral("03"),
+            QStringLiteral("000017"),
+            QDate(2006, 3, 3),
+            QLatin1String(customer),
+            QLatin1String(state),
+            QStringLiteral("R")};
 }
 
 Instrument instrument(const QVariantList& row)
@@ -91,9 +100,9 @@ TEST(BankVoucherTexts, ReferencesHoldEachPartInItsColumns)
 
 TEST(BankVoucherTexts, ReturnedChequeTakesTheDrawerBlocksAtOneTwelveAndTwentyThree)
 {
-    const ReturnedCheque r = ReturnedChequeOf(instrument(received("778", 80000, "C")), QStringLiteral("V1"),
-                                              QStringLiteral("DV"), QStringLiteral("03"), QStringLiteral("000002"),
-                                              QDate(2006, 3, 20), QStringLiteral("ANA"));
+    const ReturnedCheque r =
+        ReturnedChequeOf(instrument(received("778", 80000, "C")), QStringLiteral("V1"), QStringLiteral("DV"),
+                         QStringLiteral("03"), QStringLiteral("000002"), QDate(2006, 3, 20), QStringLiteral("ANA"));
     EXPECT_EQ(r.customer.toStdString(), "C001");
     EXPECT_EQ(r.salesRep.toStdString(), "V1");
     EXPECT_EQ(QString(r.source + r.prefix + r.number).toStdString(), "DV03000002");
@@ -126,8 +135,7 @@ protected:
     void change(const QStringList& from, const QString& to, const QString& bank)
     {
         const qint64 row = instruments->bookmark();
-        data::UnitOfWork::run(*ts.store(),
-                              [&] { ChangeInstrumentState(ts.connection(), row, from, to, bank); });
+        data::UnitOfWork::run(*ts.store(), [&] { ChangeInstrumentState(ts.connection(), row, from, to, bank); });
     }
 
     test::TempStore ts;
@@ -150,13 +158,13 @@ TEST_F(BankVoucherData, EveryVoucherMovesItsInstrumentAndBackFromTheStatesItOffe
         const char* bank;
         const char* expected;
     } steps[] = {
-        {"150", depositFrom, kDeposited, "01", "C/01"},     // deposit
-        {"151", depositFrom, kDeposited, "01", "C/01"},     // a returned cheque deposited again
-        {"150", {kDeposited}, kReturned, "", "D/01"},       // return: the bank stays
-        {"150", {kReturned}, kDeposited, "", "C/01"},       // the return's line deleted
-        {"150", {kDeposited}, kPending, "01", "P/01"},      // the deposit's line deleted
-        {"0001234", depositFrom, kCashed, "02", "K/02"},    // post-dated cheque paid
-        {"0001234", {kCashed}, kPending, "02", "P/02"},     // its line deleted
+        {"150", depositFrom, kDeposited, "01", "C/01"},  // deposit
+        {"151", depositFrom, kDeposited, "01", "C/01"},  // a returned cheque deposited again
+        {"150", {kDeposited}, kReturned, "", "D/01"},    // return: the bank stays
+        {"150", {kReturned}, kDeposited, "", "C/01"},    // the return's line deleted
+        {"150", {kDeposited}, kPending, "01", "P/01"},   // the deposit's line deleted
+        {"0001234", depositFrom, kCashed, "02", "K/02"}, // post-dated cheque paid
+        {"0001234", {kCashed}, kPending, "02", "P/02"},  // its line deleted
     };
     for (const Step& s : steps) {
         ASSERT_TRUE(instruments->locate(QStringLiteral("NUMCHECK"), QLatin1String(s.number)));
@@ -186,9 +194,9 @@ TEST_F(BankVoucherData, LineFindsItsOwnInstrumentAmongLookAlikes)
 {
     // Same means, number and value for two customers: only the state tells
     // which one the voucher moved; another value never matches.
-    ts.insertRows(QStringLiteral("TBLKONCG"), kInstrumentFields,
-                  {received("100", 100, "P", "C001"), received("100", 100, "C", "C002"),
-                   received("100", 250, "C", "C003")});
+    ts.insertRows(
+        QStringLiteral("TBLKONCG"), kInstrumentFields,
+        {received("100", 100, "P", "C001"), received("100", 100, "C", "C002"), received("100", 250, "C", "C003")});
     const QString line = InstrumentReference(instrument(received("100", 100, "C")));
     ASSERT_TRUE(LocateInstrument(*instruments, line, 100, NumberAt::End, kReceived, {kDeposited}));
     EXPECT_EQ(instruments->fieldByName(QStringLiteral("CLPRDCT"))->asString().toStdString(), "C002");
@@ -207,8 +215,8 @@ TEST_F(BankVoucherData, SalesRepGoesOnlyOnTheDocumentTheReturnOpened)
                              QStringLiteral("NUDOMFC"), QStringLiteral("ORPRMFC"), QStringLiteral("ORDCMFC"),
                              QStringLiteral("VENDMFC")};
     ts.insertRows(QStringLiteral("TBLCLIFC"), fields,
-                  {{"C001", "DV", "03", "000002", "03", "000002", ""},  // opened by the return
-                   {"C001", "FV", "03", "000002", "03", "000002", "V9"}, // another source, same prefix and number
+                  {{"C001", "DV", "03", "000002", "03", "000002", ""},     // opened by the return
+                   {"C001", "FV", "03", "000002", "03", "000002", "V9"},   // another source, same prefix and number
                    {"C002", "DV", "03", "000002", "03", "000002", "V8"}}); // another customer
     EXPECT_EQ(SetReturnDocumentSalesRep(ts.connection(), QStringLiteral("DV"), QStringLiteral("03"),
                                         QStringLiteral("000002"), QStringLiteral("C001"), QStringLiteral("V1")),
@@ -224,9 +232,9 @@ TEST_F(BankVoucherData, ReturnedChequeRowIsDeletedByItsLineAndInstrument)
     const Instrument cheque = instrument(received("778", 80000, "D"));
     for (const char* number : {"000002", "000003"}) {
         returned->append();
-        FillReturnedCheque(*returned, ReturnedChequeOf(cheque, QStringLiteral("V1"), QStringLiteral("DV"),
-                                                       QStringLiteral("03"), QLatin1String(number),
-                                                       QDate(2006, 3, 20), QStringLiteral("ANA")));
+        FillReturnedCheque(*returned,
+                           ReturnedChequeOf(cheque, QStringLiteral("V1"), QStringLiteral("DV"), QStringLiteral("03"),
+                                            QLatin1String(number), QDate(2006, 3, 20), QStringLiteral("ANA")));
         returned->post();
     }
     EXPECT_EQ(cell(QStringLiteral("SELECT CTGIMCH || '|' || PZGIMCH || '|' || CBGIMCH FROM TBLCLIRC")),
@@ -244,11 +252,15 @@ TEST_F(BankVoucherData, PairNumbersFollowTheHighestOfTheDocument)
         return NextPairNumber(ts.connection(), QStringLiteral("CB"), QStringLiteral("03"), QLatin1String(number));
     };
     EXPECT_EQ(next("000001"), 1);
-    ts.insertRows(QStringLiteral("TBLKONTR"),
-                  {QStringLiteral("FNTEMVK"), QStringLiteral("PREFMVK"), QStringLiteral("CBTEMVK"),
-                   QStringLiteral("NRRGMVK")},
-                  {{"CB", "03", "000001", 1}, {"CB", "03", "000001", 1}, {"CB", "03", "000001", 0},
-                   {"CB", "03", "000001", 3}, {"CB", "03", "000002", 7}, {"NC", "03", "000001", 9}});
+    ts.insertRows(
+        QStringLiteral("TBLKONTR"),
+        {QStringLiteral("FNTEMVK"), QStringLiteral("PREFMVK"), QStringLiteral("CBTEMVK"), QStringLiteral("NRRGMVK")},
+        {{"CB", "03", "000001", 1},
+         {"CB", "03", "000001", 1},
+         {"CB", "03", "000001", 0},
+         {"CB", "03", "000001", 3},
+         {"CB", "03", "000002", 7},
+         {"NC", "03", "000001", 9}});
     EXPECT_EQ(next("000001"), 4);
     EXPECT_EQ(next("000002"), 8);
 }

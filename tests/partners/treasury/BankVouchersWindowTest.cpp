@@ -66,13 +66,17 @@ protected:
         add("TBLPARBN", {{"CDGOBAN", "01"}, {"NOMBBAN", "BANCO UNO"}, {"CTA_KON", "111005"}, {"CTA_POSF", "2335"}});
         add("TBLPARBN", {{"CDGOBAN", "02"}, {"NOMBBAN", "BANCO DOS"}, {"CTA_KON", "111010"}, {"CTA_POSF", "2335"}});
         add("TBLFPAGO", {{"CDGOPAG", "CH"}, {"DESCPAG", "CHEQUE"}, {"CDGOCTA", "110510"}});
-        add("TBLCLICB",
-            {{"CDGOCLI", "C002"}, {"NOMBCLI", "CLIENTE DOS"}, {"NUIDMCL", "900222"}, {"VENDMCL", "V2"},
-             {"CDGOCTA", "1305"}});
+        add("TBLCLICB", {{"CDGOCLI", "C002"},
+                         {"NOMBCLI", "CLIENTE DOS"},
+                         {"NUIDMCL", "900222"},
+                         {"VENDMCL", "V2"},
+                         {"CDGOCTA", "1305"}});
         add("TBLCLICB", {{"CDGOCLI", "C003"}, {"NOMBCLI", "CLIENTE TRES"}, {"NUIDMCL", "900333"}, {"VENDMCL", "V3"}});
-        add("TBLCLICB",
-            {{"CDGOCLI", "C004"}, {"NOMBCLI", "CLIENTE CUATRO"}, {"NUIDMCL", "900444"}, {"VENDMCL", "V4"},
-             {"CDGOCTA", "1305"}});
+        add("TBLCLICB", {{"CDGOCLI", "C004"},
+                         {"NOMBCLI", "CLIENTE CUATRO"},
+                         {"NUIDMCL", "900444"},
+                         {"VENDMCL", "V4"},
+                         {"CDGOCTA", "1305"}});
         instrument("150", 150000, "P", "C002");
         instrument("778", 80000, "C", "C002");
         instrument("201", 100, "C", "C002");
@@ -262,8 +266,7 @@ TEST_F(BankVouchersWindowTest, PickerChoosesByDoubleClickOrOkFindsByValueAndSali
         std::unique_ptr<TfmPosfechados> pending(TfmPosfechados::PendingForDeposit(nullptr));
         EXPECT_EQ(pending->objectName(), QStringLiteral("FMPENPORCONSIG"));
         EXPECT_EQ(pending->windowTitle(), QStringLiteral("Pendientes por Consignar"));
-        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmPosfechados>(),
-                             [&] { pending->tbtSalir->click(); });
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmPosfechados>(), [&] { pending->tbtSalir->click(); });
         EXPECT_FALSE(pending->PickInstrument(&instruments));
     }
 }
@@ -386,8 +389,13 @@ TEST_F(BankVouchersWindowTest, ReturnOpensTheCustomerDocumentWritesTheReturnedCh
     open<TfmDevolCheque>();
     newHeader("DV", "01");
     // A document of another source with the voucher's prefix and number.
-    add("TBLCLIFC", {{"CDGOCLI", "C002"}, {"TIDOMFC", "FV"}, {"PREFMFC", "03"}, {"NUDOMFC", "100001"},
-                     {"ORPRMFC", "03"}, {"ORDCMFC", "100001"}, {"VENDMFC", "V9"}});
+    add("TBLCLIFC", {{"CDGOCLI", "C002"},
+                     {"TIDOMFC", "FV"},
+                     {"PREFMFC", "03"},
+                     {"NUDOMFC", "100001"},
+                     {"ORPRMFC", "03"},
+                     {"ORDCMFC", "100001"},
+                     {"VENDMFC", "V9"}});
     pickLine("778");
     saveLine(true);
     ASSERT_TRUE(dialogs.requests().isEmpty()) << told();
@@ -404,12 +412,12 @@ TEST_F(BankVouchersWindowTest, ReturnOpensTheCustomerDocumentWritesTheReturnedCh
     const QString docKey = QStringLiteral("CDGOCLI;TIDOMFC;PREFMFC;NUDOMFC");
     EXPECT_EQ(hist("TBLCLIFC", docKey, doc, "VALOINI"), 80000);
     EXPECT_EQ(read("TBLCLIFC", docKey, doc, "VENDMFC").toString(), QStringLiteral("V2"));
-    EXPECT_EQ(read("TBLCLIFC", docKey,
-                   QVariantList{QStringLiteral("C002"), QStringLiteral("FV"), QStringLiteral("03"),
-                                QStringLiteral("100001")},
-                   "VENDMFC")
-                  .toString(),
-              QStringLiteral("V9"));
+    EXPECT_EQ(
+        read("TBLCLIFC", docKey,
+             QVariantList{QStringLiteral("C002"), QStringLiteral("FV"), QStringLiteral("03"), QStringLiteral("100001")},
+             "VENDMFC")
+            .toString(),
+        QStringLiteral("V9"));
     EXPECT_EQ(rowCount("TBLCLIRC"), 1);
     const QString chequeKey = QStringLiteral("NCHDMCH");
     QStringList row;
@@ -460,8 +468,7 @@ TEST_F(BankVouchersWindowTest, TwoReturnsOfOneValueKeepTheirOwnOffsetsAndManualL
     EXPECT_EQ(lines().size(), 4);
     // The second customer's return goes with its own offset only.
     form->tblDetalle->first();
-    ASSERT_TRUE(form->tblDetalle->locate(QStringLiteral("DESCMVK"),
-                                         QStringLiteral("CH BANCO SUR  BOGOTA     202")));
+    ASSERT_TRUE(form->tblDetalle->locate(QStringLiteral("DESCMVK"), QStringLiteral("CH BANCO SUR  BOGOTA     202")));
     dialogs.reply(Yes);
     form->tblDetalle->deleteRecord();
     const QStringList left = lines();
@@ -479,10 +486,10 @@ TEST_F(BankVouchersWindowTest, CustomerWithoutReceivablesAccountIsAskedForTheCou
     open<TfmDevolCheque>();
     newHeader("DV", "01");
     pickLine("303");
-    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmAddCheque>(),
-                         [] { QApplication::activeModalWidget()->close(); });
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmAddCheque>(), [] { QApplication::activeModalWidget()->close(); });
     KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [] {
-        EXPECT_EQ(QApplication::activeModalWidget()->windowTitle(), QStringLiteral("Seleccione la cuenta contrapartida"));
+        EXPECT_EQ(QApplication::activeModalWidget()->windowTitle(),
+                  QStringLiteral("Seleccione la cuenta contrapartida"));
         KeyTyping::press(Qt::Key_Escape);
     });
     form->tblDetalle->post();

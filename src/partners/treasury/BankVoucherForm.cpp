@@ -281,6 +281,10 @@ bool BankVoucherForm::askForMissingCode(LineFault fault)
 {
     auto search = [](data::DataSource* source, data::Table* table, const char* code, const char* name,
                      const char* nameTitle, const QString& caption) {
+        // Nothing to choose from: the line is refused at once, not asked for
+        // again and again.
+        if (!table->active() || table->isEmpty())
+            return false;
         return SearchDialog().SearchTable(source, table, {QString::fromLatin1(code), QString::fromLatin1(name)},
                                           {QStringLiteral("CODIGO"), QString::fromLatin1(nameTitle)},
                                           caption) == TfmSrchDlg::mrOk;

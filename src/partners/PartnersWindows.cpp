@@ -22,6 +22,11 @@
 #include "partners/customers/TfmCiudad.h"
 #include "partners/customers/TfmLineaCre.h"
 #include "partners/treasury/TfmRecCajaTer.h"
+#include "partners/treasury/TfmConsigBanc.h"
+#include "partners/treasury/TfmConsigBanc1.h"
+#include "partners/treasury/TfmDevolCheque.h"
+#include "partners/treasury/TfmNotaBancaria.h"
+#include "partners/treasury/TfmPgoPosfGirado.h"
 
 namespace zav {
 
@@ -49,6 +54,11 @@ void RegisterPartnersWindows()
     RegisterForm<TfmRepVentas>(QStringLiteral("TfmRepVentas"));
     RegisterForm<TfmCiudad>(QStringLiteral("TfmCiudad"));
     RegisterForm<TfmLineaCre>(QStringLiteral("TfmLineaCre"));
+    RegisterForm<TfmConsigBanc>(QStringLiteral("TfmConsigBanc"));
+    RegisterForm<TfmConsigBanc1>(QStringLiteral("TfmConsigBanc1"));
+    RegisterForm<TfmDevolCheque>(QStringLiteral("TfmDevolCheque"));
+    RegisterForm<TfmPgoPosfGirado>(QStringLiteral("TfmPgoPosfGirado"));
+    RegisterForm<TfmNotaBancaria>(QStringLiteral("TfmNotaBancaria"));
 }
 
 } // namespace zav

@@ -17,6 +17,10 @@ TrptNotaEstandar::TrptNotaEstandar(data::Connection* companyYear, QObject* owner
                               tblCliente, QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI"));
     tblReport->addLookupField(QStringLiteral("Proveedor"), data::FieldType::Character, 35, QStringLiteral("CLPRDCT"),
                               tblProveedor, QStringLiteral("CDGOPRV"), QStringLiteral("NOMBPRV"));
+    tblBanco = addLookupTable(QStringLiteral("TBLPARBN"), QStringLiteral("CDGOBAN"));
+    tblBanco->setName(QStringLiteral("tblBanco"));
+    tblReport->addLookupField(QStringLiteral("NombBan"), data::FieldType::Character, 20, QStringLiteral("BANCDCT"),
+                              tblBanco, QStringLiteral("CDGOBAN"), QStringLiteral("NOMBBAN"));
 }
 
 TrptNotaEstandar::~TrptNotaEstandar() = default;
@@ -31,6 +35,14 @@ void TrptNotaEstandar::SetFirstLineFields(const QString& codeField, const QStrin
 {
     qrdbCuenta->setField(codeField);
     qrdbNombCuenta->setField(nameField);
+}
+
+void TrptNotaEstandar::ShowBeneficiary(bool show)
+{
+    qrlIdentificacion->setEnabled(show);
+    qrdbIdentificacion->setEnabled(show);
+    qrlBeneficiario->setEnabled(show);
+    qrdbBeneficiario->setEnabled(show);
 }
 
 } // namespace zav

@@ -5,8 +5,8 @@
 // "Cliente:" with the customer's code and name). The header can show the
 // customer (`Cliente`) and the supplier (`Proveedor`) of CLPRDCT.
 //
-// The bank's name is not offered yet: the bank table of the company-year
-// does not exist so far.
+// The bank of BANCDCT (`NombBan`) serves the bank vouchers, which show the
+// header's beneficiary rows (BENEDCT, BENODCT) only where they name one.
 //
 //     TrptNotaEstandar report(companyYear);
 //     report.qrlTitulo->setCaption("NOTA DEBITO");
@@ -32,9 +32,12 @@ public:
     // The code and name fields of the first header line (header fields or
     // its lookups `Cuenta`, `Cliente`, `Proveedor`).
     void SetFirstLineFields(const QString& codeField, const QString& nameField);
+    // Shows or hides the identification and beneficiary rows of the header.
+    void ShowBeneficiary(bool show);
 
     data::Table* tblCliente = nullptr;   // TBLCLICB
     data::Table* tblProveedor = nullptr; // TBLPRVCB
+    data::Table* tblBanco = nullptr;     // TBLPARBN
 };
 
 } // namespace zav

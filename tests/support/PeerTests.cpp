@@ -15,8 +15,8 @@ QString PeerEngineName(data::Dialect::Engine engine)
     return engine == data::Dialect::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
 }
 
-void RunPeerCopies(const QString& peerTest, int count,
-                   const std::function<QList<std::pair<QString, QString>>(int copy)>& environment, int timeoutMs)
+QStringList RunPeerCopies(const QString& peerTest, int count,
+                          const std::function<QList<std::pair<QString, QString>>(int copy)>& environment, int timeoutMs)
 {
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     std::vector<std::unique_ptr<QProcess>> peers;
@@ -31,10 +31,14 @@ void RunPeerCopies(const QString& peerTest, int count,
                  {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + peerTest});
         peers.push_back(std::move(p));
     }
+    QStringList outputs;
     for (const auto& p : peers) {
-        EXPECT_TRUE(p->waitForFinished(timeoutMs)) << peerTest.toStdString();
-        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+        // A copy already seen ending makes waitForFinished answer false.
+        EXPECT_TRUE(p->state() == QProcess::NotRunning || p->waitForFinished(timeoutMs)) << peerTest.toStdString();
+        outputs << QString::fromLocal8Bit(p->readAll());
+        EXPECT_EQ(p->exitCode(), 0) << outputs.last().toStdString();
     }
+    return outputs;
 }
 
 } // namespace zav::test

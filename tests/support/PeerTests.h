@@ -18,9 +18,9 @@ QString PeerEngineName(data::Dialect::Engine engine);
 // Starts count copies of this program at once, copy i running the disabled
 // test peerTest ("Suite.DISABLED_Name") with the variables environment(i)
 // gives, and expects each to end on its own with exit code 0 within
-// timeoutMs.
-void RunPeerCopies(const QString& peerTest, int count,
-                   const std::function<QList<std::pair<QString, QString>>(int copy)>& environment,
-                   int timeoutMs = 15 * 60 * 1000);
+// timeoutMs. Answers what each copy printed, in copy order.
+QStringList RunPeerCopies(const QString& peerTest, int count,
+                          const std::function<QList<std::pair<QString, QString>>(int copy)>& environment,
+                          int timeoutMs = 15 * 60 * 1000);
 
 } // namespace zav::test

@@ -127,8 +127,9 @@ AnnulmentResult AnnulPaymentVoucher(VoucherPosting& posting, const QString& sour
         data::Table counters(connection);
         counters.setTableName(QStringLiteral("TBLFTEHI"));
         counters.open();
-        ReleaseDocumentNumber(counters, s, kind, n, date);
-        result.counterRestored = ConfirmDocumentNumber(counters, s, kind, n, date.month());
+        // Both on the counter row the number was taken from: its prefix.
+        ReleaseDocumentNumber(counters, s, kind, n, p);
+        result.counterRestored = ConfirmDocumentNumber(counters, s, kind, n, p.toInt());
         result.annulled = true;
     });
     return result;

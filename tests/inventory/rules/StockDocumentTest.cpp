@@ -14,6 +14,7 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "support/LedgerFixture.h"
+#include "support/PeerTests.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
@@ -151,10 +152,10 @@ protected:
     QString everything()
     {
         QStringList out;
-        for (const char* sql : {"SELECT * FROM TBLKONHI ORDER BY CDGOCTA", "SELECT * FROM TBLINVHI ORDER BY CDGOCTA",
-                                "SELECT * FROM TBLINVHB ORDER BY CDGOINV, BDGAMIN",
-                                "SELECT * FROM TBLINVLP ORDER BY LISTA", "SELECT SUDBDCT, SUCRDCT FROM TBLKONDC",
-                                "SELECT COUNT(*) FROM TBLKONTR"}) {
+        for (const char* sql :
+             {"SELECT * FROM TBLKONHI ORDER BY CDGOCTA", "SELECT * FROM TBLINVHI ORDER BY CDGOCTA",
+              "SELECT * FROM TBLINVHB ORDER BY CDGOINV, BDGAMIN", "SELECT * FROM TBLINVLP ORDER BY LISTA",
+              "SELECT SUDBDCT, SUCRDCT FROM TBLKONDC", "SELECT COUNT(*) FROM TBLKONTR"}) {
             QSqlQuery q = ts.store()->execute(QString::fromLatin1(sql));
             while (q.next()) {
                 QStringList parts;
@@ -458,24 +459,15 @@ TEST(StockDocumentPeer, DISABLED_IssuesOneUnitAtATime)
 
 TEST_F(StockDocumentTest, TwoProcessesNeverIssueTheSameUnits)
 {
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    QList<QProcess*> peers;
-    for (int peer = 0; peer < 2; ++peer) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kPeerFolder), ts.path());
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(program, {QStringLiteral("--gtest_also_run_disabled_tests"),
-                           QStringLiteral("--gtest_filter=StockDocumentPeer.DISABLED_IssuesOneUnitAtATime")});
-        peers << p;
-    }
+    const QStringList outputs = test::RunPeerCopies(
+        QStringLiteral("StockDocumentPeer.DISABLED_IssuesOneUnitAtATime"), 2,
+        [&](int) -> QList<std::pair<QString, QString>> {
+            return {{QLatin1String(kPeerFolder), ts.path()}};
+        },
+        5 * 60 * 1000);
     int saved = 0;
     int refusals = 0;
-    for (QProcess* p : peers) {
-        EXPECT_TRUE(p->waitForFinished(5 * 60 * 1000));
-        const QString output = QString::fromUtf8(p->readAll());
-        EXPECT_EQ(p->exitCode(), 0) << output.toStdString();
+    for (const QString& output : outputs) {
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("saved=(\\d+) told=([^\\n]*)")).match(output);
         ASSERT_TRUE(m.hasMatch()) << output.toStdString();
@@ -484,7 +476,6 @@ TEST_F(StockDocumentTest, TwoProcessesNeverIssueTheSameUnits)
             EXPECT_EQ(told, kAboveStockMessage);
             ++refusals;
         }
-        delete p;
     }
     // Ten units in stock: ten lines stand, the other two were refused, and
     // the stock ends at zero, never below.

@@ -471,7 +471,9 @@ TEST_F(InflationAdjustment, TwoProcessesStartingTheSameRunWriteOneVoucher)
     ASSERT_TRUE(start.open(QIODevice::WriteOnly));
     start.close();
     GenerateAdjustment(companyYear, global.connection(), monthly());
-    ASSERT_TRUE(peer.waitForFinished(60000));
+    // The peer may have ended while this process's own run handled events:
+    // waitForFinished then answers false though nothing is wrong.
+    ASSERT_TRUE(peer.state() == QProcess::NotRunning || peer.waitForFinished(60000));
     output += peer.readAll();
     EXPECT_EQ(peer.exitCode(), 0) << output.toStdString();
     EXPECT_EQ(headers(), 1);
@@ -481,4 +483,4 @@ TEST_F(InflationAdjustment, TwoProcessesStartingTheSameRunWriteOneVoucher)
 }
 
 } // namespace
-} // namespace zav::test
+} // namespace zav::test::inflation_adjustment_test

@@ -13,6 +13,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "support/LedgerFixture.h"
+#include "support/PeerTests.h"
 #include "support/StoreEngineTest.h"
 
 #include <QFileInfo>
@@ -312,29 +313,18 @@ TEST_P(BankVoucherConcurrency, TwoProcessesDepositingOneChequeCreditItOnce)
 {
     test::TempStore store(engine(), bankTables());
     store.insertRows(QStringLiteral("TBLKONCG"), kInstrumentFields, {received("150", 150000, "P")});
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    QList<QProcess*> peers;
-    for (int peer = 0; peer < 2; ++peer) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kFolderVariable), store.path());
-        env.insert(QLatin1String(kEngineVariable),
-                   engine() == data::Dialect::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(program, {QStringLiteral("--gtest_also_run_disabled_tests"),
-                           QStringLiteral("--gtest_filter=BankVoucherConcurrencyTest.DISABLED_PeerDepositsTheCheque")});
-        peers << p;
-    }
+    const QStringList outputs = test::RunPeerCopies(
+        QStringLiteral("BankVoucherConcurrencyTest.DISABLED_PeerDepositsTheCheque"), 2,
+        [&](int) -> QList<std::pair<QString, QString>> {
+            return {{QLatin1String(kFolderVariable), store.path()},
+                    {QLatin1String(kEngineVariable), test::PeerEngineName(engine())}};
+        },
+        5 * 60 * 1000);
     int deposited = 0;
     int refused = 0;
-    for (QProcess* p : peers) {
-        EXPECT_TRUE(p->waitForFinished(5 * 60 * 1000));
-        const QString out = QString::fromLocal8Bit(p->readAll());
-        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
+    for (const QString& out : outputs) {
         deposited += out.contains(QStringLiteral("deposited")) ? 1 : 0;
         refused += out.contains(QStringLiteral("refused")) ? 1 : 0;
-        delete p;
     }
     EXPECT_EQ(deposited, 1);
     EXPECT_EQ(refused, 1);

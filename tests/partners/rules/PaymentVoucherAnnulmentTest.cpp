@@ -126,7 +126,7 @@ protected:
             for (const Line& l : lines) {
                 VoucherLine line;
                 line.source = QStringLiteral("CE");
-                line.prefix = QStringLiteral("01");
+                line.prefix = QStringLiteral("03");
                 line.number = QString::fromLatin1(number);
                 line.date = line.voucherDate = QDate(2006, 3, 10);
                 line.account = QString::fromLatin1(l.account);
@@ -145,7 +145,7 @@ protected:
         });
         for (const Line& l : lines)
             ledger->add("TBLKONTR", {{"FNTEMVK", "CE"},
-                                     {"PREFMVK", "01"},
+                                     {"PREFMVK", "03"},
                                      {"CBTEMVK", number},
                                      {"FECHMVK", QDate(2006, 3, 10)},
                                      {"CDGOCTA", l.account},
@@ -157,7 +157,7 @@ protected:
                                      {"ORITMVK", "01"},
                                      {"USERMVK", "LUIS"}});
         ledger->add("TBLKONDC", {{"FNTEDCT", "CE"},
-                                 {"PREFDCT", "01"},
+                                 {"PREFDCT", "03"},
                                  {"CBTEDCT", number},
                                  {"FECHDCT", QDate(2006, 3, 10)},
                                  {"DESCDCT", "PAGO FACTURA"},
@@ -166,7 +166,7 @@ protected:
                                  {"SUCRDCT", credits},
                                  {"USERDCT", "LUIS"}});
         ledger->add("TBLKONCG", {{"FNTEMVK", "CE"},
-                                 {"PREFMVK", "01"},
+                                 {"PREFMVK", "03"},
                                  {"CBTEMVK", number},
                                  {"TIPOCHECK", "C"},
                                  {"NUMCHECK", "0000102"},
@@ -177,7 +177,7 @@ protected:
 
     AnnulmentResult annul(const char* number, const PostingContext& context = SessionPostingContext())
     {
-        return AnnulPaymentVoucher(*posting, QStringLiteral("CE"), QStringLiteral("01"), QString::fromLatin1(number),
+        return AnnulPaymentVoucher(*posting, QStringLiteral("CE"), QStringLiteral("03"), QString::fromLatin1(number),
                                    context);
     }
 
@@ -203,13 +203,13 @@ protected:
     QVariant header(const char* number, const char* column)
     {
         return ledger->read("TBLKONDC", QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"),
-                            QVariantList{QStringLiteral("CE"), QStringLiteral("01"), QString::fromLatin1(number)},
+                            QVariantList{QStringLiteral("CE"), QStringLiteral("03"), QString::fromLatin1(number)},
                             column);
     }
     QVariant cheque(const char* number, const char* column)
     {
         return ledger->read("TBLKONCG", QStringLiteral("FNTEMVK;PREFMVK;CBTEMVK"),
-                            QVariantList{QStringLiteral("CE"), QStringLiteral("01"), QString::fromLatin1(number)},
+                            QVariantList{QStringLiteral("CE"), QStringLiteral("03"), QString::fromLatin1(number)},
                             column);
     }
     // Each table as it was, told row by row when it is not.

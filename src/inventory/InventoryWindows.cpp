@@ -2,6 +2,7 @@
 
 #include "frame/windows/WindowRegistry.h"
 #include "inventory/documents/TfmSalidaInv.h"
+#include "inventory/documents/TfmTranformacion.h"
 #include "inventory/items/AttributeListForm.h"
 #include "inventory/items/TfmBodega.h"
 #include "inventory/items/TfmInvconse.h"
@@ -22,6 +23,7 @@ void RegisterInventoryWindows()
     RegisterForm<TfmInvconse>(QStringLiteral("TfmInvconse"));
     RegisterForm<TfmSalidaInv>(QStringLiteral("TfmSalidaInv"));
     RegisterForm<TfmDevolucionInv>(QStringLiteral("TfmDevolucionInv"));
+    RegisterForm<TfmTranformacion>(QStringLiteral("TfmTranformacion"));
 }
 
 } // namespace zav

@@ -232,7 +232,7 @@ double Transformation::ProducedUnitCost(const StockLine& line, bool add, const P
     return RoundToDecimals(cost, context.valueDecimals);
 }
 
-void Transformation::postLine(const StockLine& line, PostingSign sign, const PostingContext& context)
+void Transformation::PostLine(const StockLine& line, PostingSign sign, const PostingContext& context)
 {
     if (!line.isItemLine()) {
         m_stock->PostLedger(line, sign, context);
@@ -271,7 +271,7 @@ void Transformation::SaveLine(data::Table& headers, StockLine& line, const Posti
     line.credit = RoundToDecimals(line.credit, context.valueDecimals);
     data::UnitOfWork::run(*m_connection->store(), [&] {
         line.pair = NextLinePairNumber(*m_connection, line.source, line.prefix, line.number);
-        postLine(line, PostingSign::Add, context);
+        PostLine(line, PostingSign::Add, context);
         data::Table& t = lines();
         t.append();
         try {
@@ -304,7 +304,7 @@ void Transformation::DeleteLine(data::Table& headers, const StockLine& line, con
         if (t.eof())
             return;
         stored = ReadStockLine(t);
-        postLine(stored, PostingSign::Remove, context);
+        PostLine(stored, PostingSign::Remove, context);
         // The component side keeps a trace of who took the row away.
         if (stored.debit == 0)
             stamp(t, context);
@@ -318,6 +318,37 @@ void Transformation::DeleteLine(data::Table& headers, const StockLine& line, con
     }
 }
 
+QList<StockLine> Transformation::DeleteAllLines(data::Table& headers, const PostingContext& context)
+{
+    const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
+    const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
+    const QString number = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
+    QList<StockLine> produced;
+    data::Table& t = lines();
+    LineFilter filter(t, kLineKey, documentParams(source, prefix, number));
+    try {
+        for (t.first(); !t.eof(); t.first()) {
+            const StockLine stored = ReadStockLine(t);
+            PostLine(stored, PostingSign::Remove, context);
+            if (stored.debit == 0)
+                stamp(t, context);
+            t.deleteRecord();
+            if (isProduced(stored))
+                produced << stored;
+        }
+    } catch (const SilentAbort&) {
+        Dialogs::error(kDeleteLinesFailure);
+        throw;
+    }
+    return produced;
+}
+
+void Transformation::UpdatePriceListsOf(const QList<StockLine>& produced, const PostingContext& context)
+{
+    for (const StockLine& l : produced)
+        m_stock->UpdateItemPriceLists(l.item, l.account, m_stock->FindItem(l.item).globalCost, context);
+}
+
 void Transformation::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
                                     const PostingContext& context)
 {
@@ -326,33 +357,28 @@ void Transformation::DeleteDocument(data::Table& headers, data::Table& counters,
     const QString number = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
     QList<StockLine> produced;
     data::UnitOfWork::run(*m_connection->store(), [&] {
-        produced.clear();
-        {
-            data::Table& t = lines();
-            LineFilter filter(t, kLineKey, documentParams(source, prefix, number));
-            try {
-                for (t.first(); !t.eof(); t.first()) {
-                    const StockLine stored = ReadStockLine(t);
-                    postLine(stored, PostingSign::Remove, context);
-                    if (stored.debit == 0)
-                        stamp(t, context);
-                    t.deleteRecord();
-                    if (isProduced(stored))
-                        produced << stored;
-                }
-            } catch (const SilentAbort&) {
-                Dialogs::error(kDeleteLinesFailure);
-                throw;
-            }
-        }
+        produced = DeleteAllLines(headers, context);
         ReleaseDocumentNumber(counters, source, numberingKind, number, prefix);
         headers.edit();
         headers.fieldByName(QStringLiteral("USERDCT"))->setAsString(context.user);
         headers.post();
         headers.deleteRecord();
     });
-    for (const StockLine& l : produced)
-        m_stock->UpdateItemPriceLists(l.item, l.account, m_stock->FindItem(l.item).globalCost, context);
+    UpdatePriceListsOf(produced, context);
+}
+
+void Transformation::AddToHeaderTotals(const QString& source, const QString& prefix, const QString& number,
+                                       double debit, double credit, const PostingContext& context)
+{
+    if (!m_headers) {
+        m_headers = std::make_unique<data::Table>(m_connection);
+        m_headers->setTableName(QStringLiteral("TBLKONDC"));
+        m_headers->open();
+    }
+    m_headers->refresh();
+    if (!m_headers->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), QVariantList{source, prefix, number}))
+        return;
+    AddToVoucherTotals(*m_headers, debit, credit, context);
 }
 
 // --- Account lines ---------------------------------------------------------------------

@@ -118,6 +118,20 @@ public:
     void DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
                         const PostingContext& context);
 
+    // The postings of a line (a component checked again under its stock
+    // row's lock when added), in the caller's unit.
+    void PostLine(const StockLine& line, PostingSign sign, const PostingContext& context);
+    // Reverses and deletes every line of the positioned header's document
+    // (component rows stamped), in the caller's unit; answers the produced
+    // lines, whose price lists follow once that unit has committed.
+    QList<StockLine> DeleteAllLines(data::Table& headers, const PostingContext& context);
+    void UpdatePriceListsOf(const QList<StockLine>& produced, const PostingContext& context);
+
+    // Adds to the totals of the document's header, read on a table of its
+    // own (a window's header stays as it shows), in the caller's unit.
+    void AddToHeaderTotals(const QString& source, const QString& prefix, const QString& number, double debit,
+                           double credit, const PostingContext& context);
+
     // A failure injected before a produced line's stock posting, for tests
     // that show the unit rolls back whole.
     std::function<void(const StockLine&)> beforeStockPosting;
@@ -129,12 +143,12 @@ public:
     QString CheckAccountLine(const StockLine& line) const;
 
 private:
-    void postLine(const StockLine& line, PostingSign sign, const PostingContext& context);
     data::Table& lines();
 
     data::Connection* m_connection = nullptr;
     std::unique_ptr<StockDocument> m_stock;
     std::unique_ptr<data::Table> m_lines;
+    std::unique_ptr<data::Table> m_headers;
 };
 
 } // namespace zav

@@ -206,6 +206,25 @@ void TfmTranformacion::FormCreate()
             previous(d);
         tblMaestroBeforeEdit(d);
     };
+    // A saved header whose date changed takes its lines' dates along, in
+    // the unit of the header's own write.
+    if (FormTable* header = formTable()) {
+        const FormTable::Around previous = header->aroundWrite;
+        header->aroundWrite = [this, previous](const FormTable::Write& write) {
+            if (tblMaestro->state() != data::DatasetState::Edit) {
+                previous ? previous(write) : write();
+                return;
+            }
+            data::UnitOfWork::run(*tblMaestro->store(), [&] {
+                previous ? previous(write) : write();
+                const QDate date = tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate();
+                if (date.isValid() && date != m_dateBeforeEdit)
+                    m_transformation->RewriteLineDates(lineText(*tblMaestro, "FNTEDCT"),
+                                                       lineText(*tblMaestro, "PREFDCT"),
+                                                       lineText(*tblMaestro, "CBTEDCT"), date);
+            });
+        };
+    }
     OpenTableOrAbort(*tblEntran);
     for (const char* name : {"VRDBMVK", "VRCRMVK"})
         tblEntran->fieldByName(QString::fromLatin1(name))->setCurrency(true);
@@ -236,6 +255,7 @@ void TfmTranformacion::tblMaestroNewRecord(data::Dataset& dataset)
 
 void TfmTranformacion::tblMaestroBeforeEdit(data::Dataset&)
 {
+    m_dateBeforeEdit = tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate();
     // The warehouse of a document with components stays as they left it.
     if (edbBodega)
         edbBodega->setControlReadOnly(tblDetalle->active() && !tblDetalle->isEmpty());

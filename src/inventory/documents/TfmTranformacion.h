@@ -88,6 +88,7 @@ private:
     // The grid that last had the keyboard: the navigator serves it.
     ui::DBGrid* m_activeGrid = nullptr;
     QList<StockLine> m_deletedProduced;
+    QDate m_dateBeforeEdit;
 };
 
 } // namespace zav

@@ -149,7 +149,11 @@ TEST_F(TransformationWindowTest, ADocumentTypedByKeysIssuesComponentsAndReceives
     // With components the warehouse stays as they left it.
     form->tblMaestro->edit();
     EXPECT_TRUE(form->edbBodega->isControlReadOnly());
-    form->tblMaestro->cancel();
+    // A new date takes the document's lines along when the header is saved.
+    form->tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->setAsDate(QDate(2024, 3, 20));
+    form->tblMaestro->post();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE FECHMVK = ?"), {QDate(2024, 3, 20)}), 2)
+        << told();
 }
 
 TEST_F(TransformationWindowTest, TabWorksAsEnterInThisWindowOnly)

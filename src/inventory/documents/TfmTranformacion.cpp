@@ -206,6 +206,16 @@ void TfmTranformacion::FormCreate()
             previous(d);
         tblMaestroBeforeEdit(d);
     };
+    // The date stays inside the session's month: another month's or year's
+    // date keeps its day there (the month's last day when the day does not
+    // exist in it; the period's end in the closing period).
+    tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->onChange = [this](data::Field& f) {
+        if (!tblMaestro->isEditing() || f.isNull())
+            return;
+        const QDate moved = DateInSessionMonth(f.asDate(), SessionPostingContext());
+        if (moved.isValid() && moved != f.asDate())
+            f.setAsDate(moved);
+    };
     // A saved header whose date changed takes its lines' dates along, in
     // the unit of the header's own write.
     if (FormTable* header = formTable()) {

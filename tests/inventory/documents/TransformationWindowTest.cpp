@@ -150,7 +150,9 @@ TEST_F(TransformationWindowTest, ADocumentTypedByKeysIssuesComponentsAndReceives
     form->tblMaestro->edit();
     EXPECT_TRUE(form->edbBodega->isControlReadOnly());
     // A new date takes the document's lines along when the header is saved.
-    form->tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->setAsDate(QDate(2024, 3, 20));
+    // A date of another month keeps its day in the session's month.
+    form->tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->setAsDate(QDate(2024, 7, 20));
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate(), QDate(2024, 3, 20));
     form->tblMaestro->post();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE FECHMVK = ?"), {QDate(2024, 3, 20)}), 2)
         << told();

@@ -2,6 +2,7 @@
 
 #include "frame/windows/WindowRegistry.h"
 #include "inventory/documents/TfmSalidaInv.h"
+#include "inventory/documents/TfmTranformacion.h"
 #include "inventory/items/AttributeListForm.h"
 #include "inventory/items/TfmArticulo.h"
 #include "inventory/items/TfmBodega.h"
@@ -26,6 +27,7 @@ void RegisterInventoryWindows()
     RegisterForm<TfmDevolucionInv>(QStringLiteral("TfmDevolucionInv"));
     RegisterForm<TfmDepto>(QStringLiteral("TfmDepto"));
     RegisterForm<TfmArticulo>(QStringLiteral("TfmArticulo"));
+    RegisterForm<TfmTranformacion>(QStringLiteral("TfmTranformacion"));
 }
 
 } // namespace zav

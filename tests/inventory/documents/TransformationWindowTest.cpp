@@ -1,0 +1,194 @@
+// The transformation window as its users meet it: a document typed by keys
+// (the header with its warehouse, a component issued at its whole closing
+// value, Ctrl+C over to the produced grid, a produced line at a typed
+// value), the warehouse held once components exist, an unbalanced document
+// refused for printing, and Tab working as Enter in this window only, and
+// nowhere once it is closed.
+#include "inventory/documents/TfmTranformacion.h"
+
+#include "inventory/InventoryFixture.h"
+#include "inventory/rules/Transformation.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace transformation_window_test {
+
+using namespace zav;
+using zav::test::KeyTyping;
+
+namespace {
+
+// Records the keys sent to a widget; installed on the application last, it
+// sees each key before any window's own filter.
+class KeyProbe : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && (!target || watched == target))
+            keys << static_cast<QKeyEvent*>(event)->key();
+        return false;
+    }
+    QObject* target = nullptr;
+    QList<int> keys;
+};
+
+class TransformationWindowTest : public test::InventoryFixture
+{
+protected:
+    TransformationWindowTest()
+    {
+        gParams.ValueDecimals = 2;
+        gParams.QuantityDecimals = 2;
+        insert("TBLPARFT", {"CDGOFTE", "DESCFTE", "CLASFTE", "TIPOCONS"}, {{"17", "ENSAMBLE", 17, "1"}});
+        insert("TBLFTEHI", {"CDGOFTE", "MES", "ULTFTE1"}, {{"17", 3, 41}, {"17", 13, 0}});
+        insert("TBLPARWH", {"CDGOWHS", "NOMBWHS", "CDGOCTA"}, {{"01", "PRINCIPAL", "143501"}});
+        insert("TBLPARIN", {"CDGOPAR", "NOMBPAR", "CTAINVF"}, {{"01", "FERRETERIA", "143501"}});
+        insert("TBLINVCB", {"CDGOINV", "DESCMIN", "TIPOMIN", "TPCSMIN", "CDGOPAR", "NIVEMIN"},
+               {{"PIEZA", "PIEZA", "D", false, "01", 2}, {"EQUIPO", "EQUIPO", "D", false, "01", 2}});
+        QStringList stock{"CDGOINV", "BDGAMIN", "SALDOU", "SALDOV", "VUCOSTO03"};
+        QVariantList values{"PIEZA", "01", 3.0, 100.0, 33.33};
+        QStringList byAccount{"CDGOCTA", "CDGOINV", "SALDOU", "SALDOV", "VUCS03"};
+        QVariantList accountValues{"143501", "PIEZA", 3.0, 100.0, 33.33};
+        for (int m = 4; m <= 12; ++m) {
+            const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+            stock << QStringLiteral("SANU") + mm << QStringLiteral("SANV") + mm;
+            byAccount << QStringLiteral("SANU") + mm << QStringLiteral("SANV") + mm;
+            values << 3.0 << 100.0;
+            accountValues << 3.0 << 100.0;
+        }
+        insert("TBLINVHB", stock, {values});
+        insert("TBLINVHI", byAccount, {accountValues});
+        insert("TBLKONHI", {"CDGOCTA"}, {{"143501"}});
+    }
+
+    TfmTranformacion* open()
+    {
+        return test::OpenFromMenu<TfmTranformacion>("TfmTranformacion", [this] { return told(); });
+    }
+
+    // The header typed by keys: the series digit, the date, the warehouse
+    // and the description walked with Enter to the components grid.
+    void typeHeader(TfmTranformacion* form)
+    {
+        KeyTyping::step([] { KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier); },
+                        [form] { return form->tblMaestro->state() == data::DatasetState::Insert; },
+                        [form] { form->tblMaestro->insert(); }, "Ctrl+Insert starts a new document");
+        form->edtNumero->setFocus();
+        KeyTyping::type(QStringLiteral("1"));
+        KeyTyping::pressTimes(2, Qt::Key_Return);
+        KeyTyping::expectFocus(form->edbBodega, "the date hands over to the warehouse");
+        KeyTyping::type(QStringLiteral("01"));
+        KeyTyping::pressTimes(2, Qt::Key_Return);
+        KeyTyping::expectFocus(form->dbgDetalle, "Enter leaves the header for the components");
+    }
+};
+
+TEST_F(TransformationWindowTest, ADocumentTypedByKeysIssuesComponentsAndReceivesTheProducedItem)
+{
+    TfmTranformacion* form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Transformación de Equipos o Sub-ensambles"));
+    typeHeader(form);
+
+    KeyTyping::step([] { KeyTyping::press(Qt::Key_Insert); },
+                    [form] { return form->tblDetalle->state() == data::DatasetState::Insert; },
+                    [form] { form->tblDetalle->append(); }, "Insert starts a component");
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(), QStringLiteral("100042"));
+    KeyTyping::type(QStringLiteral("PIEZA"));
+    KeyTyping::pressTimes(3, Qt::Key_Return); // the warehouse and the description as proposed
+    KeyTyping::type(QStringLiteral("3"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), 100)
+        << "the whole closing quantity takes the whole closing value";
+    KeyTyping::press(Qt::Key_Return); // the last column saves the line
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, BODDMVI, CANSMVI, VRCRMVK, ORITMVK FROM TBLKONTR")),
+              "143501|01|3|100|17")
+        << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT MCRU03, SALDOU, SALDOV FROM TBLINVHB WHERE CDGOINV = 'PIEZA'")), "3|0|0");
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+
+    form->dbgDetalle->setFocus();
+    KeyTyping::step([] { KeyTyping::press(Qt::Key_C, Qt::ControlModifier); },
+                    [form] {
+                        return KeyTyping::focused() && form->dbgEntran->isAncestorOf(KeyTyping::focused()) ||
+                               KeyTyping::focused() == form->dbgEntran;
+                    },
+                    [form] {
+                        form->dbgEntran->setFocus();
+                        form->tblEntran->append();
+                    },
+                    "Ctrl+C moves to the produced grid");
+    EXPECT_EQ(form->tblEntran->state(), data::DatasetState::Insert) << "and starts a line there";
+    // The produced line's fields as proposed, its value typed in.
+    form->tblEntran->fieldByName(QStringLiteral("CDGOINT"))->setAsString(QStringLiteral("EQUIPO"));
+    form->tblEntran->fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(2);
+    EXPECT_EQ(form->tblEntran->fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed(), QStringLiteral("143501"));
+    form->tblEntran->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(150);
+    form->tblEntran->post();
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, BODEMVI, CANEMVI, VRDBMVK FROM TBLKONTR WHERE CDGOINT = 'EQUIPO'")),
+              "143501|01|2|150")
+        << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV, VUCOSTO03 FROM TBLINVHB WHERE CDGOINV = 'EQUIPO'")),
+              "2|150|75");
+    EXPECT_EQ(row(QStringLiteral("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC")), "150|100");
+
+    // Unbalanced: nothing is printed.
+    dialogs.clear();
+    form->tbtImprimir->click();
+    EXPECT_TRUE(dialogs.shown(kUnbalancedVoucherMessage)) << told();
+
+    // With components the warehouse stays as they left it.
+    form->tblMaestro->edit();
+    EXPECT_TRUE(form->edbBodega->isControlReadOnly());
+    // A new date takes the document's lines along when the header is saved.
+    // A date of another month keeps its day in the session's month.
+    form->tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->setAsDate(QDate(2024, 7, 20));
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate(), QDate(2024, 3, 20));
+    form->tblMaestro->post();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE FECHMVK = ?"), {QDate(2024, 3, 20)}), 2)
+        << told();
+}
+
+TEST_F(TransformationWindowTest, TabWorksAsEnterInThisWindowOnly)
+{
+    QLineEdit outside;
+    outside.setObjectName(QStringLiteral("outside"));
+    KeyProbe outsideKeys;
+    outside.installEventFilter(&outsideKeys);
+
+    TfmTranformacion* form = open();
+    ASSERT_NE(form, nullptr);
+    KeyProbe insideKeys;
+    form->tblMaestro->insert();
+    form->edtConcepto->setFocus();
+    QApplication::processEvents();
+    ASSERT_NE(KeyTyping::focused(), nullptr);
+    insideKeys.target = KeyTyping::focused();
+    qApp->installEventFilter(&insideKeys);
+    KeyTyping::press(Qt::Key_Tab);
+    qApp->removeEventFilter(&insideKeys);
+    EXPECT_EQ(insideKeys.keys, (QList<int>{Qt::Key_Tab, Qt::Key_Return})) << "Tab goes on as Enter";
+    form->tblMaestro->cancel();
+
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(&outside, &tab);
+    EXPECT_EQ(outsideKeys.keys, QList<int>{Qt::Key_Tab}) << "other windows keep their Tab";
+
+    form->closeForm();
+    QApplication::processEvents();
+    QApplication::sendEvent(&outside, &tab);
+    EXPECT_EQ(outsideKeys.keys, (QList<int>{Qt::Key_Tab, Qt::Key_Tab})) << "and nothing is left once it closed";
+}
+
+} // namespace
+
+} // namespace transformation_window_test

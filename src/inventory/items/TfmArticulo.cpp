@@ -224,6 +224,13 @@ TfmArticulo::TfmArticulo(QWidget* owner) : TfmMaestroSimple(owner)
         m_previousTab = index;
         runCommand([this, previous] { tabLeft(previous); });
     });
+    // The kind and the cost handling chosen while typing show or hide the
+    // group, the VAT parameter and the price pages at once, as moving to
+    // another item does.
+    connect(dtsMaestro, &data::DataSource::fieldChanged, this, [this](data::Field* field) {
+        if (field && (field->fieldName() == QLatin1String("TIPOMIN") || field->fieldName() == QLatin1String("TPCSMIN")))
+            dtsMaestroDataChange();
+    });
     connect(dtsMaestro, &data::DataSource::stateChanged, this, [this] {
         if (tblMaestro->active() && tblMaestro->state() == data::DatasetState::Edit && !m_showing)
             runCommand([this] { mniModificarClick(); });
@@ -391,6 +398,8 @@ void TfmArticulo::buildDetailPage()
                    {QStringLiteral("Global"), QStringLiteral("Por Bodega")}, QStringLiteral("rbCosto"), rbNivelCosto);
     lblCostoProm = caption(tbsDetalle, QString(), QStringLiteral("lblCostoProm"));
     lblCostoCalc = caption(tbsDetalle, QString(), QStringLiteral("lblCostoCalc"));
+    lblCostoPromRc = caption(tbsDetalle, QString(), QStringLiteral("lblCostoPromRc"));
+    lblCostoCalcRc = caption(tbsDetalle, QString(), QStringLiteral("lblCostoCalcRc"));
 
     grid->addWidget(lblParametro, 0, 0);
     grid->addWidget(edtParametro, 0, 1);
@@ -419,6 +428,10 @@ void TfmArticulo::buildDetailPage()
     grid->addWidget(lblCostoProm, r++, 1);
     grid->addWidget(caption(tbsDetalle, QStringLiteral("Costo Unit Calc")), r, 0);
     grid->addWidget(lblCostoCalc, r++, 1);
+    grid->addWidget(caption(tbsDetalle, QString::fromUtf8("Costo Prom Consignación")), r, 0);
+    grid->addWidget(lblCostoPromRc, r++, 1);
+    grid->addWidget(caption(tbsDetalle, QString::fromUtf8("Costo Calc Consignación")), r, 0);
+    grid->addWidget(lblCostoCalcRc, r++, 1);
     grid->setRowStretch(r, 1);
 
     for (int i = 0; i < rbAplicacionIva.size(); ++i)
@@ -470,13 +483,16 @@ void TfmArticulo::buildPricePages()
         grid = new ui::DBGrid(w);
         grid->setObjectName(perWarehouse ? QStringLiteral("dbgPrecioBodega") : QStringLiteral("dbgPrecio"));
         grid->setDataSource(source);
+        // The base shows what it prices from; the code is still what is typed.
+        ui::GridColumn baseColumn = MasterFormKit::Column(QStringLiteral("BASE"), QStringLiteral("BASE"));
+        baseColumn.displayText = [](const QVariant& value) { return ItemRules::BaseCaption(value.toString()); };
+        baseColumn.width = grid->fontMetrics().horizontalAdvance(QStringLiteral("2. Costo Calculado")) + 16;
         QList<ui::GridColumn> columns;
         if (perWarehouse)
             columns << MasterFormKit::Column(QStringLiteral("BDGAMIN"), QStringLiteral("BODEGA"));
         columns << MasterFormKit::Column(QStringLiteral("LISTA"), QStringLiteral("LISTA"))
                 << MasterFormKit::Column(QStringLiteral("NombLista"), QStringLiteral("NOMBRE LISTA"), true)
-                << MasterFormKit::Column(QStringLiteral("BASE"), QStringLiteral("BASE"))
-                << MasterFormKit::Column(QStringLiteral("MARGEN") + m_month, QStringLiteral("MARGEN"))
+                << baseColumn << MasterFormKit::Column(QStringLiteral("MARGEN") + m_month, QStringLiteral("MARGEN"))
                 << MasterFormKit::Column(QStringLiteral("VLRVTA") + m_month, QStringLiteral("VALOR VENTA"))
                 << MasterFormKit::Column(QStringLiteral("USER"), QStringLiteral("USUARIO"), true);
         grid->setColumns(columns);
@@ -764,16 +780,19 @@ void TfmArticulo::dtsMaestroDataChange()
         showNames();
         const QLocale locale;
         const QString item = hasRow ? text("CDGOINV") : QString();
-        lblCostoProm->setText(
-            item.isEmpty() ? QString()
-                           : locale.toString(ItemPriceRuns::MonthCost(year(), item, {}, ItemRules::kBaseAverageCost,
-                                                                      m_monthNumber, false),
-                                             'f', 2));
-        lblCostoCalc->setText(
-            item.isEmpty() ? QString()
-                           : locale.toString(ItemPriceRuns::MonthCost(year(), item, {}, ItemRules::kBaseCalculatedCost,
-                                                                      m_monthNumber, false),
-                                             'f', 2));
+        // The month's costs under the group's inventory account, and under
+        // its account for goods received on consignment.
+        const std::tuple<QLabel*, QString, bool> costs[] = {
+            {lblCostoProm, ItemRules::kBaseAverageCost, false},
+            {lblCostoCalc, ItemRules::kBaseCalculatedCost, false},
+            {lblCostoPromRc, ItemRules::kBaseAverageCost, true},
+            {lblCostoCalcRc, ItemRules::kBaseCalculatedCost, true},
+        };
+        for (const auto& [label, base, consigned] : costs)
+            label->setText(item.isEmpty() ? QString()
+                                          : locale.toString(ItemPriceRuns::MonthCost(year(), item, {}, base,
+                                                                                     m_monthNumber, consigned),
+                                                            'f', 2));
     }
     m_showing = false;
 }
@@ -844,6 +863,7 @@ void TfmArticulo::tblMaestroNewRecord(data::Dataset& dataset)
 {
     TfmMaestroSimple::tblMaestroNewRecord(dataset);
     m_parentLevel = 0;
+    m_parentRequired = false;
     auto set = [&dataset](const char* field, const QVariant& value) {
         dataset.fieldByName(QString::fromLatin1(field))->setValue(value);
     };
@@ -869,6 +889,7 @@ void TfmArticulo::mniModificarClick()
         return; // the edit's own state change comes back here
     }
     m_parentLevel = std::max(0, tblMaestro->fieldByName(QStringLiteral("NIVEMIN"))->asInteger() - 1);
+    m_parentRequired = false;
     const bool keyKept = tblMaestro->fieldByName(QStringLiteral("CDGOINV"))->readOnly();
     if (!isDetailItem()) {
         SetDetailControls(false, palette().color(QPalette::Button));
@@ -888,15 +909,23 @@ void TfmArticulo::levelChanged()
 {
     if (!inInsertOrEdit())
         return;
-    if (tblMaestro->fieldByName(QStringLiteral("NIVEMIN"))->asInteger() == 1) {
+    // At the top of the tree an item has no parent to give; below it the
+    // parent is asked for until one is chosen.
+    const bool top = tblMaestro->fieldByName(QStringLiteral("NIVEMIN"))->asInteger() == 1;
+    if (top) {
         m_parentLevel = 0;
         if (!text("DEPDMIN").isEmpty())
             tblMaestro->fieldByName(QStringLiteral("DEPDMIN"))->setAsString(QString());
-        edtPadre->setEnabled(false);
-        sbtPadre->setEnabled(false);
+        m_parentRequired = false;
     } else {
-        edtPadre->setEnabled(true);
-        sbtPadre->setEnabled(true);
+        m_parentRequired = text("DEPDMIN").isEmpty();
+    }
+    const QColor shade = top ? palette().color(QPalette::Button) : QColor(Qt::white);
+    for (QWidget* w : std::initializer_list<QWidget*>{edtPadre, sbtPadre}) {
+        w->setEnabled(!top);
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, shade);
+        w->setPalette(p);
     }
 }
 
@@ -920,6 +949,9 @@ void TfmArticulo::kindChosen(int index)
     tblMaestro->fieldByName(QStringLiteral("TIPOMIN"))
         ->setAsString(detail ? ItemRules::kDetailItem : ItemRules::kGroupItem);
     SetDetailControls(detail, detail ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
+    // A detail item hangs from a group: without a parent it is told so
+    // before anything else at save.
+    m_parentRequired = detail && text("DEPDMIN").isEmpty();
 }
 
 void TfmArticulo::vatKindChosen(int index)
@@ -963,7 +995,7 @@ bool TfmArticulo::CheckItemHierarchy()
     node.level = tblMaestro->fieldByName(QStringLiteral("NIVEMIN"))->asInteger();
     node.kind = text("TIPOMIN");
     node.parent = text("DEPDMIN");
-    const QString message = ItemRules::CheckHierarchy(node, m_parentLevel);
+    const QString message = ItemRules::CheckHierarchy(node, m_parentLevel, m_parentRequired);
     if (message.isEmpty())
         return true;
     Dialogs::error(message);
@@ -1046,6 +1078,11 @@ void TfmArticulo::pickCell(ui::DBGrid* grid)
 
 bool TfmArticulo::FormKeyDown(QKeyEvent* event)
 {
+    // The level typed opens or shuts the parent before Enter picks the next
+    // control, so a level below the top walks on to its parent.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && QApplication::focusWidget() == edtNivel &&
+        edtNivel->modified() && !edtNivel->updateRecord())
+        return true;
     if (event->key() == Qt::Key_F4) {
         QWidget* focus = QApplication::focusWidget();
         const std::pair<QWidget*, QToolButton*> edits[] = {{edtPadre, sbtPadre},

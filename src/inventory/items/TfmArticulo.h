@@ -131,6 +131,9 @@ public:
     QList<QRadioButton*> rbNivelCosto; // Global, Por Bodega
     QLabel* lblCostoProm = nullptr;
     QLabel* lblCostoCalc = nullptr;
+    // The same month's costs of the goods received on consignment.
+    QLabel* lblCostoPromRc = nullptr;
+    QLabel* lblCostoCalcRc = nullptr;
 
     ui::DBNavigator* nvgPrecio = nullptr;
     ui::DBGrid* dbgPrecio = nullptr;
@@ -195,6 +198,9 @@ private:
     QString m_month;
     int m_monthNumber = 1;
     int m_parentLevel = 0;
+    // Set as the level and the kind are chosen: a level above 1 or a detail
+    // item then needs its parent.
+    bool m_parentRequired = false;
     int m_previousTab = 0;
     QString m_pictureFolder;
     bool m_showing = false;

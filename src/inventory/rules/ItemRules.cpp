@@ -55,10 +55,10 @@ QString CheckTree(data::Connection& connection, data::Dataset& item)
     return CheckTree(connection, node);
 }
 
-QString CheckHierarchy(const TreeNode& item, int parentLevel)
+QString CheckHierarchy(const TreeNode& item, int parentLevel, bool parentRequired)
 {
     const QString parent = item.parent.trimmed();
-    if (item.level > 1 && parent.isEmpty())
+    if ((item.level > 1 || parentRequired) && parent.isEmpty())
         return kParentRequiredMessage;
     if (item.level != parentLevel + 1)
         return kWrongLevelMessage;

@@ -65,8 +65,11 @@ QString CheckTree(data::Connection& connection, data::Dataset& item);
 // user is told: a parent required and missing, a level that is not the
 // parent's + 1, a detail item at level 1, the item as its own parent. Empty
 // when the item may be stored. (A parent that is not a group item never
-// gets this far: the parent's lookup refuses it when it is typed.)
-QString CheckHierarchy(const TreeNode& item, int parentLevel);
+// gets this far: the parent's lookup refuses it when it is typed.) A parent
+// is required above level 1, and also when the window asks for one
+// (parentRequired: the kind "Detalle" was chosen with no parent), so a
+// detail item chosen at level 1 is told first that it lacks its parent.
+QString CheckHierarchy(const TreeNode& item, int parentLevel, bool parentRequired = false);
 
 // Whether the item has a movement line (TBLKONTR), a stock history under an
 // account (TBLINVHI) or by warehouse (TBLINVHB): its inventory group then

@@ -548,6 +548,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     };
     switch (role) {
     case Qt::DisplayRole:
+        if (m_columns.at(col).displayText)
+            return m_columns.at(col).displayText(value());
         return displayText(f, value());
     case Qt::EditRole: {
         const QVariant v = value();

@@ -2,7 +2,10 @@
 // One column of a data grid: the field it shows, its title, width and look.
 #include <QColor>
 #include <QString>
+#include <QVariant>
 #include <Qt>
+
+#include <functional>
 
 namespace zav::ui {
 
@@ -16,6 +19,10 @@ struct GridColumn
     // What is typed in the column's cells becomes capitals as it comes, as
     // the upper-case edits do (codes are stored in capitals).
     bool upperCase = false;
+    // The text a cell shows for its field's value, when a code stands for a
+    // longer meaning ("1" shown as what base 1 is); editing still takes the
+    // code. Unset: the field's own display text.
+    std::function<QString(const QVariant&)> displayText;
 
     // Look, as the sort routine marks the column that orders the rows: an
     // invalid colour means the grid's default.

@@ -16,16 +16,21 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DBNumEdit.h"
+#include "platform/ui/DatasetModel.h"
 
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <map>
 
 namespace item_master_test {
 
@@ -60,6 +65,17 @@ protected:
     void goTo(TfmArticulo* form, const char* code)
     {
         ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("CDGOINV"), QString::fromLatin1(code))) << code;
+    }
+    // What the grid shows in the column of a field, row by row.
+    static QStringList shownColumn(ui::DBGrid* grid, const QString& field, int role = Qt::DisplayRole)
+    {
+        QStringList texts;
+        const int rows = grid->datasetModel()->rowCount();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->column(c).fieldName == field)
+                for (int r = 0; r < rows; ++r)
+                    texts << grid->datasetModel()->data(grid->datasetModel()->index(r, c), role).toString();
+        return texts;
     }
     // Tries to save; the messages told on the way.
     QStringList save(TfmArticulo* form)
@@ -181,6 +197,99 @@ TEST_F(ItemMasterTest, HierarchyAndVatRulesAreToldInTheirOrderAtSave)
     }
 }
 
+// The kind and the level decide whether a parent is asked for: a detail
+// item lacks its parent before anything else, the top level takes none.
+TEST_F(ItemMasterTest, KindAndLevelTypedDecideWhetherTheParentIsAskedFor)
+{
+    TfmArticulo* form = open();
+    ASSERT_NE(form, nullptr);
+    auto saveByKeys = [&] {
+        dialogs.clear();
+        KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+        return dialogs.texts();
+    };
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("50"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("tornillo"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "rbTipoGeneral");
+    KeyTyping::press(Qt::Key_Right);
+    ASSERT_TRUE(form->rbTipo[1]->isChecked());
+    // Its group shows with the kind; typed, only the tree is left to tell.
+    form->pgcControl->setCurrentWidget(form->tbsDetalle);
+    ASSERT_TRUE(form->edtParametro->isVisible());
+    form->edtParametro->setFocus();
+    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(saveByKeys(), QStringList{ItemRules::kParentRequiredMessage})
+        << "a detail item at level 1 is told first that it has no parent";
+    ASSERT_TRUE(form->tblMaestro->isEditing());
+
+    // Back to a group, one level down: the parent is asked for and open.
+    form->pgcControl->setCurrentWidget(form->tbsDatos);
+    form->rbTipo[1]->setFocus();
+    KeyTyping::press(Qt::Key_Left);
+    ASSERT_TRUE(form->rbTipo[0]->isChecked());
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "edtNivel");
+    KeyTyping::type(QStringLiteral("2"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(KeyTyping::focusName(), "edtPadre");
+    EXPECT_TRUE(form->edtPadre->isEnabled());
+    EXPECT_EQ(saveByKeys(), QStringList{ItemRules::kParentRequiredMessage});
+    form->edtPadre->setFocus();
+    KeyTyping::type(QStringLiteral("10"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("DEPDMIN"))->asString(), "10") << told();
+
+    // Back to the top: the parent goes and its edit is shut.
+    form->edtNivel->setFocus();
+    KeyTyping::press(Qt::Key_A, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("1"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("NIVEMIN"))->asInteger(), 1) << told();
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("DEPDMIN"))->asString(), "");
+    EXPECT_FALSE(form->edtPadre->isEnabled());
+    EXPECT_FALSE(form->sbtPadre->isEnabled());
+    EXPECT_TRUE(saveByKeys().isEmpty());
+    EXPECT_EQ(row(QStringLiteral("SELECT NIVEMIN, TIPOMIN, DEPDMIN FROM TBLINVCB WHERE CDGOINV = '50'")), "1|G|");
+}
+
+TEST_F(ItemMasterTest, PriceBasesShowWhatTheyPriceFromAndTheConsignmentCostsAreShown)
+{
+    insert("TBLINVLP", {"CDGOINV", "BDGAMIN", "LISTA", "BASE", "MARGEN03", "VLRVTA03"},
+           {{"1001", "", "01", "1", 20, 100},
+            {"1001", "", "02", "2", 10, 100},
+            {"1001", "", "03", "3", 0, 150},
+            {"1001", "", "04", "", 0, 0}});
+    TfmArticulo* form = open();
+    ASSERT_NE(form, nullptr);
+    goTo(form, "1001");
+    const QStringList lists = shownColumn(form->dbgPrecio, QStringLiteral("LISTA"));
+    const QStringList bases = shownColumn(form->dbgPrecio, QStringLiteral("BASE"));
+    ASSERT_EQ(lists.size(), 4);
+    ASSERT_EQ(bases.size(), 4);
+    const std::map<QString, QString> expected{{QStringLiteral("01"), QStringLiteral("1. Costo Promedio")},
+                                              {QStringLiteral("02"), QStringLiteral("2. Costo Calculado")},
+                                              {QStringLiteral("03"), QStringLiteral("3. Precio Fijo")},
+                                              {QStringLiteral("04"), QStringLiteral("Sin Definir")}};
+    for (int r = 0; r < lists.size(); ++r)
+        EXPECT_EQ(bases[r], expected.at(lists[r])) << lists[r].toStdString();
+    // The cell still edits the code itself.
+    EXPECT_TRUE(shownColumn(form->dbgPrecio, QStringLiteral("BASE"), Qt::EditRole).contains(QStringLiteral("2")));
+
+    // March costs: under the stock account and under the consignment one.
+    const QLocale locale;
+    const std::pair<QLabel*, double> costs[] = {
+        {form->lblCostoProm, 80}, {form->lblCostoCalc, 90}, {form->lblCostoPromRc, 50}, {form->lblCostoCalcRc, 60}};
+    for (const auto& [label, cost] : costs)
+        EXPECT_EQ(label->text(), locale.toString(cost, 'f', 2)) << label->objectName().toStdString();
+    goTo(form, "1002");
+    EXPECT_EQ(form->lblCostoPromRc->text(), locale.toString(0.0, 'f', 2)) << "no group, no consignment cost";
+}
+
 TEST_F(ItemMasterTest, PagesAndControlsFollowTheCostHandlingAndTheKind)
 {
     gParams.CompanyType = QStringLiteral("Estandar");
@@ -246,6 +355,7 @@ TEST_F(ItemMasterTest, PriceRowTypedPricesLaterMonthsAndItsTwinAndAPendingEditGo
     ASSERT_FALSE(form->tblPrecio->isEditing()) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT BASE, MARGEN03, VLRVTA03, VLRVTA12, MARGEN12, VLRVTA02, USER FROM TBLINVLP")),
               "1|20|100|100|20|0|ANA");
+    EXPECT_EQ(shownColumn(form->dbgPrecio, QStringLiteral("BASE")), QStringList{QStringLiteral("1. Costo Promedio")});
     // The twin: the consignment cost of 50 at 20 %.
     EXPECT_EQ(row(QStringLiteral("SELECT BASE, MARGEN03, VLRVTA03 FROM TBLINLPC WHERE CDGOINV = '1001'")), "1|20|62.5");
 

@@ -62,8 +62,12 @@ TEST(ItemHierarchy, FirstBrokenRuleIsToldInTheWindowsOrder)
         ItemRules::TreeNode item;
         int parentLevel;
         QString expected;
+        bool parentRequired = false;
     } cases[] = {
         {"a group at the top", {"20", 1, "G", ""}, 0, {}},
+        {"a group at the top asked for a parent", {"20", 1, "G", ""}, 0, ItemRules::kParentRequiredMessage, true},
+        {"a detail item at level 1 asked for a parent", {"40", 1, "D", ""}, 0, ItemRules::kParentRequiredMessage, true},
+        {"asked for a parent it has", {"101002", 3, "D", "1010"}, 2, {}, true},
         {"a detail item under a level-2 group", {"101002", 3, "D", "1010"}, 2, {}},
         {"no parent at level 2, also a wrong level", {"30", 2, "D", ""}, 0, ItemRules::kParentRequiredMessage},
         {"a wrong level, also its own parent", {"1010", 3, "G", "1010"}, 1, ItemRules::kWrongLevelMessage},
@@ -73,7 +77,7 @@ TEST(ItemHierarchy, FirstBrokenRuleIsToldInTheWindowsOrder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(ItemRules::CheckHierarchy(c.item, c.parentLevel), c.expected);
+        EXPECT_EQ(ItemRules::CheckHierarchy(c.item, c.parentLevel, c.parentRequired), c.expected);
     }
 }
 

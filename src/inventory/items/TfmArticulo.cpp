@@ -102,13 +102,6 @@ void check(const QList<QRadioButton*>& buttons, int index)
     }
 }
 
-QString priceKey(data::Dataset& row)
-{
-    return row.fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed() + QLatin1Char('\x01') +
-           row.fieldByName(QStringLiteral("BDGAMIN"))->asString().trimmed() + QLatin1Char('\x01') +
-           row.fieldByName(QStringLiteral("LISTA"))->asString().trimmed();
-}
-
 data::Connection& year()
 {
     return *dmGlobal->AdsLocal();
@@ -701,7 +694,7 @@ bool TfmArticulo::isDetailItem() const
 
 bool TfmArticulo::globalCost() const
 {
-    return !tblMaestro->active() || tblMaestro->isEmpty() && !tblMaestro->isEditing() ||
+    return !tblMaestro->active() || (tblMaestro->isEmpty() && !tblMaestro->isEditing()) ||
            tblMaestro->fieldByName(QStringLiteral("TPCSMIN"))->asBoolean();
 }
 
@@ -729,7 +722,7 @@ void TfmArticulo::SetDetailControls(bool on, const QColor& colour)
 
 void TfmArticulo::showRadios()
 {
-    const bool empty = !tblMaestro->active() || tblMaestro->isEmpty() && !tblMaestro->isEditing();
+    const bool empty = !tblMaestro->active() || (tblMaestro->isEmpty() && !tblMaestro->isEditing());
     const QString kind = empty ? QString() : text("TIPOMIN");
     check(rbTipo, kind == ItemRules::kGroupItem ? 0 : kind == ItemRules::kDetailItem ? 1 : -1);
     const QString vat = empty ? QString() : text("CMGEMIN");

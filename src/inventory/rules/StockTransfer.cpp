@@ -1,0 +1,269 @@
+#include "inventory/rules/StockTransfer.h"
+
+#include "frame/core/SilentAbort.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/posting/InventoryPosting.h"
+#include "frame/posting/LinePairs.h"
+#include "frame/posting/RowEdit.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Field.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
+#include "platform/dialogs/Dialogs.h"
+
+#include <cmath>
+
+namespace zav {
+
+namespace {
+
+const QString kTransferAccountKey = QStringLiteral("CDGOCTA;CDGOINV");
+const QString kTransferWarehouseKey = QStringLiteral("CDGOINV;BDGAMIN");
+constexpr int kTransferDescriptionWidth = 32;
+
+QChar transferSign(PostingSign sign, bool opposite)
+{
+    return ((sign == PostingSign::Add) != opposite) ? QLatin1Char('+') : QLatin1Char('-');
+}
+
+std::unique_ptr<data::Table> documentRows(data::Connection* connection, const QString& source, const QString& prefix,
+                                          const QString& number, int pair)
+{
+    auto lines = std::make_unique<data::Table>(connection);
+    lines->setTableName(QStringLiteral("TBLKONTR"));
+    QString filter = QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number");
+    QVariantMap params{{QStringLiteral("source"), source},
+                       {QStringLiteral("prefix"), prefix},
+                       {QStringLiteral("number"), number}};
+    if (pair > 0) {
+        filter += QStringLiteral(" AND NRRGMVK = :pair AND CDGOINT <> ''");
+        params.insert(QStringLiteral("pair"), double(pair));
+    }
+    lines->setFilter(filter, params);
+    lines->setFiltered(true);
+    lines->open();
+    return lines;
+}
+
+} // namespace
+
+StockTransfer::StockTransfer(StockDocument& document) : m_document(document) {}
+
+double StockTransfer::TransferAverageUnitCost(const StockLine& row, bool globalCost, const QString& warehouse,
+                                              bool add, const PostingContext& context) const
+{
+    if (globalCost) {
+        const StockDocument::StockRow r = m_document.AccountStock(row.account, row.item, context);
+        return r.found && std::abs(r.units) > 1e-9 ? r.value / r.units : 0.0;
+    }
+    const double q = row.quantity();
+    const double v = row.value();
+    const double s = add ? 1.0 : -1.0;
+    const StockDocument::StockRow r = m_document.WarehouseStock(row.item, warehouse, context);
+    const double dividend = r.found ? r.units * r.cost + s * v : v;
+    const double divisor = r.found ? r.units + s * q : q;
+    return std::abs(divisor) < 1e-9 ? 0.0 : dividend / divisor;
+}
+
+double StockTransfer::ProposeValue(const QString& item, const QString& origin, double quantity,
+                                   const PostingContext& context) const
+{
+    const StockDocument::StockRow r = m_document.WarehouseStock(item, origin, context);
+    if (r.found && std::abs(quantity - r.units) < 1e-9)
+        return r.value;
+    const StockItem found = m_document.FindItem(item);
+    if (found.globalCost) {
+        const StockDocument::StockRow a = m_document.AccountStock(found.globalAccount, item, context);
+        return quantity * (std::abs(a.units) > 1e-9 ? a.value / a.units : a.cost);
+    }
+    return quantity * r.cost;
+}
+
+QString StockTransfer::CheckTransfer(const QString& item, const QString& origin, const QString& destination,
+                                     double quantity, const PostingContext& context) const
+{
+    if (origin.trimmed() == destination.trimmed())
+        return kTransferSameWarehouseMessage;
+    const StockDocument::StockRow r = m_document.WarehouseStock(item, origin, context);
+    if (!r.found)
+        return kTransferNoOriginStockMessage;
+    const double epsilon = std::pow(10.0, -std::max(0, context.quantityDecimals)) / 2;
+    if (quantity > r.units + epsilon)
+        return kAboveStockMessage;
+    return {};
+}
+
+void StockTransfer::postStock(const StockLine& row, bool exitSide, bool global, PostingSign sign, double cost,
+                              const PostingContext& context)
+{
+    const bool insert = sign == PostingSign::Add;
+    const double q = exitSide ? row.quantityOut : row.quantityIn;
+    const double v = std::abs(row.value());
+    const QString warehouse = exitSide ? row.giving : row.receiving;
+    auto post = [&](const QString& tableName, const QString& keyFields, const QVariantList& key,
+                    const QString& costColumn) {
+        StockOperations ops;
+        auto add = [&ops](const QString& f, QChar op, double value, bool later, bool suffix) {
+            ops.fieldNames << f;
+            ops.ops += op;
+            ops.values << value;
+            ops.laterMonths << later;
+            ops.monthSuffix << suffix;
+        };
+        add(keyFields.section(QLatin1Char(';'), 0, 0), QLatin1Char('+'), 0, false, false);
+        add(keyFields.section(QLatin1Char(';'), 1, 1), QLatin1Char('+'), 0, false, false);
+        const QChar s = transferSign(sign, false);
+        const QChar balance = transferSign(sign, exitSide);
+        add(QStringLiteral("SANU"), balance, q, true, true);
+        add(exitSide ? QStringLiteral("MCRU") : QStringLiteral("MDBU"), s, q, false, true);
+        add(QStringLiteral("SANV"), balance, v, true, true);
+        add(exitSide ? QStringLiteral("MCRV") : QStringLiteral("MDBV"), s, v, false, true);
+        add(costColumn, QLatin1Char('R'), cost, false, true);
+        add(QStringLiteral("SALDOU"), balance, q, false, false);
+        add(QStringLiteral("SALDOV"), balance, v, false, false);
+        data::Table table(m_document.connection());
+        table.setTableName(tableName);
+        table.open();
+        PostInventoryHistory(table, keyFields, key, 2, ops, insert, context);
+        if (tableName == QLatin1String("TBLINVHB") && !context.inClosingPeriod())
+            RecomputeAverageCost(table, keyFields, context.month, costColumn, key, 2, context);
+    };
+    // An item costed globally keeps its account row: the units only change
+    // warehouse, the company's stock and cost stay where they were.
+    if (!global)
+        post(QStringLiteral("TBLINVHI"), kTransferAccountKey, {row.account.trimmed(), row.item.trimmed()},
+             QStringLiteral("VUCS"));
+    post(QStringLiteral("TBLINVHB"), kTransferWarehouseKey, {row.item.trimmed(), warehouse.trimmed()},
+         QStringLiteral("VUCOSTO"));
+}
+
+StockLine StockTransfer::SaveTransfer(data::Table& headers, const StockLine& typed, const PostingContext& context)
+{
+    const StockItem item = m_document.FindItem(typed.item);
+    StockLine entry;
+    data::UnitOfWork::run(*m_document.connection()->store(), [&] {
+        entry = typed;
+        const QString origin = typed.giving.trimmed();
+        const QString destination = typed.receiving.trimmed();
+        // The origin's row is read under its lock, so the units checked are
+        // still there when this unit commits.
+        data::Table stock(m_document.connection());
+        stock.setTableName(QStringLiteral("TBLINVHB"));
+        stock.open();
+        const bool locked = origin != destination &&
+                            stock.locate(kTransferWarehouseKey, QVariantList{typed.item.trimmed(), origin});
+        if (locked)
+            stock.edit();
+        const QString refusal = CheckTransfer(typed.item, origin, destination, typed.quantityIn, context);
+        if (locked)
+            stock.cancel();
+        if (!refusal.isEmpty()) {
+            Dialogs::error(refusal);
+            throw SilentAbort();
+        }
+        if (entry.debit == 0)
+            entry.debit = RoundToDecimals(ProposeValue(typed.item, origin, typed.quantityIn, context),
+                                          context.valueDecimals);
+        entry.credit = 0;
+        entry.quantityOut = 0;
+        entry.account = item.globalCost ? item.globalAccount : m_document.WarehouseAccount(destination);
+        entry.pair = NextLinePairNumber(*m_document.connection(), entry.source, entry.prefix, entry.number);
+        StockLine exit = entry;
+        exit.account = item.globalCost ? item.globalAccount : m_document.WarehouseAccount(origin);
+        exit.description = item.name.left(kTransferDescriptionWidth);
+        exit.receiving.clear();
+        exit.giving = origin;
+        exit.quantityIn = 0;
+        exit.quantityOut = typed.quantityIn;
+        exit.debit = 0;
+        exit.credit = entry.debit;
+        // The costs are taken before anything moves: the destination's with
+        // the units added, the origin's with them taken off.
+        const double destinationCost =
+            TransferAverageUnitCost(entry, item.globalCost, destination, true, context);
+        const double originCost = TransferAverageUnitCost(entry, item.globalCost, origin, false, context);
+        if (!item.globalCost) {
+            m_document.PostLedger(entry, PostingSign::Add, context);
+            m_document.PostLedger(exit, PostingSign::Add, context);
+        }
+        postStock(exit, true, item.globalCost, PostingSign::Add, originCost, context);
+        postStock(entry, false, item.globalCost, PostingSign::Add, destinationCost, context);
+        entry.giving.clear();
+        data::Table lines(m_document.connection());
+        lines.setTableName(QStringLiteral("TBLKONTR"));
+        lines.open();
+        for (const StockLine& row : {entry, exit}) {
+            lines.append();
+            try {
+                WriteStockLine(lines, row);
+                lines.fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
+                lines.post();
+            } catch (...) {
+                lines.cancel();
+                throw;
+            }
+        }
+        UpdateHeaderTotals(headers, context);
+    });
+    return entry;
+}
+
+void StockTransfer::DeleteTransfer(data::Table& headers, const StockLine& row, const PostingContext& context)
+{
+    const StockItem item = m_document.FindItem(row.item);
+    data::UnitOfWork::run(*m_document.connection()->store(), [&] {
+        auto lines = documentRows(m_document.connection(), row.source, row.prefix, row.number, row.pair);
+        QList<StockLine> pair;
+        QList<double> costs;
+        for (lines->first(); !lines->eof(); lines->next()) {
+            const StockLine stored = ReadStockLine(*lines);
+            pair << stored;
+            costs << TransferAverageUnitCost(stored, item.globalCost, stored.warehouse(), false, context);
+        }
+        for (qsizetype i = 0; i < pair.size(); ++i) {
+            const StockLine& stored = pair[i];
+            if (!item.globalCost)
+                m_document.PostLedger(stored, PostingSign::Remove, context);
+            postStock(stored, !stored.giving.isEmpty(), item.globalCost, PostingSign::Remove, costs[i], context);
+        }
+        for (lines->first(); !lines->eof(); lines->first()) {
+            lines->edit();
+            lines->fieldByName(QStringLiteral("USERMVK"))->setAsString(context.user);
+            lines->fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
+            lines->post();
+            lines->deleteRecord();
+        }
+        UpdateHeaderTotals(headers, context);
+    });
+}
+
+void StockTransfer::UpdateHeaderTotals(data::Table& headers, const PostingContext& context)
+{
+    auto lines = documentRows(m_document.connection(), headers.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                              headers.fieldByName(QStringLiteral("PREFDCT"))->asString(),
+                              headers.fieldByName(QStringLiteral("CBTEDCT"))->asString(), 0);
+    double debit = 0;
+    double credit = 0;
+    for (lines->first(); !lines->eof(); lines->next()) {
+        debit += lines->fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
+        credit += lines->fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+    }
+    EditRow(headers, context, kTransferHeaderFailure, true, [&] {
+        headers.fieldByName(QStringLiteral("SUDBDCT"))->setAsFloat(debit);
+        headers.fieldByName(QStringLiteral("SUCRDCT"))->setAsFloat(credit);
+    });
+}
+
+void StockTransfer::RewriteLineDates(const QString& source, const QString& prefix, const QString& number,
+                                     const QDate& date)
+{
+    auto lines = documentRows(m_document.connection(), source, prefix, number, 0);
+    for (lines->first(); !lines->eof(); lines->next()) {
+        lines->edit();
+        lines->fieldByName(QStringLiteral("FECHMVK"))->setAsDate(date);
+        lines->post();
+    }
+}
+
+} // namespace zav

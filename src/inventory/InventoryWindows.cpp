@@ -1,6 +1,7 @@
 #include "inventory/InventoryWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "inventory/documents/TfmAjusteExistencia.h"
 #include "inventory/documents/TfmSalidaInv.h"
 #include "inventory/items/AttributeListForm.h"
 #include "inventory/items/TfmBodega.h"
@@ -22,6 +23,7 @@ void RegisterInventoryWindows()
     RegisterForm<TfmInvconse>(QStringLiteral("TfmInvconse"));
     RegisterForm<TfmSalidaInv>(QStringLiteral("TfmSalidaInv"));
     RegisterForm<TfmDevolucionInv>(QStringLiteral("TfmDevolucionInv"));
+    RegisterForm<TfmAjusteExistencia>(QStringLiteral("TfmAjusteExistencia"));
 }
 
 } // namespace zav

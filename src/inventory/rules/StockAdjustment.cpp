@@ -182,6 +182,25 @@ AdjustmentStock StockAdjustment::StockOf(const QString& item, const QString& war
     return stock;
 }
 
+QString StockAdjustment::CheckLeaving(const QString& item, const QString& warehouse, double quantity, double value,
+                                      const PostingContext& context, bool lock) const
+{
+    if (quantity >= 0 && value >= 0)
+        return {};
+    data::Table& rows = stockRows();
+    if (!rows.locate(kAdjustWarehouseKey, QVariantList{item.trimmed(), warehouse.trimmed()}))
+        return kAdjustmentNoStockMessage;
+    if (lock)
+        rows.edit();
+    const double onHand = rows.fieldByName(ClosingUnitsColumn(context.month))->asFloat();
+    if (lock)
+        rows.cancel();
+    const double epsilon = std::pow(10.0, -std::max(0, context.quantityDecimals)) / 2;
+    if (!adjustZero(quantity) && onHand + epsilon < -quantity)
+        return kAdjustmentAboveStockMessage;
+    return {};
+}
+
 void StockAdjustment::PostAdjustmentStock(const StockLine& stored, PostingSign sign, const PostingContext& context)
 {
     const AdjustmentKind kind = AdjustmentKindOf(stored);
@@ -248,19 +267,9 @@ StockLine StockAdjustment::SaveLine(data::Table& headers, const StockLine& typed
             if (!refusal.isEmpty())
                 refuse(refusal);
         }
-        if (typed.quantityIn < 0 || typed.debit < 0) {
-            // Read under the row's lock, so a second user taking the same
-            // units waits for this unit or sees what it left.
-            data::Table& rows = stockRows();
-            if (!rows.locate(kAdjustWarehouseKey, QVariantList{typed.item.trimmed(), warehouse}))
-                refuse(kAdjustmentNoStockMessage);
-            rows.edit();
-            const double onHand = rows.fieldByName(ClosingUnitsColumn(context.month))->asFloat();
-            rows.cancel();
-            const double epsilon = std::pow(10.0, -std::max(0, context.quantityDecimals)) / 2;
-            if (!adjustZero(typed.quantityIn) && onHand + epsilon < -typed.quantityIn)
-                refuse(kAdjustmentAboveStockMessage);
-        }
+        const QString leaving = CheckLeaving(typed.item, warehouse, typed.quantityIn, typed.debit, context, true);
+        if (!leaving.isEmpty())
+            refuse(leaving);
         stored.pair = NextLinePairNumber(*m_document.connection(), stored.source, stored.prefix, stored.number);
         m_document.PostLedger(stored, PostingSign::Add, context);
         PostAdjustmentStock(stored, PostingSign::Add, context);

@@ -63,6 +63,13 @@ public:
     // the quantity's sign) when the whole stock is adjusted.
     double ProposeGlobalValue(const QString& item, double quantity, const PostingContext& context) const;
 
+    // The message refusing a typed line that takes quantity or value out of
+    // the warehouse (no stock row there, more units than it holds), empty
+    // when it may. lock: the row is read under its lock, inside the unit
+    // that writes the line, so the units are still there when it commits.
+    QString CheckLeaving(const QString& item, const QString& warehouse, double quantity, double value,
+                         const PostingContext& context, bool lock) const;
+
     // The line's stock posting by its kind (add or reverse).
     void PostAdjustmentStock(const StockLine& stored, PostingSign sign, const PostingContext& context);
 

@@ -138,6 +138,64 @@ void StockTransfer::postStock(const StockLine& row, bool exitSide, bool global, 
          QStringLiteral("VUCOSTO"));
 }
 
+QString StockTransfer::EntryAccountOf(const StockLine& entry, const StockItem& item) const
+{
+    return item.globalCost ? item.globalAccount : m_document.WarehouseAccount(entry.receiving.trimmed());
+}
+
+StockLine StockTransfer::ExitRowOf(const StockLine& entry, const StockItem& item) const
+{
+    StockLine exit = entry;
+    exit.account = item.globalCost ? item.globalAccount : m_document.WarehouseAccount(entry.giving.trimmed());
+    exit.description = item.name.left(kTransferDescriptionWidth);
+    exit.receiving.clear();
+    exit.giving = entry.giving.trimmed();
+    exit.quantityIn = 0;
+    exit.quantityOut = std::abs(entry.quantityIn);
+    exit.debit = 0;
+    exit.credit = entry.debit;
+    exit.thirdParty.clear();
+    exit.thirdPartyName.clear();
+    exit.analysis.clear();
+    exit.costCentre.clear();
+    return exit;
+}
+
+void StockTransfer::PostPair(const StockLine& entry, const StockLine& exit, const StockItem& item,
+                             const PostingContext& context)
+{
+    // The costs are taken before anything moves: the destination's with the
+    // units added, the origin's with them taken off.
+    StockLine priced = entry;
+    priced.quantityOut = 0;
+    priced.credit = 0;
+    const double destinationCost =
+        TransferAverageUnitCost(priced, item.globalCost, entry.receiving, true, context);
+    const double originCost = TransferAverageUnitCost(priced, item.globalCost, exit.giving, false, context);
+    if (!item.globalCost) {
+        m_document.PostLedger(entry, PostingSign::Add, context);
+        m_document.PostLedger(exit, PostingSign::Add, context);
+    }
+    postStock(exit, true, item.globalCost, PostingSign::Add, originCost, context);
+    postStock(entry, false, item.globalCost, PostingSign::Add, destinationCost, context);
+}
+
+void StockTransfer::WriteRow(const StockLine& row)
+{
+    data::Table lines(m_document.connection());
+    lines.setTableName(QStringLiteral("TBLKONTR"));
+    lines.open();
+    lines.append();
+    try {
+        WriteStockLine(lines, row);
+        lines.fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
+        lines.post();
+    } catch (...) {
+        lines.cancel();
+        throw;
+    }
+}
+
 StockLine StockTransfer::SaveTransfer(data::Table& headers, const StockLine& typed, const PostingContext& context)
 {
     const StockItem item = m_document.FindItem(typed.item);
@@ -167,74 +225,91 @@ StockLine StockTransfer::SaveTransfer(data::Table& headers, const StockLine& typ
                                           context.valueDecimals);
         entry.credit = 0;
         entry.quantityOut = 0;
-        entry.account = item.globalCost ? item.globalAccount : m_document.WarehouseAccount(destination);
+        entry.account = EntryAccountOf(entry, item);
         entry.pair = NextLinePairNumber(*m_document.connection(), entry.source, entry.prefix, entry.number);
-        StockLine exit = entry;
-        exit.account = item.globalCost ? item.globalAccount : m_document.WarehouseAccount(origin);
-        exit.description = item.name.left(kTransferDescriptionWidth);
-        exit.receiving.clear();
-        exit.giving = origin;
-        exit.quantityIn = 0;
-        exit.quantityOut = typed.quantityIn;
-        exit.debit = 0;
-        exit.credit = entry.debit;
-        // The costs are taken before anything moves: the destination's with
-        // the units added, the origin's with them taken off.
-        const double destinationCost =
-            TransferAverageUnitCost(entry, item.globalCost, destination, true, context);
-        const double originCost = TransferAverageUnitCost(entry, item.globalCost, origin, false, context);
-        if (!item.globalCost) {
-            m_document.PostLedger(entry, PostingSign::Add, context);
-            m_document.PostLedger(exit, PostingSign::Add, context);
-        }
-        postStock(exit, true, item.globalCost, PostingSign::Add, originCost, context);
-        postStock(entry, false, item.globalCost, PostingSign::Add, destinationCost, context);
+        const StockLine exit = ExitRowOf(entry, item);
+        PostPair(entry, exit, item, context);
         entry.giving.clear();
-        data::Table lines(m_document.connection());
-        lines.setTableName(QStringLiteral("TBLKONTR"));
-        lines.open();
-        for (const StockLine& row : {entry, exit}) {
-            lines.append();
-            try {
-                WriteStockLine(lines, row);
-                lines.fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
-                lines.post();
-            } catch (...) {
-                lines.cancel();
-                throw;
-            }
-        }
+        WriteRow(entry);
+        WriteRow(exit);
         UpdateHeaderTotals(headers, context);
     });
     return entry;
 }
 
-void StockTransfer::DeleteTransfer(data::Table& headers, const StockLine& row, const PostingContext& context)
+void StockTransfer::reverseRow(const StockLine& row, const StockItem& item, double cost,
+                               const PostingContext& context)
+{
+    if (!item.globalCost)
+        m_document.PostLedger(row, PostingSign::Remove, context);
+    postStock(row, !row.giving.isEmpty(), item.globalCost, PostingSign::Remove, cost, context);
+}
+
+bool StockTransfer::ReversePair(const StockLine& row, bool keepRow, const PostingContext& context)
 {
     const StockItem item = m_document.FindItem(row.item);
+    const bool exitSide = !row.giving.isEmpty();
+    if (row.pair <= 0) {
+        // A row without pair number reverses alone.
+        reverseRow(row, item,
+                   TransferAverageUnitCost(row, item.globalCost, row.warehouse(), false, context), context);
+        return false;
+    }
+    // The pair is found by its number alone, whatever its values: a pair
+    // worth nothing, or two equal transfers of one item, each go whole.
+    auto lines = documentRows(m_document.connection(), row.source, row.prefix, row.number, row.pair);
+    QList<StockLine> pair;
+    QList<double> costs;
+    for (lines->first(); !lines->eof(); lines->next()) {
+        const StockLine stored = ReadStockLine(*lines);
+        pair << stored;
+        costs << TransferAverageUnitCost(stored, item.globalCost, stored.warehouse(), false, context);
+    }
+    bool partner = false;
+    for (qsizetype i = 0; i < pair.size(); ++i) {
+        partner = partner || (!pair[i].giving.isEmpty()) != exitSide;
+        reverseRow(pair[i], item, costs[i], context);
+    }
+    for (lines->first(); !lines->eof();) {
+        const bool own = (!ReadStockLine(*lines).giving.isEmpty()) == exitSide;
+        if (keepRow && own) {
+            lines->next();
+            continue;
+        }
+        lines->edit();
+        lines->fieldByName(QStringLiteral("USERMVK"))->setAsString(context.user);
+        lines->fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
+        lines->post();
+        lines->deleteRecord();
+    }
+    return partner;
+}
+
+void StockTransfer::DeleteTransfer(data::Table& headers, const StockLine& row, const PostingContext& context)
+{
     data::UnitOfWork::run(*m_document.connection()->store(), [&] {
-        auto lines = documentRows(m_document.connection(), row.source, row.prefix, row.number, row.pair);
-        QList<StockLine> pair;
-        QList<double> costs;
-        for (lines->first(); !lines->eof(); lines->next()) {
-            const StockLine stored = ReadStockLine(*lines);
-            pair << stored;
-            costs << TransferAverageUnitCost(stored, item.globalCost, stored.warehouse(), false, context);
-        }
-        for (qsizetype i = 0; i < pair.size(); ++i) {
-            const StockLine& stored = pair[i];
-            if (!item.globalCost)
-                m_document.PostLedger(stored, PostingSign::Remove, context);
-            postStock(stored, !stored.giving.isEmpty(), item.globalCost, PostingSign::Remove, costs[i], context);
-        }
-        for (lines->first(); !lines->eof(); lines->first()) {
-            lines->edit();
-            lines->fieldByName(QStringLiteral("USERMVK"))->setAsString(context.user);
-            lines->fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
-            lines->post();
-            lines->deleteRecord();
-        }
+        ReversePair(row, false, context);
         UpdateHeaderTotals(headers, context);
+    });
+}
+
+void StockTransfer::DeleteAllPairs(data::Table& headers, const PostingContext& context)
+{
+    const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
+    const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
+    const QString number = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
+    data::UnitOfWork::run(*m_document.connection()->store(), [&] {
+        auto lines = documentRows(m_document.connection(), source, prefix, number, 0);
+        for (lines->first(); !lines->eof(); lines->first()) {
+            const StockLine row = ReadStockLine(*lines);
+            if (row.pair > 0) {
+                ReversePair(row, false, context);
+            } else {
+                ReversePair(row, true, context);
+                lines->deleteRecord();
+            }
+            lines->refresh();
+        }
     });
 }
 
@@ -260,6 +335,8 @@ void StockTransfer::RewriteLineDates(const QString& source, const QString& prefi
 {
     auto lines = documentRows(m_document.connection(), source, prefix, number, 0);
     for (lines->first(); !lines->eof(); lines->next()) {
+        if (lines->fieldByName(QStringLiteral("FECHMVK"))->asDate() == date)
+            continue;
         lines->edit();
         lines->fieldByName(QStringLiteral("FECHMVK"))->setAsDate(date);
         lines->post();

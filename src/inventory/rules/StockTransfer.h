@@ -32,6 +32,27 @@ public:
     QString CheckTransfer(const QString& item, const QString& origin, const QString& destination, double quantity,
                           const PostingContext& context) const;
 
+    // The exit row of an entry row whose origin is in giving: the same
+    // item, units out of the origin, the entry's debit as its credit, the
+    // item's name as its description, the origin's account.
+    StockLine ExitRowOf(const StockLine& entry, const StockItem& item) const;
+    // The entry row's account: the destination's, or the group's for an
+    // item costed globally.
+    QString EntryAccountOf(const StockLine& entry, const StockItem& item) const;
+    // Posts a pair about to be written: the ledger (items costed per
+    // warehouse only), the units and value out of the origin and into the
+    // destination at the costs taken before anything moves.
+    void PostPair(const StockLine& entry, const StockLine& exit, const StockItem& item,
+                  const PostingContext& context);
+    // Writes one row of a pair into TBLKONTR.
+    void WriteRow(const StockLine& row);
+    // Reverses both rows of the row's pair and deletes them, but for the row
+    // itself when keepRow (its caller deletes it). Answers whether the other
+    // row was found.
+    bool ReversePair(const StockLine& row, bool keepRow, const PostingContext& context);
+    // Reverses and deletes every pair of the header's document.
+    void DeleteAllPairs(data::Table& headers, const PostingContext& context);
+
     // Saves the entry row (item, destination in receiving, origin in
     // giving, units in quantityIn; value proposed when 0) and its exit row,
     // their postings and the header totals as one unit. Throws (after its
@@ -47,6 +68,8 @@ public:
 private:
     void postStock(const StockLine& row, bool exitSide, bool global, PostingSign sign, double cost,
                    const PostingContext& context);
+    void reverseRow(const StockLine& row, const StockItem& item, double cost,
+                    const PostingContext& context);
 
     StockDocument& m_document;
 };

@@ -222,6 +222,22 @@ TEST_F(StockTransferTest, TwoEqualTransfersAndAZeroValuePairEachGoWhole)
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*), 0 FROM TBLKONTR")), QStringLiteral("0|0"));
 }
 
+TEST_F(StockTransferTest, AWholeDocumentGoesPairByPair)
+{
+    const QString before = row(QStringLiteral("SELECT SALDOU, SALDOV, MCRU03 FROM TBLINVHB WHERE BDGAMIN = '01' "
+                                              "AND CDGOINV = 'LOCAL'"));
+    transfer->SaveTransfer(*headers, typed(2), context);
+    transfer->SaveTransfer(*headers, typed(3, "GLOBAL"), context);
+    transfer->SaveTransfer(*headers, typed(1), context);
+    transfer->DeleteAllPairs(*headers, context);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV, MCRU03 FROM TBLINVHB WHERE BDGAMIN = '01' AND "
+                                 "CDGOINV = 'LOCAL'")),
+              before);
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(SALDOU) FROM TBLINVHB WHERE BDGAMIN = '02'")), QStringLiteral("5"))
+        << "only the global item's own five units stay in 02";
+}
+
 TEST_F(StockTransferTest, AGlobalItemMovesOnlyBetweenWarehouseRows)
 {
     const QString accounts = QStringLiteral("SELECT * FROM TBLINVHI ORDER BY CDGOCTA");

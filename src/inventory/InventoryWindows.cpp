@@ -3,6 +3,7 @@
 #include "frame/windows/WindowRegistry.h"
 #include "inventory/documents/TfmAjusteExistencia.h"
 #include "inventory/documents/TfmSalidaInv.h"
+#include "inventory/documents/TfmTrasladoBodega.h"
 #include "inventory/items/AttributeListForm.h"
 #include "inventory/items/TfmBodega.h"
 #include "inventory/items/TfmInvconse.h"
@@ -24,6 +25,7 @@ void RegisterInventoryWindows()
     RegisterForm<TfmSalidaInv>(QStringLiteral("TfmSalidaInv"));
     RegisterForm<TfmDevolucionInv>(QStringLiteral("TfmDevolucionInv"));
     RegisterForm<TfmAjusteExistencia>(QStringLiteral("TfmAjusteExistencia"));
+    RegisterForm<TfmTrasladoBodega>(QStringLiteral("TfmTrasladoBodega"));
 }
 
 } // namespace zav

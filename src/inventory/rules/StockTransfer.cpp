@@ -242,13 +242,14 @@ void StockTransfer::reverseRow(const StockLine& row, const StockItem& item, doub
 {
     if (!item.globalCost)
         m_document.PostLedger(row, PostingSign::Remove, context);
-    postStock(row, !row.giving.isEmpty(), item.globalCost, PostingSign::Remove, cost, context);
+    postStock(row, row.quantityOut > 0, item.globalCost, PostingSign::Remove, cost, context);
 }
 
 bool StockTransfer::ReversePair(const StockLine& row, bool keepRow, const PostingContext& context)
 {
     const StockItem item = m_document.FindItem(row.item);
-    const bool exitSide = !row.giving.isEmpty();
+    // The exit row is the one whose units leave.
+    const bool exitSide = row.quantityOut > 0;
     if (row.pair <= 0) {
         // A row without pair number reverses alone.
         reverseRow(row, item,
@@ -267,11 +268,11 @@ bool StockTransfer::ReversePair(const StockLine& row, bool keepRow, const Postin
     }
     bool partner = false;
     for (qsizetype i = 0; i < pair.size(); ++i) {
-        partner = partner || (!pair[i].giving.isEmpty()) != exitSide;
+        partner = partner || (pair[i].quantityOut > 0) != exitSide;
         reverseRow(pair[i], item, costs[i], context);
     }
     for (lines->first(); !lines->eof();) {
-        const bool own = (!ReadStockLine(*lines).giving.isEmpty()) == exitSide;
+        const bool own = (ReadStockLine(*lines).quantityOut > 0) == exitSide;
         if (keepRow && own) {
             lines->next();
             continue;

@@ -285,6 +285,30 @@ void TfmAjusteExistencia::PostInventoryLineStock(bool, PostingSign sign)
     m_adjustment->PostAdjustmentStock(FSnapshot, sign, context);
 }
 
+bool TfmAjusteExistencia::DeleteAllDetailLines()
+{
+    // Each line goes back by its own kind, not as a plain entry.
+    FDeletingAllDetail = true;
+    try {
+        FDeletedLines = m_adjustment->DeleteAllLines(*tblMaestro, SessionPostingContext());
+    } catch (const data::LockError&) {
+        FDeletingAllDetail = false;
+        throw;
+    } catch (const data::BusyError&) {
+        FDeletingAllDetail = false;
+        throw;
+    } catch (const SilentAbort&) {
+        FDeletingAllDetail = false;
+        return false;
+    } catch (const data::DataError& e) {
+        FDeletingAllDetail = false;
+        Dialogs::error(QStringLiteral("Error borrando los registros del detalle") + QLatin1Char('\r') + e.message());
+        return false;
+    }
+    FDeletingAllDetail = false;
+    return true;
+}
+
 void TfmAjusteExistencia::tblDetalleAfterPost(data::Dataset& dataset)
 {
     FLastConcept = adjustmentText(dataset, "DESCMVK");

@@ -24,6 +24,7 @@ public:
     // The typed line keeps the stock consistent; false after its message.
     bool ValidateAdjustmentBalance();
     void PostInventoryLineStock(bool insertIfMissing, PostingSign sign) override;
+    bool DeleteAllDetailLines() override;
     bool FormKeyDown(QKeyEvent* event) override;
 
     // The concept of the last line saved in this document.

@@ -337,4 +337,37 @@ void StockAdjustment::DeleteLine(data::Table& headers, const StockLine& line, co
         m_document.UpdateItemPriceLists(stored.item, stored.account, item.globalCost, context);
 }
 
+QList<StockLine> StockAdjustment::DeleteAllLines(data::Table& headers, const PostingContext& context)
+{
+    QList<StockLine> items;
+    const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
+    const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
+    const QString number = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
+    data::UnitOfWork::run(*m_document.connection()->store(), [&] {
+        items.clear();
+        data::Table lines(m_document.connection());
+        lines.setTableName(QStringLiteral("TBLKONTR"));
+        lines.setFilter(QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number"),
+                        {{QStringLiteral("source"), source},
+                         {QStringLiteral("prefix"), prefix},
+                         {QStringLiteral("number"), number}});
+        lines.setFiltered(true);
+        lines.open();
+        for (lines.first(); !lines.eof(); lines.first()) {
+            const StockLine stored = ReadStockLine(lines);
+            m_document.PostLedger(stored, PostingSign::Remove, context);
+            if (stored.isItemLine()) {
+                PostAdjustmentStock(stored, PostingSign::Remove, context);
+                items << stored;
+            }
+            lines.edit();
+            lines.fieldByName(QStringLiteral("USERMVK"))->setAsString(context.user);
+            lines.fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
+            lines.post();
+            lines.deleteRecord();
+        }
+    });
+    return items;
+}
+
 } // namespace zav

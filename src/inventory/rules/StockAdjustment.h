@@ -80,6 +80,10 @@ public:
                        const PostingContext& context);
     // Reverses and deletes the item line of the pair with its offset line.
     void DeleteLine(data::Table& headers, const StockLine& stored, const PostingContext& context);
+    // Reverses and deletes every line of the header's document, each item
+    // line by its own kind (inside the caller's unit, with the header's
+    // delete). Answers the item lines deleted, for their price lists.
+    QList<StockLine> DeleteAllLines(data::Table& headers, const PostingContext& context);
 
 private:
     double sumOf(const QString& sql, const QString& item) const;

@@ -148,6 +148,13 @@ TEST_F(StockAdjustmentWindowTest, LinesTypedByKeysWithSignedAmountsAndTheConcept
               "3|300|500|7|1200|7|1200");
     EXPECT_EQ(row(QStringLiteral("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC")), "800|800");
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+
+    // The document goes whole, each line back by its own kind.
+    dialogs.reply(Yes);
+    form->tblMaestro->deleteRecord();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT MCRU03, MCRV03, MDBV03, SANU04, SANV04, SALDOU, SALDOV FROM TBLINVHB")),
+              "0|0|0|10|1000|10|1000");
 }
 
 TEST_F(StockAdjustmentWindowTest, RefusedLinesStayForCorrection)

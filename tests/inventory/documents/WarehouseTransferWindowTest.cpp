@@ -174,6 +174,13 @@ TEST_F(WarehouseTransferWindowTest, RefusalsANewDateAndTheVoucher)
     EXPECT_TRUE(text.contains(QStringLiteral("ARTICULO"))) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("143511-LOCAL")), 1) << text.toStdString();
     EXPECT_GE(text.count(QStringLiteral("LOCAL")), 4) << "the item column beside the account-and-item column";
+    delete preview;
+
+    // The document goes whole, pair by pair.
+    dialogs.reply(Yes);
+    form->tblMaestro->deleteRecord();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT MCRU03, SALDOU, SALDOV FROM TBLINVHB WHERE BDGAMIN = '01'")), "0|10|1000");
 }
 
 } // namespace

@@ -235,6 +235,19 @@ TEST_F(StockAdjustmentTest, EachKindPostsItsColumnsAndIsReversedByThem)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 }
 
+TEST_F(StockAdjustmentTest, AWholeDocumentIsReversedLineByLineByItsKind)
+{
+    const QString before = everything();
+    adjustment->SaveLine(*headers, typed(-3, -300), kOffsetAccount, context);
+    adjustment->SaveLine(*headers, typed(2, 300), kOffsetAccount, context);
+    adjustment->SaveLine(*headers, typed(0, -100), kOffsetAccount, context);
+    EXPECT_EQ(adjustment->DeleteAllLines(*headers, context).size(), 3);
+    ts.store()->execute(QStringLiteral("UPDATE TBLINVHB SET CLOSE = 0"));
+    ts.store()->execute(QStringLiteral("UPDATE TBLINVHI SET CLOSE = 0"));
+    ts.store()->execute(QStringLiteral("UPDATE TBLKONDC SET SUDBDCT = 0, SUCRDCT = 0"));
+    EXPECT_EQ(everything().toStdString(), before.toStdString());
+}
+
 TEST_F(StockAdjustmentTest, RefusedLinesWriteNothing)
 {
     const QString before = everything();

@@ -1,8 +1,10 @@
 #include "inventory/InventoryWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "inventory/documents/TfmAjusteExistencia.h"
 #include "inventory/documents/TfmSalidaInv.h"
 #include "inventory/documents/TfmTranformacion.h"
+#include "inventory/documents/TfmTrasladoBodega.h"
 #include "inventory/items/AttributeListForm.h"
 #include "inventory/items/TfmArticulo.h"
 #include "inventory/items/TfmBodega.h"
@@ -28,6 +30,8 @@ void RegisterInventoryWindows()
     RegisterForm<TfmDepto>(QStringLiteral("TfmDepto"));
     RegisterForm<TfmArticulo>(QStringLiteral("TfmArticulo"));
     RegisterForm<TfmTranformacion>(QStringLiteral("TfmTranformacion"));
+    RegisterForm<TfmAjusteExistencia>(QStringLiteral("TfmAjusteExistencia"));
+    RegisterForm<TfmTrasladoBodega>(QStringLiteral("TfmTrasladoBodega"));
 }
 
 } // namespace zav

@@ -960,51 +960,13 @@ bool TfmNota::FormKeyDown(QKeyEvent* event)
     return TfmMaestroDetalle::FormKeyDown(event);
 }
 
-bool TfmNota::undoRepeatForTypedText(QKeyEvent* event)
-{
-    // Only the key right after the repeat decides, and only a character of
-    // text: Enter, Tab, the arrows or Esc keep the repeated description. A
-    // modifier pressed on its own (the Shift of the next capital) is not
-    // that key.
-    switch (event->key()) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_CapsLock:
-        return false;
-    default:
-        break;
-    }
-    const bool pending = std::exchange(m_repeat.pending, false);
-    const QString text = event->text();
-    if (!pending || text.isEmpty() || !text.at(0).isPrint() || (event->modifiers() & Qt::ControlModifier) ||
-        dbgDetalle->isEditingCell() || !tblDetalle->active() || tblDetalle->state() != data::DatasetState::Insert ||
-        dbgDetalle->column(dbgDetalle->selectedIndex()).fieldName != QLatin1String("DESCMVK"))
-        return false;
-    tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->setAsString(m_repeat.description);
-    tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(m_repeat.customerCode);
-    tblDetalle->fieldByName(QStringLiteral("BENEMVK"))->setAsString(m_repeat.customerName);
-    // The A goes to the grid as the letter it was (it opens the cell), then
-    // this key to the cell's editor.
-    m_repeat.typingThrough = true;
-    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"));
-    QApplication::sendEvent(dbgDetalle, &letter);
-    m_repeat.typingThrough = false;
-    QWidget* editor = QApplication::focusWidget();
-    if (!editor || editor == dbgDetalle || !dbgDetalle->isAncestorOf(editor))
-        return false;
-    QKeyEvent again(event->type(), event->key(), event->modifiers(), text, event->isAutoRepeat(), event->count());
-    QApplication::sendEvent(editor, &again);
-    return true;
-}
-
 bool TfmNota::dbgDetalleKeyDown(QKeyEvent* event)
 {
-    if (m_repeat.typingThrough)
+    if (!m_repeat)
+        m_repeat = std::make_unique<DescriptionRepeat>(dbgDetalle, tblDetalle);
+    if (m_repeat->typingThrough())
         return false;
-    if (undoRepeatForTypedText(event))
+    if (m_repeat->undoForTypedText(event))
         return true;
     const bool inserting = tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert;
     switch (event->key()) {
@@ -1023,19 +985,14 @@ bool TfmNota::dbgDetalleKeyDown(QKeyEvent* event)
         // Repeating the last line's description is a shortcut only where it
         // cannot be typing: as the first key in the empty description cell.
         // Anywhere else a capital A is a letter like any other.
-        if (event->modifiers() == Qt::ShiftModifier && inserting &&
-            !tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->readOnly() &&
-            dbgDetalle->column(dbgDetalle->selectedIndex()).fieldName == QLatin1String("DESCMVK") &&
-            dbgDetalle->currentCellText().trimmed().isEmpty()) {
-            m_repeat = {true, false, tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->asString(),
-                        tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString(),
-                        tblDetalle->fieldByName(QStringLiteral("BENEMVK"))->asString()};
-            tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->setAsString(FLastLineDescription);
-            tblDetalle->fieldByName(QStringLiteral("CDGOINT"))
-                ->setAsString(accountInterface() != kInterfaceNone ? FLastCustomerCode : QString());
-            tblDetalle->fieldByName(QStringLiteral("BENEMVK"))->setAsString(FLastCustomerName);
+        if (!tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->readOnly() &&
+            m_repeat->repeat(event, [this]() -> DescriptionRepeat::Values {
+                return {{QStringLiteral("DESCMVK"), FLastLineDescription},
+                        {QStringLiteral("CDGOINT"),
+                         accountInterface() != kInterfaceNone ? FLastCustomerCode : QString()},
+                        {QStringLiteral("BENEMVK"), FLastCustomerName}};
+            }))
             return true;
-        }
         return false;
     default:
         return false;

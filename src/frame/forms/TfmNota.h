@@ -30,12 +30,14 @@
 //
 // Virtual operations, after those of TfmMaestroDetalle: PostCustomerSupplierDocument,
 // ValidateDetailLine.
+#include "frame/forms/DescriptionRepeat.h"
 #include "frame/forms/TfmMaestroDetalle.h"
 
 #include <QChar>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 
 class QKeyEvent;
 class QLabel;
@@ -175,17 +177,8 @@ public:
     QString FLastCustomerName;
     QString FCopiedDescription;
     QString FPeriodFilter;
-    // What the line held before a Shift+A repeat, kept until the next key:
-    // a letter then means the user was typing a word that begins with "A".
-    struct RepeatedDescription
-    {
-        bool pending = false;
-        bool typingThrough = false;
-        QString description;
-        QString customerCode;
-        QString customerName;
-    } m_repeat;
-    bool undoRepeatForTypedText(QKeyEvent* event);
+    // Shift+A repeating the last line's description (and its party).
+    std::unique_ptr<DescriptionRepeat> m_repeat;
 
 protected:
     // --- Published handlers -------------------------------------------------------

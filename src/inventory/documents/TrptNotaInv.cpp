@@ -209,6 +209,7 @@ void TrptNotaInv::buildText()
     detail->addLabel(cell(5, 0, 100), QString(100, QLatin1Char('-')));
 
     ReportBand* lines = t.addSubDetail(detail, m_lineSource.get(), 1);
+    TextSubDetail1 = lines;
     lines->addDataText(cell(0, 0, 22), QStringLiteral("CdgoCtaInv"));
     lines->addDataText(cell(0, 23, 30), QStringLiteral("DESCMVK"));
     ReportDataText* quantity = lines->addDataText(cell(0, 54, 12), QStringLiteral("Cantidad"));
@@ -293,10 +294,16 @@ QString lookupName(data::Connection* connection, const QString& sql, const QStri
 
 TfrmPreview* PrintStockDocument(TfmNotaInv& window, bool showOrderNumber)
 {
+    return PrintStockDocument(window, showOrderNumber, {});
+}
+
+TfrmPreview* PrintStockDocument(TfmNotaInv& window, bool showOrderNumber,
+                                const std::function<std::unique_ptr<TrptNotaInv>(data::Connection*)>& make)
+{
     const QString title = window.windowTitle();
     return PreviewCommand(title, QStringLiteral("Error al imprimir el documento"), [&]() -> std::unique_ptr<TrptNotaInv> {
         data::Connection* connection = window.tblMaestro->connection();
-        auto report = std::make_unique<TrptNotaInv>(connection);
+        auto report = make ? make(connection) : std::make_unique<TrptNotaInv>(connection);
         report->qrlTitulo->setCaption(title);
         report->qrlTitulo->setEnabled(false);
         const QString source = window.tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString().trimmed();

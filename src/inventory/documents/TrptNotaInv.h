@@ -7,6 +7,7 @@
 // lines as the account alone), the totals and the signature blocks.
 #include "frame/prints/TfmMaestroReporte.h"
 
+#include <functional>
 #include <memory>
 
 namespace zav::data {
@@ -56,6 +57,7 @@ public:
     report::ReportLabel* qrlNumeroOrden = nullptr;
     report::ReportDataText* qrdNumeroOrden = nullptr;
     report::ReportBand* QRSubDetail1 = nullptr;
+    report::ReportBand* TextSubDetail1 = nullptr; // the text twin's line band
 
 private:
     void buildGraphic();
@@ -75,5 +77,8 @@ private:
 // window's caption is brought forward; otherwise the report of the
 // document shown is previewed.
 TfrmPreview* PrintStockDocument(TfmNotaInv& window, bool showOrderNumber = false);
+// The same with a voucher of its own (derived from TrptNotaInv).
+TfrmPreview* PrintStockDocument(TfmNotaInv& window, bool showOrderNumber,
+                                const std::function<std::unique_ptr<TrptNotaInv>(data::Connection*)>& make);
 
 } // namespace zav

@@ -1,0 +1,361 @@
+#include "inventory/documents/TfmAjusteExistencia.h"
+
+#include "frame/core/Parametros.h"
+#include "frame/core/SilentAbort.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/forms/DescriptionRepeat.h"
+#include "frame/posting/PostingContext.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/DBGrid.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <cmath>
+
+namespace zav {
+
+namespace {
+
+QString adjustmentText(const data::Dataset& d, const char* name)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString().trimmed() : QString();
+}
+
+double adjustmentNumber(const data::Dataset& d, const char* name)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
+} // namespace
+
+TfmAjusteExistencia::TfmAjusteExistencia(QWidget* owner) : TfmNotaInv(owner)
+{
+    setObjectName(QStringLiteral("fmAjusteExistencia"));
+    setWindowTitle(QStringLiteral("Ajustes a Existencias"));
+    FSourceFilter = QStringLiteral("CLASFTE = :clase");
+    FSourceFilterParams = {{QStringLiteral("clase"), 18}};
+    FOriginCode = QStringLiteral("18");
+    m_adjustment = std::make_unique<StockAdjustment>(rules());
+    m_repeat = std::make_unique<DescriptionRepeat>(dbgDetalle, tblDetalle);
+    tblExistencias->addCalculatedField(QStringLiteral("VlrCostoGlobal"), data::FieldType::Double);
+    m_insertColumns = true;
+    showColumns();
+    m_insertColumns = false;
+    showColumns();
+}
+
+TfmAjusteExistencia::~TfmAjusteExistencia() = default;
+
+void TfmAjusteExistencia::FormCreate()
+{
+    TfmNotaInv::FormCreate();
+    // The adjustment posts its own costs by the kind of line.
+    OnAverageUnitCost = nullptr;
+}
+
+void TfmAjusteExistencia::showColumns()
+{
+    // While a line is typed the grid shows the stored fields the user types;
+    // saved lines show the signed quantity and value and the warehouse
+    // whichever side it is on.
+    const bool inserting = tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert;
+    if (dbgDetalle->columnCount() == 6 && inserting == m_insertColumns)
+        return;
+    m_insertColumns = inserting;
+    const int selected = dbgDetalle->selectedIndex();
+    setLineColumns({{QStringLiteral("CDGOINT"), QStringLiteral("CODIGO")},
+                    {QStringLiteral("NombreArticulo"), QStringLiteral("NOMBRE")},
+                    {inserting ? QStringLiteral("BODEMVI") : QStringLiteral("Bodega"), QStringLiteral("BODEGA")},
+                    {inserting ? QStringLiteral("CANEMVI") : QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD")},
+                    {inserting ? QStringLiteral("VRDBMVK") : QStringLiteral("Valor"), QStringLiteral("VALOR")},
+                    {QStringLiteral("DESCMVK"), QStringLiteral("CONCEPTO")}});
+    ui::GridColumn name = dbgDetalle->column(1);
+    name.readOnly = true;
+    dbgDetalle->setColumn(1, name);
+    if (selected >= 0)
+        dbgDetalle->setSelectedIndex(selected);
+}
+
+void TfmAjusteExistencia::dtsDetalleDataChange()
+{
+    TfmNotaInv::dtsDetalleDataChange();
+    showColumns();
+}
+
+void TfmAjusteExistencia::tblDetalleAfterOpen(data::Dataset& dataset)
+{
+    TfmNotaInv::tblDetalleAfterOpen(dataset);
+    dataset.fieldByName(QStringLiteral("CANEMVI"))->setDisplayLabel(QStringLiteral("CANTIDAD"));
+    dataset.fieldByName(QStringLiteral("VRDBMVK"))->setDisplayLabel(QStringLiteral("VALOR"));
+}
+
+void TfmAjusteExistencia::restoreRequiredMarks()
+{
+    if (!tblDetalle->active())
+        return;
+    for (const char* name : {"CDGOCTA", "CDGOINT", "BODEMVI"})
+        tblDetalle->fieldByName(QString::fromLatin1(name))->setRequired(true);
+    // A quantity of 0 revalues the stock; the balance check decides.
+    for (const char* name : {"BODDMVI", "CANEMVI", "CANSMVI"})
+        tblDetalle->fieldByName(QString::fromLatin1(name))->setRequired(false);
+}
+
+void TfmAjusteExistencia::tblMaestroNewRecord(data::Dataset& dataset)
+{
+    TfmNotaInv::tblMaestroNewRecord(dataset);
+    FLastConcept.clear();
+}
+
+void TfmAjusteExistencia::tblDetalleNewRecord(data::Dataset& dataset)
+{
+    TfmNotaInv::tblDetalleNewRecord(dataset);
+    dataset.fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(1);
+    dataset.fieldByName(QStringLiteral("CANSMVI"))->setAsFloat(0);
+    m_offsetVisited = false;
+}
+
+TfmAjusteExistencia::Typed TfmAjusteExistencia::typed() const
+{
+    Typed t;
+    t.quantity = adjustmentNumber(*tblDetalle, "CANEMVI") - adjustmentNumber(*tblDetalle, "CANSMVI");
+    t.value = adjustmentNumber(*tblDetalle, "VRDBMVK") - adjustmentNumber(*tblDetalle, "VRCRMVK");
+    t.warehouse = adjustmentText(*tblDetalle, "BODEMVI");
+    if (t.warehouse.isEmpty())
+        t.warehouse = adjustmentText(*tblDetalle, "BODDMVI");
+    return t;
+}
+
+void TfmAjusteExistencia::proposeAccount()
+{
+    const StockItem item = lineItem();
+    if (!item.found)
+        return;
+    const QString warehouse = typed().warehouse;
+    if (item.globalCost)
+        tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(item.globalAccount);
+    else if (!warehouse.isEmpty())
+        tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(rules().WarehouseAccount(warehouse));
+}
+
+void TfmAjusteExistencia::proposeValue(bool itemChanged)
+{
+    const StockItem item = lineItem();
+    if (!item.found)
+        return;
+    const PostingContext context = SessionPostingContext();
+    const Typed t = typed();
+    double value = 0;
+    if (item.globalCost) {
+        if (itemChanged)
+            value = t.quantity * rules().AccountStock(item.globalAccount, item.code, context).cost;
+        else if (std::abs(t.quantity) > 0)
+            value = m_adjustment->ProposeGlobalValue(item.code, t.quantity, context);
+        else
+            return;
+    } else {
+        if (t.warehouse.isEmpty())
+            return;
+        // The stock row of the line's own warehouse: all of it adjusted
+        // takes exactly its value.
+        const StockDocument::StockRow row = rules().WarehouseStock(item.code, t.warehouse, context);
+        value = row.found && std::abs(row.units - std::abs(t.quantity)) < 1e-9 && t.quantity != 0
+                    ? (t.quantity < 0 ? -row.value : row.value)
+                    : t.quantity * row.cost;
+    }
+    tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->setAsFloat(0);
+    tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(RoundToDecimals(value, gParams.ValueDecimals));
+}
+
+void TfmAjusteExistencia::tblDetalleCDGOINTChange(data::Field&)
+{
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    proposeAccount();
+    proposeValue(true);
+    showOffsetPanel();
+}
+
+void TfmAjusteExistencia::tblDetalleBODEMVIChange(data::Field&)
+{
+    if (tblDetalle->state() != data::DatasetState::Insert || FInsertingOffset || FSavingLine)
+        return;
+    proposeAccount();
+    proposeValue(false);
+}
+
+void TfmAjusteExistencia::tblDetalleCANEMVIChange(data::Field&)
+{
+    if (tblDetalle->state() != data::DatasetState::Insert || FSavingLine)
+        return;
+    proposeValue(false);
+}
+
+void TfmAjusteExistencia::dbgDetalleColExit(int column)
+{
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    const QString name = dbgDetalle->column(column).fieldName;
+    const StockItem item = lineItem();
+    // A scan code typed is stored as the item's code.
+    if (item.found && item.code != adjustmentText(*tblDetalle, "CDGOINT"))
+        tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(item.code);
+    if (name == QLatin1String("CANEMVI"))
+        proposeValue(false);
+    // Once per line: the offset account hands back to the warehouse column,
+    // past the item's name.
+    if ((name == QLatin1String("CDGOINT") || name == QLatin1String("NombreArticulo")) && item.found &&
+        !m_offsetVisited) {
+        m_offsetVisited = true;
+        showOffsetPanel();
+        edtContrapartida->setFocus();
+        edtContrapartida->selectAll();
+    }
+}
+
+bool TfmAjusteExistencia::ValidateAdjustmentBalance()
+{
+    const Typed t = typed();
+    const QString refusal = zav::ValidateAdjustmentBalance(
+        t.quantity, t.value, m_adjustment->StockOf(lineItem().code, t.warehouse, SessionPostingContext()));
+    if (refusal.isEmpty())
+        return true;
+    Dialogs::error(refusal);
+    return false;
+}
+
+void TfmAjusteExistencia::tblDetalleBeforePost(data::Dataset& dataset)
+{
+    FSavingLine = true;
+    try {
+        const bool itemLine = !adjustmentText(dataset, "CDGOINT").isEmpty();
+        if (itemLine && !ValidateAdjustmentBalance())
+            throw data::OperationAborted();
+        const Typed t = typed();
+        const QString leaving =
+            m_adjustment->CheckLeaving(lineItem().code, t.warehouse, t.quantity, t.value, SessionPostingContext(), false);
+        if (!leaving.isEmpty()) {
+            Dialogs::error(leaving);
+            throw data::OperationAborted();
+        }
+        // What leaves is stored as an issue.
+        auto set = [&dataset](const char* name, const QVariant& value) {
+            dataset.fieldByName(QString::fromLatin1(name))->setValue(value);
+        };
+        set("VRDBMVK", t.value > 0 ? t.value : 0.0);
+        set("VRCRMVK", t.value < 0 ? -t.value : 0.0);
+        if (itemLine && t.quantity < 0) {
+            set("BODDMVI", t.warehouse);
+            set("BODEMVI", QString());
+            dataset.fieldByName(QStringLiteral("BODEMVI"))->setRequired(false);
+            dataset.fieldByName(QStringLiteral("BODDMVI"))->setRequired(true);
+        } else if (itemLine) {
+            set("BODEMVI", t.warehouse);
+            set("BODDMVI", QString());
+            dataset.fieldByName(QStringLiteral("BODEMVI"))->setRequired(true);
+            dataset.fieldByName(QStringLiteral("BODDMVI"))->setRequired(false);
+        }
+        set("CANEMVI", t.quantity > 0 ? t.quantity : 0.0);
+        set("CANSMVI", t.quantity < 0 ? -t.quantity : 0.0);
+    } catch (...) {
+        FSavingLine = false;
+        throw;
+    }
+    TfmNotaInv::tblDetalleBeforePost(dataset);
+}
+
+void TfmAjusteExistencia::PostInventoryLineStock(bool, PostingSign sign)
+{
+    const PostingContext context = SessionPostingContext();
+    if (sign == PostingSign::Add) {
+        // Again under the stock row's lock, inside the line's unit: another
+        // user may have taken the same units since the line was checked.
+        const QString refusal = m_adjustment->CheckLeaving(FSnapshot.item, FSnapshot.warehouse(), FSnapshot.quantity(),
+                                                           FSnapshot.value(), context, true);
+        if (!refusal.isEmpty()) {
+            Dialogs::error(refusal);
+            throw SilentAbort();
+        }
+    }
+    m_adjustment->PostAdjustmentStock(FSnapshot, sign, context);
+}
+
+bool TfmAjusteExistencia::DeleteAllDetailLines()
+{
+    // Each line goes back by its own kind, not as a plain entry.
+    FDeletingAllDetail = true;
+    try {
+        FDeletedLines = m_adjustment->DeleteAllLines(*tblMaestro, SessionPostingContext());
+    } catch (const data::LockError&) {
+        FDeletingAllDetail = false;
+        throw;
+    } catch (const data::BusyError&) {
+        FDeletingAllDetail = false;
+        throw;
+    } catch (const SilentAbort&) {
+        FDeletingAllDetail = false;
+        return false;
+    } catch (const data::DataError& e) {
+        FDeletingAllDetail = false;
+        Dialogs::error(QStringLiteral("Error borrando los registros del detalle") + QLatin1Char('\r') + e.message());
+        return false;
+    }
+    FDeletingAllDetail = false;
+    return true;
+}
+
+void TfmAjusteExistencia::tblDetalleAfterPost(data::Dataset& dataset)
+{
+    FLastConcept = adjustmentText(dataset, "DESCMVK");
+    TfmNotaInv::tblDetalleAfterPost(dataset);
+    restoreRequiredMarks();
+}
+
+bool TfmAjusteExistencia::FormKeyDown(QKeyEvent* event)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == dbgDetalle || dbgDetalle->isAncestorOf(focus))) {
+        if (m_repeat->typingThrough())
+            return TfmNotaInv::FormKeyDown(event);
+        if (m_repeat->undoForTypedText(event))
+            return true;
+        bool taken = false;
+        runCommand([&] {
+            taken = m_repeat->repeat(event, [this]() -> DescriptionRepeat::Values {
+                return {{QStringLiteral("DESCMVK"), FLastConcept}};
+            });
+        });
+        if (taken)
+            return true;
+    }
+    return TfmNotaInv::FormKeyDown(event);
+}
+
+void TfmAjusteExistencia::tblExistenciasCalcFields(data::Dataset& d)
+{
+    // Replaces the base's pane: an item costed globally shows the company's
+    // average over every warehouse.
+    const PostingContext context = SessionPostingContext();
+    const QString mm = gParams.Month;
+    const double units = adjustmentNumber(d, ClosingUnitsColumn(mm).toLatin1().constData());
+    const QString item = adjustmentText(d, "CDGOINV");
+    d.fieldByName(QStringLiteral("Cantidad"))->setAsFloat(units);
+    const StockItem found = rules().FindItem(item);
+    double cost = adjustmentNumber(d, (QStringLiteral("VUCOSTO") + CostMonth(mm)).toLatin1().constData());
+    if (found.globalCost) {
+        const double totalUnits = m_adjustment->TotalUnits(item, context);
+        const double totalValue = m_adjustment->TotalValue(item, context);
+        cost = std::abs(totalUnits) > 1e-9 ? totalValue / totalUnits
+                                           : rules().AccountStock(found.globalAccount, item, context).cost;
+    }
+    d.fieldByName(QStringLiteral("VlrCostoGlobal"))->setAsFloat(cost);
+    d.fieldByName(QStringLiteral("CostoUnit"))->setAsFloat(cost);
+    d.fieldByName(QStringLiteral("VlrTotal"))->setAsFloat(units * cost);
+}
+
+} // namespace zav

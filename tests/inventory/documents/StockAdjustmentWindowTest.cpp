@@ -1,0 +1,219 @@
+// The stock adjustment window as its users meet it: lines typed by keys
+// with signed quantity and value, the offset panel shown only while an item
+// line is inserted, the typing columns against the signed columns of saved
+// lines, and Shift+A repeating the last concept only where it cannot be the
+// first letter of a word.
+#include "inventory/documents/TfmAjusteExistencia.h"
+
+#include "inventory/InventoryFixture.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+
+#include <QLineEdit>
+
+namespace stock_adjustment_window_test {
+
+using namespace zav;
+using zav::test::KeyTyping;
+
+namespace {
+
+class StockAdjustmentWindowTest : public test::InventoryFixture
+{
+protected:
+    StockAdjustmentWindowTest()
+    {
+        gParams.ValueDecimals = 2;
+        gParams.QuantityDecimals = 2;
+        insert("TBLPARFT", {"CDGOFTE", "DESCFTE", "CLASFTE", "TIPOCONS"}, {{"18", "AJUSTE", 18, "1"}});
+        insert("TBLFTEHI", {"CDGOFTE", "MES", "ULTFTE1"}, {{"18", 3, 0}, {"18", 13, 0}});
+        insert("TBLPARWH", {"CDGOWHS", "NOMBWHS", "CDGOCTA"}, {{"01", "PRINCIPAL", "143501"}});
+        insert("TBLPARIN", {"CDGOPAR", "NOMBPAR", "CTAINVF"}, {{"01", "FERRETERIA", "143501"}});
+        insert("TBLINVCB", {"CDGOINV", "DESCMIN", "TIPOMIN", "TPCSMIN", "CDGOPAR", "PLUPMIN", "NIVEMIN"},
+               {{"LOCAL", "TORNILLO", "D", false, "01", "7701234", 2}});
+        QStringList stock{"CDGOINV", "BDGAMIN", "SALDOU", "SALDOV", "VUCOSTO03"};
+        QVariantList values{"LOCAL", "01", 10.0, 1000.0, 100.0};
+        QStringList byAccount{"CDGOCTA", "CDGOINV", "SALDOU", "SALDOV", "VUCS03"};
+        QVariantList accountValues{"143501", "LOCAL", 10.0, 1000.0, 100.0};
+        for (int m = 4; m <= 12; ++m) {
+            const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+            stock << QStringLiteral("SANU") + mm << QStringLiteral("SANV") + mm;
+            byAccount << QStringLiteral("SANU") + mm << QStringLiteral("SANV") + mm;
+            values << 10.0 << 1000.0;
+            accountValues << 10.0 << 1000.0;
+        }
+        insert("TBLINVHB", stock, {values});
+        insert("TBLINVHI", byAccount, {accountValues});
+    }
+
+    TfmAjusteExistencia* open()
+    {
+        return test::OpenFromMenu<TfmAjusteExistencia>("TfmAjusteExistencia", [this] { return told(); });
+    }
+
+    QStringList columns(TfmAjusteExistencia* form)
+    {
+        QStringList names;
+        for (int i = 0; i < form->dbgDetalle->columnCount(); ++i)
+            names << form->dbgDetalle->column(i).fieldName;
+        return names;
+    }
+
+    // Types one line from the item to the concept, the concept's keys given.
+    void typeLine(TfmAjusteExistencia* form, const QString& quantity, const QString& value,
+                  const std::function<void()>& typeConcept)
+    {
+        KeyTyping::step([] { KeyTyping::press(Qt::Key_Insert); },
+                        [form] { return form->tblDetalle->state() == data::DatasetState::Insert; },
+                        [form] { form->tblDetalle->append(); }, "Insert starts a line");
+        EXPECT_FALSE(form->pnlContrapartida->isVisible()) << "no item yet";
+        KeyTyping::type(QStringLiteral("7701234"));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString(), QStringLiteral("LOCAL"));
+        EXPECT_TRUE(form->pnlContrapartida->isVisible()) << "the offset account shows for an item line";
+        KeyTyping::expectFocus(form->edtContrapartida, "leaving the item goes to the offset account");
+        form->edtContrapartida->selectAll();
+        KeyTyping::type(QStringLiteral("613505"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::expectFocus(form->dbgDetalle, "the offset account hands over to the lines");
+        EXPECT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).fieldName, QStringLiteral("BODEMVI"));
+        KeyTyping::type(QStringLiteral("01"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::type(quantity);
+        KeyTyping::press(Qt::Key_Return);
+        if (!value.isEmpty()) {
+            KeyTyping::type(value);
+        }
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).fieldName, QStringLiteral("DESCMVK"));
+        typeConcept();
+    }
+};
+
+TEST_F(StockAdjustmentWindowTest, LinesTypedByKeysWithSignedAmountsAndTheConceptRepeated)
+{
+    TfmAjusteExistencia* form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Ajustes a Existencias"));
+    KeyTyping::step([] { KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier); },
+                    [form] { return form->tblMaestro->state() == data::DatasetState::Insert; },
+                    [form] { form->tblMaestro->insert(); }, "Ctrl+Insert starts a new adjustment");
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(), QStringLiteral("18"));
+    form->edtNumero->setFocus();
+    KeyTyping::type(QStringLiteral("1"));
+    KeyTyping::pressTimes(3, Qt::Key_Return);
+    KeyTyping::expectFocus(form->dbgDetalle, "Enter leaves the header for the lines");
+
+    // Three units out, their value proposed; "Ajuste" typed with a capital A
+    // stays as typed.
+    const QStringList typing{"CDGOINT", "NombreArticulo", "BODEMVI", "CANEMVI", "VRDBMVK", "DESCMVK"};
+    const QStringList saved{"CDGOINT", "NombreArticulo", "Bodega", "Cantidad", "Valor", "DESCMVK"};
+    typeLine(form, QStringLiteral("-3"), QString(), [&] {
+        EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(), -300);
+        EXPECT_EQ(columns(form), typing);
+        KeyTyping::type(QStringLiteral("Ajuste"));
+        KeyTyping::press(Qt::Key_Return); // the last column saves the line
+    });
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 2) << told();
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(row(QStringLiteral("SELECT CANEMVI, CANSMVI, BODEMVI, BODDMVI, VRDBMVK, VRCRMVK, DESCMVK, ORITMVK "
+                                 "FROM TBLKONTR WHERE CDGOINT = 'LOCAL'")),
+              "0|3||01|0|300|Ajuste|18");
+    EXPECT_EQ(columns(form), saved);
+    EXPECT_FALSE(form->pnlContrapartida->isVisible()) << "no line inserted";
+    form->tblDetalle->first();
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("Cantidad"))->asFloat(), -3);
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("Valor"))->asFloat(), -300);
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("Bodega"))->asString(), QStringLiteral("01"));
+
+    // A revaluation of 500 without units, its concept repeated by Shift+A
+    // without the key being typed.
+    form->dbgDetalle->setFocus();
+    typeLine(form, QStringLiteral("0"), QStringLiteral("500"), [&] {
+        KeyTyping::press(Qt::Key_A, Qt::ShiftModifier);
+        EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->asString(), QStringLiteral("Ajuste"));
+        KeyTyping::press(Qt::Key_Return);
+    });
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(row(QStringLiteral("SELECT CANEMVI, CANSMVI, BODEMVI, VRDBMVK, VRCRMVK, DESCMVK FROM TBLKONTR "
+                                 "WHERE CDGOINT = 'LOCAL' AND NRRGMVK = 2")),
+              "0|0|01|500|0|Ajuste")
+        << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT MCRU03, MCRV03, MDBV03, SANU04, SANV04, SALDOU, SALDOV FROM TBLINVHB")),
+              "3|300|500|7|1200|7|1200");
+    EXPECT_EQ(row(QStringLiteral("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC")), "800|800");
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+
+    // The document goes whole, each line back by its own kind.
+    dialogs.reply(Yes);
+    form->tblMaestro->deleteRecord();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT MCRU03, MCRV03, MDBV03, SANU04, SANV04, SALDOU, SALDOV FROM TBLINVHB")),
+              "0|0|0|10|1000|10|1000");
+}
+
+TEST_F(StockAdjustmentWindowTest, RefusedLinesStayForCorrection)
+{
+    TfmAjusteExistencia* form = open();
+    ASSERT_NE(form, nullptr);
+    form->edtContrapartida->setText(QStringLiteral("613505"));
+    form->tblMaestro->insert();
+    form->tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->setAsString(QStringLiteral("1"));
+    struct Case
+    {
+        double quantity, value;
+        QString message;
+    };
+    const Case cases[] = {
+        {-11, -1100, kAdjustmentAboveStockMessage},
+        {0, -2000, kAdjustmentOppositeSignsMessage},
+        {0, 0, kAdjustmentZeroMessage},
+    };
+    for (const Case& c : cases) {
+        dialogs.clear();
+        form->tblDetalle->append();
+        form->tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(QStringLiteral("LOCAL"));
+        form->tblDetalle->fieldByName(QStringLiteral("BODEMVI"))->setAsString(QStringLiteral("01"));
+        form->tblDetalle->fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(c.quantity);
+        form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(c.value);
+        EXPECT_THROW(form->tblDetalle->post(), data::OperationAborted) << c.message.toStdString();
+        EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+        EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+        EXPECT_FALSE(form->lineSaveInProgress());
+        form->tblDetalle->cancel();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0);
+
+    // A line that failed in its unit is saved as typed when tried again.
+    form->tblDetalle->append();
+    form->tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(QStringLiteral("LOCAL"));
+    form->tblDetalle->fieldByName(QStringLiteral("BODEMVI"))->setAsString(QStringLiteral("01"));
+    form->tblDetalle->fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(-10);
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(), -1000)
+        << "the whole stock leaves at exactly its value";
+    dm.AdsLocal()->store()->execute(QStringLiteral("CREATE TRIGGER refuse_offset BEFORE INSERT ON ZAV_T_TBLKONTR "
+                                                   "WHEN NEW.CDGOINT = '' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    EXPECT_ANY_THROW(form->tblDetalle->post());
+    dm.AdsLocal()->store()->execute(QStringLiteral("DROP TRIGGER refuse_offset"));
+    form->tblDetalle->post();
+    EXPECT_EQ(row(QStringLiteral("SELECT CANEMVI, CANSMVI, BODDMVI, VRCRMVK FROM TBLKONTR WHERE CDGOINT = 'LOCAL'")),
+              "0|10|01|1000")
+        << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVHB")), "0|0");
+
+    // Deleting it takes everything back.
+    form->tblDetalle->first();
+    dialogs.reply(Yes);
+    form->tblDetalle->deleteRecord();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV, MCRU03, MCRV03 FROM TBLINVHB")), "10|1000|0|0");
+}
+
+} // namespace
+
+} // namespace stock_adjustment_window_test

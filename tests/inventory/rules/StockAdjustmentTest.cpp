@@ -1,0 +1,299 @@
+// Stock adjustment lines on a small company-year: warehouse 01 holds ten
+// units worth 1,000 of an item costed per warehouse and of one costed once
+// for the company. Signed quantities and values are stored as issues where
+// they leave stock, and each of the four kinds posts its own columns.
+#include "inventory/rules/StockAdjustment.h"
+
+#include "frame/core/SilentAbort.h"
+#include "frame/posting/PostingContext.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "support/LedgerFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempStore.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+namespace stock_adjustment_test {
+
+using namespace zav;
+using test::companyTables;
+
+namespace {
+
+const QString kWarehouseAccount = QStringLiteral("14350101");
+const QString kGroupAccount = QStringLiteral("14350501");
+const QString kOffsetAccount = QStringLiteral("42500501");
+
+QString mm(int month)
+{
+    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+class StockAdjustmentTest : public ::testing::Test
+{
+protected:
+    StockAdjustmentTest()
+    {
+        ts.insertRows(QStringLiteral("TBLKONCB"),
+                      {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA"), QStringLiteral("TIPOCTA"),
+                       QStringLiteral("IFSECTA")},
+                      {{kWarehouseAccount, "INVENTARIO BODEGA 01", "D", "3"},
+                       {kGroupAccount, "INVENTARIO GRUPO 01", "D", "3"},
+                       {kOffsetAccount, "AJUSTES", "D", "0"}});
+        ts.insertRows(QStringLiteral("TBLPARWH"), {QStringLiteral("CDGOWHS"), QStringLiteral("CDGOCTA")},
+                      {{"01", kWarehouseAccount}, {"02", "14350102"}});
+        ts.insertRows(QStringLiteral("TBLPARIN"), {QStringLiteral("CDGOPAR"), QStringLiteral("CTAINVF")},
+                      {{"01", kGroupAccount}});
+        ts.insertRows(QStringLiteral("TBLINVCB"),
+                      {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("TIPOMIN"),
+                       QStringLiteral("TPCSMIN"), QStringLiteral("CDGOPAR")},
+                      {{"LOCAL", "TORNILLO", "D", false, "01"}, {"GLOBAL", "TUERCA", "D", true, "01"}});
+        QStringList byWarehouse{QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN")};
+        QStringList byAccount{QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV")};
+        QVariantList local{QStringLiteral("LOCAL"), QStringLiteral("01")};
+        QVariantList global{QStringLiteral("GLOBAL"), QStringLiteral("01")};
+        QVariantList localAccount{kWarehouseAccount, QStringLiteral("LOCAL")};
+        QVariantList globalAccount{kGroupAccount, QStringLiteral("GLOBAL")};
+        for (int m = 2; m <= 12; ++m) {
+            byWarehouse << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
+            byAccount << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
+            for (QVariantList* r : {&local, &global, &localAccount, &globalAccount})
+                *r << 10.0 << 1000.0;
+        }
+        byWarehouse << QStringLiteral("SALDOU") << QStringLiteral("SALDOV");
+        byAccount << QStringLiteral("SALDOU") << QStringLiteral("SALDOV");
+        for (QVariantList* r : {&local, &global, &localAccount, &globalAccount})
+            *r << 10.0 << 1000.0;
+        for (int m = 1; m <= 12; ++m) {
+            byWarehouse << QStringLiteral("VUCOSTO") + mm(m);
+            byAccount << QStringLiteral("VUCS") + mm(m);
+            for (QVariantList* r : {&local, &global, &localAccount, &globalAccount})
+                *r << 100.0;
+        }
+        // The global item has a second warehouse: five units worth 500.
+        QVariantList globalAt02 = global;
+        globalAt02[1] = QStringLiteral("02");
+        for (int i = 2; i < byWarehouse.size(); ++i)
+            if (byWarehouse[i].startsWith(QLatin1String("SANU")) || byWarehouse[i] == QLatin1String("SALDOU"))
+                globalAt02[i] = 5.0;
+            else if (byWarehouse[i].startsWith(QLatin1String("SANV")) || byWarehouse[i] == QLatin1String("SALDOV"))
+                globalAt02[i] = 500.0;
+        for (int i = 2; i < byAccount.size(); ++i)
+            if (byAccount[i].startsWith(QLatin1String("SANU")) || byAccount[i] == QLatin1String("SALDOU"))
+                globalAccount[i] = 15.0;
+            else if (byAccount[i].startsWith(QLatin1String("SANV")) || byAccount[i] == QLatin1String("SALDOV"))
+                globalAccount[i] = 1500.0;
+        ts.insertRows(QStringLiteral("TBLINVHB"), byWarehouse, {local, global, globalAt02});
+        ts.insertRows(QStringLiteral("TBLINVHI"), byAccount, {localAccount, globalAccount});
+        ts.insertRows(QStringLiteral("TBLKONHI"), {QStringLiteral("CDGOCTA")},
+                      {{kWarehouseAccount}, {kGroupAccount}, {kOffsetAccount}});
+        ts.insertRows(QStringLiteral("TBLKONDC"),
+                      {QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT"),
+                       QStringLiteral("FECHDCT"), QStringLiteral("SUDBDCT"), QStringLiteral("SUCRDCT")},
+                      {{"18", "01", "100001", QDate(2024, 3, 10), 0.0, 0.0}});
+        headers = ts.openTable(QStringLiteral("TBLKONDC"), QStringLiteral("CMPBNTE"));
+        headers->first();
+        context.month = QStringLiteral("03");
+        context.user = QStringLiteral("ANA");
+        document = std::make_unique<StockDocument>(&ts.connection());
+        adjustment = std::make_unique<StockAdjustment>(*document);
+    }
+
+    QString row(const QString& sql)
+    {
+        QSqlQuery q = ts.store()->execute(sql);
+        if (!q.next())
+            return QStringLiteral("no row");
+        QStringList parts;
+        for (int i = 0; i < q.record().count(); ++i)
+            parts << q.value(i).toString();
+        return parts.join(QLatin1Char('|'));
+    }
+    QString everything()
+    {
+        QStringList out;
+        for (const char* sql : {"SELECT * FROM TBLKONHI ORDER BY CDGOCTA", "SELECT * FROM TBLINVHI ORDER BY CDGOCTA",
+                                "SELECT * FROM TBLINVHB ORDER BY CDGOINV, BDGAMIN",
+                                "SELECT SUDBDCT, SUCRDCT FROM TBLKONDC", "SELECT COUNT(*) FROM TBLKONTR"}) {
+            QSqlQuery q = ts.store()->execute(QString::fromLatin1(sql));
+            while (q.next()) {
+                QStringList parts;
+                for (int i = 0; i < q.record().count(); ++i)
+                    if (q.record().fieldName(i).compare(QLatin1String("USER"), Qt::CaseInsensitive) != 0)
+                        parts << q.value(i).toString();
+                out << parts.join(QLatin1Char('|'));
+            }
+        }
+        return out.join(QLatin1Char('\n'));
+    }
+    StockLine typed(double quantity, double value, const QString& item = QStringLiteral("LOCAL"))
+    {
+        StockLine l;
+        l.source = QStringLiteral("18");
+        l.prefix = QStringLiteral("01");
+        l.number = QStringLiteral("100001");
+        l.date = QDate(2024, 3, 10);
+        l.item = item;
+        l.receiving = QStringLiteral("01");
+        l.quantityIn = quantity;
+        l.debit = value;
+        l.description = QStringLiteral("AJUSTE");
+        l.timeKey = QStringLiteral("12345678");
+        l.origin = QStringLiteral("18");
+        l.user = QStringLiteral("ANA");
+        return l;
+    }
+
+    test::ScriptedDialogs dialogs;
+    test::TempStore ts{companyTables({"TBLKONCB", "TBLKONTC", "TBLCTOCB", "TBLANACB", "TBLKONHI", "TBLKONTH",
+                                      "TBLCTOHI", "TBLANAHI", "TBLCLICB", "TBLKONDC", "TBLKONTR", "TBLINVCB",
+                                      "TBLINVHB", "TBLINVHI", "TBLINVLP", "TBLPARWH", "TBLPARIN"})};
+    PostingContext context;
+    std::unique_ptr<data::Table> headers;
+    std::unique_ptr<StockDocument> document;
+    std::unique_ptr<StockAdjustment> adjustment;
+};
+
+TEST(StockAdjustmentBalance, DecisionTable)
+{
+    const AdjustmentStock none;
+    const AdjustmentStock tenWorth1000{true, 10, 1000, 1000};
+    struct Case
+    {
+        double q, v;
+        AdjustmentStock stock;
+        QString expected;
+    };
+    const Case cases[] = {
+        {0, 0, tenWorth1000, kAdjustmentZeroMessage},
+        {0, 0, none, kAdjustmentZeroMessage},
+        {0, -1000, tenWorth1000, kAdjustmentNoValueMessage},
+        {0, -2000, tenWorth1000, kAdjustmentOppositeSignsMessage},
+        {-11, 500, tenWorth1000, kAdjustmentOppositeSignsMessage},
+        {-10, -1000, tenWorth1000, {}},
+        {-11, -1100, tenWorth1000, {}}, // the stock check refuses it later
+        {0, 500, tenWorth1000, {}},
+        {5, 0, tenWorth1000, {}},
+        {-3, -300, tenWorth1000, {}},
+        {0, 500, none, kAdjustmentNoUnitsMessage},
+        {5, 0, none, kAdjustmentNoValueMessage},
+        {5, -500, none, kAdjustmentOppositeSignsMessage},
+        {-5, 500, none, kAdjustmentOppositeSignsMessage},
+        {5, 500, none, {}},
+        {-5, -500, none, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ValidateAdjustmentBalance(c.q, c.v, c.stock), c.expected)
+            << c.q << " / " << c.v << (c.stock.found ? " on a stock row" : " without stock row");
+}
+
+TEST_F(StockAdjustmentTest, EachKindPostsItsColumnsAndIsReversedByThem)
+{
+    const QString before = everything();
+    struct Case
+    {
+        const char* what;
+        double q, v;
+        QString stored;  // CANEMVI, CANSMVI, BODEMVI, BODDMVI, VRDBMVK, VRCRMVK
+        QString posted;  // MDBU03, MCRU03, MDBV03, MCRV03, SANU04, SANV04, SANU12, SALDOU, SALDOV, CLOSEU
+    };
+    const Case cases[] = {
+        {"in, debit", 2, 300, "2|0|01||300|0", "2|0|300|0|12|1300|12|12|1300|0"},
+        {"in, credit", 2, -100, "2|0|01||0|100", "2|0|0|100|12|900|12|12|900|0"},
+        {"out, debit", -3, 100, "0|3||01|100|0", "0|3|100|0|7|1100|7|7|1100|0"},
+        {"out, credit", -3, -300, "0|3||01|0|300", "0|3|0|300|7|700|7|7|700|-3"},
+        {"revaluation", 0, 500, "0|0|01||500|0", "0|0|500|0|10|1500|10|10|1500|0"},
+    };
+    const QString columns = QStringLiteral(
+        "SELECT MDBU03, MCRU03, MDBV03, MCRV03, SANU04, SANV04, SANU12, SALDOU, SALDOV, CLOSEU FROM %1 WHERE "
+        "CDGOINV = 'LOCAL'");
+    for (const Case& c : cases) {
+        const StockLine stored = adjustment->SaveLine(*headers, typed(c.q, c.v), kOffsetAccount, context);
+        EXPECT_EQ(row(QStringLiteral("SELECT CANEMVI, CANSMVI, BODEMVI, BODDMVI, VRDBMVK, VRCRMVK FROM TBLKONTR "
+                                     "WHERE CDGOINT = 'LOCAL'")),
+                  c.stored)
+            << c.what;
+        EXPECT_EQ(row(columns.arg(QStringLiteral("TBLINVHB"))), c.posted) << c.what;
+        EXPECT_EQ(row(columns.arg(QStringLiteral("TBLINVHI"))), c.posted) << c.what;
+        EXPECT_EQ(row(QStringLiteral("SELECT VRDBMVK, VRCRMVK FROM TBLKONTR WHERE CDGOINT = ''")),
+                  row(QStringLiteral("SELECT VRCRMVK, VRDBMVK FROM TBLKONTR WHERE CDGOINT = 'LOCAL'")))
+            << c.what << ": the offset line swaps debit and credit";
+        adjustment->DeleteLine(*headers, stored, context);
+        // The cost a line taking both out leaves is written, not undone.
+        const bool both = c.q < 0 && c.v < 0;
+        EXPECT_EQ(row(QStringLiteral("SELECT CLOSE FROM TBLINVHB WHERE CDGOINV = 'LOCAL'")),
+                  both ? QStringLiteral("100") : QStringLiteral("0"))
+            << c.what;
+        ts.store()->execute(QStringLiteral("UPDATE TBLINVHB SET CLOSE = 0"));
+        ts.store()->execute(QStringLiteral("UPDATE TBLINVHI SET CLOSE = 0"));
+        EXPECT_EQ(everything(), before) << c.what;
+    }
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
+TEST_F(StockAdjustmentTest, AWholeDocumentIsReversedLineByLineByItsKind)
+{
+    const QString before = everything();
+    adjustment->SaveLine(*headers, typed(-3, -300), kOffsetAccount, context);
+    adjustment->SaveLine(*headers, typed(2, 300), kOffsetAccount, context);
+    adjustment->SaveLine(*headers, typed(0, -100), kOffsetAccount, context);
+    EXPECT_EQ(adjustment->DeleteAllLines(*headers, context).size(), 3);
+    ts.store()->execute(QStringLiteral("UPDATE TBLINVHB SET CLOSE = 0"));
+    ts.store()->execute(QStringLiteral("UPDATE TBLINVHI SET CLOSE = 0"));
+    ts.store()->execute(QStringLiteral("UPDATE TBLKONDC SET SUDBDCT = 0, SUCRDCT = 0"));
+    EXPECT_EQ(everything().toStdString(), before.toStdString());
+}
+
+TEST_F(StockAdjustmentTest, RefusedLinesWriteNothing)
+{
+    const QString before = everything();
+    struct Case
+    {
+        StockLine line;
+        QString message;
+    };
+    StockLine elsewhere = typed(-1, -100);
+    elsewhere.receiving = QStringLiteral("02");
+    const Case cases[] = {
+        {typed(-11, -1100), kAdjustmentAboveStockMessage},
+        {typed(0, -2000), kAdjustmentOppositeSignsMessage},
+        {typed(0, 0), kAdjustmentZeroMessage},
+        {elsewhere, kAdjustmentNoStockMessage},
+    };
+    for (const Case& c : cases) {
+        dialogs.clear();
+        EXPECT_THROW(adjustment->SaveLine(*headers, c.line, kOffsetAccount, context), SilentAbort);
+        EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+        EXPECT_EQ(everything(), before) << c.message.toStdString();
+    }
+}
+
+TEST_F(StockAdjustmentTest, ValueProposalsOfAnItemCostedGlobally)
+{
+    // Fifteen units worth 1,500 over both warehouses.
+    EXPECT_EQ(adjustment->TotalUnits(QStringLiteral("GLOBAL"), context), 15);
+    EXPECT_EQ(adjustment->TotalValue(QStringLiteral("GLOBAL"), context), 1500);
+    EXPECT_DOUBLE_EQ(adjustment->ProposeGlobalValue(QStringLiteral("GLOBAL"), -15, context), -1500);
+    EXPECT_DOUBLE_EQ(adjustment->ProposeGlobalValue(QStringLiteral("GLOBAL"), 15, context), 1500);
+    EXPECT_DOUBLE_EQ(adjustment->ProposeGlobalValue(QStringLiteral("GLOBAL"), -4, context), -400);
+    // A bound item never reaches the statement as text.
+    EXPECT_EQ(adjustment->TotalUnits(QStringLiteral("X' OR '1'='1"), context), 0);
+
+    // With an odd total the whole stock still leaves exactly its value.
+    ts.store()->execute(QStringLiteral("UPDATE TBLINVHI SET SANV04 = 1000 WHERE CDGOINV = 'GLOBAL'"));
+    const double all = adjustment->ProposeGlobalValue(QStringLiteral("GLOBAL"), -15, context);
+    EXPECT_EQ(all, -1000);
+    const StockLine stored = adjustment->SaveLine(*headers, typed(-10, -1000 * 10 / 15.0, "GLOBAL"), kOffsetAccount,
+                                                  context);
+    EXPECT_EQ(stored.account, kGroupAccount);
+    EXPECT_EQ(row(QStringLiteral("SELECT MCRU03 FROM TBLINVHB WHERE CDGOINV = 'GLOBAL' AND BDGAMIN = '01'")),
+              QStringLiteral("10"));
+}
+
+} // namespace
+
+} // namespace stock_adjustment_test

@@ -1,0 +1,339 @@
+// Warehouse transfers on a small company-year: warehouse 01 holds ten units
+// worth 1,000 of an item costed per warehouse and of one costed globally
+// (which also has five units in 02). A transfer is a pair of rows moved,
+// posted and deleted whole.
+#include "inventory/rules/StockTransfer.h"
+
+#include "frame/core/SilentAbort.h"
+#include "frame/posting/PostingContext.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
+#include "support/LedgerFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempStore.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+namespace stock_transfer_test {
+
+using namespace zav;
+using test::companyTables;
+
+namespace {
+
+const QString kWarehouseAccount = QStringLiteral("14350101");
+const QString kGroupAccount = QStringLiteral("14350501");
+const QString kOffsetAccount = QStringLiteral("42500501");
+
+QString mm(int month)
+{
+    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+class StockTransferTest : public ::testing::Test
+{
+protected:
+    StockTransferTest()
+    {
+        ts.insertRows(QStringLiteral("TBLKONCB"),
+                      {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA"), QStringLiteral("TIPOCTA"),
+                       QStringLiteral("IFSECTA")},
+                      {{kWarehouseAccount, "INVENTARIO BODEGA 01", "D", "3"},
+                       {QStringLiteral("14350102"), "INVENTARIO BODEGA 02", "D", "3"},
+                       {kGroupAccount, "INVENTARIO GRUPO 01", "D", "3"},
+                       {kOffsetAccount, "AJUSTES", "D", "0"}});
+        ts.insertRows(QStringLiteral("TBLPARWH"), {QStringLiteral("CDGOWHS"), QStringLiteral("CDGOCTA")},
+                      {{"01", kWarehouseAccount}, {"02", "14350102"}});
+        ts.insertRows(QStringLiteral("TBLPARIN"), {QStringLiteral("CDGOPAR"), QStringLiteral("CTAINVF")},
+                      {{"01", kGroupAccount}});
+        ts.insertRows(QStringLiteral("TBLINVCB"),
+                      {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("TIPOMIN"),
+                       QStringLiteral("TPCSMIN"), QStringLiteral("CDGOPAR")},
+                      {{"LOCAL", "TORNILLO", "D", false, "01"}, {"GLOBAL", "TUERCA", "D", true, "01"}});
+        QStringList byWarehouse{QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN")};
+        QStringList byAccount{QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV")};
+        QVariantList local{QStringLiteral("LOCAL"), QStringLiteral("01")};
+        QVariantList global{QStringLiteral("GLOBAL"), QStringLiteral("01")};
+        QVariantList localAccount{kWarehouseAccount, QStringLiteral("LOCAL")};
+        QVariantList globalAccount{kGroupAccount, QStringLiteral("GLOBAL")};
+        for (int m = 2; m <= 12; ++m) {
+            byWarehouse << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
+            byAccount << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
+            for (QVariantList* r : {&local, &global, &localAccount, &globalAccount})
+                *r << 10.0 << 1000.0;
+        }
+        byWarehouse << QStringLiteral("SALDOU") << QStringLiteral("SALDOV");
+        byAccount << QStringLiteral("SALDOU") << QStringLiteral("SALDOV");
+        for (QVariantList* r : {&local, &global, &localAccount, &globalAccount})
+            *r << 10.0 << 1000.0;
+        for (int m = 1; m <= 12; ++m) {
+            byWarehouse << QStringLiteral("VUCOSTO") + mm(m);
+            byAccount << QStringLiteral("VUCS") + mm(m);
+            for (QVariantList* r : {&local, &global, &localAccount, &globalAccount})
+                *r << 100.0;
+        }
+        // The global item has a second warehouse: five units worth 500.
+        QVariantList globalAt02 = global;
+        globalAt02[1] = QStringLiteral("02");
+        for (int i = 2; i < byWarehouse.size(); ++i)
+            if (byWarehouse[i].startsWith(QLatin1String("SANU")) || byWarehouse[i] == QLatin1String("SALDOU"))
+                globalAt02[i] = 5.0;
+            else if (byWarehouse[i].startsWith(QLatin1String("SANV")) || byWarehouse[i] == QLatin1String("SALDOV"))
+                globalAt02[i] = 500.0;
+        for (int i = 2; i < byAccount.size(); ++i)
+            if (byAccount[i].startsWith(QLatin1String("SANU")) || byAccount[i] == QLatin1String("SALDOU"))
+                globalAccount[i] = 15.0;
+            else if (byAccount[i].startsWith(QLatin1String("SANV")) || byAccount[i] == QLatin1String("SALDOV"))
+                globalAccount[i] = 1500.0;
+        ts.insertRows(QStringLiteral("TBLINVHB"), byWarehouse, {local, global, globalAt02});
+        ts.insertRows(QStringLiteral("TBLINVHI"), byAccount, {localAccount, globalAccount});
+        ts.insertRows(QStringLiteral("TBLKONHI"), {QStringLiteral("CDGOCTA")},
+                      {{kWarehouseAccount}, {QStringLiteral("14350102")}, {kGroupAccount}});
+        ts.insertRows(QStringLiteral("TBLKONDC"),
+                      {QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT"),
+                       QStringLiteral("FECHDCT"), QStringLiteral("SUDBDCT"), QStringLiteral("SUCRDCT")},
+                      {{"10", "01", "100001", QDate(2024, 3, 10), 0.0, 0.0}});
+        headers = ts.openTable(QStringLiteral("TBLKONDC"), QStringLiteral("CMPBNTE"));
+        headers->first();
+        context.month = QStringLiteral("03");
+        context.user = QStringLiteral("ANA");
+        document = std::make_unique<StockDocument>(&ts.connection());
+        transfer = std::make_unique<StockTransfer>(*document);
+    }
+
+    QString row(const QString& sql)
+    {
+        QSqlQuery q = ts.store()->execute(sql);
+        if (!q.next())
+            return QStringLiteral("no row");
+        QStringList parts;
+        for (int i = 0; i < q.record().count(); ++i)
+            parts << q.value(i).toString();
+        return parts.join(QLatin1Char('|'));
+    }
+    QString everything()
+    {
+        QStringList out;
+        for (const char* sql : {"SELECT * FROM TBLKONHI ORDER BY CDGOCTA", "SELECT * FROM TBLINVHI ORDER BY CDGOCTA",
+                                "SELECT * FROM TBLINVHB ORDER BY CDGOINV, BDGAMIN",
+                                "SELECT SUDBDCT, SUCRDCT FROM TBLKONDC", "SELECT COUNT(*) FROM TBLKONTR"}) {
+            QSqlQuery q = ts.store()->execute(QString::fromLatin1(sql));
+            while (q.next()) {
+                QStringList parts;
+                for (int i = 0; i < q.record().count(); ++i)
+                    if (q.record().fieldName(i).compare(QLatin1String("USER"), Qt::CaseInsensitive) != 0)
+                        parts << q.value(i).toString();
+                out << parts.join(QLatin1Char('|'));
+            }
+        }
+        return out.join(QLatin1Char('\n'));
+    }
+    StockLine typed(double quantity, const QString& item = QStringLiteral("LOCAL"),
+                    const QString& destination = QStringLiteral("02"))
+    {
+        StockLine l;
+        l.source = QStringLiteral("10");
+        l.prefix = QStringLiteral("01");
+        l.number = QStringLiteral("100001");
+        l.date = QDate(2024, 3, 10);
+        l.item = item;
+        l.giving = QStringLiteral("01");
+        l.receiving = destination;
+        l.quantityIn = quantity;
+        l.description = QStringLiteral("TRASLADO");
+        l.timeKey = QStringLiteral("12345678");
+        l.origin = QStringLiteral("10");
+        l.user = QStringLiteral("ANA");
+        return l;
+    }
+
+    test::ScriptedDialogs dialogs;
+    test::TempStore ts{companyTables({"TBLKONCB", "TBLKONTC", "TBLCTOCB", "TBLANACB", "TBLKONHI", "TBLKONTH",
+                                      "TBLCTOHI", "TBLANAHI", "TBLCLICB", "TBLKONDC", "TBLKONTR", "TBLINVCB",
+                                      "TBLINVHB", "TBLINVHI", "TBLINVLP", "TBLPARWH", "TBLPARIN"})};
+    PostingContext context;
+    std::unique_ptr<data::Table> headers;
+    std::unique_ptr<StockDocument> document;
+    std::unique_ptr<StockTransfer> transfer;
+};
+
+TEST_F(StockTransferTest, FiveUnitsFromOneWarehouseToAnother)
+{
+    const QString before = everything();
+    const StockLine entry = transfer->SaveTransfer(*headers, typed(5), context);
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, BODEMVI, BODDMVI, CANEMVI, CANSMVI, VRDBMVK, VRCRMVK, NRRGMVK "
+                                 "FROM TBLKONTR ORDER BY VRDBMVK DESC")),
+              QStringLiteral("14350102|02||5|0|500|0|1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, BODEMVI, BODDMVI, CANEMVI, CANSMVI, VRDBMVK, VRCRMVK, NRRGMVK, "
+                                 "DESCMVK FROM TBLKONTR ORDER BY VRDBMVK")),
+              kWarehouseAccount + QStringLiteral("||01|0|5|0|500|1|TORNILLO"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC")), QStringLiteral("500|500"));
+    const QString history = QStringLiteral("SELECT MDBU03, MDBV03, MCRU03, MCRV03, SALDOU, SALDOV FROM %1 WHERE %2");
+    EXPECT_EQ(row(history.arg("TBLINVHB", "CDGOINV = 'LOCAL' AND BDGAMIN = '01'")), QStringLiteral("0|0|5|500|5|500"));
+    EXPECT_EQ(row(history.arg("TBLINVHB", "CDGOINV = 'LOCAL' AND BDGAMIN = '02'")), QStringLiteral("5|500|0|0|5|500"));
+    EXPECT_EQ(row(history.arg("TBLINVHI", "CDGOINV = 'LOCAL' AND CDGOCTA = '14350101'")),
+              QStringLiteral("0|0|5|500|5|500"));
+    EXPECT_EQ(row(history.arg("TBLINVHI", "CDGOINV = 'LOCAL' AND CDGOCTA = '14350102'")),
+              QStringLiteral("5|500|0|0|5|500"));
+    EXPECT_EQ(row(QStringLiteral("SELECT VUCOSTO03 FROM TBLINVHB WHERE BDGAMIN = '01' AND CDGOINV = 'LOCAL'")),
+              QStringLiteral("100"));
+
+    // Deleting either row takes its partner and both warehouses back.
+    for (const char* which : {"CANEMVI > 0", "CANSMVI > 0"}) {
+        const StockLine saved = transfer->SaveTransfer(*headers, typed(5), context);
+        Q_UNUSED(saved);
+        StockLine chosen = entry;
+        chosen.pair = row(QStringLiteral("SELECT MAX(NRRGMVK) FROM TBLKONTR WHERE %1").arg(which)).toInt();
+        transfer->DeleteTransfer(*headers, chosen, context);
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), QStringLiteral("2")) << which;
+    }
+    transfer->DeleteTransfer(*headers, entry, context);
+    // The destination's rows the transfer made stay, empty; the rest is as
+    // it was.
+    EXPECT_EQ(row(history.arg("TBLINVHB", "CDGOINV = 'LOCAL' AND BDGAMIN = '02'")), QStringLiteral("0|0|0|0|0|0"));
+    EXPECT_EQ(row(history.arg("TBLINVHI", "CDGOINV = 'LOCAL' AND CDGOCTA = '14350102'")),
+              QStringLiteral("0|0|0|0|0|0"));
+    ts.store()->execute(QStringLiteral("DELETE FROM ZAV_T_TBLINVHB WHERE BDGAMIN = '02' AND CDGOINV = 'LOCAL'"));
+    ts.store()->execute(QStringLiteral("DELETE FROM ZAV_T_TBLINVHI WHERE CDGOCTA = '14350102'"));
+    EXPECT_EQ(everything().toStdString(), before.toStdString());
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
+TEST_F(StockTransferTest, TwoEqualTransfersAndAZeroValuePairEachGoWhole)
+{
+    const StockLine first = transfer->SaveTransfer(*headers, typed(2), context);
+    StockLine free = typed(1);
+    free.debit = 0;
+    ts.store()->execute(QStringLiteral("UPDATE TBLINVHB SET VUCOSTO03 = 0, SANV04 = 0 WHERE CDGOINV = 'LOCAL'"));
+    const StockLine zero = transfer->SaveTransfer(*headers, free, context);
+    EXPECT_EQ(zero.debit, 0);
+    const StockLine second = transfer->SaveTransfer(*headers, typed(2), context);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), QStringLiteral("6"));
+    for (const StockLine& gone : {zero, second, first}) {
+        transfer->DeleteTransfer(*headers, gone, context);
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE NRRGMVK = %1").arg(gone.pair)),
+                  QStringLiteral("0"));
+    }
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*), 0 FROM TBLKONTR")), QStringLiteral("0|0"));
+}
+
+TEST_F(StockTransferTest, AWholeDocumentGoesPairByPair)
+{
+    const QString before = row(QStringLiteral("SELECT SALDOU, SALDOV, MCRU03 FROM TBLINVHB WHERE BDGAMIN = '01' "
+                                              "AND CDGOINV = 'LOCAL'"));
+    transfer->SaveTransfer(*headers, typed(2), context);
+    transfer->SaveTransfer(*headers, typed(3, "GLOBAL"), context);
+    transfer->SaveTransfer(*headers, typed(1), context);
+    transfer->DeleteAllPairs(*headers, context);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV, MCRU03 FROM TBLINVHB WHERE BDGAMIN = '01' AND "
+                                 "CDGOINV = 'LOCAL'")),
+              before);
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(SALDOU) FROM TBLINVHB WHERE BDGAMIN = '02'")), QStringLiteral("5"))
+        << "only the global item's own five units stay in 02";
+}
+
+TEST_F(StockTransferTest, AGlobalItemMovesOnlyBetweenWarehouseRows)
+{
+    const QString accounts = QStringLiteral("SELECT * FROM TBLINVHI ORDER BY CDGOCTA");
+    const QString ledger = QStringLiteral("SELECT * FROM TBLKONHI ORDER BY CDGOCTA");
+    const QString before = row(accounts) + row(ledger);
+    const StockLine entry = transfer->SaveTransfer(*headers, typed(5, "GLOBAL", "02"), context);
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU FROM TBLINVHB WHERE CDGOINV = 'GLOBAL' AND BDGAMIN = '02'")),
+              QStringLiteral("10"));
+    EXPECT_EQ(row(accounts) + row(ledger), before);
+    transfer->DeleteTransfer(*headers, entry, context);
+    EXPECT_EQ(row(accounts) + row(ledger), before);
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU FROM TBLINVHB WHERE CDGOINV = 'GLOBAL' AND BDGAMIN = '02'")),
+              QStringLiteral("5"));
+}
+
+TEST_F(StockTransferTest, ValuesCostsAndRefusals)
+{
+    // The whole stock moves at exactly its value, even at an odd cost.
+    ts.store()->execute(QStringLiteral("UPDATE TBLINVHB SET SANV04 = 1000.01 WHERE CDGOINV = 'LOCAL'"));
+    EXPECT_DOUBLE_EQ(transfer->ProposeValue(QStringLiteral("LOCAL"), QStringLiteral("01"), 10, context), 1000.01);
+    EXPECT_DOUBLE_EQ(transfer->ProposeValue(QStringLiteral("LOCAL"), QStringLiteral("01"), 3, context), 300);
+
+    StockLine row5 = typed(5);
+    row5.debit = 500;
+    struct Case
+    {
+        const char* what;
+        StockLine row;
+        bool global;
+        QString warehouse;
+        bool add;
+        double expected;
+    };
+    StockLine global = typed(5, "GLOBAL");
+    global.account = kGroupAccount;
+    global.debit = 500;
+    const Case cases[] = {
+        {"destination without stock row", row5, false, "02", true, 100},
+        {"origin with the units taken off", row5, false, "01", false, 100},
+        {"destination with the units added", row5, false, "01", true, 1500.0 / 15},
+        {"global: the account row without the line", global, true, "01", true, 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(transfer->TransferAverageUnitCost(c.row, c.global, c.warehouse, c.add, context), c.expected)
+            << c.what;
+
+    const QString before = everything();
+    struct Refusal
+    {
+        StockLine row;
+        QString message;
+    };
+    StockLine none = typed(1, "LOCAL", "01");
+    none.giving = QStringLiteral("02");
+    none.receiving = QStringLiteral("01");
+    const Refusal refusals[] = {{typed(1, "LOCAL", "01"), kTransferSameWarehouseMessage},
+                                {typed(11), kAboveStockMessage},
+                                {none, kTransferNoOriginStockMessage}};
+    for (const Refusal& r : refusals) {
+        dialogs.clear();
+        EXPECT_THROW(transfer->SaveTransfer(*headers, r.row, context), SilentAbort);
+        EXPECT_EQ(dialogs.texts(), QStringList{r.message});
+    }
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(StockTransferTest, ANewDateMovesOnlyThatDocumentsLines)
+{
+    ts.insertRows(QStringLiteral("TBLKONDC"),
+                  {QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT"),
+                   QStringLiteral("FECHDCT")},
+                  {{"10", "01", "100002", QDate(2024, 3, 10)}});
+    transfer->SaveTransfer(*headers, typed(1), context);
+    auto other = ts.openTable(QStringLiteral("TBLKONDC"), QStringLiteral("CMPBNTE"));
+    other->last();
+    StockLine elsewhere = typed(1);
+    elsewhere.number = QStringLiteral("100002");
+    transfer->SaveTransfer(*other, elsewhere, context);
+    for (const char* locale : {"es_CO", "sv_SE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        data::UnitOfWork::run(*ts.store(), [&] {
+            transfer->RewriteLineDates("10", "01", "100001", QDate(2024, 3, 25));
+        });
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE FECHMVK = '2024-03-25'")),
+                  QStringLiteral("2"))
+            << locale;
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE FECHMVK = '2024-03-10'")),
+                  QStringLiteral("2"))
+            << locale;
+        data::UnitOfWork::run(*ts.store(), [&] {
+            transfer->RewriteLineDates("10", "01", "100001", QDate(2024, 3, 10));
+        });
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+} // namespace
+
+} // namespace stock_transfer_test

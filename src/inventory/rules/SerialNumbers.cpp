@@ -278,30 +278,4 @@ QList<CountCard> CountCards(data::Connection& connection, const Range& items)
     return cards;
 }
 
-QString CountCardsText(const QList<CountCard>& cards)
-{
-    constexpr int kLines = 15;
-    constexpr int kLeft = 1;
-    constexpr int kRight = 45;
-    auto twice = [&](const QString& text) -> QString {
-        // The left copy is cut where the right one begins.
-        QString line = QString(kLeft, QLatin1Char(' ')) + text.left(kRight - kLeft - 1);
-        line = line.leftJustified(kRight, QLatin1Char(' '));
-        return line + text;
-    };
-    QString out;
-    for (const CountCard& c : cards) {
-        for (int i = 0; i < kLines; ++i) {
-            if (i == 4)
-                out += twice(c.group);
-            else if (i == 6)
-                out += twice(c.item);
-            else if (i == 8)
-                out += twice(c.description);
-            out += QLatin1Char('\n');
-        }
-    }
-    return out;
-}
-
 } // namespace zav::SerialNumbers

@@ -122,9 +122,5 @@ struct CountCard
     QString group, item, description;
 };
 QList<CountCard> CountCards(data::Connection& connection, const Range& items = {});
-// The text twin: 15 lines per card, the parent group on line 4, the item on
-// line 6 and the description on line 8 (from 0), the left copy at column 1
-// and the right copy at column 45.
-QString CountCardsText(const QList<CountCard>& cards);
 
 } // namespace zav::SerialNumbers

@@ -220,39 +220,18 @@ TEST_F(SerialNumbersTest, TheSerialsListNarrowsByManifestAndItemIndependently)
     EXPECT_EQ(all.at(2).reference, QString());
 }
 
-TEST_F(SerialNumbersTest, CountCardsPrintStockItemsInTreeOrderTwice)
+TEST_F(SerialNumbersTest, CountCardsTakeStockItemsInTreeOrder)
 {
     ts.insertRows(QStringLiteral("TBLARTRP"), {"CDGOINV", "DEPDMIN", "DESCMIN", "TIPOMIN"},
                   {{"20", "", "HOGAR", "G"},
                    {"2005", "20", "OLLA", "D"},
                    {"10", "", "FERRETERIA", "G"},
-                   {"1001", "10", QString(50, QLatin1Char('X')), "D"}});
+                   {"1001", "10", "TALADRO", "D"}});
     const QList<CountCard> cards = CountCards(ts.connection());
     ASSERT_EQ(cards.size(), 2);
     EXPECT_EQ(cards.at(0).item, QStringLiteral("2005")) << "stored order, not code order";
     EXPECT_EQ(cards.at(1).group, QStringLiteral("10"));
     EXPECT_EQ(CountCards(ts.connection(), {true, "1000", "1999"}).size(), 1);
-
-    QString expected;
-    auto block = [&](const QString& group, const QString& item, const QString& description) {
-        for (int i = 0; i < 15; ++i) {
-            auto pair = [](const QString& s) -> QString {
-                return QString(QStringLiteral(" ") + s.left(43)).leftJustified(45, QLatin1Char(' ')) + s;
-            };
-            if (i == 4)
-                expected += pair(group);
-            if (i == 6)
-                expected += pair(item);
-            if (i == 8)
-                expected += pair(description);
-            expected += QLatin1Char('\n');
-        }
-    };
-    block("20", "2005", "OLLA");
-    block("10", "1001", QString(50, QLatin1Char('X')));
-    EXPECT_EQ(CountCardsText(cards), expected);
-    EXPECT_EQ(CountCardsText(cards).split(QLatin1Char('\n')).at(6),
-              QStringLiteral(" 2005") + QString(40, QLatin1Char(' ')) + QStringLiteral("2005"));
 }
 
 } // namespace serial_numbers_test

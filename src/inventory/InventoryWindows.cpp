@@ -9,6 +9,7 @@
 #include "inventory/items/TfmInvconse.h"
 #include "inventory/items/TfmParamInv.h"
 #include "inventory/items/TfmUnidades.h"
+#include "inventory/serials/TFmConsSerial.h"
 
 namespace zav {
 
@@ -26,6 +27,7 @@ void RegisterInventoryWindows()
     RegisterForm<TfmDevolucionInv>(QStringLiteral("TfmDevolucionInv"));
     RegisterForm<TfmDepto>(QStringLiteral("TfmDepto"));
     RegisterForm<TfmArticulo>(QStringLiteral("TfmArticulo"));
+    RegisterForm<TFmConsSerial>(QStringLiteral("TFmConsSerial"));
 }
 
 } // namespace zav

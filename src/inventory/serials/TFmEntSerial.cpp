@@ -288,7 +288,7 @@ void TFmEntSerial::serialize()
 
 namespace {
 
-QPointer<TFmEntSerial>& sessionDialog()
+QPointer<TFmEntSerial>& sessionEntryDialog()
 {
     static QPointer<TFmEntSerial> dialog;
     return dialog;
@@ -298,7 +298,7 @@ QPointer<TFmEntSerial>& sessionDialog()
 
 TFmEntSerial& EntSerialDialog()
 {
-    QPointer<TFmEntSerial>& dialog = sessionDialog();
+    QPointer<TFmEntSerial>& dialog = sessionEntryDialog();
     if (!dialog)
         dialog = new TFmEntSerial(nullptr);
     return *dialog;
@@ -306,7 +306,7 @@ TFmEntSerial& EntSerialDialog()
 
 void ReleaseEntSerialDialog()
 {
-    delete sessionDialog().data();
+    delete sessionEntryDialog().data();
 }
 
 } // namespace zav

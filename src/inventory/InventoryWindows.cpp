@@ -9,6 +9,7 @@
 #include "inventory/items/TfmInvconse.h"
 #include "inventory/items/TfmParamInv.h"
 #include "inventory/items/TfmUnidades.h"
+#include "inventory/serials/SerialBrowsers.h"
 #include "inventory/serials/TFmConsSerial.h"
 
 namespace zav {
@@ -28,6 +29,8 @@ void RegisterInventoryWindows()
     RegisterForm<TfmDepto>(QStringLiteral("TfmDepto"));
     RegisterForm<TfmArticulo>(QStringLiteral("TfmArticulo"));
     RegisterForm<TFmConsSerial>(QStringLiteral("TFmConsSerial"));
+    RegisterForm<TFmSerial>(QStringLiteral("TFmSerial"));
+    RegisterForm<TFmSerialComp>(QStringLiteral("TFmSerialComp"));
 }
 
 } // namespace zav

@@ -3,6 +3,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Field.h"
+#include "platform/data/Query.h"
 #include "platform/data/FieldType.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
@@ -190,27 +191,24 @@ SerialEntry::RangeOutcome SerialEntry::EnterRange(const QString& first, const QS
 
 QList<Voucher> PurchaseVouchers(data::Connection& connection, const QDate& from, const QDate& to)
 {
-    data::Store& store = *connection.store();
+    data::Query q(&connection);
+    q.setSql(kPurchaseVouchersSql);
+    q.bind(QStringLiteral("Desde"), from);
+    q.bind(QStringLiteral("Hasta"), to);
+    q.open();
     QList<Voucher> vouchers;
-    store.executeRows(
-        QStringLiteral("SELECT D.FNTEDCT, D.PREFDCT, D.CBTEDCT, D.CLPRDCT, P.NOMBPRV, D.FECHDCT, D.NPEDMVI "
-                       "FROM TBLKONDC D LEFT JOIN TBLPRVCB P ON P.CDGOPRV = D.CLPRDCT "
-                       "WHERE D.FECHDCT >= ? AND D.FECHDCT <= ? AND D.FNTEDCT IN "
-                       "(SELECT F.CDGOFTE FROM TBLPARFT F WHERE F.CLASFTE = 11) "
-                       "ORDER BY D.FNTEDCT, D.PREFDCT, D.CBTEDCT"),
-        {store.dialect().toBindValue(from), store.dialect().toBindValue(to)},
-        [&](const QSqlQuery& q) {
-            Voucher v;
-            v.source = trimmedRight(q.value(0));
-            v.prefix = trimmedRight(q.value(1));
-            v.number = trimmedRight(q.value(2));
-            v.supplier = trimmedRight(q.value(3));
-            v.supplierName = trimmedRight(q.value(4));
-            v.date = store.dialect().fromStoredValue(q.value(5), data::FieldType::Date).toDate();
-            v.order = trimmedRight(q.value(6));
-            vouchers.append(v);
-        },
-        QStringLiteral("TBLKONDC"));
+    auto text = [&q](const char* field) { return q.fieldByName(QString::fromLatin1(field))->asString().trimmed(); };
+    for (q.first(); !q.eof(); q.next()) {
+        Voucher v;
+        v.source = text("FNTEDCT");
+        v.prefix = text("PREFDCT");
+        v.number = text("CBTEDCT");
+        v.supplier = text("CLPRDCT");
+        v.supplierName = text("NOMBPRV");
+        v.date = q.fieldByName(QStringLiteral("FECHDCT"))->asDate();
+        v.order = text("NPEDMVI");
+        vouchers.append(v);
+    }
     return vouchers;
 }
 

@@ -89,7 +89,14 @@ private:
 
 // The goods receipts of the period that can be serialised: the vouchers of
 // TBLKONDC dated within the period whose source is of class 11 in TBLPARFT,
-// by source, prefix and number. No class-11 source gives no voucher.
+// by source, prefix and number. No class-11 source gives no voucher. The
+// period comes as the bound values :Desde and :Hasta.
+inline const QString kPurchaseVouchersSql =
+    QStringLiteral("SELECT D.FNTEDCT, D.PREFDCT, D.CBTEDCT, D.CLPRDCT, P.NOMBPRV, D.FECHDCT, D.NPEDMVI "
+                   "FROM TBLKONDC D LEFT JOIN TBLPRVCB P ON P.CDGOPRV = D.CLPRDCT "
+                   "WHERE D.FECHDCT >= :Desde AND D.FECHDCT <= :Hasta "
+                   "AND D.FNTEDCT IN (SELECT F.CDGOFTE FROM TBLPARFT F WHERE F.CLASFTE = 11) "
+                   "ORDER BY D.FNTEDCT, D.PREFDCT, D.CBTEDCT");
 struct Voucher
 {
     QString source, prefix, number, supplier, supplierName;

@@ -3,8 +3,8 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Field.h"
-#include "platform/data/Query.h"
 #include "platform/data/FieldType.h"
+#include "platform/data/Query.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 
@@ -90,8 +90,7 @@ QStringList SerialRange(const QString& first, const QString& last, int limit, QS
 }
 
 SerialEntry::SerialEntry(data::Connection& connection)
-    : m_connection(connection)
-    , m_table(std::make_unique<data::Table>(&connection))
+    : m_connection(connection), m_table(std::make_unique<data::Table>(&connection))
 {
     m_table->setTableName(QStringLiteral("TBLSERIAL"));
 }
@@ -118,8 +117,9 @@ void SerialEntry::Recount()
             : QStringLiteral("SELECT COUNT(*) FROM TBLSERIAL WHERE FNTEFAC = ? AND PREFFAC = ? AND CBTEFAC = ? "
                              "AND CDGOINV = ?");
     int total = 0;
-    store.executeRows(sql, {m_source, m_prefix, m_number, m_item},
-                      [&](const QSqlQuery& q) { total = q.value(0).toInt(); }, QStringLiteral("TBLSERIAL"));
+    store.executeRows(
+        sql, {m_source, m_prefix, m_number, m_item}, [&](const QSqlQuery& q) { total = q.value(0).toInt(); },
+        QStringLiteral("TBLSERIAL"));
     m_assigned = total;
 }
 

@@ -19,8 +19,7 @@ class Table;
 
 namespace zav::SerialNumbers {
 
-inline const QString kNoMoreUnitsMessage =
-    QStringLiteral("No hay mas Articulos de este item que pueda serializar");
+inline const QString kNoMoreUnitsMessage = QStringLiteral("No hay mas Articulos de este item que pueda serializar");
 inline const QString kNoNumberMessage =
     QStringLiteral("El serial inicial no termina en números: no se puede generar un grupo de seriales.");
 inline const QString kUnreachableLastMessage =
@@ -36,7 +35,12 @@ inline const QString kUnreachableLastMessage =
 // generated, so a long range costs no more than the units it can fill.
 QStringList SerialRange(const QString& first, const QString& last, int limit, QString* error = nullptr);
 
-enum class EntryResult { Stored, NoMoreUnits, EmptySerial };
+enum class EntryResult
+{
+    Stored,
+    NoMoreUnits,
+    EmptySerial
+};
 
 // The serials of one document line: the caller sets the mode and the values
 // of its document before each line, as the sales invoice and the goods
@@ -108,8 +112,8 @@ QList<Voucher> PurchaseVouchers(data::Connection& connection, const QDate& from,
 // One row of the serials list, with the item's reference as its description.
 struct SerialRow
 {
-    QString manifest, item, reference, purchaseSource, purchasePrefix, purchaseNumber, invoiceSource,
-        invoicePrefix, invoiceNumber, customer, status, order, serial;
+    QString manifest, item, reference, purchaseSource, purchasePrefix, purchaseNumber, invoiceSource, invoicePrefix,
+        invoiceNumber, customer, status, order, serial;
     QDate date;
 };
 struct Range

@@ -68,22 +68,33 @@ void SerialBrowser::openList()
 TFmSerial::TFmSerial(QWidget* owner)
     : SerialBrowser(owner, QStringLiteral("FmSerial"), QStringLiteral("Entrada de Seriales"))
 {
-    qryDocumentos->setSql(QStringLiteral(
-        "SELECT F.*, C.NOMBCLI FROM TBLFACCB F LEFT JOIN TBLCLICB C ON C.CDGOCLI = F.CDGOCLI "
-        "ORDER BY F.FNTEFAC, F.PREFFAC, F.CBTEFAC"));
-    dbgDocumentos->setColumns(
-        {column("FNTEFAC", QStringLiteral("Fuente")),          column("PREFFAC", QStringLiteral("Prefijo")),
-         column("CBTEFAC", QStringLiteral("Factura No.")),     column("CDGOCLI", QStringLiteral("Cdgo. Cliente")),
-         column("NOMBCLI", QStringLiteral("Cliente")),         column("FECHFAC", QStringLiteral("Fecha Factura")),
-         column("VCTOMFC", QStringLiteral("Fecha Vence")),     column("NUMREMI", QString::fromUtf8("Remisión No.")),
-         column("SAL_CONS", QString::fromUtf8("Consignación No.")), column("PEDIPDC", QStringLiteral("Pedido No.")),
-         column("CDGORPV", QStringLiteral("Vendedor")),        column("ZONAFAC", QStringLiteral("Zona")),
-         column("MONEFAC", QStringLiteral("Moneda")),          column("NORDCLI", QStringLiteral("Ord. Cliente")),
-         column("FORDCLI", QStringLiteral("Fecha Ord Clte")),  column("CDGOLIN", QStringLiteral("Forma Pago")),
-         column("NOMBDSP", QStringLiteral("Despacho a")),      column("DIR1DSP", QStringLiteral("Dir. Despacho")),
-         column("DETFAC", QStringLiteral("Notas")),            column("SUBTFAC", QStringLiteral("SubTotal")),
-         column("VTDSFAC", QStringLiteral("Desctos")),         column("VTIVFAC", QStringLiteral("IVA")),
-         column("COSTFAC", QStringLiteral("Costo")),           column("UTILITY", QStringLiteral("Utilidad"))});
+    qryDocumentos->setSql(
+        QStringLiteral("SELECT F.*, C.NOMBCLI FROM TBLFACCB F LEFT JOIN TBLCLICB C ON C.CDGOCLI = F.CDGOCLI "
+                       "ORDER BY F.FNTEFAC, F.PREFFAC, F.CBTEFAC"));
+    dbgDocumentos->setColumns({column("FNTEFAC", QStringLiteral("Fuente")),
+                               column("PREFFAC", QStringLiteral("Prefijo")),
+                               column("CBTEFAC", QStringLiteral("Factura No.")),
+                               column("CDGOCLI", QStringLiteral("Cdgo. Cliente")),
+                               column("NOMBCLI", QStringLiteral("Cliente")),
+                               column("FECHFAC", QStringLiteral("Fecha Factura")),
+                               column("VCTOMFC", QStringLiteral("Fecha Vence")),
+                               column("NUMREMI", QString::fromUtf8("Remisión No.")),
+                               column("SAL_CONS", QString::fromUtf8("Consignación No.")),
+                               column("PEDIPDC", QStringLiteral("Pedido No.")),
+                               column("CDGORPV", QStringLiteral("Vendedor")),
+                               column("ZONAFAC", QStringLiteral("Zona")),
+                               column("MONEFAC", QStringLiteral("Moneda")),
+                               column("NORDCLI", QStringLiteral("Ord. Cliente")),
+                               column("FORDCLI", QStringLiteral("Fecha Ord Clte")),
+                               column("CDGOLIN", QStringLiteral("Forma Pago")),
+                               column("NOMBDSP", QStringLiteral("Despacho a")),
+                               column("DIR1DSP", QStringLiteral("Dir. Despacho")),
+                               column("DETFAC", QStringLiteral("Notas")),
+                               column("SUBTFAC", QStringLiteral("SubTotal")),
+                               column("VTDSFAC", QStringLiteral("Desctos")),
+                               column("VTIVFAC", QStringLiteral("IVA")),
+                               column("COSTFAC", QStringLiteral("Costo")),
+                               column("UTILITY", QStringLiteral("Utilidad"))});
     openList();
 }
 
@@ -98,7 +109,8 @@ void TFmSerial::showItems()
 }
 
 TFmSerialComp::TFmSerialComp(QWidget* owner)
-    : SerialBrowser(owner, QStringLiteral("FmSerialComp"), QString::fromUtf8("Entrada de Seriales Entrada de Artículos"))
+    : SerialBrowser(owner, QStringLiteral("FmSerialComp"),
+                    QString::fromUtf8("Entrada de Seriales Entrada de Artículos"))
 {
     // The period and the sources are bound values; no class-11 source
     // leaves the subquery empty and the list with it.

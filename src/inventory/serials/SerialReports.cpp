@@ -45,9 +45,8 @@ QString TrptTarjetaIF::Title()
 }
 
 TrptTarjetaIF::TrptTarjetaIF(QObject* owner)
-    : TfmMaestroReporte(owner)
-    , m_cards(std::make_unique<MemoryDataSource>(
-          QStringList{QStringLiteral("DEPDMIN"), QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN")}))
+    : TfmMaestroReporte(owner), m_cards(std::make_unique<MemoryDataSource>(QStringList{
+                                    QStringLiteral("DEPDMIN"), QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN")}))
 {
     setObjectName(QStringLiteral("rptTarjetaIF"));
     qrlTitulo->setCaption(Title());
@@ -117,11 +116,11 @@ TfrmPreview* TrptTarjetaIF::Print(const SerialNumbers::Range& items)
 
 namespace {
 
-const QStringList kSerialFields{
-    QStringLiteral("MANIFIESTO"), QStringLiteral("CDGOINV"), QStringLiteral("ARTICULO"), QStringLiteral("FNTECOM"),
-    QStringLiteral("PREFCOM"),    QStringLiteral("CBTECOM"), QStringLiteral("FNTEFAC"),  QStringLiteral("PREFFAC"),
-    QStringLiteral("CBTEFAC"),    QStringLiteral("CLIENTE"), QStringLiteral("FECHA"),    QStringLiteral("CAC"),
-    QStringLiteral("PEDIPDC"),    QStringLiteral("SERIAL")};
+const QStringList kSerialFields{QStringLiteral("MANIFIESTO"), QStringLiteral("CDGOINV"), QStringLiteral("ARTICULO"),
+                                QStringLiteral("FNTECOM"),    QStringLiteral("PREFCOM"), QStringLiteral("CBTECOM"),
+                                QStringLiteral("FNTEFAC"),    QStringLiteral("PREFFAC"), QStringLiteral("CBTEFAC"),
+                                QStringLiteral("CLIENTE"),    QStringLiteral("FECHA"),   QStringLiteral("CAC"),
+                                QStringLiteral("PEDIPDC"),    QStringLiteral("SERIAL")};
 
 } // namespace
 
@@ -150,7 +149,7 @@ TRptSeriales::TRptSeriales(QObject* owner)
     } columns[] = {{"MANIFIESTO", 0, 22}, {"ARTICULO", 1, 30}, {"DESCRIPCION", 2, 32}, {"FUENTE", 3, 12},
                    {"PREFIJO", 4, 13},    {"ENTRADA", 5, 16},  {"FUENTE", 6, 12},      {"PREFIJO", 7, 13},
                    {"FACTURA", 8, 16},    {"CLIENTE", 9, 22},  {"FECHA", 10, 18},      {"ESTADO", 11, 12},
-                   {"PEDIDO", 12, 14},   {"SERIAL", 13, 40}};
+                   {"PEDIDO", 12, 14},    {"SERIAL", 13, 40}};
     ColumnHeaderBand1->setHeight(6);
     DetailBand1->setHeight(5);
     double x = 0;
@@ -175,18 +174,17 @@ TfrmPreview* TRptSeriales::RunSerialsReport(std::unique_ptr<TRptSeriales> form, 
                                             const QString& firstItem, const QString& lastItem,
                                             const QString& firstManifest, const QString& lastManifest)
 {
-    return PreviewCommand(Title(), QStringLiteral("Error al imprimir los seriales"),
-                          [&]() -> std::unique_ptr<TRptSeriales> {
-                              const QList<SerialNumbers::SerialRow> rows = SerialNumbers::SerialsList(
-                                  companyYear(), form->DateFrom, form->DateTo,
-                                  {manifestRange, firstManifest, lastManifest}, {itemRange, firstItem, lastItem});
-                              for (const SerialNumbers::SerialRow& r : rows)
-                                  form->m_rows->addRow({r.manifest, r.item, r.reference, r.purchaseSource,
-                                                        r.purchasePrefix, r.purchaseNumber, r.invoiceSource,
-                                                        r.invoicePrefix, r.invoiceNumber, r.customer, r.date,
-                                                        r.status, r.order, r.serial});
-                              return std::move(form);
-                          });
+    return PreviewCommand(
+        Title(), QStringLiteral("Error al imprimir los seriales"), [&]() -> std::unique_ptr<TRptSeriales> {
+            const QList<SerialNumbers::SerialRow> rows = SerialNumbers::SerialsList(
+                companyYear(), form->DateFrom, form->DateTo, {manifestRange, firstManifest, lastManifest},
+                {itemRange, firstItem, lastItem});
+            for (const SerialNumbers::SerialRow& r : rows)
+                form->m_rows->addRow({r.manifest, r.item, r.reference, r.purchaseSource, r.purchasePrefix,
+                                      r.purchaseNumber, r.invoiceSource, r.invoicePrefix, r.invoiceNumber, r.customer,
+                                      r.date, r.status, r.order, r.serial});
+            return std::move(form);
+        });
 }
 
 // --- Packing list -------------------------------------------------------------

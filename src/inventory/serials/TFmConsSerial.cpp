@@ -18,8 +18,7 @@ namespace zav {
 
 namespace {
 
-constexpr const char* kStatuses[][2] = {
-    {"F", "Facturado"}, {"D", "Devuelto"}, {"I", "Inactivo"}, {"P", "Para Venta"}};
+constexpr const char* kStatuses[][2] = {{"F", "Facturado"}, {"D", "Devuelto"}, {"I", "Inactivo"}, {"P", "Para Venta"}};
 
 QString text(data::Table& t, const char* field)
 {
@@ -152,9 +151,8 @@ void TFmConsSerial::dtsMaestroDataChange()
         nameOf(*m_vouchers, QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"),
                QVariantList{text(*tblMaestro, "FNTECOM"), text(*tblMaestro, "PREFCOM"), text(*tblMaestro, "CBTECOM")},
                "CLPRDCT");
-    lblProveedor->setText(supplier.isEmpty()
-                              ? QString()
-                              : nameOf(*m_suppliers, QStringLiteral("CDGOPRV"), supplier, "NOMBPRV"));
+    lblProveedor->setText(supplier.isEmpty() ? QString()
+                                             : nameOf(*m_suppliers, QStringLiteral("CDGOPRV"), supplier, "NOMBPRV"));
 }
 
 } // namespace zav

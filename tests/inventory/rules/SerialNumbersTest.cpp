@@ -131,8 +131,7 @@ TEST_F(SerialNumbersTest, RangesCountUpKeepingTheirWidth)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " .. " + c.last);
         QString error;
-        EXPECT_EQ(SerialRange(QString::fromLatin1(c.first), QString::fromLatin1(c.last), c.limit, &error),
-                  c.expected);
+        EXPECT_EQ(SerialRange(QString::fromLatin1(c.first), QString::fromLatin1(c.last), c.limit, &error), c.expected);
         EXPECT_EQ(!error.isEmpty(), c.refused);
     }
 }
@@ -167,8 +166,7 @@ TEST_F(SerialNumbersTest, CodesHoldingQuotesAreFoundExactly)
 {
     SerialEntry e(ts.connection());
     e.quantity = 2;
-    e.SetDocumentLine(QStringLiteral("F'"), QStringLiteral("0'"), QStringLiteral("1' OR"),
-                      QStringLiteral("IT'EM"));
+    e.SetDocumentLine(QStringLiteral("F'"), QStringLiteral("0'"), QStringLiteral("1' OR"), QStringLiteral("IT'EM"));
     EXPECT_EQ(e.assignedCount(), 0);
     ASSERT_EQ(e.Enter(QStringLiteral("S'1")), EntryResult::Stored);
     ASSERT_EQ(e.Enter(QStringLiteral("S'1")), EntryResult::Stored);

@@ -1,8 +1,8 @@
 // The windows documents are serialised from: every invoice, the goods
 // receipts of the period (none without a receipt source), each opening its
 // lines in its own mode, and the inquiry from either.
-#include "inventory/InventoryFixture.h"
 #include "inventory/serials/SerialBrowsers.h"
+#include "inventory/InventoryFixture.h"
 #include "inventory/serials/TFmConsSerial.h"
 #include "inventory/serials/TFmEntSerial.h"
 #include "inventory/serials/TFmItems.h"

@@ -3,7 +3,10 @@
 // panel, which keeps the serial edit out of reach while it is up.
 #include "inventory/InventoryFixture.h"
 #include "inventory/serials/TFmEntSerial.h"
+#include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBNavigator.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +100,31 @@ TEST_F(SerialEntryWindowTest, ARangeIsTypedInTheGroupPanelWhileTheSerialEditWait
     EXPECT_EQ(serials(), (QStringList{"AB0098", "AB0099", "AB0100"}));
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("El serial final no se alcanza")));
+}
+
+TEST_F(SerialEntryWindowTest, SerializarGivesTheRowItsManifestAndARowWithoutSerialIsNotKept)
+{
+    showInvoiceLine([](TFmEntSerial& d) {
+        KeyTyping::type(QStringLiteral("S1"));
+        KeyTyping::press(Qt::Key_Return);
+        d.btnSerializar->click();
+        EXPECT_TRUE(d.dbeManifiesto->isVisible());
+        EXPECT_FALSE(d.edtManifiesto->isVisible());
+        EXPECT_EQ(KeyTyping::focusName(), "dbeManifiesto");
+        KeyTyping::type(QStringLiteral("MAN-1"));
+        d.navSeriales->btnClick(ui::DBNavigator::Post);
+        EXPECT_FALSE(d.dbeManifiesto->isVisible()) << "posting hides the data-aware edit";
+        EXPECT_TRUE(d.edtManifiesto->isVisible());
+
+        d.btnNuevo->click();
+        EXPECT_EQ(d.tblSerial->fieldByName(QStringLiteral("CDGOINV"))->asString(), QStringLiteral("TV-32"));
+        d.navSeriales->btnClick(ui::DBNavigator::Post);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.tblSerial->isEditing());
+    });
+    EXPECT_EQ(row(QStringLiteral("SELECT MANIFIESTO FROM TBLSERIAL WHERE SERIAL = 'S1'")), "MAN-1");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLSERIAL")), 1) << "no row without a serial";
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 }
 
 } // namespace serial_entry_window_test

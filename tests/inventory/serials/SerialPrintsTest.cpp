@@ -83,8 +83,8 @@ TEST_F(SerialPrintsTest, TheSerialsListShowsThePeriodByItemWithTheItemsReference
 
 TEST_F(SerialPrintsTest, ThePackingListPrintsEveryLineEmptyOnesIncluded)
 {
-    TfrmPreview* preview = TRptpackList::PreviewPackingList(
-        {QStringLiteral("TV-32 TELEVISOR 32"), QString(), QStringLiteral("S1,S2,S3")});
+    TfrmPreview* preview =
+        TRptpackList::PreviewPackingList({QStringLiteral("TV-32 TELEVISOR 32"), QString(), QStringLiteral("S1,S2,S3")});
     ASSERT_NE(preview, nullptr) << told();
     EXPECT_TRUE(preview->FReportTitle.isEmpty());
     EXPECT_EQ(pageTexts(preview->pages()), (QStringList{"TV-32 TELEVISOR 32", "", "S1,S2,S3"}));

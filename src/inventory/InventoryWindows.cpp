@@ -12,6 +12,8 @@
 #include "inventory/items/TfmInvconse.h"
 #include "inventory/items/TfmParamInv.h"
 #include "inventory/items/TfmUnidades.h"
+#include "inventory/serials/SerialBrowsers.h"
+#include "inventory/serials/TFmConsSerial.h"
 
 namespace zav {
 
@@ -32,6 +34,9 @@ void RegisterInventoryWindows()
     RegisterForm<TfmTranformacion>(QStringLiteral("TfmTranformacion"));
     RegisterForm<TfmAjusteExistencia>(QStringLiteral("TfmAjusteExistencia"));
     RegisterForm<TfmTrasladoBodega>(QStringLiteral("TfmTrasladoBodega"));
+    RegisterForm<TFmConsSerial>(QStringLiteral("TFmConsSerial"));
+    RegisterForm<TFmSerial>(QStringLiteral("TFmSerial"));
+    RegisterForm<TFmSerialComp>(QStringLiteral("TFmSerialComp"));
 }
 
 } // namespace zav

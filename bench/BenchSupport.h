@@ -2,10 +2,15 @@
 // What every benchmark program needs from the source tree, found at run time
 // above the folder the program runs from (never through __FILE__ or a
 // compiled-in path), so a benchmark runs from any folder.
+#include "platform/data/Dictionary.h"
+#include "platform/data/Store.h"
 #include "platform/os/Paths.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QStringList>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +32,23 @@ inline QString sourceTree()
         std::exit(1);
     }
     return tree;
+}
+
+// The tables named, created in the store from the program's own dictionary
+// files (data/dictionary/<folder>: "company" or "global"), as an
+// installation has them.
+inline void createDictionaryTables(data::Store& store, const QString& folder, const QStringList& tables)
+{
+    const QDir dictionary(QDir(sourceTree()).filePath(QStringLiteral("data/dictionary/") + folder));
+    QString text;
+    for (const QString& name : tables) {
+        QFile f(dictionary.filePath(name + QStringLiteral(".tbl")));
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("No se encuentra el diccionario de %s", qPrintable(name));
+        text += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
+    }
+    for (const data::TableDef& t : data::Dictionary::parse(text, QStringLiteral("bench")).tables())
+        store.createTable(t);
 }
 
 // Keeps the time per iteration of every run (in the benchmark's own unit)

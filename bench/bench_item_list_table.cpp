@@ -26,19 +26,6 @@ constexpr int kSubgroups = 19;
 constexpr int kDetailsPerSubgroup = 20;
 constexpr qint64 kItems = qint64(kTopGroups) * (1 + kSubgroups * (1 + kDetailsPerSubgroup)); // 100,000
 
-QString layouts(const QStringList& tables)
-{
-    const QDir dictionary(QDir(bench::sourceTree()).filePath(QStringLiteral("data/dictionary/company")));
-    QString text;
-    for (const QString& name : tables) {
-        QFile f(dictionary.filePath(name + QStringLiteral(".tbl")));
-        if (!f.open(QIODevice::ReadOnly))
-            qFatal("No se encuentra el diccionario de %s", qPrintable(name));
-        text += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
-    }
-    return text;
-}
-
 struct Fixture
 {
     QTemporaryDir dir;
@@ -49,10 +36,8 @@ struct Fixture
         year.setConnectPath(dir.path());
         year.connect();
         data::Store& store = *year.store();
-        const data::Dictionary dictionary = data::Dictionary::parse(
-            layouts({QStringLiteral("TBLINVCB"), QStringLiteral("TBLARTRP")}), QStringLiteral("bench"));
-        for (const data::TableDef& t : dictionary.tables())
-            store.createTable(t);
+        bench::createDictionaryTables(store, QStringLiteral("company"),
+                                      {QStringLiteral("TBLINVCB"), QStringLiteral("TBLARTRP")});
         data::BulkInsert items(store, QStringLiteral("TBLINVCB"),
                                {"CDGOINV", "DESCMIN", "NIVEMIN", "DEPDMIN", "TIPOMIN", "REFEMIN", "TPCSMIN", "CDGOPAR",
                                 "FEAPMIN", "PARTENUM", "TPORMIN"});

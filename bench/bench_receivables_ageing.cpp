@@ -26,19 +26,6 @@ constexpr int kCustomers = 2000;
 constexpr int kDocumentsPerCustomer = 25;
 const QDate kAnalysis(2024, 6, 30);
 
-QString layouts(const QStringList& tables)
-{
-    const QDir dictionary(QDir(bench::sourceTree()).filePath(QStringLiteral("data/dictionary/company")));
-    QString text;
-    for (const QString& name : tables) {
-        QFile f(dictionary.filePath(name + QStringLiteral(".tbl")));
-        if (!f.open(QIODevice::ReadOnly))
-            qFatal("No se encuentra el diccionario de %s", qPrintable(name));
-        text += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
-    }
-    return text;
-}
-
 struct Fixture
 {
     QTemporaryDir dir;
@@ -49,11 +36,9 @@ struct Fixture
         year.setConnectPath(dir.path());
         year.connect();
         data::Store& store = *year.store();
-        const data::Dictionary dictionary = data::Dictionary::parse(
-            layouts({QStringLiteral("TBLCLICB"), QStringLiteral("TBLCLIFC"), QStringLiteral("TBLRPVCB")}),
-            QStringLiteral("bench"));
-        for (const data::TableDef& t : dictionary.tables())
-            store.createTable(t);
+        bench::createDictionaryTables(
+            store, QStringLiteral("company"),
+            {QStringLiteral("TBLCLICB"), QStringLiteral("TBLCLIFC"), QStringLiteral("TBLRPVCB")});
         data::BulkInsert customers(store, QStringLiteral("TBLCLICB"),
                                    {"CDGOCLI", "NOMBCLI", "ZONAMCL", "VENDMCL", "CDGOCTA"});
         data::BulkInsert documents(

@@ -26,26 +26,6 @@ namespace {
 constexpr int kAccounts = 3000;
 constexpr int kRowsPerAccount = 5; // per subsidiary history
 
-QString layouts(const QString& folder, const QStringList& tables)
-{
-    const QDir dictionary(QDir(bench::sourceTree()).filePath(QStringLiteral("data/dictionary/") + folder));
-    QString text;
-    for (const QString& name : tables) {
-        QFile f(dictionary.filePath(name + QStringLiteral(".tbl")));
-        if (!f.open(QIODevice::ReadOnly))
-            qFatal("No se encuentra el diccionario de %s", qPrintable(name));
-        text += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
-    }
-    return text;
-}
-
-void createTables(data::Store& store, const QString& text)
-{
-    const data::Dictionary dictionary = data::Dictionary::parse(text, QStringLiteral("bench"));
-    for (const data::TableDef& t : dictionary.tables())
-        store.createTable(t);
-}
-
 struct Fixture
 {
     QTemporaryDir globalDir;
@@ -59,11 +39,11 @@ struct Fixture
         global.connect();
         year.setConnectPath(yearDir.path());
         year.connect();
-        createTables(*global.store(), layouts(QStringLiteral("global"), {QStringLiteral("ZavEjerc")}));
-        createTables(*year.store(),
-                     layouts(QStringLiteral("company"), {"TBLKONCB", "TBLKONDC", "TBLKONTR", "TBLCLIHI", "TBLANAHI",
-                                                         "TBLCTOHI", "TBLKONHI", "TBLKONTH", "TBLPRVHI", "TBLINVHI",
-                                                         "TBLCLIFC", "TBLPRVFC", "TBLINVHB", "TBLINVMC", "TBLINVRC"}));
+        bench::createDictionaryTables(*global.store(), QStringLiteral("global"), {QStringLiteral("ZavEjerc")});
+        bench::createDictionaryTables(*year.store(), QStringLiteral("company"),
+                                      {"TBLKONCB", "TBLKONDC", "TBLKONTR", "TBLCLIHI", "TBLANAHI", "TBLCTOHI",
+                                       "TBLKONHI", "TBLKONTH", "TBLPRVHI", "TBLINVHI", "TBLCLIFC", "TBLPRVFC",
+                                       "TBLINVHB", "TBLINVMC", "TBLINVRC"});
         data::BulkInsert years(*global.store(), QStringLiteral("ZavEjerc"),
                                {QStringLiteral("CODI_EMPRE"), QStringLiteral("YEAR"), QStringLiteral("A_CIERRE")});
         years.add({QStringLiteral("1"), 2006, false});

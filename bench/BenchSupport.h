@@ -47,7 +47,8 @@ inline void createDictionaryTables(data::Store& store, const QString& folder, co
             qFatal("No se encuentra el diccionario de %s", qPrintable(name));
         text += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
     }
-    for (const data::TableDef& t : data::Dictionary::parse(text, QStringLiteral("bench")).tables())
+    const data::Dictionary parsed = data::Dictionary::parse(text, QStringLiteral("bench"));
+    for (const data::TableDef& t : parsed.tables())
         store.createTable(t);
 }
 

@@ -266,7 +266,7 @@ void TfmRecPagoProv::spbProveedorClick()
 
 bool TfmRecPagoProv::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && DBEdit3 &&
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && DBEdit3 && spbProveedor &&
         QApplication::focusWidget() == DBEdit3 && spbProveedor->isVisible()) {
         runCommand([this] { spbProveedorClick(); });
         return true;
@@ -429,7 +429,10 @@ void TfmRecPagoProv::AddAppliedDocument()
     applied.credit = tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
     FAppliedDocuments.push_back(applied);
     FCurrentApplied = &FAppliedDocuments.back();
-    AddSupplierPaymentShares(FAmounts, applied.credit, applied.document);
+    if (HasSupplier())
+        AddSupplierPaymentShares(FAmounts, applied.credit, applied.document);
+    else
+        AddThirdPartyPaymentShares(FAmounts, applied.credit, applied.document);
 }
 
 void TfmRecPagoProv::RemoveAppliedDocument()
@@ -438,7 +441,10 @@ void TfmRecPagoProv::RemoveAppliedDocument()
     for (auto it = FAppliedDocuments.begin(); it != FAppliedDocuments.end(); ++it) {
         if (it->description != plan.line.description)
             continue;
-        RemoveSupplierPaymentShares(FAmounts, plan.line.debit, it->document);
+        if (HasSupplier())
+            RemoveSupplierPaymentShares(FAmounts, plan.line.debit, it->document);
+        else
+            RemoveThirdPartyPaymentShares(FAmounts, plan.line.debit, it->document);
         if (FCurrentApplied == &*it)
             FCurrentApplied = nullptr;
         FAppliedDocuments.erase(it);
@@ -541,8 +547,11 @@ void TfmRecPagoProv::tbtEfectosClick()
     const bool conceptsEntered = FConceptLinesEntered;
     FConceptLinesEntered = false;
     tblMaestro->refresh();
-    FChequeValue = VlrNeto();
-    if (!OpenChequeDialog(FChequeValue)) {
+    const double net = VlrNeto();
+    // The supplier voucher keeps the cheque out of the other credits; the
+    // third-party voucher tells it apart as its last line.
+    FChequeValue = HasSupplier() ? net : 0;
+    if (!OpenChequeDialog(net)) {
         // Still in progress: no cheque is being drawn, and no payment line
         // may follow the concepts.
         FChequeValue = 0;

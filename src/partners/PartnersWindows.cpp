@@ -22,6 +22,8 @@
 #include "partners/customers/TfmCiudad.h"
 #include "partners/customers/TfmLineaCre.h"
 #include "partners/treasury/TfmRecCajaTer.h"
+#include "partners/treasury/TfmRecPagoProv.h"
+#include "partners/treasury/TfmRecPagoTer.h"
 #include "partners/treasury/TfmConsigBanc.h"
 #include "partners/treasury/TfmConsigBanc1.h"
 #include "partners/treasury/TfmDevolCheque.h"
@@ -48,6 +50,8 @@ void RegisterPartnersWindows()
     RegisterForm<TfmRecCajaCli>(QStringLiteral("TfmRecCajaCli"));
     RegisterForm<TfmRecCajaTer>(QStringLiteral("TfmRecCajaTer"));
     RegisterForm<TFmRecCajaPrint>(QStringLiteral("TFmRecCajaPrint"));
+    RegisterForm<TfmRecPagoProv>(QStringLiteral("TfmRecPagoProv"));
+    RegisterForm<TfmRecPagoTer>(QStringLiteral("TfmRecPagoTer"));
     RegisterForm<TfmImpuestoCE>(QStringLiteral("TfmImpuestoCE"));
     RegisterForm<TfmBancos>(QStringLiteral("TfmBancos"));
     RegisterForm<TfmPrintCheque>(QStringLiteral("TfmPrintCheque"));

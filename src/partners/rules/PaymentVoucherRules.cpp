@@ -3,6 +3,9 @@
 #include "partners/rules/ThirdPartyVoucherRules.h"
 
 #include "frame/core/ZavUtils.h"
+#include "frame/posting/RowEdit.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
 
 #include <cmath>
 
@@ -91,6 +94,19 @@ double PaymentNetValue(double debits, double credits, double otherCredits, int v
 double PaymentPortfolioTotal(double debits, double otherDebits)
 {
     return debits - otherDebits;
+}
+
+void UpdateSupplierLastPayment(data::Table& suppliers, const QString& supplier, const QDate& date, double value,
+                               const PostingContext& context)
+{
+    if (!suppliers.active())
+        suppliers.open();
+    if (!suppliers.locate(QStringLiteral("CDGOPRV"), supplier.trimmed()))
+        return;
+    EditRowInUnit(suppliers, context, QStringLiteral("Error Actualizando proveedor"), [&] {
+        suppliers.fieldByName(QStringLiteral("UPGOMPR"))->setValue(date);
+        suppliers.fieldByName(QStringLiteral("UPGVMPR"))->setAsFloat(value);
+    });
 }
 
 } // namespace zav

@@ -17,6 +17,11 @@
 namespace zav {
 
 struct VoucherSums;
+struct PostingContext;
+
+namespace data {
+class Table;
+}
 
 // Supplier voucher: VAT share += |debit / VALOINI| × VAT and the non-VAT
 // share += debit − |debit / VALOINI × VAT|, nothing when VALOINI is zero.
@@ -36,6 +41,11 @@ double PaymentConceptBaseIncrement(const ReceiptConcept& item, double debit, con
 // interfaceOf: the interface of an account.
 VoucherSums SupplierPaymentSums(const std::vector<VoucherLine>& lines,
                                 const std::function<QString(const QString& account)>& interfaceOf);
+
+// UPGOMPR := date and UPGVMPR := value of the supplier, under its row lock,
+// in the caller's unit of work. Nothing when the supplier is not found.
+void UpdateSupplierLastPayment(data::Table& suppliers, const QString& supplier, const QDate& date, double value,
+                               const PostingContext& context);
 
 // "A Pagar Neto": debits − credits while they differ, else debits − other
 // credits.

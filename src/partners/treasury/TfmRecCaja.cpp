@@ -303,7 +303,7 @@ void TfmRecCaja::LoadConceptList()
 {
     m_showingMarks = true;
     clbConceptos->clear();
-    FConcepts = LoadReceiptConcepts(*tblDetalle->connection(), QStringLiteral("R"));
+    FConcepts = LoadReceiptConcepts(*tblDetalle->connection(), FConceptKind);
     for (const ReceiptConcept& c : FConcepts) {
         auto* item = new QListWidgetItem(c.description.trimmed(), clbConceptos);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -104,8 +104,9 @@ public:
     // Deletes the current line as a concept line (the concept grid's delete);
     // a descendant may refuse lines that are not concepts.
     virtual void DeleteConceptLine();
-    // The finishing button "Efectos Recibidos".
-    void tbtEfectosClick();
+    // The finishing button ("Efectos Recibidos"; a payment voucher draws its
+    // cheque with it).
+    virtual void tbtEfectosClick();
     // UPGOMCL/UPGVMCL of the receipt's customer := its date and net value.
     void UpdateCustomerLastPayment();
     // The manual concept look-up on the concept line being entered.
@@ -210,6 +211,11 @@ protected:
     // payment to its base.
     void AccumulateConceptBase(int position, const TRegDetalle& applied);
     bool lineIsConcept() const { return m_enteringConcept; }
+    // The line being saved or deleted, as its unit of work planned it.
+    const ReceiptLinePlan& LinePlan() const { return m_linePlan; }
+    // The kind of concepts the check list offers: "R" on receipts, "C" on
+    // payment vouchers (whose constructor filters tblImpuesto the same way).
+    QString FConceptKind = QStringLiteral("R");
 
 private:
     void buildReceiptPanel();

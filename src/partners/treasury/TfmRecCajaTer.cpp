@@ -24,10 +24,6 @@ namespace zav {
 namespace {
 
 const QString kThirdReceiptNoMeans = QStringLiteral("Debe definir formas de pago");
-const QString kThirdReceiptAccountMissing = QStringLiteral("Cuenta no Existe o es de interfase");
-const QString kThirdReceiptAccountRefused = QStringLiteral("Cuenta contrapartida no Existe o es de interfase");
-const QString kThirdReceiptAccountRequired = QStringLiteral("Cuenta Contrapartida Requerida");
-const QString kThirdReceiptAccountUnknown = QStringLiteral("Cuenta Contrapartida no Existe");
 const QString kThirdReceiptPartyUnknown = QStringLiteral("El tercero no existe");
 
 } // namespace
@@ -36,12 +32,8 @@ TfmRecCajaTer::TfmRecCajaTer(QWidget* owner) : TfmRecCaja(owner)
 {
     setObjectName(QStringLiteral("fmRecCajaTer"));
     setWindowTitle(QStringLiteral("Recibo de Caja Terceros"));
-    tblContrapartida = makeTable(QStringLiteral("tblContrapartida"), QStringLiteral("TBLKONCB"),
-                                 QStringLiteral("CDGOCTA"));
-    tblContrapartida->setFilter(
-        QStringLiteral("TIPOCTA = :kind AND IFSECTA = :interface"),
-        {{QStringLiteral("kind"), QStringLiteral("D")}, {QStringLiteral("interface"), QStringLiteral("0")}});
-    tblContrapartida->setFiltered(true);
+    tblContrapartida =
+        makeTable(QStringLiteral("tblContrapartida"), QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
     tblMaestro->addLookupField(QStringLiteral("Tercero"), data::FieldType::Character, 40, QStringLiteral("BENEDCT"),
                                tblTercero, QStringLiteral("NITBTCR"), QStringLiteral("BENETCR"));
     buildThirdPartyControls();
@@ -64,20 +56,12 @@ void TfmRecCajaTer::buildThirdPartyControls()
     spbTercero->setFocusPolicy(Qt::NoFocus);
     spbTercero->setVisible(false);
 
-    lblContrapartida = new QLabel(QStringLiteral("Contrapartida"), pnlCabecera);
-    lblContrapartida->setObjectName(QStringLiteral("lblContrapartida"));
-    edtContrapartida = new QLineEdit(pnlCabecera);
-    edtContrapartida->setObjectName(QStringLiteral("edtContrapartida"));
-    edtContrapartida->installEventFilter(this);
-    spbContrapartida = new QToolButton(pnlCabecera);
-    spbContrapartida->setObjectName(QStringLiteral("spbContrapartida"));
-    spbContrapartida->setText(QStringLiteral("..."));
-    spbContrapartida->setToolTip(QStringLiteral("Buscar Cuenta"));
-    spbContrapartida->setFocusPolicy(Qt::NoFocus);
-    edbContrapartida = new QLineEdit(pnlCabecera);
-    edbContrapartida->setObjectName(QStringLiteral("edbContrapartida"));
-    edbContrapartida->setReadOnly(true);
-    edbContrapartida->setFocusPolicy(Qt::NoFocus);
+    counterAccount = new CounterAccountEntry(pnlCabecera, tblContrapartida,
+                                             [this](std::function<void()> command) { runCommand(command); });
+    lblContrapartida = counterAccount->label;
+    edtContrapartida = counterAccount->edit;
+    spbContrapartida = counterAccount->button;
+    edbContrapartida = counterAccount->name;
 
     if (auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout())) {
         int row = grid->rowCount();
@@ -87,11 +71,7 @@ void TfmRecCajaTer::buildThirdPartyControls()
         grid->addWidget(DBEdit3, row, 1);
         grid->addWidget(spbTercero, row, 2);
         grid->addWidget(edtNombreTercero, row, 3);
-        ++row;
-        grid->addWidget(lblContrapartida, row, 0);
-        grid->addWidget(edtContrapartida, row, 1);
-        grid->addWidget(spbContrapartida, row, 2);
-        grid->addWidget(edbContrapartida, row, 3);
+        counterAccount->addToGrid(grid, row + 1);
     }
     // Enter goes from the concept to the cash account, the third party, the
     // counter-account and on to the lines, as the header reads.
@@ -109,9 +89,7 @@ void TfmRecCajaTer::buildThirdPartyControls()
         if (field && field->fieldName() == QLatin1String("BENEDCT"))
             edtNombreTercero->revert();
     });
-    connect(edtContrapartida, &QLineEdit::textChanged, this, [this] { showCounterAccountName(); });
     connect(spbTercero, &QToolButton::clicked, this, [this] { runCommand([this] { spbTerceroClick(); }); });
-    connect(spbContrapartida, &QToolButton::clicked, this, [this] { runCommand([this] { spbContrapartidaClick(); }); });
 }
 
 // ---------------------------------------------------------------------------
@@ -146,7 +124,7 @@ void TfmRecCajaTer::tblMaestroBeforeInsert(data::Dataset& dataset)
         throw data::OperationAborted();
     }
     TfmRecCaja::tblMaestroBeforeInsert(dataset);
-    edtContrapartida->clear();
+    counterAccount->clear();
 }
 
 void TfmRecCajaTer::tblMaestroBeforePost(data::Dataset& dataset)
@@ -178,10 +156,7 @@ void TfmRecCajaTer::UpdateControlStates()
     if (!edtContrapartida)
         return;
     // The counter-account is chosen before the first line, and no longer.
-    const bool counter = ReceiptInProgress && !FPaymentLinePosted;
-    for (QWidget* w : {static_cast<QWidget*>(lblContrapartida), static_cast<QWidget*>(edtContrapartida),
-                       static_cast<QWidget*>(spbContrapartida), static_cast<QWidget*>(edbContrapartida)})
-        w->setVisible(counter);
+    counterAccount->setShown(ReceiptInProgress && !FPaymentLinePosted);
 }
 
 void TfmRecCajaTer::spbTerceroClick()
@@ -201,93 +176,24 @@ void TfmRecCajaTer::spbTerceroClick()
 // ---------------------------------------------------------------------------
 // Counter-account
 
-bool TfmRecCajaTer::counterAccountFound() const
-{
-    const QString code = edtContrapartida->text().trimmed();
-    if (code.isEmpty())
-        return false;
-    if (!tblContrapartida->active())
-        OpenTableOrAbort(*tblContrapartida);
-    tblContrapartida->refresh();
-    return tblContrapartida->locate(QStringLiteral("CDGOCTA"), code);
-}
-
-void TfmRecCajaTer::showCounterAccountName()
-{
-    const QString code = edtContrapartida->text().trimmed();
-    QString name;
-    if (!code.isEmpty() && !tblContrapartida->active())
-        OpenTableOrAbort(*tblContrapartida);
-    if (!code.isEmpty())
-        name = tblContrapartida->lookup(QStringLiteral("CDGOCTA"), code, QStringLiteral("NOMBCTA")).toString().trimmed();
-    edbContrapartida->setText(name);
-}
-
-void TfmRecCajaTer::counterAccountEntered()
-{
-    if (!edtContrapartida->text().trimmed().isEmpty() && !counterAccountFound())
-        Dialogs::error(kThirdReceiptAccountMissing);
-}
-
 void TfmRecCajaTer::spbContrapartidaClick()
 {
-    if (!tblContrapartida->active())
-        OpenTableOrAbort(*tblContrapartida);
-    tblContrapartida->refresh();
-    data::DataSource source;
-    source.setDataSet(tblContrapartida);
-    if (SearchDialog().SearchTable(&source, tblContrapartida, {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione una Cuenta")) != TfmSrchDlg::mrOk)
-        return;
-    edtContrapartida->setText(tblContrapartida->fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed());
-    edtContrapartida->setFocus();
+    counterAccount->search();
 }
 
 bool TfmRecCajaTer::ValidateCounterAccount()
 {
-    if (edtContrapartida->text().trimmed().isEmpty()) {
-        Dialogs::error(kThirdReceiptAccountRequired);
-        return false;
-    }
-    if (!counterAccountFound()) {
-        Dialogs::error(kThirdReceiptAccountUnknown);
-        return false;
-    }
-    return true;
-}
-
-bool TfmRecCajaTer::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edtContrapartida && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier) {
-            runCommand([this] { spbContrapartidaClick(); });
-            return true;
-        }
-        // Only digits and control keys reach the code.
-        const QString text = key->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isDigit())
-            return true;
-    }
-    return TfmRecCaja::eventFilter(watched, event);
+    return counterAccount->validate();
 }
 
 bool TfmRecCajaTer::FormKeyDown(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        QApplication::focusWidget() == edtContrapartida) {
-        // Told once; Enter still walks on to the next control.
-        runCommand([this] { counterAccountEntered(); });
-    }
+    if (counterAccount->handleFormKey(event))
+        return true;
     if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
         QWidget* focus = QApplication::focusWidget();
         if (focus && focus == DBEdit3 && spbTercero->isVisible()) {
             runCommand([this] { spbTerceroClick(); });
-            return true;
-        }
-        if (focus && (focus == edtContrapartida || focus == edbContrapartida)) {
-            runCommand([this] { spbContrapartidaClick(); });
             return true;
         }
     }
@@ -299,10 +205,8 @@ bool TfmRecCajaTer::FormKeyDown(QKeyEvent* event)
 
 void TfmRecCajaTer::tblDetalleBeforeInsert(data::Dataset& dataset)
 {
-    if (ReceiptInProgress && !counterAccountFound()) {
-        Dialogs::error(kThirdReceiptAccountRefused);
+    if (ReceiptInProgress && !counterAccount->allowsLine())
         throw data::OperationAborted();
-    }
     TfmRecCaja::tblDetalleBeforeInsert(dataset);
 }
 

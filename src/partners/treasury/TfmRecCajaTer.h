@@ -19,6 +19,7 @@
 // TFmRecCajaPrint is the bare receipt base, never shown: the document-range
 // printing of administration holds its header table as the data of a
 // pre-printed layout.
+#include "partners/treasury/CounterAccountEntry.h"
 #include "partners/treasury/TfmRecCaja.h"
 
 class QLineEdit;
@@ -48,13 +49,13 @@ public:
     bool ValidateCounterAccount();
 
     bool FormKeyDown(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // --- Components ---------------------------------------------------------------
     data::Table* tblContrapartida = nullptr; // TBLKONCB, detail accounts without interface
     ui::DBEdit* DBEdit3 = nullptr;           // BENEDCT
     QToolButton* spbTercero = nullptr;
     ui::DBEdit* edtNombreTercero = nullptr;
+    CounterAccountEntry* counterAccount = nullptr;
     QLabel* lblContrapartida = nullptr;
     QLineEdit* edtContrapartida = nullptr;
     QToolButton* spbContrapartida = nullptr;
@@ -71,10 +72,6 @@ protected:
 
 private:
     void buildThirdPartyControls();
-    // The typed counter-account when it is one of the counter-accounts.
-    bool counterAccountFound() const;
-    void showCounterAccountName();
-    void counterAccountEntered();
 };
 
 class TFmRecCajaPrint : public TfmRecCaja

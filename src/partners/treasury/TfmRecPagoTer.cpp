@@ -1,0 +1,230 @@
+#include "partners/treasury/TfmRecPagoTer.h"
+
+#include "frame/forms/TfmSrchDlg.h"
+#include "partners/rules/ThirdPartyVoucherRules.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
+#include "platform/ui/DBEdit.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace zav {
+
+TfmRecPagoTer::TfmRecPagoTer(QWidget* owner) : TfmRecPagoProv(owner, false)
+{
+    setObjectName(QStringLiteral("fmRecPagoTer"));
+    setWindowTitle(QStringLiteral("Comprobante de Pago a Terceros"));
+    tblContrapartida =
+        makeTable(QStringLiteral("tblContrapartida"), QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
+    tblMaestro->addLookupField(QStringLiteral("Tercero"), data::FieldType::Character, 40, QStringLiteral("BENEDCT"),
+                               tblTercero, QStringLiteral("NITBTCR"), QStringLiteral("BENETCR"));
+    buildThirdPartyControls();
+}
+
+TfmRecPagoTer::~TfmRecPagoTer() = default;
+
+void TfmRecPagoTer::buildThirdPartyControls()
+{
+    edtTercero = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("BENEDCT"), QStringLiteral("DBEdit3"), pnlCabecera);
+    edtTercero->setUpperCase(true);
+    edtNombreTercero =
+        ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("Tercero"), QStringLiteral("edtNombreTercero"), pnlCabecera);
+    edtNombreTercero->setControlReadOnly(true);
+    edtNombreTercero->setFocusPolicy(Qt::NoFocus);
+    spbTercero = new QToolButton(pnlCabecera);
+    spbTercero->setObjectName(QStringLiteral("spbTercero"));
+    spbTercero->setText(QStringLiteral("..."));
+    spbTercero->setToolTip(QStringLiteral("Buscar Tercero"));
+    spbTercero->setFocusPolicy(Qt::NoFocus);
+    spbTercero->setVisible(false);
+    counterAccount = new CounterAccountEntry(pnlCabecera, tblContrapartida,
+                                             [this](std::function<void()> command) { runCommand(command); });
+
+    if (auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout())) {
+        const int row = grid->rowCount();
+        auto* label = new QLabel(QStringLiteral("Tercero"), pnlCabecera);
+        label->setObjectName(QStringLiteral("lblTercero"));
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edtTercero, row, 1);
+        grid->addWidget(spbTercero, row, 2);
+        grid->addWidget(edtNombreTercero, row, 3);
+        counterAccount->addToGrid(grid, row + 1);
+    }
+    // Enter goes from the concept to the third party, the counter-account
+    // and on to the lines, as the header reads.
+    if (edtConcepto && dbgDetalle) {
+        QWidget* before = edtConcepto;
+        if (edtCuentaCaja) {
+            QWidget::setTabOrder(edtConcepto, edtCuentaCaja);
+            before = edtCuentaCaja;
+        }
+        QWidget::setTabOrder(before, edtTercero);
+        QWidget::setTabOrder(edtTercero, counterAccount->edit);
+        QWidget::setTabOrder(counterAccount->edit, dbgDetalle);
+    }
+    connect(dtsMaestro, &data::DataSource::fieldChanged, this, [this](data::Field* field) {
+        if (field && field->fieldName() == QLatin1String("BENEDCT"))
+            edtNombreTercero->revert();
+    });
+    connect(spbTercero, &QToolButton::clicked, this, [this] { runCommand([this] { spbTerceroClick(); }); });
+}
+
+// ---------------------------------------------------------------------------
+// Header
+
+void TfmRecPagoTer::ApplyPeriodFilter()
+{
+    TfmRecPagoProv::ApplyPeriodFilter();
+    // Vouchers with a supplier belong to the supplier payments.
+    if (!FPeriodFilter.startsWith(QStringLiteral("CLPRDCT = ''")))
+        FPeriodFilter = QStringLiteral("CLPRDCT = '' AND ") + FPeriodFilter;
+    if (!tblMaestro->isEditing())
+        rebuildHeaderFilter();
+}
+
+void TfmRecPagoTer::tblMaestroAfterOpen(data::Dataset& dataset)
+{
+    TfmRecPagoProv::tblMaestroAfterOpen(dataset);
+    data::Field* nit = dataset.fieldByName(QStringLiteral("BENEDCT"));
+    nit->setDisplayLabel(QStringLiteral("Tercero"));
+    nit->setConstraintErrorMessage(QStringLiteral("R"));
+}
+
+void TfmRecPagoTer::tblMaestroBeforeInsert(data::Dataset& dataset)
+{
+    TfmRecPagoProv::tblMaestroBeforeInsert(dataset);
+    counterAccount->clear();
+}
+
+void TfmRecPagoTer::tblMaestroBeforePost(data::Dataset& dataset)
+{
+    const QString nit = dataset.fieldByName(QStringLiteral("BENEDCT"))->asString().trimmed();
+    if (!nit.isEmpty()) {
+        tblTercero->refresh();
+        if (!tblTercero->locate(QStringLiteral("NITBTCR"), nit)) {
+            Dialogs::error(QStringLiteral("El tercero no existe"));
+            throw data::OperationAborted();
+        }
+    }
+    TfmRecPagoProv::tblMaestroBeforePost(dataset);
+}
+
+void TfmRecPagoTer::dtsMaestroDataChange()
+{
+    TfmRecPagoProv::dtsMaestroDataChange();
+    if (!spbTercero || !tblMaestro->active())
+        return;
+    data::Field* nit = tblMaestro->findField(QStringLiteral("BENEDCT"));
+    spbTercero->setVisible(tblMaestro->state() == data::DatasetState::Insert && nit && !nit->readOnly());
+}
+
+void TfmRecPagoTer::UpdateControlStates()
+{
+    TfmRecPagoProv::UpdateControlStates();
+    if (!counterAccount)
+        return;
+    // The counter-account is chosen before the first line, and no longer.
+    counterAccount->setShown(ReceiptInProgress && !FPaymentLinePosted);
+}
+
+void TfmRecPagoTer::spbTerceroClick()
+{
+    data::Field* nit = tblMaestro->active() ? tblMaestro->findField(QStringLiteral("BENEDCT")) : nullptr;
+    if (tblMaestro->state() != data::DatasetState::Insert || !nit || nit->readOnly())
+        return;
+    tblTercero->refresh();
+    if (SearchDialog().SearchTable(dtsTercero, tblTercero, {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                   QStringLiteral("Seleccione un Tercero")) != TfmSrchDlg::mrOk)
+        return;
+    nit->setAsString(tblTercero->fieldByName(QStringLiteral("NITBTCR"))->asString());
+    edtTercero->setFocus();
+}
+
+void TfmRecPagoTer::spbContrapartidaClick()
+{
+    counterAccount->search();
+}
+
+bool TfmRecPagoTer::ValidateCounterAccount()
+{
+    return counterAccount->validate();
+}
+
+bool TfmRecPagoTer::FormKeyDown(QKeyEvent* event)
+{
+    if (counterAccount->handleFormKey(event))
+        return true;
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier &&
+        QApplication::focusWidget() == edtTercero && spbTercero->isVisible()) {
+        runCommand([this] { spbTerceroClick(); });
+        return true;
+    }
+    return TfmRecPagoProv::FormKeyDown(event);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void TfmRecPagoTer::tblDetalleBeforeInsert(data::Dataset& dataset)
+{
+    if (ReceiptInProgress && !counterAccount->allowsLine())
+        throw data::OperationAborted();
+    TfmRecPagoProv::tblDetalleBeforeInsert(dataset);
+}
+
+void TfmRecPagoTer::tblDetalleNewRecord(data::Dataset& dataset)
+{
+    TfmRecPagoProv::tblDetalleNewRecord(dataset);
+    if (lineIsConcept())
+        return;
+    const QString nit = tblMaestro->fieldByName(QStringLiteral("BENEDCT"))->asString().trimmed();
+    dataset.fieldByName(QStringLiteral("CDGOCTA"))->setAsString(counterAccount->code());
+    dataset.fieldByName(QStringLiteral("NITBMVK"))->setAsString(nit);
+    dataset.fieldByName(QStringLiteral("BENEMVK"))
+        ->setAsString(nit.isEmpty()
+                          ? QString()
+                          : tblTercero->lookup(QStringLiteral("NITBTCR"), nit, QStringLiteral("BENETCR")).toString());
+}
+
+void TfmRecPagoTer::tblDetalleBeforePost(data::Dataset& dataset)
+{
+    if (!lineIsConcept()) {
+        if (!counterAccount->validate())
+            throw data::OperationAborted();
+        data::Field* account = dataset.fieldByName(QStringLiteral("CDGOCTA"));
+        if (account->asString().trimmed().isEmpty())
+            account->setAsString(counterAccount->code());
+    }
+    TfmRecPagoProv::tblDetalleBeforePost(dataset);
+}
+
+// ---------------------------------------------------------------------------
+// Totals and printing
+
+void TfmRecPagoTer::SumVoucherValues(double& debits, double& credits, double& otherCredits, double& otherDebits)
+{
+    const VoucherSums sums = ThirdPartyPaymentSums(
+        ReadStoredVoucherLines(*tblDetalle->connection(), ReceiptSource(), ReceiptPrefix(), ReceiptNumber()),
+        FChequeStarted);
+    debits = sums.debits;
+    credits = sums.credits;
+    otherCredits = sums.otherCredits;
+    otherDebits = sums.otherDebits;
+}
+
+QString TfmRecPagoTer::PrintTitle() const
+{
+    return PaymentVoucherPrinting::ThirdPartyTitle();
+}
+
+} // namespace zav

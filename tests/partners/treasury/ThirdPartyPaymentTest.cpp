@@ -1,0 +1,199 @@
+// The payment voucher to a third party "Comprobante de Pago a Terceros" on a
+// small company (payment source CE of class 1, third party 800100200,
+// fees account 5110, bank 01 on 111005, a 10 % withholding RETEFUENTE on
+// 2365 computed on the payment): an expense of 500,000 typed by keys on the
+// counter-account, the withholding ticked, the cheque drawn for 450,000 and
+// the withholding left as the only other credit; the list never shows the
+// vouchers of suppliers.
+#include "support/VoucherFixture.h"
+
+#include "partners/treasury/TfmElaboraCheque.h"
+#include "partners/treasury/TfmRecPagoTer.h"
+#include "support/KeyTyping.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+namespace third_party_payment_test {
+
+using namespace zav;
+using zav::test::KeyTyping;
+
+// The cheque drawn by keys on bank 01 through the real dialog.
+class TestRecPagoTer : public TfmRecPagoTer
+{
+public:
+    QList<double> chequesAskedFor;
+
+protected:
+    bool OpenChequeDialog(double value) override
+    {
+        chequesAskedFor << value;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmElaboraCheque>(), [] {
+            auto* dialog = qobject_cast<TfmElaboraCheque*>(QApplication::activeModalWidget());
+            KeyTyping::type(QStringLiteral("01"));
+            for (int i = 0; i < 6 && KeyTyping::focusName() != "BitBtn1"; ++i)
+                KeyTyping::press(Qt::Key_Return);
+            KeyTyping::press(Qt::Key_Return);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the cheque dialog stayed open";
+                dialog->reject();
+            }
+        });
+        return TfmRecPagoTer::OpenChequeDialog(value);
+    }
+};
+
+class ThirdPartyPaymentTest : public test::VoucherFixture
+{
+protected:
+    void SetUp() override
+    {
+        add("TBLPARFT", {{"CDGOFTE", "CE"}, {"DESCFTE", "EGRESOS"}, {"CLASFTE", 1}, {"TIPOCONS", "1"}});
+        for (int month = 1; month <= 13; ++month)
+            add("TBLFTEHI", {{"CDGOFTE", "CE"}, {"MES", month}, {"ULTFTE1", 0.0}});
+        account("2365", "RETENCION EN LA FUENTE", "0", false);
+        // Fees kept by third party.
+        add("TBLKONCB",
+            {{"CDGOCTA", "5110"}, {"NOMBCTA", "HONORARIOS"}, {"TIPOCTA", "D"}, {"IFSECTA", "0"}, {"PAGTCTA", true}});
+        account("111005", "BANCO UNO", "0", false);
+        account("111095", "POSFECHADOS BANCO UNO", "0", false);
+        add("TBLPARBN", {{"CDGOBAN", "01"},
+                         {"NOMBBAN", "BANCO UNO"},
+                         {"CTA_KON", "111005"},
+                         {"CTA_POSF", "111095"},
+                         {"CHEQUERA", true},
+                         {"CHECK_INI", 1.0},
+                         {"CHECK_FIN", 1240.0},
+                         {"ULT_CHECK", 1233.0}});
+        add("TBLIMPTO", {{"CDGOIMP", "RF"},
+                         {"TIPOIMP", "C"},
+                         {"DESCIMP", "RETEFUENTE"},
+                         {"CDGOCTA", "2365"},
+                         {"DBCRIMP", "C"},
+                         {"PORCIMP", 10.0},
+                         {"FIVAIMP", false},
+                         {"ITEMIMP", true}});
+        // A supplier's voucher and a third party's, in the period.
+        add("TBLKONDC", {{"FNTEDCT", "CE"},
+                         {"PREFDCT", "01"},
+                         {"CBTEDCT", "000050"},
+                         {"FECHDCT", gParams.PeriodStart},
+                         {"DESCDCT", "PAGO PROVEEDOR"},
+                         {"CLPRDCT", "P001"}});
+        add("TBLKONDC", {{"FNTEDCT", "CE"},
+                         {"PREFDCT", "01"},
+                         {"CBTEDCT", "000051"},
+                         {"FECHDCT", gParams.PeriodStart},
+                         {"DESCDCT", "HONORARIOS"},
+                         {"CLPRDCT", ""},
+                         {"BENEDCT", "800100200"}});
+        form = std::make_unique<TestRecPagoTer>();
+        ASSERT_TRUE(form->Create()) << told();
+        dialogs.clear();
+    }
+    void TearDown() override
+    {
+        if (form && form->tblDetalle->isEditing())
+            form->tblDetalle->cancel();
+        if (form && form->tblMaestro->isEditing())
+            form->tblMaestro->cancel();
+        if (form)
+            form->ReceiptInProgress = false;
+        form.reset();
+    }
+    std::string told() const { return dialogs.texts().join(QLatin1Char('\n')).toStdString(); }
+    data::Field* header(const char* name) { return form->tblMaestro->fieldByName(QString::fromLatin1(name)); }
+    data::Field* line(const char* name) { return form->tblDetalle->fieldByName(QString::fromLatin1(name)); }
+    static void enterUntil(const char* target)
+    {
+        for (int i = 0; i < 12 && KeyTyping::focusName() != target; ++i)
+            KeyTyping::press(Qt::Key_Return);
+    }
+
+    std::unique_ptr<TestRecPagoTer> form;
+};
+
+TEST_F(ThirdPartyPaymentTest, TheListShowsOnlyVouchersWithoutSupplier)
+{
+    QStringList shown;
+    for (form->tblMaestro->first(); !form->tblMaestro->eof(); form->tblMaestro->next())
+        shown << header("CBTEDCT")->asString().trimmed();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("000051")});
+}
+
+TEST_F(ThirdPartyPaymentTest, AnExpenseOf500000WithItsWithholdingIsPaidByACheque450000)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    KeyTyping::giveFocusTo(form.get());
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("CE"));
+    enterUntil("edtNumero");
+    KeyTyping::type(QStringLiteral("1"));
+    enterUntil("edtConcepto");
+    KeyTyping::type(QStringLiteral("HONORARIOS MARZO"));
+    enterUntil("DBEdit3");
+    ASSERT_EQ(KeyTyping::focusName(), "DBEdit3");
+    KeyTyping::type(QStringLiteral("800100200"));
+    enterUntil("edtContrapartida");
+    ASSERT_EQ(KeyTyping::focusName(), "edtContrapartida");
+    // Letters never reach the counter-account.
+    KeyTyping::type(QStringLiteral("51x10"));
+    EXPECT_EQ(form->counterAccount->edit->text(), QStringLiteral("5110"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    ASSERT_FALSE(form->tblMaestro->isEditing());
+    EXPECT_EQ(line("CDGOCTA")->asString().trimmed(), QStringLiteral("5110"));
+    EXPECT_EQ(line("NITBMVK")->asString().trimmed(), QStringLiteral("800100200"));
+    EXPECT_EQ(line("BENEMVK")->asString().trimmed(), QStringLiteral("TERCERO UNO"));
+    line("DESCMVK")->setAsString(QStringLiteral("HONORARIOS"));
+    line("VRDBMVK")->setAsFloat(500000);
+    ASSERT_NO_THROW(form->tblDetalle->post()) << told();
+    ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
+    // After the first line the counter-account is no longer offered.
+    EXPECT_FALSE(form->counterAccount->edit->isVisible());
+
+    ASSERT_EQ(form->clbConceptos->count(), 1);
+    form->clbConceptos->setFocus(Qt::MouseFocusReason);
+    form->clbConceptos->setCurrentRow(0);
+    KeyTyping::press(Qt::Key_Space);
+    ASSERT_EQ(form->clbConceptos->item(0)->checkState(), Qt::Checked);
+
+    form->tbtEfectosClick();
+    EXPECT_EQ(form->chequesAskedFor, QList<double>{450000}) << told();
+    EXPECT_FALSE(form->ReceiptInProgress) << told();
+    form->tblMaestro->refresh();
+    EXPECT_DOUBLE_EQ(header("SUDBDCT")->asFloat(), 500000);
+    EXPECT_DOUBLE_EQ(header("SUCRDCT")->asFloat(), 500000);
+    EXPECT_DOUBLE_EQ(header("OTCRDCT")->asFloat(), 50000);
+    EXPECT_DOUBLE_EQ(form->VlrNeto(), 450000);
+    EXPECT_EQ(header("CHEQDCT")->asString().trimmed(), QStringLiteral("1234"));
+    EXPECT_DOUBLE_EQ(hist("TBLKONHI", QStringLiteral("CDGOCTA"), QStringLiteral("111005"), "MCR03"), 450000);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+}
+
+TEST_F(ThirdPartyPaymentTest, NoLineWithoutACounterAccount)
+{
+    form->show();
+    ASSERT_NO_THROW(form->tblMaestro->insert());
+    header("FNTEDCT")->setAsString(QStringLiteral("CE"));
+    header("CBTEDCT")->setAsString(QStringLiteral("1"));
+    header("DESCDCT")->setAsString(QStringLiteral("ANTICIPO"));
+    header("BENEDCT")->setAsString(QStringLiteral("800100200"));
+    ASSERT_NO_THROW(form->tblMaestro->post()) << told();
+    // An account with an interface is no counter-account.
+    form->counterAccount->edit->setText(QStringLiteral("2205"));
+    EXPECT_ANY_THROW(form->tblDetalle->insert());
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cuenta contrapartida no Existe o es de interfase")});
+    EXPECT_FALSE(form->tblDetalle->isEditing());
+    EXPECT_TRUE(form->ReceiptInProgress);
+}
+
+} // namespace third_party_payment_test

@@ -3,7 +3,8 @@
 // document, the entry row into the destination and the exit row out of the
 // origin, carrying the same pair number. The pair is saved, posted and
 // deleted whole; an item costed globally moves only between the warehouse
-// rows of its stock, never its account or the ledger.
+// rows of its stock, never its account or the account's history (a row's
+// third party, analysis code and cost centre histories still move).
 #include "inventory/rules/StockDocument.h"
 
 namespace zav {

@@ -66,10 +66,22 @@ double StockTransfer::TransferAverageUnitCost(const StockLine& row, bool globalC
     return std::abs(divisor) < 1e-9 ? 0.0 : dividend / divisor;
 }
 
+StockTransfer::OriginStock StockTransfer::OriginStockOf(const QString& item, const QString& origin,
+                                                        const PostingContext& context) const
+{
+    const StockDocument::StockRow r = m_document.WarehouseStock(item, origin, context);
+    return {r.found, r.units, r.value, r.cost};
+}
+
 double StockTransfer::ProposeValue(const QString& item, const QString& origin, double quantity,
                                    const PostingContext& context) const
 {
-    const StockDocument::StockRow r = m_document.WarehouseStock(item, origin, context);
+    return ProposeValue(item, OriginStockOf(item, origin, context), quantity, context);
+}
+
+double StockTransfer::ProposeValue(const QString& item, const OriginStock& r, double quantity,
+                                   const PostingContext& context) const
+{
     if (r.found && std::abs(quantity - r.units) < 1e-9)
         return r.value;
     const StockItem found = m_document.FindItem(item);

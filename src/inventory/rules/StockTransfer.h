@@ -25,9 +25,23 @@ public:
     // the row; 0 without a row or units).
     double TransferAverageUnitCost(const StockLine& row, bool globalCost, const QString& warehouse, bool add,
                                    const PostingContext& context) const;
+    // The origin's stock row as a row being typed holds it: its closing
+    // units and value and its average unit cost.
+    struct OriginStock
+    {
+        bool found = false;
+        double units = 0;
+        double value = 0;
+        double cost = 0;
+    };
+    OriginStock OriginStockOf(const QString& item, const QString& origin, const PostingContext& context) const;
     // The value of moving the units out of the origin: the units at the
-    // origin's cost, or exactly the origin's value when all of it moves.
+    // origin's cost (the company's average for an item costed globally), or
+    // exactly the origin's value when all of it moves.
     double ProposeValue(const QString& item, const QString& origin, double quantity,
+                        const PostingContext& context) const;
+    // The same from an origin row read earlier.
+    double ProposeValue(const QString& item, const OriginStock& origin, double quantity,
                         const PostingContext& context) const;
     // The message refusing the transfer, empty when it may be saved.
     QString CheckTransfer(const QString& item, const QString& origin, const QString& destination, double quantity,

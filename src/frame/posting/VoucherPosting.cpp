@@ -251,7 +251,7 @@ LineAccount VoucherPosting::ReadAccount(const QString& account) const
 }
 
 void VoucherPosting::PostLineHistories(const VoucherLine& line, PostingSign sign, bool closing,
-                                       const PostingContext& context)
+                                       const PostingContext& context, bool accountHistory)
 {
     const QString account = line.account.trimmed();
     const QString nit = line.thirdParty.trimmed();
@@ -269,7 +269,8 @@ void VoucherPosting::PostLineHistories(const VoucherLine& line, PostingSign sign
         PostHistoryMovement(table, movement, context);
     };
 
-    post(*m_tables.accountHistory, QStringLiteral("CDGOCTA"), {account});
+    if (accountHistory)
+        post(*m_tables.accountHistory, QStringLiteral("CDGOCTA"), {account});
     if (!nit.isEmpty())
         post(*m_tables.thirdPartyHistory, QStringLiteral("CDGOCTA;NITBCTA"), {account, nit});
     if (!analysis.isEmpty())

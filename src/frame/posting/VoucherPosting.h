@@ -205,8 +205,10 @@ public:
     // The first part of PostLine alone: the account's history and the third
     // party's, analysis code's and cost centre's when the line has them.
     // Lines that never touch a customer or supplier (a receipt's concept
-    // lines) post only this.
-    void PostLineHistories(const VoucherLine& line, PostingSign sign, bool closing, const PostingContext& context);
+    // lines) post only this. Without accountHistory the account's own
+    // history is left alone and only the other three are posted.
+    void PostLineHistories(const VoucherLine& line, PostingSign sign, bool closing, const PostingContext& context,
+                           bool accountHistory = true);
 
     // The documents table of the party kind.
     data::Table* documentsOf(PartyKind kind) const;

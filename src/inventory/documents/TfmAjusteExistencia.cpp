@@ -347,15 +347,15 @@ void TfmAjusteExistencia::tblExistenciasCalcFields(data::Dataset& d)
     d.fieldByName(QStringLiteral("Cantidad"))->setAsFloat(units);
     const StockItem found = rules().FindItem(item);
     double cost = adjustmentNumber(d, (QStringLiteral("VUCOSTO") + CostMonth(mm)).toLatin1().constData());
+    double total = units * cost;
     if (found.globalCost) {
-        const double totalUnits = m_adjustment->TotalUnits(item, context);
-        const double totalValue = m_adjustment->TotalValue(item, context);
-        cost = std::abs(totalUnits) > 1e-9 ? totalValue / totalUnits
-                                           : rules().AccountStock(found.globalAccount, item, context).cost;
+        const StockAdjustment::PaneCost pane = m_adjustment->GlobalPaneCost(item, units, context);
+        cost = pane.cost;
+        total = pane.value;
     }
     d.fieldByName(QStringLiteral("VlrCostoGlobal"))->setAsFloat(cost);
     d.fieldByName(QStringLiteral("CostoUnit"))->setAsFloat(cost);
-    d.fieldByName(QStringLiteral("VlrTotal"))->setAsFloat(units * cost);
+    d.fieldByName(QStringLiteral("VlrTotal"))->setAsFloat(total);
 }
 
 } // namespace zav

@@ -124,6 +124,8 @@ void TfmTrasladoBodega::showColumns()
 
 void TfmTrasladoBodega::dtsDetalleDataChange()
 {
+    if (m_lineFrozen)
+        return;
     TfmNotaInv::dtsDetalleDataChange();
     // The offset panel is the window's own business here.
     pnlContrapartida->setVisible(false);
@@ -152,6 +154,47 @@ void TfmTrasladoBodega::restoreRequiredMarks()
     tblDetalle->fieldByName(QStringLiteral("CANSMVI"))->setRequired(false);
 }
 
+void TfmTrasladoBodega::dtsMaestroDataChange()
+{
+    if (m_headerFrozen)
+        return;
+    TfmNotaInv::dtsMaestroDataChange();
+}
+
+void TfmTrasladoBodega::tblDetalleBeforeInsert(data::Dataset& dataset)
+{
+    TfmNotaInv::tblDetalleBeforeInsert(dataset);
+    m_originHeld = false;
+    // The exit row is written by the pair's save, not typed.
+    if (!FInsertingOffset)
+        m_headerFrozen = true;
+}
+
+void TfmTrasladoBodega::tblDetalleAfterInsert(data::Dataset& dataset)
+{
+    TfmNotaInv::tblDetalleAfterInsert(dataset);
+    // The insert itself has switched the columns to their typing layout.
+    m_lineFrozen = m_headerFrozen;
+}
+
+void TfmTrasladoBodega::thawRow()
+{
+    const bool wasFrozen = m_headerFrozen || m_lineFrozen;
+    m_headerFrozen = false;
+    m_lineFrozen = false;
+    m_originHeld = false;
+    if (!wasFrozen)
+        return;
+    dtsMaestroDataChange();
+    dtsDetalleDataChange();
+}
+
+void TfmTrasladoBodega::tblDetalleAfterCancel(data::Dataset& dataset)
+{
+    TfmNotaInv::tblDetalleAfterCancel(dataset);
+    thawRow();
+}
+
 void TfmTrasladoBodega::tblDetalleNewRecord(data::Dataset& dataset)
 {
     TfmNotaInv::tblDetalleNewRecord(dataset);
@@ -172,7 +215,14 @@ void TfmTrasladoBodega::propose()
         tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(m_transfer->EntryAccountOf(entry, item));
     if (entry.giving.isEmpty())
         return;
-    const double value = m_transfer->ProposeValue(item.code, entry.giving, entry.quantityIn, SessionPostingContext());
+    const PostingContext context = SessionPostingContext();
+    if (!m_originHeld || m_heldItem != item.code || m_heldOrigin != entry.giving) {
+        m_heldStock = m_transfer->OriginStockOf(item.code, entry.giving, context);
+        m_heldItem = item.code;
+        m_heldOrigin = entry.giving;
+        m_originHeld = true;
+    }
+    const double value = m_transfer->ProposeValue(item.code, m_heldStock, entry.quantityIn, context);
     tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(RoundToDecimals(value, gParams.ValueDecimals));
 }
 
@@ -306,6 +356,7 @@ void TfmTrasladoBodega::tblDetalleAfterPost(data::Dataset& dataset)
     tblDetalle->refresh();
     tblDetalle->last();
     restoreRequiredMarks();
+    thawRow();
     pnlContrapartida->setVisible(false);
 }
 

@@ -32,6 +32,9 @@ public:
 protected:
     void FormCreate() override;
     void tblDetalleAfterOpen(data::Dataset& dataset) override;
+    void tblDetalleBeforeInsert(data::Dataset& dataset) override;
+    void tblDetalleAfterInsert(data::Dataset& dataset) override;
+    void tblDetalleAfterCancel(data::Dataset& dataset) override;
     void tblDetalleNewRecord(data::Dataset& dataset) override;
     void tblDetalleBeforePost(data::Dataset& dataset) override;
     void tblDetalleAfterPost(data::Dataset& dataset) override;
@@ -41,6 +44,7 @@ protected:
     void tblDetalleBODDMVIChange(data::Field& sender) override;
     void tblDetalleCANEMVIChange(data::Field& sender) override;
     void dtsDetalleDataChange() override;
+    void dtsMaestroDataChange() override;
     void dbgDetalleColExit(int column) override;
     void restoreRequiredMarks() override;
     void tbtImprimirClick() override;
@@ -48,9 +52,22 @@ protected:
 private:
     void propose();
     void showColumns();
+    // Lets the header and the line panes follow the data again once the
+    // typed row is saved or cancelled.
+    void thawRow();
 
     std::unique_ptr<StockTransfer> m_transfer;
     bool m_insertColumns = false;
+    // While a row is typed the header and the stock pane stand still (and
+    // the columns keep their typing layout).
+    bool m_headerFrozen = false;
+    bool m_lineFrozen = false;
+    // The origin's stock row, read once for the row being typed (again only
+    // when its item or origin changes) and kept until its pair is saved.
+    bool m_originHeld = false;
+    QString m_heldItem;
+    QString m_heldOrigin;
+    StockTransfer::OriginStock m_heldStock;
 };
 
 } // namespace zav

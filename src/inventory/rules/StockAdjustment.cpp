@@ -171,15 +171,59 @@ AdjustmentStock StockAdjustment::StockOf(const QString& item, const QString& war
     stock.units = row.units;
     stock.rowValue = row.value;
     stock.value = row.value;
-    const StockItem found = m_document.FindItem(item);
-    if (found.globalCost) {
-        const double units = TotalUnits(item, context);
-        const double value = TotalValue(item, context);
-        const double cost = !adjustZero(units) ? value / units
-                                           : m_document.AccountStock(found.globalAccount, item, context).cost;
-        stock.value = row.units * cost;
-    }
+    if (m_document.FindItem(item).globalCost)
+        stock.value = GlobalPaneCost(item, row.units, context).value;
     return stock;
+}
+
+StockAdjustment::PaneCost StockAdjustment::GlobalPaneCost(const QString& item, double rowUnits,
+                                                          const PostingContext& context) const
+{
+    const auto store = m_document.connection()->store();
+    const auto schema = store->schema(QStringLiteral("TBLINVHI"));
+    const auto groups = store->schema(QStringLiteral("TBLPARIN"));
+    // Column names come from the month and must be ones the table has; the
+    // item travels as a bound value.
+    auto read = [&](const QString& sql, int columns) {
+        data::Query query(m_document.connection());
+        query.setSql(sql);
+        query.setParams({{QStringLiteral("par0"), item.trimmed()}});
+        query.open();
+        QList<double> values;
+        for (int i = 0; i < columns; ++i)
+            values << (query.isEmpty() || query.field(i)->isNull() ? 0.0 : query.field(i)->asFloat());
+        query.close();
+        return values;
+    };
+    const QList<double> sums =
+        read(QStringLiteral("select sum(") + schema->column(ClosingValueColumn(context.month)) +
+                 QStringLiteral("), sum(") + schema->column(QStringLiteral("VUCS") + CostMonth(context.month)) +
+                 QStringLiteral(") from ") + schema->view +
+                 QStringLiteral(" where cdgoinv = :par0 AND CDGOCTA IN (SELECT CTAINVF FROM ") + groups->view +
+                 QStringLiteral(")"),
+             2);
+    const double value = sums[0];
+    const double summedCost = sums[1];
+    const double units = TotalUnits(item, context);
+    PaneCost pane;
+    if (!adjustZero(units + value)) {
+        if (!adjustZero(units)) {
+            pane.cost = value / units;
+            pane.value = rowUnits * pane.cost;
+        } else {
+            pane.cost = summedCost;
+            pane.value = summedCost;
+        }
+        return pane;
+    }
+    const int next = context.month.toInt() + 1;
+    const QString costColumn =
+        next > 12 ? QStringLiteral("CLOSE") : QStringLiteral("VUCS%1").arg(next, 2, 10, QLatin1Char('0'));
+    pane.cost = read(QStringLiteral("select ") + schema->column(costColumn) + QStringLiteral(" from ") + schema->view +
+                         QStringLiteral(" where cdgoinv = :par0 order by CDGOCTA, CDGOINV"),
+                     1)[0];
+    pane.value = rowUnits * pane.cost;
+    return pane;
 }
 
 QString StockAdjustment::CheckLeaving(const QString& item, const QString& warehouse, double quantity, double value,

@@ -58,6 +58,18 @@ public:
     // the inventory accounts of the groups.
     double TotalUnits(const QString& item, const PostingContext& context) const;
     double TotalValue(const QString& item, const PostingContext& context) const;
+    // The unit cost and closing value the stock pane shows for a row of
+    // rowUnits of an item costed globally. With the company's units U and
+    // value V not summing to 0: V / U (the value the row's units at it), or
+    // without units the summed month costs of the item's account rows (as
+    // both). Otherwise the next month's cost (CLOSE from December on) of
+    // the item's first account row, the value the row's units at it.
+    struct PaneCost
+    {
+        double cost = 0;
+        double value = 0;
+    };
+    PaneCost GlobalPaneCost(const QString& item, double rowUnits, const PostingContext& context) const;
     // The value proposed for a signed quantity of an item costed globally:
     // quantity times the global average, or exactly the total value (with
     // the quantity's sign) when the whole stock is adjusted.

@@ -306,9 +306,10 @@ QString StockDocument::CheckIssue(const QString& item, const QString& warehouse,
     return {};
 }
 
-void StockDocument::PostLedger(const StockLine& line, PostingSign sign, const PostingContext& context)
+void StockDocument::PostLedger(const StockLine& line, PostingSign sign, const PostingContext& context,
+                               bool accountHistory)
 {
-    m_ledger->PostLineHistories(ledgerLine(line), sign, false, context);
+    m_ledger->PostLineHistories(ledgerLine(line), sign, false, context, accountHistory);
 }
 
 void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign sign, double unitCost,

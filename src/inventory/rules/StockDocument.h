@@ -162,8 +162,11 @@ public:
     QString CheckIssue(const QString& item, const QString& warehouse, double units, const PostingContext& context,
                        bool lock);
 
-    // The line's debit and credit into the ledger histories.
-    void PostLedger(const StockLine& line, PostingSign sign, const PostingContext& context);
+    // The line's debit and credit into the ledger histories; without
+    // accountHistory only those of its third party, analysis code and cost
+    // centre.
+    void PostLedger(const StockLine& line, PostingSign sign, const PostingContext& context,
+                    bool accountHistory = true);
     // The item line into both stock histories; unitCost is written as the
     // month's cost of an entry (ignored for an exit). A reversal never
     // creates a row.

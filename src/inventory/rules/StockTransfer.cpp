@@ -66,10 +66,22 @@ double StockTransfer::TransferAverageUnitCost(const StockLine& row, bool globalC
     return std::abs(divisor) < 1e-9 ? 0.0 : dividend / divisor;
 }
 
+StockTransfer::OriginStock StockTransfer::OriginStockOf(const QString& item, const QString& origin,
+                                                        const PostingContext& context) const
+{
+    const StockDocument::StockRow r = m_document.WarehouseStock(item, origin, context);
+    return {r.found, r.units, r.value, r.cost};
+}
+
 double StockTransfer::ProposeValue(const QString& item, const QString& origin, double quantity,
                                    const PostingContext& context) const
 {
-    const StockDocument::StockRow r = m_document.WarehouseStock(item, origin, context);
+    return ProposeValue(item, OriginStockOf(item, origin, context), quantity, context);
+}
+
+double StockTransfer::ProposeValue(const QString& item, const OriginStock& r, double quantity,
+                                   const PostingContext& context) const
+{
     if (r.found && std::abs(quantity - r.units) < 1e-9)
         return r.value;
     const StockItem found = m_document.FindItem(item);
@@ -172,10 +184,11 @@ void StockTransfer::PostPair(const StockLine& entry, const StockLine& exit, cons
     const double destinationCost =
         TransferAverageUnitCost(priced, item.globalCost, entry.receiving, true, context);
     const double originCost = TransferAverageUnitCost(priced, item.globalCost, exit.giving, false, context);
-    if (!item.globalCost) {
-        m_document.PostLedger(entry, PostingSign::Add, context);
-        m_document.PostLedger(exit, PostingSign::Add, context);
-    }
+    // An item costed globally stays on its group's account, so the account
+    // history does not move; the third party, analysis code and cost centre
+    // of a row are still posted.
+    m_document.PostLedger(entry, PostingSign::Add, context, !item.globalCost);
+    m_document.PostLedger(exit, PostingSign::Add, context, !item.globalCost);
     postStock(exit, true, item.globalCost, PostingSign::Add, originCost, context);
     postStock(entry, false, item.globalCost, PostingSign::Add, destinationCost, context);
 }
@@ -240,8 +253,7 @@ StockLine StockTransfer::SaveTransfer(data::Table& headers, const StockLine& typ
 void StockTransfer::reverseRow(const StockLine& row, const StockItem& item, double cost,
                                const PostingContext& context)
 {
-    if (!item.globalCost)
-        m_document.PostLedger(row, PostingSign::Remove, context);
+    m_document.PostLedger(row, PostingSign::Remove, context, !item.globalCost);
     postStock(row, row.quantityOut > 0, item.globalCost, PostingSign::Remove, cost, context);
 }
 

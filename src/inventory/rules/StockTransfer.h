@@ -3,7 +3,8 @@
 // document, the entry row into the destination and the exit row out of the
 // origin, carrying the same pair number. The pair is saved, posted and
 // deleted whole; an item costed globally moves only between the warehouse
-// rows of its stock, never its account or the ledger.
+// rows of its stock, never its account or the account's history (a row's
+// third party, analysis code and cost centre histories still move).
 #include "inventory/rules/StockDocument.h"
 
 namespace zav {
@@ -24,9 +25,23 @@ public:
     // the row; 0 without a row or units).
     double TransferAverageUnitCost(const StockLine& row, bool globalCost, const QString& warehouse, bool add,
                                    const PostingContext& context) const;
+    // The origin's stock row as a row being typed holds it: its closing
+    // units and value and its average unit cost.
+    struct OriginStock
+    {
+        bool found = false;
+        double units = 0;
+        double value = 0;
+        double cost = 0;
+    };
+    OriginStock OriginStockOf(const QString& item, const QString& origin, const PostingContext& context) const;
     // The value of moving the units out of the origin: the units at the
-    // origin's cost, or exactly the origin's value when all of it moves.
+    // origin's cost (the company's average for an item costed globally), or
+    // exactly the origin's value when all of it moves.
     double ProposeValue(const QString& item, const QString& origin, double quantity,
+                        const PostingContext& context) const;
+    // The same from an origin row read earlier.
+    double ProposeValue(const QString& item, const OriginStock& origin, double quantity,
                         const PostingContext& context) const;
     // The message refusing the transfer, empty when it may be saved.
     QString CheckTransfer(const QString& item, const QString& origin, const QString& destination, double quantity,

@@ -15,6 +15,7 @@
 #include "support/TextTwinPrint.h"
 
 #include <QLineEdit>
+#include <functional>
 #include <QToolButton>
 
 namespace warehouse_transfer_window_test {
@@ -57,8 +58,9 @@ protected:
         return test::OpenFromMenu<TfmTrasladoBodega>("TfmTrasladoBodega", [this] { return told(); });
     }
 
-    // Types a transfer of the units from 01 to 02 in a new document.
-    void typeTransfer(TfmTrasladoBodega* form, const QString& units)
+    // Types a transfer of the units from 01 to 02 in a new document;
+    // afterOrigin runs once the origin is typed.
+    void typeTransfer(TfmTrasladoBodega* form, const QString& units, const std::function<void()>& afterOrigin = {})
     {
         KeyTyping::step([] { KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier); },
                         [form] { return form->tblMaestro->state() == data::DatasetState::Insert; },
@@ -76,6 +78,8 @@ protected:
         KeyTyping::press(Qt::Key_Return);
         KeyTyping::type(QStringLiteral("01"));
         KeyTyping::press(Qt::Key_Return);
+        if (afterOrigin)
+            afterOrigin();
         KeyTyping::type(QStringLiteral("02"));
         KeyTyping::press(Qt::Key_Return);
         KeyTyping::type(units);
@@ -118,6 +122,42 @@ TEST_F(WarehouseTransferWindowTest, ATransferTypedByKeysIsSavedAsItsPairAndDelet
     EXPECT_EQ(row(QStringLiteral("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC")), "0|0");
     EXPECT_EQ(row(QStringLiteral("SELECT MCRU03, SALDOU FROM TBLINVHB WHERE BDGAMIN = '01'")), "0|10");
     EXPECT_EQ(row(QStringLiteral("SELECT MDBU03, SALDOU FROM TBLINVHB WHERE BDGAMIN = '02'")), "0|0");
+}
+
+TEST_F(WarehouseTransferWindowTest, ARowBeingTypedKeepsThePanesStillAndItsOriginAsFirstRead)
+{
+    TfmTrasladoBodega* form = open();
+    ASSERT_NE(form, nullptr);
+    auto paneItem = [form] { return form->tblExistencias->filterParams().value(QStringLiteral("item")).toString(); };
+    typeTransfer(form, QStringLiteral("5"), [&] {
+        // Another user revalues the origin while the row is typed: the row
+        // keeps the origin's cost it read first.
+        dm.AdsLocal()->store()->execute(QStringLiteral("UPDATE TBLINVHB SET VUCOSTO03 = 200 WHERE BDGAMIN = '01'"));
+    });
+    EXPECT_EQ(paneItem(), QString()) << "the stock pane does not follow the row being typed";
+    EXPECT_EQ(form->dbgDetalle->column(4).fieldName, QStringLiteral("CANEMVI"));
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(), 500);
+    KeyTyping::press(Qt::Key_Return); // the last column saves the row
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 2) << told();
+    EXPECT_EQ(paneItem(), QStringLiteral("LOCAL")) << "once saved, the pane follows the lines again";
+    EXPECT_EQ(form->dbgDetalle->column(4).fieldName, QStringLiteral("Cantidad"));
+
+    // A new row reads its origin afresh; a cancelled row lets the panes go.
+    dm.AdsLocal()->store()->execute(QStringLiteral("UPDATE TBLINVHB SET VUCOSTO03 = 250 WHERE BDGAMIN = '01'"));
+    form->tblDetalle->first();
+    KeyTyping::step([] { KeyTyping::press(Qt::Key_Insert); },
+                    [form] { return form->tblDetalle->state() == data::DatasetState::Insert; },
+                    [form] { form->tblDetalle->append(); }, "Insert starts a row");
+    KeyTyping::type(QStringLiteral("LOCAL"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(), 250) << told();
+    form->tblDetalle->cancel();
+    EXPECT_EQ(form->dbgDetalle->column(4).fieldName, QStringLiteral("Cantidad"));
 }
 
 TEST_F(WarehouseTransferWindowTest, RefusalsANewDateAndTheVoucher)

@@ -294,6 +294,51 @@ TEST_F(StockAdjustmentTest, ValueProposalsOfAnItemCostedGlobally)
               QStringLiteral("10"));
 }
 
+TEST_F(StockAdjustmentTest, StockPaneCostOfAnItemCostedGlobally)
+{
+    // A second account row, sorted before the group's and outside the
+    // groups' inventory accounts, carries its own costs: the fallback
+    // reads the first account row, the sums only the groups' rows.
+    ts.insertRows(QStringLiteral("TBLINVHI"),
+                  {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV"), QStringLiteral("VUCS03"),
+                   QStringLiteral("VUCS04"), QStringLiteral("VUCS12"), QStringLiteral("CLOSE")},
+                  {{"14350001", "GLOBAL", 77.0, 88.0, 66.0, 55.0}});
+    const struct
+    {
+        const char* name;
+        const char* month;
+        double unitsPerWarehouse; // closing units of each of its two warehouse rows
+        double value;             // closing value of its group's account row
+        double cost;
+        double paneValue; // for a row of ten units
+    } cases[] = {
+        {"units and value: their average", "03", 5, 1000, 100, 1000},
+        {"no units, a value: the summed month costs of the groups' rows", "03", 0, 1500, 100, 100},
+        {"units and value summing to nothing: the first account row's next cost", "03", 5, -10, 88, 880},
+        {"nothing at all: the same", "03", 0, 0, 88, 880},
+        {"nothing in December: the closing cost", "12", 0, 0, 55, 550},
+    };
+    for (const auto& c : cases) {
+        const QString units = c.month == QLatin1String("12") ? QStringLiteral("SALDOU") : QStringLiteral("SANU04");
+        const QString value = c.month == QLatin1String("12") ? QStringLiteral("SALDOV") : QStringLiteral("SANV04");
+        ts.store()->execute(QStringLiteral("UPDATE TBLINVHB SET %1 = %2 WHERE CDGOINV = 'GLOBAL'")
+                                .arg(units)
+                                .arg(c.unitsPerWarehouse));
+        ts.store()->execute(QStringLiteral("UPDATE TBLINVHI SET %1 = %2 WHERE CDGOINV = 'GLOBAL' AND CDGOCTA = '%3'")
+                                .arg(value)
+                                .arg(c.value)
+                                .arg(kGroupAccount));
+        context.month = QString::fromLatin1(c.month);
+        const StockAdjustment::PaneCost pane = adjustment->GlobalPaneCost(QStringLiteral("GLOBAL"), 10, context);
+        EXPECT_DOUBLE_EQ(pane.cost, c.cost) << c.name;
+        EXPECT_DOUBLE_EQ(pane.value, c.paneValue) << c.name;
+        // The balance check values the warehouse row as the pane does.
+        const AdjustmentStock row = adjustment->StockOf(QStringLiteral("GLOBAL"), QStringLiteral("01"), context);
+        EXPECT_DOUBLE_EQ(row.value, adjustment->GlobalPaneCost(QStringLiteral("GLOBAL"), row.units, context).value)
+            << c.name;
+    }
+}
+
 } // namespace
 
 } // namespace stock_adjustment_test

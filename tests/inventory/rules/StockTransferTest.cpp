@@ -243,12 +243,30 @@ TEST_F(StockTransferTest, AGlobalItemMovesOnlyBetweenWarehouseRows)
     const QString accounts = QStringLiteral("SELECT * FROM TBLINVHI ORDER BY CDGOCTA");
     const QString ledger = QStringLiteral("SELECT * FROM TBLKONHI ORDER BY CDGOCTA");
     const QString before = row(accounts) + row(ledger);
-    const StockLine entry = transfer->SaveTransfer(*headers, typed(5, "GLOBAL", "02"), context);
+    // The entry row's third party, analysis code and cost centre are still
+    // posted on the group's account, and taken back with the pair.
+    StockLine typedEntry = typed(5, "GLOBAL", "02");
+    typedEntry.thirdParty = QStringLiteral("800100");
+    typedEntry.analysis = QStringLiteral("A1");
+    typedEntry.costCentre = QStringLiteral("C1");
+    const StockLine entry = transfer->SaveTransfer(*headers, typedEntry, context);
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU FROM TBLINVHB WHERE CDGOINV = 'GLOBAL' AND BDGAMIN = '02'")),
               QStringLiteral("10"));
     EXPECT_EQ(row(accounts) + row(ledger), before);
+    const QString histories =
+        QStringLiteral("SELECT CDGOCTA, SALDO FROM %1 WHERE %2 UNION ALL SELECT 'none', COUNT(*) FROM %1");
+    const struct
+    {
+        const char* table;
+        const char* key;
+    } sides[] = {{"TBLKONTH", "NITBCTA = '800100'"}, {"TBLANAHI", "CDGOANA = 'A1'"}, {"TBLCTOHI", "CDGOCTO = 'C1'"}};
+    for (const auto& side : sides)
+        EXPECT_EQ(row(histories.arg(side.table, side.key)), kGroupAccount + QStringLiteral("|500")) << side.table;
     transfer->DeleteTransfer(*headers, entry, context);
     EXPECT_EQ(row(accounts) + row(ledger), before);
+    for (const auto& side : sides)
+        EXPECT_EQ(row(QStringLiteral("SELECT SALDO FROM %1 WHERE %2").arg(side.table, side.key)), QStringLiteral("0"))
+            << side.table;
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU FROM TBLINVHB WHERE CDGOINV = 'GLOBAL' AND BDGAMIN = '02'")),
               QStringLiteral("5"));
 }

@@ -92,6 +92,7 @@ TfmTranformacion::TfmTranformacion(QWidget* owner) : TfmNotaInv(owner)
     entran->setFiltered(true);
     tblEntran = entran;
     dtsEntran = makeSource(tblEntran, QStringLiteral("dtsEntran"));
+    tblEntran->beforeInsert = [this](data::Dataset& d) { tblEntranBeforeInsert(d); };
     tblEntran->onNewRecord = [this](data::Dataset& d) { tblEntranNewRecord(d); };
     tblEntran->beforePost = [this](data::Dataset& d) { tblEntranBeforePost(d); };
     tblEntran->beforeDelete = [this](data::Dataset& d) { tblEntranBeforeDelete(d); };
@@ -522,10 +523,19 @@ void TfmTranformacion::refreshLines()
 // ---------------------------------------------------------------------------
 // Produced lines
 
-void TfmTranformacion::tblEntranNewRecord(data::Dataset& d)
+void TfmTranformacion::tblEntranBeforeInsert(data::Dataset&)
 {
+    BeforeChangeHook();
+    if (!ValidateHeaderKey())
+        throw data::OperationAborted();
+    // The header is stored before the row starts: storing it re-reads the
+    // lines that hang from it, which would drop a row already begun.
     if (tblMaestro->isEditing())
         tblMaestro->post();
+}
+
+void TfmTranformacion::tblEntranNewRecord(data::Dataset& d)
+{
     FLineDebit = 0;
     FLineCredit = 0;
     auto set = [&d](const char* name, const QVariant& value) { d.fieldByName(QString::fromLatin1(name))->setValue(value); };

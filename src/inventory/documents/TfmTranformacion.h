@@ -70,6 +70,7 @@ protected:
     StockLineRules lineRules() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    void tblEntranBeforeInsert(data::Dataset& dataset);
     void tblEntranNewRecord(data::Dataset& dataset);
     void tblEntranBeforePost(data::Dataset& dataset);
     void tblEntranBeforeDelete(data::Dataset& dataset);

@@ -128,12 +128,18 @@ TEST_F(TransformationWindowTest, ADocumentTypedByKeysIssuesComponentsAndReceives
                     },
                     "Ctrl+C moves to the produced grid");
     EXPECT_EQ(form->tblEntran->state(), data::DatasetState::Insert) << "and starts a line there";
-    // The produced line's fields as proposed, its value typed in.
-    form->tblEntran->fieldByName(QStringLiteral("CDGOINT"))->setAsString(QStringLiteral("EQUIPO"));
-    form->tblEntran->fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(2);
+    // The produced line typed by keys: the item, its description as
+    // proposed, the quantity and the value; the last column saves it.
+    KeyTyping::type(QStringLiteral("EQUIPO"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(form->tblEntran->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed(), QStringLiteral("EQUIPO"))
+        << "the item typed reaches the row";
     EXPECT_EQ(form->tblEntran->fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed(), QStringLiteral("143501"));
-    form->tblEntran->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(150);
-    form->tblEntran->post();
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("2"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("150"));
+    KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, BODEMVI, CANEMVI, VRDBMVK FROM TBLKONTR WHERE CDGOINT = 'EQUIPO'")),
               "143501|01|2|150")
         << told();
@@ -190,5 +196,40 @@ TEST_F(TransformationWindowTest, TabWorksAsEnterInThisWindowOnly)
 }
 
 } // namespace
+
+
+// The produced side first, on a header just typed and not yet stored: the
+// first key in the empty produced grid stores the header before the row
+// starts, so what is typed lands in that row.
+class ProducedFirstTest : public TransformationWindowTest
+{
+protected:
+    void typeProducedLine(TfmTranformacion* form)
+    {
+        KeyTyping::expectFocus(form->dbgEntran, "the produced grid has the keyboard");
+        KeyTyping::type(QStringLiteral("EQUIPO"));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(form->tblEntran->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed(),
+                  QStringLiteral("EQUIPO"))
+            << told();
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::type(QStringLiteral("2"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::type(QStringLiteral("150"));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, BODEMVI, CANEMVI, VRDBMVK FROM TBLKONTR")), "143501|01|2|150")
+            << told();
+        EXPECT_EQ(row(QStringLiteral("SELECT CBTEDCT, SUDBDCT, SUCRDCT FROM TBLKONDC")), "100042|150|0");
+    }
+};
+
+TEST_F(ProducedFirstTest, StartedByTheFirstKeyInTheEmptyGrid)
+{
+    TfmTranformacion* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    form->dbgEntran->setFocus(Qt::MouseFocusReason); // a click in the grid
+    typeProducedLine(form);
+}
 
 } // namespace transformation_window_test

@@ -15,6 +15,7 @@
 #include "platform/ui/DBGrid.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -108,6 +109,11 @@ TEST_F(TransformationWindowTest, ADocumentTypedByKeysIssuesComponentsAndReceives
     KeyTyping::press(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), 100)
         << "the whole closing quantity takes the whole closing value";
+    // The total stock of the component at its account, every warehouse.
+    EXPECT_TRUE(form->lblExistenciaCantidad->text().startsWith(QStringLiteral("3")))
+        << form->lblExistenciaCantidad->text().toStdString();
+    EXPECT_TRUE(form->lblExistenciaValor->text().startsWith(QStringLiteral("100")))
+        << form->lblExistenciaValor->text().toStdString();
     KeyTyping::press(Qt::Key_Return); // the last column saves the line
     EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, BODDMVI, CANSMVI, VRCRMVK, ORITMVK FROM TBLKONTR")),
               "143501|01|3|100|17")

@@ -16,6 +16,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -203,6 +204,44 @@ TEST_F(TransformationWindowTest, TabWorksAsEnterInThisWindowOnly)
 
 } // namespace
 
+
+// A balanced document prints every line: the account with the item, and
+// the quantity that entered, or the one that left with a minus.
+TEST_F(TransformationWindowTest, ABalancedDocumentPrintsAccountWithItemAndSignedQuantity)
+{
+    TfmTranformacion* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    KeyTyping::press(Qt::Key_Insert);
+    KeyTyping::type(QStringLiteral("PIEZA"));
+    KeyTyping::pressTimes(3, Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("3"));
+    KeyTyping::pressTimes(2, Qt::Key_Return);
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    form->dbgDetalle->setFocus();
+    KeyTyping::press(Qt::Key_C, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("EQUIPO"));
+    KeyTyping::pressTimes(2, Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("2"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("100"));
+    KeyTyping::press(Qt::Key_Return);
+    if (form->tblEntran->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(row(QStringLiteral("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC")), "100|100") << told();
+
+    form->tbtImprimir->click();
+    TfrmPreview* preview = previewTitled(form->windowTitle());
+    ASSERT_NE(preview, nullptr) << told();
+    const QStringList texts = pageTexts(preview->pages());
+    EXPECT_TRUE(texts.contains(QStringLiteral("143501-PIEZA"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("143501-EQUIPO"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.filter(QRegularExpression(QStringLiteral("^-3([.,]0+)?$"))).size() == 1)
+        << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.filter(QRegularExpression(QStringLiteral("^2([.,]0+)?$"))).size() >= 1)
+        << texts.join(u'|').toStdString();
+}
 
 // The produced side first, on a header just typed and not yet stored: the
 // first key in the empty produced grid stores the header before the row

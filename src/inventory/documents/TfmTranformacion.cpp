@@ -793,6 +793,18 @@ bool TfmTranformacion::FormKeyDown(QKeyEvent* event)
             return true;
         }
     }
+    if (focus && focus == edtConcepto && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // The description is the header's last control: Enter goes on to a
+        // new component in the first column.
+        runCommand([this] {
+            dbgDetalle->setFocus();
+            if (!tblDetalle->isEditing())
+                tblDetalle->append();
+            dbgDetalle->setSelectedIndex(0);
+        });
+        return true;
+    }
     if (focus && focus == edbBodega && event->key() == Qt::Key_F4) {
         runCommand([this] { spbBodegaClick(); });
         return true;

@@ -90,6 +90,7 @@ protected:
         KeyTyping::type(QStringLiteral("01"));
         KeyTyping::pressTimes(2, Qt::Key_Return);
         KeyTyping::expectFocus(form->dbgDetalle, "Enter leaves the header for the components");
+        EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << "and starts a component there " << told();
     }
 };
 
@@ -100,9 +101,6 @@ TEST_F(TransformationWindowTest, ADocumentTypedByKeysIssuesComponentsAndReceives
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Transformación de Equipos o Sub-ensambles"));
     typeHeader(form);
 
-    KeyTyping::step([] { KeyTyping::press(Qt::Key_Insert); },
-                    [form] { return form->tblDetalle->state() == data::DatasetState::Insert; },
-                    [form] { form->tblDetalle->append(); }, "Insert starts a component");
     EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(), QStringLiteral("100042"));
     KeyTyping::type(QStringLiteral("PIEZA"));
     KeyTyping::pressTimes(3, Qt::Key_Return); // the warehouse and the description as proposed
@@ -212,7 +210,6 @@ TEST_F(TransformationWindowTest, ABalancedDocumentPrintsAccountWithItemAndSigned
     TfmTranformacion* form = open();
     ASSERT_NE(form, nullptr);
     typeHeader(form);
-    KeyTyping::press(Qt::Key_Insert);
     KeyTyping::type(QStringLiteral("PIEZA"));
     KeyTyping::pressTimes(3, Qt::Key_Return);
     KeyTyping::type(QStringLiteral("3"));

@@ -132,6 +132,16 @@ TfmCuentas::TfmCuentas(QWidget* owner) : TfmOLM(owner)
     dbgMaestro->addColumn(QStringLiteral("CDGOANA"), QStringLiteral("ANALISIS"), 0, true);
     dbgMaestro->addColumn(QStringLiteral("CDGOCCTO"), QStringLiteral("C. COSTO"), 0, true);
     box->addWidget(dbgMaestro, 1);
+    // Leaving the grid for another control of this window drops a new row
+    // nothing was typed into; a lookup window taking the keyboard is not
+    // leaving, it fills the row.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto inGrid = [this](const QWidget* w) { return w && (w == dbgMaestro || dbgMaestro->isAncestorOf(w)); };
+        if (!inGrid(old) || !now || inGrid(now) || now->window() != this)
+            return;
+        if (tblMaestro->active() && tblMaestro->state() == data::DatasetState::Insert && !tblMaestro->modified())
+            runCommand([this] { tblMaestro->cancel(); });
+    });
     auto* bottom = new QHBoxLayout;
     dbnMaestro = new ui::DBNavigator(this);
     dbnMaestro->setObjectName(QStringLiteral("dbnMaestro"));

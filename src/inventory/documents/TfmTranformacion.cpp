@@ -29,6 +29,8 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -92,6 +94,15 @@ TfmTranformacion::TfmTranformacion(QWidget* owner) : TfmNotaInv(owner)
     entran->setFiltered(true);
     tblEntran = entran;
     dtsEntran = makeSource(tblEntran, QStringLiteral("dtsEntran"));
+    // The totals follow the current line: another row, or its item typed.
+    for (data::DataSource* lines : {dtsDetalle, dtsEntran}) {
+        connect(lines, &data::DataSource::dataChanged, this, [this] { runCommand([this] { showStockTotals(); }); });
+        connect(lines, &data::DataSource::fieldChanged, this, [this](data::Field* field) {
+            if (field && (field->fieldName() == QLatin1String("CDGOINT") || field->fieldName() == QLatin1String("CDGOCTA")))
+                runCommand([this] { showStockTotals(); });
+        });
+    }
+    tblEntran->beforeInsert = [this](data::Dataset& d) { tblEntranBeforeInsert(d); };
     tblEntran->onNewRecord = [this](data::Dataset& d) { tblEntranNewRecord(d); };
     tblEntran->beforePost = [this](data::Dataset& d) { tblEntranBeforePost(d); };
     tblEntran->beforeDelete = [this](data::Dataset& d) { tblEntranBeforeDelete(d); };
@@ -179,6 +190,15 @@ TfmTranformacion::TfmTranformacion(QWidget* owner) : TfmNotaInv(owner)
         grid->addWidget(edbBodega, row, 1);
         grid->addWidget(spbBodega, row, 2);
         // Enter walks from the date to the warehouse, then the description.
+        auto* totalCaption = new QLabel(QStringLiteral("Existencias Total:"), pnlCabecera);
+        totalCaption->setObjectName(QStringLiteral("lblExistenciasTotal"));
+        lblExistenciaCantidad = new QLabel(pnlCabecera);
+        lblExistenciaCantidad->setObjectName(QStringLiteral("lblExistenciaCantidad"));
+        lblExistenciaValor = new QLabel(pnlCabecera);
+        lblExistenciaValor->setObjectName(QStringLiteral("lblExistenciaValor"));
+        grid->addWidget(totalCaption, row + 1, 0);
+        grid->addWidget(lblExistenciaCantidad, row + 1, 1);
+        grid->addWidget(lblExistenciaValor, row + 1, 2);
         QWidget::setTabOrder(dteFecha, edbBodega);
         QWidget::setTabOrder(edbBodega, edtConcepto);
         QWidget::setTabOrder(edtConcepto, dbgDetalle);
@@ -497,6 +517,23 @@ void TfmTranformacion::tblDetalleAfterDelete(data::Dataset& dataset)
         refreshLines();
 }
 
+void TfmTranformacion::showStockTotals()
+{
+    if (!lblExistenciaCantidad)
+        return;
+    Transformation::StockTotals totals;
+    data::Dataset* lines = m_activeGrid == dbgEntran ? tblEntran : tblDetalle;
+    if (lines && lines->active() && (!lines->isEmpty() || lines->isEditing())) {
+        const QString item = lineText(*lines, "CDGOINT");
+        totals = lines == tblEntran
+                     ? m_transformation->ProducedStockTotals(item, SessionPostingContext())
+                     : m_transformation->ComponentStockTotals(lineText(*lines, "CDGOCTA"), item,
+                                                              SessionPostingContext());
+    }
+    lblExistenciaCantidad->setText(QLocale().toString(totals.units, 'f', gParams.QuantityDecimals));
+    lblExistenciaValor->setText(QLocale().toString(totals.value, 'f', gParams.ValueDecimals));
+}
+
 void TfmTranformacion::dtsDetalleDataChange()
 {
     if (!tblExistencias->active() || !tblDetalle->active())
@@ -522,10 +559,19 @@ void TfmTranformacion::refreshLines()
 // ---------------------------------------------------------------------------
 // Produced lines
 
-void TfmTranformacion::tblEntranNewRecord(data::Dataset& d)
+void TfmTranformacion::tblEntranBeforeInsert(data::Dataset&)
 {
+    BeforeChangeHook();
+    if (!ValidateHeaderKey())
+        throw data::OperationAborted();
+    // The header is stored before the row starts: storing it re-reads the
+    // lines that hang from it, which would drop a row already begun.
     if (tblMaestro->isEditing())
         tblMaestro->post();
+}
+
+void TfmTranformacion::tblEntranNewRecord(data::Dataset& d)
+{
     FLineDebit = 0;
     FLineCredit = 0;
     auto set = [&d](const char* name, const QVariant& value) { d.fieldByName(QString::fromLatin1(name))->setValue(value); };
@@ -702,9 +748,11 @@ bool TfmTranformacion::eventFilter(QObject* watched, QEvent* event)
         if (inside(widget, dbgEntran) && m_activeGrid != dbgEntran) {
             m_activeGrid = dbgEntran;
             DBNavigator2->setDataSource(dtsEntran);
+            showStockTotals();
         } else if (inside(widget, dbgDetalle) && m_activeGrid != dbgDetalle) {
             m_activeGrid = dbgDetalle;
             DBNavigator2->setDataSource(dtsDetalle);
+            showStockTotals();
         }
     }
     return TfmNotaInv::eventFilter(watched, event);
@@ -744,6 +792,18 @@ bool TfmTranformacion::FormKeyDown(QKeyEvent* event)
             });
             return true;
         }
+    }
+    if (focus && focus == edtConcepto && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // The description is the header's last control: Enter goes on to a
+        // new component in the first column.
+        runCommand([this] {
+            dbgDetalle->setFocus();
+            if (!tblDetalle->isEditing())
+                tblDetalle->append();
+            dbgDetalle->setSelectedIndex(0);
+        });
+        return true;
     }
     if (focus && focus == edbBodega && event->key() == Qt::Key_F4) {
         runCommand([this] { spbBodegaClick(); });

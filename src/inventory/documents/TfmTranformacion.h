@@ -18,6 +18,7 @@
 #include "inventory/documents/TfmNotaInv.h"
 #include "inventory/rules/Transformation.h"
 
+class QLabel;
 class QPushButton;
 
 namespace zav {
@@ -48,6 +49,9 @@ public:
     ui::DBEdit* edbBodega = nullptr;
     QToolButton* spbBodega = nullptr;
     QPushButton* btnCuentas = nullptr;
+    // "Existencias Total:" of the current line of the grid last focused.
+    QLabel* lblExistenciaCantidad = nullptr;
+    QLabel* lblExistenciaValor = nullptr;
 
 protected:
     void FormCreate() override;
@@ -70,6 +74,8 @@ protected:
     StockLineRules lineRules() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    void tblEntranBeforeInsert(data::Dataset& dataset);
+    void showStockTotals();
     void tblEntranNewRecord(data::Dataset& dataset);
     void tblEntranBeforePost(data::Dataset& dataset);
     void tblEntranBeforeDelete(data::Dataset& dataset);

@@ -216,6 +216,53 @@ Transformation::ComponentValue Transformation::ValueProduced(const QString& item
     return result;
 }
 
+namespace {
+
+Transformation::StockTotals readTotals(data::Connection* connection, const QString& sql, const QVariantList& values)
+{
+    Transformation::StockTotals totals;
+    try {
+        QSqlQuery q = connection->store()->execute(sql, values);
+        if (q.next()) {
+            totals.units = q.value(0).toDouble();
+            totals.value = q.value(1).toDouble();
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    return totals;
+}
+
+} // namespace
+
+Transformation::StockTotals Transformation::ComponentStockTotals(const QString& account, const QString& item,
+                                                                 const PostingContext& context) const
+{
+    if (item.trimmed().isEmpty())
+        return {};
+    // Column names come from the month, never from what was typed.
+    const QString units = ClosingUnitsColumn(context.month);
+    const QString value = ClosingValueColumn(context.month);
+    return readTotals(m_connection,
+                      QStringLiteral("SELECT SUM(B.%1), C.%2 FROM TBLINVCB A, TBLINVHB B, TBLINVHI C "
+                                     "WHERE B.CDGOINV = A.CDGOINV AND C.CDGOINV = A.CDGOINV "
+                                     "AND C.CDGOCTA = ? AND A.CDGOINV = ? "
+                                     "GROUP BY C.CDGOCTA, A.CDGOINV, C.%2")
+                          .arg(units, value),
+                      {account, item});
+}
+
+Transformation::StockTotals Transformation::ProducedStockTotals(const QString& item,
+                                                                const PostingContext& context) const
+{
+    if (item.trimmed().isEmpty())
+        return {};
+    return readTotals(m_connection,
+                      QStringLiteral("SELECT SUM(%1), SUM(%2) FROM TBLINVHB WHERE CDGOINV = ?")
+                          .arg(ClosingUnitsColumn(context.month), ClosingValueColumn(context.month)),
+                      {item});
+}
+
 QString Transformation::CheckComponent(const QString& item, const QString& warehouse, double units,
                                        const PostingContext& context, bool lock)
 {

@@ -96,6 +96,19 @@ public:
     ComponentValue ValueProduced(const QString& item, const QString& warehouse, double units,
                                  const PostingContext& context) const;
     // The refusal of a component line's units, empty when they may leave.
+    // The totals of the "Existencias Total" pane at the session month's
+    // close: for a component, its units over every warehouse with its value
+    // at the line's account; for a produced item, units and value over every
+    // warehouse. An empty item, or a query that fails, gives 0 and 0.
+    struct StockTotals
+    {
+        double units = 0;
+        double value = 0;
+    };
+    StockTotals ComponentStockTotals(const QString& account, const QString& item,
+                                     const PostingContext& context) const;
+    StockTotals ProducedStockTotals(const QString& item, const PostingContext& context) const;
+
     QString CheckComponent(const QString& item, const QString& warehouse, double units,
                            const PostingContext& context, bool lock);
     // The produced item's unit cost once the line is added or taken off,

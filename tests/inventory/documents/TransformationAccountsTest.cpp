@@ -167,4 +167,23 @@ TEST_F(TransformationAccountsTest, ACostCentreDemandedMustBeGiven)
 
 } // namespace
 
+// Leaving the grid drops a new row nothing was typed into, so the window
+// can be closed; a row with something typed stays to be saved or cancelled.
+TEST_F(TransformationAccountsTest, LeavingTheGridDropsOnlyAnUntouchedNewRow)
+{
+    KeyTyping::press(Qt::Key_Insert);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
+    form->btnCerrar->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Browse);
+
+    form->dbgMaestro->setFocus();
+    KeyTyping::press(Qt::Key_Insert);
+    form->dbgMaestro->setSelectedIndex(0);
+    KeyTyping::type(QStringLiteral("720505"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+    form->btnCerrar->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
+}
+
 } // namespace transformation_accounts_test

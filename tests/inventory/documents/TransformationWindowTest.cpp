@@ -15,6 +15,8 @@
 #include "platform/ui/DBGrid.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -88,6 +90,7 @@ protected:
         KeyTyping::type(QStringLiteral("01"));
         KeyTyping::pressTimes(2, Qt::Key_Return);
         KeyTyping::expectFocus(form->dbgDetalle, "Enter leaves the header for the components");
+        EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << "and starts a component there " << told();
     }
 };
 
@@ -98,9 +101,6 @@ TEST_F(TransformationWindowTest, ADocumentTypedByKeysIssuesComponentsAndReceives
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Transformación de Equipos o Sub-ensambles"));
     typeHeader(form);
 
-    KeyTyping::step([] { KeyTyping::press(Qt::Key_Insert); },
-                    [form] { return form->tblDetalle->state() == data::DatasetState::Insert; },
-                    [form] { form->tblDetalle->append(); }, "Insert starts a component");
     EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(), QStringLiteral("100042"));
     KeyTyping::type(QStringLiteral("PIEZA"));
     KeyTyping::pressTimes(3, Qt::Key_Return); // the warehouse and the description as proposed
@@ -108,6 +108,11 @@ TEST_F(TransformationWindowTest, ADocumentTypedByKeysIssuesComponentsAndReceives
     KeyTyping::press(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), 100)
         << "the whole closing quantity takes the whole closing value";
+    // The total stock of the component at its account, every warehouse.
+    EXPECT_TRUE(form->lblExistenciaCantidad->text().startsWith(QStringLiteral("3")))
+        << form->lblExistenciaCantidad->text().toStdString();
+    EXPECT_TRUE(form->lblExistenciaValor->text().startsWith(QStringLiteral("100")))
+        << form->lblExistenciaValor->text().toStdString();
     KeyTyping::press(Qt::Key_Return); // the last column saves the line
     EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, BODDMVI, CANSMVI, VRCRMVK, ORITMVK FROM TBLKONTR")),
               "143501|01|3|100|17")
@@ -128,12 +133,18 @@ TEST_F(TransformationWindowTest, ADocumentTypedByKeysIssuesComponentsAndReceives
                     },
                     "Ctrl+C moves to the produced grid");
     EXPECT_EQ(form->tblEntran->state(), data::DatasetState::Insert) << "and starts a line there";
-    // The produced line's fields as proposed, its value typed in.
-    form->tblEntran->fieldByName(QStringLiteral("CDGOINT"))->setAsString(QStringLiteral("EQUIPO"));
-    form->tblEntran->fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(2);
+    // The produced line typed by keys: the item, its description as
+    // proposed, the quantity and the value; the last column saves it.
+    KeyTyping::type(QStringLiteral("EQUIPO"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(form->tblEntran->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed(), QStringLiteral("EQUIPO"))
+        << "the item typed reaches the row";
     EXPECT_EQ(form->tblEntran->fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed(), QStringLiteral("143501"));
-    form->tblEntran->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(150);
-    form->tblEntran->post();
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("2"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("150"));
+    KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, BODEMVI, CANEMVI, VRDBMVK FROM TBLKONTR WHERE CDGOINT = 'EQUIPO'")),
               "143501|01|2|150")
         << told();
@@ -190,5 +201,77 @@ TEST_F(TransformationWindowTest, TabWorksAsEnterInThisWindowOnly)
 }
 
 } // namespace
+
+
+// A balanced document prints every line: the account with the item, and
+// the quantity that entered, or the one that left with a minus.
+TEST_F(TransformationWindowTest, ABalancedDocumentPrintsAccountWithItemAndSignedQuantity)
+{
+    TfmTranformacion* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    KeyTyping::type(QStringLiteral("PIEZA"));
+    KeyTyping::pressTimes(3, Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("3"));
+    KeyTyping::pressTimes(2, Qt::Key_Return);
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    form->dbgDetalle->setFocus();
+    KeyTyping::press(Qt::Key_C, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("EQUIPO"));
+    KeyTyping::pressTimes(2, Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("2"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("100"));
+    KeyTyping::press(Qt::Key_Return);
+    if (form->tblEntran->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(row(QStringLiteral("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC")), "100|100") << told();
+
+    form->tbtImprimir->click();
+    TfrmPreview* preview = previewTitled(form->windowTitle());
+    ASSERT_NE(preview, nullptr) << told();
+    const QStringList texts = pageTexts(preview->pages());
+    EXPECT_TRUE(texts.contains(QStringLiteral("143501-PIEZA"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("143501-EQUIPO"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.filter(QRegularExpression(QStringLiteral("^-3([.,]0+)?$"))).size() == 1)
+        << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.filter(QRegularExpression(QStringLiteral("^2([.,]0+)?$"))).size() >= 1)
+        << texts.join(u'|').toStdString();
+}
+
+// The produced side first, on a header just typed and not yet stored: the
+// first key in the empty produced grid stores the header before the row
+// starts, so what is typed lands in that row.
+class ProducedFirstTest : public TransformationWindowTest
+{
+protected:
+    void typeProducedLine(TfmTranformacion* form)
+    {
+        KeyTyping::expectFocus(form->dbgEntran, "the produced grid has the keyboard");
+        KeyTyping::type(QStringLiteral("EQUIPO"));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(form->tblEntran->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed(),
+                  QStringLiteral("EQUIPO"))
+            << told();
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::type(QStringLiteral("2"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::type(QStringLiteral("150"));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, BODEMVI, CANEMVI, VRDBMVK FROM TBLKONTR")), "143501|01|2|150")
+            << told();
+        EXPECT_EQ(row(QStringLiteral("SELECT CBTEDCT, SUDBDCT, SUCRDCT FROM TBLKONDC")), "100042|150|0");
+    }
+};
+
+TEST_F(ProducedFirstTest, StartedByTheFirstKeyInTheEmptyGrid)
+{
+    TfmTranformacion* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    form->dbgEntran->setFocus(Qt::MouseFocusReason); // a click in the grid
+    typeProducedLine(form);
+}
 
 } // namespace transformation_window_test

@@ -297,6 +297,38 @@ TEST_F(TransformationTest, ComponentValueAndStockCheck)
     EXPECT_EQ(dialogs.texts(), QStringList{kAboveStockMessage});
 }
 
+// The total stock pane at the month's close: a component's units over
+// every warehouse with its value at the line's account; a produced item's
+// units and value over every warehouse; nothing found reads as zero.
+TEST_F(TransformationTest, StockTotalsOfTheCurrentLine)
+{
+    ts.insertRows(QStringLiteral("TBLINVHB"),
+                  {QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN"), QStringLiteral("SANU04"),
+                   QStringLiteral("SANV04")},
+                  {{"PIEZA", "02", 2.0, 40.0}});
+    struct Case
+    {
+        bool produced;
+        QString account, item;
+        double units, value;
+    };
+    const Case cases[] = {
+        {false, kWarehouseAccount, QStringLiteral("PIEZA"), 5, 100},
+        {false, kGroupAccount, QStringLiteral("PIEZA"), 0, 0},
+        {false, kWarehouseAccount, QString(), 0, 0},
+        {true, {}, QStringLiteral("PIEZA"), 5, 140},
+        {true, {}, QStringLiteral("SINFILA"), 0, 0},
+        {true, {}, QStringLiteral("PIEZA' OR '1'='1"), 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Transformation::StockTotals t = c.produced
+                                                  ? document->ProducedStockTotals(c.item, context)
+                                                  : document->ComponentStockTotals(c.account, c.item, context);
+        EXPECT_DOUBLE_EQ(t.units, c.units) << c.produced << c.account.toStdString() << c.item.toStdString();
+        EXPECT_DOUBLE_EQ(t.value, c.value) << c.produced << c.account.toStdString() << c.item.toStdString();
+    }
+}
+
 TEST_F(TransformationTest, ProducedUnitCostAddedTakenOffAndWithoutStockRow)
 {
     const TransformationHeader h = newDocument();

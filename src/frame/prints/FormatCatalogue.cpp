@@ -7,6 +7,9 @@
 #include "platform/data/Store.h"
 #include "platform/data/UnitOfWork.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
 namespace zav {
 
 using data::Query;
@@ -27,7 +30,10 @@ int FormatCatalogue::CreateFormatFolder(const QString& module, const QString& ca
     // our MAX and our INSERT (a server engine does not serialise the two);
     // a new try reads again, finding that user's folder when it is this
     // module's, or the next free number. Any other failure reaches the caller.
-    constexpr int attempts = 5;
+    // Another user creating folders takes the next number again and again
+    // while this one waits on it: a short random pause before each new try
+    // lets one of the two through.
+    constexpr int attempts = 50;
     for (int attempt = 1;; ++attempt) {
         try {
             data::UnitOfWork::run(*m_global.store(), [&] {
@@ -51,6 +57,7 @@ int FormatCatalogue::CreateFormatFolder(const QString& module, const QString& ca
         } catch (const data::DuplicateKeyError&) {
             if (attempt >= attempts)
                 throw;
+            QThread::msleep(1 + QRandomGenerator::global()->bounded(20));
         }
     }
 }

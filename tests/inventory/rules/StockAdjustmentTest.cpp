@@ -4,6 +4,7 @@
 // they leave stock, and each of the four kinds posts its own columns.
 #include "inventory/rules/StockAdjustment.h"
 
+#include "TwoItemStock.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/posting/PostingContext.h"
 #include "platform/data/Connection.h"
@@ -28,11 +29,6 @@ const QString kWarehouseAccount = QStringLiteral("14350101");
 const QString kGroupAccount = QStringLiteral("14350501");
 const QString kOffsetAccount = QStringLiteral("42500501");
 
-QString mm(int month)
-{
-    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
-}
-
 class StockAdjustmentTest : public ::testing::Test
 {
 protected:
@@ -48,47 +44,7 @@ protected:
                       {{"01", kWarehouseAccount}, {"02", "14350102"}});
         ts.insertRows(QStringLiteral("TBLPARIN"), {QStringLiteral("CDGOPAR"), QStringLiteral("CTAINVF")},
                       {{"01", kGroupAccount}});
-        ts.insertRows(QStringLiteral("TBLINVCB"),
-                      {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("TIPOMIN"),
-                       QStringLiteral("TPCSMIN"), QStringLiteral("CDGOPAR")},
-                      {{"LOCAL", "TORNILLO", "D", false, "01"}, {"GLOBAL", "TUERCA", "D", true, "01"}});
-        QStringList byWarehouse{QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN")};
-        QStringList byAccount{QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV")};
-        QVariantList local{QStringLiteral("LOCAL"), QStringLiteral("01")};
-        QVariantList global{QStringLiteral("GLOBAL"), QStringLiteral("01")};
-        QVariantList localAccount{kWarehouseAccount, QStringLiteral("LOCAL")};
-        QVariantList globalAccount{kGroupAccount, QStringLiteral("GLOBAL")};
-        for (int m = 2; m <= 12; ++m) {
-            byWarehouse << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
-            byAccount << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
-            for (QVariantList* r : {&local, &global, &localAccount, &globalAccount})
-                *r << 10.0 << 1000.0;
-        }
-        byWarehouse << QStringLiteral("SALDOU") << QStringLiteral("SALDOV");
-        byAccount << QStringLiteral("SALDOU") << QStringLiteral("SALDOV");
-        for (QVariantList* r : {&local, &global, &localAccount, &globalAccount})
-            *r << 10.0 << 1000.0;
-        for (int m = 1; m <= 12; ++m) {
-            byWarehouse << QStringLiteral("VUCOSTO") + mm(m);
-            byAccount << QStringLiteral("VUCS") + mm(m);
-            for (QVariantList* r : {&local, &global, &localAccount, &globalAccount})
-                *r << 100.0;
-        }
-        // The global item has a second warehouse: five units worth 500.
-        QVariantList globalAt02 = global;
-        globalAt02[1] = QStringLiteral("02");
-        for (int i = 2; i < byWarehouse.size(); ++i)
-            if (byWarehouse[i].startsWith(QLatin1String("SANU")) || byWarehouse[i] == QLatin1String("SALDOU"))
-                globalAt02[i] = 5.0;
-            else if (byWarehouse[i].startsWith(QLatin1String("SANV")) || byWarehouse[i] == QLatin1String("SALDOV"))
-                globalAt02[i] = 500.0;
-        for (int i = 2; i < byAccount.size(); ++i)
-            if (byAccount[i].startsWith(QLatin1String("SANU")) || byAccount[i] == QLatin1String("SALDOU"))
-                globalAccount[i] = 15.0;
-            else if (byAccount[i].startsWith(QLatin1String("SANV")) || byAccount[i] == QLatin1String("SALDOV"))
-                globalAccount[i] = 1500.0;
-        ts.insertRows(QStringLiteral("TBLINVHB"), byWarehouse, {local, global, globalAt02});
-        ts.insertRows(QStringLiteral("TBLINVHI"), byAccount, {localAccount, globalAccount});
+        test::InsertTwoItemStock(ts, kWarehouseAccount, kGroupAccount);
         ts.insertRows(QStringLiteral("TBLKONHI"), {QStringLiteral("CDGOCTA")},
                       {{kWarehouseAccount}, {kGroupAccount}, {kOffsetAccount}});
         ts.insertRows(QStringLiteral("TBLKONDC"),
@@ -198,8 +154,8 @@ TEST_F(StockAdjustmentTest, EachKindPostsItsColumnsAndIsReversedByThem)
     {
         const char* what;
         double q, v;
-        QString stored;  // CANEMVI, CANSMVI, BODEMVI, BODDMVI, VRDBMVK, VRCRMVK
-        QString posted;  // MDBU03, MCRU03, MDBV03, MCRV03, SANU04, SANV04, SANU12, SALDOU, SALDOV, CLOSEU
+        QString stored; // CANEMVI, CANSMVI, BODEMVI, BODDMVI, VRDBMVK, VRCRMVK
+        QString posted; // MDBU03, MCRU03, MDBV03, MCRV03, SANU04, SANV04, SANU12, SALDOU, SALDOV, CLOSEU
     };
     const Case cases[] = {
         {"in, debit", 2, 300, "2|0|01||300|0", "2|0|300|0|12|1300|12|12|1300|0"},
@@ -287,8 +243,8 @@ TEST_F(StockAdjustmentTest, ValueProposalsOfAnItemCostedGlobally)
     ts.store()->execute(QStringLiteral("UPDATE TBLINVHI SET SANV04 = 1000 WHERE CDGOINV = 'GLOBAL'"));
     const double all = adjustment->ProposeGlobalValue(QStringLiteral("GLOBAL"), -15, context);
     EXPECT_EQ(all, -1000);
-    const StockLine stored = adjustment->SaveLine(*headers, typed(-10, -1000 * 10 / 15.0, "GLOBAL"), kOffsetAccount,
-                                                  context);
+    const StockLine stored =
+        adjustment->SaveLine(*headers, typed(-10, -1000 * 10 / 15.0, "GLOBAL"), kOffsetAccount, context);
     EXPECT_EQ(stored.account, kGroupAccount);
     EXPECT_EQ(row(QStringLiteral("SELECT MCRU03 FROM TBLINVHB WHERE CDGOINV = 'GLOBAL' AND BDGAMIN = '01'")),
               QStringLiteral("10"));
@@ -321,9 +277,8 @@ TEST_F(StockAdjustmentTest, StockPaneCostOfAnItemCostedGlobally)
     for (const auto& c : cases) {
         const QString units = c.month == QLatin1String("12") ? QStringLiteral("SALDOU") : QStringLiteral("SANU04");
         const QString value = c.month == QLatin1String("12") ? QStringLiteral("SALDOV") : QStringLiteral("SANV04");
-        ts.store()->execute(QStringLiteral("UPDATE TBLINVHB SET %1 = %2 WHERE CDGOINV = 'GLOBAL'")
-                                .arg(units)
-                                .arg(c.unitsPerWarehouse));
+        ts.store()->execute(
+            QStringLiteral("UPDATE TBLINVHB SET %1 = %2 WHERE CDGOINV = 'GLOBAL'").arg(units).arg(c.unitsPerWarehouse));
         ts.store()->execute(QStringLiteral("UPDATE TBLINVHI SET %1 = %2 WHERE CDGOINV = 'GLOBAL' AND CDGOCTA = '%3'")
                                 .arg(value)
                                 .arg(c.value)

@@ -4,6 +4,7 @@
 // posted and deleted whole.
 #include "inventory/rules/StockTransfer.h"
 
+#include "TwoItemStock.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/posting/PostingContext.h"
 #include "platform/data/Connection.h"
@@ -30,11 +31,6 @@ const QString kWarehouseAccount = QStringLiteral("14350101");
 const QString kGroupAccount = QStringLiteral("14350501");
 const QString kOffsetAccount = QStringLiteral("42500501");
 
-QString mm(int month)
-{
-    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
-}
-
 class StockTransferTest : public ::testing::Test
 {
 protected:
@@ -51,47 +47,7 @@ protected:
                       {{"01", kWarehouseAccount}, {"02", "14350102"}});
         ts.insertRows(QStringLiteral("TBLPARIN"), {QStringLiteral("CDGOPAR"), QStringLiteral("CTAINVF")},
                       {{"01", kGroupAccount}});
-        ts.insertRows(QStringLiteral("TBLINVCB"),
-                      {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("TIPOMIN"),
-                       QStringLiteral("TPCSMIN"), QStringLiteral("CDGOPAR")},
-                      {{"LOCAL", "TORNILLO", "D", false, "01"}, {"GLOBAL", "TUERCA", "D", true, "01"}});
-        QStringList byWarehouse{QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN")};
-        QStringList byAccount{QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV")};
-        QVariantList local{QStringLiteral("LOCAL"), QStringLiteral("01")};
-        QVariantList global{QStringLiteral("GLOBAL"), QStringLiteral("01")};
-        QVariantList localAccount{kWarehouseAccount, QStringLiteral("LOCAL")};
-        QVariantList globalAccount{kGroupAccount, QStringLiteral("GLOBAL")};
-        for (int m = 2; m <= 12; ++m) {
-            byWarehouse << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
-            byAccount << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
-            for (QVariantList* r : {&local, &global, &localAccount, &globalAccount})
-                *r << 10.0 << 1000.0;
-        }
-        byWarehouse << QStringLiteral("SALDOU") << QStringLiteral("SALDOV");
-        byAccount << QStringLiteral("SALDOU") << QStringLiteral("SALDOV");
-        for (QVariantList* r : {&local, &global, &localAccount, &globalAccount})
-            *r << 10.0 << 1000.0;
-        for (int m = 1; m <= 12; ++m) {
-            byWarehouse << QStringLiteral("VUCOSTO") + mm(m);
-            byAccount << QStringLiteral("VUCS") + mm(m);
-            for (QVariantList* r : {&local, &global, &localAccount, &globalAccount})
-                *r << 100.0;
-        }
-        // The global item has a second warehouse: five units worth 500.
-        QVariantList globalAt02 = global;
-        globalAt02[1] = QStringLiteral("02");
-        for (int i = 2; i < byWarehouse.size(); ++i)
-            if (byWarehouse[i].startsWith(QLatin1String("SANU")) || byWarehouse[i] == QLatin1String("SALDOU"))
-                globalAt02[i] = 5.0;
-            else if (byWarehouse[i].startsWith(QLatin1String("SANV")) || byWarehouse[i] == QLatin1String("SALDOV"))
-                globalAt02[i] = 500.0;
-        for (int i = 2; i < byAccount.size(); ++i)
-            if (byAccount[i].startsWith(QLatin1String("SANU")) || byAccount[i] == QLatin1String("SALDOU"))
-                globalAccount[i] = 15.0;
-            else if (byAccount[i].startsWith(QLatin1String("SANV")) || byAccount[i] == QLatin1String("SALDOV"))
-                globalAccount[i] = 1500.0;
-        ts.insertRows(QStringLiteral("TBLINVHB"), byWarehouse, {local, global, globalAt02});
-        ts.insertRows(QStringLiteral("TBLINVHI"), byAccount, {localAccount, globalAccount});
+        test::InsertTwoItemStock(ts, kWarehouseAccount, kGroupAccount);
         ts.insertRows(QStringLiteral("TBLKONHI"), {QStringLiteral("CDGOCTA")},
                       {{kWarehouseAccount}, {QStringLiteral("14350102")}, {kGroupAccount}});
         ts.insertRows(QStringLiteral("TBLKONDC"),
@@ -324,10 +280,10 @@ TEST_F(StockTransferTest, ValuesCostsAndRefusals)
 
 TEST_F(StockTransferTest, ANewDateMovesOnlyThatDocumentsLines)
 {
-    ts.insertRows(QStringLiteral("TBLKONDC"),
-                  {QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT"),
-                   QStringLiteral("FECHDCT")},
-                  {{"10", "01", "100002", QDate(2024, 3, 10)}});
+    ts.insertRows(
+        QStringLiteral("TBLKONDC"),
+        {QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT"), QStringLiteral("FECHDCT")},
+        {{"10", "01", "100002", QDate(2024, 3, 10)}});
     transfer->SaveTransfer(*headers, typed(1), context);
     auto other = ts.openTable(QStringLiteral("TBLKONDC"), QStringLiteral("CMPBNTE"));
     other->last();
@@ -336,18 +292,16 @@ TEST_F(StockTransferTest, ANewDateMovesOnlyThatDocumentsLines)
     transfer->SaveTransfer(*other, elsewhere, context);
     for (const char* locale : {"es_CO", "sv_SE"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-        data::UnitOfWork::run(*ts.store(), [&] {
-            transfer->RewriteLineDates("10", "01", "100001", QDate(2024, 3, 25));
-        });
+        data::UnitOfWork::run(*ts.store(),
+                              [&] { transfer->RewriteLineDates("10", "01", "100001", QDate(2024, 3, 25)); });
         EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE FECHMVK = '2024-03-25'")),
                   QStringLiteral("2"))
             << locale;
         EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE FECHMVK = '2024-03-10'")),
                   QStringLiteral("2"))
             << locale;
-        data::UnitOfWork::run(*ts.store(), [&] {
-            transfer->RewriteLineDates("10", "01", "100001", QDate(2024, 3, 10));
-        });
+        data::UnitOfWork::run(*ts.store(),
+                              [&] { transfer->RewriteLineDates("10", "01", "100001", QDate(2024, 3, 10)); });
     }
     QLocale::setDefault(QLocale::c());
 }

@@ -3,6 +3,8 @@
 #include "frame/windows/WindowRegistry.h"
 #include "partners/suppliers/TfmAnalisisProv.h"
 #include "partners/customers/TfmCliente.h"
+#include "partners/customers/TfmAbDscto.h"
+#include "partners/customers/TFrmAnalisisClientes.h"
 #include "partners/vouchers/TfmComprobCC.h"
 #include "partners/reports/TfmCxCReports.h"
 #include "partners/reports/TfmCxPReports.h"
@@ -63,6 +65,8 @@ void RegisterPartnersWindows()
     RegisterForm<TfmDevolCheque>(QStringLiteral("TfmDevolCheque"));
     RegisterForm<TfmPgoPosfGirado>(QStringLiteral("TfmPgoPosfGirado"));
     RegisterForm<TfmNotaBancaria>(QStringLiteral("TfmNotaBancaria"));
+    RegisterForm<TfmAbDscto>(QStringLiteral("TfmAbDscto"));
+    RegisterForm<TFrmAnalisisClientes>(QStringLiteral("TFrmAnalisisClientes"));
 }
 
 } // namespace zav

@@ -20,6 +20,7 @@
 #include "platform/report/PageList.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBNumEdit.h"
 #include "support/KeyTyping.h"
 #include "support/TextTwinPrint.h"
 

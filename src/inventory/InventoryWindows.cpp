@@ -6,6 +6,7 @@
 #include "inventory/documents/TfmTranformacion.h"
 #include "inventory/documents/TfmTrasladoBodega.h"
 #include "inventory/items/AttributeListForm.h"
+#include "inventory/items/TfmAnalisisInv.h"
 #include "inventory/items/TfmArticulo.h"
 #include "inventory/items/TfmBodega.h"
 #include "inventory/items/TfmDepto.h"
@@ -37,6 +38,7 @@ void RegisterInventoryWindows()
     RegisterForm<TFmConsSerial>(QStringLiteral("TFmConsSerial"));
     RegisterForm<TFmSerial>(QStringLiteral("TFmSerial"));
     RegisterForm<TFmSerialComp>(QStringLiteral("TFmSerialComp"));
+    RegisterForm<TfmAnalisisInv>(QStringLiteral("TfmAnalisisInv"));
 }
 
 } // namespace zav

@@ -31,12 +31,12 @@ QString FilledPurchaseOrderFilter();
 // stock tabs show for a month.
 struct StockColumns
 {
-    QString unitsSold, valueSold;         // UNDVENmm, VLRVENmm
-    QString unitsBought, valueBought;     // UNDCMPmm, VLRCMPmm
-    QString openingUnits, debitUnits;     // SANUmm, MDBUmm
-    QString creditUnits, currentUnits;    // MCRUmm, SANUnn (SALDOU in December)
-    QString openingValue, debitValue;     // SANVmm, MDBVmm
-    QString creditValue, currentValue;    // MCRVmm, SANVnn (SALDOV in December)
+    QString unitsSold, valueSold;      // UNDVENmm, VLRVENmm
+    QString unitsBought, valueBought;  // UNDCMPmm, VLRCMPmm
+    QString openingUnits, debitUnits;  // SANUmm, MDBUmm
+    QString creditUnits, currentUnits; // MCRUmm, SANUnn (SALDOU in December)
+    QString openingValue, debitValue;  // SANVmm, MDBVmm
+    QString creditValue, currentValue; // MCRVmm, SANVnn (SALDOV in December)
 };
 
 // Every month-bound column the window reads for a session month.

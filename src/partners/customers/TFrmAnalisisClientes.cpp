@@ -46,8 +46,7 @@ const PaneItem kItems[] = {
     {"MercanciaConsignada1", "Mercancía Consignada", Qt::Key_M, CustomerPane::MercanciaConsignada,
      "/Mercancia Consignada"},
     {"EstadodeCuenta1", "Estado de Cuenta", Qt::Key_E, CustomerPane::EstadoDeCuenta, "/Estado de Cuenta"},
-    {"AuxiliarMovimiento1", "Auxiliar Movimiento", Qt::Key_A, CustomerPane::AuxiliarMovimiento,
-     "/Auxiliar Movimiento"},
+    {"AuxiliarMovimiento1", "Auxiliar Movimiento", Qt::Key_A, CustomerPane::AuxiliarMovimiento, "/Auxiliar Movimiento"},
     {"Documentos1", "Documentos", Qt::Key_D, CustomerPane::Documentos, "/Documentos"},
 };
 

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -47,17 +48,16 @@ TfmAbDscto::TfmAbDscto(QWidget* owner) : TfmOLM(owner)
     tblCliente->setReadOnly(true);
     dtsCliente = makeSource(tblCliente, QStringLiteral("dtsCliente"));
 
-    tblDocumentos =
-        makeTable(QStringLiteral("tblDocumentos"), QStringLiteral("TBLCLIFC"), QStringLiteral("CDGOCLI"));
+    tblDocumentos = makeTable(QStringLiteral("tblDocumentos"), QStringLiteral("TBLCLIFC"), QStringLiteral("CDGOCLI"));
     tblDocumentos->addCalculatedField(QLatin1String(kNameField), data::FieldType::Character, 35);
     tblDocumentos->onCalcFields = [this](data::Dataset& document) {
         // The name is looked up only while every customer's documents show;
         // for one customer its name is in the header already.
         if (Rbt_Cliente && Rbt_Cliente->isChecked())
             return;
-        const QVariant name = tblCliente->lookup(QStringLiteral("CDGOCLI"),
-                                                 document.fieldByName(QStringLiteral("CDGOCLI"))->value(),
-                                                 QStringLiteral("NOMBCLI"));
+        const QVariant name =
+            tblCliente->lookup(QStringLiteral("CDGOCLI"), document.fieldByName(QStringLiteral("CDGOCLI"))->value(),
+                               QStringLiteral("NOMBCLI"));
         document.fieldByName(QLatin1String(kNameField))
             ->setValue(name.isNull() ? DocumentMarks::MissingCustomerName() : name.toString());
     };
@@ -174,9 +174,13 @@ void TfmAbDscto::setColumns(bool allCustomers)
 void TfmAbDscto::Rbt_TodosClick()
 {
     // A row being changed is written before the list changes under it.
-    if (!saveRow())
-        return;
     const bool one = Rbt_Cliente->isChecked();
+    if (!saveRow()) {
+        // The list stays as it was, and so does the choice that shows it.
+        const QSignalBlocker todos(Rbt_Todos), cliente(Rbt_Cliente);
+        (one ? Rbt_Todos : Rbt_Cliente)->setChecked(true);
+        return;
+    }
     tblDocumentos->close();
     for (QWidget* w : std::initializer_list<QWidget*>{lblCliente, edtCliente, spbBuscaCliente, edtNombre})
         w->setEnabled(one);

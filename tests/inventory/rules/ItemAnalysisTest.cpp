@@ -34,8 +34,7 @@ protected:
         return test::columnValues(*lines, QLatin1String(key));
     }
 
-    test::TempStore ts{
-        companyTables({"TBLPDCIT", "TBLOCPIT", "TBLFACIT", "TBLINVCB", "TBLPARIN", "TBLINVHI"})};
+    test::TempStore ts{companyTables({"TBLPDCIT", "TBLOCPIT", "TBLFACIT", "TBLINVCB", "TBLPARIN", "TBLINVHI"})};
 };
 
 TEST_F(ItemAnalysisTest, OrderLinesArePendingOrFilledByTheirQuantities)
@@ -155,16 +154,19 @@ TEST_F(ItemAnalysisTest, GlobalAverageCostIsReadOnTheGroupsInventoryAccount)
                   {QStringLiteral("CDGOINV"), QStringLiteral("CDGOPAR"), QStringLiteral("TPCSMIN")},
                   {{"IT1", "G1", true}, {"IT2", "G2", true}, {"IT3", "G9", true}});
     // IT2's only row is on another account than its group's.
-    ts.insertRows(QStringLiteral("TBLINVHI"),
-                  {QStringLiteral("CDGOINV"), QStringLiteral("CDGOCTA"), QStringLiteral("VUCS05"),
-                   QStringLiteral("VUCS12")},
-                  {{"IT1", "143501", 12.5, 14.0}, {"IT1", "143511", 99.0, 99.0}, {"IT2", "143501", 77.0, 77.0}});
+    ts.insertRows(
+        QStringLiteral("TBLINVHI"),
+        {QStringLiteral("CDGOINV"), QStringLiteral("CDGOCTA"), QStringLiteral("VUCS05"), QStringLiteral("VUCS12")},
+        {{"IT1", "143501", 12.5, 14.0}, {"IT1", "143511", 99.0, 99.0}, {"IT2", "143501", 77.0, 77.0}});
     const struct
     {
         const char* item;
         const char* column;
         double cost;
-    } cases[] = {{"IT1", "VUCS05", 12.5}, {"IT1", "VUCS12", 14.0}, {"IT2", "VUCS05", 0.0}, {"IT3", "VUCS05", 0.0},
+    } cases[] = {{"IT1", "VUCS05", 12.5},
+                 {"IT1", "VUCS12", 14.0},
+                 {"IT2", "VUCS05", 0.0},
+                 {"IT3", "VUCS05", 0.0},
                  {"NADA", "VUCS05", 0.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);

@@ -81,10 +81,11 @@ protected:
     }
     std::string stored(const char* number)
     {
-        QSqlQuery q = ts.store()->execute(
-            QStringLiteral("SELECT ABOGMFC, DESCMFC FROM TBLCLIFC WHERE NUDOMFC = ?"), {QLatin1String(number)});
-        return q.next() ? QString(q.value(0).toString().trimmed() + u'|' + q.value(1).toString().trimmed()).toStdString()
-                        : std::string("<none>");
+        QSqlQuery q = ts.store()->execute(QStringLiteral("SELECT ABOGMFC, DESCMFC FROM TBLCLIFC WHERE NUDOMFC = ?"),
+                                          {QLatin1String(number)});
+        return q.next()
+                   ? QString(q.value(0).toString().trimmed() + u'|' + q.value(1).toString().trimmed()).toStdString()
+                   : std::string("<none>");
     }
     int documents()
     {
@@ -121,7 +122,8 @@ TEST_F(LawyerRegisterTest, ListsTheOpenDocumentsOfEveryCustomerOrOfTheOneChosen)
     EXPECT_EQ(form->balanceColumn(), QStringLiteral("SAN06"));
     EXPECT_TRUE(form->Rbt_Todos->isChecked());
     EXPECT_FALSE(form->edtCliente->isEnabled());
-    EXPECT_EQ(shown("NUDOMFC"), (QStringList{QStringLiteral("000001"), QStringLiteral("000003"), QStringLiteral("000004")}));
+    EXPECT_EQ(shown("NUDOMFC"),
+              (QStringList{QStringLiteral("000001"), QStringLiteral("000003"), QStringLiteral("000004")}));
     EXPECT_EQ(shown("NOMBRECLI"), (QStringList{QStringLiteral("ALMACENES ZAPATA"), QStringLiteral("DISTRIBUIDORA SUR"),
                                                QStringLiteral("**** NO EXISTE ***")}));
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("CODIGO"), QStringLiteral("Nombre Cliente"), QStringLiteral("TD"),
@@ -188,7 +190,8 @@ TEST_F(LawyerRegisterTest, TypedLawyerAndDescriptionAreStoredAndRowsAreNeitherAd
     form->dbgDocumentos->setSelectedIndex(4);
     KeyTyping::type(QStringLiteral("999999"));
     KeyTyping::press(Qt::Key_Down);
-    EXPECT_EQ(shown("NUDOMFC"), (QStringList{QStringLiteral("000001"), QStringLiteral("000003"), QStringLiteral("000004")}));
+    EXPECT_EQ(shown("NUDOMFC"),
+              (QStringList{QStringLiteral("000001"), QStringLiteral("000003"), QStringLiteral("000004")}));
 
     const int before = documents();
     form->tblDocumentos->first();

@@ -1,5 +1,6 @@
 #include "partners/customers/TfmAbDscto.h"
 
+#include "frame/core/GlobalConstants.h"
 #include "frame/core/HourglassCursor.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
@@ -64,6 +65,10 @@ TfmAbDscto::TfmAbDscto(QWidget* owner) : TfmOLM(owner)
     // The register marks documents; it neither adds nor removes them.
     tblDocumentos->beforeInsert = [](data::Dataset&) { throw data::OperationAborted(); };
     tblDocumentos->beforeDelete = [](data::Dataset&) { throw data::OperationAborted(); };
+    tblDocumentos->beforeEdit = [this](data::Dataset&) {
+        if (!m_mayModify)
+            throw data::OperationAborted();
+    };
     dtsDocumentos = makeSource(tblDocumentos, QStringLiteral("dtsDocumentos"));
 
     auto* layout = new QVBoxLayout(this);
@@ -135,6 +140,11 @@ bool TfmAbDscto::Create()
     HourglassCursor hourglass;
     try {
         m_balance = DocumentMarks::BalanceColumn(gParams.PeriodStart);
+        // Marking documents is a change to them: only a user whose access to
+        // the command lets him modify may type in the grid.
+        m_mayModify = gParams.UserName.trimmed().compare(kOversee, Qt::CaseInsensitive) == 0 ||
+                      (!gParams.OptionLevel.isNull() && gModifyAccessLevels.contains(gParams.OptionLevel));
+        dbgDocumentos->setReadOnly(!m_mayModify);
         OpenTableOrAbort(*tblCliente);
         // The column is one of the table's own month columns, never user text.
         tblDocumentos->setFilter(DocumentMarks::OpenBalanceFilter(m_balance));

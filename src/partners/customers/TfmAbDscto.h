@@ -3,7 +3,8 @@
 // a balance after the session's period-start month), for all customers or
 // for one, in a grid where only the collection lawyer ("AB") and the
 // description can be changed. A row is written under its lock when the user
-// leaves it; rows are neither added nor removed here.
+// leaves it; rows are neither added nor removed here. A user whose access
+// to the command does not let him modify only looks.
 #include "frame/forms/TfmOLM.h"
 
 #include <QString>
@@ -74,6 +75,7 @@ private:
     bool saveRow();
 
     QString m_balance;
+    bool m_mayModify = false;
 };
 
 } // namespace zav

@@ -16,6 +16,7 @@
 #include "support/LedgerFixture.h"
 #include "support/MdiWindows.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -216,6 +217,28 @@ TEST_F(LawyerRegisterTest, TypedLawyerAndDescriptionAreStoredAndRowsAreNeitherAd
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(MdiChildWindows().isEmpty());
     EXPECT_EQ(stored("000001"), "07|X") << told();
+}
+
+TEST_F(LawyerRegisterTest, AUserWithoutTheRightToModifyOnlyLooks)
+{
+    ASSERT_NE(form, nullptr);
+    form->closeForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(MdiChildWindows().isEmpty());
+    // Level 1: insert only.
+    QAction command;
+    command.setProperty(kActionTagProperty, 1);
+    form = qobject_cast<TfmAbDscto*>(OpenMdiChild(&command, QStringLiteral("TfmAbDscto")));
+    ASSERT_NE(form, nullptr) << told();
+    QApplication::processEvents();
+    form->dbgDocumentos->setFocus(Qt::MouseFocusReason);
+    KeyTyping::expectFocus(form->dbgDocumentos, "in the grid");
+    form->dbgDocumentos->setSelectedIndex(10);
+    KeyTyping::type(QStringLiteral("COBRO"));
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_FALSE(form->tblDocumentos->isEditing());
+    EXPECT_EQ(stored("000001"), "|");
+    EXPECT_EQ(shown("NUDOMFC").size(), 3);
 }
 
 } // namespace lawyer_register_test

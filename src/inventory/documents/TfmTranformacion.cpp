@@ -32,6 +32,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -743,6 +745,14 @@ bool TfmTranformacion::eventFilter(QObject* watched, QEvent* event)
         if (inside(widget, dbgEntran) && key->key() == Qt::Key_Down && FSavingLine)
             return true;
     }
+    if (event->type() == QEvent::FocusOut && watched == edtConcepto && !m_startingComponent) {
+        // Leaving the description walks on to a new component, once the
+        // click or key that moved the keyboard has done its part: a click
+        // into the produced grid keeps the keyboard there.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, [this] { runCommand([this] { descriptionLeft(); }); });
+    }
     if (event->type() == QEvent::FocusIn) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (inside(widget, dbgEntran) && m_activeGrid != dbgEntran) {
@@ -756,6 +766,34 @@ bool TfmTranformacion::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TfmNotaInv::eventFilter(watched, event);
+}
+
+void TfmTranformacion::startComponentLine()
+{
+    const QScopedValueRollback<bool> starting(m_startingComponent, true);
+    dbgDetalle->setFocus();
+    if (!tblDetalle->isEditing())
+        tblDetalle->append();
+    dbgDetalle->setSelectedIndex(0);
+}
+
+void TfmTranformacion::dedDetailExit()
+{
+    startComponentLine();
+}
+
+void TfmTranformacion::descriptionLeft()
+{
+    // Only a keyboard that stayed in this window and is not already where
+    // the user put it: the produced grid, or a component line begun.
+    QWidget* focus = QApplication::focusWidget();
+    if (!isVisible() || !dbgDetalle->isVisible() || !focus || focus == edtConcepto || !isAncestorOf(focus))
+        return;
+    if (inside(focus, dbgEntran) || (inside(focus, dbgDetalle) && tblDetalle->isEditing()))
+        return;
+    if (!tblMaestro->active() || !tblDetalle->active())
+        return;
+    dedDetailExit();
 }
 
 bool TfmTranformacion::FormKeyDown(QKeyEvent* event)
@@ -797,12 +835,7 @@ bool TfmTranformacion::FormKeyDown(QKeyEvent* event)
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         // The description is the header's last control: Enter goes on to a
         // new component in the first column.
-        runCommand([this] {
-            dbgDetalle->setFocus();
-            if (!tblDetalle->isEditing())
-                tblDetalle->append();
-            dbgDetalle->setSelectedIndex(0);
-        });
+        runCommand([this] { startComponentLine(); });
         return true;
     }
     if (focus && focus == edbBodega && event->key() == Qt::Key_F4) {

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 namespace transformation_window_test {
@@ -272,6 +273,56 @@ TEST_F(ProducedFirstTest, StartedByTheFirstKeyInTheEmptyGrid)
     typeHeader(form);
     form->dbgEntran->setFocus(Qt::MouseFocusReason); // a click in the grid
     typeProducedLine(form);
+}
+
+// Leaving the description: a click on another header control walks on to a
+// new component in the first column; a click into the produced grid keeps
+// the keyboard there.
+class LeavingTheHeaderTest : public TransformationWindowTest
+{
+protected:
+    void typeUpToDescription(TfmTranformacion* form)
+    {
+        KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+        form->edtNumero->setFocus();
+        KeyTyping::type(QStringLiteral("1"));
+        KeyTyping::pressTimes(2, Qt::Key_Return);
+        KeyTyping::type(QStringLiteral("01"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::expectFocus(form->edtConcepto, "the warehouse hands over to the description");
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+};
+
+TEST_F(LeavingTheHeaderTest, AClickOnAnotherHeaderControlStartsAComponentLineAndOneIntoTheProducedGridDoesNot)
+{
+    TfmTranformacion* form = open();
+    ASSERT_NE(form, nullptr);
+    typeUpToDescription(form);
+    QTest::mouseClick(form->dbgEntran->viewport(), Qt::LeftButton);
+    settle();
+    KeyTyping::expectFocus(form->dbgEntran, "a click into the produced grid keeps the keyboard there");
+    EXPECT_NE(form->tblDetalle->state(), data::DatasetState::Insert);
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << "nothing stored yet";
+
+    QTest::mouseClick(form->edtConcepto, Qt::LeftButton);
+    settle();
+    KeyTyping::expectFocus(form->edtConcepto, "a click back into the description");
+    QTest::mouseClick(form->edbBodega, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(form->dbgDetalle->isAncestorOf(KeyTyping::focused()) || KeyTyping::focused() == form->dbgDetalle)
+        << KeyTyping::focusName();
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    EXPECT_EQ(form->dbgDetalle->selectedIndex(), 0);
+    EXPECT_EQ(row(QStringLiteral("SELECT CBTEDCT FROM TBLKONDC")), "100042") << "the header is stored first";
+    KeyTyping::type(QStringLiteral("PIEZA"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed(), QStringLiteral("PIEZA"));
 }
 
 } // namespace transformation_window_test

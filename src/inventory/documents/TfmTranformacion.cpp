@@ -753,6 +753,10 @@ bool TfmTranformacion::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             QTimer::singleShot(0, this, [this] { runCommand([this] { descriptionLeft(); }); });
     }
+    if (event->type() == QEvent::FocusOut && watched == dteFecha && !dteFecha->isTyping())
+        moveShownDate(); // a typed date is moved as the field takes it
+    if (event->type() == QEvent::FocusIn && watched == edtNumero)
+        moveShownDate();
     if (event->type() == QEvent::FocusIn) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (inside(widget, dbgEntran) && m_activeGrid != dbgEntran) {
@@ -794,6 +798,26 @@ void TfmTranformacion::descriptionLeft()
     if (!tblMaestro->active() || !tblDetalle->active())
         return;
     dedDetailExit();
+}
+
+void TfmTranformacion::moveShownDate()
+{
+    // The date shown belongs to the session's month; a header being entered
+    // or edited takes the moved date, a browsed one only shows it.
+    if (!tblMaestro->active() || (tblMaestro->isEmpty() && !tblMaestro->isEditing()))
+        return;
+    const bool editing = tblMaestro->isEditing();
+    data::Field* date = tblMaestro->fieldByName(QStringLiteral("FECHDCT"));
+    const QDate shown = editing ? (date->isNull() ? QDate() : date->asDate()) : dteFecha->date();
+    if (!shown.isValid())
+        return;
+    const QDate moved = DateInSessionMonth(shown, SessionPostingContext());
+    if (!moved.isValid() || moved == shown)
+        return;
+    if (editing)
+        date->setAsDate(moved);
+    else
+        dteFecha->setDate(moved);
 }
 
 bool TfmTranformacion::FormKeyDown(QKeyEvent* event)

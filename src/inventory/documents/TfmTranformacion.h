@@ -92,6 +92,7 @@ private:
     QString headerWarehouse() const;
     void startComponentLine();
     void descriptionLeft();
+    void moveShownDate();
 
     std::unique_ptr<Transformation> m_transformation;
     // The grid that last had the keyboard: the navigator serves it.

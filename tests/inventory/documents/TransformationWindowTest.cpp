@@ -11,6 +11,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 
@@ -323,6 +324,31 @@ TEST_F(LeavingTheHeaderTest, AClickOnAnotherHeaderControlStartsAComponentLineAnd
     KeyTyping::type(QStringLiteral("PIEZA"));
     KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed(), QStringLiteral("PIEZA"));
+}
+
+// Entering the number edit moves the date shown into the session's month:
+// a browsed document only shows it, a header being edited takes it.
+TEST_F(TransformationWindowTest, EnteringTheNumberMovesTheDateShownIntoTheSessionMonth)
+{
+    gParams.PeriodStart = QDate(2024, 2, 1);
+    insert("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "DESCDCT", "CDGOWHS", "STATDCT"},
+           {{"17", "03", "100001", QDate(2024, 2, 10), "ENSAMBLE", "01", "0"}});
+    TfmTranformacion* form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(), QStringLiteral("100001")) << told();
+    EXPECT_EQ(form->dteFecha->date(), QDate(2024, 2, 10));
+
+    QTest::mouseClick(form->edtNumero, Qt::LeftButton);
+    EXPECT_EQ(form->dteFecha->date(), QDate(2024, 3, 10));
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Browse);
+    EXPECT_EQ(row(QStringLiteral("SELECT FECHDCT FROM TBLKONDC")), "2024-02-10") << "a browsed document keeps its date";
+
+    form->tblMaestro->edit();
+    form->dteFecha->setFocus();
+    QTest::mouseClick(form->edtNumero, Qt::LeftButton);
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate(), QDate(2024, 3, 10));
+    form->tblMaestro->post();
+    EXPECT_EQ(row(QStringLiteral("SELECT FECHDCT FROM TBLKONDC")), "2024-03-10") << told();
 }
 
 } // namespace transformation_window_test

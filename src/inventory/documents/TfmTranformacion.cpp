@@ -745,6 +745,16 @@ bool TfmTranformacion::eventFilter(QObject* watched, QEvent* event)
         if (inside(widget, dbgEntran) && key->key() == Qt::Key_Down && FSavingLine)
             return true;
     }
+    if (event->type() == QEvent::Shortcut && watched == mniDeshacer) {
+        // In either grid Ctrl+C switches grids, even while the header is
+        // being entered: the form's "Deshacer" keeps the key elsewhere.
+        QWidget* focus = QApplication::focusWidget();
+        const bool inComponents = inside(focus, dbgDetalle);
+        if (inComponents || inside(focus, dbgEntran)) {
+            runCommand([this, inComponents] { switchGrids(inComponents); });
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut && watched == edtConcepto && !m_startingComponent) {
         // Leaving the description walks on to a new component, once the
         // click or key that moved the keyboard has done its part: a click
@@ -770,6 +780,20 @@ bool TfmTranformacion::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TfmNotaInv::eventFilter(watched, event);
+}
+
+void TfmTranformacion::switchGrids(bool fromComponents)
+{
+    // To the other grid, with a line started there; starting it stores a
+    // header still being entered, as any first line does.
+    ui::DBGrid* target = fromComponents ? dbgEntran : dbgDetalle;
+    data::Dataset* source = fromComponents ? tblDetalle : tblEntran;
+    data::Dataset* lines = fromComponents ? tblEntran : tblDetalle;
+    if (source->state() == data::DatasetState::Insert)
+        source->cancel();
+    target->setFocus();
+    lines->append();
+    target->setSelectedIndex(0);
 }
 
 void TfmTranformacion::startComponentLine()
@@ -827,17 +851,7 @@ bool TfmTranformacion::FormKeyDown(QKeyEvent* event)
     const bool inProduced = inside(focus, dbgEntran);
     if ((inComponents || inProduced) && event->key() == Qt::Key_C &&
         (event->modifiers() & Qt::ControlModifier)) {
-        // Switch grids and start a line there.
-        runCommand([this, inComponents] {
-            ui::DBGrid* target = inComponents ? dbgEntran : dbgDetalle;
-            data::Dataset* source = inComponents ? tblDetalle : tblEntran;
-            data::Dataset* lines = inComponents ? tblEntran : tblDetalle;
-            if (source->state() == data::DatasetState::Insert)
-                source->cancel();
-            target->setFocus();
-            lines->append();
-            target->setSelectedIndex(0);
-        });
+        runCommand([this, inComponents] { switchGrids(inComponents); });
         return true;
     }
     if (inProduced) {

@@ -91,6 +91,7 @@ private:
     bool demandCodes(data::Dataset& lines);
     QString headerWarehouse() const;
     void startComponentLine();
+    void switchGrids(bool fromComponents);
     void descriptionLeft();
     void moveShownDate();
 

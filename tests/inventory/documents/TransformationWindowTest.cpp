@@ -278,7 +278,9 @@ TEST_F(ProducedFirstTest, StartedByTheFirstKeyInTheEmptyGrid)
 
 // Leaving the description: a click on another header control walks on to a
 // new component in the first column; a click into the produced grid keeps
-// the keyboard there.
+// the keyboard there. Ctrl+C in a grid switches to the other grid and starts
+// a line there, storing a header not yet stored; elsewhere it undoes the
+// header being entered.
 class LeavingTheHeaderTest : public TransformationWindowTest
 {
 protected:
@@ -324,6 +326,43 @@ TEST_F(LeavingTheHeaderTest, AClickOnAnotherHeaderControlStartsAComponentLineAnd
     KeyTyping::type(QStringLiteral("PIEZA"));
     KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed(), QStringLiteral("PIEZA"));
+}
+
+TEST_F(LeavingTheHeaderTest, CtrlCInAGridSwitchesGridsEvenBeforeTheHeaderIsStored)
+{
+    TfmTranformacion* form = open();
+    ASSERT_NE(form, nullptr);
+    typeUpToDescription(form);
+    QTest::mouseClick(form->dbgEntran->viewport(), Qt::LeftButton);
+    settle();
+    KeyTyping::expectFocus(form->dbgEntran, "a click into the produced grid");
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << "nothing stored yet";
+
+    KeyTyping::press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(form->dbgDetalle->isAncestorOf(KeyTyping::focused()) || KeyTyping::focused() == form->dbgDetalle)
+        << KeyTyping::focusName();
+    EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CBTEDCT FROM TBLKONDC")), "100042") << "the header is stored, not undone";
+
+    KeyTyping::press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(form->dbgEntran->isAncestorOf(KeyTyping::focused()) || KeyTyping::focused() == form->dbgEntran)
+        << KeyTyping::focusName();
+    EXPECT_EQ(form->tblEntran->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("EQUIPO"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(form->tblEntran->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed(), QStringLiteral("EQUIPO"));
+}
+
+TEST_F(LeavingTheHeaderTest, CtrlCOutsideTheGridsUndoesTheHeader)
+{
+    TfmTranformacion* form = open();
+    ASSERT_NE(form, nullptr);
+    typeUpToDescription(form);
+    KeyTyping::press(Qt::Key_C, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Browse) << told();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC")), 0);
+    EXPECT_NE(form->tblDetalle->state(), data::DatasetState::Insert);
 }
 
 // Entering the number edit moves the date shown into the session's month:

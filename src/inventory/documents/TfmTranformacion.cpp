@@ -32,6 +32,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -743,6 +745,28 @@ bool TfmTranformacion::eventFilter(QObject* watched, QEvent* event)
         if (inside(widget, dbgEntran) && key->key() == Qt::Key_Down && FSavingLine)
             return true;
     }
+    if (event->type() == QEvent::Shortcut && watched == mniDeshacer) {
+        // In either grid Ctrl+C switches grids, even while the header is
+        // being entered: the form's "Deshacer" keeps the key elsewhere.
+        QWidget* focus = QApplication::focusWidget();
+        const bool inComponents = inside(focus, dbgDetalle);
+        if (inComponents || inside(focus, dbgEntran)) {
+            runCommand([this, inComponents] { switchGrids(inComponents); });
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut && watched == edtConcepto && !m_startingComponent) {
+        // Leaving the description walks on to a new component, once the
+        // click or key that moved the keyboard has done its part: a click
+        // into the produced grid keeps the keyboard there.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, [this] { runCommand([this] { descriptionLeft(); }); });
+    }
+    if (event->type() == QEvent::FocusOut && watched == dteFecha && !dteFecha->isTyping())
+        moveShownDate(); // a typed date is moved as the field takes it
+    if (event->type() == QEvent::FocusIn && watched == edtNumero)
+        moveShownDate();
     if (event->type() == QEvent::FocusIn) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (inside(widget, dbgEntran) && m_activeGrid != dbgEntran) {
@@ -758,6 +782,68 @@ bool TfmTranformacion::eventFilter(QObject* watched, QEvent* event)
     return TfmNotaInv::eventFilter(watched, event);
 }
 
+void TfmTranformacion::switchGrids(bool fromComponents)
+{
+    // To the other grid, with a line started there; starting it stores a
+    // header still being entered, as any first line does.
+    ui::DBGrid* target = fromComponents ? dbgEntran : dbgDetalle;
+    data::Dataset* source = fromComponents ? tblDetalle : tblEntran;
+    data::Dataset* lines = fromComponents ? tblEntran : tblDetalle;
+    if (source->state() == data::DatasetState::Insert)
+        source->cancel();
+    target->setFocus();
+    lines->append();
+    target->setSelectedIndex(0);
+}
+
+void TfmTranformacion::startComponentLine()
+{
+    const QScopedValueRollback<bool> starting(m_startingComponent, true);
+    dbgDetalle->setFocus();
+    if (!tblDetalle->isEditing())
+        tblDetalle->append();
+    dbgDetalle->setSelectedIndex(0);
+}
+
+void TfmTranformacion::dedDetailExit()
+{
+    startComponentLine();
+}
+
+void TfmTranformacion::descriptionLeft()
+{
+    // Only a keyboard that stayed in this window and is not already where
+    // the user put it: the produced grid, or a component line begun.
+    QWidget* focus = QApplication::focusWidget();
+    if (!isVisible() || !dbgDetalle->isVisible() || !focus || focus == edtConcepto || !isAncestorOf(focus))
+        return;
+    if (inside(focus, dbgEntran) || (inside(focus, dbgDetalle) && tblDetalle->isEditing()))
+        return;
+    if (!tblMaestro->active() || !tblDetalle->active())
+        return;
+    dedDetailExit();
+}
+
+void TfmTranformacion::moveShownDate()
+{
+    // The date shown belongs to the session's month; a header being entered
+    // or edited takes the moved date, a browsed one only shows it.
+    if (!tblMaestro->active() || (tblMaestro->isEmpty() && !tblMaestro->isEditing()))
+        return;
+    const bool editing = tblMaestro->isEditing();
+    data::Field* date = tblMaestro->fieldByName(QStringLiteral("FECHDCT"));
+    const QDate shown = editing ? (date->isNull() ? QDate() : date->asDate()) : dteFecha->date();
+    if (!shown.isValid())
+        return;
+    const QDate moved = DateInSessionMonth(shown, SessionPostingContext());
+    if (!moved.isValid() || moved == shown)
+        return;
+    if (editing)
+        date->setAsDate(moved);
+    else
+        dteFecha->setDate(moved);
+}
+
 bool TfmTranformacion::FormKeyDown(QKeyEvent* event)
 {
     QWidget* focus = QApplication::focusWidget();
@@ -765,17 +851,7 @@ bool TfmTranformacion::FormKeyDown(QKeyEvent* event)
     const bool inProduced = inside(focus, dbgEntran);
     if ((inComponents || inProduced) && event->key() == Qt::Key_C &&
         (event->modifiers() & Qt::ControlModifier)) {
-        // Switch grids and start a line there.
-        runCommand([this, inComponents] {
-            ui::DBGrid* target = inComponents ? dbgEntran : dbgDetalle;
-            data::Dataset* source = inComponents ? tblDetalle : tblEntran;
-            data::Dataset* lines = inComponents ? tblEntran : tblDetalle;
-            if (source->state() == data::DatasetState::Insert)
-                source->cancel();
-            target->setFocus();
-            lines->append();
-            target->setSelectedIndex(0);
-        });
+        runCommand([this, inComponents] { switchGrids(inComponents); });
         return true;
     }
     if (inProduced) {
@@ -797,12 +873,7 @@ bool TfmTranformacion::FormKeyDown(QKeyEvent* event)
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         // The description is the header's last control: Enter goes on to a
         // new component in the first column.
-        runCommand([this] {
-            dbgDetalle->setFocus();
-            if (!tblDetalle->isEditing())
-                tblDetalle->append();
-            dbgDetalle->setSelectedIndex(0);
-        });
+        runCommand([this] { startComponentLine(); });
         return true;
     }
     if (focus && focus == edbBodega && event->key() == Qt::Key_F4) {

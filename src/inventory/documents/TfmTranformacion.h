@@ -70,6 +70,7 @@ protected:
     void tblDetalleBODDMVIChange(data::Field& sender) override;
     void dtsDetalleDataChange() override;
     void dbgDetalleColExit(int column) override;
+    void dedDetailExit() override;
     void restoreRequiredMarks() override;
     StockLineRules lineRules() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,12 +90,19 @@ private:
     void refreshLines();
     bool demandCodes(data::Dataset& lines);
     QString headerWarehouse() const;
+    void startComponentLine();
+    void switchGrids(bool fromComponents);
+    void descriptionLeft();
+    void moveShownDate();
 
     std::unique_ptr<Transformation> m_transformation;
     // The grid that last had the keyboard: the navigator serves it.
     ui::DBGrid* m_activeGrid = nullptr;
     QList<StockLine> m_deletedProduced;
     QDate m_dateBeforeEdit;
+    // Set while this window itself takes the keyboard from the description
+    // to a new component line: that leaving needs no second line.
+    bool m_startingComponent = false;
 };
 
 } // namespace zav

@@ -11,6 +11,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 namespace transformation_window_test {
@@ -272,6 +274,120 @@ TEST_F(ProducedFirstTest, StartedByTheFirstKeyInTheEmptyGrid)
     typeHeader(form);
     form->dbgEntran->setFocus(Qt::MouseFocusReason); // a click in the grid
     typeProducedLine(form);
+}
+
+// Leaving the description: a click on another header control walks on to a
+// new component in the first column; a click into the produced grid keeps
+// the keyboard there. Ctrl+C in a grid switches to the other grid and starts
+// a line there, storing a header not yet stored; elsewhere it undoes the
+// header being entered.
+class LeavingTheHeaderTest : public TransformationWindowTest
+{
+protected:
+    void typeUpToDescription(TfmTranformacion* form)
+    {
+        KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+        form->edtNumero->setFocus();
+        KeyTyping::type(QStringLiteral("1"));
+        KeyTyping::pressTimes(2, Qt::Key_Return);
+        KeyTyping::type(QStringLiteral("01"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::expectFocus(form->edtConcepto, "the warehouse hands over to the description");
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+};
+
+TEST_F(LeavingTheHeaderTest, AClickOnAnotherHeaderControlStartsAComponentLineAndOneIntoTheProducedGridDoesNot)
+{
+    TfmTranformacion* form = open();
+    ASSERT_NE(form, nullptr);
+    typeUpToDescription(form);
+    QTest::mouseClick(form->dbgEntran->viewport(), Qt::LeftButton);
+    settle();
+    KeyTyping::expectFocus(form->dbgEntran, "a click into the produced grid keeps the keyboard there");
+    EXPECT_NE(form->tblDetalle->state(), data::DatasetState::Insert);
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << "nothing stored yet";
+
+    QTest::mouseClick(form->edtConcepto, Qt::LeftButton);
+    settle();
+    KeyTyping::expectFocus(form->edtConcepto, "a click back into the description");
+    QTest::mouseClick(form->edbBodega, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(form->dbgDetalle->isAncestorOf(KeyTyping::focused()) || KeyTyping::focused() == form->dbgDetalle)
+        << KeyTyping::focusName();
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    EXPECT_EQ(form->dbgDetalle->selectedIndex(), 0);
+    EXPECT_EQ(row(QStringLiteral("SELECT CBTEDCT FROM TBLKONDC")), "100042") << "the header is stored first";
+    KeyTyping::type(QStringLiteral("PIEZA"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed(), QStringLiteral("PIEZA"));
+}
+
+TEST_F(LeavingTheHeaderTest, CtrlCInAGridSwitchesGridsEvenBeforeTheHeaderIsStored)
+{
+    TfmTranformacion* form = open();
+    ASSERT_NE(form, nullptr);
+    typeUpToDescription(form);
+    QTest::mouseClick(form->dbgEntran->viewport(), Qt::LeftButton);
+    settle();
+    KeyTyping::expectFocus(form->dbgEntran, "a click into the produced grid");
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << "nothing stored yet";
+
+    KeyTyping::press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(form->dbgDetalle->isAncestorOf(KeyTyping::focused()) || KeyTyping::focused() == form->dbgDetalle)
+        << KeyTyping::focusName();
+    EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CBTEDCT FROM TBLKONDC")), "100042") << "the header is stored, not undone";
+
+    KeyTyping::press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(form->dbgEntran->isAncestorOf(KeyTyping::focused()) || KeyTyping::focused() == form->dbgEntran)
+        << KeyTyping::focusName();
+    EXPECT_EQ(form->tblEntran->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("EQUIPO"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(form->tblEntran->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed(), QStringLiteral("EQUIPO"));
+}
+
+TEST_F(LeavingTheHeaderTest, CtrlCOutsideTheGridsUndoesTheHeader)
+{
+    TfmTranformacion* form = open();
+    ASSERT_NE(form, nullptr);
+    typeUpToDescription(form);
+    KeyTyping::press(Qt::Key_C, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Browse) << told();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC")), 0);
+    EXPECT_NE(form->tblDetalle->state(), data::DatasetState::Insert);
+}
+
+// Entering the number edit moves the date shown into the session's month:
+// a browsed document only shows it, a header being edited takes it.
+TEST_F(TransformationWindowTest, EnteringTheNumberMovesTheDateShownIntoTheSessionMonth)
+{
+    gParams.PeriodStart = QDate(2024, 2, 1);
+    insert("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "DESCDCT", "CDGOWHS", "STATDCT"},
+           {{"17", "03", "100001", QDate(2024, 2, 10), "ENSAMBLE", "01", "0"}});
+    TfmTranformacion* form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(), QStringLiteral("100001")) << told();
+    EXPECT_EQ(form->dteFecha->date(), QDate(2024, 2, 10));
+
+    QTest::mouseClick(form->edtNumero, Qt::LeftButton);
+    EXPECT_EQ(form->dteFecha->date(), QDate(2024, 3, 10));
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Browse);
+    EXPECT_EQ(row(QStringLiteral("SELECT FECHDCT FROM TBLKONDC")), "2024-02-10") << "a browsed document keeps its date";
+
+    form->tblMaestro->edit();
+    form->dteFecha->setFocus();
+    QTest::mouseClick(form->edtNumero, Qt::LeftButton);
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate(), QDate(2024, 3, 10));
+    form->tblMaestro->post();
+    EXPECT_EQ(row(QStringLiteral("SELECT FECHDCT FROM TBLKONDC")), "2024-03-10") << told();
 }
 
 } // namespace transformation_window_test

@@ -82,8 +82,8 @@ InstrumentRow instrumentOf(const data::Dataset& rows)
 QList<InstrumentRow> instruments(data::Connection& connection, const QString& condition, const QVariantMap& params)
 {
     data::Query rows(&connection);
-    rows.setSql(QStringLiteral("SELECT * FROM TBLKONCG WHERE ") + condition +
-                QStringLiteral(" ORDER BY BANCOECK, ") + data::Dialect::recnoColumn());
+    rows.setSql(QStringLiteral("SELECT * FROM TBLKONCG WHERE ") + condition + QStringLiteral(" ORDER BY BANCOECK, ") +
+                data::Dialect::recnoColumn());
     rows.setParams(params);
     rows.open();
     QList<InstrumentRow> list;
@@ -112,7 +112,8 @@ QList<CashReceiptRow> CashReceiptsOf(data::Connection& connection, const QDate& 
     rows.setSql(QStringLiteral("SELECT * FROM TBLKONDC WHERE FECHDCT >= :desde AND FECHDCT <= :hasta AND "
                                "FNTEDCT = :fuente ORDER BY USERDCT, FECHDCT, ") +
                 data::Dialect::recnoColumn());
-    rows.setParams({{QStringLiteral("desde"), from}, {QStringLiteral("hasta"), to}, {QStringLiteral("fuente"), source}});
+    rows.setParams(
+        {{QStringLiteral("desde"), from}, {QStringLiteral("hasta"), to}, {QStringLiteral("fuente"), source}});
     rows.open();
     QList<CashReceiptRow> list;
     for (rows.first(); !rows.eof(); rows.next()) {
@@ -145,8 +146,7 @@ CashFlow CashFlowOf(data::Connection& connection, int month)
                 d.substring(QStringLiteral("A.CDGOCTA"), 1, 2) +
                 QStringLiteral(" <> '11' AND A.CDGOCTA = B.CDGOCTA AND B.TIPOCTA = 'D' AND "
                                "A.ORITMVK IN ('01', '09', '19', '20') AND ") +
-                d.month(QStringLiteral("A.FECHMVK")) +
-                QStringLiteral(" = :mes GROUP BY B.DEPDCTA ORDER BY B.DEPDCTA"));
+                d.month(QStringLiteral("A.FECHMVK")) + QStringLiteral(" = :mes GROUP BY B.DEPDCTA ORDER BY B.DEPDCTA"));
     rows.setParams({{QStringLiteral("mes"), month}});
     rows.open();
 
@@ -185,10 +185,9 @@ void SplitDrawer(const QString& drawer, QString& bank, QString& place, QString& 
 QList<InstrumentRow> ReceivedInstruments(data::Connection& connection, const QDate& from, const QDate& to,
                                          const QString& source, bool postDatedOnly)
 {
-    QList<InstrumentRow> list =
-        instruments(connection,
-                    QStringLiteral("TIPOCHECK = 'R' AND FECHDCT >= :desde AND FECHDCT <= :hasta AND FNTEMVK = :fuente"),
-                    {{QStringLiteral("desde"), from}, {QStringLiteral("hasta"), to}, {QStringLiteral("fuente"), source}});
+    QList<InstrumentRow> list = instruments(
+        connection, QStringLiteral("TIPOCHECK = 'R' AND FECHDCT >= :desde AND FECHDCT <= :hasta AND FNTEMVK = :fuente"),
+        {{QStringLiteral("desde"), from}, {QStringLiteral("hasta"), to}, {QStringLiteral("fuente"), source}});
     describeReceived(list, connection);
     if (postDatedOnly)
         list.removeIf([](const InstrumentRow& r) { return !r.postDated; });
@@ -210,11 +209,11 @@ QList<InstrumentRow> DrawnCheques(data::Connection& connection, const QDate& fro
 
 QList<InstrumentRow> InstrumentsToDeposit(data::Connection& connection, const QDate& from, const QDate& to)
 {
-    QList<InstrumentRow> list = instruments(
-        connection,
-        QStringLiteral("TIPOCHECK = 'R' AND FECCHECK >= :desde AND FECCHECK <= :hasta AND "
-                       "(ESTDDCT = 'P' OR ESTDDCT = 'D')"),
-        {{QStringLiteral("desde"), from}, {QStringLiteral("hasta"), to}});
+    QList<InstrumentRow> list =
+        instruments(connection,
+                    QStringLiteral("TIPOCHECK = 'R' AND FECCHECK >= :desde AND FECCHECK <= :hasta AND "
+                                   "(ESTDDCT = 'P' OR ESTDDCT = 'D')"),
+                    {{QStringLiteral("desde"), from}, {QStringLiteral("hasta"), to}});
     describeReceived(list, connection);
     return list;
 }

@@ -20,7 +20,7 @@ struct CashReceiptRow
     QString user;
     QDate date;
     QString source, prefix, number, beneficiary;
-    double portfolio = 0;    // credits less other credits: what went to receivables
+    double portfolio = 0; // credits less other credits: what went to receivables
     double otherDebits = 0;
     double otherCredits = 0;
     double net() const { return portfolio - otherDebits + otherCredits; }
@@ -79,8 +79,7 @@ QList<InstrumentRow> ReceivedInstruments(data::Connection& connection, const QDa
                                          const QString& source, bool postDatedOnly);
 // Drawn cheques whose voucher date is in the range, by bank; pendingOnly
 // keeps those not yet cashed (state "P").
-QList<InstrumentRow> DrawnCheques(data::Connection& connection, const QDate& from, const QDate& to,
-                                  bool pendingOnly);
+QList<InstrumentRow> DrawnCheques(data::Connection& connection, const QDate& from, const QDate& to, bool pendingOnly);
 // Received instruments dated in the range that are pending or returned.
 QList<InstrumentRow> InstrumentsToDeposit(data::Connection& connection, const QDate& from, const QDate& to);
 

@@ -23,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QRadioButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -67,7 +66,8 @@ void TfmTessReports::buildControls()
         tlbReportes->addWidget(button);
         return button;
     };
-    tbPreview = tool(QStringLiteral("tbPreview"), QStringLiteral("Vista Preliminar"), QStringLiteral("Vista Preliminar "));
+    tbPreview =
+        tool(QStringLiteral("tbPreview"), QStringLiteral("Vista Preliminar"), QStringLiteral("Vista Preliminar "));
     tbPrint = tool(QStringLiteral("tbPrint"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir"));
     tbExit = tool(QStringLiteral("tbExit"), QStringLiteral("Salir"), QStringLiteral("Salir"));
     // Both preview the report; it is printed from the preview.
@@ -81,9 +81,9 @@ void TfmTessReports::buildControls()
     rgrOptionReport->setObjectName(QStringLiteral("rgrOptionReport"));
     auto* reports = new QVBoxLayout(rgrOptionReport);
     grpOptionReport = new QButtonGroup(this);
-    const char* const names[] = {"Cuadre de Caja",         "Efectos Recibidos",        "Posfechados Recibidos",
-                                 "Documentos Girados",     "Doc. Girados por Vencer", "Documentos a Depositar",
-                                 "Documentos Devueltos",   "Posición de Caja al Corte"};
+    const char* const names[] = {"Cuadre de Caja",       "Efectos Recibidos",        "Posfechados Recibidos",
+                                 "Documentos Girados",   "Doc. Girados por Vencer",  "Documentos a Depositar",
+                                 "Documentos Devueltos", "Posición de Caja al Corte"};
     for (int i = 0; i < 8; ++i) {
         auto* button = new QRadioButton(QString::fromUtf8(names[i]), rgrOptionReport);
         button->setObjectName(QStringLiteral("rbReporte%1").arg(i));
@@ -205,8 +205,7 @@ bool TfmTessReports::edtFuenteKeyDown(QKeyEvent* event)
 
 bool TfmTessReports::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edtFuente && event->type() == QEvent::KeyPress &&
-        edtFuenteKeyDown(static_cast<QKeyEvent*>(event)))
+    if (watched == edtFuente && event->type() == QEvent::KeyPress && edtFuenteKeyDown(static_cast<QKeyEvent*>(event)))
         return true;
     return TfmReportLauncher::eventFilter(watched, event);
 }

@@ -44,9 +44,12 @@ TrptFlujoCaja::TrptFlujoCaja(int month) : GroupedReport(Title(), treasury_report
     const auto isIncome = [](const report::ReportContext& context) {
         return context.value(kFlowSection).toString() == kFlowIncome;
     };
-    paperValue(head.paper, QRectF(0, 1, 80, 6), [isIncome](const report::ReportContext& c) {
-        return QVariant(isIncome(c) ? QStringLiteral("INGRESOS") : QStringLiteral("EGRESOS"));
-    }, true);
+    paperValue(
+        head.paper, QRectF(0, 1, 80, 6),
+        [isIncome](const report::ReportContext& c) {
+            return QVariant(isIncome(c) ? QStringLiteral("INGRESOS") : QStringLiteral("EGRESOS"));
+        },
+        true);
     textValue(head.text, 0, 0, 20, [isIncome](const report::ReportContext& c) {
         return QVariant(isIncome(c) ? QStringLiteral("I N G R E S O S") : QStringLiteral("E G R E S  O S"));
     });
@@ -54,9 +57,12 @@ TrptFlujoCaja::TrptFlujoCaja(int month) : GroupedReport(Title(), treasury_report
 
     const Bands foot = section.footer(8, 3);
     const CashFlow& flow = m_flow;
-    paperValue(foot.paper, QRectF(30, 1, 90, 5), [isIncome](const report::ReportContext& c) {
-        return QVariant(isIncome(c) ? QStringLiteral("TOTAL INGRESOS") : QStringLiteral("TOTAL EGRESOS"));
-    }, true);
+    paperValue(
+        foot.paper, QRectF(30, 1, 90, 5),
+        [isIncome](const report::ReportContext& c) {
+            return QVariant(isIncome(c) ? QStringLiteral("TOTAL INGRESOS") : QStringLiteral("TOTAL EGRESOS"));
+        },
+        true);
     textValue(foot.text, 1, 13, 40, [isIncome](const report::ReportContext& c) {
         return QVariant(isIncome(c) ? QStringLiteral("TOTAL INGRESOS") : QStringLiteral("TOTAL EGRESOS"));
     });
@@ -70,8 +76,8 @@ TrptFlujoCaja::TrptFlujoCaja(int month) : GroupedReport(Title(), treasury_report
     const Bands total = summary(26, 6);
     const char* const captionsOfTotals[] = {"TOTAL INGRESOS", "TOTAL EGRESOS", "", "FLUJO DE CAJA"};
     const std::function<QVariant()> values[] = {[&flow] { return flow.totalIncome; },
-                                              [&flow] { return flow.totalExpense; }, nullptr,
-                                              [&flow] { return flow.flow(); }};
+                                                [&flow] { return flow.totalExpense; }, nullptr,
+                                                [&flow] { return flow.flow(); }};
     for (int i = 0; i < 4; ++i) {
         if (!values[i]) {
             paperLabel(total.paper, QRectF(120, 4 + 6 * i, 40, 4), QString(20, u'-'), false, Qt::AlignRight);

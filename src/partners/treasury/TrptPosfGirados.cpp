@@ -18,15 +18,16 @@ TrptPosfGirados::TrptPosfGirados(const QString& title, const QDate& from, const 
     setObjectName(QStringLiteral("rptPosfGirados"));
     setDraftLook(true);
     setLandscape();
-    setColumns({Column("FT", "FNTEMVK", Kind::Text, 8, 2).at(-1, 0), Column(QString(), "PREFMVK", Kind::Text, 8, 0),
-                Column("COMPROB", "CBTEMVK", Kind::Text, 16, 7).at(-1, 3),
-                Column("FECHA", "FECHDCT", Kind::Date, 20, 10).at(-1, 11).twinMasked(treasury_report::longDate()),
-                Column("BANCO", "Banco", Kind::Text, 24, 34).at(-1, 22),
-                Column("FCHA CHEQUE", "FECCHECK", Kind::Date, 22, 11).at(-1, 57).twinMasked(treasury_report::longDate()),
-                Column("Nro. CHEQUE", "NUMCHECK", Kind::Text, 20, 15).at(-1, 69),
-                Column("ESTADO", "Estado", Kind::Text, 26, 9).at(-1, 85),
-                Column("BENEFICIARIO", "BENCHECK", Kind::Text, 54, 13).at(-1, 95),
-                Column("VALOR", "VALCHECK", Kind::Amount, 30, 15).at(-1, 109)});
+    setColumns(
+        {Column("FT", "FNTEMVK", Kind::Text, 8, 2).at(-1, 0), Column(QString(), "PREFMVK", Kind::Text, 8, 0),
+         Column("COMPROB", "CBTEMVK", Kind::Text, 16, 7).at(-1, 3),
+         Column("FECHA", "FECHDCT", Kind::Date, 20, 10).at(-1, 11).twinMasked(treasury_report::longDate()),
+         Column("BANCO", "Banco", Kind::Text, 24, 34).at(-1, 22),
+         Column("FCHA CHEQUE", "FECCHECK", Kind::Date, 22, 11).at(-1, 57).twinMasked(treasury_report::longDate()),
+         Column("Nro. CHEQUE", "NUMCHECK", Kind::Text, 20, 15).at(-1, 69),
+         Column("ESTADO", "Estado", Kind::Text, 26, 9).at(-1, 85),
+         Column("BENEFICIARIO", "BENCHECK", Kind::Text, 54, 13).at(-1, 95),
+         Column("VALOR", "VALCHECK", Kind::Amount, 30, 15).at(-1, 109)});
     captions({ColumnHeaderBand1, textColumnHeader(2)}, 0, 0);
     const Bands total = summary(8, 2);
     label(total, QRectF(150, 1, 40, 5), 0, 95, QStringLiteral("TOTAL"), QStringLiteral("TOTAL "), true);

@@ -30,21 +30,20 @@ protected:
         if (IsSkipped())
             return;
         ts = std::make_unique<test::TempStore>(
-            engine(), test::companyTables({"TBLKONDC", "TBLKONCG", "TBLCLIRC", "TBLFPAGO", "TBLPARBN", "TBLKONTR",
-                                           "TBLKONCB"}));
-        ts->insertRows("TBLKONDC",
-                       {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "USERDCT", "BENEDCT", "SUCRDCT", "OTDBDCT",
-                        "OTCRDCT"},
-                       {{"RC", "", "000001", QDate(2024, 3, 6), "LUIS", "800001", 1000.0, 50.0, 100.0},
-                        {"RC", "", "000002", QDate(2024, 3, 6), "ANA", "800002", 400.0, 0.0, 0.0},
-                        {"RC", "", "000003", QDate(2024, 3, 5), "ANA", "800003", 300.0, 0.0, 0.0},
-                        {"RC", "", "000004", QDate(2024, 4, 1), "ANA", "800004", 10.0, 0.0, 0.0},
-                        {"R'", "", "000005", QDate(2024, 3, 5), "ANA", "800005", 20.0, 0.0, 0.0},
-                        {"CE", "", "000006", QDate(2024, 3, 5), "ANA", "800006", 30.0, 0.0, 0.0}});
+            engine(),
+            test::companyTables({"TBLKONDC", "TBLKONCG", "TBLCLIRC", "TBLFPAGO", "TBLPARBN", "TBLKONTR", "TBLKONCB"}));
+        ts->insertRows(
+            "TBLKONDC",
+            {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "USERDCT", "BENEDCT", "SUCRDCT", "OTDBDCT", "OTCRDCT"},
+            {{"RC", "", "000001", QDate(2024, 3, 6), "LUIS", "800001", 1000.0, 50.0, 100.0},
+             {"RC", "", "000002", QDate(2024, 3, 6), "ANA", "800002", 400.0, 0.0, 0.0},
+             {"RC", "", "000003", QDate(2024, 3, 5), "ANA", "800003", 300.0, 0.0, 0.0},
+             {"RC", "", "000004", QDate(2024, 4, 1), "ANA", "800004", 10.0, 0.0, 0.0},
+             {"R'", "", "000005", QDate(2024, 3, 5), "ANA", "800005", 20.0, 0.0, 0.0},
+             {"CE", "", "000006", QDate(2024, 3, 5), "ANA", "800006", 30.0, 0.0, 0.0}});
         ts->insertRows("TBLFPAGO", {"CDGOPAG", "DESCPAG", "POSFPAG"},
                        {{"EF", "EFECTIVO", false}, {"CH", "CHEQUE", false}, {"PF", "POSFECHADO", true}});
-        ts->insertRows("TBLPARBN", {"CDGOBAN", "NOMBBAN"},
-                       {{"01", "BANCO DEL NORTE SA"}, {"02", "BANCO DEL SUR"}});
+        ts->insertRows("TBLPARBN", {"CDGOBAN", "NOMBBAN"}, {{"01", "BANCO DEL NORTE SA"}, {"02", "BANCO DEL SUR"}});
         ts->insertRows(
             "TBLKONCG",
             {"NUMCHECK", "FECCHECK", "BENCHECK", "VALCHECK", "BANCOECK", "FNTEMVK", "CBTEMVK", "FECHDCT", "ESTDDCT",
@@ -55,25 +54,19 @@ protected:
              {"501", QDate(2024, 4, 2), "", 70.0, "CH", "RC", "000002", QDate(2024, 3, 6), "D", "R"},
              {"502", QDate(2024, 3, 10), "", 40.0, "PF", "R'", "000005", QDate(2024, 3, 5), "C", "R"},
              {"503", QDate(2024, 3, 15), "", 25.0, "CH", "RC", "000004", QDate(2024, 4, 1), "D", "R"},
-             {"0001", QDate(2024, 3, 30), "PROVEEDOR UNO", 200.0, "01", "CE", "000010", QDate(2024, 3, 10), "P",
-              "C"},
-             {"0002", QDate(2024, 3, 11), "PROVEEDOR DOS", 500.0, "01", "CE", "000011", QDate(2024, 3, 11), "K",
-              "C"},
-             {"0003", QDate(2024, 3, 12), "PROVEEDOR TRES", 50.0, "02", "CE", "000012", QDate(2024, 3, 12), "A",
-              "C"},
-             {"0004", QDate(2024, 3, 13), "PROVEEDOR CUATRO", 10.0, "02", "CE", "000013", QDate(2024, 3, 13), "X",
-              "C"},
-             {"0005", QDate(2024, 4, 2), "PROVEEDOR CINCO", 900.0, "01", "CE", "000014", QDate(2024, 4, 2), "P",
-              "C"}});
-        ts->insertRows("TBLCLIRC",
-                       {"CDGOCLI", "FTORMCH", "CBORMCH", "FECHMCH", "NCHDMCH", "CBGIMCH", "PZGIMCH", "CTGIMCH",
-                        "FCHDMCH", "VALOMCH", "CDGORPV"},
-                       {{"C002", "ND", "000020", QDate(2024, 3, 1), "777", "BANCO DE OCCIDENTE", "CALI",
-                         "0123456789012345", QDate(2024, 3, 8), 80.0, "01"},
-                        {"C001", "ND", "000021", QDate(2024, 3, 1), "778", "BANCO", "PASTO", "1", QDate(2024, 3, 9),
-                         60.0, "02"},
-                        {"C001", "ND", "000022", QDate(2024, 3, 1), "779", "BANCO", "PASTO", "1", QDate(2024, 4, 3),
-                         60.0, "02"}});
+             {"0001", QDate(2024, 3, 30), "PROVEEDOR UNO", 200.0, "01", "CE", "000010", QDate(2024, 3, 10), "P", "C"},
+             {"0002", QDate(2024, 3, 11), "PROVEEDOR DOS", 500.0, "01", "CE", "000011", QDate(2024, 3, 11), "K", "C"},
+             {"0003", QDate(2024, 3, 12), "PROVEEDOR TRES", 50.0, "02", "CE", "000012", QDate(2024, 3, 12), "A", "C"},
+             {"0004", QDate(2024, 3, 13), "PROVEEDOR CUATRO", 10.0, "02", "CE", "000013", QDate(2024, 3, 13), "X", "C"},
+             {"0005", QDate(2024, 4, 2), "PROVEEDOR CINCO", 900.0, "01", "CE", "000014", QDate(2024, 4, 2), "P", "C"}});
+        ts->insertRows(
+            "TBLCLIRC",
+            {"CDGOCLI", "FTORMCH", "CBORMCH", "FECHMCH", "NCHDMCH", "CBGIMCH", "PZGIMCH", "CTGIMCH", "FCHDMCH",
+             "VALOMCH", "CDGORPV"},
+            {{"C002", "ND", "000020", QDate(2024, 3, 1), "777", "BANCO DE OCCIDENTE", "CALI", "0123456789012345",
+              QDate(2024, 3, 8), 80.0, "01"},
+             {"C001", "ND", "000021", QDate(2024, 3, 1), "778", "BANCO", "PASTO", "1", QDate(2024, 3, 9), 60.0, "02"},
+             {"C001", "ND", "000022", QDate(2024, 3, 1), "779", "BANCO", "PASTO", "1", QDate(2024, 4, 3), 60.0, "02"}});
         ts->insertRows("TBLKONCB", {"CDGOCTA", "NOMBCTA", "TIPOCTA", "DEPDCTA"},
                        {{"4135", "COMERCIO", "G", "41"},
                         {"413505", "VENTAS CONTADO", "D", "4135"},

@@ -21,6 +21,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -56,20 +57,17 @@ protected:
                {{"EF", "EFECTIVO", false}, {"PF", "CHEQUE POSFECHADO", true}});
         insert("TBLPARBN", {"CDGOBAN", "NOMBBAN"}, {{"01", "BANCO DEL NORTE SA"}});
         insert("TBLKONCG",
-               {"NUMCHECK", "FECCHECK", "BENCHECK", "VALCHECK", "BANCOECK", "FNTEMVK", "CBTEMVK", "FECHDCT",
-                "ESTDDCT", "TIPOCHECK"},
+               {"NUMCHECK", "FECCHECK", "BENCHECK", "VALCHECK", "BANCOECK", "FNTEMVK", "CBTEMVK", "FECHDCT", "ESTDDCT",
+                "TIPOCHECK"},
                {{"", QDate(2024, 3, 5), "", 100.0, "EF", "RC", "000002", QDate(2024, 3, 5), "K", "R"},
                 {"500", QDate(2024, 3, 20), "BANCO SUR  BOGOTA     0012345678", 300.0, "PF", "RC", "000002",
                  QDate(2024, 3, 5), "P", "R"},
                 {"501", QDate(2024, 3, 22), "BANCO ESTE MEDELLIN  44", 70.0, "PF", "R'", "000006", QDate(2024, 3, 7),
                  "D", "R"},
                 {"502", QDate(2024, 3, 23), "", 40.0, "PF", "R'", "000006", QDate(2024, 3, 7), "C", "R"},
-                {"0001", QDate(2024, 3, 30), "PROVEEDOR UNO", 200.0, "01", "CE", "000007", QDate(2024, 3, 7), "P",
-                 "C"},
-                {"0002", QDate(2024, 3, 11), "PROVEEDOR DOS", 500.0, "01", "CE", "000007", QDate(2024, 3, 7), "K",
-                 "C"},
-                {"0003", QDate(2024, 3, 12), "PROVEEDOR TRES", 50.0, "01", "CE", "000007", QDate(2024, 3, 7), "A",
-                 "C"},
+                {"0001", QDate(2024, 3, 30), "PROVEEDOR UNO", 200.0, "01", "CE", "000007", QDate(2024, 3, 7), "P", "C"},
+                {"0002", QDate(2024, 3, 11), "PROVEEDOR DOS", 500.0, "01", "CE", "000007", QDate(2024, 3, 7), "K", "C"},
+                {"0003", QDate(2024, 3, 12), "PROVEEDOR TRES", 50.0, "01", "CE", "000007", QDate(2024, 3, 7), "A", "C"},
                 {"0004", QDate(2024, 3, 13), "PROVEEDOR CUATRO", 10.0, "01", "CE", "000007", QDate(2024, 3, 7), "X",
                  "C"}});
         insert("TBLCLIRC",
@@ -93,10 +91,7 @@ protected:
     }
     ~TreasuryReportsWindow() override { delete form.data(); }
 
-    void choose(TfmTessReports::Report report)
-    {
-        form->grpOptionReport->button(int(report))->click();
-    }
+    void choose(TfmTessReports::Report report) { form->grpOptionReport->button(int(report))->click(); }
     // The preview the preview button made, or nullptr.
     TfrmPreview* run()
     {
@@ -137,10 +132,11 @@ TEST_F(TreasuryReportsWindow, PanelsFollowTheReportAndTheDatesClearTheSource)
     {
         TfmTessReports::Report report;
         bool source, dates;
-    } cases[] = {{TfmTessReports::CuadreCaja, true, true},           {TfmTessReports::EfectosRecibidos, true, true},
-                 {TfmTessReports::PosfRecibidos, true, true},        {TfmTessReports::DocumentosGirados, false, true},
-                 {TfmTessReports::GiradosPorVencer, false, true},    {TfmTessReports::DocumentosADepositar, false, true},
-                 {TfmTessReports::DocumentosDevueltos, false, true}, {TfmTessReports::PosicionCaja, false, false}};
+    } cases[] = {
+        {TfmTessReports::CuadreCaja, true, true},           {TfmTessReports::EfectosRecibidos, true, true},
+        {TfmTessReports::PosfRecibidos, true, true},        {TfmTessReports::DocumentosGirados, false, true},
+        {TfmTessReports::GiradosPorVencer, false, true},    {TfmTessReports::DocumentosADepositar, false, true},
+        {TfmTessReports::DocumentosDevueltos, false, true}, {TfmTessReports::PosicionCaja, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.report));
         form->edtFuente->setText(QStringLiteral("RC"));

@@ -31,6 +31,7 @@
 #include "partners/treasury/TfmDevolCheque.h"
 #include "partners/treasury/TfmNotaBancaria.h"
 #include "partners/treasury/TfmPgoPosfGirado.h"
+#include "partners/treasury/TfmTessReports.h"
 
 namespace zav {
 
@@ -56,6 +57,7 @@ void RegisterPartnersWindows()
     RegisterForm<TfmRecPagoTer>(QStringLiteral("TfmRecPagoTer"));
     RegisterForm<TfmImpuestoCE>(QStringLiteral("TfmImpuestoCE"));
     RegisterForm<TfmBancos>(QStringLiteral("TfmBancos"));
+    RegisterForm<TfmTessReports>(QStringLiteral("TfmTessReports"));
     RegisterForm<TfmPrintCheque>(QStringLiteral("TfmPrintCheque"));
     RegisterForm<TfmRepVentas>(QStringLiteral("TfmRepVentas"));
     RegisterForm<TfmCiudad>(QStringLiteral("TfmCiudad"));

@@ -14,6 +14,7 @@
 #include "inventory/items/TfmUnidades.h"
 #include "inventory/serials/SerialBrowsers.h"
 #include "inventory/serials/TFmConsSerial.h"
+#include "inventory/stockanalysis/TfmAnalisInvRep.h"
 
 namespace zav {
 
@@ -37,6 +38,7 @@ void RegisterInventoryWindows()
     RegisterForm<TFmConsSerial>(QStringLiteral("TFmConsSerial"));
     RegisterForm<TFmSerial>(QStringLiteral("TFmSerial"));
     RegisterForm<TFmSerialComp>(QStringLiteral("TFmSerialComp"));
+    RegisterForm<TfmAnalisInvRep>(QStringLiteral("TfmAnalisInvRep"));
 }
 
 } // namespace zav

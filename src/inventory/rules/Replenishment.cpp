@@ -51,8 +51,8 @@ double ReportMonthlyConsumption(double pastYearsSales, double monthConsumption, 
     return std::ceil((pastYearsSales + monthConsumption) * 30 / static_cast<double>(days));
 }
 
-double DailyConsumption(double monthConsumption, const QDate& periodStart, const QDate& periodEnd,
-                        const QDate& opened, int quantityDecimals)
+double DailyConsumption(double monthConsumption, const QDate& periodStart, const QDate& periodEnd, const QDate& opened,
+                        int quantityDecimals)
 {
     if (!opened.isValid() || opened <= periodStart)
         return RoundToDecimals(monthConsumption, quantityDecimals);

@@ -49,8 +49,8 @@ double ReportMonthlyConsumption(double pastYearsSales, double monthConsumption, 
 // the whole days from the opening to the period end when the item opened
 // after the period start (0 when no whole day is left), the month's
 // consumption itself otherwise; rounded to quantityDecimals.
-double DailyConsumption(double monthConsumption, const QDate& periodStart, const QDate& periodEnd,
-                        const QDate& opened, int quantityDecimals);
+double DailyConsumption(double monthConsumption, const QDate& periodStart, const QDate& periodEnd, const QDate& opened,
+                        int quantityDecimals);
 
 // Units consumed during the replenishment time.
 double LeadDemand(int leadDays, double monthlyConsumption);

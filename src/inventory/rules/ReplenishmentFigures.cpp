@@ -50,15 +50,15 @@ QHash<QString, double> pendingValues(const data::Store& store, const MonthColumn
                                      const QString& served, const QString& ordered)
 {
     QHash<QString, double> values;
-    store.executeRows(QStringLiteral("SELECT CDGOINV, SUM(%1), SUM(%2) FROM %3 WHERE %1 > 0 AND %4 < %5"
-                                     " GROUP BY CDGOINV")
-                          .arg(columns.currentUnits, columns.currentValue, table, served, ordered),
-                      {}, [&](const QSqlQuery& q) { values.insert(text(q, 0), number(q, 2)); }, table);
+    store.executeRows(
+        QStringLiteral("SELECT CDGOINV, SUM(%1), SUM(%2) FROM %3 WHERE %1 > 0 AND %4 < %5"
+                       " GROUP BY CDGOINV")
+            .arg(columns.currentUnits, columns.currentValue, table, served, ordered),
+        {}, [&](const QSqlQuery& q) { values.insert(text(q, 0), number(q, 2)); }, table);
     return values;
 }
 
-StockFigures figuresFrom(const data::Store& store, const QString& sql, const QVariantList& values,
-                         const QString& table)
+StockFigures figuresFrom(const data::Store& store, const QString& sql, const QVariantList& values, const QString& table)
 {
     StockFigures f;
     store.executeRows(
@@ -77,8 +77,9 @@ StockFigures figuresFrom(const data::Store& store, const QString& sql, const QVa
 QString warehouseName(const data::Store& store, const QString& warehouse)
 {
     QString name;
-    store.executeRows(QStringLiteral("SELECT NOMBWHS FROM TBLPARWH WHERE CDGOWHS = ?"), {warehouse},
-                      [&](const QSqlQuery& q) { name = text(q, 0); }, QStringLiteral("TBLPARWH"));
+    store.executeRows(
+        QStringLiteral("SELECT NOMBWHS FROM TBLPARWH WHERE CDGOWHS = ?"), {warehouse},
+        [&](const QSqlQuery& q) { name = text(q, 0); }, QStringLiteral("TBLPARWH"));
     return name;
 }
 
@@ -86,8 +87,9 @@ QString warehouseName(const data::Store& store, const QString& warehouse)
 QStringList warehousesOf(const data::Store& store, const QString& item)
 {
     QStringList warehouses;
-    store.executeRows(QStringLiteral("SELECT BDGAMIN FROM TBLINVHB WHERE CDGOINV = ? ORDER BY BDGAMIN"), {item},
-                      [&](const QSqlQuery& q) { warehouses << text(q, 0); }, QStringLiteral("TBLINVHB"));
+    store.executeRows(
+        QStringLiteral("SELECT BDGAMIN FROM TBLINVHB WHERE CDGOINV = ? ORDER BY BDGAMIN"), {item},
+        [&](const QSqlQuery& q) { warehouses << text(q, 0); }, QStringLiteral("TBLINVHB"));
     return warehouses;
 }
 
@@ -114,17 +116,18 @@ StockSums ItemStockSums(const data::Store& store, const QString& item, const Mon
 {
     StockSums sums;
     const QString& mm = columns.month;
-    store.executeRows(QStringLiteral("SELECT UNDCMP%1, UNDVEN%1, %2, ORDEN%1, PEDIDO%1 FROM TBLINVHB"
-                                     " WHERE CDGOINV = ?")
-                          .arg(mm, columns.currentUnits),
-                      {item.trimmed()},
-                      [&](const QSqlQuery& q) {
-                          sums.consumption += number(q, 0) + number(q, 1);
-                          sums.stock += number(q, 2);
-                          sums.onPurchaseOrder += number(q, 3);
-                          sums.onCustomerOrder += number(q, 4);
-                      },
-                      QStringLiteral("TBLINVHB"));
+    store.executeRows(
+        QStringLiteral("SELECT UNDCMP%1, UNDVEN%1, %2, ORDEN%1, PEDIDO%1 FROM TBLINVHB"
+                       " WHERE CDGOINV = ?")
+            .arg(mm, columns.currentUnits),
+        {item.trimmed()},
+        [&](const QSqlQuery& q) {
+            sums.consumption += number(q, 0) + number(q, 1);
+            sums.stock += number(q, 2);
+            sums.onPurchaseOrder += number(q, 3);
+            sums.onCustomerOrder += number(q, 4);
+        },
+        QStringLiteral("TBLINVHB"));
     return sums;
 }
 
@@ -153,8 +156,9 @@ StockFigures AccountFigures(const data::Store& store, const QString& item, const
 QString InventoryAccountOf(const data::Store& store, const QString& group)
 {
     QString account;
-    store.executeRows(QStringLiteral("SELECT CTAINVF FROM TBLPARIN WHERE CDGOPAR = ?"), {group.trimmed()},
-                      [&](const QSqlQuery& q) { account = text(q, 0); }, QStringLiteral("TBLPARIN"));
+    store.executeRows(
+        QStringLiteral("SELECT CTAINVF FROM TBLPARIN WHERE CDGOPAR = ?"), {group.trimmed()},
+        [&](const QSqlQuery& q) { account = text(q, 0); }, QStringLiteral("TBLPARIN"));
     return account;
 }
 
@@ -179,16 +183,17 @@ GroupHeading HeadingOf(const data::Store& store, const QString& code, const QStr
     for (int level = 0; level < 4 && !next.isEmpty(); ++level) {
         bool found = false;
         QString above;
-        store.executeRows(QStringLiteral("SELECT CDGOINV, DESCMIN, DEPDMIN FROM TBLINVCB"
-                                         " WHERE CDGOINV = ? AND TIPOMIN = 'G'"),
-                          {next},
-                          [&](const QSqlQuery& q) {
-                              found = true;
-                              heading.ancestorCode[level] = text(q, 0);
-                              heading.ancestorName[level] = text(q, 1);
-                              above = text(q, 2);
-                          },
-                          QStringLiteral("TBLINVCB"));
+        store.executeRows(
+            QStringLiteral("SELECT CDGOINV, DESCMIN, DEPDMIN FROM TBLINVCB"
+                           " WHERE CDGOINV = ? AND TIPOMIN = 'G'"),
+            {next},
+            [&](const QSqlQuery& q) {
+                found = true;
+                heading.ancestorCode[level] = text(q, 0);
+                heading.ancestorName[level] = text(q, 1);
+                above = text(q, 2);
+            },
+            QStringLiteral("TBLINVCB"));
         if (!found)
             break;
         next = above;
@@ -202,9 +207,9 @@ ReorderFigures WindowReorderFigures(const data::Store& store, const Session& ses
     ReorderFigures f;
     f.sums = ItemStockSums(store, item, ColumnsOf(session.month));
     f.shownStock = std::max(0.0, f.sums.stock);
-    f.monthly = RoundToDecimals(
-        MonthlyConsumption(f.sums.consumption, session.periodStart, session.periodEnd, data.opened),
-        session.valueDecimals);
+    f.monthly =
+        RoundToDecimals(MonthlyConsumption(f.sums.consumption, session.periodStart, session.periodEnd, data.opened),
+                        session.valueDecimals);
     f.order = QuantityToOrder(data.minimum, data.leadDays, f.monthly, f.shownStock, f.sums.onPurchaseOrder,
                               f.sums.onCustomerOrder, data.unitsPerPack);
     return f;
@@ -230,12 +235,14 @@ QList<ReorderGroup> ReorderPoint(const data::Store& store, const Session& sessio
     };
     QList<Group> found;
     QVariantList values;
-    const QString sql =
-        withRange(QStringLiteral("SELECT CDGOINV, DESCMIN, DEPDMIN FROM TBLINVCB WHERE TIPOMIN = 'G'"), groups,
-                  values) +
-        orderByRecno();
+    const QString sql = withRange(QStringLiteral("SELECT CDGOINV, DESCMIN, DEPDMIN FROM TBLINVCB WHERE TIPOMIN = 'G'"),
+                                  groups, values) +
+                        orderByRecno();
     store.executeRows(
-        sql, values, [&](const QSqlQuery& q) { found.append({text(q, 0), text(q, 1), text(q, 2)}); },
+        sql, values,
+        [&](const QSqlQuery& q) {
+            found.append({text(q, 0), text(q, 1), text(q, 2)});
+        },
         QStringLiteral("TBLINVCB"));
 
     QList<ReorderGroup> result;
@@ -338,8 +345,8 @@ QList<RotationItem> StockRotation(const data::Store& store, const Session& sessi
         r.line.customerOrders = customerOrders.value(item.code);
         if (!oneWarehouse && !item.globalCost)
             for (const QString& w : warehousesOf(store, item.code))
-                r.warehouses.append(lineOf(w, warehouseName(store, w), WarehouseFigures(store, item.code, w, columns),
-                                           item));
+                r.warehouses.append(
+                    lineOf(w, warehouseName(store, w), WarehouseFigures(store, item.code, w, columns), item));
         result.append(r);
     }
     return result;
@@ -375,12 +382,14 @@ QList<ExcessGroup> ExcessStock(const data::Store& store, const Session& session,
     };
     QList<Group> found;
     QVariantList values;
-    const QString sql =
-        withRange(QStringLiteral("SELECT CDGOINV, DESCMIN, DEPDMIN FROM TBLINVCB WHERE TIPOMIN = 'G'"), groups,
-                  values) +
-        orderByRecno();
+    const QString sql = withRange(QStringLiteral("SELECT CDGOINV, DESCMIN, DEPDMIN FROM TBLINVCB WHERE TIPOMIN = 'G'"),
+                                  groups, values) +
+                        orderByRecno();
     store.executeRows(
-        sql, values, [&](const QSqlQuery& q) { found.append({text(q, 0), text(q, 1), text(q, 2)}); },
+        sql, values,
+        [&](const QSqlQuery& q) {
+            found.append({text(q, 0), text(q, 1), text(q, 2)});
+        },
         QStringLiteral("TBLINVCB"));
 
     struct ItemData
@@ -403,9 +412,9 @@ QList<ExcessGroup> ExcessStock(const data::Store& store, const Session& session,
         const double lead = [&] {
             l.monthly = daily ? DailyConsumption(f.movement, session.periodStart, session.periodEnd, data.opened,
                                                  session.quantityDecimals)
-                              : RoundToDecimals(MonthlyConsumption(f.movement, session.periodStart,
-                                                                   session.periodEnd, data.opened),
-                                                session.quantityDecimals);
+                              : RoundToDecimals(
+                                    MonthlyConsumption(f.movement, session.periodStart, session.periodEnd, data.opened),
+                                    session.quantityDecimals);
             return LeadDemand(item.leadDays, l.monthly);
         }();
         const double balance =

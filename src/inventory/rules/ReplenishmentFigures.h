@@ -96,7 +96,7 @@ struct ReorderItemData
     double minimum = 0; // QMINMIN
     int leadDays = 0;   // TPORMIN
     int unitsPerPack = 0;
-    QDate opened;             // FEAPMIN
+    QDate opened;              // FEAPMIN
     double pastYearsSales = 0; // UVHIMIN1 + UVHIMIN2 (the report's average)
 };
 
@@ -134,13 +134,13 @@ struct RotationLine
 {
     QString code, name; // the item, or the warehouse and its name
     double units = 0, unitCost = 0, monthly = 0, ordersToCancel = 0;
-    double stockValue = 0;       // VlrExistencias
-    double purchaseOrders = 0;   // VlrOrdPend
-    double customerOrders = 0;   // VlrPedPend
-    double demandValue = 0;      // VlrDemandaProm
-    double monthSalesCost = 0;   // VtasMesCosto
-    double yearSalesCost = 0;    // VtasAnoCosto
-    double excessValue = 0;      // VlrExcesoDefecto
+    double stockValue = 0;     // VlrExistencias
+    double purchaseOrders = 0; // VlrOrdPend
+    double customerOrders = 0; // VlrPedPend
+    double demandValue = 0;    // VlrDemandaProm
+    double monthSalesCost = 0; // VtasMesCosto
+    double yearSalesCost = 0;  // VtasAnoCosto
+    double excessValue = 0;    // VlrExcesoDefecto
 };
 struct RotationItem
 {

@@ -23,8 +23,7 @@ const QString kGroupName = QStringLiteral("DescGrupo");
 
 const QString ReplenishmentReport::kGroup = QStringLiteral("CdgoGrupo");
 
-ReplenishmentReport::ReplenishmentReport(const QString& title, bool landscape)
-    : GroupedReport(title, Style::payables())
+ReplenishmentReport::ReplenishmentReport(const QString& title, bool landscape) : GroupedReport(title, Style::payables())
 {
     if (landscape)
         setLandscape();

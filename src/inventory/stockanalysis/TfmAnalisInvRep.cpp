@@ -35,7 +35,7 @@ namespace {
 
 const QString kItemCode = QStringLiteral("CDGOINV");
 const QString kSupplier = QStringLiteral("PROVMIN");
-const char* const kMonths[] = {"ENERO", "FEBRERO", "MARZO",     "ABRIL",   "MAYO",      "JUNIO",
+const char* const kMonths[] = {"ENERO", "FEBRERO", "MARZO",      "ABRIL",   "MAYO",      "JUNIO",
                                "JULIO", "AGOSTO",  "SEPTIEMBRE", "OCTUBRE", "NOVIEMBRE", "DICIEMBRE"};
 
 QString fieldText(const data::Dataset& d, const QString& name)
@@ -201,30 +201,41 @@ TfmAnalisInvRep::TfmAnalisInvRep(QWidget* owner) : TfmOLM(owner)
         const char* field;
         const char* title;
     };
-    const Col itemColumns[] = {
-        {"CDGOINV", ""},          {"CLSTMIN", "CS"},           {"UDALMIN", "EMPQ.ORIG"},
-        {"UDORMIN", "UND.ORIG"},  {"UXEPMIN", "UNSxEMPAQ"},    {"PSOKMIN", "Peso Kg"},
-        {"GTIAMIN", "GTIA.COMPR"}, {"QMINMIN", "CANT.MIN"},    {"TPORMIN", "TIEMPO REPOSICION"},
-        {"REORMIN", "PUNTO DE REORDEN"}, {"VUUCMIN", "VU FOB US$"}, {"VUUSMIN", "VU UC US$"},
-        {"Variable1", "CANT SOL"}, {"Variable2", "CANT ORD"},  {"CantExist", "SLDO UNID"},
-        {"ConsPrMes", "CONSM PR MES"}, {"CantOrd", "CANT REQ"}, {"PROVMIN", "PROVEEDOR"},
-        {"UVHIMIN3", "U VEND. AÑO ANT"}, {"UndxEmp", "Und x Emp Requerida"}};
+    const Col itemColumns[] = {{"CDGOINV", ""},
+                               {"CLSTMIN", "CS"},
+                               {"UDALMIN", "EMPQ.ORIG"},
+                               {"UDORMIN", "UND.ORIG"},
+                               {"UXEPMIN", "UNSxEMPAQ"},
+                               {"PSOKMIN", "Peso Kg"},
+                               {"GTIAMIN", "GTIA.COMPR"},
+                               {"QMINMIN", "CANT.MIN"},
+                               {"TPORMIN", "TIEMPO REPOSICION"},
+                               {"REORMIN", "PUNTO DE REORDEN"},
+                               {"VUUCMIN", "VU FOB US$"},
+                               {"VUUSMIN", "VU UC US$"},
+                               {"Variable1", "CANT SOL"},
+                               {"Variable2", "CANT ORD"},
+                               {"CantExist", "SLDO UNID"},
+                               {"ConsPrMes", "CONSM PR MES"},
+                               {"CantOrd", "CANT REQ"},
+                               {"PROVMIN", "PROVEEDOR"},
+                               {"UVHIMIN3", "U VEND. AÑO ANT"},
+                               {"UndxEmp", "Und x Emp Requerida"}};
     for (const Col& c : itemColumns) {
         const QString field = QString::fromLatin1(c.field);
         dbgArticulos->addColumn(field, QString::fromUtf8(c.title), 0, field != kSupplier);
     }
 
     dbgOrdenes = gridOn(tbsOrdenes, QStringLiteral("dbgOrdenes"), makeSource(tblOrdenes, QStringLiteral("dtsOrdenes")));
-    const Col orderColumns[] = {{"NUMEOCP", "ORDEN Nro"}, {"CDGOPRV", "PROVEEDOR"}, {"CAPDOCP", "CANT. PED"},
-                                {"CADSOCP", "CANT. RECIB"}, {"VUNIOCP", "VLR. UNIT"}, {"PIVAOCP", "% IVA"},
-                                {"PODSOCP", "% DSCTO"},   {"FLLEOCP", "ENTREGA PARA..."}};
+    const Col orderColumns[] = {{"NUMEOCP", "ORDEN Nro"},   {"CDGOPRV", "PROVEEDOR"},      {"CAPDOCP", "CANT. PED"},
+                                {"CADSOCP", "CANT. RECIB"}, {"VUNIOCP", "VLR. UNIT"},      {"PIVAOCP", "% IVA"},
+                                {"PODSOCP", "% DSCTO"},     {"FLLEOCP", "ENTREGA PARA..."}};
     for (const Col& c : orderColumns)
         dbgOrdenes->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 0, true);
 
     dbgPedidos = gridOn(tbsPedidos, QStringLiteral("dbgPedidos"), makeSource(tblPedidos, QStringLiteral("dtsPedidos")));
-    const Col customerOrderColumns[] = {{"NUMEPDC", "PEDIDO Nro"}, {"CDGOCLI", "CLIENTE"},
-                                        {"CAPDPDC", "CANT. PED"},  {"CADSPDC", "CANT. DESP"},
-                                        {"VUNIPDC", "VLR. UNIT"},  {"BODSPDC", "BODEGA"}};
+    const Col customerOrderColumns[] = {{"NUMEPDC", "PEDIDO Nro"}, {"CDGOCLI", "CLIENTE"},   {"CAPDPDC", "CANT. PED"},
+                                        {"CADSPDC", "CANT. DESP"}, {"VUNIPDC", "VLR. UNIT"}, {"BODSPDC", "BODEGA"}};
     for (const Col& c : customerOrderColumns)
         dbgPedidos->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 0, true);
 
@@ -311,7 +322,8 @@ void TfmAnalisInvRep::calcItem(data::Dataset& items)
     items.fieldByName(QStringLiteral("CantExist"))->setAsFloat(f.shownStock);
     items.fieldByName(QStringLiteral("ConsPrMes"))->setAsFloat(f.monthly);
     items.fieldByName(QStringLiteral("CantOrd"))->setAsFloat(f.order.quantity);
-    items.fieldByName(QStringLiteral("UndxEmp"))->setAsString(f.order.packs ? QString::number(*f.order.packs) : QString());
+    items.fieldByName(QStringLiteral("UndxEmp"))
+        ->setAsString(f.order.packs ? QString::number(*f.order.packs) : QString());
 }
 
 void TfmAnalisInvRep::validateSupplier(data::Field& field)
@@ -363,12 +375,12 @@ void TfmAnalisInvRep::ColumnButtonClick(const QString& field)
 void TfmAnalisInvRep::SearchItem()
 {
     tblBusca->refresh();
-    if (SearchDialog().SearchTable(dtsBusca, tblBusca,
-                                   {kItemCode, QStringLiteral("DESCMIN"), QStringLiteral("REFEMIN"),
-                                    QStringLiteral("PLUPMIN")},
-                                   {QString::fromUtf8("Código"), QStringLiteral("Nombre"), QStringLiteral("Referencia"),
-                                    QStringLiteral("Cdgo Barra")},
-                                   QString::fromUtf8("Seleccione un Artículo")) != TfmSrchDlg::mrOk)
+    if (SearchDialog().SearchTable(
+            dtsBusca, tblBusca,
+            {kItemCode, QStringLiteral("DESCMIN"), QStringLiteral("REFEMIN"), QStringLiteral("PLUPMIN")},
+            {QString::fromUtf8("Código"), QStringLiteral("Nombre"), QStringLiteral("Referencia"),
+             QStringLiteral("Cdgo Barra")},
+            QString::fromUtf8("Seleccione un Artículo")) != TfmSrchDlg::mrOk)
         return;
     edtArticulo->setText(tblBusca->fieldByName(kItemCode)->asString().trimmed());
     edtArticulo->setFocus();

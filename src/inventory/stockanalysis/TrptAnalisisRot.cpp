@@ -11,9 +11,9 @@ namespace zav {
 
 namespace {
 
-const QStringList kValues{QStringLiteral("VlrExistencias"), QStringLiteral("VlrOrdPend"),
-                          QStringLiteral("VlrPedPend"),     QStringLiteral("VlrDemandaProm"),
-                          QStringLiteral("VtasMesCosto"),   QStringLiteral("VtasAnoCosto"),
+const QStringList kValues{QStringLiteral("VlrExistencias"),  QStringLiteral("VlrOrdPend"),
+                          QStringLiteral("VlrPedPend"),      QStringLiteral("VlrDemandaProm"),
+                          QStringLiteral("VtasMesCosto"),    QStringLiteral("VtasAnoCosto"),
                           QStringLiteral("VlrExcesoDefecto")};
 const int kValueChars = 16;
 
@@ -36,8 +36,7 @@ TrptAnalisisRot::TrptAnalisisRot(const QString& warehouse, const Replenishment::
 {
 }
 
-TrptAnalisisRot::TrptAnalisisRot(const QString& title, const QString& warehouse,
-                                 const Replenishment::CodeRange& items)
+TrptAnalisisRot::TrptAnalisisRot(const QString& title, const QString& warehouse, const Replenishment::CodeRange& items)
     : ReplenishmentReport(title, true), m_warehouse(warehouse.trimmed()), m_items(items)
 {
     setObjectName(QStringLiteral("rptAnalisisRot"));

@@ -54,8 +54,8 @@ TrptArtPtoReordern::TrptArtPtoReordern(const Replenishment::CodeRange& groups)
 
 bool TrptArtPtoReordern::Load()
 {
-    const auto groups = Replenishment::ReorderPoint(*dmGlobal->AdsLocal()->store(), Replenishment::Session::current(),
-                                                    m_groups);
+    const auto groups =
+        Replenishment::ReorderPoint(*dmGlobal->AdsLocal()->store(), Replenishment::Session::current(), m_groups);
     for (const Replenishment::ReorderGroup& g : groups) {
         const bool headed = g.headedOnPaper();
         for (const Replenishment::ReorderLine& l : g.items) {

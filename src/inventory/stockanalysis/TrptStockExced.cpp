@@ -64,8 +64,11 @@ TrptStockExced::TrptStockExced(const QString& title, const QString& warehouse, c
     {
         const char* column;
         const double* value;
-    } twinTotals[] = {{"VlrRemate", &t.sellOff},  {"VlrExistencias", &t.stock}, {"VUUSMIN", &t.foreign},
-                      {"ConsPrMes", &t.monthly}, {"ConsUltMes", &t.consumption}};
+    } twinTotals[] = {{"VlrRemate", &t.sellOff},
+                      {"VlrExistencias", &t.stock},
+                      {"VUUSMIN", &t.foreign},
+                      {"ConsPrMes", &t.monthly},
+                      {"ConsUltMes", &t.consumption}};
     for (const auto& c : twinTotals) {
         const double* value = c.value;
         valueUnder({nullptr, total.text}, QString::fromLatin1(c.column), Under::text(1).aligned(Qt::AlignRight),
@@ -80,8 +83,8 @@ bool TrptStockExced::Load()
     const auto groups = Replenishment::ExcessStock(*dmGlobal->AdsLocal()->store(), Replenishment::Session::current(),
                                                    m_warehouse, m_groups);
     const auto lineFields = [](Row row, const Replenishment::ExcessLine& l) {
-        row.set("CDGOINV", l.code, "DESCMIN", l.name, "CantExist", l.units, "VlrExistencias", l.stockValue,
-                "ConsPrMes", l.monthly, "ConsUltMes", l.consumption, "OrdenACanc", l.excess.ordersToCancel)
+        row.set("CDGOINV", l.code, "DESCMIN", l.name, "CantExist", l.units, "VlrExistencias", l.stockValue, "ConsPrMes",
+                l.monthly, "ConsUltMes", l.consumption, "OrdenACanc", l.excess.ordersToCancel)
             .set("CantRemate", l.excess.toSellOff, "VlrRemate", l.sellOffValue);
         return row;
     };
@@ -101,7 +104,8 @@ bool TrptStockExced::Load()
                     "TPORMIN", QString::number(item.leadDays), "QMINMIN", item.minimum, "CAOPDMIN",
                     item.onPurchaseOrder)
                 .set("CASPDMIN", item.onCustomerOrder, "VUUSMIN",
-                     formatted(Kind::Amount, item.foreignValue, gParams.ForeignFormat).rightJustified(12), "PROVMIN", item.supplier);
+                     formatted(Kind::Amount, item.foreignValue, gParams.ForeignFormat).rightJustified(12), "PROVMIN",
+                     item.supplier);
             for (const Replenishment::ExcessLine& w : item.warehouses)
                 setHeading(lineFields(addRow(), w), g.heading);
         }

@@ -39,14 +39,13 @@ TEST(ReplenishmentRules, TableOfCases)
         {"report: capped at day 31 + 90 = 121 days", ReportMonthlyConsumption(100, 21, kEnd, QDate(2020, 1, 1)), 30},
         {"report: the cap follows the period end's day (29 + 90)",
          ReportMonthlyConsumption(119, 0, QDate(2024, 2, 29), QDate(2020, 1, 1)), 30},
-        {"report: opened 10 days before the end, 11 days, rounded up", ReportMonthlyConsumption(0, 10, kEnd,
-                                                                                               kEnd.addDays(-10)),
-         28},
+        {"report: opened 10 days before the end, 11 days, rounded up",
+         ReportMonthlyConsumption(0, 10, kEnd, kEnd.addDays(-10)), 28},
         {"report: opened on the period end is one day", ReportMonthlyConsumption(0, 1, kEnd, kEnd), 30},
         {"report: opened the day after the end, no day left", ReportMonthlyConsumption(5, 1, kEnd, kEnd.addDays(1)), 0},
         {"one warehouse: opened before the start, the month itself", DailyConsumption(7, kStart, kEnd, kStart, 2), 7},
-        {"one warehouse: opened after the start, per whole day", DailyConsumption(20, kStart, kEnd, kEnd.addDays(-8), 2),
-         2.5},
+        {"one warehouse: opened after the start, per whole day",
+         DailyConsumption(20, kStart, kEnd, kEnd.addDays(-8), 2), 2.5},
         {"one warehouse: opened on the period end, no day left", DailyConsumption(20, kStart, kEnd, kEnd, 2), 0},
     };
     for (const auto& c : averages)
@@ -84,8 +83,8 @@ TEST(ReplenishmentRules, TableOfCases)
         {"X = -50 with 30 on order", -50, 30, 30, 20},
         {"X = -50 with 80 on order", -50, 80, 50, 0},
         {"an item that needs stock has nothing to cancel", 12, 30, 0, 0},
-        {"one warehouse: 100 units, 20 ordered, 10 promised, minimum 5",
-         OneWarehouseNeedBalance(5, 0, 100, 20, 10), 20, 20, 95},
+        {"one warehouse: 100 units, 20 ordered, 10 promised, minimum 5", OneWarehouseNeedBalance(5, 0, 100, 20, 10), 20,
+         20, 95},
         {"all warehouses: the same item", NeedBalance(5, 0, 100, 20, 10), 20, 20, 65},
     };
     for (const auto& c : excesses) {
@@ -132,16 +131,16 @@ protected:
                        {"D3", "VINILO", "D", "G2", 0, 0, false, "01", 0, 0, QDate(2020, 1, 1), 0, 0, ""}});
         ts.insertRows(QStringLiteral("TBLPARIN"), {"CDGOPAR", "CTAINVF"}, {{"01", "143501"}});
         ts.insertRows(QStringLiteral("TBLPARWH"), {"CDGOWHS", "NOMBWHS"}, {{"01", "PRINCIPAL"}, {"02", "NORTE"}});
-        ts.insertRows(QStringLiteral("TBLINVHB"),
-                      {"CDGOINV", "BDGAMIN", "SANU04", "VUCOSTO03", "UNDVEN03", "UNDCMP03", "UNDVEN", "ORDEN03",
-                       "PEDIDO03"},
-                      {{"D1", "01", 100, 3, 0, 0, 0, 0, 0},
-                       {"D2", "01", -6, 4, 3, 0, 9, 2, 0},
-                       {"D2", "02", 2, 5, 0, 0, 0, 0, 0}});
+        ts.insertRows(
+            QStringLiteral("TBLINVHB"),
+            {"CDGOINV", "BDGAMIN", "SANU04", "VUCOSTO03", "UNDVEN03", "UNDCMP03", "UNDVEN", "ORDEN03", "PEDIDO03"},
+            {{"D1", "01", 100, 3, 0, 0, 0, 0, 0},
+             {"D2", "01", -6, 4, 3, 0, 9, 2, 0},
+             {"D2", "02", 2, 5, 0, 0, 0, 0, 0}});
         ts.insertRows(QStringLiteral("TBLINVHI"), {"CDGOCTA", "CDGOINV", "SANU04", "VUCS03"},
                       {{"143501", "D1", 100, 2}});
-        ts.insertRows(QStringLiteral("TBLOCPIT"), {"NUMEOCP", "CDGOINV", "SEQUOCP", "CAPDOCP", "CADSOCP", "SANU04",
-                                                   "SANV04"},
+        ts.insertRows(QStringLiteral("TBLOCPIT"),
+                      {"NUMEOCP", "CDGOINV", "SEQUOCP", "CAPDOCP", "CADSOCP", "SANU04", "SANV04"},
                       {{"000001", "D1", "1", 20, 0, 20, 40}, {"000002", "D1", "1", 5, 5, 5, 10}});
         ts.insertRows(QStringLiteral("TBLPDCIT"),
                       {"NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "CAPDPDC", "CADSPDC", "SANU04", "SANV04"},
@@ -149,8 +148,8 @@ protected:
     }
 
     Session session;
-    TempStore ts{companyTables({"TBLINVCB", "TBLARTRP", "TBLPARIN", "TBLPARWH", "TBLINVHB", "TBLINVHI", "TBLOCPIT",
-                                "TBLPDCIT"})};
+    TempStore ts{companyTables(
+        {"TBLINVCB", "TBLARTRP", "TBLPARIN", "TBLPARWH", "TBLINVHB", "TBLINVHI", "TBLOCPIT", "TBLPDCIT"})};
 };
 
 TEST_F(ReplenishmentFigures, ReorderCountsTheShortageInTheReportOnly)
@@ -165,9 +164,9 @@ TEST_F(ReplenishmentFigures, ReorderCountsTheShortageInTheReportOnly)
     EXPECT_DOUBLE_EQ(window.shownStock, 0);
     EXPECT_DOUBLE_EQ(report.shownStock, 0);
     EXPECT_DOUBLE_EQ(window.sums.onPurchaseOrder, 2);
-    EXPECT_DOUBLE_EQ(window.monthly, 0.75); // 3 over 4 months
-    EXPECT_DOUBLE_EQ(report.monthly, 1);    // 3 over 121 days, rounded up
-    EXPECT_DOUBLE_EQ(window.order.quantity, 8);   // 10 - (0 + 2)
+    EXPECT_DOUBLE_EQ(window.monthly, 0.75);      // 3 over 4 months
+    EXPECT_DOUBLE_EQ(report.monthly, 1);         // 3 over 121 days, rounded up
+    EXPECT_DOUBLE_EQ(window.order.quantity, 8);  // 10 - (0 + 2)
     EXPECT_DOUBLE_EQ(report.order.quantity, 12); // 10 - (-4 + 2)
 
     const QList<ReorderGroup> groups = ReorderPoint(*ts.store(), session, CodeRange{});

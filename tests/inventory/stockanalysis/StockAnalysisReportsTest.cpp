@@ -16,8 +16,9 @@ using namespace zav;
 const QDateTime kPrintedAt(QDate(2024, 4, 2), QTime(9, 30));
 
 // HERRAMIENTAS (under FERRETERIA) holds ALICATE, plenty of it, costed
-// globally and with pending orders, then BROCA, short, costed per warehouse
-// in two; PINTURAS holds VINILO, with nothing at all.
+// globally and with pending orders, BROCA, short, costed per warehouse in
+// two, and MARTILLO, 30 in one warehouse that needs none; PINTURAS holds
+// VINILO, with nothing at all.
 class StockAnalysisReportsTest : public test::InventoryFixture
 {
 protected:
@@ -35,13 +36,17 @@ protected:
                 {"G1", "HERRAMIENTAS", "G", "G0", 0, 0, false, "", 0, 0, QVariant(), 0, "", 0},
                 {"D1", "ALICATE", "D", "G1", 5, 12, true, "01", 20, 10, QDate(2020, 1, 1), 7, "P1", 1.5},
                 {"D2", "BROCA", "D", "G1", 10, 0, false, "01", 0, 0, QDate(2020, 1, 1), 0, "P2", 0},
+                {"D4", "MARTILLO", "D", "G1", 0, 0, false, "01", 0, 0, QDate(2020, 1, 1), 0, "", 0},
                 {"G2", "PINTURAS", "G", "G0", 0, 0, false, "", 0, 0, QVariant(), 0, "", 0},
                 {"D3", "VINILO", "D", "G2", 0, 0, false, "01", 0, 0, QDate(2020, 1, 1), 0, "", 0}});
         insert("TBLPARIN", {"CDGOPAR", "CTAINVF"}, {{"01", "143501"}});
         insert("TBLPARWH", {"CDGOWHS", "NOMBWHS"}, {{"01", "PRINCIPAL"}, {"02", "NORTE"}});
         insert("TBLINVHB",
                {"CDGOINV", "BDGAMIN", "SANU04", "VUCOSTO03", "UNDVEN03", "UNDCMP03", "UNDVEN", "ORDEN03", "PEDIDO03"},
-               {{"D1", "01", 100, 3, 0, 0, 0, 0, 0}, {"D2", "01", -6, 4, 3, 0, 9, 2, 0}, {"D2", "02", 2, 5, 0, 0, 0, 0, 0}});
+               {{"D1", "01", 100, 3, 0, 0, 0, 0, 0},
+                {"D2", "01", -6, 4, 3, 0, 9, 2, 0},
+                {"D2", "02", 2, 5, 0, 0, 0, 0, 0},
+                {"D4", "02", 30, 5, 0, 0, 0, 0, 0}});
         insert("TBLINVHI", {"CDGOCTA", "CDGOINV", "SANU04", "VUCS03"}, {{"143501", "D1", 100, 2}});
         insert("TBLOCPIT", {"NUMEOCP", "CDGOINV", "SEQUOCP", "CAPDOCP", "CADSOCP", "SANU04", "SANV04"},
                {{"000001", "D1", "1", 20, 0, 20, 40}});
@@ -90,11 +95,12 @@ TEST_F(StockAnalysisReportsTest, RotationPrintsEveryItemWithItsTotals)
                            test::printedTwinText(one, kPrintedAt));
 
     // All warehouses: BROCA, costed per warehouse, is followed on paper by
-    // its two warehouses, which the paper's total counts (200 - 24 + 10).
+    // its two warehouses, which the paper's total counts (200 - 24 + 10 +
+    // MARTILLO's 150).
     TfrmPreview* all = TrptAnalisisRot::RunReport(QString());
     ASSERT_NE(all, nullptr) << told();
     const QStringList allPaper = texts(all);
-    for (const char* expected : {"PRINCIPAL", "NORTE", "$186,00", "-$40,00"})
+    for (const char* expected : {"PRINCIPAL", "NORTE", "$336,00", "-$40,00"})
         EXPECT_TRUE(allPaper.contains(QString::fromLatin1(expected))) << expected << "\n" << joined(allPaper);
     EXPECT_LT(allPaper.indexOf(QStringLiteral("BROCA")), allPaper.indexOf(QStringLiteral("PRINCIPAL")));
     EXPECT_LT(allPaper.indexOf(QStringLiteral("NORTE")), allPaper.indexOf(QStringLiteral("VINILO")));
@@ -110,13 +116,19 @@ TEST_F(StockAnalysisReportsTest, ExcessPrintsOnlyWhatHasUnitsToSellOff)
     // 95 units of ALICATE to sell off at the account's cost of 2.
     for (const char* expected : {"HERRAMIENTAS", "FERRETERIA", "ALICATE", "95,00", "$190,00"})
         EXPECT_TRUE(onePaper.contains(QString::fromLatin1(expected))) << expected << "\n" << joined(onePaper);
-    for (const char* absent : {"PINTURAS", "VINILO"})
+    for (const char* absent : {"PINTURAS", "VINILO", "MARTILLO"})
         EXPECT_FALSE(onePaper.contains(QString::fromLatin1(absent))) << absent << "\n" << joined(onePaper);
+    test::expectGoldenFile(QStringLiteral("tests/inventory/expected/stock_excedido_bodega.txt"),
+                           test::printedTwinText(one, kPrintedAt));
 
     TfrmPreview* all = TrptStockExced::RunReport(QString());
     ASSERT_NE(all, nullptr) << told();
     const QStringList allPaper = texts(all);
-    EXPECT_TRUE(allPaper.contains(QStringLiteral("65,00"))) << joined(allPaper);
+    // MARTILLO, costed per warehouse, sells off its 30 in NORTE: its line,
+    // then its warehouse's.
+    for (const char* expected : {"65,00", "MARTILLO", "NORTE", "30,00", "$150,00"})
+        EXPECT_TRUE(allPaper.contains(QString::fromLatin1(expected))) << expected << "\n" << joined(allPaper);
+    EXPECT_LT(allPaper.indexOf(QStringLiteral("MARTILLO")), allPaper.indexOf(QStringLiteral("NORTE")));
     // BROCA's warehouses have nothing to sell off: it does not print.
     for (const char* absent : {"BROCA", "PRINCIPAL", "PINTURAS", "VINILO"})
         EXPECT_FALSE(allPaper.contains(QString::fromLatin1(absent))) << absent << "\n" << joined(allPaper);

@@ -41,12 +41,12 @@ QStringList ReplenishmentReport::SplitCaption(const QString& caption)
     return {text.left(best).trimmed(), text.mid(best + 1).trimmed()};
 }
 
-int ReplenishmentReport::declare(const QList<Spec>& specs)
+int ReplenishmentReport::declare(const QList<ColumnDef>& defs)
 {
-    m_specs = specs;
+    m_defs = defs;
     QList<Column> columns;
     int x = 0;
-    for (const Spec& s : specs) {
+    for (const ColumnDef& s : defs) {
         Column column(QString::fromUtf8(s.caption), QString::fromLatin1(s.field), s.kind, s.widthMm, s.chars);
         // The twin prints its own two-line headings.
         column.twin(QStringLiteral(""));
@@ -69,13 +69,13 @@ void ReplenishmentReport::columnHeadings()
 {
     captions({ColumnHeaderBand1, nullptr}, 1, 0);
     report::ReportBand* twin = textColumnHeader(2);
-    for (int i = 0; i < m_specs.size(); ++i) {
+    for (int i = 0; i < m_defs.size(); ++i) {
         if (m_textX[i] < 0)
             continue;
-        const QStringList lines = SplitCaption(QString::fromUtf8(m_specs[i].caption));
-        const bool right = m_specs[i].right || m_specs[i].kind == Kind::Amount || m_specs[i].kind == Kind::Quantity;
+        const QStringList lines = SplitCaption(QString::fromUtf8(m_defs[i].caption));
+        const bool right = m_defs[i].right || m_defs[i].kind == Kind::Amount || m_defs[i].kind == Kind::Quantity;
         for (int l = 0; l < 2; ++l)
-            textLabel(twin, l, m_textX[i], m_specs[i].chars, lines[l], right ? Qt::AlignRight : Qt::AlignLeft);
+            textLabel(twin, l, m_textX[i], m_defs[i].chars, lines[l], right ? Qt::AlignRight : Qt::AlignLeft);
     }
 }
 

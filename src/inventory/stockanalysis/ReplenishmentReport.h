@@ -12,7 +12,7 @@ class ReplenishmentReport : public GroupedReport
 {
 public:
     // A column: heading, field, kind, width on paper and on the twin.
-    struct Spec
+    struct ColumnDef
     {
         const char* caption;
         const char* field;
@@ -33,7 +33,7 @@ protected:
 
     // Declares the columns, each on the twin one blank after the previous;
     // returns the twin's width.
-    int declare(const QList<Spec>& specs);
+    int declare(const QList<ColumnDef>& defs);
     // The headings on the paper's column header and on the twin's, over two
     // lines there.
     void columnHeadings();
@@ -44,7 +44,7 @@ protected:
     static void setHeading(Row row, const Replenishment::GroupHeading& heading);
 
 private:
-    QList<Spec> m_specs;
+    QList<ColumnDef> m_defs;
     QList<int> m_textX;
 };
 

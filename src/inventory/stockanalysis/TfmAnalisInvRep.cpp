@@ -389,7 +389,8 @@ void TfmAnalisInvRep::SearchItem()
 bool TfmAnalisInvRep::leaveItemEdit()
 {
     const QString typed = edtArticulo->text().trimmed();
-    if (typed.isEmpty())
+    // A window closing is not a user leaving the edit.
+    if (typed.isEmpty() || !isVisible())
         return true;
     bool found = false;
     runCommand([&] {

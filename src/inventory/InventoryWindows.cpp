@@ -15,6 +15,7 @@
 #include "inventory/items/TfmUnidades.h"
 #include "inventory/serials/SerialBrowsers.h"
 #include "inventory/serials/TFmConsSerial.h"
+#include "inventory/stockanalysis/TfmAnalisInvRep.h"
 
 namespace zav {
 
@@ -39,6 +40,7 @@ void RegisterInventoryWindows()
     RegisterForm<TFmSerial>(QStringLiteral("TFmSerial"));
     RegisterForm<TFmSerialComp>(QStringLiteral("TFmSerialComp"));
     RegisterForm<TfmAnalisisInv>(QStringLiteral("TfmAnalisisInv"));
+    RegisterForm<TfmAnalisInvRep>(QStringLiteral("TfmAnalisInvRep"));
 }
 
 } // namespace zav

@@ -6,6 +6,7 @@
 #include "inventory/documents/TfmTranformacion.h"
 #include "inventory/documents/TfmTrasladoBodega.h"
 #include "inventory/items/AttributeListForm.h"
+#include "inventory/items/TfmActualizaFmla.h"
 #include "inventory/items/TfmArticulo.h"
 #include "inventory/items/TfmBodega.h"
 #include "inventory/items/TfmDepto.h"
@@ -32,6 +33,7 @@ void RegisterInventoryWindows()
     RegisterForm<TfmDepto>(QStringLiteral("TfmDepto"));
     RegisterForm<TfmArticulo>(QStringLiteral("TfmArticulo"));
     RegisterForm<TfmTranformacion>(QStringLiteral("TfmTranformacion"));
+    RegisterForm<TfmActualizaFmla>(QStringLiteral("TfmActualizaFmla"));
     RegisterForm<TfmAjusteExistencia>(QStringLiteral("TfmAjusteExistencia"));
     RegisterForm<TfmTrasladoBodega>(QStringLiteral("TfmTrasladoBodega"));
     RegisterForm<TFmConsSerial>(QStringLiteral("TFmConsSerial"));

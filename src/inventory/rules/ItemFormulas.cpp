@@ -73,7 +73,7 @@ QList<FormulaComponent> ItemFormulas::Components(const QString& item) const
                        "LEFT JOIN TBLINVCB I ON I.CDGOINV = F.CDGFINV "
                        "WHERE F.CDGOINV = ? AND ") +
             QString(kComponentRows).replace(QStringLiteral("CDG"), QStringLiteral("F.CDG")) +
-            QStringLiteral(" ORDER BY F.rowid"),
+            QStringLiteral(" ORDER BY F.RECNO"),
         {item.trimmed()});
     while (q.next())
         out << FormulaComponent{text(q, 0), text(q, 1), q.value(2).toDouble()};
@@ -88,7 +88,7 @@ QList<FormulaCost> ItemFormulas::Costs(const QString& item) const
                        "LEFT JOIN TBLKONCB K ON K.CDGOCTA = F.CDGOCTA "
                        "WHERE F.CDGOINV = ? AND ") +
             QString(kCostRows).replace(QStringLiteral("CDG"), QStringLiteral("F.CDG")) +
-            QStringLiteral(" ORDER BY F.rowid"),
+            QStringLiteral(" ORDER BY F.RECNO"),
         {item.trimmed()});
     while (q.next())
         out << FormulaCost{text(q, 0), text(q, 1), q.value(2).toDouble(), text(q, 3)};
@@ -412,7 +412,7 @@ QList<FormulaReportItem> ItemFormulas::ReportItems(const FormulaItemRange& range
             values << range.to.trimmed();
         }
     }
-    sql += QStringLiteral(" ORDER BY rowid");
+    sql += QStringLiteral(" ORDER BY RECNO");
     QList<FormulaReportItem> out;
     QSqlQuery items = m_connection->store()->execute(sql, values);
     while (items.next()) {

@@ -333,7 +333,7 @@ TEST_F(ItemFormulasTest, FormulaRows)
     EXPECT_FALSE(formulas->UpdateRow(*formulaRows, component("A", 1)));
     EXPECT_EQ(dialogs.texts(), QStringList{kFormulaRowExistsMessage});
     EXPECT_TRUE(formulas->UpdateRow(*formulaRows, component("P", 2)));
-    EXPECT_EQ(rows("SELECT CDGFINV, CANFMIN FROM TBLINVFM WHERE CDGOINV = 'B' ORDER BY rowid"),
+    EXPECT_EQ(rows("SELECT CDGFINV, CANFMIN FROM TBLINVFM WHERE CDGOINV = 'B' ORDER BY RECNO"),
               QStringLiteral("A|4,P|2"));
 
     // Cost rows: the side kept as typed.
@@ -348,7 +348,7 @@ TEST_F(ItemFormulasTest, FormulaRows)
     EXPECT_TRUE(formulas->InsertRow(*formulaRows, cost(kLabour, 7, "c")));
     EXPECT_TRUE(formulas->InsertRow(*formulaRows, cost(kLabour, 3, "D")));
     EXPECT_EQ(rows("SELECT CDGOCTA, CANFMIN, DBCRMIN FROM TBLINVFM WHERE CDGOINV = 'B' AND CDGOCTA <> '' "
-                   "ORDER BY rowid"),
+                   "ORDER BY RECNO"),
               QStringLiteral("72050501|7|c,72050501|3|D"));
     const Refused costRefused[] = {
         {cost(kLabour, 0, "C"), kFormulaValueMessage},

@@ -4,6 +4,7 @@
 #include "inventory/documents/TfmAjusteExistencia.h"
 #include "inventory/documents/TfmSalidaInv.h"
 #include "inventory/documents/TfmTranformacion.h"
+#include "inventory/documents/TfmTransformaFmla.h"
 #include "inventory/documents/TfmTrasladoBodega.h"
 #include "inventory/items/AttributeListForm.h"
 #include "inventory/items/TfmActualizaFmla.h"
@@ -34,6 +35,7 @@ void RegisterInventoryWindows()
     RegisterForm<TfmArticulo>(QStringLiteral("TfmArticulo"));
     RegisterForm<TfmTranformacion>(QStringLiteral("TfmTranformacion"));
     RegisterForm<TfmActualizaFmla>(QStringLiteral("TfmActualizaFmla"));
+    RegisterForm<TfmTransformaFmla>(QStringLiteral("TfmTransformaFmla"));
     RegisterForm<TfmAjusteExistencia>(QStringLiteral("TfmAjusteExistencia"));
     RegisterForm<TfmTrasladoBodega>(QStringLiteral("TfmTrasladoBodega"));
     RegisterForm<TFmConsSerial>(QStringLiteral("TFmConsSerial"));

@@ -7,9 +7,9 @@
 #include "frame/posting/RecordLocking.h"
 #include "inventory/items/TrptImpFormulados.h"
 #include "inventory/rules/ItemFormulas.h"
+#include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
@@ -34,18 +34,18 @@ namespace zav {
 
 namespace {
 
-QString text(const data::Dataset& d, const char* name)
+QString formulaRowText(const data::Dataset& d, const char* name)
 {
     const data::Field* f = d.findField(QString::fromLatin1(name));
     return f && !f->isNull() ? f->asString().trimmed() : QString();
 }
 
-bool inside(QWidget* widget, QWidget* container)
+bool insideFormulaRows(QWidget* widget, QWidget* container)
 {
     return widget && container && (widget == container || container->isAncestorOf(widget));
 }
 
-ui::GridColumn column(const char* field, const char* title, bool readOnly = false, bool upperCase = false)
+ui::GridColumn formulaColumn(const char* field, const char* title, bool readOnly = false, bool upperCase = false)
 {
     ui::GridColumn c;
     c.fieldName = QString::fromLatin1(field);
@@ -110,15 +110,16 @@ TfmActualizaFmla::TfmActualizaFmla(QWidget* owner) : TfmMaestroDetalle(owner)
     grid->addWidget(new QLabel(QStringLiteral("DESCRIPCION"), pnlCabecera), 1, 0);
     grid->addWidget(edtDescripcion, 1, 1, 1, 2);
 
-    dbgDetalle->setColumns({column("CDGFINV", "ARTICULO", false, true), column("DescMin", "DESCRIPCION", true),
-                            column("CANFMIN", "CANT FORMULADA")});
+    dbgDetalle->setColumns({formulaColumn("CDGFINV", "ARTICULO", false, true),
+                            formulaColumn("DescMin", "DESCRIPCION", true), formulaColumn("CANFMIN", "CANT FORMULADA")});
     lblCuentas = new QLabel(QStringLiteral("CUENTAS CONTABLES"), pnlDetalle);
     lblCuentas->setObjectName(QStringLiteral("lblCuentas"));
     dbgCuenta = new ui::DBGrid(pnlDetalle);
     dbgCuenta->setObjectName(QStringLiteral("dbgCuenta"));
     dbgCuenta->setDataSource(dtsCuenta);
-    dbgCuenta->setColumns({column("CDGOCTA", "CODIGO", false, true), column("NombCta", "NOMBRE CUENTA", true),
-                           column("CANFMIN", "VALOR"), column("DBCRMIN", "DB/CR")});
+    dbgCuenta->setColumns({formulaColumn("CDGOCTA", "CODIGO", false, true),
+                           formulaColumn("NombCta", "NOMBRE CUENTA", true), formulaColumn("CANFMIN", "VALOR"),
+                           formulaColumn("DBCRMIN", "DB/CR")});
     if (pnlDetalle->layout()) {
         pnlDetalle->layout()->addWidget(lblCuentas);
         pnlDetalle->layout()->addWidget(dbgCuenta);
@@ -184,8 +185,8 @@ void TfmActualizaFmla::FormCreate()
     tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setConstraintErrorMessage(QStringLiteral("R"));
 
     // Cost rows.
-    const std::pair<const char*, const char*> labels[] = {{"CDGOCTA", "CUENTA"}, {"CANFMIN", "VALOR"},
-                                                          {"DBCRMIN", "DB/CR"}};
+    const std::pair<const char*, const char*> labels[] = {
+        {"CDGOCTA", "CUENTA"}, {"CANFMIN", "VALOR"}, {"DBCRMIN", "DB/CR"}};
     for (auto [field, label] : labels) {
         data::Field* f = tblCuenta->fieldByName(QString::fromLatin1(field));
         f->setDisplayLabel(QString::fromLatin1(label));
@@ -205,7 +206,7 @@ void TfmActualizaFmla::FormCreate()
 
 QString TfmActualizaFmla::currentItem() const
 {
-    return tblMaestro->active() && !tblMaestro->isEmpty() ? text(*tblMaestro, "CDGOINV") : QString();
+    return tblMaestro->active() && !tblMaestro->isEmpty() ? formulaRowText(*tblMaestro, "CDGOINV") : QString();
 }
 
 void TfmActualizaFmla::newRow(data::Dataset& rows)
@@ -271,7 +272,7 @@ void TfmActualizaFmla::tblDetalleBeforeEdit(data::Dataset& dataset)
 {
     // Formula rows are edited in place: no posting stands behind them.
     LineDocumentForm::tblDetalleBeforeEdit(dataset);
-    m_savedComponent = text(dataset, "CDGFINV");
+    m_savedComponent = formulaRowText(dataset, "CDGFINV");
 }
 
 void TfmActualizaFmla::tblDetalleBeforePost(data::Dataset& dataset)
@@ -279,13 +280,13 @@ void TfmActualizaFmla::tblDetalleBeforePost(data::Dataset& dataset)
     if (!ValidarRequeridos(dataset))
         throw data::OperationAborted();
     FormulaRow row;
-    row.item = text(dataset, "CDGOINV");
-    row.component = text(dataset, "CDGFINV");
+    row.item = formulaRowText(dataset, "CDGOINV");
+    row.component = formulaRowText(dataset, "CDGFINV");
     row.quantity = dataset.fieldByName(QStringLiteral("CANFMIN"))->asFloat();
     const bool inserting = dataset.state() == data::DatasetState::Insert;
     if (!m_rules->CheckComponentRow(row, inserting ? QString() : m_savedComponent))
         throw data::OperationAborted();
-    if (row.component != text(dataset, "CDGFINV"))
+    if (row.component != formulaRowText(dataset, "CDGFINV"))
         dataset.fieldByName(QStringLiteral("CDGFINV"))->setAsString(row.component);
     LineDocumentForm::tblDetalleBeforePost(dataset);
 }
@@ -295,10 +296,10 @@ void TfmActualizaFmla::tblCuentaBeforePost(data::Dataset& dataset)
     if (!ValidarRequeridos(dataset))
         throw data::OperationAborted();
     FormulaRow row;
-    row.item = text(dataset, "CDGOINV");
-    row.account = text(dataset, "CDGOCTA");
+    row.item = formulaRowText(dataset, "CDGOINV");
+    row.account = formulaRowText(dataset, "CDGOCTA");
     row.quantity = dataset.fieldByName(QStringLiteral("CANFMIN"))->asFloat();
-    row.side = text(dataset, "DBCRMIN");
+    row.side = formulaRowText(dataset, "DBCRMIN");
     if (!m_rules->CheckCostRow(row))
         throw data::OperationAborted();
 }
@@ -343,12 +344,12 @@ bool TfmActualizaFmla::FormKeyDown(QKeyEvent* event)
 {
     QWidget* focus = QApplication::focusWidget();
     if (event->key() == Qt::Key_F4) {
-        if (inside(focus, dbgDetalle) &&
+        if (insideFormulaRows(focus, dbgDetalle) &&
             dbgDetalle->column(dbgDetalle->selectedIndex()).fieldName == QLatin1String("CDGFINV")) {
             runCommand([this] { LookUpComponent(); });
             return true;
         }
-        if (inside(focus, dbgCuenta) &&
+        if (insideFormulaRows(focus, dbgCuenta) &&
             dbgCuenta->column(dbgCuenta->selectedIndex()).fieldName == QLatin1String("CDGOCTA")) {
             runCommand([this] { LookUpAccount(); });
             return true;
@@ -361,10 +362,10 @@ bool TfmActualizaFmla::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (inside(widget, dbgCuenta) && m_activeGrid != dbgCuenta) {
+        if (insideFormulaRows(widget, dbgCuenta) && m_activeGrid != dbgCuenta) {
             m_activeGrid = dbgCuenta;
             DBNavigator2->setDataSource(dtsCuenta);
-        } else if (inside(widget, dbgDetalle) && m_activeGrid != dbgDetalle) {
+        } else if (insideFormulaRows(widget, dbgDetalle) && m_activeGrid != dbgDetalle) {
             m_activeGrid = dbgDetalle;
             DBNavigator2->setDataSource(dtsDetalle);
         }

@@ -28,19 +28,19 @@ namespace {
 
 const QString kGeneralTotalMask = QStringLiteral("$###,###.##");
 
-ReportFont bold(double points = 9)
+ReportFont formulaBoldFont(double points = 9)
 {
     return ReportFont{QStringLiteral("Arial"), points, true};
 }
 
-ReportFont plain(double points = 9)
+ReportFont formulaPlainFont(double points = 9)
 {
     return ReportFont{QStringLiteral("Arial"), points};
 }
 
 const QStringList kItemFields{QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN")};
 const QStringList kComponentFields{QStringLiteral("CDGFINV"), QStringLiteral("DescMin"), QStringLiteral("CANFMIN"),
-                                   QStringLiteral("UDALMIN"), QStringLiteral("Costo"), QStringLiteral("Total")};
+                                   QStringLiteral("UDALMIN"), QStringLiteral("Costo"),   QStringLiteral("Total")};
 const QStringList kAccountFields{QStringLiteral("CDGOCTA"), QStringLiteral("NombCta"), QStringLiteral("CANFMIN"),
                                  QStringLiteral("DBCRMIN")};
 
@@ -124,13 +124,13 @@ void TrptImpFormulados::buildGraphic()
     const QString quantities = gParams.QuantityFormat;
     auto label = [](ReportBand* band, const QRectF& g, const QString& caption, Qt::Alignment align = Qt::AlignLeft) {
         ReportLabel* l = band->addLabel(g, caption);
-        l->setFont(bold());
+        l->setFont(formulaBoldFont());
         l->setAlignment(align);
         return l;
     };
     auto field = [](ReportBand* band, const QRectF& g, const QString& f, const QString& mask = {}) {
         ReportDataText* t = band->addDataText(g, f);
-        t->setFont(plain());
+        t->setFont(formulaPlainFont());
         if (!mask.isEmpty()) {
             t->setDisplayFormat(mask);
             t->setAlignment(Qt::AlignRight);
@@ -143,7 +143,7 @@ void TrptImpFormulados::buildGraphic()
             const FormulaReportItem* item = current();
             return item ? value(*item) : 0.0;
         });
-        e->setFont(bold());
+        e->setFont(formulaBoldFont());
         e->setAlignment(Qt::AlignRight);
         e->setDisplayFormat(mask);
         return e;
@@ -166,8 +166,8 @@ void TrptImpFormulados::buildGraphic()
 
     DetailBand1->setHeight(7);
     label(DetailBand1, QRectF(0, 1, 20, 5), QStringLiteral("FORMULA:"));
-    field(DetailBand1, QRectF(21, 1, 35, 5), QStringLiteral("CDGOINV"))->setFont(bold());
-    field(DetailBand1, QRectF(57, 1, 100, 5), QStringLiteral("DESCMIN"))->setFont(bold());
+    field(DetailBand1, QRectF(21, 1, 35, 5), QStringLiteral("CDGOINV"))->setFont(formulaBoldFont());
+    field(DetailBand1, QRectF(57, 1, 100, 5), QStringLiteral("DESCMIN"))->setFont(formulaBoldFont());
 
     QRSubDetail1 = r.addSubDetail(DetailBand1, m_componentSource.get(), 5);
     QRSubDetail1->setName(QStringLiteral("QRSubDetail1"));

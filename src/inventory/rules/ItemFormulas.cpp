@@ -20,10 +20,8 @@ namespace {
 // Component rows and cost rows, told apart as every reader must: by the
 // component filled and the account empty, or the other way round. A blank
 // column may be stored empty or null.
-const QString kComponentRows = QStringLiteral(
-    "COALESCE(TRIM(CDGFINV), '') <> '' AND COALESCE(TRIM(CDGOCTA), '') = ''");
-const QString kCostRows = QStringLiteral(
-    "COALESCE(TRIM(CDGFINV), '') = '' AND COALESCE(TRIM(CDGOCTA), '') <> ''");
+const QString kComponentRows = QStringLiteral("COALESCE(TRIM(CDGFINV), '') <> '' AND COALESCE(TRIM(CDGOCTA), '') = ''");
+const QString kCostRows = QStringLiteral("COALESCE(TRIM(CDGFINV), '') = '' AND COALESCE(TRIM(CDGOCTA), '') <> ''");
 
 QString text(const QSqlQuery& q, int column)
 {
@@ -135,8 +133,8 @@ bool ItemFormulas::CheckComponentRow(FormulaRow& row, const QString& savedCompon
 bool ItemFormulas::CheckCostRow(const FormulaRow& row) const
 {
     // An empty value is the window's to tell (a zero is told below).
-    for (const auto& [empty, label] : {std::pair{row.account.trimmed().isEmpty(), "CUENTA"},
-                                       std::pair{row.side.trimmed().isEmpty(), "DB/CR"}}) {
+    for (const auto& [empty, label] :
+         {std::pair{row.account.trimmed().isEmpty(), "CUENTA"}, std::pair{row.side.trimmed().isEmpty(), "DB/CR"}}) {
         if (empty) {
             Dialogs::error(QStringLiteral("El Campo \"%1\" debe tener un valor").arg(QString::fromLatin1(label)));
             return false;
@@ -271,10 +269,9 @@ ItemFormulas::Generation ItemFormulas::GenerateLines(Transformation& document, d
     // it could not be saved.
     auto save = [&](StockLine& line) {
         try {
-            if (completeLine) {
-                if (!completeLine(line))
-                    throw SilentAbort();
-            } else if (!line.isItemLine()) {
+            if (completeLine && !completeLine(line))
+                throw SilentAbort();
+            if (!line.isItemLine()) {
                 const QString refusal = document.CheckAccountLine(line);
                 if (!refusal.isEmpty()) {
                     Dialogs::error(refusal);
@@ -347,8 +344,8 @@ ItemFormulas::Generation ItemFormulas::GenerateLines(Transformation& document, d
 
 ItemFormulas::Generation ItemFormulas::CreateDocument(Transformation& document, data::Table& headers,
                                                       data::Table& counters, TransformationHeader& header,
-                                                      const QString& numberingKind, const QString& item,
-                                                      double planned, const PostingContext& context)
+                                                      const QString& numberingKind, const QString& item, double planned,
+                                                      const PostingContext& context)
 {
     if (!(planned >= 1)) {
         Dialogs::error(kPlannedQuantityMessage);
@@ -382,8 +379,8 @@ double ItemFormulas::ComponentCost(const QString& component, const QString& ware
         {component.trimmed()});
     if (!first.next())
         return 0;
-    QSqlQuery kind = m_connection->store()->execute(
-        QStringLiteral("SELECT TPCSMIN FROM TBLINVCB WHERE CDGOINV = ?"), {component.trimmed()});
+    QSqlQuery kind = m_connection->store()->execute(QStringLiteral("SELECT TPCSMIN FROM TBLINVCB WHERE CDGOINV = ?"),
+                                                    {component.trimmed()});
     if (kind.next() && kind.value(0).toBool())
         return first.value(0).toDouble();
     if (warehouse.trimmed().isEmpty())

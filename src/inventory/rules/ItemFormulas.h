@@ -31,20 +31,19 @@ inline const QString kFormulaRowExistsMessage = QStringLiteral("Registro ya exis
 inline const QString kFormulaValueMessage = QStringLiteral("El Valor debe ser mayor que cero");
 inline const QString kFormulaSideMessage = QStringLiteral("El campo DB/CR debe ser 'D' o 'C'");
 inline const QString kNoFormulaMessage = QString::fromUtf8("El artículo seleccionado no tiene fórmula definida");
-inline const QString kPlannedQuantityMessage =
-    QStringLiteral("La Cantidad Formulada debe ser mayor o igual a uno (1)");
+inline const QString kPlannedQuantityMessage = QStringLiteral("La Cantidad Formulada debe ser mayor o igual a uno (1)");
 inline const QString kLineInsertFailure = QStringLiteral("Error Insertando Detalle del documento");
 inline const QString kUnequalTotalsMessage = QString::fromUtf8("Hay una diferencia Débito y Crédito");
 
 // One row of a formula as the window edits it.
 struct FormulaRow
 {
-    QString item;      // CDGOINV: the produced item
-    QString component; // CDGFINV: empty on a cost row
+    QString item;        // CDGOINV: the produced item
+    QString component;   // CDGFINV: empty on a cost row
     double quantity = 0; // CANFMIN: units per unit, or value per unit
-    QString account;   // CDGOCTA: empty on a component row
-    QString side;      // DBCRMIN: "D"/"C" as typed ("d", "c" too)
-    QString user;      // USERMIN
+    QString account;     // CDGOCTA: empty on a component row
+    QString side;        // DBCRMIN: "D"/"C" as typed ("d", "c" too)
+    QString user;        // USERMIN
 
     bool isCost() const { return component.trimmed().isEmpty(); }
 };
@@ -152,8 +151,8 @@ public:
                               double planned, const PostingContext& context);
 
     // Completes a generated line before it is saved (the codes its account
-    // demands); false refuses the line. Without it a demand left open
-    // refuses the line with its message.
+    // demands); false refuses the line. An account line whose demand is
+    // still open is refused with its message.
     std::function<bool(StockLine&)> completeLine;
     // Called before each generated line is saved, for tests that show a
     // failing line leaves the lines before it standing.

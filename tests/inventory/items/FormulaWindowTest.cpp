@@ -85,8 +85,7 @@ TEST_F(FormulaWindowTest, TheItemsAreBrowsedOnly)
         EXPECT_EQ(form->mniAnterior->isEnabled(), s.previous) << where;
         EXPECT_EQ(form->mniSiguiente->isEnabled(), s.next) << where;
         EXPECT_EQ(form->mniUltimo->isEnabled(), s.last) << where;
-        for (QAction* a : {form->mniAdicionar, form->mniBorrar, form->mniModificar, form->mniGrabar,
-                           form->mniDeshacer})
+        for (QAction* a : {form->mniAdicionar, form->mniBorrar, form->mniModificar, form->mniGrabar, form->mniDeshacer})
             EXPECT_FALSE(a->isEnabled()) << where << " " << a->text().toStdString();
         for (auto b : {ui::DBNavigator::Insert, ui::DBNavigator::Delete, ui::DBNavigator::Edit})
             EXPECT_FALSE(form->DBNavigator1->button(b)->isEnabled()) << where << " " << b;
@@ -149,8 +148,7 @@ TEST_F(FormulaWindowTest, AFormulaTypedByKeysAndItsReport)
         KeyTyping::press(Qt::Key_Return);
     });
     KeyTyping::press(Qt::Key_F4);
-    EXPECT_EQ(form->tblCuenta->fieldByName(QStringLiteral("CDGOCTA"))->asString(), QStringLiteral("613505"))
-        << told();
+    EXPECT_EQ(form->tblCuenta->fieldByName(QStringLiteral("CDGOCTA"))->asString(), QStringLiteral("613505")) << told();
     enterTo(form->dbgCuenta, "CANFMIN");
     KeyTyping::type(QStringLiteral("10"));
     enterTo(form->dbgCuenta, "DBCRMIN");

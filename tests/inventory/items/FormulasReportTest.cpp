@@ -58,8 +58,8 @@ TEST_F(FormulasReportTest, PaperAndTwinPrintTheSameFigures)
         {"01", {"$100,00", "$75,00", "$80", "$20,00"}, {"VARIOS"}},
     };
     for (const Case& c : cases) {
-        TfrmPreview* preview = PrintFormulas(dm.AdsLocal(), FormulaItemRange{{}, "T", "V"},
-                                             QString::fromLatin1(c.warehouse));
+        TfrmPreview* preview =
+            PrintFormulas(dm.AdsLocal(), FormulaItemRange{{}, "T", "V"}, QString::fromLatin1(c.warehouse));
         ASSERT_NE(preview, nullptr) << told();
         const QStringList paper = pageTexts(preview->pages());
         EXPECT_TRUE(test::paperFaults(preview->pages()).isEmpty())

@@ -68,8 +68,7 @@ protected:
         ts.insertRows(QStringLiteral("TBLKONHI"), {QStringLiteral("CDGOCTA")},
                       {{kWarehouseAccount}, {kLabour}, {kOverheads}});
         ts.insertRows(QStringLiteral("TBLFTEHI"),
-                      {QStringLiteral("CDGOFTE"), QStringLiteral("MES"), QStringLiteral("ULTFTE1")},
-                      {{"17", 3, 41.0}});
+                      {QStringLiteral("CDGOFTE"), QStringLiteral("MES"), QStringLiteral("ULTFTE1")}, {{"17", 3, 41.0}});
         formula("P", {{"A", 2}, {"B", 0.5}}, {{kLabour, 10, "C"}});
         headers = ts.openTable(QStringLiteral("TBLKONDC"), QStringLiteral("CMPBNTE"));
         counters = ts.openTable(QStringLiteral("TBLFTEHI"));
@@ -120,8 +119,7 @@ protected:
         double value;
         const char* side;
     };
-    void formula(const char* item, const QList<std::pair<const char*, double>>& components,
-                 const QList<Cost>& costs)
+    void formula(const char* item, const QList<std::pair<const char*, double>>& components, const QList<Cost>& costs)
     {
         for (const auto& [component, quantity] : components)
             ts.insertRows(QStringLiteral("TBLINVFM"),
@@ -184,9 +182,10 @@ protected:
     }
 
     test::ScriptedDialogs dialogs;
-    test::TempStore ts{companyTables({"TBLKONCB", "TBLKONTC", "TBLCTOCB", "TBLANACB", "TBLKONHI", "TBLKONTH",
-                                      "TBLCTOHI", "TBLANAHI", "TBLCLICB", "TBLKONDC", "TBLKONTR", "TBLINVCB", "TBLINVHB",
-                                      "TBLINVHI", "TBLINVLP", "TBLINVFM", "TBLPARWH", "TBLPARIN", "TBLFTEHI"})};
+    test::TempStore ts{
+        companyTables({"TBLKONCB", "TBLKONTC", "TBLCTOCB", "TBLANACB", "TBLKONHI", "TBLKONTH", "TBLCTOHI", "TBLANAHI",
+                       "TBLCLICB", "TBLKONDC", "TBLKONTR", "TBLINVCB", "TBLINVHB", "TBLINVHI", "TBLINVLP", "TBLINVFM",
+                       "TBLPARWH", "TBLPARIN", "TBLFTEHI"})};
     PostingContext context;
     std::unique_ptr<data::Table> headers;
     std::unique_ptr<data::Table> counters;
@@ -204,12 +203,8 @@ TEST_F(ItemFormulasTest, TheFormulaWritesABalancedDocument)
         QString lines, totals;
     };
     const Case cases[] = {
-        {"C",
-         "A|14350101|8|0|0|40,B|14350101|2|0|0|40,|72050501|0|0|0|40,P|14350101|0|4|120|0",
-         "120|120|P|4"},
-        {"D",
-         "A|14350101|8|0|0|40,B|14350101|2|0|0|40,|72050501|0|0|40|0,P|14350101|0|4|40|0",
-         "80|80|P|4"},
+        {"C", "A|14350101|8|0|0|40,B|14350101|2|0|0|40,|72050501|0|0|0|40,P|14350101|0|4|120|0", "120|120|P|4"},
+        {"D", "A|14350101|8|0|0|40,B|14350101|2|0|0|40,|72050501|0|0|40|0,P|14350101|0|4|40|0", "80|80|P|4"},
     };
     for (const Case& c : cases) {
         ts.store()->execute(QStringLiteral("UPDATE TBLINVFM SET DBCRMIN = ? WHERE CDGOCTA = ?"),
@@ -387,9 +382,9 @@ TEST_F(ItemFormulasTest, ReportCostsAndTotals)
         {"G", "", 12.5}, {"G", "01", 12.5}, {"A", "", 0}, {"A", "01", 5}, {"A", "02", 0}, {"B", "01", 0},
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(formulas->ComponentCost(QString::fromLatin1(c.component), QString::fromLatin1(c.warehouse),
-                                                 context),
-                         c.cost)
+        EXPECT_DOUBLE_EQ(
+            formulas->ComponentCost(QString::fromLatin1(c.component), QString::fromLatin1(c.warehouse), context),
+            c.cost)
             << c.component << "@" << c.warehouse;
 
     // Components 100, a credit of 30 and a debit of 10.
@@ -399,9 +394,8 @@ TEST_F(ItemFormulasTest, ReportCostsAndTotals)
     formula("T", {{"G", 2}, {"A", 15}}, {{kLabour, 30, "C"}, {kOverheads, 10, "D"}});
     formula("U", {{"G", 1}}, {});
     formula("V", {}, {{kLabour, 1, "C"}});
-    const QList<FormulaReportItem> items =
-        formulas->ReportItems(FormulaItemRange{{}, QStringLiteral("T"), QStringLiteral("V")}, QStringLiteral("01"),
-                              context);
+    const QList<FormulaReportItem> items = formulas->ReportItems(
+        FormulaItemRange{{}, QStringLiteral("T"), QStringLiteral("V")}, QStringLiteral("01"), context);
     ASSERT_EQ(items.size(), 2) << "V has no components";
     EXPECT_EQ(items[0].code, QStringLiteral("T"));
     EXPECT_DOUBLE_EQ(items[0].components[0].total, 25);

@@ -4,9 +4,11 @@
 #include "inventory/documents/TfmAjusteExistencia.h"
 #include "inventory/documents/TfmSalidaInv.h"
 #include "inventory/documents/TfmTranformacion.h"
+#include "inventory/documents/TfmTransformaFmla.h"
 #include "inventory/documents/TfmTrasladoBodega.h"
 #include "inventory/items/AttributeListForm.h"
 #include "inventory/items/TfmAnalisisInv.h"
+#include "inventory/items/TfmActualizaFmla.h"
 #include "inventory/items/TfmArticulo.h"
 #include "inventory/items/TfmBodega.h"
 #include "inventory/items/TfmDepto.h"
@@ -34,6 +36,8 @@ void RegisterInventoryWindows()
     RegisterForm<TfmDepto>(QStringLiteral("TfmDepto"));
     RegisterForm<TfmArticulo>(QStringLiteral("TfmArticulo"));
     RegisterForm<TfmTranformacion>(QStringLiteral("TfmTranformacion"));
+    RegisterForm<TfmActualizaFmla>(QStringLiteral("TfmActualizaFmla"));
+    RegisterForm<TfmTransformaFmla>(QStringLiteral("TfmTransformaFmla"));
     RegisterForm<TfmAjusteExistencia>(QStringLiteral("TfmAjusteExistencia"));
     RegisterForm<TfmTrasladoBodega>(QStringLiteral("TfmTrasladoBodega"));
     RegisterForm<TFmConsSerial>(QStringLiteral("TFmConsSerial"));

@@ -250,7 +250,7 @@ void TfmTranformacion::FormCreate()
             data::UnitOfWork::run(*tblMaestro->store(), [&] {
                 previous ? previous(write) : write();
                 const QDate date = tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate();
-                if (date.isValid() && date != m_dateBeforeEdit)
+                if (date.isValid() && date != m_dateBeforeEdit && rewritesLineDates())
                     m_transformation->RewriteLineDates(lineText(*tblMaestro, "FNTEDCT"),
                                                        lineText(*tblMaestro, "PREFDCT"),
                                                        lineText(*tblMaestro, "CBTEDCT"), date);

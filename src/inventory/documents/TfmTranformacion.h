@@ -74,6 +74,9 @@ protected:
     void restoreRequiredMarks() override;
     StockLineRules lineRules() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Whether a saved header whose date changed takes its lines' dates
+    // along (a document written from a formula keeps them).
+    virtual bool rewritesLineDates() const { return true; }
 
     void tblEntranBeforeInsert(data::Dataset& dataset);
     void showStockTotals();

@@ -333,14 +333,20 @@ void TfmRecPagoProv::dbgDetalleEditButtonClick()
         return;
     }
     const QString column = dbgDetalle->column(dbgDetalle->selectedIndex()).fieldName;
+    // A column looks up only what the line's account asks for, so changing
+    // the account changes what its columns offer.
+    const LineAccount account = lineAccount();
     if (column == QLatin1String("DESCMVK")) {
-        const QString kind = lineAccount().interface;
-        if (kind == kInterfacePayables)
+        if (account.interface == kInterfacePayables)
             pickDocument(false);
-        else if (kind == kInterfaceReceivables)
+        else if (account.interface == kInterfaceReceivables)
             pickDocument(true);
         return;
     }
+    if ((column == QLatin1String("NITBMVK") && !account.takesThirdParty) ||
+        (column == QLatin1String("CDGOANA") && !account.takesAnalysis) ||
+        (column == QLatin1String("CDGOCCTO") && !account.takesCostCentre))
+        return;
     TfmRecCaja::dbgDetalleEditButtonClick();
 }
 

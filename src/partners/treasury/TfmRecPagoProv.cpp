@@ -350,6 +350,29 @@ void TfmRecPagoProv::dbgDetalleEditButtonClick()
     TfmRecCaja::dbgDetalleEditButtonClick();
 }
 
+bool TfmRecPagoProv::dbgDetalleKeyDown(QKeyEvent* event)
+{
+    const bool copy = event->key() == Qt::Key_F5;
+    if ((!copy && event->key() != Qt::Key_F6) || event->modifiers() != Qt::NoModifier)
+        return TfmRecCaja::dbgDetalleKeyDown(event);
+    if (!tblDetalle->active())
+        return true;
+    const bool entering = tblDetalle->isEditing();
+    // What the user reads in the open cell is the line's: it is written to
+    // its field before the detail is copied or replaced, as leaving the
+    // cell would; a value the field refuses keeps the cell open.
+    if (entering && dbgDetalle->isEditingCell() && !dbgDetalle->submitCell())
+        return true;
+    data::Field* detail = tblDetalle->fieldByName(QStringLiteral("DESCMVK"));
+    if (copy) {
+        if (entering || !tblDetalle->isEmpty())
+            FCopiedDescription = detail->asString();
+    } else if (entering) {
+        detail->setAsString(FCopiedDescription);
+    }
+    return true;
+}
+
 void TfmRecPagoProv::pickDocument(bool customers)
 {
     data::Table* parties = customers ? tblCliente : tblProveedor;

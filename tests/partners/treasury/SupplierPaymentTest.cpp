@@ -376,6 +376,23 @@ TEST_F(SupplierPaymentTest, TheLinesAccountDecidesWhatItLooksUp)
     }
 }
 
+// F5 keeps a saved line's detail and F6 writes it into the line being
+// entered.
+TEST_F(SupplierPaymentTest, F5CopiesASavedLinesDetailAndF6PastesItIntoTheNextLine)
+{
+    newVoucher();
+    typePayment(QStringLiteral("580000"));
+    ASSERT_FALSE(form->tblDetalle->isEditing());
+    form->dbgDetalle->setFocus(Qt::MouseFocusReason);
+    KeyTyping::press(Qt::Key_F5);
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    EXPECT_TRUE(line("DESCMVK")->asString().isEmpty());
+    KeyTyping::press(Qt::Key_F6);
+    EXPECT_EQ(line("DESCMVK")->asString(), QString::fromLatin1(kInvoice));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+}
+
 TEST_F(SupplierPaymentTest, HalfTheInvoicePaidTakesHalfTheVatAndADebitAboveTheBalanceIsRefused)
 {
     newVoucher();

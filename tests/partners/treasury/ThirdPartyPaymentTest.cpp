@@ -113,6 +113,34 @@ protected:
             KeyTyping::press(Qt::Key_Return);
     }
 
+    // A new voucher of source CE for the third party 800100200 typed by keys,
+    // with the counter-account 5110; the keyboard ends in the lines.
+    void newVoucher()
+    {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        KeyTyping::giveFocusTo(form.get());
+        KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+        KeyTyping::type(QStringLiteral("CE"));
+        enterUntil("edtNumero");
+        KeyTyping::type(QStringLiteral("1"));
+        enterUntil("edtConcepto");
+        KeyTyping::type(QStringLiteral("HONORARIOS MARZO"));
+        enterUntil("DBEdit3");
+        ASSERT_EQ(KeyTyping::focusName(), "DBEdit3");
+        KeyTyping::type(QStringLiteral("800100200"));
+        enterUntil("edtContrapartida");
+        ASSERT_EQ(KeyTyping::focusName(), "edtContrapartida");
+        // Letters never reach the counter-account.
+        KeyTyping::type(QStringLiteral("51x10"));
+        EXPECT_EQ(form->counterAccount->edit->text(), QStringLiteral("5110"));
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    }
+    QString columnTitle() const { return form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).title; }
+
     std::unique_ptr<TestRecPagoTer> form;
 };
 
@@ -126,27 +154,7 @@ TEST_F(ThirdPartyPaymentTest, TheListShowsOnlyVouchersWithoutSupplier)
 
 TEST_F(ThirdPartyPaymentTest, AnExpenseOf500000WithItsWithholdingIsPaidByACheque450000)
 {
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    KeyTyping::giveFocusTo(form.get());
-    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
-    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
-    KeyTyping::type(QStringLiteral("CE"));
-    enterUntil("edtNumero");
-    KeyTyping::type(QStringLiteral("1"));
-    enterUntil("edtConcepto");
-    KeyTyping::type(QStringLiteral("HONORARIOS MARZO"));
-    enterUntil("DBEdit3");
-    ASSERT_EQ(KeyTyping::focusName(), "DBEdit3");
-    KeyTyping::type(QStringLiteral("800100200"));
-    enterUntil("edtContrapartida");
-    ASSERT_EQ(KeyTyping::focusName(), "edtContrapartida");
-    // Letters never reach the counter-account.
-    KeyTyping::type(QStringLiteral("51x10"));
-    EXPECT_EQ(form->counterAccount->edit->text(), QStringLiteral("5110"));
-    KeyTyping::press(Qt::Key_Return);
-    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    newVoucher();
     KeyTyping::press(Qt::Key_Down);
     ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
     ASSERT_FALSE(form->tblMaestro->isEditing());
@@ -194,6 +202,39 @@ TEST_F(ThirdPartyPaymentTest, NoLineWithoutACounterAccount)
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cuenta contrapartida no Existe o es de interfase")});
     EXPECT_FALSE(form->tblDetalle->isEditing());
     EXPECT_TRUE(form->ReceiptInProgress);
+}
+
+TEST_F(ThirdPartyPaymentTest, F5CopiesTheDetailTypedOnALineAndF6PastesItIntoTheNext)
+{
+    newVoucher();
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(columnTitle(), QStringLiteral("Detalle"));
+    KeyTyping::type(QStringLiteral("ANTICIPO OBRA"));
+    KeyTyping::press(Qt::Key_F5);
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(columnTitle(), QStringLiteral("Débitos"));
+    KeyTyping::type(QStringLiteral("200000"));
+    for (int i = 0; i < 8 && form->tblDetalle->state() == data::DatasetState::Insert && dialogs.texts().isEmpty(); ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(rowCount("TBLKONTR"), 1) << told();
+    form->tblDetalle->first();
+    EXPECT_EQ(line("DESCMVK")->asString().trimmed(), QStringLiteral("ANTICIPO OBRA"));
+
+    if (form->tblDetalle->state() != data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    EXPECT_TRUE(line("DESCMVK")->asString().isEmpty());
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(columnTitle(), QStringLiteral("Detalle"));
+    // Pasted over what was being typed, and kept when the keyboard moves on.
+    KeyTyping::type(QStringLiteral("OTRO"));
+    KeyTyping::press(Qt::Key_F6);
+    EXPECT_EQ(line("DESCMVK")->asString().trimmed(), QStringLiteral("ANTICIPO OBRA"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(line("DESCMVK")->asString().trimmed(), QStringLiteral("ANTICIPO OBRA"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 }
 
 } // namespace third_party_payment_test

@@ -439,9 +439,11 @@ void TfmRecPagoProv::ApplyPickedDocument(const PickedPayable& picked, bool custo
     const QString name =
         customerDocument ? tblCliente->lookup(QStringLiteral("CDGOCLI"), party, QStringLiteral("NOMBCLI")).toString()
                          : tblProveedor->lookup(QStringLiteral("CDGOPRV"), party, QStringLiteral("NOMBPRV")).toString();
+    // The supplier voucher's lines name the supplier through the header; a
+    // third-party voucher's line names whom the document belongs to.
     if (!id.trimmed().isEmpty() && EnsureThirdParty(id.trimmed(), name)) {
         set("NITBMVK", id.trimmed());
-        if (customerDocument)
+        if (customerDocument || !HasSupplier())
             set("BENEMVK", name);
     }
 }

@@ -7,6 +7,7 @@
 // vouchers of suppliers.
 #include "support/VoucherFixture.h"
 
+#include "frame/forms/TfmDocumentos.h"
 #include "partners/treasury/TfmElaboraCheque.h"
 #include "partners/treasury/TfmRecPagoTer.h"
 #include "support/KeyTyping.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace third_party_payment_test {
 
@@ -90,6 +92,23 @@ protected:
                          {"DESCDCT", "HONORARIOS"},
                          {"CLPRDCT", ""},
                          {"BENEDCT", "800100200"}});
+        // An open invoice of supplier P001 on its payables account.
+        Values invoice{{"CDGOPRV", "P001"},
+                       {"TIDOMFP", "FA"},
+                       {"PREFMFP", "03"},
+                       {"NUDOMFP", "000123"},
+                       {"VCTOMFP", QDate(2006, 4, 30)},
+                       {"CODKMFP", "2205"},
+                       {"REFEMFP", "REF001"},
+                       {"VALOINI", 1160000.0},
+                       {"VIVAMFP", 160000.0},
+                       {"VALOMFP", -1160000.0},
+                       {"MCR01", 1160000.0},
+                       {"SALDO", -1160000.0}};
+        for (const char* m : {"SAN02", "SAN03", "SAN04", "SAN05", "SAN06", "SAN07", "SAN08", "SAN09", "SAN10",
+                              "SAN11", "SAN12"})
+            invoice[m] = -1160000.0;
+        add("TBLPRVFC", invoice);
         form = std::make_unique<TestRecPagoTer>();
         ASSERT_TRUE(form->Create()) << told();
         dialogs.clear();
@@ -138,6 +157,24 @@ protected:
         EXPECT_EQ(form->counterAccount->edit->text(), QStringLiteral("5110"));
         KeyTyping::press(Qt::Key_Return);
         ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    }
+    // F4 on the current cell, where the document picker is expected: Enter
+    // there takes its current document.
+    void pickDocumentByF4()
+    {
+        bool picked = false;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmDocumentos>(), [&picked] {
+            picked = true;
+            KeyTyping::press(Qt::Key_Return);
+            if (auto* picker = qobject_cast<TfmDocumentos*>(QApplication::activeModalWidget()))
+                QTimer::singleShot(3000, picker, [picker] {
+                    ADD_FAILURE() << "Enter did not take the document";
+                    picker->reject();
+                });
+        });
+        KeyTyping::press(Qt::Key_F4);
+        ASSERT_TRUE(picked) << "no picker had the keyboard";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
     QString columnTitle() const { return form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).title; }
 
@@ -234,6 +271,39 @@ TEST_F(ThirdPartyPaymentTest, F5CopiesTheDetailTypedOnALineAndF6PastesItIntoTheN
     EXPECT_EQ(line("DESCMVK")->asString().trimmed(), QStringLiteral("ANTICIPO OBRA"));
     KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(line("DESCMVK")->asString().trimmed(), QStringLiteral("ANTICIPO OBRA"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+}
+
+// A line on the payables account pays a supplier's document picked with F4
+// on "Detalle": the line names the supplier as its third party, which is
+// kept among the third parties.
+TEST_F(ThirdPartyPaymentTest, F4OnTheDetailPaysASuppliersDocument)
+{
+    newVoucher();
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    ASSERT_EQ(columnTitle(), QStringLiteral("Cuenta"));
+    KeyTyping::type(QStringLiteral("2205"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(columnTitle(), QStringLiteral("Detalle"));
+    ASSERT_EQ(line("CDGOCTA")->asString().trimmed(), QStringLiteral("2205")) << told();
+    pickDocumentByF4();
+    EXPECT_EQ(line("DESCMVK")->asString(), QStringLiteral("FA 03 000123 2006.04.30       REF001"));
+    EXPECT_EQ(line("CDGOINT")->asString().trimmed(), QStringLiteral("P001"));
+    EXPECT_DOUBLE_EQ(line("VRDBMVK")->asFloat(), 1160000);
+    EXPECT_DOUBLE_EQ(line("VRCRMVK")->asFloat(), 0);
+    EXPECT_EQ(line("NITBMVK")->asString().trimmed(), QStringLiteral("900333444"));
+    EXPECT_EQ(line("BENEMVK")->asString().trimmed(), QStringLiteral("PROVEEDOR UNO"));
+    EXPECT_EQ(read("TBLKONTC", QStringLiteral("NITBTCR"), QStringLiteral("900333444"), "BENETCR").toString().trimmed(),
+              QStringLiteral("PROVEEDOR UNO"));
+
+    for (int i = 0; i < 8 && rowCount("TBLKONTR") == 0 && dialogs.texts().isEmpty(); ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(rowCount("TBLKONTR"), 1) << told();
+    EXPECT_DOUBLE_EQ(read("TBLPRVFC", QStringLiteral("CDGOPRV;NUDOMFP"),
+                          QVariantList{QStringLiteral("P001"), QStringLiteral("000123")}, "SALDO")
+                         .toDouble(),
+                     0);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 }
 

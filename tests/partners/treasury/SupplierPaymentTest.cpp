@@ -360,11 +360,9 @@ TEST_F(SupplierPaymentTest, TheLinesAccountDecidesWhatItLooksUp)
         typeAccount(c.account);
         ASSERT_EQ(line("CDGOCTA")->asString().trimmed(), QString::fromLatin1(c.account)) << told();
         const bool takesParty = *c.party != 0;
-        EXPECT_EQ(line("NITBMVK")->asString().trimmed(),
-                  takesParty ? QStringLiteral("800100200") : QString());
+        EXPECT_EQ(line("NITBMVK")->asString().trimmed(), takesParty ? QStringLiteral("800100200") : QString());
         const bool picksDocument = *c.detail != 0;
-        EXPECT_EQ(line("DESCMVK")->asString().trimmed(),
-                  picksDocument ? QString() : QStringLiteral("TEXTO ANTERIOR"));
+        EXPECT_EQ(line("DESCMVK")->asString().trimmed(), picksDocument ? QString() : QStringLiteral("TEXTO ANTERIOR"));
         const std::pair<const char*, const char*> lookups[] = {
             {"Detalle", c.detail}, {"Tercero", c.party}, {"Análisis", c.analysis}, {"C. Costo", c.centre}};
         for (const auto& [column, opens] : lookups) {

@@ -105,10 +105,26 @@ protected:
                        {"VALOMFP", -1160000.0},
                        {"MCR01", 1160000.0},
                        {"SALDO", -1160000.0}};
-        for (const char* m : {"SAN02", "SAN03", "SAN04", "SAN05", "SAN06", "SAN07", "SAN08", "SAN09", "SAN10",
-                              "SAN11", "SAN12"})
+        for (const char* m :
+             {"SAN02", "SAN03", "SAN04", "SAN05", "SAN06", "SAN07", "SAN08", "SAN09", "SAN10", "SAN11", "SAN12"})
             invoice[m] = -1160000.0;
         add("TBLPRVFC", invoice);
+        // And one of customer C001 on its receivables account.
+        Values receivable{{"CDGOCLI", "C001"},
+                          {"TIDOMFC", "FA"},
+                          {"PREFMFC", "03"},
+                          {"NUDOMFC", "000777"},
+                          {"VCTOMFC", QDate(2006, 4, 15)},
+                          {"REFEMFC", "REF777"},
+                          {"VALOINI", 300000.0},
+                          {"VALOMFC", 300000.0},
+                          {"CODKMFC", "1305"},
+                          {"MDB01", 300000.0},
+                          {"SALDO", 300000.0}};
+        for (const char* m :
+             {"SAN02", "SAN03", "SAN04", "SAN05", "SAN06", "SAN07", "SAN08", "SAN09", "SAN10", "SAN11", "SAN12"})
+            receivable[m] = 300000.0;
+        add("TBLCLIFC", receivable);
         form = std::make_unique<TestRecPagoTer>();
         ASSERT_TRUE(form->Create()) << told();
         dialogs.clear();
@@ -175,6 +191,21 @@ protected:
         KeyTyping::press(Qt::Key_F4);
         ASSERT_TRUE(picked) << "no picker had the keyboard";
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // Enter through the line being entered until it is saved or refused.
+    void enterThroughTheLine()
+    {
+        const int before = rowCount("TBLKONTR");
+        for (int i = 0; i < 8 && rowCount("TBLKONTR") == before && dialogs.texts().isEmpty(); ++i)
+            KeyTyping::press(Qt::Key_Return);
+    }
+    void goToColumn(const QString& title)
+    {
+        for (int i = 0; i < 8 && columnTitle() != title; ++i)
+            KeyTyping::press(Qt::Key_Left);
+        for (int i = 0; i < 8 && columnTitle() != title; ++i)
+            KeyTyping::press(Qt::Key_Right);
+        ASSERT_EQ(columnTitle(), title);
     }
     QString columnTitle() const { return form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).title; }
 
@@ -297,13 +328,52 @@ TEST_F(ThirdPartyPaymentTest, F4OnTheDetailPaysASuppliersDocument)
     EXPECT_EQ(read("TBLKONTC", QStringLiteral("NITBTCR"), QStringLiteral("900333444"), "BENETCR").toString().trimmed(),
               QStringLiteral("PROVEEDOR UNO"));
 
-    for (int i = 0; i < 8 && rowCount("TBLKONTR") == 0 && dialogs.texts().isEmpty(); ++i)
-        KeyTyping::press(Qt::Key_Return);
+    enterThroughTheLine();
     ASSERT_EQ(rowCount("TBLKONTR"), 1) << told();
     EXPECT_DOUBLE_EQ(read("TBLPRVFC", QStringLiteral("CDGOPRV;NUDOMFP"),
                           QVariantList{QStringLiteral("P001"), QStringLiteral("000123")}, "SALDO")
                          .toDouble(),
                      0);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+}
+
+// A line on the receivables account takes a customer's document picked with
+// F4 on "Detalle", with the customer as its third party; its value may be
+// lowered but never raised above the document's balance.
+TEST_F(ThirdPartyPaymentTest, F4OnTheDetailTakesACustomersDocumentUpToItsBalance)
+{
+    newVoucher();
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("1305"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(columnTitle(), QStringLiteral("Detalle"));
+    pickDocumentByF4();
+    EXPECT_TRUE(line("DESCMVK")->asString().startsWith(QStringLiteral("FA 03 000777")))
+        << line("DESCMVK")->asString().toStdString();
+    EXPECT_EQ(line("CDGOINT")->asString().trimmed(), QStringLiteral("C001"));
+    EXPECT_DOUBLE_EQ(line("VRCRMVK")->asFloat(), 300000);
+    EXPECT_DOUBLE_EQ(line("VRDBMVK")->asFloat(), 0);
+    EXPECT_EQ(line("NITBMVK")->asString().trimmed(), QStringLiteral("900111222"));
+    EXPECT_EQ(line("BENEMVK")->asString().trimmed(), QStringLiteral("CLIENTE UNO"));
+
+    goToColumn(QStringLiteral("Créditos"));
+    KeyTyping::type(QStringLiteral("300001"));
+    enterThroughTheLine();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("El valor de la transacción no puede ser mayor al valor del documento")});
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+    EXPECT_EQ(rowCount("TBLKONTR"), 0);
+    dialogs.clear();
+
+    goToColumn(QStringLiteral("Créditos"));
+    KeyTyping::type(QStringLiteral("100000"));
+    enterThroughTheLine();
+    ASSERT_EQ(rowCount("TBLKONTR"), 1) << told();
+    EXPECT_DOUBLE_EQ(read("TBLCLIFC", QStringLiteral("CDGOCLI;NUDOMFC"),
+                          QVariantList{QStringLiteral("C001"), QStringLiteral("000777")}, "SALDO")
+                         .toDouble(),
+                     200000);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 }
 

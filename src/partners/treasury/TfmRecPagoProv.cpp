@@ -333,15 +333,44 @@ void TfmRecPagoProv::dbgDetalleEditButtonClick()
         return;
     }
     const QString column = dbgDetalle->column(dbgDetalle->selectedIndex()).fieldName;
+    // A column looks up only what the line's account asks for, so changing
+    // the account changes what its columns offer.
+    const LineAccount account = lineAccount();
     if (column == QLatin1String("DESCMVK")) {
-        const QString kind = lineAccount().interface;
-        if (kind == kInterfacePayables)
+        if (account.interface == kInterfacePayables)
             pickDocument(false);
-        else if (kind == kInterfaceReceivables)
+        else if (account.interface == kInterfaceReceivables)
             pickDocument(true);
         return;
     }
+    if ((column == QLatin1String("NITBMVK") && !account.takesThirdParty) ||
+        (column == QLatin1String("CDGOANA") && !account.takesAnalysis) ||
+        (column == QLatin1String("CDGOCCTO") && !account.takesCostCentre))
+        return;
     TfmRecCaja::dbgDetalleEditButtonClick();
+}
+
+bool TfmRecPagoProv::dbgDetalleKeyDown(QKeyEvent* event)
+{
+    const bool copy = event->key() == Qt::Key_F5;
+    if ((!copy && event->key() != Qt::Key_F6) || event->modifiers() != Qt::NoModifier)
+        return TfmRecCaja::dbgDetalleKeyDown(event);
+    if (!tblDetalle->active())
+        return true;
+    const bool entering = tblDetalle->isEditing();
+    // What the user reads in the open cell is the line's: it is written to
+    // its field before the detail is copied or replaced, as leaving the
+    // cell would; a value the field refuses keeps the cell open.
+    if (entering && dbgDetalle->isEditingCell() && !dbgDetalle->submitCell())
+        return true;
+    data::Field* detail = tblDetalle->fieldByName(QStringLiteral("DESCMVK"));
+    if (copy) {
+        if (entering || !tblDetalle->isEmpty())
+            FCopiedDescription = detail->asString();
+    } else if (entering) {
+        detail->setAsString(FCopiedDescription);
+    }
+    return true;
 }
 
 void TfmRecPagoProv::pickDocument(bool customers)
@@ -410,9 +439,11 @@ void TfmRecPagoProv::ApplyPickedDocument(const PickedPayable& picked, bool custo
     const QString name =
         customerDocument ? tblCliente->lookup(QStringLiteral("CDGOCLI"), party, QStringLiteral("NOMBCLI")).toString()
                          : tblProveedor->lookup(QStringLiteral("CDGOPRV"), party, QStringLiteral("NOMBPRV")).toString();
+    // The supplier voucher's lines name the supplier through the header; a
+    // third-party voucher's line names whom the document belongs to.
     if (!id.trimmed().isEmpty() && EnsureThirdParty(id.trimmed(), name)) {
         set("NITBMVK", id.trimmed());
-        if (customerDocument)
+        if (customerDocument || !HasSupplier())
             set("BENEMVK", name);
     }
 }

@@ -99,6 +99,9 @@ protected:
     void dtsMaestroDataChange() override;
     void tblDetalleNewRecord(data::Dataset& dataset) override;
     void dbgDetalleEditButtonClick() override;
+    // F5 keeps the current line's detail, F6 writes it into the line being
+    // entered; a detail still being typed in its cell counts as written.
+    bool dbgDetalleKeyDown(QKeyEvent* event) override;
     void tbtImprimirClick() override;
 
     // Draws the cheque for value with the cheque dialog; true when it was

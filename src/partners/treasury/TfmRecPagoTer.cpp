@@ -9,6 +9,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -27,6 +28,15 @@ TfmRecPagoTer::TfmRecPagoTer(QWidget* owner) : TfmRecPagoProv(owner, false)
         makeTable(QStringLiteral("tblContrapartida"), QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
     tblMaestro->addLookupField(QStringLiteral("Tercero"), data::FieldType::Character, 40, QStringLiteral("BENEDCT"),
                                tblTercero, QStringLiteral("NITBTCR"), QStringLiteral("BENETCR"));
+    // The lines are free accounting lines: their detail is typed, or taken
+    // from a document picked on a receivables or payables account.
+    for (int i = 0; i < dbgDetalle->columnCount(); ++i) {
+        ui::GridColumn column = dbgDetalle->column(i);
+        if (column.fieldName == QLatin1String("DESCMVK")) {
+            column.readOnly = false;
+            dbgDetalle->setColumn(i, column);
+        }
+    }
     buildThirdPartyControls();
 }
 

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -229,6 +230,38 @@ protected:
         if (form->tblDetalle->state() == data::DatasetState::Insert)
             KeyTyping::press(Qt::Key_Escape);
     }
+    // The current cell moved by the arrow keys to the column titled title.
+    void goToColumn(const QString& title)
+    {
+        for (int i = 0; i < 8 && form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).title != title; ++i)
+            KeyTyping::press(Qt::Key_Left);
+        for (int i = 0; i < 8 && form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).title != title; ++i)
+            KeyTyping::press(Qt::Key_Right);
+        ASSERT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).title, title);
+    }
+    // The title of the window F4 opened (closed at once unanswered), empty
+    // when it opened none; the keyboard is back in the voucher after it.
+    QString windowOpenedByF4()
+    {
+        QString opened;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&opened] {
+            // Closed once it is up with the keyboard, as the user would.
+            if (!KeyTyping::modalWithFocus<QDialog>()())
+                return;
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened = modal->windowTitle();
+                modal->reject();
+            }
+        });
+        poll.start();
+        KeyTyping::press(Qt::Key_F4);
+        poll.stop();
+        if (!opened.isEmpty())
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return opened;
+    }
     // RETEIVA ticked for the line's document by Space on the check list.
     void tickWithholding()
     {
@@ -279,6 +312,83 @@ TEST_F(SupplierPaymentTest, TheInvoicePaidInFullWithTheWithholdingIsPaidByTheChe
               header("FECHDCT")->asDate());
     EXPECT_FALSE(form->tbtEfectos->isVisible() && form->tbtEfectos->isEnabled());
     EXPECT_TRUE(form->tbtAnular->isEnabled());
+}
+
+// The line's account decides what the lines look up: an inventory account
+// is refused and the line keeps its account; the document is picked only on
+// a payables or receivables account (a new one clears the description); the
+// third party, analysis code and cost centre only on an account that takes
+// them, and an account that does not take them clears them.
+TEST_F(SupplierPaymentTest, TheLinesAccountDecidesWhatItLooksUp)
+{
+    newVoucher();
+    form->dbgDetalle->setFocus(Qt::MouseFocusReason);
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    auto typeAccount = [this](const char* code) {
+        goToColumn(QStringLiteral("Cuenta"));
+        KeyTyping::type(QString::fromLatin1(code));
+        KeyTyping::press(Qt::Key_Return);
+    };
+
+    typeAccount("1435");
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("No Puede Afectar una Cuenta de Inventarios")});
+    EXPECT_EQ(line("CDGOCTA")->asString().trimmed(), QStringLiteral("2205"));
+    if (form->dbgDetalle->isEditingCell())
+        KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+    dialogs.clear();
+
+    struct Case
+    {
+        const char* account;
+        const char* detail;   // what F4 opens on "Detalle"
+        const char* party;    // on "Tercero"
+        const char* analysis; // on "Análisis"
+        const char* centre;   // on "C. Costo"
+    };
+    const Case cases[] = {
+        {"5105", "", "Seleccione un Tercero", "Seleccione un código de análisis", "Seleccione un Centro de Costo"},
+        {"1105", "", "", "", ""},
+        {"1305", "Cuentas por Cobrar", "", "", ""},
+        {"2205", "Cuentas por Pagar", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        line("NITBMVK")->setAsString(QStringLiteral("800100200"));
+        line("DESCMVK")->setAsString(QStringLiteral("TEXTO ANTERIOR"));
+        typeAccount(c.account);
+        ASSERT_EQ(line("CDGOCTA")->asString().trimmed(), QString::fromLatin1(c.account)) << told();
+        const bool takesParty = *c.party != 0;
+        EXPECT_EQ(line("NITBMVK")->asString().trimmed(), takesParty ? QStringLiteral("800100200") : QString());
+        const bool picksDocument = *c.detail != 0;
+        EXPECT_EQ(line("DESCMVK")->asString().trimmed(), picksDocument ? QString() : QStringLiteral("TEXTO ANTERIOR"));
+        const std::pair<const char*, const char*> lookups[] = {
+            {"Detalle", c.detail}, {"Tercero", c.party}, {"Análisis", c.analysis}, {"C. Costo", c.centre}};
+        for (const auto& [column, opens] : lookups) {
+            goToColumn(QString::fromUtf8(column));
+            EXPECT_EQ(windowOpenedByF4(), QString::fromUtf8(opens)) << column;
+        }
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+        dialogs.clear();
+    }
+}
+
+// F5 keeps a saved line's detail and F6 writes it into the line being
+// entered.
+TEST_F(SupplierPaymentTest, F5CopiesASavedLinesDetailAndF6PastesItIntoTheNextLine)
+{
+    newVoucher();
+    typePayment(QStringLiteral("580000"));
+    ASSERT_FALSE(form->tblDetalle->isEditing());
+    form->dbgDetalle->setFocus(Qt::MouseFocusReason);
+    KeyTyping::press(Qt::Key_F5);
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    EXPECT_TRUE(line("DESCMVK")->asString().isEmpty());
+    KeyTyping::press(Qt::Key_F6);
+    EXPECT_EQ(line("DESCMVK")->asString(), QString::fromLatin1(kInvoice));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 }
 
 TEST_F(SupplierPaymentTest, HalfTheInvoicePaidTakesHalfTheVatAndADebitAboveTheBalanceIsRefused)

@@ -7,6 +7,7 @@
 // vouchers of suppliers.
 #include "support/VoucherFixture.h"
 
+#include "frame/forms/TfmDocumentos.h"
 #include "partners/treasury/TfmElaboraCheque.h"
 #include "partners/treasury/TfmRecPagoTer.h"
 #include "support/KeyTyping.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace third_party_payment_test {
 
@@ -90,6 +92,39 @@ protected:
                          {"DESCDCT", "HONORARIOS"},
                          {"CLPRDCT", ""},
                          {"BENEDCT", "800100200"}});
+        // An open invoice of supplier P001 on its payables account.
+        Values invoice{{"CDGOPRV", "P001"},
+                       {"TIDOMFP", "FA"},
+                       {"PREFMFP", "03"},
+                       {"NUDOMFP", "000123"},
+                       {"VCTOMFP", QDate(2006, 4, 30)},
+                       {"CODKMFP", "2205"},
+                       {"REFEMFP", "REF001"},
+                       {"VALOINI", 1160000.0},
+                       {"VIVAMFP", 160000.0},
+                       {"VALOMFP", -1160000.0},
+                       {"MCR01", 1160000.0},
+                       {"SALDO", -1160000.0}};
+        for (const char* m :
+             {"SAN02", "SAN03", "SAN04", "SAN05", "SAN06", "SAN07", "SAN08", "SAN09", "SAN10", "SAN11", "SAN12"})
+            invoice[m] = -1160000.0;
+        add("TBLPRVFC", invoice);
+        // And one of customer C001 on its receivables account.
+        Values receivable{{"CDGOCLI", "C001"},
+                          {"TIDOMFC", "FA"},
+                          {"PREFMFC", "03"},
+                          {"NUDOMFC", "000777"},
+                          {"VCTOMFC", QDate(2006, 4, 15)},
+                          {"REFEMFC", "REF777"},
+                          {"VALOINI", 300000.0},
+                          {"VALOMFC", 300000.0},
+                          {"CODKMFC", "1305"},
+                          {"MDB01", 300000.0},
+                          {"SALDO", 300000.0}};
+        for (const char* m :
+             {"SAN02", "SAN03", "SAN04", "SAN05", "SAN06", "SAN07", "SAN08", "SAN09", "SAN10", "SAN11", "SAN12"})
+            receivable[m] = 300000.0;
+        add("TBLCLIFC", receivable);
         form = std::make_unique<TestRecPagoTer>();
         ASSERT_TRUE(form->Create()) << told();
         dialogs.clear();
@@ -113,6 +148,67 @@ protected:
             KeyTyping::press(Qt::Key_Return);
     }
 
+    // A new voucher of source CE for the third party 800100200 typed by keys,
+    // with the counter-account 5110; the keyboard ends in the lines.
+    void newVoucher()
+    {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        KeyTyping::giveFocusTo(form.get());
+        KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+        KeyTyping::type(QStringLiteral("CE"));
+        enterUntil("edtNumero");
+        KeyTyping::type(QStringLiteral("1"));
+        enterUntil("edtConcepto");
+        KeyTyping::type(QStringLiteral("HONORARIOS MARZO"));
+        enterUntil("DBEdit3");
+        ASSERT_EQ(KeyTyping::focusName(), "DBEdit3");
+        KeyTyping::type(QStringLiteral("800100200"));
+        enterUntil("edtContrapartida");
+        ASSERT_EQ(KeyTyping::focusName(), "edtContrapartida");
+        // Letters never reach the counter-account.
+        KeyTyping::type(QStringLiteral("51x10"));
+        EXPECT_EQ(form->counterAccount->edit->text(), QStringLiteral("5110"));
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    }
+    // F4 on the current cell, where the document picker is expected: Enter
+    // there takes its current document.
+    void pickDocumentByF4()
+    {
+        bool picked = false;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmDocumentos>(), [&picked] {
+            picked = true;
+            KeyTyping::press(Qt::Key_Return);
+            if (auto* picker = qobject_cast<TfmDocumentos*>(QApplication::activeModalWidget()))
+                QTimer::singleShot(3000, picker, [picker] {
+                    ADD_FAILURE() << "Enter did not take the document";
+                    picker->reject();
+                });
+        });
+        KeyTyping::press(Qt::Key_F4);
+        ASSERT_TRUE(picked) << "no picker had the keyboard";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // Enter through the line being entered until it is saved or refused.
+    void enterThroughTheLine()
+    {
+        const int before = rowCount("TBLKONTR");
+        for (int i = 0; i < 8 && rowCount("TBLKONTR") == before && dialogs.texts().isEmpty(); ++i)
+            KeyTyping::press(Qt::Key_Return);
+    }
+    void goToColumn(const QString& title)
+    {
+        for (int i = 0; i < 8 && columnTitle() != title; ++i)
+            KeyTyping::press(Qt::Key_Left);
+        for (int i = 0; i < 8 && columnTitle() != title; ++i)
+            KeyTyping::press(Qt::Key_Right);
+        ASSERT_EQ(columnTitle(), title);
+    }
+    QString columnTitle() const { return form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).title; }
+
     std::unique_ptr<TestRecPagoTer> form;
 };
 
@@ -126,27 +222,7 @@ TEST_F(ThirdPartyPaymentTest, TheListShowsOnlyVouchersWithoutSupplier)
 
 TEST_F(ThirdPartyPaymentTest, AnExpenseOf500000WithItsWithholdingIsPaidByACheque450000)
 {
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    KeyTyping::giveFocusTo(form.get());
-    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
-    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
-    KeyTyping::type(QStringLiteral("CE"));
-    enterUntil("edtNumero");
-    KeyTyping::type(QStringLiteral("1"));
-    enterUntil("edtConcepto");
-    KeyTyping::type(QStringLiteral("HONORARIOS MARZO"));
-    enterUntil("DBEdit3");
-    ASSERT_EQ(KeyTyping::focusName(), "DBEdit3");
-    KeyTyping::type(QStringLiteral("800100200"));
-    enterUntil("edtContrapartida");
-    ASSERT_EQ(KeyTyping::focusName(), "edtContrapartida");
-    // Letters never reach the counter-account.
-    KeyTyping::type(QStringLiteral("51x10"));
-    EXPECT_EQ(form->counterAccount->edit->text(), QStringLiteral("5110"));
-    KeyTyping::press(Qt::Key_Return);
-    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    newVoucher();
     KeyTyping::press(Qt::Key_Down);
     ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
     ASSERT_FALSE(form->tblMaestro->isEditing());
@@ -194,6 +270,111 @@ TEST_F(ThirdPartyPaymentTest, NoLineWithoutACounterAccount)
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cuenta contrapartida no Existe o es de interfase")});
     EXPECT_FALSE(form->tblDetalle->isEditing());
     EXPECT_TRUE(form->ReceiptInProgress);
+}
+
+TEST_F(ThirdPartyPaymentTest, F5CopiesTheDetailTypedOnALineAndF6PastesItIntoTheNext)
+{
+    newVoucher();
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(columnTitle(), QStringLiteral("Detalle"));
+    KeyTyping::type(QStringLiteral("ANTICIPO OBRA"));
+    KeyTyping::press(Qt::Key_F5);
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(columnTitle(), QStringLiteral("Débitos"));
+    KeyTyping::type(QStringLiteral("200000"));
+    for (int i = 0; i < 8 && form->tblDetalle->state() == data::DatasetState::Insert && dialogs.texts().isEmpty(); ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(rowCount("TBLKONTR"), 1) << told();
+    form->tblDetalle->first();
+    EXPECT_EQ(line("DESCMVK")->asString().trimmed(), QStringLiteral("ANTICIPO OBRA"));
+
+    if (form->tblDetalle->state() != data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    EXPECT_TRUE(line("DESCMVK")->asString().isEmpty());
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(columnTitle(), QStringLiteral("Detalle"));
+    // Pasted over what was being typed, and kept when the keyboard moves on.
+    KeyTyping::type(QStringLiteral("OTRO"));
+    KeyTyping::press(Qt::Key_F6);
+    EXPECT_EQ(line("DESCMVK")->asString().trimmed(), QStringLiteral("ANTICIPO OBRA"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(line("DESCMVK")->asString().trimmed(), QStringLiteral("ANTICIPO OBRA"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+}
+
+// A line on the payables account pays a supplier's document picked with F4
+// on "Detalle": the line names the supplier as its third party, which is
+// kept among the third parties.
+TEST_F(ThirdPartyPaymentTest, F4OnTheDetailPaysASuppliersDocument)
+{
+    newVoucher();
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    ASSERT_EQ(columnTitle(), QStringLiteral("Cuenta"));
+    KeyTyping::type(QStringLiteral("2205"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(columnTitle(), QStringLiteral("Detalle"));
+    ASSERT_EQ(line("CDGOCTA")->asString().trimmed(), QStringLiteral("2205")) << told();
+    pickDocumentByF4();
+    EXPECT_EQ(line("DESCMVK")->asString(), QStringLiteral("FA 03 000123 2006.04.30       REF001"));
+    EXPECT_EQ(line("CDGOINT")->asString().trimmed(), QStringLiteral("P001"));
+    EXPECT_DOUBLE_EQ(line("VRDBMVK")->asFloat(), 1160000);
+    EXPECT_DOUBLE_EQ(line("VRCRMVK")->asFloat(), 0);
+    EXPECT_EQ(line("NITBMVK")->asString().trimmed(), QStringLiteral("900333444"));
+    EXPECT_EQ(line("BENEMVK")->asString().trimmed(), QStringLiteral("PROVEEDOR UNO"));
+    EXPECT_EQ(read("TBLKONTC", QStringLiteral("NITBTCR"), QStringLiteral("900333444"), "BENETCR").toString().trimmed(),
+              QStringLiteral("PROVEEDOR UNO"));
+
+    enterThroughTheLine();
+    ASSERT_EQ(rowCount("TBLKONTR"), 1) << told();
+    EXPECT_DOUBLE_EQ(read("TBLPRVFC", QStringLiteral("CDGOPRV;NUDOMFP"),
+                          QVariantList{QStringLiteral("P001"), QStringLiteral("000123")}, "SALDO")
+                         .toDouble(),
+                     0);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+}
+
+// A line on the receivables account takes a customer's document picked with
+// F4 on "Detalle", with the customer as its third party; its value may be
+// lowered but never raised above the document's balance.
+TEST_F(ThirdPartyPaymentTest, F4OnTheDetailTakesACustomersDocumentUpToItsBalance)
+{
+    newVoucher();
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("1305"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(columnTitle(), QStringLiteral("Detalle"));
+    pickDocumentByF4();
+    EXPECT_TRUE(line("DESCMVK")->asString().startsWith(QStringLiteral("FA 03 000777")))
+        << line("DESCMVK")->asString().toStdString();
+    EXPECT_EQ(line("CDGOINT")->asString().trimmed(), QStringLiteral("C001"));
+    EXPECT_DOUBLE_EQ(line("VRCRMVK")->asFloat(), 300000);
+    EXPECT_DOUBLE_EQ(line("VRDBMVK")->asFloat(), 0);
+    EXPECT_EQ(line("NITBMVK")->asString().trimmed(), QStringLiteral("900111222"));
+    EXPECT_EQ(line("BENEMVK")->asString().trimmed(), QStringLiteral("CLIENTE UNO"));
+
+    goToColumn(QStringLiteral("Créditos"));
+    KeyTyping::type(QStringLiteral("300001"));
+    enterThroughTheLine();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("El valor de la transacción no puede ser mayor al valor del documento")});
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+    EXPECT_EQ(rowCount("TBLKONTR"), 0);
+    dialogs.clear();
+
+    goToColumn(QStringLiteral("Créditos"));
+    KeyTyping::type(QStringLiteral("100000"));
+    enterThroughTheLine();
+    ASSERT_EQ(rowCount("TBLKONTR"), 1) << told();
+    EXPECT_DOUBLE_EQ(read("TBLCLIFC", QStringLiteral("CDGOCLI;NUDOMFC"),
+                          QVariantList{QStringLiteral("C001"), QStringLiteral("000777")}, "SALDO")
+                         .toDouble(),
+                     200000);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 }
 
 } // namespace third_party_payment_test

@@ -77,6 +77,8 @@ protected:
     // Whether a saved header whose date changed takes its lines' dates
     // along (a document written from a formula keeps them).
     virtual bool rewritesLineDates() const { return true; }
+    // Ctrl+C in a grid: to the other grid with a line started there.
+    virtual void switchGrids(bool fromComponents);
 
     void tblEntranBeforeInsert(data::Dataset& dataset);
     void showStockTotals();
@@ -94,7 +96,6 @@ private:
     bool demandCodes(data::Dataset& lines);
     QString headerWarehouse() const;
     void startComponentLine();
-    void switchGrids(bool fromComponents);
     void descriptionLeft();
     void moveShownDate();
 

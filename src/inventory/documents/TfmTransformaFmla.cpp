@@ -320,6 +320,11 @@ void TfmTransformaFmla::spbArticuloClick()
             ->setValue(tblArticulo->fieldByName(QStringLiteral("CDGOINV"))->value());
 }
 
+void TfmTransformaFmla::switchGrids(bool fromComponents)
+{
+    (fromComponents ? static_cast<QWidget*>(dbgEntran) : dbgDetalle)->setFocus();
+}
+
 bool TfmTransformaFmla::FormKeyDown(QKeyEvent* event)
 {
     QWidget* focus = QApplication::focusWidget();
@@ -329,9 +334,8 @@ bool TfmTransformaFmla::FormKeyDown(QKeyEvent* event)
         runCommand([this] { spbArticuloClick(); });
         return true;
     }
-    // Ctrl+C only moves between the grids: no line is typed here.
     if ((inComponents || inProduced) && event->key() == Qt::Key_C && (event->modifiers() & Qt::ControlModifier)) {
-        (inComponents ? static_cast<QWidget*>(dbgEntran) : dbgDetalle)->setFocus();
+        switchGrids(inComponents);
         return true;
     }
     if (inProduced && (event->key() == Qt::Key_Insert || event->key() == Qt::Key_F4))

@@ -60,6 +60,10 @@ protected:
     void tblDetalleBeforeInsert(data::Dataset& dataset) override;
     bool FormClose() override;
     bool rewritesLineDates() const override { return false; }
+    // Lines are written from the formula, never typed: leaving the
+    // description starts none, and Ctrl+C only moves between the grids.
+    void dedDetailExit() override {}
+    void switchGrids(bool fromComponents) override;
 
     void spbArticuloClick();
 

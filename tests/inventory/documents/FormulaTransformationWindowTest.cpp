@@ -111,6 +111,22 @@ TEST_F(FormulaTransformationWindowTest, SavingTheHeaderWritesTheWholeDocument)
     EXPECT_EQ(form->tblDetalle->recordCount(), 3) << "components and the credit line";
     EXPECT_EQ(form->tblEntran->recordCount(), 1) << "the produced line";
 
+    // Lines here come from the formula only: leaving the description by a
+    // click starts none, and Ctrl+C in a grid only moves to the other one.
+    QTest::mouseClick(form->edtConcepto, Qt::LeftButton);
+    QTest::mouseClick(form->dbgDetalle->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->tblDetalle->isEditing()) << told();
+    form->dbgDetalle->setFocus();
+    KeyTyping::press(Qt::Key_C, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->dbgEntran->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == form->dbgEntran);
+    EXPECT_FALSE(form->tblEntran->isEditing()) << told();
+    EXPECT_EQ(form->tblDetalle->recordCount(), 3);
+    EXPECT_EQ(form->tblEntran->recordCount(), 1);
+
     // Afterwards the item, the quantity and the warehouse stay as they are.
     KeyTyping::press(Qt::Key_M, Qt::ControlModifier);
     ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Edit) << told();

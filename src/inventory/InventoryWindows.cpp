@@ -1,6 +1,7 @@
 #include "inventory/InventoryWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "inventory/consignment/TfmDevConsignado.h"
 #include "inventory/documents/TfmAjusteExistencia.h"
 #include "inventory/documents/TfmSalidaInv.h"
 #include "inventory/documents/TfmTranformacion.h"
@@ -34,6 +35,7 @@ void RegisterInventoryWindows()
     RegisterForm<TfmTranformacion>(QStringLiteral("TfmTranformacion"));
     RegisterForm<TfmAjusteExistencia>(QStringLiteral("TfmAjusteExistencia"));
     RegisterForm<TfmTrasladoBodega>(QStringLiteral("TfmTrasladoBodega"));
+    RegisterForm<TfmDevConsignado>(QStringLiteral("TfmDevConsignado"));
     RegisterForm<TFmConsSerial>(QStringLiteral("TFmConsSerial"));
     RegisterForm<TFmSerial>(QStringLiteral("TFmSerial"));
     RegisterForm<TFmSerialComp>(QStringLiteral("TFmSerialComp"));

@@ -7,6 +7,7 @@
 #include "inventory/rules/ItemListTable.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportDataText.h"
 
 #include <QCoreApplication>

@@ -469,6 +469,21 @@ double ConsignmentIssue::ProposeValue(const IssueLine& line, const PostingContex
 StockLine ConsignmentIssue::SaveIssueLine(data::Table& headers, const IssueLine& typed, const PostingContext& context)
 {
     data::Connection* connection = m_document.connection();
+    StockLine itemLine;
+    runUnit(connection, [&] {
+        const PostedIssue posted = PostIssueLine(typed, context);
+        itemLine = posted.itemLine;
+        writeRow(connection, itemLine,
+                 {typed.order.trimmed(), typed.customer.trimmed(), posted.sequence, typed.unitPrice,
+                  typed.discountPercent, typed.vatPercent});
+        UpdateDocumentTotals(headers, *connection, context);
+    });
+    return itemLine;
+}
+
+ConsignmentIssue::PostedIssue ConsignmentIssue::PostIssueLine(const IssueLine& typed, const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
     // The closing period is refused before anything is written: the order
     // line has no columns for it.
     if (context.inClosingPeriod())
@@ -481,89 +496,86 @@ StockLine ConsignmentIssue::SaveIssueLine(data::Table& headers, const IssueLine&
     const ConsignmentAccounts accounts = AccountsOf(*connection, item, typed.warehouse);
     if (accounts.inventory.isEmpty() || accounts.consignment.isEmpty())
         refuse(kOffsetAccountRequired);
-    StockLine itemLine;
-    runUnit(connection, [&] {
-        // The warehouse's row is read under its lock, so the units checked
-        // are still there when this unit commits.
-        auto stock = openTable(connection, QStringLiteral("TBLINVHB"));
-        const bool locked = stock->locate(kWarehouseKey, QVariantList{item.code.trimmed(), typed.warehouse.trimmed()});
-        if (locked)
-            editLocked(*stock);
-        const QString refusal = CheckIssue(typed, context);
-        if (locked)
-            stock->cancel();
-        if (!refusal.isEmpty())
-            refuse(refusal);
-        const double value = ProposeValue(typed, context);
+    PostedIssue posted;
+    // The warehouse's row is read under its lock, so the units checked
+    // are still there when this unit commits.
+    auto stock = openTable(connection, QStringLiteral("TBLINVHB"));
+    const bool locked = stock->locate(kWarehouseKey, QVariantList{item.code.trimmed(), typed.warehouse.trimmed()});
+    if (locked)
+        editLocked(*stock);
+    const QString refusal = CheckIssue(typed, context);
+    if (locked)
+        stock->cancel();
+    if (!refusal.isEmpty())
+        refuse(refusal);
+    const double value = ProposeValue(typed, context);
 
-        // The order line first: its sequence names it on both rows.
-        OrderLines::ConsignmentIssueLine orderLine;
-        orderLine.order = typed.order.trimmed();
-        orderLine.customer = typed.customer.trimmed();
-        orderLine.item = item.code.trimmed();
-        orderLine.warehouse = typed.warehouse.trimmed();
-        orderLine.source = typed.source;
-        orderLine.prefix = typed.prefix;
-        orderLine.number = typed.number;
-        orderLine.date = typed.date;
-        orderLine.quantity = typed.quantity;
-        orderLine.unitPrice = typed.unitPrice;
-        orderLine.discountPercent = typed.discountPercent;
-        orderLine.vatPercent = typed.vatPercent;
-        orderLine.costValue = value;
-        auto orderLines = openTable(connection, QStringLiteral("TBLPDCIT"));
-        OrderLines::InsertConsignmentLine(*orderLines, orderLine, context);
-        RowExtras extras{typed.order.trimmed(), typed.customer.trimmed(), text(*orderLines, "SEQUPDC").trimmed(),
-                         typed.unitPrice,       typed.discountPercent,    typed.vatPercent};
+    // The order line first: its sequence names it on both rows.
+    OrderLines::ConsignmentIssueLine orderLine;
+    orderLine.order = typed.order.trimmed();
+    orderLine.customer = typed.customer.trimmed();
+    orderLine.item = item.code.trimmed();
+    orderLine.warehouse = typed.warehouse.trimmed();
+    orderLine.source = typed.source;
+    orderLine.prefix = typed.prefix;
+    orderLine.number = typed.number;
+    orderLine.date = typed.date;
+    orderLine.quantity = typed.quantity;
+    orderLine.unitPrice = typed.unitPrice;
+    orderLine.discountPercent = typed.discountPercent;
+    orderLine.vatPercent = typed.vatPercent;
+    orderLine.costValue = value;
+    auto orderLines = openTable(connection, QStringLiteral("TBLPDCIT"));
+    OrderLines::InsertConsignmentLine(*orderLines, orderLine, context);
+    RowExtras extras{typed.order.trimmed(), typed.customer.trimmed(), text(*orderLines, "SEQUPDC").trimmed(),
+                     typed.unitPrice,       typed.discountPercent,    typed.vatPercent};
 
-        itemLine = StockLine{};
-        itemLine.source = typed.source;
-        itemLine.prefix = typed.prefix;
-        itemLine.number = typed.number;
-        itemLine.date = typed.date;
-        itemLine.account = accounts.consignment;
-        itemLine.item = item.code.trimmed();
-        itemLine.description = typed.description.isEmpty() ? item.name : typed.description;
-        itemLine.description = itemLine.description.left(kDescriptionWidth);
-        itemLine.debit = value;
-        itemLine.receiving = typed.warehouse.trimmed();
-        itemLine.quantityIn = typed.quantity;
-        itemLine.thirdParty = typed.thirdParty;
-        itemLine.analysis = typed.analysis;
-        itemLine.costCentre = typed.costCentre;
-        itemLine.timeKey = typed.timeKey;
-        itemLine.origin = kConsignmentIssueOrigin;
-        itemLine.user = context.user;
-        itemLine.pair = NextLinePairNumber(*connection, typed.source, typed.prefix, typed.number);
-        StockLine offset = itemLine;
-        offset.account = accounts.inventory;
-        offset.description = item.name.left(kDescriptionWidth);
-        offset.debit = 0;
-        offset.credit = value;
-        offset.receiving.clear();
-        offset.giving = typed.warehouse.trimmed();
-        offset.quantityIn = 0;
-        offset.quantityOut = typed.quantity;
-        offset.thirdParty.clear();
-        offset.analysis.clear();
-        offset.costCentre.clear();
+    posted.itemLine = StockLine{};
+    posted.itemLine.source = typed.source;
+    posted.itemLine.prefix = typed.prefix;
+    posted.itemLine.number = typed.number;
+    posted.itemLine.date = typed.date;
+    posted.itemLine.account = accounts.consignment;
+    posted.itemLine.item = item.code.trimmed();
+    posted.itemLine.description = typed.description.isEmpty() ? item.name : typed.description;
+    posted.itemLine.description = posted.itemLine.description.left(kDescriptionWidth);
+    posted.itemLine.debit = value;
+    posted.itemLine.receiving = typed.warehouse.trimmed();
+    posted.itemLine.quantityIn = typed.quantity;
+    posted.itemLine.thirdParty = typed.thirdParty;
+    posted.itemLine.analysis = typed.analysis;
+    posted.itemLine.costCentre = typed.costCentre;
+    posted.itemLine.timeKey = typed.timeKey;
+    posted.itemLine.origin = kConsignmentIssueOrigin;
+    posted.itemLine.user = context.user;
+    posted.itemLine.pair = NextLinePairNumber(*connection, typed.source, typed.prefix, typed.number);
+    StockLine offset = posted.itemLine;
+    offset.account = accounts.inventory;
+    offset.description = item.name.left(kDescriptionWidth);
+    offset.debit = 0;
+    offset.credit = value;
+    offset.receiving.clear();
+    offset.giving = typed.warehouse.trimmed();
+    offset.quantityIn = 0;
+    offset.quantityOut = typed.quantity;
+    offset.thirdParty.clear();
+    offset.analysis.clear();
+    offset.costCentre.clear();
 
-        m_document.PostLedger(itemLine, PostingSign::Add, context);
-        m_document.PostLedger(offset, PostingSign::Add, context);
-        moveStock(connection, rowsOf(accounts, item.code, typed.warehouse), true, PostingSign::Add, typed.quantity,
-                  value, false, context);
-        writeRow(connection, itemLine, extras);
-        writeRow(connection, offset, extras);
+    m_document.PostLedger(posted.itemLine, PostingSign::Add, context);
+    m_document.PostLedger(offset, PostingSign::Add, context);
+    moveStock(connection, rowsOf(accounts, item.code, typed.warehouse), true, PostingSign::Add, typed.quantity, value,
+              false, context);
+    writeRow(connection, offset, extras);
+    posted.sequence = extras.sequence;
 
-        auto orderHeaders = openTable(connection, QStringLiteral("TBLPDCCB"));
-        orderHeaders->setIndexName(QStringLiteral("NUMEPDC"));
-        OrderLines::RefreshOrderTotals(*orderHeaders, typed.order.trimmed(), context);
-        UpdateDocumentTotals(headers, *connection, context);
-    });
-    return itemLine;
+    auto orderHeaders = openTable(connection, QStringLiteral("TBLPDCCB"));
+    orderHeaders->setIndexName(QStringLiteral("NUMEPDC"));
+    OrderLines::RefreshOrderTotals(*orderHeaders, typed.order.trimmed(), context);
+    return posted;
 }
 
-void ConsignmentIssue::reversePair(const StockLine& row, bool checkUsed, const PostingContext& context)
+void ConsignmentIssue::reversePair(const StockLine& row, bool checkUsed, bool keepRow, const PostingContext& context)
 {
     data::Connection* connection = m_document.connection();
     auto lines = documentRows(connection, row.source, row.prefix, row.number, row.pair);
@@ -617,8 +629,14 @@ void ConsignmentIssue::reversePair(const StockLine& row, bool checkUsed, const P
                         PostingSign::Remove, q, v, context);
         }
     }
-    for (lines->first(); !lines->eof();)
+    const bool ownSide = row.quantityIn > 0;
+    for (lines->first(); !lines->eof();) {
+        if (keepRow && (number(*lines, "CANEMVI") > 0) == ownSide) {
+            lines->next();
+            continue;
+        }
         stampAndDelete(*lines, context);
+    }
     if (hasOrderLine && !item.code.isEmpty()) {
         auto orderHeaders = openTable(connection, QStringLiteral("TBLPDCCB"));
         orderHeaders->setIndexName(QStringLiteral("NUMEPDC"));
@@ -629,9 +647,43 @@ void ConsignmentIssue::reversePair(const StockLine& row, bool checkUsed, const P
 void ConsignmentIssue::DeleteIssueLine(data::Table& headers, const StockLine& row, const PostingContext& context)
 {
     runUnit(m_document.connection(), [&] {
-        reversePair(row, true, context);
+        reversePair(row, true, false, context);
         UpdateDocumentTotals(headers, *m_document.connection(), context);
     });
+}
+
+void ConsignmentIssue::ReversePair(const StockLine& row, bool keepRow, const PostingContext& context)
+{
+    reversePair(row, true, keepRow, context);
+}
+
+void ConsignmentIssue::DeleteAllPairs(data::Table& headers, const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
+    const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
+    const QString number = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
+    const QString order = headers.fieldByName(QStringLiteral("NPEDMVI"))->asString().trimmed();
+    auto lines = documentRows(connection, source, prefix, number, 0);
+    for (lines->first(); !lines->eof(); lines->first()) {
+        const StockLine row = ReadStockLine(*lines);
+        if (row.pair > 0) {
+            reversePair(row, false, false, context);
+        } else {
+            m_document.PostLedger(row, PostingSign::Remove, context);
+            stampAndDelete(*lines, context);
+        }
+        lines->refresh();
+    }
+    if (!order.isEmpty()) {
+        auto orderHeaders = openTable(connection, QStringLiteral("TBLPDCCB"));
+        orderHeaders->setIndexName(QStringLiteral("NUMEPDC"));
+        // Only the order this document created goes with it.
+        if (orderHeaders->findKey({order}) && !text(*orderHeaders, "FNTEDCT").trimmed().isEmpty()) {
+            SilentEditErrors silent(*orderHeaders);
+            orderHeaders->deleteRecord();
+        }
+    }
 }
 
 void ConsignmentIssue::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
@@ -642,30 +694,10 @@ void ConsignmentIssue::DeleteDocument(data::Table& headers, data::Table& counter
     const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
     const QString number = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
     const QDate date = headers.fieldByName(QStringLiteral("FECHDCT"))->asDate();
-    const QString order = headers.fieldByName(QStringLiteral("NPEDMVI"))->asString().trimmed();
     runUnit(connection, [&] {
         if (!CanDeleteDocument(*connection, source, prefix, number, date))
             refuse(kConsignmentDocumentUsedMessage, true);
-        auto lines = documentRows(connection, source, prefix, number, 0);
-        for (lines->first(); !lines->eof(); lines->first()) {
-            const StockLine row = ReadStockLine(*lines);
-            if (row.pair > 0) {
-                reversePair(row, false, context);
-            } else {
-                m_document.PostLedger(row, PostingSign::Remove, context);
-                stampAndDelete(*lines, context);
-            }
-            lines->refresh();
-        }
-        if (!order.isEmpty()) {
-            auto orderHeaders = openTable(connection, QStringLiteral("TBLPDCCB"));
-            orderHeaders->setIndexName(QStringLiteral("NUMEPDC"));
-            // Only the order this document created goes with it.
-            if (orderHeaders->findKey({order}) && !text(*orderHeaders, "FNTEDCT").trimmed().isEmpty()) {
-                SilentEditErrors silent(*orderHeaders);
-                orderHeaders->deleteRecord();
-            }
-        }
+        DeleteAllPairs(headers, context);
         ReleaseDocumentNumber(counters, source, numberingKind, number, prefix);
         deleteHeader(headers);
     });
@@ -817,7 +849,7 @@ int ConsignmentReturn::CreateReturnLines(data::Table& headers, const QList<Retur
     return written;
 }
 
-void ConsignmentReturn::reversePair(const StockLine& row, const PostingContext& context)
+void ConsignmentReturn::ReversePair(const StockLine& row, bool keepRow, const PostingContext& context)
 {
     data::Connection* connection = m_document.connection();
     auto lines = documentRows(connection, row.source, row.prefix, row.number, row.pair);
@@ -862,37 +894,50 @@ void ConsignmentReturn::reversePair(const StockLine& row, const PostingContext& 
             }
         }
     }
-    for (lines->first(); !lines->eof();)
+    const bool ownSide = row.quantityIn > 0;
+    for (lines->first(); !lines->eof();) {
+        if (keepRow && (number(*lines, "CANEMVI") > 0) == ownSide) {
+            lines->next();
+            continue;
+        }
         stampAndDelete(*lines, context);
+    }
 }
 
 void ConsignmentReturn::DeleteReturn(data::Table& headers, const StockLine& row, const PostingContext& context)
 {
     runUnit(m_document.connection(), [&] {
-        reversePair(row, context);
+        ReversePair(row, false, context);
         UpdateDocumentTotals(headers, *m_document.connection(), context);
     });
+}
+
+void ConsignmentReturn::DeleteAllPairs(data::Table& headers, const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    auto lines = documentRows(connection, headers.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                              headers.fieldByName(QStringLiteral("PREFDCT"))->asString(),
+                              headers.fieldByName(QStringLiteral("CBTEDCT"))->asString(), 0);
+    for (lines->first(); !lines->eof(); lines->first()) {
+        const StockLine row = ReadStockLine(*lines);
+        if (row.pair > 0) {
+            ReversePair(row, false, context);
+        } else {
+            m_document.PostLedger(row, PostingSign::Remove, context);
+            stampAndDelete(*lines, context);
+        }
+        lines->refresh();
+    }
 }
 
 void ConsignmentReturn::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
                                        const PostingContext& context)
 {
-    data::Connection* connection = m_document.connection();
     const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
     const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
     const QString number = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
-    runUnit(connection, [&] {
-        auto lines = documentRows(connection, source, prefix, number, 0);
-        for (lines->first(); !lines->eof(); lines->first()) {
-            const StockLine row = ReadStockLine(*lines);
-            if (row.pair > 0) {
-                reversePair(row, context);
-            } else {
-                m_document.PostLedger(row, PostingSign::Remove, context);
-                stampAndDelete(*lines, context);
-            }
-            lines->refresh();
-        }
+    runUnit(m_document.connection(), [&] {
+        DeleteAllPairs(headers, context);
         ReleaseDocumentNumber(counters, source, numberingKind, number, prefix);
         deleteHeader(headers);
     });

@@ -162,10 +162,27 @@ public:
     // stored. Throws (after its message) when refused.
     StockLine SaveIssueLine(data::Table& headers, const IssueLine& line, const PostingContext& context);
 
+    // The same inside the caller's unit, for a window that writes the typed
+    // item line itself: the stock check under lock, the order line, the
+    // postings and the offset row. Answers the item line to write and the
+    // order line's sequence it carries in NUCJMVK.
+    struct PostedIssue
+    {
+        StockLine itemLine;
+        QString sequence;
+    };
+    PostedIssue PostIssueLine(const IssueLine& line, const PostingContext& context);
+
     // Deletes the pair of the row (item line or offset) with its order line
     // as one unit; refused (kConsignmentLineUsedMessage) once the order line
     // has been returned or invoiced in part.
     void DeleteIssueLine(data::Table& headers, const StockLine& row, const PostingContext& context);
+    // The same inside the caller's unit; keepRow leaves the row itself for
+    // the caller to delete.
+    void ReversePair(const StockLine& row, bool keepRow, const PostingContext& context);
+    // Every pair and order line of the header's document, and its order
+    // header, inside the caller's unit (the header's delete), unchecked.
+    void DeleteAllPairs(data::Table& headers, const PostingContext& context);
 
     // Deletes the whole document as one unit: every pair and order line, the
     // order header, the header itself, and the document's number given back
@@ -179,7 +196,7 @@ public:
     QString FindIssueOrderNumber(const QString& source, const QString& prefix, const QString& number) const;
 
 private:
-    void reversePair(const StockLine& row, bool checkUsed, const PostingContext& context);
+    void reversePair(const StockLine& row, bool checkUsed, bool keepRow, const PostingContext& context);
 
     StockDocument& m_document;
 };
@@ -234,6 +251,12 @@ public:
     // reversed, the returned units and value taken back off the order line
     // the entry row names (NPEDMVI and NUCJMVK).
     void DeleteReturn(data::Table& headers, const StockLine& row, const PostingContext& context);
+    // The same inside the caller's unit, the row itself left for the caller
+    // to delete when keepRow (a window deleting its current row).
+    void ReversePair(const StockLine& row, bool keepRow, const PostingContext& context);
+    // Reverses and deletes every pair of the header's document, inside the
+    // caller's unit (the header's delete).
+    void DeleteAllPairs(data::Table& headers, const PostingContext& context);
 
     // Deletes the whole return document as one unit, with the header and
     // its number given back when it was the last of its series.
@@ -241,8 +264,6 @@ public:
                         const PostingContext& context);
 
 private:
-    void reversePair(const StockLine& row, const PostingContext& context);
-
     StockDocument& m_document;
 };
 

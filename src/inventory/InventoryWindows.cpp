@@ -2,6 +2,7 @@
 
 #include "frame/windows/WindowRegistry.h"
 #include "inventory/consignment/TfmDevConsignado.h"
+#include "inventory/consignment/TfmSalidaConsignacion.h"
 #include "inventory/documents/TfmAjusteExistencia.h"
 #include "inventory/documents/TfmSalidaInv.h"
 #include "inventory/documents/TfmTranformacion.h"
@@ -35,6 +36,7 @@ void RegisterInventoryWindows()
     RegisterForm<TfmTranformacion>(QStringLiteral("TfmTranformacion"));
     RegisterForm<TfmAjusteExistencia>(QStringLiteral("TfmAjusteExistencia"));
     RegisterForm<TfmTrasladoBodega>(QStringLiteral("TfmTrasladoBodega"));
+    RegisterForm<TfmSalidaConsignacion>(QStringLiteral("TfmSalidaConsignacion"));
     RegisterForm<TfmDevConsignado>(QStringLiteral("TfmDevConsignado"));
     RegisterForm<TFmConsSerial>(QStringLiteral("TFmConsSerial"));
     RegisterForm<TFmSerial>(QStringLiteral("TFmSerial"));

@@ -497,18 +497,26 @@ ConsignmentIssue::PostedIssue ConsignmentIssue::PostIssueLine(const IssueLine& t
     if (accounts.inventory.isEmpty() || accounts.consignment.isEmpty())
         refuse(kOffsetAccountRequired);
     PostedIssue posted;
-    // The warehouse's row is read under its lock, so the units checked
-    // are still there when this unit commits.
     auto stock = openTable(connection, QStringLiteral("TBLINVHB"));
-    const bool locked = stock->locate(kWarehouseKey, QVariantList{item.code.trimmed(), typed.warehouse.trimmed()});
-    if (locked)
-        editLocked(*stock);
-    const QString refusal = CheckIssue(typed, context);
-    if (locked)
-        stock->cancel();
-    if (!refusal.isEmpty())
-        refuse(refusal);
-    const double value = ProposeValue(typed, context);
+    if (!stock->locate(kWarehouseKey, QVariantList{item.code.trimmed(), typed.warehouse.trimmed()}))
+        refuse(kConsignmentNoStockMessage);
+    // Edit reads the row afresh under its lock: the units checked are still
+    // there when this unit commits, whatever another user issued meanwhile.
+    editLocked(*stock);
+    auto column = [&](const QString& name) {
+        const data::Field* f = stock->findField(name);
+        return f && !f->isNull() ? f->asFloat() : 0.0;
+    };
+    const StockDocument::StockRow held{true, column(ClosingUnitsColumn(context.month)),
+                                       column(ClosingValueColumn(context.month)),
+                                       column(QStringLiteral("VUCOSTO") + CostMonth(context.month))};
+    stock->cancel();
+    const double epsilon = std::pow(10.0, -std::max(0, context.quantityDecimals)) / 2;
+    if (typed.quantity > held.units + epsilon)
+        refuse(kConsignmentAboveStockMessage);
+    const double cost =
+        item.globalCost ? m_document.AccountStock(accounts.inventory, item.code, context).cost : held.cost;
+    const double value = IssueLineValue(held, typed.quantity, cost, context.valueDecimals);
 
     // The order line first: its sequence names it on both rows.
     OrderLines::ConsignmentIssueLine orderLine;

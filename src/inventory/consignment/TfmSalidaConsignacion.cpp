@@ -21,6 +21,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBMemo.h"
+#include "platform/ui/DBNumEdit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -171,6 +172,35 @@ TfmSalidaConsignacion::TfmSalidaConsignacion(QWidget* owner) : TfmNotaInv(owner)
     pgcDetalle->addTab(notesPage, QStringLiteral("Observaciones"));
     dataPageLayout()->insertWidget(at < 0 ? 1 : at, pgcDetalle, 1);
 
+    // The order's totals under the pages.
+    tblPedCab->addCalculatedField(QStringLiteral("Total"), data::FieldType::Double);
+    tblPedCab->onCalcFields = [](data::Dataset& d) {
+        d.fieldByName(QStringLiteral("Total"))
+            ->setAsFloat(
+                RoundToDecimals(fieldNumber(d, "VLR_BRUTO") + fieldNumber(d, "VLR_IVA") - fieldNumber(d, "VLR_DSCTO"),
+                                gParams.ValueDecimals));
+    };
+    auto* totals = new QWidget(tbsDatos);
+    totals->setObjectName(QStringLiteral("pnlTotales"));
+    auto* totalsRow = new QHBoxLayout(totals);
+    const struct
+    {
+        const char* field;
+        const char* name;
+        const char* caption;
+    } amounts[] = {{"VLR_BRUTO", "nedMercancia", "Vlr. Mercancía"},
+                   {"VLR_IVA", "nedIva", "Vlr. IVA"},
+                   {"VLR_DSCTO", "nedDescuento", "Vlr. Descuento"},
+                   {"Total", "nedTotal", "Total"}};
+    for (const auto& a : amounts) {
+        totalsRow->addWidget(new QLabel(QString::fromUtf8(a.caption), totals));
+        auto* e = ui::bind<ui::DBNumEdit>(dtsPedCab, QString::fromLatin1(a.field), QString::fromLatin1(a.name), totals);
+        e->setControlReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        totalsRow->addWidget(e);
+    }
+    dataPageLayout()->insertWidget(dataPageLayout()->indexOf(pgcDetalle) + 1, totals);
+
     connect(cbxTarifa, &QComboBox::activated, this, [this](int index) {
         runCommand([this, index] {
             if (!tblPedCab->active() || tblPedCab->isEmpty())
@@ -241,11 +271,24 @@ void TfmSalidaConsignacion::FormCreate()
             pgcDetalle->setCurrentIndex(0);
     });
     followOrder();
+    for (const char* name : {"VLR_BRUTO", "VLR_IVA", "VLR_DSCTO", "Total"})
+        if (data::Field* f = tblPedCab->findField(QString::fromLatin1(name)))
+            f->setCurrency(true);
     // The rates follow the city (and the carrier) as they are typed.
     for (const char* name : {"CDGOCTY", "CDGOTRP"})
         if (data::Field* f = tblPedCab->findField(QString::fromLatin1(name)))
             f->onChange = [this](data::Field&) { RefillRates(); };
     showColumns();
+}
+
+bool TfmSalidaConsignacion::FormClose()
+{
+    if (!TfmNotaInv::FormClose())
+        return false;
+    // Shipping data typed and not yet saved is kept.
+    if (tblPedCab->active() && tblPedCab->isEditing())
+        tblPedCab->post();
+    return true;
 }
 
 // --- Header ----------------------------------------------------------------------------

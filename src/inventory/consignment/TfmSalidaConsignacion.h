@@ -65,6 +65,7 @@ public:
 
 protected:
     void FormCreate() override;
+    bool FormClose() override;
     void tblMaestroBeforePost(data::Dataset& dataset) override;
     void tblMaestroAfterPost(data::Dataset& dataset) override;
     void tblMaestroBeforeDelete(data::Dataset& dataset) override;

@@ -124,6 +124,7 @@ TEST_F(ConsignmentIssueWindowTest, AnIssueTypedByKeysOpensItsOrderAndWritesItsPa
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU FROM TBLINVHB")), "6");
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVMC")), "4|400");
     EXPECT_EQ(form->tblDetalle->recordCount(), 2) << "the issue and its offset show";
+    EXPECT_EQ(form->tblPedCab->fieldByName(QStringLiteral("Total"))->asFloat(), 714) << "the order's totals show";
 
     // Its print is the order's, under the issue's own title.
     form->PrintConsignmentIssue();

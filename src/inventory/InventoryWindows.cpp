@@ -1,6 +1,8 @@
 #include "inventory/InventoryWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "inventory/consignment/TfmDevConsignado.h"
+#include "inventory/consignment/TfmSalidaConsignacion.h"
 #include "inventory/documents/TfmAjusteExistencia.h"
 #include "inventory/documents/TfmSalidaInv.h"
 #include "inventory/documents/TfmTranformacion.h"
@@ -40,6 +42,8 @@ void RegisterInventoryWindows()
     RegisterForm<TfmTransformaFmla>(QStringLiteral("TfmTransformaFmla"));
     RegisterForm<TfmAjusteExistencia>(QStringLiteral("TfmAjusteExistencia"));
     RegisterForm<TfmTrasladoBodega>(QStringLiteral("TfmTrasladoBodega"));
+    RegisterForm<TfmSalidaConsignacion>(QStringLiteral("TfmSalidaConsignacion"));
+    RegisterForm<TfmDevConsignado>(QStringLiteral("TfmDevConsignado"));
     RegisterForm<TFmConsSerial>(QStringLiteral("TFmConsSerial"));
     RegisterForm<TFmSerial>(QStringLiteral("TFmSerial"));
     RegisterForm<TFmSerialComp>(QStringLiteral("TFmSerialComp"));

@@ -22,6 +22,7 @@
 #include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Bind.h"
+#include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"

@@ -1,0 +1,306 @@
+#include "inventory/consignment/TfmDevConsignado.h"
+
+#include "frame/core/Parametros.h"
+#include "frame/core/SilentAbort.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/data/DataUtils.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/posting/PostingContext.h"
+#include "inventory/consignment/TfmSelectItems.h"
+#include "inventory/documents/TrptNotaInv.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+
+namespace zav {
+
+namespace {
+
+QString formatNumber(double value)
+{
+    return QString::number(value, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+} // namespace
+
+TfmDevConsignado::TfmDevConsignado(QWidget* owner) : TfmTrasladoBodega(owner)
+{
+    setObjectName(QStringLiteral("fmDevConsignado"));
+    setWindowTitle(QString::fromUtf8("Devolución de Mercancía en Consignación"));
+    FSourceFilterParams = {{QStringLiteral("clase"), 25}};
+    FOriginCode = QStringLiteral("25");
+    m_returns = std::make_unique<Consignment::ConsignmentReturn>(rules());
+
+    tblClientes = makeTable(QStringLiteral("tblClientes"), QStringLiteral("TBLCLICB"), QStringLiteral("CDGOCLI"));
+    dtsClientes = makeSource(tblClientes, QStringLiteral("dtsClientes"));
+
+    // The customer sits beside the date, so Enter walks source, number,
+    // date, customer and concept.
+    auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout());
+    auto* caption = new QLabel(QStringLiteral("Cliente"), pnlCabecera);
+    caption->setObjectName(QStringLiteral("lblCliente"));
+    auto* customer = new QWidget(pnlCabecera);
+    customer->setObjectName(QStringLiteral("pnlCliente"));
+    auto* customerRow = new QHBoxLayout(customer);
+    customerRow->setContentsMargins(0, 0, 0, 0);
+    edtCliente = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("CLPRDCT"), QStringLiteral("edtCliente"), customer);
+    edtCliente->setUpperCase(true);
+    spbCliente = new QToolButton(customer);
+    spbCliente->setObjectName(QStringLiteral("spbCliente"));
+    spbCliente->setText(QStringLiteral("..."));
+    spbCliente->setToolTip(QStringLiteral("Buscar Cliente"));
+    spbCliente->setFocusPolicy(Qt::NoFocus);
+    lblNombreCliente = new QLabel(customer);
+    lblNombreCliente->setObjectName(QStringLiteral("NombCli"));
+    customerRow->addWidget(edtCliente);
+    customerRow->addWidget(spbCliente);
+    customerRow->addWidget(lblNombreCliente, 1);
+    bbtDetalle = new QPushButton(QString::fromUtf8("Detalle de la Devolución"), pnlCabecera);
+    bbtDetalle->setObjectName(QStringLiteral("bbtDetalle"));
+    bbtDetalle->setFocusPolicy(Qt::NoFocus);
+    bbtDetalle->setVisible(false);
+    if (grid) {
+        grid->addWidget(caption, 2, 2);
+        grid->addWidget(customer, 2, 3);
+        grid->addWidget(bbtDetalle, 3, 4, 1, 2);
+    }
+    connect(spbCliente, &QToolButton::clicked, this, [this] { runCommand([this] { spbClienteClick(); }); });
+    connect(bbtDetalle, &QPushButton::clicked, this, [this] { runCommand([this] { bbtDetalleClick(); }); });
+    // Return lines come only from the selection.
+    dbgDetalle->setReadOnly(true);
+    pnlContrapartida->setVisible(false);
+}
+
+TfmDevConsignado::~TfmDevConsignado() = default;
+
+void TfmDevConsignado::FormCreate()
+{
+    TfmTrasladoBodega::FormCreate();
+    OpenTableOrAbort(*tblClientes);
+    // A return brings units back at the value they left with: the item's
+    // price lists follow its cost.
+    OnUpdatePriceLists = [this] { UpdateItemPriceLists(); };
+    if (data::Field* customer = tblMaestro->findField(QStringLiteral("CLPRDCT"))) {
+        customer->setRequired(true);
+        const auto previous = customer->onChange;
+        customer->onChange = [this, previous](data::Field& f) {
+            if (previous)
+                previous(f);
+            showCustomerName();
+        };
+    }
+    if (dbgExistencias)
+        dbgExistencias->parentWidget()->setVisible(false);
+    showReturnColumns();
+    // The customer comes between the date and the concept.
+    QWidget::setTabOrder(dteFecha, edtCliente);
+    QWidget::setTabOrder(edtCliente, edtConcepto);
+}
+
+void TfmDevConsignado::showReturnColumns()
+{
+    if (dbgDetalle->columnCount() == 6 && dbgDetalle->column(2).fieldName == QLatin1String("Bodega"))
+        return;
+    setLineColumns({{QStringLiteral("CDGOINT"), QStringLiteral("ARTICULO")},
+                    {QStringLiteral("DESCMVK"), QStringLiteral("CONCEPTO")},
+                    {QStringLiteral("Bodega"), QStringLiteral("BODEGA")},
+                    {QStringLiteral("BODEMVI"), QStringLiteral("BOD. DEST")},
+                    {QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD")},
+                    {QStringLiteral("Valor"), QStringLiteral("VALOR")}});
+    for (int c = 0; c < 6; ++c) {
+        ui::GridColumn column = dbgDetalle->column(c);
+        column.readOnly = true;
+        dbgDetalle->setColumn(c, column);
+    }
+    dbgDetalle->setColumnHidden(3, true);
+}
+
+void TfmDevConsignado::dtsDetalleDataChange()
+{
+    TfmTrasladoBodega::dtsDetalleDataChange();
+    showReturnColumns();
+}
+
+void TfmDevConsignado::dtsMaestroDataChange()
+{
+    TfmTrasladoBodega::dtsMaestroDataChange();
+    if (!bbtDetalle || !tblMaestro->active())
+        return;
+    const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
+    bbtDetalle->setVisible(inserting);
+    spbCliente->setVisible(inserting);
+    showCustomerName();
+}
+
+void TfmDevConsignado::showCustomerName()
+{
+    const QString code = tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString().trimmed();
+    QString name;
+    if (!code.isEmpty() && tblClientes->active())
+        name = tblClientes->lookup(QStringLiteral("CDGOCLI"), code, QStringLiteral("NOMBCLI")).toString().trimmed();
+    lblNombreCliente->setText(name);
+}
+
+void TfmDevConsignado::tblMaestroBeforeInsert(data::Dataset& dataset)
+{
+    TfmTrasladoBodega::tblMaestroBeforeInsert(dataset);
+    m_detailChosen = false;
+    m_newDocument = true;
+    m_choices.clear();
+}
+
+void TfmDevConsignado::tblMaestroBeforePost(data::Dataset& dataset)
+{
+    // Refused before the number is taken, so a header without a selection
+    // keeps none.
+    if (dataset.state() == data::DatasetState::Insert && !m_detailChosen) {
+        Dialogs::warning(kReturnNoSelectionMessage);
+        throw data::OperationAborted();
+    }
+    m_newDocument = dataset.state() == data::DatasetState::Insert;
+    TfmTrasladoBodega::tblMaestroBeforePost(dataset);
+}
+
+void TfmDevConsignado::tblMaestroAfterPost(data::Dataset& dataset)
+{
+    TfmTrasladoBodega::tblMaestroAfterPost(dataset);
+    if (!m_newDocument)
+        return;
+    m_newDocument = false;
+    CreateReturnLines();
+}
+
+void TfmDevConsignado::CreateReturnLines()
+{
+    const QList<Consignment::ReturnChoice> choices = m_choices;
+    m_choices.clear();
+    m_detailChosen = false;
+    if (choices.isEmpty())
+        return;
+    m_returns->CreateReturnLines(*tblMaestro, choices, MakeTimeKey(), SessionPostingContext());
+    tblMaestro->refresh();
+    if (tblDetalle->active())
+        tblDetalle->refresh();
+}
+
+void TfmDevConsignado::bbtDetalleClick()
+{
+    if (tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    const QString customer = tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString().trimmed();
+    const QList<Consignment::OpenLine> open = Consignment::OpenLinesOf(*tblMaestro->connection(), customer);
+    QList<QStringList> rows;
+    for (const Consignment::OpenLine& line : open)
+        rows << QStringList{line.order, line.warehouse, line.item, formatNumber(line.units), formatNumber(line.value)};
+    TfmSelectItems& dialog = SelectItemsDialog();
+    m_choices.clear();
+    m_detailChosen =
+        dialog.SelectQuantities(rows,
+                                {QStringLiteral("PEDIDO Nro"), QStringLiteral("BODEGA"), QStringLiteral("ARTICULO"),
+                                 QStringLiteral("CANT. CONSIG."), QStringLiteral("VALOR"), QStringLiteral("CANT DEV.")},
+                                0) == QDialog::Accepted;
+    if (m_detailChosen) {
+        const QList<double> chosen = dialog.chosenQuantities();
+        for (qsizetype i = 0; i < open.size() && i < chosen.size(); ++i)
+            if (chosen[i] > 0)
+                m_choices << Consignment::ReturnChoice{open[i], chosen[i]};
+        m_detailChosen = !m_choices.isEmpty();
+    }
+    dbgDetalle->setFocus();
+    dbgDetalle->setSelectedIndex(1);
+}
+
+void TfmDevConsignado::spbClienteClick()
+{
+    if (tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    if (SearchDialog().SearchTable(dtsClientes, tblClientes, {QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI")},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                   QStringLiteral("Seleccione un Cliente")) == TfmSrchDlg::mrOk)
+        tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))
+            ->setAsString(tblClientes->fieldByName(QStringLiteral("CDGOCLI"))->asString());
+    edtCliente->setFocus();
+}
+
+bool TfmDevConsignado::FormKeyDown(QKeyEvent* event)
+{
+    QWidget* focus = QApplication::focusWidget();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (focus == edtCliente && event->key() == Qt::Key_F4 && spbCliente->isVisible()) {
+        runCommand([this] { spbClienteClick(); });
+        return true;
+    }
+    if (focus == edtConcepto && enter && tblMaestro->state() == data::DatasetState::Insert) {
+        // Leaving the concept of a new return opens its selection.
+        if (!edtConcepto->updateRecord())
+            return true;
+        runCommand([this] { bbtDetalleClick(); });
+        return true;
+    }
+    return TfmTrasladoBodega::FormKeyDown(event);
+}
+
+void TfmDevConsignado::tblDetalleBeforeInsert(data::Dataset&)
+{
+    // Return lines are written from the selection, never typed.
+    throw data::OperationAborted();
+}
+
+bool TfmDevConsignado::ValidateDetailLine()
+{
+    // No stock check: the units come back from the customer.
+    return TfmNotaInv::ValidateDetailLine();
+}
+
+void TfmDevConsignado::UnpostDetailLine()
+{
+    FSnapshot = currentLine();
+    m_returns->ReversePair(FSnapshot, true, SessionPostingContext());
+}
+
+bool TfmDevConsignado::DeleteAllDetailLines()
+{
+    FDeletingAllDetail = true;
+    try {
+        m_returns->DeleteAllPairs(*tblMaestro, SessionPostingContext());
+    } catch (const data::LockError&) {
+        FDeletingAllDetail = false;
+        throw;
+    } catch (const data::BusyError&) {
+        FDeletingAllDetail = false;
+        throw;
+    } catch (const SilentAbort&) {
+        FDeletingAllDetail = false;
+        return false;
+    } catch (const data::DataError& e) {
+        FDeletingAllDetail = false;
+        Dialogs::error(QStringLiteral("Error borrando los registros del detalle") + QLatin1Char('\r') + e.message());
+        return false;
+    }
+    FDeletingAllDetail = false;
+    return true;
+}
+
+void TfmDevConsignado::tbtImprimirClick()
+{
+    if (!tblMaestro->active() || tblMaestro->isEmpty())
+        return;
+    PrintStockDocument(*this);
+}
+
+} // namespace zav

@@ -1,0 +1,954 @@
+#include "inventory/rules/Consignment.h"
+
+#include "frame/core/DocumentCodes.h"
+#include "frame/core/SilentAbort.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/posting/DocumentNumbering.h"
+#include "frame/posting/InventoryPosting.h"
+#include "frame/posting/LinePairs.h"
+#include "frame/posting/RecordLocking.h"
+#include "frame/posting/RoundFloatFields.h"
+#include "frame/posting/RowEdit.h"
+#include "inventory/rules/OrderLines.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
+#include "platform/dialogs/Dialogs.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace zav::Consignment {
+
+namespace {
+
+const QString kAccountKey = QStringLiteral("CDGOCTA;CDGOINV");
+const QString kWarehouseKey = QStringLiteral("CDGOINV;BDGAMIN");
+const QString kOrderLineKey = QStringLiteral("NUMEPDC;CDGOCLI;CDGOINV;SEQUPDC");
+constexpr int kDescriptionWidth = 32;
+constexpr double kEpsilon = 1e-9;
+
+void runUnit(data::Connection* connection, const std::function<void()>& block)
+{
+    data::UnitOfWork::run(*connection->store(), block);
+}
+
+QString text(const data::Dataset& d, const char* name)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+double number(const data::Dataset& d, const char* name)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
+[[noreturn]] void refuse(const QString& message, bool warning = false)
+{
+    if (warning)
+        Dialogs::warning(message);
+    else
+        Dialogs::error(message);
+    throw SilentAbort();
+}
+
+std::unique_ptr<data::Table> openTable(data::Connection* connection, const QString& name)
+{
+    auto t = std::make_unique<data::Table>(connection);
+    t->setTableName(name);
+    t->open();
+    return t;
+}
+
+// The rows of a document, or of one of its pairs.
+std::unique_ptr<data::Table> documentRows(data::Connection* connection, const QString& source, const QString& prefix,
+                                          const QString& number, int pair)
+{
+    auto lines = std::make_unique<data::Table>(connection);
+    lines->setTableName(QStringLiteral("TBLKONTR"));
+    QString filter = QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number");
+    QVariantMap params{
+        {QStringLiteral("source"), source}, {QStringLiteral("prefix"), prefix}, {QStringLiteral("number"), number}};
+    if (pair > 0) {
+        filter += QStringLiteral(" AND NRRGMVK = :pair");
+        params.insert(QStringLiteral("pair"), double(pair));
+    }
+    lines->setFilter(filter, params);
+    lines->setFiltered(true);
+    lines->open();
+    return lines;
+}
+
+// What a consignment row carries beyond a stock line.
+struct RowExtras
+{
+    QString order;    // NPEDMVI
+    QString customer; // CDCPMVI
+    QString sequence; // NUCJMVK: the order line's sequence
+    double price = 0, discount = 0, vat = 0;
+};
+
+void writeRow(data::Connection* connection, const StockLine& row, const RowExtras& extras)
+{
+    data::Table lines(connection);
+    lines.setTableName(QStringLiteral("TBLKONTR"));
+    lines.open();
+    lines.append();
+    try {
+        WriteStockLine(lines, row);
+        lines.fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
+        lines.fieldByName(QStringLiteral("NPEDMVI"))->setValue(extras.order);
+        lines.fieldByName(QStringLiteral("CDCPMVI"))->setValue(extras.customer);
+        lines.fieldByName(QStringLiteral("NUCJMVK"))->setValue(extras.sequence);
+        lines.fieldByName(QStringLiteral("PVTAMVI"))->setValue(extras.price);
+        lines.fieldByName(QStringLiteral("PDSCMVI"))->setValue(extras.discount);
+        lines.fieldByName(QStringLiteral("PIVAMVI"))->setValue(extras.vat);
+        lines.post();
+    } catch (...) {
+        lines.cancel();
+        throw;
+    }
+}
+
+// One stock history row: an entry adds to the month's debit columns and to
+// every later balance, an exit adds to its credit columns and takes off the
+// later balances. A reversal (Remove) applies the opposite and never
+// creates the row.
+void postHistory(data::Connection* connection, const QString& tableName, const QString& keyFields,
+                 const QVariantList& key, bool exitSide, PostingSign sign, double q, double v,
+                 const PostingContext& context)
+{
+    StockOperations ops;
+    auto add = [&ops](const QString& f, QChar op, double value, bool later, bool suffix) {
+        ops.fieldNames << f;
+        ops.ops += op;
+        ops.values << value;
+        ops.laterMonths << later;
+        ops.monthSuffix << suffix;
+    };
+    const bool adding = sign == PostingSign::Add;
+    const QChar s = adding ? QLatin1Char('+') : QLatin1Char('-');
+    const QChar balance = (adding != exitSide) ? QLatin1Char('+') : QLatin1Char('-');
+    add(keyFields.section(QLatin1Char(';'), 0, 0), QLatin1Char('+'), 0, false, false);
+    add(keyFields.section(QLatin1Char(';'), 1, 1), QLatin1Char('+'), 0, false, false);
+    add(QStringLiteral("SANU"), balance, q, true, true);
+    add(exitSide ? QStringLiteral("MCRU") : QStringLiteral("MDBU"), s, q, false, true);
+    add(QStringLiteral("SANV"), balance, v, true, true);
+    add(exitSide ? QStringLiteral("MCRV") : QStringLiteral("MDBV"), s, v, false, true);
+    add(QStringLiteral("SALDOU"), balance, q, false, false);
+    add(QStringLiteral("SALDOV"), balance, v, false, false);
+    auto table = openTable(connection, tableName);
+    PostInventoryHistory(*table, keyFields, key, 2, ops, adding, context);
+}
+
+void recompute(data::Connection* connection, const QString& tableName, const QString& keyFields,
+               const QVariantList& key, const QString& prefix, const PostingContext& context)
+{
+    if (context.inClosingPeriod())
+        return;
+    auto table = openTable(connection, tableName);
+    RecomputeAverageCost(*table, keyFields, context.month, prefix, key, 2, context);
+}
+
+// The four stock rows a move between own and consigned stock touches.
+struct StockRows
+{
+    QVariantList inventory;   // TBLINVHI (A, item)
+    QVariantList consignment; // TBLINVHI (C, item)
+    QVariantList own;         // TBLINVHB (item, W)
+    QVariantList consigned;   // TBLINVMC (item, W)
+};
+
+StockRows rowsOf(const ConsignmentAccounts& accounts, const QString& item, const QString& warehouse)
+{
+    return {{accounts.inventory.trimmed(), item.trimmed()},
+            {accounts.consignment.trimmed(), item.trimmed()},
+            {item.trimmed(), warehouse.trimmed()},
+            {item.trimmed(), warehouse.trimmed()}};
+}
+
+// Units and value from own stock into consigned stock (toConsigned), or
+// back; sign Remove undoes it. The average cost is recomputed on the rows
+// the units enter; recomputeAll recomputes the four rows.
+void moveStock(data::Connection* connection, const StockRows& rows, bool toConsigned, PostingSign sign, double q,
+               double v, bool recomputeAll, const PostingContext& context)
+{
+    const QString hi = QStringLiteral("TBLINVHI");
+    const QString hb = QStringLiteral("TBLINVHB");
+    const QString mc = QStringLiteral("TBLINVMC");
+    postHistory(connection, hi, kAccountKey, rows.inventory, toConsigned, sign, q, v, context);
+    postHistory(connection, hi, kAccountKey, rows.consignment, !toConsigned, sign, q, v, context);
+    postHistory(connection, hb, kWarehouseKey, rows.own, toConsigned, sign, q, v, context);
+    postHistory(connection, mc, kWarehouseKey, rows.consigned, !toConsigned, sign, q, v, context);
+    if (recomputeAll || !toConsigned) {
+        recompute(connection, hi, kAccountKey, rows.inventory, QStringLiteral("VUCS"), context);
+        recompute(connection, hb, kWarehouseKey, rows.own, QStringLiteral("VUCOSTO"), context);
+    }
+    if (recomputeAll || toConsigned) {
+        recompute(connection, hi, kAccountKey, rows.consignment, QStringLiteral("VUCS"), context);
+        recompute(connection, mc, kWarehouseKey, rows.consigned, QStringLiteral("VUCOSTO"), context);
+    }
+}
+
+void stampAndDelete(data::Table& lines, const PostingContext& context)
+{
+    lines.edit();
+    lines.fieldByName(QStringLiteral("USERMVK"))->setAsString(context.user);
+    lines.fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
+    lines.post();
+    lines.deleteRecord();
+}
+
+// The order line of a consignment row, located on lines; false when gone.
+bool locateOrderLine(data::Table& lines, const QString& order, const QString& customer, const QString& item,
+                     const QString& sequence)
+{
+    return lines.locate(kOrderLineKey,
+                        QVariantList{order.trimmed(), customer.trimmed(), item.trimmed(), sequence.trimmed()});
+}
+
+void editLocked(data::Table& table)
+{
+    SilentEditErrors silent(table);
+    table.edit();
+}
+
+void deleteHeader(data::Table& headers)
+{
+    SilentEditErrors silent(headers);
+    headers.deleteRecord();
+}
+
+} // namespace
+
+QList<double> DistributeRequiredTotal(const QList<double>& offered, double required)
+{
+    QList<double> result;
+    double remainder = required;
+    for (double o : offered) {
+        if (o <= 0 || remainder <= kEpsilon) {
+            result << 0.0;
+            continue;
+        }
+        result << std::min(o, remainder);
+        remainder -= o;
+    }
+    return result;
+}
+
+double ParseQuantity(const QString& typed, QChar decimalSeparator, bool* ok)
+{
+    QString t = typed.trimmed();
+    if (decimalSeparator != QLatin1Char('.'))
+        t.replace(decimalSeparator, QLatin1Char('.'));
+    bool good = false;
+    const double value = t.isEmpty() ? 0.0 : t.toDouble(&good);
+    if (t.isEmpty())
+        good = true;
+    if (ok)
+        *ok = good;
+    return good ? value : 0.0;
+}
+
+double IssueLineValue(const StockDocument::StockRow& stock, double quantity, double unitCost, int valueDecimals)
+{
+    if (stock.found && std::abs(quantity - stock.units) < kEpsilon)
+        return RoundToDecimals(stock.value, valueDecimals);
+    return RoundToDecimals(quantity * unitCost, valueDecimals);
+}
+
+double ListSalePrice(data::Connection& connection, const QString& item, const QString& warehouse,
+                     const QString& priceList, bool globalCost, const PostingContext& context)
+{
+    if (item.trimmed().isEmpty() || warehouse.trimmed().isEmpty() || priceList.trimmed().isEmpty())
+        return 0.0;
+    // The column is the month's own, never a text of the caller's.
+    QString sql = QStringLiteral("SELECT VLRVTA%1 FROM TBLINVLP WHERE CDGOINV = :Articulo AND LISTA = :Lista")
+                      .arg(CostMonth(context.month));
+    if (!globalCost)
+        sql += QStringLiteral(" AND BDGAMIN = :Bodega");
+    data::Query q(&connection);
+    q.setSql(sql);
+    q.bind(QStringLiteral("Articulo"), item.trimmed());
+    q.bind(QStringLiteral("Lista"), priceList.trimmed());
+    if (!globalCost)
+        q.bind(QStringLiteral("Bodega"), warehouse.trimmed());
+    q.open();
+    const double price = q.eof() ? 0.0 : q.field(0)->asFloat();
+    q.close();
+    return price;
+}
+
+QString NextOrderNumber(data::Table& counters, int seriesDigit)
+{
+    // Customer orders count in the yearly row of their source, whatever
+    // month the document is in.
+    const QString number = TakeNextDocumentNumber(counters, kCustomerOrderSource, QString(kNumberingYearly),
+                                                  QString::number(seriesDigit), 13, kOrderCounterMissingMessage);
+    return DocumentNumberAboveZero(number) ? number : QString();
+}
+
+QString CreateOrderHeader(data::Connection& connection, data::Table& counters, const OrderDocument& document,
+                          int seriesDigit, const PostingContext& context)
+{
+    const QString order = NextOrderNumber(counters, seriesDigit);
+    if (order.isEmpty())
+        return {};
+    data::Query customer(&connection);
+    customer.setSql(QStringLiteral("SELECT ZONAMCL, VENDMCL, DIR4MCL, DIR5MCL, DIR6MCL, CDGOCTY, CDGOTRP, CDTRIFA, "
+                                   "SGETMCL, FMETMCL, TPETMCL, FLETMCL FROM TBLCLICB WHERE CDGOCLI = :Cliente"));
+    customer.bind(QStringLiteral("Cliente"), document.customer.trimmed());
+    customer.open();
+    QVariantList c;
+    if (!customer.eof())
+        for (int i = 0; i < 12; ++i)
+            c << customer.field(i)->value();
+    customer.close();
+    data::Query credit(&connection);
+    credit.setSql(QStringLiteral("SELECT L.CDGOLIN, P.ENTILIN, P.TIPOLIN FROM TBLCLILC L LEFT JOIN TBLPARLC P "
+                                 "ON P.CDGOLIN = L.CDGOLIN WHERE L.CDGOCLI = :Cliente ORDER BY L.CDGOLIN"));
+    credit.bind(QStringLiteral("Cliente"), document.customer.trimmed());
+    credit.open();
+    QVariantList line;
+    if (!credit.eof())
+        for (int i = 0; i < 3; ++i)
+            line << credit.field(i)->value();
+    credit.close();
+
+    auto headers = openTable(&connection, QStringLiteral("TBLPDCCB"));
+    SilentEditErrors silent(*headers);
+    try {
+        headers->append();
+        auto set = [&](const char* name, const QVariant& value) {
+            headers->fieldByName(QString::fromLatin1(name))->setValue(value);
+        };
+        set("NUMEPDC", order);
+        set("CDGOCLI", document.customer.trimmed());
+        set("FECHPDC", document.date);
+        set("FECHDCT", document.date);
+        set("FNTEDCT", document.source);
+        set("PREFDCT", document.prefix);
+        set("CBTEDCT", document.number);
+        if (!c.isEmpty()) {
+            const char* targets[] = {"ZONAPDC", "CDGORPV", "DIR1DSP",   "DIR2DSP",  "DIR3DSP",  "CDGOCTY",
+                                     "CDGOTRP", "CDTRIFA", "INSURANCE", "DELIVERY", "DISPATCH", "FREIGHT"};
+            for (int i = 0; i < 12; ++i) {
+                QString value = c.at(i).toString().trimmed();
+                // The order keeps one character of the customer's rate.
+                if (i == 7)
+                    value = value.left(1);
+                set(targets[i], value);
+            }
+        }
+        if (!line.isEmpty()) {
+            set("CDGOLIN", line.at(0).toString().trimmed());
+            set("ENTILIN", line.at(1).toString().trimmed());
+            set("TIPOLIN", line.at(2).toString().trimmed());
+        }
+        set("VLR_BRUTO", 0.0);
+        set("VLR_IVA", 0.0);
+        set("VLR_DSCTO", 0.0);
+        RoundFloatFields(*headers, context);
+        headers->post();
+    } catch (const data::LockError&) {
+        headers->cancel();
+        throw;
+    } catch (const data::BusyError&) {
+        headers->cancel();
+        throw;
+    } catch (const SilentAbort&) {
+        headers->cancel();
+        throw;
+    } catch (const std::exception& e) {
+        headers->cancel();
+        refuse(kOrderHeaderFailure + QLatin1Char('\n') + data::ErrorText(e));
+    }
+    return order;
+}
+
+ConsignmentAccounts AccountsOf(data::Connection& connection, const StockItem& item, const QString& warehouse)
+{
+    ConsignmentAccounts a;
+    data::Query q(&connection);
+    if (item.globalCost) {
+        q.setSql(QStringLiteral("SELECT P.CTAINVF, P.CTAINVC FROM TBLINVCB I JOIN TBLPARIN P ON P.CDGOPAR = "
+                                "I.CDGOPAR WHERE I.CDGOINV = :Articulo"));
+        q.bind(QStringLiteral("Articulo"), item.code.trimmed());
+    } else {
+        q.setSql(QStringLiteral("SELECT CDGOCTA, CTAINVC FROM TBLPARWH WHERE CDGOWHS = :Bodega"));
+        q.bind(QStringLiteral("Bodega"), warehouse.trimmed());
+    }
+    q.open();
+    if (!q.eof()) {
+        a.inventory = q.field(0)->asString().trimmed();
+        a.consignment = q.field(1)->asString().trimmed();
+    }
+    q.close();
+    return a;
+}
+
+bool OrderLineUsed(const data::Dataset& orderLine)
+{
+    return std::abs(number(orderLine, "SALDOU") - number(orderLine, "CAPDPDC")) > kEpsilon ||
+           number(orderLine, "CADSPDC") > kEpsilon;
+}
+
+bool CanDeleteDocument(data::Connection& connection, const QString& source, const QString& prefix,
+                       const QString& number, const QDate& date)
+{
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT NUMEPDC FROM TBLPDCIT WHERE (CAPDPDC <> SALDOU OR CADSPDC > 0) "
+                            "AND FNTEDCT = :Fuente AND PREFDCT = :Prefijo AND CBTEDCT = :Comprobante "
+                            "AND FECHDCT = :Fecha"));
+    q.bind(QStringLiteral("Fuente"), source);
+    q.bind(QStringLiteral("Prefijo"), prefix);
+    q.bind(QStringLiteral("Comprobante"), number);
+    q.bind(QStringLiteral("Fecha"), date);
+    q.open();
+    const bool free = q.eof();
+    q.close();
+    return free;
+}
+
+void UpdateDocumentTotals(data::Table& headers, data::Connection& connection, const PostingContext& context)
+{
+    auto lines = documentRows(&connection, headers.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                              headers.fieldByName(QStringLiteral("PREFDCT"))->asString(),
+                              headers.fieldByName(QStringLiteral("CBTEDCT"))->asString(), 0);
+    double debit = 0;
+    double credit = 0;
+    for (lines->first(); !lines->eof(); lines->next()) {
+        debit += number(*lines, "VRDBMVK");
+        credit += number(*lines, "VRCRMVK");
+    }
+    EditRow(headers, context, QStringLiteral("Error Actualizando documento"), true, [&] {
+        headers.fieldByName(QStringLiteral("SUDBDCT"))->setAsFloat(debit);
+        headers.fieldByName(QStringLiteral("SUCRDCT"))->setAsFloat(credit);
+    });
+}
+
+// --- The issue ---------------------------------------------------------------------
+
+ConsignmentIssue::ConsignmentIssue(StockDocument& document) : m_document(document) {}
+
+QString ConsignmentIssue::CheckIssue(const IssueLine& line, const PostingContext& context) const
+{
+    if (context.inClosingPeriod())
+        return kConsignmentClosingMessage;
+    const StockDocument::StockRow stock = m_document.WarehouseStock(line.item, line.warehouse, context);
+    if (!stock.found)
+        return kConsignmentNoStockMessage;
+    const double epsilon = std::pow(10.0, -std::max(0, context.quantityDecimals)) / 2;
+    if (line.quantity > stock.units + epsilon)
+        return kConsignmentAboveStockMessage;
+    return {};
+}
+
+double ConsignmentIssue::ProposeValue(const IssueLine& line, const PostingContext& context) const
+{
+    const StockItem item = m_document.FindItem(line.item);
+    const StockDocument::StockRow stock = m_document.WarehouseStock(line.item, line.warehouse, context);
+    double cost = stock.cost;
+    if (item.globalCost)
+        cost =
+            m_document
+                .AccountStock(AccountsOf(*m_document.connection(), item, line.warehouse).inventory, line.item, context)
+                .cost;
+    return IssueLineValue(stock, line.quantity, cost, context.valueDecimals);
+}
+
+StockLine ConsignmentIssue::SaveIssueLine(data::Table& headers, const IssueLine& typed, const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    StockLine itemLine;
+    runUnit(connection, [&] {
+        const PostedIssue posted = PostIssueLine(typed, context);
+        itemLine = posted.itemLine;
+        writeRow(connection, itemLine,
+                 {typed.order.trimmed(), typed.customer.trimmed(), posted.sequence, typed.unitPrice,
+                  typed.discountPercent, typed.vatPercent});
+        UpdateDocumentTotals(headers, *connection, context);
+    });
+    return itemLine;
+}
+
+ConsignmentIssue::PostedIssue ConsignmentIssue::PostIssueLine(const IssueLine& typed, const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    // The closing period is refused before anything is written: the order
+    // line has no columns for it.
+    if (context.inClosingPeriod())
+        refuse(kConsignmentClosingMessage);
+    const StockItem item = m_document.FindItem(typed.item);
+    if (!item.found)
+        refuse(QString::fromUtf8("Artículo Inexistente"));
+    if (typed.order.trimmed().isEmpty())
+        refuse(kConsignmentNoOrderMessage);
+    const ConsignmentAccounts accounts = AccountsOf(*connection, item, typed.warehouse);
+    if (accounts.inventory.isEmpty() || accounts.consignment.isEmpty())
+        refuse(kOffsetAccountRequired);
+    PostedIssue posted;
+    auto stock = openTable(connection, QStringLiteral("TBLINVHB"));
+    if (!stock->locate(kWarehouseKey, QVariantList{item.code.trimmed(), typed.warehouse.trimmed()}))
+        refuse(kConsignmentNoStockMessage);
+    // Edit reads the row afresh under its lock: the units checked are still
+    // there when this unit commits, whatever another user issued meanwhile.
+    editLocked(*stock);
+    auto column = [&](const QString& name) {
+        const data::Field* f = stock->findField(name);
+        return f && !f->isNull() ? f->asFloat() : 0.0;
+    };
+    const StockDocument::StockRow held{true, column(ClosingUnitsColumn(context.month)),
+                                       column(ClosingValueColumn(context.month)),
+                                       column(QStringLiteral("VUCOSTO") + CostMonth(context.month))};
+    stock->cancel();
+    const double epsilon = std::pow(10.0, -std::max(0, context.quantityDecimals)) / 2;
+    if (typed.quantity > held.units + epsilon)
+        refuse(kConsignmentAboveStockMessage);
+    const double cost =
+        item.globalCost ? m_document.AccountStock(accounts.inventory, item.code, context).cost : held.cost;
+    const double value = IssueLineValue(held, typed.quantity, cost, context.valueDecimals);
+
+    // The order line first: its sequence names it on both rows.
+    OrderLines::ConsignmentIssueLine orderLine;
+    orderLine.order = typed.order.trimmed();
+    orderLine.customer = typed.customer.trimmed();
+    orderLine.item = item.code.trimmed();
+    orderLine.warehouse = typed.warehouse.trimmed();
+    orderLine.source = typed.source;
+    orderLine.prefix = typed.prefix;
+    orderLine.number = typed.number;
+    orderLine.date = typed.date;
+    orderLine.quantity = typed.quantity;
+    orderLine.unitPrice = typed.unitPrice;
+    orderLine.discountPercent = typed.discountPercent;
+    orderLine.vatPercent = typed.vatPercent;
+    orderLine.costValue = value;
+    auto orderLines = openTable(connection, QStringLiteral("TBLPDCIT"));
+    OrderLines::InsertConsignmentLine(*orderLines, orderLine, context);
+    RowExtras extras{typed.order.trimmed(), typed.customer.trimmed(), text(*orderLines, "SEQUPDC").trimmed(),
+                     typed.unitPrice,       typed.discountPercent,    typed.vatPercent};
+
+    posted.itemLine = StockLine{};
+    posted.itemLine.source = typed.source;
+    posted.itemLine.prefix = typed.prefix;
+    posted.itemLine.number = typed.number;
+    posted.itemLine.date = typed.date;
+    posted.itemLine.account = accounts.consignment;
+    posted.itemLine.item = item.code.trimmed();
+    posted.itemLine.description = typed.description.isEmpty() ? item.name : typed.description;
+    posted.itemLine.description = posted.itemLine.description.left(kDescriptionWidth);
+    posted.itemLine.debit = value;
+    posted.itemLine.receiving = typed.warehouse.trimmed();
+    posted.itemLine.quantityIn = typed.quantity;
+    posted.itemLine.thirdParty = typed.thirdParty;
+    posted.itemLine.analysis = typed.analysis;
+    posted.itemLine.costCentre = typed.costCentre;
+    posted.itemLine.timeKey = typed.timeKey;
+    posted.itemLine.origin = kConsignmentIssueOrigin;
+    posted.itemLine.user = context.user;
+    posted.itemLine.pair = NextLinePairNumber(*connection, typed.source, typed.prefix, typed.number);
+    StockLine offset = posted.itemLine;
+    offset.account = accounts.inventory;
+    offset.description = item.name.left(kDescriptionWidth);
+    offset.debit = 0;
+    offset.credit = value;
+    offset.receiving.clear();
+    offset.giving = typed.warehouse.trimmed();
+    offset.quantityIn = 0;
+    offset.quantityOut = typed.quantity;
+    offset.thirdParty.clear();
+    offset.analysis.clear();
+    offset.costCentre.clear();
+
+    m_document.PostLedger(posted.itemLine, PostingSign::Add, context);
+    m_document.PostLedger(offset, PostingSign::Add, context);
+    moveStock(connection, rowsOf(accounts, item.code, typed.warehouse), true, PostingSign::Add, typed.quantity, value,
+              false, context);
+    writeRow(connection, offset, extras);
+    posted.sequence = extras.sequence;
+
+    auto orderHeaders = openTable(connection, QStringLiteral("TBLPDCCB"));
+    orderHeaders->setIndexName(QStringLiteral("NUMEPDC"));
+    OrderLines::RefreshOrderTotals(*orderHeaders, typed.order.trimmed(), context);
+    return posted;
+}
+
+void ConsignmentIssue::reversePair(const StockLine& row, bool checkUsed, bool keepRow, const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    auto lines = documentRows(connection, row.source, row.prefix, row.number, row.pair);
+    QList<StockLine> pair;
+    QString order, customer, sequence;
+    for (lines->first(); !lines->eof(); lines->next()) {
+        const StockLine stored = ReadStockLine(*lines);
+        pair << stored;
+        if (stored.quantityIn > 0) {
+            order = text(*lines, "NPEDMVI").trimmed();
+            customer = text(*lines, "CDCPMVI").trimmed();
+            sequence = text(*lines, "NUCJMVK").trimmed();
+        }
+    }
+    if (pair.isEmpty())
+        return;
+    const StockItem item = m_document.FindItem(pair.first().item);
+    auto orderLines = openTable(connection, QStringLiteral("TBLPDCIT"));
+    const bool hasOrderLine =
+        !order.isEmpty() && locateOrderLine(*orderLines, order, customer, pair.first().item, sequence);
+    if (hasOrderLine)
+        editLocked(*orderLines);
+    if (checkUsed && hasOrderLine && OrderLineUsed(*orderLines)) {
+        orderLines->cancel();
+        refuse(kConsignmentLineUsedMessage, true);
+    }
+    if (hasOrderLine)
+        orderLines->deleteRecord();
+
+    for (const StockLine& stored : pair) {
+        m_document.PostLedger(stored, PostingSign::Remove, context);
+        // The item line carries the consigned side, the offset the own side:
+        // each takes back its own half of the move.
+        const bool itemSide = stored.quantityIn > 0;
+        const QString w = stored.warehouse();
+        const double q = std::abs(stored.quantity());
+        const double v = std::abs(stored.value());
+        if (itemSide) {
+            postHistory(connection, QStringLiteral("TBLINVHI"), kAccountKey, {stored.account, stored.item}, false,
+                        PostingSign::Remove, q, v, context);
+            postHistory(connection, QStringLiteral("TBLINVMC"), kWarehouseKey, {stored.item, w}, false,
+                        PostingSign::Remove, q, v, context);
+            recompute(connection, QStringLiteral("TBLINVHI"), kAccountKey, {stored.account, stored.item},
+                      QStringLiteral("VUCS"), context);
+            recompute(connection, QStringLiteral("TBLINVMC"), kWarehouseKey, {stored.item, w},
+                      QStringLiteral("VUCOSTO"), context);
+        } else {
+            postHistory(connection, QStringLiteral("TBLINVHI"), kAccountKey, {stored.account, stored.item}, true,
+                        PostingSign::Remove, q, v, context);
+            postHistory(connection, QStringLiteral("TBLINVHB"), kWarehouseKey, {stored.item, w}, true,
+                        PostingSign::Remove, q, v, context);
+        }
+    }
+    const bool ownSide = row.quantityIn > 0;
+    for (lines->first(); !lines->eof();) {
+        if (keepRow && (number(*lines, "CANEMVI") > 0) == ownSide) {
+            lines->next();
+            continue;
+        }
+        stampAndDelete(*lines, context);
+    }
+    if (hasOrderLine && !item.code.isEmpty()) {
+        auto orderHeaders = openTable(connection, QStringLiteral("TBLPDCCB"));
+        orderHeaders->setIndexName(QStringLiteral("NUMEPDC"));
+        OrderLines::RefreshOrderTotals(*orderHeaders, order, context);
+    }
+}
+
+void ConsignmentIssue::DeleteIssueLine(data::Table& headers, const StockLine& row, const PostingContext& context)
+{
+    runUnit(m_document.connection(), [&] {
+        reversePair(row, true, false, context);
+        UpdateDocumentTotals(headers, *m_document.connection(), context);
+    });
+}
+
+void ConsignmentIssue::ReversePair(const StockLine& row, bool keepRow, const PostingContext& context)
+{
+    reversePair(row, true, keepRow, context);
+}
+
+void ConsignmentIssue::DeleteAllPairs(data::Table& headers, const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
+    const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
+    const QString number = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
+    const QString order = headers.fieldByName(QStringLiteral("NPEDMVI"))->asString().trimmed();
+    auto lines = documentRows(connection, source, prefix, number, 0);
+    for (lines->first(); !lines->eof(); lines->first()) {
+        const StockLine row = ReadStockLine(*lines);
+        if (row.pair > 0) {
+            reversePair(row, false, false, context);
+        } else {
+            m_document.PostLedger(row, PostingSign::Remove, context);
+            stampAndDelete(*lines, context);
+        }
+        lines->refresh();
+    }
+    if (!order.isEmpty()) {
+        auto orderHeaders = openTable(connection, QStringLiteral("TBLPDCCB"));
+        orderHeaders->setIndexName(QStringLiteral("NUMEPDC"));
+        // Only the order this document created goes with it.
+        if (orderHeaders->findKey({order}) && !text(*orderHeaders, "FNTEDCT").trimmed().isEmpty()) {
+            SilentEditErrors silent(*orderHeaders);
+            orderHeaders->deleteRecord();
+        }
+    }
+}
+
+void ConsignmentIssue::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
+                                      const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
+    const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
+    const QString number = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
+    const QDate date = headers.fieldByName(QStringLiteral("FECHDCT"))->asDate();
+    runUnit(connection, [&] {
+        if (!CanDeleteDocument(*connection, source, prefix, number, date))
+            refuse(kConsignmentDocumentUsedMessage, true);
+        DeleteAllPairs(headers, context);
+        ReleaseDocumentNumber(counters, source, numberingKind, number, prefix);
+        deleteHeader(headers);
+    });
+}
+
+QString ConsignmentIssue::FindIssueOrderNumber(const QString& source, const QString& prefix,
+                                               const QString& number) const
+{
+    auto lines = documentRows(m_document.connection(), source, prefix, number, 0);
+    for (lines->first(); !lines->eof(); lines->next()) {
+        const QString order = text(*lines, "NPEDMVI").trimmed();
+        if (!order.isEmpty())
+            return order;
+    }
+    return {};
+}
+
+// --- The return --------------------------------------------------------------------
+
+QList<OpenLine> OpenLinesOf(data::Connection& connection, const QString& customer)
+{
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT NUMEPDC, BODSPDC, CDGOINV, SEQUPDC, CDGOCLI, SALDOU, SALDOV FROM TBLPDCIT "
+                            "WHERE SALDOU > 0 AND CAPDPDC > CADSPDC AND ULUSPDC = 'CONSIGNADO' "
+                            "AND CDGOCLI = :cliente ORDER BY NUMEPDC, CDGOINV, SEQUPDC"));
+    q.bind(QStringLiteral("cliente"), customer.trimmed());
+    q.open();
+    QList<OpenLine> lines;
+    for (; !q.eof(); q.next())
+        lines << OpenLine{q.field(0)->asString().trimmed(),
+                          q.field(1)->asString().trimmed(),
+                          q.field(2)->asString().trimmed(),
+                          q.field(3)->asString().trimmed(),
+                          q.field(4)->asString().trimmed(),
+                          q.field(5)->asFloat(),
+                          q.field(6)->asFloat()};
+    q.close();
+    return lines;
+}
+
+ConsignmentReturn::ConsignmentReturn(StockDocument& document) : m_document(document) {}
+
+double ConsignmentReturn::ReturnValue(const OpenLine& line, double quantity, int valueDecimals)
+{
+    if (std::abs(line.units) < kEpsilon)
+        return 0.0;
+    if (std::abs(quantity - line.units) < kEpsilon)
+        return RoundToDecimals(line.value, valueDecimals);
+    return RoundToDecimals(quantity * line.value / line.units, valueDecimals);
+}
+
+StockLine ConsignmentReturn::SaveReturn(data::Table& headers, const ReturnChoice& choice, const QString& timeKey,
+                                        const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    if (context.inClosingPeriod())
+        refuse(kConsignmentClosingMessage);
+    const OpenLine& offered = choice.line;
+    const StockItem item = m_document.FindItem(offered.item);
+    if (!item.found)
+        refuse(QString::fromUtf8("Artículo Inexistente"));
+    const ConsignmentAccounts accounts = AccountsOf(*connection, item, offered.warehouse);
+    if (accounts.inventory.isEmpty() || accounts.consignment.isEmpty())
+        refuse(kOffsetAccountRequired);
+    const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
+    const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
+    const QString docNumber = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
+    const QDate date = headers.fieldByName(QStringLiteral("FECHDCT"))->asDate();
+    const QString changed = kReturnBalanceChangedMessage.arg(offered.item, offered.order);
+    StockLine entry;
+    runUnit(connection, [&] {
+        // The order line is locked and read again: the return stands only on
+        // the balance the user saw.
+        auto orderLines = openTable(connection, QStringLiteral("TBLPDCIT"));
+        if (!locateOrderLine(*orderLines, offered.order, offered.customer, offered.item, offered.sequence))
+            refuse(changed);
+        editLocked(*orderLines);
+        const double units = number(*orderLines, "SALDOU");
+        const double epsilon = std::pow(10.0, -std::max(0, context.quantityDecimals)) / 2;
+        if (std::abs(units - offered.units) > epsilon ||
+            std::abs(number(*orderLines, "SALDOV") - offered.value) > std::pow(10.0, -context.valueDecimals) / 2 ||
+            choice.quantity > units + epsilon || number(*orderLines, "CADSPDC") >= number(*orderLines, "CAPDPDC")) {
+            orderLines->cancel();
+            refuse(changed);
+        }
+        const double value = ReturnValue(offered, choice.quantity, context.valueDecimals);
+        try {
+            OrderLines::PostReturnMovement(*orderLines, choice.quantity, value, context);
+            orderLines->post();
+        } catch (...) {
+            orderLines->cancel();
+            throw;
+        }
+
+        entry = StockLine{};
+        entry.source = source;
+        entry.prefix = prefix;
+        entry.number = docNumber;
+        entry.date = date;
+        entry.account = accounts.inventory;
+        entry.item = item.code.trimmed();
+        entry.description = kReturnDescription;
+        entry.debit = value;
+        entry.receiving = offered.warehouse;
+        entry.quantityIn = choice.quantity;
+        entry.timeKey = timeKey;
+        entry.origin = kConsignmentReturnOrigin;
+        entry.user = context.user;
+        entry.pair = NextLinePairNumber(*connection, source, prefix, docNumber);
+        StockLine exit = entry;
+        exit.account = accounts.consignment;
+        exit.description = item.name.left(kDescriptionWidth);
+        exit.debit = 0;
+        exit.credit = value;
+        exit.receiving.clear();
+        exit.giving = offered.warehouse;
+        exit.quantityIn = 0;
+        exit.quantityOut = choice.quantity;
+        const RowExtras extras{offered.order, offered.customer, offered.sequence, 0, 0, 0};
+
+        // Both rows post into the ledger, for an item costed globally too:
+        // their accounts differ.
+        m_document.PostLedger(entry, PostingSign::Add, context);
+        m_document.PostLedger(exit, PostingSign::Add, context);
+        moveStock(connection, rowsOf(accounts, item.code, offered.warehouse), false, PostingSign::Add, choice.quantity,
+                  value, true, context);
+        writeRow(connection, entry, extras);
+        writeRow(connection, exit, extras);
+        UpdateDocumentTotals(headers, *connection, context);
+    });
+    return entry;
+}
+
+int ConsignmentReturn::CreateReturnLines(data::Table& headers, const QList<ReturnChoice>& choices,
+                                         const QString& timeKey, const PostingContext& context)
+{
+    int written = 0;
+    for (const ReturnChoice& choice : choices) {
+        if (choice.quantity <= 0)
+            continue;
+        try {
+            SaveReturn(headers, choice, timeKey, context);
+            ++written;
+        } catch (const SilentAbort&) {
+        } catch (const std::exception& e) {
+            Dialogs::error(kReturnLineFailure + QLatin1Char('\n') + data::ErrorText(e));
+        }
+    }
+    return written;
+}
+
+void ConsignmentReturn::ReversePair(const StockLine& row, bool keepRow, const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    auto lines = documentRows(connection, row.source, row.prefix, row.number, row.pair);
+    QList<StockLine> pair;
+    QString order, customer, sequence;
+    for (lines->first(); !lines->eof(); lines->next()) {
+        const StockLine stored = ReadStockLine(*lines);
+        pair << stored;
+        if (stored.quantityIn > 0) {
+            order = text(*lines, "NPEDMVI").trimmed();
+            customer = text(*lines, "CDCPMVI").trimmed();
+            sequence = text(*lines, "NUCJMVK").trimmed();
+        }
+    }
+    if (pair.isEmpty())
+        return;
+    for (const StockLine& stored : pair) {
+        m_document.PostLedger(stored, PostingSign::Remove, context);
+        const bool entrySide = stored.quantityIn > 0;
+        const QString w = stored.warehouse();
+        const double q = std::abs(stored.quantity());
+        const double v = std::abs(stored.value());
+        const QString table = entrySide ? QStringLiteral("TBLINVHB") : QStringLiteral("TBLINVMC");
+        postHistory(connection, QStringLiteral("TBLINVHI"), kAccountKey, {stored.account, stored.item}, !entrySide,
+                    PostingSign::Remove, q, v, context);
+        postHistory(connection, table, kWarehouseKey, {stored.item, w}, !entrySide, PostingSign::Remove, q, v, context);
+        recompute(connection, QStringLiteral("TBLINVHI"), kAccountKey, {stored.account, stored.item},
+                  QStringLiteral("VUCS"), context);
+        recompute(connection, table, kWarehouseKey, {stored.item, w}, QStringLiteral("VUCOSTO"), context);
+        if (entrySide && !order.isEmpty()) {
+            // The order line the entry row names, not the first of its item.
+            auto orderLines = openTable(connection, QStringLiteral("TBLPDCIT"));
+            if (locateOrderLine(*orderLines, order, customer, stored.item, sequence)) {
+                editLocked(*orderLines);
+                try {
+                    OrderLines::ReverseReturnMovement(*orderLines, q, v, context);
+                    orderLines->post();
+                } catch (...) {
+                    orderLines->cancel();
+                    throw;
+                }
+            }
+        }
+    }
+    const bool ownSide = row.quantityIn > 0;
+    for (lines->first(); !lines->eof();) {
+        if (keepRow && (number(*lines, "CANEMVI") > 0) == ownSide) {
+            lines->next();
+            continue;
+        }
+        stampAndDelete(*lines, context);
+    }
+}
+
+void ConsignmentReturn::DeleteReturn(data::Table& headers, const StockLine& row, const PostingContext& context)
+{
+    runUnit(m_document.connection(), [&] {
+        ReversePair(row, false, context);
+        UpdateDocumentTotals(headers, *m_document.connection(), context);
+    });
+}
+
+void ConsignmentReturn::DeleteAllPairs(data::Table& headers, const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    auto lines = documentRows(connection, headers.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                              headers.fieldByName(QStringLiteral("PREFDCT"))->asString(),
+                              headers.fieldByName(QStringLiteral("CBTEDCT"))->asString(), 0);
+    for (lines->first(); !lines->eof(); lines->first()) {
+        const StockLine row = ReadStockLine(*lines);
+        if (row.pair > 0) {
+            ReversePair(row, false, context);
+        } else {
+            m_document.PostLedger(row, PostingSign::Remove, context);
+            stampAndDelete(*lines, context);
+        }
+        lines->refresh();
+    }
+}
+
+void ConsignmentReturn::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
+                                       const PostingContext& context)
+{
+    const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
+    const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
+    const QString number = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
+    runUnit(m_document.connection(), [&] {
+        DeleteAllPairs(headers, context);
+        ReleaseDocumentNumber(counters, source, numberingKind, number, prefix);
+        deleteHeader(headers);
+    });
+}
+
+} // namespace zav::Consignment

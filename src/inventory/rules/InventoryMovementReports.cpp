@@ -131,6 +131,25 @@ QString HistoryTable(StockKind kind)
     return {};
 }
 
+QString MissingMonthlyTable(data::Connection& connection, StockKind kind)
+{
+    const data::Store& store = *connection.store();
+    for (const QString& table : {QStringLiteral("TBLARTRP"), HistoryTable(kind), QStringLiteral("TBLKONTR"),
+                                 QStringLiteral("TBLINVHI"), QStringLiteral("TBLPARIN"), QStringLiteral("TBLPARWH")})
+        if (!store.hasTable(table))
+            return table;
+    return {};
+}
+
+QString WarehouseName(data::Connection& connection, const QString& code)
+{
+    QString name;
+    connection.store()->executeRows(
+        QStringLiteral("SELECT NOMBWHS FROM TBLPARWH WHERE CDGOWHS = ?"), {code.trimmed()},
+        [&](const QSqlQuery& q) { name = text(q, 0); }, QStringLiteral("TBLPARWH"));
+    return name;
+}
+
 QString PeriodCaption(const QDate& from, const QDate& to)
 {
     return QStringLiteral("Movimientos entre ") + MonthNames.value(from.month() - 1) + QLatin1Char(' ') +

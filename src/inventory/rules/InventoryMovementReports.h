@@ -88,6 +88,12 @@ struct ItemMovements
 // the range (and, for one warehouse, a history row there).
 QList<ItemMovements> MonthlyMovements(data::Connection& connection, const MonthlyParams& params);
 
+// The first table the monthly report reads that the company-year lacks;
+// empty when every one is there.
+QString MissingMonthlyTable(data::Connection& connection, StockKind kind);
+// The warehouse's name, empty when there is none of that code.
+QString WarehouseName(data::Connection& connection, const QString& code);
+
 // "Movimientos entre Marzo 5/2024 y Marzo 31/2024".
 QString PeriodCaption(const QDate& from, const QDate& to);
 

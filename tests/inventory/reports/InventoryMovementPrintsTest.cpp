@@ -4,6 +4,7 @@
 // printer gets them.
 #include "inventory/InventoryFixture.h"
 #include "inventory/reports/TrptInvMvtoSaldos.h"
+#include "inventory/reports/TrptMovtoProcInv.h"
 #include "support/GoldenText.h"
 
 #include <QDateTime>
@@ -92,6 +93,51 @@ TEST_F(InventoryMovementPrintsTest, MonthlyMovementsConsolidatedCarryTheGlobalIt
     EXPECT_TRUE(texts.contains("Movimiento y Saldos del mes Consolidado"));
     EXPECT_TRUE(texts.join(u'|').contains("$2,100") || texts.join(u'|').contains("$2.100"))
         << "20 units worth 2,000 from the item-account history, one more worth 100";
+}
+
+TEST_F(InventoryMovementPrintsTest, ProcessedMovementsGroupByDocumentKindWithTheirColumnsAndCounts)
+{
+    insert("TBLKONTR", fields,
+           {{"143501", "LOCAL", QDate(2024, 3, 8), "TB", "000008", "10", "02", "01", 0.0, 0.0, 4.0, 400.0, "TRASLADO",
+             "", "", 0.0, "LUIS"},
+            {"143501", "LOCAL", QDate(2024, 3, 9), "FV", "000009", "46", "01", "", 0.0, 0.0, 1.0, 100.0, "VENTA", "",
+             "000123", 150.0, "ANA"}});
+    auto form = std::make_unique<TrptMovtoProcInv>();
+    form->DateFrom = QDate(2024, 3, 1);
+    form->DateTo = QDate(2024, 3, 31);
+    TfrmPreview* preview = TrptMovtoProcInv::RunMovementReport(std::move(form), false, false, {}, {}, {}, {});
+    ASSERT_NE(preview, nullptr) << told();
+    EXPECT_EQ(preview->FReportTitle, "Movimiento Diario");
+    const QStringList texts = pageTexts(preview->pages());
+    const QString all = texts.join(u'|');
+    for (const char* expected : {"TRASLADOS ENTRE BODEGAS", "TOTAL TRASLADOS 1", "ENTRADAS POR COMPRAS",
+                                 "TOTAL ENTRADAS 2", "CANTIDAD ENTRADA", "FACTURA COMPRA VENTA", "PEDIDO", "000123",
+                                 "3-2", "3-9"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(expected))) << expected << " in " << all.toStdString();
+    EXPECT_FALSE(all.contains("DOBLE VIA") || all.contains("000006")) << "origin 41 is not listed";
+
+    test::expectGoldenFile(QStringLiteral("tests/inventory/reports/expected/movimiento_diario.txt"),
+                           test::printedTwinText(preview, kPrintedAt));
+}
+
+TEST_F(InventoryMovementPrintsTest, ProcessedMovementsPreviewAnEmptyPeriodAndTellAFailedQuery)
+{
+    auto empty = std::make_unique<TrptMovtoProcInv>();
+    empty->DateFrom = QDate(2024, 4, 1);
+    empty->DateTo = QDate(2024, 4, 30);
+    EXPECT_NE(TrptMovtoProcInv::RunMovementReport(std::move(empty), false, false, {}, {}, {}, {}), nullptr);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    for (TfrmPreview* p : TfrmPreview::openPreviews())
+        delete p;
+
+    // The ledger lines gone from under the report (the engine shows them as a view).
+    dm.AdsLocal()->store()->execute(QStringLiteral("DROP VIEW TBLKONTR"));
+    auto failing = std::make_unique<TrptMovtoProcInv>();
+    failing->DateFrom = QDate(2024, 3, 1);
+    failing->DateTo = QDate(2024, 3, 31);
+    EXPECT_EQ(TrptMovtoProcInv::RunMovementReport(std::move(failing), false, false, {}, {}, {}, {}), nullptr);
+    EXPECT_FALSE(dialogs.texts().isEmpty());
+    EXPECT_FALSE(dialogs.shown(QStringLiteral("No hay elementos para mostrar en esta consulta"))) << told();
 }
 
 } // namespace inventory_movement_prints_test

@@ -17,17 +17,18 @@ namespace zav {
 using namespace report;
 using namespace InventoryMovements;
 
-namespace {
+namespace monthly_movements_print {
 
 const QString kDate = QStringLiteral("FECHMVK"), kSource = QStringLiteral("FNTEMVK"),
-              kNumber = QStringLiteral("CBTEMVK"), kDetail = QStringLiteral("Detalle"), kWarehouse = QStringLiteral("BDG");
+              kNumber = QStringLiteral("CBTEMVK"), kDetail = QStringLiteral("Detalle"), kLineWarehouse = QStringLiteral("BDG");
 // Entries, exits and balance: quantity, value, unit cost.
 const QString kIn[] = {QStringLiteral("EntCant"), QStringLiteral("EntValor"), QStringLiteral("EntProm")};
 const QString kOut[] = {QStringLiteral("SalCant"), QStringLiteral("SalValor"), QStringLiteral("SalProm")};
 const QString kBalance[] = {QStringLiteral("SdoCant"), QStringLiteral("SdoValor"), QStringLiteral("SdoProm")};
 const QString kItem = QStringLiteral("CDGOINV");
 
-} // namespace
+} // namespace monthly_movements_print
+using namespace monthly_movements_print;
 
 QString TrptInvMvtoSaldos::Title()
 {
@@ -60,7 +61,7 @@ TrptInvMvtoSaldos::TrptInvMvtoSaldos(const MonthlyParams& params)
         bool number;
     } columns[] = {{"Fecha", kDate, 17, false},       {"TD", kSource, 6, false},
                    {"Docume", kNumber, 13, false},    {"Detalle", kDetail, 44, false},
-                   {"BDG", kWarehouse, 7, false},     {"Cantidad", kIn[0], 16, true},
+                   {"BDG", kLineWarehouse, 7, false},     {"Cantidad", kIn[0], 16, true},
                    {"Valor", kIn[1], 21, true},       {"Prom.Unit", kIn[2], 17, true},
                    {"Cantidad", kOut[0], 16, true},   {"Valor", kOut[1], 21, true},
                    {"Prom.Unit", kOut[2], 17, true},  {"Cantidad", kBalance[0], 16, true},
@@ -195,7 +196,7 @@ bool TrptInvMvtoSaldos::Load()
             row.set("CalSanumin", quantity(m.openingQuantity), "CalSanvmin", value(m.openingValue), "SanPromU",
                     quantity(m.openingUnit()));
             row.set(kDate, formatted(Kind::Date, l.date), kSource, l.source, kNumber, l.number, kDetail, l.detail,
-                    kWarehouse, l.warehouse);
+                    kLineWarehouse, l.warehouse);
             // The entry's value shows in the quantity's format, as the
             // entries column has always printed it.
             row.set(kIn[0], l.showsQuantityIn ? QStringLiteral("+ ") + quantity(l.quantityIn) : QString());

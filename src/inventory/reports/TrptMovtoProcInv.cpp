@@ -19,7 +19,7 @@ namespace zav {
 using namespace report;
 using namespace InventoryMovements;
 
-namespace {
+namespace processed_movements_print {
 
 const QString kOrigin = QStringLiteral("ORITMVK");
 const QString kSlot[] = {QStringLiteral("Col1"), QStringLiteral("Col2"), QStringLiteral("Col3"),
@@ -29,7 +29,8 @@ const QString kTitle[] = {QStringLiteral("Tit1"), QStringLiteral("Tit2"), QStrin
                           QStringLiteral("Tit4"), QStringLiteral("Tit5"), QStringLiteral("Tit6"),
                           QStringLiteral("Tit7")};
 
-} // namespace
+} // namespace processed_movements_print
+using namespace processed_movements_print;
 
 QString TrptMovtoProcInv::Title()
 {

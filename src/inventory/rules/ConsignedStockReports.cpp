@@ -10,7 +10,7 @@
 
 namespace zav::ConsignedStock {
 
-namespace {
+namespace consigned_stock_figures {
 
 QString text(const QSqlQuery& q, int i)
 {
@@ -118,7 +118,8 @@ QString supplierCondition(const QString& cu)
            QStringLiteral(" <> 0 AND CAPDOCP = CADSOCP AND SALDOU <> 0");
 }
 
-} // namespace
+} // namespace consigned_stock_figures
+using namespace consigned_stock_figures;
 
 QString UnitsColumn(int month)
 {

@@ -10,7 +10,7 @@
 
 namespace zav::InventoryMovements {
 
-namespace {
+namespace inventory_movement_figures {
 
 QString text(const QSqlQuery& q, int i)
 {
@@ -116,7 +116,8 @@ void computeLine(MovementLine& l)
     l.unitOut = l.showsUnitOut ? vrcr / cans : 0;
 }
 
-} // namespace
+} // namespace inventory_movement_figures
+using namespace inventory_movement_figures;
 
 QString HistoryTable(StockKind kind)
 {

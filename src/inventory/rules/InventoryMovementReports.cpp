@@ -54,49 +54,11 @@ QString placeholders(qsizetype n)
     return marks.join(QStringLiteral(", "));
 }
 
-// The ledger condition of one item's lines: its accounts, the item and, for
-// one warehouse, lines entering or leaving it.
-struct LineCondition
-{
-    QString sql;
-    QVariantList values;
-};
-
-LineCondition lineCondition(const QStringList& accounts, const QString& item, const QString& warehouse)
-{
-    LineCondition c;
-    c.sql = QStringLiteral(" WHERE CDGOCTA IN (") + placeholders(accounts.size()) + QStringLiteral(") AND CDGOINT = ?");
-    for (const QString& a : accounts)
-        c.values << a;
-    c.values << item;
-    if (!warehouse.isEmpty()) {
-        c.sql += QStringLiteral(" AND (BODEMVI = ? OR BODDMVI = ?)");
-        c.values << warehouse << warehouse;
-    }
-    return c;
-}
-
 struct Balance
 {
     bool found = false;
     double quantity = 0, value = 0;
 };
-
-Balance readBalance(data::Store& store, const QString& sql, const QVariantList& values, const QString& table)
-{
-    Balance b;
-    store.executeRows(
-        sql, values,
-        [&](const QSqlQuery& q) {
-            if (q.value(0).toLongLong() > 0) {
-                b.found = true;
-                b.quantity = number(q, 1);
-                b.value = number(q, 2);
-            }
-        },
-        table);
-    return b;
-}
 
 void computeLine(MovementLine& l)
 {
@@ -208,97 +170,155 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
         },
         QStringLiteral("TBLARTRP"));
 
-    const QString lineFields = QStringLiteral("SELECT FECHMVK, FNTEMVK, CBTEMVK, ORITMVK, BENEMVK, DESCMVK, BODEMVI, "
-                                              "BODDMVI, CANEMVI, VRDBMVK, CANSMVI, VRCRMVK FROM TBLKONTR");
-    const QString sums = QStringLiteral("SELECT COUNT(*), SUM(COALESCE(CANEMVI, 0) - COALESCE(CANSMVI, 0)), "
-                                        "SUM(COALESCE(VRDBMVK, 0) - COALESCE(VRCRMVK, 0)) FROM TBLKONTR");
-    const QString historySums =
-        QStringLiteral("SELECT COUNT(*), SUM(") + sanu + QStringLiteral("), SUM(") + sanv + QStringLiteral(") FROM ");
+    // Every account a listed item may hold its lines under: the warehouses'
+    // for the items costed per warehouse, the group's for the others.
+    QStringList accounts = warehouseAccounts;
+    for (const Item& item : std::as_const(items))
+        if (item.global) {
+            const QString a = groupAccount.value(item.group);
+            if (!a.isEmpty() && !accounts.contains(a))
+                accounts << a;
+        }
+    if (accounts.isEmpty())
+        return {};
+
+    // The ledger is read once for every item, not once per item: the lines
+    // of the period and the sums of the days before it, by item and account.
+    QString where = QStringLiteral(" WHERE CDGOCTA IN (") + placeholders(accounts.size()) + QLatin1Char(')');
+    QVariantList whereValues;
+    for (const QString& a : std::as_const(accounts))
+        whereValues << a;
+    if (p.items.given) {
+        where += QStringLiteral(" AND CDGOINT BETWEEN ? AND ?");
+        whereValues << p.items.first.trimmed() << p.items.last.trimmed();
+    }
+    if (oneWarehouse) {
+        where += QStringLiteral(" AND (BODEMVI = ? OR BODDMVI = ?)");
+        whereValues << warehouse << warehouse;
+    }
+    struct AccountLine
+    {
+        QString account;
+        MovementLine line;
+    };
+    QHash<QString, QList<AccountLine>> linesOf;
+    QVariantList lineValues = whereValues;
+    lineValues << p.from << p.to;
+    store.executeRows(
+        QStringLiteral("SELECT CDGOCTA, CDGOINT, FECHMVK, FNTEMVK, CBTEMVK, ORITMVK, BENEMVK, DESCMVK, BODEMVI, "
+                       "BODDMVI, CANEMVI, VRDBMVK, CANSMVI, VRCRMVK FROM TBLKONTR") +
+            where + QStringLiteral(" AND FECHMVK BETWEEN ? AND ? ORDER BY CDGOINT, FECHMVK, CBTEMVK, ORITMVK"),
+        lineValues,
+        [&](const QSqlQuery& q) {
+            MovementLine l;
+            l.date = q.value(2).toDate();
+            l.source = text(q, 3);
+            l.number = text(q, 4);
+            l.origin = text(q, 5);
+            l.detail = text(q, 6).isEmpty() ? text(q, 7) : text(q, 6);
+            l.warehouse = text(q, 8).isEmpty() ? text(q, 9) : text(q, 8);
+            l.quantityIn = number(q, 10);
+            l.valueIn = number(q, 11);
+            l.quantityOut = number(q, 12);
+            l.valueOut = number(q, 13);
+            computeLine(l);
+            linesOf[text(q, 1)].append({text(q, 0), l});
+        },
+        QStringLiteral("TBLKONTR"));
+
+    struct AccountBalance
+    {
+        QString account;
+        double quantity = 0, value = 0;
+    };
+    QHash<QString, QList<AccountBalance>> priorOf;
+    if (!fromFirst) {
+        QVariantList priorValues = whereValues;
+        priorValues << priorFrom << priorTo;
+        store.executeRows(
+            QStringLiteral("SELECT CDGOCTA, CDGOINT, SUM(COALESCE(CANEMVI, 0) - COALESCE(CANSMVI, 0)), "
+                           "SUM(COALESCE(VRDBMVK, 0) - COALESCE(VRCRMVK, 0)) FROM TBLKONTR") +
+                where + QStringLiteral(" AND FECHMVK BETWEEN ? AND ? GROUP BY CDGOCTA, CDGOINT"),
+            priorValues,
+            [&](const QSqlQuery& q) { priorOf[text(q, 1)].append({text(q, 0), number(q, 2), number(q, 3)}); },
+            QStringLiteral("TBLKONTR"));
+    }
+
+    // The month's opening: the history by item and warehouse, and by item
+    // and account.
+    QHash<QString, QHash<QString, Balance>> historyOf;
+    store.executeRows(
+        QStringLiteral("SELECT CDGOINV, BDGAMIN, ") + sanu + QStringLiteral(", ") + sanv + QStringLiteral(" FROM ") +
+            history,
+        {},
+        [&](const QSqlQuery& q) {
+            Balance& b = historyOf[text(q, 0)][text(q, 1)];
+            b.found = true;
+            b.quantity += number(q, 2);
+            b.value += number(q, 3);
+        },
+        history);
+    QHash<QString, Balance> accountHistory;
+    store.executeRows(
+        QStringLiteral("SELECT CDGOCTA, CDGOINV, ") + sanu + QStringLiteral(", ") + sanv +
+            QStringLiteral(" FROM TBLINVHI"),
+        {},
+        [&](const QSqlQuery& q) {
+            Balance& b = accountHistory[text(q, 0) + QLatin1Char('\x1f') + text(q, 1)];
+            b.found = true;
+            b.quantity += number(q, 2);
+            b.value += number(q, 3);
+        },
+        QStringLiteral("TBLINVHI"));
 
     QList<ItemMovements> result;
     for (const Item& item : std::as_const(items)) {
         const QString account = groupAccount.value(item.group);
         // No account of the kind: no line can be the item's.
-        const QStringList accounts =
+        const QStringList itemAccounts =
             item.global ? (account.isEmpty() ? QStringList() : QStringList{account}) : warehouseAccounts;
-        if (accounts.isEmpty())
+        if (itemAccounts.isEmpty())
+            continue;
+        const QHash<QString, Balance> rows = historyOf.value(item.code);
+        if (oneWarehouse && !rows.contains(warehouse))
             continue;
 
-        Balance warehouseRow;
-        if (oneWarehouse) {
-            warehouseRow = readBalance(store, historySums + history + QStringLiteral(" WHERE CDGOINV = ? AND BDGAMIN = ?"),
-                                       {item.code, warehouse}, history);
-            if (!warehouseRow.found)
-                continue;
-        }
-
-        const LineCondition where = lineCondition(accounts, item.code, warehouse);
         ItemMovements m;
+        for (const AccountLine& l : linesOf.value(item.code))
+            if (itemAccounts.contains(l.account))
+                m.lines.append(l.line);
+        if (m.lines.isEmpty())
+            continue;
         m.code = item.code;
         m.description = item.description;
         m.reference = item.reference;
         m.partNumber = item.partNumber;
         m.costedGlobally = item.global;
         m.valuesBlank = item.global && oneWarehouse;
-        QVariantList lineValues = where.values;
-        lineValues << p.from << p.to;
-        store.executeRows(
-            lineFields + where.sql +
-                QStringLiteral(" AND FECHMVK BETWEEN ? AND ? ORDER BY FECHMVK, CBTEMVK, CDGOINT, ORITMVK"),
-            lineValues,
-            [&](const QSqlQuery& q) {
-                MovementLine l;
-                l.date = q.value(0).toDate();
-                l.source = text(q, 1);
-                l.number = text(q, 2);
-                l.origin = text(q, 3);
-                l.detail = text(q, 4).isEmpty() ? text(q, 5) : text(q, 4);
-                l.warehouse = text(q, 6).isEmpty() ? text(q, 7) : text(q, 6);
-                l.quantityIn = number(q, 8);
-                l.valueIn = number(q, 9);
-                l.quantityOut = number(q, 10);
-                l.valueOut = number(q, 11);
-                computeLine(l);
-                m.lines.append(l);
-            },
-            QStringLiteral("TBLKONTR"));
-        if (m.lines.isEmpty())
-            continue;
 
-        // The opening balance at the month's start.
         Balance opening;
+        const Balance accountRow = accountHistory.value(account + QLatin1Char('\x1f') + item.code);
         if (oneWarehouse) {
-            opening = warehouseRow;
-        } else {
-            const auto accountRow = [&] {
-                return readBalance(store, historySums + QStringLiteral("TBLINVHI WHERE CDGOCTA = ? AND CDGOINV = ?"),
-                                   {account, item.code}, QStringLiteral("TBLINVHI"));
-            };
-            if (item.global) {
-                opening = accountRow();
-            } else {
-                opening = readBalance(store,
-                                      historySums + history +
-                                          QStringLiteral(" WHERE CDGOINV = ? AND (BDGAMIN IS NULL OR TRIM(BDGAMIN) = '')"),
-                                      {item.code}, history);
-                if (!opening.found)
-                    opening = readBalance(store, historySums + history + QStringLiteral(" WHERE CDGOINV = ?"),
-                                          {item.code}, history);
-                if (!opening.found)
-                    opening = accountRow();
+            opening = rows.value(warehouse);
+        } else if (item.global) {
+            opening = accountRow;
+        } else if (rows.contains(QString())) {
+            opening = rows.value(QString());
+        } else if (!rows.isEmpty()) {
+            for (const Balance& b : rows) {
+                opening.quantity += b.quantity;
+                opening.value += b.value;
             }
+        } else {
+            opening = accountRow;
         }
         m.openingQuantity = opening.quantity;
         m.openingValue = opening.value;
-        if (!fromFirst) {
-            QVariantList priorValues = where.values;
-            priorValues << priorFrom << priorTo;
-            const Balance prior =
-                readBalance(store, sums + where.sql + QStringLiteral(" AND FECHMVK BETWEEN ? AND ?"), priorValues,
-                            QStringLiteral("TBLKONTR"));
-            m.openingQuantity += prior.quantity;
-            m.openingValue += prior.value;
-        }
+        for (const AccountBalance& b : priorOf.value(item.code))
+            if (itemAccounts.contains(b.account)) {
+                m.openingQuantity += b.quantity;
+                m.openingValue += b.value;
+            }
 
         double quantity = m.openingQuantity, value = m.openingValue;
         for (MovementLine& l : m.lines) {

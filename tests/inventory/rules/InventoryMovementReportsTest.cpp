@@ -6,9 +6,11 @@
 
 #include "platform/data/Store.h"
 #include "support/LedgerFixture.h"
+#include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace inventory_movement_reports_test {
 
@@ -20,10 +22,12 @@ using zav::test::TempStore;
 const QStringList kLineFields{"CDGOCTA", "CDGOINT", "FECHMVK", "FNTEMVK", "CBTEMVK", "ORITMVK", "BODEMVI",
                               "BODDMVI", "CANEMVI", "VRDBMVK", "CANSMVI", "VRCRMVK", "DESCMVK", "BENEMVK"};
 
-class InventoryMovementReportsTest : public ::testing::Test
+// Every query of the figures runs on both engines.
+class InventoryMovementReportsTest : public test::StoreEngineTest
 {
 protected:
-    TempStore ts{companyTables({"TBLPARWH", "TBLPARIN", "TBLARTRP", "TBLINVHB", "TBLINVHI", "TBLKONTR"})};
+    // Made once the engine is known to be there.
+    std::unique_ptr<TempStore> ts;
 
     // Warehouses 01 and 02 with their own accounts; group 01 holds the
     // account of the items costed globally. LOCAL is costed per warehouse
@@ -32,21 +36,26 @@ protected:
     // has stock but no line in March.
     void SetUp() override
     {
-        ts.insertRows("TBLPARWH", {"CDGOWHS", "NOMBWHS", "CDGOCTA"},
+        StoreEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        ts = std::make_unique<TempStore>(
+            engine(), companyTables({"TBLPARWH", "TBLPARIN", "TBLARTRP", "TBLINVHB", "TBLINVHI", "TBLKONTR"}));
+        ts->insertRows("TBLPARWH", {"CDGOWHS", "NOMBWHS", "CDGOCTA"},
                       {{"01", "PRINCIPAL", "143501"}, {"02", "NORTE", "143502"}});
-        ts.insertRows("TBLPARIN", {"CDGOPAR", "CTAINVF"}, {{"01", "143505"}});
-        ts.insertRows("TBLARTRP", {"CDGOINV", "DESCMIN", "REFEMIN", "TIPOMIN", "TPCSMIN", "CDGOPAR"},
+        ts->insertRows("TBLPARIN", {"CDGOPAR", "CTAINVF"}, {{"01", "143505"}});
+        ts->insertRows("TBLARTRP", {"CDGOINV", "DESCMIN", "REFEMIN", "TIPOMIN", "TPCSMIN", "CDGOPAR"},
                       {{"GRUPO", "GRUPO", "", "G", false, "01"},
                        {"LOCAL", "TORNILLO", "R-1", "D", false, "01"},
                        {"GLOBAL", "ARANDELA", "R-2", "D", true, "01"},
                        {"QUIET", "BUJE", "", "D", false, "01"}});
-        ts.insertRows("TBLINVHB", {"CDGOINV", "BDGAMIN", "SANU03", "SANV03"},
+        ts->insertRows("TBLINVHB", {"CDGOINV", "BDGAMIN", "SANU03", "SANV03"},
                       {{"LOCAL", "01", 10.0, 1000.0},
                        {"LOCAL", "02", 5.0, 500.0},
                        {"GLOBAL", "01", 4.0, 400.0},
                        {"QUIET", "01", 3.0, 300.0}});
-        ts.insertRows("TBLINVHI", {"CDGOCTA", "CDGOINV", "SANU03", "SANV03"}, {{"143505", "GLOBAL", 20.0, 2000.0}});
-        ts.insertRows("TBLKONTR", kLineFields,
+        ts->insertRows("TBLINVHI", {"CDGOCTA", "CDGOINV", "SANU03", "SANV03"}, {{"143505", "GLOBAL", 20.0, 2000.0}});
+        ts->insertRows("TBLKONTR", kLineFields,
                       {line("143501", "LOCAL", 2, "11", "01", "", 2, 200, 0, 0),
                        line("143501", "LOCAL", 5, "15", "", "01", 0, 0, 3, 300),
                        line("143502", "LOCAL", 6, "41", "02", "", 1, 100, 0, 0),
@@ -70,11 +79,11 @@ protected:
         p.from = QDate(2024, 3, fromDay);
         p.to = QDate(2024, 3, 31);
         p.warehouse = warehouse;
-        return MonthlyMovements(ts.connection(), p);
+        return MonthlyMovements(ts->connection(), p);
     }
 };
 
-TEST_F(InventoryMovementReportsTest, OpeningBalanceByStartDayAndWarehouse)
+TEST_P(InventoryMovementReportsTest, OpeningBalanceByStartDayAndWarehouse)
 {
     const struct
     {
@@ -112,14 +121,14 @@ TEST_F(InventoryMovementReportsTest, OpeningBalanceByStartDayAndWarehouse)
     }
 
     // A row without warehouse, when there is one, is the opening of all.
-    ts.insertRows("TBLINVHB", {"CDGOINV", "BDGAMIN", "SANU03", "SANV03"}, {{"LOCAL", "", 7.0, 770.0}});
+    ts->insertRows("TBLINVHB", {"CDGOINV", "BDGAMIN", "SANU03", "SANV03"}, {{"LOCAL", "", 7.0, 770.0}});
     const QList<ItemMovements> items = run(1, {});
     ASSERT_EQ(items.size(), 2);
     EXPECT_DOUBLE_EQ(items[1].openingQuantity, 7);
     EXPECT_DOUBLE_EQ(items[1].openingValue, 770);
 }
 
-TEST_F(InventoryMovementReportsTest, BothWaysLineEntersAndLeavesLeavingTheBalance)
+TEST_P(InventoryMovementReportsTest, BothWaysLineEntersAndLeavesLeavingTheBalance)
 {
     const QList<ItemMovements> items = run(1, {});
     ASSERT_EQ(items.size(), 2);
@@ -152,7 +161,7 @@ TEST_F(InventoryMovementReportsTest, BothWaysLineEntersAndLeavesLeavingTheBalanc
     EXPECT_DOUBLE_EQ(local.sumValueOut, 300);
 }
 
-TEST_F(InventoryMovementReportsTest, GlobalItemOpensFromItsAccountAndBlanksValuesForOneWarehouse)
+TEST_P(InventoryMovementReportsTest, GlobalItemOpensFromItsAccountAndBlanksValuesForOneWarehouse)
 {
     const QList<ItemMovements> all = run(1, {});
     ASSERT_FALSE(all.isEmpty());
@@ -174,15 +183,15 @@ TEST_F(InventoryMovementReportsTest, GlobalItemOpensFromItsAccountAndBlanksValue
     EXPECT_EQ(other[0].lines.size(), 1);
 }
 
-TEST_F(InventoryMovementReportsTest, NoWarehouseAccountsListsNoItemCostedPerWarehouse)
+TEST_P(InventoryMovementReportsTest, NoWarehouseAccountsListsNoItemCostedPerWarehouse)
 {
-    ts.store()->executeUpdate(QStringLiteral("UPDATE TBLPARWH SET CDGOCTA = ''"));
+    ts->store()->executeUpdate(QStringLiteral("UPDATE TBLPARWH SET CDGOCTA = ''"));
     const QList<ItemMovements> items = run(1, {});
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].code, "GLOBAL");
 }
 
-TEST_F(InventoryMovementReportsTest, PeriodCaptionAndMonthDay)
+TEST(InventoryMovementCaptions, PeriodCaptionAndMonthDay)
 {
     EXPECT_EQ(PeriodCaption(QDate(2024, 3, 5), QDate(2024, 12, 31)),
               "Movimientos entre Marzo 5/2024 y Diciembre 31/2024");
@@ -190,11 +199,11 @@ TEST_F(InventoryMovementReportsTest, PeriodCaptionAndMonthDay)
     EXPECT_EQ(MesDia(QDate(2024, 11, 20)), "11-20");
 }
 
-TEST_F(InventoryMovementReportsTest, ProcessedMovementsByOriginWithTheirColumnsAndCounts)
+TEST_P(InventoryMovementReportsTest, ProcessedMovementsByOriginWithTheirColumnsAndCounts)
 {
     QVariantList february = line("143501", "A", 1, "11", "01", "", 1, 1, 0, 0);
     february[2] = QDate(2024, 2, 29);
-    ts.insertRows("TBLKONTR", kLineFields,
+    ts->insertRows("TBLKONTR", kLineFields,
                   {february, line("143501", "B", 8, "10", "02", "01", 2, 0, 0, 0),
                    line("143501", "A", 8, "10", "01", "02", 0, 0, 2, 0),
                    line("143501", "A", 9, "18", "01", "", 0, 0, 1, 50),
@@ -202,7 +211,7 @@ TEST_F(InventoryMovementReportsTest, ProcessedMovementsByOriginWithTheirColumnsA
                    line("143501", "A", 9, "12", "01", "", 5, 500, 0, 0),
                    line("143501", "A", 9, "15", "01", "", 0, 700, 0, 0)});
     const QList<ProcessedGroup> groups =
-        ProcessedMovements(ts.connection(), QDate(2024, 3, 1), QDate(2024, 3, 31), {}, {});
+        ProcessedMovements(ts->connection(), QDate(2024, 3, 1), QDate(2024, 3, 31), {}, {});
     QStringList seen;
     for (const ProcessedGroup& g : groups)
         seen << g.origin.origin + QLatin1Char(':') + QString::number(g.lines.size());
@@ -225,16 +234,16 @@ TEST_F(InventoryMovementReportsTest, ProcessedMovementsByOriginWithTheirColumnsA
     EXPECT_EQ(groups[3].origin.quantityCaption, "CANTIDAD AJUSTADA");
 
     // Ranges narrow by item and by account, bound as given.
-    EXPECT_TRUE(ProcessedMovements(ts.connection(), QDate(2024, 3, 1), QDate(2024, 3, 31), {true, "B", "B"},
+    EXPECT_TRUE(ProcessedMovements(ts->connection(), QDate(2024, 3, 1), QDate(2024, 3, 31), {true, "B", "B"},
                                    {true, "143502", "143599"})
                     .isEmpty());
-    const QList<ProcessedGroup> onlyB = ProcessedMovements(ts.connection(), QDate(2024, 3, 1), QDate(2024, 3, 31),
+    const QList<ProcessedGroup> onlyB = ProcessedMovements(ts->connection(), QDate(2024, 3, 1), QDate(2024, 3, 31),
                                                            {true, "B", "B"}, {true, "143501", "143501"});
     ASSERT_EQ(onlyB.size(), 1);
     EXPECT_EQ(onlyB[0].lines.size(), 1);
 }
 
-TEST_F(InventoryMovementReportsTest, ColumnSetsPerOriginGroup)
+TEST(InventoryMovementCaptions, ColumnSetsPerOriginGroup)
 {
     using Shown = std::array<bool, LineColumnCount>;
     // BODEMVI, BODDMVI, NPEDMVI, CANEMVI, CANSMVI, PVTAMVI, PDSCMVI, PIVAMVI, CDCPMVI
@@ -261,5 +270,7 @@ TEST_F(InventoryMovementReportsTest, ColumnSetsPerOriginGroup)
         EXPECT_EQ(set.lineShown, c.lines);
     }
 }
+
+ZAV_INSTANTIATE_ENGINE_SUITE(InventoryMovementReportsTest);
 
 } // namespace inventory_movement_reports_test

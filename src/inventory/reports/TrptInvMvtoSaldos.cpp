@@ -178,17 +178,24 @@ QString TrptInvMvtoSaldos::PageTitle() const
 bool TrptInvMvtoSaldos::Load()
 {
     data::Connection& year = *dmGlobal->AdsLocal();
-    const QString missing = MissingMonthlyTable(year, m_params.kind);
-    if (!missing.isEmpty()) {
-        Dialogs::error(QStringLiteral("No se Puede Abrir la Tabla: ") + missing + QLatin1Char('\n') +
-                       QStringLiteral("La tabla no existe"));
+    const auto cannotOpen = [](const QString& table, const QString& message) {
+        Dialogs::error(QStringLiteral("No se Puede Abrir la Tabla: ") + table + QLatin1Char('\n') + message);
         return false;
-    }
+    };
+    const QString missing = MissingMonthlyTable(year, m_params.kind);
+    if (!missing.isEmpty())
+        return cannotOpen(missing, QStringLiteral("La tabla no existe"));
     qrlTipoLis->setCaption(PageTitle());
     const auto quantity = [this](double v) { return formatted(Kind::Quantity, v, {}, false); };
     // Amounts of zero print blank, quantities of zero as such.
     const auto value = [this](double v) { return formatted(Kind::Amount, v); };
-    for (const ItemMovements& m : MonthlyMovements(year, m_params)) {
+    QList<ItemMovements> figures;
+    try {
+        figures = MonthlyMovements(year, m_params);
+    } catch (const TableError& e) {
+        return cannotOpen(e.table(), e.message());
+    }
+    for (const ItemMovements& m : std::as_const(figures)) {
         const auto blankable = [&](const QString& t) { return m.valuesBlank ? QString() : t; };
         for (const MovementLine& l : m.lines) {
             Row row = addRow();

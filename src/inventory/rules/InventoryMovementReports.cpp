@@ -121,9 +121,32 @@ QString PeriodCaption(const QDate& from, const QDate& to)
            QString::number(to.year());
 }
 
+namespace inventory_movement_figures {
+
+// The store's reads, each failure told with the table it was reading.
+class TableReader
+{
+public:
+    explicit TableReader(data::Store& store) : m_store(store) {}
+    void executeRows(const QString& sql, const QVariantList& values,
+                     const std::function<void(const QSqlQuery&)>& eachRow, const QString& table) const
+    {
+        try {
+            m_store.executeRows(sql, values, eachRow, table);
+        } catch (const data::DataError& e) {
+            throw TableError(table, e.message());
+        }
+    }
+
+private:
+    data::Store& m_store;
+};
+
+} // namespace inventory_movement_figures
+
 QList<ItemMovements> MonthlyMovements(data::Connection& connection, const MonthlyParams& p)
 {
-    data::Store& store = *connection.store();
+    const TableReader store(*connection.store());
     const QString history = HistoryTable(p.kind);
     const QString warehouse = p.warehouse.trimmed();
     const bool oneWarehouse = !warehouse.isEmpty();

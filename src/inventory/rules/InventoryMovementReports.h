@@ -10,6 +10,8 @@
 //   of document that wrote them, with the columns each kind shows and its
 //   line count and sums.
 // Every code, date and account reaches the engine as a bound value.
+#include "platform/data/DataError.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -84,8 +86,21 @@ struct ItemMovements
     double closingQuantity = 0, closingValue = 0;
 };
 
+// A table of the monthly report that could not be read, with the engine's
+// message.
+class TableError : public data::DataError
+{
+public:
+    TableError(const QString& table, const QString& message) : data::DataError(message), m_table(table) {}
+    QString table() const { return m_table; }
+
+private:
+    QString m_table;
+};
+
 // The stock items listed, in the order asked, each with at least one line in
-// the range (and, for one warehouse, a history row there).
+// the range (and, for one warehouse, a history row there). Throws TableError
+// when a table cannot be read.
 QList<ItemMovements> MonthlyMovements(data::Connection& connection, const MonthlyParams& params);
 
 // The first table the monthly report reads that the company-year lacks;

@@ -95,6 +95,13 @@ TEST_F(InventoryMovementPrintsTest, MonthlyMovementsConsolidatedCarryTheGlobalIt
         << "20 units worth 2,000 from the item-account history, one more worth 100";
 }
 
+TEST_F(InventoryMovementPrintsTest, MonthlyMovementsStopOnATableThatCannotBeRead)
+{
+    dm.AdsLocal()->store()->execute(QStringLiteral("DROP VIEW TBLKONTR"));
+    EXPECT_EQ(monthly({}), nullptr);
+    EXPECT_TRUE(dialogs.texts().join(u'|').startsWith("No se Puede Abrir la Tabla: TBLKONTR\n")) << told();
+}
+
 TEST_F(InventoryMovementPrintsTest, ProcessedMovementsGroupByDocumentKindWithTheirColumnsAndCounts)
 {
     insert("TBLKONTR", fields,

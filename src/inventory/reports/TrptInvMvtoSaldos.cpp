@@ -197,11 +197,17 @@ bool TrptInvMvtoSaldos::Load()
     }
     for (const ItemMovements& m : std::as_const(figures)) {
         const auto blankable = [&](const QString& t) { return m.valuesBlank ? QString() : t; };
-        for (const MovementLine& l : m.lines) {
+        for (qsizetype i = 0; i < m.lines.size(); ++i) {
+            const MovementLine& l = m.lines[i];
             Row row = addRow();
-            row.set(kItem, m.code, "DESCMIN", m.description, "REFEMIN", m.reference, "PARTENUM", m.partNumber);
-            row.set("CalSanumin", quantity(m.openingQuantity), "CalSanvmin", value(m.openingValue), "SanPromU",
-                    quantity(m.openingUnit()));
+            row.set(kItem, m.code);
+            // The item band reads the group's first row, its footer the last:
+            // the other rows carry only their line.
+            if (i == 0) {
+                row.set("DESCMIN", m.description, "REFEMIN", m.reference, "PARTENUM", m.partNumber);
+                row.set("CalSanumin", quantity(m.openingQuantity), "CalSanvmin", value(m.openingValue), "SanPromU",
+                        quantity(m.openingUnit()));
+            }
             row.set(kDate, formatted(Kind::Date, l.date), kSource, l.source, kNumber, l.number, kDetail, l.detail,
                     kLineWarehouse, l.warehouse);
             // The entry's value shows in the quantity's format, as the
@@ -215,9 +221,11 @@ bool TrptInvMvtoSaldos::Load()
             row.set(kBalance[0], quantity(l.balanceQuantity));
             row.set(kBalance[1], blankable(value(l.balanceValue)));
             row.set(kBalance[2], l.showsBalanceUnit ? blankable(value(l.balanceUnit)) : QString());
-            row.set("TotCanE", quantity(m.sumQuantityIn), "TotValE", value(m.sumValueIn), "TotCanS",
-                    quantity(m.sumQuantityOut), "TotValS", value(m.sumValueOut));
-            row.set("CierreCant", quantity(m.closingQuantity), "CierreValor", blankable(value(m.closingValue)));
+            if (i == m.lines.size() - 1) {
+                row.set("TotCanE", quantity(m.sumQuantityIn), "TotValE", value(m.sumValueIn), "TotCanS",
+                        quantity(m.sumQuantityOut), "TotValS", value(m.sumValueOut));
+                row.set("CierreCant", quantity(m.closingQuantity), "CierreValor", blankable(value(m.closingValue)));
+            }
         }
     }
     return true;

@@ -79,9 +79,8 @@ std::unique_ptr<data::Table> documentRows(data::Connection* connection, const QS
     auto lines = std::make_unique<data::Table>(connection);
     lines->setTableName(QStringLiteral("TBLKONTR"));
     QString filter = QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number");
-    QVariantMap params{{QStringLiteral("source"), source},
-                       {QStringLiteral("prefix"), prefix},
-                       {QStringLiteral("number"), docNumber}};
+    QVariantMap params{
+        {QStringLiteral("source"), source}, {QStringLiteral("prefix"), prefix}, {QStringLiteral("number"), docNumber}};
     if (pair > 0) {
         filter += QStringLiteral(" AND NRRGMVK = :pair");
         params.insert(QStringLiteral("pair"), double(pair));
@@ -135,8 +134,7 @@ double valueEpsilon(const PostingContext& context)
 
 // A data error of an order row is told with the row's own text and ends the
 // unit; lock conflicts and refusals already told pass through.
-template <typename Block>
-void writeOrderRow(data::Table& rows, const QString& failure, Block&& block)
+template <typename Block> void writeOrderRow(data::Table& rows, const QString& failure, Block&& block)
 {
     try {
         block();
@@ -212,9 +210,9 @@ QString NextPurchaseOrderNumber(data::Table& counters, int seriesDigit)
 {
     // Purchase orders count in the yearly row of their source whatever month
     // the receipt is in: the order windows and the openings draw on it too.
-    const QString order = TakeNextDocumentNumber(counters, kPurchaseOrderSource, QString(kNumberingYearly),
-                                                 QString::number(seriesDigit), kClosingMonth,
-                                                 kPurchaseCounterMissingMessage);
+    const QString order =
+        TakeNextDocumentNumber(counters, kPurchaseOrderSource, QString(kNumberingYearly), QString::number(seriesDigit),
+                               kClosingMonth, kPurchaseCounterMissingMessage);
     return DocumentNumberAboveZero(order) ? order : QString();
 }
 
@@ -246,6 +244,106 @@ QString ReceivedAccountOf(const StockDocument& document, const StockItem& item, 
 
 // --- The receipt -------------------------------------------------------------------
 
+ReceiptOrderLine AddToPurchaseOrder(data::Connection& connectionRef, data::Table& counters, int seriesDigit,
+                                    const ReceiptLine& typed, const QString& currentOrder,
+                                    const PostingContext& context)
+{
+    data::Connection* connection = &connectionRef;
+    if (context.inClosingPeriod())
+        refuse(kReceiptClosingMessage);
+    const QString month = CostMonth(context.month);
+    const double value = RoundToDecimals(typed.value, context.valueDecimals);
+    const QString itemCode = typed.item.trimmed();
+    QString order = currentOrder.trimmed();
+    if (order.isEmpty()) {
+        // The counter first: without a number nothing is written.
+        order = NextPurchaseOrderNumber(counters, seriesDigit);
+        if (order.isEmpty())
+            throw SilentAbort();
+        auto orders = openTable(connection, QStringLiteral("TBLOCPCB"));
+        writeOrderRow(*orders, kPurchaseHeaderFailure, [&] {
+            orders->append();
+            auto set = [&](const char* name, const QVariant& v) {
+                orders->fieldByName(QString::fromLatin1(name))->setValue(v);
+            };
+            set("NUMEOCP", order);
+            set("CDGOPRV", typed.supplier.trimmed());
+            set("FECHOCP", typed.date);
+            set("FNTEDCT", typed.source);
+            set("PREFDCT", typed.prefix);
+            set("CBTEDCT", typed.number);
+            set("FECHDCT", typed.date);
+            orders->post();
+        });
+    }
+    const QString sequence = NextPurchaseOrderSequence(*connection, order, itemCode);
+    if (sequence.isEmpty())
+        refuse(kReceiptEleventhLineMessage);
+    auto orderLines = openTable(connection, QStringLiteral("TBLOCPIT"));
+    writeOrderRow(*orderLines, kPurchaseLineFailure, [&] {
+        orderLines->append();
+        auto set = [&](const QString& name, const QVariant& v) { orderLines->fieldByName(name)->setValue(v); };
+        set(QStringLiteral("NUMEOCP"), order);
+        set(QStringLiteral("CDGOPRV"), typed.supplier.trimmed());
+        set(QStringLiteral("CDGOINV"), itemCode);
+        set(QStringLiteral("SEQUOCP"), sequence);
+        set(QStringLiteral("CAPDOCP"), typed.quantity);
+        set(QStringLiteral("CADSOCP"), typed.quantity);
+        set(QStringLiteral("BODROCP"), typed.warehouse.trimmed());
+        set(QStringLiteral("ISATOCP"), QStringLiteral("1"));
+        set(QStringLiteral("FNTEDCT"), typed.source);
+        set(QStringLiteral("PREFDCT"), typed.prefix);
+        set(QStringLiteral("CBTEDCT"), typed.number);
+        set(QStringLiteral("FECHDCT"), typed.date);
+        set(QStringLiteral("USEROCP"), context.user);
+        for (int m = 1; m <= 12; ++m)
+            for (const char* stem : {"SANU", "MDBU", "MCRU", "SANV", "MDBV", "MCRV"})
+                set(QString::fromLatin1(stem) + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), 0.0);
+        set(QStringLiteral("MDBU") + month, typed.quantity);
+        set(QStringLiteral("MDBV") + month, value);
+        // The month's opening stays 0; the later ones and the year-end
+        // balance follow from the month's receipt.
+        OrderLines::CascadeFromMonth(*orderLines, context);
+        RoundFloatFields(*orderLines, context);
+        orderLines->post();
+    });
+
+    return {order, sequence};
+}
+
+void RemoveFromPurchaseOrder(data::Connection& connectionRef, data::Table& counters, const QString& order,
+                             const QString& item, const QString& sequence, const PostingContext& context)
+{
+    data::Connection* connection = &connectionRef;
+    if (order.trimmed().isEmpty())
+        return;
+    auto orderLines = openTable(connection, QStringLiteral("TBLOCPIT"));
+    if (orderLines->locate(kOrderLineKey, QVariantList{order.trimmed(), item.trimmed(), sequence.trimmed()})) {
+        editLocked(*orderLines);
+        // Goods partly given back are no longer all here to take out.
+        if (std::abs(number(*orderLines, "SALDOU") - number(*orderLines, "CAPDOCP")) > quantityEpsilon(context)) {
+            orderLines->cancel();
+            refuse(kReceiptLineReturnedMessage, true);
+        }
+        orderLines->cancel();
+        orderLines->deleteRecord();
+    }
+    data::Query left(connection);
+    left.setSql(QStringLiteral("SELECT COUNT(*) FROM TBLOCPIT WHERE NUMEOCP = :NumOrdc"));
+    left.bind(QStringLiteral("NumOrdc"), order.trimmed());
+    left.open();
+    const bool empty = left.eof() || left.field(0)->asFloat() == 0;
+    left.close();
+    if (!empty)
+        return;
+    auto orders = openTable(connection, QStringLiteral("TBLOCPCB"), QStringLiteral("NUMEOCP"));
+    if (orders->findKey({order.trimmed()})) {
+        SilentEditErrors silent(*orders);
+        orders->deleteRecord();
+        ReleasePurchaseOrderNumber(counters, order.trimmed());
+    }
+}
+
 ConsignmentReceipt::ConsignmentReceipt(StockDocument& document, int seriesDigit)
     : m_document(document), m_series(seriesDigit)
 {
@@ -269,9 +367,8 @@ double ConsignmentReceipt::ProposeValue(const QString& itemCode, const QString& 
     const StockItem item = m_document.FindItem(itemCode);
     if (!item.found)
         return 0.0;
-    const double cost = item.globalCost
-                            ? m_document.AccountStock(item.globalAccount, item.code, context).cost
-                            : m_document.WarehouseStock(item.code, warehouse, context).cost;
+    const double cost = item.globalCost ? m_document.AccountStock(item.globalAccount, item.code, context).cost
+                                        : m_document.WarehouseStock(item.code, warehouse, context).cost;
     return RoundToDecimals(quantity * cost, context.valueDecimals);
 }
 
@@ -299,59 +396,13 @@ StockLine ConsignmentReceipt::SaveReceiptLine(data::Table& headers, data::Table&
 
     StockLine line;
     runUnit(connection, [&] {
-        QString order = DocumentOrder(typed.source, typed.prefix, typed.number);
-        if (order.isEmpty()) {
-            // The counter first: without a number nothing is written.
-            order = NextPurchaseOrderNumber(counters, m_series);
-            if (order.isEmpty())
-                throw SilentAbort();
-            auto orders = openTable(connection, QStringLiteral("TBLOCPCB"));
-            writeOrderRow(*orders, kPurchaseHeaderFailure, [&] {
-                orders->append();
-                auto set = [&](const char* name, const QVariant& v) {
-                    orders->fieldByName(QString::fromLatin1(name))->setValue(v);
-                };
-                set("NUMEOCP", order);
-                set("CDGOPRV", typed.supplier.trimmed());
-                set("FECHOCP", typed.date);
-                set("FNTEDCT", typed.source);
-                set("PREFDCT", typed.prefix);
-                set("CBTEDCT", typed.number);
-                set("FECHDCT", typed.date);
-                orders->post();
-            });
-        }
-        const QString sequence = NextPurchaseOrderSequence(*connection, order, item.code);
-        if (sequence.isEmpty())
-            refuse(kReceiptEleventhLineMessage);
-        auto orderLines = openTable(connection, QStringLiteral("TBLOCPIT"));
-        writeOrderRow(*orderLines, kPurchaseLineFailure, [&] {
-            orderLines->append();
-            auto set = [&](const QString& name, const QVariant& v) { orderLines->fieldByName(name)->setValue(v); };
-            set(QStringLiteral("NUMEOCP"), order);
-            set(QStringLiteral("CDGOPRV"), typed.supplier.trimmed());
-            set(QStringLiteral("CDGOINV"), item.code);
-            set(QStringLiteral("SEQUOCP"), sequence);
-            set(QStringLiteral("CAPDOCP"), typed.quantity);
-            set(QStringLiteral("CADSOCP"), typed.quantity);
-            set(QStringLiteral("BODROCP"), typed.warehouse.trimmed());
-            set(QStringLiteral("ISATOCP"), QStringLiteral("1"));
-            set(QStringLiteral("FNTEDCT"), typed.source);
-            set(QStringLiteral("PREFDCT"), typed.prefix);
-            set(QStringLiteral("CBTEDCT"), typed.number);
-            set(QStringLiteral("FECHDCT"), typed.date);
-            set(QStringLiteral("USEROCP"), context.user);
-            for (int m = 1; m <= 12; ++m)
-                for (const char* stem : {"SANU", "MDBU", "MCRU", "SANV", "MDBV", "MCRV"})
-                    set(QString::fromLatin1(stem) + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), 0.0);
-            set(QStringLiteral("MDBU") + month, typed.quantity);
-            set(QStringLiteral("MDBV") + month, value);
-            // The month's opening stays 0; the later ones and the year-end
-            // balance follow from the month's receipt.
-            OrderLines::CascadeFromMonth(*orderLines, context);
-            RoundFloatFields(*orderLines, context);
-            orderLines->post();
-        });
+        ReceiptLine resolved = typed;
+        resolved.item = item.code;
+        const ReceiptOrderLine placed =
+            AddToPurchaseOrder(*connection, counters, m_series, resolved,
+                               DocumentOrder(typed.source, typed.prefix, typed.number), context);
+        const QString& order = placed.order;
+        const QString& sequence = placed.sequence;
 
         line = StockLine{};
         line.source = typed.source;
@@ -360,8 +411,8 @@ StockLine ConsignmentReceipt::SaveReceiptLine(data::Table& headers, data::Table&
         line.date = typed.date;
         line.account = account;
         line.item = item.code;
-        line.description = (typed.description.trimmed().isEmpty() ? item.name : typed.description)
-                               .left(kDescriptionWidth);
+        line.description =
+            (typed.description.trimmed().isEmpty() ? item.name : typed.description).left(kDescriptionWidth);
         line.debit = value;
         line.receiving = typed.warehouse.trimmed();
         line.quantityIn = typed.quantity;
@@ -394,33 +445,7 @@ StockLine ConsignmentReceipt::ReversePair(data::Table& counters, const StockLine
         return {};
     }
     const StockLine& stored = pair.itemLine;
-    if (!pair.order.isEmpty()) {
-        auto orderLines = openTable(connection, QStringLiteral("TBLOCPIT"));
-        if (orderLines->locate(kOrderLineKey, QVariantList{pair.order, stored.item, pair.sequence})) {
-            editLocked(*orderLines);
-            // Goods partly given back are no longer all here to take out.
-            if (std::abs(number(*orderLines, "SALDOU") - number(*orderLines, "CAPDOCP")) > quantityEpsilon(context)) {
-                orderLines->cancel();
-                refuse(kReceiptLineReturnedMessage, true);
-            }
-            orderLines->cancel();
-            orderLines->deleteRecord();
-        }
-        data::Query left(connection);
-        left.setSql(QStringLiteral("SELECT COUNT(*) FROM TBLOCPIT WHERE NUMEOCP = :NumOrdc"));
-        left.bind(QStringLiteral("NumOrdc"), pair.order);
-        left.open();
-        const bool empty = left.eof() || left.field(0)->asFloat() == 0;
-        left.close();
-        if (empty) {
-            auto orders = openTable(connection, QStringLiteral("TBLOCPCB"), QStringLiteral("NUMEOCP"));
-            if (orders->findKey({pair.order})) {
-                SilentEditErrors silent(*orders);
-                orders->deleteRecord();
-                ReleasePurchaseOrderNumber(counters, pair.order);
-            }
-        }
-    }
+    RemoveFromPurchaseOrder(*connection, counters, pair.order, stored.item, pair.sequence, context);
     m_document.PostLine(stored, kReceiptRules, PostingSign::Remove, context);
     deletePairRows(m_document, *lines, row, keepRow, context);
     return stored;
@@ -482,12 +507,71 @@ QList<Consignment::OpenLine> ReceivedLinesOf(data::Connection& connection, const
     q.open();
     QList<Consignment::OpenLine> lines;
     for (; !q.eof(); q.next())
-        lines << Consignment::OpenLine{q.field(0)->asString().trimmed(), q.field(1)->asString().trimmed(),
-                                       q.field(2)->asString().trimmed(), q.field(3)->asString().trimmed(),
-                                       q.field(4)->asString().trimmed(), q.field(5)->asFloat(),
+        lines << Consignment::OpenLine{q.field(0)->asString().trimmed(),
+                                       q.field(1)->asString().trimmed(),
+                                       q.field(2)->asString().trimmed(),
+                                       q.field(3)->asString().trimmed(),
+                                       q.field(4)->asString().trimmed(),
+                                       q.field(5)->asFloat(),
                                        q.field(6)->asFloat()};
     q.close();
     return lines;
+}
+
+double AddReturnToPurchaseOrderLine(data::Connection& connectionRef, const Consignment::ReturnChoice& choice,
+                                    const PostingContext& context)
+{
+    data::Connection* connection = &connectionRef;
+    if (context.inClosingPeriod())
+        refuse(kReceiptClosingMessage);
+    const Consignment::OpenLine& offered = choice.line;
+    const QString changed = kSupplierReturnChangedMessage.arg(offered.item, offered.order);
+    const double value = Consignment::ConsignmentReturn::ReturnValue(offered, choice.quantity, context.valueDecimals);
+    // The order line is locked and read again: the return stands only on
+    // the balance the user saw.
+    auto orderLines = openTable(connection, QStringLiteral("TBLOCPIT"));
+    if (!orderLines->locate(kOrderLineKey, QVariantList{offered.order, offered.item, offered.sequence}) ||
+        text(*orderLines, "CDGOPRV").trimmed() != offered.customer)
+        refuse(changed);
+    editLocked(*orderLines);
+    const double units = number(*orderLines, "SALDOU");
+    if (std::abs(units - offered.units) > quantityEpsilon(context) ||
+        std::abs(number(*orderLines, "SALDOV") - offered.value) > valueEpsilon(context) ||
+        choice.quantity > units + quantityEpsilon(context)) {
+        orderLines->cancel();
+        refuse(changed);
+    }
+    try {
+        OrderLines::PostReturnMovement(*orderLines, choice.quantity, value, context);
+        RoundFloatFields(*orderLines, context);
+        orderLines->post();
+    } catch (...) {
+        orderLines->cancel();
+        throw;
+    }
+
+    return value;
+}
+
+void TakeReturnOffPurchaseOrderLine(data::Connection& connectionRef, const QString& order, const QString& item,
+                                    const QString& sequence, double quantity, double value,
+                                    const PostingContext& context)
+{
+    if (order.trimmed().isEmpty() || context.inClosingPeriod())
+        return;
+    // The order line the item line names, not the first of its item.
+    auto orderLines = openTable(&connectionRef, QStringLiteral("TBLOCPIT"));
+    if (!orderLines->locate(kOrderLineKey, QVariantList{order.trimmed(), item.trimmed(), sequence.trimmed()}))
+        return;
+    editLocked(*orderLines);
+    try {
+        OrderLines::ReverseReturnMovement(*orderLines, quantity, value, context);
+        RoundFloatFields(*orderLines, context);
+        orderLines->post();
+    } catch (...) {
+        orderLines->cancel();
+        throw;
+    }
 }
 
 ConsignmentReceiptReturn::ConsignmentReceiptReturn(StockDocument& document) : m_document(document)
@@ -517,32 +601,10 @@ StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consi
     const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
     const QString docNumber = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
     const QDate date = headers.fieldByName(QStringLiteral("FECHDCT"))->asDate();
-    const QString changed = kSupplierReturnChangedMessage.arg(offered.item, offered.order);
     const double value = Consignment::ConsignmentReturn::ReturnValue(offered, choice.quantity, context.valueDecimals);
     StockLine line;
     runUnit(connection, [&] {
-        // The order line is locked and read again: the return stands only on
-        // the balance the user saw.
-        auto orderLines = openTable(connection, QStringLiteral("TBLOCPIT"));
-        if (!orderLines->locate(kOrderLineKey, QVariantList{offered.order, offered.item, offered.sequence}) ||
-            text(*orderLines, "CDGOPRV").trimmed() != offered.customer)
-            refuse(changed);
-        editLocked(*orderLines);
-        const double units = number(*orderLines, "SALDOU");
-        if (std::abs(units - offered.units) > quantityEpsilon(context) ||
-            std::abs(number(*orderLines, "SALDOV") - offered.value) > valueEpsilon(context) ||
-            choice.quantity > units + quantityEpsilon(context)) {
-            orderLines->cancel();
-            refuse(changed);
-        }
-        try {
-            OrderLines::PostReturnMovement(*orderLines, choice.quantity, value, context);
-            RoundFloatFields(*orderLines, context);
-            orderLines->post();
-        } catch (...) {
-            orderLines->cancel();
-            throw;
-        }
+        AddReturnToPurchaseOrderLine(*connection, choice, context);
 
         line = StockLine{};
         line.source = source;
@@ -597,21 +659,8 @@ StockLine ConsignmentReceiptReturn::ReversePair(const StockLine& row, bool keepR
         return {};
     }
     const StockLine& stored = pair.itemLine;
-    if (!pair.order.isEmpty() && !context.inClosingPeriod()) {
-        // The order line the item line names, not the first of its item.
-        auto orderLines = openTable(connection, QStringLiteral("TBLOCPIT"));
-        if (orderLines->locate(kOrderLineKey, QVariantList{pair.order, stored.item, pair.sequence})) {
-            editLocked(*orderLines);
-            try {
-                OrderLines::ReverseReturnMovement(*orderLines, stored.quantityOut, stored.credit, context);
-                RoundFloatFields(*orderLines, context);
-                orderLines->post();
-            } catch (...) {
-                orderLines->cancel();
-                throw;
-            }
-        }
-    }
+    TakeReturnOffPurchaseOrderLine(*connection, pair.order, stored.item, pair.sequence, stored.quantityOut,
+                                   stored.credit, context);
     m_document.PostLine(stored, kReturnRules, PostingSign::Remove, context);
     deletePairRows(m_document, *lines, row, keepRow, context);
     return stored;
@@ -628,8 +677,8 @@ void ConsignmentReceiptReturn::DeleteReturn(data::Table& headers, const StockLin
         m_document.UpdatePriceListsOf({deleted}, context);
 }
 
-void ConsignmentReceiptReturn::DeleteDocument(data::Table& headers, data::Table& counters,
-                                              const QString& numberingKind, const PostingContext& context)
+void ConsignmentReceiptReturn::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
+                                              const PostingContext& context)
 {
     data::Connection* connection = m_document.connection();
     const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();

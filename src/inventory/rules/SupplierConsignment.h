@@ -95,6 +95,26 @@ struct ReceiptLine
     QString timeKey;
 };
 
+// The purchase-order side of a receipt line, inside the caller's unit:
+// the order's header and number first when currentOrder is empty (nothing
+// is written without the counter), then its line, ordered and received at
+// once. Answers the order and the line's sequence, which the item line
+// keeps in NPEDMVI and NUCJMVK. line.item must be the item's code.
+struct ReceiptOrderLine
+{
+    QString order;
+    QString sequence;
+};
+ReceiptOrderLine AddToPurchaseOrder(data::Connection& connection, data::Table& counters, int seriesDigit,
+                                    const ReceiptLine& line, const QString& currentOrder,
+                                    const PostingContext& context);
+// Deletes the order line of a receipt line, inside the caller's unit, and
+// the order with its last line (its number given back when it was the last
+// taken). Refused (kReceiptLineReturnedMessage) once part of the order line
+// went back to the supplier.
+void RemoveFromPurchaseOrder(data::Connection& connection, data::Table& counters, const QString& order,
+                             const QString& item, const QString& sequence, const PostingContext& context);
+
 class ConsignmentReceipt
 {
 public:
@@ -147,6 +167,18 @@ private:
 // consignment openings (their source is of class 27) with units still held.
 // OpenLine::customer holds the supplier.
 QList<Consignment::OpenLine> ReceivedLinesOf(data::Connection& connection, const QString& supplier);
+
+// Adds a return to its order line inside the caller's unit: the line is
+// locked and read again, and refused (kSupplierReturnChangedMessage) when
+// it is gone or no longer holds the balance offered. Answers the return's
+// value.
+double AddReturnToPurchaseOrderLine(data::Connection& connection, const Consignment::ReturnChoice& choice,
+                                    const PostingContext& context);
+// Takes a deleted return's units and value back off the order line its
+// item line names, inside the caller's unit.
+void TakeReturnOffPurchaseOrderLine(data::Connection& connection, const QString& order, const QString& item,
+                                    const QString& sequence, double quantity, double value,
+                                    const PostingContext& context);
 
 class ConsignmentReceiptReturn
 {

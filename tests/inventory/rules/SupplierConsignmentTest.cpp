@@ -39,10 +39,10 @@ const QString kOffset = QStringLiteral("22050501");
 
 QString supplierTables()
 {
-    return companyTables({"TBLKONCB", "TBLKONTC", "TBLCTOCB", "TBLANACB", "TBLKONHI", "TBLKONTH", "TBLCTOHI",
-                          "TBLANAHI", "TBLCLICB", "TBLPRVCB", "TBLPARFT", "TBLKONDC", "TBLKONTR", "TBLINVCB", "TBLINVHB",
-                          "TBLINVHI", "TBLINVRC", "TBLINVLP", "TBLINLPC", "TBLPARWH", "TBLPARIN", "TBLOCPCB",
-                          "TBLOCPIT", "TBLFTEHI"});
+    return companyTables({"TBLKONCB", "TBLKONTC", "TBLCTOCB", "TBLANACB", "TBLKONHI", "TBLKONTH",
+                          "TBLCTOHI", "TBLANAHI", "TBLCLICB", "TBLPRVCB", "TBLPARFT", "TBLKONDC",
+                          "TBLKONTR", "TBLINVCB", "TBLINVHB", "TBLINVHI", "TBLINVRC", "TBLINVLP",
+                          "TBLINLPC", "TBLPARWH", "TBLPARIN", "TBLOCPCB", "TBLOCPIT", "TBLFTEHI"});
 }
 
 void fillCompany(test::TempStore& ts)
@@ -154,9 +154,9 @@ protected:
               "SELECT CDGOINV, BDGAMIN, MDBU04, MCRU04, MDBV04, MCRV04, SANU05, SANV05, MDBU12, SANU12, SALDOU, "
               "SALDOV FROM TBLINVRC WHERE SALDOU <> 0 OR MDBU04 <> 0 OR MCRU04 <> 0 OR MDBU12 <> 0 ORDER BY CDGOINV, "
               "BDGAMIN",
-              "SELECT * FROM TBLOCPIT ORDER BY NUMEOCP, SEQUOCP",
-              "SELECT * FROM TBLOCPCB ORDER BY NUMEOCP", "SELECT SUDBDCT, SUCRDCT FROM TBLKONDC ORDER BY FNTEDCT",
-              "SELECT COUNT(*) FROM TBLKONTR", "SELECT ULTFTE1 FROM TBLFTEHI"})
+              "SELECT * FROM TBLOCPIT ORDER BY NUMEOCP, SEQUOCP", "SELECT * FROM TBLOCPCB ORDER BY NUMEOCP",
+              "SELECT SUDBDCT, SUCRDCT FROM TBLKONDC ORDER BY FNTEDCT", "SELECT COUNT(*) FROM TBLKONTR",
+              "SELECT ULTFTE1 FROM TBLFTEHI"})
             parts << rows(QString::fromLatin1(sql));
         return parts.join(QLatin1Char('\n'));
     }
@@ -227,8 +227,9 @@ TEST_F(SupplierConsignmentTest, ReceivingTenWorthAThousandCreatesTheOrderAndRais
         }
         QStringList expected;
         for (int i = 1; i <= 12; ++i)
-            expected << (i == m ? QStringLiteral("0|10|0|1000")
-                                : i > m ? QStringLiteral("10|0|1000|0") : QStringLiteral("0|0|0|0"));
+            expected << (i == m  ? QStringLiteral("0|10|0|1000")
+                         : i > m ? QStringLiteral("10|0|1000|0")
+                                 : QStringLiteral("0|0|0|0"));
         EXPECT_EQ(months, expected);
         EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI")), QStringLiteral("42"));
         EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, BODEMVI, CANEMVI, VRDBMVK, VRCRMVK, NRRGMVK, NUCJMVK, NPEDMVI, "
@@ -237,7 +238,8 @@ TEST_F(SupplierConsignmentTest, ReceivingTenWorthAThousandCreatesTheOrderAndRais
         EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, CDGOINT, VRDBMVK, VRCRMVK, NRRGMVK, NPEDMVI FROM TBLKONTR "
                                      "WHERE CANEMVI = 0")),
                   kOffset + QStringLiteral("||0|1000|1|"));
-        const QString closing = m == 12 ? QStringLiteral("SALDOU") : QStringLiteral("SANU%1").arg(m + 1, 2, 10, QLatin1Char('0'));
+        const QString closing =
+            m == 12 ? QStringLiteral("SALDOU") : QStringLiteral("SANU%1").arg(m + 1, 2, 10, QLatin1Char('0'));
         const QString history = QStringLiteral("SELECT MDBU%1, MDBV%1, %2, SALDOU, SALDOV FROM %3 WHERE CDGOINV = "
                                                "'LOCAL' AND %4")
                                     .arg(QString::fromLatin1(month), closing);
@@ -252,8 +254,9 @@ TEST_F(SupplierConsignmentTest, ReceivingTenWorthAThousandCreatesTheOrderAndRais
                   QStringLiteral("1000|1000"));
         // The lists of bases 1 and 2 follow the received stock's costs; the
         // fixed price stays.
-        EXPECT_EQ(rows(QStringLiteral("SELECT LISTA, VLRVTA%1 FROM TBLINLPC ORDER BY LISTA").arg(QString::fromLatin1(month))),
-                  QStringLiteral("01|125\n02|100\n03|7"));
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT LISTA, VLRVTA%1 FROM TBLINLPC ORDER BY LISTA").arg(QString::fromLatin1(month))),
+            QStringLiteral("01|125\n02|100\n03|7"));
 
         // Deleting the only line takes the order and its number with it.
         receipts->DeleteReceiptLine(*headers, *counters, line, context);
@@ -473,8 +476,7 @@ TEST(SupplierConsignmentPeer, DISABLED_ReturnsOneUnit)
     const QList<Consignment::OpenLine> offered = ReceivedLinesOf(connection, QStringLiteral("P1"));
     int saved = 0;
     if (!offered.isEmpty())
-        saved = returns.CreateReturnLines(headers, {{offered.first(), 1}}, kOffset, QStringLiteral("2"),
-                                          inMonth("04"));
+        saved = returns.CreateReturnLines(headers, {{offered.first(), 1}}, kOffset, QStringLiteral("2"), inMonth("04"));
     std::cout << "saved=" << saved << " told=" << dialogs.texts().join('|').toStdString() << std::endl;
 }
 
@@ -494,9 +496,8 @@ TEST_F(SupplierConsignmentTest, ASecondProcessReturningFirstRefusesTheStaleRetur
                 outputs.first().contains(QStringLiteral("saved=1 told=\r")))
         << outputs.first().toStdString();
     const QString afterPeer = balances();
-    EXPECT_EQ(returns->CreateReturnLines(*returnHeaders, {{selected.first(), 2}}, kOffset, QStringLiteral("1"),
-                                         context),
-              0);
+    EXPECT_EQ(
+        returns->CreateReturnLines(*returnHeaders, {{selected.first(), 2}}, kOffset, QStringLiteral("1"), context), 0);
     EXPECT_EQ(dialogs.texts(), QStringList{kSupplierReturnChangedMessage.arg("LOCAL", "100042")});
     EXPECT_EQ(balances(), afterPeer);
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU FROM TBLOCPIT")), QStringLiteral("9"));

@@ -2,6 +2,7 @@
 
 #include "frame/windows/WindowRegistry.h"
 #include "inventory/consignment/TfmDevConsignado.h"
+#include "inventory/consignment/TfmReciboMciaConsig.h"
 #include "inventory/consignment/TfmSalidaConsignacion.h"
 #include "inventory/documents/TfmAjusteExistencia.h"
 #include "inventory/documents/TfmSalidaInv.h"
@@ -38,6 +39,7 @@ void RegisterInventoryWindows()
     RegisterForm<TfmTrasladoBodega>(QStringLiteral("TfmTrasladoBodega"));
     RegisterForm<TfmSalidaConsignacion>(QStringLiteral("TfmSalidaConsignacion"));
     RegisterForm<TfmDevConsignado>(QStringLiteral("TfmDevConsignado"));
+    RegisterForm<TfmReciboMciaConsig>(QStringLiteral("TfmReciboMciaConsig"));
     RegisterForm<TFmConsSerial>(QStringLiteral("TFmConsSerial"));
     RegisterForm<TFmSerial>(QStringLiteral("TFmSerial"));
     RegisterForm<TFmSerialComp>(QStringLiteral("TFmSerialComp"));

@@ -2,6 +2,7 @@
 
 #include "frame/windows/WindowRegistry.h"
 #include "inventory/consignment/TfmDevConsignado.h"
+#include "inventory/consignment/TfmDevMciaRC.h"
 #include "inventory/consignment/TfmReciboMciaConsig.h"
 #include "inventory/consignment/TfmSalidaConsignacion.h"
 #include "inventory/documents/TfmAjusteExistencia.h"
@@ -40,6 +41,7 @@ void RegisterInventoryWindows()
     RegisterForm<TfmSalidaConsignacion>(QStringLiteral("TfmSalidaConsignacion"));
     RegisterForm<TfmDevConsignado>(QStringLiteral("TfmDevConsignado"));
     RegisterForm<TfmReciboMciaConsig>(QStringLiteral("TfmReciboMciaConsig"));
+    RegisterForm<TfmDevMciaRC>(QStringLiteral("TfmDevMciaRC"));
     RegisterForm<TFmConsSerial>(QStringLiteral("TFmConsSerial"));
     RegisterForm<TFmSerial>(QStringLiteral("TFmSerial"));
     RegisterForm<TFmSerialComp>(QStringLiteral("TFmSerialComp"));

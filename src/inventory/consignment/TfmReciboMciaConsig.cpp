@@ -27,13 +27,13 @@ namespace zav {
 
 namespace {
 
-QString fieldText(const data::Dataset& d, const char* name)
+QString receiptText(const data::Dataset& d, const char* name)
 {
     const data::Field* f = d.findField(QString::fromLatin1(name));
     return f && !f->isNull() ? f->asString().trimmed() : QString();
 }
 
-double fieldNumber(const data::Dataset& d, const char* name)
+double receiptNumber(const data::Dataset& d, const char* name)
 {
     const data::Field* f = d.findField(QString::fromLatin1(name));
     return f && !f->isNull() ? f->asFloat() : 0.0;
@@ -137,7 +137,7 @@ void TfmReciboMciaConsig::dtsMaestroDataChange()
 
 void TfmReciboMciaConsig::showSupplierName()
 {
-    const QString code = fieldText(*tblMaestro, "CLPRDCT");
+    const QString code = receiptText(*tblMaestro, "CLPRDCT");
     QString name;
     if (!code.isEmpty() && tblProveedor->active())
         name = tblProveedor->lookup(QStringLiteral("CDGOPRV"), code, QStringLiteral("NOMBPRV")).toString().trimmed();
@@ -167,16 +167,16 @@ bool TfmReciboMciaConsig::FormKeyDown(QKeyEvent* event)
 
 void TfmReciboMciaConsig::tblDetalleBeforePost(data::Dataset& dataset)
 {
-    if (!fieldText(dataset, "CDGOINT").isEmpty()) {
+    if (!receiptText(dataset, "CDGOINT").isEmpty()) {
         // Goods only come in: a line that would take them out, or come in
         // without value, is refused before anything else is asked.
         QString refusal;
         if (gParams.Month == QLatin1String("13"))
             refusal = kReceiptClosingMessage;
         else
-            refusal =
-                SupplierConsignment::ValidateReceipt(fieldNumber(dataset, "CANEMVI") - fieldNumber(dataset, "CANSMVI"),
-                                                     fieldNumber(dataset, "VRDBMVK") - fieldNumber(dataset, "VRCRMVK"));
+            refusal = SupplierConsignment::ValidateReceipt(
+                receiptNumber(dataset, "CANEMVI") - receiptNumber(dataset, "CANSMVI"),
+                receiptNumber(dataset, "VRDBMVK") - receiptNumber(dataset, "VRCRMVK"));
         if (!refusal.isEmpty()) {
             Dialogs::error(refusal);
             throw data::OperationAborted();
@@ -187,7 +187,7 @@ void TfmReciboMciaConsig::tblDetalleBeforePost(data::Dataset& dataset)
 
 bool TfmReciboMciaConsig::ValidateDetailLine()
 {
-    if (!fieldText(*tblDetalle, "CDGOINT").isEmpty() && fieldNumber(*tblDetalle, "VRDBMVK") <= 0) {
+    if (!receiptText(*tblDetalle, "CDGOINT").isEmpty() && receiptNumber(*tblDetalle, "VRDBMVK") <= 0) {
         Dialogs::error(kReceiptValueMessage);
         return false;
     }
@@ -209,7 +209,7 @@ void TfmReciboMciaConsig::PostDetailLine()
         receipt.prefix = line.prefix;
         receipt.number = line.number;
         receipt.date = line.date;
-        receipt.supplier = fieldText(*tblMaestro, "CLPRDCT");
+        receipt.supplier = receiptText(*tblMaestro, "CLPRDCT");
         receipt.item = lineItem().code;
         receipt.warehouse = line.receiving;
         receipt.quantity = line.quantityIn;
@@ -226,12 +226,12 @@ void TfmReciboMciaConsig::PostDetailLine()
 
 void TfmReciboMciaConsig::UnpostDetailLine()
 {
-    if (!fieldText(*tblDetalle, "CDGOINT").isEmpty()) {
+    if (!receiptText(*tblDetalle, "CDGOINT").isEmpty()) {
         if (!tblConsecOrd->active())
             OpenTableOrAbort(*tblConsecOrd);
         SupplierConsignment::RemoveFromPurchaseOrder(
-            *tblDetalle->connection(), *tblConsecOrd, fieldText(*tblDetalle, "NPEDMVI"),
-            fieldText(*tblDetalle, "CDGOINT"), fieldText(*tblDetalle, "NUCJMVK"), SessionPostingContext());
+            *tblDetalle->connection(), *tblConsecOrd, receiptText(*tblDetalle, "NPEDMVI"),
+            receiptText(*tblDetalle, "CDGOINT"), receiptText(*tblDetalle, "NUCJMVK"), SessionPostingContext());
     }
     TfmAjusteExistencia::UnpostDetailLine();
 }
@@ -254,8 +254,8 @@ bool TfmReciboMciaConsig::DeleteAllDetailLines()
         lines.open();
         for (lines.first(); !lines.eof(); lines.next())
             SupplierConsignment::RemoveFromPurchaseOrder(*tblDetalle->connection(), *tblConsecOrd,
-                                                         fieldText(lines, "NPEDMVI"), fieldText(lines, "CDGOINT"),
-                                                         fieldText(lines, "NUCJMVK"), SessionPostingContext());
+                                                         receiptText(lines, "NPEDMVI"), receiptText(lines, "CDGOINT"),
+                                                         receiptText(lines, "NUCJMVK"), SessionPostingContext());
     } catch (const SilentAbort&) {
         return false;
     }

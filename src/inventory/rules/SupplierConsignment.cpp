@@ -677,29 +677,37 @@ void ConsignmentReceiptReturn::DeleteReturn(data::Table& headers, const StockLin
         m_document.UpdatePriceListsOf({deleted}, context);
 }
 
+QList<StockLine> ConsignmentReceiptReturn::DeleteAllPairs(data::Table& headers, const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    QList<StockLine> deleted;
+    auto lines = documentRows(connection, headers.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                              headers.fieldByName(QStringLiteral("PREFDCT"))->asString(),
+                              headers.fieldByName(QStringLiteral("CBTEDCT"))->asString(), 0);
+    for (lines->first(); !lines->eof(); lines->first()) {
+        const StockLine row = ReadStockLine(*lines);
+        if (row.pair > 0) {
+            const StockLine stored = ReversePair(row, false, context);
+            if (stored.isItemLine())
+                deleted << stored;
+        } else {
+            m_document.PostLedger(row, PostingSign::Remove, context);
+            stampAndDelete(*lines, context);
+        }
+        lines->refresh();
+    }
+    return deleted;
+}
+
 void ConsignmentReceiptReturn::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
                                               const PostingContext& context)
 {
-    data::Connection* connection = m_document.connection();
     const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
     const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
     const QString docNumber = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
     QList<StockLine> deleted;
-    runUnit(connection, [&] {
-        deleted.clear();
-        auto lines = documentRows(connection, source, prefix, docNumber, 0);
-        for (lines->first(); !lines->eof(); lines->first()) {
-            const StockLine row = ReadStockLine(*lines);
-            if (row.pair > 0) {
-                const StockLine stored = ReversePair(row, false, context);
-                if (stored.isItemLine())
-                    deleted << stored;
-            } else {
-                m_document.PostLedger(row, PostingSign::Remove, context);
-                stampAndDelete(*lines, context);
-            }
-            lines->refresh();
-        }
+    runUnit(m_document.connection(), [&] {
+        deleted = DeleteAllPairs(headers, context);
         ReleaseDocumentNumber(counters, source, numberingKind, docNumber, prefix);
         SilentEditErrors silent(headers);
         headers.deleteRecord();

@@ -207,6 +207,10 @@ public:
     // The same inside the caller's unit; answers the item line deleted.
     StockLine ReversePair(const StockLine& row, bool keepRow, const PostingContext& context);
 
+    // Reverses and deletes every pair of the header's document inside the
+    // caller's unit (the header's delete); answers the item lines deleted,
+    // whose price lists the caller reprices once the unit has committed.
+    QList<StockLine> DeleteAllPairs(data::Table& headers, const PostingContext& context);
     // Deletes the whole return document as one unit, with the header and
     // its number given back when it was the last of its series.
     void DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,

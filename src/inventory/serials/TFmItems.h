@@ -4,6 +4,7 @@
 // sales invoice (tab "FACTURAS"), purchase mode ("C") the stock lines of a
 // goods receipt (tab "COMPRAS"); only the tab of the mode is shown. One
 // dialog serves the whole session (ItemsDialog()), made at first use.
+#include <QDate>
 #include <QDialog>
 
 #include <memory>

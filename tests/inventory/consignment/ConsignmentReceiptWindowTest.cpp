@@ -1,8 +1,8 @@
 // The window receiving goods on consignment as its users meet it: the
 // supplier and a line typed by keys, the line entering the received stock
 // and a new purchase order of the supplier, the company's own stock left
-// alone, entries that are not receipts refused, and the line's deletion
-// taking its order with it.
+// alone, entries that are not receipts refused, and the deletion of the line
+// or the document taking its order with it.
 #include "inventory/consignment/TfmReciboMciaConsig.h"
 
 #include "inventory/InventoryFixture.h"
@@ -155,6 +155,31 @@ TEST_F(ConsignmentReceiptWindowTest, WhatIsNotAReceiptIsRefused)
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLOCPIT")), 0);
+
+    // A line that is a receipt stands; the document's deletion takes its
+    // purchase order with it, unless part of it went back to the supplier.
+    form->tblDetalle->append();
+    form->tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(QStringLiteral("LOCAL"));
+    form->tblDetalle->fieldByName(QStringLiteral("BODEMVI"))->setAsString(QStringLiteral("01"));
+    form->tblDetalle->fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(10);
+    form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(1000);
+    form->tblDetalle->post();
+    EXPECT_EQ(row(QStringLiteral("SELECT NPEDMVI, NUCJMVK FROM TBLKONTR WHERE CDGOINT = 'LOCAL'")), "100042|0")
+        << told();
+    dm.AdsLocal()->store()->execute(QStringLiteral("UPDATE TBLOCPIT SET MCRU03 = 1, SANU04 = 9, SALDOU = 9"));
+    dialogs.clear();
+    dialogs.reply(Yes);
+    EXPECT_ANY_THROW(form->tblMaestro->deleteRecord());
+    EXPECT_TRUE(dialogs.texts().contains(kReceiptLineReturnedMessage)) << told();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 2);
+    dm.AdsLocal()->store()->execute(QStringLiteral("UPDATE TBLOCPIT SET MCRU03 = 0, SANU04 = 10, SALDOU = 10"));
+    dialogs.reply(Yes);
+    form->tblMaestro->deleteRecord();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0) << told();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLOCPCB")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLOCPIT")), 0);
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVRC")), "0|0");
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '22' AND MES = 13")), "41");
 }
 
 } // namespace

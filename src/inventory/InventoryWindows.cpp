@@ -2,6 +2,8 @@
 
 #include "frame/windows/WindowRegistry.h"
 #include "inventory/consignment/TfmDevConsignado.h"
+#include "inventory/consignment/TfmDevMciaRC.h"
+#include "inventory/consignment/TfmReciboMciaConsig.h"
 #include "inventory/consignment/TfmSalidaConsignacion.h"
 #include "inventory/documents/TfmAjusteExistencia.h"
 #include "inventory/documents/TfmSalidaInv.h"
@@ -44,6 +46,8 @@ void RegisterInventoryWindows()
     RegisterForm<TfmTrasladoBodega>(QStringLiteral("TfmTrasladoBodega"));
     RegisterForm<TfmSalidaConsignacion>(QStringLiteral("TfmSalidaConsignacion"));
     RegisterForm<TfmDevConsignado>(QStringLiteral("TfmDevConsignado"));
+    RegisterForm<TfmReciboMciaConsig>(QStringLiteral("TfmReciboMciaConsig"));
+    RegisterForm<TfmDevMciaRC>(QStringLiteral("TfmDevMciaRC"));
     RegisterForm<TFmConsSerial>(QStringLiteral("TFmConsSerial"));
     RegisterForm<TFmSerial>(QStringLiteral("TFmSerial"));
     RegisterForm<TFmSerialComp>(QStringLiteral("TFmSerialComp"));

@@ -127,7 +127,7 @@ void RecomputeAverageCost(data::Table& table, const QString& keyFields, const QS
 
 double ReadMonthCost(data::Query& query, int month, bool global, const QString& globalPrefix,
                      const QString& warehousePrefix, const QString& account, const QString& warehouse,
-                     const QString& item)
+                     const QString& item, const QString& warehouseTable)
 {
     if (month < 1 || month > 12)
         throw data::DataError(QStringLiteral("Mes no válido para leer el costo: %1").arg(month));
@@ -135,7 +135,7 @@ double ReadMonthCost(data::Query& query, int month, bool global, const QString& 
     const auto store = query.connection()->store();
     // The cost column is built from the month; only a column the table really
     // has reaches the statement, and the codes travel as bound values.
-    const QString table = global ? QStringLiteral("TBLINVHI") : QStringLiteral("TBLINVHB");
+    const QString table = global ? QStringLiteral("TBLINVHI") : warehouseTable;
     const auto schema = store->schema(table);
     const QString column = schema->column((global ? globalPrefix : warehousePrefix) + mm(month));
     QVariantMap params;
@@ -163,7 +163,7 @@ double ListPriceFromCost(double cost, double margin)
 void RecomputeListPrices(data::Table& priceList, data::Query& query, const PostingContext& context, double price,
                          double margin,
                          bool global, const QString& base, const QString& list, const QString& warehouse,
-                         const QString& item, const QString& account)
+                         const QString& item, const QString& account, const QString& warehouseTable)
 {
     posting::ensureOpen(priceList);
     data::Transaction unit(*priceList.store());
@@ -180,7 +180,8 @@ void RecomputeListPrices(data::Table& priceList, data::Query& query, const Posti
                 const bool average = b == QLatin1String("1");
                 const double cost = ReadMonthCost(
                     query, m, global, average ? QStringLiteral("VUCS") : QStringLiteral("VUCL"),
-                    average ? QStringLiteral("VUCOSTO") : QStringLiteral("VUCALC"), account, warehouse, item);
+                    average ? QStringLiteral("VUCOSTO") : QStringLiteral("VUCALC"), account, warehouse, item,
+                    warehouseTable);
                 priceList.fieldByName(QStringLiteral("MARGEN") + mm(m))->setAsFloat(margin);
                 priceList.fieldByName(QStringLiteral("VLRVTA") + mm(m))->setAsFloat(ListPriceFromCost(cost, margin));
             } else if (b == QLatin1String("3")) {

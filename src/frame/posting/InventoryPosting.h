@@ -66,14 +66,15 @@ double ListPriceFromCost(double cost, double margin);
 void RecomputeListPrices(data::Table& priceList, data::Query& query, const PostingContext& context, double price,
                          double margin,
                          bool global, const QString& base, const QString& list, const QString& warehouse,
-                         const QString& item, const QString& account);
+                         const QString& item, const QString& account,
+                         const QString& warehouseTable = QStringLiteral("TBLINVHB"));
 
 // The month's unit cost: globalPrefix + mm of (account, item) in TBLINVHI
-// when global, else warehousePrefix + mm of (item, warehouse) in TBLINVHB;
-// 0 when null or when there is no row. The column name must be one of the
-// table's columns.
+// when global, else warehousePrefix + mm of (item, warehouse) in TBLINVHB
+// (or warehouseTable, the stock received on consignment); 0 when null or
+// when there is no row. The column name must be one of the table's columns.
 double ReadMonthCost(data::Query& query, int month, bool global, const QString& globalPrefix,
                      const QString& warehousePrefix, const QString& account, const QString& warehouse,
-                     const QString& item);
+                     const QString& item, const QString& warehouseTable = QStringLiteral("TBLINVHB"));
 
 } // namespace zav

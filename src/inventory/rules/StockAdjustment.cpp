@@ -105,7 +105,7 @@ data::Table& StockAdjustment::stockRows() const
 {
     if (!m_stockRows) {
         m_stockRows = std::make_unique<data::Table>(m_document.connection());
-        m_stockRows->setTableName(QStringLiteral("TBLINVHB"));
+        m_stockRows->setTableName(m_document.stockTables().byWarehouse);
         m_stockRows->open();
     }
     return *m_stockRows;
@@ -124,7 +124,7 @@ double StockAdjustment::sumOf(const QString& sql, const QString& item) const
 
 double StockAdjustment::TotalUnits(const QString& item, const PostingContext& context) const
 {
-    const auto schema = m_document.connection()->store()->schema(QStringLiteral("TBLINVHB"));
+    const auto schema = m_document.connection()->store()->schema(m_document.stockTables().byWarehouse);
     // The column comes from the month and must be one the table has; the
     // item travels as a bound value.
     return sumOf(QStringLiteral("select sum( ") + schema->column(ClosingUnitsColumn(context.month)) +
@@ -139,7 +139,8 @@ double StockAdjustment::TotalValue(const QString& item, const PostingContext& co
     const auto groups = store->schema(QStringLiteral("TBLPARIN"));
     return sumOf(QStringLiteral("select sum( ") + schema->column(ClosingValueColumn(context.month)) +
                      QStringLiteral(" ) from ") + schema->view +
-                     QStringLiteral(" where cdgoinv = :par0 AND CDGOCTA IN (SELECT CTAINVF FROM ") + groups->view +
+                     QStringLiteral(" where cdgoinv = :par0 AND CDGOCTA IN (SELECT ") +
+                     groups->column(m_document.stockTables().groupAccount) + QStringLiteral(" FROM ") + groups->view +
                      QStringLiteral(")"),
                  item);
 }
@@ -199,7 +200,8 @@ StockAdjustment::PaneCost StockAdjustment::GlobalPaneCost(const QString& item, d
         read(QStringLiteral("select sum(") + schema->column(ClosingValueColumn(context.month)) +
                  QStringLiteral("), sum(") + schema->column(QStringLiteral("VUCS") + CostMonth(context.month)) +
                  QStringLiteral(") from ") + schema->view +
-                 QStringLiteral(" where cdgoinv = :par0 AND CDGOCTA IN (SELECT CTAINVF FROM ") + groups->view +
+                 QStringLiteral(" where cdgoinv = :par0 AND CDGOCTA IN (SELECT ") +
+                     groups->column(m_document.stockTables().groupAccount) + QStringLiteral(" FROM ") + groups->view +
                  QStringLiteral(")"),
              2);
     const double value = sums[0];
@@ -287,7 +289,7 @@ void StockAdjustment::PostAdjustmentStock(const StockLine& stored, PostingSign s
     };
     post(QStringLiteral("TBLINVHI"), kAdjustAccountKey, {stored.account.trimmed(), stored.item.trimmed()},
          QStringLiteral("VUCS"));
-    post(QStringLiteral("TBLINVHB"), kAdjustWarehouseKey, {stored.item.trimmed(), warehouse.trimmed()},
+    post(m_document.stockTables().byWarehouse, kAdjustWarehouseKey, {stored.item.trimmed(), warehouse.trimmed()},
          QStringLiteral("VUCOSTO"));
 }
 

@@ -24,7 +24,6 @@ namespace {
 
 const QString kLines = QStringLiteral("TBLKONTR");
 const QString kByAccount = QStringLiteral("TBLINVHI");
-const QString kByWarehouse = QStringLiteral("TBLINVHB");
 const QString kAccountKey = QStringLiteral("CDGOCTA;CDGOINV");
 const QString kWarehouseKey = QStringLiteral("CDGOINV;BDGAMIN");
 constexpr int kDescriptionWidth = 32;
@@ -110,6 +109,12 @@ void runUnit(data::Connection* connection, const std::function<void()>& block)
 
 } // namespace
 
+StockTables ReceivedConsignmentTables()
+{
+    return {QStringLiteral("TBLINVRC"), QStringLiteral("TBLINLPC"), QStringLiteral("CTAINRC"),
+            QStringLiteral("CTAINRC")};
+}
+
 QString ClosingUnitsColumn(const QString& month)
 {
     const int m = month.toInt();
@@ -190,6 +195,11 @@ StockDocument::StockDocument(data::Connection* connection)
 
 StockDocument::~StockDocument() = default;
 
+void StockDocument::setStockTables(const StockTables& tables)
+{
+    m_stock = tables;
+}
+
 data::Table& StockDocument::table(const QString& name) const
 {
     for (auto& [n, t] : m_tables)
@@ -219,7 +229,7 @@ StockItem StockDocument::FindItem(const QString& codeOrScan) const
     const QString group = items.fieldByName(QStringLiteral("CDGOPAR"))->asString().trimmed();
     data::Table& groups = table(QStringLiteral("TBLPARIN"));
     if (!group.isEmpty() && groups.locate(QStringLiteral("CDGOPAR"), group))
-        item.globalAccount = groups.fieldByName(QStringLiteral("CTAINVF"))->asString().trimmed();
+        item.globalAccount = groups.fieldByName(m_stock.groupAccount)->asString().trimmed();
     return item;
 }
 
@@ -228,14 +238,14 @@ QString StockDocument::WarehouseAccount(const QString& warehouse) const
     data::Table& warehouses = table(QStringLiteral("TBLPARWH"));
     if (!warehouses.locate(QStringLiteral("CDGOWHS"), warehouse.trimmed()))
         return {};
-    return warehouses.fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed();
+    return warehouses.fieldByName(m_stock.warehouseAccount)->asString().trimmed();
 }
 
 StockDocument::StockRow StockDocument::WarehouseStock(const QString& item, const QString& warehouse,
                                                       const PostingContext& context) const
 {
     StockRow row;
-    data::Table& rows = table(kByWarehouse);
+    data::Table& rows = table(m_stock.byWarehouse);
     if (!rows.locate(kWarehouseKey, QVariantList{item.trimmed(), warehouse.trimmed()}))
         return row;
     row.found = true;
@@ -289,7 +299,7 @@ double StockDocument::AverageUnitCost(const StockLine& line, bool globalCost, co
 QString StockDocument::CheckIssue(const QString& item, const QString& warehouse, double units,
                                   const PostingContext& context, bool lock)
 {
-    data::Table& rows = table(kByWarehouse);
+    data::Table& rows = table(m_stock.byWarehouse);
     if (!rows.locate(kWarehouseKey, QVariantList{item.trimmed(), warehouse.trimmed()}))
         return kNoStockInWarehouseMessage + warehouse.trimmed();
     if (lock) {
@@ -348,11 +358,11 @@ void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign
     const QVariantList accountKey{line.account.trimmed(), line.item.trimmed()};
     const QVariantList warehouseKey{line.item.trimmed(), warehouse.trimmed()};
     post(kByAccount, kAccountKey, accountKey, QStringLiteral("VUCS"));
-    post(kByWarehouse, kWarehouseKey, warehouseKey, QStringLiteral("VUCOSTO"));
+    post(m_stock.byWarehouse, kWarehouseKey, warehouseKey, QStringLiteral("VUCOSTO"));
     if (move == StockMove::Entry && !context.inClosingPeriod()) {
         RecomputeAverageCost(table(kByAccount), kAccountKey, context.month, QStringLiteral("VUCS"), accountKey, 2,
                              context);
-        RecomputeAverageCost(table(kByWarehouse), kWarehouseKey, context.month, QStringLiteral("VUCOSTO"),
+        RecomputeAverageCost(table(m_stock.byWarehouse), kWarehouseKey, context.month, QStringLiteral("VUCOSTO"),
                              warehouseKey, 2, context);
     }
 }
@@ -483,7 +493,7 @@ int StockDocument::UpdateItemPriceLists(const QString& item, const QString& acco
 {
     if (context.inClosingPeriod())
         return 0;
-    data::Table& lists = table(QStringLiteral("TBLINVLP"));
+    data::Table& lists = table(m_stock.priceLists);
     lists.setFilter(QStringLiteral("CDGOINV = :item"), {{QStringLiteral("item"), item.trimmed()}});
     lists.setFiltered(true);
     QList<qint64> rows;
@@ -509,7 +519,7 @@ int StockDocument::UpdateItemPriceLists(const QString& item, const QString& acco
                 const double cost =
                     ReadMonthCost(work, month, globalCost, average ? QStringLiteral("VUCS") : QStringLiteral("VUCL"),
                                   average ? QStringLiteral("VUCOSTO") : QStringLiteral("VUCALC"), account, warehouse,
-                                  item.trimmed());
+                                  item.trimmed(), m_stock.byWarehouse);
                 double margin = 0;
                 double sale = 0;
                 EditRow(lists, context, kPriceListFailure, true, [&] {
@@ -518,7 +528,7 @@ int StockDocument::UpdateItemPriceLists(const QString& item, const QString& acco
                     lists.fieldByName(QStringLiteral("VLRVTA") + mm)->setAsFloat(sale);
                 });
                 RecomputeListPrices(lists, work, context, sale, margin, globalCost, base, list, warehouse,
-                                    item.trimmed(), account);
+                                    item.trimmed(), account, m_stock.byWarehouse);
             });
         } catch (const SilentAbort&) {
             ++failed; // told by the edit

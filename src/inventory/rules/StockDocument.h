@@ -111,6 +111,20 @@ struct StockLineRules
     bool checkIssue = false;
 };
 
+// The tables a document's stock lives in: the company's own stock, or the
+// goods suppliers left on consignment, which have their own stock per item
+// and warehouse, price lists and inventory accounts (of the warehouse and
+// of the item's group) while sharing the history by account.
+struct StockTables
+{
+    QString byWarehouse = QStringLiteral("TBLINVHB");
+    QString priceLists = QStringLiteral("TBLINVLP");
+    QString warehouseAccount = QStringLiteral("CDGOCTA"); // column of TBLPARWH
+    QString groupAccount = QStringLiteral("CTAINVF");     // column of TBLPARIN
+};
+// The stock received from suppliers on consignment.
+StockTables ReceivedConsignmentTables();
+
 // What an item is, for its lines.
 struct StockItem
 {
@@ -119,7 +133,7 @@ struct StockItem
     QString kind;          // TIPOMIN: "G" group, "D" detail
     QString name;          // DESCMIN
     bool globalCost = false; // TPCSMIN
-    QString globalAccount; // CTAINVF of its group
+    QString globalAccount; // the inventory account of its group (CTAINVF)
 };
 
 class StockDocument
@@ -131,11 +145,15 @@ public:
     StockDocument& operator=(const StockDocument&) = delete;
 
     data::Connection* connection() const { return m_connection; }
+    // The stock tables every lookup and posting of this document works on.
+    void setStockTables(const StockTables& tables);
+    const StockTables& stockTables() const { return m_stock; }
     VoucherPosting& ledger() const { return *m_ledger; }
 
     // The item by its code, else by its scan code (PLUPMIN).
     StockItem FindItem(const QString& codeOrScan) const;
-    // The warehouse's inventory account (CDGOCTA of TBLPARWH).
+    // The warehouse's inventory account (CDGOCTA of TBLPARWH, or the
+    // column the stock tables name).
     QString WarehouseAccount(const QString& warehouse) const;
     // Whether the stock row (item, warehouse) exists, and its closing units
     // and value and its average unit cost in the context's month.
@@ -222,6 +240,7 @@ private:
     void stampDeleted(data::Table& lines, const PostingContext& context);
 
     data::Connection* m_connection = nullptr;
+    StockTables m_stock;
     std::unique_ptr<VoucherPosting> m_ledger;
     mutable std::vector<std::pair<QString, std::unique_ptr<data::Table>>> m_tables;
 };

@@ -1,0 +1,718 @@
+#include "inventory/rules/SupplierConsignment.h"
+
+#include "frame/core/DocumentCodes.h"
+#include "frame/core/SilentAbort.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/posting/DocumentNumbering.h"
+#include "frame/posting/LinePairs.h"
+#include "frame/posting/RecordLocking.h"
+#include "frame/posting/RoundFloatFields.h"
+#include "inventory/rules/OrderLines.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
+#include "platform/dialogs/Dialogs.h"
+
+#include <QVariantMap>
+
+#include <cmath>
+#include <memory>
+
+namespace zav::SupplierConsignment {
+
+namespace {
+
+const QString kOrderLineKey = QStringLiteral("NUMEOCP;CDGOINV;SEQUOCP");
+constexpr int kDescriptionWidth = 32;
+constexpr int kReceiptSourceClass = 27;
+
+// A receipt's stock moves in and costs the goods; a return's moves out at
+// the value the order line holds. Both reprice the consignment lists.
+const StockLineRules kReceiptRules{StockMove::Entry, true, true, false};
+const StockLineRules kReturnRules{StockMove::Exit, false, true, false};
+
+void runUnit(data::Connection* connection, const std::function<void()>& block)
+{
+    data::UnitOfWork::run(*connection->store(), block);
+}
+
+QString text(const data::Dataset& d, const char* name)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+double number(const data::Dataset& d, const char* name)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
+[[noreturn]] void refuse(const QString& message, bool warning = false)
+{
+    if (warning)
+        Dialogs::warning(message);
+    else
+        Dialogs::error(message);
+    throw SilentAbort();
+}
+
+std::unique_ptr<data::Table> openTable(data::Connection* connection, const QString& name,
+                                       const QString& index = QString())
+{
+    auto t = std::make_unique<data::Table>(connection);
+    t->setTableName(name);
+    if (!index.isEmpty())
+        t->setIndexName(index);
+    t->open();
+    return t;
+}
+
+// The rows of a document, or of one of its pairs.
+std::unique_ptr<data::Table> documentRows(data::Connection* connection, const QString& source, const QString& prefix,
+                                          const QString& docNumber, int pair)
+{
+    auto lines = std::make_unique<data::Table>(connection);
+    lines->setTableName(QStringLiteral("TBLKONTR"));
+    QString filter = QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number");
+    QVariantMap params{
+        {QStringLiteral("source"), source}, {QStringLiteral("prefix"), prefix}, {QStringLiteral("number"), docNumber}};
+    if (pair > 0) {
+        filter += QStringLiteral(" AND NRRGMVK = :pair");
+        params.insert(QStringLiteral("pair"), double(pair));
+    }
+    lines->setFilter(filter, params);
+    lines->setFiltered(true);
+    lines->open();
+    return lines;
+}
+
+void writeRow(data::Connection* connection, const StockLine& row, const QString& order, const QString& sequence)
+{
+    auto lines = openTable(connection, QStringLiteral("TBLKONTR"));
+    lines->append();
+    try {
+        WriteStockLine(*lines, row);
+        lines->fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
+        lines->fieldByName(QStringLiteral("NPEDMVI"))->setValue(order);
+        lines->fieldByName(QStringLiteral("NUCJMVK"))->setValue(sequence);
+        lines->post();
+    } catch (...) {
+        lines->cancel();
+        throw;
+    }
+}
+
+void stampAndDelete(data::Table& lines, const PostingContext& context)
+{
+    lines.edit();
+    lines.fieldByName(QStringLiteral("USERMVK"))->setAsString(context.user);
+    lines.fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
+    lines.post();
+    lines.deleteRecord();
+}
+
+void editLocked(data::Table& table)
+{
+    SilentEditErrors silent(table);
+    table.edit();
+}
+
+double quantityEpsilon(const PostingContext& context)
+{
+    return std::pow(10.0, -std::max(0, context.quantityDecimals)) / 2;
+}
+
+double valueEpsilon(const PostingContext& context)
+{
+    return std::pow(10.0, -std::max(0, context.valueDecimals)) / 2;
+}
+
+// A data error of an order row is told with the row's own text and ends the
+// unit; lock conflicts and refusals already told pass through.
+template <typename Block> void writeOrderRow(data::Table& rows, const QString& failure, Block&& block)
+{
+    try {
+        block();
+    } catch (const data::LockError&) {
+        rows.cancel();
+        throw;
+    } catch (const data::BusyError&) {
+        rows.cancel();
+        throw;
+    } catch (const SilentAbort&) {
+        rows.cancel();
+        throw;
+    } catch (const std::exception& e) {
+        rows.cancel();
+        refuse(failure + QLatin1Char('\n') + data::ErrorText(e));
+    }
+}
+
+// The pair's item line and what names its order line.
+struct StoredPair
+{
+    StockLine itemLine;
+    QString order;
+    QString sequence;
+    bool found = false;
+};
+
+StoredPair readPair(data::Table& lines)
+{
+    StoredPair pair;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const StockLine stored = ReadStockLine(lines);
+        if (!stored.isItemLine())
+            continue;
+        pair.itemLine = stored;
+        pair.order = text(lines, "NPEDMVI").trimmed();
+        pair.sequence = text(lines, "NUCJMVK").trimmed();
+        pair.found = true;
+    }
+    return pair;
+}
+
+// Deletes the pair's rows, reversing the offset's ledger (the item line's
+// postings are the caller's); keepRow leaves the caller's own row.
+void deletePairRows(StockDocument& document, data::Table& lines, const StockLine& row, bool keepRow,
+                    const PostingContext& context)
+{
+    const bool rowIsItem = row.isItemLine();
+    for (lines.first(); !lines.eof();) {
+        const StockLine stored = ReadStockLine(lines);
+        if (!stored.isItemLine())
+            document.PostLedger(stored, PostingSign::Remove, context);
+        if (keepRow && stored.isItemLine() == rowIsItem) {
+            lines.next();
+            continue;
+        }
+        stampAndDelete(lines, context);
+    }
+}
+
+} // namespace
+
+QString ValidateReceipt(double quantity, double value)
+{
+    if (quantity <= 0)
+        return kReceiptQuantityMessage;
+    if (value <= 0)
+        return kReceiptValueMessage;
+    return {};
+}
+
+QString NextPurchaseOrderNumber(data::Table& counters, int seriesDigit)
+{
+    // Purchase orders count in the yearly row of their source whatever month
+    // the receipt is in: the order windows and the openings draw on it too.
+    const QString order =
+        TakeNextDocumentNumber(counters, kPurchaseOrderSource, QString(kNumberingYearly), QString::number(seriesDigit),
+                               kClosingMonth, kPurchaseCounterMissingMessage);
+    return DocumentNumberAboveZero(order) ? order : QString();
+}
+
+void ReleasePurchaseOrderNumber(data::Table& counters, const QString& order)
+{
+    ReleaseDocumentNumber(counters, kPurchaseOrderSource, QString(kNumberingYearly), order, QString());
+}
+
+QString NextPurchaseOrderSequence(data::Connection& connection, const QString& order, const QString& item)
+{
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT MAX(SEQUOCP) FROM TBLOCPIT WHERE NUMEOCP = :NumOrdc AND CDGOINV = :Articulo"));
+    q.bind(QStringLiteral("NumOrdc"), order.trimmed());
+    q.bind(QStringLiteral("Articulo"), item.trimmed());
+    q.open();
+    const QVariant highest = q.eof() ? QVariant() : q.field(0)->value();
+    q.close();
+    if (highest.isNull() || highest.toString().trimmed().isEmpty())
+        return QStringLiteral("0");
+    const int next = highest.toString().trimmed().toInt() + 1;
+    // One character: an eleventh line would repeat another's identity.
+    return next <= 9 ? QString::number(next) : QString();
+}
+
+QString ReceivedAccountOf(const StockDocument& document, const StockItem& item, const QString& warehouse)
+{
+    return item.globalCost ? item.globalAccount : document.WarehouseAccount(warehouse);
+}
+
+// --- The receipt -------------------------------------------------------------------
+
+ReceiptOrderLine AddToPurchaseOrder(data::Connection& connectionRef, data::Table& counters, int seriesDigit,
+                                    const ReceiptLine& typed, const QString& currentOrder,
+                                    const PostingContext& context)
+{
+    data::Connection* connection = &connectionRef;
+    if (context.inClosingPeriod())
+        refuse(kReceiptClosingMessage);
+    const QString month = CostMonth(context.month);
+    const double value = RoundToDecimals(typed.value, context.valueDecimals);
+    const QString itemCode = typed.item.trimmed();
+    QString order = currentOrder.trimmed();
+    if (order.isEmpty()) {
+        // The counter first: without a number nothing is written.
+        order = NextPurchaseOrderNumber(counters, seriesDigit);
+        if (order.isEmpty())
+            throw SilentAbort();
+        auto orders = openTable(connection, QStringLiteral("TBLOCPCB"));
+        writeOrderRow(*orders, kPurchaseHeaderFailure, [&] {
+            orders->append();
+            auto set = [&](const char* name, const QVariant& v) {
+                orders->fieldByName(QString::fromLatin1(name))->setValue(v);
+            };
+            set("NUMEOCP", order);
+            set("CDGOPRV", typed.supplier.trimmed());
+            set("FECHOCP", typed.date);
+            set("FNTEDCT", typed.source);
+            set("PREFDCT", typed.prefix);
+            set("CBTEDCT", typed.number);
+            set("FECHDCT", typed.date);
+            orders->post();
+        });
+    }
+    const QString sequence = NextPurchaseOrderSequence(*connection, order, itemCode);
+    if (sequence.isEmpty())
+        refuse(kReceiptEleventhLineMessage);
+    auto orderLines = openTable(connection, QStringLiteral("TBLOCPIT"));
+    writeOrderRow(*orderLines, kPurchaseLineFailure, [&] {
+        orderLines->append();
+        auto set = [&](const QString& name, const QVariant& v) { orderLines->fieldByName(name)->setValue(v); };
+        set(QStringLiteral("NUMEOCP"), order);
+        set(QStringLiteral("CDGOPRV"), typed.supplier.trimmed());
+        set(QStringLiteral("CDGOINV"), itemCode);
+        set(QStringLiteral("SEQUOCP"), sequence);
+        set(QStringLiteral("CAPDOCP"), typed.quantity);
+        set(QStringLiteral("CADSOCP"), typed.quantity);
+        set(QStringLiteral("BODROCP"), typed.warehouse.trimmed());
+        set(QStringLiteral("ISATOCP"), QStringLiteral("1"));
+        set(QStringLiteral("FNTEDCT"), typed.source);
+        set(QStringLiteral("PREFDCT"), typed.prefix);
+        set(QStringLiteral("CBTEDCT"), typed.number);
+        set(QStringLiteral("FECHDCT"), typed.date);
+        set(QStringLiteral("USEROCP"), context.user);
+        for (int m = 1; m <= 12; ++m)
+            for (const char* stem : {"SANU", "MDBU", "MCRU", "SANV", "MDBV", "MCRV"})
+                set(QString::fromLatin1(stem) + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), 0.0);
+        set(QStringLiteral("MDBU") + month, typed.quantity);
+        set(QStringLiteral("MDBV") + month, value);
+        // The month's opening stays 0; the later ones and the year-end
+        // balance follow from the month's receipt.
+        OrderLines::CascadeFromMonth(*orderLines, context);
+        RoundFloatFields(*orderLines, context);
+        orderLines->post();
+    });
+
+    return {order, sequence};
+}
+
+void RemoveFromPurchaseOrder(data::Connection& connectionRef, data::Table& counters, const QString& order,
+                             const QString& item, const QString& sequence, const PostingContext& context)
+{
+    data::Connection* connection = &connectionRef;
+    if (order.trimmed().isEmpty())
+        return;
+    auto orderLines = openTable(connection, QStringLiteral("TBLOCPIT"));
+    if (orderLines->locate(kOrderLineKey, QVariantList{order.trimmed(), item.trimmed(), sequence.trimmed()})) {
+        editLocked(*orderLines);
+        // Goods partly given back are no longer all here to take out.
+        if (std::abs(number(*orderLines, "SALDOU") - number(*orderLines, "CAPDOCP")) > quantityEpsilon(context)) {
+            orderLines->cancel();
+            refuse(kReceiptLineReturnedMessage, true);
+        }
+        orderLines->cancel();
+        orderLines->deleteRecord();
+    }
+    data::Query left(connection);
+    left.setSql(QStringLiteral("SELECT COUNT(*) FROM TBLOCPIT WHERE NUMEOCP = :NumOrdc"));
+    left.bind(QStringLiteral("NumOrdc"), order.trimmed());
+    left.open();
+    const bool empty = left.eof() || left.field(0)->asFloat() == 0;
+    left.close();
+    if (!empty)
+        return;
+    auto orders = openTable(connection, QStringLiteral("TBLOCPCB"), QStringLiteral("NUMEOCP"));
+    if (orders->findKey({order.trimmed()})) {
+        SilentEditErrors silent(*orders);
+        orders->deleteRecord();
+        ReleasePurchaseOrderNumber(counters, order.trimmed());
+    }
+}
+
+ConsignmentReceipt::ConsignmentReceipt(StockDocument& document, int seriesDigit)
+    : m_document(document), m_series(seriesDigit)
+{
+    m_document.setStockTables(ReceivedConsignmentTables());
+}
+
+QString ConsignmentReceipt::DocumentOrder(const QString& source, const QString& prefix, const QString& docNumber) const
+{
+    auto lines = documentRows(m_document.connection(), source, prefix, docNumber, 0);
+    for (lines->first(); !lines->eof(); lines->next()) {
+        const QString order = text(*lines, "NPEDMVI").trimmed();
+        if (!order.isEmpty() && !text(*lines, "CDGOINT").trimmed().isEmpty())
+            return order;
+    }
+    return {};
+}
+
+double ConsignmentReceipt::ProposeValue(const QString& itemCode, const QString& warehouse, double quantity,
+                                        const PostingContext& context) const
+{
+    const StockItem item = m_document.FindItem(itemCode);
+    if (!item.found)
+        return 0.0;
+    const double cost = item.globalCost ? m_document.AccountStock(item.globalAccount, item.code, context).cost
+                                        : m_document.WarehouseStock(item.code, warehouse, context).cost;
+    return RoundToDecimals(quantity * cost, context.valueDecimals);
+}
+
+StockLine ConsignmentReceipt::SaveReceiptLine(data::Table& headers, data::Table& counters, const ReceiptLine& typed,
+                                              const QString& offsetAccount, const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    // The order line has no columns for the closing period: refused before
+    // anything is written.
+    if (context.inClosingPeriod())
+        refuse(kReceiptClosingMessage);
+    const QString invalid = ValidateReceipt(typed.quantity, typed.value);
+    if (!invalid.isEmpty())
+        refuse(invalid);
+    const StockItem item = m_document.FindItem(typed.item);
+    if (!item.found)
+        refuse(QString::fromUtf8("Artículo Inexistente"));
+    const QString account = ReceivedAccountOf(m_document, item, typed.warehouse);
+    if (account.isEmpty())
+        refuse(kReceiptNoAccountMessage);
+    if (offsetAccount.trimmed().isEmpty())
+        refuse(kOffsetAccountRequired);
+    const QString month = CostMonth(context.month);
+    const double value = RoundToDecimals(typed.value, context.valueDecimals);
+
+    StockLine line;
+    runUnit(connection, [&] {
+        ReceiptLine resolved = typed;
+        resolved.item = item.code;
+        const ReceiptOrderLine placed =
+            AddToPurchaseOrder(*connection, counters, m_series, resolved,
+                               DocumentOrder(typed.source, typed.prefix, typed.number), context);
+        const QString& order = placed.order;
+        const QString& sequence = placed.sequence;
+
+        line = StockLine{};
+        line.source = typed.source;
+        line.prefix = typed.prefix;
+        line.number = typed.number;
+        line.date = typed.date;
+        line.account = account;
+        line.item = item.code;
+        line.description =
+            (typed.description.trimmed().isEmpty() ? item.name : typed.description).left(kDescriptionWidth);
+        line.debit = value;
+        line.receiving = typed.warehouse.trimmed();
+        line.quantityIn = typed.quantity;
+        line.thirdParty = typed.thirdParty;
+        line.thirdPartyName = typed.thirdPartyName;
+        line.analysis = typed.analysis;
+        line.costCentre = typed.costCentre;
+        line.timeKey = typed.timeKey;
+        line.origin = kReceiptOrigin;
+        line.user = context.user;
+        line.pair = NextLinePairNumber(*connection, typed.source, typed.prefix, typed.number);
+        m_document.PostLine(line, kReceiptRules, PostingSign::Add, context);
+        writeRow(connection, line, order, sequence);
+        m_document.WriteOffsetLine(line, item.name, offsetAccount, context);
+        Consignment::UpdateDocumentTotals(headers, *connection, context);
+    });
+    m_document.UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
+    return line;
+}
+
+StockLine ConsignmentReceipt::ReversePair(data::Table& counters, const StockLine& row, bool keepRow,
+                                          const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    auto lines = documentRows(connection, row.source, row.prefix, row.number, row.pair);
+    const StoredPair pair = readPair(*lines);
+    if (!pair.found) {
+        // An offset line without its item line moves only the ledger.
+        deletePairRows(m_document, *lines, row, keepRow, context);
+        return {};
+    }
+    const StockLine& stored = pair.itemLine;
+    RemoveFromPurchaseOrder(*connection, counters, pair.order, stored.item, pair.sequence, context);
+    m_document.PostLine(stored, kReceiptRules, PostingSign::Remove, context);
+    deletePairRows(m_document, *lines, row, keepRow, context);
+    return stored;
+}
+
+void ConsignmentReceipt::DeleteReceiptLine(data::Table& headers, data::Table& counters, const StockLine& row,
+                                           const PostingContext& context)
+{
+    StockLine deleted;
+    runUnit(m_document.connection(), [&] {
+        deleted = ReversePair(counters, row, false, context);
+        Consignment::UpdateDocumentTotals(headers, *m_document.connection(), context);
+    });
+    if (deleted.isItemLine())
+        m_document.UpdatePriceListsOf({deleted}, context);
+}
+
+void ConsignmentReceipt::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
+                                        const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
+    const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
+    const QString docNumber = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
+    QList<StockLine> deleted;
+    runUnit(connection, [&] {
+        deleted.clear();
+        auto lines = documentRows(connection, source, prefix, docNumber, 0);
+        for (lines->first(); !lines->eof(); lines->first()) {
+            const StockLine row = ReadStockLine(*lines);
+            if (row.pair > 0) {
+                const StockLine stored = ReversePair(counters, row, false, context);
+                if (stored.isItemLine())
+                    deleted << stored;
+            } else {
+                m_document.PostLedger(row, PostingSign::Remove, context);
+                stampAndDelete(*lines, context);
+            }
+            lines->refresh();
+        }
+        ReleaseDocumentNumber(counters, source, numberingKind, docNumber, prefix);
+        SilentEditErrors silent(headers);
+        headers.deleteRecord();
+    });
+    m_document.UpdatePriceListsOf(deleted, context);
+}
+
+// --- The return --------------------------------------------------------------------
+
+QList<Consignment::OpenLine> ReceivedLinesOf(data::Connection& connection, const QString& supplier)
+{
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT NUMEOCP, BODROCP, CDGOINV, SEQUOCP, CDGOPRV, SALDOU, SALDOV FROM TBLOCPIT "
+                            "WHERE SALDOU > 0 AND CDGOPRV = :Proveedor AND FNTEDCT IN "
+                            "(SELECT CDGOFTE FROM TBLPARFT WHERE CLASFTE = :Clase) "
+                            "ORDER BY NUMEOCP, CDGOINV, SEQUOCP"));
+    q.bind(QStringLiteral("Proveedor"), supplier.trimmed());
+    q.bind(QStringLiteral("Clase"), kReceiptSourceClass);
+    q.open();
+    QList<Consignment::OpenLine> lines;
+    for (; !q.eof(); q.next())
+        lines << Consignment::OpenLine{q.field(0)->asString().trimmed(),
+                                       q.field(1)->asString().trimmed(),
+                                       q.field(2)->asString().trimmed(),
+                                       q.field(3)->asString().trimmed(),
+                                       q.field(4)->asString().trimmed(),
+                                       q.field(5)->asFloat(),
+                                       q.field(6)->asFloat()};
+    q.close();
+    return lines;
+}
+
+double AddReturnToPurchaseOrderLine(data::Connection& connectionRef, const Consignment::ReturnChoice& choice,
+                                    const PostingContext& context)
+{
+    data::Connection* connection = &connectionRef;
+    if (context.inClosingPeriod())
+        refuse(kReceiptClosingMessage);
+    const Consignment::OpenLine& offered = choice.line;
+    const QString changed = kSupplierReturnChangedMessage.arg(offered.item, offered.order);
+    const double value = Consignment::ConsignmentReturn::ReturnValue(offered, choice.quantity, context.valueDecimals);
+    // The order line is locked and read again: the return stands only on
+    // the balance the user saw.
+    auto orderLines = openTable(connection, QStringLiteral("TBLOCPIT"));
+    if (!orderLines->locate(kOrderLineKey, QVariantList{offered.order, offered.item, offered.sequence}) ||
+        text(*orderLines, "CDGOPRV").trimmed() != offered.customer)
+        refuse(changed);
+    editLocked(*orderLines);
+    const double units = number(*orderLines, "SALDOU");
+    if (std::abs(units - offered.units) > quantityEpsilon(context) ||
+        std::abs(number(*orderLines, "SALDOV") - offered.value) > valueEpsilon(context) ||
+        choice.quantity > units + quantityEpsilon(context)) {
+        orderLines->cancel();
+        refuse(changed);
+    }
+    try {
+        OrderLines::PostReturnMovement(*orderLines, choice.quantity, value, context);
+        RoundFloatFields(*orderLines, context);
+        orderLines->post();
+    } catch (...) {
+        orderLines->cancel();
+        throw;
+    }
+
+    return value;
+}
+
+void TakeReturnOffPurchaseOrderLine(data::Connection& connectionRef, const QString& order, const QString& item,
+                                    const QString& sequence, double quantity, double value,
+                                    const PostingContext& context)
+{
+    if (order.trimmed().isEmpty() || context.inClosingPeriod())
+        return;
+    // The order line the item line names, not the first of its item.
+    auto orderLines = openTable(&connectionRef, QStringLiteral("TBLOCPIT"));
+    if (!orderLines->locate(kOrderLineKey, QVariantList{order.trimmed(), item.trimmed(), sequence.trimmed()}))
+        return;
+    editLocked(*orderLines);
+    try {
+        OrderLines::ReverseReturnMovement(*orderLines, quantity, value, context);
+        RoundFloatFields(*orderLines, context);
+        orderLines->post();
+    } catch (...) {
+        orderLines->cancel();
+        throw;
+    }
+}
+
+ConsignmentReceiptReturn::ConsignmentReceiptReturn(StockDocument& document) : m_document(document)
+{
+    m_document.setStockTables(ReceivedConsignmentTables());
+}
+
+StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consignment::ReturnChoice& choice,
+                                               const QString& offsetAccount, const QString& timeKey,
+                                               const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    if (context.inClosingPeriod())
+        refuse(kReceiptClosingMessage);
+    const Consignment::OpenLine& offered = choice.line;
+    if (choice.quantity <= 0)
+        refuse(kReceiptQuantityMessage);
+    const StockItem item = m_document.FindItem(offered.item);
+    if (!item.found)
+        refuse(QString::fromUtf8("Artículo Inexistente"));
+    const QString account = ReceivedAccountOf(m_document, item, offered.warehouse);
+    if (account.isEmpty())
+        refuse(kReceiptNoAccountMessage);
+    if (offsetAccount.trimmed().isEmpty())
+        refuse(kOffsetAccountRequired);
+    const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
+    const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
+    const QString docNumber = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
+    const QDate date = headers.fieldByName(QStringLiteral("FECHDCT"))->asDate();
+    const double value = Consignment::ConsignmentReturn::ReturnValue(offered, choice.quantity, context.valueDecimals);
+    StockLine line;
+    runUnit(connection, [&] {
+        AddReturnToPurchaseOrderLine(*connection, choice, context);
+
+        line = StockLine{};
+        line.source = source;
+        line.prefix = prefix;
+        line.number = docNumber;
+        line.date = date;
+        line.account = account;
+        line.item = item.code;
+        line.description = kSupplierReturnDescription;
+        line.credit = value;
+        line.giving = offered.warehouse;
+        line.quantityOut = choice.quantity;
+        line.timeKey = timeKey;
+        line.origin = kSupplierReturnOrigin;
+        line.user = context.user;
+        line.pair = NextLinePairNumber(*connection, source, prefix, docNumber);
+        m_document.PostLine(line, kReturnRules, PostingSign::Add, context);
+        writeRow(connection, line, offered.order, offered.sequence);
+        m_document.WriteOffsetLine(line, item.name, offsetAccount, context);
+        Consignment::UpdateDocumentTotals(headers, *connection, context);
+    });
+    m_document.UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
+    return line;
+}
+
+int ConsignmentReceiptReturn::CreateReturnLines(data::Table& headers, const QList<Consignment::ReturnChoice>& choices,
+                                                const QString& offsetAccount, const QString& timeKey,
+                                                const PostingContext& context)
+{
+    int written = 0;
+    for (const Consignment::ReturnChoice& choice : choices) {
+        if (choice.quantity <= 0)
+            continue;
+        try {
+            SaveReturn(headers, choice, offsetAccount, timeKey, context);
+            ++written;
+        } catch (const SilentAbort&) {
+        } catch (const std::exception& e) {
+            Dialogs::error(kReturnLineFailure + QLatin1Char('\n') + data::ErrorText(e));
+        }
+    }
+    return written;
+}
+
+StockLine ConsignmentReceiptReturn::ReversePair(const StockLine& row, bool keepRow, const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    auto lines = documentRows(connection, row.source, row.prefix, row.number, row.pair);
+    const StoredPair pair = readPair(*lines);
+    if (!pair.found) {
+        deletePairRows(m_document, *lines, row, keepRow, context);
+        return {};
+    }
+    const StockLine& stored = pair.itemLine;
+    TakeReturnOffPurchaseOrderLine(*connection, pair.order, stored.item, pair.sequence, stored.quantityOut,
+                                   stored.credit, context);
+    m_document.PostLine(stored, kReturnRules, PostingSign::Remove, context);
+    deletePairRows(m_document, *lines, row, keepRow, context);
+    return stored;
+}
+
+void ConsignmentReceiptReturn::DeleteReturn(data::Table& headers, const StockLine& row, const PostingContext& context)
+{
+    StockLine deleted;
+    runUnit(m_document.connection(), [&] {
+        deleted = ReversePair(row, false, context);
+        Consignment::UpdateDocumentTotals(headers, *m_document.connection(), context);
+    });
+    if (deleted.isItemLine())
+        m_document.UpdatePriceListsOf({deleted}, context);
+}
+
+QList<StockLine> ConsignmentReceiptReturn::DeleteAllPairs(data::Table& headers, const PostingContext& context)
+{
+    data::Connection* connection = m_document.connection();
+    QList<StockLine> deleted;
+    auto lines = documentRows(connection, headers.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                              headers.fieldByName(QStringLiteral("PREFDCT"))->asString(),
+                              headers.fieldByName(QStringLiteral("CBTEDCT"))->asString(), 0);
+    for (lines->first(); !lines->eof(); lines->first()) {
+        const StockLine row = ReadStockLine(*lines);
+        if (row.pair > 0) {
+            const StockLine stored = ReversePair(row, false, context);
+            if (stored.isItemLine())
+                deleted << stored;
+        } else {
+            m_document.PostLedger(row, PostingSign::Remove, context);
+            stampAndDelete(*lines, context);
+        }
+        lines->refresh();
+    }
+    return deleted;
+}
+
+void ConsignmentReceiptReturn::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
+                                              const PostingContext& context)
+{
+    const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
+    const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
+    const QString docNumber = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
+    QList<StockLine> deleted;
+    runUnit(m_document.connection(), [&] {
+        deleted = DeleteAllPairs(headers, context);
+        ReleaseDocumentNumber(counters, source, numberingKind, docNumber, prefix);
+        SilentEditErrors silent(headers);
+        headers.deleteRecord();
+    });
+    m_document.UpdatePriceListsOf(deleted, context);
+}
+
+} // namespace zav::SupplierConsignment

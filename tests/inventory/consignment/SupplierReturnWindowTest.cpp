@@ -1,17 +1,20 @@
 // The window giving goods received on consignment back to their supplier,
 // as its users meet it: the supplier typed by keys, its received line
 // offered in the quantity dialog, the offset account asked for, the header
-// saved writing the return with its order line lowered, the line's deletion
+// saved writing the return with its order line lowered, its print naming
+// the supplier even when its code is also a customer's, the line's deletion
 // restoring it, and a header refused without a selection or an offset
 // account keeping no number.
 #include "inventory/consignment/TfmDevMciaRC.h"
 
+#include "frame/prints/TfrmPreview.h"
 #include "inventory/InventoryFixture.h"
 #include "inventory/consignment/TfmSelectItems.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "support/TextTwinPrint.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +44,8 @@ protected:
         insert("TBLINVCB", {"CDGOINV", "DESCMIN", "TIPOMIN", "TPCSMIN", "CDGOPAR", "NIVEMIN"},
                {{"LOCAL", "TORNILLO", "D", false, "01", 2}});
         insert("TBLPRVCB", {"CDGOPRV", "NOMBPRV"}, {{"P1", "DISTRIBUIDORA UNO"}});
+        // A customer under the supplier's code, who is not this document's party.
+        insert("TBLCLICB", {"CDGOCLI", "NOMBCLI"}, {{"P1", "CLIENTE HOMONIMO"}});
         // Ten units worth 1,000 received in February on order 100042.
         QStringList stock{"CDGOINV", "BDGAMIN", "SALDOU", "SALDOV", "VUCOSTO03"};
         QStringList byAccount{"CDGOCTA", "CDGOINV", "SALDOU", "SALDOV", "VUCS03"};
@@ -135,6 +140,21 @@ TEST_F(SupplierReturnWindowTest, AReturnTypedByKeysLowersItsOrderLineAndEitherRo
     form->dbgDetalle->setFocus();
     KeyTyping::press(Qt::Key_Insert);
     EXPECT_NE(form->tblDetalle->state(), data::DatasetState::Insert);
+
+    // The print names the supplier, not the customer under the same code.
+    form->tbtImprimir->click();
+    TfrmPreview* preview = previewTitled(form->windowTitle());
+    ASSERT_NE(preview, nullptr) << told();
+    const QStringList texts = pageTexts(preview->pages());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Proveedor: "))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("P1  DISTRIBUIDORA UNO"))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Cliente: ")));
+    EXPECT_FALSE(texts.join('|').contains(QStringLiteral("HOMONIMO")));
+    const std::optional<QByteArray> twin = test::printTextTwin(preview);
+    ASSERT_TRUE(twin.has_value());
+    const QString text = QString::fromLatin1(*twin);
+    EXPECT_TRUE(text.contains(QStringLiteral("P1  DISTRIBUIDORA UNO"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("HOMONIMO")));
 
     // The line takes its offset row with it, and the order line back.
     ASSERT_TRUE(form->tblDetalle->locate(QStringLiteral("CDGOINT"), QStringLiteral("LOCAL")));

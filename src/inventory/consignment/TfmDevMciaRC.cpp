@@ -6,6 +6,7 @@
 #include "frame/data/DataUtils.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
+#include "inventory/documents/TrptNotaInv.h"
 #include "inventory/consignment/TfmSelectItems.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -250,6 +251,15 @@ bool TfmDevMciaRC::FormKeyDown(QKeyEvent* event)
         return true;
     }
     return TfmSalidaInv::FormKeyDown(event);
+}
+
+void TfmDevMciaRC::tbtImprimirClick()
+{
+    if (!tblMaestro->active() || tblMaestro->isEmpty())
+        return;
+    // The header's party is always a supplier, even when its code is also
+    // a customer's.
+    PrintStockDocument(*this, false, StockDocumentParty::Supplier);
 }
 
 void TfmDevMciaRC::tblDetalleBeforeInsert(data::Dataset&)

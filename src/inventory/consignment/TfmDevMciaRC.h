@@ -55,6 +55,7 @@ protected:
     void tblMaestroBeforePost(data::Dataset& dataset) override;
     void tblMaestroAfterPost(data::Dataset& dataset) override;
     void dtsMaestroDataChange() override;
+    void tbtImprimirClick() override;
     void tblDetalleBeforeInsert(data::Dataset& dataset) override;
     void dtsDetalleDataChange() override;
     StockLineRules lineRules() const override;

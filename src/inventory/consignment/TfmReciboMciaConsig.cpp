@@ -6,6 +6,7 @@
 #include "frame/forms/FormTable.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
+#include "inventory/documents/TrptNotaInv.h"
 #include "inventory/rules/SupplierConsignment.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -163,6 +164,15 @@ bool TfmReciboMciaConsig::FormKeyDown(QKeyEvent* event)
         return true;
     }
     return TfmAjusteExistencia::FormKeyDown(event);
+}
+
+void TfmReciboMciaConsig::tbtImprimirClick()
+{
+    if (!tblMaestro->active() || tblMaestro->isEmpty())
+        return;
+    // The header's party is always a supplier, even when its code is also
+    // a customer's.
+    PrintStockDocument(*this, false, StockDocumentParty::Supplier);
 }
 
 void TfmReciboMciaConsig::tblDetalleBeforePost(data::Dataset& dataset)

@@ -41,6 +41,7 @@ protected:
     void tblDetalleAfterOpen(data::Dataset& dataset) override;
     void tblDetalleBeforePost(data::Dataset& dataset) override;
     void dtsMaestroDataChange() override;
+    void tbtImprimirClick() override;
 
 private:
     void showSupplierName();

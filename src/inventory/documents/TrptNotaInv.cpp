@@ -292,13 +292,14 @@ QString lookupName(data::Connection* connection, const QString& sql, const QStri
 
 } // namespace
 
-TfrmPreview* PrintStockDocument(TfmNotaInv& window, bool showOrderNumber)
+TfrmPreview* PrintStockDocument(TfmNotaInv& window, bool showOrderNumber, StockDocumentParty party)
 {
-    return PrintStockDocument(window, showOrderNumber, {});
+    return PrintStockDocument(window, showOrderNumber, nullptr, party);
 }
 
 TfrmPreview* PrintStockDocument(TfmNotaInv& window, bool showOrderNumber,
-                                const std::function<std::unique_ptr<TrptNotaInv>(data::Connection*)>& make)
+                                const std::function<std::unique_ptr<TrptNotaInv>(data::Connection*)>& make,
+                                StockDocumentParty party)
 {
     const QString title = window.windowTitle();
     return PreviewCommand(title, QStringLiteral("Error al imprimir el documento"), [&]() -> std::unique_ptr<TrptNotaInv> {
@@ -317,16 +318,18 @@ TfrmPreview* PrintStockDocument(TfmNotaInv& window, bool showOrderNumber,
              {QStringLiteral("prefijo"), window.tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString()},
              {QStringLiteral("numero"), window.tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString()}});
         report->tblReport->setFiltered(true);
-        const QString party = window.tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString().trimmed();
-        if (!party.isEmpty()) {
+        const QString code = window.tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString().trimmed();
+        if (!code.isEmpty()) {
             const QString customer =
-                lookupName(connection, QStringLiteral("SELECT NOMBCLI FROM TBLCLICB WHERE CDGOCLI = :code"), party);
+                party == StockDocumentParty::Supplier
+                    ? QString()
+                    : lookupName(connection, QStringLiteral("SELECT NOMBCLI FROM TBLCLICB WHERE CDGOCLI = :code"), code);
             const QString supplier = customer.isEmpty()
                                          ? lookupName(connection,
                                                       QStringLiteral("SELECT NOMBPRV FROM TBLPRVCB WHERE CDGOPRV = :code"),
-                                                      party)
+                                                      code)
                                          : QString();
-            report->SetParty(!customer.isEmpty(), party, customer.isEmpty() ? supplier : customer);
+            report->SetParty(!customer.isEmpty(), code, customer.isEmpty() ? supplier : customer);
         }
         report->ShowOrderNumber = showOrderNumber;
         report->OpenDatasets();

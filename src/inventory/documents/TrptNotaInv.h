@@ -73,12 +73,20 @@ private:
     report::ReportLabel* m_textClienteProveedor = nullptr;
 };
 
+// Who the document's CLPRDCT names on the print: a customer when the code
+// is one, else a supplier; or always the supplier, for the documents whose
+// header only ever takes a supplier (a supplier's code may also be some
+// customer's, and that customer is not the party of such a document).
+enum class StockDocumentParty { CustomerOrSupplier, Supplier };
+
 // The caller's steps for the window's document: an open preview of the
 // window's caption is brought forward; otherwise the report of the
 // document shown is previewed.
-TfrmPreview* PrintStockDocument(TfmNotaInv& window, bool showOrderNumber = false);
+TfrmPreview* PrintStockDocument(TfmNotaInv& window, bool showOrderNumber = false,
+                                StockDocumentParty party = StockDocumentParty::CustomerOrSupplier);
 // The same with a voucher of its own (derived from TrptNotaInv).
 TfrmPreview* PrintStockDocument(TfmNotaInv& window, bool showOrderNumber,
-                                const std::function<std::unique_ptr<TrptNotaInv>(data::Connection*)>& make);
+                                const std::function<std::unique_ptr<TrptNotaInv>(data::Connection*)>& make,
+                                StockDocumentParty party = StockDocumentParty::CustomerOrSupplier);
 
 } // namespace zav

@@ -1,10 +1,12 @@
 // The window receiving goods on consignment as its users meet it: the
 // supplier and a line typed by keys, the line entering the received stock
 // and a new purchase order of the supplier, the company's own stock left
-// alone, entries that are not receipts refused, and the deletion of the line
-// or the document taking its order with it.
+// alone, the print naming the supplier even when its code is also a
+// customer's, entries that are not receipts refused, and the deletion of the
+// line or the document taking its order with it.
 #include "inventory/consignment/TfmReciboMciaConsig.h"
 
+#include "frame/prints/TfrmPreview.h"
 #include "inventory/InventoryFixture.h"
 #include "inventory/rules/SupplierConsignment.h"
 #include "platform/data/DataError.h"
@@ -41,6 +43,8 @@ protected:
         insert("TBLINVCB", {"CDGOINV", "DESCMIN", "TIPOMIN", "TPCSMIN", "CDGOPAR", "PLUPMIN", "NIVEMIN"},
                {{"LOCAL", "TORNILLO", "D", false, "01", "7701234", 2}});
         insert("TBLPRVCB", {"CDGOPRV", "NOMBPRV"}, {{"P1", "DISTRIBUIDORA UNO"}});
+        // A customer under the supplier's code, who is not this document's party.
+        insert("TBLCLICB", {"CDGOCLI", "NOMBCLI"}, {{"P1", "CLIENTE HOMONIMO"}});
     }
 
     TfmReciboMciaConsig* open()
@@ -105,6 +109,16 @@ TEST_F(ConsignmentReceiptWindowTest, AReceiptTypedByKeysEntersTheReceivedStockAn
     EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '22' AND MES = 13")), "42");
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
     EXPECT_FALSE(form->spbProveedor->isVisible());
+
+    // The print names the supplier, not the customer under the same code.
+    form->tbtImprimir->click();
+    TfrmPreview* preview = previewTitled(form->windowTitle());
+    ASSERT_NE(preview, nullptr) << told();
+    const QStringList texts = pageTexts(preview->pages());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Proveedor: "))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("P1  DISTRIBUIDORA UNO"))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Cliente: ")));
+    EXPECT_FALSE(texts.join('|').contains(QStringLiteral("HOMONIMO")));
 
     // The only line goes with its order, and the order's number comes back.
     form->tblDetalle->first();

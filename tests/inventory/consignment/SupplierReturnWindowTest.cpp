@@ -1,17 +1,21 @@
 // The window giving goods received on consignment back to their supplier,
 // as its users meet it: the supplier typed by keys, its received line
 // offered in the quantity dialog, the offset account asked for, the header
-// saved writing the return with its order line lowered, the line's deletion
-// restoring it, and a header refused without a selection or an offset
-// account keeping no number.
+// saved writing the return with its order line lowered, its print naming
+// the supplier even when its code is also a customer's, the line's deletion
+// restoring it, the whole document's deletion restoring every order line it
+// lowered, and a header refused without a selection or an offset account
+// keeping no number.
 #include "inventory/consignment/TfmDevMciaRC.h"
 
+#include "frame/prints/TfrmPreview.h"
 #include "inventory/InventoryFixture.h"
 #include "inventory/consignment/TfmSelectItems.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "support/TextTwinPrint.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +45,8 @@ protected:
         insert("TBLINVCB", {"CDGOINV", "DESCMIN", "TIPOMIN", "TPCSMIN", "CDGOPAR", "NIVEMIN"},
                {{"LOCAL", "TORNILLO", "D", false, "01", 2}});
         insert("TBLPRVCB", {"CDGOPRV", "NOMBPRV"}, {{"P1", "DISTRIBUIDORA UNO"}});
+        // A customer under the supplier's code, who is not this document's party.
+        insert("TBLCLICB", {"CDGOCLI", "NOMBCLI"}, {{"P1", "CLIENTE HOMONIMO"}});
         // Ten units worth 1,000 received in February on order 100042.
         QStringList stock{"CDGOINV", "BDGAMIN", "SALDOU", "SALDOV", "VUCOSTO03"};
         QStringList byAccount{"CDGOCTA", "CDGOINV", "SALDOU", "SALDOV", "VUCS03"};
@@ -63,6 +69,26 @@ protected:
         insert("TBLINVRC", stock, {withMonths({"LOCAL", "01"}, true)});
         insert("TBLINVHI", byAccount, {withMonths({"143503", "LOCAL"}, true)});
         insert("TBLOCPIT", orderLine, {withMonths({"100042", "P1", "LOCAL", "0", "01", 10.0, 10.0, "27"}, false)});
+    }
+
+    // A second line of the same order and item, five units worth 500
+    // received with the first, in the order line and the received stock.
+    void receiveSecondOrderLine()
+    {
+        QStringList orderLine{"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "BODROCP",
+                              "CAPDOCP", "CADSOCP", "FNTEDCT", "SALDOU",  "SALDOV"};
+        QVariantList values{"100042", "P1", "LOCAL", "1", "01", 5.0, 5.0, "27", 5.0, 500.0};
+        QStringList raised{"SALDOU = SALDOU + 5", "SALDOV = SALDOV + 500"};
+        for (int m = 3; m <= 12; ++m) {
+            const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+            orderLine << QStringLiteral("SANU") + mm << QStringLiteral("SANV") + mm;
+            values << 5.0 << 500.0;
+            raised << QStringLiteral("SANU%1 = SANU%1 + 5").arg(mm) << QStringLiteral("SANV%1 = SANV%1 + 500").arg(mm);
+        }
+        insert("TBLOCPIT", orderLine, {values});
+        for (const char* table : {"TBLINVRC", "TBLINVHI"})
+            dm.AdsLocal()->store()->execute(
+                QStringLiteral("UPDATE %1 SET %2").arg(QLatin1String(table), raised.join(", ")));
     }
 
     TfmDevMciaRC* open()
@@ -136,6 +162,21 @@ TEST_F(SupplierReturnWindowTest, AReturnTypedByKeysLowersItsOrderLineAndEitherRo
     KeyTyping::press(Qt::Key_Insert);
     EXPECT_NE(form->tblDetalle->state(), data::DatasetState::Insert);
 
+    // The print names the supplier, not the customer under the same code.
+    form->tbtImprimir->click();
+    TfrmPreview* preview = previewTitled(form->windowTitle());
+    ASSERT_NE(preview, nullptr) << told();
+    const QStringList texts = pageTexts(preview->pages());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Proveedor: "))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("P1  DISTRIBUIDORA UNO"))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Cliente: ")));
+    EXPECT_FALSE(texts.join('|').contains(QStringLiteral("HOMONIMO")));
+    const std::optional<QByteArray> twin = test::printTextTwin(preview);
+    ASSERT_TRUE(twin.has_value());
+    const QString text = QString::fromLatin1(*twin);
+    EXPECT_TRUE(text.contains(QStringLiteral("P1  DISTRIBUIDORA UNO"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("HOMONIMO")));
+
     // The line takes its offset row with it, and the order line back.
     ASSERT_TRUE(form->tblDetalle->locate(QStringLiteral("CDGOINT"), QStringLiteral("LOCAL")));
     dialogs.reply(Yes);
@@ -144,6 +185,39 @@ TEST_F(SupplierReturnWindowTest, AReturnTypedByKeysLowersItsOrderLineAndEitherRo
     EXPECT_EQ(row(QStringLiteral("SELECT MCRU03, MCRV03, SALDOU, SALDOV FROM TBLOCPIT")), "0|0|10|1000");
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVRC")), "10|1000");
     EXPECT_EQ(row(QStringLiteral("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC")), "0|0");
+}
+
+TEST_F(SupplierReturnWindowTest, DeletingTheWholeReturnRestoresEveryOrderLineItLowered)
+{
+    receiveSecondOrderLine();
+    TfmDevMciaRC* form = open();
+    ASSERT_NE(form, nullptr);
+    // Four of the first line's ten go back, and the whole second line.
+    typeHeader(form, [](TfmSelectItems& d) {
+        for (int r = 1; r < d.stgCantidades->rowCount(); ++r) {
+            if (r > 1)
+                KeyTyping::press(Qt::Key_Down);
+            KeyTyping::type(d.stgCantidades->item(r, 3)->text() == QLatin1String("10") ? QStringLiteral("4")
+                                                                                       : QStringLiteral("5"));
+        }
+        d.bbtOk->click();
+    });
+    KeyTyping::type(QStringLiteral("613505"));
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Browse) << told();
+    const QString orderLines = QStringLiteral("SELECT SEQUOCP, MCRU03, MCRV03, SANU04, SALDOU, SALDOV FROM TBLOCPIT "
+                                              "WHERE SEQUOCP = ?");
+    ASSERT_EQ(row(orderLines, {"0"}), "0|4|400|6|6|600") << told();
+    ASSERT_EQ(row(orderLines, {"1"}), "1|5|500|0|0|0");
+    ASSERT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVRC")), "6|600");
+
+    dialogs.reply(Yes);
+    form->tblMaestro->deleteRecord();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0) << told();
+    EXPECT_EQ(row(orderLines, {"0"}), "0|0|0|10|10|1000");
+    EXPECT_EQ(row(orderLines, {"1"}), "1|0|0|5|5|500");
+    EXPECT_EQ(row(QStringLiteral("SELECT MCRU03, MCRV03, SANU04, SALDOU, SALDOV FROM TBLINVRC")), "0|0|15|15|1500");
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVHI WHERE CDGOCTA = '143503'")), "15|1500");
 }
 
 TEST_F(SupplierReturnWindowTest, AHeaderWithoutSelectionOrOffsetAccountIsRefusedAndKeepsNoNumber)

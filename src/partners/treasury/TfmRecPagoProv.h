@@ -84,6 +84,10 @@ public:
     bool FChequeStarted = false;
 
     // --- Components ---------------------------------------------------------------
+    // TBLKONCB: the accounts a line may take from its lookup, detail
+    // accounts that are not inventory accounts.
+    data::Table* tblCuentaContrapartida = nullptr;
+    data::DataSource* dtsCuentaContrapartida = nullptr;
     ui::DBEdit* DBEdit3 = nullptr; // CLPRDCT
     QToolButton* spbProveedor = nullptr;
     ui::DBEdit* edtNombreProveedor = nullptr;
@@ -119,6 +123,8 @@ private:
     bool m_withSupplier = true;
     void buildSupplierControls();
     void pickDocument(bool customers);
+    // "Seleccione una Cuenta" on the line's account.
+    void pickLineAccount();
     // BANCDCT and CHEQDCT := the voucher's drawn cheque, under the header's
     // row lock.
     void writeChequeOnHeader();

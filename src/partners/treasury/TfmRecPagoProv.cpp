@@ -304,8 +304,9 @@ bool TfmRecPagoProv::ValidateDetailLine()
         Dialogs::error(ReceiptLineFaultText(fault));
         return false;
     }
-    // A debit may pay a document in part, never above what it owes.
-    const double balance = PickedDocument().balance;
+    // A debit may pay a document in part, never above what it owes, unless
+    // the picked document sets no bound.
+    const double balance = FPickedDocumentBounds ? PickedDocument().balance : 0;
     const double debit = tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
     if (debit < 0) {
         Dialogs::error(kPayNegativeValue);
@@ -461,6 +462,9 @@ void TfmRecPagoProv::ApplyPickedDocument(const PickedPayable& picked, bool custo
     set("CDGOINT", picked.party);
     SetPickedDocument(
         {std::fabs(picked.balance), picked.monthDebits, picked.monthCredits, picked.vat, picked.initialValue});
+    // Paying a third party, a supplier's document only names what the line
+    // pays: the line may pay more than it owes (an advance on it, say).
+    FPickedDocumentBounds = HasSupplier() || customerDocument;
     // A payable owes with a credit balance, paid with a debit.
     const bool credit = customerDocument ? picked.balance > 0 : picked.balance >= 0;
     set("VRCRMVK", credit ? std::fabs(picked.balance) : 0.0);

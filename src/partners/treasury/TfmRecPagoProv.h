@@ -82,6 +82,10 @@ public:
     double FChequeValue = 0;
     // The cheque dialog has been opened for this voucher.
     bool FChequeStarted = false;
+    // The document picked for the line being entered bounds its value: always
+    // on the supplier voucher; on the third-party voucher a customer's
+    // document does and a supplier's does not.
+    bool FPickedDocumentBounds = true;
 
     // --- Components ---------------------------------------------------------------
     // TBLKONCB: the accounts a line may take from its lookup, detail

@@ -7,6 +7,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zav {
@@ -21,6 +22,14 @@ double supplierVatShare(double debit, const AppliedDocumentAmounts& doc)
 double openWhenPicked(const AppliedDocumentAmounts& doc)
 {
     return doc.balance + doc.monthDebits;
+}
+
+// The part of a debit that pays the document: a debit above its balance (a
+// line that is not bound by the document) pays the rest of it and nothing
+// more, so the excess carries none of the document's VAT.
+double paidOnDocument(double debit, const AppliedDocumentAmounts& doc)
+{
+    return std::min(std::fabs(debit), doc.balance);
 }
 
 } // namespace
@@ -49,14 +58,14 @@ void AddThirdPartyPaymentShares(ReceiptAmounts& amounts, double debit, const App
 {
     const double open = openWhenPicked(doc);
     if (open > 0)
-        amounts.vatPart += std::fabs(debit / open) * doc.vat;
+        amounts.vatPart += paidOnDocument(debit, doc) / open * doc.vat;
 }
 
 void RemoveThirdPartyPaymentShares(ReceiptAmounts& amounts, double debit, const AppliedDocumentAmounts& doc)
 {
     const double open = openWhenPicked(doc);
     if (open > 0)
-        amounts.vatPart -= std::fabs(debit / open) * doc.vat;
+        amounts.vatPart -= paidOnDocument(debit, doc) / open * doc.vat;
 }
 
 double PaymentConceptBaseIncrement(const ReceiptConcept& item, double debit, const AppliedDocumentAmounts& doc)
@@ -66,7 +75,7 @@ double PaymentConceptBaseIncrement(const ReceiptConcept& item, double debit, con
         return debit;
     // On the VAT: only the VAT of a document picked with something open.
     const double open = openWhenPicked(doc);
-    return open > 0 ? debit / open * doc.vat : 0;
+    return open > 0 ? paidOnDocument(debit, doc) / open * doc.vat : 0;
 }
 
 VoucherSums SupplierPaymentSums(const std::vector<VoucherLine>& lines,

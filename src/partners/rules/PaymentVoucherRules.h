@@ -29,11 +29,15 @@ void AddSupplierPaymentShares(ReceiptAmounts& amounts, double debit, const Appli
 void RemoveSupplierPaymentShares(ReceiptAmounts& amounts, double debit, const AppliedDocumentAmounts& doc);
 
 // Third-party voucher: only the VAT share, += |debit / (balance + month
-// debits)| × VAT when that sum is above zero.
+// debits)| × VAT when that sum is above zero. Its line may pay more than a
+// supplier's document owes: the debit counts up to the document's balance,
+// the rest carries none of its VAT.
 void AddThirdPartyPaymentShares(ReceiptAmounts& amounts, double debit, const AppliedDocumentAmounts& doc);
 void RemoveThirdPartyPaymentShares(ReceiptAmounts& amounts, double debit, const AppliedDocumentAmounts& doc);
 
-// What a ticked payment concept's base gains from one paid document.
+// What a ticked payment concept's base gains from one paid document: the
+// debit itself, or on the VAT the document's VAT that the debit pays (the
+// debit counted up to the document's balance).
 double PaymentConceptBaseIncrement(const ReceiptConcept& item, double debit, const AppliedDocumentAmounts& doc);
 
 // Supplier voucher: the sums of its lines; the other debits and credits are

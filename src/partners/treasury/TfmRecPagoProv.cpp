@@ -1,6 +1,7 @@
 #include "partners/treasury/TfmRecPagoProv.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/data/DataUtils.h"
 #include "frame/forms/TfmDocumentos.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
@@ -83,6 +84,13 @@ TfmRecPagoProv::TfmRecPagoProv(QWidget* owner, bool withSupplier) : TfmRecCaja(o
     column("CDGOANA", "Análisis");
     column("CDGOCCTO", "C. Costo");
     dbgDetalle->setColumns(columns);
+    tblCuentaContrapartida =
+        makeTable(QStringLiteral("tblCuentaContrapartida"), QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
+    tblCuentaContrapartida->setFilter(
+        QStringLiteral("TIPOCTA = :kind AND IFSECTA <> :inventory"),
+        {{QStringLiteral("kind"), QStringLiteral("D")}, {QStringLiteral("inventory"), QString(kInterfaceInventory)}});
+    tblCuentaContrapartida->setFiltered(true);
+    dtsCuentaContrapartida = makeSource(tblCuentaContrapartida, QStringLiteral("dtsCuentaContrapartida"));
     tbtEfectos->setText(QStringLiteral("Generar Cheque"));
     tbtEfectos->setToolTip(QStringLiteral("Generar Cheque"));
     buildSupplierControls();
@@ -296,8 +304,9 @@ bool TfmRecPagoProv::ValidateDetailLine()
         Dialogs::error(ReceiptLineFaultText(fault));
         return false;
     }
-    // A debit may pay a document in part, never above what it owes.
-    const double balance = PickedDocument().balance;
+    // A debit may pay a document in part, never above what it owes, unless
+    // the picked document sets no bound.
+    const double balance = FPickedDocumentBounds ? PickedDocument().balance : 0;
     const double debit = tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
     if (debit < 0) {
         Dialogs::error(kPayNegativeValue);
@@ -333,6 +342,10 @@ void TfmRecPagoProv::dbgDetalleEditButtonClick()
         return;
     }
     const QString column = dbgDetalle->column(dbgDetalle->selectedIndex()).fieldName;
+    if (column == QLatin1String("CDGOCTA")) {
+        pickLineAccount();
+        return;
+    }
     // A column looks up only what the line's account asks for, so changing
     // the account changes what its columns offer.
     const LineAccount account = lineAccount();
@@ -371,6 +384,27 @@ bool TfmRecPagoProv::dbgDetalleKeyDown(QKeyEvent* event)
         detail->setAsString(FCopiedDescription);
     }
     return true;
+}
+
+void TfmRecPagoProv::pickLineAccount()
+{
+    // Only the accounts a payment line may take: an inventory account is
+    // refused on the line anyway, so it is not offered.
+    if (!tblCuentaContrapartida->active())
+        OpenTableOrAbort(*tblCuentaContrapartida);
+    tblCuentaContrapartida->refresh();
+    const QString current = tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed();
+    if (!current.isEmpty())
+        tblCuentaContrapartida->locate(QStringLiteral("CDGOCTA"), current);
+    if (SearchDialog().SearchTable(dtsCuentaContrapartida, tblCuentaContrapartida,
+                                   {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                   QStringLiteral("Seleccione una Cuenta")) != TfmSrchDlg::mrOk)
+        return;
+    // The line's interface follows its account: the account's change sets
+    // the document button and the columns it asks for.
+    tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))
+        ->setAsString(tblCuentaContrapartida->fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed());
 }
 
 void TfmRecPagoProv::pickDocument(bool customers)
@@ -428,6 +462,9 @@ void TfmRecPagoProv::ApplyPickedDocument(const PickedPayable& picked, bool custo
     set("CDGOINT", picked.party);
     SetPickedDocument(
         {std::fabs(picked.balance), picked.monthDebits, picked.monthCredits, picked.vat, picked.initialValue});
+    // Paying a third party, a supplier's document only names what the line
+    // pays: the line may pay more than it owes (an advance on it, say).
+    FPickedDocumentBounds = HasSupplier() || customerDocument;
     // A payable owes with a credit balance, paid with a debit.
     const bool credit = customerDocument ? picked.balance > 0 : picked.balance >= 0;
     set("VRCRMVK", credit ? std::fabs(picked.balance) : 0.0);

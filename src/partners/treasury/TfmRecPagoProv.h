@@ -82,8 +82,16 @@ public:
     double FChequeValue = 0;
     // The cheque dialog has been opened for this voucher.
     bool FChequeStarted = false;
+    // The document picked for the line being entered bounds its value: always
+    // on the supplier voucher; on the third-party voucher a customer's
+    // document does and a supplier's does not.
+    bool FPickedDocumentBounds = true;
 
     // --- Components ---------------------------------------------------------------
+    // TBLKONCB: the accounts a line may take from its lookup, detail
+    // accounts that are not inventory accounts.
+    data::Table* tblCuentaContrapartida = nullptr;
+    data::DataSource* dtsCuentaContrapartida = nullptr;
     ui::DBEdit* DBEdit3 = nullptr; // CLPRDCT
     QToolButton* spbProveedor = nullptr;
     ui::DBEdit* edtNombreProveedor = nullptr;
@@ -119,6 +127,8 @@ private:
     bool m_withSupplier = true;
     void buildSupplierControls();
     void pickDocument(bool customers);
+    // "Seleccione una Cuenta" on the line's account.
+    void pickLineAccount();
     // BANCDCT and CHEQDCT := the voucher's drawn cheque, under the header's
     // row lock.
     void writeChequeOnHeader();

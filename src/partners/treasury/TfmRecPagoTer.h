@@ -7,6 +7,8 @@
 //    entered; the list shows only vouchers without a supplier;
 //  - a counter-account typed before the first line, which every new line
 //    takes with the third party and its name;
+//  - a supplier's document picked on a line names what it pays without
+//    bounding its value (a customer's document still bounds it);
 //  - the concepts are computed on the VAT share alone;
 //  - the totals are summed again from the stored lines, the cheque told
 //    apart as the last line written once the cheque dialog has been opened;

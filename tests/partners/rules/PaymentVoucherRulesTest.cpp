@@ -95,6 +95,36 @@ TEST(PaymentVoucherConcepts, BasesOnTheVatOrOnThePayment)
     EXPECT_DOUBLE_EQ(PaymentConceptBaseIncrement(onVat, 500000, AppliedDocumentAmounts{}), 0);
 }
 
+// A third-party line may pay more than the supplier's document owes: its
+// VAT share and a VAT-based concept count the debit up to the document's
+// balance, and taking the line out takes back exactly what it added.
+TEST(PaymentVoucherShares, AThirdPartyLineAboveTheDocumentCarriesOnlyTheDocumentsVat)
+{
+    // 600,000 still owed after 560,000 paid in the month.
+    const AppliedDocumentAmounts partlyPaid{600000, 560000, 0, 160000, 1160000};
+    const struct
+    {
+        const char* what;
+        AppliedDocumentAmounts doc;
+        double debit;
+        double vat;
+    } cases[] = {
+        {"up to the balance", kInvoice, 1160000, 160000},
+        {"above the balance", kInvoice, 1500000, 160000},
+        {"above what is left of it", partlyPaid, 1000000, 600000.0 / 1160000 * 160000},
+        {"below what is left of it", partlyPaid, 580000, 80000},
+    };
+    const ReceiptConcept onVat = paymentConcept(15, QVariant(true));
+    for (const auto& c : cases) {
+        ReceiptAmounts amounts;
+        AddThirdPartyPaymentShares(amounts, c.debit, c.doc);
+        EXPECT_DOUBLE_EQ(amounts.vatPart, c.vat) << c.what;
+        EXPECT_DOUBLE_EQ(PaymentConceptBaseIncrement(onVat, c.debit, c.doc), c.vat) << c.what;
+        RemoveThirdPartyPaymentShares(amounts, c.debit, c.doc);
+        EXPECT_DOUBLE_EQ(amounts.vatPart, 0) << c.what;
+    }
+}
+
 TEST(PaymentVoucherSums, TheInvoicePaidInFullWithItsWithholdingAndCheque)
 {
     // Payment and withholding: the cheque to draw is the net value.

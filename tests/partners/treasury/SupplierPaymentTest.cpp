@@ -8,6 +8,7 @@
 #include "support/VoucherFixture.h"
 
 #include "frame/forms/TfmDocumentos.h"
+#include "frame/forms/TfmSrchDlg.h"
 #include "partners/treasury/TfmElaboraCheque.h"
 #include "partners/treasury/TfmRecPagoProv.h"
 #include "platform/ui/DBGrid.h"
@@ -372,6 +373,39 @@ TEST_F(SupplierPaymentTest, TheLinesAccountDecidesWhatItLooksUp)
         EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
         dialogs.clear();
     }
+}
+
+// F4 on the line's account offers the detail accounts a payment line may
+// take, never an inventory one; the account chosen by keys is the line's and
+// decides what it looks up.
+TEST_F(SupplierPaymentTest, F4OnTheAccountOffersNoInventoryAccount)
+{
+    newVoucher();
+    form->dbgDetalle->setFocus(Qt::MouseFocusReason);
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    goToColumn(QStringLiteral("Cuenta"));
+    QString caption;
+    QStringList offered;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&caption, &offered] {
+        auto* search = qobject_cast<TfmSrchDlg*>(QApplication::activeModalWidget());
+        caption = search->windowTitle();
+        const QAbstractItemModel* rows = search->dbgSearch->model();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            offered << rows->index(row, 0).data().toString().trimmed();
+        KeyTyping::type(QStringLiteral("1305"));
+        KeyTyping::press(Qt::Key_Return);
+    });
+    KeyTyping::press(Qt::Key_F4);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(caption, QStringLiteral("Seleccione una Cuenta"));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("1105"), QStringLiteral("111005"), QStringLiteral("111095"),
+                                    QStringLiteral("1305"), QStringLiteral("2205"), QStringLiteral("2365"),
+                                    QStringLiteral("5105")}));
+    EXPECT_EQ(line("CDGOCTA")->asString().trimmed(), QStringLiteral("1305"));
+    goToColumn(QStringLiteral("Detalle"));
+    EXPECT_EQ(windowOpenedByF4(), QStringLiteral("Cuentas por Cobrar"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 }
 
 // F5 keeps a saved line's detail and F6 writes it into the line being

@@ -337,6 +337,49 @@ TEST_F(ThirdPartyPaymentTest, F4OnTheDetailPaysASuppliersDocument)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 }
 
+// Paying a third party, a supplier's document bounds nothing: the line pays
+// more than the document owes and the document is left owing the other way;
+// the VAT share counts the debit up to the document's balance only. A
+// customer's document picked on the next line bounds that line again.
+TEST_F(ThirdPartyPaymentTest, ASuppliersDocumentSetsNoBoundAndItsVatShareStopsAtTheDocument)
+{
+    newVoucher();
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("2205"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(columnTitle(), QStringLiteral("Detalle"));
+    pickDocumentByF4();
+    ASSERT_DOUBLE_EQ(line("VRDBMVK")->asFloat(), 1160000);
+    goToColumn(QStringLiteral("Débitos"));
+    KeyTyping::type(QStringLiteral("1500000"));
+    enterThroughTheLine();
+    ASSERT_EQ(rowCount("TBLKONTR"), 1) << told();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_DOUBLE_EQ(read("TBLKONTR", QStringLiteral("CDGOCTA"), QStringLiteral("2205"), "VRDBMVK").toDouble(),
+                     1500000);
+    EXPECT_DOUBLE_EQ(read("TBLPRVFC", QStringLiteral("CDGOPRV;NUDOMFP"),
+                          QVariantList{QStringLiteral("P001"), QStringLiteral("000123")}, "SALDO")
+                         .toDouble(),
+                     340000);
+    EXPECT_DOUBLE_EQ(form->FAmounts.vatPart, 160000);
+
+    if (form->tblDetalle->state() != data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    goToColumn(QStringLiteral("Cuenta"));
+    KeyTyping::type(QStringLiteral("1305"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(columnTitle(), QStringLiteral("Detalle"));
+    pickDocumentByF4();
+    goToColumn(QStringLiteral("Créditos"));
+    KeyTyping::type(QStringLiteral("300001"));
+    enterThroughTheLine();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("El valor de la transacción no puede ser mayor al valor del documento")});
+    EXPECT_EQ(rowCount("TBLKONTR"), 1);
+}
+
 // A line on the receivables account takes a customer's document picked with
 // F4 on "Detalle", with the customer as its third party; its value may be
 // lowered but never raised above the document's balance.

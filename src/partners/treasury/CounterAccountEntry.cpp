@@ -26,12 +26,17 @@ const QString kCounterAccountUnknown = QStringLiteral("Cuenta Contrapartida no E
 } // namespace
 
 CounterAccountEntry::CounterAccountEntry(QWidget* panel, data::Table* accounts,
-                                         std::function<void(std::function<void()>)> run)
+                                         std::function<void(std::function<void()>)> run, Accounts kind)
     : QObject(panel), m_accounts(accounts), m_run(std::move(run))
 {
-    m_accounts->setFilter(
-        QStringLiteral("TIPOCTA = :kind AND IFSECTA = :interface"),
-        {{QStringLiteral("kind"), QStringLiteral("D")}, {QStringLiteral("interface"), QStringLiteral("0")}});
+    if (kind == Accounts::WithoutInterface)
+        m_accounts->setFilter(
+            QStringLiteral("TIPOCTA = :kind AND IFSECTA = :interface"),
+            {{QStringLiteral("kind"), QStringLiteral("D")}, {QStringLiteral("interface"), QStringLiteral("0")}});
+    else
+        m_accounts->setFilter(
+            QStringLiteral("TIPOCTA = :kind AND IFSECTA <> :interface"),
+            {{QStringLiteral("kind"), QStringLiteral("D")}, {QStringLiteral("interface"), QStringLiteral("3")}});
     m_accounts->setFiltered(true);
     label = new QLabel(QStringLiteral("Contrapartida"), panel);
     label->setObjectName(QStringLiteral("lblContrapartida"));

@@ -1,10 +1,10 @@
 #pragma once
 // The counter-account typed in the header of the vouchers whose lines go to
 // a third party (the cash receipt from a third party and the payment voucher
-// to a third party): a code of digits only, one of the detail accounts
-// without interface, searched with "Seleccione una Cuenta" (F4 or its
-// button), its name shown beside it, checked when Enter leaves it and
-// before every line. The voucher shows it before its first line only.
+// to a third party): a code of digits only, one of the detail accounts the
+// voucher accepts, searched with "Seleccione una Cuenta" (F4 or its button),
+// its name shown beside it, checked when Enter leaves it and before every
+// line. The voucher shows it before its first line only.
 #include <QObject>
 #include <functional>
 
@@ -25,9 +25,15 @@ class CounterAccountEntry : public QObject
 {
     Q_OBJECT
 public:
+    // Which detail accounts may be the counter-account: a receipt takes only
+    // accounts without interface; a payment voucher any but an inventory
+    // account, since a payment may settle receivables or payables.
+    enum class Accounts { WithoutInterface, AnyButInventory };
+
     // accounts: TBLKONCB, which the entry filters to the counter-accounts;
     // run: the window's way of running a command (its errors told).
-    CounterAccountEntry(QWidget* panel, data::Table* accounts, std::function<void(std::function<void()>)> run);
+    CounterAccountEntry(QWidget* panel, data::Table* accounts, std::function<void(std::function<void()>)> run,
+                        Accounts kind = Accounts::WithoutInterface);
 
     // Puts the four controls on a row of the header's grid.
     void addToGrid(QGridLayout* grid, int row);

@@ -56,8 +56,9 @@ void TfmRecPagoTer::buildThirdPartyControls()
     spbTercero->setToolTip(QStringLiteral("Buscar Tercero"));
     spbTercero->setFocusPolicy(Qt::NoFocus);
     spbTercero->setVisible(false);
-    counterAccount = new CounterAccountEntry(pnlCabecera, tblContrapartida,
-                                             [this](std::function<void()> command) { runCommand(command); });
+    counterAccount = new CounterAccountEntry(
+        pnlCabecera, tblContrapartida, [this](std::function<void()> command) { runCommand(command); },
+        CounterAccountEntry::Accounts::AnyButInventory);
 
     if (auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout())) {
         const int row = grid->rowCount();

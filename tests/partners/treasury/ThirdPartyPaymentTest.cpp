@@ -264,12 +264,18 @@ TEST_F(ThirdPartyPaymentTest, NoLineWithoutACounterAccount)
     header("DESCDCT")->setAsString(QStringLiteral("ANTICIPO"));
     header("BENEDCT")->setAsString(QStringLiteral("800100200"));
     ASSERT_NO_THROW(form->tblMaestro->post()) << told();
-    // An account with an interface is no counter-account.
-    form->counterAccount->edit->setText(QStringLiteral("2205"));
+    // An inventory account is no counter-account of a payment; a payables
+    // account is (a receipt's counter-account takes neither).
+    form->counterAccount->edit->setText(QStringLiteral("1435"));
     EXPECT_ANY_THROW(form->tblDetalle->insert());
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cuenta contrapartida no Existe o es de interfase")});
     EXPECT_FALSE(form->tblDetalle->isEditing());
     EXPECT_TRUE(form->ReceiptInProgress);
+    dialogs.clear();
+    form->counterAccount->edit->setText(QStringLiteral("2205"));
+    ASSERT_NO_THROW(form->tblDetalle->insert()) << told();
+    EXPECT_EQ(line("CDGOCTA")->asString().trimmed(), QStringLiteral("2205"));
+    form->tblDetalle->cancel();
 }
 
 TEST_F(ThirdPartyPaymentTest, F5CopiesTheDetailTypedOnALineAndF6PastesItIntoTheNext)

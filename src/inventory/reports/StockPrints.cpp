@@ -17,7 +17,6 @@
 namespace zav {
 
 using namespace report;
-using namespace InventoryStock;
 
 namespace stock_prints {
 
@@ -71,7 +70,7 @@ QString TrptInvenConsolidado::PageTitle() const
     return warehouse.isEmpty() ? Title() : Title() + QStringLiteral(" por Bodega ") + warehouse;
 }
 
-TrptInvenConsolidado::TrptInvenConsolidado(const Params& params, bool omitWithoutStock)
+TrptInvenConsolidado::TrptInvenConsolidado(const InventoryStock::Params& params, bool omitWithoutStock)
     : GroupedReport(Title(), Style::payables()), m_params(params), m_omitWithoutStock(omitWithoutStock)
 {
     setObjectName(QStringLiteral("rptInvenConsolidado"));
@@ -142,11 +141,11 @@ TrptInvenConsolidado::TrptInvenConsolidado(const Params& params, bool omitWithou
 bool TrptInvenConsolidado::Load()
 {
     try {
-        m_figures = ConsolidatedInventory(*dmGlobal->AdsLocal(), m_params, m_omitWithoutStock);
+        m_figures = InventoryStock::ConsolidatedInventory(*dmGlobal->AdsLocal(), m_params, m_omitWithoutStock);
     } catch (const InventoryMovements::TableError& e) {
         return cannotOpen(e.table(), e.message());
     }
-    for (const ConsolidatedLine& l : std::as_const(m_figures.lines))
+    for (const InventoryStock::ConsolidatedLine& l : std::as_const(m_figures.lines))
         addRow()
             .set("CDGOINV", l.code, "DESCMIN", l.description, "PARTENUM", l.partNumber, "REFEMIN", l.reference)
             .set("Costo", l.cost, "Cantidad", l.quantity, "Valor", l.value);
@@ -155,7 +154,7 @@ bool TrptInvenConsolidado::Load()
 
 // ---- Stock by warehouse -----------------------------------------------------------
 
-TrptExisXBodega::TrptExisXBodega(const Params& params, const QString& title)
+TrptExisXBodega::TrptExisXBodega(const InventoryStock::Params& params, const QString& title)
     : GroupedReport(title, Style::payables()), m_params(params)
 {
     setObjectName(QStringLiteral("rptExisXBodega"));
@@ -183,14 +182,14 @@ TrptExisXBodega::TrptExisXBodega(const Params& params, const QString& title)
 
 bool TrptExisXBodega::Load()
 {
-    StockByWarehouse figures;
+    InventoryStock::StockByWarehouse figures;
     try {
-        figures = StockPerWarehouse(*dmGlobal->AdsLocal(), m_params);
+        figures = InventoryStock::StockPerWarehouse(*dmGlobal->AdsLocal(), m_params);
     } catch (const InventoryMovements::TableError& e) {
         return cannotOpen(e.table(), e.message());
     }
-    for (const WarehouseItem& i : std::as_const(figures.items))
-        for (const WarehouseStock& r : i.rows)
+    for (const InventoryStock::WarehouseItem& i : std::as_const(figures.items))
+        for (const InventoryStock::WarehouseStock& r : i.rows)
             addRow()
                 .set("CDGOINV", i.code, "DESCMIN", i.description, "REFEMIN", i.reference, "PARTENUM", i.partNumber)
                 .set("BDGAMIN", r.warehouse, "CANTIDAD", r.quantity, "Valorhi", r.value);
@@ -212,7 +211,7 @@ QString TrptInvFisicoAlfa::TitleFor(const QString& warehouse)
     return QString::fromUtf8("Toma de Inventario Físico Bodega ") + warehouse.trimmed();
 }
 
-TrptInvFisicoAlfa::TrptInvFisicoAlfa(const Params& params, const QString& subtitle, bool includeZeroBalances,
+TrptInvFisicoAlfa::TrptInvFisicoAlfa(const InventoryStock::Params& params, const QString& subtitle, bool includeZeroBalances,
                                      bool inBooks)
     : GroupedReport(TitleFor(params.warehouse), Style::payables()), m_params(params),
       m_includeZeroBalances(includeZeroBalances)
@@ -285,13 +284,13 @@ TrptInvFisicoAlfa::TrptInvFisicoAlfa(const Params& params, const QString& subtit
 
 bool TrptInvFisicoAlfa::Load()
 {
-    QList<CountLine> lines;
+    QList<InventoryStock::CountLine> lines;
     try {
-        lines = PhysicalCount(*dmGlobal->AdsLocal(), m_params, m_includeZeroBalances);
+        lines = InventoryStock::PhysicalCount(*dmGlobal->AdsLocal(), m_params, m_includeZeroBalances);
     } catch (const InventoryMovements::TableError& e) {
         return cannotOpen(e.table(), e.message());
     }
-    for (const CountLine& l : std::as_const(lines))
+    for (const InventoryStock::CountLine& l : std::as_const(lines))
         addRow()
             .set("CDGOINV", l.code, "DESCMIN", l.description, "REFEMIN", l.reference, "UDALMIN", l.unit)
             .set("LOCAMIN", l.location, "LIBROS",

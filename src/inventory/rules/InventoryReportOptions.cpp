@@ -168,4 +168,31 @@ OptionPanels PanelsFor(int option)
     return p;
 }
 
+std::optional<FoundItem> FindItemByCodeOrPlu(data::Connection& connection, const QString& text)
+{
+    const QString code = text.trimmed();
+    if (code.isEmpty())
+        return std::nullopt;
+    for (const char* column : {"CDGOINV", "PLUPMIN"}) {
+        std::optional<FoundItem> found;
+        connection.store()->executeRows(
+            QStringLiteral("SELECT CDGOINV, TIPOMIN FROM TBLINVCB WHERE ") + QLatin1String(column) +
+                QStringLiteral(" = ? ORDER BY CDGOINV"),
+            {code},
+            [&](const QSqlQuery& q) {
+                if (!found)
+                    found = FoundItem{q.value(0).toString().trimmed(), q.value(1).toString().trimmed() == u"G"};
+            },
+            QStringLiteral("TBLINVCB"));
+        if (found)
+            return found;
+    }
+    return std::nullopt;
+}
+
+QString StripTrailingQuote(const QString& text)
+{
+    return text.endsWith(QLatin1Char('"')) ? text.chopped(1) : text;
+}
+
 } // namespace zav::InventoryReports

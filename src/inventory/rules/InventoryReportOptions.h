@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace zav::data {
 class Connection;
@@ -109,5 +110,16 @@ struct OptionPanels
          withoutStock = false, inBooks = false;
 };
 OptionPanels PanelsFor(int option);
+
+// An item typed in a code edit: found by its code, else by its PLU code.
+// An empty text looks nothing up (an item without PLU code would match it).
+struct FoundItem
+{
+    QString code;
+    bool group = false; // TIPOMIN "G"
+};
+std::optional<FoundItem> FindItemByCodeOrPlu(data::Connection& connection, const QString& text);
+// A code read by a scanner may end in a double quote: one is dropped.
+QString StripTrailingQuote(const QString& text);
 
 } // namespace zav::InventoryReports

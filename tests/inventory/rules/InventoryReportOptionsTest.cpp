@@ -98,6 +98,30 @@ TEST(InventoryReportOptions, WarehouseAccountsOfTheKindQuotedOnce)
     EXPECT_EQ(WarehouseAccountList(ts.connection(), 2), "");
 }
 
+TEST(InventoryReportOptions, ItemTypedByCodeOrPluAndNeverByAnEmptyCode)
+{
+    TempStore ts(companyTables({"TBLINVCB"}));
+    ts.insertRows("TBLINVCB", {"CDGOINV", "PLUPMIN", "TIPOMIN"},
+                  {{"A1", "7701", "D"}, {"G1", "", "G"}, {"B2", "", "D"}});
+    const struct
+    {
+        const char* typed;
+        const char* code; // empty: not found
+        bool group;
+    } cases[] = {{"A1", "A1", false}, {"7701", "A1", false}, {"G1", "G1", true}, {"ZZ", "", false}, {"", "", false},
+                 {" ", "", false}};
+    for (const auto& c : cases) {
+        const auto found = FindItemByCodeOrPlu(ts.connection(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(found.has_value(), *c.code != 0) << c.typed;
+        if (found) {
+            EXPECT_EQ(found->code, c.code);
+            EXPECT_EQ(found->group, c.group);
+        }
+    }
+    EXPECT_EQ(StripTrailingQuote("A1\""), "A1");
+    EXPECT_EQ(StripTrailingQuote("A1"), "A1");
+}
+
 TEST(InventoryReportOptions, EachOptionAndKindRunsItsReport)
 {
     const CheckedRange items{RangeOf::Items, "Item"}, customers{RangeOf::Customers, "Cliente"},

@@ -147,37 +147,51 @@ TEST_F(InventoryReportsWindowTest, RefusalsRunNothing)
     form->edtCtaFin->setText(QStringLiteral("143599"));
     EXPECT_EQ(form->RunReport(), nullptr);
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Debe Seleccionar Cuenta Inicial"))) << told();
+
+    // Consigned stock by customer checks the customers' range.
+    click(form->options, 1);
+    click(form->kinds, 1);
+    form->edtCliIni->setText(QStringLiteral("C1"));
+    EXPECT_EQ(form->RunReport(), nullptr);
+    EXPECT_TRUE(dialogs.shown(QStringLiteral("Debe Seleccionar Cliente Final"))) << told();
     EXPECT_TRUE(TfrmPreview::openPreviews().isEmpty());
 }
 
 TEST_F(InventoryReportsWindowTest, EachReportOpensItsPreviewAndAnOpenOneComesForward)
 {
+    // A stock line of March for the monthly movements.
+    insert("TBLKONTR",
+           {"CDGOCTA", "CDGOINT", "FECHMVK", "FNTEMVK", "CBTEMVK", "ORITMVK", "BODEMVI", "CANEMVI", "VRDBMVK"},
+           {{"143501", "LOCAL", QDate(2024, 3, 2), "EI", "000002", "11", "01", 1.0, 100.0}});
+    // LOCAL is made of GLOBAL, for the formulas.
+    insert("TBLINVFM", {"CDGOINV", "CDGFINV", "CANFMIN", "CDGOCTA", "DBCRMIN"}, {{"LOCAL", "GLOBAL", 2.0, "", ""}});
     TfmInvReports* form = open();
     ASSERT_NE(form, nullptr);
-    form->cmbBodega->setCurrentIndex(form->cmbBodega->findData(QStringLiteral("01")));
     const struct
     {
-        int option, kind, order;
+        int option;
+        bool warehouse;
         const char* title;
     } cases[] = {
-        {1, 0, 0, "Inventario Consolidado"},
-        {2, 0, 0, "Movimiento y Saldos del Mes"},
-        {3, 0, 0, "Existencias por Bodega (Inventario Físico)"},
-        {4, 0, 0, "Toma de Inventario Físico Bodega 01"},
+        {0, false, "Movimiento Diario"},
+        {1, false, "Inventario Consolidado"},
+        {2, false, "Movimiento y Saldos del Mes"},
+        {3, false, "Existencias por Bodega (Inventario Físico)"},
+        {4, true, "Toma de Inventario Físico Bodega 01"},
+        {5, false, "Artículos con Stock Excedido"},
+        {6, true, "Análisis de Rotacíon de Stock Bodega 01"},
+        {7, false, "Tarjetas de Inventario Físico"},
+        {8, false, "Productos Formulados y/o Recetas"},
+        {9, false, "Seriales"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
+        dialogs.clear();
         click(form->options, c.option);
-        form->cmbBodega->setCurrentIndex(form->cmbBodega->findData(QStringLiteral("01")));
+        form->cmbBodega->setCurrentIndex(c.warehouse ? form->cmbBodega->findData(QStringLiteral("01")) : 0);
         const auto before = TfrmPreview::openPreviews().size();
         form->RunReport();
-        TfrmPreview* preview = previewTitled(QString::fromUtf8(c.title));
-        if (c.option == 2) {
-            // No ledger line in the period: nothing to print, told.
-            EXPECT_EQ(preview, nullptr);
-            continue;
-        }
-        ASSERT_NE(preview, nullptr) << told();
+        ASSERT_NE(previewTitled(QString::fromUtf8(c.title)), nullptr) << told();
         EXPECT_EQ(TfrmPreview::openPreviews().size(), before + 1);
         form->RunReport();
         EXPECT_EQ(TfrmPreview::openPreviews().size(), before + 1) << "brought forward, not run again";

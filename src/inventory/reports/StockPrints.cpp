@@ -76,8 +76,7 @@ TrptInvenConsolidado::TrptInvenConsolidado(const InventoryStock::Params& params,
     setObjectName(QStringLiteral("rptInvenConsolidado"));
     setMargins(QMarginsF(10, 10, 10, 10));
     setCutOffLine(StockCutOffCaption(gParams.PeriodEnd));
-    const QString merchandise =
-        QString::fromUtf8("Mercancía  ") + InventoryReports::KindInfo(params.kind).name;
+    const QString merchandise = QString::fromUtf8("Mercancía  ") + InventoryReports::KindInfo(params.kind).name;
 
     // The page header: the title and the stock kind between the company and
     // the cut-off.
@@ -112,7 +111,7 @@ TrptInvenConsolidado::TrptInvenConsolidado(const InventoryStock::Params& params,
     {
         int column;
         const char* caption;
-    } headings[] = {{8, "CODIGO"},         {34, "DESCRIPCION"},     {63, "REFERENCIA"},
+    } headings[] = {{8, "CODIGO"},        {34, "DESCRIPCION"},      {63, "REFERENCIA"},
                     {83, "VLR UN COSTO"}, {101, "CANT EXISTENCIA"}, {121, "VLR EXISTENCIA"}};
     for (const auto& h : headings)
         textLabel(head, 0, h.column, 0, QString::fromLatin1(h.caption));
@@ -211,8 +210,8 @@ QString TrptInvFisicoAlfa::TitleFor(const QString& warehouse)
     return QString::fromUtf8("Toma de Inventario Físico Bodega ") + warehouse.trimmed();
 }
 
-TrptInvFisicoAlfa::TrptInvFisicoAlfa(const InventoryStock::Params& params, const QString& subtitle, bool includeZeroBalances,
-                                     bool inBooks)
+TrptInvFisicoAlfa::TrptInvFisicoAlfa(const InventoryStock::Params& params, const QString& subtitle,
+                                     bool includeZeroBalances, bool inBooks)
     : GroupedReport(TitleFor(params.warehouse), Style::payables()), m_params(params),
       m_includeZeroBalances(includeZeroBalances)
 {
@@ -261,11 +260,16 @@ TrptInvFisicoAlfa::TrptInvFisicoAlfa(const InventoryStock::Params& params, const
         int line, column;
         const char* caption;
         bool book;
-    } headings[] = {{0, 3, "CODIGO", false},   {0, 34, "DESCRIPCION", false},
-                    {0, 59, "REFERENCIA", false}, {0, 71, "UN", false},
-                    {0, 74, "LOCAL", false},   {0, 81, "CANTIDAD EN LIBROS", true},
-                    {0, 91, "CANTIDAD EN BODEGA", false}, {0, 110, "DIFERENCIA", false},
-                    {1, 101, "CANTIDAD", false}, {1, 125, "VALOR", false}};
+    } headings[] = {{0, 3, "CODIGO", false},
+                    {0, 34, "DESCRIPCION", false},
+                    {0, 59, "REFERENCIA", false},
+                    {0, 71, "UN", false},
+                    {0, 74, "LOCAL", false},
+                    {0, 81, "CANTIDAD EN LIBROS", true},
+                    {0, 91, "CANTIDAD EN BODEGA", false},
+                    {0, 110, "DIFERENCIA", false},
+                    {1, 101, "CANTIDAD", false},
+                    {1, 125, "VALOR", false}};
     for (const auto& h : headings)
         if (inBooks || !h.book)
             textLabel(head, h.line, h.column, h.book ? 10 : 0, QString::fromLatin1(h.caption),

@@ -119,8 +119,9 @@ TfmInvReports::TfmInvReports(QWidget* owner) : TfmReportLauncher(owner)
     m_customers = makeTable(QStringLiteral("tblClientes"), QStringLiteral("TBLCLICB"), QStringLiteral("CDGOCLI"));
     m_suppliers = makeTable(QStringLiteral("tblProveedores"), QStringLiteral("TBLPRVCB"), QStringLiteral("CDGOPRV"));
     m_accounts = makeTable(QStringLiteral("tblCuentas"), QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
-    m_accounts->setFilter(QStringLiteral("TIPOCTA = :tipo AND IFSECTA = :interfaz"),
-                          {{QStringLiteral("tipo"), QStringLiteral("D")}, {QStringLiteral("interfaz"), QStringLiteral("3")}});
+    m_accounts->setFilter(
+        QStringLiteral("TIPOCTA = :tipo AND IFSECTA = :interfaz"),
+        {{QStringLiteral("tipo"), QStringLiteral("D")}, {QStringLiteral("interfaz"), QStringLiteral("3")}});
     m_accounts->setFiltered(true);
     m_warehouses = makeTable(QStringLiteral("tblBodegas"), QStringLiteral("TBLPARWH"), QStringLiteral("CDGOWHS"));
 
@@ -136,10 +137,10 @@ TfmInvReports::TfmInvReports(QWidget* owner) : TfmReportLauncher(owner)
     pnlConsolidado->setObjectName(QStringLiteral("pnlConsolidado"));
     auto* stock = new QHBoxLayout(pnlConsolidado);
     stock->setContentsMargins(0, 0, 0, 0);
-    rgrConsolidado = radioGroup(QStringLiteral("rgrConsolidado"), QStringLiteral("Existencias en"),
-                                {QStringLiteral("Inventario"), QString::fromUtf8("Consignación"),
-                                 QString::fromUtf8("Recibida en Consig.")},
-                                kinds);
+    rgrConsolidado = radioGroup(
+        QStringLiteral("rgrConsolidado"), QStringLiteral("Existencias en"),
+        {QStringLiteral("Inventario"), QString::fromUtf8("Consignación"), QString::fromUtf8("Recibida en Consig.")},
+        kinds);
     RgrExistencias = radioGroup(QStringLiteral("RgrExistencias"), QStringLiteral("Items Sin Existencias"),
                                 {QStringLiteral("Si"), QStringLiteral("No")}, withoutStock);
     rgrOrdenadoPor = radioGroup(QStringLiteral("rgrOrdenadoPor"), QStringLiteral("Ordenado Por"),
@@ -434,9 +435,9 @@ TfrmPreview* TfmInvReports::RunReport()
     Codes items, customers, suppliers, accounts, manifests;
     for (const IR::CheckedRange& r : choice.ranges) {
         Codes* range = r.of == IR::RangeOf::Items       ? &items
-                           : r.of == IR::RangeOf::Customers ? &customers
-                           : r.of == IR::RangeOf::Suppliers ? &suppliers
-                           : r.of == IR::RangeOf::Accounts  ? &accounts
+                       : r.of == IR::RangeOf::Customers ? &customers
+                       : r.of == IR::RangeOf::Suppliers ? &suppliers
+                       : r.of == IR::RangeOf::Accounts  ? &accounts
                                                         : &manifests;
         if (!checkRange(r.of, r.name, *range))
             return nullptr;
@@ -558,8 +559,9 @@ TfrmPreview* TfmInvReports::runPhysicalCount(const Codes& items)
     const bool includeZero =
         inBooks && Dialogs::message(MsgIcon::Question, QStringLiteral("Incluir con saldos en cero ?"), Yes | No,
                                     QStringLiteral("Confirmar")) == Yes;
-    return GroupedReport::Run(std::make_unique<TrptInvFisicoAlfa>(p, IR::KindInfo(kind).titleSuffix, includeZero, inBooks),
-                              QStringLiteral("Error al imprimir la toma de inventario"));
+    return GroupedReport::Run(
+        std::make_unique<TrptInvFisicoAlfa>(p, IR::KindInfo(kind).titleSuffix, includeZero, inBooks),
+        QStringLiteral("Error al imprimir la toma de inventario"));
 }
 
 } // namespace zav

@@ -131,15 +131,17 @@ ReportChoice ChooseReport(int option, int kind, int order, const QString& wareho
                 {items}};
     case ExcessStock: {
         const QString title = QString::fromUtf8("Artículos con Stock Excedido");
-        return oneWarehouse
-                   ? ReportChoice{QStringLiteral("TrptStockExced"), {title + QStringLiteral(" Bodega ") + code}, {items}}
-                   : ReportChoice{QStringLiteral("TrptStockExcedGral"), {title}, {items}};
+        return oneWarehouse ? ReportChoice{QStringLiteral("TrptStockExced"),
+                                           {title + QStringLiteral(" Bodega ") + code},
+                                           {items}}
+                            : ReportChoice{QStringLiteral("TrptStockExcedGral"), {title}, {items}};
     }
     case StockRotation: {
         const QString title = QString::fromUtf8("Análisis de Rotacíon de Stock");
-        return oneWarehouse
-                   ? ReportChoice{QStringLiteral("TrptAnalisisRot"), {title + QStringLiteral(" Bodega ") + code}, {items}}
-                   : ReportChoice{QStringLiteral("TrptAnalisisRotGral"), {title}, {items}};
+        return oneWarehouse ? ReportChoice{QStringLiteral("TrptAnalisisRot"),
+                                           {title + QStringLiteral(" Bodega ") + code},
+                                           {items}}
+                            : ReportChoice{QStringLiteral("TrptAnalisisRotGral"), {title}, {items}};
     }
     case CountCards:
         return {QStringLiteral("TrptTarjetaIF"), {QString::fromUtf8("Tarjetas de Inventario Físico")}, {items}};

@@ -46,7 +46,10 @@ protected:
         insert("TBLPRVCB", {"CDGOPRV", "NOMBPRV"}, {{"P1", "PROVEEDOR UNO"}});
     }
 
-    TfmInvReports* open() { return test::OpenFromMenu<TfmInvReports>("TfmInvReports", [this] { return told(); }); }
+    TfmInvReports* open()
+    {
+        return test::OpenFromMenu<TfmInvReports>("TfmInvReports", [this] { return told(); });
+    }
     static void answerLookup(const QString& code)
     {
         KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [code] {
@@ -77,9 +80,9 @@ TEST_F(InventoryReportsWindowTest, PanelsFollowTheReportAndTheStockKind)
         // e without stock, l in books, k customers, p suppliers
         const char* shown;
     } cases[] = {
-        {0, 0, 0, "fac"},  {1, 0, 0, "fasbe"}, {1, 1, 0, "fsbek"}, {1, 1, 1, "fasbe"}, {2, 2, 0, "fsbp"},
-        {3, 0, 1, "asb"},  {4, 0, 0, "asbl"},  {5, 0, 0, "ab"},    {6, 0, 0, "ab"},    {7, 0, 0, "a"},
-        {8, 0, 0, "ab"},   {9, 0, 0, "fam"},
+        {0, 0, 0, "fac"},  {1, 0, 0, "fasbe"}, {1, 1, 0, "fsbek"}, {1, 1, 1, "fasbe"},
+        {2, 2, 0, "fsbp"}, {3, 0, 1, "asb"},   {4, 0, 0, "asbl"},  {5, 0, 0, "ab"},
+        {6, 0, 0, "ab"},   {7, 0, 0, "a"},     {8, 0, 0, "ab"},    {9, 0, 0, "fam"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "option " << c.option << " kind " << c.kind << " order " << c.order);
@@ -94,9 +97,9 @@ TEST_F(InventoryReportsWindowTest, PanelsFollowTheReportAndTheStockKind)
         {
             QChar key;
             QWidget* panel;
-        } panels[] = {{u'f', form->pnlFecha},       {u'a', form->pnlArticulo},    {u'c', form->pnlCuenta},
-                      {u's', form->pnlConsolidado}, {u'b', form->pnlBodega},      {u'm', form->PnlManifiesto},
-                      {u'e', form->RgrExistencias}, {u'l', form->chkEnLibros},    {u'k', form->pnlCliente},
+        } panels[] = {{u'f', form->pnlFecha},       {u'a', form->pnlArticulo}, {u'c', form->pnlCuenta},
+                      {u's', form->pnlConsolidado}, {u'b', form->pnlBodega},   {u'm', form->PnlManifiesto},
+                      {u'e', form->RgrExistencias}, {u'l', form->chkEnLibros}, {u'k', form->pnlCliente},
                       {u'p', form->pnlProveedor}};
         for (const auto& p : panels)
             EXPECT_EQ(p.panel->isVisibleTo(form), shown.contains(p.key)) << p.panel->objectName().toStdString();

@@ -1,8 +1,8 @@
 // The consolidated inventory, the stock by warehouse and the count sheet
 // previewed from a real company-year in March: what the pages show and the
 // text twins as the character printer gets them.
-#include "inventory/InventoryFixture.h"
 #include "inventory/reports/StockPrints.h"
+#include "inventory/InventoryFixture.h"
 #include "support/GoldenText.h"
 
 #include <QDateTime>
@@ -30,9 +30,11 @@ protected:
                                         {"GLOBAL", "ARANDELA", "R-2", "D", true, "01", "CJ", "B2"}};
         insert("TBLARTRP", work, items);
         insert("TBLINVCB", work, items);
-        insert("TBLINVHB", {"CDGOINV", "BDGAMIN", "SANU04", "SANV04", "VUCOSTO03"},
-               {{"LOCAL", "01", 2.0, 200.0, 100.0}, {"LOCAL", "02", 8.0, 2400.0, 300.0}, {"GLOBAL", "01", 3.0, 0.0, 0.0}});
-        insert("TBLINVHI", {"CDGOCTA", "CDGOINV", "SANU04", "SANV04", "VUCS03"}, {{"143511", "GLOBAL", 10.0, 1500.0, 150.0}});
+        insert(
+            "TBLINVHB", {"CDGOINV", "BDGAMIN", "SANU04", "SANV04", "VUCOSTO03"},
+            {{"LOCAL", "01", 2.0, 200.0, 100.0}, {"LOCAL", "02", 8.0, 2400.0, 300.0}, {"GLOBAL", "01", 3.0, 0.0, 0.0}});
+        insert("TBLINVHI", {"CDGOCTA", "CDGOINV", "SANU04", "SANV04", "VUCS03"},
+               {{"143511", "GLOBAL", 10.0, 1500.0, 150.0}});
     }
 
     static InventoryStock::Params params(const QString& warehouse = {})
@@ -53,8 +55,8 @@ TEST_F(StockPrintsTest, ConsolidatedInventoryListsCostQuantityAndValueWithItsTwi
     EXPECT_EQ(preview->FReportTitle, "Inventario Consolidado");
     const QStringList texts = pageTexts(preview->pages());
     const QString all = texts.join(u'|');
-    for (const char* expected : {"Mercancía  En Inventario Físico", "Fecha Corte Marzo 31/2024", "TORNILLO",
-                                 "$200,00", "$2.600,00", "$4.100,00", "13,00"})
+    for (const char* expected : {"Mercancía  En Inventario Físico", "Fecha Corte Marzo 31/2024", "TORNILLO", "$200,00",
+                                 "$2.600,00", "$4.100,00", "13,00"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << " in " << all.toStdString();
     EXPECT_FALSE(all.contains("GRUPO")) << "a group item holds no stock";
 

@@ -39,8 +39,8 @@ TEST(InventoryReportOptions, RangesOfEveryKindAsTyped)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
-        const RangeCheck check = CheckRange(QString::fromLatin1(c.first), QString::fromLatin1(c.last),
-                                            QString::fromLatin1(c.name));
+        const RangeCheck check =
+            CheckRange(QString::fromLatin1(c.first), QString::fromLatin1(c.last), QString::fromLatin1(c.name));
         EXPECT_EQ(check.complete, c.complete);
         EXPECT_EQ(check.message, QString::fromLatin1(c.message));
         EXPECT_EQ(check.range.given, c.given);
@@ -108,8 +108,8 @@ TEST(InventoryReportOptions, ItemTypedByCodeOrPluAndNeverByAnEmptyCode)
         const char* typed;
         const char* code; // empty: not found
         bool group;
-    } cases[] = {{"A1", "A1", false}, {"7701", "A1", false}, {"G1", "G1", true}, {"ZZ", "", false}, {"", "", false},
-                 {" ", "", false}};
+    } cases[] = {{"A1", "A1", false}, {"7701", "A1", false}, {"G1", "G1", true},
+                 {"ZZ", "", false},   {"", "", false},       {" ", "", false}};
     for (const auto& c : cases) {
         const auto found = FindItemByCodeOrPlu(ts.connection(), QString::fromLatin1(c.typed));
         EXPECT_EQ(found.has_value(), *c.code != 0) << c.typed;
@@ -134,7 +134,12 @@ TEST(InventoryReportOptions, EachOptionAndKindRunsItsReport)
         const char* title;
         QList<CheckedRange> ranges;
     } cases[] = {
-        {0, 0, 0, "", "TrptMovtoProcInv", "Movimiento Diario",
+        {0,
+         0,
+         0,
+         "",
+         "TrptMovtoProcInv",
+         "Movimiento Diario",
          {{RangeOf::Accounts, "Cuenta"}, {RangeOf::Items, "Artículo"}}},
         {1, 0, 0, "", "TrptInvenConsolidado", "Inventario Consolidado", {items}},
         {1, 1, 1, "", "TrptInvenConsolidado", "Inventario Consolidado", {items}},
@@ -147,7 +152,12 @@ TEST(InventoryReportOptions, EachOptionAndKindRunsItsReport)
         {2, 2, 0, "", "TrptInvConsigXProveedor", "Inventario Recibido en Consignación Por Proveedor", {suppliers}},
         {3, 0, 0, "", "TrptExisXBodega", "Existencias por Bodega (Inventario Físico)", {items}},
         {3, 1, 0, "01", "TrptInvConsigXCltXBdga", "Existencias por Bodega Inventario Consignado", {customers}},
-        {3, 2, 1, "", "TrptInvConsigXPrvXBdga", "Existencias por Bodega Inventario Recibido en Consignación",
+        {3,
+         2,
+         1,
+         "",
+         "TrptInvConsigXPrvXBdga",
+         "Existencias por Bodega Inventario Recibido en Consignación",
          {suppliers}},
         {4, 0, 0, "01", "TrptInvFisicoAlfa", "Toma de Inventario Físico Bodega 01", {items}},
         {5, 0, 0, "", "TrptStockExcedGral", "Artículos con Stock Excedido", {items}},
@@ -156,8 +166,7 @@ TEST(InventoryReportOptions, EachOptionAndKindRunsItsReport)
         {6, 0, 0, "02", "TrptAnalisisRot", "Análisis de Rotacíon de Stock Bodega 02", {items}},
         {7, 0, 0, "", "TrptTarjetaIF", "Tarjetas de Inventario Físico", {items}},
         {8, 0, 0, "01", "TrptImpFormulados", "Productos Formulados y/o Recetas", {items}},
-        {9, 0, 0, "", "TRptSeriales", "Seriales",
-         {{RangeOf::Manifests, "Manifiesto"}, {RangeOf::Items, "Artículo"}}},
+        {9, 0, 0, "", "TRptSeriales", "Seriales", {{RangeOf::Manifests, "Manifiesto"}, {RangeOf::Items, "Artículo"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "option " << c.option << " kind " << c.kind << " order " << c.order);

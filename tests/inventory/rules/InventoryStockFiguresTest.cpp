@@ -144,10 +144,9 @@ TEST_P(InventoryStockFiguresTest, ConsolidatedReadsTheClosingBalanceFromDecember
 
 TEST_P(InventoryStockFiguresTest, ConsignedRowWithoutCostTakesTheCurrentCost)
 {
-    ts->insertRows("TBLINVMC", {"CDGOINV", "BDGAMIN", "SANU04", "SANV04", "VUCOSTO03"},
-                   {{"LOCAL", "02", 1.0, 290.0, 0.0},
-                    {"LOCAL", "01", 1.0, 90.0, 90.0},
-                    {"GLOBAL", "01", 2.0, 300.0, 0.0}});
+    ts->insertRows(
+        "TBLINVMC", {"CDGOINV", "BDGAMIN", "SANU04", "SANV04", "VUCOSTO03"},
+        {{"LOCAL", "02", 1.0, 290.0, 0.0}, {"LOCAL", "01", 1.0, 90.0, 90.0}, {"GLOBAL", "01", 2.0, 300.0, 0.0}});
     Params p = params();
     p.kind = 1;
     const Consolidated c = ConsolidatedInventory(ts->connection(), p, false);

@@ -19,6 +19,7 @@
 #include "inventory/items/TfmInvconse.h"
 #include "inventory/items/TfmParamInv.h"
 #include "inventory/items/TfmUnidades.h"
+#include "inventory/reports/TfmInvReports.h"
 #include "inventory/serials/SerialBrowsers.h"
 #include "inventory/serials/TFmConsSerial.h"
 #include "inventory/stockanalysis/TfmAnalisInvRep.h"
@@ -53,6 +54,7 @@ void RegisterInventoryWindows()
     RegisterForm<TFmSerialComp>(QStringLiteral("TFmSerialComp"));
     RegisterForm<TfmAnalisisInv>(QStringLiteral("TfmAnalisisInv"));
     RegisterForm<TfmAnalisInvRep>(QStringLiteral("TfmAnalisInvRep"));
+    RegisterForm<TfmInvReports>(QStringLiteral("TfmInvReports"));
 }
 
 } // namespace zav

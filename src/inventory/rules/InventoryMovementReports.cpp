@@ -150,7 +150,7 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
     const QString history = HistoryTable(p.kind);
     const QString warehouse = p.warehouse.trimmed();
     const bool oneWarehouse = !warehouse.isEmpty();
-    const QString mm = twoDigits(p.from.month());
+    const QString mm = twoDigits(p.openingMonth > 0 ? p.openingMonth : p.from.month());
     const QString sanu = QStringLiteral("SANU") + mm, sanv = QStringLiteral("SANV") + mm;
     // The movements before the start day within its month complete the
     // month's opening balance.

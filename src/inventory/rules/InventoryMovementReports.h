@@ -50,6 +50,8 @@ struct MonthlyParams
     QString warehouse;        // blank: every warehouse
     Range items;              // on the item code
     bool byDescription = false; // the items' order: description, else code
+    // The month whose openings the balance starts from; 0: the start date's.
+    int openingMonth = 0;
 };
 
 // One stock line with its calculated in and out fields and the balance after it.

@@ -275,24 +275,7 @@ void TfmDevConsignado::UnpostDetailLine()
 
 bool TfmDevConsignado::DeleteAllDetailLines()
 {
-    FDeletingAllDetail = true;
-    try {
-        m_returns->DeleteAllPairs(*tblMaestro, SessionPostingContext());
-    } catch (const data::LockError&) {
-        FDeletingAllDetail = false;
-        throw;
-    } catch (const data::BusyError&) {
-        FDeletingAllDetail = false;
-        throw;
-    } catch (const SilentAbort&) {
-        FDeletingAllDetail = false;
-        return false;
-    } catch (const data::DataError& e) {
-        FDeletingAllDetail = false;
-        Dialogs::error(QStringLiteral("Error borrando los registros del detalle") + QLatin1Char('\r') + e.message());
-        return false;
-    }
-    FDeletingAllDetail = false;
+    return deleteAllDetailWith([this] { m_returns->DeleteAllPairs(*tblMaestro, SessionPostingContext()); });
     return true;
 }
 

@@ -46,6 +46,28 @@ QString orderByRecno()
     return QStringLiteral(" ORDER BY ") + data::Dialect::recnoColumn();
 }
 
+struct GroupRow
+{
+    QString code, name, parent;
+};
+
+// The item groups in a code range, in the order they were entered.
+QList<GroupRow> groupsIn(const data::Store& store, const CodeRange& groups)
+{
+    QList<GroupRow> found;
+    QVariantList values;
+    const QString sql = withRange(QStringLiteral("SELECT CDGOINV, DESCMIN, DEPDMIN FROM TBLINVCB WHERE TIPOMIN = 'G'"),
+                                  groups, values) +
+                        orderByRecno();
+    store.executeRows(
+        sql, values,
+        [&](const QSqlQuery& q) {
+            found.append({text(q, 0), text(q, 1), text(q, 2)});
+        },
+        QStringLiteral("TBLINVCB"));
+    return found;
+}
+
 QHash<QString, double> pendingValues(const data::Store& store, const MonthColumns& columns, const QString& table,
                                      const QString& served, const QString& ordered)
 {
@@ -229,24 +251,10 @@ ReorderFigures ReportReorderFigures(const data::Store& store, const Session& ses
 
 QList<ReorderGroup> ReorderPoint(const data::Store& store, const Session& session, const CodeRange& groups)
 {
-    struct Group
-    {
-        QString code, name, parent;
-    };
-    QList<Group> found;
-    QVariantList values;
-    const QString sql = withRange(QStringLiteral("SELECT CDGOINV, DESCMIN, DEPDMIN FROM TBLINVCB WHERE TIPOMIN = 'G'"),
-                                  groups, values) +
-                        orderByRecno();
-    store.executeRows(
-        sql, values,
-        [&](const QSqlQuery& q) {
-            found.append({text(q, 0), text(q, 1), text(q, 2)});
-        },
-        QStringLiteral("TBLINVCB"));
+    const QList<GroupRow> found = groupsIn(store, groups);
 
     QList<ReorderGroup> result;
-    for (const Group& group : found) {
+    for (const GroupRow& group : found) {
         ReorderGroup g;
         g.heading = HeadingOf(store, group.code, group.name, group.parent);
         QList<ReorderItemData> data;
@@ -376,21 +384,7 @@ QList<ExcessGroup> ExcessStock(const data::Store& store, const Session& session,
     const MonthColumns columns = ColumnsOf(session.month);
     const bool oneWarehouse = !warehouse.trimmed().isEmpty();
 
-    struct Group
-    {
-        QString code, name, parent;
-    };
-    QList<Group> found;
-    QVariantList values;
-    const QString sql = withRange(QStringLiteral("SELECT CDGOINV, DESCMIN, DEPDMIN FROM TBLINVCB WHERE TIPOMIN = 'G'"),
-                                  groups, values) +
-                        orderByRecno();
-    store.executeRows(
-        sql, values,
-        [&](const QSqlQuery& q) {
-            found.append({text(q, 0), text(q, 1), text(q, 2)});
-        },
-        QStringLiteral("TBLINVCB"));
+    const QList<GroupRow> found = groupsIn(store, groups);
 
     struct ItemData
     {
@@ -426,7 +420,7 @@ QList<ExcessGroup> ExcessStock(const data::Store& store, const Session& session,
     };
 
     QList<ExcessGroup> result;
-    for (const Group& group : found) {
+    for (const GroupRow& group : found) {
         ExcessGroup g;
         g.heading = HeadingOf(store, group.code, group.name, group.parent);
         QList<ItemData> data;

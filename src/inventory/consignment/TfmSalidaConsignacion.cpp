@@ -6,9 +6,9 @@
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
-#include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/prints/PreviewCommand.h"
+#include "inventory/consignment/ConsignmentCustomer.h"
 #include "inventory/orders/TrptPedidoStd.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -56,21 +56,11 @@ TfmSalidaConsignacion::TfmSalidaConsignacion(QWidget* owner) : TfmNotaInv(owner)
     auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout());
     auto* caption = new QLabel(QStringLiteral("CLIENTE"), pnlCabecera);
     caption->setObjectName(QStringLiteral("lblCliente"));
-    auto* customer = new QWidget(pnlCabecera);
-    auto* customerRow = new QHBoxLayout(customer);
-    customerRow->setContentsMargins(0, 0, 0, 0);
-    edtCliente = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("CLPRDCT"), QStringLiteral("edtCliente"), customer);
-    edtCliente->setUpperCase(true);
-    spbCliente = new QToolButton(customer);
-    spbCliente->setObjectName(QStringLiteral("spbCliente"));
-    spbCliente->setText(QStringLiteral("..."));
-    spbCliente->setToolTip(QStringLiteral("Buscar Cliente"));
-    spbCliente->setFocusPolicy(Qt::NoFocus);
-    lblNombreCliente = new QLabel(customer);
-    lblNombreCliente->setObjectName(QStringLiteral("NOMBCLI"));
-    customerRow->addWidget(edtCliente);
-    customerRow->addWidget(spbCliente);
-    customerRow->addWidget(lblNombreCliente, 1);
+    const ConsignmentCustomer::Widgets customer =
+        ConsignmentCustomer::Build(dtsMaestro, pnlCabecera, QStringLiteral("NOMBCLI"));
+    edtCliente = customer.edit;
+    spbCliente = customer.search;
+    lblNombreCliente = customer.name;
     auto* orderCaption = new QLabel(QStringLiteral("PEDIDO"), pnlCabecera);
     orderCaption->setObjectName(QStringLiteral("lblPedido"));
     edtPedido = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NPEDMVI"), QStringLiteral("edtPedido"), pnlCabecera);
@@ -78,7 +68,7 @@ TfmSalidaConsignacion::TfmSalidaConsignacion(QWidget* owner) : TfmNotaInv(owner)
     edtPedido->setFocusPolicy(Qt::NoFocus);
     if (grid) {
         grid->addWidget(caption, 2, 2);
-        grid->addWidget(customer, 2, 3);
+        grid->addWidget(customer.row, 2, 3);
         grid->addWidget(orderCaption, 2, 4);
         grid->addWidget(edtPedido, 2, 5);
     }
@@ -236,15 +226,7 @@ void TfmSalidaConsignacion::FormCreate()
     // An issue moves cost between own and consigned stock: no price list
     // follows it.
     OnUpdatePriceLists = nullptr;
-    if (data::Field* customer = tblMaestro->findField(QStringLiteral("CLPRDCT"))) {
-        customer->setRequired(true);
-        const auto previous = customer->onChange;
-        customer->onChange = [this, previous](data::Field& f) {
-            if (previous)
-                previous(f);
-            showCustomerName();
-        };
-    }
+    ConsignmentCustomer::Require(*tblMaestro, [this] { showCustomerName(); });
     QWidget::setTabOrder(dteFecha, edtCliente);
     QWidget::setTabOrder(edtCliente, edtConcepto);
     QWidget::setTabOrder(edtConcepto, dbgDetalle);
@@ -279,11 +261,8 @@ bool TfmSalidaConsignacion::FormClose()
 
 void TfmSalidaConsignacion::showCustomerName()
 {
-    const QString code = tblMaestro->active() ? rowText(*tblMaestro, "CLPRDCT") : QString();
-    QString name;
-    if (!code.isEmpty() && tblClientes->active())
-        name = tblClientes->lookup(QStringLiteral("CDGOCLI"), code, QStringLiteral("NOMBCLI")).toString().trimmed();
-    lblNombreCliente->setText(name);
+    lblNombreCliente->setText(ConsignmentCustomer::NameOf(
+        *tblClientes, tblMaestro->active() ? rowText(*tblMaestro, "CLPRDCT") : QString()));
 }
 
 void TfmSalidaConsignacion::lockPages()
@@ -407,11 +386,7 @@ void TfmSalidaConsignacion::spbClienteClick()
 {
     if (tblMaestro->state() != data::DatasetState::Insert)
         return;
-    if (SearchDialog().SearchTable(dtsClientes, tblClientes, {QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione un Cliente")) == TfmSrchDlg::mrOk)
-        tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))
-            ->setAsString(tblClientes->fieldByName(QStringLiteral("CDGOCLI"))->asString());
+    ConsignmentCustomer::Search(*tblMaestro, dtsClientes, *tblClientes);
     edtCliente->setFocus();
 }
 

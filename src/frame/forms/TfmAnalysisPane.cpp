@@ -12,10 +12,13 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace zav {
 
@@ -30,6 +33,25 @@ TfmAnalysisPane::TfmAnalysisPane(QWidget* owner, const Master& master) : TfmOLM(
 void TfmAnalysisPane::tellMissing() const
 {
     Dialogs::message(m_master.missingIsError ? MsgIcon::Error : MsgIcon::None, m_master.missing);
+}
+
+bool TfmAnalysisPane::codeEditKeyDown(QKeyEvent* event, QLineEdit* code, const std::function<void()>& search,
+                                      const std::function<bool()>& locate)
+{
+    if (QApplication::focusWidget() != code || event->modifiers() != Qt::NoModifier)
+        return false;
+    if (event->key() == Qt::Key_F4) {
+        runCommand(search);
+        return true;
+    }
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    bool found = false;
+    runCommand([&] { found = locate(); });
+    if (found)
+        return false;
+    code->selectAll();
+    return true;
 }
 
 void TfmAnalysisPane::showAmounts(data::Dataset& dataset, const QStringList& money, const QStringList& quantities)

@@ -13,8 +13,11 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
 
 namespace zav {
 
@@ -57,6 +60,12 @@ public:
 protected:
     // The master's code not found: its message.
     void tellMissing() const;
+
+    // The keys of the code edit while it has the keyboard: F4 runs search,
+    // Enter runs locate and, when that finds nothing, leaves the code
+    // selected to be corrected. True when the key was taken.
+    bool codeEditKeyDown(QKeyEvent* event, QLineEdit* code, const std::function<void()>& search,
+                         const std::function<bool()>& locate);
 
     // A read-only edit bound to a field of the master row.
     ui::DBEdit* masterEdit(QWidget* parent, const QString& objectName, const QString& field);

@@ -17,7 +17,6 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -543,21 +542,10 @@ void TfmAnalisisInv::spbBuscarClick()
 
 bool TfmAnalisisInv::FormKeyDown(QKeyEvent* event)
 {
-    if (QApplication::focusWidget() == edtArticulo && event->modifiers() == Qt::NoModifier) {
-        if (event->key() == Qt::Key_F4) {
-            runCommand([this] { spbBuscarClick(); });
-            return true;
-        }
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            bool found = false;
-            runCommand([this, &found] { found = edtArticuloLocate(); });
-            if (!found) {
-                // The item stays; the code is there to be corrected.
-                edtArticulo->selectAll();
-                return true;
-            }
-        }
-    }
+    // An item not found leaves the current one; the code is there to be
+    // corrected.
+    if (codeEditKeyDown(event, edtArticulo, [this] { spbBuscarClick(); }, [this] { return edtArticuloLocate(); }))
+        return true;
     return TfmOLM::FormKeyDown(event);
 }
 

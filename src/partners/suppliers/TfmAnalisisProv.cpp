@@ -20,7 +20,6 @@
 #include "platform/ui/FieldDisplay.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -467,33 +466,10 @@ void TfmAnalisisProv::tbtSeguimientoClick()
 
 bool TfmAnalisisProv::FormKeyDown(QKeyEvent* event)
 {
-    if (QApplication::focusWidget() == edtCodigo && event->modifiers() == Qt::NoModifier) {
-        if (event->key() == Qt::Key_F4) {
-            runCommand([this] { spbBuscarClick(); });
-            return true;
-        }
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            bool found = false;
-            runCommand([this, &found] { found = edtCodigoLocate(); });
-            // A code not found stays to be corrected.
-            if (!found) {
-                edtCodigo->selectAll();
-                return true;
-            }
-        }
-    }
+    // A code not found stays to be corrected.
+    if (codeEditKeyDown(event, edtCodigo, [this] { spbBuscarClick(); }, [this] { return edtCodigoLocate(); }))
+        return true;
     return TfmOLM::FormKeyDown(event);
-}
-
-void TfmAnalisisProv::runCommand(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const SilentAbort&) {
-    } catch (const data::OperationAborted&) {
-    } catch (const data::DataError& e) {
-        Dialogs::error(e.message());
-    }
 }
 
 } // namespace zav

@@ -11,6 +11,7 @@
 #include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -19,6 +20,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace zav {
 
@@ -52,6 +56,29 @@ bool TfmAnalysisPane::codeEditKeyDown(QKeyEvent* event, QLineEdit* code, const s
         return false;
     code->selectAll();
     return true;
+}
+
+ui::DBNavigator* TfmAnalysisPane::browseNavigator(QToolBar* bar, const QString& objectName, data::DataSource* source)
+{
+    auto* navigator = new ui::DBNavigator(bar);
+    navigator->setObjectName(objectName);
+    navigator->setDataSource(source);
+    navigator->setVisibleButtons(ui::DBNavigator::First | ui::DBNavigator::Prior | ui::DBNavigator::Next |
+                                 ui::DBNavigator::Last | ui::DBNavigator::Refresh);
+    bar->addWidget(navigator);
+    return navigator;
+}
+
+QToolButton* TfmAnalysisPane::exitButton(QToolBar* bar)
+{
+    auto* exit = new QToolButton(bar);
+    exit->setObjectName(QStringLiteral("tbtSalir"));
+    exit->setText(QStringLiteral("Salir"));
+    exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    exit->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(exit, &QToolButton::clicked, this, [this] { closeForm(); });
+    bar->addWidget(exit);
+    return exit;
 }
 
 void TfmAnalysisPane::showAmounts(data::Dataset& dataset, const QStringList& money, const QStringList& quantities)

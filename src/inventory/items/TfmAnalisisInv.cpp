@@ -137,20 +137,9 @@ TfmAnalisisInv::TfmAnalisisInv(QWidget* owner)
 
 void TfmAnalisisInv::buildHeader()
 {
-    nvgArticulo = new ui::DBNavigator(tlbAnalisis);
-    nvgArticulo->setObjectName(QStringLiteral("nvgArticulo"));
-    nvgArticulo->setDataSource(dtsArticulo);
-    nvgArticulo->setVisibleButtons(ui::DBNavigator::First | ui::DBNavigator::Prior | ui::DBNavigator::Next |
-                                   ui::DBNavigator::Last | ui::DBNavigator::Refresh);
-    tlbAnalisis->addWidget(nvgArticulo);
-    tbtSalir = new QToolButton(tlbAnalisis);
-    tbtSalir->setObjectName(QStringLiteral("tbtSalir"));
-    tbtSalir->setText(QStringLiteral("Salir"));
-    tbtSalir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    tbtSalir->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    nvgArticulo = browseNavigator(tlbAnalisis, QStringLiteral("nvgArticulo"), dtsArticulo);
+    tbtSalir = exitButton(tlbAnalisis);
     tbtSalir->setFocusPolicy(Qt::NoFocus);
-    connect(tbtSalir, &QToolButton::clicked, this, [this] { closeForm(); });
-    tlbAnalisis->addWidget(tbtSalir);
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("pnlArticulo"));

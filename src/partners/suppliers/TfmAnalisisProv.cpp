@@ -90,12 +90,7 @@ TfmAnalisisProv::TfmAnalisisProv(QWidget* owner)
 
 void TfmAnalisisProv::buildHeader()
 {
-    nvgProveedor = new ui::DBNavigator(tlbAnalisis);
-    nvgProveedor->setObjectName(QStringLiteral("nvgProveedor"));
-    nvgProveedor->setDataSource(dtsProveedor);
-    nvgProveedor->setVisibleButtons(ui::DBNavigator::First | ui::DBNavigator::Prior | ui::DBNavigator::Next |
-                                    ui::DBNavigator::Last | ui::DBNavigator::Refresh);
-    tlbAnalisis->addWidget(nvgProveedor);
+    nvgProveedor = browseNavigator(tlbAnalisis, QStringLiteral("nvgProveedor"), dtsProveedor);
     tbtSeguimiento = new QToolButton(tlbAnalisis);
     tbtSeguimiento->setObjectName(QStringLiteral("tbtSeguimiento"));
     tbtSeguimiento->setText(QStringLiteral("Seguimiento"));
@@ -104,13 +99,7 @@ void TfmAnalisisProv::buildHeader()
     tbtSeguimiento->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(tbtSeguimiento, &QToolButton::clicked, this, [this] { runCommand([this] { tbtSeguimientoClick(); }); });
     tlbAnalisis->addWidget(tbtSeguimiento)->setObjectName(QStringLiteral("actSeguimiento"));
-    tbtSalir = new QToolButton(tlbAnalisis);
-    tbtSalir->setObjectName(QStringLiteral("tbtSalir"));
-    tbtSalir->setText(QStringLiteral("Salir"));
-    tbtSalir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    tbtSalir->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(tbtSalir, &QToolButton::clicked, this, [this] { closeForm(); });
-    tlbAnalisis->addWidget(tbtSalir);
+    tbtSalir = exitButton(tlbAnalisis);
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("pnlProveedor"));

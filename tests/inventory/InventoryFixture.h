@@ -100,6 +100,25 @@ protected:
             bulk.add(row);
         bulk.finish();
     }
+    // An item's stock at a warehouse and under an inventory account: the
+    // same units and value from March to the year's end, March's unit cost.
+    void insertItemStock(const QString& item, const QString& warehouse, const QString& account, double units,
+                         double value, double unitCost)
+    {
+        QStringList stock{"CDGOINV", "BDGAMIN", "SALDOU", "SALDOV", "VUCOSTO03"};
+        QVariantList values{item, warehouse, units, value, unitCost};
+        QStringList byAccount{"CDGOCTA", "CDGOINV", "SALDOU", "SALDOV", "VUCS03"};
+        QVariantList accountValues{account, item, units, value, unitCost};
+        for (int m = 4; m <= 12; ++m) {
+            const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+            stock << QStringLiteral("SANU") + mm << QStringLiteral("SANV") + mm;
+            byAccount << QStringLiteral("SANU") + mm << QStringLiteral("SANV") + mm;
+            values << units << value;
+            accountValues << units << value;
+        }
+        insert("TBLINVHB", stock, {values});
+        insert("TBLINVHI", byAccount, {accountValues});
+    }
     // The columns of the first row the query finds, as "a|b|c".
     std::string row(const QString& sql, const QVariantList& values = {})
     {

@@ -11,11 +11,18 @@
 #include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace zav {
 
@@ -30,6 +37,48 @@ TfmAnalysisPane::TfmAnalysisPane(QWidget* owner, const Master& master) : TfmOLM(
 void TfmAnalysisPane::tellMissing() const
 {
     Dialogs::message(m_master.missingIsError ? MsgIcon::Error : MsgIcon::None, m_master.missing);
+}
+
+bool TfmAnalysisPane::codeEditKeyDown(QKeyEvent* event, QLineEdit* code, const std::function<void()>& search,
+                                      const std::function<bool()>& locate)
+{
+    if (QApplication::focusWidget() != code || event->modifiers() != Qt::NoModifier)
+        return false;
+    if (event->key() == Qt::Key_F4) {
+        runCommand(search);
+        return true;
+    }
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    bool found = false;
+    runCommand([&] { found = locate(); });
+    if (found)
+        return false;
+    code->selectAll();
+    return true;
+}
+
+ui::DBNavigator* TfmAnalysisPane::browseNavigator(QToolBar* bar, const QString& objectName, data::DataSource* source)
+{
+    auto* navigator = new ui::DBNavigator(bar);
+    navigator->setObjectName(objectName);
+    navigator->setDataSource(source);
+    navigator->setVisibleButtons(ui::DBNavigator::First | ui::DBNavigator::Prior | ui::DBNavigator::Next |
+                                 ui::DBNavigator::Last | ui::DBNavigator::Refresh);
+    bar->addWidget(navigator);
+    return navigator;
+}
+
+QToolButton* TfmAnalysisPane::exitButton(QToolBar* bar)
+{
+    auto* exit = new QToolButton(bar);
+    exit->setObjectName(QStringLiteral("tbtSalir"));
+    exit->setText(QStringLiteral("Salir"));
+    exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    exit->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(exit, &QToolButton::clicked, this, [this] { closeForm(); });
+    bar->addWidget(exit);
+    return exit;
 }
 
 void TfmAnalysisPane::showAmounts(data::Dataset& dataset, const QStringList& money, const QStringList& quantities)

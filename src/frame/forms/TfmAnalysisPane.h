@@ -13,14 +13,20 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
+class QToolBar;
+class QToolButton;
 
 namespace zav {
 
 namespace ui {
 class DBEdit;
 class DBGrid;
+class DBNavigator;
 } // namespace ui
 
 class TfmAnalysisPane : public TfmOLM
@@ -57,6 +63,17 @@ public:
 protected:
     // The master's code not found: its message.
     void tellMissing() const;
+
+    // The keys of the code edit while it has the keyboard: F4 runs search,
+    // Enter runs locate and, when that finds nothing, leaves the code
+    // selected to be corrected. True when the key was taken.
+    bool codeEditKeyDown(QKeyEvent* event, QLineEdit* code, const std::function<void()>& search,
+                         const std::function<bool()>& locate);
+    // On the window's tool bar: a navigator that moves through source
+    // (first, prior, next, last, refresh), and "Salir" that closes the
+    // window.
+    ui::DBNavigator* browseNavigator(QToolBar* bar, const QString& objectName, data::DataSource* source);
+    QToolButton* exitButton(QToolBar* bar);
 
     // A read-only edit bound to a field of the master row.
     ui::DBEdit* masterEdit(QWidget* parent, const QString& objectName, const QString& field);

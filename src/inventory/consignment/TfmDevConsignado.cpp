@@ -4,8 +4,8 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/data/DataUtils.h"
-#include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
+#include "inventory/consignment/ConsignmentCustomer.h"
 #include "inventory/consignment/TfmSelectItems.h"
 #include "inventory/documents/TrptNotaInv.h"
 #include "platform/data/DataError.h"
@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -54,29 +53,18 @@ TfmDevConsignado::TfmDevConsignado(QWidget* owner) : TfmTrasladoBodega(owner)
     auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout());
     auto* caption = new QLabel(QStringLiteral("Cliente"), pnlCabecera);
     caption->setObjectName(QStringLiteral("lblCliente"));
-    auto* customer = new QWidget(pnlCabecera);
-    customer->setObjectName(QStringLiteral("pnlCliente"));
-    auto* customerRow = new QHBoxLayout(customer);
-    customerRow->setContentsMargins(0, 0, 0, 0);
-    edtCliente = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("CLPRDCT"), QStringLiteral("edtCliente"), customer);
-    edtCliente->setUpperCase(true);
-    spbCliente = new QToolButton(customer);
-    spbCliente->setObjectName(QStringLiteral("spbCliente"));
-    spbCliente->setText(QStringLiteral("..."));
-    spbCliente->setToolTip(QStringLiteral("Buscar Cliente"));
-    spbCliente->setFocusPolicy(Qt::NoFocus);
-    lblNombreCliente = new QLabel(customer);
-    lblNombreCliente->setObjectName(QStringLiteral("NombCli"));
-    customerRow->addWidget(edtCliente);
-    customerRow->addWidget(spbCliente);
-    customerRow->addWidget(lblNombreCliente, 1);
+    const ConsignmentCustomer::Widgets customer =
+        ConsignmentCustomer::Build(dtsMaestro, pnlCabecera, QStringLiteral("NombCli"));
+    edtCliente = customer.edit;
+    spbCliente = customer.search;
+    lblNombreCliente = customer.name;
     bbtDetalle = new QPushButton(QString::fromUtf8("Detalle de la Devolución"), pnlCabecera);
     bbtDetalle->setObjectName(QStringLiteral("bbtDetalle"));
     bbtDetalle->setFocusPolicy(Qt::NoFocus);
     bbtDetalle->setVisible(false);
     if (grid) {
         grid->addWidget(caption, 2, 2);
-        grid->addWidget(customer, 2, 3);
+        grid->addWidget(customer.row, 2, 3);
         grid->addWidget(bbtDetalle, 3, 4, 1, 2);
     }
     connect(spbCliente, &QToolButton::clicked, this, [this] { runCommand([this] { spbClienteClick(); }); });
@@ -95,15 +83,7 @@ void TfmDevConsignado::FormCreate()
     // A return brings units back at the value they left with: the item's
     // price lists follow its cost.
     OnUpdatePriceLists = [this] { UpdateItemPriceLists(); };
-    if (data::Field* customer = tblMaestro->findField(QStringLiteral("CLPRDCT"))) {
-        customer->setRequired(true);
-        const auto previous = customer->onChange;
-        customer->onChange = [this, previous](data::Field& f) {
-            if (previous)
-                previous(f);
-            showCustomerName();
-        };
-    }
+    ConsignmentCustomer::Require(*tblMaestro, [this] { showCustomerName(); });
     if (dbgExistencias)
         dbgExistencias->parentWidget()->setVisible(false);
     showReturnColumns();
@@ -149,11 +129,8 @@ void TfmDevConsignado::dtsMaestroDataChange()
 
 void TfmDevConsignado::showCustomerName()
 {
-    const QString code = tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString().trimmed();
-    QString name;
-    if (!code.isEmpty() && tblClientes->active())
-        name = tblClientes->lookup(QStringLiteral("CDGOCLI"), code, QStringLiteral("NOMBCLI")).toString().trimmed();
-    lblNombreCliente->setText(name);
+    lblNombreCliente->setText(ConsignmentCustomer::NameOf(
+        *tblClientes, tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString().trimmed()));
 }
 
 void TfmDevConsignado::tblMaestroBeforeInsert(data::Dataset& dataset)
@@ -229,11 +206,7 @@ void TfmDevConsignado::spbClienteClick()
 {
     if (tblMaestro->state() != data::DatasetState::Insert)
         return;
-    if (SearchDialog().SearchTable(dtsClientes, tblClientes, {QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione un Cliente")) == TfmSrchDlg::mrOk)
-        tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))
-            ->setAsString(tblClientes->fieldByName(QStringLiteral("CDGOCLI"))->asString());
+    ConsignmentCustomer::Search(*tblMaestro, dtsClientes, *tblClientes);
     edtCliente->setFocus();
 }
 
@@ -275,24 +248,7 @@ void TfmDevConsignado::UnpostDetailLine()
 
 bool TfmDevConsignado::DeleteAllDetailLines()
 {
-    FDeletingAllDetail = true;
-    try {
-        m_returns->DeleteAllPairs(*tblMaestro, SessionPostingContext());
-    } catch (const data::LockError&) {
-        FDeletingAllDetail = false;
-        throw;
-    } catch (const data::BusyError&) {
-        FDeletingAllDetail = false;
-        throw;
-    } catch (const SilentAbort&) {
-        FDeletingAllDetail = false;
-        return false;
-    } catch (const data::DataError& e) {
-        FDeletingAllDetail = false;
-        Dialogs::error(QStringLiteral("Error borrando los registros del detalle") + QLatin1Char('\r') + e.message());
-        return false;
-    }
-    FDeletingAllDetail = false;
+    return deleteAllDetailWith([this] { m_returns->DeleteAllPairs(*tblMaestro, SessionPostingContext()); });
     return true;
 }
 

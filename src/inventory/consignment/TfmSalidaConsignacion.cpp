@@ -6,9 +6,9 @@
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
-#include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/prints/PreviewCommand.h"
+#include "inventory/consignment/ConsignmentCustomer.h"
 #include "inventory/orders/TrptPedidoStd.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -36,22 +36,6 @@
 
 namespace zav {
 
-namespace {
-
-QString fieldText(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString().trimmed() : QString();
-}
-
-double fieldNumber(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-
-} // namespace
-
 TfmSalidaConsignacion::TfmSalidaConsignacion(QWidget* owner) : TfmNotaInv(owner)
 {
     setObjectName(QStringLiteral("fmSalidaConsignacion"));
@@ -72,21 +56,11 @@ TfmSalidaConsignacion::TfmSalidaConsignacion(QWidget* owner) : TfmNotaInv(owner)
     auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout());
     auto* caption = new QLabel(QStringLiteral("CLIENTE"), pnlCabecera);
     caption->setObjectName(QStringLiteral("lblCliente"));
-    auto* customer = new QWidget(pnlCabecera);
-    auto* customerRow = new QHBoxLayout(customer);
-    customerRow->setContentsMargins(0, 0, 0, 0);
-    edtCliente = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("CLPRDCT"), QStringLiteral("edtCliente"), customer);
-    edtCliente->setUpperCase(true);
-    spbCliente = new QToolButton(customer);
-    spbCliente->setObjectName(QStringLiteral("spbCliente"));
-    spbCliente->setText(QStringLiteral("..."));
-    spbCliente->setToolTip(QStringLiteral("Buscar Cliente"));
-    spbCliente->setFocusPolicy(Qt::NoFocus);
-    lblNombreCliente = new QLabel(customer);
-    lblNombreCliente->setObjectName(QStringLiteral("NOMBCLI"));
-    customerRow->addWidget(edtCliente);
-    customerRow->addWidget(spbCliente);
-    customerRow->addWidget(lblNombreCliente, 1);
+    const ConsignmentCustomer::Widgets customer =
+        ConsignmentCustomer::Build(dtsMaestro, pnlCabecera, QStringLiteral("NOMBCLI"));
+    edtCliente = customer.edit;
+    spbCliente = customer.search;
+    lblNombreCliente = customer.name;
     auto* orderCaption = new QLabel(QStringLiteral("PEDIDO"), pnlCabecera);
     orderCaption->setObjectName(QStringLiteral("lblPedido"));
     edtPedido = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NPEDMVI"), QStringLiteral("edtPedido"), pnlCabecera);
@@ -94,7 +68,7 @@ TfmSalidaConsignacion::TfmSalidaConsignacion(QWidget* owner) : TfmNotaInv(owner)
     edtPedido->setFocusPolicy(Qt::NoFocus);
     if (grid) {
         grid->addWidget(caption, 2, 2);
-        grid->addWidget(customer, 2, 3);
+        grid->addWidget(customer.row, 2, 3);
         grid->addWidget(orderCaption, 2, 4);
         grid->addWidget(edtPedido, 2, 5);
     }
@@ -148,7 +122,7 @@ TfmSalidaConsignacion::TfmSalidaConsignacion(QWidget* owner) : TfmNotaInv(owner)
             });
         });
         connect(dtsPedCab, &data::DataSource::dataChanged, box, [this, box, f] {
-            const QString code = tblPedCab->active() ? fieldText(*tblPedCab, f.toLatin1().constData()) : QString();
+            const QString code = tblPedCab->active() ? rowText(*tblPedCab, f.toLatin1().constData()) : QString();
             bool ok = false;
             const int index = code.toInt(&ok);
             box->setCurrentIndex(ok && index < box->count() ? index : -1);
@@ -177,7 +151,7 @@ TfmSalidaConsignacion::TfmSalidaConsignacion(QWidget* owner) : TfmNotaInv(owner)
     tblPedCab->onCalcFields = [](data::Dataset& d) {
         d.fieldByName(QStringLiteral("Total"))
             ->setAsFloat(
-                RoundToDecimals(fieldNumber(d, "VLR_BRUTO") + fieldNumber(d, "VLR_IVA") - fieldNumber(d, "VLR_DSCTO"),
+                RoundToDecimals(rowNumber(d, "VLR_BRUTO") + rowNumber(d, "VLR_IVA") - rowNumber(d, "VLR_DSCTO"),
                                 gParams.ValueDecimals));
     };
     auto* totals = new QWidget(tbsDatos);
@@ -236,8 +210,8 @@ TfmSalidaConsignacion::TfmSalidaConsignacion(QWidget* owner) : TfmNotaInv(owner)
             set("CANSMVI", 0.0);
             set("NRRGMVK", double(l.pair));
             set("NUCJMVK", m_posted.sequence);
-            set("NPEDMVI", fieldText(*tblMaestro, "NPEDMVI"));
-            set("CDCPMVI", fieldText(*tblMaestro, "CLPRDCT"));
+            set("NPEDMVI", rowText(*tblMaestro, "NPEDMVI"));
+            set("CDCPMVI", rowText(*tblMaestro, "CLPRDCT"));
         };
     }
 }
@@ -252,15 +226,7 @@ void TfmSalidaConsignacion::FormCreate()
     // An issue moves cost between own and consigned stock: no price list
     // follows it.
     OnUpdatePriceLists = nullptr;
-    if (data::Field* customer = tblMaestro->findField(QStringLiteral("CLPRDCT"))) {
-        customer->setRequired(true);
-        const auto previous = customer->onChange;
-        customer->onChange = [this, previous](data::Field& f) {
-            if (previous)
-                previous(f);
-            showCustomerName();
-        };
-    }
+    ConsignmentCustomer::Require(*tblMaestro, [this] { showCustomerName(); });
     QWidget::setTabOrder(dteFecha, edtCliente);
     QWidget::setTabOrder(edtCliente, edtConcepto);
     QWidget::setTabOrder(edtConcepto, dbgDetalle);
@@ -295,11 +261,8 @@ bool TfmSalidaConsignacion::FormClose()
 
 void TfmSalidaConsignacion::showCustomerName()
 {
-    const QString code = tblMaestro->active() ? fieldText(*tblMaestro, "CLPRDCT") : QString();
-    QString name;
-    if (!code.isEmpty() && tblClientes->active())
-        name = tblClientes->lookup(QStringLiteral("CDGOCLI"), code, QStringLiteral("NOMBCLI")).toString().trimmed();
-    lblNombreCliente->setText(name);
+    lblNombreCliente->setText(ConsignmentCustomer::NameOf(
+        *tblClientes, tblMaestro->active() ? rowText(*tblMaestro, "CLPRDCT") : QString()));
 }
 
 void TfmSalidaConsignacion::lockPages()
@@ -315,7 +278,7 @@ void TfmSalidaConsignacion::lockPages()
 void TfmSalidaConsignacion::followOrder()
 {
     const QString order = tblMaestro->active() && tblMaestro->state() != data::DatasetState::Insert
-                              ? fieldText(*tblMaestro, "NPEDMVI")
+                              ? rowText(*tblMaestro, "NPEDMVI")
                               : QString();
     if (tblPedCab->active() && tblPedCab->isEditing()) {
         // An order header left in edit is kept, not lost.
@@ -348,8 +311,8 @@ void TfmSalidaConsignacion::RefillRates()
 {
     if (!tblPedCab->active())
         return;
-    const QString city = tblPedCab->isEmpty() ? QString() : fieldText(*tblPedCab, "CDGOCTY");
-    const QString carrier = tblPedCab->isEmpty() ? QString() : fieldText(*tblPedCab, "CDGOTRP");
+    const QString city = tblPedCab->isEmpty() ? QString() : rowText(*tblPedCab, "CDGOCTY");
+    const QString carrier = tblPedCab->isEmpty() ? QString() : rowText(*tblPedCab, "CDGOTRP");
     const QString key = carrier + QLatin1Char('|') + city;
     if (key != m_rateCity) {
         m_rateCity = key;
@@ -368,7 +331,7 @@ void TfmSalidaConsignacion::RefillRates()
         }
     }
     bool ok = false;
-    const int rate = tblPedCab->isEmpty() ? 0 : fieldText(*tblPedCab, "CDTRIFA").toInt(&ok);
+    const int rate = tblPedCab->isEmpty() ? 0 : rowText(*tblPedCab, "CDTRIFA").toInt(&ok);
     cbxTarifa->setCurrentIndex(ok && rate >= 1 && rate <= cbxTarifa->count() ? rate - 1 : -1);
 }
 
@@ -386,7 +349,7 @@ void TfmSalidaConsignacion::tblMaestroBeforePost(data::Dataset& dataset)
 void TfmSalidaConsignacion::TakeNumberOnInsert(QVariantList& values)
 {
     TfmNotaInv::TakeNumberOnInsert(values);
-    if (!fieldText(*tblMaestro, "NPEDMVI").isEmpty())
+    if (!rowText(*tblMaestro, "NPEDMVI").isEmpty())
         return;
     // The customer order opens with the document, in the same unit.
     auto value = [&](const char* name) { return values[tblMaestro->fieldByName(QString::fromLatin1(name))->index()]; };
@@ -408,8 +371,8 @@ void TfmSalidaConsignacion::tblMaestroAfterPost(data::Dataset& dataset)
 
 void TfmSalidaConsignacion::tblMaestroBeforeDelete(data::Dataset& dataset)
 {
-    if (!Consignment::CanDeleteDocument(*tblMaestro->connection(), fieldText(dataset, "FNTEDCT"),
-                                        fieldText(dataset, "PREFDCT"), fieldText(dataset, "CBTEDCT"),
+    if (!Consignment::CanDeleteDocument(*tblMaestro->connection(), rowText(dataset, "FNTEDCT"),
+                                        rowText(dataset, "PREFDCT"), rowText(dataset, "CBTEDCT"),
                                         dataset.fieldByName(QStringLiteral("FECHDCT"))->asDate())) {
         Dialogs::warning(kConsignmentDocumentUsedMessage);
         throw data::OperationAborted();
@@ -423,11 +386,7 @@ void TfmSalidaConsignacion::spbClienteClick()
 {
     if (tblMaestro->state() != data::DatasetState::Insert)
         return;
-    if (SearchDialog().SearchTable(dtsClientes, tblClientes, {QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione un Cliente")) == TfmSrchDlg::mrOk)
-        tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))
-            ->setAsString(tblClientes->fieldByName(QStringLiteral("CDGOCLI"))->asString());
+    ConsignmentCustomer::Search(*tblMaestro, dtsClientes, *tblClientes);
     edtCliente->setFocus();
 }
 
@@ -478,25 +437,25 @@ void TfmSalidaConsignacion::tblDetalleNewRecord(data::Dataset& dataset)
 Consignment::IssueLine TfmSalidaConsignacion::typedLine() const
 {
     Consignment::IssueLine l;
-    l.source = fieldText(*tblMaestro, "FNTEDCT");
-    l.prefix = fieldText(*tblMaestro, "PREFDCT");
-    l.number = fieldText(*tblMaestro, "CBTEDCT");
+    l.source = rowText(*tblMaestro, "FNTEDCT");
+    l.prefix = rowText(*tblMaestro, "PREFDCT");
+    l.number = rowText(*tblMaestro, "CBTEDCT");
     l.date = tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate();
-    l.customer = fieldText(*tblMaestro, "CLPRDCT");
-    l.order = fieldText(*tblMaestro, "NPEDMVI");
+    l.customer = rowText(*tblMaestro, "CLPRDCT");
+    l.order = rowText(*tblMaestro, "NPEDMVI");
     l.item = lineItem().code;
-    l.warehouse = fieldText(*tblDetalle, "BODDMVI");
+    l.warehouse = rowText(*tblDetalle, "BODDMVI");
     if (l.warehouse.isEmpty())
-        l.warehouse = fieldText(*tblDetalle, "BODEMVI");
-    l.quantity = fieldNumber(*tblDetalle, "CANEMVI");
+        l.warehouse = rowText(*tblDetalle, "BODEMVI");
+    l.quantity = rowNumber(*tblDetalle, "CANEMVI");
     l.description = tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->asString();
-    l.unitPrice = fieldNumber(*tblDetalle, "PVTAMVI");
-    l.discountPercent = fieldNumber(*tblDetalle, "PDSCMVI");
-    l.vatPercent = fieldNumber(*tblDetalle, "PIVAMVI");
-    l.thirdParty = fieldText(*tblDetalle, "NITBMVK");
-    l.analysis = fieldText(*tblDetalle, "CDGOANA");
-    l.costCentre = fieldText(*tblDetalle, "CDGOCCTO");
-    l.timeKey = fieldText(*tblDetalle, "HORGMVK");
+    l.unitPrice = rowNumber(*tblDetalle, "PVTAMVI");
+    l.discountPercent = rowNumber(*tblDetalle, "PDSCMVI");
+    l.vatPercent = rowNumber(*tblDetalle, "PIVAMVI");
+    l.thirdParty = rowText(*tblDetalle, "NITBMVK");
+    l.analysis = rowText(*tblDetalle, "CDGOANA");
+    l.costCentre = rowText(*tblDetalle, "CDGOCCTO");
+    l.timeKey = rowText(*tblDetalle, "HORGMVK");
     return l;
 }
 
@@ -517,7 +476,7 @@ void TfmSalidaConsignacion::propose()
     tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(accounts.consignment);
     tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))
         ->setAsFloat(m_issue->ProposeValue(line, SessionPostingContext()));
-    if (fieldNumber(*tblDetalle, "PVTAMVI") <= 0) {
+    if (rowNumber(*tblDetalle, "PVTAMVI") <= 0) {
         const QString list =
             tblClientes->active() && !line.customer.isEmpty()
                 ? tblClientes->lookup(QStringLiteral("CDGOCLI"), line.customer, QStringLiteral("CLASMCL"))
@@ -542,7 +501,7 @@ void TfmSalidaConsignacion::tblDetalleCDGOINTChange(data::Field&)
 void TfmSalidaConsignacion::tblDetalleBODDMVIChange(data::Field&)
 {
     if (tblDetalle->state() == data::DatasetState::Insert && !FSavingLine)
-        tblDetalle->fieldByName(QStringLiteral("BODEMVI"))->setAsString(fieldText(*tblDetalle, "BODDMVI"));
+        tblDetalle->fieldByName(QStringLiteral("BODEMVI"))->setAsString(rowText(*tblDetalle, "BODDMVI"));
     propose();
 }
 
@@ -554,7 +513,7 @@ void TfmSalidaConsignacion::tblDetalleCANEMVIChange(data::Field&)
 bool TfmSalidaConsignacion::ValidateDetailLine()
 {
     if (tblDetalle->state() == data::DatasetState::Insert) {
-        if (fieldNumber(*tblDetalle, "CANEMVI") <= 0) {
+        if (rowNumber(*tblDetalle, "CANEMVI") <= 0) {
             Dialogs::error(QStringLiteral("La cantidad debe ser mayor de cero"));
             return false;
         }
@@ -570,7 +529,7 @@ bool TfmSalidaConsignacion::ValidateDetailLine()
 void TfmSalidaConsignacion::tblDetalleBeforePost(data::Dataset& dataset)
 {
     const StockItem item = lineItem();
-    const QString warehouse = fieldText(dataset, "BODDMVI");
+    const QString warehouse = rowText(dataset, "BODDMVI");
     if (item.found && !warehouse.isEmpty()) {
         const Consignment::ConsignmentAccounts accounts =
             Consignment::AccountsOf(*dataset.connection(), item, warehouse);
@@ -601,24 +560,7 @@ void TfmSalidaConsignacion::UnpostDetailLine()
 
 bool TfmSalidaConsignacion::DeleteAllDetailLines()
 {
-    FDeletingAllDetail = true;
-    try {
-        m_issue->DeleteAllPairs(*tblMaestro, SessionPostingContext());
-    } catch (const data::LockError&) {
-        FDeletingAllDetail = false;
-        throw;
-    } catch (const data::BusyError&) {
-        FDeletingAllDetail = false;
-        throw;
-    } catch (const SilentAbort&) {
-        FDeletingAllDetail = false;
-        return false;
-    } catch (const data::DataError& e) {
-        FDeletingAllDetail = false;
-        Dialogs::error(QStringLiteral("Error borrando los registros del detalle") + QLatin1Char('\r') + e.message());
-        return false;
-    }
-    FDeletingAllDetail = false;
+    return deleteAllDetailWith([this] { m_issue->DeleteAllPairs(*tblMaestro, SessionPostingContext()); });
     return true;
 }
 
@@ -654,12 +596,12 @@ void TfmSalidaConsignacion::PrintConsignmentIssue()
     if (!tblMaestro->active() || tblMaestro->isEmpty())
         return;
     const QString order = m_issue->FindIssueOrderNumber(
-        fieldText(*tblMaestro, "FNTEDCT"), fieldText(*tblMaestro, "PREFDCT"), fieldText(*tblMaestro, "CBTEDCT"));
+        rowText(*tblMaestro, "FNTEDCT"), rowText(*tblMaestro, "PREFDCT"), rowText(*tblMaestro, "CBTEDCT"));
     if (order.isEmpty()) {
         Dialogs::warning(QStringLiteral("No Existe un pedido generado para este documento"));
         return;
     }
-    const QString title = QString::fromUtf8("Salida en Consignación No.") + fieldText(*tblMaestro, "CBTEDCT");
+    const QString title = QString::fromUtf8("Salida en Consignación No.") + rowText(*tblMaestro, "CBTEDCT");
     PreviewCommand(TrptPedidoStd::PreviewTitle(), QStringLiteral("Error al imprimir el pedido"),
                    [&]() -> std::unique_ptr<TrptPedidoStd> {
                        auto report = std::make_unique<TrptPedidoStd>(tblMaestro->connection());

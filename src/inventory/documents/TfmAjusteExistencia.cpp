@@ -18,22 +18,6 @@
 
 namespace zav {
 
-namespace {
-
-QString adjustmentText(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString().trimmed() : QString();
-}
-
-double adjustmentNumber(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-
-} // namespace
-
 TfmAjusteExistencia::TfmAjusteExistencia(QWidget* owner) : TfmNotaInv(owner)
 {
     setObjectName(QStringLiteral("fmAjusteExistencia"));
@@ -123,11 +107,11 @@ void TfmAjusteExistencia::tblDetalleNewRecord(data::Dataset& dataset)
 TfmAjusteExistencia::Typed TfmAjusteExistencia::typed() const
 {
     Typed t;
-    t.quantity = adjustmentNumber(*tblDetalle, "CANEMVI") - adjustmentNumber(*tblDetalle, "CANSMVI");
-    t.value = adjustmentNumber(*tblDetalle, "VRDBMVK") - adjustmentNumber(*tblDetalle, "VRCRMVK");
-    t.warehouse = adjustmentText(*tblDetalle, "BODEMVI");
+    t.quantity = rowNumber(*tblDetalle, "CANEMVI") - rowNumber(*tblDetalle, "CANSMVI");
+    t.value = rowNumber(*tblDetalle, "VRDBMVK") - rowNumber(*tblDetalle, "VRCRMVK");
+    t.warehouse = rowText(*tblDetalle, "BODEMVI");
     if (t.warehouse.isEmpty())
-        t.warehouse = adjustmentText(*tblDetalle, "BODDMVI");
+        t.warehouse = rowText(*tblDetalle, "BODDMVI");
     return t;
 }
 
@@ -203,7 +187,7 @@ void TfmAjusteExistencia::dbgDetalleColExit(int column)
     const QString name = dbgDetalle->column(column).fieldName;
     const StockItem item = lineItem();
     // A scan code typed is stored as the item's code.
-    if (item.found && item.code != adjustmentText(*tblDetalle, "CDGOINT"))
+    if (item.found && item.code != rowText(*tblDetalle, "CDGOINT"))
         tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(item.code);
     if (name == QLatin1String("CANEMVI"))
         proposeValue(false);
@@ -233,7 +217,7 @@ void TfmAjusteExistencia::tblDetalleBeforePost(data::Dataset& dataset)
 {
     FSavingLine = true;
     try {
-        const bool itemLine = !adjustmentText(dataset, "CDGOINT").isEmpty();
+        const bool itemLine = !rowText(dataset, "CDGOINT").isEmpty();
         if (itemLine && !ValidateAdjustmentBalance())
             throw data::OperationAborted();
         const Typed t = typed();
@@ -288,30 +272,13 @@ void TfmAjusteExistencia::PostInventoryLineStock(bool, PostingSign sign)
 bool TfmAjusteExistencia::DeleteAllDetailLines()
 {
     // Each line goes back by its own kind, not as a plain entry.
-    FDeletingAllDetail = true;
-    try {
-        FDeletedLines = m_adjustment->DeleteAllLines(*tblMaestro, SessionPostingContext());
-    } catch (const data::LockError&) {
-        FDeletingAllDetail = false;
-        throw;
-    } catch (const data::BusyError&) {
-        FDeletingAllDetail = false;
-        throw;
-    } catch (const SilentAbort&) {
-        FDeletingAllDetail = false;
-        return false;
-    } catch (const data::DataError& e) {
-        FDeletingAllDetail = false;
-        Dialogs::error(QStringLiteral("Error borrando los registros del detalle") + QLatin1Char('\r') + e.message());
-        return false;
-    }
-    FDeletingAllDetail = false;
-    return true;
+    return deleteAllDetailWith(
+        [this] { FDeletedLines = m_adjustment->DeleteAllLines(*tblMaestro, SessionPostingContext()); });
 }
 
 void TfmAjusteExistencia::tblDetalleAfterPost(data::Dataset& dataset)
 {
-    FLastConcept = adjustmentText(dataset, "DESCMVK");
+    FLastConcept = rowText(dataset, "DESCMVK");
     TfmNotaInv::tblDetalleAfterPost(dataset);
     restoreRequiredMarks();
 }
@@ -342,11 +309,11 @@ void TfmAjusteExistencia::tblExistenciasCalcFields(data::Dataset& d)
     // average over every warehouse.
     const PostingContext context = SessionPostingContext();
     const QString mm = gParams.Month;
-    const double units = adjustmentNumber(d, ClosingUnitsColumn(mm).toLatin1().constData());
-    const QString item = adjustmentText(d, "CDGOINV");
+    const double units = rowNumber(d, ClosingUnitsColumn(mm).toLatin1().constData());
+    const QString item = rowText(d, "CDGOINV");
     d.fieldByName(QStringLiteral("Cantidad"))->setAsFloat(units);
     const StockItem found = rules().FindItem(item);
-    double cost = adjustmentNumber(d, (QStringLiteral("VUCOSTO") + CostMonth(mm)).toLatin1().constData());
+    double cost = rowNumber(d, (QStringLiteral("VUCOSTO") + CostMonth(mm)).toLatin1().constData());
     double total = units * cost;
     if (found.globalCost) {
         const StockAdjustment::PaneCost pane = m_adjustment->GlobalPaneCost(item, units, context);

@@ -46,18 +46,6 @@ int sessionMonthNumber()
     return gParams.Month.toInt();
 }
 
-QString text(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString().trimmed() : QString();
-}
-
-double number(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-
 // The default date of a new document: the session year and month with
 // today's day, the month's last day when that day does not exist in it, and
 // the period's end in the closing period.
@@ -692,21 +680,21 @@ void TfmNotaInv::tblDetalleCDGOINTValidate(data::Field& sender)
 
 StockItem TfmNotaInv::lineItem() const
 {
-    return m_rules->FindItem(text(*tblDetalle, "CDGOINT"));
+    return m_rules->FindItem(rowText(*tblDetalle, "CDGOINT"));
 }
 
 void TfmNotaInv::tblDetalleCalcFields(data::Dataset& d)
 {
-    const double debit = number(d, "VRDBMVK");
-    const double credit = number(d, "VRCRMVK");
-    const double in = number(d, "CANEMVI");
-    const double out = number(d, "CANSMVI");
-    const QString receiving = text(d, "BODEMVI");
-    const QString giving = text(d, "BODDMVI");
+    const double debit = rowNumber(d, "VRDBMVK");
+    const double credit = rowNumber(d, "VRCRMVK");
+    const double in = rowNumber(d, "CANEMVI");
+    const double out = rowNumber(d, "CANSMVI");
+    const QString receiving = rowText(d, "BODEMVI");
+    const QString giving = rowText(d, "BODDMVI");
     d.fieldByName(QStringLiteral("Valor"))->setAsFloat(debit != 0 ? debit : -credit);
     d.fieldByName(QStringLiteral("Cantidad"))->setAsFloat(in != 0 ? in : -out);
     d.fieldByName(QStringLiteral("Bodega"))->setAsString(receiving.isEmpty() ? giving : receiving);
-    const QString code = text(d, "CDGOINT");
+    const QString code = rowText(d, "CDGOINT");
     if (code.isEmpty())
         return;
     const StockItem item = m_rules->FindItem(code);
@@ -714,7 +702,7 @@ void TfmNotaInv::tblDetalleCalcFields(data::Dataset& d)
     d.fieldByName(QStringLiteral("NombreArticulo"))->setAsString(item.name);
     d.fieldByName(QStringLiteral("CostoGlobal"))->setAsBoolean(item.globalCost);
     d.fieldByName(QStringLiteral("CtaGlobal"))->setAsString(item.globalAccount);
-    const QString account = text(d, "CDGOCTA").isEmpty() ? item.globalAccount : text(d, "CDGOCTA");
+    const QString account = rowText(d, "CDGOCTA").isEmpty() ? item.globalAccount : rowText(d, "CDGOCTA");
     const StockDocument::StockRow global = m_rules->AccountStock(account, item.code, context);
     if (global.found)
         d.fieldByName(QStringLiteral("CostoPromedio"))->setAsFloat(global.cost);
@@ -732,14 +720,14 @@ void TfmNotaInv::tblDetalleCalcFields(data::Dataset& d)
 
 void TfmNotaInv::tblContrapartidaCalcFields(data::Dataset& d)
 {
-    const double debit = number(d, "VRDBMVK");
-    d.fieldByName(QStringLiteral("Valor"))->setAsFloat(debit != 0 ? -debit : number(d, "VRCRMVK"));
+    const double debit = rowNumber(d, "VRDBMVK");
+    d.fieldByName(QStringLiteral("Valor"))->setAsFloat(debit != 0 ? -debit : rowNumber(d, "VRCRMVK"));
 }
 
 void TfmNotaInv::tblExistenciasCalcFields(data::Dataset& d)
 {
     const QString mm = gParams.Month;
-    const double units = number(d, ClosingUnitsColumn(mm).toLatin1().constData());
+    const double units = rowNumber(d, ClosingUnitsColumn(mm).toLatin1().constData());
     d.fieldByName(QStringLiteral("Cantidad"))->setAsFloat(units);
     if (tblDetalle->active() && tblDetalle->findField(QStringLiteral("CostoGlobal")) &&
         tblDetalle->fieldByName(QStringLiteral("CostoGlobal"))->asBoolean()) {
@@ -749,8 +737,8 @@ void TfmNotaInv::tblExistenciasCalcFields(data::Dataset& d)
         return;
     }
     d.fieldByName(QStringLiteral("CostoUnit"))
-        ->setAsFloat(number(d, (QStringLiteral("VUCOSTO") + CostMonth(mm)).toLatin1().constData()));
-    d.fieldByName(QStringLiteral("VlrTotal"))->setAsFloat(number(d, ClosingValueColumn(mm).toLatin1().constData()));
+        ->setAsFloat(rowNumber(d, (QStringLiteral("VUCOSTO") + CostMonth(mm)).toLatin1().constData()));
+    d.fieldByName(QStringLiteral("VlrTotal"))->setAsFloat(rowNumber(d, ClosingValueColumn(mm).toLatin1().constData()));
 }
 
 void TfmNotaInv::dtsDetalleDataChange()
@@ -758,7 +746,8 @@ void TfmNotaInv::dtsDetalleDataChange()
     showOffsetPanel();
     if (!tblExistencias->active() || !tblDetalle->active())
         return;
-    const QString item = tblDetalle->isEmpty() && !tblDetalle->isEditing() ? QString() : text(*tblDetalle, "CDGOINT");
+    const QString item =
+        tblDetalle->isEmpty() && !tblDetalle->isEditing() ? QString() : rowText(*tblDetalle, "CDGOINT");
     if (tblExistencias->filterParams().value(QStringLiteral("item")).toString() == item && tblExistencias->filtered())
         return;
     tblExistencias->setFilter(QStringLiteral("CDGOINV = :item"), {{QStringLiteral("item"), item}});
@@ -768,7 +757,7 @@ void TfmNotaInv::dtsDetalleDataChange()
 void TfmNotaInv::showOffsetPanel()
 {
     const bool inserting = tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert;
-    pnlContrapartida->setVisible(inserting && !text(*tblDetalle, "CDGOINT").isEmpty());
+    pnlContrapartida->setVisible(inserting && !rowText(*tblDetalle, "CDGOINT").isEmpty());
 }
 
 QString TfmNotaInv::offsetAccount() const
@@ -810,7 +799,7 @@ bool TfmNotaInv::demandCode(const QString& account, const QString& what, data::T
                             data::DataSource* source, const QStringList& fields, const QStringList& titles,
                             const QString& caption, const QStringList& lineFields)
 {
-    if (!text(*tblDetalle, lineFields.first().toLatin1().constData()).isEmpty())
+    if (!rowText(*tblDetalle, lineFields.first().toLatin1().constData()).isEmpty())
         return true;
     if (!table->active())
         OpenTableOrAbort(*table);
@@ -831,7 +820,7 @@ bool TfmNotaInv::demandCode(const QString& account, const QString& what, data::T
 
 bool TfmNotaInv::ValidateDetailLine()
 {
-    const QString account = text(*tblDetalle, "CDGOCTA");
+    const QString account = rowText(*tblDetalle, "CDGOCTA");
     const LineAccount demands = m_rules->ledger().ReadAccount(account);
     if (demands.takesThirdParty &&
         !demandCode(account, QStringLiteral("Tercero"), tblTercero, dtsTercero,
@@ -1014,9 +1003,28 @@ void TfmNotaInv::tblDetalleAfterDelete(data::Dataset& dataset)
 
 bool TfmNotaInv::DeleteAllDetailLines()
 {
+    // The header delete stamps the user who deleted it.
+    return deleteAllDetailWith(
+        [this] { FDeletedLines = m_rules->DeleteAllLines(*tblMaestro, lineRules(), SessionPostingContext()); });
+}
+
+QString TfmNotaInv::rowText(const data::Dataset& dataset, const char* name)
+{
+    const data::Field* f = dataset.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString().trimmed() : QString();
+}
+
+double TfmNotaInv::rowNumber(const data::Dataset& dataset, const char* name)
+{
+    const data::Field* f = dataset.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
+bool TfmNotaInv::deleteAllDetailWith(const std::function<void()>& deleteAll)
+{
     FDeletingAllDetail = true;
     try {
-        FDeletedLines = m_rules->DeleteAllLines(*tblMaestro, lineRules(), SessionPostingContext());
+        deleteAll();
     } catch (const data::LockError&) {
         FDeletingAllDetail = false;
         throw;
@@ -1032,7 +1040,6 @@ bool TfmNotaInv::DeleteAllDetailLines()
         return false;
     }
     FDeletingAllDetail = false;
-    // The header delete stamps the user who deleted it.
     return true;
 }
 

@@ -182,6 +182,14 @@ protected:
     // The current line as the rules read it.
     StockLine currentLine() const;
     StockDocument& rules() const { return *m_rules; }
+    // A field of a row as text (trimmed) or as a number; empty or 0 when the
+    // field is null or the row has none by that name.
+    static QString rowText(const data::Dataset& dataset, const char* name);
+    static double rowNumber(const data::Dataset& dataset, const char* name);
+    // Runs a whole-detail delete with FDeletingAllDetail raised: a held lock
+    // or a busy database goes up so the unit runs again, an abort refuses
+    // quietly, any other data error is told and refuses.
+    bool deleteAllDetailWith(const std::function<void()>& deleteAll);
     // The header filter from the period and the current source.
     void rebuildHeaderFilter();
     // The item the current line names, by code or scan code.

@@ -42,18 +42,6 @@ namespace zav {
 
 namespace {
 
-QString lineText(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString().trimmed() : QString();
-}
-
-double lineNumber(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-
 bool inside(QWidget* widget, QWidget* container)
 {
     return widget && container && (widget == container || container->isAncestorOf(widget));
@@ -252,9 +240,9 @@ void TfmTranformacion::FormCreate()
                 previous ? previous(write) : write();
                 const QDate date = tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate();
                 if (date.isValid() && date != m_dateBeforeEdit && rewritesLineDates())
-                    m_transformation->RewriteLineDates(lineText(*tblMaestro, "FNTEDCT"),
-                                                       lineText(*tblMaestro, "PREFDCT"),
-                                                       lineText(*tblMaestro, "CBTEDCT"), date);
+                    m_transformation->RewriteLineDates(rowText(*tblMaestro, "FNTEDCT"),
+                                                       rowText(*tblMaestro, "PREFDCT"),
+                                                       rowText(*tblMaestro, "CBTEDCT"), date);
             });
         };
     }
@@ -276,7 +264,7 @@ void TfmTranformacion::FormCreate()
 
 QString TfmTranformacion::headerWarehouse() const
 {
-    return lineText(*tblMaestro, "CDGOWHS");
+    return rowText(*tblMaestro, "CDGOWHS");
 }
 
 void TfmTranformacion::tblMaestroNewRecord(data::Dataset& dataset)
@@ -350,14 +338,14 @@ void TfmTranformacion::proposeComponentValue()
 {
     if (tblDetalle->state() != data::DatasetState::Insert)
         return;
-    const QString code = lineText(*tblDetalle, "CDGOINT");
+    const QString code = rowText(*tblDetalle, "CDGOINT");
     if (code.isEmpty())
         return;
     const StockItem item = rules().FindItem(code);
     if (!item.found)
         return;
-    const auto v = m_transformation->ValueComponent(item.code, lineText(*tblDetalle, "BODDMVI"),
-                                                    lineNumber(*tblDetalle, "CANSMVI"), SessionPostingContext());
+    const auto v = m_transformation->ValueComponent(item.code, rowText(*tblDetalle, "BODDMVI"),
+                                                    rowNumber(*tblDetalle, "CANSMVI"), SessionPostingContext());
     tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(v.account);
     if (v.found)
         tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->setAsFloat(v.value);
@@ -387,7 +375,7 @@ void TfmTranformacion::dbgDetalleColExit(int column)
         return;
     // A scan code typed is stored as the item's code.
     const StockItem item = lineItem();
-    if (item.found && item.code != lineText(*tblDetalle, "CDGOINT"))
+    if (item.found && item.code != rowText(*tblDetalle, "CDGOINT"))
         tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(item.code);
 }
 
@@ -397,12 +385,12 @@ bool TfmTranformacion::demandCodes(data::Dataset& lines)
     // is copied in and out for the same questions.
     if (&lines == tblDetalle)
         return ValidateDetailLine();
-    const QString account = lineText(lines, "CDGOCTA");
+    const QString account = rowText(lines, "CDGOCTA");
     const LineAccount demands = rules().ledger().ReadAccount(account);
     auto ask = [&](bool demanded, const char* field, const QString& what, data::Table* table, data::DataSource* source,
                    const QStringList& fields, const QStringList& titles, const QString& caption,
                    const QStringList& targets) {
-        if (!demanded || !lineText(lines, field).isEmpty())
+        if (!demanded || !rowText(lines, field).isEmpty())
             return true;
         if (!table->active())
             OpenTableOrAbort(*table);
@@ -445,10 +433,10 @@ bool TfmTranformacion::ValidateOutgoingLine()
     set("FNTEMVK", tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->value());
     set("PREFMVK", tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->value());
     set("CBTEMVK", tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->value());
-    const QString item = lineText(*tblDetalle, "CDGOINT");
+    const QString item = rowText(*tblDetalle, "CDGOINT");
     if (!item.isEmpty()) {
         const QString refusal =
-            m_transformation->CheckComponent(item, lineText(*tblDetalle, "BODDMVI"), lineNumber(*tblDetalle, "CANSMVI"),
+            m_transformation->CheckComponent(item, rowText(*tblDetalle, "BODDMVI"), rowNumber(*tblDetalle, "CANSMVI"),
                                              SessionPostingContext(), false);
         if (!refusal.isEmpty()) {
             Dialogs::error(refusal);
@@ -527,10 +515,10 @@ void TfmTranformacion::showStockTotals()
     Transformation::StockTotals totals;
     data::Dataset* lines = m_activeGrid == dbgEntran ? tblEntran : tblDetalle;
     if (lines && lines->active() && (!lines->isEmpty() || lines->isEditing())) {
-        const QString item = lineText(*lines, "CDGOINT");
+        const QString item = rowText(*lines, "CDGOINT");
         totals = lines == tblEntran
                      ? m_transformation->ProducedStockTotals(item, SessionPostingContext())
-                     : m_transformation->ComponentStockTotals(lineText(*lines, "CDGOCTA"), item,
+                     : m_transformation->ComponentStockTotals(rowText(*lines, "CDGOCTA"), item,
                                                               SessionPostingContext());
     }
     lblExistenciaCantidad->setText(QLocale().toString(totals.units, 'f', gParams.QuantityDecimals));
@@ -542,7 +530,7 @@ void TfmTranformacion::dtsDetalleDataChange()
     if (!tblExistencias->active() || !tblDetalle->active())
         return;
     data::Dataset* lines = m_activeGrid == dbgEntran ? tblEntran : tblDetalle;
-    const QString item = lines->isEmpty() && !lines->isEditing() ? QString() : lineText(*lines, "CDGOINT");
+    const QString item = lines->isEmpty() && !lines->isEditing() ? QString() : rowText(*lines, "CDGOINT");
     tblExistencias->setFilter(QStringLiteral("CDGOINV = :item AND BDGAMIN = :warehouse"),
                               {{QStringLiteral("item"), item}, {QStringLiteral("warehouse"), headerWarehouse()}});
     tblExistencias->setFiltered(true);
@@ -597,13 +585,13 @@ void TfmTranformacion::proposeProducedValue()
 {
     if (tblEntran->state() != data::DatasetState::Insert)
         return;
-    const StockItem item = rules().FindItem(lineText(*tblEntran, "CDGOINT"));
+    const StockItem item = rules().FindItem(rowText(*tblEntran, "CDGOINT"));
     if (!item.found)
         return;
-    if (item.code != lineText(*tblEntran, "CDGOINT"))
+    if (item.code != rowText(*tblEntran, "CDGOINT"))
         tblEntran->fieldByName(QStringLiteral("CDGOINT"))->setAsString(item.code);
-    const auto v = m_transformation->ValueProduced(item.code, lineText(*tblEntran, "BODEMVI"),
-                                                   lineNumber(*tblEntran, "CANEMVI"), SessionPostingContext());
+    const auto v = m_transformation->ValueProduced(item.code, rowText(*tblEntran, "BODEMVI"),
+                                                   rowNumber(*tblEntran, "CANEMVI"), SessionPostingContext());
     tblEntran->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(v.account);
     tblEntran->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(v.value);
     tblEntran->fieldByName(QStringLiteral("DESCMVK"))->setAsString(item.name.left(32));
@@ -616,12 +604,12 @@ void TfmTranformacion::tblEntranBeforePost(data::Dataset& dataset)
         if (!ValidateIncomingLine())
             throw data::OperationAborted();
         for (const auto& [field, label] : {std::pair{"CDGOCTA", "Cuenta"}, std::pair{"CDGOINT", "Articulo"}}) {
-            if (lineText(dataset, field).isEmpty()) {
+            if (rowText(dataset, field).isEmpty()) {
                 Dialogs::error(QStringLiteral("El Campo \"%1\" debe tener un valor").arg(QString::fromLatin1(label).toUpper()));
                 throw data::OperationAborted();
             }
         }
-        if (!(lineNumber(dataset, "VRDBMVK") > 0)) {
+        if (!(rowNumber(dataset, "VRDBMVK") > 0)) {
             Dialogs::warning(kProducedValueMessage);
             throw data::OperationAborted();
         }
@@ -648,24 +636,10 @@ double TfmTranformacion::GetAverageUnitCost(const QString& warehouse, bool add)
 
 bool TfmTranformacion::DeleteAllDetailLines()
 {
-    FDeletingAllDetail = true;
-    try {
-        m_deletedProduced = m_transformation->DeleteAllLines(*tblMaestro, SessionPostingContext());
-    } catch (const data::LockError&) {
-        FDeletingAllDetail = false;
-        throw;
-    } catch (const data::BusyError&) {
-        FDeletingAllDetail = false;
-        throw;
-    } catch (const SilentAbort&) {
-        FDeletingAllDetail = false;
+    if (!deleteAllDetailWith([this] {
+            m_deletedProduced = m_transformation->DeleteAllLines(*tblMaestro, SessionPostingContext());
+        }))
         return false;
-    } catch (const data::DataError& e) {
-        FDeletingAllDetail = false;
-        Dialogs::error(kDeleteLinesFailure + QLatin1Char('\r') + e.message());
-        return false;
-    }
-    FDeletingAllDetail = false;
     // The header's own delete follows in the same unit; the price lists of
     // the produced items once it has committed.
     FDeletedLines = m_deletedProduced;
@@ -694,9 +668,9 @@ void TfmTranformacion::btnCuentasClick()
     accounts->setWindowFlag(Qt::Window);
     accounts->FDebitDelta = &FLineDebit;
     accounts->FCreditDelta = &FLineCredit;
-    const QString source = lineText(*tblMaestro, "FNTEDCT");
-    const QString prefix = lineText(*tblMaestro, "PREFDCT");
-    const QString number = lineText(*tblMaestro, "CBTEDCT");
+    const QString source = rowText(*tblMaestro, "FNTEDCT");
+    const QString prefix = rowText(*tblMaestro, "PREFDCT");
+    const QString number = rowText(*tblMaestro, "CBTEDCT");
     accounts->OnLinesChanged = [this, source, prefix, number] {
         m_transformation->AddToHeaderTotals(source, prefix, number, FLineDebit, FLineCredit, SessionPostingContext());
     };
@@ -723,8 +697,8 @@ void TfmTranformacion::tbtImprimirClick()
 {
     if (!tblMaestro->active() || tblMaestro->isEmpty())
         return;
-    const double debits = RoundToDecimals(lineNumber(*tblMaestro, "SUDBDCT"), gParams.ValueDecimals);
-    const double credits = RoundToDecimals(lineNumber(*tblMaestro, "SUCRDCT"), gParams.ValueDecimals);
+    const double debits = RoundToDecimals(rowNumber(*tblMaestro, "SUDBDCT"), gParams.ValueDecimals);
+    const double credits = RoundToDecimals(rowNumber(*tblMaestro, "SUCRDCT"), gParams.ValueDecimals);
     if (debits != credits) {
         Dialogs::warning(kUnbalancedVoucherMessage);
         return;

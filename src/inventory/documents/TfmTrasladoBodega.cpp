@@ -20,22 +20,6 @@
 
 namespace zav {
 
-namespace {
-
-QString transferText(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString().trimmed() : QString();
-}
-
-double transferNumber(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-
-} // namespace
-
 TfmTrasladoBodega::TfmTrasladoBodega(QWidget* owner) : TfmNotaInv(owner)
 {
     setObjectName(QStringLiteral("fmTrasladoBodega"));
@@ -235,7 +219,7 @@ void TfmTrasladoBodega::tblDetalleBODEMVIChange(data::Field&)
 {
     propose();
     if (!FSavingLine && tblDetalle->state() == data::DatasetState::Insert)
-        edtContrapartida->setText(transferText(*tblDetalle, "CDGOCTA"));
+        edtContrapartida->setText(rowText(*tblDetalle, "CDGOCTA"));
 }
 
 void TfmTrasladoBodega::tblDetalleBODDMVIChange(data::Field&)
@@ -254,17 +238,17 @@ void TfmTrasladoBodega::dbgDetalleColExit(int)
         return;
     // A scan code typed is stored as the item's code.
     const StockItem item = lineItem();
-    if (item.found && item.code != transferText(*tblDetalle, "CDGOINT"))
+    if (item.found && item.code != rowText(*tblDetalle, "CDGOINT"))
         tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(item.code);
 }
 
 bool TfmTrasladoBodega::ValidateDetailLine()
 {
-    if (!transferText(*tblDetalle, "CDGOINT").isEmpty()) {
+    if (!rowText(*tblDetalle, "CDGOINT").isEmpty()) {
         const QString refusal =
-            m_transfer->CheckTransfer(lineItem().code, transferText(*tblDetalle, "BODDMVI"),
-                                      transferText(*tblDetalle, "BODEMVI"),
-                                      transferNumber(*tblDetalle, "CANEMVI"), SessionPostingContext());
+            m_transfer->CheckTransfer(lineItem().code, rowText(*tblDetalle, "BODDMVI"),
+                                      rowText(*tblDetalle, "BODEMVI"),
+                                      rowNumber(*tblDetalle, "CANEMVI"), SessionPostingContext());
         if (!refusal.isEmpty()) {
             Dialogs::error(refusal);
             return false;
@@ -284,7 +268,7 @@ void TfmTrasladoBodega::tblDetalleBeforePost(data::Dataset& dataset)
         if (!account.isEmpty())
             dataset.fieldByName(QStringLiteral("CDGOCTA"))->setAsString(account);
     }
-    edtContrapartida->setText(transferText(dataset, "CDGOCTA"));
+    edtContrapartida->setText(rowText(dataset, "CDGOCTA"));
     TfmNotaInv::tblDetalleBeforePost(dataset);
 }
 
@@ -328,24 +312,7 @@ void TfmTrasladoBodega::UnpostDetailLine()
 
 bool TfmTrasladoBodega::DeleteAllDetailLines()
 {
-    FDeletingAllDetail = true;
-    try {
-        m_transfer->DeleteAllPairs(*tblMaestro, SessionPostingContext());
-    } catch (const data::LockError&) {
-        FDeletingAllDetail = false;
-        throw;
-    } catch (const data::BusyError&) {
-        FDeletingAllDetail = false;
-        throw;
-    } catch (const SilentAbort&) {
-        FDeletingAllDetail = false;
-        return false;
-    } catch (const data::DataError& e) {
-        FDeletingAllDetail = false;
-        Dialogs::error(QStringLiteral("Error borrando los registros del detalle") + QLatin1Char('\r') + e.message());
-        return false;
-    }
-    FDeletingAllDetail = false;
+    return deleteAllDetailWith([this] { m_transfer->DeleteAllPairs(*tblMaestro, SessionPostingContext()); });
     return true;
 }
 

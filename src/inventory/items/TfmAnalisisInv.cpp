@@ -17,7 +17,6 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -138,20 +137,9 @@ TfmAnalisisInv::TfmAnalisisInv(QWidget* owner)
 
 void TfmAnalisisInv::buildHeader()
 {
-    nvgArticulo = new ui::DBNavigator(tlbAnalisis);
-    nvgArticulo->setObjectName(QStringLiteral("nvgArticulo"));
-    nvgArticulo->setDataSource(dtsArticulo);
-    nvgArticulo->setVisibleButtons(ui::DBNavigator::First | ui::DBNavigator::Prior | ui::DBNavigator::Next |
-                                   ui::DBNavigator::Last | ui::DBNavigator::Refresh);
-    tlbAnalisis->addWidget(nvgArticulo);
-    tbtSalir = new QToolButton(tlbAnalisis);
-    tbtSalir->setObjectName(QStringLiteral("tbtSalir"));
-    tbtSalir->setText(QStringLiteral("Salir"));
-    tbtSalir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    tbtSalir->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    nvgArticulo = browseNavigator(tlbAnalisis, QStringLiteral("nvgArticulo"), dtsArticulo);
+    tbtSalir = exitButton(tlbAnalisis);
     tbtSalir->setFocusPolicy(Qt::NoFocus);
-    connect(tbtSalir, &QToolButton::clicked, this, [this] { closeForm(); });
-    tlbAnalisis->addWidget(tbtSalir);
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("pnlArticulo"));
@@ -543,21 +531,10 @@ void TfmAnalisisInv::spbBuscarClick()
 
 bool TfmAnalisisInv::FormKeyDown(QKeyEvent* event)
 {
-    if (QApplication::focusWidget() == edtArticulo && event->modifiers() == Qt::NoModifier) {
-        if (event->key() == Qt::Key_F4) {
-            runCommand([this] { spbBuscarClick(); });
-            return true;
-        }
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            bool found = false;
-            runCommand([this, &found] { found = edtArticuloLocate(); });
-            if (!found) {
-                // The item stays; the code is there to be corrected.
-                edtArticulo->selectAll();
-                return true;
-            }
-        }
-    }
+    // An item not found leaves the current one; the code is there to be
+    // corrected.
+    if (codeEditKeyDown(event, edtArticulo, [this] { spbBuscarClick(); }, [this] { return edtArticuloLocate(); }))
+        return true;
     return TfmOLM::FormKeyDown(event);
 }
 

@@ -36,22 +36,14 @@ QString TrptInvMvtoSaldos::Title()
 }
 
 TrptInvMvtoSaldos::TrptInvMvtoSaldos(const MonthlyParams& params)
-    : GroupedReport(Title(), Style::payables()), m_params(params)
+    : MovementPrint(Title()), m_params(params)
 {
     setObjectName(QStringLiteral("rptInvMvtoSaldos"));
-    setLandscape();
-    setMargins(QMarginsF(10, 10, 10, 10));
     setCutOffLine(PeriodCaption(params.from, params.to));
 
     // The page header: the page title between the company and the period.
-    TitleBand1->setEnabled(false);
-    const double width = pageWidthMm();
-    PageHeaderBand->setHeight(20);
-    lblFechaCorte->setGeometry(QRectF(0, 15, width, 4));
-    qrlTipoLis = PageHeaderBand->addLabel(QRectF(0, 10, width, 5), QString());
+    qrlTipoLis = titledPageHeader(QString());
     qrlTipoLis->setName(QStringLiteral("qrlTipoLis"));
-    qrlTipoLis->setAlignment(Qt::AlignHCenter);
-    qrlTipoLis->setFont(ReportFont{QStringLiteral("Arial"), 9, true});
 
     const struct
     {
@@ -115,18 +107,7 @@ TrptInvMvtoSaldos::TrptInvMvtoSaldos(const MonthlyParams& params)
         fieldUnder({itemFoot.paper, nullptr}, t.column, t.field, Under(1).bolded());
 
     // The text twin, one character per column.
-    TextReport& text = Rpt_Texto();
-    TextPageSetup setup = text.pageSetup();
-    setup.columns = 132;
-    setup.condensed = true;
-    text.setPageSetup(setup);
-    text.setTitle(Title());
-    text.setFirstPageHeader(true);
-    ReportBand* page = text.addBand(BandKind::PageHeader, 7);
-    page->addSystemData(TextReport::cell(0, 0, 30), SystemDataKind::Date, QStringLiteral("Impreso  "));
-    page->addSystemData(TextReport::cell(0, 126, 12), SystemDataKind::PageNumber, QStringLiteral("Pag  "));
-    textLabel(page, 0, 0, 132, gParams.CompanyName, Qt::AlignHCenter);
-    textLabel(page, 1, 0, 132, QStringLiteral("MOVIMIENTO Y SALDOS DEL MES"), Qt::AlignHCenter);
+    ReportBand* page = condensedTextPage(132, 7, 12, QStringLiteral("MOVIMIENTO Y SALDOS DEL MES"));
     textLabel(page, 2, 0, 132, cutOffLine(), Qt::AlignHCenter);
     const struct
     {

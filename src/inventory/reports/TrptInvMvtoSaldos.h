@@ -4,12 +4,12 @@
 // running balance in quantity, value and unit cost, and the item's totals and
 // closing balance; for one warehouse or for all, on one stock kind. Landscape
 // letter, with its text twin for character printers.
-#include "frame/prints/GroupedReport.h"
+#include "inventory/reports/MovementPrint.h"
 #include "inventory/rules/InventoryMovementReports.h"
 
 namespace zav {
 
-class TrptInvMvtoSaldos : public GroupedReport
+class TrptInvMvtoSaldos : public MovementPrint
 {
     Q_OBJECT
 public:

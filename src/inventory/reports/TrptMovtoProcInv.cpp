@@ -37,21 +37,13 @@ QString TrptMovtoProcInv::Title()
     return QStringLiteral("Movimiento Diario");
 }
 
-TrptMovtoProcInv::TrptMovtoProcInv() : GroupedReport(Title(), Style::payables())
+TrptMovtoProcInv::TrptMovtoProcInv() : MovementPrint(Title())
 {
     setObjectName(QStringLiteral("rptMovtoProcInv"));
-    setLandscape();
-    setMargins(QMarginsF(10, 10, 10, 10));
     Reporte().setPrintIfEmpty(true);
 
     // The title on every page, between the company and the period.
-    TitleBand1->setEnabled(false);
-    const double width = pageWidthMm();
-    PageHeaderBand->setHeight(20);
-    lblFechaCorte->setGeometry(QRectF(0, 15, width, 4));
-    ReportLabel* title = PageHeaderBand->addLabel(QRectF(0, 10, width, 5), Title());
-    title->setAlignment(Qt::AlignHCenter);
-    title->setFont(ReportFont{QStringLiteral("Arial"), 9, true});
+    titledPageHeader(Title());
 
     const struct
     {
@@ -104,18 +96,7 @@ TrptMovtoProcInv::TrptMovtoProcInv() : GroupedReport(Title(), Style::payables())
     fieldUnder({foot.paper, nullptr}, QStringLiteral("VRCRMVK"), QStringLiteral("SumHaber"), Under(11));
 
     // The text twin.
-    TextReport& text = Rpt_Texto();
-    TextPageSetup setup = text.pageSetup();
-    setup.columns = 136;
-    setup.condensed = true;
-    text.setPageSetup(setup);
-    text.setTitle(Title());
-    text.setFirstPageHeader(true);
-    ReportBand* page = text.addBand(BandKind::PageHeader, 3);
-    page->addSystemData(TextReport::cell(0, 0, 30), SystemDataKind::Date, QStringLiteral("Impreso  "));
-    page->addSystemData(TextReport::cell(0, 126, 10), SystemDataKind::PageNumber, QStringLiteral("Pag  "));
-    textLabel(page, 0, 0, 136, gParams.CompanyName, Qt::AlignHCenter);
-    textLabel(page, 1, 0, 136, QStringLiteral("MOVIMIENTO DIARIO"), Qt::AlignHCenter);
+    ReportBand* page = condensedTextPage(136, 3, 10, QStringLiteral("MOVIMIENTO DIARIO"));
     textValue(page, 2, 0, 136, [this](const ReportContext&) { return QVariant(cutOffLine()); }, Qt::AlignHCenter);
 
     textLabel(head.text, 1, 23, 0, QStringLiteral("FUENTE"));

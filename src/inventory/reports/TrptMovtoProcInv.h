@@ -3,14 +3,14 @@
 // the kind of document that wrote them, each kind with the columns that
 // matter to it, its number of lines and its quantity and value totals.
 // Landscape letter, with its text twin for character printers.
-#include "frame/prints/GroupedReport.h"
+#include "inventory/reports/MovementPrint.h"
 #include "inventory/rules/InventoryMovementReports.h"
 
 #include <array>
 
 namespace zav {
 
-class TrptMovtoProcInv : public GroupedReport
+class TrptMovtoProcInv : public MovementPrint
 {
     Q_OBJECT
 public:

@@ -40,6 +40,16 @@ QHash<QString, QString> itemNames(data::Store& store)
                  QStringLiteral("TIPOMIN = 'D'"));
 }
 
+QHash<QString, QString> customerNames(data::Store& store)
+{
+    return names(store, QStringLiteral("TBLCLICB"), QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI"));
+}
+
+QHash<QString, QString> supplierNames(data::Store& store)
+{
+    return names(store, QStringLiteral("TBLPRVCB"), QStringLiteral("CDGOPRV"), QStringLiteral("NOMBPRV"));
+}
+
 void addRange(QString& sql, QVariantList& values, const QString& column, const Range& range)
 {
     if (!range.given)
@@ -56,6 +66,37 @@ void addDates(QString& sql, QVariantList& values, const QDate& from, const QDate
     values << from << to;
 }
 
+void addWarehouse(QString& sql, QVariantList& values, const QString& column, const QString& warehouse)
+{
+    if (warehouse.trimmed().isEmpty())
+        return;
+    sql += QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
+    values << warehouse.trimmed();
+}
+
+// The group a listed line goes under, opened when its code changes; none
+// when the code has no master row (the line is then left out).
+ListingGroup* groupOf(Listing& listing, const QString& code, const QHash<QString, QString>& groupNames)
+{
+    if (!groupNames.contains(code))
+        return nullptr;
+    if (listing.groups.isEmpty() || listing.groups.last().code != code)
+        listing.groups.append({code, groupNames.value(code), {}, 0, 0});
+    return &listing.groups.last();
+}
+
+// The item and the document of a listed line: item, source, prefix, number
+// and date in five columns from the one given.
+void readDocument(ListingLine& l, const QSqlQuery& q, int at, const QHash<QString, QString>& items)
+{
+    l.item = text(q, at);
+    l.itemName = items.value(l.item);
+    l.source = text(q, at + 1);
+    l.prefix = text(q, at + 2);
+    l.number = text(q, at + 3);
+    l.date = q.value(at + 4).toDate();
+}
+
 // The customer-order lines of a document still holding units, by customer
 // or by item: the group's code is the first column read.
 Listing customerLines(data::Connection& connection, int month, bool byItem, const Range& range, const QDate& from,
@@ -63,8 +104,7 @@ Listing customerLines(data::Connection& connection, int month, bool byItem, cons
 {
     data::Store& store = *connection.store();
     const QHash<QString, QString> items = itemNames(store);
-    const QHash<QString, QString> groupNames =
-        byItem ? items : names(store, QStringLiteral("TBLCLICB"), QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI"));
+    const QHash<QString, QString> groupNames = byItem ? items : customerNames(store);
     const QString cu = UnitsColumn(month), cv = ValueColumn(month);
     const QString group = byItem ? QStringLiteral("CDGOINV") : QStringLiteral("CDGOCLI");
     QString sql = QStringLiteral("SELECT ") + group +
@@ -80,30 +120,22 @@ Listing customerLines(data::Connection& connection, int month, bool byItem, cons
     store.executeRows(
         sql, values,
         [&](const QSqlQuery& q) {
-            const QString code = text(q, 0);
             // Only a master's row heads a group: a line whose customer or
             // item is gone has no group to be listed under.
-            if (!groupNames.contains(code))
+            ListingGroup* g = groupOf(listing, text(q, 0), groupNames);
+            if (!g)
                 return;
-            if (listing.groups.isEmpty() || listing.groups.last().code != code)
-                listing.groups.append({code, groupNames.value(code), {}, 0, 0});
             ListingLine l;
             l.party = text(q, 1);
             l.order = text(q, 2);
-            l.item = text(q, 3);
-            l.itemName = items.value(l.item);
-            l.source = text(q, 4);
-            l.prefix = text(q, 5);
-            l.number = text(q, 6);
-            l.date = q.value(7).toDate();
+            readDocument(l, q, 3, items);
             l.price = number(q, 8);
             l.units = number(q, 9);
             l.value = number(q, 10);
             l.saleValue = l.price * l.units;
-            ListingGroup& g = listing.groups.last();
-            g.lines.append(l);
-            g.value += l.value;
-            g.saleValue += l.saleValue;
+            g->lines.append(l);
+            g->value += l.value;
+            g->saleValue += l.saleValue;
             listing.value += l.value;
             listing.saleValue += l.saleValue;
         },
@@ -147,8 +179,7 @@ Listing SupplierListing(data::Connection& connection, int month, const Range& su
 {
     data::Store& store = *connection.store();
     const QHash<QString, QString> items = itemNames(store);
-    const QHash<QString, QString> supplierNames =
-        names(store, QStringLiteral("TBLPRVCB"), QStringLiteral("CDGOPRV"), QStringLiteral("NOMBPRV"));
+    const QHash<QString, QString> suppliersByCode = supplierNames(store);
     const QString cu = UnitsColumn(month), cv = ValueColumn(month);
     QString sql = QStringLiteral("SELECT CDGOPRV, NUMEOCP, CDGOINV, FNTEDCT, PREFDCT, CBTEDCT, FECHDCT, ") + cu +
                   QStringLiteral(", ") + cv + QStringLiteral(" FROM TBLOCPIT") + supplierCondition(cu);
@@ -160,26 +191,18 @@ Listing SupplierListing(data::Connection& connection, int month, const Range& su
     store.executeRows(
         sql, values,
         [&](const QSqlQuery& q) {
-            const QString code = text(q, 0);
-            if (!supplierNames.contains(code))
+            ListingGroup* g = groupOf(listing, text(q, 0), suppliersByCode);
+            if (!g)
                 return;
-            if (listing.groups.isEmpty() || listing.groups.last().code != code)
-                listing.groups.append({code, supplierNames.value(code), {}, 0, 0});
             ListingLine l;
-            l.party = code;
+            l.party = g->code;
             l.order = text(q, 1);
-            l.item = text(q, 2);
-            l.itemName = items.value(l.item);
-            l.source = text(q, 3);
-            l.prefix = text(q, 4);
-            l.number = text(q, 5);
-            l.date = q.value(6).toDate();
+            readDocument(l, q, 2, items);
             l.units = number(q, 7);
             l.value = number(q, 8);
             l.unitCost = l.units != 0 ? l.value / l.units : 0;
-            ListingGroup& g = listing.groups.last();
-            g.lines.append(l);
-            g.value += l.value;
+            g->lines.append(l);
+            g->value += l.value;
             listing.value += l.value;
         },
         QStringLiteral("TBLOCPIT"));
@@ -191,18 +214,14 @@ QList<SummaryLine> CustomerWarehouseSummary(data::Connection& connection, int mo
 {
     data::Store& store = *connection.store();
     const QHash<QString, QString> items = itemNames(store);
-    const QHash<QString, QString> customerNames =
-        names(store, QStringLiteral("TBLCLICB"), QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI"));
+    const QHash<QString, QString> customersByCode = customerNames(store);
     const QString cu = UnitsColumn(month), cv = ValueColumn(month);
     QString sql = QStringLiteral("SELECT BODSPDC, CDGOINV, CDGOCLI, SUM(") + cu + QStringLiteral(") AS SALDOU, SUM(") +
                   cv +
                   QStringLiteral(") AS SALDOV FROM TBLPDCIT WHERE COALESCE(CDGOCTA, '') <> '' AND ULUSPDC = ? AND ") +
                   cu + QStringLiteral(" > 0");
     QVariantList values{QStringLiteral("CONSIGNADO")};
-    if (!warehouse.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND BODSPDC = ?");
-        values << warehouse.trimmed();
-    }
+    addWarehouse(sql, values, QStringLiteral("BODSPDC"), warehouse);
     addRange(sql, values, QStringLiteral("CDGOCLI"), customers);
     sql += byItem ? QStringLiteral(" GROUP BY BODSPDC, CDGOINV, CDGOCLI ORDER BY BODSPDC, CDGOINV, CDGOCLI")
                   : QStringLiteral(" GROUP BY BODSPDC, CDGOCLI, CDGOINV ORDER BY BODSPDC, CDGOCLI, CDGOINV");
@@ -214,9 +233,9 @@ QList<SummaryLine> CustomerWarehouseSummary(data::Connection& connection, int mo
             l.warehouse = text(q, 0);
             const QString item = text(q, 1), customer = text(q, 2);
             l.group = byItem ? item : customer;
-            l.groupName = byItem ? items.value(item) : customerNames.value(customer);
+            l.groupName = byItem ? items.value(item) : customersByCode.value(customer);
             l.code = byItem ? customer : item;
-            l.name = byItem ? customerNames.value(customer) : items.value(item);
+            l.name = byItem ? customersByCode.value(customer) : items.value(item);
             l.units = number(q, 3);
             l.value = number(q, 4);
             lines.append(l);
@@ -230,16 +249,12 @@ QList<SummaryLine> SupplierWarehouseSummary(data::Connection& connection, int mo
 {
     data::Store& store = *connection.store();
     const QHash<QString, QString> items = itemNames(store);
-    const QHash<QString, QString> supplierNames =
-        names(store, QStringLiteral("TBLPRVCB"), QStringLiteral("CDGOPRV"), QStringLiteral("NOMBPRV"));
+    const QHash<QString, QString> suppliersByCode = supplierNames(store);
     const QString cu = UnitsColumn(month), cv = ValueColumn(month);
     QString sql = QStringLiteral("SELECT BODROCP, CDGOINV, CDGOPRV, SUM(") + cu + QStringLiteral(") AS SALDOU, SUM(") +
                   cv + QStringLiteral(") AS SALDOV FROM TBLOCPIT") + supplierCondition(cu);
     QVariantList values;
-    if (!warehouse.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND BODROCP = ?");
-        values << warehouse.trimmed();
-    }
+    addWarehouse(sql, values, QStringLiteral("BODROCP"), warehouse);
     addRange(sql, values, QStringLiteral("CDGOPRV"), suppliers);
     sql += QStringLiteral(" GROUP BY BODROCP, CDGOPRV, CDGOINV ORDER BY BODROCP, CDGOPRV, CDGOINV");
     QList<SummaryLine> lines;
@@ -251,7 +266,7 @@ QList<SummaryLine> SupplierWarehouseSummary(data::Connection& connection, int mo
             l.code = text(q, 1);
             l.name = items.value(l.code);
             l.group = text(q, 2);
-            l.groupName = supplierNames.value(l.group);
+            l.groupName = suppliersByCode.value(l.group);
             l.units = number(q, 3);
             l.value = number(q, 4);
             lines.append(l);
@@ -264,8 +279,7 @@ QList<ConsolidatedCustomer> ConsolidatedByCustomer(data::Connection& connection,
 {
     data::Store& store = *connection.store();
     const QHash<QString, QString> items = itemNames(store);
-    const QHash<QString, QString> customerNames =
-        names(store, QStringLiteral("TBLCLICB"), QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI"));
+    const QHash<QString, QString> customersByCode = customerNames(store);
     const QString cu = UnitsColumn(month), cv = ValueColumn(month);
     const QString marked = QStringLiteral(" FROM TBLPDCIT WHERE COALESCE(ULUSPDC, '') <> '' AND ") + cu +
                            QStringLiteral(" > 0");
@@ -280,7 +294,7 @@ QList<ConsolidatedCustomer> ConsolidatedByCustomer(data::Connection& connection,
         [&](const QSqlQuery& q) {
             ConsolidatedCustomer c;
             c.code = text(q, 0);
-            c.name = customerNames.value(c.code);
+            c.name = customersByCode.value(c.code);
             c.units = number(q, 1);
             c.value = number(q, 2);
             result.append(c);

@@ -228,6 +228,69 @@ void deleteHeader(data::Table& headers)
     headers.deleteRecord();
 }
 
+// A pair's rows as stored, with the order line its consigned row names.
+struct StoredPair
+{
+    std::unique_ptr<data::Table> lines;
+    QList<StockLine> rows;
+    QString order, customer, sequence;
+};
+
+StoredPair readPair(data::Connection* connection, const StockLine& row)
+{
+    StoredPair pair;
+    pair.lines = documentRows(connection, row.source, row.prefix, row.number, row.pair);
+    data::Table& lines = *pair.lines;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const StockLine stored = ReadStockLine(lines);
+        pair.rows << stored;
+        if (stored.quantityIn > 0) {
+            pair.order = text(lines, "NPEDMVI").trimmed();
+            pair.customer = text(lines, "CDCPMVI").trimmed();
+            pair.sequence = text(lines, "NUCJMVK").trimmed();
+        }
+    }
+    return pair;
+}
+
+// The rows of a reversed pair deleted; keepRow spares the side the row
+// given stands on.
+void deletePairRows(data::Table& lines, const StockLine& row, bool keepRow, const PostingContext& context)
+{
+    const bool ownSide = row.quantityIn > 0;
+    for (lines.first(); !lines.eof();) {
+        if (keepRow && (number(lines, "CANEMVI") > 0) == ownSide) {
+            lines.next();
+            continue;
+        }
+        stampAndDelete(lines, context);
+    }
+}
+
+// Every row of a document taken back: a pair by its own reversal, a row
+// outside any pair from the ledger and deleted.
+void reverseDocumentRows(StockDocument& document, data::Table& lines,
+                         const std::function<void(const StockLine&)>& reversePair, const PostingContext& context)
+{
+    for (lines.first(); !lines.eof(); lines.first()) {
+        const StockLine row = ReadStockLine(lines);
+        if (row.pair > 0) {
+            reversePair(row);
+        } else {
+            document.PostLedger(row, PostingSign::Remove, context);
+            stampAndDelete(lines, context);
+        }
+        lines.refresh();
+    }
+}
+
+void refreshOrderTotals(data::Connection* connection, const QString& order, const PostingContext& context)
+{
+    auto orderHeaders = openTable(connection, QStringLiteral("TBLPDCCB"));
+    orderHeaders->setIndexName(QStringLiteral("NUMEPDC"));
+    OrderLines::RefreshOrderTotals(*orderHeaders, order, context);
+}
+
 } // namespace
 
 QList<double> DistributeRequiredTotal(const QList<double>& offered, double required)
@@ -577,33 +640,21 @@ ConsignmentIssue::PostedIssue ConsignmentIssue::PostIssueLine(const IssueLine& t
     writeRow(connection, offset, extras);
     posted.sequence = extras.sequence;
 
-    auto orderHeaders = openTable(connection, QStringLiteral("TBLPDCCB"));
-    orderHeaders->setIndexName(QStringLiteral("NUMEPDC"));
-    OrderLines::RefreshOrderTotals(*orderHeaders, typed.order.trimmed(), context);
+    refreshOrderTotals(connection, typed.order.trimmed(), context);
     return posted;
 }
 
 void ConsignmentIssue::reversePair(const StockLine& row, bool checkUsed, bool keepRow, const PostingContext& context)
 {
     data::Connection* connection = m_document.connection();
-    auto lines = documentRows(connection, row.source, row.prefix, row.number, row.pair);
-    QList<StockLine> pair;
-    QString order, customer, sequence;
-    for (lines->first(); !lines->eof(); lines->next()) {
-        const StockLine stored = ReadStockLine(*lines);
-        pair << stored;
-        if (stored.quantityIn > 0) {
-            order = text(*lines, "NPEDMVI").trimmed();
-            customer = text(*lines, "CDCPMVI").trimmed();
-            sequence = text(*lines, "NUCJMVK").trimmed();
-        }
-    }
-    if (pair.isEmpty())
+    const StoredPair found = readPair(connection, row);
+    if (found.rows.isEmpty())
         return;
-    const StockItem item = m_document.FindItem(pair.first().item);
+    const StockItem item = m_document.FindItem(found.rows.first().item);
     auto orderLines = openTable(connection, QStringLiteral("TBLPDCIT"));
     const bool hasOrderLine =
-        !order.isEmpty() && locateOrderLine(*orderLines, order, customer, pair.first().item, sequence);
+        !found.order.isEmpty() &&
+        locateOrderLine(*orderLines, found.order, found.customer, found.rows.first().item, found.sequence);
     if (hasOrderLine)
         editLocked(*orderLines);
     if (checkUsed && hasOrderLine && OrderLineUsed(*orderLines)) {
@@ -613,7 +664,7 @@ void ConsignmentIssue::reversePair(const StockLine& row, bool checkUsed, bool ke
     if (hasOrderLine)
         orderLines->deleteRecord();
 
-    for (const StockLine& stored : pair) {
+    for (const StockLine& stored : found.rows) {
         m_document.PostLedger(stored, PostingSign::Remove, context);
         // The item line carries the consigned side, the offset the own side:
         // each takes back its own half of the move.
@@ -637,19 +688,9 @@ void ConsignmentIssue::reversePair(const StockLine& row, bool checkUsed, bool ke
                         PostingSign::Remove, q, v, context);
         }
     }
-    const bool ownSide = row.quantityIn > 0;
-    for (lines->first(); !lines->eof();) {
-        if (keepRow && (number(*lines, "CANEMVI") > 0) == ownSide) {
-            lines->next();
-            continue;
-        }
-        stampAndDelete(*lines, context);
-    }
-    if (hasOrderLine && !item.code.isEmpty()) {
-        auto orderHeaders = openTable(connection, QStringLiteral("TBLPDCCB"));
-        orderHeaders->setIndexName(QStringLiteral("NUMEPDC"));
-        OrderLines::RefreshOrderTotals(*orderHeaders, order, context);
-    }
+    deletePairRows(*found.lines, row, keepRow, context);
+    if (hasOrderLine && !item.code.isEmpty())
+        refreshOrderTotals(connection, found.order, context);
 }
 
 void ConsignmentIssue::DeleteIssueLine(data::Table& headers, const StockLine& row, const PostingContext& context)
@@ -672,17 +713,9 @@ void ConsignmentIssue::DeleteAllPairs(data::Table& headers, const PostingContext
     const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
     const QString number = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
     const QString order = headers.fieldByName(QStringLiteral("NPEDMVI"))->asString().trimmed();
-    auto lines = documentRows(connection, source, prefix, number, 0);
-    for (lines->first(); !lines->eof(); lines->first()) {
-        const StockLine row = ReadStockLine(*lines);
-        if (row.pair > 0) {
-            reversePair(row, false, false, context);
-        } else {
-            m_document.PostLedger(row, PostingSign::Remove, context);
-            stampAndDelete(*lines, context);
-        }
-        lines->refresh();
-    }
+    reverseDocumentRows(
+        m_document, *documentRows(connection, source, prefix, number, 0),
+        [&](const StockLine& row) { reversePair(row, false, false, context); }, context);
     if (!order.isEmpty()) {
         auto orderHeaders = openTable(connection, QStringLiteral("TBLPDCCB"));
         orderHeaders->setIndexName(QStringLiteral("NUMEPDC"));
@@ -860,21 +893,10 @@ int ConsignmentReturn::CreateReturnLines(data::Table& headers, const QList<Retur
 void ConsignmentReturn::ReversePair(const StockLine& row, bool keepRow, const PostingContext& context)
 {
     data::Connection* connection = m_document.connection();
-    auto lines = documentRows(connection, row.source, row.prefix, row.number, row.pair);
-    QList<StockLine> pair;
-    QString order, customer, sequence;
-    for (lines->first(); !lines->eof(); lines->next()) {
-        const StockLine stored = ReadStockLine(*lines);
-        pair << stored;
-        if (stored.quantityIn > 0) {
-            order = text(*lines, "NPEDMVI").trimmed();
-            customer = text(*lines, "CDCPMVI").trimmed();
-            sequence = text(*lines, "NUCJMVK").trimmed();
-        }
-    }
-    if (pair.isEmpty())
+    const StoredPair found = readPair(connection, row);
+    if (found.rows.isEmpty())
         return;
-    for (const StockLine& stored : pair) {
+    for (const StockLine& stored : found.rows) {
         m_document.PostLedger(stored, PostingSign::Remove, context);
         const bool entrySide = stored.quantityIn > 0;
         const QString w = stored.warehouse();
@@ -887,10 +909,10 @@ void ConsignmentReturn::ReversePair(const StockLine& row, bool keepRow, const Po
         recompute(connection, QStringLiteral("TBLINVHI"), kAccountKey, {stored.account, stored.item},
                   QStringLiteral("VUCS"), context);
         recompute(connection, table, kWarehouseKey, {stored.item, w}, QStringLiteral("VUCOSTO"), context);
-        if (entrySide && !order.isEmpty()) {
+        if (entrySide && !found.order.isEmpty()) {
             // The order line the entry row names, not the first of its item.
             auto orderLines = openTable(connection, QStringLiteral("TBLPDCIT"));
-            if (locateOrderLine(*orderLines, order, customer, stored.item, sequence)) {
+            if (locateOrderLine(*orderLines, found.order, found.customer, stored.item, found.sequence)) {
                 editLocked(*orderLines);
                 try {
                     OrderLines::ReverseReturnMovement(*orderLines, q, v, context);
@@ -902,14 +924,7 @@ void ConsignmentReturn::ReversePair(const StockLine& row, bool keepRow, const Po
             }
         }
     }
-    const bool ownSide = row.quantityIn > 0;
-    for (lines->first(); !lines->eof();) {
-        if (keepRow && (number(*lines, "CANEMVI") > 0) == ownSide) {
-            lines->next();
-            continue;
-        }
-        stampAndDelete(*lines, context);
-    }
+    deletePairRows(*found.lines, row, keepRow, context);
 }
 
 void ConsignmentReturn::DeleteReturn(data::Table& headers, const StockLine& row, const PostingContext& context)
@@ -926,16 +941,8 @@ void ConsignmentReturn::DeleteAllPairs(data::Table& headers, const PostingContex
     auto lines = documentRows(connection, headers.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
                               headers.fieldByName(QStringLiteral("PREFDCT"))->asString(),
                               headers.fieldByName(QStringLiteral("CBTEDCT"))->asString(), 0);
-    for (lines->first(); !lines->eof(); lines->first()) {
-        const StockLine row = ReadStockLine(*lines);
-        if (row.pair > 0) {
-            ReversePair(row, false, context);
-        } else {
-            m_document.PostLedger(row, PostingSign::Remove, context);
-            stampAndDelete(*lines, context);
-        }
-        lines->refresh();
-    }
+    reverseDocumentRows(
+        m_document, *lines, [&](const StockLine& row) { ReversePair(row, false, context); }, context);
 }
 
 void ConsignmentReturn::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,

@@ -46,6 +46,46 @@ QString orderByRecno()
     return QStringLiteral(" ORDER BY ") + data::Dialect::recnoColumn();
 }
 
+// The ten columns both group listings read first of an item: code, name,
+// reference, stock class, store and order units, units per pack, reorder
+// point, lead days and minimum.
+template <class Item>
+void readItemHead(const QSqlQuery& q, Item& item, QString& code, QString& name)
+{
+    code = text(q, 0);
+    name = text(q, 1);
+    item.reference = text(q, 2);
+    item.stockClass = text(q, 3);
+    item.storeUnit = text(q, 4);
+    item.orderUnit = text(q, 5);
+    item.unitsPerPack = q.value(6).toInt();
+    item.reorderPoint = number(q, 7);
+    item.leadDays = q.value(8).toInt();
+    item.minimum = number(q, 9);
+}
+
+struct GroupRow
+{
+    QString code, name, parent;
+};
+
+// The item groups in a code range, in the order they were entered.
+QList<GroupRow> groupsIn(const data::Store& store, const CodeRange& groups)
+{
+    QList<GroupRow> found;
+    QVariantList values;
+    const QString sql = withRange(QStringLiteral("SELECT CDGOINV, DESCMIN, DEPDMIN FROM TBLINVCB WHERE TIPOMIN = 'G'"),
+                                  groups, values) +
+                        orderByRecno();
+    store.executeRows(
+        sql, values,
+        [&](const QSqlQuery& q) {
+            found.append({text(q, 0), text(q, 1), text(q, 2)});
+        },
+        QStringLiteral("TBLINVCB"));
+    return found;
+}
+
 QHash<QString, double> pendingValues(const data::Store& store, const MonthColumns& columns, const QString& table,
                                      const QString& served, const QString& ordered)
 {
@@ -229,24 +269,10 @@ ReorderFigures ReportReorderFigures(const data::Store& store, const Session& ses
 
 QList<ReorderGroup> ReorderPoint(const data::Store& store, const Session& session, const CodeRange& groups)
 {
-    struct Group
-    {
-        QString code, name, parent;
-    };
-    QList<Group> found;
-    QVariantList values;
-    const QString sql = withRange(QStringLiteral("SELECT CDGOINV, DESCMIN, DEPDMIN FROM TBLINVCB WHERE TIPOMIN = 'G'"),
-                                  groups, values) +
-                        orderByRecno();
-    store.executeRows(
-        sql, values,
-        [&](const QSqlQuery& q) {
-            found.append({text(q, 0), text(q, 1), text(q, 2)});
-        },
-        QStringLiteral("TBLINVCB"));
+    const QList<GroupRow> found = groupsIn(store, groups);
 
     QList<ReorderGroup> result;
-    for (const Group& group : found) {
+    for (const GroupRow& group : found) {
         ReorderGroup g;
         g.heading = HeadingOf(store, group.code, group.name, group.parent);
         QList<ReorderItemData> data;
@@ -257,16 +283,7 @@ QList<ReorderGroup> ReorderPoint(const data::Store& store, const Session& sessio
             {group.code},
             [&](const QSqlQuery& q) {
                 ReorderLine l;
-                l.code = text(q, 0);
-                l.name = text(q, 1);
-                l.reference = text(q, 2);
-                l.stockClass = text(q, 3);
-                l.storeUnit = text(q, 4);
-                l.orderUnit = text(q, 5);
-                l.unitsPerPack = q.value(6).toInt();
-                l.reorderPoint = number(q, 7);
-                l.leadDays = q.value(8).toInt();
-                l.minimum = number(q, 9);
+                readItemHead(q, l, l.code, l.name);
                 l.lastPurchaseValue = number(q, 10);
                 l.foreignValue = number(q, 11);
                 l.lastYearSales = number(q, 13);
@@ -376,21 +393,7 @@ QList<ExcessGroup> ExcessStock(const data::Store& store, const Session& session,
     const MonthColumns columns = ColumnsOf(session.month);
     const bool oneWarehouse = !warehouse.trimmed().isEmpty();
 
-    struct Group
-    {
-        QString code, name, parent;
-    };
-    QList<Group> found;
-    QVariantList values;
-    const QString sql = withRange(QStringLiteral("SELECT CDGOINV, DESCMIN, DEPDMIN FROM TBLINVCB WHERE TIPOMIN = 'G'"),
-                                  groups, values) +
-                        orderByRecno();
-    store.executeRows(
-        sql, values,
-        [&](const QSqlQuery& q) {
-            found.append({text(q, 0), text(q, 1), text(q, 2)});
-        },
-        QStringLiteral("TBLINVCB"));
+    const QList<GroupRow> found = groupsIn(store, groups);
 
     struct ItemData
     {
@@ -426,7 +429,7 @@ QList<ExcessGroup> ExcessStock(const data::Store& store, const Session& session,
     };
 
     QList<ExcessGroup> result;
-    for (const Group& group : found) {
+    for (const GroupRow& group : found) {
         ExcessGroup g;
         g.heading = HeadingOf(store, group.code, group.name, group.parent);
         QList<ItemData> data;
@@ -437,16 +440,7 @@ QList<ExcessGroup> ExcessStock(const data::Store& store, const Session& session,
             {group.code},
             [&](const QSqlQuery& q) {
                 ExcessItem item;
-                item.line.code = text(q, 0);
-                item.line.name = text(q, 1);
-                item.reference = text(q, 2);
-                item.stockClass = text(q, 3);
-                item.storeUnit = text(q, 4);
-                item.orderUnit = text(q, 5);
-                item.unitsPerPack = q.value(6).toInt();
-                item.reorderPoint = number(q, 7);
-                item.leadDays = q.value(8).toInt();
-                item.minimum = number(q, 9);
+                readItemHead(q, item, item.line.code, item.line.name);
                 item.onPurchaseOrder = number(q, 10);
                 item.onCustomerOrder = number(q, 11);
                 item.foreignValue = number(q, 12);

@@ -20,7 +20,6 @@
 #include "platform/ui/FieldDisplay.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -91,12 +90,7 @@ TfmAnalisisProv::TfmAnalisisProv(QWidget* owner)
 
 void TfmAnalisisProv::buildHeader()
 {
-    nvgProveedor = new ui::DBNavigator(tlbAnalisis);
-    nvgProveedor->setObjectName(QStringLiteral("nvgProveedor"));
-    nvgProveedor->setDataSource(dtsProveedor);
-    nvgProveedor->setVisibleButtons(ui::DBNavigator::First | ui::DBNavigator::Prior | ui::DBNavigator::Next |
-                                    ui::DBNavigator::Last | ui::DBNavigator::Refresh);
-    tlbAnalisis->addWidget(nvgProveedor);
+    nvgProveedor = browseNavigator(tlbAnalisis, QStringLiteral("nvgProveedor"), dtsProveedor);
     tbtSeguimiento = new QToolButton(tlbAnalisis);
     tbtSeguimiento->setObjectName(QStringLiteral("tbtSeguimiento"));
     tbtSeguimiento->setText(QStringLiteral("Seguimiento"));
@@ -105,13 +99,7 @@ void TfmAnalisisProv::buildHeader()
     tbtSeguimiento->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(tbtSeguimiento, &QToolButton::clicked, this, [this] { runCommand([this] { tbtSeguimientoClick(); }); });
     tlbAnalisis->addWidget(tbtSeguimiento)->setObjectName(QStringLiteral("actSeguimiento"));
-    tbtSalir = new QToolButton(tlbAnalisis);
-    tbtSalir->setObjectName(QStringLiteral("tbtSalir"));
-    tbtSalir->setText(QStringLiteral("Salir"));
-    tbtSalir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    tbtSalir->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(tbtSalir, &QToolButton::clicked, this, [this] { closeForm(); });
-    tlbAnalisis->addWidget(tbtSalir);
+    tbtSalir = exitButton(tlbAnalisis);
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("pnlProveedor"));
@@ -467,33 +455,10 @@ void TfmAnalisisProv::tbtSeguimientoClick()
 
 bool TfmAnalisisProv::FormKeyDown(QKeyEvent* event)
 {
-    if (QApplication::focusWidget() == edtCodigo && event->modifiers() == Qt::NoModifier) {
-        if (event->key() == Qt::Key_F4) {
-            runCommand([this] { spbBuscarClick(); });
-            return true;
-        }
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            bool found = false;
-            runCommand([this, &found] { found = edtCodigoLocate(); });
-            // A code not found stays to be corrected.
-            if (!found) {
-                edtCodigo->selectAll();
-                return true;
-            }
-        }
-    }
+    // A code not found stays to be corrected.
+    if (codeEditKeyDown(event, edtCodigo, [this] { spbBuscarClick(); }, [this] { return edtCodigoLocate(); }))
+        return true;
     return TfmOLM::FormKeyDown(event);
-}
-
-void TfmAnalisisProv::runCommand(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const SilentAbort&) {
-    } catch (const data::OperationAborted&) {
-    } catch (const data::DataError& e) {
-        Dialogs::error(e.message());
-    }
 }
 
 } // namespace zav

@@ -108,8 +108,6 @@ private:
     void showSupplier();
     void clearFigures();
     void updateFollowUp();
-    // Runs a handler; a read that fails tells the user instead of escaping.
-    void runCommand(const std::function<void()>& command);
 
     bool m_opened = false;
     QDate m_referenceDay;

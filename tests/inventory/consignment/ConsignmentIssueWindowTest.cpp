@@ -45,19 +45,7 @@ protected:
         insert("TBLTFTRA", {"CODITRA", "CITYTRA", "DESCTF1", "DESCTF2", "DESCTF3", "DESCTF4", "DESCTF5"},
                {{"TRANS1", "11001", "0-10", "11-50", "51-100", "101-500", "501+"},
                 {"TRANS1", "05001", "0-20", "21-80", "81-200", "201-900", "901+"}});
-        QStringList stock{"CDGOINV", "BDGAMIN", "SALDOU", "SALDOV", "VUCOSTO03"};
-        QStringList byAccount{"CDGOCTA", "CDGOINV", "SALDOU", "SALDOV", "VUCS03"};
-        QVariantList values{"LOCAL", "01", 10.0, 1000.0, 100.0};
-        QVariantList accountValues{"143501", "LOCAL", 10.0, 1000.0, 100.0};
-        for (int m = 4; m <= 12; ++m) {
-            const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-            stock << QStringLiteral("SANU") + mm << QStringLiteral("SANV") + mm;
-            byAccount << QStringLiteral("SANU") + mm << QStringLiteral("SANV") + mm;
-            values << 10.0 << 1000.0;
-            accountValues << 10.0 << 1000.0;
-        }
-        insert("TBLINVHB", stock, {values});
-        insert("TBLINVHI", byAccount, {accountValues});
+        insertItemStock(QStringLiteral("LOCAL"), QStringLiteral("01"), QStringLiteral("143501"), 10.0, 1000.0, 100.0);
     }
 
     TfmSalidaConsignacion* open()

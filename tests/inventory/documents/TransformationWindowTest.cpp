@@ -57,19 +57,7 @@ protected:
         insert("TBLPARIN", {"CDGOPAR", "NOMBPAR", "CTAINVF"}, {{"01", "FERRETERIA", "143501"}});
         insert("TBLINVCB", {"CDGOINV", "DESCMIN", "TIPOMIN", "TPCSMIN", "CDGOPAR", "NIVEMIN"},
                {{"PIEZA", "PIEZA", "D", false, "01", 2}, {"EQUIPO", "EQUIPO", "D", false, "01", 2}});
-        QStringList stock{"CDGOINV", "BDGAMIN", "SALDOU", "SALDOV", "VUCOSTO03"};
-        QVariantList values{"PIEZA", "01", 3.0, 100.0, 33.33};
-        QStringList byAccount{"CDGOCTA", "CDGOINV", "SALDOU", "SALDOV", "VUCS03"};
-        QVariantList accountValues{"143501", "PIEZA", 3.0, 100.0, 33.33};
-        for (int m = 4; m <= 12; ++m) {
-            const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-            stock << QStringLiteral("SANU") + mm << QStringLiteral("SANV") + mm;
-            byAccount << QStringLiteral("SANU") + mm << QStringLiteral("SANV") + mm;
-            values << 3.0 << 100.0;
-            accountValues << 3.0 << 100.0;
-        }
-        insert("TBLINVHB", stock, {values});
-        insert("TBLINVHI", byAccount, {accountValues});
+        insertItemStock(QStringLiteral("PIEZA"), QStringLiteral("01"), QStringLiteral("143501"), 3.0, 100.0, 33.33);
         insert("TBLKONHI", {"CDGOCTA"}, {{"143501"}});
     }
 

@@ -38,19 +38,7 @@ protected:
         insert("TBLPARIN", {"CDGOPAR", "NOMBPAR", "CTAINVF"}, {{"01", "FERRETERIA", "143501"}});
         insert("TBLINVCB", {"CDGOINV", "DESCMIN", "TIPOMIN", "TPCSMIN", "CDGOPAR", "PLUPMIN", "NIVEMIN"},
                {{"LOCAL", "TORNILLO", "D", false, "01", "7701234", 2}});
-        QStringList stock{"CDGOINV", "BDGAMIN", "SALDOU", "SALDOV", "VUCOSTO03"};
-        QVariantList values{"LOCAL", "01", 10.0, 1000.0, 100.0};
-        QStringList byAccount{"CDGOCTA", "CDGOINV", "SALDOU", "SALDOV", "VUCS03"};
-        QVariantList accountValues{"143501", "LOCAL", 10.0, 1000.0, 100.0};
-        for (int m = 4; m <= 12; ++m) {
-            const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-            stock << QStringLiteral("SANU") + mm << QStringLiteral("SANV") + mm;
-            byAccount << QStringLiteral("SANU") + mm << QStringLiteral("SANV") + mm;
-            values << 10.0 << 1000.0;
-            accountValues << 10.0 << 1000.0;
-        }
-        insert("TBLINVHB", stock, {values});
-        insert("TBLINVHI", byAccount, {accountValues});
+        insertItemStock(QStringLiteral("LOCAL"), QStringLiteral("01"), QStringLiteral("143501"), 10.0, 1000.0, 100.0);
     }
 
     TfmTrasladoBodega* open()

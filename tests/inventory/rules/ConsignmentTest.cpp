@@ -112,27 +112,11 @@ protected:
         returns = std::make_unique<ConsignmentReturn>(*document);
     }
 
-    QString row(const QString& sql)
-    {
-        QSqlQuery q = ts.store()->execute(sql);
-        if (!q.next())
-            return QStringLiteral("no row");
-        QStringList parts;
-        for (int i = 0; i < q.record().count(); ++i)
-            parts << q.value(i).toString();
-        return parts.join(QLatin1Char('|'));
-    }
+    QString row(const QString& sql) { return test::FirstRow(ts, sql); }
     QString rows(const QString& sql)
     {
-        QSqlQuery q = ts.store()->execute(sql);
         QStringList out;
-        while (q.next()) {
-            QStringList parts;
-            for (int i = 0; i < q.record().count(); ++i)
-                if (q.record().fieldName(i).compare(QLatin1String("USER"), Qt::CaseInsensitive) != 0)
-                    parts << q.value(i).toString();
-            out << parts.join(QLatin1Char('|'));
-        }
+        test::AppendRows(ts, sql, out);
         return out.join(QLatin1Char('\n'));
     }
     // The balances every posting touches: ledger, both stock histories and

@@ -59,31 +59,14 @@ protected:
         adjustment = std::make_unique<StockAdjustment>(*document);
     }
 
-    QString row(const QString& sql)
-    {
-        QSqlQuery q = ts.store()->execute(sql);
-        if (!q.next())
-            return QStringLiteral("no row");
-        QStringList parts;
-        for (int i = 0; i < q.record().count(); ++i)
-            parts << q.value(i).toString();
-        return parts.join(QLatin1Char('|'));
-    }
+    QString row(const QString& sql) { return test::FirstRow(ts, sql); }
     QString everything()
     {
         QStringList out;
         for (const char* sql : {"SELECT * FROM TBLKONHI ORDER BY CDGOCTA", "SELECT * FROM TBLINVHI ORDER BY CDGOCTA",
                                 "SELECT * FROM TBLINVHB ORDER BY CDGOINV, BDGAMIN",
-                                "SELECT SUDBDCT, SUCRDCT FROM TBLKONDC", "SELECT COUNT(*) FROM TBLKONTR"}) {
-            QSqlQuery q = ts.store()->execute(QString::fromLatin1(sql));
-            while (q.next()) {
-                QStringList parts;
-                for (int i = 0; i < q.record().count(); ++i)
-                    if (q.record().fieldName(i).compare(QLatin1String("USER"), Qt::CaseInsensitive) != 0)
-                        parts << q.value(i).toString();
-                out << parts.join(QLatin1Char('|'));
-            }
-        }
+                                "SELECT SUDBDCT, SUCRDCT FROM TBLKONDC", "SELECT COUNT(*) FROM TBLKONTR"})
+            test::AppendRows(ts, QString::fromLatin1(sql), out);
         return out.join(QLatin1Char('\n'));
     }
     StockLine typed(double quantity, double value, const QString& item = QStringLiteral("LOCAL"))

@@ -4,8 +4,12 @@
 // costed per warehouse ("LOCAL") and of one costed once for the company
 // ("GLOBAL", group 01), which also has five units worth 500 in warehouse 02;
 // the account rows under the warehouse's and the group's inventory accounts.
+// With it, the readers those tests compare stored rows through.
+#include "platform/data/Store.h"
 #include "support/TempStore.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -57,6 +61,33 @@ inline void InsertTwoItemStock(TempStore& ts, const QString& warehouseAccount, c
             globalAccount[i] = 1500.0;
     ts.insertRows(QStringLiteral("TBLINVHB"), byWarehouse, {local, global, globalAt02});
     ts.insertRows(QStringLiteral("TBLINVHI"), byAccount, {localAccount, globalAccount});
+}
+
+// The first row a query returns, its columns joined by '|'; "no row" when
+// it returns none.
+inline QString FirstRow(TempStore& ts, const QString& sql)
+{
+    QSqlQuery q = ts.store()->execute(sql);
+    if (!q.next())
+        return QStringLiteral("no row");
+    QStringList parts;
+    for (int i = 0; i < q.record().count(); ++i)
+        parts << q.value(i).toString();
+    return parts.join(QLatin1Char('|'));
+}
+
+// Every row a query returns appended to out as one line, without the column
+// naming who wrote it.
+inline void AppendRows(TempStore& ts, const QString& sql, QStringList& out)
+{
+    QSqlQuery q = ts.store()->execute(sql);
+    while (q.next()) {
+        QStringList parts;
+        for (int i = 0; i < q.record().count(); ++i)
+            if (q.record().fieldName(i).compare(QLatin1String("USER"), Qt::CaseInsensitive) != 0)
+                parts << q.value(i).toString();
+        out << parts.join(QLatin1Char('|'));
+    }
 }
 
 } // namespace zav::test

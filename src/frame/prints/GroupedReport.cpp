@@ -317,11 +317,11 @@ void GroupedReport::setColumns(const QList<Column>& columns)
             [this, field, kind, textMask](const ReportContext& context, bool paper) {
                 return formatted(kind, context.value(field), paper ? QString() : textMask);
             },
-            [this, field, kind, textMask](bool paper) {
+            [this, key = field.toUpper(), kind, textMask](bool paper) {
                 QStringList texts;
                 for (const RowData& row : m_rows)
                     if (paper ? row.paper : row.text)
-                        texts << formatted(kind, row.values.value(field.toUpper()), paper ? QString() : textMask);
+                        texts << formatted(kind, row.values.value(key), paper ? QString() : textMask);
                 return texts;
             });
     }
@@ -565,11 +565,11 @@ void GroupedReport::fieldUnder(const Bands& band, const QString& columnField, co
         [=, this](const ReportContext& context, bool paper) {
             return formatted(kind, context.value(field), paper ? mask : textMask, blank);
         },
-        [=, this](bool paper) {
+        [=, this, key = field.toUpper()](bool paper) {
             QStringList texts;
             for (const RowData& row : m_rows)
                 if (paper ? row.paper : row.text)
-                    texts << formatted(kind, row.values.value(field.toUpper()), paper ? mask : textMask, blank);
+                    texts << formatted(kind, row.values.value(key), paper ? mask : textMask, blank);
             return texts;
         });
 }
@@ -619,11 +619,11 @@ ReportText* GroupedReport::paperField(ReportBand* band, const QRectF& at, const 
         band, at,
         [this, field, kind](const ReportContext& context) { return QVariant(formatted(kind, context.value(field))); },
         bold, isGroupedNumber(kind) ? Qt::AlignRight : Qt::AlignLeft);
-    m_free.append({-1, text, true, [this, field, kind] {
+    m_free.append({-1, text, true, [this, key = field.toUpper(), kind] {
                        QStringList texts;
                        for (const RowData& row : m_rows)
                            if (row.paper)
-                               texts << formatted(kind, row.values.value(field.toUpper()));
+                               texts << formatted(kind, row.values.value(key));
                        return texts;
                    }});
     return text;
@@ -705,13 +705,19 @@ void GroupedReport::computeSums(bool paper)
         if (isGroupedNumber(m_columns[c].kind))
             summed << c;
     QHash<int, double>& grand = sums.sums[{-1, 0}];
+    QStringList levelKeys;
+    for (const QString& field : std::as_const(m_levelFields))
+        levelKeys << field.toUpper();
+    QStringList summedKeys;
+    for (int c : std::as_const(summed))
+        summedKeys << m_columns[c].field.toUpper();
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const RowData& row = m_rows[i];
         if (!(paper ? row.paper : row.text))
             continue;
         QVariantList keys;
-        for (const QString& field : std::as_const(m_levelFields))
-            keys << row.values.value(field.toUpper());
+        for (const QString& key : std::as_const(levelKeys))
+            keys << row.values.value(key);
         // A change of an outer key ends the runs inside it too.
         int changed = first ? 0 : levels;
         for (int l = 0; !first && l < levels; ++l)
@@ -723,8 +729,9 @@ void GroupedReport::computeSums(bool paper)
             ++run[size_t(l)];
         for (int l = 0; l < levels; ++l)
             sums.runOfRow[size_t(l)][i] = run[size_t(l)];
-        for (int c : std::as_const(summed)) {
-            const double value = row.values.value(m_columns[c].field.toUpper()).toDouble();
+        for (qsizetype k = 0; k < summed.size(); ++k) {
+            const int c = summed[k];
+            const double value = row.values.value(summedKeys[k]).toDouble();
             for (int l = 0; l < levels; ++l)
                 sums.sums[{l, run[size_t(l)]}][c] += value;
             grand[c] += value;

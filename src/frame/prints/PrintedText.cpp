@@ -4,10 +4,13 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace zav {
 
@@ -70,13 +73,49 @@ double PrintedWidthMm(const report::ReportFont& font, const QString& text)
         const int dots = qRound(points * kDotsPerInch / 72);
         return double(text.toUcs4().size()) * kCellEms * dots * 25.4 / kDotsPerInch;
     }
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_Mono);
-        image.setDotsPerMeterX(qRound(kDotsPerInch / 0.0254));
-        image.setDotsPerMeterY(qRound(kDotsPerInch / 0.0254));
-        return image;
-    }();
-    return QFontMetricsF(toQFont(font), &device).horizontalAdvance(text) * 25.4 / kDotsPerInch;
+    // A report measures the same few fonts and, in its amount, date and
+    // description columns, the same texts over and over: the metrics of each
+    // font are built once and every text is shaped once per font. The caches
+    // belong to the thread, as the fonts do, and are dropped whole when they
+    // grow large, so a long run keeps no more than a page-full's worth.
+    struct Measured
+    {
+        report::ReportFont font;
+        QFontMetricsF metrics;
+        QHash<QString, double> widths;
+    };
+    constexpr qsizetype kMostFonts = 64;
+    constexpr qsizetype kMostTexts = 100000;
+    thread_local std::vector<std::unique_ptr<Measured>> fonts;
+    thread_local Measured* last = nullptr;
+    if (!last || !(last->font == font)) {
+        last = nullptr;
+        for (const auto& m : fonts)
+            if (m->font == font) {
+                last = m.get();
+                break;
+            }
+        if (!last) {
+            static const QImage device = [] {
+                QImage image(1, 1, QImage::Format_Mono);
+                image.setDotsPerMeterX(qRound(kDotsPerInch / 0.0254));
+                image.setDotsPerMeterY(qRound(kDotsPerInch / 0.0254));
+                return image;
+            }();
+            if (fonts.size() >= kMostFonts)
+                fonts.clear();
+            fonts.push_back(std::make_unique<Measured>(Measured{font, QFontMetricsF(toQFont(font), &device), {}}));
+            last = fonts.back().get();
+        }
+    }
+    const auto known = last->widths.constFind(text);
+    if (known != last->widths.constEnd())
+        return *known;
+    if (last->widths.size() >= kMostTexts)
+        last->widths.clear();
+    const double mm = last->metrics.horizontalAdvance(text) * 25.4 / kDotsPerInch;
+    last->widths.insert(text, mm);
+    return mm;
 }
 
 qsizetype FittingLength(const report::ReportFont& font, const QString& text, double widthMm)

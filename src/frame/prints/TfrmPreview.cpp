@@ -416,8 +416,19 @@ void TfrmPreview::generate()
     m_state = State::Busy;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        report::PageList made = FQuickReport->render([this](const report::PageList& sofar, int n) {
-            *m_pages = sofar;
+        // Only the pages made since the last call are taken: sharing the
+        // whole list would make the renderer copy every page again when it
+        // adds the next one.
+        bool first = true;
+        report::PageList made = FQuickReport->render([this, &first](const report::PageList& sofar, int n) {
+            if (first) {
+                *m_pages = report::PageList();
+                m_pages->setTitle(sofar.title());
+                m_pages->setPageSetup(sofar.pageSetup());
+                first = false;
+            }
+            for (int p = m_pages->pageCount(); p < sofar.pageCount(); ++p)
+                m_pages->append(sofar.page(p));
             QRPreviewPageAvailable(n);
         });
         *m_pages = std::move(made);

@@ -121,8 +121,21 @@ QString group(const QString& digits, const QString& separator)
 QString DisplayFormat::formatFloat(double value, const QString& mask)
 {
     const QLocale locale;
-    const QStringList sections = splitSections(mask);
-    const FloatMask positive = parseSection(sections[0]);
+    // A report formats a whole column with one mask: it is read once, not
+    // for every figure.
+    struct Parsed
+    {
+        QString mask;
+        QStringList sections;
+        FloatMask positive;
+    };
+    thread_local Parsed last{QString(), splitSections(QString()), parseSection(QString())};
+    if (last.mask != mask) {
+        QStringList split = splitSections(mask);
+        last = Parsed{mask, split, parseSection(split[0])};
+    }
+    const QStringList& sections = last.sections;
+    const FloatMask& positive = last.positive;
     if (!positive.anyPlaceholder && sections.size() == 1)
         return positive.prefix; // a mask of text only prints that text
 

@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -355,6 +356,20 @@ void TfmInvReports::layOutKind()
     pnlCliente->setVisible(kind == 1 && order == 0);
     pnlProveedor->setVisible(kind == 2 && order == 0);
     pnlArticulo->setVisible(kind == 0 || order == 1);
+    fitToPanels();
+}
+
+void TfmInvReports::fitToPanels()
+{
+    // The panels change with the report and the stock kind: the window grows
+    // to show every control whole, rather than squeezing the choices until
+    // their captions are cut.
+    if (layout())
+        layout()->activate();
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    const QSize wanted = frame->size().expandedTo(frame->sizeHint());
+    if (wanted != frame->size())
+        frame->resize(wanted);
 }
 
 QString TfmInvReports::warehouse() const

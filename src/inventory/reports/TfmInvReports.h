@@ -91,6 +91,7 @@ protected:
 private:
     void buildItemWorkTable();
     void layOutKind();
+    void fitToPanels();
     // The start code: found by code or PLU code, else "Artículo Inexistente";
     // a group item is refused. An empty code is no range and is left alone.
     void validateStartItem();

@@ -10,6 +10,8 @@
 #include "frame/windows/WindowRegistry.h"
 #include "support/MdiWindows.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,6 +105,13 @@ TEST_F(InventoryReportsWindowTest, PanelsFollowTheReportAndTheStockKind)
                       {u'p', form->pnlProveedor}};
         for (const auto& p : panels)
             EXPECT_EQ(p.panel->isVisibleTo(form), shown.contains(p.key)) << p.panel->objectName().toStdString();
+        // The window grows with its panels: no choice is squeezed until its
+        // caption is cut.
+        QApplication::processEvents();
+        for (QButtonGroup* group : {form->options, form->kinds, form->orders})
+            for (QAbstractButton* button : group->buttons())
+                if (button->isVisible())
+                    EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
     }
     // The order's items follow the kind.
     click(form->options, 1);

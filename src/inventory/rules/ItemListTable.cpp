@@ -153,7 +153,10 @@ bool ItemListTableIsEmpty(data::Connection& connection)
 
 QString IniFileName(data::Connection& connection)
 {
-    return QDir(connection.connectPath()).filePath(QStringLiteral("RPTEART.INI"));
+    // The company-year folder the connection reaches, whether it was given a
+    // folder or an alias: a connection opened by alias has no folder of its
+    // own, and the mark would land wherever the program was started from.
+    return QDir(connection.path()).filePath(QStringLiteral("RPTEART.INI"));
 }
 
 } // namespace zav::ItemList

@@ -11,6 +11,7 @@
 #include "support/LockPeer.h"
 
 #include <QDate>
+#include <QDir>
 #include <QSqlQuery>
 
 namespace item_list_table_test {
@@ -55,6 +56,21 @@ TEST_F(ItemListTable, ListsTheTreeInPreOrderLeavingOrphansOut)
     // is followed directly by its next sibling; a child of a detail item and
     // the branch under an unknown parent never appear.
     EXPECT_EQ(listed(), (QStringList{"05", "10", "1010", "101001", "101002", "1015", "1020", "20"}));
+}
+
+TEST_F(ItemListTable, TheMarkGoesToTheYearFolderOfAConnectionOpenedByAlias)
+{
+    // The program reaches a company's year by alias, not by folder.
+    data::Connection::setAliasResolver([&](const QString& alias) -> std::optional<QString> {
+        if (alias == QStringLiteral("EMPRESA"))
+            return ts.path();
+        return std::nullopt;
+    });
+    data::Connection byAlias;
+    byAlias.setAliasName(QStringLiteral("EMPRESA"));
+    const QString mark = ItemList::IniFileName(byAlias);
+    data::Connection::setAliasResolver({});
+    EXPECT_EQ(mark, QDir(ts.path()).filePath(QStringLiteral("RPTEART.INI")));
 }
 
 TEST_F(ItemListTable, CopiesTheItemFieldsAndMarksTheGeneration)

@@ -118,7 +118,7 @@ TfmArticulo::TfmArticulo(QWidget* owner) : TfmMaestroSimple(owner)
     m_monthNumber = std::clamp(gParams.Month.toInt(), 1, 12);
     m_month = QStringLiteral("%1").arg(m_monthNumber, 2, 10, QLatin1Char('0'));
     if (dmGlobal && dmGlobal->AdsGlobal())
-        m_pictureFolder = ItemPictures::Folder(dmGlobal->AdsGlobal()->connectPath());
+        m_pictureFolder = ItemPictures::Folder(dmGlobal->AdsGlobal()->path());
 
     tblMaestro->setTableName(QStringLiteral("TBLINVCB"));
     tblMaestro->setIndexName(QStringLiteral("CDGOINV"));

@@ -92,7 +92,7 @@ bool TrptRelRecGral::Load()
         return false;
     }
     ParametrosFact invoicing;
-    ReadInvoicingParameters(invoicing, connection.connectPath());
+    ReadInvoicingParameters(invoicing, connection.path());
     CollectionsSources sources;
     sources.cashSales = invoicing.CashSales;
     sources.cashAccount = invoicing.CashAccount;

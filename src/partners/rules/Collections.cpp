@@ -142,7 +142,7 @@ CollectionsWorkTableUse::~CollectionsWorkTableUse()
 
 QString CollectionsWorkTableUse::UseFolder(data::Connection& connection)
 {
-    return QDir(connection.connectPath()).filePath(kUseFolder);
+    return QDir(connection.path()).filePath(kUseFolder);
 }
 
 std::shared_ptr<CollectionsWorkTableUse> CollectionsWorkTableUse::take(data::Connection& connection, QString* refusal)

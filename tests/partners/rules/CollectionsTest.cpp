@@ -217,4 +217,21 @@ TEST_F(CollectionsTest, AnotherSessionsRunIsRefusedWhileThisSessionsRunsShareThe
     EXPECT_EQ(CollectionsWorkTableUse::take(ts.connection(), &refusal), first) << "this session's runs share it";
 }
 
+TEST_F(CollectionsTest, TheRunsMarkLivesInTheYearFolderOfAConnectionOpenedByAlias)
+{
+    // Sessions reach the company's year by alias: two users started from
+    // different folders must still meet on one mark.
+    data::Connection::setAliasResolver([&](const QString& alias) -> std::optional<QString> {
+        if (alias == QStringLiteral("EMPRESA"))
+            return ts.path();
+        return std::nullopt;
+    });
+    data::Connection byAlias;
+    byAlias.setAliasName(QStringLiteral("EMPRESA"));
+    const QString folder = CollectionsWorkTableUse::UseFolder(byAlias);
+    data::Connection::setAliasResolver({});
+    EXPECT_EQ(folder, CollectionsWorkTableUse::UseFolder(ts.connection()));
+    EXPECT_TRUE(folder.startsWith(ts.path())) << folder.toStdString();
+}
+
 }  // namespace collections_test

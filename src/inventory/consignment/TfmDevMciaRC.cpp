@@ -6,6 +6,7 @@
 #include "frame/data/DataUtils.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
+#include "inventory/consignment/ConsignmentSupplier.h"
 #include "inventory/documents/TrptNotaInv.h"
 #include "inventory/consignment/TfmSelectItems.h"
 #include "platform/data/DataError.h"
@@ -236,11 +237,7 @@ void TfmDevMciaRC::spbProveedorClick()
 {
     if (tblMaestro->state() != data::DatasetState::Insert)
         return;
-    if (SearchDialog().SearchTable(dtsProveedor, tblProveedor, {QStringLiteral("CDGOPRV"), QStringLiteral("NOMBPRV")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione un Proveedor")) == TfmSrchDlg::mrOk)
-        tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))
-            ->setAsString(tblProveedor->fieldByName(QStringLiteral("CDGOPRV"))->asString());
+    ConsignmentSupplier::Search(*tblMaestro, dtsProveedor, *tblProveedor);
     DBEdit2->setFocus();
 }
 

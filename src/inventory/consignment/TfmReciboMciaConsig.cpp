@@ -6,6 +6,7 @@
 #include "frame/forms/FormTable.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
+#include "inventory/consignment/ConsignmentSupplier.h"
 #include "inventory/documents/TrptNotaInv.h"
 #include "inventory/rules/SupplierConsignment.h"
 #include "platform/data/DataError.h"
@@ -149,11 +150,7 @@ void TfmReciboMciaConsig::spbProveedorClick()
 {
     if (!tblMaestro->isEditing())
         return;
-    if (SearchDialog().SearchTable(dtsProveedor, tblProveedor, {QStringLiteral("CDGOPRV"), QStringLiteral("NOMBPRV")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione un Proveedor")) == TfmSrchDlg::mrOk)
-        tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))
-            ->setAsString(tblProveedor->fieldByName(QStringLiteral("CDGOPRV"))->asString());
+    ConsignmentSupplier::Search(*tblMaestro, dtsProveedor, *tblProveedor);
     DBEdit2->setFocus();
 }
 

@@ -9,6 +9,7 @@
 #include "frame/posting/RecordLocking.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "frame/posting/RowEdit.h"
+#include "inventory/rules/Consignment_p.h"
 #include "inventory/rules/OrderLines.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -35,58 +36,15 @@ const QString kOrderLineKey = QStringLiteral("NUMEPDC;CDGOCLI;CDGOINV;SEQUPDC");
 constexpr int kDescriptionWidth = 32;
 constexpr double kEpsilon = 1e-9;
 
-void runUnit(data::Connection* connection, const std::function<void()>& block)
-{
-    data::UnitOfWork::run(*connection->store(), block);
-}
-
-QString text(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-double number(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-
-[[noreturn]] void refuse(const QString& message, bool warning = false)
-{
-    if (warning)
-        Dialogs::warning(message);
-    else
-        Dialogs::error(message);
-    throw SilentAbort();
-}
-
-std::unique_ptr<data::Table> openTable(data::Connection* connection, const QString& name)
-{
-    auto t = std::make_unique<data::Table>(connection);
-    t->setTableName(name);
-    t->open();
-    return t;
-}
-
-// The rows of a document, or of one of its pairs.
-std::unique_ptr<data::Table> documentRows(data::Connection* connection, const QString& source, const QString& prefix,
-                                          const QString& number, int pair)
-{
-    auto lines = std::make_unique<data::Table>(connection);
-    lines->setTableName(QStringLiteral("TBLKONTR"));
-    QString filter = QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number");
-    QVariantMap params{
-        {QStringLiteral("source"), source}, {QStringLiteral("prefix"), prefix}, {QStringLiteral("number"), number}};
-    if (pair > 0) {
-        filter += QStringLiteral(" AND NRRGMVK = :pair");
-        params.insert(QStringLiteral("pair"), double(pair));
-    }
-    lines->setFilter(filter, params);
-    lines->setFiltered(true);
-    lines->open();
-    return lines;
-}
+using consignment_detail::documentRows;
+using consignment_detail::editLocked;
+using consignment_detail::number;
+using consignment_detail::openTable;
+using consignment_detail::refuse;
+using consignment_detail::runUnit;
+using consignment_detail::stampAndDelete;
+using consignment_detail::text;
+using consignment_detail::reverseDocumentRows;
 
 // What a consignment row carries beyond a stock line.
 struct RowExtras
@@ -199,27 +157,12 @@ void moveStock(data::Connection* connection, const StockRows& rows, bool toConsi
     }
 }
 
-void stampAndDelete(data::Table& lines, const PostingContext& context)
-{
-    lines.edit();
-    lines.fieldByName(QStringLiteral("USERMVK"))->setAsString(context.user);
-    lines.fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
-    lines.post();
-    lines.deleteRecord();
-}
-
 // The order line of a consignment row, located on lines; false when gone.
 bool locateOrderLine(data::Table& lines, const QString& order, const QString& customer, const QString& item,
                      const QString& sequence)
 {
     return lines.locate(kOrderLineKey,
                         QVariantList{order.trimmed(), customer.trimmed(), item.trimmed(), sequence.trimmed()});
-}
-
-void editLocked(data::Table& table)
-{
-    SilentEditErrors silent(table);
-    table.edit();
 }
 
 void deleteHeader(data::Table& headers)
@@ -264,23 +207,6 @@ void deletePairRows(data::Table& lines, const StockLine& row, bool keepRow, cons
             continue;
         }
         stampAndDelete(lines, context);
-    }
-}
-
-// Every row of a document taken back: a pair by its own reversal, a row
-// outside any pair from the ledger and deleted.
-void reverseDocumentRows(StockDocument& document, data::Table& lines,
-                         const std::function<void(const StockLine&)>& reversePair, const PostingContext& context)
-{
-    for (lines.first(); !lines.eof(); lines.first()) {
-        const StockLine row = ReadStockLine(lines);
-        if (row.pair > 0) {
-            reversePair(row);
-        } else {
-            document.PostLedger(row, PostingSign::Remove, context);
-            stampAndDelete(lines, context);
-        }
-        lines.refresh();
     }
 }
 

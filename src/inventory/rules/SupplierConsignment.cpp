@@ -7,6 +7,7 @@
 #include "frame/posting/LinePairs.h"
 #include "frame/posting/RecordLocking.h"
 #include "frame/posting/RoundFloatFields.h"
+#include "inventory/rules/Consignment_p.h"
 #include "inventory/rules/OrderLines.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -35,61 +36,15 @@ constexpr int kReceiptSourceClass = 27;
 const StockLineRules kReceiptRules{StockMove::Entry, true, true, false};
 const StockLineRules kReturnRules{StockMove::Exit, false, true, false};
 
-void runUnit(data::Connection* connection, const std::function<void()>& block)
-{
-    data::UnitOfWork::run(*connection->store(), block);
-}
-
-QString text(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-double number(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-
-[[noreturn]] void refuse(const QString& message, bool warning = false)
-{
-    if (warning)
-        Dialogs::warning(message);
-    else
-        Dialogs::error(message);
-    throw SilentAbort();
-}
-
-std::unique_ptr<data::Table> openTable(data::Connection* connection, const QString& name,
-                                       const QString& index = QString())
-{
-    auto t = std::make_unique<data::Table>(connection);
-    t->setTableName(name);
-    if (!index.isEmpty())
-        t->setIndexName(index);
-    t->open();
-    return t;
-}
-
-// The rows of a document, or of one of its pairs.
-std::unique_ptr<data::Table> documentRows(data::Connection* connection, const QString& source, const QString& prefix,
-                                          const QString& docNumber, int pair)
-{
-    auto lines = std::make_unique<data::Table>(connection);
-    lines->setTableName(QStringLiteral("TBLKONTR"));
-    QString filter = QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number");
-    QVariantMap params{
-        {QStringLiteral("source"), source}, {QStringLiteral("prefix"), prefix}, {QStringLiteral("number"), docNumber}};
-    if (pair > 0) {
-        filter += QStringLiteral(" AND NRRGMVK = :pair");
-        params.insert(QStringLiteral("pair"), double(pair));
-    }
-    lines->setFilter(filter, params);
-    lines->setFiltered(true);
-    lines->open();
-    return lines;
-}
+using consignment_detail::documentRows;
+using consignment_detail::editLocked;
+using consignment_detail::number;
+using consignment_detail::openTable;
+using consignment_detail::refuse;
+using consignment_detail::reverseDocumentRows;
+using consignment_detail::runUnit;
+using consignment_detail::stampAndDelete;
+using consignment_detail::text;
 
 void writeRow(data::Connection* connection, const StockLine& row, const QString& order, const QString& sequence)
 {
@@ -105,21 +60,6 @@ void writeRow(data::Connection* connection, const StockLine& row, const QString&
         lines->cancel();
         throw;
     }
-}
-
-void stampAndDelete(data::Table& lines, const PostingContext& context)
-{
-    lines.edit();
-    lines.fieldByName(QStringLiteral("USERMVK"))->setAsString(context.user);
-    lines.fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
-    lines.post();
-    lines.deleteRecord();
-}
-
-void editLocked(data::Table& table)
-{
-    SilentEditErrors silent(table);
-    table.edit();
 }
 
 double quantityEpsilon(const PostingContext& context)
@@ -473,19 +413,14 @@ void ConsignmentReceipt::DeleteDocument(data::Table& headers, data::Table& count
     QList<StockLine> deleted;
     runUnit(connection, [&] {
         deleted.clear();
-        auto lines = documentRows(connection, source, prefix, docNumber, 0);
-        for (lines->first(); !lines->eof(); lines->first()) {
-            const StockLine row = ReadStockLine(*lines);
-            if (row.pair > 0) {
+        reverseDocumentRows(
+            m_document, *documentRows(connection, source, prefix, docNumber, 0),
+            [&](const StockLine& row) {
                 const StockLine stored = ReversePair(counters, row, false, context);
                 if (stored.isItemLine())
                     deleted << stored;
-            } else {
-                m_document.PostLedger(row, PostingSign::Remove, context);
-                stampAndDelete(*lines, context);
-            }
-            lines->refresh();
-        }
+            },
+            context);
         ReleaseDocumentNumber(counters, source, numberingKind, docNumber, prefix);
         SilentEditErrors silent(headers);
         headers.deleteRecord();
@@ -684,18 +619,14 @@ QList<StockLine> ConsignmentReceiptReturn::DeleteAllPairs(data::Table& headers, 
     auto lines = documentRows(connection, headers.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
                               headers.fieldByName(QStringLiteral("PREFDCT"))->asString(),
                               headers.fieldByName(QStringLiteral("CBTEDCT"))->asString(), 0);
-    for (lines->first(); !lines->eof(); lines->first()) {
-        const StockLine row = ReadStockLine(*lines);
-        if (row.pair > 0) {
+    reverseDocumentRows(
+        m_document, *lines,
+        [&](const StockLine& row) {
             const StockLine stored = ReversePair(row, false, context);
             if (stored.isItemLine())
                 deleted << stored;
-        } else {
-            m_document.PostLedger(row, PostingSign::Remove, context);
-            stampAndDelete(*lines, context);
-        }
-        lines->refresh();
-    }
+        },
+        context);
     return deleted;
 }
 

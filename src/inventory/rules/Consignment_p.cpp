@@ -1,0 +1,102 @@
+#include "inventory/rules/Consignment_p.h"
+
+#include "frame/core/SilentAbort.h"
+#include "frame/posting/RecordLocking.h"
+#include "inventory/rules/StockDocument.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Field.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
+#include "platform/dialogs/Dialogs.h"
+
+#include <QDate>
+#include <QVariantMap>
+
+namespace zav::consignment_detail {
+
+void runUnit(data::Connection* connection, const std::function<void()>& block)
+{
+    data::UnitOfWork::run(*connection->store(), block);
+}
+
+QString text(const data::Dataset& d, const char* name)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+double number(const data::Dataset& d, const char* name)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
+void refuse(const QString& message, bool warning)
+{
+    if (warning)
+        Dialogs::warning(message);
+    else
+        Dialogs::error(message);
+    throw SilentAbort();
+}
+
+std::unique_ptr<data::Table> openTable(data::Connection* connection, const QString& name, const QString& index)
+{
+    auto t = std::make_unique<data::Table>(connection);
+    t->setTableName(name);
+    if (!index.isEmpty())
+        t->setIndexName(index);
+    t->open();
+    return t;
+}
+
+std::unique_ptr<data::Table> documentRows(data::Connection* connection, const QString& source, const QString& prefix,
+                                          const QString& docNumber, int pair)
+{
+    auto lines = std::make_unique<data::Table>(connection);
+    lines->setTableName(QStringLiteral("TBLKONTR"));
+    QString filter = QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number");
+    QVariantMap params{
+        {QStringLiteral("source"), source}, {QStringLiteral("prefix"), prefix}, {QStringLiteral("number"), docNumber}};
+    if (pair > 0) {
+        filter += QStringLiteral(" AND NRRGMVK = :pair");
+        params.insert(QStringLiteral("pair"), double(pair));
+    }
+    lines->setFilter(filter, params);
+    lines->setFiltered(true);
+    lines->open();
+    return lines;
+}
+
+void stampAndDelete(data::Table& lines, const PostingContext& context)
+{
+    lines.edit();
+    lines.fieldByName(QStringLiteral("USERMVK"))->setAsString(context.user);
+    lines.fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
+    lines.post();
+    lines.deleteRecord();
+}
+
+void editLocked(data::Table& table)
+{
+    SilentEditErrors silent(table);
+    table.edit();
+}
+
+void reverseDocumentRows(StockDocument& document, data::Table& lines,
+                         const std::function<void(const StockLine&)>& reversePair, const PostingContext& context)
+{
+    for (lines.first(); !lines.eof(); lines.first()) {
+        const StockLine row = ReadStockLine(lines);
+        if (row.pair > 0) {
+            reversePair(row);
+        } else {
+            document.PostLedger(row, PostingSign::Remove, context);
+            stampAndDelete(lines, context);
+        }
+        lines.refresh();
+    }
+}
+
+} // namespace zav::consignment_detail

@@ -1,0 +1,55 @@
+#pragma once
+// Pieces shared by the consignment rules of both sides (the customer issue
+// and return, the supplier receipt and return); not part of their interface.
+#include "frame/posting/PostingContext.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace zav::data {
+class Connection;
+class Dataset;
+class Table;
+} // namespace zav::data
+
+namespace zav {
+
+struct StockLine;
+class StockDocument;
+
+namespace consignment_detail {
+
+// Runs the block as one unit of work on the connection's store.
+void runUnit(data::Connection* connection, const std::function<void()>& block);
+
+// A column's text or number, empty or 0 when missing or null.
+QString text(const data::Dataset& d, const char* name);
+double number(const data::Dataset& d, const char* name);
+
+// Tells the message (as a warning when asked) and ends the operation with
+// the silent abort.
+[[noreturn]] void refuse(const QString& message, bool warning = false);
+
+// The table opened, on the index given when there is one.
+std::unique_ptr<data::Table> openTable(data::Connection* connection, const QString& name,
+                                       const QString& index = QString());
+
+// The rows of a document, or of one of its pairs.
+std::unique_ptr<data::Table> documentRows(data::Connection* connection, const QString& source, const QString& prefix,
+                                          const QString& docNumber, int pair);
+
+// The row stamped with the user and the day, then deleted.
+void stampAndDelete(data::Table& lines, const PostingContext& context);
+
+// Locks the current row for an edit without asking the user.
+void editLocked(data::Table& table);
+
+// Every row of a document taken back: a pair by its own reversal, a row
+// outside any pair from the ledger and deleted.
+void reverseDocumentRows(StockDocument& document, data::Table& lines,
+                         const std::function<void(const StockLine&)>& reversePair, const PostingContext& context);
+
+} // namespace consignment_detail
+
+} // namespace zav

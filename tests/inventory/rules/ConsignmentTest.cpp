@@ -21,8 +21,6 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 namespace consignment_test {
 
 using namespace zav;
@@ -154,14 +152,7 @@ protected:
         l.timeKey = QStringLiteral("12345678");
         return l;
     }
-    StockLine storedRow(const QString& where)
-    {
-        auto lines = ts.openTable(QStringLiteral("TBLKONTR"));
-        lines->setFilter(where);
-        lines->setFiltered(true);
-        lines->first();
-        return ReadStockLine(*lines);
-    }
+    StockLine storedRow(const QString& where) { return test::StoredLine(ts, where); }
     // A return of quantity from the customer's first open line.
     StockLine returnFirst(double quantity)
     {
@@ -507,21 +498,14 @@ TEST(ConsignmentPeer, DISABLED_ReturnsOneUnit)
     const QString folder = qEnvironmentVariable(kPeerFolder);
     if (folder.isEmpty())
         GTEST_SKIP() << "only run by the two-process test";
-    test::ScriptedDialogs dialogs;
-    data::Connection connection;
-    connection.setConnectPath(folder);
-    StockDocument document(&connection);
-    ConsignmentReturn returns(document);
-    data::Table headers(&connection);
-    headers.setTableName(QStringLiteral("TBLKONDC"));
-    headers.setIndexName(QStringLiteral("CMPBNTE"));
-    headers.open();
-    headers.findKey({QStringLiteral("25"), QStringLiteral("00"), QStringLiteral("200001")});
-    const QList<OpenLine> open = OpenLinesOf(connection, QStringLiteral("C1"));
+    test::PeerSession peer(folder);
+    ConsignmentReturn returns(*peer.document);
+    const auto headers = test::OpenHeader(peer.connection, QStringLiteral("25"), QStringLiteral("200001"));
+    const QList<OpenLine> open = OpenLinesOf(peer.connection, QStringLiteral("C1"));
     int saved = 0;
     if (!open.isEmpty())
-        saved = returns.CreateReturnLines(headers, {{open.first(), 1}}, QStringLiteral("2"), march());
-    std::cout << "saved=" << saved << " told=" << dialogs.texts().join('|').toStdString() << std::endl;
+        saved = returns.CreateReturnLines(*headers, {{open.first(), 1}}, QStringLiteral("2"), march());
+    peer.report(saved);
 }
 
 TEST_F(ConsignmentTest, ASecondProcessLoweringTheOrderLineRefusesTheStaleReturn)
@@ -529,16 +513,8 @@ TEST_F(ConsignmentTest, ASecondProcessLoweringTheOrderLineRefusesTheStaleReturn)
     issue->SaveIssueLine(*headers, typed(5), context);
     const QList<OpenLine> selected = OpenLinesOf(ts.connection(), QStringLiteral("C1"));
     ASSERT_EQ(selected.size(), 1);
-    const QStringList outputs = test::RunPeerCopies(
-        QStringLiteral("ConsignmentPeer.DISABLED_ReturnsOneUnit"), 1,
-        [&](int) -> QList<std::pair<QString, QString>> {
-            return {{QLatin1String(kPeerFolder), ts.path()}};
-        },
-        5 * 60 * 1000);
-    ASSERT_EQ(outputs.size(), 1);
-    EXPECT_TRUE(outputs.first().contains(QStringLiteral("saved=1 told=\n")) ||
-                outputs.first().contains(QStringLiteral("saved=1 told=\r")))
-        << outputs.first().toStdString();
+    ASSERT_TRUE(
+        test::PeerSavedOneUntold(QStringLiteral("ConsignmentPeer.DISABLED_ReturnsOneUnit"), kPeerFolder, ts.path()));
     const QString afterPeer = balances();
     EXPECT_EQ(returns->CreateReturnLines(*returnHeaders, {{selected.first(), 2}}, QStringLiteral("1"), context), 0);
     EXPECT_EQ(dialogs.texts(), QStringList{kReturnBalanceChangedMessage.arg("LOCAL", "100007")});

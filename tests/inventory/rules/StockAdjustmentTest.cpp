@@ -25,75 +25,28 @@ using test::companyTables;
 
 namespace {
 
-const QString kWarehouseAccount = QStringLiteral("14350101");
-const QString kGroupAccount = QStringLiteral("14350501");
-const QString kOffsetAccount = QStringLiteral("42500501");
-
-class StockAdjustmentTest : public ::testing::Test
+class StockAdjustmentTest : public test::TwoItemStockTest
 {
 protected:
     StockAdjustmentTest()
+        : TwoItemStockTest(QStringLiteral("18"),
+                           {{kWarehouseAccount, "INVENTARIO BODEGA 01", "D", "3"},
+                            {kGroupAccount, "INVENTARIO GRUPO 01", "D", "3"},
+                            {kOffsetAccount, "AJUSTES", "D", "0"}},
+                           {{kWarehouseAccount}, {kGroupAccount}, {kOffsetAccount}})
     {
-        ts.insertRows(QStringLiteral("TBLKONCB"),
-                      {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA"), QStringLiteral("TIPOCTA"),
-                       QStringLiteral("IFSECTA")},
-                      {{kWarehouseAccount, "INVENTARIO BODEGA 01", "D", "3"},
-                       {kGroupAccount, "INVENTARIO GRUPO 01", "D", "3"},
-                       {kOffsetAccount, "AJUSTES", "D", "0"}});
-        ts.insertRows(QStringLiteral("TBLPARWH"), {QStringLiteral("CDGOWHS"), QStringLiteral("CDGOCTA")},
-                      {{"01", kWarehouseAccount}, {"02", "14350102"}});
-        ts.insertRows(QStringLiteral("TBLPARIN"), {QStringLiteral("CDGOPAR"), QStringLiteral("CTAINVF")},
-                      {{"01", kGroupAccount}});
-        test::InsertTwoItemStock(ts, kWarehouseAccount, kGroupAccount);
-        ts.insertRows(QStringLiteral("TBLKONHI"), {QStringLiteral("CDGOCTA")},
-                      {{kWarehouseAccount}, {kGroupAccount}, {kOffsetAccount}});
-        ts.insertRows(QStringLiteral("TBLKONDC"),
-                      {QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT"),
-                       QStringLiteral("FECHDCT"), QStringLiteral("SUDBDCT"), QStringLiteral("SUCRDCT")},
-                      {{"18", "01", "100001", QDate(2024, 3, 10), 0.0, 0.0}});
-        headers = ts.openTable(QStringLiteral("TBLKONDC"), QStringLiteral("CMPBNTE"));
-        headers->first();
-        context.month = QStringLiteral("03");
-        context.user = QStringLiteral("ANA");
-        document = std::make_unique<StockDocument>(&ts.connection());
         adjustment = std::make_unique<StockAdjustment>(*document);
     }
 
-    QString row(const QString& sql) { return test::FirstRow(ts, sql); }
-    QString everything()
-    {
-        QStringList out;
-        for (const char* sql : {"SELECT * FROM TBLKONHI ORDER BY CDGOCTA", "SELECT * FROM TBLINVHI ORDER BY CDGOCTA",
-                                "SELECT * FROM TBLINVHB ORDER BY CDGOINV, BDGAMIN",
-                                "SELECT SUDBDCT, SUCRDCT FROM TBLKONDC", "SELECT COUNT(*) FROM TBLKONTR"})
-            test::AppendRows(ts, QString::fromLatin1(sql), out);
-        return out.join(QLatin1Char('\n'));
-    }
     StockLine typed(double quantity, double value, const QString& item = QStringLiteral("LOCAL"))
     {
-        StockLine l;
-        l.source = QStringLiteral("18");
-        l.prefix = QStringLiteral("01");
-        l.number = QStringLiteral("100001");
-        l.date = QDate(2024, 3, 10);
-        l.item = item;
+        StockLine l = lineOf(item, QStringLiteral("AJUSTE"));
         l.receiving = QStringLiteral("01");
         l.quantityIn = quantity;
         l.debit = value;
-        l.description = QStringLiteral("AJUSTE");
-        l.timeKey = QStringLiteral("12345678");
-        l.origin = QStringLiteral("18");
-        l.user = QStringLiteral("ANA");
         return l;
     }
 
-    test::ScriptedDialogs dialogs;
-    test::TempStore ts{companyTables({"TBLKONCB", "TBLKONTC", "TBLCTOCB", "TBLANACB", "TBLKONHI", "TBLKONTH",
-                                      "TBLCTOHI", "TBLANAHI", "TBLCLICB", "TBLKONDC", "TBLKONTR", "TBLINVCB",
-                                      "TBLINVHB", "TBLINVHI", "TBLINVLP", "TBLPARWH", "TBLPARIN"})};
-    PostingContext context;
-    std::unique_ptr<data::Table> headers;
-    std::unique_ptr<StockDocument> document;
     std::unique_ptr<StockAdjustment> adjustment;
 };
 

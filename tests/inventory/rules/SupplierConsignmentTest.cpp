@@ -21,8 +21,6 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 namespace supplier_consignment_test {
 
 using namespace zav;
@@ -179,14 +177,7 @@ protected:
     {
         return receipts->SaveReceiptLine(*headers, *counters, typed(quantity, value, item), kOffset, context);
     }
-    StockLine storedRow(const QString& where)
-    {
-        auto lines = ts.openTable(QStringLiteral("TBLKONTR"));
-        lines->setFilter(where);
-        lines->setFiltered(true);
-        lines->first();
-        return ReadStockLine(*lines);
-    }
+    StockLine storedRow(const QString& where) { return test::StoredLine(ts, where); }
     StockLine giveBack(const Consignment::OpenLine& line, double quantity)
     {
         return returns->SaveReturn(*returnHeaders, {line, quantity}, kOffset, QStringLiteral("87654321"), context);
@@ -463,21 +454,15 @@ TEST(SupplierConsignmentPeer, DISABLED_ReturnsOneUnit)
     const QString folder = qEnvironmentVariable(kPeerFolder);
     if (folder.isEmpty())
         GTEST_SKIP() << "only run by the two-process test";
-    test::ScriptedDialogs dialogs;
-    data::Connection connection;
-    connection.setConnectPath(folder);
-    StockDocument document(&connection);
-    ConsignmentReceiptReturn returns(document);
-    data::Table headers(&connection);
-    headers.setTableName(QStringLiteral("TBLKONDC"));
-    headers.setIndexName(QStringLiteral("CMPBNTE"));
-    headers.open();
-    headers.findKey({QStringLiteral("32"), QStringLiteral("00"), QStringLiteral("200001")});
-    const QList<Consignment::OpenLine> offered = ReceivedLinesOf(connection, QStringLiteral("P1"));
+    test::PeerSession peer(folder);
+    ConsignmentReceiptReturn returns(*peer.document);
+    const auto headers = test::OpenHeader(peer.connection, QStringLiteral("32"), QStringLiteral("200001"));
+    const QList<Consignment::OpenLine> offered = ReceivedLinesOf(peer.connection, QStringLiteral("P1"));
     int saved = 0;
     if (!offered.isEmpty())
-        saved = returns.CreateReturnLines(headers, {{offered.first(), 1}}, kOffset, QStringLiteral("2"), inMonth("04"));
-    std::cout << "saved=" << saved << " told=" << dialogs.texts().join('|').toStdString() << std::endl;
+        saved =
+            returns.CreateReturnLines(*headers, {{offered.first(), 1}}, kOffset, QStringLiteral("2"), inMonth("04"));
+    peer.report(saved);
 }
 
 TEST_F(SupplierConsignmentTest, ASecondProcessReturningFirstRefusesTheStaleReturn)
@@ -485,16 +470,8 @@ TEST_F(SupplierConsignmentTest, ASecondProcessReturningFirstRefusesTheStaleRetur
     receive(10, 1000);
     const QList<Consignment::OpenLine> selected = ReceivedLinesOf(ts.connection(), QStringLiteral("P1"));
     ASSERT_EQ(selected.size(), 1);
-    const QStringList outputs = test::RunPeerCopies(
-        QStringLiteral("SupplierConsignmentPeer.DISABLED_ReturnsOneUnit"), 1,
-        [&](int) -> QList<std::pair<QString, QString>> {
-            return {{QLatin1String(kPeerFolder), ts.path()}};
-        },
-        5 * 60 * 1000);
-    ASSERT_EQ(outputs.size(), 1);
-    EXPECT_TRUE(outputs.first().contains(QStringLiteral("saved=1 told=\n")) ||
-                outputs.first().contains(QStringLiteral("saved=1 told=\r")))
-        << outputs.first().toStdString();
+    ASSERT_TRUE(test::PeerSavedOneUntold(QStringLiteral("SupplierConsignmentPeer.DISABLED_ReturnsOneUnit"), kPeerFolder,
+                                         ts.path()));
     const QString afterPeer = balances();
     EXPECT_EQ(
         returns->CreateReturnLines(*returnHeaders, {{selected.first(), 2}}, kOffset, QStringLiteral("1"), context), 0);

@@ -1,7 +1,6 @@
 #include "partners/treasury/TfmRecCajaTer.h"
 
 #include "frame/data/DataUtils.h"
-#include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
 #include "partners/rules/ThirdPartyVoucherRules.h"
 #include "platform/data/DataError.h"
@@ -9,22 +8,17 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 
 namespace zav {
 
 namespace {
 
 const QString kThirdReceiptNoMeans = QStringLiteral("Debe definir formas de pago");
-const QString kThirdReceiptPartyUnknown = QStringLiteral("El tercero no existe");
 
 } // namespace
 
@@ -43,18 +37,12 @@ TfmRecCajaTer::~TfmRecCajaTer() = default;
 
 void TfmRecCajaTer::buildThirdPartyControls()
 {
-    DBEdit3 = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("BENEDCT"), QStringLiteral("DBEdit3"), pnlCabecera);
-    DBEdit3->setUpperCase(true);
-    edtNombreTercero =
-        ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("Tercero"), QStringLiteral("edtNombreTercero"), pnlCabecera);
-    edtNombreTercero->setControlReadOnly(true);
-    edtNombreTercero->setFocusPolicy(Qt::NoFocus);
-    spbTercero = new QToolButton(pnlCabecera);
-    spbTercero->setObjectName(QStringLiteral("spbTercero"));
-    spbTercero->setText(QStringLiteral("..."));
-    spbTercero->setToolTip(QStringLiteral("Buscar Tercero"));
-    spbTercero->setFocusPolicy(Qt::NoFocus);
-    spbTercero->setVisible(false);
+    thirdParty = new ThirdPartyEntry(
+        pnlCabecera, tblMaestro, dtsMaestro, tblTercero, dtsTercero,
+        [this](std::function<void()> command) { runCommand(command); }, QStringLiteral("N I T"));
+    DBEdit3 = thirdParty->edit;
+    spbTercero = thirdParty->button;
+    edtNombreTercero = thirdParty->name;
 
     counterAccount = new CounterAccountEntry(pnlCabecera, tblContrapartida,
                                              [this](std::function<void()> command) { runCommand(command); });
@@ -65,12 +53,7 @@ void TfmRecCajaTer::buildThirdPartyControls()
 
     if (auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout())) {
         int row = grid->rowCount();
-        auto* label = new QLabel(QStringLiteral("Tercero"), pnlCabecera);
-        label->setObjectName(QStringLiteral("lblTercero"));
-        grid->addWidget(label, row, 0);
-        grid->addWidget(DBEdit3, row, 1);
-        grid->addWidget(spbTercero, row, 2);
-        grid->addWidget(edtNombreTercero, row, 3);
+        thirdParty->addToGrid(grid, row);
         counterAccount->addToGrid(grid, row + 1);
     }
     // Enter goes from the concept to the cash account, the third party, the
@@ -85,11 +68,6 @@ void TfmRecCajaTer::buildThirdPartyControls()
         QWidget::setTabOrder(DBEdit3, edtContrapartida);
         QWidget::setTabOrder(edtContrapartida, dbgDetalle);
     }
-    connect(dtsMaestro, &data::DataSource::fieldChanged, this, [this](data::Field* field) {
-        if (field && field->fieldName() == QLatin1String("BENEDCT"))
-            edtNombreTercero->revert();
-    });
-    connect(spbTercero, &QToolButton::clicked, this, [this] { runCommand([this] { spbTerceroClick(); }); });
 }
 
 // ---------------------------------------------------------------------------
@@ -129,24 +107,16 @@ void TfmRecCajaTer::tblMaestroBeforeInsert(data::Dataset& dataset)
 
 void TfmRecCajaTer::tblMaestroBeforePost(data::Dataset& dataset)
 {
-    const QString nit = dataset.fieldByName(QStringLiteral("BENEDCT"))->asString().trimmed();
-    if (!nit.isEmpty()) {
-        tblTercero->refresh();
-        if (!tblTercero->locate(QStringLiteral("NITBTCR"), nit)) {
-            Dialogs::error(kThirdReceiptPartyUnknown);
-            throw data::OperationAborted();
-        }
-    }
+    thirdParty->checkBeforePost(dataset);
     TfmRecCaja::tblMaestroBeforePost(dataset);
 }
 
 void TfmRecCajaTer::dtsMaestroDataChange()
 {
     TfmRecCaja::dtsMaestroDataChange();
-    if (!spbTercero || !tblMaestro->active())
+    if (!thirdParty || !tblMaestro->active())
         return;
-    data::Field* nit = tblMaestro->findField(QStringLiteral("BENEDCT"));
-    spbTercero->setVisible(tblMaestro->state() == data::DatasetState::Insert && nit && !nit->readOnly());
+    thirdParty->updateButton();
     UpdateControlStates();
 }
 
@@ -161,16 +131,7 @@ void TfmRecCajaTer::UpdateControlStates()
 
 void TfmRecCajaTer::spbTerceroClick()
 {
-    data::Field* nit = tblMaestro->active() ? tblMaestro->findField(QStringLiteral("BENEDCT")) : nullptr;
-    if (tblMaestro->state() != data::DatasetState::Insert || !nit || nit->readOnly())
-        return;
-    tblTercero->refresh();
-    if (SearchDialog().SearchTable(dtsTercero, tblTercero, {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")},
-                                   {QStringLiteral("N I T"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione un Tercero")) != TfmSrchDlg::mrOk)
-        return;
-    nit->setAsString(tblTercero->fieldByName(QStringLiteral("NITBTCR"))->asString());
-    DBEdit3->setFocus();
+    thirdParty->search();
 }
 
 // ---------------------------------------------------------------------------
@@ -190,13 +151,8 @@ bool TfmRecCajaTer::FormKeyDown(QKeyEvent* event)
 {
     if (counterAccount->handleFormKey(event))
         return true;
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
-        QWidget* focus = QApplication::focusWidget();
-        if (focus && focus == DBEdit3 && spbTercero->isVisible()) {
-            runCommand([this] { spbTerceroClick(); });
-            return true;
-        }
-    }
+    if (thirdParty->handleFormKey(event))
+        return true;
     return TfmRecCaja::FormKeyDown(event);
 }
 

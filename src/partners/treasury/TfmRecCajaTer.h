@@ -20,6 +20,7 @@
 // printing of administration holds its header table as the data of a
 // pre-printed layout.
 #include "partners/treasury/CounterAccountEntry.h"
+#include "partners/treasury/ThirdPartyEntry.h"
 #include "partners/treasury/TfmRecCaja.h"
 
 class QLineEdit;
@@ -55,6 +56,7 @@ public:
     ui::DBEdit* DBEdit3 = nullptr;           // BENEDCT
     QToolButton* spbTercero = nullptr;
     ui::DBEdit* edtNombreTercero = nullptr;
+    ThirdPartyEntry* thirdParty = nullptr;
     CounterAccountEntry* counterAccount = nullptr;
     QLabel* lblContrapartida = nullptr;
     QLineEdit* edtContrapartida = nullptr;

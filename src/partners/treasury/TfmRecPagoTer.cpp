@@ -1,22 +1,15 @@
 #include "partners/treasury/TfmRecPagoTer.h"
 
-#include "frame/forms/TfmSrchDlg.h"
 #include "partners/rules/ThirdPartyVoucherRules.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
-#include "platform/dialogs/Dialogs.h"
-#include "platform/ui/Bind.h"
-#include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 
 namespace zav {
 
@@ -44,30 +37,19 @@ TfmRecPagoTer::~TfmRecPagoTer() = default;
 
 void TfmRecPagoTer::buildThirdPartyControls()
 {
-    edtTercero = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("BENEDCT"), QStringLiteral("DBEdit3"), pnlCabecera);
-    edtTercero->setUpperCase(true);
-    edtNombreTercero =
-        ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("Tercero"), QStringLiteral("edtNombreTercero"), pnlCabecera);
-    edtNombreTercero->setControlReadOnly(true);
-    edtNombreTercero->setFocusPolicy(Qt::NoFocus);
-    spbTercero = new QToolButton(pnlCabecera);
-    spbTercero->setObjectName(QStringLiteral("spbTercero"));
-    spbTercero->setText(QStringLiteral("..."));
-    spbTercero->setToolTip(QStringLiteral("Buscar Tercero"));
-    spbTercero->setFocusPolicy(Qt::NoFocus);
-    spbTercero->setVisible(false);
+    thirdParty = new ThirdPartyEntry(
+        pnlCabecera, tblMaestro, dtsMaestro, tblTercero, dtsTercero,
+        [this](std::function<void()> command) { runCommand(command); }, QStringLiteral("CODIGO"));
+    edtTercero = thirdParty->edit;
+    spbTercero = thirdParty->button;
+    edtNombreTercero = thirdParty->name;
     counterAccount = new CounterAccountEntry(
         pnlCabecera, tblContrapartida, [this](std::function<void()> command) { runCommand(command); },
         CounterAccountEntry::Accounts::AnyButInventory);
 
     if (auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout())) {
         const int row = grid->rowCount();
-        auto* label = new QLabel(QStringLiteral("Tercero"), pnlCabecera);
-        label->setObjectName(QStringLiteral("lblTercero"));
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edtTercero, row, 1);
-        grid->addWidget(spbTercero, row, 2);
-        grid->addWidget(edtNombreTercero, row, 3);
+        thirdParty->addToGrid(grid, row);
         counterAccount->addToGrid(grid, row + 1);
     }
     // Enter goes from the concept to the third party, the counter-account
@@ -82,11 +64,6 @@ void TfmRecPagoTer::buildThirdPartyControls()
         QWidget::setTabOrder(edtTercero, counterAccount->edit);
         QWidget::setTabOrder(counterAccount->edit, dbgDetalle);
     }
-    connect(dtsMaestro, &data::DataSource::fieldChanged, this, [this](data::Field* field) {
-        if (field && field->fieldName() == QLatin1String("BENEDCT"))
-            edtNombreTercero->revert();
-    });
-    connect(spbTercero, &QToolButton::clicked, this, [this] { runCommand([this] { spbTerceroClick(); }); });
 }
 
 // ---------------------------------------------------------------------------
@@ -118,24 +95,15 @@ void TfmRecPagoTer::tblMaestroBeforeInsert(data::Dataset& dataset)
 
 void TfmRecPagoTer::tblMaestroBeforePost(data::Dataset& dataset)
 {
-    const QString nit = dataset.fieldByName(QStringLiteral("BENEDCT"))->asString().trimmed();
-    if (!nit.isEmpty()) {
-        tblTercero->refresh();
-        if (!tblTercero->locate(QStringLiteral("NITBTCR"), nit)) {
-            Dialogs::error(QStringLiteral("El tercero no existe"));
-            throw data::OperationAborted();
-        }
-    }
+    thirdParty->checkBeforePost(dataset);
     TfmRecPagoProv::tblMaestroBeforePost(dataset);
 }
 
 void TfmRecPagoTer::dtsMaestroDataChange()
 {
     TfmRecPagoProv::dtsMaestroDataChange();
-    if (!spbTercero || !tblMaestro->active())
-        return;
-    data::Field* nit = tblMaestro->findField(QStringLiteral("BENEDCT"));
-    spbTercero->setVisible(tblMaestro->state() == data::DatasetState::Insert && nit && !nit->readOnly());
+    if (thirdParty)
+        thirdParty->updateButton();
 }
 
 void TfmRecPagoTer::UpdateControlStates()
@@ -149,16 +117,7 @@ void TfmRecPagoTer::UpdateControlStates()
 
 void TfmRecPagoTer::spbTerceroClick()
 {
-    data::Field* nit = tblMaestro->active() ? tblMaestro->findField(QStringLiteral("BENEDCT")) : nullptr;
-    if (tblMaestro->state() != data::DatasetState::Insert || !nit || nit->readOnly())
-        return;
-    tblTercero->refresh();
-    if (SearchDialog().SearchTable(dtsTercero, tblTercero, {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione un Tercero")) != TfmSrchDlg::mrOk)
-        return;
-    nit->setAsString(tblTercero->fieldByName(QStringLiteral("NITBTCR"))->asString());
-    edtTercero->setFocus();
+    thirdParty->search();
 }
 
 void TfmRecPagoTer::spbContrapartidaClick()
@@ -175,11 +134,8 @@ bool TfmRecPagoTer::FormKeyDown(QKeyEvent* event)
 {
     if (counterAccount->handleFormKey(event))
         return true;
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier &&
-        QApplication::focusWidget() == edtTercero && spbTercero->isVisible()) {
-        runCommand([this] { spbTerceroClick(); });
+    if (thirdParty->handleFormKey(event))
         return true;
-    }
     return TfmRecPagoProv::FormKeyDown(event);
 }
 

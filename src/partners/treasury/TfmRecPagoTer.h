@@ -14,6 +14,7 @@
 //    apart as the last line written once the cheque dialog has been opened;
 //  - no supplier remembers the payment.
 #include "partners/treasury/CounterAccountEntry.h"
+#include "partners/treasury/ThirdPartyEntry.h"
 #include "partners/treasury/TfmRecPagoProv.h"
 
 namespace zav {
@@ -43,6 +44,7 @@ public:
     ui::DBEdit* edtTercero = nullptr;        // BENEDCT
     QToolButton* spbTercero = nullptr;
     ui::DBEdit* edtNombreTercero = nullptr;
+    ThirdPartyEntry* thirdParty = nullptr;
     CounterAccountEntry* counterAccount = nullptr;
 
 protected:

@@ -6,6 +6,7 @@
 #include "platform/data/PostgresUseLock.h"
 #include "platform/data/Store.h"
 #include "platform/data/TableSchema.h"
+#include "platform/os/Paths.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,13 +21,6 @@ namespace zav::data {
 
 namespace {
 
-QString canonicalFolder(const QString& folder)
-{
-    const QFileInfo info(folder);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
 QString folderHash(const QString& canonical)
 {
     return QString::fromLatin1(
@@ -40,45 +34,6 @@ QString scrubbed(QString message, const QString& password)
     if (!password.isEmpty())
         message.replace(password, QStringLiteral("***"));
     return message;
-}
-
-// What a value written through the live-row view becomes in the physical
-// column: the same rules a dataset applies on post.
-QString normalised(const Dialect& d, const FieldDef& f, const QString& value)
-{
-    switch (f.type) {
-    case FieldType::Character:
-        return d.rtrim(d.substring(QStringLiteral("COALESCE(") + value + QStringLiteral(", '')"), 1, f.length));
-    case FieldType::Memo:
-        return QStringLiteral("COALESCE(") + value + QStringLiteral(", '')");
-    case FieldType::Numeric:
-        // ROUND with places exists for numeric only.
-        return QStringLiteral("CAST(ROUND(CAST(COALESCE(") + value + QStringLiteral(", 0) AS numeric), ") +
-               QString::number(f.decimals) + QStringLiteral(") AS double precision)");
-    case FieldType::Double:
-    case FieldType::Integer:
-    case FieldType::Short:
-        return QStringLiteral("COALESCE(") + value + QStringLiteral(", 0)");
-    case FieldType::Date:
-    case FieldType::Timestamp:
-    case FieldType::Logical:
-        return value;
-    }
-    return value;
-}
-
-// A trigger function and the INSTEAD OF trigger that runs it. The function
-// keeps the search_path of its creation, so it writes this folder's table
-// whichever session writes through the view.
-QStringList insteadOfTrigger(const Dialect& d, const TableSchema& schema, const QString& event, const QString& suffix,
-                             const QString& body)
-{
-    const QString name = d.quoteIdentifier(QStringLiteral("ZAV_TRG_") + schema.name + suffix);
-    return {QStringLiteral("CREATE FUNCTION ") + name +
-                QStringLiteral("() RETURNS trigger LANGUAGE plpgsql SET search_path FROM CURRENT AS $zav$ BEGIN ") +
-                body + QStringLiteral(" END $zav$"),
-            QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" INSTEAD OF ") + event + QStringLiteral(" ON ") +
-                schema.view + QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + name + QStringLiteral("()")};
 }
 
 struct Marker
@@ -145,7 +100,7 @@ PostgresBackend::PostgresBackend(Settings settings) : m_settings(std::move(setti
 
 QString PostgresBackend::schemaName(const QString& folder)
 {
-    const QString canonical = canonicalFolder(folder);
+    const QString canonical = os::canonicalPath(folder);
     QString tail;
     for (const QChar c : Dialect::foldedIdentifier(QFileInfo(canonical).fileName())) {
         const bool keep =
@@ -225,7 +180,7 @@ QSqlDatabase PostgresBackend::open(const QString& folder, const QString& connect
 void PostgresBackend::attachSchema(QSqlDatabase& db, const QString& folder) const
 {
     const Dialect& d = dialect();
-    const QString canonical = canonicalFolder(folder);
+    const QString canonical = os::canonicalPath(folder);
     const QString schema = schemaName(canonical);
     const QString quoted = d.quoteIdentifier(schema);
 
@@ -289,7 +244,7 @@ bool PostgresBackend::isPresent(const QString& folder) const
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen())
         return false;
-    const auto marker = readMarker(canonicalFolder(folder));
+    const auto marker = readMarker(os::canonicalPath(folder));
     return marker && marker->token == m_token && storedToken(db) == m_token;
 }
 
@@ -300,63 +255,52 @@ QString PostgresBackend::beginTransactionSql() const
     return QStringLiteral("BEGIN; SAVEPOINT zav_statement");
 }
 
-QStringList PostgresBackend::liveViewSql(const TableSchema& schema) const
+QString PostgresBackend::storedValue(const FieldDef& f, const QString& value) const
 {
-    const Dialect& d = dialect();
-    const QString recno = d.quoteIdentifier(Dialect::recnoColumn());
-    const QString deleted = d.quoteIdentifier(Dialect::deletedColumn());
-
-    QStringList newValues;
-    QStringList assignments;
-    for (int i = 0; i < schema.def.fields.size(); ++i) {
-        const QString column = schema.columns[i];
-        const QString value = normalised(d, schema.def.fields[i], QStringLiteral("NEW.") + column);
-        newValues << value;
-        assignments << column + QStringLiteral(" = ") + value;
+    switch (f.type) {
+    case FieldType::Numeric:
+        // ROUND with places exists for numeric only.
+        return QStringLiteral("CAST(ROUND(CAST(COALESCE(") + value + QStringLiteral(", 0) AS numeric), ") +
+               QString::number(f.decimals) + QStringLiteral(") AS double precision)");
+    case FieldType::Double:
+    case FieldType::Integer:
+    case FieldType::Short:
+        return QStringLiteral("COALESCE(") + value + QStringLiteral(", 0)");
+    default:
+        return value;
     }
-    const QString columnList = schema.columns.join(QStringLiteral(", "));
+}
 
-    QStringList sql;
-    // The record number comes last so that SELECT * lists the table's own
-    // fields first, in their order.
-    sql << QStringLiteral("CREATE VIEW ") + schema.view + QStringLiteral(" AS SELECT ") + columnList +
-               QStringLiteral(", ") + recno + QStringLiteral(" FROM ") + schema.physical + QStringLiteral(" WHERE ") +
-               d.liveRowCondition();
-    // A trigger that returns its row counts the row as changed, so the
-    // driver's count of changed rows stays right.
-    sql << insteadOfTrigger(d, schema, QStringLiteral("INSERT"), QStringLiteral("_INS"),
-                            QStringLiteral("INSERT INTO ") + schema.physical + QStringLiteral(" (") + columnList +
-                                QStringLiteral(") VALUES (") + newValues.join(QStringLiteral(", ")) +
-                                QStringLiteral("); RETURN NEW;"));
-    sql << insteadOfTrigger(d, schema, QStringLiteral("UPDATE"), QStringLiteral("_UPD"),
-                            QStringLiteral("UPDATE ") + schema.physical + QStringLiteral(" SET ") +
-                                assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + recno +
-                                QStringLiteral(" = OLD.") + recno + QStringLiteral("; RETURN NEW;"));
-    sql << insteadOfTrigger(d, schema, QStringLiteral("DELETE"), QStringLiteral("_DEL"),
-                            QStringLiteral("UPDATE ") + schema.physical + QStringLiteral(" SET ") + deleted +
-                                QStringLiteral(" = TRUE WHERE ") + recno + QStringLiteral(" = OLD.") + recno +
-                                QStringLiteral("; RETURN OLD;"));
-    return sql;
+QStringList PostgresBackend::insteadOfTriggerSql(const TableSchema& schema, const QString& event,
+                                                 const QString& statement) const
+{
+    // A trigger function and the trigger that runs it. The function keeps
+    // the search_path of its creation, so it writes this folder's table
+    // whichever session writes through the view. A trigger that returns its
+    // row counts the row as changed, so the driver's count of changed rows
+    // stays right.
+    const QString name = triggerName(schema, event);
+    const QString row = event == QLatin1String("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
+    return {QStringLiteral("CREATE FUNCTION ") + name +
+                QStringLiteral("() RETURNS trigger LANGUAGE plpgsql SET search_path FROM CURRENT AS $zav$ BEGIN ") +
+                statement + QStringLiteral("; RETURN ") + row + QStringLiteral("; END $zav$"),
+            QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" INSTEAD OF ") + event + QStringLiteral(" ON ") +
+                schema.view + QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + name + QStringLiteral("()")};
 }
 
 QStringList PostgresBackend::dropLiveViewSql(const TableSchema& schema) const
 {
-    const Dialect& d = dialect();
     QStringList sql{QStringLiteral("DROP VIEW IF EXISTS ") + schema.view};
-    for (const char* suffix : {"_INS", "_UPD", "_DEL"})
-        sql << QStringLiteral("DROP FUNCTION IF EXISTS ") +
-                   d.quoteIdentifier(QStringLiteral("ZAV_TRG_") + schema.name + QLatin1String(suffix)) +
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+        sql << QStringLiteral("DROP FUNCTION IF EXISTS ") + triggerName(schema, QLatin1String(event)) +
                    QStringLiteral("()");
     return sql;
 }
 
-QString PostgresBackend::addGeneratedColumnSql(const QString& physicalTable, const QString& column,
-                                               const QString& sqlType, const QString& expression) const
+QString PostgresBackend::generatedColumnStorage() const
 {
     // PostgreSQL only stores generated columns; the index reads them anyway.
-    return QStringLiteral("ALTER TABLE ") + physicalTable + QStringLiteral(" ADD COLUMN ") +
-           dialect().quoteIdentifier(column) + QLatin1Char(' ') + sqlType + QStringLiteral(" GENERATED ALWAYS AS (") +
-           expression + QStringLiteral(") STORED");
+    return QStringLiteral("STORED");
 }
 
 QString PostgresBackend::changeCounterSql() const

@@ -4,7 +4,7 @@
 #include "platform/data/Dialect.h"
 #include "platform/data/PostgresRecordLocker.h"
 #include "platform/data/PostgresUseLock.h"
-#include "platform/data/Store.h"
+#include "platform/data/StoreEngine.h"
 #include "platform/data/TableSchema.h"
 #include "platform/os/Paths.h"
 
@@ -130,15 +130,25 @@ QSqlDatabase PostgresBackend::connect(const Settings& settings, const QString& c
     db.setUserName(settings.user);
     db.setPassword(settings.password);
     db.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=zavrino"));
-    const auto fail = [&](const QString& what, const QString& message) {
-        const QString text = scrubbed(message, settings.password);
+    const auto drop = [&]() {
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
+    };
+    const auto fail = [&](const QString& what, const QString& message) {
+        const QString text = scrubbed(message, settings.password);
+        drop();
         throw DataError(what + QStringLiteral(": ") + text);
     };
-    if (!db.open())
-        fail(QStringLiteral("No se puede conectar con el servidor de base de datos"), db.lastError().text());
+    if (!db.open()) {
+        // The driver's reason on one line: which server, and why not.
+        const QString reason = scrubbed(db.lastError().databaseText(), settings.password).simplified();
+        drop();
+        QString where = noConnectionText(settings);
+        if (!settings.database.isEmpty() || !settings.user.isEmpty())
+            where += QStringLiteral(" (base de datos %1, usuario %2)").arg(settings.database, settings.user);
+        throw ConnectionLostError(reason.isEmpty() ? where : where + QStringLiteral(": ") + reason);
+    }
     const QStringList settingsSql = {
         // Notices of IF NOT EXISTS would reach stderr through libpq.
         QStringLiteral("SET client_min_messages TO warning"),
@@ -242,10 +252,13 @@ bool PostgresBackend::isPresent(const QString& folder) const
     if (m_token.isEmpty())
         return false;
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (!db.isOpen())
-        return false;
     const auto marker = readMarker(os::canonicalPath(folder));
-    return marker && marker->token == m_token && storedToken(db) == m_token;
+    if (!marker || marker->token != m_token)
+        return false;
+    const QString stored = storedToken(db);
+    // A server that cannot be asked says nothing of the folder: the store
+    // connects again when it next runs a statement.
+    return stored == m_token || (stored.isEmpty() && connectionGone(nullptr, db));
 }
 
 QString PostgresBackend::beginTransactionSql() const
@@ -322,6 +335,50 @@ bool PostgresBackend::isBusy(const QSqlError& error) const
     return code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001");
 }
 
+QString PostgresBackend::noConnectionText(const Settings& settings)
+{
+    return QStringLiteral("No hay conexión con el servidor de base de datos %1").arg(ServerAddress(settings));
+}
+
+bool PostgresBackend::connectionGone(const QSqlError* error, const QSqlDatabase& db)
+{
+    // Connection exceptions (class 08) and the server shutting the session
+    // down (57P01 to 57P03) say so; a failure of the client library itself
+    // ("server closed the connection unexpectedly", "no connection to the
+    // server") carries no code, nor do a few of Qt's own: a statement run
+    // now tells those apart. A transaction that failed before refuses it
+    // with a code of its own (25P02) while the connection is fine.
+    const auto gone = [](const QString& code) {
+        return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+               code == QLatin1String("57P02") || code == QLatin1String("57P03");
+    };
+    if (error) {
+        const QString code = error->nativeErrorCode();
+        if (gone(code))
+            return true;
+        if (!code.isEmpty())
+            return false;
+    }
+    if (!db.isOpen())
+        return true;
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return false;
+    const QString code = probe.lastError().nativeErrorCode();
+    return code.isEmpty() || gone(code);
+}
+
+bool PostgresBackend::connectionLost(const QSqlError* error, const QSqlDatabase& db) const
+{
+    return connectionGone(error, db);
+}
+
+QString PostgresBackend::connectionLostMessage() const
+{
+    return noConnectionText(m_settings) +
+           QStringLiteral(": no se grabó lo que estaba en curso; intente de nuevo cuando el servidor responda");
+}
+
 bool PostgresBackend::failedStatementAbortsTransaction() const
 {
     return true;
@@ -356,16 +413,6 @@ bool PostgresBackend::resultsStayReadableAcrossStatements() const
 std::unique_ptr<UseLock> PostgresBackend::createUseLock() const
 {
     return std::make_unique<PostgresUseLock>(m_settings);
-}
-
-void configureStoreEngine(const os::InstallConfig& config)
-{
-    const os::InstallConfig::Database settings = config.connectionSettings();
-    if (settings.engine != os::InstallConfig::Engine::Postgresql) {
-        Store::setBackendFactory({});
-        return;
-    }
-    Store::setBackendFactory([settings]() { return std::make_unique<PostgresBackend>(settings); });
 }
 
 } // namespace zav::data

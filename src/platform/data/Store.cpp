@@ -156,11 +156,50 @@ void Store::setBackendFactory(BackendFactory factory)
 Store::Store(const QString& folder, std::unique_ptr<StoreBackend> backend)
     : m_folder(folder), m_backend(std::move(backend))
 {
+    connectDatabase();
+    ensureCatalog();
+}
+
+void Store::connectDatabase() const
+{
     static int counter = 0;
     m_connectionName = QStringLiteral("zav_store_%1").arg(++counter);
     m_db = m_backend->open(m_folder, m_connectionName);
     m_locker = m_backend->createRecordLocker(m_folder, m_db);
-    ensureCatalog();
+    m_lost = false;
+}
+
+void Store::ensureConnected() const
+{
+    if (!m_lost)
+        return;
+    if (m_depth > 0)
+        throwConnectionLost();
+    // What was kept on the old connection goes with it; the locks it held
+    // went with the server's session.
+    forgetPreparedStatements();
+    if (m_locker)
+        m_locker->connectionClosing();
+    m_locker.reset();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    ++m_readMark;
+    // Still unreachable: the store stays without a connection and tries
+    // again at the next statement.
+    connectDatabase();
+}
+
+bool Store::noteConnectionLoss(const QSqlError* error) const
+{
+    if (!m_lost && m_backend->connectionLost(error, m_db))
+        m_lost = true;
+    return m_lost;
+}
+
+void Store::throwConnectionLost() const
+{
+    throw ConnectionLostError(m_backend->connectionLostMessage());
 }
 
 Store::~Store()
@@ -654,6 +693,13 @@ void Store::commit()
     if (--m_depth > 0)
         return;
     m_savepoint = Savepoint::None;
+    if (m_lost) {
+        // The server ended the transaction with the session: nothing of the
+        // unit was written, and its row locks went with it.
+        m_doomed = false;
+        m_deferredUnlocks.clear();
+        throwConnectionLost();
+    }
     if (m_doomed) {
         m_doomed = false;
         // As in rollback(): the rows go back to their stored values before
@@ -688,6 +734,11 @@ void Store::rollback()
     }
     m_doomed = false;
     m_savepoint = Savepoint::None;
+    if (m_lost) {
+        // The server rolled the unit back when the session ended.
+        m_deferredUnlocks.clear();
+        return;
+    }
     // The rows go back to their stored values before anyone may edit them.
     try {
         endUnit(QStringLiteral("ROLLBACK"));
@@ -723,13 +774,30 @@ void Store::setRecordLocker(std::shared_ptr<RecordLocker> locker)
 
 void Store::lockRecord(const QString& tableName, qint64 recNo)
 {
-    if (m_locker)
-        m_locker->lockRecord(storedName(tableName).toUpper(), recNo);
+    ensureConnected();
+    if (!m_locker)
+        return;
+    for (bool again = false;; again = true) {
+        try {
+            m_locker->lockRecord(storedName(tableName).toUpper(), recNo);
+            return;
+        } catch (const LockError&) {
+            throw;
+        } catch (const DataError&) {
+            if (!noteConnectionLoss(nullptr))
+                throw;
+            // Outside a unit of work the lock is taken on a new connection.
+            if (again || m_depth > 0)
+                throwConnectionLost();
+            ensureConnected();
+        }
+    }
 }
 
 void Store::unlockRecord(const QString& tableName, qint64 recNo)
 {
-    if (!m_locker)
+    // A connection gone took its locks with it.
+    if (!m_locker || m_lost)
         return;
     if (m_depth > 0) {
         m_deferredUnlocks.append({storedName(tableName).toUpper(), recNo});
@@ -886,6 +954,8 @@ bool Store::runStatement(QSqlQuery& query, RunMode mode, const QString& sql, con
 
 void Store::throwStatementError(const QSqlError& error, const QString& context) const
 {
+    if (noteConnectionLoss(&error))
+        throwConnectionLost();
     const QString where = context.isEmpty() ? QString() : QStringLiteral(" en ") + storedName(context);
     if (m_backend->isUniqueViolation(error))
         throw DuplicateKeyError(QStringLiteral("Registro duplicado%1: ya existe un registro con esa clave").arg(where));
@@ -922,10 +992,18 @@ void Store::executeRows(const QString& sql, const QVariantList& values,
     runRows(sql, values, eachRow, context, nullptr, true);
 }
 
+bool Store::runsAgainOnNewConnection(const QString& sql, StatementKind kind) const
+{
+    // Never a COMMIT or ROLLBACK: a new connection has no unit to end, and
+    // would say it ended well.
+    return m_depth == 0 && (kind == StatementKind::Read || sql == m_backend->beginTransactionSql());
+}
+
 void Store::runRows(const QString& sql, const QVariantList& values,
                     const std::function<void(const QSqlQuery&)>& eachRow, const QString& context, int* rowsAffected,
-                    bool observed) const
+                    bool observed, bool again) const
 {
+    ensureConnected();
     if (observed && m_observer)
         m_observer(sql, values);
     const StatementKind kind = statementKind(sql);
@@ -952,6 +1030,13 @@ void Store::runRows(const QString& sql, const QVariantList& values,
         // it when a value cannot be bound): the next run prepares afresh.
         if (statement)
             m_prepared.remove(sql);
+        // A server restarted while this process was idle: what changes
+        // nothing runs again at once on a new connection.
+        if (!again && runsAgainOnNewConnection(sql, kind) && noteConnectionLoss(&error)) {
+            ensureConnected();
+            runRows(sql, values, eachRow, context, rowsAffected, false, true);
+            return;
+        }
         throwStatementError(error, context);
     }
     if (statement)
@@ -982,13 +1067,26 @@ void Store::runRows(const QString& sql, const QVariantList& values,
 
 QSqlQuery Store::execute(const QString& sql, const QVariantList& values, const QString& context) const
 {
+    ensureConnected();
     if (m_observer)
         m_observer(sql, values);
     const StatementKind kind = statementKind(sql);
-    QSqlQuery query(m_db);
-    query.setForwardOnly(m_backend->resultsStayReadableAcrossStatements());
-    if (!runStatement(query, values.isEmpty() ? RunMode::Direct : RunMode::Prepare, sql, values, kind))
-        throwStatementError(query.lastError(), context);
+    const auto run = [&](QSqlQuery& query) {
+        query = QSqlQuery(m_db);
+        query.setForwardOnly(m_backend->resultsStayReadableAcrossStatements());
+        return runStatement(query, values.isEmpty() ? RunMode::Direct : RunMode::Prepare, sql, values, kind);
+    };
+    QSqlQuery query;
+    if (!run(query)) {
+        const QSqlError error = query.lastError();
+        bool ranAgain = false;
+        if (runsAgainOnNewConnection(sql, kind) && noteConnectionLoss(&error)) {
+            ensureConnected();
+            ranAgain = run(query);
+        }
+        if (!ranAgain)
+            throwStatementError(query.lastError(), context);
+    }
     if (kind == StatementKind::Schema)
         forgetPreparedStatements();
     return query;

@@ -72,6 +72,16 @@ QString StoreBackend::addGeneratedColumnSql(const QString& physicalTable, const 
            expression + QStringLiteral(") ") + generatedColumnStorage();
 }
 
+bool StoreBackend::connectionLost(const QSqlError*, const QSqlDatabase&) const
+{
+    return false;
+}
+
+QString StoreBackend::connectionLostMessage() const
+{
+    return QStringLiteral("No hay conexión con la base de datos");
+}
+
 bool StoreBackend::failedStatementAbortsTransaction() const
 {
     return false;

@@ -51,6 +51,15 @@ public:
     virtual QString changeCounterSql() const = 0;
     virtual bool isUniqueViolation(const QSqlError& error) const = 0;
     virtual bool isBusy(const QSqlError& error) const = 0;
+    // Whether the connection db is gone (the server stopped, restarted or
+    // dropped off the network), error being what its last statement failed
+    // with, or none when that was not a statement of the store's. Then the
+    // store connects again before its next statement, once its unit of work
+    // ended. Default: false (a database file does not go away).
+    virtual bool connectionLost(const QSqlError* error, const QSqlDatabase& db) const;
+    // The sentence a user is told when the connection is gone, naming where
+    // the database was.
+    virtual QString connectionLostMessage() const;
     // Whether a failed statement leaves the open transaction unusable
     // (PostgreSQL). Then a unit of work keeps one savepoint just after its
     // last successful write, for a refused write to go back to: it is set by

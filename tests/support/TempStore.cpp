@@ -8,6 +8,8 @@
 #include "platform/data/PostgresBackend.h"
 #include "platform/data/Table.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -64,8 +66,34 @@ bool TempStore::engineAvailable(data::Dialect::Engine engine, QString* whyNot)
     return true;
 }
 
+static data::Dialect::Engine& engineSet()
+{
+    static data::Dialect::Engine engine = data::Dialect::Engine::Sqlite;
+    return engine;
+}
+
+data::Dialect::Engine TempStore::engineInUse()
+{
+    return engineSet();
+}
+
+os::InstallConfig::Database TempStore::settingsOf(data::Dialect::Engine engine)
+{
+    return engine == data::Dialect::Engine::Postgres ? testServer() : os::InstallConfig::Database{};
+}
+
+void TempStore::dropServerSchemasBelow(const QString& root)
+{
+    if (!engineAvailable(data::Dialect::Engine::Postgres))
+        return;
+    QDirIterator markers(root, {data::PostgresBackend::markerFileName()}, QDir::Files, QDirIterator::Subdirectories);
+    while (markers.hasNext())
+        dropServerSchemas(QFileInfo(markers.next()).absolutePath());
+}
+
 void TempStore::useEngine(data::Dialect::Engine engine)
 {
+    engineSet() = engine;
     if (engine == data::Dialect::Engine::Sqlite) {
         data::Store::setBackendFactory({});
         return;

@@ -6,6 +6,7 @@
 #include "platform/data/Connection.h"
 #include "support/LocaleFixture.h"
 #include "support/SourceTree.h"
+#include "support/TempStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,9 @@ TestInstallation::TestInstallation(const QString& overseePassword, const QString
     settings.configPath = configPath();
     settings.overseePassword = overseePassword;
     settings.machineCode = QStringLiteral("PRUEBA");
+    // The config names the engine the test's stores use.
+    m_engine = TempStore::engineInUse();
+    settings.database = TempStore::settingsOf(m_engine);
     m_ok = Installer::install(settings, &m_error);
     m_global = std::make_unique<data::Connection>();
     m_global->setConnectPath(installPath());
@@ -45,6 +49,8 @@ TestInstallation::TestInstallation(const QString& overseePassword, const QString
 TestInstallation::~TestInstallation()
 {
     m_global.reset();
+    if (m_engine == data::Dialect::Engine::Postgres)
+        TempStore::dropServerSchemasBelow(m_dir.path());
     resetPasswordHashLimits();
     if (m_hadConfig)
         qputenv("ZAVRINO_CONFIG", m_oldConfig);

@@ -6,11 +6,14 @@
 // previous values come back afterwards). Password hashing runs at its
 // cheapest settings meanwhile, and the system's conventions are pinned to
 // "dd/MM/yyyy" with "," decimals, so the global data module can be created
-// on any machine.
+// on any machine. It is made on the engine the test's stores use
+// (TempStore::useEngine), and its config names that engine.
 //
 //     TestInstallation inst("CLAVE");
 //     inst.addCompanyYear("000001", 2024);
 //     inst.addUser("ANA", "SECRETA", {"000001"});
+#include "platform/data/Dialect.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -63,6 +66,7 @@ private:
     bool m_hadUserDir = false;
     bool m_ok = false;
     QString m_error;
+    data::Dialect::Engine m_engine = data::Dialect::Engine::Sqlite;
 };
 
 } // namespace zav::test

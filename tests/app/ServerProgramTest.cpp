@@ -81,21 +81,26 @@ QString zavrinoProgram()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zavrino"));
 }
 
-// The program's installer run for the server, which only its options name.
-int runInstaller(const QString& dir, const QString& config, const Database& server, QString* output)
+// The program's installer run for the server, which only its options name;
+// the server's password, when given, comes from PGPASSWORD.
+int runInstaller(const QString& dir, const QString& config, const Database& server, QString* output,
+                 const QStringList& moreOptions = {}, const QString& password = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"PGHOST", "PGPORT", "PGDATABASE", "PGUSER", "PGPASSWORD"})
         env.remove(QLatin1String(name));
+    if (!password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), password);
     env.insert(QStringLiteral("ZAVRINO_CONFIG"), config);
     env.insert(QStringLiteral("ZAVRINO_OVERSEE_PASSWORD"), QStringLiteral("CLAVE"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(zavrinoProgram(), {QStringLiteral("--install"), dir, QStringLiteral("--engine"), QStringLiteral("postgresql"),
-                               QStringLiteral("--host"), server.host, QStringLiteral("--port"),
-                               QString::number(server.port), QStringLiteral("--database"), server.database,
-                               QStringLiteral("--user"), server.user});
+    const QStringList options = {QStringLiteral("--install"), dir, QStringLiteral("--engine"),
+                                 QStringLiteral("postgresql"), QStringLiteral("--host"), server.host,
+                                 QStringLiteral("--port"), QString::number(server.port), QStringLiteral("--database"),
+                                 server.database, QStringLiteral("--user"), server.user};
+    p.start(zavrinoProgram(), options + moreOptions);
     const bool ended = p.waitForFinished(120000);
     *output = QString::fromLocal8Bit(p.readAll());
     return ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -343,10 +348,11 @@ protected:
         if (!IsSkipped())
             test::TempStore::dropServerSchemasBelow(dir.path());
     }
-    void install()
+    void install(const QStringList& moreOptions = {}, const QString& password = {})
     {
         QString output;
-        ASSERT_EQ(runInstaller(installPath, configPath, server, &output), 0) << output.toStdString();
+        ASSERT_EQ(runInstaller(installPath, configPath, server, &output, moreOptions, password), 0)
+            << output.toStdString();
     }
     QString psql(const QString& sql)
     {
@@ -371,16 +377,25 @@ protected:
 
 TEST_F(ServerProgram, InstalledOnTheServerItKeepsTablesYearsAndTypedVouchersThereAndNoDatabaseOnDisk)
 {
-    install();
+    // The server's password is kept in a file of its own (the test server
+    // takes any).
+    const QString secret = dir.filePath(QStringLiteral("db-password"));
+    install({QStringLiteral("--password-file"), secret}, QStringLiteral("s3creta-de-prueba"));
     if (HasFatalFailure())
         return;
-    // The config names the server and holds no password.
+    // The config names the server and the password's file, not the password.
     const os::InstallConfig written = os::InstallConfig::read(configPath);
     ASSERT_EQ(written.status(), os::InstallConfig::Status::Ok) << written.errorString().toStdString();
     EXPECT_EQ(written.database().engine, os::InstallConfig::Engine::Postgresql);
     EXPECT_EQ(written.database().host, server.host);
     EXPECT_EQ(written.database().port, server.port);
     EXPECT_TRUE(written.database().password.isEmpty());
+    EXPECT_EQ(written.database().passwordFile, secret);
+    QFile config(configPath);
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(config.readAll().contains("s3creta"));
+    EXPECT_EQ(written.connectionSettings().password, QStringLiteral("s3creta-de-prueba"));
+    EXPECT_EQ(QFile::permissions(secret) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
     // The installation's tables and the built-in user, on the server.
     const QString global = data::PostgresBackend::schemaName(installPath);

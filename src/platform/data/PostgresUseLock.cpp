@@ -52,12 +52,20 @@ QSqlDatabase& PostgresUseLock::session() const
 
 bool PostgresUseLock::tryLock(const char* function, qint64 key) const
 {
-    QSqlQuery q(session());
-    q.prepare(QStringLiteral("SELECT %1(?)").arg(QLatin1String(function)));
-    q.addBindValue(key);
-    if (!q.exec() || !q.next())
-        throw DataError(QStringLiteral("No se pudo tomar el bloqueo de uso: %1").arg(q.lastError().text()));
-    return q.value(0).toBool();
+    for (bool again = false;; again = true) {
+        QSqlQuery q(session());
+        q.prepare(QStringLiteral("SELECT %1(?)").arg(QLatin1String(function)));
+        q.addBindValue(key);
+        if (q.exec() && q.next())
+            return q.value(0).toBool();
+        const QSqlError error = q.lastError();
+        q = QSqlQuery();
+        // A session the server ended (it restarted) took its locks with it:
+        // the lock is tried once more on a new one.
+        if (again || !PostgresBackend::connectionGone(&error, m_db))
+            throw DataError(QStringLiteral("No se pudo tomar el bloqueo de uso: %1").arg(error.text()));
+        m_db.close();
+    }
 }
 
 void PostgresUseLock::unlock(const char* function, qint64 key) const

@@ -68,8 +68,15 @@ bool TempStore::engineAvailable(data::Dialect::Engine engine, QString* whyNot)
 
 static data::Dialect::Engine& engineSet()
 {
-    static data::Dialect::Engine engine = data::Dialect::Engine::Sqlite;
+    static data::Dialect::Engine engine = TempStore::defaultEngine();
     return engine;
+}
+
+data::Dialect::Engine TempStore::defaultEngine()
+{
+    static const bool server = qEnvironmentVariable("ZAV_TEST_ENGINE") == QLatin1String("postgres") &&
+                               engineAvailable(data::Dialect::Engine::Postgres);
+    return server ? data::Dialect::Engine::Postgres : data::Dialect::Engine::Sqlite;
 }
 
 data::Dialect::Engine TempStore::engineInUse()
@@ -128,7 +135,7 @@ void TempStore::dropServerSchemas(const QString& folder)
     QSqlDatabase::removeDatabase(name);
 }
 
-TempStore::TempStore(const QString& dictionaryText) : TempStore(data::Dialect::Engine::Sqlite, dictionaryText) {}
+TempStore::TempStore(const QString& dictionaryText) : TempStore(defaultEngine(), dictionaryText) {}
 
 TempStore::TempStore(data::Dialect::Engine engine, const QString& dictionaryText)
     : m_engine(engine), m_connection(std::make_unique<data::Connection>())

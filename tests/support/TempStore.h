@@ -64,8 +64,12 @@ public:
     static bool engineAvailable(data::Dialect::Engine engine, QString* whyNot = nullptr);
     // Makes the engine the one new stores use.
     static void useEngine(data::Dialect::Engine engine);
-    // The engine useEngine() last made the one in use (SQLite at first).
+    // The engine useEngine() last made the one in use (the default at
+    // first).
     static data::Dialect::Engine engineInUse();
+    // The engine of a fixture made without one: SQLite, or the test
+    // server's when ZAV_TEST_ENGINE=postgres (every suite on the server).
+    static data::Dialect::Engine defaultEngine();
     // The settings of the test server (ZAV_TEST_PG_*), as a config names a
     // server; for the embedded engine, the embedded engine's.
     static os::InstallConfig::Database settingsOf(data::Dialect::Engine engine);

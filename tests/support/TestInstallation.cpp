@@ -23,6 +23,7 @@ TestInstallation::TestInstallation(const QString& overseePassword, const QString
 {
     // The config names the engine the test's stores use.
     const data::Dialect::Engine engine = TempStore::engineInUse();
+    TempStore::useEngine(engine);
     m_dropSchemas = engine == data::Dialect::Engine::Postgres;
     install(overseePassword, dataDir, TempStore::settingsOf(engine));
 }

@@ -21,6 +21,7 @@
 #include "frame/session/StartUp.h"
 #include "inventory/InventoryWindows.h"
 #include "ledger/LedgerWindows.h"
+#include "ledger_reports/LedgerReportWindows.h"
 #include "partners/PartnersWindows.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/InstallConfig.h"
@@ -128,5 +129,6 @@ int main(int argc, char** argv)
     zav::RegisterLedgerWindows();
     zav::RegisterPartnersWindows();
     zav::RegisterInventoryWindows();
+    zav::RegisterLedgerReportWindows();
     return zav::StartUp::Run();
 }

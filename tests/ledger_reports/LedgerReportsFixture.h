@@ -31,7 +31,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_installation = new TestInstallation;
-        s_company = new LedgerReportCompany(*s_installation);
+        s_company = new LedgerReportCompany(*s_installation, false);
     }
     static void TearDownTestSuite()
     {

@@ -60,15 +60,18 @@ void addForeignHistory(const QString& folder)
 
 } // namespace
 
-LedgerReportCompany::LedgerReportCompany(TestInstallation& installation)
+LedgerReportCompany::LedgerReportCompany(TestInstallation& installation, bool withNeighbours)
 {
-    if (!installation.ok() || !installation.addCompanyYear(kCompany, kYear - 1) ||
-        !installation.addCompanyYear(kCompany, kYear) || !installation.addCompanyYear(kOtherCompany, kYear))
+    if (!installation.ok() || !installation.addCompanyYear(kCompany, kYear))
         return;
     FiscalYearSetup setup(installation.global(), QStringLiteral("OVERSEE"));
     m_yearFolder = setup.yearFolder(kCompany, kYear);
-    addForeignHistory(setup.yearFolder(kCompany, kYear - 1));
-    addForeignHistory(setup.yearFolder(kOtherCompany, kYear));
+    if (withNeighbours) {
+        if (!installation.addCompanyYear(kCompany, kYear - 1) || !installation.addCompanyYear(kOtherCompany, kYear))
+            return;
+        addForeignHistory(setup.yearFolder(kCompany, kYear - 1));
+        addForeignHistory(setup.yearFolder(kOtherCompany, kYear));
+    }
     m_year = std::make_unique<data::Connection>();
     m_year->setConnectPath(m_yearFolder);
     m_year->connect();

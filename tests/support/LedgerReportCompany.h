@@ -52,8 +52,10 @@ public:
     static inline const QString kCompany = QStringLiteral("000001");
     static inline const QString kOtherCompany = QStringLiteral("000002");
 
-    // Adds the companies and years to the installation and fills them.
-    explicit LedgerReportCompany(TestInstallation& installation);
+    // Adds the companies and years to the installation and fills them;
+    // without neighbours only the year 2024 of 000001 (what the window
+    // tests need, in a third of the time).
+    explicit LedgerReportCompany(TestInstallation& installation, bool withNeighbours = true);
     ~LedgerReportCompany();
 
     bool ok() const { return m_ok; }

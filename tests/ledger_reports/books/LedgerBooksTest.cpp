@@ -8,11 +8,14 @@
 #include "ledger_reports/books/TrptFolio.h"
 #include "ledger_reports/books/TrptLibroMayor.h"
 
+#include "frame/prints/ReportRegistry.h"
+#include "ledger_reports/LedgerReportWindows.h"
 #include "ledger_reports/LedgerReportsFixture.h"
 #include "platform/data/Store.h"
 #include "platform/report/PageList.h"
 #include "platform/report/TextReport.h"
 #include "support/GoldenText.h"
+#include "support/PrintedPageChecks.h"
 
 #include <QMdiSubWindow>
 
@@ -209,6 +212,23 @@ TEST_F(LedgerBooksTest, TheReportKindQuestionAndItsAnswers)
     EXPECT_EQ(asked.caption, "Confirmación");
     EXPECT_EQ(asked.text, "Tipo de Reporte");
     EXPECT_EQ(asked.captions.mid(0, 2), QStringList({"Oficial", "de Prueba"}));
+}
+
+TEST_F(LedgerBooksTest, ByNameTheBooksRunOnTheSessionsPeriod)
+{
+    RegisterLedgerReportWindows();
+    for (const char* name : {"TrptBalanceComp", "TrptLibroMayor"}) {
+        SCOPED_TRACE(name);
+        auto* report = qobject_cast<GroupedReport*>(CreateReportOfClass(QString::fromLatin1(name), nullptr));
+        ASSERT_NE(report, nullptr);
+        TfrmPreview* preview =
+            GroupedReport::Run(std::unique_ptr<GroupedReport>(report), QStringLiteral("Error al imprimir el reporte"));
+        ASSERT_NE(preview, nullptr) << told();
+        EXPECT_TRUE(test::paperTexts(preview->pages()).find("Fecha Corte 31/03/2024") != std::string::npos);
+        delete preview;
+    }
+    UnregisterReportClass(QStringLiteral("TrptBalanceComp"));
+    UnregisterReportClass(QStringLiteral("TrptLibroMayor"));
 }
 
 } // namespace ledger_books_test

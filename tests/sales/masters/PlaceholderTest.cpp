@@ -1,0 +1,4 @@
+#include <gtest/gtest.h>
+namespace placeholder_test {
+TEST(Placeholder, Builds) {}
+}

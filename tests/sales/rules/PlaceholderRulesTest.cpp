@@ -1,0 +1,4 @@
+#include <gtest/gtest.h>
+namespace placeholder_rules_test {
+TEST(PlaceholderRules, Builds) {}
+}

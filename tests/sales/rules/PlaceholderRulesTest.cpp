@@ -1,4 +1,0 @@
-#include <gtest/gtest.h>
-namespace placeholder_rules_test {
-TEST(PlaceholderRules, Builds) {}
-}

@@ -30,12 +30,20 @@ TRptPlazosCuotas::TRptPlazosCuotas()
     days.value->setAlignment(Qt::AlignHCenter);
     days.textValue->setAlignment(Qt::AlignHCenter);
     days.caption->setAlignment(Qt::AlignHCenter);
-    days.textCaption->setCaption(QStringLiteral("INTERVALO EN DIAS"));
 
     // The twin: print date, title and page number on every page.
     setTextTitle(QString());
     setTextTitleAt(0);
     report::TextReport& text = Rpt_Texto();
+    // The twin's heading in capitals, put in once the listing has laid its
+    // columns for the run.
+    const auto laid = text.beforePrint();
+    report::ReportLabel* daysHeading = days.textCaption;
+    text.setBeforePrint([laid, daysHeading](report::ReportContext& context) {
+        if (laid)
+            laid(context);
+        daysHeading->setCaption(QStringLiteral("INTERVALO EN DIAS"));
+    });
     report::ReportBand* header = text.addBand(report::BandKind::PageHeader, 2);
     header->addSystemData(report::TextReport::cell(0, 0, 20), report::SystemDataKind::Date, QStringLiteral("Impreso "));
     header->addLabel(report::TextReport::cell(0, 31, 17), QStringLiteral("INTERVALO EN DIAS"));

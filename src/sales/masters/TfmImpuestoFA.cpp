@@ -36,9 +36,9 @@ TfmImpuestoFA::TfmImpuestoFA(QWidget* owner)
     chkPorItem->hide();
 
     tblParIva = makeTable(QStringLiteral("tblParIva"), QStringLiteral("TBLPAIVA"), kVatCode);
-    auto* names = makeTable(QStringLiteral("tblNombreIva"), QStringLiteral("TBLPAIVA"), kVatCode);
-    tblMaestro->addLookupField(QStringLiteral("NombreIva"), data::FieldType::Character, 30, kVatCode, names, kVatCode,
-                               QStringLiteral("NOMBIVA"));
+    m_vatNames = makeTable(QStringLiteral("tblNombreIva"), QStringLiteral("TBLPAIVA"), kVatCode);
+    tblMaestro->addLookupField(QStringLiteral("NombreIva"), data::FieldType::Character, 30, kVatCode, m_vatNames,
+                               kVatCode, QStringLiteral("NOMBIVA"));
 
     auto* form = qobject_cast<QFormLayout*>(tbsDatos->layout());
     cbxRetencion = new QComboBox(tbsDatos);
@@ -97,6 +97,8 @@ TfmImpuestoFA::TfmImpuestoFA(QWidget* owner)
 
 void TfmImpuestoFA::FormCreate()
 {
+    // The name shown beside the VAT code is looked up as the rows open.
+    OpenTableOrAbort(*m_vatNames);
     TfmImpuesto::FormCreate();
     OpenTableOrAbort(*tblParIva);
     showVatPanel();

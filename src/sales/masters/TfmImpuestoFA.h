@@ -41,6 +41,9 @@ protected:
 private:
     void showVatPanel();
     void showWithholding();
+
+    // The VAT codes the shown name is read from.
+    data::Table* m_vatNames = nullptr;
 };
 
 } // namespace zav

@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -145,7 +146,22 @@ TfmParamFA::TfmParamFA(QWidget* owner) : TfmOLM(owner)
     guardPages(pgcPrincipal, [this] { return allPairs(); });
     guardPages(pgcCuentas, [this] { return QList<ButtonPair*>{&btnCuentas, &btnDescuentos, &btnTextos}; });
     guardPages(pgcRetenciones, [this] { return QList<ButtonPair*>{&retFuente.buttons, &retIva.buttons, &retIca.buttons}; });
+    // The pages are turned with the mouse or Ctrl+Tab: Tab and Enter walk
+    // the controls alone.
+    for (QTabWidget* pages : findChildren<QTabWidget*>())
+        pages->setFocusPolicy(Qt::NoFocus);
+    for (QTabBar* tabs : findChildren<QTabBar*>())
+        tabs->setFocusPolicy(Qt::NoFocus);
     resize(720, 520);
+}
+
+void TfmParamFA::showEvent(QShowEvent* event)
+{
+    TfmOLM::showEvent(event);
+    // The window opens with the keyboard on the first control of its page.
+    QWidget* kept = focusWidget();
+    if (!kept || kept == this || !isAncestorOf(kept) || !kept->isVisibleTo(this))
+        focusFirstControl(pgcCuentas->currentWidget());
 }
 
 TfmParamFA::~TfmParamFA() = default;

@@ -136,6 +136,9 @@ public:
     // last line break closes the last line rather than starting another.
     static QStringList MemoLines(const QPlainTextEdit* memo);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildAccountsPages();
     void buildTextsPage();

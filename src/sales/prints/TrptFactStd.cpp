@@ -234,8 +234,8 @@ void TrptFactStd::layPaper(const InvoicePrint::Invoice& inv)
         h.at(i * factWidth, factWidth, facts[i].second);
     h.newLine();
     h.skip(2);
-    h.at(0, 40, QStringLiteral("FACTURA DE VENTA No."), bold(10));
-    h.at(40, 40, inv.numberText(), bold(10))->setName(QStringLiteral("qrlNumero"));
+    h.at(0, 48, QStringLiteral("FACTURA DE VENTA No."), bold(10));
+    h.at(50, 40, inv.numberText(), bold(10))->setName(QStringLiteral("qrlNumero"));
     h.at(half, 25, QString::fromUtf8("Remisión No."), bold());
     h.at(half + 25, 25, inv.remission);
     h.at(width - 50, 20, QStringLiteral("Orden No"), bold());
@@ -404,8 +404,8 @@ void TrptFactStd::layText(const InvoicePrint::Invoice& inv)
     h.at(21, 14, inv.numberText());
     h.at(40, 13, QStringLiteral("REMISION No:"));
     h.at(53, 12, inv.remission);
-    h.at(70, 9, QStringLiteral("ORDEN No:"));
-    h.at(79, 10, inv.remissionOrder);
+    h.at(70, 10, QStringLiteral("ORDEN No:"));
+    h.at(80, 10, inv.remissionOrder);
     h.newLine();
     if (!m_lead.isEmpty()) {
         h.wrapped(0, kTextWidth, m_lead);

@@ -1,4 +1,0 @@
-#include <gtest/gtest.h>
-namespace placeholder_test {
-TEST(Placeholder, Builds) {}
-}

@@ -530,34 +530,15 @@ void TfmParamFA::showGroup(Group group)
         break;
     default: {
         WithholdingPage& w = *withholdingPage(group);
-        const ParametrosFact& d = p;
-        struct
-        {
-            bool applies;
-            QString debit, credit;
-            double base, percent;
-            bool inventory, services;
-        } v;
-        if (group == Group::SelfWithholding)
-            v = {d.SelfWithholdingApplies,     d.SelfWithholdingDebitAccount, d.SelfWithholdingCreditAccount,
-                 d.SelfWithholdingMinimumBase, d.SelfWithholdingPercentage,   d.SelfWithholdingOnInventory,
-                 d.SelfWithholdingOnServices};
-        else if (group == Group::VatWithholding)
-            v = {d.VatWithholdingApplies,     d.VatWithholdingDebitAccount, d.VatWithholdingCreditAccount,
-                 d.VatWithholdingMinimumBase, d.VatWithholdingPercentage,   d.VatWithholdingOnInventory,
-                 d.VatWithholdingOnServices};
-        else
-            v = {d.IcaWithholdingApplies,     d.IcaWithholdingDebitAccount, d.IcaWithholdingCreditAccount,
-                 d.IcaWithholdingMinimumBase, d.IcaWithholdingPercentage,   d.IcaWithholdingOnInventory,
-                 d.IcaWithholdingOnServices};
-        w.chkAplica->setChecked(v.applies);
-        w.debit.edit->setText(v.debit);
-        w.credit.edit->setText(v.credit);
-        w.edtBase->setText(InvoicingSettings::NumberText(v.base));
-        w.edtPorcentaje->setText(InvoicingSettings::NumberText(v.percent));
-        w.chkInventario->setChecked(v.inventory);
-        w.chkServicios->setChecked(v.services);
-        w.pnlDatos->setVisible(v.applies);
+        const InvoicingSettings::WithholdingFields f = InvoicingSettings::WithholdingFieldsOf(group);
+        w.chkAplica->setChecked(p.*f.applies);
+        w.debit.edit->setText(p.*f.debitAccount);
+        w.credit.edit->setText(p.*f.creditAccount);
+        w.edtBase->setText(InvoicingSettings::NumberText(p.*f.minimumBase));
+        w.edtPorcentaje->setText(InvoicingSettings::NumberText(p.*f.percentage));
+        w.chkInventario->setChecked(p.*f.onInventory);
+        w.chkServicios->setChecked(p.*f.onServices);
+        w.pnlDatos->setVisible(p.*f.applies);
         w.buttons.setEnabled(false);
         break;
     }
@@ -588,38 +569,14 @@ void TfmParamFA::takeGroup(Group group)
         break;
     default: {
         const WithholdingPage& w = *withholdingPage(group);
-        const bool applies = w.chkAplica->isChecked();
-        const QString debit = textOf(w.debit.edit);
-        const QString credit = textOf(w.credit.edit);
-        const double base = numberOf(w.edtBase);
-        const double percent = numberOf(w.edtPorcentaje);
-        const bool inventory = w.chkInventario->isChecked();
-        const bool services = w.chkServicios->isChecked();
-        if (group == Group::SelfWithholding) {
-            p.SelfWithholdingApplies = applies;
-            p.SelfWithholdingDebitAccount = debit;
-            p.SelfWithholdingCreditAccount = credit;
-            p.SelfWithholdingMinimumBase = base;
-            p.SelfWithholdingPercentage = percent;
-            p.SelfWithholdingOnInventory = inventory;
-            p.SelfWithholdingOnServices = services;
-        } else if (group == Group::VatWithholding) {
-            p.VatWithholdingApplies = applies;
-            p.VatWithholdingDebitAccount = debit;
-            p.VatWithholdingCreditAccount = credit;
-            p.VatWithholdingMinimumBase = base;
-            p.VatWithholdingPercentage = percent;
-            p.VatWithholdingOnInventory = inventory;
-            p.VatWithholdingOnServices = services;
-        } else {
-            p.IcaWithholdingApplies = applies;
-            p.IcaWithholdingDebitAccount = debit;
-            p.IcaWithholdingCreditAccount = credit;
-            p.IcaWithholdingMinimumBase = base;
-            p.IcaWithholdingPercentage = percent;
-            p.IcaWithholdingOnInventory = inventory;
-            p.IcaWithholdingOnServices = services;
-        }
+        const InvoicingSettings::WithholdingFields f = InvoicingSettings::WithholdingFieldsOf(group);
+        p.*f.applies = w.chkAplica->isChecked();
+        p.*f.debitAccount = textOf(w.debit.edit);
+        p.*f.creditAccount = textOf(w.credit.edit);
+        p.*f.minimumBase = numberOf(w.edtBase);
+        p.*f.percentage = numberOf(w.edtPorcentaje);
+        p.*f.onInventory = w.chkInventario->isChecked();
+        p.*f.onServices = w.chkServicios->isChecked();
         break;
     }
     }

@@ -78,22 +78,24 @@ QString standardWholeWords(qint64 whole, bool foreign, const QString& currency)
     return words.toUpper();
 }
 
+double sumOf(const QList<Line>& lines, double Line::*amount)
+{
+    double sum = 0;
+    for (const Line& l : lines)
+        sum += l.*amount;
+    return sum;
+}
+
 } // namespace
 
 double Invoice::linesGross() const
 {
-    double sum = 0;
-    for (const Line& l : lines)
-        sum += l.gross;
-    return sum;
+    return sumOf(lines, &Line::gross);
 }
 
 double Invoice::linesDiscount() const
 {
-    double sum = 0;
-    for (const Line& l : lines)
-        sum += l.discount;
-    return sum;
+    return sumOf(lines, &Line::discount);
 }
 
 bool Invoice::isForeign(const QString& secondaryCurrencyCode) const

@@ -23,17 +23,6 @@ QString flag(bool value)
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-struct Withholding
-{
-    const bool& applies;
-    const QString& debitAccount;
-    const QString& creditAccount;
-    const double& minimumBase;
-    const double& percentage;
-    const bool& onInventory;
-    const bool& onServices;
-};
-
 QString sectionOf(Group group)
 {
     switch (group) {
@@ -45,24 +34,6 @@ QString sectionOf(Group group)
         return QStringLiteral("RETENCION ICA");
     default:
         return kCuentas;
-    }
-}
-
-Withholding withholdingOf(Group group, const ParametrosFact& p)
-{
-    switch (group) {
-    case Group::VatWithholding:
-        return {p.VatWithholdingApplies,     p.VatWithholdingDebitAccount, p.VatWithholdingCreditAccount,
-                p.VatWithholdingMinimumBase, p.VatWithholdingPercentage,   p.VatWithholdingOnInventory,
-                p.VatWithholdingOnServices};
-    case Group::IcaWithholding:
-        return {p.IcaWithholdingApplies,     p.IcaWithholdingDebitAccount, p.IcaWithholdingCreditAccount,
-                p.IcaWithholdingMinimumBase, p.IcaWithholdingPercentage,   p.IcaWithholdingOnInventory,
-                p.IcaWithholdingOnServices};
-    default:
-        return {p.SelfWithholdingApplies,     p.SelfWithholdingDebitAccount, p.SelfWithholdingCreditAccount,
-                p.SelfWithholdingMinimumBase, p.SelfWithholdingPercentage,   p.SelfWithholdingOnInventory,
-                p.SelfWithholdingOnServices};
     }
 }
 
@@ -80,6 +51,25 @@ bool writeLines(os::IniFile& ini, const QString& section, const QStringList& lin
 }
 
 } // namespace
+
+WithholdingFields WithholdingFieldsOf(Group group)
+{
+    using P = ParametrosFact;
+    switch (group) {
+    case Group::VatWithholding:
+        return {&P::VatWithholdingApplies,     &P::VatWithholdingDebitAccount, &P::VatWithholdingCreditAccount,
+                &P::VatWithholdingMinimumBase, &P::VatWithholdingPercentage,   &P::VatWithholdingOnInventory,
+                &P::VatWithholdingOnServices};
+    case Group::IcaWithholding:
+        return {&P::IcaWithholdingApplies,     &P::IcaWithholdingDebitAccount, &P::IcaWithholdingCreditAccount,
+                &P::IcaWithholdingMinimumBase, &P::IcaWithholdingPercentage,   &P::IcaWithholdingOnInventory,
+                &P::IcaWithholdingOnServices};
+    default:
+        return {&P::SelfWithholdingApplies,     &P::SelfWithholdingDebitAccount, &P::SelfWithholdingCreditAccount,
+                &P::SelfWithholdingMinimumBase, &P::SelfWithholdingPercentage,   &P::SelfWithholdingOnInventory,
+                &P::SelfWithholdingOnServices};
+    }
+}
 
 void Load(const os::IniFile& ini, Group group, ParametrosFact& params)
 {
@@ -103,32 +93,18 @@ void Load(const os::IniFile& ini, Group group, ParametrosFact& params)
         params.LinesPerInvoice = read.LinesPerInvoice;
         break;
     case Group::SelfWithholding:
-        params.SelfWithholdingApplies = read.SelfWithholdingApplies;
-        params.SelfWithholdingDebitAccount = read.SelfWithholdingDebitAccount;
-        params.SelfWithholdingCreditAccount = read.SelfWithholdingCreditAccount;
-        params.SelfWithholdingMinimumBase = read.SelfWithholdingMinimumBase;
-        params.SelfWithholdingPercentage = read.SelfWithholdingPercentage;
-        params.SelfWithholdingOnInventory = read.SelfWithholdingOnInventory;
-        params.SelfWithholdingOnServices = read.SelfWithholdingOnServices;
-        break;
     case Group::VatWithholding:
-        params.VatWithholdingApplies = read.VatWithholdingApplies;
-        params.VatWithholdingDebitAccount = read.VatWithholdingDebitAccount;
-        params.VatWithholdingCreditAccount = read.VatWithholdingCreditAccount;
-        params.VatWithholdingMinimumBase = read.VatWithholdingMinimumBase;
-        params.VatWithholdingPercentage = read.VatWithholdingPercentage;
-        params.VatWithholdingOnInventory = read.VatWithholdingOnInventory;
-        params.VatWithholdingOnServices = read.VatWithholdingOnServices;
+    case Group::IcaWithholding: {
+        const WithholdingFields f = WithholdingFieldsOf(group);
+        params.*f.applies = read.*f.applies;
+        params.*f.debitAccount = read.*f.debitAccount;
+        params.*f.creditAccount = read.*f.creditAccount;
+        params.*f.minimumBase = read.*f.minimumBase;
+        params.*f.percentage = read.*f.percentage;
+        params.*f.onInventory = read.*f.onInventory;
+        params.*f.onServices = read.*f.onServices;
         break;
-    case Group::IcaWithholding:
-        params.IcaWithholdingApplies = read.IcaWithholdingApplies;
-        params.IcaWithholdingDebitAccount = read.IcaWithholdingDebitAccount;
-        params.IcaWithholdingCreditAccount = read.IcaWithholdingCreditAccount;
-        params.IcaWithholdingMinimumBase = read.IcaWithholdingMinimumBase;
-        params.IcaWithholdingPercentage = read.IcaWithholdingPercentage;
-        params.IcaWithholdingOnInventory = read.IcaWithholdingOnInventory;
-        params.IcaWithholdingOnServices = read.IcaWithholdingOnServices;
-        break;
+    }
     }
 }
 
@@ -163,14 +139,14 @@ bool Save(os::IniFile& ini, Group group, const ParametrosFact& p)
     case Group::VatWithholding:
     case Group::IcaWithholding: {
         const QString section = sectionOf(group);
-        const Withholding w = withholdingOf(group, p);
-        write(section, "APLICA", flag(w.applies));
-        write(section, "C_DB", w.debitAccount);
-        write(section, "C_CR", w.creditAccount);
-        write(section, "B_MINIMA", NumberText(w.minimumBase));
-        write(section, "PORCENTAJE", NumberText(w.percentage));
-        write(section, "F_INV", flag(w.onInventory));
-        write(section, "F_SERVI", flag(w.onServices));
+        const WithholdingFields f = WithholdingFieldsOf(group);
+        write(section, "APLICA", flag(p.*f.applies));
+        write(section, "C_DB", p.*f.debitAccount);
+        write(section, "C_CR", p.*f.creditAccount);
+        write(section, "B_MINIMA", NumberText(p.*f.minimumBase));
+        write(section, "PORCENTAJE", NumberText(p.*f.percentage));
+        write(section, "F_INV", flag(p.*f.onInventory));
+        write(section, "F_SERVI", flag(p.*f.onServices));
         break;
     }
     }

@@ -30,6 +30,21 @@ enum class Group
     IcaWithholding,  // RETENCION ICA
 };
 
+// The seven fields of one automatic withholding in the record, so the three
+// of them are read, written and shown by the same code.
+struct WithholdingFields
+{
+    bool ParametrosFact::*applies;
+    QString ParametrosFact::*debitAccount;
+    QString ParametrosFact::*creditAccount;
+    double ParametrosFact::*minimumBase;
+    double ParametrosFact::*percentage;
+    bool ParametrosFact::*onInventory;
+    bool ParametrosFact::*onServices;
+};
+// The fields of a withholding group (SelfWithholding for any other group).
+WithholdingFields WithholdingFieldsOf(Group group);
+
 // The most lines a header or footer memo holds.
 inline constexpr int kMaxTextLines = 14;
 inline const QString kTooManyLinesMessage = QStringLiteral("Solo puede introducir hasta 14 lineas de texto");

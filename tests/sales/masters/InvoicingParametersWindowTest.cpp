@@ -227,9 +227,9 @@ TEST_F(InvoicingParametersWindowTest, AnAccountBoxTakesOnlyDetailAccountsWithout
         KeyTyping::press(Qt::Key_Return);
     });
     KeyTyping::press(Qt::Key_F4);
-    // Detail accounts without interface: all of the chart but its summary
-    // account and the receivables one.
-    EXPECT_EQ(offered, 7);
+    // Detail accounts without interface: none of the chart's summary,
+    // inventory or receivables accounts.
+    EXPECT_EQ(offered, 11);
     EXPECT_EQ(form->ctaIva.edit->text(), QStringLiteral("240801"));
 }
 

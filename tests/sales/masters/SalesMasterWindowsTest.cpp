@@ -80,24 +80,25 @@ TEST_F(SalesMasterWindowsTest, EverySalesWindowOpensFromItsMenuCommand)
 
 TEST_F(SalesMasterWindowsTest, AZoneIsStoredInTheZonesListAndItsListingComesForward)
 {
-    insert("TBLPARMX", {"TIPOPMX", "CDGOPMX", "NOMBPMX"}, {{"05", "01", "SEÑOR"}, {"03", "02", "SUR"}});
+    // A title with the code the new zone will have.
+    insert("TBLPARMX", {"TIPOPMX", "CDGOPMX", "NOMBPMX"}, {{"05", "04", "SEÑOR"}});
     auto* form = open<TfmZonas>("TfmZonas");
     ASSERT_NE(form, nullptr);
-    // Only the zones' list.
-    EXPECT_EQ(form->tblMaestro->recordCount(), 1);
+    // Only the zones' list: NORTE and SUR.
+    EXPECT_EQ(form->tblMaestro->recordCount(), 2);
     startNew(form);
     EXPECT_EQ(KeyTyping::focusName(), "edtCodigo");
-    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::type(QStringLiteral("04"));
     KeyTyping::press(Qt::Key_Return);
-    KeyTyping::type(QStringLiteral("NORTE"));
+    KeyTyping::type(QStringLiteral("OCCIDENTE"));
     KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(KeyTyping::focusName(), "chkExcIva");
     KeyTyping::press(Qt::Key_Space);
     save();
-    // The same code as a title: another list, so it is a zone of its own.
-    EXPECT_EQ(row(QStringLiteral("SELECT TIPOPMX, NOMBPMX, EXCIVA, USERPMX FROM TBLPARMX WHERE CDGOPMX = '01' "
-                                 "AND NOMBPMX = 'NORTE'")),
-              "03|NORTE|1|ANA")
+    // The same code as the title: another list, so a zone of its own.
+    EXPECT_EQ(row(QStringLiteral("SELECT TIPOPMX, NOMBPMX, EXCIVA, USERPMX FROM TBLPARMX WHERE CDGOPMX = '04' "
+                                 "AND NOMBPMX = 'OCCIDENTE'")),
+              "03|OCCIDENTE|1|ANA")
         << told();
     // A zone code already in the list is refused.
     startNew(form);
@@ -107,11 +108,11 @@ TEST_F(SalesMasterWindowsTest, AZoneIsStoredInTheZonesListAndItsListingComesForw
     save();
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Registro ya existe"))) << told();
     form->tblMaestro->cancel();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLPARMX WHERE TIPOPMX = '03'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLPARMX WHERE TIPOPMX = '03'")), 3);
 
     KeyTyping::press(Qt::Key_I, Qt::ControlModifier);
     const QStringList texts = previewTexts(QStringLiteral("ZONAS"));
-    EXPECT_TRUE(texts.contains(QStringLiteral("NORTE")) && texts.contains(QStringLiteral("SUR")))
+    EXPECT_TRUE(texts.contains(QStringLiteral("OCCIDENTE")) && texts.contains(QStringLiteral("SUR")))
         << texts.join(u'|').toStdString();
     EXPECT_FALSE(texts.contains(QString::fromUtf8("SEÑOR")));
     // Printed again: the open preview comes forward, no second one.
@@ -194,17 +195,18 @@ TEST_F(SalesMasterWindowsTest, TheBasicSalesTablesTakeDigitsOnlyForZoneCodes)
 
     clickNode(form->tvListas, QStringLiteral("Listas de Precios"));
     startNew(form);
-    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::type(QStringLiteral("02"));
     KeyTyping::press(Qt::Key_Return);
-    KeyTyping::type(QStringLiteral("LISTA GENERAL"));
+    KeyTyping::type(QStringLiteral("LISTA MAYORISTA"));
     save();
-    EXPECT_EQ(row(QStringLiteral("SELECT TIPOPMX, CDGOPMX, USERPMX FROM TBLPARMX WHERE NOMBPMX = 'LISTA GENERAL'")),
-              "11|01|ANA");
+    EXPECT_EQ(row(QStringLiteral("SELECT TIPOPMX, CDGOPMX, USERPMX FROM TBLPARMX WHERE NOMBPMX = 'LISTA MAYORISTA'")),
+              "11|02|ANA");
     EXPECT_EQ(row(QStringLiteral("SELECT TIPOPMX FROM TBLPARMX WHERE NOMBPMX = 'ABOGADO'")), "05");
 
     form->tbtImprimir->click();
     const QStringList texts = previewTexts(QStringLiteral("LISTAS DE PRECIOS"));
-    EXPECT_TRUE(texts.contains(QStringLiteral("LISTA GENERAL"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("LISTA GENERAL")) && texts.contains(QStringLiteral("LISTA MAYORISTA")))
+        << texts.join(u'|').toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("ORIENTE")));
 }
 

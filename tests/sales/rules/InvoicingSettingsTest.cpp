@@ -98,27 +98,17 @@ void expectGroupEqual(Group group, const ParametrosFact& a, const ParametrosFact
         EXPECT_EQ(a.Footer, b.Footer);
         EXPECT_EQ(a.LinesPerInvoice, b.LinesPerInvoice);
         break;
-    case Group::SelfWithholding:
-        EXPECT_EQ(a.SelfWithholdingApplies, b.SelfWithholdingApplies);
-        EXPECT_EQ(a.SelfWithholdingDebitAccount, b.SelfWithholdingDebitAccount);
-        EXPECT_EQ(a.SelfWithholdingCreditAccount, b.SelfWithholdingCreditAccount);
-        EXPECT_DOUBLE_EQ(a.SelfWithholdingMinimumBase, b.SelfWithholdingMinimumBase);
-        EXPECT_DOUBLE_EQ(a.SelfWithholdingPercentage, b.SelfWithholdingPercentage);
-        EXPECT_EQ(a.SelfWithholdingOnInventory, b.SelfWithholdingOnInventory);
-        EXPECT_EQ(a.SelfWithholdingOnServices, b.SelfWithholdingOnServices);
+    default: {
+        const InvoicingSettings::WithholdingFields f = InvoicingSettings::WithholdingFieldsOf(group);
+        EXPECT_EQ(a.*f.applies, b.*f.applies);
+        EXPECT_EQ(a.*f.debitAccount, b.*f.debitAccount);
+        EXPECT_EQ(a.*f.creditAccount, b.*f.creditAccount);
+        EXPECT_DOUBLE_EQ(a.*f.minimumBase, b.*f.minimumBase);
+        EXPECT_DOUBLE_EQ(a.*f.percentage, b.*f.percentage);
+        EXPECT_EQ(a.*f.onInventory, b.*f.onInventory);
+        EXPECT_EQ(a.*f.onServices, b.*f.onServices);
         break;
-    case Group::VatWithholding:
-        EXPECT_EQ(a.VatWithholdingApplies, b.VatWithholdingApplies);
-        EXPECT_EQ(a.VatWithholdingDebitAccount, b.VatWithholdingDebitAccount);
-        EXPECT_DOUBLE_EQ(a.VatWithholdingPercentage, b.VatWithholdingPercentage);
-        EXPECT_EQ(a.VatWithholdingOnServices, b.VatWithholdingOnServices);
-        break;
-    case Group::IcaWithholding:
-        EXPECT_EQ(a.IcaWithholdingApplies, b.IcaWithholdingApplies);
-        EXPECT_EQ(a.IcaWithholdingDebitAccount, b.IcaWithholdingDebitAccount);
-        EXPECT_DOUBLE_EQ(a.IcaWithholdingMinimumBase, b.IcaWithholdingMinimumBase);
-        EXPECT_DOUBLE_EQ(a.IcaWithholdingPercentage, b.IcaWithholdingPercentage);
-        break;
+    }
     }
 }
 

@@ -24,6 +24,7 @@
 #include "ledger_reports/LedgerReportWindows.h"
 #include "partners/PartnersWindows.h"
 #include "platform/dialogs/Dialogs.h"
+#include "sales/SalesWindows.h"
 #include "platform/os/InstallConfig.h"
 #include "platform/ui/QtTranslation.h"
 
@@ -129,6 +130,7 @@ int main(int argc, char** argv)
     zav::RegisterLedgerWindows();
     zav::RegisterPartnersWindows();
     zav::RegisterInventoryWindows();
+    zav::RegisterSalesWindows();
     zav::RegisterLedgerReportWindows();
     return zav::StartUp::Run();
 }

@@ -29,6 +29,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/PageList.h"
 #include "platform/ui/DBEdit.h"
+#include "sales/SalesWindows.h"
 #include "support/SourceTree.h"
 #include "support/TestInstallation.h"
 
@@ -134,6 +135,7 @@ protected:
         RegisterLedgerWindows();
         RegisterPartnersWindows();
         RegisterInventoryWindows();
+        RegisterSalesWindows();
         RegisterLedgerReportWindows();
 
         m_main = std::make_unique<QMainWindow>();

@@ -42,4 +42,14 @@ inline constexpr int kClosingMonth = 13;
 // closing prefix posts into the closing columns of the histories.
 inline constexpr QLatin1String kClosingSource("CC");
 
+// --- The year-end closing and the inflation adjustments -----------------------
+// The one voucher the year-end closing writes into its year: whether it is
+// there says whether the year is closed.
+inline constexpr QLatin1String kYearEndSource("55");
+inline constexpr QLatin1String kYearEndPrefix("00");
+inline constexpr QLatin1String kYearEndNumber("000001");
+// The source of the vouchers the inflation adjustments write (accounts and
+// stock), each with its control record in the installation.
+inline constexpr QLatin1String kInflationAdjustmentSource("AI");
+
 } // namespace zav

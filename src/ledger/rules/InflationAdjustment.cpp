@@ -406,6 +406,19 @@ AdjustmentOutcome YearNotAdjusted(data::Connection& global, const QString& compa
                             QStringLiteral("\ro para un mes de este año"));
 }
 
+AdjustmentOutcome AlignControlRecords(data::Connection& global, data::Connection& companyYear, const QString& company,
+                                      const QString& year)
+{
+    try {
+        AdjustmentOutcome aligned = AdjustmentDone();
+        aligned.repairs =
+            YearAgreement::AlignAdjustmentRecords(global, *companyYear.store(), company, year.trimmed().toInt());
+        return aligned;
+    } catch (const std::exception& e) {
+        return AdjustmentFailed(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e));
+    }
+}
+
 AdjustmentOutcome CanStartAdjustment(data::Connection& global, const AdjustmentRun& run)
 {
     // The closing period has no opening column to restate.
@@ -501,22 +514,18 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
     // The year's control records follow its vouchers before the period is
     // checked: a run ended between its two writes left its voucher, and its
     // period adjusted, without the record.
-    QStringList repairs;
-    try {
-        repairs = YearAgreement::AlignAdjustmentRecords(global, *companyYear.store(), run.company(), run.year.toInt());
-    } catch (const std::exception& e) {
-        return AdjustmentFailed(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e));
-    }
+    const AdjustmentOutcome aligned = AlignControlRecords(global, companyYear, run.company(), run.year);
+    if (!aligned.done)
+        return aligned;
     auto noting = [&](AdjustmentOutcome o) {
-        o.repairs = repairs;
+        o.repairs = aligned.repairs;
         return o;
     };
     // Another user may have run the period since the window checked it.
     if (AdjustmentOutcome free = adjustmentPeriodFree(global, run); !free.done)
         return noting(free);
 
-    AdjustmentOutcome outcome;
-    outcome.repairs = repairs;
+    AdjustmentOutcome outcome = noting({});
     try {
         outcome.voucherNumber = NextAdjustmentNumber(companyYear);
         outcome.controlSequence = NextControlSequence(global, run.company());

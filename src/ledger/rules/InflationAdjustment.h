@@ -192,6 +192,12 @@ AdjustmentOutcome MonthNotAdjusted(data::Connection& global, const QString& comp
 // any of its months); otherwise the refusal naming the year.
 AdjustmentOutcome YearNotAdjusted(data::Connection& global, const QString& company, const QString& year);
 
+// The control records of the company's year brought into line with the
+// vouchers of companyYear (YearAgreement), as a run does first under its run
+// lock: done with the repairs made, or kControlRecordError and the failure.
+AdjustmentOutcome AlignControlRecords(data::Connection& global, data::Connection& companyYear, const QString& company,
+                                      const QString& year);
+
 // Done when the run can start; otherwise the first reason it cannot: a
 // monthly run in the closing period, a period already adjusted, a factor of 0.
 AdjustmentOutcome CanStartAdjustment(data::Connection& global, const AdjustmentRun& run);

@@ -458,14 +458,11 @@ AdjustmentOutcome WriteInventoryAdjustmentVoucher(data::Connection& companyYear,
     }
     // The year's control records follow its vouchers before the period is
     // checked (see the account adjustment).
-    QStringList repairs;
-    try {
-        repairs = YearAgreement::AlignAdjustmentRecords(global, *companyYear.store(), run.company(), run.year.toInt());
-    } catch (const std::exception& e) {
-        return AdjustmentFailed(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e));
-    }
+    const AdjustmentOutcome aligned = AlignControlRecords(global, companyYear, run.company(), run.year);
+    if (!aligned.done)
+        return aligned;
     auto noting = [&](AdjustmentOutcome o) {
-        o.repairs = repairs;
+        o.repairs = aligned.repairs;
         return o;
     };
     // Another user may have saved the period since the calculation.
@@ -533,7 +530,7 @@ AdjustmentOutcome WriteInventoryAdjustmentVoucher(data::Connection& companyYear,
     AdjustmentOutcome outcome = AdjustmentDone();
     outcome.voucherNumber = number;
     outcome.controlSequence = sequence;
-    outcome.repairs = repairs;
+    outcome.repairs = aligned.repairs;
     try {
         WriteControlRecord(global, run.company(), kInventoryAdjustmentKind, run.period(), run.factor, sequence, number);
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include "platform/data/Store.h"
 #include "platform/data/UseLock.h"
 #include "support/LockPeer.h"
+#include "support/PeerTests.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SourceTree.h"
 #include "support/StoreEngineTest.h"
@@ -34,19 +35,6 @@ namespace {
 
 const QString kCompany = QStringLiteral("000001");
 const QString kInUse = QStringLiteral("El Año Contable está en uso por otro usuario");
-
-// After a peer is killed the server lets go of its session's locks a moment
-// later, when it sees the connection closed. Polls the condition within a
-// generous bound (never a measure of speed).
-bool onceTheServerNotices(const std::function<bool()>& condition)
-{
-    for (int attempt = 0; attempt < 3000; ++attempt) {
-        if (condition())
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
-}
 
 // An installation with the real dictionary and one company with the years
 // 2006 and 2007, each with its reserved sources.
@@ -128,7 +116,7 @@ protected:
     void expectDeleted(int year)
     {
         ScriptedDialogs dialogs;
-        EXPECT_TRUE(onceTheServerNotices([&] { return m_setup->deleteFiscalYear(kCompany, year); }))
+        EXPECT_TRUE(test::OnceTheServerNotices([&] { return m_setup->deleteFiscalYear(kCompany, year); }))
             << dialogs.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(QFileInfo::exists(folder(year)));
         EXPECT_EQ(yearRows(year), 0);
@@ -209,7 +197,7 @@ TEST_P(SessionYearUseTest, YearHeldExclusivelyKeepsSessionsOutAndTheSessionKeeps
     EXPECT_TRUE(other.waitForLine(QStringLiteral("refused"))) << other.output().toStdString();
 
     holder.kill();
-    EXPECT_TRUE(onceTheServerNotices([&] {
+    EXPECT_TRUE(test::OnceTheServerNotices([&] {
         try {
             session.take(kCompany, 2006);
             return true;

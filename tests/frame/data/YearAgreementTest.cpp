@@ -15,6 +15,7 @@
 #include "platform/data/Store.h"
 #include "platform/data/UseLock.h"
 #include "support/LockPeer.h"
+#include "support/PeerTests.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SourceTree.h"
 #include "support/StoreEngineTest.h"
@@ -36,18 +37,6 @@ using zav::test::TempStore;
 namespace {
 
 const QString kCompany = QStringLiteral("000001");
-
-// A dead peer's locks go once the server notices; polled within a generous
-// bound (never a measure of speed).
-bool onceTheServerNotices(const std::function<bool()>& condition)
-{
-    for (int attempt = 0; attempt < 3000; ++attempt) {
-        if (condition())
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
-}
 
 // Company 000001 with the years 2006 and 2007, each holding the voucher
 // headers and the run rows.
@@ -215,7 +204,7 @@ TEST_P(YearAgreementTest, RecordsWaitWhileAnotherSessionIsInTheYearOrHoldsTheCom
     EXPECT_EQ(session.recordRepairs().size(), 1);
 
     runner.kill();
-    EXPECT_TRUE(onceTheServerNotices([&] {
+    EXPECT_TRUE(test::OnceTheServerNotices([&] {
         session.take(kCompany, 2006);
         return session.recordsAligned();
     }));

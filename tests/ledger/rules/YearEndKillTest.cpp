@@ -25,7 +25,6 @@
 #include "support/TempStore.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -380,19 +379,20 @@ protected:
     // Answers what the session brought into line.
     QStringList sessionStart()
     {
-        for (int attempt = 0; attempt < 3000; ++attempt) {
+        QStringList repairs;
+        const bool aligned = test::OnceTheServerNotices([&] {
             SessionYearUse use(books->global);
             use.setUserName(QStringLiteral("ANA"));
             try {
                 use.take(kCompany, kYear);
-                if (use.recordsAligned())
-                    return use.recordRepairs();
             } catch (const data::LockError&) {
+                return false;
             }
-            QThread::msleep(20);
-        }
-        ADD_FAILURE() << "the year never came free";
-        return {};
+            repairs = use.recordRepairs();
+            return use.recordsAligned();
+        });
+        EXPECT_TRUE(aligned) << "the year never came free";
+        return repairs;
     }
 
     void expectInAgreement(const std::string& round, const std::vector<std::string>& allowed)
@@ -443,28 +443,14 @@ protected:
     void killPeerIn(const char* step, bool between, std::mt19937& random)
     {
         QProcess peer;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kGlobalVariable), m_install->path());
-        env.insert(QLatin1String(kEngineVariable), test::PeerEngineName(engine()));
-        env.insert(QLatin1String(kStepVariable), QLatin1String(step));
-        env.insert(QLatin1String(kPointVariable), between ? QStringLiteral("between") : QString());
-        peer.setProcessEnvironment(env);
-        peer.setProcessChannelMode(QProcess::MergedChannels);
-        peer.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
-                   {QStringLiteral("--gtest_also_run_disabled_tests"),
-                    QStringLiteral("--gtest_filter=YearEndKillPeer.DISABLED_RunsTheStepUntilKilled")});
-        ASSERT_TRUE(peer.waitForStarted());
-        const QString awaited = between ? QStringLiteral("between") : QStringLiteral("started");
         QString output;
-        bool reached = false;
-        while (!reached && peer.waitForReadyRead(60000)) {
-            while (peer.canReadLine()) {
-                const QString got = QString::fromUtf8(peer.readLine()).trimmed();
-                output += got + u'\n';
-                reached = reached || got == awaited;
-            }
-        }
-        ASSERT_TRUE(reached) << output.toStdString() << peer.readAll().toStdString();
+        ASSERT_TRUE(test::StartPeerCopy(peer, QStringLiteral("YearEndKillPeer.DISABLED_RunsTheStepUntilKilled"),
+                                        {{QLatin1String(kGlobalVariable), m_install->path()},
+                                         {QLatin1String(kEngineVariable), test::PeerEngineName(engine())},
+                                         {QLatin1String(kStepVariable), QLatin1String(step)},
+                                         {QLatin1String(kPointVariable), between ? QStringLiteral("between") : QString()}},
+                                        between ? QStringLiteral("between") : QStringLiteral("started"), output))
+            << output.toStdString();
         if (!between)
             QThread::msleep(random() % 1500);
         peer.kill();

@@ -32,9 +32,9 @@ QString yearOf(const QString& companyCode, int fiscalYear)
 
 bool sequenceTaken(data::Connection& global, const QString& company, const QString& sequence)
 {
-    QSqlQuery q = global.store()->execute(
-        QStringLiteral("SELECT COUNT(*) FROM ZAVAJUIN WHERE CODI_EMPRE = ? AND CONSEC = ?"), {company, sequence},
-        QStringLiteral("ZAVAJUIN"));
+    QSqlQuery q =
+        global.store()->execute(QStringLiteral("SELECT COUNT(*) FROM ZAVAJUIN WHERE CODI_EMPRE = ? AND CONSEC = ?"),
+                                {company, sequence}, QStringLiteral("ZAVAJUIN"));
     return q.next() && q.value(0).toInt() > 0;
 }
 
@@ -62,9 +62,9 @@ void SetYearClosed(data::Connection& global, const QString& companyCode, int yea
 
 QString AlignYearClosed(data::Connection& global, data::Store& year, const QString& companyCode, int fiscalYear)
 {
-    QSqlQuery q = global.store()->execute(
-        QStringLiteral("SELECT A_CIERRE FROM ZavEjerc WHERE CODI_EMPRE = ? AND YEAR = ?"),
-        {companyCode.trimmed(), fiscalYear}, QStringLiteral("ZavEjerc"));
+    QSqlQuery q =
+        global.store()->execute(QStringLiteral("SELECT A_CIERRE FROM ZavEjerc WHERE CODI_EMPRE = ? AND YEAR = ?"),
+                                {companyCode.trimmed(), fiscalYear}, QStringLiteral("ZavEjerc"));
     if (!q.next())
         throw data::DataError(
             QStringLiteral("No se encontró el año %1 de la empresa %2").arg(fiscalYear).arg(companyCode.trimmed()));
@@ -107,8 +107,7 @@ void WriteControlRecord(data::Connection& global, const QString& companyCode, co
     });
 }
 
-void RemoveControlRecord(data::Connection& global, const QString& companyCode, int fiscalYear,
-                         const QString& number)
+void RemoveControlRecord(data::Connection& global, const QString& companyCode, int fiscalYear, const QString& number)
 {
     global.store()->executeUpdate(
         QStringLiteral("DELETE FROM ZAVAJUIN WHERE CODI_EMPRE = ? AND DCTO = ? AND SUBSTR(PERIODO, 1, 4) = ?"),
@@ -122,8 +121,8 @@ void WriteAdjustmentRun(data::Store& year, const AdjustmentRecord& record)
     data::BulkInsert run(year, kAdjustmentRunsTable,
                          {QStringLiteral("CONSEC"), QStringLiteral("TIPO"), QStringLiteral("PERIODO"),
                           QStringLiteral("DCTO"), QStringLiteral("FACTOR")});
-    run.add({record.sequence, record.kind, record.period, record.number,
-             RoundToDecimals(record.factor, kFactorDecimals)});
+    run.add(
+        {record.sequence, record.kind, record.period, record.number, RoundToDecimals(record.factor, kFactorDecimals)});
     run.finish();
 }
 

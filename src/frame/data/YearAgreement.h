@@ -79,8 +79,7 @@ void WriteControlRecord(data::Connection& global, const QString& companyCode, co
 // PERIODO starts with the year: each year numbers its vouchers from
 // "000001"), as one unit of work; nothing when there is none. Throws
 // data::DataError.
-void RemoveControlRecord(data::Connection& global, const QString& companyCode, int fiscalYear,
-                         const QString& number);
+void RemoveControlRecord(data::Connection& global, const QString& companyCode, int fiscalYear, const QString& number);
 
 // Writes or removes the run row of a voucher, in the caller's unit of work
 // with the voucher itself. A year whose tables predate the run rows (a

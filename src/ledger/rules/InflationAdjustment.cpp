@@ -563,9 +563,8 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
             }
             failedAccount.clear();
             voucher.UpdateAdjustmentTotals();
-            YearAgreement::WriteAdjustmentRun(
-                *companyYear.store(),
-                {outcome.controlSequence, run.kind(), run.period(), outcome.voucherNumber, run.factor});
+            YearAgreement::WriteAdjustmentRun(*companyYear.store(), {outcome.controlSequence, run.kind(), run.period(),
+                                                                     outcome.voucherNumber, run.factor});
         });
     } catch (const SilentAbort&) {
         // The posting routine that failed has told the user.

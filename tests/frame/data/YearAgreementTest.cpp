@@ -6,22 +6,17 @@
 // with zav_lock_peer as the other user.
 #include "frame/data/YearAgreement.h"
 
-#include "frame/data/FiscalYearSetup.h"
 #include "frame/data/SessionYearUse.h"
+#include "frame/data/TwoYearsFixture.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Dialect.h"
-#include "platform/data/DictionaryInstaller.h"
 #include "platform/data/Store.h"
 #include "platform/data/UseLock.h"
 #include "support/LockPeer.h"
 #include "support/PeerTests.h"
 #include "support/ScriptedDialogs.h"
-#include "support/SourceTree.h"
-#include "support/StoreEngineTest.h"
-#include "support/TempStore.h"
 
-#include <QDir>
 #include <QSqlQuery>
 #include <QThread>
 #include <functional>
@@ -32,51 +27,22 @@ namespace year_agreement_test {
 
 using namespace zav;
 using zav::test::LockPeer;
-using zav::test::TempStore;
 
 namespace {
 
-const QString kCompany = QStringLiteral("000001");
-
 // Company 000001 with the years 2006 and 2007, each holding the voucher
 // headers and the run rows.
-class YearAgreementTest : public test::StoreEngineTest
+class YearAgreementTest : public test::TwoYearsFixture
 {
 protected:
-    void SetUp() override
+    YearAgreementTest()
+        : TwoYearsFixture({QStringLiteral("TBLPARFT"), QStringLiteral("TBLFTEHI"), QStringLiteral("TBLKONDC"),
+                           YearAgreement::kAdjustmentRunsTable})
     {
-        StoreEngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        m_install = std::make_unique<TempStore>(engine());
-        data::DictionaryInstaller::install(*m_install->store(),
-                                           QDir(test::sourceDir()).filePath(QStringLiteral("data/dictionary")));
-        m_install->store()->executeUpdate(
-            QStringLiteral("DELETE FROM ZAVSTRUC WHERE UPPER(MAESTRO) NOT IN (?, ?, ?, ?)"),
-            {QStringLiteral("TBLPARFT"), QStringLiteral("TBLFTEHI"), QStringLiteral("TBLKONDC"),
-             YearAgreement::kAdjustmentRunsTable});
-        m_setup = std::make_unique<FiscalYearSetup>(m_install->connection(), QStringLiteral("OVERSEE"));
-        ASSERT_TRUE(m_setup->addCompany({{QStringLiteral("CODI_EMPRE"), kCompany}}));
-        for (const int year : {2006, 2007}) {
-            FiscalYearDef def;
-            def.companyCode = kCompany;
-            def.year = year;
-            ASSERT_TRUE(m_setup->addFiscalYear(def)) << m_dialogs.texts().join(u'|').toStdString();
-        }
-    }
-    void TearDown() override
-    {
-        if (m_setup && engine() == data::Dialect::Engine::Postgres) {
-            for (const int year : {2006, 2007})
-                TempStore::dropServerSchemas(m_setup->yearFolder(kCompany, year));
-        }
-        m_setup.reset();
-        m_install.reset();
-        StoreEngineTest::TearDown();
     }
 
     data::Store& global() { return *m_install->store(); }
-    std::shared_ptr<data::Store> year(int y) { return data::Store::open(m_setup->yearFolder(kCompany, y)); }
+    std::shared_ptr<data::Store> year(int y) { return data::Store::open(folder(y)); }
 
     void voucher(int y, const QString& source, const QString& number)
     {
@@ -95,14 +61,11 @@ protected:
     {
         YearAgreement::WriteControlRecord(m_install->connection(), kCompany, r);
     }
-    void setFlag(int y, bool closed)
-    {
-        YearAgreement::SetYearClosed(m_install->connection(), kCompany, y, closed);
-    }
+    void setFlag(int y, bool closed) { YearAgreement::SetYearClosed(m_install->connection(), kCompany, y, closed); }
     bool flag(int y)
     {
-        QSqlQuery q = global().execute(QStringLiteral("SELECT A_CIERRE FROM ZavEjerc WHERE CODI_EMPRE = ? AND YEAR = ?"),
-                                       {kCompany, y});
+        QSqlQuery q = global().execute(
+            QStringLiteral("SELECT A_CIERRE FROM ZavEjerc WHERE CODI_EMPRE = ? AND YEAR = ?"), {kCompany, y});
         return q.next() && q.value(0).toBool();
     }
     // CONSEC TIPO PERIODO DCTO FACTOR of every control record.
@@ -118,10 +81,6 @@ protected:
                        .arg(q.value(4).toDouble());
         return out;
     }
-
-    test::ScriptedDialogs m_dialogs; // nothing unexpected ever blocks a test
-    std::unique_ptr<TempStore> m_install;
-    std::unique_ptr<FiscalYearSetup> m_setup;
 };
 
 TEST_P(YearAgreementTest, OpeningAYearBringsItsFlagAndControlRecordsIntoLineWithItsRows)
@@ -152,9 +111,9 @@ TEST_P(YearAgreementTest, OpeningAYearBringsItsFlagAndControlRecordsIntoLineWith
     EXPECT_TRUE(session.recordsAligned());
     EXPECT_EQ(session.yearClosed(), std::optional<bool>(false));
     EXPECT_FALSE(flag(2006));
-    EXPECT_EQ(records(), (QStringList{QStringLiteral("0001 M 200602 000001 3.5"),
-                                      QStringLiteral("0003 A 200700 000002 2"),
-                                      QStringLiteral("0004 M 200604 000003 2.5")}));
+    EXPECT_EQ(records(),
+              (QStringList{QStringLiteral("0001 M 200602 000001 3.5"), QStringLiteral("0003 A 200700 000002 2"),
+                           QStringLiteral("0004 M 200604 000003 2.5")}));
     EXPECT_EQ(session.recordRepairs().size(), 3) << session.recordRepairs().join(u'\n').toStdString();
     EXPECT_FALSE(flag(2007)) << "a year is brought into line when it is opened";
 
@@ -171,8 +130,8 @@ TEST_P(YearAgreementTest, RecordsWaitWhileAnotherSessionIsInTheYearOrHoldsTheCom
 
     // Another session in the year, which may be between a step's two writes.
     LockPeer other(engine());
-    ASSERT_TRUE(other.start(
-        {QStringLiteral("hold-session"), m_install->path(), kCompany, QStringLiteral("2006"), QStringLiteral("PEDRO")}));
+    ASSERT_TRUE(other.start({QStringLiteral("hold-session"), m_install->path(), kCompany, QStringLiteral("2006"),
+                             QStringLiteral("PEDRO")}));
     ASSERT_TRUE(other.waitForLine(QStringLiteral("ready"))) << other.output().toStdString();
     setFlag(2006, true);
     record({QStringLiteral("0001"), QStringLiteral("M"), QStringLiteral("200603"), QStringLiteral("000001"), 1});
@@ -189,9 +148,8 @@ TEST_P(YearAgreementTest, RecordsWaitWhileAnotherSessionIsInTheYearOrHoldsTheCom
     // writes into a year its session is not in): the flag is put right, the
     // control records wait.
     const QString recno = global().dialect().quoteIdentifier(data::Dialect::recnoColumn());
-    QSqlQuery q = global().execute(QStringLiteral("SELECT ") + recno +
-                                       QStringLiteral(" FROM zavempre WHERE CODI_EMPRE = ?"),
-                                   {kCompany});
+    QSqlQuery q = global().execute(
+        QStringLiteral("SELECT ") + recno + QStringLiteral(" FROM zavempre WHERE CODI_EMPRE = ?"), {kCompany});
     ASSERT_TRUE(q.next());
     LockPeer runner(engine());
     ASSERT_TRUE(runner.start({QStringLiteral("hold-row"), m_install->path(), QStringLiteral("zavempre"),
@@ -209,7 +167,7 @@ TEST_P(YearAgreementTest, RecordsWaitWhileAnotherSessionIsInTheYearOrHoldsTheCom
         return session.recordsAligned();
     }));
     EXPECT_TRUE(records().isEmpty());
-    EXPECT_TRUE(session.holdsFolder(m_setup->yearFolder(kCompany, 2006)));
+    EXPECT_TRUE(session.holdsFolder(folder(2006)));
     EXPECT_FALSE(session.useLock()->isExclusive()) << "the session is back to its shared use";
 }
 

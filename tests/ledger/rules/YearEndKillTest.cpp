@@ -222,9 +222,8 @@ protected:
             marks << QStringLiteral("?");
             names << t;
         }
-        m_install->store()->executeUpdate(QStringLiteral("DELETE FROM ZAVSTRUC WHERE UPPER(MAESTRO) NOT IN (") +
-                                              marks.join(u',') + u')',
-                                          names);
+        m_install->store()->executeUpdate(
+            QStringLiteral("DELETE FROM ZAVSTRUC WHERE UPPER(MAESTRO) NOT IN (") + marks.join(u',') + u')', names);
         FiscalYearSetup setup(m_install->connection(), QStringLiteral("ADMIN"));
         ASSERT_TRUE(setup.addCompany(
             {{QStringLiteral("CODI_EMPRE"), kCompany}, {QStringLiteral("EMPRESA"), QStringLiteral("PRUEBAS")}}));
@@ -363,7 +362,8 @@ protected:
         s << rows(year, QStringLiteral("SELECT FNTEMVK, PREFMVK, CBTEMVK, CDGOCTA, DESCMVK, VRDBMVK, VRCRMVK FROM "
                                        "TBLKONTR ORDER BY FNTEMVK, CBTEMVK, CDGOCTA, VRDBMVK, VRCRMVK"));
         const QString columns = QStringLiteral("SAN03, SAN04, SAN12, MDB03, MCR03, SALDO, MDBCLOSE, MCRCLOSE, CLOSE");
-        s << rows(year, QStringLiteral("SELECT CDGOCTA, ") + columns + QStringLiteral(" FROM TBLKONHI ORDER BY CDGOCTA"));
+        s << rows(year,
+                  QStringLiteral("SELECT CDGOCTA, ") + columns + QStringLiteral(" FROM TBLKONHI ORDER BY CDGOCTA"));
         s << rows(year, QStringLiteral("SELECT CDGOCTA, NITBCTA, ") + columns +
                             QStringLiteral(" FROM TBLKONTH ORDER BY CDGOCTA, NITBCTA"));
         s << rows(year, QStringLiteral("SELECT CDGOCTA, CDGOCTO, ") + columns +
@@ -399,11 +399,11 @@ protected:
     {
         SCOPED_TRACE(round);
         EXPECT_EQ(yearFlag(), closingVoucher());
-        EXPECT_EQ(column(*books->global.store(),
-                         QStringLiteral("SELECT DCTO FROM ZAVAJUIN WHERE CODI_EMPRE = '000001' AND "
-                                        "SUBSTR(PERIODO, 1, 4) = '2006' ORDER BY DCTO")),
-                  column(*books->year.store(),
-                         QStringLiteral("SELECT CBTEDCT FROM TBLKONDC WHERE FNTEDCT = 'AI' ORDER BY CBTEDCT")));
+        EXPECT_EQ(
+            column(*books->global.store(), QStringLiteral("SELECT DCTO FROM ZAVAJUIN WHERE CODI_EMPRE = '000001' AND "
+                                                          "SUBSTR(PERIODO, 1, 4) = '2006' ORDER BY DCTO")),
+            column(*books->year.store(),
+                   QStringLiteral("SELECT CBTEDCT FROM TBLKONDC WHERE FNTEDCT = 'AI' ORDER BY CBTEDCT")));
         const std::string now = state();
         EXPECT_NE(std::find(allowed.begin(), allowed.end(), now), allowed.end()) << now;
         if (engine() == data::Dialect::Engine::Sqlite) {
@@ -426,8 +426,8 @@ protected:
             made.done = true;
             made.voucherNumber = vouchers.first();
             const QStringList sequences =
-                column(*books->global.store(), QStringLiteral("SELECT CONSEC FROM ZAVAJUIN WHERE DCTO = '") +
-                                                   vouchers.first() + u'\'');
+                column(*books->global.store(),
+                       QStringLiteral("SELECT CONSEC FROM ZAVAJUIN WHERE DCTO = '") + vouchers.first() + u'\'');
             made.controlSequence = sequences.value(0);
             ASSERT_TRUE(books->revertAdjustment(made, user).done);
         }
@@ -444,12 +444,13 @@ protected:
     {
         QProcess peer;
         QString output;
-        ASSERT_TRUE(test::StartPeerCopy(peer, QStringLiteral("YearEndKillPeer.DISABLED_RunsTheStepUntilKilled"),
-                                        {{QLatin1String(kGlobalVariable), m_install->path()},
-                                         {QLatin1String(kEngineVariable), test::PeerEngineName(engine())},
-                                         {QLatin1String(kStepVariable), QLatin1String(step)},
-                                         {QLatin1String(kPointVariable), between ? QStringLiteral("between") : QString()}},
-                                        between ? QStringLiteral("between") : QStringLiteral("started"), output))
+        ASSERT_TRUE(
+            test::StartPeerCopy(peer, QStringLiteral("YearEndKillPeer.DISABLED_RunsTheStepUntilKilled"),
+                                {{QLatin1String(kGlobalVariable), m_install->path()},
+                                 {QLatin1String(kEngineVariable), test::PeerEngineName(engine())},
+                                 {QLatin1String(kStepVariable), QLatin1String(step)},
+                                 {QLatin1String(kPointVariable), between ? QStringLiteral("between") : QString()}},
+                                between ? QStringLiteral("between") : QStringLiteral("started"), output))
             << output.toStdString();
         if (!between)
             QThread::msleep(random() % 1500);

@@ -4,10 +4,10 @@
 // keeps the year it was in; the session's own year gives way to its own
 // delete. On both engines, with zav_lock_peer as the other user.
 #include "frame/data/SessionYearUse.h"
-#include "frame/data/TwoYearsFixture.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Store.h"
 #include "platform/data/UseLock.h"
+#include "support/CompanyYearsFixture.h"
 #include "support/LockPeer.h"
 #include "support/PeerTests.h"
 #include "support/ScriptedDialogs.h"
@@ -31,10 +31,10 @@ const QString kInUse = QStringLiteral("El Año Contable está en uso por otro us
 
 // An installation with one company with the years 2006 and 2007, each with
 // its reserved sources.
-class SessionYearUseTest : public zav::test::TwoYearsFixture
+class SessionYearUseTest : public zav::test::CompanyYearsFixture
 {
 protected:
-    SessionYearUseTest() : TwoYearsFixture({QStringLiteral("TBLPARFT"), QStringLiteral("TBLFTEHI")}) {}
+    SessionYearUseTest() : CompanyYearsFixture({QStringLiteral("TBLPARFT"), QStringLiteral("TBLFTEHI")}) {}
 
     // The year's reserved sources while its data is there; -1 once it is gone.
     int sources(int year)

@@ -7,12 +7,12 @@
 #include "frame/data/YearAgreement.h"
 
 #include "frame/data/SessionYearUse.h"
-#include "frame/data/TwoYearsFixture.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Store.h"
 #include "platform/data/UseLock.h"
+#include "support/CompanyYearsFixture.h"
 #include "support/LockPeer.h"
 #include "support/PeerTests.h"
 #include "support/ScriptedDialogs.h"
@@ -32,12 +32,12 @@ namespace {
 
 // Company 000001 with the years 2006 and 2007, each holding the voucher
 // headers and the run rows.
-class YearAgreementTest : public test::TwoYearsFixture
+class YearAgreementTest : public test::CompanyYearsFixture
 {
 protected:
     YearAgreementTest()
-        : TwoYearsFixture({QStringLiteral("TBLPARFT"), QStringLiteral("TBLFTEHI"), QStringLiteral("TBLKONDC"),
-                           YearAgreement::kAdjustmentRunsTable})
+        : CompanyYearsFixture({QStringLiteral("TBLPARFT"), QStringLiteral("TBLFTEHI"), QStringLiteral("TBLKONDC"),
+                               YearAgreement::kAdjustmentRunsTable})
     {
     }
 

@@ -15,16 +15,13 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Dialect.h"
-#include "platform/data/DictionaryInstaller.h"
 #include "platform/data/Store.h"
+#include "support/CompanyYearsFixture.h"
 #include "support/LocaleFixture.h"
 #include "support/PeerTests.h"
 #include "support/ScriptedDialogs.h"
-#include "support/SourceTree.h"
-#include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -202,46 +199,28 @@ TEST(YearEndKillPeer, DISABLED_RunsTheStepUntilKilled)
 // into profit and loss, which closes into the retained earnings; a payable
 // account whose third parties close to its closing third party; an expense
 // kept by cost centre; cash and bank marked for the inflation adjustment.
-class YearEndKill : public test::StoreEngineTest
+class YearEndKill : public test::CompanyYearsFixture
 {
 protected:
+    YearEndKill()
+        : CompanyYearsFixture({"TBLPARFT", "TBLFTEHI", "TBLKONCB", "TBLKONDC", "TBLKONTR", "TBLCLIHI", "TBLANAHI",
+                               "TBLCTOHI", "TBLKONHI", "TBLKONTH", "TBLPRVHI", "TBLINVHI", "TBLCLIFC", "TBLPRVFC",
+                               "TBLINVHB", "TBLINVMC", "TBLINVRC", "TBLAXINF", "TBLAXICT", "TBLPARIN", "TBLPARWH"},
+                              {kYear})
+    {
+    }
     void SetUp() override
     {
-        StoreEngineTest::SetUp();
-        if (IsSkipped())
+        CompanyYearsFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        m_install = std::make_unique<test::TempStore>(engine());
-        data::DictionaryInstaller::install(*m_install->store(),
-                                           QDir(test::sourceDir()).filePath(QStringLiteral("data/dictionary")));
-        const QStringList tables{"TBLPARFT", "TBLFTEHI", "TBLKONCB", "TBLKONDC", "TBLKONTR", "TBLCLIHI", "TBLANAHI",
-                                 "TBLCTOHI", "TBLKONHI", "TBLKONTH", "TBLPRVHI", "TBLINVHI", "TBLCLIFC", "TBLPRVFC",
-                                 "TBLINVHB", "TBLINVMC", "TBLINVRC", "TBLAXINF", "TBLAXICT", "TBLPARIN", "TBLPARWH"};
-        QStringList marks;
-        QVariantList names;
-        for (const QString& t : tables) {
-            marks << QStringLiteral("?");
-            names << t;
-        }
-        m_install->store()->executeUpdate(
-            QStringLiteral("DELETE FROM ZAVSTRUC WHERE UPPER(MAESTRO) NOT IN (") + marks.join(u',') + u')', names);
-        FiscalYearSetup setup(m_install->connection(), QStringLiteral("ADMIN"));
-        ASSERT_TRUE(setup.addCompany(
-            {{QStringLiteral("CODI_EMPRE"), kCompany}, {QStringLiteral("EMPRESA"), QStringLiteral("PRUEBAS")}}));
-        FiscalYearDef def;
-        def.companyCode = kCompany;
-        def.year = kYear;
-        ASSERT_TRUE(setup.addFiscalYear(def)) << dialogs.texts().join(u'|').toStdString();
-        m_yearFolder = setup.yearFolder(kCompany, kYear);
         books = std::make_unique<Books>(m_install->path());
         seed();
     }
     void TearDown() override
     {
         books.reset();
-        if (!m_yearFolder.isEmpty() && engine() == data::Dialect::Engine::Postgres)
-            test::TempStore::dropServerSchemas(m_yearFolder);
-        m_install.reset();
-        StoreEngineTest::TearDown();
+        CompanyYearsFixture::TearDown();
     }
 
     void insert(const QString& table, const QStringList& fields, const QList<QVariantList>& rows)
@@ -458,10 +437,7 @@ protected:
         peer.waitForFinished();
     }
 
-    test::ScriptedDialogs dialogs;
     test::LocaleFixture locale{testLocale()};
-    std::unique_ptr<test::TempStore> m_install;
-    QString m_yearFolder;
     std::unique_ptr<Books> books;
 };
 

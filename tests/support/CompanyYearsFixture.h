@@ -1,8 +1,9 @@
 #pragma once
-// An installation with the real dictionary and one company, 000001, with the
-// years 2006 and 2007, on the engine of a parameterised test. The years get
-// only the tables a test names: a year of every table costs seconds on the
-// server, and what a session locks is the year's folder whatever it holds.
+// An installation with the real dictionary and one company, 000001, with its
+// fiscal years (2006 and 2007 unless a test names others), on the engine of a
+// parameterised test. The years get only the tables a test names: a year of
+// every table costs seconds on the server, and what a session locks is the
+// year's folder whatever it holds.
 #include "frame/data/FiscalYearSetup.h"
 #include "platform/data/DictionaryInstaller.h"
 #include "platform/data/Store.h"
@@ -12,17 +13,21 @@
 #include "support/TempStore.h"
 
 #include <QDir>
+#include <QList>
 #include <QStringList>
 #include <memory>
 
 namespace zav::test {
 
-class TwoYearsFixture : public StoreEngineTest
+class CompanyYearsFixture : public StoreEngineTest
 {
 protected:
     static inline const QString kCompany = QStringLiteral("000001");
 
-    explicit TwoYearsFixture(const QStringList& yearTables) : m_yearTables(yearTables) {}
+    explicit CompanyYearsFixture(const QStringList& yearTables, const QList<int>& years = {2006, 2007})
+        : m_yearTables(yearTables), m_years(years)
+    {
+    }
 
     void SetUp() override
     {
@@ -42,7 +47,7 @@ protected:
             QStringLiteral("DELETE FROM ZAVSTRUC WHERE UPPER(MAESTRO) NOT IN (") + marks.join(u',') + u')', names);
         m_setup = std::make_unique<FiscalYearSetup>(m_install->connection(), QStringLiteral("OVERSEE"));
         ASSERT_TRUE(m_setup->addCompany({{QStringLiteral("CODI_EMPRE"), kCompany}}));
-        for (const int year : {2006, 2007}) {
+        for (const int year : m_years) {
             FiscalYearDef def;
             def.companyCode = kCompany;
             def.year = year;
@@ -53,7 +58,7 @@ protected:
     void TearDown() override
     {
         if (m_setup && engine() == data::Dialect::Engine::Postgres) {
-            for (const int year : {2006, 2007})
+            for (const int year : m_years)
                 TempStore::dropServerSchemas(folder(year));
         }
         m_setup.reset();
@@ -69,6 +74,7 @@ protected:
 
 private:
     QStringList m_yearTables;
+    QList<int> m_years;
 };
 
 } // namespace zav::test

@@ -23,6 +23,7 @@
 #include "ledger/LedgerWindows.h"
 #include "partners/PartnersWindows.h"
 #include "platform/dialogs/Dialogs.h"
+#include "sales/SalesWindows.h"
 #include "platform/os/InstallConfig.h"
 #include "platform/ui/QtTranslation.h"
 
@@ -128,5 +129,6 @@ int main(int argc, char** argv)
     zav::RegisterLedgerWindows();
     zav::RegisterPartnersWindows();
     zav::RegisterInventoryWindows();
+    zav::RegisterSalesWindows();
     return zav::StartUp::Run();
 }

@@ -28,6 +28,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/PageList.h"
 #include "platform/ui/DBEdit.h"
+#include "sales/SalesWindows.h"
 #include "support/SourceTree.h"
 #include "support/TestInstallation.h"
 
@@ -133,6 +134,7 @@ protected:
         RegisterLedgerWindows();
         RegisterPartnersWindows();
         RegisterInventoryWindows();
+        RegisterSalesWindows();
 
         m_main = std::make_unique<QMainWindow>();
         m_area = new QMdiArea(m_main.get());

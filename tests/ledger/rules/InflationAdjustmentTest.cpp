@@ -1,6 +1,7 @@
 #include "ledger/rules/InflationFixture.h"
 
 #include "frame/core/SilentAbort.h"
+#include "platform/data/TableSchema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -96,10 +96,12 @@ int runInstaller(const QString& dir, const QString& config, const Database& serv
     env.insert(QStringLiteral("ZAVRINO_OVERSEE_PASSWORD"), QStringLiteral("CLAVE"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    const QStringList options = {QStringLiteral("--install"), dir, QStringLiteral("--engine"),
-                                 QStringLiteral("postgresql"), QStringLiteral("--host"), server.host,
-                                 QStringLiteral("--port"), QString::number(server.port), QStringLiteral("--database"),
-                                 server.database, QStringLiteral("--user"), server.user};
+    const QStringList options = {QStringLiteral("--install"),  dir,
+                                 QStringLiteral("--engine"),   QStringLiteral("postgresql"),
+                                 QStringLiteral("--host"),     server.host,
+                                 QStringLiteral("--port"),     QString::number(server.port),
+                                 QStringLiteral("--database"), server.database,
+                                 QStringLiteral("--user"),     server.user};
     p.start(zavrinoProgram(), options + moreOptions);
     const bool ended = p.waitForFinished(120000);
     *output = QString::fromLocal8Bit(p.readAll());
@@ -133,7 +135,8 @@ public:
         global.setConnectPath(installPath);
         FiscalYearSetup setup(global, QStringLiteral("OVERSEE"));
         if (makeYear) {
-            setup.addCompany({{QStringLiteral("CODI_EMPRE"), kCompany}, {QStringLiteral("EMPRESA"), QStringLiteral("PRUEBAS LTDA")}});
+            setup.addCompany({{QStringLiteral("CODI_EMPRE"), kCompany},
+                              {QStringLiteral("EMPRESA"), QStringLiteral("PRUEBAS LTDA")}});
             FiscalYearDef def;
             def.companyCode = kCompany;
             def.year = kYear;
@@ -289,8 +292,9 @@ Books readBooks(const QString& yearFolder)
     year.setConnectPath(yearFolder);
     auto store = year.store();
     std::map<QString, std::pair<double, double>> byVoucher;
-    QSqlQuery lines = store->execute(QStringLiteral("SELECT CDGOCTA, CBTEMVK, VRDBMVK, VRCRMVK FROM TBLKONTR WHERE FNTEMVK = ?"),
-                                     {QStringLiteral("NC")});
+    QSqlQuery lines =
+        store->execute(QStringLiteral("SELECT CDGOCTA, CBTEMVK, VRDBMVK, VRCRMVK FROM TBLKONTR WHERE FNTEMVK = ?"),
+                       {QStringLiteral("NC")});
     while (lines.next()) {
         const QString account = lines.value(0).toString().trimmed();
         b.lineDebits[account] += lines.value(2).toDouble();
@@ -299,8 +303,9 @@ Books readBooks(const QString& yearFolder)
         v.first += lines.value(2).toDouble();
         v.second += lines.value(3).toDouble();
     }
-    QSqlQuery headers = store->execute(QStringLiteral("SELECT CBTEDCT, SUDBDCT, SUCRDCT FROM TBLKONDC WHERE FNTEDCT = ? ORDER BY CBTEDCT"),
-                                       {QStringLiteral("NC")});
+    QSqlQuery headers = store->execute(
+        QStringLiteral("SELECT CBTEDCT, SUDBDCT, SUCRDCT FROM TBLKONDC WHERE FNTEDCT = ? ORDER BY CBTEDCT"),
+        {QStringLiteral("NC")});
     while (headers.next()) {
         const QString number = headers.value(0).toString().trimmed();
         b.numbers << number;
@@ -395,7 +400,8 @@ TEST_F(ServerProgram, InstalledOnTheServerItKeepsTablesYearsAndTypedVouchersTher
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     EXPECT_FALSE(config.readAll().contains("s3creta"));
     EXPECT_EQ(written.connectionSettings().password, QStringLiteral("s3creta-de-prueba"));
-    EXPECT_EQ(QFile::permissions(secret) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(secret) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
 
     // The installation's tables and the built-in user, on the server.
     const QString global = data::PostgresBackend::schemaName(installPath);
@@ -447,7 +453,8 @@ TEST(ServerProgramPeer, DISABLED_SavesItsVouchers)
         os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
     test::ScriptedDialogs dialogs;
     ServerSession session;
-    ASSERT_TRUE(session.open(os::InstallConfig::read().installPath(), false)) << dialogs.texts().join(u'|').toStdString();
+    ASSERT_TRUE(session.open(os::InstallConfig::read().installPath(), false))
+        << dialogs.texts().join(u'|').toStdString();
     ASSERT_EQ(session.yearFolder, yearFolder);
     ASSERT_TRUE(session.openVoucherWindow()) << dialogs.texts().join(u'|').toStdString();
     for (int i = 1; i <= kVouchersPerPeer; ++i) {
@@ -527,8 +534,8 @@ TEST(ServerProgramRestart, ALineSavedWhileTheServerStopsIsRefusedWholeAndSavedOn
         store->setStatementObserver({});
         ASSERT_TRUE(stopped) << "the line's own row was never reached after its postings";
         const QString told = dialogs.texts().join(u'|');
-        EXPECT_TRUE(told.contains(QStringLiteral("No hay conexión con el servidor de base de datos 127.0.0.1:%1")
-                                      .arg(server.port())))
+        EXPECT_TRUE(told.contains(
+            QStringLiteral("No hay conexión con el servidor de base de datos 127.0.0.1:%1").arg(server.port())))
             << told.toStdString();
         EXPECT_EQ(session.form->tblDetalle->state(), data::DatasetState::Insert) << "the typed line is kept";
 

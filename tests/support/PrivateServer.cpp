@@ -84,8 +84,8 @@ bool PrivateServer::run(const QString& program, const QStringList& arguments, in
     p.setProcessChannelMode(QProcess::MergedChannels);
     const QString path = QDir(m_bindir).filePath(program);
     if (asRoot())
-        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
-                                                       QStringLiteral("--"), path} + arguments);
+        p.start(QStringLiteral("runuser"),
+                QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), path} + arguments);
     else
         p.start(path, arguments);
     const bool ended = p.waitForFinished(timeoutMs);
@@ -105,8 +105,8 @@ bool PrivateServer::start()
         folder.setAutoRemove(false);
         m_folder = folder.path();
         QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                            QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                            QFileDevice::ReadOther | QFileDevice::ExeOther);
+                                            QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::ExeOther);
         if (asRoot() && QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres"), m_folder}) != 0)
             return false;
         m_port = freePort();
@@ -132,9 +132,10 @@ bool PrivateServer::stop()
 {
     if (!m_running)
         return true;
-    const bool stopped = run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), QDir(m_folder).filePath(QStringLiteral("data")),
-                                                        QStringLiteral("-m"), QStringLiteral("fast"),
-                                                        QStringLiteral("-w"), QStringLiteral("stop")});
+    const bool stopped =
+        run(QStringLiteral("pg_ctl"),
+            {QStringLiteral("-D"), QDir(m_folder).filePath(QStringLiteral("data")), QStringLiteral("-m"),
+             QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
     m_running = !stopped;
     return stopped;
 }
@@ -163,9 +164,10 @@ QString PrivateServer::psql(const os::InstallConfig::Database& server, const QSt
     const QString bindir = serverBinDir();
     QProcess p;
     p.start(bindir.isEmpty() ? QStringLiteral("psql") : QDir(bindir).filePath(QStringLiteral("psql")),
-            {QStringLiteral("-h"), server.host, QStringLiteral("-p"), QString::number(server.port), QStringLiteral("-U"),
-             server.user, QStringLiteral("-d"), server.database, QStringLiteral("-X"), QStringLiteral("-A"),
-             QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), sql});
+            {QStringLiteral("-h"), server.host, QStringLiteral("-p"), QString::number(server.port),
+             QStringLiteral("-U"), server.user, QStringLiteral("-d"), server.database, QStringLiteral("-X"),
+             QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+             QStringLiteral("-c"), sql});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         if (error)
             *error = QString::fromLocal8Bit(p.readAllStandardError());

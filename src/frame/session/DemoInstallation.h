@@ -47,8 +47,8 @@ public:
     // them); fills result. False with the reason in *error (a demo made on
     // another engine, a server that cannot be reached); a creation that
     // failed leaves no half demo behind.
-    static bool ensure(const QString& dir, const QString& dataDir, int year, const os::InstallConfig::Database& database,
-                       Result* result, QString* error);
+    static bool ensure(const QString& dir, const QString& dataDir, int year,
+                       const os::InstallConfig::Database& database, Result* result, QString* error);
     static bool ensure(const QString& dir, const QString& dataDir, int year, Result* result, QString* error)
     {
         return ensure(dir, dataDir, year, {}, result, error);

@@ -396,7 +396,8 @@ QList<TableDef> Store::storedLayouts() const
     };
     eachRow(kFieldColumns, kCatalogFields,
             [](TableDef& t, const QSqlQuery& r) { t.fields.append(catalogField(r, 1, r.value(0).toString())); });
-    eachRow(kIndexColumns, kCatalogIndexes, [](TableDef& t, const QSqlQuery& r) { t.indexes.append(catalogIndex(r, 1)); });
+    eachRow(kIndexColumns, kCatalogIndexes,
+            [](TableDef& t, const QSqlQuery& r) { t.indexes.append(catalogIndex(r, 1)); });
     return tables;
 }
 

@@ -64,8 +64,8 @@ QStringList StoreBackend::liveViewSql(const TableSchema& schema) const
     return sql;
 }
 
-QString StoreBackend::addGeneratedColumnSql(const QString& physicalTable, const QString& column,
-                                            const QString& sqlType, const QString& expression) const
+QString StoreBackend::addGeneratedColumnSql(const QString& physicalTable, const QString& column, const QString& sqlType,
+                                            const QString& expression) const
 {
     return QStringLiteral("ALTER TABLE ") + physicalTable + QStringLiteral(" ADD COLUMN ") +
            dialect().quoteIdentifier(column) + QLatin1Char(' ') + sqlType + QStringLiteral(" GENERATED ALWAYS AS (") +

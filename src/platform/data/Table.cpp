@@ -471,7 +471,8 @@ Dataset::OptRecord Table::cursorLast()
     return c.rows.empty() ? OptRecord() : OptRecord(c.rows.back());
 }
 
-std::vector<Dataset::Record> Table::fetchFrom(const QVariantList& keys, qint64 recNo, const QString& op, bool descending)
+std::vector<Dataset::Record> Table::fetchFrom(const QVariantList& keys, qint64 recNo, const QString& op,
+                                              bool descending)
 {
     QStringList lhs;
     QStringList marks;

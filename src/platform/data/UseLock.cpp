@@ -59,8 +59,8 @@ bool UseLock::tryExclusive(const QString& folder)
     if (m_state == State::Exclusive && m_folder == target)
         return true;
     if (m_state != State::Out && m_folder != target)
-        throw DataError(QStringLiteral("La sesión ya trabaja en %1; %2 necesita su propio bloqueo de uso")
-                            .arg(m_folder, folder));
+        throw DataError(
+            QStringLiteral("La sesión ya trabaja en %1; %2 necesita su propio bloqueo de uso").arg(m_folder, folder));
     const bool wasShared = m_state == State::Shared;
     if (!wasShared) {
         requireFolder(folder);

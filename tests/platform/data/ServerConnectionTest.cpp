@@ -49,7 +49,8 @@ protected:
         ASSERT_TRUE(data::SelectStoreEngine(server.settings(), &error)) << error.toStdString();
         connection = std::make_unique<data::Connection>();
         connection->setConnectPath(folder.path());
-        const data::Dictionary dictionary = data::Dictionary::parse(QString::fromLatin1(kRows), QStringLiteral("prueba"));
+        const data::Dictionary dictionary =
+            data::Dictionary::parse(QString::fromLatin1(kRows), QStringLiteral("prueba"));
         for (const data::TableDef& t : dictionary.tables())
             connection->store()->createTable(t);
         table = std::make_unique<data::Table>(connection.get());
@@ -84,7 +85,11 @@ protected:
             }
         });
     }
-    QString storedCodes() { return server.psql(QStringLiteral("SELECT string_agg(trim(codigo), ',' ORDER BY codigo) FROM ") + schema() + QStringLiteral(".filas")); }
+    QString storedCodes()
+    {
+        return server.psql(QStringLiteral("SELECT string_agg(trim(codigo), ',' ORDER BY codigo) FROM ") + schema() +
+                           QStringLiteral(".filas"));
+    }
     QString schema() const { return data::PostgresBackend::schemaName(folder.path()); }
     std::string noConnection() const
     {
@@ -152,11 +157,10 @@ TEST_F(ServerConnection, ARowEditedWhenTheServerWentAwayIsEditedAgainOnTheNewSes
               QStringLiteral("7"));
 
     // Another process takes the row at once: the new session let it go.
-    const QList<std::pair<const char*, QString>> peerServer = {
-        {"ZAV_TEST_PG_HOST", QStringLiteral("127.0.0.1")},
-        {"ZAV_TEST_PG_PORT", QString::number(server.port())},
-        {"ZAV_TEST_PG_USER", QStringLiteral("zavrino")},
-        {"ZAV_TEST_PG_DB", QStringLiteral("postgres")}};
+    const QList<std::pair<const char*, QString>> peerServer = {{"ZAV_TEST_PG_HOST", QStringLiteral("127.0.0.1")},
+                                                               {"ZAV_TEST_PG_PORT", QString::number(server.port())},
+                                                               {"ZAV_TEST_PG_USER", QStringLiteral("zavrino")},
+                                                               {"ZAV_TEST_PG_DB", QStringLiteral("postgres")}};
     QList<QByteArray> saved;
     for (const auto& [name, value] : peerServer) {
         saved << qgetenv(name);

@@ -155,8 +155,8 @@ TEST_F(InstallConfigTest, FileWithAPasswordIsNotReadableByOthers)
     db.password = "clave";
     cfg.setDatabase(db);
     ASSERT_TRUE(cfg.write(path));
-    EXPECT_FALSE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                             QFileDevice::ReadOther | QFileDevice::WriteOther));
+    EXPECT_FALSE(QFile::permissions(path) &
+                 (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
 }
 
 TEST_F(InstallConfigTest, PasswordKeptInItsOwnFileIsReadFromItAndNeverCopiedIntoTheConfig)
@@ -169,8 +169,8 @@ TEST_F(InstallConfigTest, PasswordKeptInItsOwnFileIsReadFromItAndNeverCopiedInto
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_FALSE(InstallConfig::writePasswordFile(dir.filePath("otra"), "dos\nlineas", &error));
 
-    const QString path = write("[Installation]\nZavrino Path=/srv/z\n[Database]\nengine=PostgreSQL\npasswordfile=" +
-                               secret.toUtf8() + "\n");
+    const QString path = write(
+        "[Installation]\nZavrino Path=/srv/z\n[Database]\nengine=PostgreSQL\npasswordfile=" + secret.toUtf8() + "\n");
     InstallConfig cfg = InstallConfig::read(path);
     ASSERT_EQ(cfg.status(), InstallConfig::Status::Ok);
     EXPECT_EQ(cfg.database().engine, InstallConfig::Engine::Postgresql);

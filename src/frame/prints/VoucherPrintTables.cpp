@@ -4,7 +4,10 @@
 #include "frame/prints/DatasetReportSource.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Table.h"
+#include "platform/report/ReportBand.h"
 #include "platform/report/ReportContext.h"
+#include "platform/report/ReportDataText.h"
+#include "platform/report/ReportLabel.h"
 
 namespace zav {
 
@@ -76,6 +79,24 @@ report::ReportFont VoucherBold(double points)
 report::ReportFont VoucherPlain(double points)
 {
     return report::ReportFont{QStringLiteral("Arial"), points};
+}
+
+report::ReportLabel* AddVoucherLabel(report::ReportBand* band, const QRectF& geometry, const QString& caption,
+                                     const QString& name)
+{
+    report::ReportLabel* label = band->addLabel(geometry, caption);
+    label->setName(name);
+    label->setFont(VoucherBold());
+    return label;
+}
+
+report::ReportDataText* AddVoucherField(report::ReportBand* band, const QRectF& geometry, const QString& field,
+                                        const QString& name)
+{
+    report::ReportDataText* text = band->addDataText(geometry, field);
+    text->setName(name);
+    text->setFont(VoucherPlain());
+    return text;
 }
 
 } // namespace zav

@@ -7,6 +7,7 @@
 // stationery) and the stock document print stand on it.
 #include "platform/report/ReportFont.h"
 
+#include <QRectF>
 #include <QVariant>
 #include <memory>
 
@@ -18,8 +19,11 @@ class Table;
 } // namespace zav::data
 
 namespace zav::report {
+class ReportBand;
 class ReportContext;
-}
+class ReportDataText;
+class ReportLabel;
+} // namespace zav::report
 
 class QObject;
 
@@ -66,5 +70,10 @@ private:
 // The faces of the voucher prints.
 report::ReportFont VoucherBold(double points = 9);
 report::ReportFont VoucherPlain(double points = 9);
+// A named title in bold and a named field in the plain face, on band.
+report::ReportLabel* AddVoucherLabel(report::ReportBand* band, const QRectF& geometry, const QString& caption,
+                                     const QString& name);
+report::ReportDataText* AddVoucherField(report::ReportBand* band, const QRectF& geometry, const QString& field,
+                                        const QString& name);
 
 } // namespace zav

@@ -85,18 +85,8 @@ void TrptNotaInv::buildGraphic(const QList<LineColumn>& columns)
     Report& r = Reporte();
     r.setDataSource(m_tables->headerRows());
     const double width = r.pageSetup().printableRectMm().width();
-    auto label = [](ReportBand* band, const QRectF& g, const QString& caption, const QString& name) {
-        ReportLabel* l = band->addLabel(g, caption);
-        l->setName(name);
-        l->setFont(VoucherBold());
-        return l;
-    };
-    auto field = [](ReportBand* band, const QRectF& g, const QString& f, const QString& name) {
-        ReportDataText* t = band->addDataText(g, f);
-        t->setName(name);
-        t->setFont(VoucherPlain());
-        return t;
-    };
+    const auto label = &AddVoucherLabel;
+    const auto field = &AddVoucherField;
 
     ColumnHeaderBand1->setHeight(8);
     qrlTipoNota = label(ColumnHeaderBand1, QRectF(0, 1, width - 80, 6), QStringLiteral("COMPROBANTE DE CONTABILIDAD"),

@@ -41,5 +41,10 @@ inline constexpr int kClosingMonth = 13;
 // The source of the closing vouchers; a voucher of this source with the
 // closing prefix posts into the closing columns of the histories.
 inline constexpr QLatin1String kClosingSource("CC");
+// The source of the year-end closing voucher, written by the closing run on
+// 31 December into the closing columns. Its lines and those of the closing
+// source with the closing prefix are the closing movements, which the ledger
+// reports list only in the closing period and leave out of the months.
+inline constexpr QLatin1String kYearClosingSource("55");
 
 } // namespace zav

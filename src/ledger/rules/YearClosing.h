@@ -17,6 +17,8 @@
 // The reversal undoes the whole closing in the same way: the voucher's lines
 // and header deleted and stamped with the user, the closing columns of every
 // history reset, the year opened again.
+#include "frame/core/DocumentCodes.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,7 +36,7 @@ class SessionYearUse;
 namespace zav::YearClosing {
 
 // The one closing voucher of a year.
-inline constexpr QLatin1String kSource("55");
+inline constexpr QLatin1String kSource = kYearClosingSource;
 inline constexpr QLatin1String kPrefix("00");
 inline constexpr QLatin1String kNumber("000001");
 inline constexpr QLatin1String kTitle("ASIENTOS DE CIERRE");

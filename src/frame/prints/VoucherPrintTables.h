@@ -11,23 +11,23 @@
 #include <QVariant>
 #include <memory>
 
-namespace zav::data {
-class Connection;
-class DataSource;
-class Dataset;
-class Table;
-} // namespace zav::data
+class QObject;
 
-namespace zav::report {
+namespace zav {
+
+namespace report {
 class ReportBand;
 class ReportContext;
 class ReportDataText;
 class ReportLabel;
-} // namespace zav::report
+} // namespace report
 
-class QObject;
-
-namespace zav {
+namespace data {
+class Connection;
+class DataSource;
+class Dataset;
+class Table;
+} // namespace data
 
 class DatasetReportSource;
 

@@ -51,8 +51,8 @@ protected:
         form->tblMaestro->insert();
         form->tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->setAsString(QStringLiteral("1"));
         form->tblDetalle->append();
-        form->tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(QStringLiteral("LOCAL"));
-        form->tblDetalle->fieldByName(QStringLiteral("BODDMVI"))->setAsString(QStringLiteral("01"));
+        for (const auto& [field, value] : {std::pair{"CDGOINT", "LOCAL"}, std::pair{"BODDMVI", "01"}})
+            form->tblDetalle->fieldByName(QLatin1String(field))->setAsString(QLatin1String(value));
         if (transfer) {
             form->tblDetalle->fieldByName(QStringLiteral("DESCMVK"))
                 ->setAsString(QStringLiteral("TRASLADO AL TALLER DE MANTENIMIENTO GENERAL"));

@@ -264,7 +264,14 @@ void LineDocumentForm::buildLines(QWidget* holder)
     DBNavigator2->setConfirmDelete(false);
     layout->addWidget(dbgDetalle, 1);
     layout->addWidget(DBNavigator2);
+    connect(dbgDetalle->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+            [this](const QModelIndex&, const QModelIndex& previous) {
+                if (previous.isValid())
+                    runCommand([this, previous] { dbgDetalleColExit(previous.column()); });
+            });
 }
+
+void LineDocumentForm::dbgDetalleColExit(int) {}
 
 void LineDocumentForm::FormCreate()
 {
@@ -456,8 +463,13 @@ void LineDocumentForm::tblDetalleAfterOpen(data::Dataset& dataset)
 
 void LineDocumentForm::tblDetalleBeforeInsert(data::Dataset&)
 {
-    BeforeChangeHook();
     dbgDetalle->setFocus();
+    StartLineOnStoredHeader();
+}
+
+void LineDocumentForm::StartLineOnStoredHeader()
+{
+    BeforeChangeHook();
     if (!ValidateHeaderKey())
         throw data::OperationAborted();
     // Lines always hang from a stored header.

@@ -70,6 +70,10 @@ public:
     // Each key field of the header must have a value, and the header's
     // required fields too.
     bool ValidateHeaderKey();
+    // Before a line starts (in this grid or another one over the lines): the
+    // header's key checked and a header being entered stored, so the line
+    // hangs from a stored header; refused (OperationAborted) otherwise.
+    void StartLineOnStoredHeader();
 
     // F4 in the voucher header's source edit.
     bool FormKeyDown(QKeyEvent* event) override;
@@ -104,6 +108,8 @@ protected:
     virtual void tblDetalleAfterPost(data::Dataset& dataset);
     virtual void tblDetalleBeforeDelete(data::Dataset& dataset);
     virtual void tblDetalleAfterDelete(data::Dataset& dataset);
+    // The keyboard left that column of the lines' grid.
+    virtual void dbgDetalleColExit(int column);
 
     // The lines' grid and navigator, laid out in holder.
     void buildLines(QWidget* holder);

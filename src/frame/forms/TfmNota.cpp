@@ -183,11 +183,6 @@ void TfmNota::buildHeaderPanel()
         dbgDetalle->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
 
     connect(tbtRefrescar, &QToolButton::clicked, this, [this] { runCommand([this] { tbtRefrescarClick(); }); });
-    connect(dbgDetalle->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
-            [this](const QModelIndex&, const QModelIndex& previous) {
-                if (previous.isValid())
-                    runCommand([this, previous] { dbgDetalleColExit(previous.column()); });
-            });
 }
 
 // ---------------------------------------------------------------------------

@@ -152,7 +152,7 @@ protected:
     virtual void VRCRMVKChange(data::Field& sender);
     virtual void CDGOCTAValidate(data::Field& sender);
     virtual void CDGOCTAChange(data::Field& sender);
-    virtual void dbgDetalleColExit(int column);
+    void dbgDetalleColExit(int column) override;
     virtual void dbgDetalleEditButtonClick();
     // F4, F5, F6 and Shift+A in the grid; true when the key was taken.
     virtual bool dbgDetalleKeyDown(QKeyEvent* event);

@@ -170,7 +170,10 @@ void TfmDevMciaRC::tblMaestroBeforePost(data::Dataset& dataset)
             Dialogs::warning(kReturnNoSelectionMessage);
             throw data::OperationAborted();
         }
-        if (!ValidateOffsetAccount()) {
+        // The offset account and what it demands of its lines, asked before
+        // the number is taken.
+        FOffsetCodes = StockLine();
+        if (!ValidateOffsetAccount() || !DemandOffsetCodesBeyond([](const QString&) { return false; })) {
             pnlContrapartida->setVisible(true);
             throw data::OperationAborted();
         }
@@ -195,7 +198,8 @@ void TfmDevMciaRC::CreateReturnLines()
     m_detailChosen = false;
     if (choices.isEmpty())
         return;
-    m_returns->CreateReturnLines(*tblMaestro, choices, offsetAccount(), MakeTimeKey(), SessionPostingContext());
+    m_returns->CreateReturnLines(*tblMaestro, choices, offsetAccount(), MakeTimeKey(), SessionPostingContext(),
+                                 FOffsetCodes);
     tblMaestro->refresh();
     if (tblDetalle->active())
         tblDetalle->refresh();

@@ -79,6 +79,8 @@ protected:
     void tblDetalleCANEMVIChange(data::Field& sender) override;
     void dtsDetalleDataChange() override;
     void tbtImprimirClick() override;
+    // The counterpart is the issue's inventory row.
+    bool writesChosenOffset() const override { return false; }
 
 private:
     Consignment::IssueLine typedLine() const;

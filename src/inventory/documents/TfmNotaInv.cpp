@@ -214,11 +214,6 @@ void TfmNotaInv::buildHeaderPanel()
                        .trimmed();
         lblNombreContrapartida->setText(name);
     });
-    connect(dbgDetalle->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
-            [this](const QModelIndex&, const QModelIndex& previous) {
-                if (previous.isValid())
-                    runCommand([this, previous] { dbgDetalleColExit(previous.column()); });
-            });
     dbgDetalle->installEventFilter(this);
 }
 
@@ -452,52 +447,88 @@ StockLineRules TfmNotaInv::lineRules() const
     return r;
 }
 
-bool TfmNotaInv::demandCode(const QString& account, const QString& what, data::Table* table,
-                            data::DataSource* source, const QStringList& fields, const QStringList& titles,
-                            const QString& caption, const QStringList& lineFields)
+bool TfmNotaInv::DemandAccountCodes(const QString& account, const std::function<bool(const QString&)>& has,
+                                    const std::function<void(const QString&, const QVariant&)>& take)
 {
-    if (!rowText(*tblDetalle, lineFields.first().toLatin1().constData()).isEmpty())
-        return true;
-    if (!table->active())
-        OpenTableOrAbort(*table);
-    table->refresh();
-    // Asked again until a code is chosen; with nothing to choose from the
-    // line cannot be completed, and stays in edit for another account.
-    for (;;) {
-        Dialogs::error(QStringLiteral("La Cuenta ") + account + QStringLiteral(" Requiere Código de ") + what);
-        if (table->isEmpty())
-            return false;
-        if (SearchDialog().SearchTable(source, table, fields, titles, caption) == TfmSrchDlg::mrOk) {
-            for (int i = 0; i < lineFields.size(); ++i)
-                tblDetalle->fieldByName(lineFields.at(i))->setValue(table->fieldByName(fields.at(i))->value());
-            return true;
+    const LineAccount demands = m_rules->ledger().ReadAccount(account);
+    const struct
+    {
+        bool demanded;
+        QString what;
+        data::Table* table;
+        data::DataSource* source;
+        QStringList fields;
+        QStringList titles;
+        QString caption;
+        QStringList lineFields;
+    } codes[] = {
+        {demands.takesThirdParty, QStringLiteral("Tercero"), tblTercero, dtsTercero,
+         {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")}, {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+         QStringLiteral("Seleccione un Tercero"), {QStringLiteral("NITBMVK"), QStringLiteral("BENEMVK")}},
+        {demands.takesAnalysis, QString::fromUtf8("Análisis"), tblAnalisis, dtsAnalisis,
+         {QStringLiteral("CDGOANA"), QStringLiteral("DESCANA")},
+         {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION")}, QString::fromUtf8("Seleccione un código de análisis"),
+         {QStringLiteral("CDGOANA")}},
+        {demands.takesCostCentre, QStringLiteral("Centro de Costo"), tblCCosto, dtsCCosto,
+         {QStringLiteral("CDGOCCTO"), QStringLiteral("NOMBCCTO")}, {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+         QStringLiteral("Seleccione un Centro de Costo"), {QStringLiteral("CDGOCCTO")}},
+    };
+    for (const auto& code : codes) {
+        if (!code.demanded || has(code.lineFields.first()))
+            continue;
+        if (!code.table->active())
+            OpenTableOrAbort(*code.table);
+        code.table->refresh();
+        // Asked again until a code is chosen; with nothing to choose from the
+        // line cannot be completed, and stays in edit for another account.
+        for (;;) {
+            Dialogs::error(QStringLiteral("La Cuenta ") + account + QStringLiteral(" Requiere Código de ") + code.what);
+            if (code.table->isEmpty())
+                return false;
+            if (SearchDialog().SearchTable(code.source, code.table, code.fields, code.titles, code.caption) ==
+                TfmSrchDlg::mrOk)
+                break;
         }
+        for (int i = 0; i < code.lineFields.size(); ++i)
+            take(code.lineFields.at(i), code.table->fieldByName(code.fields.at(i))->value());
     }
+    return true;
 }
 
 bool TfmNotaInv::ValidateDetailLine()
 {
-    const QString account = rowText(*tblDetalle, "CDGOCTA");
-    const LineAccount demands = m_rules->ledger().ReadAccount(account);
-    if (demands.takesThirdParty &&
-        !demandCode(account, QStringLiteral("Tercero"), tblTercero, dtsTercero,
-                    {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")},
-                    {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione un Tercero"),
-                    {QStringLiteral("NITBMVK"), QStringLiteral("BENEMVK")}))
-        return false;
-    if (demands.takesAnalysis &&
-        !demandCode(account, QString::fromUtf8("Análisis"), tblAnalisis, dtsAnalisis,
-                    {QStringLiteral("CDGOANA"), QStringLiteral("DESCANA")},
-                    {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION")},
-                    QString::fromUtf8("Seleccione un código de análisis"), {QStringLiteral("CDGOANA")}))
-        return false;
-    if (demands.takesCostCentre &&
-        !demandCode(account, QStringLiteral("Centro de Costo"), tblCCosto, dtsCCosto,
-                    {QStringLiteral("CDGOCCTO"), QStringLiteral("NOMBCCTO")},
-                    {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione un Centro de Costo"),
-                    {QStringLiteral("CDGOCCTO")}))
-        return false;
-    return true;
+    return DemandAccountCodes(
+        rowText(*tblDetalle, "CDGOCTA"),
+        [this](const QString& field) { return !rowText(*tblDetalle, field.toLatin1().constData()).isEmpty(); },
+        [this](const QString& field, const QVariant& value) { tblDetalle->fieldByName(field)->setValue(value); });
+}
+
+bool TfmNotaInv::DemandOffsetCodes()
+{
+    // The offset line takes what the item line carries; what its account
+    // demands beyond that is asked here, before the line's unit, and kept
+    // for the offset line alone.
+    FOffsetCodes = StockLine();
+    if (!writesChosenOffset() || rowText(*tblDetalle, "CDGOINT").isEmpty())
+        return true;
+    return DemandOffsetCodesBeyond(
+        [this](const QString& field) { return !rowText(*tblDetalle, field.toLatin1().constData()).isEmpty(); });
+}
+
+bool TfmNotaInv::DemandOffsetCodesBeyond(const std::function<bool(const QString& field)>& carried)
+{
+    auto kept = [this](const QString& field) -> QString* {
+        if (field == QLatin1String("NITBMVK"))
+            return &FOffsetCodes.thirdParty;
+        if (field == QLatin1String("BENEMVK"))
+            return &FOffsetCodes.thirdPartyName;
+        if (field == QLatin1String("CDGOANA"))
+            return &FOffsetCodes.analysis;
+        return &FOffsetCodes.costCentre;
+    };
+    return DemandAccountCodes(offsetAccount(), carried, [&kept](const QString& field, const QVariant& value) {
+        *kept(field) = value.toString().trimmed();
+    });
 }
 
 void TfmNotaInv::tblDetalleBeforePost(data::Dataset& dataset)
@@ -506,7 +537,7 @@ void TfmNotaInv::tblDetalleBeforePost(data::Dataset& dataset)
     try {
         if (!ValidateOffsetAccount())
             throw data::OperationAborted();
-        if (!ValidateDetailLine())
+        if (!ValidateDetailLine() || !DemandOffsetCodes())
             throw data::OperationAborted();
         TfmMaestroDetalle::tblDetalleBeforePost(dataset);
     } catch (...) {
@@ -541,8 +572,8 @@ void TfmNotaInv::InsertOffsetLine()
 {
     FInsertingOffset = true;
     try {
-        m_offsetWritten =
-            m_rules->WriteOffsetLine(FSnapshot, FSnapshotItemName, offsetAccount(), SessionPostingContext());
+        m_offsetWritten = m_rules->WriteOffsetLine(WithOffsetCodes(FSnapshot, FOffsetCodes), FSnapshotItemName,
+                                                   offsetAccount(), SessionPostingContext());
     } catch (...) {
         FInsertingOffset = false;
         throw;

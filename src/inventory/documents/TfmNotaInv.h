@@ -75,12 +75,25 @@ public:
     virtual double GetAverageUnitCost(const QString& warehouse, bool add);
     // Demands what the account of the line asks for; false refuses it.
     virtual bool ValidateDetailLine();
+    // What the offset account demands and the item line does not carry,
+    // asked before the line's unit and kept for the offset line alone
+    // (FOffsetCodes); false refuses the line.
+    virtual bool DemandOffsetCodes();
+    // The same for the offset account with carried(line field) telling what
+    // the offset line already takes from its item line.
+    bool DemandOffsetCodesBeyond(const std::function<bool(const QString& field)>& carried);
 
     // --- Other operations --------------------------------------------------------------
     double AverageUnitCost(const QString& warehouse, bool add);
     void UpdatePriceLists();
     void UpdateItemPriceLists();
     bool ValidateOffsetAccount();
+    // For each code the account demands (third party, analysis code, cost
+    // centre) that has(line field) says is missing: "La Cuenta … Requiere
+    // Código de …" and its look-up until one is chosen, whose values go to
+    // take(line field, value). False when there is nothing to choose from.
+    bool DemandAccountCodes(const QString& account, const std::function<bool(const QString& field)>& has,
+                            const std::function<void(const QString& field, const QVariant& value)>& take);
 
     bool FormKeyDown(QKeyEvent* event) override;
 
@@ -149,7 +162,7 @@ protected:
     virtual void dtsDetalleDataChange();
     virtual void edtContrapartidaExit();
     virtual void dedDetailExit();
-    virtual void dbgDetalleColExit(int column);
+    void dbgDetalleColExit(int column) override;
     virtual void dbgDetalleEditButtonClick();
     virtual void spbCuentaClick();
 
@@ -159,6 +172,9 @@ protected:
     void setLineColumns(const QList<QPair<QString, QString>>& columns);
     // The required marks of the line fields as the window needs them.
     virtual void restoreRequiredMarks();
+    // Whether the item lines' counterpart is an offset line on the account
+    // chosen in the window (not a row of the document's own making).
+    virtual bool writesChosenOffset() const { return true; }
     // The rules of this kind of document, from the hooks.
     virtual StockLineRules lineRules() const;
     // The current line as the rules read it.
@@ -183,6 +199,8 @@ protected:
     QString FSnapshotItemName;
     double FSnapshotCost = 0;
     double FSnapshotSecondCost = 0;
+    // The codes asked for the offset line of the line being saved.
+    StockLine FOffsetCodes;
     bool FInsertingOffset = false;
     bool FSavingLine = false;
     bool FDeletedOffsetRow = false;
@@ -190,9 +208,6 @@ protected:
 
 private:
     void buildHeaderPanel();
-    bool demandCode(const QString& account, const QString& what, data::Table* table, data::DataSource* source,
-                    const QStringList& fields, const QStringList& titles, const QString& caption,
-                    const QStringList& lineFields);
 
     std::unique_ptr<StockDocument> m_rules;
     StockLine m_offsetWritten;

@@ -516,7 +516,7 @@ ConsignmentReceiptReturn::ConsignmentReceiptReturn(StockDocument& document) : m_
 
 StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consignment::ReturnChoice& choice,
                                                const QString& offsetAccount, const QString& timeKey,
-                                               const PostingContext& context)
+                                               const PostingContext& context, const StockLine& offsetCodes)
 {
     data::Connection* connection = m_document.connection();
     if (context.inClosingPeriod())
@@ -558,7 +558,7 @@ StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consi
         line.pair = NextLinePairNumber(*connection, source, prefix, docNumber);
         m_document.PostLine(line, kReturnRules, PostingSign::Add, context);
         writeRow(connection, line, offered.order, offered.sequence);
-        m_document.WriteOffsetLine(line, item.name, offsetAccount, context);
+        m_document.WriteOffsetLine(WithOffsetCodes(line, offsetCodes), item.name, offsetAccount, context);
         Consignment::UpdateDocumentTotals(headers, *connection, context);
     });
     m_document.UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
@@ -567,14 +567,14 @@ StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consi
 
 int ConsignmentReceiptReturn::CreateReturnLines(data::Table& headers, const QList<Consignment::ReturnChoice>& choices,
                                                 const QString& offsetAccount, const QString& timeKey,
-                                                const PostingContext& context)
+                                                const PostingContext& context, const StockLine& offsetCodes)
 {
     int written = 0;
     for (const Consignment::ReturnChoice& choice : choices) {
         if (choice.quantity <= 0)
             continue;
         try {
-            SaveReturn(headers, choice, offsetAccount, timeKey, context);
+            SaveReturn(headers, choice, offsetAccount, timeKey, context, offsetCodes);
             ++written;
         } catch (const SilentAbort&) {
         } catch (const std::exception& e) {

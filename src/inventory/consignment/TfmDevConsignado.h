@@ -23,6 +23,9 @@ class QToolButton;
 
 namespace zav {
 
+class ConsignmentParty;
+class ConsignmentReturnSelection;
+
 class TfmDevConsignado : public TfmTrasladoBodega
 {
     Q_OBJECT
@@ -60,12 +63,10 @@ protected:
 
 private:
     void showReturnColumns();
-    void showCustomerName();
 
     std::unique_ptr<Consignment::ConsignmentReturn> m_returns;
-    QList<Consignment::ReturnChoice> m_choices;
-    bool m_detailChosen = false;
-    bool m_newDocument = false;
+    std::unique_ptr<ConsignmentParty> m_customer;
+    std::unique_ptr<ConsignmentReturnSelection> m_selection;
 };
 
 } // namespace zav

@@ -24,6 +24,9 @@ class QToolButton;
 
 namespace zav {
 
+class ConsignmentParty;
+class ConsignmentReturnSelection;
+
 class TfmDevMciaRC : public TfmSalidaInv
 {
     Q_OBJECT
@@ -61,12 +64,9 @@ protected:
     StockLineRules lineRules() const override;
 
 private:
-    void showSupplierName();
-
     std::unique_ptr<SupplierConsignment::ConsignmentReceiptReturn> m_returns;
-    QList<Consignment::ReturnChoice> m_choices;
-    bool m_detailChosen = false;
-    bool m_newDocument = false;
+    std::unique_ptr<ConsignmentParty> m_supplier;
+    std::unique_ptr<ConsignmentReturnSelection> m_selection;
 };
 
 } // namespace zav

@@ -10,16 +10,21 @@
 // class 27; rows of origin "27".
 #include "inventory/documents/TfmAjusteExistencia.h"
 
+#include <memory>
+
 class QLabel;
 class QToolButton;
 
 namespace zav {
+
+class ConsignmentParty;
 
 class TfmReciboMciaConsig : public TfmAjusteExistencia
 {
     Q_OBJECT
 public:
     explicit TfmReciboMciaConsig(QWidget* owner = nullptr);
+    ~TfmReciboMciaConsig() override;
 
     bool ValidateDetailLine() override;
     void PostDetailLine() override;
@@ -44,8 +49,7 @@ protected:
     void tbtImprimirClick() override;
 
 private:
-    void showSupplierName();
-
+    std::unique_ptr<ConsignmentParty> m_supplier;
     // The order line the item line being saved joined, stored with it.
     QString m_placedOrder;
     QString m_placedSequence;

@@ -28,6 +28,8 @@ class DBMemo;
 
 namespace zav {
 
+class ConsignmentParty;
+
 class TfmSalidaConsignacion : public TfmNotaInv
 {
     Q_OBJECT
@@ -86,11 +88,11 @@ private:
     Consignment::IssueLine typedLine() const;
     void propose();
     void showColumns();
-    void showCustomerName();
     void followOrder();
     void lockPages();
 
     std::unique_ptr<Consignment::ConsignmentIssue> m_issue;
+    std::unique_ptr<ConsignmentParty> m_customer;
     Consignment::ConsignmentIssue::PostedIssue m_posted;
     bool m_insertColumns = false;
     QString m_rateCity;

@@ -269,7 +269,8 @@ void TfmNota::tblDetalleBeforeInsert(data::Dataset& dataset)
 void TfmNota::tblDetalleNewRecord(data::Dataset& dataset)
 {
     FillNewLine(dataset);
-    dataset.fieldByName(QStringLiteral("CDGOINT"))->setValue(tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->value());
+    dataset.fieldByName(QStringLiteral("CDGOINT"))
+        ->setValue(tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->value());
     const QString account = tblMaestro->fieldByName(QStringLiteral("CUENDCT"))->asString();
     if (!account.trimmed().isEmpty())
         dataset.fieldByName(QStringLiteral("CDGOCTA"))->setAsString(account);

@@ -71,7 +71,8 @@ bool PickHeaderSource(data::Table& header, data::DataSource* sourcesSource, data
                                    {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
                                    QStringLiteral("Seleccione un Tipo de Documento")) != TfmSrchDlg::mrOk)
         return false;
-    header.fieldByName(QStringLiteral("FNTEDCT"))->setAsString(sources.fieldByName(QStringLiteral("CDGOFTE"))->asString());
+    header.fieldByName(QStringLiteral("FNTEDCT"))
+        ->setAsString(sources.fieldByName(QStringLiteral("CDGOFTE"))->asString());
     return true;
 }
 

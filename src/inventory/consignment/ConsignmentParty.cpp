@@ -20,7 +20,8 @@ namespace zav {
 
 ConsignmentParty::ConsignmentParty(LineDocumentForm& form, const Look& look, data::Table* parties,
                                    data::DataSource* partiesSource)
-    : m_form(form), m_look(look), m_parties(parties), m_partiesSource(partiesSource)
+    : m_form(form), m_look(look), m_parties(parties), m_partiesSource(partiesSource),
+      m_context(std::make_unique<QObject>())
 {
     const bool customer = look.kind == Kind::Customer;
     QWidget* panel = form.pnlCabecera;
@@ -47,7 +48,11 @@ ConsignmentParty::ConsignmentParty(LineDocumentForm& form, const Look& look, dat
         grid->addWidget(caption, 2, 2);
         grid->addWidget(row, 2, 3);
     }
+    for (auto signal : {&data::DataSource::stateChanged, &data::DataSource::dataChanged})
+        QObject::connect(form.dtsMaestro, signal, m_context.get(), [this] { shown(); });
 }
+
+ConsignmentParty::~ConsignmentParty() = default;
 
 QString ConsignmentParty::codeField() const
 {
@@ -70,7 +75,7 @@ void ConsignmentParty::Created(QWidget* date, QWidget* conceptEdit)
         party->onChange = [this, previous](data::Field& f) {
             if (previous)
                 previous(f);
-            Shown();
+            shown();
         };
     }
     QWidget::setTabOrder(date, edit);
@@ -82,13 +87,12 @@ bool ConsignmentParty::typable() const
     data::Table* header = m_form.tblMaestro;
     if (!header->active())
         return false;
-    const bool open = m_look.changesWhileEditing ? header->isEditing()
-                                                 : header->state() == data::DatasetState::Insert;
+    const bool open = m_look.changesWhileEditing ? header->isEditing() : header->state() == data::DatasetState::Insert;
     const data::Field* party = header->findField(QStringLiteral("CLPRDCT"));
     return open && party && !party->readOnly();
 }
 
-void ConsignmentParty::Shown()
+void ConsignmentParty::shown()
 {
     data::Table* header = m_form.tblMaestro;
     if (!header->active())
@@ -96,7 +100,7 @@ void ConsignmentParty::Shown()
     search->setVisible(typable());
     const data::Field* party = header->findField(QStringLiteral("CLPRDCT"));
     name->setText(party && !(header->isEmpty() && !header->isEditing()) ? NameOf(party->asString().trimmed())
-                                                                         : QString());
+                                                                        : QString());
 }
 
 QString ConsignmentParty::NameOf(const QString& code) const

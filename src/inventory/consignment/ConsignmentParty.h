@@ -5,7 +5,9 @@
 // capitals, a search button that F4 presses while the party can be typed,
 // and the party's name after them; the code is required and the name
 // follows it. The four consignment windows build and serve it alike.
+#include <QObject>
 #include <QString>
+#include <memory>
 
 class QKeyEvent;
 class QLabel;
@@ -48,15 +50,15 @@ public:
     // The row on the form's header panel beside the date (row 2, columns 2
     // and 3), bound to the header; parties: the form's table of customers
     // or suppliers (and its source).
+    // The search button shows while the party can be typed, and the name
+    // follows the header shown.
     ConsignmentParty(LineDocumentForm& form, const Look& look, data::Table* parties, data::DataSource* partiesSource);
+    ~ConsignmentParty();
 
     // At the form's creation: the parties open, the header's party required
     // (a supplier's labelled "PROVEEDOR"), its name following it, and the
     // Enter walk from the date to the party and on to the concept.
     void Created(QWidget* date, QWidget* conceptEdit);
-    // The search button shows while the party can be typed; the name
-    // follows the header shown.
-    void Shown();
     // The search dialog, while the party can be typed; the party chosen goes
     // into the header and the keyboard back to the code.
     void Search();
@@ -72,6 +74,7 @@ public:
     QLabel* name = nullptr;
 
 private:
+    void shown();
     bool typable() const;
     QString codeField() const;
     QString nameField() const;
@@ -80,6 +83,7 @@ private:
     Look m_look;
     data::Table* m_parties;
     data::DataSource* m_partiesSource;
+    std::unique_ptr<QObject> m_context;
 };
 
 } // namespace zav

@@ -25,7 +25,7 @@ QString heldAmountText(double value)
 } // namespace
 
 ConsignmentReturnSelection::ConsignmentReturnSelection(LineDocumentForm& form, const Side& side)
-    : m_form(form), m_side(side)
+    : m_form(form), m_side(side), m_context(std::make_unique<QObject>())
 {
     button = new QPushButton(QString::fromUtf8("Detalle de la Devolución"), form.pnlCabecera);
     button->setObjectName(QStringLiteral("bbtDetalle"));
@@ -33,32 +33,42 @@ ConsignmentReturnSelection::ConsignmentReturnSelection(LineDocumentForm& form, c
     button->setVisible(false);
     if (auto* grid = qobject_cast<QGridLayout*>(form.pnlCabecera->layout()))
         grid->addWidget(button, 3, 4, 1, 2);
+
+    data::Table* header = form.tblMaestro;
+    header->beforeInsert = [this, inserting = header->beforeInsert](data::Dataset& d) {
+        if (inserting)
+            inserting(d);
+        m_chosen = false;
+        m_newDocument = true;
+        m_choices.clear();
+    };
+    header->beforePost = [this, posting = header->beforePost](data::Dataset& d) {
+        if (d.state() == data::DatasetState::Insert && !m_chosen) {
+            Dialogs::warning(kReturnNoSelectionMessage);
+            throw data::OperationAborted();
+        }
+        m_newDocument = d.state() == data::DatasetState::Insert;
+        if (posting)
+            posting(d);
+    };
+    header->afterPost = [this, posted = header->afterPost](data::Dataset& d) {
+        if (posted)
+            posted(d);
+        if (!m_newDocument)
+            return;
+        m_newDocument = false;
+        m_chosen = false;
+        const QList<Consignment::ReturnChoice> choices = std::exchange(m_choices, {});
+        if (!choices.isEmpty() && m_side.write)
+            m_side.write(choices);
+    };
+    // Return lines are written from the selection, never typed.
+    form.tblDetalle->beforeInsert = [](data::Dataset&) { throw data::OperationAborted(); };
+    for (auto signal : {&data::DataSource::stateChanged, &data::DataSource::dataChanged})
+        QObject::connect(form.dtsMaestro, signal, m_context.get(), [this] { shown(); });
 }
 
-void ConsignmentReturnSelection::HeaderInserting()
-{
-    m_chosen = false;
-    m_newDocument = true;
-    m_choices.clear();
-}
-
-void ConsignmentReturnSelection::HeaderPosting(data::Dataset& header)
-{
-    if (header.state() == data::DatasetState::Insert && !m_chosen) {
-        Dialogs::warning(kReturnNoSelectionMessage);
-        throw data::OperationAborted();
-    }
-    m_newDocument = header.state() == data::DatasetState::Insert;
-}
-
-QList<Consignment::ReturnChoice> ConsignmentReturnSelection::HeaderSaved()
-{
-    if (!m_newDocument)
-        return {};
-    m_newDocument = false;
-    m_chosen = false;
-    return std::exchange(m_choices, {});
-}
+ConsignmentReturnSelection::~ConsignmentReturnSelection() = default;
 
 bool ConsignmentReturnSelection::Choose()
 {
@@ -73,11 +83,11 @@ bool ConsignmentReturnSelection::Choose()
                             heldAmountText(line.value)};
     TfmSelectItems& dialog = SelectItemsDialog();
     m_choices.clear();
-    m_chosen = dialog.SelectQuantities(rows,
-                                       {m_side.orderTitle, QStringLiteral("BODEGA"), QStringLiteral("ARTICULO"),
-                                        QStringLiteral("CANT. CONSIG."), QStringLiteral("VALOR"),
-                                        QStringLiteral("CANT DEV.")},
-                                       0) == QDialog::Accepted;
+    m_chosen =
+        dialog.SelectQuantities(rows,
+                                {m_side.orderTitle, QStringLiteral("BODEGA"), QStringLiteral("ARTICULO"),
+                                 QStringLiteral("CANT. CONSIG."), QStringLiteral("VALOR"), QStringLiteral("CANT DEV.")},
+                                0) == QDialog::Accepted;
     if (m_chosen) {
         const QList<double> quantities = dialog.chosenQuantities();
         for (qsizetype i = 0; i < open.size() && i < quantities.size(); ++i)
@@ -88,7 +98,7 @@ bool ConsignmentReturnSelection::Choose()
     return true;
 }
 
-void ConsignmentReturnSelection::Shown()
+void ConsignmentReturnSelection::shown()
 {
     if (m_form.tblMaestro->active())
         button->setVisible(m_form.tblMaestro->state() == data::DatasetState::Insert);

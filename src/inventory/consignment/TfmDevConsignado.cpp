@@ -42,13 +42,16 @@ TfmDevConsignado::TfmDevConsignado(QWidget* owner) : TfmTrasladoBodega(owner)
     // The customer sits beside the date, so Enter walks source, number,
     // date, customer and concept.
     m_customer = std::make_unique<ConsignmentParty>(
-        *this, ConsignmentParty::Look{ConsignmentParty::Kind::Customer, QStringLiteral("Cliente"), QStringLiteral("NombCli")},
+        *this,
+        ConsignmentParty::Look{ConsignmentParty::Kind::Customer, QStringLiteral("Cliente"), QStringLiteral("NombCli")},
         tblClientes, dtsClientes);
     edtCliente = m_customer->edit;
     spbCliente = m_customer->search;
     lblNombreCliente = m_customer->name;
     m_selection = std::make_unique<ConsignmentReturnSelection>(
-        *this, ConsignmentReturnSelection::Side{QStringLiteral("PEDIDO Nro"), Consignment::OpenLinesOf});
+        *this, ConsignmentReturnSelection::Side{
+                   QStringLiteral("PEDIDO Nro"), Consignment::OpenLinesOf,
+                   [this](const QList<Consignment::ReturnChoice>& choices) { CreateReturnLines(choices); }});
     bbtDetalle = m_selection->button;
     connect(spbCliente, &QToolButton::clicked, this, [this] { runCommand([this] { spbClienteClick(); }); });
     connect(bbtDetalle, &QPushButton::clicked, this, [this] { runCommand([this] { bbtDetalleClick(); }); });
@@ -95,40 +98,8 @@ void TfmDevConsignado::dtsDetalleDataChange()
     showReturnColumns();
 }
 
-void TfmDevConsignado::dtsMaestroDataChange()
+void TfmDevConsignado::CreateReturnLines(const QList<Consignment::ReturnChoice>& choices)
 {
-    TfmTrasladoBodega::dtsMaestroDataChange();
-    if (!m_selection)
-        return;
-    m_selection->Shown();
-    m_customer->Shown();
-}
-
-void TfmDevConsignado::tblMaestroBeforeInsert(data::Dataset& dataset)
-{
-    TfmTrasladoBodega::tblMaestroBeforeInsert(dataset);
-    m_selection->HeaderInserting();
-}
-
-void TfmDevConsignado::tblMaestroBeforePost(data::Dataset& dataset)
-{
-    // Refused before the number is taken, so a header without a selection
-    // keeps none.
-    m_selection->HeaderPosting(dataset);
-    TfmTrasladoBodega::tblMaestroBeforePost(dataset);
-}
-
-void TfmDevConsignado::tblMaestroAfterPost(data::Dataset& dataset)
-{
-    TfmTrasladoBodega::tblMaestroAfterPost(dataset);
-    CreateReturnLines();
-}
-
-void TfmDevConsignado::CreateReturnLines()
-{
-    const QList<Consignment::ReturnChoice> choices = m_selection->HeaderSaved();
-    if (choices.isEmpty())
-        return;
     m_returns->CreateReturnLines(*tblMaestro, choices, MakeTimeKey(), SessionPostingContext());
     tblMaestro->refresh();
     if (tblDetalle->active())
@@ -164,12 +135,6 @@ bool TfmDevConsignado::FormKeyDown(QKeyEvent* event)
         return true;
     }
     return TfmTrasladoBodega::FormKeyDown(event);
-}
-
-void TfmDevConsignado::tblDetalleBeforeInsert(data::Dataset&)
-{
-    // Return lines are written from the selection, never typed.
-    throw data::OperationAborted();
 }
 
 bool TfmDevConsignado::ValidateDetailLine()

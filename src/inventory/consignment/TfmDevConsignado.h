@@ -17,9 +17,7 @@
 
 #include <memory>
 
-class QLabel;
 class QPushButton;
-class QToolButton;
 
 namespace zav {
 
@@ -42,7 +40,7 @@ public:
     void bbtDetalleClick();
     void spbClienteClick();
     // Writes the returns chosen for the header just saved.
-    void CreateReturnLines();
+    void CreateReturnLines(const QList<Consignment::ReturnChoice>& choices);
 
     data::Table* tblClientes = nullptr;
     data::DataSource* dtsClientes = nullptr;
@@ -53,11 +51,6 @@ public:
 
 protected:
     void FormCreate() override;
-    void tblMaestroBeforeInsert(data::Dataset& dataset) override;
-    void tblMaestroBeforePost(data::Dataset& dataset) override;
-    void tblMaestroAfterPost(data::Dataset& dataset) override;
-    void dtsMaestroDataChange() override;
-    void tblDetalleBeforeInsert(data::Dataset& dataset) override;
     void dtsDetalleDataChange() override;
     void tbtImprimirClick() override;
 

@@ -47,14 +47,18 @@ TfmDevMciaRC::TfmDevMciaRC(QWidget* owner) : TfmSalidaInv(owner)
 
     // The supplier sits beside the date, so Enter walks source, number,
     // date, supplier and concept.
-    m_supplier = std::make_unique<ConsignmentParty>(
-        *this, ConsignmentParty::Look{ConsignmentParty::Kind::Supplier, QStringLiteral("PROVEEDOR"), QStringLiteral("NombCli")},
-        tblProveedor, dtsProveedor);
+    m_supplier = std::make_unique<ConsignmentParty>(*this,
+                                                    ConsignmentParty::Look{ConsignmentParty::Kind::Supplier,
+                                                                           QStringLiteral("PROVEEDOR"),
+                                                                           QStringLiteral("NombCli")},
+                                                    tblProveedor, dtsProveedor);
     DBEdit2 = m_supplier->edit;
     spbProveedor = m_supplier->search;
     NombCli = m_supplier->name;
     m_selection = std::make_unique<ConsignmentReturnSelection>(
-        *this, ConsignmentReturnSelection::Side{QStringLiteral("ORDEN Nro"), SupplierConsignment::ReceivedLinesOf});
+        *this, ConsignmentReturnSelection::Side{
+                   QStringLiteral("ORDEN Nro"), SupplierConsignment::ReceivedLinesOf,
+                   [this](const QList<Consignment::ReturnChoice>& choices) { CreateReturnLines(choices); }});
     bbtDetalle = m_selection->button;
     connect(spbProveedor, &QToolButton::clicked, this, [this] { runCommand([this] { spbProveedorClick(); }); });
     connect(bbtDetalle, &QPushButton::clicked, this, [this] { runCommand([this] { bbtDetalleClick(); }); });
@@ -92,26 +96,11 @@ void TfmDevMciaRC::dtsDetalleDataChange()
         pnlContrapartida->setVisible(true);
 }
 
-void TfmDevMciaRC::dtsMaestroDataChange()
-{
-    TfmSalidaInv::dtsMaestroDataChange();
-    if (!m_selection)
-        return;
-    m_selection->Shown();
-    m_supplier->Shown();
-}
-
-void TfmDevMciaRC::tblMaestroBeforeInsert(data::Dataset& dataset)
-{
-    TfmSalidaInv::tblMaestroBeforeInsert(dataset);
-    m_selection->HeaderInserting();
-}
-
 void TfmDevMciaRC::tblMaestroBeforePost(data::Dataset& dataset)
 {
-    // Every refusal comes before the number is taken, so a header refused
-    // keeps none: the selection, the offset account and what it demands.
-    m_selection->HeaderPosting(dataset);
+    // The offset account and what it demands are refused, after the
+    // selection and before the number is taken, so a header refused keeps
+    // none.
     if (dataset.state() == data::DatasetState::Insert) {
         FOffsetCodes = StockLine();
         if (!ValidateOffsetAccount() || !DemandOffsetCodesBeyond([](const QString&) { return false; })) {
@@ -122,17 +111,8 @@ void TfmDevMciaRC::tblMaestroBeforePost(data::Dataset& dataset)
     TfmSalidaInv::tblMaestroBeforePost(dataset);
 }
 
-void TfmDevMciaRC::tblMaestroAfterPost(data::Dataset& dataset)
+void TfmDevMciaRC::CreateReturnLines(const QList<Consignment::ReturnChoice>& choices)
 {
-    TfmSalidaInv::tblMaestroAfterPost(dataset);
-    CreateReturnLines();
-}
-
-void TfmDevMciaRC::CreateReturnLines()
-{
-    const QList<Consignment::ReturnChoice> choices = m_selection->HeaderSaved();
-    if (choices.isEmpty())
-        return;
     m_returns->CreateReturnLines(*tblMaestro, choices, offsetAccount(), MakeTimeKey(), SessionPostingContext(),
                                  FOffsetCodes);
     tblMaestro->refresh();
@@ -172,12 +152,6 @@ void TfmDevMciaRC::tbtImprimirClick()
     // The header's party is always a supplier, even when its code is also
     // a customer's.
     PrintStockDocument(*this, false, StockDocumentParty::Supplier);
-}
-
-void TfmDevMciaRC::tblDetalleBeforeInsert(data::Dataset&)
-{
-    // Return lines are written from the selection, never typed.
-    throw data::OperationAborted();
 }
 
 bool TfmDevMciaRC::ValidateDetailLine()

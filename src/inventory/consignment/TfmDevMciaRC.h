@@ -18,9 +18,7 @@
 
 #include <memory>
 
-class QLabel;
 class QPushButton;
-class QToolButton;
 
 namespace zav {
 
@@ -42,8 +40,9 @@ public:
     // Offers the supplier's lines received on consignment for return.
     void bbtDetalleClick();
     void spbProveedorClick();
-    // Writes the returns chosen for the header just saved.
-    void CreateReturnLines();
+    // Writes the returns chosen for the header just saved, against the
+    // offset account (and the codes it demands).
+    void CreateReturnLines(const QList<Consignment::ReturnChoice>& choices);
 
     data::Table* tblProveedor = nullptr;
     data::DataSource* dtsProveedor = nullptr;
@@ -54,12 +53,8 @@ public:
 
 protected:
     void FormCreate() override;
-    void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void tblMaestroBeforePost(data::Dataset& dataset) override;
-    void tblMaestroAfterPost(data::Dataset& dataset) override;
-    void dtsMaestroDataChange() override;
     void tbtImprimirClick() override;
-    void tblDetalleBeforeInsert(data::Dataset& dataset) override;
     void dtsDetalleDataChange() override;
     StockLineRules lineRules() const override;
 

@@ -60,11 +60,11 @@ TfmReciboMciaConsig::TfmReciboMciaConsig(QWidget* owner) : TfmAjusteExistencia(o
 
     // The supplier sits beside the date, so Enter walks source, number,
     // date, supplier and concept; it can be changed while the header is.
-    m_supplier = std::make_unique<ConsignmentParty>(
-        *this,
-        ConsignmentParty::Look{ConsignmentParty::Kind::Supplier, QStringLiteral("PROVEEDOR"), QStringLiteral("NombCli"),
-                               true},
-        tblProveedor, dtsProveedor);
+    m_supplier = std::make_unique<ConsignmentParty>(*this,
+                                                    ConsignmentParty::Look{ConsignmentParty::Kind::Supplier,
+                                                                           QStringLiteral("PROVEEDOR"),
+                                                                           QStringLiteral("NombCli"), true},
+                                                    tblProveedor, dtsProveedor);
     DBEdit2 = m_supplier->edit;
     spbProveedor = m_supplier->search;
     NombCli = m_supplier->name;
@@ -100,13 +100,6 @@ void TfmReciboMciaConsig::tblDetalleAfterOpen(data::Dataset& dataset)
             throw data::OperationAborted();
         }
     };
-}
-
-void TfmReciboMciaConsig::dtsMaestroDataChange()
-{
-    TfmAjusteExistencia::dtsMaestroDataChange();
-    if (m_supplier)
-        m_supplier->Shown();
 }
 
 void TfmReciboMciaConsig::spbProveedorClick()

@@ -45,7 +45,6 @@ protected:
     void FormCreate() override;
     void tblDetalleAfterOpen(data::Dataset& dataset) override;
     void tblDetalleBeforePost(data::Dataset& dataset) override;
-    void dtsMaestroDataChange() override;
     void tbtImprimirClick() override;
 
 private:

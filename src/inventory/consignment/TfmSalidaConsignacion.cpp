@@ -55,7 +55,8 @@ TfmSalidaConsignacion::TfmSalidaConsignacion(QWidget* owner) : TfmNotaInv(owner)
 
     auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout());
     m_customer = std::make_unique<ConsignmentParty>(
-        *this, ConsignmentParty::Look{ConsignmentParty::Kind::Customer, QStringLiteral("CLIENTE"), QStringLiteral("NOMBCLI")},
+        *this,
+        ConsignmentParty::Look{ConsignmentParty::Kind::Customer, QStringLiteral("CLIENTE"), QStringLiteral("NOMBCLI")},
         tblClientes, dtsClientes);
     edtCliente = m_customer->edit;
     spbCliente = m_customer->search;
@@ -288,7 +289,6 @@ void TfmSalidaConsignacion::dtsMaestroDataChange()
     TfmNotaInv::dtsMaestroDataChange();
     if (!m_customer || !tblMaestro->active())
         return;
-    m_customer->Shown();
     lockPages();
     if (tblMaestro->state() == data::DatasetState::Browse)
         followOrder();

@@ -133,7 +133,8 @@ TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner), VoucherHeader
     OnUpdatePriceLists = [this] { UpdateItemPriceLists(); };
 
     buildHeaderPanel();
-    connect(dtsDetalle, &data::DataSource::dataChanged, this, [this] { runCommand([this] { dtsDetalleDataChange(); }); });
+    connect(dtsDetalle, &data::DataSource::dataChanged, this,
+            [this] { runCommand([this] { dtsDetalleDataChange(); }); });
 }
 
 TfmNotaInv::~TfmNotaInv() = default;
@@ -234,7 +235,8 @@ void TfmNotaInv::setLineColumns(const QList<QPair<QString, QString>>& columns)
 
 void TfmNotaInv::FormCreate()
 {
-    for (data::Table* t : {tblCuenta, tblCuentaContrapartida, tblArticulo, tblBodega, tblTercero, tblAnalisis, tblCCosto})
+    for (data::Table* t :
+         {tblCuenta, tblCuentaContrapartida, tblArticulo, tblBodega, tblTercero, tblAnalisis, tblCCosto})
         OpenTableOrAbort(*t);
     TfmMaestroDetalle::FormCreate();
     for (data::Table* t : {tblContrapartida, tblExistencias})
@@ -462,16 +464,30 @@ bool TfmNotaInv::DemandAccountCodes(const QString& account, const std::function<
         QString caption;
         QStringList lineFields;
     } codes[] = {
-        {demands.takesThirdParty, QStringLiteral("Tercero"), tblTercero, dtsTercero,
-         {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")}, {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-         QStringLiteral("Seleccione un Tercero"), {QStringLiteral("NITBMVK"), QStringLiteral("BENEMVK")}},
-        {demands.takesAnalysis, QString::fromUtf8("Análisis"), tblAnalisis, dtsAnalisis,
+        {demands.takesThirdParty,
+         QStringLiteral("Tercero"),
+         tblTercero,
+         dtsTercero,
+         {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")},
+         {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+         QStringLiteral("Seleccione un Tercero"),
+         {QStringLiteral("NITBMVK"), QStringLiteral("BENEMVK")}},
+        {demands.takesAnalysis,
+         QString::fromUtf8("Análisis"),
+         tblAnalisis,
+         dtsAnalisis,
          {QStringLiteral("CDGOANA"), QStringLiteral("DESCANA")},
-         {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION")}, QString::fromUtf8("Seleccione un código de análisis"),
+         {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION")},
+         QString::fromUtf8("Seleccione un código de análisis"),
          {QStringLiteral("CDGOANA")}},
-        {demands.takesCostCentre, QStringLiteral("Centro de Costo"), tblCCosto, dtsCCosto,
-         {QStringLiteral("CDGOCCTO"), QStringLiteral("NOMBCCTO")}, {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-         QStringLiteral("Seleccione un Centro de Costo"), {QStringLiteral("CDGOCCTO")}},
+        {demands.takesCostCentre,
+         QStringLiteral("Centro de Costo"),
+         tblCCosto,
+         dtsCCosto,
+         {QStringLiteral("CDGOCCTO"), QStringLiteral("NOMBCCTO")},
+         {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+         QStringLiteral("Seleccione un Centro de Costo"),
+         {QStringLiteral("CDGOCCTO")}},
     };
     for (const auto& code : codes) {
         if (!code.demanded || has(code.lineFields.first()))

@@ -35,9 +35,9 @@ struct Window
     const char* name;   // its class, as the menu opens it
     const char* source; // the one source of its class
     int sourceClass;
-    const char* party = "";    // CLPRDCT its headers carry
-    bool typedLines = true;    // lines typed (else chosen from a selection)
-    bool movesDate = false;    // a date of another month moves into the session's
+    const char* party = ""; // CLPRDCT its headers carry
+    bool typedLines = true; // lines typed (else chosen from a selection)
+    bool movesDate = false; // a date of another month moves into the session's
 };
 
 const Window kWindows[] = {

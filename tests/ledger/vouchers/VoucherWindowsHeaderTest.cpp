@@ -132,8 +132,8 @@ protected:
             return nullptr;
         }
         // The source navigator on the window's source, as its buttons put it.
-        dynamic_cast<VoucherHeader*>(form.get())->tblFuente->locate(QStringLiteral("CDGOFTE"),
-                                                                      QString::fromLatin1(w.source));
+        dynamic_cast<VoucherHeader*>(form.get())
+            ->tblFuente->locate(QStringLiteral("CDGOFTE"), QString::fromLatin1(w.source));
         form->show();
         QApplication::setActiveWindow(form.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));

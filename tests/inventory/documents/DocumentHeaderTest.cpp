@@ -16,6 +16,7 @@
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "support/VoucherTotals.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -113,25 +114,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
-    // Headers whose totals are not the sums of their lines, as "number:
-    // debits/credits against lines' debits/credits".
-    QStringList totalsApartFromLines()
-    {
-        QSqlQuery q = dm.AdsLocal()->store()->execute(
-            QStringLiteral("SELECT d.CBTEDCT, d.SUDBDCT, d.SUCRDCT, "
-                           "COALESCE((SELECT SUM(VRDBMVK) FROM TBLKONTR t WHERE t.FNTEMVK = d.FNTEDCT AND "
-                           "t.PREFMVK = d.PREFDCT AND t.CBTEMVK = d.CBTEDCT), 0), "
-                           "COALESCE((SELECT SUM(VRCRMVK) FROM TBLKONTR t WHERE t.FNTEMVK = d.FNTEDCT AND "
-                           "t.PREFMVK = d.PREFDCT AND t.CBTEMVK = d.CBTEDCT), 0) FROM TBLKONDC d"));
-        QStringList apart;
-        while (q.next())
-            if (qAbs(q.value(1).toDouble() - q.value(3).toDouble()) > 0.001 ||
-                qAbs(q.value(2).toDouble() - q.value(4).toDouble()) > 0.001)
-                apart << QStringLiteral("%1: %2/%3 against %4/%5")
-                             .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                  q.value(3).toString(), q.value(4).toString());
-        return apart;
-    }
+    QStringList totalsApartFromLines() { return test::HeadersApartFromTheirLines(*dm.AdsLocal()->store()); }
 };
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "support/KeyTyping.h"
+#include "support/VoucherTotals.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -153,24 +154,7 @@ protected:
     QString number() const { return form->tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString().trimmed(); }
     std::string told() const { return dialogs.texts().join(u'|').toStdString(); }
 
-    // Headers whose totals are not the sums of their lines.
-    QStringList totalsApartFromLines()
-    {
-        QSqlQuery q = store().execute(
-            QStringLiteral("SELECT d.CBTEDCT, d.SUDBDCT, d.SUCRDCT, "
-                           "COALESCE((SELECT SUM(VRDBMVK) FROM TBLKONTR t WHERE t.FNTEMVK = d.FNTEDCT AND "
-                           "t.PREFMVK = d.PREFDCT AND t.CBTEMVK = d.CBTEDCT), 0), "
-                           "COALESCE((SELECT SUM(VRCRMVK) FROM TBLKONTR t WHERE t.FNTEMVK = d.FNTEDCT AND "
-                           "t.PREFMVK = d.PREFDCT AND t.CBTEMVK = d.CBTEDCT), 0) FROM TBLKONDC d"));
-        QStringList apart;
-        while (q.next())
-            if (qAbs(q.value(1).toDouble() - q.value(3).toDouble()) > 0.001 ||
-                qAbs(q.value(2).toDouble() - q.value(4).toDouble()) > 0.001)
-                apart << QStringLiteral("%1: %2/%3 against %4/%5")
-                             .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                  q.value(3).toString(), q.value(4).toString());
-        return apart;
-    }
+    QStringList totalsApartFromLines() { return test::HeadersApartFromTheirLines(store()); }
 
     std::unique_ptr<LineDocumentForm> form;
 };

@@ -12,6 +12,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Store.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/report/ReportLabel.h"
 
 #include <QSqlQuery>
 

@@ -47,4 +47,13 @@ inline constexpr QLatin1String kClosingSource("CC");
 // reports list only in the closing period and leave out of the months.
 inline constexpr QLatin1String kYearClosingSource("55");
 
+// --- The year-end closing and the inflation adjustments -----------------------
+// The one voucher the year-end closing writes into its year (source
+// kYearClosingSource): whether it is there says whether the year is closed.
+inline constexpr QLatin1String kYearClosingPrefix("00");
+inline constexpr QLatin1String kYearClosingNumber("000001");
+// The source of the vouchers the inflation adjustments write (accounts and
+// stock), each with its control record in the installation.
+inline constexpr QLatin1String kInflationAdjustmentSource("AI");
+
 } // namespace zav

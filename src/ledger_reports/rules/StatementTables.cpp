@@ -141,15 +141,15 @@ QList<qint64> SpreadSortKeys(int count)
     return keys;
 }
 
-QList<StatementLine> ReadStatementLines(data::Connection& year, const QString& kind, const QString& code)
+QList<UserStatementLine> ReadStatementLines(data::Connection& year, const QString& kind, const QString& code)
 {
-    QList<StatementLine> lines;
+    QList<UserStatementLine> lines;
     year.store()->executeRows(
         QStringLiteral("SELECT RECNO, CONSEC, LINEA, COLUMNA_1, ACOLUMNA_2, BCOLUMNA_3, CCOLUMNA_4, DCOLUMNA_5 "
                        "FROM TBLBALAN WHERE TIPOREP = ? AND CDGOREP = ? ORDER BY CONSEC, RECNO"),
         {kind, code},
         [&lines](const QSqlQuery& q) {
-            StatementLine line;
+            UserStatementLine line;
             line.recNo = q.value(0).toLongLong();
             line.sortKey = q.value(1).toString();
             line.line = q.value(2).toInt();
@@ -162,19 +162,19 @@ QList<StatementLine> ReadStatementLines(data::Connection& year, const QString& k
     return lines;
 }
 
-QSet<int> StatementLineNumbers(const QList<StatementLine>& lines)
+QSet<int> StatementLineNumbers(const QList<UserStatementLine>& lines)
 {
     QSet<int> numbers;
-    for (const StatementLine& l : lines)
+    for (const UserStatementLine& l : lines)
         numbers.insert(l.line);
     return numbers;
 }
 
-bool IsLineUsed(int line, const QList<StatementLine>& lines)
+bool IsLineUsed(int line, const QList<UserStatementLine>& lines)
 {
     const QString number = QString::number(line);
     const QString names[] = {u'A' + number, u'B' + number, u'C' + number, u'D' + number};
-    for (const StatementLine& l : lines)
+    for (const UserStatementLine& l : lines)
         for (const QString& cell : l.cells)
             for (const QString& name : names)
                 if (cell.contains(name, Qt::CaseInsensitive))
@@ -182,17 +182,23 @@ bool IsLineUsed(int line, const QList<StatementLine>& lines)
     return false;
 }
 
+int NextStatementLineNumber(data::Connection& year, const QString& kind, const QString& code)
+{
+    int highest = 0;
+    year.store()->executeRows(
+        QStringLiteral("SELECT MAX(LINEA) FROM TBLBALAN WHERE TIPOREP = ? AND CDGOREP = ?"), {kind, code},
+        [&highest](const QSqlQuery& q) { highest = q.value(0).toInt(); }, kLines);
+    return highest + 1;
+}
+
 StatementLinePlace PlaceStatementLine(data::Connection& year, const QString& kind, const QString& code,
                                       std::optional<int> rememberedLine, bool fromNavigator)
 {
     data::Store& store = *year.store();
-    QList<StatementLine> lines = ReadStatementLines(year, kind, code);
+    QList<UserStatementLine> lines = ReadStatementLines(year, kind, code);
 
     StatementLinePlace place;
-    int highest = 0;
-    for (const StatementLine& l : std::as_const(lines))
-        highest = std::max(highest, l.line);
-    place.line = highest + 1;
+    place.line = NextStatementLineNumber(year, kind, code);
 
     qsizetype at = lines.size() - 1;
     if (rememberedLine) {

@@ -103,7 +103,7 @@ QList<qint64> SpreadSortKeys(int count);
 
 // --- Lines ------------------------------------------------------------------------
 
-struct StatementLine
+struct UserStatementLine
 {
     qint64 recNo = 0;
     QString sortKey; // CONSEC
@@ -113,16 +113,20 @@ struct StatementLine
 };
 
 // The statement's lines in print order (CONSEC, then entry order).
-QList<StatementLine> ReadStatementLines(data::Connection& year, const QString& kind, const QString& code);
+QList<UserStatementLine> ReadStatementLines(data::Connection& year, const QString& kind, const QString& code);
 // The line numbers of the statement, as a formula check wants them.
-QSet<int> StatementLineNumbers(const QList<StatementLine>& lines);
+QSet<int> StatementLineNumbers(const QList<UserStatementLine>& lines);
 
 // Whether a formula may be using the line: "A", "B", "C" or "D" followed by
 // its number found as a plain piece of text in any cell A..D of any line,
 // in either case (the compiler reads a7 as A7). The search is textual and
 // so errs on the safe side: line 1 counts as used by a reference to A12 and
 // by an account list beginning with C1.
-bool IsLineUsed(int line, const QList<StatementLine>& lines);
+bool IsLineUsed(int line, const QList<UserStatementLine>& lines);
+
+// The number a new line of the statement takes: the highest LINEA plus
+// one, 1 for the first line.
+int NextStatementLineNumber(data::Connection& year, const QString& kind, const QString& code);
 
 struct StatementLinePlace
 {

@@ -17,16 +17,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace statement_tables_test {
 
 using namespace zav;
 
 namespace {
 
-StatementLine line(int number, const QString& a, const QString& b = {}, const QString& c = {},
+UserStatementLine line(int number, const QString& a, const QString& b = {}, const QString& c = {},
                    const QString& d = {})
 {
-    StatementLine l;
+    UserStatementLine l;
     l.line = number;
     l.cells[0] = a;
     l.cells[1] = b;
@@ -110,7 +112,7 @@ TEST(StatementTableRules, SortKeyOfANewLine)
 
 TEST(StatementTableRules, LineInUseIsATextualSearch)
 {
-    const QList<StatementLine> lines = {
+    const QList<UserStatementLine> lines = {
         line(1, QStringLiteral("C9105;"), QStringLiteral("/PASIVO")),
         line(2, QStringLiteral("=A12")),
         line(5, {}, QStringLiteral("%B5/A3"), QStringLiteral("+"), QStringLiteral("-")),
@@ -223,7 +225,7 @@ TEST_P(StatementTablesStore, LinesTakeTheNextNumberAndKeysBetweenTheirNeighbours
     EXPECT_EQ(placeAndAdd(QStringLiteral("01"), 77, false).sortKey, QStringLiteral("004194304"));
 
     QList<int> order;
-    for (const StatementLine& l : ReadStatementLines(store->connection(), QStringLiteral("2"), QStringLiteral("01")))
+    for (const UserStatementLine& l : ReadStatementLines(store->connection(), QStringLiteral("2"), QStringLiteral("01")))
         order << l.line;
     EXPECT_EQ(order, QList<int>({1, 4, 2, 3, 5}));
     // Another statement numbers its lines on its own.
@@ -236,7 +238,7 @@ TEST_P(StatementTablesStore, RepeatedInsertionsAtOnePlaceSpreadTheKeysOnceTheRoo
     addLine(QStringLiteral("01"), QStringLiteral("002097152"), 2);
     auto keys = [&] {
         QStringList k;
-        for (const StatementLine& l :
+        for (const UserStatementLine& l :
              ReadStatementLines(store->connection(), QStringLiteral("2"), QStringLiteral("01")))
             k << QString::number(l.line) + u':' + l.sortKey;
         return k;
@@ -309,6 +311,51 @@ TEST_P(StatementTablesStore, TwoProcessesCreatingStatementsGetDistinctCodes)
     for (int n = 1; n <= 2 * kStatementsPerPeer; ++n)
         expected << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
     EXPECT_EQ(codes, expected);
+}
+
+// --- Two processes adding lines to one statement ---------------------------------
+
+constexpr int kLinesPerPeer = 30;
+
+// Run only as a child of the test below: each line placed and inserted in
+// one unit, as the line editor saves it.
+TEST(StatementLinePeer, DISABLED_AddsItsLines)
+{
+    const QString folder = qEnvironmentVariable(kFolderVariable);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run by the concurrency test";
+    if (qEnvironmentVariable(kEngineVariable) == QLatin1String("postgres"))
+        test::TempStore::useEngine(data::Dialect::Engine::Postgres);
+    data::Connection year;
+    year.setConnectPath(folder);
+    auto store = year.store();
+    for (int i = 0; i < kLinesPerPeer; ++i)
+        RunNumberingUnit(*store, [&] {
+            const StatementLinePlace place = PlaceStatementLine(year, QStringLiteral("2"), QStringLiteral("01"),
+                                                                std::nullopt, false);
+            store->executeUpdate(
+                QStringLiteral("INSERT INTO TBLBALAN (TIPOREP, CDGOREP, CONSEC, LINEA, COLUMNA_1) VALUES (?, ?, ?, ?, ?)"),
+                {QStringLiteral("2"), QStringLiteral("01"), place.sortKey, place.line,
+                 qEnvironmentVariable(kCopyVariable)});
+        });
+}
+
+TEST_P(StatementTablesStore, TwoProcessesAddingLinesGetDistinctNumbers)
+{
+    test::RunPeerCopies(QStringLiteral("StatementLinePeer.DISABLED_AddsItsLines"), 2,
+                        [&](int copy) -> QList<std::pair<QString, QString>> {
+                            return {{QLatin1String(kFolderVariable), store->path()},
+                                    {QLatin1String(kEngineVariable), test::PeerEngineName(engine())},
+                                    {QLatin1String(kCopyVariable), QString::number(copy)}};
+                        });
+    QList<int> numbers;
+    for (const UserStatementLine& l : ReadStatementLines(store->connection(), QStringLiteral("2"), QStringLiteral("01")))
+        numbers << l.line;
+    std::sort(numbers.begin(), numbers.end());
+    QList<int> expected;
+    for (int n = 1; n <= 2 * kLinesPerPeer; ++n)
+        expected << n;
+    EXPECT_EQ(numbers, expected);
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(StatementTablesStore);

@@ -362,7 +362,7 @@ void TFrmApi::ToolButton1Click()
             return;
         }
     } else if (!ShowAdjustmentOutcome(
-                   InventoryYearNotAdjusted(*global, gParams.CompanyCode, gParams.Year, gParams.WorkPath))) {
+                   InventoryYearNotAdjusted(*global, gParams.CompanyCode, gParams.Year))) {
         return;
     }
 

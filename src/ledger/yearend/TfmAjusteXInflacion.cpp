@@ -422,7 +422,7 @@ void TfmAjusteXInflacion::rgrOpcAjusteClick()
 
 void TfmAjusteXInflacion::cmbAnoClick()
 {
-    if (ShowAdjustmentOutcome(ConnectAdjustmentYear(ConeccionAjuste, gParams.WorkPath, cmbAno->currentText()))) {
+    if (ShowAdjustmentOutcome(ConnectAdjustmentYear(ConeccionAjuste, *dmGlobal->AdsGlobal(), gParams.CompanyCode, cmbAno->currentText()))) {
         openList();
         return;
     }
@@ -464,7 +464,7 @@ void TfmAjusteXInflacion::tbtEjecutarClick()
     if (!global || !ShowAdjustmentOutcome(CanStartAdjustment(*global, run)))
         return;
     if (run.mode == AdjustmentMode::Yearly) {
-        if (!ShowAdjustmentOutcome(ConnectAdjustmentYear(ConeccionAjuste, gParams.WorkPath, run.year))) {
+        if (!ShowAdjustmentOutcome(ConnectAdjustmentYear(ConeccionAjuste, *dmGlobal->AdsGlobal(), gParams.CompanyCode, run.year))) {
             openList();
             return;
         }

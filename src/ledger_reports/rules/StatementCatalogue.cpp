@@ -4,6 +4,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
 #include "platform/data/TableSchema.h"
+#include "platform/data/UnitOfWork.h"
 
 #include <QSqlQuery>
 
@@ -54,6 +55,17 @@ StatementCreated CreateStatement(data::Connection& year, const QString& kind, co
         created.code = code.code;
     });
     return created;
+}
+
+void DeleteStatement(data::Connection& year, const QString& kind, const QString& code)
+{
+    data::Store& store = *year.store();
+    data::UnitOfWork::run(store, [&] {
+        store.executeUpdate(QStringLiteral("DELETE FROM TBLBALAN WHERE TIPOREP = ? AND CDGOREP = ?"), {kind, code},
+                            QStringLiteral("TBLBALAN"));
+        store.executeUpdate(QStringLiteral("DELETE FROM TBLREPOR WHERE TIPOREP = ? AND CDGOREP = ?"), {kind, code},
+                            kStatements);
+    });
 }
 
 } // namespace zav

@@ -24,4 +24,9 @@ struct StatementCreated
 // failure.
 StatementCreated CreateStatement(data::Connection& year, const QString& kind, const QString& name);
 
+// Deletes the statement's lines and its row in one unit of work: a failure
+// leaves both, so no later statement given the same code inherits lines.
+// Throws DataError.
+void DeleteStatement(data::Connection& year, const QString& kind, const QString& code);
+
 } // namespace zav

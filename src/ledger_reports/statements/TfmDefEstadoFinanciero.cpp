@@ -88,7 +88,12 @@ TfmDefEstadoFinanciero::TfmDefEstadoFinanciero(QWidget* owner) : TfmOLM(owner)
     right->addWidget(pnlOpciones);
     body->addLayout(right, 3);
     layout->addLayout(body, 1);
-    resize(720, 420);
+}
+
+QSize TfmDefEstadoFinanciero::sizeHint() const
+{
+    // The size the MDI area opens it at: room for the kinds, the list and the choices.
+    return QSize(720, 420);
 }
 
 TfmDefEstadoFinanciero::~TfmDefEstadoFinanciero()

@@ -36,6 +36,7 @@ public:
     bool Create();
 
     bool FormKeyDown(QKeyEvent* event) override;
+    QSize sizeHint() const override;
 
     // The kind chosen in the tree, 1..5.
     int statementKind() const { return m_kind; }

@@ -137,7 +137,12 @@ TfmEstadoFinanciero::TfmEstadoFinanciero(QWidget* owner) : TfmOLM(owner)
 
     pnlOpciones = new StatementChoicesPanel(false, this);
     layout->addWidget(pnlOpciones);
-    resize(980, 560);
+}
+
+QSize TfmEstadoFinanciero::sizeHint() const
+{
+    // The size the MDI area opens it at: room for the six columns of the lines.
+    return QSize(1000, 560);
 }
 
 TfmEstadoFinanciero::~TfmEstadoFinanciero() = default;

@@ -50,6 +50,7 @@ public:
     QString statementCode() const { return m_code; }
 
     bool FormKeyDown(QKeyEvent* event) override;
+    QSize sizeHint() const override;
 
     QToolBar* ToolBar1 = nullptr;
     QToolButton* tbtImprimir = nullptr;

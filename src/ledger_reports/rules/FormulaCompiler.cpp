@@ -91,8 +91,8 @@ struct FormulaCompiler::Storage
     struct Token
     {
         Tok kind = Tok::End;
-        QChar column;    // a reference's letter, upper case
-        int line = 0;    // a reference's line
+        QChar column;      // a reference's letter, upper case
+        int line = 0;      // a reference's line
         double number = 0; // a constant's value
     };
 

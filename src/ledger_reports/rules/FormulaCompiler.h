@@ -29,8 +29,8 @@ namespace zav {
 // The cell a formula is typed into: a reference to it is refused.
 struct FormulaCell
 {
-    int line = 0;  // LINEA
-    QChar column;  // "A", "B", "C" or "D"
+    int line = 0; // LINEA
+    QChar column; // "A", "B", "C" or "D"
 };
 
 struct FormulaCheck

@@ -39,8 +39,9 @@ StatementCreated CreateStatement(data::Connection& year, const QString& kind, co
     RunNumberingUnit(store, [&] {
         created = {};
         bool exists = false;
-        store.executeRows(QStringLiteral("SELECT 1 FROM TBLREPOR WHERE TIPOREP = ? AND NOMBREP = ?"), {kind, stored},
-                          [&exists](const QSqlQuery&) { exists = true; }, kStatements);
+        store.executeRows(
+            QStringLiteral("SELECT 1 FROM TBLREPOR WHERE TIPOREP = ? AND NOMBREP = ?"), {kind, stored},
+            [&exists](const QSqlQuery&) { exists = true; }, kStatements);
         if (exists) {
             created.refusal = QStringLiteral("Reporte ya Existe");
             return;

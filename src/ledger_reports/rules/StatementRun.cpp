@@ -313,8 +313,8 @@ StatementFigures RunStatement(data::Connection& global, data::Connection& sessio
             bool complete = true;
             for (const Filling& f : std::as_const(fillings))
                 if (!locate(code, f.year).exists()) {
-                    figures.warnings << QStringLiteral("La empresa ") + name +
-                                            QStringLiteral(" no tiene el año ") + QString::number(f.year) +
+                    figures.warnings << QStringLiteral("La empresa ") + name + QStringLiteral(" no tiene el año ") +
+                                            QString::number(f.year) +
                                             QStringLiteral(": no se incluye en el consolidado");
                     complete = false;
                     break;

@@ -33,9 +33,9 @@ class FormulaCompiler;
 // What a print asks for.
 struct StatementRunOptions
 {
-    int kind = 1;   // 1..5
-    QString code;   // CDGOREP
-    QString name;   // NOMBREP
+    int kind = 1; // 1..5
+    QString code; // CDGOREP
+    QString name; // NOMBREP
     int firstYear = 0;
     int lastYear = 0;
     int firstMonth = 1; // 1..12, 13 the closing period ("Cierre")

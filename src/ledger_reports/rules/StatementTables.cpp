@@ -117,7 +117,8 @@ std::optional<qint64> NextSortKey(const SortKeyPlace& place)
     // Before the remembered line: half its key when it is the first one
     // (also from the keyboard, where the navigator flag is clear), else
     // halfway from the line before.
-    const qint64 key = prev == cur ? roundHalfEven(double(cur) / 2) : roundHalfEven(double(prev) + double(cur - prev) / 2);
+    const qint64 key =
+        prev == cur ? roundHalfEven(double(cur) / 2) : roundHalfEven(double(prev) + double(cur - prev) / 2);
     const qint64 lower = place.before ? *place.before : -1;
     if (key <= lower || key >= cur)
         return std::nullopt;

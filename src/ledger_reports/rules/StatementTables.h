@@ -72,7 +72,7 @@ StatementCode NextStatementCode(data::Connection& year, const QString& kind);
 
 // --- Sort keys ----------------------------------------------------------------
 
-inline constexpr qint64 kSortKeyStep = 1048576; // 2^20: the first key and the room after the last
+inline constexpr qint64 kSortKeyStep = 1048576;  // 2^20: the first key and the room after the last
 inline constexpr qint64 kMaxSortKey = 999999999; // nine digits
 
 // Where a new line goes: the line that was current when the insertion began

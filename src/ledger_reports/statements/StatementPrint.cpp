@@ -23,7 +23,8 @@ std::optional<QStringList> ChooseCompanies()
     data::Table companies(dmGlobal->AdsGlobal());
     companies.setTableName(QStringLiteral("zavempre"));
     companies.setIndexName(QStringLiteral("CODI_EMPRE"));
-    companies.setFilter(QStringLiteral("CODI_EMPRE <> :propia"), {{QStringLiteral("propia"), gParams.CompanyCode.trimmed()}});
+    companies.setFilter(QStringLiteral("CODI_EMPRE <> :propia"),
+                        {{QStringLiteral("propia"), gParams.CompanyCode.trimmed()}});
     companies.setFiltered(true);
     companies.open();
     data::DataSource source(&companies);

@@ -78,16 +78,8 @@ TfmEstadoFinanciero::TfmEstadoFinanciero(QWidget* owner) : TfmOLM(owner)
     auto* layout = new QVBoxLayout(this);
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    auto button = [this](QToolButton*& b, const char* name, const QString& hint, const std::function<void()>& run) {
-        b = new QToolButton(ToolBar1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(hint);
-        b->setToolTip(hint);
-        ToolBar1->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, run] { runCommand(run); });
-    };
-    button(tbtImprimir, "tbtImprimir", QStringLiteral("Imprimir"), [this] { tbtImprimirClick(); });
-    button(tbtSalir, "tbtSalir", QStringLiteral("Salir"), [this] { closeForm(); });
+    tbtImprimir = addToolButton(ToolBar1, "tbtImprimir", QStringLiteral("Imprimir"), [this] { tbtImprimirClick(); });
+    tbtSalir = addToolButton(ToolBar1, "tbtSalir", QStringLiteral("Salir"), [this] { closeForm(); });
     layout->addWidget(ToolBar1);
 
     pnlTitulo = new QLabel(this);

@@ -31,8 +31,7 @@ TrptEstadoFinanciero::TrptEstadoFinanciero(const QString& title, const Statement
 
     QList<Column> columns{Column(figures.headings[0], kFields[0], Kind::Text, kDescriptionMm, kDescriptionChars)};
     for (int c = 1; c < 6; ++c)
-        columns << Column(figures.headings[c], kFields[c], Kind::Text, kFigureMm, kFigureChars)
-                       .aligned(Qt::AlignRight);
+        columns << Column(figures.headings[c], kFields[c], Kind::Text, kFigureMm, kFigureChars).aligned(Qt::AlignRight);
     setColumns(columns);
 
     // Under the title: the cost centre or "Consolidado", then the companies.

@@ -413,7 +413,8 @@ TEST_F(InflationAdjustment, YearFolderIsTheCompanyFolderAndTheYear)
     EXPECT_EQ(QDir(missing).dirName(), QStringLiteral("MVTO2004"));
 
     ConnectAdjustmentFolder(companyYear, yearFolder);
-    const AdjustmentOutcome refused = ConnectAdjustmentYear(companyYear, global.connection(), companyCode, QStringLiteral("2004"));
+    const AdjustmentOutcome refused =
+        ConnectAdjustmentYear(companyYear, global.connection(), companyCode, QStringLiteral("2004"));
     EXPECT_FALSE(refused.done);
     EXPECT_EQ(refused.message, QStringLiteral("RUTA DE TRABAJO \r") + missing + QStringLiteral("\r NO EXISTE"));
     EXPECT_EQ(gAdjustmentFolder, yearFolder);

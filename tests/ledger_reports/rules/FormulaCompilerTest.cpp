@@ -22,8 +22,7 @@ StatementGridRow row(int line, const QString& a, const QString& b = {}, const QS
     return r;
 }
 
-StatementGridRow figures(int line, std::optional<double> a, std::optional<double> b = {},
-                         std::optional<double> c = {})
+StatementGridRow figures(int line, std::optional<double> a, std::optional<double> b = {}, std::optional<double> c = {})
 {
     StatementGridRow r;
     r.line = line;

@@ -5,19 +5,18 @@
 // year and two years, a consolidation with a company left out, the display
 // rule and the printed columns; then the catalogue's delete of a statement
 // with its lines, whole or not at all.
+#include "ledger_reports/rules/StatementRun.h"
 #include "frame/core/ZavUtils.h"
 #include "ledger_reports/rules/FormulaCompiler.h"
 #include "ledger_reports/rules/StatementCatalogue.h"
-#include "ledger_reports/rules/StatementRun.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
 #include "platform/data/Transaction.h"
 
-#include <QSqlQuery>
-#include "support/LedgerReportCompany.h"
-#include "support/StoreEngineTest.h"
-#include "support/TestInstallation.h"
+#include "support/LedgerReportEngineTest.h"
+#include "support/StatementRows.h"
 #include "support/VoucherLedger.h"
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -31,15 +30,7 @@ using test::LedgerReportCompany;
 
 namespace {
 
-struct Line
-{
-    int number;
-    const char* description;
-    const char* a;
-    const char* b = "";
-    const char* c = "";
-    const char* d = "";
-};
+using Line = test::StatementRow;
 
 // A plain amount text for the printed columns: the figure with two decimals.
 QString amount(double value)
@@ -47,65 +38,25 @@ QString amount(double value)
     return QString::number(value, 'f', 2);
 }
 
-class StatementRun : public test::StoreEngineTest
+class StatementRun : public test::LedgerReportEngineTest
 {
 protected:
-    struct Built
-    {
-        std::unique_ptr<test::TestInstallation> installation = std::make_unique<test::TestInstallation>();
-        std::unique_ptr<LedgerReportCompany> company = std::make_unique<LedgerReportCompany>(*installation);
-    };
-    static std::vector<std::pair<data::Dialect::Engine, std::unique_ptr<Built>>>& built()
-    {
-        static std::vector<std::pair<data::Dialect::Engine, std::unique_ptr<Built>>> all;
-        return all;
-    }
-    static void TearDownTestSuite()
-    {
-        auto& all = built();
-        while (!all.empty())
-            all.pop_back();
-    }
-
     void SetUp() override
     {
-        StoreEngineTest::SetUp();
-        if (IsSkipped())
+        LedgerReportEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        auto& all = built();
-        auto it = std::find_if(all.begin(), all.end(), [this](const auto& b) { return b.first == engine(); });
-        if (it == all.end()) {
-            all.emplace_back(engine(), std::make_unique<Built>());
-            it = all.end() - 1;
-        }
-        installation = it->second->installation.get();
-        company = it->second->company.get();
-        ASSERT_TRUE(company->ok()) << installation->error().toStdString();
         undo = std::make_unique<data::Transaction>(*company->year().store());
     }
     void TearDown() override
     {
         undo.reset();
-        StoreEngineTest::TearDown();
+        LedgerReportEngineTest::TearDown();
     }
 
-    // A statement of the kind with its lines, each line's sort key its
-    // position, in the order given.
     void addStatement(int kind, const char* code, const char* name, const std::vector<Line>& lines)
     {
-        test::VoucherLedger rows(&company->year());
-        rows.add("TBLREPOR", {{"TIPOREP", QString::number(kind)}, {"CDGOREP", code}, {"NOMBREP", name}});
-        int position = 0;
-        for (const Line& l : lines)
-            rows.add("TBLBALAN", {{"TIPOREP", QString::number(kind)},
-                                  {"CDGOREP", code},
-                                  {"CONSEC", SortKeyText(++position * kSortKeyStep)},
-                                  {"LINEA", l.number},
-                                  {"COLUMNA_1", l.description},
-                                  {"ACOLUMNA_2", l.a},
-                                  {"BCOLUMNA_3", l.b},
-                                  {"CCOLUMNA_4", l.c},
-                                  {"DCOLUMNA_5", l.d}});
+        test::AddStatement(company->year(), kind, code, name, lines);
     }
 
     StatementRunOptions options(int kind, int month = 3) const
@@ -144,8 +95,6 @@ protected:
         return cells.join(u' ');
     }
 
-    test::TestInstallation* installation = nullptr;
-    LedgerReportCompany* company = nullptr;
     std::unique_ptr<data::Transaction> undo;
 };
 
@@ -267,22 +216,22 @@ TEST_P(StatementRun, AccountListsByPrefixAndByCostCentre)
         const char* centre;
         double sum;
     } cases[] = {
-        {"C1105;", 3, false, nullptr, 900},      // 100 + 1000 - 200 at the end of March
-        {"C1;", 3, false, nullptr, 1400},        // 1105 and 1305
+        {"C1105;", 3, false, nullptr, 900},       // 100 + 1000 - 200 at the end of March
+        {"C1;", 3, false, nullptr, 1400},         // 1105 and 1305
         {"C1105;1305;", 3, false, nullptr, 1400}, // two prefixes
-        {"C11;4;", 3, false, nullptr, 400},      // 900 and the sales' -500
-        {"C1105;", 3, true, nullptr, -200},      // March's movement
-        {"C1;", 3, true, nullptr, 300},          // 500 - 200
-        {"C1105;", 12, false, nullptr, 1050},    // SALDO
-        {"C4135;", 13, true, nullptr, 750},      // the closing period's debits less credits
-        {"C5;", 13, true, nullptr, -600},        // 5105 credited 600, 5905 150 in and out
-        {"C5;", 13, false, nullptr, 0},          // CLOSE
-        {"C1*;", 3, false, nullptr, 0},          // a code compared as a value, not a pattern
+        {"C11;4;", 3, false, nullptr, 400},       // 900 and the sales' -500
+        {"C1105;", 3, true, nullptr, -200},       // March's movement
+        {"C1;", 3, true, nullptr, 300},           // 500 - 200
+        {"C1105;", 12, false, nullptr, 1050},     // SALDO
+        {"C4135;", 13, true, nullptr, 750},       // the closing period's debits less credits
+        {"C5;", 13, true, nullptr, -600},         // 5105 credited 600, 5905 150 in and out
+        {"C5;", 13, false, nullptr, 0},           // CLOSE
+        {"C1*;", 3, false, nullptr, 0},           // a code compared as a value, not a pattern
         {"C_;", 3, false, nullptr, 0},
         {"C;", 12, false, nullptr, 1050 + 200 - 1100 - 750 + 600 + 50 - 50}, // every account
-        {"C5105;", 3, false, "001", 600},        // the cost centre's own history
+        {"C5105;", 3, false, "001", 600},                                    // the cost centre's own history
         {"C5105;", 3, true, "001", 200},
-        {"C5;1;", 3, false, "001", 600},         // only what carries the centre
+        {"C5;1;", 3, false, "001", 600}, // only what carries the centre
         {"C5105;", 3, false, "002", 0},
     };
     for (const auto& c : cases) {
@@ -298,11 +247,12 @@ TEST_P(StatementRun, ThreePassesAFormulaBelowOrToTheRightReadsZero)
 {
     addStatement(1, "01", "BALANCE",
                  {{1, "CAJA", "C1105;"},
-                  {2, "DEUDORES", "C13;", "=A5"},           // A5 is below: 0
+                  {2, "DEUDORES", "C13;", "=A5"},            // A5 is below: 0
                   {3, "TOTAL", "=A1+A2", "=C3+1", "%A1/A3"}, // C3 to the right: 0 in the second pass
                   {4, "TITULO", "/ACTIVOS", "+"},
-                  {5, "DOBLE", "=A3*2", "=B2+1", "=B5"}});   // B2 was 0; B5 is to the left
-    const QList<UserStatementLine> lines = ReadStatementLines(company->year(), QStringLiteral("1"), QStringLiteral("01"));
+                  {5, "DOBLE", "=A3*2", "=B2+1", "=B5"}}); // B2 was 0; B5 is to the left
+    const QList<UserStatementLine> lines =
+        ReadStatementLines(company->year(), QStringLiteral("1"), QStringLiteral("01"));
     FormulaCompiler compiler;
     StatementGrid grid;
     ASSERT_EQ(FillGrid(grid, lines, source(3, false), compiler), QString());
@@ -348,12 +298,12 @@ TEST_P(StatementRun, HeadingsAndGridsOfEachKindAndPeriod)
         const char* second; // and of the second
     } cases[] = {
         {"balance sheet: the session month's balances", 1, false, 2024, 3, 3, "|||||", "900 1400 0", ""},
-        {"balance sheet compared: balances at both periods", 1, true, 2024, 2, 6, "Año: 2024|Febrero|Junio|Aumento|Disminución|",
-         "1100 1100 0", "800 1000 0"},
+        {"balance sheet compared: balances at both periods", 1, true, 2024, 2, 6,
+         "Año: 2024|Febrero|Junio|Aumento|Disminución|", "1100 1100 0", "800 1000 0"},
         {"income statement, one month: its movement and the balance to date", 2, true, 2024, 3, 3,
          "Año: 2024|Marzo|%|Acumulado Marzo|%|Diferencia", "-200 300 0", "900 1400 0"},
-        {"income statement, two months: their movements", 2, true, 2024, 1, 3,
-         "Año: 2024|Enero|%|Marzo|%|Diferencia", "1000 1000 0", "-200 300 0"},
+        {"income statement, two months: their movements", 2, true, 2024, 1, 3, "Año: 2024|Enero|%|Marzo|%|Diferencia",
+         "1000 1000 0", "-200 300 0"},
         {"two years: December of each", 2, true, 2023, 3, 3, "|2023|%|2024|%|Diferencia", "0 0 0", "0 0 50"},
         {"financial position", 3, true, 2024, 3, 4, "Año: 2024|Marzo|Abril|Aumento|Disminución|", "-200 300 0",
          "300 0 0"},
@@ -402,8 +352,8 @@ TEST_P(StatementRun, ConsolidationAddsTheChosenCompaniesAndLeavesOutOneWithoutIt
     data::Transaction globalUndo(*installation->global().store());
     test::VoucherLedger(&installation->global())
         .add("zavempre", {{"CODI_EMPRE", "000003"}, {"EMPRESA", "EMPRESA SIN AÑO"}});
-    addStatement(1, "01", "BALANCE", {{1, "CAJA", "C1105;"}, {2, "MITAD", "=A1/2"}, {3, "PARTE", "%A1/A4"},
-                                      {4, "ACTIVO", "C1;"}});
+    addStatement(1, "01", "BALANCE",
+                 {{1, "CAJA", "C1105;"}, {2, "MITAD", "=A1/2"}, {3, "PARTE", "%A1/A4"}, {4, "ACTIVO", "C1;"}});
     addStatement(2, "01", "RESULTADOS", {{1, "CAJA", "C1105;"}, {2, "DOBLE", "=A1*2"}});
 
     StatementRunOptions o = options(1);
@@ -414,8 +364,8 @@ TEST_P(StatementRun, ConsolidationAddsTheChosenCompaniesAndLeavesOutOneWithoutIt
     // 900 of the company and 999 of 000002; the formulas over the sums.
     EXPECT_EQ(columnA(f.first), "1899 949.5 T 2399");
     EXPECT_NEAR(*f.first[2].cells[0].figure, 1899.0 / 2399, 1e-12);
-    EXPECT_EQ(f.warnings,
-              QStringList{QStringLiteral("La empresa EMPRESA SIN AÑO no tiene el año 2024: no se incluye en el consolidado")});
+    EXPECT_EQ(f.warnings, QStringList{QStringLiteral(
+                              "La empresa EMPRESA SIN AÑO no tiene el año 2024: no se incluye en el consolidado")});
     EXPECT_EQ(f.companyList, PadText(50, u'R', u' ', QStringLiteral("EMPRESA 000002")));
 
     // An income statement: the month's movements and the balances to date,

@@ -3,8 +3,8 @@
 // with their limit and repeated names, the keys spread again once repeated
 // insertions have used up the room, and two processes creating statements
 // of one kind at once.
-#include "ledger_reports/rules/StatementCatalogue.h"
 #include "ledger_reports/rules/StatementTables.h"
+#include "ledger_reports/rules/StatementCatalogue.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
@@ -26,7 +26,7 @@ using namespace zav;
 namespace {
 
 UserStatementLine line(int number, const QString& a, const QString& b = {}, const QString& c = {},
-                   const QString& d = {})
+                       const QString& d = {})
 {
     UserStatementLine l;
     l.line = number;
@@ -122,10 +122,9 @@ TEST(StatementTableRules, LineInUseIsATextualSearch)
     {
         int line;
         bool used;
-    } cases[] = {{1, true},  // inside the reference A12
-                 {12, true}, {3, true}, {5, true},
-                 {9, true},  // the account list C9105;
-                 {7, true},  // a reference in lower case, as the compiler reads it
+    } cases[] = {{1, true},                                     // inside the reference A12
+                 {12, true}, {3, true},  {5, true},  {9, true}, // the account list C9105;
+                 {7, true},                                     // a reference in lower case, as the compiler reads it
                  {2, false}, {4, false}, {6, false}, {8, false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsLineUsed(c.line, lines), c.used) << c.line;
@@ -149,10 +148,10 @@ protected:
 
     void addLine(const QString& code, const QString& key, int number)
     {
-        store->insertRows(QStringLiteral("TBLBALAN"),
-                          {QStringLiteral("TIPOREP"), QStringLiteral("CDGOREP"), QStringLiteral("CONSEC"),
-                           QStringLiteral("LINEA")},
-                          {{QStringLiteral("2"), code, key, number}});
+        store->insertRows(
+            QStringLiteral("TBLBALAN"),
+            {QStringLiteral("TIPOREP"), QStringLiteral("CDGOREP"), QStringLiteral("CONSEC"), QStringLiteral("LINEA")},
+            {{QStringLiteral("2"), code, key, number}});
     }
 
     StatementLinePlace placeAndAdd(const QString& code, std::optional<int> remembered, bool navigator)
@@ -225,7 +224,8 @@ TEST_P(StatementTablesStore, LinesTakeTheNextNumberAndKeysBetweenTheirNeighbours
     EXPECT_EQ(placeAndAdd(QStringLiteral("01"), 77, false).sortKey, QStringLiteral("004194304"));
 
     QList<int> order;
-    for (const UserStatementLine& l : ReadStatementLines(store->connection(), QStringLiteral("2"), QStringLiteral("01")))
+    for (const UserStatementLine& l :
+         ReadStatementLines(store->connection(), QStringLiteral("2"), QStringLiteral("01")))
         order << l.line;
     EXPECT_EQ(order, QList<int>({1, 4, 2, 3, 5}));
     // Another statement numbers its lines on its own.
@@ -331,10 +331,11 @@ TEST(StatementLinePeer, DISABLED_AddsItsLines)
     auto store = year.store();
     for (int i = 0; i < kLinesPerPeer; ++i)
         RunNumberingUnit(*store, [&] {
-            const StatementLinePlace place = PlaceStatementLine(year, QStringLiteral("2"), QStringLiteral("01"),
-                                                                std::nullopt, false);
+            const StatementLinePlace place =
+                PlaceStatementLine(year, QStringLiteral("2"), QStringLiteral("01"), std::nullopt, false);
             store->executeUpdate(
-                QStringLiteral("INSERT INTO TBLBALAN (TIPOREP, CDGOREP, CONSEC, LINEA, COLUMNA_1) VALUES (?, ?, ?, ?, ?)"),
+                QStringLiteral(
+                    "INSERT INTO TBLBALAN (TIPOREP, CDGOREP, CONSEC, LINEA, COLUMNA_1) VALUES (?, ?, ?, ?, ?)"),
                 {QStringLiteral("2"), QStringLiteral("01"), place.sortKey, place.line,
                  qEnvironmentVariable(kCopyVariable)});
         });
@@ -349,7 +350,8 @@ TEST_P(StatementTablesStore, TwoProcessesAddingLinesGetDistinctNumbers)
                                     {QLatin1String(kCopyVariable), QString::number(copy)}};
                         });
     QList<int> numbers;
-    for (const UserStatementLine& l : ReadStatementLines(store->connection(), QStringLiteral("2"), QStringLiteral("01")))
+    for (const UserStatementLine& l :
+         ReadStatementLines(store->connection(), QStringLiteral("2"), QStringLiteral("01")))
         numbers << l.line;
     std::sort(numbers.begin(), numbers.end());
     QList<int> expected;

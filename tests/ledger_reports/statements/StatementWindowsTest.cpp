@@ -21,6 +21,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "support/GoldenText.h"
 #include "support/KeyTyping.h"
+#include "support/StatementRows.h"
 #include "support/VoucherLedger.h"
 
 #include <QCheckBox>
@@ -40,15 +41,7 @@ namespace {
 
 const QDateTime kPrintedAt(QDate(2024, 4, 2), QTime(9, 30));
 
-struct Line
-{
-    int number;
-    const char* description;
-    const char* a = "";
-    const char* b = "";
-    const char* c = "";
-    const char* d = "";
-};
+using Line = test::StatementRow;
 
 class StatementWindowsTest : public test::LedgerReportsFixture
 {
@@ -79,19 +72,7 @@ protected:
 
     void addStatement(int kind, const char* code, const char* name, const std::vector<Line>& lines)
     {
-        test::VoucherLedger rows(&company.year());
-        rows.add("TBLREPOR", {{"TIPOREP", QString::number(kind)}, {"CDGOREP", code}, {"NOMBREP", name}});
-        int position = 0;
-        for (const Line& l : lines)
-            rows.add("TBLBALAN", {{"TIPOREP", QString::number(kind)},
-                                  {"CDGOREP", code},
-                                  {"CONSEC", SortKeyText(++position * kSortKeyStep)},
-                                  {"LINEA", l.number},
-                                  {"COLUMNA_1", l.description},
-                                  {"ACOLUMNA_2", l.a},
-                                  {"BCOLUMNA_3", l.b},
-                                  {"CCOLUMNA_4", l.c},
-                                  {"DCOLUMNA_5", l.d}});
+        test::AddStatement(company.year(), kind, code, name, lines);
     }
     // The stored lines of a statement, "LINEA:description|A|B|C|D" each.
     QStringList stored(int kind, const char* code)
@@ -219,8 +200,7 @@ TEST_F(StatementWindowsTest, LinesAreTypedAndARefusedFormulaKeepsTheCellInEdit)
     lines->dbgReporte->setSelectedIndex(2);
     KeyTyping::type(QStringLiteral("=A3"));
     KeyTyping::press(Qt::Key_Return);
-    EXPECT_TRUE(dialogs.shown(
-        QStringLiteral("No Se Puede Utilizar la Celda  actual dentro de los cálculos  A3")))
+    EXPECT_TRUE(dialogs.shown(QStringLiteral("No Se Puede Utilizar la Celda  actual dentro de los cálculos  A3")))
         << told();
     EXPECT_TRUE(lines->dbgReporte->isEditingCell());
     KeyTyping::pressTimes(2, Qt::Key_Escape);
@@ -228,7 +208,8 @@ TEST_F(StatementWindowsTest, LinesAreTypedAndARefusedFormulaKeepsTheCellInEdit)
     EXPECT_EQ(stored(1, "01"), QStringList({"1:CAJA|C1105;|||", "2:DEUDORES|C13;|=A1||", "3:TOTAL|=A1+A2|%A1/A3||"}))
         << told();
     // Each line took the next number and a key after the one before.
-    const QList<UserStatementLine> saved = ReadStatementLines(company.year(), QStringLiteral("1"), QStringLiteral("01"));
+    const QList<UserStatementLine> saved =
+        ReadStatementLines(company.year(), QStringLiteral("1"), QStringLiteral("01"));
     ASSERT_EQ(saved.size(), 3);
     EXPECT_EQ(saved[0].sortKey, QStringLiteral("001048576"));
     EXPECT_EQ(saved[2].sortKey, QStringLiteral("003145728"));
@@ -237,8 +218,12 @@ TEST_F(StatementWindowsTest, LinesAreTypedAndARefusedFormulaKeepsTheCellInEdit)
 TEST_F(StatementWindowsTest, ALineAFormulaUsesIsNotDeleted)
 {
     addStatement(1, "01", "BALANCE",
-                 {{1, "UNO", "C1;"}, {2, "DOS", "C2;"}, {3, "TRES", "C3;"}, {4, "CUATRO", "C4;"},
-                  {5, "SUMA", "=A3+A4"}, {6, "SEIS", ""}});
+                 {{1, "UNO", "C1;"},
+                  {2, "DOS", "C2;"},
+                  {3, "TRES", "C3;"},
+                  {4, "CUATRO", "C4;"},
+                  {5, "SUMA", "=A3+A4"},
+                  {6, "SEIS", ""}});
     auto* form = catalogue();
     ASSERT_NE(form, nullptr);
     form->tbtModificar->click();
@@ -248,8 +233,8 @@ TEST_F(StatementWindowsTest, ALineAFormulaUsesIsNotDeleted)
     KeyTyping::pressTimes(2, Qt::Key_Down);
     EXPECT_EQ(lines->tblReporte->fieldByName(QStringLiteral("LINEA"))->asInteger(), 3);
     lines->DBNavigator1->button(ui::DBNavigator::Delete)->click();
-    EXPECT_TRUE(dialogs.shown(
-        QStringLiteral("No Puede Borrar Esta Línea porque Es utilizada para efectuar los cálculos")))
+    EXPECT_TRUE(
+        dialogs.shown(QStringLiteral("No Puede Borrar Esta Línea porque Es utilizada para efectuar los cálculos")))
         << told();
     EXPECT_EQ(stored(1, "01").size(), 6);
 
@@ -316,7 +301,9 @@ TEST_F(StatementWindowsTest, SpaceSwapsTheSignsOfKindsThreeToFive)
     KeyTyping::press(Qt::Key_Return);
     KeyTyping::type(QStringLiteral("C1105;"));
     KeyTyping::pressTimes(2, Qt::Key_Return); // past B, which takes nothing here
-    auto sign = [lines](const char* field) { return lines->tblReporte->fieldByName(QString::fromLatin1(field))->asString(); };
+    auto sign = [lines](const char* field) {
+        return lines->tblReporte->fieldByName(QString::fromLatin1(field))->asString();
+    };
     EXPECT_EQ(sign("CCOLUMNA_4"), QStringLiteral("+"));
     EXPECT_EQ(sign("DCOLUMNA_5"), QStringLiteral("-"));
     KeyTyping::press(Qt::Key_Space);
@@ -374,13 +361,13 @@ TEST_F(StatementWindowsTest, BalanceSheetAndIncomeStatementAsThePrinterGetsThem)
                   {5, "  Proveedores", "C22;"},
                   {6, "  Capital", "C3;"},
                   {7, "PARTICIPACION DE CAJA", "%A2/A4"}});
-    addStatement(2, "01", "ESTADO DE RESULTADOS",
-                 {{1, "VENTAS", "C4135;", "%A1/A1"}, {2, "GASTOS", "C5105;", "%A2/A1"}, {3, "UTILIDAD", "=A1+A2", "%A3/A1"}});
+    addStatement(
+        2, "01", "ESTADO DE RESULTADOS",
+        {{1, "VENTAS", "C4135;", "%A1/A1"}, {2, "GASTOS", "C5105;", "%A2/A1"}, {3, "UTILIDAD", "=A1+A2", "%A3/A1"}});
     StatementChoices choices;
     choices.firstYear = choices.lastYear = test::LedgerReportCompany::kYear;
-    for (const auto& [kind, name, reference] :
-         {std::tuple{1, "BALANCE GENERAL", "estado_balance_general.txt"},
-          std::tuple{2, "ESTADO DE RESULTADOS", "estado_resultados.txt"}}) {
+    for (const auto& [kind, name, reference] : {std::tuple{1, "BALANCE GENERAL", "estado_balance_general.txt"},
+                                                std::tuple{2, "ESTADO DE RESULTADOS", "estado_resultados.txt"}}) {
         SCOPED_TRACE(reference);
         TfrmPreview* preview = PrintUserStatement(kind, QStringLiteral("01"), QString::fromLatin1(name), choices);
         ASSERT_NE(preview, nullptr) << told();

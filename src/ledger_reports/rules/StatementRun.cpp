@@ -10,6 +10,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -228,6 +229,68 @@ QString companyName(data::Connection& global, const QString& code)
 
 } // namespace
 
+StatementYears::StatementYears(data::Connection& global, data::Connection& sessionYear, const QString& company,
+                               int year)
+    : m_global(global), m_sessionYear(sessionYear), m_company(company.trimmed()), m_year(year)
+{
+}
+
+StatementYears::~StatementYears() = default;
+
+bool StatementYears::isSession(const QString& company, int year) const
+{
+    return company.trimmed() == m_company && year == m_year;
+}
+
+CompanyYearLocator& StatementYears::locate(const QString& company, int year)
+{
+    auto& slot = m_located[{company.trimmed(), year}];
+    if (!slot)
+        slot = std::make_unique<CompanyYearLocator>(m_global, company.trimmed(), year);
+    return *slot;
+}
+
+bool StatementYears::exists(const QString& company, int year)
+{
+    return isSession(company, year) || locate(company, year).exists();
+}
+
+QString StatementYears::folder(const QString& company, int year)
+{
+    return locate(company, year).folder();
+}
+
+data::Connection& StatementYears::ConnectYear(const QString& company, int year)
+{
+    return isSession(company, year) ? m_sessionYear : locate(company, year).connection();
+}
+
+StatementConsolidation ConsolidateCompanies(StatementYears& years, data::Connection& global,
+                                            const StatementRunOptions& options, const QList<int>& yearsRead)
+{
+    StatementConsolidation consolidation;
+    for (const QString& chosen : options.companies) {
+        const QString code = chosen.trimmed();
+        if (code == options.company.trimmed() || consolidation.companies.contains(code))
+            continue;
+        const QString name = companyName(global, code);
+        // Left out whole, and not listed, when a year the run reads is
+        // missing: its name over figures it has no part in would misstate
+        // the consolidation.
+        const auto missing =
+            std::find_if(yearsRead.cbegin(), yearsRead.cend(), [&](int year) { return !years.exists(code, year); });
+        if (missing != yearsRead.cend()) {
+            consolidation.warnings << QStringLiteral("La empresa ") + name + QStringLiteral(" no tiene el año ") +
+                                          QString::number(*missing) +
+                                          QStringLiteral(": no se incluye en el consolidado");
+            continue;
+        }
+        consolidation.companies << code;
+        consolidation.companyList += PadText(50, u'R', u' ', name);
+    }
+    return consolidation;
+}
+
 StatementFigures RunStatement(data::Connection& global, data::Connection& sessionYear,
                               const StatementRunOptions& options)
 {
@@ -279,51 +342,25 @@ StatementFigures RunStatement(data::Connection& global, data::Connection& sessio
         fillings << Filling{&figures.first, options.sessionYear, options.sessionMonth, false};
     }
 
-    // Every company-year the run reads, found once.
-    std::map<std::pair<QString, int>, std::unique_ptr<CompanyYearLocator>> located;
-    auto locate = [&](const QString& company, int year) -> CompanyYearLocator& {
-        auto& slot = located[{company, year}];
-        if (!slot)
-            slot = std::make_unique<CompanyYearLocator>(global, company, year);
-        return *slot;
-    };
-    auto yearOf = [&](const QString& company, int year) -> data::Connection& {
-        if (company == options.company && year == options.sessionYear)
-            return sessionYear;
-        return locate(company, year).connection();
-    };
-
+    StatementYears years(global, sessionYear, options.company, options.sessionYear);
+    QList<int> yearsRead;
+    for (const Filling& f : std::as_const(fillings))
+        if (!yearsRead.contains(f.year))
+            yearsRead << f.year;
     // The session's years first: a missing one ends the run.
-    for (const Filling& f : std::as_const(fillings)) {
-        if (f.year == options.sessionYear)
-            continue;
-        CompanyYearLocator& own = locate(options.company, f.year);
-        if (!own.exists()) {
-            figures.error = QStringLiteral("RUTA DE TRABAJO \r") + own.folder() + QStringLiteral("\r NO EXISTE");
+    for (const int year : std::as_const(yearsRead)) {
+        if (!years.exists(options.company, year)) {
+            figures.error = QStringLiteral("RUTA DE TRABAJO \r") + years.folder(options.company, year) +
+                            QStringLiteral("\r NO EXISTE");
             return figures;
         }
     }
-    // The consolidated companies that have every year the run reads.
     QStringList included;
     if (options.consolidated) {
-        for (const QString& code : options.companies) {
-            if (code.trimmed() == options.company.trimmed() || included.contains(code))
-                continue;
-            const QString name = companyName(global, code);
-            bool complete = true;
-            for (const Filling& f : std::as_const(fillings))
-                if (!locate(code, f.year).exists()) {
-                    figures.warnings << QStringLiteral("La empresa ") + name + QStringLiteral(" no tiene el año ") +
-                                            QString::number(f.year) +
-                                            QStringLiteral(": no se incluye en el consolidado");
-                    complete = false;
-                    break;
-                }
-            if (!complete)
-                continue;
-            included << code;
-            figures.companyList += PadText(50, u'R', u' ', name);
-        }
+        const StatementConsolidation consolidation = ConsolidateCompanies(years, global, options, yearsRead);
+        included = consolidation.companies;
+        figures.companyList = consolidation.companyList;
+        figures.warnings = consolidation.warnings;
     }
 
     FormulaCompiler compiler;
@@ -336,10 +373,10 @@ StatementFigures RunStatement(data::Connection& global, data::Connection& sessio
         source.decimals = options.decimals;
         if (options.costCentre)
             source.costCentre = options.costCentreCode;
-        source.year = &yearOf(options.company, f.year);
+        source.year = &years.ConnectYear(options.company, f.year);
         *f.grid = FillAccountLists(lines, source);
         for (const QString& code : std::as_const(included)) {
-            source.year = &yearOf(code, f.year);
+            source.year = &years.ConnectYear(code, f.year);
             AddGrid(*f.grid, FillAccountLists(lines, source), options.decimals);
         }
         figures.error = EvaluateStatementFormulas(*f.grid, numbers, compiler);

@@ -20,7 +20,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace zav::data {
 class Connection;
@@ -28,6 +31,7 @@ class Connection;
 
 namespace zav {
 
+class CompanyYearLocator;
 class FormulaCompiler;
 
 // What a print asks for.
@@ -140,6 +144,46 @@ struct StatementFigures
     QString error;
     bool ok() const { return error.isEmpty(); }
 };
+
+// The company-years a run reads, each found once (CompanyYearLocator over
+// the installation's connection) and kept while the run lasts; the
+// session's own year is the session's connection.
+class StatementYears
+{
+public:
+    StatementYears(data::Connection& global, data::Connection& sessionYear, const QString& company, int year);
+    ~StatementYears();
+    StatementYears(const StatementYears&) = delete;
+    StatementYears& operator=(const StatementYears&) = delete;
+
+    bool exists(const QString& company, int year);
+    QString folder(const QString& company, int year);
+    // The year's connection, its tables brought up to the installation's
+    // dictionary first. Throws DataError (a missing folder among them).
+    data::Connection& ConnectYear(const QString& company, int year);
+
+private:
+    bool isSession(const QString& company, int year) const;
+    CompanyYearLocator& locate(const QString& company, int year);
+
+    data::Connection& m_global;
+    data::Connection& m_sessionYear;
+    QString m_company;
+    int m_year;
+    std::map<std::pair<QString, int>, std::unique_ptr<CompanyYearLocator>> m_located;
+};
+
+// The companies a consolidation adds, in the order they were chosen: each
+// once, never the session's own, and only those that have every year the
+// run reads; the others are left out with a warning and not listed.
+struct StatementConsolidation
+{
+    QStringList companies;
+    QString companyList; // each name right-aligned in 50 characters
+    QStringList warnings;
+};
+StatementConsolidation ConsolidateCompanies(StatementYears& years, data::Connection& global,
+                                            const StatementRunOptions& options, const QList<int>& yearsRead);
 
 // Runs the statement for the session's company: its lines from the
 // session's year, the figures of each year from that year's folder

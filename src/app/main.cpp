@@ -24,6 +24,7 @@
 #include "ConsoleResponder.h"
 #include "ZavApplication.h"
 
+#include "admin/DataAdministrationWindows.h"
 #include "frame/admin/AdminWindows.h"
 #include "frame/data/Installer.h"
 #include "frame/data/ProgramData.h"
@@ -261,5 +262,6 @@ int main(int argc, char** argv)
     zav::RegisterInventoryWindows();
     zav::RegisterSalesWindows();
     zav::RegisterLedgerReportWindows();
+    zav::RegisterDataAdministrationWindows();
     return zav::StartUp::Run();
 }

@@ -275,6 +275,21 @@ QString Dialect::toDouble(const QString& expr) const
            (isSqlite() ? QStringLiteral(" AS REAL)") : QStringLiteral(" AS double precision)"));
 }
 
+QString Dialect::round(const QString& numberExpr, int dec) const
+{
+    // PostgreSQL rounds only exact numbers to a number of places.
+    if (isSqlite())
+        return QStringLiteral("ROUND(") + numberExpr + QStringLiteral(", ") + QString::number(dec) + QLatin1Char(')');
+    return QStringLiteral("CAST(ROUND(CAST(") + numberExpr + QStringLiteral(" AS numeric), ") + QString::number(dec) +
+           QStringLiteral(") AS double precision)");
+}
+
+QString Dialect::dateFromIsoText(const QString& textExpr) const
+{
+    // SQLite keeps dates as that very text.
+    return isSqlite() ? textExpr : QStringLiteral("CAST(") + textExpr + QStringLiteral(" AS date)");
+}
+
 QString Dialect::limitOffset(qint64 limit, qint64 offset) const
 {
     QString sql;

@@ -87,6 +87,12 @@ public:
     QString month(const QString& dateExpr) const;
     // An integer expression compared with a fractional number.
     QString toDouble(const QString& expr) const;
+    // A number rounded to dec decimals (halves away from zero), still a
+    // floating-point value on both engines.
+    QString round(const QString& numberExpr, int dec) const;
+    // The date spelled by a text expression "yyyy-MM-dd" that the caller
+    // has checked is a real date.
+    QString dateFromIsoText(const QString& textExpr) const;
 
     // " LIMIT n OFFSET m"; limit < 0 means no limit, offset <= 0 no offset.
     QString limitOffset(qint64 limit, qint64 offset = 0) const;

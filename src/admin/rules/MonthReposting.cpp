@@ -140,7 +140,7 @@ QString interfaceOf(const QString& alias)
 QString kindOf(const QString& alias)
 {
     const QString account = alias + QStringLiteral(".CDGOCTA");
-    auto in = [&account](const char* table, const char* column) {
+    auto in = [&account](const char* table, const char* column) -> QString {
         return QStringLiteral("EXISTS (SELECT 1 FROM ") + QString::fromLatin1(table) + QStringLiteral(" k WHERE k.") +
                QString::fromLatin1(column) + QStringLiteral(" = ") + account + QLatin1Char(')');
     };
@@ -286,7 +286,7 @@ void MonthReposting::UpdateVoucherHeader()
                             noParty + QStringLiteral(" OR NOT ") + payables + QStringLiteral(") AND ") +
                             receivables + QStringLiteral(") OR (") + payment + QStringLiteral(" AND NOT ") + noParty +
                             QStringLiteral(" AND ") + payables + QStringLiteral(")");
-    auto when = [](const QString& condition, const QString& column) {
+    auto when = [](const QString& condition, const QString& column) -> QString {
         return QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN ") + column +
                QStringLiteral(" ELSE 0 END");
     };
@@ -553,7 +553,7 @@ void MonthReposting::PostPartnerDocument(bool customers)
                                                                       data::FieldType::Character, false);
         documentLines.values << d.boundList(values, data::FieldType::Character, false);
     }
-    auto part = [&d](ReferenceColumn c) {
+    auto part = [&d](ReferenceColumn c) -> QString {
         return QStringLiteral("TRIM(") + d.substring(QStringLiteral("l.DESCMVK"), c.start, c.width) + QLatin1Char(')');
     };
     const int dueStart = kReferenceDueDate.start;
@@ -684,7 +684,7 @@ void MonthReposting::postStockTable(const QString& table, const QStringList& key
         return s;
     };
     const QString origin = QStringLiteral("l.ORITMVK");
-    auto byOrigin = [&origin](const QString& code, const QString& value) {
+    auto byOrigin = [&origin](const QString& code, const QString& value) -> QString {
         return QStringLiteral(" WHEN '") + code + QStringLiteral("' THEN ") + value;
     };
     // Sold and bought units and values by the line's origin.
@@ -931,6 +931,9 @@ void MonthReposting::RecomputeCostsAndPrices()
     const QList<std::tuple<QString, QString, QString>> tables{
         {QStringLiteral("TBLINVHI"), QStringLiteral("CDGOCTA;CDGOINV"), QStringLiteral("VUCS")},
         {QStringLiteral("TBLINVHB"), QStringLiteral("CDGOINV;BDGAMIN"), QStringLiteral("VUCOSTO")},
+        // The stock out on consignment keeps its own cost, as its postings
+        // keep it: left alone, it would hold the costs of movements gone.
+        {QStringLiteral("TBLINVMC"), QStringLiteral("CDGOINV;BDGAMIN"), QStringLiteral("VUCOSTO")},
         {QStringLiteral("TBLINVRC"), QStringLiteral("CDGOINV;BDGAMIN"), QStringLiteral("VUCOSTO")}};
     for (const auto& [table, keyFields, prefix] : tables) {
         data::Table rows(&m_connection);

@@ -796,8 +796,11 @@ void MonthReposting::postOrderLines(bool customers)
     QString live;     // which rows of the table the lines may move
     QString liveOf;   // the same for the alias o
     if (customers) {
-        // Own stock, and consignment other than the inflation adjustments'.
-        condition << QStringLiteral(" AND (") << kind << QStringLiteral(" = ") << quoted(kOwnStock)
+        // Own stock, and consignment other than the inflation adjustments';
+        // not the receipts and returns to suppliers, whose order is a
+        // purchase order.
+        condition << QStringLiteral(" AND l.ORITMVK NOT IN ('") << kGoodsReceipt << QStringLiteral("', '")
+                  << kSupplierReturn << QStringLiteral("') AND (") << kind << QStringLiteral(" = ") << quoted(kOwnStock)
                   << QStringLiteral(" OR (") << kind << QStringLiteral(" = ") << quoted(kGivenOnConsignment)
                   << QStringLiteral(" AND l.FNTEMVK <> ") << quoted(QString(kInflationAdjustmentSource))
                   << QStringLiteral("))");

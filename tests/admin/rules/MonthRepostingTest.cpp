@@ -23,6 +23,7 @@
 #include "support/LocaleFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StoreEngineTest.h"
+#include "support/QStringPrinter.h"
 #include "support/TempStore.h"
 
 #include <QRegularExpression>
@@ -520,7 +521,7 @@ TEST_P(RepostedYear, AFailingStatementLeavesThePeriodAsItWas)
     // create.
     insertLines(*ts, {{"NC", "03", "000009", QDate(2024, 3, 25), kExpenses, 10, 0, "00", "", "", "N9"}});
     emptyPeriod(3);
-    auto state = [&] {
+    auto state = [&]() -> QString {
         QSqlQuery q = ts->store()->execute(QStringLiteral("SELECT (SELECT COUNT(*) FROM TBLKONTC), "
                                                           "(SELECT COUNT(*) FROM TBLINVCB)"));
         q.next();
@@ -553,5 +554,414 @@ TEST_P(RepostedYear, AFailingStatementLeavesThePeriodAsItWas)
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(RepostedYear);
+
+// ---------------------------------------------------------------------------
+// Tables of cases: lines written straight into TBLKONTR, one pass, the rows.
+
+class RepostCases : public test::StoreEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        test::StoreEngineTest::SetUp();
+        QString why;
+        if (!TempStore::engineAvailable(engine(), &why))
+            GTEST_SKIP() << why.toStdString();
+        fresh();
+    }
+    void TearDown() override
+    {
+        ts.reset();
+        test::StoreEngineTest::TearDown();
+    }
+    void fresh()
+    {
+        ts.reset();
+        ts = std::make_unique<TempStore>(engine(), kTables);
+        insertMasters(*ts);
+    }
+    RepostOutcome repost(int period) { return MonthReposting(ts->connection(), periodFor(period)).RepostMonthMovements(); }
+    // The first row of a query, its values joined by '|', numbers to two
+    // decimals; "none" when there is no row.
+    QString row(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q = ts->store()->execute(sql, values);
+        if (!q.next())
+            return QStringLiteral("none");
+        QStringList parts;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
+                                v.typeId() == QMetaType::LongLong;
+            parts << (number ? QString::number(v.toDouble(), 'f', 2) : v.toString());
+        }
+        return parts.join(QLatin1Char('|'));
+    }
+
+    test::ScriptedDialogs dialogs;
+    test::LocaleFixture locale{
+        os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
+    std::unique_ptr<TempStore> ts;
+};
+
+TEST_P(RepostCases, HeaderTotalsByTheOriginOfTheVoucher)
+{
+    const QDate day(2024, 3, 5);
+    struct Case
+    {
+        const char* name;
+        QList<Row> lines;
+        QString headerParty; // CLPRDCT
+        QDate chequeDate;    // a cheque of 800 drawn for the voucher, when valid
+        QString totals;      // SUDBDCT|SUCRDCT|OTDBDCT|OTCRDCT
+    };
+    const QList<Case> cases{
+        {"cash receipt: the partner lines, the debit all but the last line",
+         {{"RC", "03", "000001", day, kCash, 500, 0, "09"},
+          {"RC", "03", "000001", day, kBank, 200, 0, "09"},
+          {"RC", "03", "000001", day, kCustomers, 0, 700, "09", "C1"}},
+         {}, {}, "700.00|700.00|700.00|700.00"},
+        {"cash receipt naming its customer: the other lines",
+         {{"RC", "03", "000001", day, kCash, 500, 0, "09"},
+          {"RC", "03", "000001", day, kBank, 200, 0, "09"},
+          {"RC", "03", "000001", day, kCustomers, 0, 700, "09", "C1"}},
+         "C1", {}, "700.00|700.00|700.00|0.00"},
+        {"payment with a cheque, naming its supplier",
+         {{"CE", "03", "000001", day, kSuppliers, 1000, 0, "01", "S1"}, {"CE", "03", "000001", day, kBank, 0, 1000, "01"}},
+         "S1", QDate(2024, 3, 5), "1000.00|1000.00|0.00|200.00"},
+        {"payment with a cheque, naming nobody",
+         {{"CE", "03", "000001", day, kSuppliers, 1000, 0, "01", "S1"}, {"CE", "03", "000001", day, kBank, 0, 1000, "01"}},
+         {}, QDate(2024, 3, 5), "1000.00|1000.00|1000.00|200.00"},
+        {"payment without a cheque",
+         {{"CE", "03", "000001", day, kSuppliers, 1000, 0, "01", "S1"}, {"CE", "03", "000001", day, kBank, 0, 1000, "01"}},
+         {}, {}, "1000.00|1000.00|1000.00|1000.00"},
+        {"payment whose cheque is of another year",
+         {{"CE", "03", "000001", day, kSuppliers, 1000, 0, "01", "S1"}, {"CE", "03", "000001", day, kBank, 0, 1000, "01"}},
+         {}, QDate(2023, 12, 30), "1000.00|1000.00|1000.00|1000.00"},
+        {"goods receipt naming its supplier: the VAT is the other debit",
+         {{"EA", "03", "000001", day, kWarehouse, 1000, 0, "11", "LOCAL"},
+          {"EA", "03", "000001", day, kVat, 160, 0, "11"},
+          {"EA", "03", "000001", day, kSuppliers, 0, 1160, "11", "S1"}},
+         "S1", {}, "1160.00|1160.00|160.00|0.00"},
+        {"a journal voucher moves no other amount",
+         {{"NC", "03", "000001", day, kCash, 50, 0, "00"}, {"NC", "03", "000001", day, kBank, 0, 50, "00"}},
+         {}, {}, "50.00|50.00|0.00|0.00"},
+    };
+    for (const Case& c : cases) {
+        fresh();
+        const Row& first = c.lines.first();
+        ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT", "OTDBDCT", "OTCRDCT"},
+                       {{first.source, first.prefix, first.number, day, c.headerParty, 9.0, 9.0}});
+        if (c.chequeDate.isValid())
+            ts->insertRows("TBLKONCG", {"NUMCHECK", "VALCHECK", "FNTEMVK", "PREFMVK", "CBTEMVK", "FECHDCT"},
+                           {{"0001", 800.0, first.source, first.prefix, first.number, c.chequeDate}});
+        insertLines(*ts, c.lines);
+        repost(3);
+        EXPECT_EQ(row("SELECT SUDBDCT, SUCRDCT, OTDBDCT, OTCRDCT FROM TBLKONDC"), c.totals) << c.name;
+    }
+
+    // A voucher whose header is missing gets one, dated on its first line.
+    fresh();
+    insertLines(*ts, {{"NC", "03", "000002", QDate(2024, 3, 9), kCash, 50, 0, "00"},
+                      {"NC", "03", "000002", QDate(2024, 3, 7), kBank, 0, 50, "00"}});
+    repost(3);
+    EXPECT_EQ(row("SELECT DESCDCT, USERDCT, FECHDCT, SUDBDCT FROM TBLKONDC"),
+              "CREADO AUTOMATICAMENTE 01/03/2024|ANA|2024-03-07|50.00");
+}
+
+TEST_P(RepostCases, ClosingPassClosesTheSubHistoriesOfTheClosedAccounts)
+{
+    // The expense account's rows by third party, analysis code and cost
+    // centre: 100 in debit in March for N1, 40 in credit in May for N2.
+    const QStringList ledgerColumns{"SAN04", "SAN05", "SAN06", "SAN07", "SAN08", "SAN09", "SAN10", "SAN11", "SAN12", "SALDO"};
+    auto balances = [&](double march, double may) {
+        QVariantList v;
+        for (int k = 4; k <= 12; ++k)
+            v << march + (k > 5 ? -may : 0.0);
+        v << march - may;
+        return v;
+    };
+    QStringList thFields{"CDGOCTA", "NITBCTA", "MDB03", "MCR05"};
+    thFields << ledgerColumns;
+    ts->insertRows("TBLKONTH", thFields,
+                   {QVariantList{kExpenses, "N1", 100.0, 0.0} + balances(100, 0),
+                    QVariantList{kExpenses, "N2", 0.0, 40.0} + balances(0, 40),
+                    QVariantList{kVat, "N1", 100.0, 0.0} + balances(100, 0)});
+    QStringList anaFields{"CDGOCTA", "CDGOANA", "MDB03", "MCR05"};
+    anaFields << ledgerColumns;
+    ts->insertRows("TBLANAHI", anaFields, {QVariantList{kExpenses, "A1", 100.0, 0.0} + balances(100, 0)});
+    QStringList ctoFields{"CDGOCTA", "CDGOCTO", "MDB03", "MCR05"};
+    ctoFields << ledgerColumns;
+    ts->insertRows("TBLCTOHI", ctoFields,
+                   {QVariantList{kExpenses, "001", 0.0, 40.0} + balances(0, 40),
+                    QVariantList{kVat, "001", 100.0, 0.0} + balances(100, 0)});
+    // The closing note on the expense account, naming a third party of its own.
+    insertLines(*ts, {{"CC", "13", "000001", QDate(2024, 12, 31), kExpenses, 0, 60, "55", "", "", "N7", "A7", "007"},
+                      {"CC", "13", "000001", QDate(2024, 12, 31), kClosingCredit, 60, 0, "55"}});
+    const QString closing = QStringLiteral("SELECT SAN04, SAN12, SALDO, MDBCLOSE, MCRCLOSE, CLOSE FROM %1 WHERE CDGOCTA = ? AND %2 = ?");
+    auto rows = [&] {
+        return QStringList{row(closing.arg("TBLKONTH", "NITBCTA"), {kExpenses, "N1"}),
+                           row(closing.arg("TBLKONTH", "NITBCTA"), {kExpenses, "N2"}),
+                           row(closing.arg("TBLANAHI", "CDGOANA"), {kExpenses, "A1"}),
+                           row(closing.arg("TBLCTOHI", "CDGOCTO"), {kExpenses, "001"}),
+                           row(closing.arg("TBLCTOHI", "CDGOCTO"), {kVat, "001"}),
+                           row(closing.arg("TBLKONTH", "NITBCTA"), {kExpenses, "N7"}),
+                           row("SELECT MDBCLOSE, MCRCLOSE, CLOSE FROM TBLKONHI WHERE CDGOCTA = ?", {kExpenses})};
+    };
+    repost(13);
+    const QStringList once = rows();
+    EXPECT_EQ(once, (QStringList{"100.00|100.00|100.00|0.00|100.00|0.00", "0.00|-40.00|-40.00|40.00|0.00|0.00",
+                                 "100.00|100.00|100.00|0.00|100.00|0.00", "0.00|-40.00|-40.00|40.00|0.00|0.00",
+                                 // The VAT account has no closing line: its rows stay.
+                                 "100.00|100.00|100.00|0.00|0.00|0.00",
+                                 // The closing line's own third party is not posted.
+                                 "none", "0.00|60.00|-60.00"}));
+    // Closing twice closes the same: only the account's own closing columns
+    // take the note again.
+    ts->store()->executeUpdate(QStringLiteral("UPDATE TBLKONHI SET MDBCLOSE = 0, MCRCLOSE = 0, CLOSE = 0"));
+    repost(13);
+    EXPECT_EQ(rows(), once);
+}
+
+TEST_P(RepostCases, ClosingSourcesArePostedOnlyInTheClosingPass)
+{
+    insertLines(*ts, {// A journal line of the closing origin is posted in its month.
+                      {"NC", "03", "000001", QDate(2024, 3, 20), kCash, 70, 0, "55"},
+                      // The closing sources wait for the closing pass, whatever their date.
+                      {"55", "00", "000001", QDate(2024, 3, 31), kCash, 5, 0, "55"},
+                      {"CC", "03", "000001", QDate(2024, 3, 31), kCash, 3, 0, "00"},
+                      {"CC", "13", "000002", QDate(2024, 12, 31), kCash, 20, 0, "55"}});
+    repost(3);
+    EXPECT_EQ(row("SELECT MDB03, SAN04, SALDO, MDBCLOSE FROM TBLKONHI WHERE CDGOCTA = ?", {kCash}),
+              "70.00|70.00|70.00|0.00");
+    repost(13);
+    EXPECT_EQ(row("SELECT MDB03, SALDO, MDBCLOSE, CLOSE FROM TBLKONHI WHERE CDGOCTA = ?", {kCash}),
+              "70.00|70.00|20.00|20.00")
+        << "the closing pass takes the lines of 31 December only";
+}
+
+TEST_P(RepostCases, AReferenceWithoutDueDateIsToldAndItsHistoryStillPosted)
+{
+    const QString good = BuildDocumentReference({"FV", "01", "000555", QDate(2024, 4, 30), {}});
+    insertLines(*ts, {{"RC", "03", "000001", QDate(2024, 3, 5), kCustomers, 0, 100, "09", "C1",
+                       QStringLiteral("FV 01 000555 2024.02.30"), "N1"},
+                      {"RC", "03", "000001", QDate(2024, 3, 5), kCustomers, 0, 50, "09", "C1", good, "N1"},
+                      {"RC", "03", "000001", QDate(2024, 3, 5), kCash, 150, 0, "09"}});
+    const RepostOutcome outcome = repost(3);
+    EXPECT_EQ(outcome.messages,
+              QStringList{"Error en definición de documento de Cliente\nen el comprobante RC03 000001"});
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << "the rules show nothing themselves";
+    EXPECT_EQ(row("SELECT MCR03 FROM TBLCLIHI WHERE CDGOCTA = ? AND CDGOCLI = 'C1'", {kCustomers}), "150.00");
+    EXPECT_EQ(row("SELECT COUNT(*) FROM TBLCLIFC"), "1.00");
+    EXPECT_EQ(row("SELECT NUDOMFC, MCR03, SALDO, VALOMFC, CODKMFC, ORFTMFC FROM TBLCLIFC"),
+              "000555|50.00|-50.00|-50.00|" + kCustomers + "|RC");
+}
+
+TEST_P(RepostCases, OpenDocumentsKeepTheirCreationData)
+{
+    const QDate due(2024, 3, 31);
+    const QString invoice = BuildDocumentReference({"FV", "01", "000123", due, {}});
+    const QString purchase = BuildDocumentReference({"FC", "02", "000001", QDate(2024, 3, 15), {}});
+    // The invoice, dated after its due date; its VAT on the invoice header.
+    ts->insertRows("TBLFACCB", {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "VTIVFAC"},
+                   {{"FV", "01", "000123", QDate(2024, 4, 2), 160.0}});
+    ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT"},
+                   {{"EA", "03", "000001", QDate(2024, 3, 12), "S1"}});
+    insertLines(*ts, {{"FV", "01", "000123", due, kCustomers, 1160, 0, "46", "C1", invoice, "", "", "002"},
+                      {"RC", "03", "000001", QDate(2024, 3, 20), kCustomers, 0, 500, "09", "C1", invoice, "", "", "003"},
+                      {"EA", "03", "000001", QDate(2024, 3, 12), kVat, 160, 0, "11"},
+                      {"EA", "03", "000001", QDate(2024, 3, 12), kWarehouse, 1000, 0, "11", "LOCAL"},
+                      {"EA", "03", "000001", QDate(2024, 3, 12), kSuppliers, 0, 1160, "11", "S1", purchase},
+                      {"CE", "03", "000001", QDate(2024, 3, 14), kSuppliers, 600, 0, "01", "S1", purchase}});
+    repost(3);
+    EXPECT_EQ(row("SELECT VALOMFC, VALOINI, VIVAMFC, FCHCMFC, ORFTMFC, ORDCMFC, ORFCMFC, ENTIMFC, CODKMFC FROM TBLCLIFC"),
+              "660.00|1160.00|160.00|2024-03-31|RC|000001|2024-03-20|003|" + kCustomers)
+        << "the invoice's value and VAT; its date no later than the due date; the last line's origin";
+    EXPECT_EQ(row("SELECT VALOMFP, VALOINI, VIVAMFP, FCHCMFP, ORFTMFP, CODKMFP FROM TBLPRVFC"),
+              "-560.00|1160.00|160.00|2024-03-12|EA|" + kSuppliers)
+        << "the receipt's header gives the value and VAT; the payment takes none of it away; the vouchers are "
+           "walked in the order of their sources";
+}
+
+TEST_P(RepostCases, StockFiguresByOrigin)
+{
+    struct Case
+    {
+        const char* name;
+        Row line;
+        QString stock;     // UNDVEN03|VLRVEN03|UNDCMP03|VLRCMP03|MDBU03|MDBV03|MCRU03|MCRV03 of both stock rows
+        QString year;      // UNDVEN|VLRVEN|UNDCMP|VLRCMP|SALDOU|SALDOV
+        QString purchases; // CMP03 of the supplier
+    };
+    auto line = [](const char* origin, double in, double out, double debit, double credit, double price, double vat) {
+        Row r{"XX", "03", "000001", QDate(2024, 3, 10), kWarehouse, debit, credit, origin, "LOCAL"};
+        r.receiving = in > 0 ? "01" : "";
+        r.giving = out > 0 ? "01" : "";
+        r.in = in;
+        r.out = out;
+        r.price = price;
+        r.vat = vat;
+        return r;
+    };
+    const QList<Case> cases{
+        {"sales invoice", line("46", 0, 2, 0, 200, 150, 0), "2.00|300.00|0.00|0.00|0.00|0.00|2.00|200.00",
+         "2.00|300.00|0.00|0.00|-2.00|-200.00", "0.00"},
+        {"sales return", line("43", 1, 0, 100, 0, 150, 0), "-1.00|-150.00|0.00|0.00|1.00|100.00|0.00|0.00",
+         "-1.00|-150.00|0.00|0.00|1.00|100.00", "0.00"},
+        {"goods receipt", line("11", 10, 0, 1000, 0, 0, 16), "0.00|0.00|10.00|1000.00|10.00|1000.00|0.00|0.00",
+         "0.00|0.00|10.00|1000.00|10.00|1000.00", "1000.00"},
+        {"return to the supplier of 1000 at VAT 16", line("14", 0, 5, 0, 1000, 0, 16),
+         "0.00|0.00|-5.00|-1000.00|0.00|0.00|5.00|1000.00", "0.00|0.00|-5.00|-1000.00|-5.00|-1000.00", "-1160.00"},
+        {"a transfer moves no sold or bought figure", line("15", 0, 3, 0, 300, 99, 16),
+         "0.00|0.00|0.00|0.00|0.00|0.00|3.00|300.00", "0.00|0.00|0.00|0.00|-3.00|-300.00", "0.00"},
+    };
+    const QString figures = QStringLiteral(
+        "SELECT UNDVEN03, VLRVEN03, UNDCMP03, VLRCMP03, MDBU03, MDBV03, MCRU03, MCRV03 FROM %1 WHERE CDGOINV = 'LOCAL'");
+    const QString year =
+        QStringLiteral("SELECT UNDVEN, VLRVEN, UNDCMP, VLRCMP, SALDOU, SALDOV FROM %1 WHERE CDGOINV = 'LOCAL'");
+    for (const Case& c : cases) {
+        fresh();
+        ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT"},
+                       {{"XX", "03", "000001", QDate(2024, 3, 10), "S1"}});
+        ts->insertRows("TBLPRVHI", {"CDGOCTA", "CDGOPRV"}, {{kSuppliers, "S1"}});
+        insertLines(*ts, {c.line});
+        repost(3);
+        EXPECT_EQ(row(figures.arg("TBLINVHB")), c.stock) << c.name;
+        EXPECT_EQ(row(figures.arg("TBLINVHI")), c.stock) << c.name;
+        EXPECT_EQ(row(year.arg("TBLINVHB")), c.year) << c.name;
+        EXPECT_EQ(row("SELECT CMP03 FROM TBLPRVHI"), c.purchases) << c.name;
+    }
+}
+
+TEST_P(RepostCases, TheAccountsKindOfStockChoosesTheHistory)
+{
+    struct Case
+    {
+        QString account;
+        QString table; // where the (item, warehouse) row goes; empty for none
+    };
+    const QList<Case> cases{{kWarehouse, "TBLINVHB"},      {kGroup, "TBLINVHB"},
+                            {kGiven, "TBLINVMC"},          {kWarehouseGiven, "TBLINVMC"},
+                            {kReceived, "TBLINVRC"},       {kLoose, {}}};
+    for (const Case& c : cases) {
+        fresh();
+        Row r{"XX", "03", "000001", QDate(2024, 3, 10), c.account, 100, 0, "20", "LOCAL"};
+        r.receiving = "01";
+        r.in = 1;
+        insertLines(*ts, {r});
+        const RepostOutcome outcome = repost(3);
+        for (const char* table : {"TBLINVHB", "TBLINVMC", "TBLINVRC"})
+            EXPECT_EQ(row(QStringLiteral("SELECT MDBU03 FROM %1").arg(table)), c.table == table ? "1.00" : "none")
+                << c.account.toStdString() << " in " << table;
+        EXPECT_EQ(row("SELECT MDBU03 FROM TBLINVHI WHERE CDGOCTA = ?", {c.account}), c.table.isEmpty() ? "none" : "1.00");
+        EXPECT_EQ(outcome.messages, c.table.isEmpty() ? QStringList{"Cuenta de inventario " + kLoose +
+                                                                    " sin asociar tipo de inventario"}
+                                                      : QStringList{})
+            << c.account.toStdString();
+    }
+}
+
+TEST_P(RepostCases, OrderLinesFollowTheirMovementsAndAMissingOneIsLogged)
+{
+    QStringList orderFields{"CDGOCTA", "NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "PREFDCT", "CBTEDCT", "SALDOU", "SALDOV"};
+    QVariantList order{kWarehouse, "000050", "C1", "LOCAL", "0", "PD", "000050", 5.0, 500.0};
+    QVariantList consigned{kGiven, "000051", "C1", "LOCAL", "0", "CS", "000051", 2.0, 200.0};
+    QStringList purchaseFields{"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "SALDOU", "SALDOV"};
+    QVariantList purchase{"000070", "S1", "LOCAL", "0", 10.0, 1000.0};
+    for (int m = 3; m <= 12; ++m) {
+        orderFields << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
+        order << 5.0 << 500.0;
+        consigned << 2.0 << 200.0;
+        purchaseFields << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
+        purchase << 10.0 << 1000.0;
+    }
+    ts->insertRows("TBLPDCIT", orderFields, {order, consigned});
+    ts->insertRows("TBLOCPIT", purchaseFields, {purchase});
+    const QDate day(2024, 3, 10);
+    Row sale{"FV", "01", "000124", day, kWarehouse, 0, 200, "46", "LOCAL"};
+    sale.giving = "01";
+    sale.out = 2;
+    sale.order = "000050";
+    sale.orderParty = "C1";
+    Row receipt{"EA", "03", "000001", day, kWarehouse, 400, 0, "11", "LOCAL"};
+    receipt.receiving = "01";
+    receipt.in = 4;
+    receipt.order = "000070";
+    receipt.orderParty = "S1";
+    // An inflation adjustment of consigned stock moves no order line.
+    Row adjustment{"AI", "03", "000001", day, kGiven, 30, 0, "20", "LOCAL"};
+    adjustment.receiving = "01";
+    adjustment.order = "000051";
+    adjustment.orderParty = "C1";
+    Row unknown = sale;
+    unknown.number = "000125";
+    unknown.order = "000099";
+    insertLines(*ts, {sale, receipt, adjustment, unknown});
+    const RepostOutcome outcome = repost(3);
+    EXPECT_TRUE(outcome.messages.isEmpty()) << outcome.messages.join('|').toStdString();
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_EQ(row("SELECT MCRU03, MCRV03, SANU04, SANV12, SALDOU, SALDOV FROM TBLPDCIT WHERE NUMEPDC = '000050'"),
+              "2.00|200.00|3.00|300.00|3.00|300.00");
+    EXPECT_EQ(row("SELECT MDBV03, SANV04, SALDOV FROM TBLPDCIT WHERE NUMEPDC = '000051'"), "0.00|200.00|200.00");
+    EXPECT_EQ(row("SELECT MDBU03, MDBV03, SANU04, SALDOU, SALDOV FROM TBLOCPIT"), "4.00|400.00|6.00|6.00|600.00")
+        << "the pending order shrinks as its goods arrive";
+    EXPECT_EQ(outcome.logRows, 1);
+    EXPECT_EQ(row("SELECT COUNT(*), MAX(COMENTARIO) FROM Log_recalculo"),
+              "1.00|Historico No Existe TBLPDCIT Datos " + kWarehouse + " LOCAL C1 000099")
+        << "a receipt names a purchase order, never a customer's";
+}
+
+TEST_P(RepostCases, ThirdPartiesAndItemsTheLinesNameAreCreated)
+{
+    Row expense{"NC", "03", "000001", QDate(2024, 3, 10), kExpenses, 10, 0, "00", "", "", "N1"};
+    Row unknownParty = expense;
+    unknownParty.nit = "N9";
+    Row unknownItem{"NC", "03", "000001", QDate(2024, 3, 10), kWarehouse, 10, 0, "00", "NUEVO"};
+    unknownItem.receiving = "01";
+    unknownItem.in = 1;
+    insertLines(*ts, {expense, unknownParty, unknownParty, unknownItem});
+    repost(3);
+    EXPECT_EQ(row("SELECT COUNT(*) FROM TBLKONTC"), "2.00");
+    EXPECT_EQ(row("SELECT BENETCR, USERTCR FROM TBLKONTC WHERE NITBTCR = 'N9'"), "*** FALTA NOMBRE ***|OVERSEE");
+    EXPECT_EQ(row("SELECT DESCMIN FROM TBLINVCB WHERE CDGOINV = 'NUEVO'"), "**** ARTICULO CREADO EN RECALCULO SALDOS");
+    EXPECT_EQ(row("SELECT COUNT(*) FROM TBLINVCB WHERE CDGOINV = 'NUEVO' AND TPCSMIN = ?", {true}), "1.00");
+    EXPECT_EQ(row("SELECT MDBU03 FROM TBLINVHB WHERE CDGOINV = 'NUEVO'"), "1.00");
+}
+
+TEST_P(RepostCases, PriceListsFollowTheCostTheItemIsCostedBy)
+{
+    // Warehouse 01 already held 5 units of each item worth 250 before March:
+    // by warehouse both items then cost 125, by account (the group's) 200.
+    QStringList stockFields{"CDGOINV", "BDGAMIN"};
+    QVariantList local{"LOCAL", "01"};
+    QVariantList global{"GLOBAL", "01"};
+    for (int m = 3; m <= 12; ++m) {
+        stockFields << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
+        local << 5.0 << 250.0;
+        global << 5.0 << 250.0;
+    }
+    stockFields << "SALDOU" << "SALDOV";
+    local << 5.0 << 250.0;
+    global << 5.0 << 250.0;
+    ts->insertRows("TBLINVHB", stockFields, {local, global});
+    Row localIn{"EA", "03", "000001", QDate(2024, 3, 10), kWarehouse, 1000, 0, "20", "LOCAL"};
+    localIn.receiving = "01";
+    localIn.in = 5;
+    Row globalIn = localIn;
+    globalIn.account = kGroup;
+    globalIn.party = "GLOBAL";
+    insertLines(*ts, {localIn, globalIn});
+    repost(3);
+    EXPECT_EQ(row("SELECT VUCOSTO03, VUCOSTO12 FROM TBLINVHB WHERE CDGOINV = 'LOCAL'"), "125.00|125.00");
+    EXPECT_EQ(row("SELECT VUCS03 FROM TBLINVHI WHERE CDGOINV = 'GLOBAL'"), "200.00");
+    // A margin of 20 on the price: the cost over 0.8, from March on.
+    EXPECT_EQ(row("SELECT VLRVTA02, VLRVTA03, VLRVTA12, MARGEN12 FROM TBLINVLP WHERE CDGOINV = 'LOCAL'"),
+              "0.00|156.25|156.25|20.00")
+        << "per warehouse";
+    EXPECT_EQ(row("SELECT VLRVTA02, VLRVTA03, VLRVTA12 FROM TBLINVLP WHERE CDGOINV = 'GLOBAL'"), "0.00|250.00|250.00")
+        << "global: the cost by account, not the warehouse's";
+}
+
+ZAV_INSTANTIATE_ENGINE_SUITE(RepostCases);
 
 } // namespace month_reposting_test

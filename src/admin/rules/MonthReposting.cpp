@@ -220,8 +220,9 @@ void MonthReposting::CheckItem()
     Sql s;
     s << QStringLiteral("INSERT INTO TBLINVCB (CDGOINV, DESCMIN, TPCSMIN) SELECT DISTINCT l.CDGOINT, ");
     s.bind(kCreatedItemName);
-    s << QStringLiteral(", ");
-    s.bind(true);
+    // A value in the select list takes no type from a column: the flag is
+    // written as the engine's literal.
+    s << QStringLiteral(", ") << m_connection.store()->dialect().booleanLiteral(true);
     s << QStringLiteral(" FROM ") << lines() << QStringLiteral(" AND ") << interfaceOf(QStringLiteral("l"))
       << QStringLiteral(" = '") << kInterfaceInventory
       << QStringLiteral("' AND l.CDGOINT <> '' AND NOT EXISTS (SELECT 1 FROM TBLINVCB i WHERE i.CDGOINV = l.CDGOINT)");
@@ -829,8 +830,9 @@ void MonthReposting::postOrderLines(bool customers)
         for (qsizetype i = 0; i < keys.size(); ++i)
             match += QStringLiteral(" AND o.") + keys[i] + QStringLiteral(" = ") + lineKeys[i];
         Sql log;
-        log << QStringLiteral("INSERT INTO ") << kRepostLogTable << QStringLiteral(" (FECHA, COMENTARIO) SELECT ");
-        log.bind(QDate::currentDate());
+        log << QStringLiteral("INSERT INTO ") << kRepostLogTable << QStringLiteral(" (FECHA, COMENTARIO) SELECT ")
+            << d.dateFromIsoText(QStringLiteral("?"));
+        log.values << QDate::currentDate().toString(Qt::ISODate);
         log << QStringLiteral(", ") << comment << QStringLiteral(" FROM ") << lines() << condition
             << QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") << orders << QStringLiteral(" o WHERE ") << liveOf
             << match << QLatin1Char(')');

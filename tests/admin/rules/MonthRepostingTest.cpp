@@ -598,6 +598,12 @@ protected:
         return parts.join(QLatin1Char('|'));
     }
 
+    int count(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q = ts->store()->execute(sql, values);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
     test::ScriptedDialogs dialogs;
     test::LocaleFixture locale{
         os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
@@ -752,7 +758,7 @@ TEST_P(RepostCases, AReferenceWithoutDueDateIsToldAndItsHistoryStillPosted)
               QStringList{"Error en definición de documento de Cliente\nen el comprobante RC03 000001"});
     EXPECT_TRUE(dialogs.texts().isEmpty()) << "the rules show nothing themselves";
     EXPECT_EQ(row("SELECT MCR03 FROM TBLCLIHI WHERE CDGOCTA = ? AND CDGOCLI = 'C1'", {kCustomers}), "150.00");
-    EXPECT_EQ(row("SELECT COUNT(*) FROM TBLCLIFC"), "1.00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBLCLIFC"), 1);
     EXPECT_EQ(row("SELECT NUDOMFC, MCR03, SALDO, VALOMFC, CODKMFC, ORFTMFC FROM TBLCLIFC"),
               "000555|50.00|-50.00|-50.00|" + kCustomers + "|RC");
 }
@@ -906,8 +912,9 @@ TEST_P(RepostCases, OrderLinesFollowTheirMovementsAndAMissingOneIsLogged)
     EXPECT_EQ(row("SELECT MDBU03, MDBV03, SANU04, SALDOU, SALDOV FROM TBLOCPIT"), "4.00|400.00|6.00|6.00|600.00")
         << "the pending order shrinks as its goods arrive";
     EXPECT_EQ(outcome.logRows, 1);
-    EXPECT_EQ(row("SELECT COUNT(*), MAX(COMENTARIO) FROM Log_recalculo"),
-              "1.00|Historico No Existe TBLPDCIT Datos " + kWarehouse + " LOCAL C1 000099")
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Log_recalculo"), 1);
+    EXPECT_EQ(row("SELECT COMENTARIO FROM Log_recalculo"),
+              "Historico No Existe TBLPDCIT Datos " + kWarehouse + " LOCAL C1 000099")
         << "a receipt names a purchase order, never a customer's";
 }
 
@@ -921,10 +928,10 @@ TEST_P(RepostCases, ThirdPartiesAndItemsTheLinesNameAreCreated)
     unknownItem.in = 1;
     insertLines(*ts, {expense, unknownParty, unknownParty, unknownItem});
     repost(3);
-    EXPECT_EQ(row("SELECT COUNT(*) FROM TBLKONTC"), "2.00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBLKONTC"), 2);
     EXPECT_EQ(row("SELECT BENETCR, USERTCR FROM TBLKONTC WHERE NITBTCR = 'N9'"), "*** FALTA NOMBRE ***|OVERSEE");
     EXPECT_EQ(row("SELECT DESCMIN FROM TBLINVCB WHERE CDGOINV = 'NUEVO'"), "**** ARTICULO CREADO EN RECALCULO SALDOS");
-    EXPECT_EQ(row("SELECT COUNT(*) FROM TBLINVCB WHERE CDGOINV = 'NUEVO' AND TPCSMIN = ?", {true}), "1.00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBLINVCB WHERE CDGOINV = 'NUEVO' AND TPCSMIN = ?", {true}), 1);
     EXPECT_EQ(row("SELECT MDBU03 FROM TBLINVHB WHERE CDGOINV = 'NUEVO'"), "1.00");
 }
 

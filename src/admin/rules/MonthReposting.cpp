@@ -919,38 +919,60 @@ void MonthReposting::addSupplierPurchases()
 // ---------------------------------------------------------------------------
 // Costs and prices
 
+void MonthReposting::averageCosts(const QString& table, const QString& prefix)
+{
+    // RecomputeAverageCost as one statement: each month's cost is what is on
+    // hand at its end (value over units); a month without stock keeps the
+    // cost met before it in this pass, else the price of its entries. Only
+    // a cost above zero is written.
+    const data::Dialect& d = m_connection.store()->dialect();
+    const int decimals = m_period.context.valueDecimals;
+    auto ratio = [&](const QString& value, const QString& units) -> QString {
+        return QStringLiteral("(CASE WHEN ") + units + QStringLiteral(" <> 0 THEN ") +
+               d.round(value + QStringLiteral(" * 1.0 / ") + units, decimals) + QStringLiteral(" ELSE 0 END)");
+    };
+    // The cost the routine carries from month to month is, unrolled, the
+    // first one not zero of: the months' costs on hand from this month back
+    // to the first, then the entry prices from the first month up to this
+    // one. One flat list per month keeps the statement shallow.
+    QStringList onHand;
+    QStringList entries;
+    QStringList set;
+    for (int k = m_month; k <= 12; ++k) {
+        const HistoryMonthColumns u = HistoryColumnsForMonth(k, StockUnitStems());
+        const HistoryMonthColumns v = HistoryColumnsForMonth(k, StockValueStems());
+        onHand.prepend(QStringLiteral("NULLIF(") + ratio(col(table, v.closing), col(table, u.closing)) +
+                       QStringLiteral(", 0)"));
+        entries.append(ratio(col(table, v.debit), col(table, u.debit)));
+        QStringList candidates = onHand;
+        for (qsizetype i = 0; i + 1 < entries.size(); ++i)
+            candidates << QStringLiteral("NULLIF(") + entries[i] + QStringLiteral(", 0)");
+        candidates << entries.last();
+        const QString last = QStringLiteral("COALESCE(") + candidates.join(QStringLiteral(", ")) + QLatin1Char(')');
+        const QString cost = col(table, prefix + mm(k));
+        set << cost + QStringLiteral(" = CASE WHEN ") + last + QStringLiteral(" > 0 THEN ") + last +
+                   QStringLiteral(" ELSE ") + cost + QStringLiteral(" END");
+    }
+    Sql s;
+    s << QStringLiteral("UPDATE ") << m_connection.store()->schema(table)->view << QStringLiteral(" SET ")
+      << set.join(QStringLiteral(", "));
+    run(s, table);
+}
+
 void MonthReposting::RecomputeCostsAndPrices()
 {
     if (m_closing)
         return; // the closing period has no cost of its own
     const auto store = m_connection.store();
     PostingContext context = m_period.context;
-    auto keysOf = [&](const QString& sql) {
-        QList<QStringList> keys;
-        store->executeRows(sql, {}, [&](const QSqlQuery& row) {
-            keys << QStringList{row.value(0).toString(), row.value(1).toString()};
-        });
-        return keys;
-    };
-    // Per stock row, after the sums: the average cost from the period on.
-    const QList<std::tuple<QString, QString, QString>> tables{
-        {QStringLiteral("TBLINVHI"), QStringLiteral("CDGOCTA;CDGOINV"), QStringLiteral("VUCS")},
-        {QStringLiteral("TBLINVHB"), QStringLiteral("CDGOINV;BDGAMIN"), QStringLiteral("VUCOSTO")},
-        // The stock out on consignment keeps its own cost, as its postings
-        // keep it: left alone, it would hold the costs of movements gone.
-        {QStringLiteral("TBLINVMC"), QStringLiteral("CDGOINV;BDGAMIN"), QStringLiteral("VUCOSTO")},
-        {QStringLiteral("TBLINVRC"), QStringLiteral("CDGOINV;BDGAMIN"), QStringLiteral("VUCOSTO")}};
-    for (const auto& [table, keyFields, prefix] : tables) {
-        data::Table rows(&m_connection);
-        rows.setTableName(table);
-        rows.open();
-        const QString k = keyFields;
-        for (const QStringList& key :
-             keysOf(QStringLiteral("SELECT ") + QString(k).replace(QLatin1Char(';'), QLatin1Char(',')) +
-                    QStringLiteral(" FROM ") + table)) {
-            RecomputeAverageCost(rows, keyFields, context.month, prefix, QVariantList{key[0], key[1]}, 2, context);
-        }
-    }
+    // Every stock row at once, after the sums: the average cost from the
+    // period on, as the live posting recomputes it row by row.
+    averageCosts(QStringLiteral("TBLINVHI"), QStringLiteral("VUCS"));
+    averageCosts(QStringLiteral("TBLINVHB"), QStringLiteral("VUCOSTO"));
+    // The stock out on consignment keeps its own cost, as its postings keep
+    // it: left alone, it would hold the costs of movements gone.
+    averageCosts(QStringLiteral("TBLINVMC"), QStringLiteral("VUCOSTO"));
+    averageCosts(QStringLiteral("TBLINVRC"), QStringLiteral("VUCOSTO"));
 
     // The price lists built on the average cost follow it: globally for an
     // item costed by account, per warehouse for the others.

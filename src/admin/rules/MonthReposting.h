@@ -123,6 +123,7 @@ private:
     void addSupplierPurchases();
     void rollLedgerBalances(const QString& table);
     void rollStockBalances(const QString& table);
+    void averageCosts(const QString& table, const QString& prefix);
     void insertMissingKeys(const QString& table, const QStringList& keys, const QStringList& lineKeys,
                            const Sql& condition);
     QStringList badReferences(bool customers);

@@ -6,6 +6,7 @@
 // kind and voucher that the live posting of later documents will follow.
 #include "admin/rules/MonthReposting.h"
 
+#include "frame/core/ZavUtils.h"
 #include "frame/posting/DocumentReference.h"
 #include "frame/posting/HistoryPosting.h"
 #include "frame/posting/InventoryPosting.h"
@@ -15,6 +16,7 @@
 #include "inventory/rules/StockDocument.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/Transaction.h"
@@ -967,6 +969,24 @@ TEST_P(RepostCases, PriceListsFollowTheCostTheItemIsCostedBy)
         << "per warehouse";
     EXPECT_EQ(row("SELECT VLRVTA02, VLRVTA03, VLRVTA12 FROM TBLINVLP WHERE CDGOINV = 'GLOBAL'"), "0.00|250.00|250.00")
         << "global: the cost by account, not the warehouse's";
+}
+
+TEST_P(RepostCases, AmountsAreRoundedInSqlAsThePostingRoundsThem)
+{
+    // Ties go to the even neighbour of the scaled fraction, near-ties the way
+    // their stored double lies, large amounts keep their whole part.
+    const data::Dialect& d = ts->store()->dialect();
+    for (double v : {0.125, 0.135, 0.145, 2.675, -0.125, -2.675, 10.005, 1234567.895, 0.005, -0.005, 99.995, 1.0000001,
+                     -1234567.125, 0.0, 7.0, 1e12 + 0.375}) {
+        for (int decimals : {0, 2, 3}) {
+            QSqlQuery q = ts->store()->execute(QStringLiteral("SELECT ") + d.round(QStringLiteral("t.x"), decimals) +
+                                                   QStringLiteral(" FROM (SELECT ") + d.toDouble(QStringLiteral("?")) +
+                                                   QStringLiteral(" AS x) t"),
+                                               {v});
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toDouble(), RoundToDecimals(v, decimals)) << v << " to " << decimals;
+        }
+    }
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(RepostCases);

@@ -325,47 +325,105 @@ void MonthReposting::UpdateVoucherHeader()
 // ---------------------------------------------------------------------------
 // Ledger and partner histories
 
-void MonthReposting::insertMissingKeys(const QString& table, const QStringList& keys, const QStringList& lineKeys,
-                                       const Sql& condition)
+// The work table the sums of one history go through: the key columns
+// K1..Kn, the sums S1..Sm.
+const QString kWork = QStringLiteral("zav_repost_work");
+
+void MonthReposting::sumIntoWork(const QString& table, const QStringList& keys, const QStringList& lineKeys,
+                                 const Sql& condition, const QStringList& sums)
 {
+    const auto store = m_connection.store();
+    const data::Dialect& d = store->dialect();
+    const auto schema = store->schema(table);
+    QStringList columns;
+    QStringList names;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        data::FieldDef def;
+        for (const data::FieldDef& f : schema->def.fields) {
+            if (f.name.compare(keys[i], Qt::CaseInsensitive) == 0)
+                def = f;
+        }
+        names << QStringLiteral("K%1").arg(i + 1);
+        columns << names.last() + QLatin1Char(' ') + d.sqlType(def);
+    }
+    data::FieldDef amount;
+    amount.type = data::FieldType::Double;
+    for (qsizetype i = 0; i < sums.size(); ++i) {
+        names << QStringLiteral("S%1").arg(i + 1);
+        columns << names.last() + QLatin1Char(' ') + d.sqlType(amount);
+    }
+    dropWork();
+    store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kWork + QStringLiteral(" (") +
+                   columns.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    // One pass over the period's lines, grouped by the history's key.
+    QStringList selected = lineKeys;
+    for (const QString& sum : sums)
+        selected << QStringLiteral("SUM(") + sum + QLatin1Char(')');
+    Sql s;
+    s << QStringLiteral("INSERT INTO ") << kWork << QStringLiteral(" (") << names.join(QStringLiteral(", "))
+      << QStringLiteral(") SELECT ") << selected.join(QStringLiteral(", ")) << QStringLiteral(" FROM ") << lines()
+      << condition << QStringLiteral(" GROUP BY ") << lineKeys.join(QStringLiteral(", "));
+    run(s, table);
+    store->execute(QStringLiteral("CREATE INDEX ") + kWork + QStringLiteral("_key ON ") + kWork + QStringLiteral(" (") +
+                   names.mid(0, keys.size()).join(QStringLiteral(", ")) + QLatin1Char(')'));
+}
+
+void MonthReposting::dropWork()
+{
+    m_connection.store()->execute(QStringLiteral("DROP TABLE IF EXISTS ") + kWork);
+}
+
+// " AND w.K1 = T.k1 AND ...": the work row of the outer history row.
+QString MonthReposting::workMatch(const QString& outer, const QStringList& keys) const
+{
+    QString text;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        text += QStringLiteral(" AND w.K%1 = ").arg(i + 1) + outer + QLatin1Char('.') + keys[i];
+    return text;
+}
+
+void MonthReposting::insertMissingKeys(const QString& table, const QStringList& keys)
+{
+    // From the work table: the keys the period's lines name but the history
+    // lacks, under its unique tag.
     const auto schema = m_connection.store()->schema(table);
     const bool stamped = hasField(*schema, QStringLiteral("USER"));
     QStringList columns;
-    for (const QString& k : keys)
-        columns << schema->column(k);
+    QStringList work;
+    QString match;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        columns << schema->column(keys[i]);
+        work << QStringLiteral("w.K%1").arg(i + 1);
+        match += (i ? QStringLiteral(" AND h.") : QStringLiteral("h.")) + keys[i] + QStringLiteral(" = ") + work.last();
+    }
     Sql s;
     s << QStringLiteral("INSERT INTO ") << schema->view << QStringLiteral(" (") << columns.join(QStringLiteral(", "))
       << (stamped ? QStringLiteral(", ") + schema->column(QStringLiteral("USER")) : QString())
-      << QStringLiteral(") SELECT DISTINCT ") << lineKeys.join(QStringLiteral(", "));
+      << QStringLiteral(") SELECT ") << work.join(QStringLiteral(", "));
     if (stamped) {
         s << QStringLiteral(", ");
         s.bind(m_period.context.user);
     }
-    QString match;
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        match += (i ? QStringLiteral(" AND h.") : QStringLiteral("h.")) + keys[i] + QStringLiteral(" = ") + lineKeys[i];
-    s << QStringLiteral(" FROM ") << lines() << condition << QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ")
-      << schema->view << QStringLiteral(" h WHERE ") << match << QLatin1Char(')');
+    s << QStringLiteral(" FROM ") << kWork << QStringLiteral(" w WHERE NOT EXISTS (SELECT 1 FROM ") << schema->view
+      << QStringLiteral(" h WHERE ") << match << QLatin1Char(')');
     run(s, table);
 }
 
 void MonthReposting::postLedgerTable(const QString& table, const QStringList& keys, const QStringList& lineKeys,
                                      const Sql& condition)
 {
-    insertMissingKeys(table, keys, lineKeys, condition);
     const auto schema = m_connection.store()->schema(table);
     const data::Dialect& d = m_connection.store()->dialect();
     const int decimals = m_period.context.valueDecimals;
-    const QString match = keyMatch(schema->view, keys, lineKeys);
     // Each amount rounded before it is summed, as the live posting rounds
     // each movement.
-    const QString debit = d.round(QStringLiteral("l.VRDBMVK"), decimals);
-    const QString credit = d.round(QStringLiteral("l.VRCRMVK"), decimals);
-    auto sum = [&](const QString& expression) {
-        Sql s;
-        s << QStringLiteral("COALESCE((SELECT SUM(") << expression << QStringLiteral(") FROM ") << lines() << condition
-          << match << QStringLiteral("), 0)");
-        return s;
+    sumIntoWork(table, keys, lineKeys, condition,
+                {d.round(QStringLiteral("l.VRDBMVK"), decimals), d.round(QStringLiteral("l.VRCRMVK"), decimals)});
+    insertMissingKeys(table, keys);
+    const QString match = workMatch(schema->view, keys);
+    auto sum = [&](int which) -> QString {
+        return QStringLiteral("COALESCE((SELECT w.S%1 FROM ").arg(which) + kWork + QStringLiteral(" w WHERE 1 = 1") +
+               match + QStringLiteral("), 0)");
     };
     const bool accountClosing = m_closing && table.compare(QLatin1String("TBLKONHI"), Qt::CaseInsensitive) == 0;
     const HistoryMonthColumns month = HistoryColumnsForMonth(m_closing ? kClosingMonth : m_month);
@@ -374,19 +432,21 @@ void MonthReposting::postLedgerTable(const QString& table, const QStringList& ke
     if (!m_closing) {
         const QString mdb = col(table, month.debit);
         const QString mcr = col(table, month.credit);
-        s << mdb << QStringLiteral(" = ") << mdb << QStringLiteral(" + ") << sum(debit) << QStringLiteral(", ") << mcr
-          << QStringLiteral(" = ") << mcr << QStringLiteral(" + ") << sum(credit);
+        s << mdb << QStringLiteral(" = ") << mdb << QStringLiteral(" + ") << sum(1) << QStringLiteral(", ") << mcr
+          << QStringLiteral(" = ") << mcr << QStringLiteral(" + ") << sum(2);
     } else if (accountClosing) {
         // The closing entries move the closing columns themselves.
-        s << QStringLiteral("MDBCLOSE = MDBCLOSE + ") << sum(debit) << QStringLiteral(", MCRCLOSE = MCRCLOSE + ")
-          << sum(credit) << QStringLiteral(", CLOSE = CLOSE + ") << sum(debit + QStringLiteral(" - ") + credit);
+        s << QStringLiteral("MDBCLOSE = MDBCLOSE + ") << sum(1) << QStringLiteral(", MCRCLOSE = MCRCLOSE + ") << sum(2)
+          << QStringLiteral(", CLOSE = CLOSE + (") << sum(1) << QStringLiteral(" - ") << sum(2) << QLatin1Char(')');
     } else {
         // Any other history only brings its closing columns back to the
         // year-end balance.
         s << QStringLiteral("MDBCLOSE = 0, MCRCLOSE = 0, CLOSE = SALDO");
     }
-    s << QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") << lines() << condition << match << QLatin1Char(')');
+    s << QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
+      << QLatin1Char(')');
     run(s, table);
+    dropWork();
     if (!m_closing)
         rollLedgerBalances(table);
 }
@@ -671,19 +731,7 @@ void MonthReposting::PostPartnerDocument(bool customers)
 void MonthReposting::postStockTable(const QString& table, const QStringList& keys, const QStringList& lineKeys,
                                     const Sql& condition)
 {
-    // A row missing for a line is made, also in the closing pass, which
-    // moves no amount.
-    insertMissingKeys(table, keys, lineKeys, condition);
-    if (m_closing)
-        return;
     const auto schema = m_connection.store()->schema(table);
-    const QString match = keyMatch(schema->view, keys, lineKeys);
-    auto sum = [&](const QString& expression) {
-        Sql s;
-        s << QStringLiteral("COALESCE((SELECT SUM(") << expression << QStringLiteral(") FROM ") << lines() << condition
-          << match << QStringLiteral("), 0)");
-        return s;
-    };
     const QString origin = QStringLiteral("l.ORITMVK");
     auto byOrigin = [&origin](const QString& code, const QString& value) -> QString {
         return QStringLiteral(" WHEN '") + code + QStringLiteral("' THEN ") + value;
@@ -705,17 +753,30 @@ void MonthReposting::postStockTable(const QString& table, const QStringList& key
         {QStringLiteral("UNDCMP"), boughtUnits},         {QStringLiteral("VLRCMP"), boughtValue},
         {QStringLiteral("MDBU"), QStringLiteral("l.CANEMVI")}, {QStringLiteral("MDBV"), QStringLiteral("l.VRDBMVK")},
         {QStringLiteral("MCRU"), QStringLiteral("l.CANSMVI")}, {QStringLiteral("MCRV"), QStringLiteral("l.VRCRMVK")}};
+    QStringList sums;
+    for (const auto& c : columns)
+        sums << c.second;
+    sumIntoWork(table, keys, lineKeys, condition, sums);
+    // A row missing for a line is made, also in the closing pass, which
+    // moves no amount.
+    insertMissingKeys(table, keys);
+    if (m_closing) {
+        dropWork();
+        return;
+    }
+    const QString match = workMatch(schema->view, keys);
     Sql s;
     s << QStringLiteral("UPDATE ") << schema->view << QStringLiteral(" SET ");
-    bool first = true;
-    for (const auto& [stem, expression] : columns) {
-        const QString c = col(table, stem + mm(m_month));
-        s << (first ? QString() : QStringLiteral(", ")) << c << QStringLiteral(" = ") << c << QStringLiteral(" + ")
-          << sum(expression);
-        first = false;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString c = col(table, columns[i].first + mm(m_month));
+        s << (i ? QStringLiteral(", ") : QString()) << c << QStringLiteral(" = ") << c
+          << QStringLiteral(" + COALESCE((SELECT w.S%1 FROM ").arg(i + 1) << kWork << QStringLiteral(" w WHERE 1 = 1")
+          << match << QStringLiteral("), 0)");
     }
-    s << QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") << lines() << condition << match << QLatin1Char(')');
+    s << QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
+      << QLatin1Char(')');
     run(s, table);
+    dropWork();
     rollStockBalances(table);
 }
 

@@ -124,8 +124,11 @@ private:
     void rollLedgerBalances(const QString& table);
     void rollStockBalances(const QString& table);
     void averageCosts(const QString& table, const QString& prefix);
-    void insertMissingKeys(const QString& table, const QStringList& keys, const QStringList& lineKeys,
-                           const Sql& condition);
+    void sumIntoWork(const QString& table, const QStringList& keys, const QStringList& lineKeys, const Sql& condition,
+                     const QStringList& sums);
+    void dropWork();
+    QString workMatch(const QString& outer, const QStringList& keys) const;
+    void insertMissingKeys(const QString& table, const QStringList& keys);
     QStringList badReferences(bool customers);
     void tell(const QString& message);
     int run(const Sql& statement, const QString& table);

@@ -330,7 +330,7 @@ void MonthReposting::UpdateVoucherHeader()
 const QString kWork = QStringLiteral("zav_repost_work");
 
 void MonthReposting::sumIntoWork(const QString& table, const QStringList& keys, const QStringList& lineKeys,
-                                 const Sql& condition, const QStringList& sums)
+                                 const Sql& condition, const QStringList& sums, const Sql* from)
 {
     const auto store = m_connection.store();
     const data::Dialect& d = store->dialect();
@@ -361,8 +361,8 @@ void MonthReposting::sumIntoWork(const QString& table, const QStringList& keys, 
         selected << QStringLiteral("SUM(") + sum + QLatin1Char(')');
     Sql s;
     s << QStringLiteral("INSERT INTO ") << kWork << QStringLiteral(" (") << names.join(QStringLiteral(", "))
-      << QStringLiteral(") SELECT ") << selected.join(QStringLiteral(", ")) << QStringLiteral(" FROM ") << lines()
-      << condition << QStringLiteral(" GROUP BY ") << lineKeys.join(QStringLiteral(", "));
+      << QStringLiteral(") SELECT ") << selected.join(QStringLiteral(", ")) << QStringLiteral(" FROM ")
+      << (from ? *from : lines()) << condition << QStringLiteral(" GROUP BY ") << lineKeys.join(QStringLiteral(", "));
     run(s, table);
     store->execute(QStringLiteral("CREATE INDEX ") + kWork + QStringLiteral("_key ON ") + kWork + QStringLiteral(" (") +
                    names.mid(0, keys.size()).join(QStringLiteral(", ")) + QLatin1Char(')'));
@@ -908,28 +908,23 @@ void MonthReposting::postOrderLines(bool customers)
     for (const QString& k : keys)
         firstRow += QStringLiteral(" AND o.") + k + QStringLiteral(" = ") + orders + QLatin1Char('.') + k;
     firstRow += QLatin1Char(')');
-    const QString match = keyMatch(orders, keys, lineKeys);
+    sumIntoWork(table, keys, lineKeys, condition,
+                {QStringLiteral("l.CANEMVI"), QStringLiteral("l.VRDBMVK"), QStringLiteral("l.CANSMVI"),
+                 QStringLiteral("l.VRCRMVK")});
+    const QString match = workMatch(orders, keys);
     Sql moved;
     moved << QStringLiteral(" WHERE ") << live << QStringLiteral(" AND ") << recno << QStringLiteral(" = ") << firstRow
-          << QStringLiteral(" AND EXISTS (SELECT 1 FROM ") << lines() << condition << match << QLatin1Char(')');
-    auto sum = [&](const QString& expression) {
-        Sql s;
-        s << QStringLiteral("COALESCE((SELECT SUM(") << expression << QStringLiteral(") FROM ") << lines() << condition
-          << match << QStringLiteral("), 0)");
-        return s;
-    };
+          << QStringLiteral(" AND EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
+          << QLatin1Char(')');
     Sql s;
     s << QStringLiteral("UPDATE ") << orders << QStringLiteral(" SET ");
-    const QList<std::pair<QString, QString>> columns{{QStringLiteral("MDBU"), QStringLiteral("l.CANEMVI")},
-                                                     {QStringLiteral("MDBV"), QStringLiteral("l.VRDBMVK")},
-                                                     {QStringLiteral("MCRU"), QStringLiteral("l.CANSMVI")},
-                                                     {QStringLiteral("MCRV"), QStringLiteral("l.VRCRMVK")}};
-    bool first = true;
-    for (const auto& [stem, expression] : columns) {
-        const QString c = col(table, stem + mm(m_month));
-        s << (first ? QString() : QStringLiteral(", ")) << c << QStringLiteral(" = ") << c << QStringLiteral(" + ")
-          << sum(expression);
-        first = false;
+    const QStringList stems{QStringLiteral("MDBU"), QStringLiteral("MDBV"), QStringLiteral("MCRU"),
+                            QStringLiteral("MCRV")};
+    for (qsizetype i = 0; i < stems.size(); ++i) {
+        const QString c = col(table, stems[i] + mm(m_month));
+        s << (i ? QStringLiteral(", ") : QString()) << c << QStringLiteral(" = ") << c
+          << QStringLiteral(" + COALESCE((SELECT w.S%1 FROM ").arg(i + 1) << kWork << QStringLiteral(" w WHERE 1 = 1")
+          << match << QStringLiteral("), 0)");
     }
     s << moved;
     run(s, table);
@@ -946,6 +941,7 @@ void MonthReposting::postOrderLines(bool customers)
     Sql roll;
     roll << QStringLiteral("UPDATE ") << orders << QStringLiteral(" SET ") << set.join(QStringLiteral(", ")) << moved;
     run(roll, table);
+    dropWork();
 }
 
 void MonthReposting::addSupplierPurchases()
@@ -957,24 +953,32 @@ void MonthReposting::addSupplierPurchases()
     // The supplier named on the voucher's header, in its own account's row;
     // a return takes its VAT off too.
     Sql from;
-    from << QStringLiteral(" FROM ") << lines() << QStringLiteral(" AND ") << interfaceOf(QStringLiteral("l"))
-         << QStringLiteral(" = '") << kInterfaceInventory << QStringLiteral("' AND l.ORITMVK IN ('") << kGoodsReceipt
-         << QStringLiteral("', '") << kSupplierReturn
-         << QStringLiteral("') AND EXISTS (SELECT 1 FROM TBLKONDC h JOIN TBLPRVCB p ON p.CDGOPRV = h.CLPRDCT "
-                           "WHERE h.FNTEDCT = l.FNTEMVK AND h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK AND "
-                           "h.CLPRDCT = ")
-         << purchases << QStringLiteral(".CDGOPRV AND p.CDGOCTA = ") << purchases << QStringLiteral(".CDGOCTA)");
+    from << QStringLiteral("TBLKONTR l LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA JOIN TBLKONDC h ON "
+                           "h.FNTEDCT = l.FNTEMVK AND h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK JOIN TBLPRVCB p "
+                           "ON p.CDGOPRV = h.CLPRDCT WHERE ")
+         << periodFilter(QStringLiteral("l"));
+    Sql condition;
+    condition << QStringLiteral(" AND ") << interfaceOf(QStringLiteral("l")) << QStringLiteral(" = '")
+              << kInterfaceInventory << QStringLiteral("' AND l.ORITMVK IN ('") << kGoodsReceipt << QStringLiteral("', '")
+              << kSupplierReturn << QStringLiteral("')");
     const QString returned = QStringLiteral("(-l.VRCRMVK)");
     const QString value = QStringLiteral("CASE WHEN l.ORITMVK = '") + kGoodsReceipt +
                           QStringLiteral("' THEN l.VRDBMVK ELSE ") + returned + QStringLiteral(" + ") +
                           d.round(QStringLiteral("l.PIVAMVI * ") + returned + QStringLiteral(" / 100"),
                                   m_period.context.valueDecimals) +
                           QStringLiteral(" END");
+    const QStringList keys{QStringLiteral("CDGOPRV"), QStringLiteral("CDGOCTA")};
+    sumIntoWork(QStringLiteral("TBLPRVHI"), keys, {QStringLiteral("h.CLPRDCT"), QStringLiteral("p.CDGOCTA")}, condition,
+                {value}, &from);
+    // A supplier without its row takes nothing.
+    const QString match = workMatch(purchases, keys);
     Sql s;
     s << QStringLiteral("UPDATE ") << purchases << QStringLiteral(" SET ") << column << QStringLiteral(" = ") << column
-      << QStringLiteral(" + COALESCE((SELECT SUM(") << value << QStringLiteral(")") << from
-      << QStringLiteral("), 0) WHERE EXISTS (SELECT 1") << from << QLatin1Char(')');
+      << QStringLiteral(" + COALESCE((SELECT w.S1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
+      << QStringLiteral("), 0) WHERE EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
+      << QLatin1Char(')');
     run(s, QStringLiteral("TBLPRVHI"));
+    dropWork();
 }
 
 // ---------------------------------------------------------------------------

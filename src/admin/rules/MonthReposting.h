@@ -124,8 +124,10 @@ private:
     void rollLedgerBalances(const QString& table);
     void rollStockBalances(const QString& table);
     void averageCosts(const QString& table, const QString& prefix);
+    // The period's lines (or those of from, "... WHERE <period>") summed by
+    // key into the work table.
     void sumIntoWork(const QString& table, const QStringList& keys, const QStringList& lineKeys, const Sql& condition,
-                     const QStringList& sums);
+                     const QStringList& sums, const Sql* from = nullptr);
     void dropWork();
     QString workMatch(const QString& outer, const QStringList& keys) const;
     void insertMissingKeys(const QString& table, const QStringList& keys);

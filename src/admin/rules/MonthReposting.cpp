@@ -137,7 +137,7 @@ QString interfaceOf(const QString& alias)
 
 // The stock kind of the line's inventory account, tested in the order own
 // stock, given on consignment, received on consignment; '' for none.
-QString kindOf(const QString& alias)
+QString kindRule(const QString& alias)
 {
     const QString account = alias + QStringLiteral(".CDGOCTA");
     auto in = [&account](const char* table, const char* column) -> QString {
@@ -328,6 +328,9 @@ void MonthReposting::UpdateVoucherHeader()
 // The work table the sums of one history go through: the key columns
 // K1..Kn, the sums S1..Sm.
 const QString kWork = QStringLiteral("zav_repost_work");
+// The stock kind of each inventory account the pass's lines name, worked out
+// once per pass instead of once per line.
+const QString kKinds = QStringLiteral("zav_repost_kinds");
 
 void MonthReposting::sumIntoWork(const QString& table, const QStringList& keys, const QStringList& lineKeys,
                                  const Sql& condition, const QStringList& sums, const Sql* from)
@@ -804,8 +807,24 @@ void MonthReposting::rollStockBalances(const QString& table)
 
 void MonthReposting::PostInventoryLine()
 {
+    const auto store = m_connection.store();
     const QString inventory =
         QStringLiteral(" AND ") + interfaceOf(QStringLiteral("l")) + QStringLiteral(" = '") + kInterfaceInventory + QLatin1Char('\'');
+    {
+        data::FieldDef text;
+        text.type = data::FieldType::Character;
+        const QString type = store->dialect().sqlType(text);
+        store->execute(QStringLiteral("DROP TABLE IF EXISTS ") + kKinds);
+        store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kKinds + QStringLiteral(" (CDGOCTA ") + type +
+                       QStringLiteral(", KIND ") + type + QLatin1Char(')'));
+        Sql s;
+        s << QStringLiteral("INSERT INTO ") << kKinds << QStringLiteral(" (CDGOCTA, KIND) SELECT a.CDGOCTA, ")
+          << kindRule(QStringLiteral("a")) << QStringLiteral(" FROM (SELECT DISTINCT l.CDGOCTA FROM ") << lines()
+          << inventory << QStringLiteral(") a");
+        run(s, QStringLiteral("TBLKONTR"));
+        store->execute(QStringLiteral("CREATE INDEX ") + kKinds + QStringLiteral("_account ON ") + kKinds +
+                       QStringLiteral(" (CDGOCTA)"));
+    }
     const QString kind = kindOf(QStringLiteral("l"));
     // An inventory account that holds no kind of stock posts none.
     {
@@ -838,6 +857,13 @@ void MonthReposting::PostInventoryLine()
     postOrderLines(false);
     if (!m_closing)
         addSupplierPurchases();
+    store->execute(QStringLiteral("DROP TABLE ") + kKinds);
+}
+
+QString MonthReposting::kindOf(const QString& alias) const
+{
+    return QStringLiteral("COALESCE((SELECT k.KIND FROM ") + kKinds + QStringLiteral(" k WHERE k.CDGOCTA = ") + alias +
+           QStringLiteral(".CDGOCTA), '')");
 }
 
 void MonthReposting::postOrderLines(bool customers)

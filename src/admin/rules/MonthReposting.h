@@ -129,6 +129,9 @@ private:
     void sumIntoWork(const QString& table, const QStringList& keys, const QStringList& lineKeys, const Sql& condition,
                      const QStringList& sums, const Sql* from = nullptr);
     void dropWork();
+    // The stock kind of the line's account, from the pass's table of kinds
+    // (made by PostInventoryLine).
+    QString kindOf(const QString& alias) const;
     QString workMatch(const QString& outer, const QStringList& keys) const;
     void insertMissingKeys(const QString& table, const QStringList& keys);
     QStringList badReferences(bool customers);

@@ -166,15 +166,6 @@ QString quoted(const QString& code)
     return QLatin1Char('\'') + code + QLatin1Char('\'');
 }
 
-// " AND e1 = T.k1 AND e2 = T.k2": the line's key against the outer row.
-QString keyMatch(const QString& outer, const QStringList& keys, const QStringList& lineKeys)
-{
-    QString text;
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        text += QStringLiteral(" AND ") + lineKeys[i] + QStringLiteral(" = ") + outer + QLatin1Char('.') + keys[i];
-    return text;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -332,8 +323,8 @@ const QString kWork = QStringLiteral("zav_repost_work");
 // once per pass instead of once per line.
 const QString kKinds = QStringLiteral("zav_repost_kinds");
 
-void MonthReposting::sumIntoWork(const QString& table, const QStringList& keys, const QStringList& lineKeys,
-                                 const Sql& condition, const QStringList& sums, const Sql* from)
+QStringList MonthReposting::createWork(const QString& table, const QStringList& keys,
+                                       const QList<data::FieldType>& values, const QString& prefix)
 {
     const auto store = m_connection.store();
     const data::Dialect& d = store->dialect();
@@ -349,15 +340,32 @@ void MonthReposting::sumIntoWork(const QString& table, const QStringList& keys, 
         names << QStringLiteral("K%1").arg(i + 1);
         columns << names.last() + QLatin1Char(' ') + d.sqlType(def);
     }
-    data::FieldDef amount;
-    amount.type = data::FieldType::Double;
-    for (qsizetype i = 0; i < sums.size(); ++i) {
-        names << QStringLiteral("S%1").arg(i + 1);
-        columns << names.last() + QLatin1Char(' ') + d.sqlType(amount);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        data::FieldDef def;
+        def.type = values[i];
+        names << prefix + QString::number(i + 1);
+        columns << names.last() + QLatin1Char(' ') + d.sqlType(def);
     }
     dropWork();
     store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kWork + QStringLiteral(" (") +
                    columns.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    return names;
+}
+
+void MonthReposting::indexWork(int keyCount)
+{
+    QStringList keys;
+    for (int i = 1; i <= keyCount; ++i)
+        keys << QStringLiteral("K%1").arg(i);
+    m_connection.store()->execute(QStringLiteral("CREATE INDEX ") + kWork + QStringLiteral("_key ON ") + kWork +
+                                  QStringLiteral(" (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')'));
+}
+
+void MonthReposting::sumIntoWork(const QString& table, const QStringList& keys, const QStringList& lineKeys,
+                                 const Sql& condition, const QStringList& sums, const Sql* from)
+{
+    const QStringList names =
+        createWork(table, keys, QList<data::FieldType>(sums.size(), data::FieldType::Double), QStringLiteral("S"));
     // One pass over the period's lines, grouped by the history's key.
     QStringList selected = lineKeys;
     for (const QString& sum : sums)
@@ -367,8 +375,7 @@ void MonthReposting::sumIntoWork(const QString& table, const QStringList& keys, 
       << QStringLiteral(") SELECT ") << selected.join(QStringLiteral(", ")) << QStringLiteral(" FROM ")
       << (from ? *from : lines()) << condition << QStringLiteral(" GROUP BY ") << lineKeys.join(QStringLiteral(", "));
     run(s, table);
-    store->execute(QStringLiteral("CREATE INDEX ") + kWork + QStringLiteral("_key ON ") + kWork + QStringLiteral(" (") +
-                   names.mid(0, keys.size()).join(QStringLiteral(", ")) + QLatin1Char(')'));
+    indexWork(int(keys.size()));
 }
 
 void MonthReposting::dropWork()
@@ -639,93 +646,118 @@ void MonthReposting::PostPartnerDocument(bool customers)
     // that created it; for customers the VAT of the invoice.
     const auto schema = store->schema(table);
     const QString docs = schema->view;
-    const QString match = keyMatch(docs, keys, lineKeys);
     const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
-    const QString walked = QStringLiteral(" ORDER BY l.FNTEMVK DESC, l.PREFMVK DESC, l.CBTEMVK DESC, l.FECHMVK DESC, l.") +
-                           recno + QStringLiteral(" DESC") + d.limitOffset(1);
-    auto lastOf = [&](const QString& column, const QString& extra = {}) {
+    // The last line of each document, in the order the lines are walked,
+    // among those extra keeps, with the values asked: one pass over the
+    // lines into the work table, V1..Vm by key.
+    const QString walked = QStringLiteral("l.FNTEMVK DESC, l.PREFMVK DESC, l.CBTEMVK DESC, l.FECHMVK DESC, l.") + recno +
+                           QStringLiteral(" DESC");
+    auto lastLines = [&](const QString& extra, const QList<std::pair<QString, data::FieldType>>& values) {
+        QList<data::FieldType> types;
+        QStringList selected;
+        for (qsizetype i = 0; i < lineKeys.size(); ++i)
+            selected << lineKeys[i] + QStringLiteral(" AS K%1").arg(i + 1);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            types << values[i].second;
+            selected << values[i].first + QStringLiteral(" AS V%1").arg(i + 1);
+        }
+        const QStringList names = createWork(table, keys, types, QStringLiteral("V"));
         Sql s;
-        s << QStringLiteral("(SELECT ") << column << QStringLiteral(" FROM ") << lines() << documentLines << match
-          << extra << walked << QLatin1Char(')');
-        return s;
+        s << QStringLiteral("INSERT INTO ") << kWork << QStringLiteral(" (") << names.join(QStringLiteral(", "))
+          << QStringLiteral(") SELECT ") << names.join(QStringLiteral(", ")) << QStringLiteral(" FROM (SELECT ")
+          << selected.join(QStringLiteral(", ")) << QStringLiteral(", ROW_NUMBER() OVER (PARTITION BY ")
+          << lineKeys.join(QStringLiteral(", ")) << QStringLiteral(" ORDER BY ") << walked
+          << QStringLiteral(") AS RN FROM ") << lines() << documentLines << extra
+          << QStringLiteral(") x WHERE x.RN = 1");
+        run(s, table);
+        indexWork(int(keys.size()));
     };
-    auto exists = [&](const QString& extra = {}) {
-        Sql s;
-        s << QStringLiteral("EXISTS (SELECT 1 FROM ") << lines() << documentLines << match << extra << QLatin1Char(')');
-        return s;
+    const QString match = workMatch(docs, keys);
+    auto lastOf = [&](int value) -> QString {
+        return QStringLiteral("(SELECT w.V%1 FROM ").arg(value) + kWork + QStringLiteral(" w WHERE 1 = 1") + match +
+               QLatin1Char(')');
     };
+    const QString exists = QStringLiteral("EXISTS (SELECT 1 FROM ") + kWork + QStringLiteral(" w WHERE 1 = 1") + match +
+                           QLatin1Char(')');
+    const data::FieldType text = data::FieldType::Character;
+    const data::FieldType date = data::FieldType::Date;
+    const data::FieldType amount = data::FieldType::Double;
     const QDate y2k(2000, 12, 31);
+    lastLines({}, {{QStringLiteral("l.FNTEMVK"), text},
+                   {QStringLiteral("l.PREFMVK"), text},
+                   {QStringLiteral("l.CBTEMVK"), text},
+                   {QStringLiteral("l.CDGOCTA"), text},
+                   {QStringLiteral("l.FECHMVK"), date},
+                   {QStringLiteral("l.CDGOCCTO"), text}});
     Sql s;
-    s << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET ORFT") << tag << QStringLiteral(" = ")
-      << lastOf(QStringLiteral("l.FNTEMVK")) << QStringLiteral(", ORPR") << tag << QStringLiteral(" = ")
-      << lastOf(QStringLiteral("l.PREFMVK")) << QStringLiteral(", ORDC") << tag << QStringLiteral(" = ")
-      << lastOf(QStringLiteral("l.CBTEMVK")) << QStringLiteral(", CODK") << tag << QStringLiteral(" = ")
-      << lastOf(QStringLiteral("l.CDGOCTA")) << QStringLiteral(", ORFC") << tag << QStringLiteral(" = CASE WHEN ")
-      << lastOf(QStringLiteral("l.FECHMVK"));
-    s << QStringLiteral(" > ");
+    s << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET ORFT") << tag << QStringLiteral(" = ") << lastOf(1)
+      << QStringLiteral(", ORPR") << tag << QStringLiteral(" = ") << lastOf(2) << QStringLiteral(", ORDC") << tag
+      << QStringLiteral(" = ") << lastOf(3) << QStringLiteral(", CODK") << tag << QStringLiteral(" = ") << lastOf(4)
+      << QStringLiteral(", ORFC") << tag << QStringLiteral(" = CASE WHEN ") << lastOf(5) << QStringLiteral(" > ");
     s.bind(y2k);
-    s << QStringLiteral(" THEN ") << lastOf(QStringLiteral("l.FECHMVK")) << QStringLiteral(" ELSE ORFC") << tag
-      << QStringLiteral(" END");
+    s << QStringLiteral(" THEN ") << lastOf(5) << QStringLiteral(" ELSE ORFC") << tag << QStringLiteral(" END");
     if (customers)
-        s << QStringLiteral(", ENTIMFC = ") << lastOf(QStringLiteral("l.CDGOCCTO"));
-    s << QStringLiteral(" WHERE ") << exists();
+        s << QStringLiteral(", ENTIMFC = ") << lastOf(6);
+    s << QStringLiteral(" WHERE ") << exists;
     run(s, table);
 
     // The line whose own voucher is the document, dated on its due date,
     // created it: the document starts from its value.
-    const QString creating = QStringLiteral(" AND l.FNTEMVK = ") + docs + QStringLiteral(".TIDO") + tag +
-                             QStringLiteral(" AND l.PREFMVK = ") + docs + QStringLiteral(".PREF") + tag +
-                             QStringLiteral(" AND l.CBTEMVK = ") + docs + QStringLiteral(".NUDO") + tag +
-                             QStringLiteral(" AND l.FECHMVK = ") + docs + QStringLiteral(".VCTO") + tag;
+    const QString creating = QStringLiteral(" AND l.FNTEMVK = ") + lineKeys[1] + QStringLiteral(" AND l.PREFMVK = ") +
+                             lineKeys[2] + QStringLiteral(" AND l.CBTEMVK = ") + lineKeys[3] +
+                             QStringLiteral(" AND l.FECHMVK = ") + lineKeys[4];
+    lastLines(creating, {{QStringLiteral("l.VRDBMVK - l.VRCRMVK"), amount}});
     Sql initial;
-    initial << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET VALOINI = ")
-            << lastOf(QStringLiteral("l.VRDBMVK - l.VRCRMVK"), creating) << QStringLiteral(" WHERE ")
-            << exists(creating);
+    initial << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET VALOINI = ") << lastOf(1)
+            << QStringLiteral(" WHERE ") << exists;
     run(initial, table);
 
     if (customers) {
         // An invoice line gives the document its value, the invoice's VAT and
         // a creation date no later than the due date; a voucher without an
         // invoice applies no invoice date.
-        const QString invoiceLine = QStringLiteral(" AND l.ORITMVK = '") + kSalesInvoice + QLatin1Char('\'');
         const QString invoice = QStringLiteral("(SELECT f.%1 FROM TBLFACCB f WHERE f.FNTEFAC = l.FNTEMVK AND "
                                                "f.PREFFAC = l.PREFMVK AND f.CBTEFAC = l.CBTEMVK)");
+        lastLines(QStringLiteral(" AND l.ORITMVK = '") + kSalesInvoice + QLatin1Char('\''),
+                  {{QStringLiteral("l.VRDBMVK - l.VRCRMVK"), amount},
+                   {invoice.arg(QStringLiteral("VTIVFAC")), amount},
+                   {invoice.arg(QStringLiteral("FECHFAC")), date}});
         Sql vat;
-        vat << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET VALOINI = ")
-            << lastOf(QStringLiteral("l.VRDBMVK - l.VRCRMVK"), invoiceLine) << QStringLiteral(", VIVAMFC = COALESCE(")
-            << lastOf(invoice.arg(QStringLiteral("VTIVFAC")), invoiceLine) << QStringLiteral(", 0), FCHCMFC = COALESCE(")
-            << lastOf(invoice.arg(QStringLiteral("FECHFAC")), invoiceLine) << QStringLiteral(", FCHCMFC) WHERE ")
-            << exists(invoiceLine);
+        vat << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET VALOINI = ") << lastOf(1)
+            << QStringLiteral(", VIVAMFC = COALESCE(") << lastOf(2) << QStringLiteral(", 0), FCHCMFC = COALESCE(")
+            << lastOf(3) << QStringLiteral(", FCHCMFC) WHERE ") << exists;
         run(vat, table);
     } else {
         // A goods receipt gives the supplier's document the date, the total
         // and the VAT of its header. Other lines leave them: a payment is no
         // purchase.
-        const QString receiptLine = QStringLiteral(" AND l.ORITMVK = '") + kGoodsReceipt + QLatin1Char('\'');
         const QString header = QStringLiteral("(SELECT h.%1 FROM TBLKONDC h WHERE h.FNTEDCT = l.FNTEMVK AND "
                                               "h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK)");
+        lastLines(QStringLiteral(" AND l.ORITMVK = '") + kGoodsReceipt + QLatin1Char('\''),
+                  {{header.arg(QStringLiteral("FECHDCT")), date},
+                   {header.arg(QStringLiteral("SUDBDCT")), amount},
+                   {header.arg(QStringLiteral("OTDBDCT")), amount}});
         Sql receipt;
-        receipt << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET FCHCMFP = COALESCE(")
-                << lastOf(header.arg(QStringLiteral("FECHDCT")), receiptLine)
-                << QStringLiteral(", FCHCMFP), VALOINI = COALESCE(")
-                << lastOf(header.arg(QStringLiteral("SUDBDCT")), receiptLine)
-                << QStringLiteral(", VALOINI), VIVAMFP = COALESCE(")
-                << lastOf(header.arg(QStringLiteral("OTDBDCT")), receiptLine) << QStringLiteral(", VIVAMFP) WHERE ")
-                << exists(receiptLine);
+        receipt << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET FCHCMFP = COALESCE(") << lastOf(1)
+                << QStringLiteral(", FCHCMFP), VALOINI = COALESCE(") << lastOf(2)
+                << QStringLiteral(", VALOINI), VIVAMFP = COALESCE(") << lastOf(3) << QStringLiteral(", VIVAMFP) WHERE ")
+                << exists;
         run(receipt, table);
     }
     // The creation date is never after the due date, and one missing or
     // before 2001 is the last line's date.
+    lastLines({}, {{QStringLiteral("l.FECHMVK"), date}});
     const QString created = QStringLiteral("FCHC") + tag;
     const QString dueColumn = QStringLiteral("VCTO") + tag;
     Sql dates;
     dates << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET ") << created << QStringLiteral(" = CASE WHEN ")
           << created << QStringLiteral(" IS NULL OR ") << created << QStringLiteral(" <= ");
     dates.bind(y2k);
-    dates << QStringLiteral(" THEN ") << lastOf(QStringLiteral("l.FECHMVK")) << QStringLiteral(" WHEN ") << dueColumn
+    dates << QStringLiteral(" THEN ") << lastOf(1) << QStringLiteral(" WHEN ") << dueColumn
           << QStringLiteral(" IS NOT NULL AND ") << created << QStringLiteral(" > ") << dueColumn << QStringLiteral(" THEN ")
-          << dueColumn << QStringLiteral(" ELSE ") << created << QStringLiteral(" END WHERE ") << exists();
+          << dueColumn << QStringLiteral(" ELSE ") << created << QStringLiteral(" END WHERE ") << exists;
     run(dates, table);
+    dropWork();
 }
 
 // ---------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 // leaves nothing of the period half-written. The steps show no message:
 // what the user must read comes back in the outcome.
 #include "frame/posting/PostingContext.h"
+#include "platform/data/FieldType.h"
 
 #include <QDate>
 #include <QString>
@@ -128,6 +129,11 @@ private:
     // key into the work table.
     void sumIntoWork(const QString& table, const QStringList& keys, const QStringList& lineKeys, const Sql& condition,
                      const QStringList& sums, const Sql* from = nullptr);
+    // Makes the work table: the history's key columns K1..Kn as typed there,
+    // then prefix1..prefixm of the types given; answers the column names.
+    QStringList createWork(const QString& table, const QStringList& keys, const QList<data::FieldType>& values,
+                           const QString& prefix);
+    void indexWork(int keyCount);
     void dropWork();
     // The stock kind of the line's account, from the pass's table of kinds
     // (made by PostInventoryLine).

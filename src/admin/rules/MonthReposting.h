@@ -10,12 +10,13 @@
 // name but the masters lack.
 //
 // Each history is rebuilt by set-based statements over the period's lines:
-// the lines are summed by key, each amount rounded as the live posting
-// rounds it, keys the history lacks inserted alike, and the balances of the
-// later months rolled forward by one statement per table. The rules by line
-// (origin, stock kind of the account, header totals by origin) are
-// expressions over the lines. Only the average costs and price lists run per
-// row, after the sums.
+// the lines are summed by key into a temporary work table, each amount
+// rounded as the live posting rounds it, keys the history lacks inserted
+// from there, the sums added, and the balances of the later months rolled
+// forward by one statement per table. The rules by line (origin, stock kind
+// of the account, header totals by origin) are expressions over the lines;
+// the average costs one statement per stock table. Only the price lists run
+// per row, after the sums.
 //
 // The run has emptied the period's columns before (the openings after it
 // carried, the period's movements zeroed), holds the company-year

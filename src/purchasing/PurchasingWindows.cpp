@@ -1,0 +1,11 @@
+#include "purchasing/PurchasingWindows.h"
+
+#include "frame/windows/WindowRegistry.h"
+
+namespace zav {
+
+void RegisterPurchasingWindows()
+{
+}
+
+} // namespace zav

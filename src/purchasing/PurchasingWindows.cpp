@@ -1,11 +1,15 @@
 #include "purchasing/PurchasingWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "purchasing/masters/TfmImpuestoOrdc.h"
+#include "purchasing/masters/TfmParamOrdc.h"
 
 namespace zav {
 
 void RegisterPurchasingWindows()
 {
+    RegisterForm<TfmParamOrdc>(QStringLiteral("TfmParamOrdc"));
+    RegisterForm<TfmImpuestoOrdc>(QStringLiteral("TfmImpuestoOrdc"));
 }
 
 } // namespace zav

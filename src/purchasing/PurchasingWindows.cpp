@@ -1,6 +1,7 @@
 #include "purchasing/PurchasingWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "purchasing/documents/TfmOrdenCompra.h"
 #include "purchasing/masters/TfmImpuestoOrdc.h"
 #include "purchasing/masters/TfmParamOrdc.h"
 
@@ -10,6 +11,7 @@ void RegisterPurchasingWindows()
 {
     RegisterForm<TfmParamOrdc>(QStringLiteral("TfmParamOrdc"));
     RegisterForm<TfmImpuestoOrdc>(QStringLiteral("TfmImpuestoOrdc"));
+    RegisterForm<TfmOrdenCompra>(QStringLiteral("TfmOrdenCompra"));
 }
 
 } // namespace zav

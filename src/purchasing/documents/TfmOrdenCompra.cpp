@@ -328,6 +328,8 @@ void TfmOrdenCompra::supplierLeft()
             tblMaestro->fieldByName(QString::fromLatin1(to))
                 ->setAsString(tblProveedor->fieldByName(QString::fromLatin1(from))->asString());
     }
+    lblNombreProv->setText(tblProveedor->fieldByName(QStringLiteral("NOMBPRV"))->asString());
+    lblDireccionProv->setText(tblProveedor->fieldByName(QStringLiteral("DIR1MPR"))->asString());
     showLineGroups(true);
 }
 
@@ -644,6 +646,9 @@ void TfmOrdenCompra::FillLinesFromReorder()
         return;
     const QList<PurchaseOrders::ReorderSuggestion> suggestions =
         PurchaseOrders::ReorderSuggestions(orderYear(), tblMaestro->fieldByName(kSupplier)->asString());
+    // A suggestion names no warehouse: the lines take the one of the line
+    // the cursor stands on (none without lines: the line's save asks for it).
+    const QString warehouse = tblDetalle->isEmpty() ? QString() : tblDetalle->fieldByName(kWarehouse)->asString();
     for (const PurchaseOrders::ReorderSuggestion& s : suggestions) {
         try {
             tblDetalle->append();
@@ -651,6 +656,7 @@ void TfmOrdenCompra::FillLinesFromReorder()
             if (tblDetalle->fieldByName(kUnitValue)->asFloat() == 0)
                 tblDetalle->fieldByName(kUnitValue)->setAsFloat(1);
             tblDetalle->fieldByName(kUnits)->setAsFloat(s.units);
+            tblDetalle->fieldByName(kWarehouse)->setAsString(warehouse);
             tblDetalle->post();
             data::UnitOfWork::run(*tblDetalle->store(), [&] {
                 PurchaseOrders::ClearReorderSuggestion(orderYear(), s.item, SessionPostingContext());

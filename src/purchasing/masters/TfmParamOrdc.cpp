@@ -383,6 +383,15 @@ void TfmParamOrdc::spbAceptarClick(QObject* sender)
     spbCancelar->setEnabled(false);
 }
 
+void TfmParamOrdc::showEvent(QShowEvent* event)
+{
+    TfmOLM::showEvent(event);
+    // The window opens with the keyboard in its first account.
+    QWidget* kept = focusWidget();
+    if (!kept || kept == this || !isAncestorOf(kept) || !kept->isVisibleTo(this))
+        edtCtaIva->setFocus();
+}
+
 void TfmParamOrdc::closeEvent(QCloseEvent* event)
 {
     if (spbAceptar->isEnabled() && Dialogs::confirm(QStringLiteral("Desea guardar los cambios?"))) {

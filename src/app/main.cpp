@@ -38,6 +38,7 @@
 #include "partners/PartnersWindows.h"
 #include "platform/data/StoreEngine.h"
 #include "platform/dialogs/Dialogs.h"
+#include "purchasing/PurchasingWindows.h"
 #include "sales/SalesWindows.h"
 #include "platform/os/InstallConfig.h"
 #include "platform/ui/QtTranslation.h"
@@ -261,6 +262,7 @@ int main(int argc, char** argv)
     zav::RegisterPartnersWindows();
     zav::RegisterInventoryWindows();
     zav::RegisterSalesWindows();
+    zav::RegisterPurchasingWindows();
     zav::RegisterLedgerReportWindows();
     zav::RegisterDataAdministrationWindows();
     return zav::StartUp::Run();

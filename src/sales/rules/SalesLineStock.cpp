@@ -1,0 +1,190 @@
+#include "sales/rules/SalesLineStock.h"
+
+#include "frame/core/ZavUtils.h"
+#include "frame/posting/InventoryPosting.h"
+#include "frame/posting/PostingContext.h"
+#include "frame/posting/RowEdit.h"
+#include "inventory/rules/StockDocument.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+#include "sales/rules/SalesRules_p.h"
+
+#include <cmath>
+
+namespace zav {
+
+namespace {
+
+const QString kWarehouseKey = QStringLiteral("CDGOINV;BDGAMIN");
+
+void ensureOpen(data::Table& table)
+{
+    if (!table.active())
+        table.open();
+}
+
+bool sameQuantity(double a, double b, const PostingContext& context)
+{
+    const double epsilon = std::pow(10.0, -std::max(0, context.quantityDecimals)) / 2;
+    return std::abs(a - b) < epsilon;
+}
+
+// What the line's journal rows took out of stock: the credits less the
+// debits of the stock row and of the consumption-tax row it carries, both
+// named by the document, item, warehouse, order and the order line's
+// sequence. found false when the line has no such row.
+double journalCost(data::Connection& connection, const SalesStockLine& line, bool* found)
+{
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS FILAS, SUM(VRCRMVK) AS CREDITOS, SUM(VRDBMVK) AS DEBITOS "
+                            "FROM TBLKONTR WHERE FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number "
+                            "AND CDGOINT = :item AND BODEMVI = :warehouse AND NPEDMVI = :ord "
+                            "AND NUCJMVK = :sequence AND ORITMVK = :origin"));
+    q.bind(QStringLiteral("source"), line.source);
+    q.bind(QStringLiteral("prefix"), line.prefix);
+    q.bind(QStringLiteral("number"), line.number);
+    q.bind(QStringLiteral("item"), line.item.trimmed());
+    q.bind(QStringLiteral("warehouse"), line.warehouse.trimmed());
+    q.bind(QStringLiteral("ord"), line.order.trimmed());
+    q.bind(QStringLiteral("sequence"), line.sequence.trimmed());
+    q.bind(QStringLiteral("origin"), line.origin);
+    q.open();
+    *found = !q.eof() && q.fieldByName(QStringLiteral("FILAS"))->asInteger() > 0;
+    const double cost = *found ? q.fieldByName(QStringLiteral("CREDITOS"))->asFloat() -
+                                     q.fieldByName(QStringLiteral("DEBITOS"))->asFloat()
+                               : 0.0;
+    q.close();
+    return cost;
+}
+
+// The warehouse's units still expected on the order: lowered by the sale
+// (mode 1) and raised back (mode 2) from the month it is due to December,
+// when it is due in the working year.
+void postPendingOrders(const SalesStockTables& tables, int mode, const SalesStockLine& line,
+                       const PostingContext& context)
+{
+    if (line.order.trimmed().isEmpty() || !tables.orders || !tables.byWarehouse)
+        return;
+    data::Table& orders = *tables.orders;
+    ensureOpen(orders);
+    if (!orders.locate(QStringLiteral("NUMEPDC"), line.order.trimmed()))
+        return;
+    const QDate due = sales::date(orders, QStringLiteral("FLLEPDC"));
+    if (!due.isValid() || QString::number(due.year()) != context.year.trimmed())
+        return;
+    data::Table& stock = *tables.byWarehouse;
+    ensureOpen(stock);
+    if (!stock.locate(kWarehouseKey, QVariantList{line.item.trimmed(), line.warehouse.trimmed()}))
+        return;
+    const double delta = mode == 1 ? -line.quantity : line.quantity;
+    EditRowInUnit(stock, context, QStringLiteral("Error Actualizando Histórico"), [&] {
+        for (int m = due.month(); m <= 12; ++m) {
+            data::Field* f = stock.fieldByName(QStringLiteral("PEDIDO%1").arg(m, 2, 10, QLatin1Char('0')));
+            f->setAsFloat(f->asFloat() + delta);
+        }
+    });
+}
+
+// The item's units, sale value and cost sold in the year.
+void postItemSales(const SalesStockTables& tables, int mode, const SalesStockLine& line, double cost,
+                   const PostingContext& context)
+{
+    if (!tables.items)
+        return;
+    data::Table& items = *tables.items;
+    ensureOpen(items);
+    if (!items.locate(QStringLiteral("CDGOINV"), line.item.trimmed()))
+        return;
+    const double sign = mode == 1 ? 1.0 : -1.0;
+    EditRowInUnit(items, context, QStringLiteral("Error Actualizando Artículo"), [&] {
+        auto add = [&](const char* name, double value) {
+            data::Field* f = items.fieldByName(QString::fromLatin1(name));
+            f->setAsFloat(f->asFloat() + sign * value);
+        };
+        add("UVHIMIN3", line.quantity);
+        add("VNHIMIN3", line.value);
+        add("CSHIMIN3", cost);
+    });
+}
+
+} // namespace
+
+double SaleCost(double stockUnits, double stockValue, double quantity, double unitCost, const PostingContext& context)
+{
+    if (sameQuantity(stockUnits, quantity, context))
+        return RoundToDecimals(stockValue, context.valueDecimals);
+    return RoundToDecimals(quantity * unitCost, context.valueDecimals);
+}
+
+double SalesLineCost(const StockDocument& stock, const SalesStockLine& line, const PostingContext& context)
+{
+    const StockDocument::StockRow row = line.globalCost
+                                            ? stock.AccountStock(line.inventoryAccount, line.item, context)
+                                            : stock.WarehouseStock(line.item, line.warehouse, context);
+    if (!row.found)
+        return RoundToDecimals(line.quantity * line.unitCost, context.valueDecimals);
+    return SaleCost(row.units, row.value, line.quantity, line.unitCost, context);
+}
+
+double PostSalesLineStock(StockDocument& stock, const SalesStockTables& tables, int mode, const SalesStockLine& line,
+                          const PostingContext& context)
+{
+    const bool out = mode == 1;
+    QString account = line.inventoryAccount.trimmed();
+    double cost = 0;
+    if (out) {
+        cost = SalesLineCost(stock, line, context);
+    } else {
+        account = line.globalCost ? stock.FindItem(line.item).globalAccount : stock.WarehouseAccount(line.warehouse);
+        bool found = false;
+        const double taken = journalCost(*stock.connection(), line, &found);
+        cost = RoundToDecimals(found ? taken : line.unitCost * line.quantity, context.valueDecimals);
+    }
+
+    if (!context.inClosingPeriod()) {
+        StockLine moved;
+        moved.account = account;
+        moved.item = line.item.trimmed();
+        moved.giving = line.warehouse.trimmed();
+        moved.quantityOut = line.quantity;
+        moved.credit = cost;
+        const PostingSign sign = out ? PostingSign::Add : PostingSign::Remove;
+        stock.PostStock(moved, StockMove::Exit, sign, 0.0, context);
+
+        // The units and value sold, in the month and in the year, on both rows.
+        StockOperations sold;
+        const QChar op = out ? QLatin1Char('+') : QLatin1Char('-');
+        auto add = [&sold](const QString& field, QChar o, const QVariant& value, bool suffix) {
+            sold.fieldNames << field;
+            sold.ops += o;
+            sold.values << value;
+            sold.laterMonths << false;
+            sold.monthSuffix << suffix;
+        };
+        add(QStringLiteral("KEY1"), QLatin1Char('+'), 0, false);
+        add(QStringLiteral("KEY2"), QLatin1Char('+'), 0, false);
+        add(QStringLiteral("UNDVEN"), op, line.quantity, true);
+        add(QStringLiteral("VLRVEN"), op, line.value, true);
+        add(QStringLiteral("UNDVEN"), op, line.quantity, false);
+        add(QStringLiteral("VLRVEN"), op, line.value, false);
+        const QVariantList accountKey{account, moved.item};
+        const QVariantList warehouseKey{moved.item, moved.giving};
+        PostInventoryHistory(*tables.byAccount, QStringLiteral("CDGOCTA;CDGOINV"), accountKey, 2, sold, false,
+                             context);
+        PostInventoryHistory(*tables.byWarehouse, kWarehouseKey, warehouseKey, 2, sold, false, context);
+        if (!out) {
+            // Stock coming back sets the month's average cost again.
+            RecomputeAverageCost(*tables.byAccount, QStringLiteral("CDGOCTA;CDGOINV"), context.month,
+                                 QStringLiteral("VUCS"), accountKey, 2, context);
+            RecomputeAverageCost(*tables.byWarehouse, kWarehouseKey, context.month, QStringLiteral("VUCOSTO"),
+                                 warehouseKey, 2, context);
+        }
+        postPendingOrders(tables, mode, line, context);
+    }
+    postItemSales(tables, mode, line, cost, context);
+    return cost;
+}
+
+} // namespace zav

@@ -21,6 +21,7 @@
 #include "frame/session/StartUp.h"
 #include "inventory/InventoryWindows.h"
 #include "ledger/LedgerWindows.h"
+#include "ledger_reports/LedgerReportWindows.h"
 #include "partners/PartnersWindows.h"
 #include "platform/dialogs/Dialogs.h"
 #include "sales/SalesWindows.h"
@@ -130,5 +131,6 @@ int main(int argc, char** argv)
     zav::RegisterPartnersWindows();
     zav::RegisterInventoryWindows();
     zav::RegisterSalesWindows();
+    zav::RegisterLedgerReportWindows();
     return zav::StartUp::Run();
 }

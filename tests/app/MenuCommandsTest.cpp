@@ -7,19 +7,20 @@
 #include "frame/core/Parametros.h"
 #include "frame/data/FiscalYearSetup.h"
 #include "frame/data/TdmGlobal.h"
-#include "frame/menu/FollowUpWindows.h"
 #include "frame/forms/TTreeDataOutline.h"
+#include "frame/menu/FollowUpWindows.h"
 #include "frame/menu/MainMenu.h"
 #include "frame/menu/MenuWindows.h"
 #include "frame/menu/UserRights.h"
-#include "frame/windows/WindowRegistry.h"
 #include "frame/prints/TfrmPreview.h"
 #include "frame/session/DemoInstallation.h"
 #include "frame/windows/MdiChildren.h"
-#include "ledger/LedgerWindows.h"
-#include "ledger/vouchers/TfmNotaContab.h"
-#include "ledger/masters/TfmPuc.h"
+#include "frame/windows/WindowRegistry.h"
 #include "inventory/InventoryWindows.h"
+#include "ledger/LedgerWindows.h"
+#include "ledger/masters/TfmPuc.h"
+#include "ledger/vouchers/TfmNotaContab.h"
+#include "ledger_reports/LedgerReportWindows.h"
 #include "partners/PartnersWindows.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
@@ -135,6 +136,7 @@ protected:
         RegisterPartnersWindows();
         RegisterInventoryWindows();
         RegisterSalesWindows();
+        RegisterLedgerReportWindows();
 
         m_main = std::make_unique<QMainWindow>();
         m_area = new QMdiArea(m_main.get());
@@ -371,4 +373,4 @@ TEST_F(EveryCommand, DemoJournalVoucherIsEnteredPostedAndPrinted)
         delete preview;
 }
 
-}  // namespace menu_commands_test
+} // namespace menu_commands_test

@@ -79,36 +79,29 @@ public:
     bool stockPosted = true;
 };
 
-class SalesRulesFixture : public ::testing::Test
+// The company's rows, written into a company-year through the data engine.
+class SalesCompany
 {
 public:
     using Values = std::map<QString, QVariant>;
 
-    SalesRulesFixture()
+    explicit SalesCompany(data::Connection* connection = nullptr) : m_company(connection) {}
+
+    // The working context of the tests: March 2024, user ANA, two decimals.
+    static PostingContext marchContext()
     {
-        saved = gParams;
-        gParams.ValueDecimals = 2;
-        gParams.QuantityDecimals = 2;
-        gParams.UserName = QStringLiteral("ANA");
+        PostingContext context;
         context.month = QStringLiteral("03");
         context.year = QStringLiteral("2024");
         context.user = QStringLiteral("ANA");
         context.valueDecimals = 2;
         context.quantityDecimals = 2;
-        addCompany();
+        return context;
     }
-    ~SalesRulesFixture() override
-    {
-        gParams = saved;
-        if (::testing::Test::HasFailure())
-            std::cerr << "told: " << dialogs.texts().join('|').toStdString() << "\n";
-    }
-
-    data::Connection& connection() { return ts.connection(); }
 
     void add(const QString& table, const Values& values)
     {
-        data::Table t(&ts.connection());
+        data::Table t(m_company);
         t.setTableName(table);
         t.open();
         t.append();
@@ -211,7 +204,7 @@ public:
         stock(QStringLiteral("TBLINVHB"), "A", "01", 10, 1000);
         // Units of A in warehouse 01 that customer orders expect, month by month.
         {
-            data::Table t(&ts.connection());
+            data::Table t(m_company);
             t.setTableName(QStringLiteral("TBLINVHB"));
             t.open();
             t.locate(QStringLiteral("CDGOINV;BDGAMIN"), QVariantList{"A", "01"});
@@ -314,7 +307,7 @@ public:
     // The invoicing parameters of the company: VAT account, cash sales to
     // 110505, and the three withholdings (self 0.4 % from 100,000, VAT 15 %
     // from 50,000, ICA 1 % from 1,000,000).
-    ParametrosFact invoicingParameters() const
+    static ParametrosFact invoicingParameters()
     {
         ParametrosFact p;
         p.VatAccount = QStringLiteral("240810");
@@ -364,6 +357,32 @@ public:
                 {"PDESFAC", discount}, {"COSTFAC", cost},
                 {"BODEFAC", "01"},   {"GRAVAME", "G"}};
     }
+
+protected:
+    data::Connection* m_company = nullptr;
+};
+
+class SalesRulesFixture : public ::testing::Test, public SalesCompany
+{
+public:
+    SalesRulesFixture()
+    {
+        saved = gParams;
+        gParams.ValueDecimals = 2;
+        gParams.QuantityDecimals = 2;
+        gParams.UserName = QStringLiteral("ANA");
+        context = marchContext();
+        m_company = &ts.connection();
+        addCompany();
+    }
+    ~SalesRulesFixture() override
+    {
+        gParams = saved;
+        if (::testing::Test::HasFailure())
+            std::cerr << "told: " << dialogs.texts().join('|').toStdString() << "\n";
+    }
+
+    data::Connection& connection() { return ts.connection(); }
 
     // Empties a table (the rows of a case that stay, an annulled document's).
     void clear(const QString& table)

@@ -1191,7 +1191,7 @@ QString SalesDocument::CheckOrderCounter() const
     data::Table& counters = opened(own(QStringLiteral("TBLFTEHI")));
     counters.refresh();
     if (!counters.locate(QStringLiteral("CDGOFTE;MES"), QVariantList{kCustomerOrderSource, kClosingCounterMonth}))
-        return kOrderCounterMissingMessage;
+        return kOrderSourceCounterMissingMessage;
     return {};
 }
 

@@ -73,7 +73,7 @@ inline const QString kOrderNumberFailure = QString::fromUtf8("Error generando n�
 inline const QString kOrderExistsMessage = QStringLiteral("Pedido existente, Favor revisar el consecutivo de pedidos");
 inline const QString kAlreadyAnnulledMessage = QString::fromUtf8("El documento ya está anulado");
 inline const QString kOrderSourceMissingMessage = QStringLiteral("Fuente No. \"21\" de pedidos inexistente");
-inline const QString kOrderCounterMissingMessage =
+inline const QString kOrderSourceCounterMissingMessage =
     QString::fromUtf8("No Existe histórico de consecutivo fuente de pedidos para el mes");
 // The concepts of a document.
 inline const QString kConceptWhileLineMessage = QStringLiteral("Esta adicionando un artículo");

@@ -191,8 +191,8 @@ TEST_F(SalesPostingTest, EachVoucherBalancesAndDeleteOrAnnulRestoresEveryTable)
         SCOPED_TRACE(c.name);
         if (c.noVatCodes)
             clear(QStringLiteral("TBLPAIVA"));
-        const QString before = snapshot(postedTables());
-        const QString documentsBefore = snapshot(documentTables());
+        const std::string before = snapshot(postedTables());
+        const std::string documentsBefore = snapshot(documentTables());
 
         TestInvoice invoice(&connection(), [] {
             SalesKind k = SalesKind::Invoice();

@@ -403,7 +403,7 @@ public:
     // Every live row of the tables, as text, sorted, the stamps of who wrote
     // them and when left out; history rows holding nothing but zeros too (a
     // reversal keeps the row it made, at zero).
-    QString snapshot(const QStringList& tables)
+    std::string snapshot(const QStringList& tables)
     {
         QStringList out;
         for (const QString& name : tables) {
@@ -435,7 +435,7 @@ public:
             rows.sort();
             out << name + QStringLiteral(":\n  ") + rows.join(QStringLiteral("\n  "));
         }
-        return out.join(QLatin1Char('\n'));
+        return out.join(QLatin1Char('\n')).toStdString();
     }
 
     // The tables a posting touches, which a delete or an annulment restores.

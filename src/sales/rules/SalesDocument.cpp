@@ -1322,6 +1322,9 @@ void SalesDocument::RemoveOwnOrderLine(const PostingContext& context)
     if (left == 0) {
         if (orders.findKey({order}))
             orders.deleteRecord();
+        // Its number too, when it was the last one taken.
+        zav::ReleaseDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), kCustomerOrderSource,
+                                   QString(kNumberingYearly), order, QStringLiteral("00"));
         return;
     }
     OrderLines::RefreshOrderTotals(orders, order, context);

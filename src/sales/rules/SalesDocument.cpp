@@ -176,6 +176,20 @@ double SalesDocument::lineNumber(const QString& field) const
     return sales::number(*m_lines, field);
 }
 
+QVariant SalesDocument::HeaderValue(const QString& field) const
+{
+    if (m_pendingHeader)
+        return m_pendingValues.value(field);
+    const data::Field* f = opened(*m_header).isEmpty() ? nullptr : m_header->findField(field);
+    return f ? f->value() : QVariant();
+}
+
+double SalesDocument::DocumentTotal() const
+{
+    return headerNumber(QStringLiteral("SUBTFAC")) - headerNumber(QStringLiteral("VTDSFAC")) +
+           headerNumber(QStringLiteral("VTIVFAC"));
+}
+
 QString SalesDocument::source() const
 {
     return headerText(m_kind.keyFields.value(0));

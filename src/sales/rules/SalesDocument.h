@@ -325,6 +325,11 @@ public:
     QString number() const;
     // Posted: its voucher header exists.
     bool IsPosted() const;
+    // A header field as typed or stored; the customer's receivable account
+    // (CtaCliente); the document's total (SUBTFAC - VTDSFAC + VTIVFAC).
+    QVariant HeaderValue(const QString& field) const;
+    QString CustomerAccount() const { return customerAccount(); }
+    double DocumentTotal() const;
 
     // --- Whole units ---------------------------------------------------------------
     // A line as typed (field values; the amounts are worked out when not

@@ -104,8 +104,9 @@ TEST(InstalmentAddDialog, ChecksInTheirOrderWithTheValueTheyPutBack)
         c.change(form);
         const AddCheck check = CheckAddForm(form);
         EXPECT_EQ(check.message, QString::fromUtf8(c.message));
-        if (c.corrected)
+        if (c.corrected) {
             EXPECT_TRUE(c.corrected(check.form));
+        }
     }
     // Typed values checked as they change.
     AddForm typed = valid;

@@ -1,10 +1,10 @@
 // The confirmed save of a 50-line invoice (fifty items out of stock, their
-// journal lines with their account histories, the cost of sales, VAT, sales
-// and customer lines, the customer's receivable document, the voucher header
-// and the customer's statistics, as one unit of work), against the raw cost
-// of the same row writes (one INSERT per journal line and one UPDATE per
-// history, stock, item, document and header row it moves, in one
-// transaction). Prints both times and their ratio; the aim is a ratio
+// journal lines, the cost of sales, VAT, sales and customer lines, the
+// account histories they move, the customer's receivable document, the
+// voucher header and the customer's statistics, as one unit of work),
+// against the raw cost of the same row writes (one INSERT per journal line
+// and one UPDATE per history, stock, item, document and header row it
+// moves, in one transaction). Prints both times and their ratio; the aim is a ratio
 // within 3, as for the voucher line.
 #include "BenchSupport.h"
 #include "frame/core/Parametros.h"
@@ -184,17 +184,16 @@ struct Fixture
                                               "CSHIMIN3 = CSHIMIN3 + 100 WHERE CDGOINV = ?"),
                            {itemCode(i)});
             store->execute(insertLine, {number, QStringLiteral("143501"), itemCode(i), 0.0, 100.0});
-            store->execute(QStringLiteral("UPDATE ") + table("TBLKONHI") + ledger,
-                           ledgerValues + QVariantList{QStringLiteral("143501")});
         }
-        // Cost of sales, VAT, sales and customer lines with their histories.
+        // Cost of sales, VAT, sales and customer lines; each account's history
+        // moved once.
         for (const auto& [account, debit, credit] :
              {std::tuple{"613501", 5000.0, 0.0}, {"240801", 0.0, 9500.0}, {"413501", 0.0, 50000.0},
-              {"1305", 59500.0, 0.0}}) {
+              {"1305", 59500.0, 0.0}})
             store->execute(insertLine, {number, QString::fromLatin1(account), QString(), debit, credit});
+        for (const char* account : {"143501", "613501", "240801", "413501", "1305"})
             store->execute(QStringLiteral("UPDATE ") + table("TBLKONHI") + ledger,
                            ledgerValues + QVariantList{QString::fromLatin1(account)});
-        }
         store->execute(QStringLiteral("UPDATE ") + table("TBLCLIHI") +
                            QStringLiteral(" SET MDB03 = MDB03 + ? WHERE CDGOCTA = '1305' AND CDGOCLI = 'C1'"),
                        {59500.0});

@@ -21,6 +21,7 @@
 #include "sales/rules/SalesRules_p.h"
 
 #include <cmath>
+#include <utility>
 
 namespace zav {
 
@@ -80,6 +81,44 @@ QString monthColumn(const QString& stem, const PostingContext& context)
 }
 
 } // namespace
+
+// The masters a save reads line after line, read once per save: items,
+// warehouses and groups, VAT codes, accounts.
+struct SalesDocument::RunCache
+{
+    QHash<QString, QVariantList> items;
+    QHash<QString, QVariantList> roles;
+    QHash<QString, QString> vatAccounts;
+    QHash<QString, bool> general;
+    QHash<QString, LineAccount> accounts;
+};
+
+struct SalesDocument::HistoryBatch
+{
+    // Keyed by account, third party, analysis code and cost centre, in the
+    // order first met.
+    QList<QString> order;
+    QHash<QString, VoucherLine> lines;
+};
+
+class SalesDocument::RunScope
+{
+public:
+    explicit RunScope(const SalesDocument& document) : m_document(document), m_owner(!document.m_cache)
+    {
+        if (m_owner)
+            m_document.m_cache = std::make_unique<RunCache>();
+    }
+    ~RunScope()
+    {
+        if (m_owner)
+            m_document.m_cache.reset();
+    }
+
+private:
+    const SalesDocument& m_document;
+    bool m_owner;
+};
 
 SalesPostingSwitches SalesPostingSwitches::InventoryInvoice(const QString& zone, const ParametrosFact& params)
 {
@@ -312,9 +351,52 @@ SalesOutcome SalesDocument::runUnit(const std::function<void()>& block)
 
 bool SalesDocument::VerCtaGral(const QString& account) const
 {
+    const QString code = account.trimmed();
+    if (m_cache) {
+        const auto known = m_cache->general.constFind(code);
+        if (known != m_cache->general.constEnd())
+            return *known;
+    }
     data::Table& chart = opened(own(QStringLiteral("TBLKONCB")));
-    return chart.lookup(QStringLiteral("CDGOCTA"), account.trimmed(), QStringLiteral("TIPOCTA")).toString().trimmed() ==
-           QLatin1String("G");
+    const bool general =
+        chart.lookup(QStringLiteral("CDGOCTA"), code, QStringLiteral("TIPOCTA")).toString().trimmed() ==
+        QLatin1String("G");
+    if (m_cache)
+        m_cache->general.insert(code, general);
+    return general;
+}
+
+LineAccount SalesDocument::accountFlags(const QString& account) const
+{
+    const QString code = account.trimmed();
+    if (m_cache) {
+        const auto known = m_cache->accounts.constFind(code);
+        if (known != m_cache->accounts.constEnd())
+            return *known;
+    }
+    const LineAccount flags = ledger().ReadAccount(code);
+    if (m_cache)
+        m_cache->accounts.insert(code, flags);
+    return flags;
+}
+
+QVariantList SalesDocument::itemFacts(const QString& item) const
+{
+    const QString code = item.trimmed();
+    if (m_cache) {
+        const auto known = m_cache->items.constFind(code);
+        if (known != m_cache->items.constEnd())
+            return *known;
+    }
+    QVariantList facts = opened(own(QStringLiteral("TBLINVCB")))
+                             .lookup(QStringLiteral("CDGOINV"), code,
+                                     QStringLiteral("TPCSMIN;CDGOPAR;IMPTOCMO;VLRIMTOCMO;PSOKMIN"))
+                             .toList();
+    if (facts.size() != 5)
+        facts = {false, QString(), false, 0.0, 0.0};
+    if (m_cache)
+        m_cache->items.insert(code, facts);
+    return facts;
 }
 
 QString SalesDocument::ZoneAccount(const QString& account, const QString& zone) const
@@ -348,31 +430,49 @@ SalesLineAccounts SalesDocument::AccountsOfLine() const
     SalesLineAccounts a;
     const QString item = lineText(QStringLiteral("CDGOINV")).trimmed();
     const QString warehouse = lineText(m_kind.warehouseField).trimmed();
-    data::Table& items = opened(own(QStringLiteral("TBLINVCB")));
-    const QVariantList itemRow =
-        items.lookup(QStringLiteral("CDGOINV"), item, QStringLiteral("TPCSMIN;CDGOPAR")).toList();
-    a.globalCost = itemRow.size() == 2 && itemRow[0].toBool();
-    a.group = itemRow.size() == 2 ? itemRow[1].toString().trimmed() : QString();
-    const QString taxClass = lineText(QStringLiteral("GRAVAME")).trimmed();
-    const QString suffix = taxClass == QLatin1String("G")   ? QStringLiteral("G")
-                           : taxClass == QLatin1String("E") ? QStringLiteral("E")
-                                                            : QStringLiteral("X");
-    data::Table& rows = a.globalCost ? opened(own(QStringLiteral("TBLPARIN"))) : opened(own(QStringLiteral("TBLPARWH")));
-    const bool found = a.globalCost ? rows.locate(QStringLiteral("CDGOPAR"), a.group)
-                                    : rows.locate(QStringLiteral("CDGOWHS"), warehouse);
-    if (found) {
-        a.inventory = sales::text(rows, a.globalCost ? QStringLiteral("CTAINVF") : QStringLiteral("CDGOCTA")).trimmed();
-        a.consumption = sales::text(rows, QStringLiteral("CTACMO")).trimmed();
-        a.sales = sales::text(rows, QStringLiteral("CTAVTA") + suffix).trimmed();
-        a.discount = sales::text(rows, QStringLiteral("CTADES") + suffix).trimmed();
-        a.cost = sales::text(rows, QStringLiteral("CTACVN") + suffix).trimmed();
+    const QVariantList facts = itemFacts(item);
+    a.globalCost = facts[0].toBool();
+    a.group = facts[1].toString().trimmed();
+    // The role accounts of the item's group or of the warehouse, in the
+    // order of the columns below.
+    static const QString kColumns =
+        QStringLiteral("CTACMO;CTAVTAG;CTAVTAE;CTAVTAX;CTADESG;CTADESE;CTADESX;CTACVNG;CTACVNE;CTACVNX");
+    const QString roleKey = (a.globalCost ? QStringLiteral("G|") + a.group : QStringLiteral("W|") + warehouse);
+    QVariantList roles;
+    if (m_cache && m_cache->roles.contains(roleKey)) {
+        roles = m_cache->roles.value(roleKey);
+    } else {
+        roles = a.globalCost ? opened(own(QStringLiteral("TBLPARIN")))
+                                   .lookup(QStringLiteral("CDGOPAR"), a.group, QStringLiteral("CTAINVF;") + kColumns)
+                                   .toList()
+                             : opened(own(QStringLiteral("TBLPARWH")))
+                                   .lookup(QStringLiteral("CDGOWHS"), warehouse, QStringLiteral("CDGOCTA;") + kColumns)
+                                   .toList();
+        if (m_cache)
+            m_cache->roles.insert(roleKey, roles);
+    }
+    if (roles.size() == 11) {
+        const QString taxClass = lineText(QStringLiteral("GRAVAME")).trimmed();
+        const int column = taxClass == QLatin1String("G") ? 0 : taxClass == QLatin1String("E") ? 1 : 2;
+        a.inventory = roles[0].toString().trimmed();
+        a.consumption = roles[1].toString().trimmed();
+        a.sales = roles[2 + column].toString().trimmed();
+        a.discount = roles[5 + column].toString().trimmed();
+        a.cost = roles[8 + column].toString().trimmed();
     }
     const QString vatCode = lineText(QStringLiteral("CDGOIVA")).trimmed();
-    if (!vatCode.isEmpty())
-        a.vat = opened(own(QStringLiteral("TBLPAIVA")))
-                    .lookup(QStringLiteral("CDGOIVA"), vatCode, QStringLiteral("CTAIVA"))
-                    .toString()
-                    .trimmed();
+    if (!vatCode.isEmpty()) {
+        if (m_cache && m_cache->vatAccounts.contains(vatCode)) {
+            a.vat = m_cache->vatAccounts.value(vatCode);
+        } else {
+            a.vat = opened(own(QStringLiteral("TBLPAIVA")))
+                        .lookup(QStringLiteral("CDGOIVA"), vatCode, QStringLiteral("CTAIVA"))
+                        .toString()
+                        .trimmed();
+            if (m_cache)
+                m_cache->vatAccounts.insert(vatCode, a.vat);
+        }
+    }
     return a;
 }
 
@@ -390,12 +490,20 @@ bool SalesDocument::CustomerWithholdingApplies(int kind) const
 
 double SalesDocument::ConsumptionTaxOf(const QString& item, double quantity) const
 {
-    data::Table& items = opened(own(QStringLiteral("TBLINVCB")));
-    const QVariantList row =
-        items.lookup(QStringLiteral("CDGOINV"), item.trimmed(), QStringLiteral("IMPTOCMO;VLRIMTOCMO")).toList();
-    if (row.size() != 2 || !row[0].toBool())
+    const QVariantList facts = itemFacts(item);
+    if (!facts[2].toBool())
         return 0.0;
-    return row[1].toDouble() * quantity;
+    return facts[3].toDouble() * quantity;
+}
+
+SalesStockTables SalesDocument::stockTables() const
+{
+    SalesStockTables tables;
+    tables.byAccount = &opened(own(QStringLiteral("TBLINVHI")));
+    tables.byWarehouse = &opened(own(QStringLiteral("TBLINVHB")));
+    tables.items = &opened(own(QStringLiteral("TBLINVCB")));
+    tables.orders = &opened(own(QStringLiteral("TBLPDCCB")));
+    return tables;
 }
 
 // ---------------------------------------------------------------------------
@@ -404,17 +512,18 @@ double SalesDocument::ConsumptionTaxOf(const QString& item, double quantity) con
 double SalesDocument::lineCost(const SalesLineAccounts& accounts, double quantity, double unitCost,
                                const PostingContext& context, QHash<QString, QPair<double, double>>* consumed) const
 {
-    const QString item = lineText(QStringLiteral("CDGOINV")).trimmed();
-    const QString warehouse = lineText(m_kind.warehouseField).trimmed();
-    const StockDocument::StockRow row = accounts.globalCost
-                                            ? m_stock->AccountStock(accounts.inventory, item, context)
-                                            : m_stock->WarehouseStock(item, warehouse, context);
+    SalesStockLine line;
+    line.item = lineText(QStringLiteral("CDGOINV")).trimmed();
+    line.warehouse = lineText(m_kind.warehouseField).trimmed();
+    line.inventoryAccount = accounts.inventory;
+    line.globalCost = accounts.globalCost;
+    const StockBalance row = ReadStockBalance(stockTables(), line, context);
     if (!row.found)
         return RoundToDecimals(quantity * unitCost, context.valueDecimals);
     double units = row.units;
     double value = row.value;
-    const QString key = accounts.globalCost ? QStringLiteral("A|") + accounts.inventory + QLatin1Char('|') + item
-                                            : QStringLiteral("W|") + item + QLatin1Char('|') + warehouse;
+    const QString key = accounts.globalCost ? QStringLiteral("A|") + accounts.inventory + QLatin1Char('|') + line.item
+                                            : QStringLiteral("W|") + line.item + QLatin1Char('|') + line.warehouse;
     if (consumed) {
         // The plan has not taken out what the earlier lines of the document
         // will have taken by the time this one posts.
@@ -448,12 +557,10 @@ bool SalesDocument::PostSalesLineStock(int mode, double quantity, double value, 
     line.inventoryAccount = accounts.inventory;
     line.globalCost = accounts.globalCost;
     line.origin = m_kind.stockOrigin;
-    SalesStockTables tables;
-    tables.byAccount = &opened(own(QStringLiteral("TBLINVHI")));
-    tables.byWarehouse = &opened(own(QStringLiteral("TBLINVHB")));
-    tables.items = &opened(own(QStringLiteral("TBLINVCB")));
-    tables.orders = &opened(own(QStringLiteral("TBLPDCCB")));
-    zav::PostSalesLineStock(*m_stock, tables, mode, line, context);
+    // The cost the journal read for this line a moment ago, when it did.
+    if (mode == 1)
+        line.cost = std::exchange(m_preparedCost, std::nullopt);
+    zav::PostSalesLineStock(*m_stock, stockTables(), mode, line, context);
     return true;
 }
 
@@ -505,7 +612,11 @@ void SalesDocument::buildJournal(const SalesPostingSwitches& s, PlanMode mode, c
         const double unitCost = lineNumber(m_kind.unitCostField);
         const double gross = lineNumber(QStringLiteral("VTVTFAC"));
         double cost = 0;
-        if (s.postCost || s.postStock)
+        if (mode == PlanMode::Outline)
+            // Only whether a line may be written counts: every cost line is
+            // taken as written, whatever the stock will say.
+            cost = 1.0 + std::abs(ConsumptionTaxOf(lineText(QStringLiteral("CDGOINV")), quantity));
+        else if (s.postCost || s.postStock)
             cost = lineCost(accounts, quantity, unitCost, context,
                             mode == PlanMode::Plan && s.postStock ? &consumed : nullptr);
         if (s.postCost)
@@ -521,8 +632,13 @@ void SalesDocument::buildJournal(const SalesPostingSwitches& s, PlanMode mode, c
         if (s.postDiscount)
             discounts.add(ZoneAccount(accounts.discount, zone), lineNumber(QStringLiteral("VTDSFAC")));
         if (s.postStock) {
-            if (mode == PlanMode::Post && !PostSalesLineStock(1, quantity, gross, context))
-                refuse(kPostingFailure);
+            if (mode == PlanMode::Post) {
+                m_preparedCost = cost;
+                const bool posted = PostSalesLineStock(1, quantity, gross, context);
+                m_preparedCost.reset();
+                if (!posted)
+                    refuse(kPostingFailure);
+            }
             lineConsumptionTax = ConsumptionTaxOf(lineText(QStringLiteral("CDGOINV")), quantity);
             if (lineConsumptionTax != 0) {
                 SalesJournalLine tax = itemLine(QStringLiteral("T%1").arg(index));
@@ -734,6 +850,7 @@ void SalesDocument::buildJournal(const SalesPostingSwitches& s, PlanMode mode, c
 std::vector<SalesJournalLine> SalesDocument::PlanJournal(const SalesPostingSwitches& switches,
                                                          const PostingContext& context)
 {
+    const RunScope scope(*this);
     std::vector<SalesJournalLine> plan;
     buildJournal(switches, PlanMode::Plan, context, plan, nullptr);
     return plan;
@@ -797,7 +914,7 @@ std::optional<DimensionRequest> SalesDocument::NextDimensionRequest(const std::v
         line.thirdParty = line.customerKey.isEmpty() ? given.thirdParty : line.customerKey;
         line.analysis = given.analysis;
         line.costCentre = given.costCentre;
-        const LineAccount account = ledger().ReadAccount(line.account);
+        const LineAccount account = accountFlags(line.account);
         if (account.takesThirdParty && line.thirdParty.trimmed().isEmpty())
             return requestFor(kDemands[0], line);
         if (account.takesAnalysis && line.analysis.trimmed().isEmpty())
@@ -847,7 +964,7 @@ void SalesDocument::completeDimensions(SalesJournalLine& line, const DimensionAn
         line.thirdParty = given.thirdParty;
     line.analysis = given.analysis;
     line.costCentre = given.costCentre;
-    const LineAccount account = ledger().ReadAccount(line.account);
+    const LineAccount account = accountFlags(line.account);
     // A demand the answers leave open (the plan changed since it was asked)
     // refuses the save.
     if (account.takesThirdParty && line.thirdParty.trimmed().isEmpty())
@@ -876,6 +993,12 @@ void SalesDocument::writeJournal(std::vector<SalesJournalLine>& lines, const Dim
     const QString timeKey = MakeTimeKey();
     const QDate today = QDate::currentDate();
 
+    m_historyBatch = std::make_unique<HistoryBatch>();
+    struct Unbatch
+    {
+        SalesDocument& d;
+        ~Unbatch() { d.m_historyBatch.reset(); }
+    } unbatch{*this};
     int requests = 0;
     double debits = 0;
     double credits = 0;
@@ -966,6 +1089,7 @@ void SalesDocument::writeJournal(std::vector<SalesJournalLine>& lines, const Dim
         chosenCostCentre = line.costCentre;
         PostJournalLine(context);
     }
+    flushHistoryBatch(context);
 
     // The voucher header: one per document, its sums before the exchange
     // rate and one count per line asked for.
@@ -1004,6 +1128,7 @@ void SalesDocument::writeJournal(std::vector<SalesJournalLine>& lines, const Dim
 void SalesDocument::PostSalesDocument(const SalesPostingSwitches& switches, const DimensionAnswers& answers,
                                       const PostingContext& context)
 {
+    const RunScope scope(*this);
     std::vector<SalesJournalLine> journal;
     QList<double> withholdings;
     buildJournal(switches, PlanMode::Post, context, journal, &withholdings);
@@ -1036,9 +1161,25 @@ void SalesDocument::PostJournalLine(const PostingContext& context)
     line.voucherDate = headerDate(QStringLiteral("FECHFAC"));
     if (!line.voucherDate.isValid())
         line.voucherDate = line.date;
-    const LineAccount account = ledger().ReadAccount(line.account);
+    const LineAccount account = accountFlags(line.account);
     VoucherLine posted = line;
     ClearWhatTheAccountDoesNotTake(posted, account);
+    const bool party = account.interface == kInterfaceReceivables || account.interface == kInterfacePayables;
+    if (m_historyBatch && !party) {
+        // The same histories move by the same sums once the journal is written.
+        const QString key = posted.account.trimmed() + QLatin1Char('|') + posted.thirdParty.trimmed() +
+                            QLatin1Char('|') + posted.analysis.trimmed() + QLatin1Char('|') +
+                            posted.costCentre.trimmed();
+        auto it = m_historyBatch->lines.find(key);
+        if (it == m_historyBatch->lines.end()) {
+            m_historyBatch->order << key;
+            m_historyBatch->lines.insert(key, posted);
+        } else {
+            it->debit += posted.debit;
+            it->credit += posted.credit;
+        }
+        return;
+    }
     DocumentPostingOptions options;
     options.postDocument = false;
     ledger().PostLine(posted, PostingSign::Add, false, context, options);
@@ -1065,6 +1206,15 @@ void SalesDocument::PostJournalLine(const PostingContext& context)
     p.costCentre = chosenCostCentre.isEmpty() ? line.costCentre.trimmed() : chosenCostCentre;
     p.sign = PostingSign::Add;
     PostCustomerDocument(p, context);
+}
+
+void SalesDocument::flushHistoryBatch(const PostingContext& context)
+{
+    const std::unique_ptr<HistoryBatch> batch = std::move(m_historyBatch);
+    if (!batch)
+        return;
+    for (const QString& key : batch->order)
+        ledger().PostLineHistories(batch->lines.value(key), PostingSign::Add, false, context);
 }
 
 void SalesDocument::UnpostJournalLine(const PostingContext& context)
@@ -1675,7 +1825,13 @@ SalesOutcome SalesDocument::PostDocument(const SalesPostingSwitches& switches, c
         return {false, {kDocumentClosedMessage}};
     orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
     DimensionAnswers answers;
-    {
+    // The masters read for the plan serve the save.
+    const RunScope scope(*this);
+    std::vector<SalesJournalLine> outline;
+    buildJournal(switches, PlanMode::Outline, context, outline, nullptr);
+    // Only when some line may demand something is the journal planned
+    // exactly (with what each line takes out of stock) and the demands asked.
+    if (NextDimensionRequest(outline, answers)) {
         const std::vector<SalesJournalLine> plan = PlanJournal(switches, context);
         const SalesOutcome asked = EnsureJournalLineDimensions(plan, picker, answers);
         if (!asked.done)

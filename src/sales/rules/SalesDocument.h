@@ -53,6 +53,8 @@ namespace zav {
 
 class StockDocument;
 class VoucherPosting;
+struct LineAccount;
+struct SalesStockTables;
 
 // ORITMVK of every journal line of an invoice.
 inline const QString kSalesOrigin = QStringLiteral("46");
@@ -437,10 +439,13 @@ protected:
     double lineNumber(const QString& field) const;
 
 private:
+    struct RunCache;
+    class RunScope;
     enum class PlanMode
     {
-        Plan,
-        Post,
+        Outline, // every line that may be written, no stock read
+        Plan,    // the lines as the save will write them
+        Post,    // written, with the stock posted on the way
     };
     void buildJournal(const SalesPostingSwitches& switches, PlanMode mode, const PostingContext& context,
                       std::vector<SalesJournalLine>& out, QList<double>* withholdings);
@@ -459,6 +464,9 @@ private:
     void writeHeaderTotals(double gross, double discount, double vat, double cost, double weight,
                            const PostingContext& context);
     data::Table& own(const QString& name) const;
+    SalesStockTables stockTables() const;
+    QVariantList itemFacts(const QString& item) const;
+    LineAccount accountFlags(const QString& account) const;
 
     SalesKind m_kind;
     data::Connection* m_connection = nullptr;
@@ -471,6 +479,16 @@ private:
     mutable std::vector<std::pair<QString, std::unique_ptr<data::Table>>> m_tables;
     QVariantMap m_pendingValues;
     bool m_pendingHeader = false;
+    // What the masters say, kept while a save plans and posts its journal.
+    mutable std::unique_ptr<RunCache> m_cache;
+    // The cost the journal read for the line about to leave stock.
+    std::optional<double> m_preparedCost;
+    // While the save writes its journal, the ledger histories of the lines
+    // that name no customer or supplier, summed by what they post into and
+    // posted once the journal is written, in the same unit.
+    struct HistoryBatch;
+    std::unique_ptr<HistoryBatch> m_historyBatch;
+    void flushHistoryBatch(const PostingContext& context);
 };
 
 } // namespace zav

@@ -1,6 +1,7 @@
 #include "sales/rules/SalesLineStock.h"
 
 #include "frame/core/ZavUtils.h"
+#include "frame/posting/BalanceHelpers.h"
 #include "frame/posting/InventoryPosting.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/RowEdit.h"
@@ -87,26 +88,19 @@ void postPendingOrders(const SalesStockTables& tables, int mode, const SalesStoc
     });
 }
 
-// The item's units, sale value and cost sold in the year.
-void postItemSales(const SalesStockTables& tables, int mode, const SalesStockLine& line, double cost,
-                   const PostingContext& context)
+// The item's units, sale value and cost sold in the year: one statement
+// adding to the three counters, whatever else of the item another user is
+// editing.
+void postItemSales(const SalesStockTables& tables, int mode, const SalesStockLine& line, double cost)
 {
     if (!tables.items)
         return;
-    data::Table& items = *tables.items;
-    ensureOpen(items);
-    if (!items.locate(QStringLiteral("CDGOINV"), line.item.trimmed()))
-        return;
-    const double sign = mode == 1 ? 1.0 : -1.0;
-    EditRowInUnit(items, context, QStringLiteral("Error Actualizando Artículo"), [&] {
-        auto add = [&](const char* name, double value) {
-            data::Field* f = items.fieldByName(QString::fromLatin1(name));
-            f->setAsFloat(f->asFloat() + sign * value);
-        };
-        add("UVHIMIN3", line.quantity);
-        add("VNHIMIN3", line.value);
-        add("CSHIMIN3", cost);
-    });
+    data::Query update(tables.items->connection());
+    const QString op = mode == 1 ? QStringLiteral("+++") : QStringLiteral("---");
+    UpdateTableBySQL(update, QStringLiteral("TBLINVCB"), op,
+                     {QStringLiteral("UVHIMIN3"), QStringLiteral("VNHIMIN3"), QStringLiteral("CSHIMIN3")},
+                     {SqlCondition{QStringLiteral("CDGOINV"), line.item.trimmed()}},
+                     {line.quantity, line.value, cost});
 }
 
 } // namespace
@@ -118,11 +112,32 @@ double SaleCost(double stockUnits, double stockValue, double quantity, double un
     return RoundToDecimals(quantity * unitCost, context.valueDecimals);
 }
 
-double SalesLineCost(const StockDocument& stock, const SalesStockLine& line, const PostingContext& context)
+StockBalance ReadStockBalance(const SalesStockTables& tables, const SalesStockLine& line, const PostingContext& context)
 {
-    const StockDocument::StockRow row = line.globalCost
-                                            ? stock.AccountStock(line.inventoryAccount, line.item, context)
-                                            : stock.WarehouseStock(line.item, line.warehouse, context);
+    StockBalance balance;
+    data::Table* rows = line.globalCost ? tables.byAccount : tables.byWarehouse;
+    if (!rows)
+        return balance;
+    ensureOpen(*rows);
+    const QVariantList found =
+        line.globalCost
+            ? rows->lookup(QStringLiteral("CDGOCTA;CDGOINV"), QVariantList{line.inventoryAccount.trimmed(), line.item.trimmed()},
+                           ClosingUnitsColumn(context.month) + QLatin1Char(';') + ClosingValueColumn(context.month))
+                  .toList()
+            : rows->lookup(kWarehouseKey, QVariantList{line.item.trimmed(), line.warehouse.trimmed()},
+                           ClosingUnitsColumn(context.month) + QLatin1Char(';') + ClosingValueColumn(context.month))
+                  .toList();
+    if (found.size() != 2)
+        return balance;
+    balance.found = true;
+    balance.units = found[0].toDouble();
+    balance.value = found[1].toDouble();
+    return balance;
+}
+
+double SalesLineCost(const SalesStockTables& tables, const SalesStockLine& line, const PostingContext& context)
+{
+    const StockBalance row = ReadStockBalance(tables, line, context);
     if (!row.found)
         return RoundToDecimals(line.quantity * line.unitCost, context.valueDecimals);
     return SaleCost(row.units, row.value, line.quantity, line.unitCost, context);
@@ -135,7 +150,7 @@ double PostSalesLineStock(StockDocument& stock, const SalesStockTables& tables, 
     QString account = line.inventoryAccount.trimmed();
     double cost = 0;
     if (out) {
-        cost = SalesLineCost(stock, line, context);
+        cost = line.cost ? *line.cost : SalesLineCost(tables, line, context);
     } else {
         account = line.globalCost ? stock.FindItem(line.item).globalAccount : stock.WarehouseAccount(line.warehouse);
         bool found = false;
@@ -183,7 +198,7 @@ double PostSalesLineStock(StockDocument& stock, const SalesStockTables& tables, 
         }
         postPendingOrders(tables, mode, line, context);
     }
-    postItemSales(tables, mode, line, cost, context);
+    postItemSales(tables, mode, line, cost);
     return cost;
 }
 

@@ -16,6 +16,7 @@
 // Runs in the caller's unit of work and follows the posting contract of
 // frame/posting/HistoryPosting.h. The closing period moves no stock.
 #include <QString>
+#include <optional>
 
 namespace zav::data {
 class Connection;
@@ -42,6 +43,8 @@ struct SalesStockLine
     QString inventoryAccount;
     bool globalCost = false; // TPCSMIN
     QString origin = QStringLiteral("46");
+    // Mode 1: the cost when the caller read it already (SalesLineCost).
+    std::optional<double> cost;
 };
 
 // The cost of selling quantity out of a stock of units worth value: the
@@ -49,11 +52,6 @@ struct SalesStockLine
 // x unit cost; rounded to the value decimals.
 double SaleCost(double stockUnits, double stockValue, double quantity, double unitCost,
                 const PostingContext& context);
-
-// The cost mode 1 gives the line now: from the (account, item) row for an
-// item costed by account, else from the (item, warehouse) row, at the end of
-// the working month.
-double SalesLineCost(const StockDocument& stock, const SalesStockLine& line, const PostingContext& context);
 
 // The tables the line's stock posting changes besides the histories: the
 // stock by item and warehouse (its customer orders), the items (their sales
@@ -66,6 +64,22 @@ struct SalesStockTables
     data::Table* items = nullptr;       // TBLINVCB
     data::Table* orders = nullptr;      // TBLPDCCB
 };
+
+// What a stock row holds at the end of the working month (the next month's
+// openings, the year-end balance from December on), read without the rest
+// of the row.
+struct StockBalance
+{
+    bool found = false;
+    double units = 0;
+    double value = 0;
+};
+StockBalance ReadStockBalance(const SalesStockTables& tables, const SalesStockLine& line,
+                              const PostingContext& context);
+
+// The cost mode 1 gives the line now: from the (account, item) row for an
+// item costed by account, else from the (item, warehouse) row.
+double SalesLineCost(const SalesStockTables& tables, const SalesStockLine& line, const PostingContext& context);
 
 // Mode 1 takes the line out of stock, mode 2 brings it back; answers the
 // cost moved.

@@ -96,7 +96,7 @@ TEST_F(SalesLineStockTest, ALineLeavesAtItsCostAndComesBackInEachMonth)
         const std::string before = snapshot({"TBLINVHB", "TBLINVHI"});
         const SalesStockLine sale = saleOf(item, 2, c.unitCost);
 
-        EXPECT_EQ(SalesLineCost(stock, sale, ctx), c.cost);
+        EXPECT_EQ(SalesLineCost(tables, sale, ctx), c.cost);
         EXPECT_EQ(PostSalesLineStock(stock, tables, 1, sale, ctx), c.cost);
         EXPECT_EQ(stockColumn(table, item, QString::fromLatin1(c.closing)), c.closingAfter);
         const QString mm = QString::fromLatin1(c.month);

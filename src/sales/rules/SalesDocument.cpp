@@ -975,8 +975,15 @@ void SalesDocument::completeDimensions(SalesJournalLine& line, const DimensionAn
         refuse(requestFor(kDemands[2], line).message);
 }
 
+void SalesDocument::WriteSalesJournalLine(const SalesJournalLine& line, const QString& origin,
+                                          const PostingContext& context, const DimensionAnswers& answers)
+{
+    std::vector<SalesJournalLine> one{line};
+    writeJournal(one, answers, context, origin);
+}
+
 void SalesDocument::writeJournal(std::vector<SalesJournalLine>& lines, const DimensionAnswers& answers,
-                                 const PostingContext& context)
+                                 const PostingContext& context, const QString& origin)
 {
     const double factor = exchangeFactor();
     const QString src = source();
@@ -1067,7 +1074,7 @@ void SalesDocument::writeJournal(std::vector<SalesJournalLine>& lines, const Dim
             set("NUCJMVK", line.sequence);
             set("USERMVK", context.user);
             set("HORGMVK", timeKey);
-            set("ORITMVK", kSalesOrigin);
+            set("ORITMVK", origin);
             set("FCORMVK", today);
             if (f > 1)
                 set("VLREXP", f);
@@ -1132,7 +1139,7 @@ void SalesDocument::PostSalesDocument(const SalesPostingSwitches& switches, cons
     std::vector<SalesJournalLine> journal;
     QList<double> withholdings;
     buildJournal(switches, PlanMode::Post, context, journal, &withholdings);
-    writeJournal(journal, answers, context);
+    writeJournal(journal, answers, context, kSalesOrigin);
     EditRowInUnit(*m_header, context, kPostingFailure, [&] {
         sales::set(*m_header, QStringLiteral("RTE_FTE"), withholdings.value(0));
         sales::set(*m_header, QStringLiteral("RTE_IVA"), withholdings.value(1));

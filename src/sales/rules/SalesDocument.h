@@ -396,6 +396,12 @@ public:
     // refusal (a demand whose look-up table is empty, or left unanswered).
     SalesOutcome EnsureJournalLineDimensions(const std::vector<SalesJournalLine>& plan,
                                              const DimensionPicker& picker, DimensionAnswers& answers) const;
+    // One journal line of the document with its origin: the TBLKONTR row,
+    // its postings and the voucher header's count and sums, inside the
+    // caller's unit of work. A line with neither debit nor credit writes no
+    // row but counts in the voucher header.
+    void WriteSalesJournalLine(const SalesJournalLine& line, const QString& origin, const PostingContext& context,
+                               const DimensionAnswers& answers = {});
     // The posting of the confirmed save, inside the caller's unit of work.
     void PostSalesDocument(const SalesPostingSwitches& switches, const DimensionAnswers& answers,
                            const PostingContext& context);
@@ -452,7 +458,7 @@ private:
     double lineCost(const SalesLineAccounts& accounts, double quantity, double unitCost,
                     const PostingContext& context, QHash<QString, QPair<double, double>>* consumed) const;
     void writeJournal(std::vector<SalesJournalLine>& lines, const DimensionAnswers& answers,
-                      const PostingContext& context);
+                      const PostingContext& context, const QString& origin);
     void completeDimensions(SalesJournalLine& line, const DimensionAnswers& answers) const;
     QString customerName() const;
     QString customerAccount() const;

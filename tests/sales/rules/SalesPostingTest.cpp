@@ -51,6 +51,9 @@ struct Case
     QString salesAccount = QStringLiteral("413502");
     double sales = 0;
     double withholdings = 0; // debited and credited by the withholdings
+    // Lines asked for and lines written, when the case counts them.
+    int requests = -1;
+    int rows = -1;
 };
 
 QList<Case> cases()
@@ -112,6 +115,8 @@ QList<Case> cases()
         c.name = "costo cero";
         c.lines = {F::line("B", 2, 100, 0)};
         c.cost = 0, c.vat = 38, c.customerTotal = 238, c.sales = 200;
+        // No stock credit and no cost of sales are written, yet both count.
+        c.requests = 5, c.rows = 3;
         list << c;
     }
     {
@@ -265,6 +270,10 @@ TEST_F(SalesPostingTest, EachVoucherBalancesAndDeleteOrAnnulRestoresEveryTable)
                         {number})
                       .toInt(),
                   0);
+        if (c.requests >= 0) {
+            EXPECT_EQ(amount("SELECT NUMADCT FROM TBLKONDC WHERE CBTEDCT = ?", {number}), c.requests);
+            EXPECT_EQ(value("SELECT COUNT(*) FROM TBLKONTR WHERE CBTEMVK = ?", {number}).toInt(), c.rows);
+        }
         // The voucher header sums the amounts before the rate.
         const double debits = amount("SELECT SUDBDCT FROM TBLKONDC WHERE CBTEDCT = ?", {number});
         const double expectedDebits =

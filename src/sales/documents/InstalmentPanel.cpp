@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -112,10 +113,11 @@ InstalmentPanel::InstalmentPanel(QWidget* parent) : QWidget(parent)
     sbDelQuota = button("sbDelQuota", "+ D");
     lblCtrlAlt = new QLabel(QStringLiteral("Ctr - Alt"), this);
     lblCtrlAlt->setObjectName(QStringLiteral("lblCtrlAlt"));
-    layout->addWidget(sbAddQuota, 2, 2);
-    layout->addWidget(sbJoinDocs, 2, 3);
-    layout->addWidget(sbDelQuota, 2, 4);
-    layout->addWidget(lblCtrlAlt, 2, 5);
+    auto* buttons = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{sbAddQuota, sbJoinDocs, sbDelQuota, lblCtrlAlt})
+        buttons->addWidget(w);
+    buttons->addStretch();
+    layout->addLayout(buttons, 2, 2, 1, 4);
     connect(sbAddQuota, &QToolButton::clicked, this, &InstalmentPanel::sbAddQuotaClick);
     connect(sbJoinDocs, &QToolButton::clicked, this, &InstalmentPanel::sbJoinDocsClick);
     connect(sbDelQuota, &QToolButton::clicked, this, &InstalmentPanel::sbDelQuotaClick);
@@ -166,6 +168,9 @@ void InstalmentPanel::refresh()
             stgCartera->setItem(r, c, item);
         }
     }
+    // A due date is wider than the plan's other cells: its column fits it.
+    stgCartera->resizeColumnToContents(Instalments::DueDate);
+    stgCartera->setColumnWidth(Instalments::DueDate, std::max(70, stgCartera->columnWidth(Instalments::DueDate)));
     if (grid.currentRow() < stgCartera->rowCount())
         stgCartera->setCurrentCell(grid.currentRow(), stgCartera->currentColumn() < 0 ? 0 : stgCartera->currentColumn());
     m_showing = false;

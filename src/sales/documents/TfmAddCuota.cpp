@@ -101,7 +101,7 @@ TfmAddCuota::TfmAddCuota(QWidget* owner, data::Connection* connection) : QDialog
     connect(VlrCuota, &QLineEdit::editingFinished, this, &TfmAddCuota::VlrCuotaChanged);
     connect(SCuotaIni, &QSpinBox::valueChanged, this, &TfmAddCuota::SCuotaIniChanged);
     m_form.count = m_form.first = m_form.total = 1;
-    show(m_form);
+    showForm(m_form);
 }
 
 TfmAddCuota::~TfmAddCuota() = default;
@@ -120,7 +120,7 @@ void TfmAddCuota::setTotalInstalments(int total)
     m_form.total = total;
     m_form.count = total;
     m_form.first = 1;
-    show(m_form);
+    showForm(m_form);
 }
 
 Instalments::AddForm TfmAddCuota::form() const
@@ -135,7 +135,7 @@ Instalments::AddForm TfmAddCuota::form() const
     return f;
 }
 
-void TfmAddCuota::show(const Instalments::AddForm& f)
+void TfmAddCuota::showForm(const Instalments::AddForm& f)
 {
     const QSignalBlocker block(SCuotaIni);
     sCuotas->setValue(f.count);
@@ -155,7 +155,7 @@ void TfmAddCuota::bbOkClick()
         return;
     const Instalments::AddCheck check = Instalments::CheckAddForm(form());
     if (!check.passed()) {
-        show(check.form);
+        showForm(check.form);
         Dialogs::error(check.message);
         return;
     }
@@ -168,7 +168,7 @@ void TfmAddCuota::VlrCuotaChanged()
     const Instalments::AddCheck check = Instalments::CheckInstalmentValue(form());
     if (check.passed())
         return;
-    show(check.form);
+    showForm(check.form);
     Dialogs::error(check.message);
 }
 
@@ -177,7 +177,7 @@ void TfmAddCuota::SCuotaIniChanged()
     const Instalments::AddCheck check = Instalments::CheckFirstInstalment(form());
     if (check.passed())
         return;
-    show(check.form);
+    showForm(check.form);
     Dialogs::error(check.message);
 }
 

@@ -59,7 +59,7 @@ private:
     void bbOkClick();
     void VlrCuotaChanged();
     void SCuotaIniChanged();
-    void show(const Instalments::AddForm& form);
+    void showForm(const Instalments::AddForm& form);
 
     Instalments::AddForm m_form;
     QChar m_decimal;

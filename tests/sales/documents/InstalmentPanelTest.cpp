@@ -124,6 +124,9 @@ TEST_F(InstalmentPanelTest, ASeriesIsAddedCheckedRetypedDeletedAndADocumentCross
     EXPECT_EQ(row(3), (QStringList{"FV", "03", "100004", "09/05/2024", " 3/3", "100"}));
     EXPECT_EQ(panel->edTotalCartera->text(), QStringLiteral("300,00"));
     EXPECT_EQ(panel->edTotalFactura->text(), QStringLiteral("300,00"));
+    // A due date is read whole, not cut by its column.
+    EXPECT_GE(panel->stgCartera->columnWidth(Instalments::DueDate),
+              panel->stgCartera->fontMetrics().horizontalAdvance(row(3)[3]));
 
     // The number of instalments is fixed now.
     focus(panel->EdTotalCuotas);

@@ -1113,14 +1113,16 @@ void SalesDocument::writeJournal(std::vector<SalesJournalLine>& lines, const Dim
             sales::set(vouchers, QStringLiteral("USERDCT"), context.user);
             sales::set(vouchers, QStringLiteral("CLPRDCT"), firstCounterpart);
             sales::set(vouchers, QStringLiteral("STATDCT"), QStringLiteral("O"));
-            sales::set(vouchers, QStringLiteral("SUDBDCT"), 0.0);
-            sales::set(vouchers, QStringLiteral("SUCRDCT"), 0.0);
-            sales::set(vouchers, QStringLiteral("NUMADCT"), 0.0);
+            sales::set(vouchers, QStringLiteral("SUDBDCT"), debits);
+            sales::set(vouchers, QStringLiteral("SUCRDCT"), credits);
+            sales::set(vouchers, QStringLiteral("NUMADCT"), double(requests));
+            RoundFloatFields(vouchers, context);
             vouchers.post();
         } catch (...) {
             vouchers.cancel();
             throw;
         }
+        return;
     }
     EditRowInUnit(vouchers, context, kPostingFailure, [&] {
         data::Field* count = vouchers.fieldByName(QStringLiteral("NUMADCT"));
@@ -1845,7 +1847,9 @@ SalesOutcome SalesDocument::PostDocument(const SalesPostingSwitches& switches, c
             return asked;
     }
     SalesOutcome outcome = runUnit([&] { PostSalesDocument(switches, answers, context); });
-    filterDocument();
+    // The lines are as they were; the header was read again as it was written.
+    if (!outcome.done && m_header->active())
+        m_header->refresh();
     if (outcome.done)
         documentOpen = false;
     return outcome;

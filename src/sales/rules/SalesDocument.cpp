@@ -1166,6 +1166,17 @@ double vatShare(double amount, double vat, double total, int decimals)
 
 void SalesDocument::PostJournalLine(const PostingContext& context)
 {
+    postJournalRow(PostingSign::Add, context);
+}
+
+void SalesDocument::UnpostJournalLine(const PostingContext& context)
+{
+    postJournalRow(PostingSign::Remove, context);
+}
+
+void SalesDocument::postJournalRow(PostingSign sign, const PostingContext& context)
+{
+    const bool adding = sign == PostingSign::Add;
     VoucherLine line = ReadVoucherLine(*m_journal);
     line.voucherDate = headerDate(QStringLiteral("FECHFAC"));
     if (!line.voucherDate.isValid())
@@ -1174,7 +1185,7 @@ void SalesDocument::PostJournalLine(const PostingContext& context)
     VoucherLine posted = line;
     ClearWhatTheAccountDoesNotTake(posted, account);
     const bool party = account.interface == kInterfaceReceivables || account.interface == kInterfacePayables;
-    if (m_historyBatch && !party) {
+    if (adding && m_historyBatch && !party) {
         // The same histories move by the same sums once the journal is written.
         const QString key = posted.account.trimmed() + QLatin1Char('|') + posted.thirdParty.trimmed() +
                             QLatin1Char('|') + posted.analysis.trimmed() + QLatin1Char('|') +
@@ -1191,15 +1202,16 @@ void SalesDocument::PostJournalLine(const PostingContext& context)
     }
     DocumentPostingOptions options;
     options.postDocument = false;
-    ledger().PostLine(posted, PostingSign::Add, false, context, options);
+    ledger().PostLine(posted, sign, false, context, options);
     if (account.interface != kInterfaceReceivables)
         return;
     DocumentReference doc;
     ParseDocumentReference(line.description, &doc);
     CustomerDocumentPosting p;
-    p.originSource = doc.type;
-    p.originPrefix = doc.prefix;
-    p.originNumber = doc.number;
+    // A posting names the document as its origin; a reversal the line's own voucher.
+    p.originSource = adding ? doc.type : line.source;
+    p.originPrefix = adding ? doc.prefix : line.prefix;
+    p.originNumber = adding ? doc.number : line.number;
     p.account = line.account.trimmed();
     p.customer = line.party.trimmed();
     p.type = doc.type;
@@ -1212,8 +1224,8 @@ void SalesDocument::PostJournalLine(const PostingContext& context)
     const double total = headerNumber(QStringLiteral("SUBTFAC")) - headerNumber(QStringLiteral("VTDSFAC")) +
                          headerNumber(QStringLiteral("VTIVFAC"));
     p.vat = vatShare(p.amount, headerNumber(QStringLiteral("VTIVFAC")), total, context.valueDecimals);
-    p.costCentre = chosenCostCentre.isEmpty() ? line.costCentre.trimmed() : chosenCostCentre;
-    p.sign = PostingSign::Add;
+    p.costCentre = adding && !chosenCostCentre.isEmpty() ? chosenCostCentre : line.costCentre.trimmed();
+    p.sign = sign;
     PostCustomerDocument(p, context);
 }
 
@@ -1224,43 +1236,6 @@ void SalesDocument::flushHistoryBatch(const PostingContext& context)
         return;
     for (const QString& key : batch->order)
         ledger().PostLineHistories(batch->lines.value(key), PostingSign::Add, false, context);
-}
-
-void SalesDocument::UnpostJournalLine(const PostingContext& context)
-{
-    VoucherLine line = ReadVoucherLine(*m_journal);
-    line.voucherDate = headerDate(QStringLiteral("FECHFAC"));
-    if (!line.voucherDate.isValid())
-        line.voucherDate = line.date;
-    const LineAccount account = ledger().ReadAccount(line.account);
-    VoucherLine posted = line;
-    ClearWhatTheAccountDoesNotTake(posted, account);
-    DocumentPostingOptions options;
-    options.postDocument = false;
-    ledger().PostLine(posted, PostingSign::Remove, false, context, options);
-    if (account.interface != kInterfaceReceivables)
-        return;
-    DocumentReference doc;
-    ParseDocumentReference(line.description, &doc);
-    CustomerDocumentPosting p;
-    p.originSource = line.source;
-    p.originPrefix = line.prefix;
-    p.originNumber = line.number;
-    p.account = line.account.trimmed();
-    p.customer = line.party.trimmed();
-    p.type = doc.type;
-    p.prefix = doc.prefix;
-    p.number = doc.number;
-    p.reference = doc.reference;
-    p.dueDate = doc.dueDate;
-    p.originDate = doc.dueDate;
-    p.amount = line.debit - line.credit;
-    const double total = headerNumber(QStringLiteral("SUBTFAC")) - headerNumber(QStringLiteral("VTDSFAC")) +
-                         headerNumber(QStringLiteral("VTIVFAC"));
-    p.vat = vatShare(p.amount, headerNumber(QStringLiteral("VTIVFAC")), total, context.valueDecimals);
-    p.costCentre = line.costCentre.trimmed();
-    p.sign = PostingSign::Remove;
-    PostCustomerDocument(p, context);
 }
 
 void SalesDocument::PostCustomerDocument(const CustomerDocumentPosting& p, const PostingContext& context)

@@ -495,6 +495,7 @@ private:
     struct HistoryBatch;
     std::unique_ptr<HistoryBatch> m_historyBatch;
     void flushHistoryBatch(const PostingContext& context);
+    void postJournalRow(PostingSign sign, const PostingContext& context);
 };
 
 } // namespace zav

@@ -166,31 +166,13 @@ double PostSalesLineStock(StockDocument& stock, const SalesStockTables& tables, 
         moved.quantityOut = line.quantity;
         moved.credit = cost;
         const PostingSign sign = out ? PostingSign::Add : PostingSign::Remove;
-        stock.PostStock(moved, StockMove::Exit, sign, 0.0, context);
-
-        // The units and value sold, in the month and in the year, on both rows.
-        StockOperations sold;
-        const QChar op = out ? QLatin1Char('+') : QLatin1Char('-');
-        auto add = [&sold](const QString& field, QChar o, const QVariant& value, bool suffix) {
-            sold.fieldNames << field;
-            sold.ops += o;
-            sold.values << value;
-            sold.laterMonths << false;
-            sold.monthSuffix << suffix;
-        };
-        add(QStringLiteral("KEY1"), QLatin1Char('+'), 0, false);
-        add(QStringLiteral("KEY2"), QLatin1Char('+'), 0, false);
-        add(QStringLiteral("UNDVEN"), op, line.quantity, true);
-        add(QStringLiteral("VLRVEN"), op, line.value, true);
-        add(QStringLiteral("UNDVEN"), op, line.quantity, false);
-        add(QStringLiteral("VLRVEN"), op, line.value, false);
-        const QVariantList accountKey{account, moved.item};
-        const QVariantList warehouseKey{moved.item, moved.giving};
-        PostInventoryHistory(*tables.byAccount, QStringLiteral("CDGOCTA;CDGOINV"), accountKey, 2, sold, false,
-                             context);
-        PostInventoryHistory(*tables.byWarehouse, kWarehouseKey, warehouseKey, 2, sold, false, context);
+        // The units and value sold, in the month and in the year, move with
+        // the stock in the same row writes.
+        stock.PostStock(moved, StockMove::Exit, sign, 0.0, context, line.value);
         if (!out) {
             // Stock coming back sets the month's average cost again.
+            const QVariantList accountKey{account, moved.item};
+            const QVariantList warehouseKey{moved.item, moved.giving};
             RecomputeAverageCost(*tables.byAccount, QStringLiteral("CDGOCTA;CDGOINV"), context.month,
                                  QStringLiteral("VUCS"), accountKey, 2, context);
             RecomputeAverageCost(*tables.byWarehouse, kWarehouseKey, context.month, QStringLiteral("VUCOSTO"),

@@ -1833,19 +1833,28 @@ SalesOutcome SalesDocument::PostDocument(const SalesPostingSwitches& switches, c
 // ---------------------------------------------------------------------------
 // Delete and annul
 
+namespace {
+// The document's lines go whole: none asks to be confirmed, and the flags
+// come back however the run ends.
+struct WholeLinesRun
+{
+    explicit WholeLinesRun(SalesDocument& d) : document(d)
+    {
+        document.deletingLines = true;
+        document.confirmLineDelete = false;
+    }
+    ~WholeLinesRun()
+    {
+        document.deletingLines = false;
+        document.confirmLineDelete = true;
+    }
+    SalesDocument& document;
+};
+} // namespace
+
 bool SalesDocument::DeleteDocumentLines(const PostingContext& context)
 {
-    struct Flags
-    {
-        SalesDocument& d;
-        ~Flags()
-        {
-            d.deletingLines = false;
-            d.confirmLineDelete = true;
-        }
-    } flags{*this};
-    deletingLines = true;
-    confirmLineDelete = false;
+    const WholeLinesRun run(*this);
     data::Table& lines = opened(*m_lines);
     try {
         for (lines.first(); !lines.isEmpty(); lines.first()) {
@@ -1881,17 +1890,7 @@ bool SalesDocument::DeleteDocumentLines(const PostingContext& context)
 
 bool SalesDocument::AnnulDocumentLines(const PostingContext& context)
 {
-    struct Flags
-    {
-        SalesDocument& d;
-        ~Flags()
-        {
-            d.deletingLines = false;
-            d.confirmLineDelete = true;
-        }
-    } flags{*this};
-    deletingLines = true;
-    confirmLineDelete = false;
+    const WholeLinesRun run(*this);
     data::Table& lines = opened(*m_lines);
     try {
         for (lines.first(); !lines.eof(); lines.next()) {

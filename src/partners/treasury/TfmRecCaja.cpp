@@ -67,7 +67,7 @@ TfmRecCaja::TfmRecCaja(QWidget* owner) : TfmNota(owner)
     setWindowTitle(QStringLiteral("Recibos de Caja"));
     FSourceFilter = QStringLiteral("CLASFTE = :class");
     FSourceFilterParams = {{QStringLiteral("class"), 9}};
-    FOriginCode = kReceiptOrigin;
+    FOriginCode = kCashReceiptOrigin;
 
     tblImpuesto = makeTable(QStringLiteral("tblImpuesto"));
     tblImpuesto->setTableName(QStringLiteral("TBLIMPTO"));

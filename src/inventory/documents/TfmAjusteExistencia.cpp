@@ -77,6 +77,14 @@ void TfmAjusteExistencia::tblDetalleAfterOpen(data::Dataset& dataset)
     TfmNotaInv::tblDetalleAfterOpen(dataset);
     dataset.fieldByName(QStringLiteral("CANEMVI"))->setDisplayLabel(QStringLiteral("CANTIDAD"));
     dataset.fieldByName(QStringLiteral("VRDBMVK"))->setDisplayLabel(QStringLiteral("VALOR"));
+    // A value the user types is his: no proposal writes over it afterwards.
+    // The proposal itself, written back by the grid as the cursor passes,
+    // is not a typed value.
+    dataset.fieldByName(QStringLiteral("VRDBMVK"))->onChange = [this](data::Field& f) {
+        if (tblDetalle->state() == data::DatasetState::Insert && !m_proposing && !FSavingLine &&
+            f.asFloat() != m_proposedValue)
+            m_valueTyped = true;
+    };
 }
 
 void TfmAjusteExistencia::restoreRequiredMarks()
@@ -102,6 +110,9 @@ void TfmAjusteExistencia::tblDetalleNewRecord(data::Dataset& dataset)
     dataset.fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(1);
     dataset.fieldByName(QStringLiteral("CANSMVI"))->setAsFloat(0);
     m_offsetVisited = false;
+    m_valueTyped = false;
+    m_quantitySeen = 1;
+    m_proposedValue = rowNumber(dataset, "VRDBMVK");
 }
 
 TfmAjusteExistencia::Typed TfmAjusteExistencia::typed() const
@@ -130,7 +141,7 @@ void TfmAjusteExistencia::proposeAccount()
 void TfmAjusteExistencia::proposeValue(bool itemChanged)
 {
     const StockItem item = lineItem();
-    if (!item.found)
+    if (!item.found || m_valueTyped)
         return;
     const PostingContext context = SessionPostingContext();
     const Typed t = typed();
@@ -152,8 +163,16 @@ void TfmAjusteExistencia::proposeValue(bool itemChanged)
                     ? (t.quantity < 0 ? -row.value : row.value)
                     : t.quantity * row.cost;
     }
-    tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->setAsFloat(0);
-    tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(RoundToDecimals(value, gParams.ValueDecimals));
+    m_proposing = true;
+    m_proposedValue = RoundToDecimals(value, gParams.ValueDecimals);
+    try {
+        tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->setAsFloat(0);
+        tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(m_proposedValue);
+    } catch (...) {
+        m_proposing = false;
+        throw;
+    }
+    m_proposing = false;
 }
 
 void TfmAjusteExistencia::tblDetalleCDGOINTChange(data::Field&)
@@ -177,6 +196,12 @@ void TfmAjusteExistencia::tblDetalleCANEMVIChange(data::Field&)
 {
     if (tblDetalle->state() != data::DatasetState::Insert || FSavingLine)
         return;
+    // The grid writes the cell back when the cursor only passes through it:
+    // the same quantity proposes nothing.
+    const double quantity = typed().quantity;
+    if (quantity == m_quantitySeen)
+        return;
+    m_quantitySeen = quantity;
     proposeValue(false);
 }
 
@@ -189,8 +214,6 @@ void TfmAjusteExistencia::dbgDetalleColExit(int column)
     // A scan code typed is stored as the item's code.
     if (item.found && item.code != rowText(*tblDetalle, "CDGOINT"))
         tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(item.code);
-    if (name == QLatin1String("CANEMVI"))
-        proposeValue(false);
     // Once per line: the offset account hands back to the warehouse column,
     // past the item's name.
     if ((name == QLatin1String("CDGOINT") || name == QLatin1String("NombreArticulo")) && item.found &&
@@ -250,7 +273,33 @@ void TfmAjusteExistencia::tblDetalleBeforePost(data::Dataset& dataset)
         FSavingLine = false;
         throw;
     }
-    TfmNotaInv::tblDetalleBeforePost(dataset);
+    try {
+        TfmNotaInv::tblDetalleBeforePost(dataset);
+    } catch (...) {
+        // Refused (no offset account, a code the account demands): the line
+        // goes back to the user as he typed it, signs and warehouse included.
+        showTyped(typed());
+        throw;
+    }
+}
+
+void TfmAjusteExistencia::showTyped(const Typed& t)
+{
+    const bool saving = FSavingLine;
+    FSavingLine = true; // no proposal, nothing counted as typed
+    auto set = [this](const char* name, const QVariant& value) {
+        tblDetalle->fieldByName(QString::fromLatin1(name))->setValue(value);
+    };
+    set("CANEMVI", t.quantity);
+    set("CANSMVI", 0.0);
+    set("VRDBMVK", t.value);
+    set("VRCRMVK", 0.0);
+    if (!rowText(*tblDetalle, "CDGOINT").isEmpty()) {
+        set("BODEMVI", t.warehouse);
+        set("BODDMVI", QString());
+    }
+    FSavingLine = saving;
+    restoreRequiredMarks();
 }
 
 void TfmAjusteExistencia::PostInventoryLineStock(bool, PostingSign sign)

@@ -56,7 +56,12 @@ private:
         QString warehouse;
     };
     Typed typed() const;
+    // The proposal of the line's value from the average cost, made when the
+    // item, the warehouse or the quantity changes and never over a value
+    // the user typed.
     void proposeValue(bool itemChanged);
+    // Puts the typed form of the line back after a refused save.
+    void showTyped(const Typed& t);
     void proposeAccount();
     void showColumns();
 
@@ -65,6 +70,10 @@ private:
     QString FLastConcept;
     bool m_insertColumns = false;
     bool m_offsetVisited = false;
+    bool m_valueTyped = false;   // the user typed VALOR in the line being inserted
+    bool m_proposing = false;    // proposeValue is writing VALOR
+    double m_quantitySeen = 0;   // the quantity the last proposal followed
+    double m_proposedValue = 0;  // what the last proposal wrote into VALOR
 };
 
 } // namespace zav

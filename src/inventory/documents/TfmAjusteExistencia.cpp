@@ -77,13 +77,9 @@ void TfmAjusteExistencia::tblDetalleAfterOpen(data::Dataset& dataset)
     TfmNotaInv::tblDetalleAfterOpen(dataset);
     dataset.fieldByName(QStringLiteral("CANEMVI"))->setDisplayLabel(QStringLiteral("CANTIDAD"));
     dataset.fieldByName(QStringLiteral("VRDBMVK"))->setDisplayLabel(QStringLiteral("VALOR"));
-    // A value the user types is his: no proposal writes over it afterwards.
-    // The proposal itself, written back by the grid as the cursor passes,
-    // is not a typed value.
     dataset.fieldByName(QStringLiteral("VRDBMVK"))->onChange = [this](data::Field& f) {
-        if (tblDetalle->state() == data::DatasetState::Insert && !m_proposing && !FSavingLine &&
-            f.asFloat() != m_proposedValue)
-            m_valueTyped = true;
+        if (tblDetalle->state() == data::DatasetState::Insert && !FSavingLine)
+            m_value.valueChanged(f.asFloat());
     };
 }
 
@@ -110,9 +106,7 @@ void TfmAjusteExistencia::tblDetalleNewRecord(data::Dataset& dataset)
     dataset.fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(1);
     dataset.fieldByName(QStringLiteral("CANSMVI"))->setAsFloat(0);
     m_offsetVisited = false;
-    m_valueTyped = false;
-    m_quantitySeen = 1;
-    m_proposedValue = rowNumber(dataset, "VRDBMVK");
+    m_value.startLine(1, rowNumber(dataset, "VRDBMVK"));
 }
 
 TfmAjusteExistencia::Typed TfmAjusteExistencia::typed() const
@@ -141,7 +135,7 @@ void TfmAjusteExistencia::proposeAccount()
 void TfmAjusteExistencia::proposeValue(bool itemChanged)
 {
     const StockItem item = lineItem();
-    if (!item.found || m_valueTyped)
+    if (!item.found || m_value.typed())
         return;
     const PostingContext context = SessionPostingContext();
     const Typed t = typed();
@@ -163,16 +157,10 @@ void TfmAjusteExistencia::proposeValue(bool itemChanged)
                     ? (t.quantity < 0 ? -row.value : row.value)
                     : t.quantity * row.cost;
     }
-    m_proposing = true;
-    m_proposedValue = RoundToDecimals(value, gParams.ValueDecimals);
-    try {
-        tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->setAsFloat(0);
-        tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(m_proposedValue);
-    } catch (...) {
-        m_proposing = false;
-        throw;
-    }
-    m_proposing = false;
+    tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->setAsFloat(0);
+    m_value.propose(RoundToDecimals(value, gParams.ValueDecimals), [this](double v) {
+        tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(v);
+    });
 }
 
 void TfmAjusteExistencia::tblDetalleCDGOINTChange(data::Field&)
@@ -196,13 +184,8 @@ void TfmAjusteExistencia::tblDetalleCANEMVIChange(data::Field&)
 {
     if (tblDetalle->state() != data::DatasetState::Insert || FSavingLine)
         return;
-    // The grid writes the cell back when the cursor only passes through it:
-    // the same quantity proposes nothing.
-    const double quantity = typed().quantity;
-    if (quantity == m_quantitySeen)
-        return;
-    m_quantitySeen = quantity;
-    proposeValue(false);
+    if (m_value.quantityChanged(typed().quantity))
+        proposeValue(false);
 }
 
 void TfmAjusteExistencia::dbgDetalleColExit(int column)

@@ -5,6 +5,7 @@
 // sign; what leaves the stock is stored as an issue (CANSMVI in BODDMVI,
 // VRCRMVK), and each of the four kinds of line posts its own columns of the
 // stock histories. Sources of class 18; lines of origin "18".
+#include "inventory/documents/ProposedValue.h"
 #include "inventory/documents/TfmNotaInv.h"
 #include "inventory/rules/StockAdjustment.h"
 
@@ -70,10 +71,7 @@ private:
     QString FLastConcept;
     bool m_insertColumns = false;
     bool m_offsetVisited = false;
-    bool m_valueTyped = false;   // the user typed VALOR in the line being inserted
-    bool m_proposing = false;    // proposeValue is writing VALOR
-    double m_quantitySeen = 0;   // the quantity the last proposal followed
-    double m_proposedValue = 0;  // what the last proposal wrote into VALOR
+    ProposedValue m_value;
 };
 
 } // namespace zav

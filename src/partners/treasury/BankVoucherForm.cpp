@@ -405,8 +405,40 @@ void BankVoucherForm::tblDetalleAfterPost(data::Dataset& dataset)
     InsertOffsetLine();
 }
 
+void BankVoucherForm::tblMaestroBeforeDelete(data::Dataset& dataset)
+{
+    // Before the question: an instrument a later voucher moved again keeps
+    // this one.
+    if (FMovesInstruments)
+        refuseWhenMovedAgain(BankVouchers::VoucherMovedAgainRefusal(
+            *tblDetalle->connection(), dataset.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+            dataset.fieldByName(QStringLiteral("PREFDCT"))->asString(),
+            dataset.fieldByName(QStringLiteral("CBTEDCT"))->asString(), FNumberAt, FInstrumentType));
+    TfmNota::tblMaestroBeforeDelete(dataset);
+}
+
+void BankVoucherForm::refuseWhenMovedAgain(const QString& refusal)
+{
+    if (refusal.isEmpty())
+        return;
+    Dialogs::error(refusal);
+    throw data::OperationAborted();
+}
+
 void BankVoucherForm::tblDetalleBeforeDelete(data::Dataset& dataset)
 {
+    if (FMovesInstruments && !FDeletingAllDetail && !m_deletingPartner) {
+        const QString source = dataset.fieldByName(QStringLiteral("FNTEMVK"))->asString();
+        const QString prefix = dataset.fieldByName(QStringLiteral("PREFMVK"))->asString();
+        const QString number = dataset.fieldByName(QStringLiteral("CBTEMVK"))->asString();
+        const double pair = FPairsLines ? dataset.fieldByName(QStringLiteral("NRRGMVK"))->asFloat() : 0;
+        if (pair > 0)
+            refuseWhenMovedAgain(BankVouchers::VoucherMovedAgainRefusal(*tblDetalle->connection(), source, prefix,
+                                                                        number, FNumberAt, FInstrumentType, pair));
+        else if (!FPairsLines)
+            refuseWhenMovedAgain(BankVouchers::MovedAgainRefusal(*tblDetalle->connection(), source, prefix, number,
+                                                                 dataset.recNo(), FNumberAt, FInstrumentType));
+    }
     TfmNota::tblDetalleBeforeDelete(dataset);
     m_deletedPair = FPairsLines ? dataset.fieldByName(QStringLiteral("NRRGMVK"))->asFloat() : 0;
 }

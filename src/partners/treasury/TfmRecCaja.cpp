@@ -1,5 +1,7 @@
 #include "partners/treasury/TfmRecCaja.h"
 
+#include "partners/rules/BankVouchers.h"
+
 #include "partners/treasury/ReceiptPrinting.h"
 
 #include "frame/core/DocumentCodes.h"
@@ -595,6 +597,22 @@ void TfmRecCaja::tblDetalleAfterCancel(data::Dataset& dataset)
 {
     TfmNota::tblDetalleAfterCancel(dataset);
     m_enteringConcept = false;
+}
+
+void TfmRecCaja::tblMaestroBeforeDelete(data::Dataset& dataset)
+{
+    // Before the question: an instrument a deposit, a return or a payment
+    // moved since keeps the document, or that voucher would stay posted with
+    // nothing before it.
+    const QString refusal = BankVouchers::RecordedInstrumentsRefusal(
+        *tblDetalle->connection(), dataset.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+        dataset.fieldByName(QStringLiteral("PREFDCT"))->asString(),
+        dataset.fieldByName(QStringLiteral("CBTEDCT"))->asString());
+    if (!refusal.isEmpty()) {
+        Dialogs::error(refusal);
+        throw data::OperationAborted();
+    }
+    TfmNota::tblMaestroBeforeDelete(dataset);
 }
 
 void TfmRecCaja::tblDetalleBeforeDelete(data::Dataset& dataset)

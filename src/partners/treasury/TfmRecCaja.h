@@ -179,6 +179,7 @@ protected:
     void tblMaestroNewRecord(data::Dataset& dataset) override;
     void tblMaestroAfterPost(data::Dataset& dataset) override;
     void tblMaestroAfterCancel(data::Dataset& dataset) override;
+    void tblMaestroBeforeDelete(data::Dataset& dataset) override;
     void tblMaestroAfterDelete(data::Dataset& dataset) override;
     void tblMaestroCalcFields(data::Dataset& dataset) override;
     void dtsMaestroDataChange() override;

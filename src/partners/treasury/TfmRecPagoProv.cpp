@@ -6,6 +6,7 @@
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/RowEdit.h"
+#include "partners/rules/BankVouchers.h"
 #include "partners/rules/PaymentVoucherAnnulment.h"
 #include "partners/rules/PaymentVoucherRules.h"
 #include "partners/rules/ThirdPartyVoucherRules.h"
@@ -707,6 +708,16 @@ void TfmRecPagoProv::tbtAnularClick()
 {
     if (!tblMaestro->active() || tblMaestro->isEmpty() || tblMaestro->isEditing() || ReceiptInProgress)
         return;
+    const QString source = ReceiptSource();
+    const QString prefix = ReceiptPrefix();
+    const QString number = ReceiptNumber();
+    // A cheque paid since keeps the voucher: told before the question.
+    const QString refusal =
+        BankVouchers::RecordedInstrumentsRefusal(*tblDetalle->connection(), source, prefix, number);
+    if (!refusal.isEmpty()) {
+        Dialogs::error(refusal);
+        return;
+    }
     // Nothing is touched before the user has confirmed and may delete.
     if (!Dialogs::confirm(kPayDeleteQuestion))
         return;
@@ -714,9 +725,6 @@ void TfmRecPagoProv::tbtAnularClick()
         Dialogs::error(kPayNotAuthorizedDelete);
         return;
     }
-    const QString source = ReceiptSource();
-    const QString prefix = ReceiptPrefix();
-    const QString number = ReceiptNumber();
     AnnulmentResult result;
     try {
         result = AnnulPaymentVoucher(*postingRules(), source, prefix, number, SessionPostingContext());
@@ -729,6 +737,8 @@ void TfmRecPagoProv::tbtAnularClick()
     tblMaestro->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), QVariantList{source, prefix, number});
     if (tblDetalle->active())
         tblDetalle->refresh();
+    if (!result.refusal.isEmpty())
+        Dialogs::error(result.refusal);
     if (result.counterRestored)
         Dialogs::info(kAnnulledVoucherMessage);
     UpdateControlStates();

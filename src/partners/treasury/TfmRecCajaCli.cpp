@@ -111,10 +111,14 @@ void TfmRecCajaCli::ApplyPeriodFilter()
 
 void TfmRecCajaCli::tblMaestroAfterOpen(data::Dataset& dataset)
 {
-    TfmRecCaja::tblMaestroAfterOpen(dataset);
+    // Before the base hooks its look-up checks: a customer code typed must
+    // be one of the customers ("Cliente No Existe").
     data::Field* customer = dataset.fieldByName(QStringLiteral("CLPRDCT"));
     customer->setDisplayLabel(QStringLiteral("Cliente"));
     customer->setConstraintErrorMessage(QStringLiteral("R"));
+    customer->setLookupDataSet(tblCliente);
+    customer->setLookupKeyFields(QStringLiteral("CDGOCLI"));
+    TfmRecCaja::tblMaestroAfterOpen(dataset);
 }
 
 void TfmRecCajaCli::tblMaestroBeforeInsert(data::Dataset& dataset)

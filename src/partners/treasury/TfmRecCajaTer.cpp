@@ -85,10 +85,8 @@ void TfmRecCajaTer::ApplyPeriodFilter()
 
 void TfmRecCajaTer::tblMaestroAfterOpen(data::Dataset& dataset)
 {
+    thirdParty->prepareHeader(dataset);
     TfmRecCaja::tblMaestroAfterOpen(dataset);
-    data::Field* nit = dataset.fieldByName(QStringLiteral("BENEDCT"));
-    nit->setDisplayLabel(QStringLiteral("Tercero"));
-    nit->setConstraintErrorMessage(QStringLiteral("R"));
     if (data::Field* total = dataset.findField(QStringLiteral("TotalCartera")))
         total->setDisplayLabel(QStringLiteral("Total  Tercero"));
 }

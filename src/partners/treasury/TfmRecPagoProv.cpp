@@ -200,12 +200,16 @@ QString TfmRecPagoProv::accountInterface(const QString& account) const
 
 void TfmRecPagoProv::tblMaestroAfterOpen(data::Dataset& dataset)
 {
-    TfmRecCaja::tblMaestroAfterOpen(dataset);
+    // Before the base hooks its look-up checks: a supplier code typed must
+    // be one of the suppliers ("Proveedor No Existe").
     if (HasSupplier()) {
         data::Field* supplier = dataset.fieldByName(QStringLiteral("CLPRDCT"));
         supplier->setDisplayLabel(QStringLiteral("Proveedor"));
         supplier->setConstraintErrorMessage(QStringLiteral("R"));
+        supplier->setLookupDataSet(tblProveedor);
+        supplier->setLookupKeyFields(QStringLiteral("CDGOPRV"));
     }
+    TfmRecCaja::tblMaestroAfterOpen(dataset);
     if (data::Field* total = dataset.findField(QStringLiteral("TotalCartera")))
         total->setDisplayLabel(HasSupplier() ? QStringLiteral("Total a Ctas por Pagar")
                                              : QStringLiteral("Total Tercero"));

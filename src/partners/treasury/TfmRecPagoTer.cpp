@@ -81,10 +81,8 @@ void TfmRecPagoTer::ApplyPeriodFilter()
 
 void TfmRecPagoTer::tblMaestroAfterOpen(data::Dataset& dataset)
 {
+    thirdParty->prepareHeader(dataset);
     TfmRecPagoProv::tblMaestroAfterOpen(dataset);
-    data::Field* nit = dataset.fieldByName(QStringLiteral("BENEDCT"));
-    nit->setDisplayLabel(QStringLiteral("Tercero"));
-    nit->setConstraintErrorMessage(QStringLiteral("R"));
 }
 
 void TfmRecPagoTer::tblMaestroBeforeInsert(data::Dataset& dataset)

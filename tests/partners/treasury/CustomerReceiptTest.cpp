@@ -611,4 +611,21 @@ TEST_F(CustomerReceiptTest, EnterWalksTheHeaderThroughTheCashAccountAndTheCustom
     form->tblMaestro->cancel();
 }
 
+// A customer code that is not one of the customers is refused where it is
+// typed, with the master's message, and the keyboard stays on it.
+TEST_F(CustomerReceiptTest, AnUnknownCustomerIsRefusedWhereItIsTyped)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_NO_THROW(form->tblMaestro->insert()) << told();
+    form->edtCliente->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    KeyTyping::type(QStringLiteral("C999"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cliente No Existe")});
+    EXPECT_EQ(KeyTyping::focusName(), "edtCliente");
+    EXPECT_NE(form->tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString(), QStringLiteral("C999"));
+    form->tblMaestro->cancel();
+}
+
 } // namespace customer_receipt_test

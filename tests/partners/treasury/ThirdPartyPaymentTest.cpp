@@ -426,4 +426,31 @@ TEST_F(ThirdPartyPaymentTest, F4OnTheDetailTakesACustomersDocumentUpToItsBalance
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 }
 
+// A NIT that is not one of the third parties is refused where it is typed,
+// with the master's message, and the keyboard stays on it.
+TEST_F(ThirdPartyPaymentTest, AnUnknownNitIsRefusedWhereItIsTyped)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    KeyTyping::giveFocusTo(form.get());
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("CE"));
+    enterUntil("edtNumero");
+    KeyTyping::type(QStringLiteral("1"));
+    enterUntil("DBEdit3");
+    ASSERT_EQ(KeyTyping::focusName(), "DBEdit3");
+    KeyTyping::type(QStringLiteral("233595"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Tercero No Existe")});
+    EXPECT_EQ(KeyTyping::focusName(), "DBEdit3");
+    EXPECT_NE(header("BENEDCT")->asString().trimmed(), QStringLiteral("233595"));
+    form->thirdParty->edit->selectAll();
+    KeyTyping::type(QStringLiteral("800100200"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(KeyTyping::focusName(), "edtContrapartida") << told();
+    EXPECT_EQ(form->edtNombreTercero->text().trimmed(), QStringLiteral("TERCERO UNO"));
+}
+
 } // namespace third_party_payment_test

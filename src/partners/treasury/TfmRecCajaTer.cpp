@@ -9,6 +9,7 @@
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -50,6 +51,16 @@ void TfmRecCajaTer::buildThirdPartyControls()
     edtContrapartida = counterAccount->edit;
     spbContrapartida = counterAccount->button;
     edbContrapartida = counterAccount->name;
+
+    // The line's description is typed: no document of a customer is picked.
+    for (int i = 0; i < dbgDetalle->columnCount(); ++i) {
+        ui::GridColumn column = dbgDetalle->column(i);
+        if (column.fieldName != QLatin1String("DESCMVK"))
+            continue;
+        column.readOnly = false;
+        column.title = QString::fromUtf8("Descripción");
+        dbgDetalle->setColumn(i, column);
+    }
 
     if (auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout())) {
         int row = grid->rowCount();
@@ -176,6 +187,15 @@ void TfmRecCajaTer::tblDetalleNewRecord(data::Dataset& dataset)
         ->setAsString(nit.isEmpty()
                           ? QString()
                           : tblTercero->lookup(QStringLiteral("NITBTCR"), nit, QStringLiteral("BENETCR")).toString());
+}
+
+void TfmRecCajaTer::dbgDetalleEditButtonClick()
+{
+    // F4 on the typed description opens nothing; the concepts and the
+    // codes an account demands keep their look-ups.
+    if (!lineIsConcept() && dbgDetalle->column(dbgDetalle->selectedIndex()).fieldName == QLatin1String("DESCMVK"))
+        return;
+    TfmRecCaja::dbgDetalleEditButtonClick();
 }
 
 void TfmRecCajaTer::tblDetalleBeforePost(data::Dataset& dataset)

@@ -9,7 +9,7 @@
 //    entered; the list shows only receipts without a customer;
 //  - a counter-account typed before the first line (digits only, a detail
 //    account without interface), which every new line takes, with the third
-//    party and its name;
+//    party and its name; the line's description is typed, not picked;
 //  - no receipt started while no payment mean is defined, since it could
 //    never be finished;
 //  - the header totals summed again from the stored lines: once the
@@ -71,6 +71,7 @@ protected:
     void tblDetalleBeforeInsert(data::Dataset& dataset) override;
     void tblDetalleNewRecord(data::Dataset& dataset) override;
     void tblDetalleBeforePost(data::Dataset& dataset) override;
+    void dbgDetalleEditButtonClick() override;
 
 private:
     void buildThirdPartyControls();

@@ -273,6 +273,49 @@ TEST_F(BankVouchersWindowTest, PickerChoosesByDoubleClickOrOkFindsByValueAndSali
         KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmPosfechados>(), [&] { pending->tbtSalir->click(); });
         EXPECT_FALSE(pending->PickInstrument(&instruments));
     }
+    // By keys alone: Enter chooses from the search, after Down walked the
+    // list, and from the list; Escape chooses nothing.
+    struct KeyCase
+    {
+        const char* what;
+        std::function<void(TfmPosfechados&)> keys;
+        bool chosen;
+        const char* number;
+    };
+    const KeyCase keyCases[] = {
+        {"Enter in the search",
+         [](TfmPosfechados& p) {
+             p.edtValor->selectAll();
+             KeyTyping::type(QStringLiteral("45"));
+             KeyTyping::press(Qt::Key_Down);
+             KeyTyping::press(Qt::Key_Return);
+         },
+         true, "452"},
+        {"Enter in the list",
+         [](TfmPosfechados& p) {
+             p.DBGrid1->setFocus(Qt::TabFocusReason);
+             KeyTyping::press(Qt::Key_Up);
+             KeyTyping::press(Qt::Key_Return);
+         },
+         true, "451"},
+        {"Escape", [](TfmPosfechados&) { KeyTyping::press(Qt::Key_Escape); }, false, "451"},
+    };
+    for (const KeyCase& c : keyCases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TfmPosfechados> pending(TfmPosfechados::PendingForDeposit(nullptr));
+        bool answered = false;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmPosfechados>(), [&] {
+            c.keys(*pending);
+            answered = true;
+            if (pending->isVisible()) {
+                ADD_FAILURE() << "the keys chose nothing";
+                pending->reject();
+            }
+        });
+        EXPECT_EQ(pending->PickInstrument(&instruments), c.chosen);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(number(), QLatin1String(c.number));
+    }
 }
 
 // --- Deposit, return, post-dated payment ----------------------------------------------------------
@@ -528,6 +571,43 @@ TEST_F(BankVouchersWindowTest, PostDatedChequePaidFromAnyColumnAndItsCreditLineT
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_EQ(stateOf("0001234"), QStringLiteral("P/02"));
     EXPECT_EQ(hist("TBLKONHI", kAccountKey, QStringLiteral("2335"), "SALDO"), 0);
+}
+
+// The return's "Cheques Devueltos" shows the row the voucher fills (the
+// customer, the drawer's bank, place and account, the value, the customer's
+// sales representative) and takes the reason by keys; Enter walks to
+// "Aceptar" and the row is stored with its reason.
+TEST_F(BankVouchersWindowTest, ReturnedChequeDialogIsFilledByKeysAndItsReasonStored)
+{
+    add("TBLPARMX", {{"TIPOPMX", "10"}, {"CDGOPMX", "01"}, {"NOMBPMX", "FONDOS INSUFICIENTES"}});
+    add("TBLPARMX", {{"TIPOPMX", "10"}, {"CDGOPMX", "02"}, {"NOMBPMX", "CUENTA CANCELADA"}});
+    add("TBLRPVCB", {{"CDGORPV", "V2"}, {"NOMBRPV", "VENDEDOR DOS"}});
+    open<TfmDevolCheque>();
+    newHeader("DV", "01");
+    pickLine("778");
+    QStringList shown;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmAddCheque>(), [&shown] {
+        auto* dialog = qobject_cast<TfmAddCheque*>(QApplication::activeModalWidget());
+        shown << dialog->edtCodigoCliente->text() << dialog->edtNumero->text() << dialog->edtBanco->text()
+              << dialog->edtAgencia->text() << dialog->edtNroCuenta->text() << dialog->cbxVendedor->currentText();
+        EXPECT_EQ(KeyTyping::focusName(), "edtBanco");
+        KeyTyping::pressTimes(3, Qt::Key_Return);
+        EXPECT_EQ(KeyTyping::focusName(), "cbxMotivo");
+        KeyTyping::type(QStringLiteral("C"));
+        KeyTyping::pressTimes(3, Qt::Key_Return);
+        EXPECT_EQ(KeyTyping::focusName(), "btnAceptar");
+        KeyTyping::press(Qt::Key_Return);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "Aceptar left the dialog open";
+            dialog->reject();
+        }
+    });
+    form->tblDetalle->post();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(shown.join(u'|'), QStringLiteral("C002|778|BANCO SUR|BOGOTA|0012345678|VENDEDOR DOS"));
+    EXPECT_EQ(read("TBLCLIRC", QStringLiteral("NCHDMCH"), QStringLiteral("778"), "MTVOMCH").toString(),
+              QStringLiteral("02"));
+    EXPECT_EQ(stateOf("778"), QStringLiteral("D/"));
 }
 
 // --- What a later voucher moved keeps ---------------------------------------------------------------

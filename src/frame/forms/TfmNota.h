@@ -67,6 +67,9 @@ public:
     explicit TfmNota(QWidget* owner = nullptr);
     ~TfmNota() override;
 
+    // ORITMVK of the lines the window writes.
+    QString lineOrigin() const { return FOriginCode; }
+
     // --- Virtual operations (after the master/detail form's) -------------------
     // Adds the line deltas (FLineDebit, FLineCredit) to the header totals
     // under the header's row lock.

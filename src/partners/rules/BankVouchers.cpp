@@ -122,6 +122,18 @@ QString DrawnChequeReference(const Instrument& i)
            cell(i.number, 7);
 }
 
+void OpenVoucherInstruments(data::Table& instruments, const QString& source, const QString& prefix,
+                            const QString& number)
+{
+    instruments.setTableName(QStringLiteral("TBLKONCG"));
+    instruments.setFilter(QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number"),
+                          {{QStringLiteral("source"), source.trimmed()},
+                           {QStringLiteral("prefix"), prefix.trimmed()},
+                           {QStringLiteral("number"), number.trimmed()}});
+    instruments.setFiltered(true);
+    instruments.open();
+}
+
 bool LocateInstrument(data::Table& instruments, const QString& description, double value, NumberAt at,
                       const QString& type, const QStringList& states)
 {
@@ -299,13 +311,7 @@ QString RecordedInstrumentsRefusal(data::Connection& companyYear, const QString&
                                    const QString& number)
 {
     data::Table instruments(&companyYear);
-    instruments.setTableName(QStringLiteral("TBLKONCG"));
-    instruments.setFilter(QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number"),
-                          {{QStringLiteral("source"), source.trimmed()},
-                           {QStringLiteral("prefix"), prefix.trimmed()},
-                           {QStringLiteral("number"), number.trimmed()}});
-    instruments.setFiltered(true);
-    instruments.open();
+    OpenVoucherInstruments(instruments, source, prefix, number);
     for (instruments.first(); !instruments.eof(); instruments.next()) {
         const Instrument i = ReadInstrument(instruments);
         // The state alone does not tell: a means may record its instrument

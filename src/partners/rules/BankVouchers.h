@@ -72,6 +72,11 @@ QString DrawnChequeReference(const Instrument& instrument);
 QString ReturnReference(const QString& source, const QString& prefix, const QString& number, const QDate& date,
                         const QString& instrumentNumber);
 
+// Opens instruments (a TBLKONCG table) on the instruments the voucher
+// source/prefix/number recorded.
+void OpenVoucherInstruments(data::Table& instruments, const QString& source, const QString& prefix,
+                            const QString& number);
+
 // Where a line's text holds the instrument's number.
 enum class NumberAt
 {

@@ -383,13 +383,7 @@ void DeleteVoucherInstruments(data::Connection& connection, const QString& sourc
     // Row by row through the data engine, so the deleted rows are kept as
     // every other table's are (hidden, recallable until the reindex).
     data::Table instruments(&connection);
-    instruments.setTableName(QStringLiteral("TBLKONCG"));
-    instruments.setFilter(QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number"),
-                          {{QStringLiteral("source"), source.trimmed()},
-                           {QStringLiteral("prefix"), prefix.trimmed()},
-                           {QStringLiteral("number"), number.trimmed()}});
-    instruments.setFiltered(true);
-    instruments.open();
+    BankVouchers::OpenVoucherInstruments(instruments, source, prefix, number);
     instruments.first();
     while (!instruments.isEmpty())
         instruments.deleteRecord();

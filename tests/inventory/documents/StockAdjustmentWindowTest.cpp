@@ -210,12 +210,7 @@ TEST_F(StockAdjustmentWindowTest, ATypedValueIsNeverProposedOver)
 {
     TfmAjusteExistencia* form = open();
     ASSERT_NE(form, nullptr);
-    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
-    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
-    form->edtNumero->setFocus();
-    KeyTyping::type(QStringLiteral("1"));
-    KeyTyping::pressTimes(3, Qt::Key_Return);
-    KeyTyping::expectFocus(form->dbgDetalle, "Enter leaves the header for the lines");
+    startDocumentByKeys(form);
     auto value = [form] { return form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(); };
     auto column = [form] { return form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).fieldName; };
 
@@ -226,15 +221,9 @@ TEST_F(StockAdjustmentWindowTest, ATypedValueIsNeverProposedOver)
     KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(value(), 500) << "a new quantity, a new proposal";
     ASSERT_EQ(column(), QStringLiteral("VRDBMVK"));
-    KeyTyping::type(QStringLiteral("250"));
-    KeyTyping::press(Qt::Key_Return);
-    KeyTyping::pressTimes(2, Qt::Key_Left);
-    KeyTyping::press(Qt::Key_Right);
-    EXPECT_EQ(value(), 250) << "passing over the quantity";
-    KeyTyping::press(Qt::Key_Left);
-    KeyTyping::type(QStringLiteral("8"));
-    KeyTyping::press(Qt::Key_Return);
-    EXPECT_EQ(value(), 250) << "another quantity";
+    const auto [passed, retyped] = typeValueAndRevisitQuantity(QStringLiteral("250"), QStringLiteral("8"), value);
+    EXPECT_EQ(passed, 250) << "passing over the quantity";
+    EXPECT_EQ(retyped, 250) << "another quantity";
     KeyTyping::press(Qt::Key_Escape);
     if (form->tblDetalle->state() == data::DatasetState::Insert)
         form->tblDetalle->cancel();

@@ -414,12 +414,7 @@ TEST_F(StockDocumentWindowsTest, AValueTypedInAReturnStays)
 {
     auto* form = test::OpenFromMenu<TfmDevolucionInv>("TfmDevolucionInv", [this] { return told(); });
     ASSERT_NE(form, nullptr);
-    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
-    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
-    form->edtNumero->setFocus();
-    KeyTyping::type(QStringLiteral("1"));
-    KeyTyping::pressTimes(3, Qt::Key_Return);
-    KeyTyping::expectFocus(form->dbgDetalle, "Enter leaves the header for the lines");
+    startDocumentByKeys(form);
     KeyTyping::press(Qt::Key_Insert);
     ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
     KeyTyping::type(QStringLiteral("LOCAL"));
@@ -436,15 +431,9 @@ TEST_F(StockDocumentWindowsTest, AValueTypedInAReturnStays)
     KeyTyping::type(QStringLiteral("2"));
     KeyTyping::press(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(value(), 200) << "2 at the warehouse cost of 100";
-    KeyTyping::type(QStringLiteral("440"));
-    KeyTyping::press(Qt::Key_Return);
-    KeyTyping::pressTimes(2, Qt::Key_Left);
-    KeyTyping::press(Qt::Key_Right);
-    EXPECT_DOUBLE_EQ(value(), 440) << "passing over the quantity";
-    KeyTyping::press(Qt::Key_Left);
-    KeyTyping::type(QStringLiteral("3"));
-    KeyTyping::press(Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(value(), 440) << "another quantity";
+    const auto [passed, retyped] = typeValueAndRevisitQuantity(QStringLiteral("440"), QStringLiteral("3"), value);
+    EXPECT_DOUBLE_EQ(passed, 440) << "passing over the quantity";
+    EXPECT_DOUBLE_EQ(retyped, 440) << "another quantity";
     KeyTyping::press(Qt::Key_Return);
     KeyTyping::type(QStringLiteral("CLIENTE"));
     KeyTyping::press(Qt::Key_Return);

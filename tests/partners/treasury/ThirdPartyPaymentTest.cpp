@@ -148,9 +148,9 @@ protected:
             KeyTyping::press(Qt::Key_Return);
     }
 
-    // A new voucher of source CE for the third party 800100200 typed by keys,
-    // with the counter-account 5110; the keyboard ends in the lines.
-    void newVoucher()
+    // A new voucher of source CE typed by keys to its concept; the keyboard
+    // ends on the third party.
+    void startVoucher()
     {
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -165,6 +165,12 @@ protected:
         KeyTyping::type(QStringLiteral("HONORARIOS MARZO"));
         enterUntil("DBEdit3");
         ASSERT_EQ(KeyTyping::focusName(), "DBEdit3");
+    }
+    // The voucher for the third party 800100200, with the counter-account
+    // 5110; the keyboard ends in the lines.
+    void newVoucher()
+    {
+        startVoucher();
         KeyTyping::type(QStringLiteral("800100200"));
         enterUntil("edtContrapartida");
         ASSERT_EQ(KeyTyping::focusName(), "edtContrapartida");
@@ -430,17 +436,7 @@ TEST_F(ThirdPartyPaymentTest, F4OnTheDetailTakesACustomersDocumentUpToItsBalance
 // with the master's message, and the keyboard stays on it.
 TEST_F(ThirdPartyPaymentTest, AnUnknownNitIsRefusedWhereItIsTyped)
 {
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    KeyTyping::giveFocusTo(form.get());
-    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
-    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
-    KeyTyping::type(QStringLiteral("CE"));
-    enterUntil("edtNumero");
-    KeyTyping::type(QStringLiteral("1"));
-    enterUntil("DBEdit3");
-    ASSERT_EQ(KeyTyping::focusName(), "DBEdit3");
+    startVoucher();
     KeyTyping::type(QStringLiteral("233595"));
     KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Tercero No Existe")});

@@ -54,6 +54,8 @@ const QString kReceiptFinishCurrent = QStringLiteral("Debe Finalizar el comproba
 const QString kReceiptFinishBeforeClosing = QStringLiteral("Debe finalizar el comprobante actual");
 const QString kReceiptNotModifiable = QStringLiteral("Documento no puede ser modificado");
 const QString kReceiptLineNotDeletable = QStringLiteral("Registro no puede ser eliminado");
+const QString kDeleteFromDetail =
+    QStringLiteral("Este registro debe ser borrado desde el detalle y no desde conceptos adicionales");
 const QString kReceiptNoPaymentAfterConcepts =
     QStringLiteral("No se pueden ingresar más conceptos de pago después de los conceptos Adicionales");
 const QString kReceiptPaymentBeforeConcepts =
@@ -657,10 +659,58 @@ void TfmRecCaja::tblDetalleAfterDelete(data::Dataset& dataset)
     selectAppliedDocumentOfLine();
 }
 
+bool TfmRecCaja::paymentLinePasses()
+{
+    const ReceiptLineFault fault = CheckPaymentLine(currentLine(), lineAccount(), FAllowZeroLine);
+    if (fault == ReceiptLineFault::None)
+        return true;
+    Dialogs::error(ReceiptLineFaultText(fault));
+    return false;
+}
+
+data::Field* TfmRecCaja::editableHeaderParty() const
+{
+    data::Field* party = tblMaestro->active() ? tblMaestro->findField(QStringLiteral("CLPRDCT")) : nullptr;
+    if (tblMaestro->state() != data::DatasetState::Insert || !party || party->readOnly())
+        return nullptr;
+    return party;
+}
+
+void TfmRecCaja::searchHeaderParty(data::Table* parties, data::DataSource* source, const QString& codeField,
+                                   const QString& nameField, const QString& caption, QWidget* edit)
+{
+    data::Field* party = editableHeaderParty();
+    if (!party)
+        return;
+    parties->refresh();
+    if (SearchDialog().SearchTable(source, parties, {codeField, nameField},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                   caption) != TfmSrchDlg::mrOk)
+        return;
+    party->setAsString(parties->fieldByName(codeField)->asString());
+    edit->setFocus();
+}
+
+bool TfmRecCaja::headerPartyKey(QKeyEvent* event, QWidget* edit, QWidget* button,
+                                const std::function<void()>& search)
+{
+    if (event->key() != Qt::Key_F4 || event->modifiers() != Qt::NoModifier || !edit || !button ||
+        QApplication::focusWidget() != edit || !button->isVisible())
+        return false;
+    runCommand(search);
+    return true;
+}
+
 void TfmRecCaja::DeleteConceptLine()
 {
     if (!tblDetalle->active() || tblDetalle->isEmpty())
         return;
+    // A line that settles a party's document (a payment line) is deleted
+    // from the lines grid, with its document.
+    if (!tblDetalle->isEditing() && !tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed().isEmpty()) {
+        Dialogs::warning(kDeleteFromDetail);
+        return;
+    }
     m_deletingConcept = true;
     try {
         tblDetalle->deleteRecord();

@@ -142,7 +142,8 @@ Definitions definitionsOf(const QList<SourceFile>& files)
 {
     static const QRegularExpression namespaceOpen(QStringLiteral("(?:^|[\\s)])(?:inline\\s+)?namespace\\s*([\\w:]*)$"));
     static const QRegularExpression typeOpen(
-        QStringLiteral("^(?:[A-Z_][A-Z0-9_]*(?:\\([^)]*\\))?\\s+)*(?:template\\s*<.*>\\s*)?(?:class|struct|union|enum(?:\\s+class|\\s+struct)?)\\s+"
+        QStringLiteral("^(?:[A-Z_][A-Z0-9_]*(?:\\([^)]*\\))?\\s+)*(?:template\\s*<.*>\\s*)?(?:class|struct|union|enum(?"
+                       ":\\s+class|\\s+struct)?)\\s+"
                        "(?:\\[\\[.*?\\]\\]\\s*)?(?:[A-Z_]+_EXPORT\\s+)?(\\w+)\\b(?!\\s*::)"),
         QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression inlineVariable(
@@ -202,8 +203,8 @@ Definitions definitionsOf(const QList<SourceFile>& files)
             if (c == u';') {
                 const QString s = folded(statement);
                 const QRegularExpressionMatch var = inlineVariable.match(s);
-                if (var.hasMatch() && visible()
-                    && (var.captured(2) != u"(" || literalStart.match(s.mid(var.capturedEnd())).hasMatch()))
+                if (var.hasMatch() && visible() &&
+                    (var.captured(2) != u"(" || literalStart.match(s.mid(var.capturedEnd())).hasMatch()))
                     found.variables[qualified(var.captured(1))] << Definition{file.path, lineAt(i), s};
                 statement.clear();
                 ++i;
@@ -294,8 +295,7 @@ TEST(OneDefinition, NoNameOfTheProgramHasTwoMeanings)
 {
     const QString root = zav::test::sourcePath(QStringLiteral("src"));
     QList<SourceFile> files;
-    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);

@@ -158,9 +158,8 @@ void TfmAjusteExistencia::proposeValue(bool itemChanged)
                     : t.quantity * row.cost;
     }
     tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->setAsFloat(0);
-    m_value.propose(RoundToDecimals(value, gParams.ValueDecimals), [this](double v) {
-        tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(v);
-    });
+    m_value.propose(RoundToDecimals(value, gParams.ValueDecimals),
+                    [this](double v) { tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(v); });
 }
 
 void TfmAjusteExistencia::tblDetalleCDGOINTChange(data::Field&)

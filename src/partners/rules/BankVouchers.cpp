@@ -25,7 +25,7 @@ QString cell(const QString& value, int width)
 QStringList movingOrigins(const QString& type)
 {
     if (type == kDrawn)
-        return {QStringLiteral("02")};                     // payment of drawn post-dated cheques
+        return {QStringLiteral("02")};                   // payment of drawn post-dated cheques
     return {QStringLiteral("19"), QStringLiteral("29")}; // deposits (either window) and returns
 }
 
@@ -275,11 +275,11 @@ std::optional<InstrumentMove> LatestMoveOf(data::Connection& companyYear, const 
 {
     const QStringList texts = movingTexts(i);
     const QStringList origins = movingOrigins(i.type);
-    QString filter = QStringLiteral("LEFT(DESCMVK, 2) = :means AND (SUBSTR(DESCMVK, 26, 7) = :number OR "
-                                    "SUBSTR(DESCMVK, 4, 7) = :number) AND (VRDBMVK = :value OR VRCRMVK = :value) AND (");
-    QVariantMap params{{QStringLiteral("means"), i.means},
-                       {QStringLiteral("number"), i.number},
-                       {QStringLiteral("value"), i.value}};
+    QString filter =
+        QStringLiteral("LEFT(DESCMVK, 2) = :means AND (SUBSTR(DESCMVK, 26, 7) = :number OR "
+                       "SUBSTR(DESCMVK, 4, 7) = :number) AND (VRDBMVK = :value OR VRCRMVK = :value) AND (");
+    QVariantMap params{
+        {QStringLiteral("means"), i.means}, {QStringLiteral("number"), i.number}, {QStringLiteral("value"), i.value}};
     for (int n = 0; n < origins.size(); ++n) {
         const QString name = QStringLiteral("origen%1").arg(n);
         filter += (n ? QStringLiteral(" OR ORITMVK = :") : QStringLiteral("ORITMVK = :")) + name;

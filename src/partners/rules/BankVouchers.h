@@ -161,7 +161,7 @@ struct InstrumentMove
     QString source; // FNTEMVK, PREFMVK, CBTEMVK of the voucher
     QString prefix;
     QString number;
-    QString origin; // ORITMVK: deposit, return or payment of a drawn cheque
+    QString origin;  // ORITMVK: deposit, return or payment of a drawn cheque
     qint64 line = 0; // the line's record number
 };
 

@@ -459,9 +459,9 @@ void BankVoucherForm::tblDetalleAfterDelete(data::Dataset& dataset)
 
 void BankVoucherForm::tbtImprimirClick()
 {
-    PrintHeadedVoucher(m_printTitle, *tblMaestro,
-                       {QStringLiteral("Banco:"), QStringLiteral("BANCDCT"), QStringLiteral("NombBan"),
-                        FPrintsBeneficiary});
+    PrintHeadedVoucher(
+        m_printTitle, *tblMaestro,
+        {QStringLiteral("Banco:"), QStringLiteral("BANCDCT"), QStringLiteral("NombBan"), FPrintsBeneficiary});
 }
 
 } // namespace zav

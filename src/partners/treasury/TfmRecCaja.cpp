@@ -684,15 +684,13 @@ void TfmRecCaja::searchHeaderParty(data::Table* parties, data::DataSource* sourc
         return;
     parties->refresh();
     if (SearchDialog().SearchTable(source, parties, {codeField, nameField},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   caption) != TfmSrchDlg::mrOk)
+                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, caption) != TfmSrchDlg::mrOk)
         return;
     party->setAsString(parties->fieldByName(codeField)->asString());
     edit->setFocus();
 }
 
-bool TfmRecCaja::headerPartyKey(QKeyEvent* event, QWidget* edit, QWidget* button,
-                                const std::function<void()>& search)
+bool TfmRecCaja::headerPartyKey(QKeyEvent* event, QWidget* edit, QWidget* button, const std::function<void()>& search)
 {
     if (event->key() != Qt::Key_F4 || event->modifiers() != Qt::NoModifier || !edit || !button ||
         QApplication::focusWidget() != edit || !button->isVisible())
@@ -707,7 +705,8 @@ void TfmRecCaja::DeleteConceptLine()
         return;
     // A line that settles a party's document (a payment line) is deleted
     // from the lines grid, with its document.
-    if (!tblDetalle->isEditing() && !tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed().isEmpty()) {
+    if (!tblDetalle->isEditing() &&
+        !tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed().isEmpty()) {
         Dialogs::warning(kDeleteFromDetail);
         return;
     }

@@ -19,8 +19,8 @@
 // TFmRecCajaPrint is the bare receipt base, never shown: the document-range
 // printing of administration holds its header table as the data of a
 // pre-printed layout.
-#include "partners/treasury/ThirdPartyVoucher.h"
 #include "partners/treasury/TfmRecCaja.h"
+#include "partners/treasury/ThirdPartyVoucher.h"
 
 class QLineEdit;
 class QToolButton;

@@ -686,8 +686,7 @@ void TfmRecPagoProv::tbtAnularClick()
     const QString prefix = ReceiptPrefix();
     const QString number = ReceiptNumber();
     // A cheque paid since keeps the voucher: told before the question.
-    const QString refusal =
-        BankVouchers::RecordedInstrumentsRefusal(*tblDetalle->connection(), source, prefix, number);
+    const QString refusal = BankVouchers::RecordedInstrumentsRefusal(*tblDetalle->connection(), source, prefix, number);
     if (!refusal.isEmpty()) {
         Dialogs::error(refusal);
         return;

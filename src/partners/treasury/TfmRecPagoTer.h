@@ -13,8 +13,8 @@
 //  - the totals are summed again from the stored lines, the cheque told
 //    apart as the last line written once the cheque dialog has been opened;
 //  - no supplier remembers the payment.
-#include "partners/treasury/ThirdPartyVoucher.h"
 #include "partners/treasury/TfmRecPagoProv.h"
+#include "partners/treasury/ThirdPartyVoucher.h"
 
 namespace zav {
 

@@ -30,11 +30,11 @@ class ThirdPartyVoucher : public QObject
 public:
     struct Tables
     {
-        data::Table* header;           // the voucher's header, with its "Tercero" look-up field
+        data::Table* header; // the voucher's header, with its "Tercero" look-up field
         data::DataSource* headerSource;
-        data::Table* parties;          // the third parties
+        data::Table* parties; // the third parties
         data::DataSource* partiesSource;
-        data::Table* counterAccounts;  // TBLKONCB, filtered to the counter-accounts
+        data::Table* counterAccounts; // TBLKONCB, filtered to the counter-accounts
     };
     // run: the window's way of running a command (its errors told);
     // codeCaption: the third-party search's caption over the NIT column.

@@ -238,8 +238,11 @@ TEST_F(StockAdjustmentWindowTest, ATypedValueIsNeverProposedOver)
     EXPECT_EQ(dialogs.texts(), QStringList{kOffsetAccountRequired});
     ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), "0");
-    auto cell = [form](const char* name) { return form->tblDetalle->fieldByName(QString::fromLatin1(name))->asString(); };
-    EXPECT_EQ(QStringList({cell("CANEMVI"), cell("VRDBMVK"), cell("BODEMVI")}).join(u'|'), QStringLiteral("-2|-850|01"));
+    auto cell = [form](const char* name) {
+        return form->tblDetalle->fieldByName(QString::fromLatin1(name))->asString();
+    };
+    EXPECT_EQ(QStringList({cell("CANEMVI"), cell("VRDBMVK"), cell("BODEMVI")}).join(u'|'),
+              QStringLiteral("-2|-850|01"));
     while (column() != QLatin1String("CDGOINT") && form->dbgDetalle->selectedIndex() > 0)
         KeyTyping::press(Qt::Key_Left);
     KeyTyping::type(QStringLiteral("LOCAL"));

@@ -363,8 +363,14 @@ TEST_P(BankVoucherLaterMoves, ALaterVoucherNamesItselfAndNothingElseDoes)
                                  QStringLiteral("ORITMVK"), QStringLiteral("NRRGMVK")};
     auto line = [](const char* source, const char* number, const QString& text, double debit, double credit,
                    const char* origin) {
-        return QVariantList{QLatin1String(source), QStringLiteral("03"), QLatin1String(number), text, debit, credit,
-                            QLatin1String(origin), 1.0};
+        return QVariantList{QLatin1String(source),
+                            QStringLiteral("03"),
+                            QLatin1String(number),
+                            text,
+                            debit,
+                            credit,
+                            QLatin1String(origin),
+                            1.0};
     };
     // Deposited (with its offset line), returned, deposited again at the bank.
     store.insertRows(QStringLiteral("TBLKONTR"), lineFields,
@@ -385,8 +391,7 @@ TEST_P(BankVoucherLaterMoves, ALaterVoucherNamesItselfAndNothingElseDoes)
         {"the receipt", RecordedInstrumentsRefusal(c, "RC", "03", "000017"),
          kept.arg(QStringLiteral("el documento"), QStringLiteral("consignado"), QStringLiteral("CB-03-100002"))},
         {"the look-alike's receipt", RecordedInstrumentsRefusal(c, "RC", "03", "000018"), {}},
-        {"the payment voucher of a cheque cashed when issued", RecordedInstrumentsRefusal(c, "CE", "03", "000017"),
-         {}},
+        {"the payment voucher of a cheque cashed when issued", RecordedInstrumentsRefusal(c, "CE", "03", "000017"), {}},
         {"the first deposit", VoucherMovedAgainRefusal(c, "CB", "03", "100001", NumberAt::End, kReceived),
          kept.arg(QStringLiteral("el documento"), QStringLiteral("consignado"), QStringLiteral("CB-03-100002"))},
         {"its pair of lines", VoucherMovedAgainRefusal(c, "CB", "03", "100001", NumberAt::End, kReceived, 1),

@@ -624,14 +624,32 @@ TEST_F(BankVouchersWindowTest, ADocumentWhoseInstrumentALaterVoucherMovedIsKept)
     add("TBLPARFT", {{"CDGOFTE", "RC"}, {"DESCFTE", "RECIBOS"}, {"CLASFTE", 9}, {"TIPOCONS", "1"}});
     add("TBLPARFT", {{"CDGOFTE", "CE"}, {"DESCFTE", "EGRESOS"}, {"CLASFTE", 1}, {"TIPOCONS", "1"}});
     const QDate day(2006, 3, 3);
-    add("TBLKONDC", {{"FNTEDCT", "RC"}, {"PREFDCT", "03"}, {"CBTEDCT", "000020"}, {"FECHDCT", day},
-                     {"DESCDCT", "ABONO"}, {"CLPRDCT", "C002"}});
-    add("TBLKONDC", {{"FNTEDCT", "RC"}, {"PREFDCT", "03"}, {"CBTEDCT", "000018"}, {"FECHDCT", day},
-                     {"DESCDCT", "ARRIENDO"}, {"CLPRDCT", ""}, {"BENEDCT", "800100200"}});
-    add("TBLKONDC", {{"FNTEDCT", "CE"}, {"PREFDCT", "03"}, {"CBTEDCT", "000005"}, {"FECHDCT", day},
-                     {"DESCDCT", "PAGO"}, {"CLPRDCT", "P001"}});
-    add("TBLKONDC", {{"FNTEDCT", "CE"}, {"PREFDCT", "03"}, {"CBTEDCT", "000006"}, {"FECHDCT", day},
-                     {"DESCDCT", "HONORARIOS"}, {"CLPRDCT", ""}, {"BENEDCT", "800100200"}});
+    add("TBLKONDC", {{"FNTEDCT", "RC"},
+                     {"PREFDCT", "03"},
+                     {"CBTEDCT", "000020"},
+                     {"FECHDCT", day},
+                     {"DESCDCT", "ABONO"},
+                     {"CLPRDCT", "C002"}});
+    add("TBLKONDC", {{"FNTEDCT", "RC"},
+                     {"PREFDCT", "03"},
+                     {"CBTEDCT", "000018"},
+                     {"FECHDCT", day},
+                     {"DESCDCT", "ARRIENDO"},
+                     {"CLPRDCT", ""},
+                     {"BENEDCT", "800100200"}});
+    add("TBLKONDC", {{"FNTEDCT", "CE"},
+                     {"PREFDCT", "03"},
+                     {"CBTEDCT", "000005"},
+                     {"FECHDCT", day},
+                     {"DESCDCT", "PAGO"},
+                     {"CLPRDCT", "P001"}});
+    add("TBLKONDC", {{"FNTEDCT", "CE"},
+                     {"PREFDCT", "03"},
+                     {"CBTEDCT", "000006"},
+                     {"FECHDCT", day},
+                     {"DESCDCT", "HONORARIOS"},
+                     {"CLPRDCT", ""},
+                     {"BENEDCT", "800100200"}});
     const struct
     {
         const char* number;
@@ -639,24 +657,33 @@ TEST_F(BankVouchersWindowTest, ADocumentWhoseInstrumentALaterVoucherMovedIsKept)
         const char* source;
         const char* voucher;
         const char* type;
-    } recorded[] = {{"170", 90000, "RC", "000020", "R"},     {"180", 95000, "RC", "000020", "R"},
-                    {"160", 60000, "RC", "000018", "R"},     {"0001240", 7000, "CE", "000005", "C"},
+    } recorded[] = {{"170", 90000, "RC", "000020", "R"},
+                    {"180", 95000, "RC", "000020", "R"},
+                    {"160", 60000, "RC", "000018", "R"},
+                    {"0001240", 7000, "CE", "000005", "C"},
                     {"0001241", 7000, "CE", "000006", "C"}};
     for (const auto& r : recorded) {
         const bool drawn = r.type == std::string("C");
-        add("TBLKONCG", {{"NUMCHECK", r.number}, {"FECCHECK", day},
-                         {"BENCHECK", drawn ? "BENEFICIARIO" : "BANCO SUR  BOGOTA     0099"}, {"VALCHECK", r.value},
-                         {"BANCOECK", drawn ? "02" : "CH"}, {"FNTEMVK", r.source}, {"PREFMVK", "03"},
-                         {"CBTEMVK", r.voucher}, {"FECHDCT", day}, {"CLPRDCT", drawn ? "" : "C002"},
-                         {"ESTDDCT", "P"}, {"TIPOCHECK", r.type}});
+        add("TBLKONCG", {{"NUMCHECK", r.number},
+                         {"FECCHECK", day},
+                         {"BENCHECK", drawn ? "BENEFICIARIO" : "BANCO SUR  BOGOTA     0099"},
+                         {"VALCHECK", r.value},
+                         {"BANCOECK", drawn ? "02" : "CH"},
+                         {"FNTEMVK", r.source},
+                         {"PREFMVK", "03"},
+                         {"CBTEMVK", r.voucher},
+                         {"FECHDCT", day},
+                         {"CLPRDCT", drawn ? "" : "C002"},
+                         {"ESTDDCT", "P"},
+                         {"TIPOCHECK", r.type}});
     }
     auto key = [this]() -> QString {
         return header("FNTEDCT")->asString() + u'-' + header("PREFDCT")->asString() + u'-' +
                header("CBTEDCT")->asString();
     };
     auto states = [this] {
-        return QStringList{stateOf("170"), stateOf("180"), stateOf("160"), stateOf("0001240"), stateOf("0001241")}
-            .join(u' ');
+        return QStringList{stateOf("170"), stateOf("180"), stateOf("160"), stateOf("0001240"), stateOf("0001241")}.join(
+            u' ');
     };
 
     // The moves, each through its own window.
@@ -734,8 +761,8 @@ TEST_F(BankVouchersWindowTest, ADocumentWhoseInstrumentALaterVoucherMovedIsKept)
     ASSERT_TRUE(form->tblDetalle->locate(QStringLiteral("DESCMVK"), QStringLiteral("CH BANCO SUR  BOGOTA     170")));
     dialogs.clear();
     EXPECT_ANY_THROW(form->tblDetalle->deleteRecord());
-    EXPECT_EQ(dialogs.texts(), QStringList{QString(cheque170).replace(QStringLiteral("el documento"),
-                                                                      QString::fromUtf8("la línea"))});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QString(cheque170).replace(QStringLiteral("el documento"), QString::fromUtf8("la línea"))});
     closeForm();
     // A payment voucher whose cheque was paid is not annulled either.
     {

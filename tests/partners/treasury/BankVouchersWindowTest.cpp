@@ -28,6 +28,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "support/KeyTyping.h"
 
 #include <QApplication>

@@ -76,7 +76,7 @@ QString TfmDocSoporte::PackedBank() const
 
 QString TfmDocSoporte::PackBank(const QString& bank, const QString& plaza, const QString& account)
 {
-    auto part = [](const QString& text) { return text.left(kBankPartWidth).leftJustified(kBankPartWidth, u' '); };
+    auto part = [](const QString& text) { return text.leftJustified(kBankPartWidth, u' ', true); };
     return part(bank) + u' ' + part(plaza) + u' ' + part(account);
 }
 

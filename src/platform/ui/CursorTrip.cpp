@@ -39,7 +39,13 @@ CursorTrip::~CursorTrip()
         qWarning("CursorTrip: no se pudo volver al registro %lld: %s", m_mark, qPrintable(e.message()));
     }
     m_dataset.afterScroll = std::move(m_afterScroll);
-    m_dataset.enableControls();
+    try {
+        m_dataset.enableControls();
+    } catch (const data::DataError& e) {
+        // What a control or a detail does when told of the data cannot leave
+        // a destructor: it would end the program.
+        qWarning("CursorTrip: %s", qPrintable(e.message()));
+    }
     --s_depth;
 }
 

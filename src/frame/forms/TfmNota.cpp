@@ -375,11 +375,42 @@ void TfmNota::dbgDetalleColExit(int column)
 
 bool TfmNota::ValidateDetailLine()
 {
-    const LineFault fault = CheckVoucherLine(currentLine(), lineAccount(), FDocumentValue);
-    if (fault == LineFault::None)
-        return true;
-    Dialogs::error(LineFaultText(fault, currencyText(FDocumentValue)));
-    return false;
+    const LineAccount account = lineAccount();
+    const LineFault fault = CheckVoucherLine(currentLine(), account, FDocumentValue);
+    if (fault != LineFault::None) {
+        Dialogs::error(LineFaultText(fault, currencyText(FDocumentValue)));
+        return false;
+    }
+    // A code typed into the third party, analysis or cost centre column
+    // (any text goes into the cell) must name one of its master's rows: the
+    // line would post to a history no report or look-up can name. Only the
+    // columns the account takes; the others are cleared before the save.
+    struct Master
+    {
+        const char* column;
+        bool LineAccount::*takes;
+        data::Table* table;
+        const char* key;
+        const char* label;
+    };
+    const Master masters[] = {
+        {"NITBMVK", &LineAccount::takesThirdParty, tblTercero, "NITBTCR", "Tercero"},
+        {"CDGOANA", &LineAccount::takesAnalysis, tblAnalisis, "CDGOANA", "Código de Análisis"},
+        {"CDGOCCTO", &LineAccount::takesCostCentre, tblCCosto, "CDGOCCTO", "Centro de Costo"},
+    };
+    for (const Master& m : masters) {
+        const QString code = tblDetalle->fieldByName(QString::fromLatin1(m.column))->asString().trimmed();
+        if (code.isEmpty() || !(account.*m.takes))
+            continue;
+        if (!m.table->active())
+            OpenTableOrAbort(*m.table);
+        m.table->refresh(); // rows other users added count
+        if (!m.table->locate(QString::fromLatin1(m.key), code)) {
+            Dialogs::error(QString::fromUtf8(m.label) + QStringLiteral(" No Existe"));
+            return false;
+        }
+    }
+    return true;
 }
 
 void TfmNota::tblDetalleBeforePost(data::Dataset& dataset)

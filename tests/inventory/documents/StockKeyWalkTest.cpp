@@ -40,6 +40,12 @@ const Window kWindows[] = {
     {"TfmDevMciaRC", "28", 28, "P1"},
 };
 
+// The window's name in the test's name and in a failure.
+void PrintTo(const Window& w, std::ostream* out)
+{
+    *out << w.name;
+}
+
 // The steps of the walk each window takes in every run, and its seed.
 const int kSteps = 300;
 const quint64 kSeed = 20240301;

@@ -53,6 +53,12 @@ const Window kWindows[] = {
     {"TfmPgoPosfGirado", "NC", 2},
 };
 
+// The window's name in the test's name and in a failure.
+void PrintTo(const Window& w, std::ostream* out)
+{
+    *out << w.name;
+}
+
 // The steps of the walk each window takes in every run, and its seed.
 const int kSteps = 300;
 const quint64 kSeed = 20060301;
@@ -62,10 +68,10 @@ const quint64 kSeed = 20060301;
 const char* const kInvoice = "FA 03 000123 2006.04.30       REF001";
 const char* const kBill = "FP 03 000456 2006.04.30       REF002";
 
-class VoucherKeyWalkTest : public test::VoucherFixture, public ::testing::WithParamInterface<Window>
+class VoucherKeyWalkFixture : public test::VoucherFixture
 {
 protected:
-    VoucherKeyWalkTest()
+    VoucherKeyWalkFixture()
     {
         RegisterLedgerWindows();
         RegisterPartnersWindows();
@@ -89,7 +95,7 @@ protected:
         openDocument("TBLPRVFC", "MFP", "CDGOPRV", "P001", "FP", "000456", "REF002", "2205", -80000);
         m_area = test::ShowMainWithMdiArea(m_main, QSize(1200, 900));
     }
-    ~VoucherKeyWalkTest() override { test::CloseTestWindows(m_area); }
+    ~VoucherKeyWalkFixture() override { test::CloseTestWindows(m_area); }
 
     void setPartyAccount(const char* table, const char* key, const char* code, const char* accountCode)
     {
@@ -106,7 +112,7 @@ protected:
                       const char* type, const char* number, const char* reference, const char* accountCode,
                       double value)
     {
-        auto col = [tag](const char* stem) { return QByteArray(stem) + tag; };
+        auto col = [tag](const char* stem) -> QByteArray { return QByteArray(stem) + tag; };
         std::map<QByteArray, QVariant> v{{partyField, party},
                                          {col("TIDO"), type},
                                          {col("PREF"), "03"},
@@ -171,6 +177,10 @@ protected:
     test::LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};
 };
 
+class VoucherKeyWalkTest : public VoucherKeyWalkFixture, public ::testing::WithParamInterface<Window>
+{
+};
+
 } // namespace
 
 TEST_P(VoucherKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
@@ -180,6 +190,44 @@ TEST_P(VoucherKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
     EXPECT_EQ(failure, "");
     std::printf("%s: %s\n", GetParam().name, walk.summary().toUtf8().constData());
 }
+
+// The faults walks found, each as the keys that found it, typed again on
+// the window it was found in.
+struct Replay
+{
+    const char* what;
+    Window window;
+    const char* keys;
+};
+
+const Replay kReplays[] = {
+    // A third party typed by hand on the line (F4 is not the only way in)
+    // was stored without being one: its history row named nobody.
+    {"UnknownThirdPartyOnALine",
+     kWindows[0],
+     "Ctrl+Ins|\"NC\"|Enter|\"1\"|Enter|\"01032006\"|Enter|\"CONCEPTO\"|Enter|Enter|Enter|Enter|Enter|"
+     "\"5105\"|Enter|\"DETALLE\"|Enter|\"250\"|Enter|Enter|\"800100200\"|Right|\"ZZ99\"|Enter|\"A1\"|Enter|"
+     "\"001\"|Enter|Enter"},
+};
+
+void PrintTo(const Replay& r, std::ostream* out)
+{
+    *out << r.what;
+}
+
+class VoucherKeyWalkReplay : public VoucherKeyWalkFixture, public ::testing::WithParamInterface<Replay>
+{
+};
+
+TEST_P(VoucherKeyWalkReplay, TheKeysThatFoundAFaultKeepTheBooksWhole)
+{
+    KeyWalk walk(books, walked(GetParam().window));
+    const std::string failure = walk.replay(QString::fromLatin1(GetParam().keys).split(u'|'));
+    EXPECT_EQ(failure, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, VoucherKeyWalkReplay, ::testing::ValuesIn(kReplays),
+                         [](const ::testing::TestParamInfo<Replay>& info) { return std::string(info.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(Windows, VoucherKeyWalkTest, ::testing::ValuesIn(kWindows),
                          [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });

@@ -1,10 +1,12 @@
 #include "support/KeyWalk.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/core/SilentAbort.h"
 #include "frame/forms/LineDocumentForm.h"
 #include "frame/forms/VoucherHeader.h"
 #include "frame/prints/TfrmPreview.h"
 #include "frame/windows/MdiChildren.h"
+#include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
@@ -16,6 +18,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QHash>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <csignal>
@@ -67,6 +70,8 @@ const KeyDef kKeys[] = {
     {"Ctrl+I", Qt::Key_I, Qt::ControlModifier, 1},
     {"Ctrl+T", Qt::Key_T, Qt::ControlModifier, 1},
     {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
+    // Pressed by the clerk's typing over a value (below), never at random.
+    {"Shift+End", Qt::Key_End, Qt::ShiftModifier, 0},
 };
 const int kTyping = 30;
 // Of the values typed, how many in ten are good ones.
@@ -238,7 +243,14 @@ std::string KeyWalk::walk(quint64 seed, int steps)
 {
     m_mode = Mode::Random;
     m_seed = seed;
-    m_random.seed(seed);
+    // Each window walks its own keys from one seed: the seed mixed with
+    // the window's name (FNV-1a, the same on every run).
+    quint64 mixed = 1469598103934665603ull;
+    for (const char c : m_window.name.toUtf8()) {
+        mixed ^= quint8(c);
+        mixed *= 1099511628211ull;
+    }
+    m_random.seed(seed ^ mixed);
     return run(steps);
 }
 
@@ -284,6 +296,8 @@ std::string KeyWalk::run(int steps)
     m_stopped = false;
     m_working = true;
     m_trail.clear();
+    m_queued.clear();
+    m_escaped.clear();
     std::snprintf(g_lastWords, sizeof g_lastWords, "key walk of %s died, seed %llu, at its start\n",
                   m_window.name.toUtf8().constData(), static_cast<unsigned long long>(m_seed));
     struct sigaction say = {};
@@ -311,6 +325,13 @@ std::string KeyWalk::run(int steps)
             if (!step())
                 break;
             afterStep();
+            if (!m_escaped.isEmpty()) {
+                QStringList found;
+                for (const QString& e : std::as_const(m_escaped))
+                    found << QStringLiteral("an error left the window unhandled (\"Error inesperado\"): ") + e;
+                failure = report(found);
+                break;
+            }
             if (m_form && m_books.changedSinceLastLook()) {
                 ++m_checks;
                 const QStringList found = m_books.violations();
@@ -370,6 +391,8 @@ QString KeyWalk::nextToken(QWidget* receiver)
         }
         return QString();
     }
+    if (!m_queued.isEmpty())
+        return m_queued.takeFirst();
     // Most of the time the user works as a clerk entering documents: a new
     // header where none is being entered, a new line in the lines, the
     // value each field takes and Enter to move on; now and then the user
@@ -393,10 +416,22 @@ QString KeyWalk::nextToken(QWidget* receiver)
             return QStringLiteral("Left");
         const int then = int(m_random() % 100);
         const bool afterTyping = !m_trail.isEmpty() && m_trail.back().startsWith(u'"');
+        // An empty field is filled before it is left, most of the time.
+        data::Field* field = fieldOf(receiver);
+        const bool empty = field && field->asString().trimmed().isEmpty();
+        if (!afterTyping && empty && then < 85)
+            return u'"' + valueFor(receiver, 9) + u'"';
         if (afterTyping ? then < 75 : then >= 60 && then < 90)
             return QStringLiteral("Enter");
-        if (then < 60)
+        if (then < 60) {
+            // A value in an edit is typed over: Home, Shift+End, the value.
+            auto* edit = qobject_cast<QLineEdit*>(receiver);
+            if (edit && !edit->text().isEmpty() && !edit->isReadOnly()) {
+                m_queued << QStringLiteral("Shift+End") << u'"' + valueFor(receiver, 9) + u'"';
+                return QStringLiteral("Home");
+            }
             return u'"' + valueFor(receiver, 9) + u'"';
+        }
     }
     int total = kTyping;
     for (const KeyDef& k : kKeys)
@@ -467,10 +502,21 @@ void KeyWalk::deliver(const QString& token)
                      field ? qPrintable(field->fieldName()) : "-", qPrintable(token));
     }
     m_delivering << QPointer<QWidget>(KeyTyping::receiver() ? KeyTyping::receiver()->window() : nullptr);
-    if (token.startsWith(u'"')) {
-        KeyTyping::type(token.mid(1, token.size() - 2));
-    } else if (const KeyDef* k = findKey(token)) {
-        KeyTyping::press(k->key, k->modifiers);
+    // What the program's last-chance handler does with an error a key let
+    // out of the window: a silent abort ends the operation (the user was
+    // told), anything else the user sees as "Error inesperado" — a fault.
+    try {
+        if (token.startsWith(u'"')) {
+            KeyTyping::type(token.mid(1, token.size() - 2));
+        } else if (const KeyDef* k = findKey(token)) {
+            KeyTyping::press(k->key, k->modifiers);
+        }
+    } catch (const SilentAbort&) {
+        note(QStringLiteral("<silent abort>"));
+    } catch (const data::DataError& e) {
+        m_escaped << e.message();
+    } catch (const std::exception& e) {
+        m_escaped << QString::fromLocal8Bit(e.what());
     }
     m_delivering.removeLast();
 }

@@ -117,6 +117,11 @@ private:
     Mode m_mode = Mode::Random;
     std::mt19937_64 m_random;
     QStringList m_script;
+    // Keys the walk chose together (typing over a value), given one a step.
+    QStringList m_queued;
+    // Errors a key let out of the window, which the program would show as
+    // unexpected.
+    QStringList m_escaped;
     quint64 m_seed = 0;
     int m_steps = 0;
     int m_step = 0;

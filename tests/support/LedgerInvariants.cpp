@@ -150,8 +150,8 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
             ledger("TBLCTOHI", account + u'|' + text(q, 5));
         if (!text(q, 6).isEmpty())
             ledger("TBLANAHI", account + u'|' + text(q, 6));
-        if (party.isEmpty())
-            continue;
+        // A receivable or payable line without a customer or supplier
+        // posts under the empty code, as the posting does.
         if (interface == QLatin1String("1") || interface == QLatin1String("2")) {
             const bool customer = interface == QLatin1String("1");
             ledger(customer ? "TBLCLIHI" : "TBLPRVHI", account + u'|' + party);
@@ -162,7 +162,7 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
                 s.a += net;
                 s.c += net;
             }
-        } else if (interface == QLatin1String("3")) {
+        } else if (interface == QLatin1String("3") && !party.isEmpty()) {
             const double units = q.value(11).toDouble() - q.value(12).toDouble();
             // An exit leaves from its giving warehouse; an entry comes into
             // its receiving one, else the giving one.

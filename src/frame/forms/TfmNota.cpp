@@ -375,16 +375,21 @@ void TfmNota::dbgDetalleColExit(int column)
 
 bool TfmNota::ValidateDetailLine()
 {
-    const LineAccount account = lineAccount();
-    const LineFault fault = CheckVoucherLine(currentLine(), account, FDocumentValue);
-    if (fault != LineFault::None) {
-        Dialogs::error(LineFaultText(fault, currencyText(FDocumentValue)));
-        return false;
-    }
+    const LineFault fault = CheckVoucherLine(currentLine(), lineAccount(), FDocumentValue);
+    if (fault == LineFault::None)
+        return true;
+    Dialogs::error(LineFaultText(fault, currencyText(FDocumentValue)));
+    return false;
+}
+
+bool TfmNota::LineCodesExist()
+{
     // A code typed into the third party, analysis or cost centre column
     // (any text goes into the cell) must name one of its master's rows: the
     // line would post to a history no report or look-up can name. Only the
     // columns the account takes; the others are cleared before the save.
+    // Apart from ValidateDetailLine, which windows replace with their own.
+    const LineAccount account = lineAccount();
     struct Master
     {
         const char* column;
@@ -415,7 +420,7 @@ bool TfmNota::ValidateDetailLine()
 
 void TfmNota::tblDetalleBeforePost(data::Dataset& dataset)
 {
-    if (!ValidateDetailLine())
+    if (!ValidateDetailLine() || !LineCodesExist())
         throw data::OperationAborted();
     TfmMaestroDetalle::tblDetalleBeforePost(dataset);
     // What the account does not take is not stored, so it is not posted.

@@ -477,6 +477,17 @@ void VoucherHeader::headerNew(data::Dataset& dataset)
         edtNumero->setFocus();
 }
 
+void VoucherHeader::headerEditing()
+{
+    // A stored header keeps its source, prefix and number whatever the
+    // master-file form allows for an unreferenced key: its lines hang from
+    // that key (no relation row holds them, so nothing else would keep it),
+    // and a number retyped would leave a gap in its source's counter and a
+    // number outside the series.
+    for (const char* name : {"FNTEDCT", "PREFDCT", "CBTEDCT"})
+        m_form.tblMaestro->fieldByName(QString::fromLatin1(name))->setReadOnly(true);
+}
+
 void VoucherHeader::headerPosting(data::Dataset& dataset)
 {
     if (!m_form.ValidarRequeridos(dataset))

@@ -50,10 +50,10 @@ void PrintTo(const Window& w, std::ostream* out)
 const int kSteps = 300;
 const quint64 kSeed = 20240301;
 
-class StockKeyWalkTest : public test::InventoryFixture, public ::testing::WithParamInterface<Window>
+class StockKeyWalkFixture : public test::InventoryFixture
 {
 protected:
-    StockKeyWalkTest()
+    StockKeyWalkFixture()
     {
         gParams.ValueDecimals = 2;
         gParams.QuantityDecimals = 2;
@@ -121,6 +121,10 @@ protected:
     test::LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};
 };
 
+class StockKeyWalkTest : public StockKeyWalkFixture, public ::testing::WithParamInterface<Window>
+{
+};
+
 } // namespace
 
 TEST_P(StockKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
@@ -130,6 +134,49 @@ TEST_P(StockKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
     EXPECT_EQ(failure, "");
     std::printf("%s: %s\n", GetParam().name, walk.summary().toUtf8().constData());
 }
+
+// The faults walks found, each as the keys that found it, typed again on
+// the window it was found in.
+struct Replay
+{
+    const char* what;
+    Window window;
+    const char* keys;
+};
+
+const Replay kReplays[] = {
+    // Ctrl+M on a stored header let its number be typed again: the header
+    // took the number typed ("2", outside its source's series) and the
+    // number its counter gave it was left unused; a header with lines would
+    // have left them under the old number with no header.
+    {"AStoredHeaderRenumbered",
+     kWindows[3],
+     "\"10\"|Ctrl+Ins|Home|Shift+End|\"10\"|Enter|\"2\"|Enter|Home|Shift+End|\"10032024\"|Enter|"
+     "Home|Shift+End|\"CONCEPTO\"|Enter|Enter|Ins|\"TUERCA\"|Right|Left|\"LOCAL\"|Home|"
+     "\"TUERCA\"|Ctrl+G|\"LOCAL\"|Enter|\"TUERCA\"|\"X\"|Enter|Enter|Home|\"LOCAL\"|Enter|"
+     "\"LOCAL\"|Ctrl+M|Enter|Ins|Ctrl+R|Home|Shift+End|\"2\"|Enter|Home|Shift+End|\"20032024\"|"
+     "Enter|Enter|\"LOCAL\""},
+};
+
+void PrintTo(const Replay& r, std::ostream* out)
+{
+    *out << r.what;
+}
+
+class StockKeyWalkReplay : public StockKeyWalkFixture, public ::testing::WithParamInterface<Replay>
+{
+};
+
+TEST_P(StockKeyWalkReplay, TheKeysThatFoundAFaultKeepTheBooksWhole)
+{
+    KeyWalk walk(books, walked(GetParam().window));
+    const std::string failure = walk.replay(QString::fromLatin1(GetParam().keys).split(u'|'));
+    EXPECT_EQ(failure, "");
+    std::printf("%s: %s\n", GetParam().what, walk.summary().toUtf8().constData());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StockKeyWalkReplay, ::testing::ValuesIn(kReplays),
+                         [](const ::testing::TestParamInfo<Replay>& info) { return std::string(info.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(Windows, StockKeyWalkTest, ::testing::ValuesIn(kWindows),
                          [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });

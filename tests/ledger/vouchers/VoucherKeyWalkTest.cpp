@@ -224,6 +224,7 @@ TEST_P(VoucherKeyWalkReplay, TheKeysThatFoundAFaultKeepTheBooksWhole)
     KeyWalk walk(books, walked(GetParam().window));
     const std::string failure = walk.replay(QString::fromLatin1(GetParam().keys).split(u'|'));
     EXPECT_EQ(failure, "");
+    std::printf("%s: %s\n", GetParam().what, walk.summary().toUtf8().constData());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, VoucherKeyWalkReplay, ::testing::ValuesIn(kReplays),

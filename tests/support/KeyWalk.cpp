@@ -622,9 +622,17 @@ void KeyWalk::pollModal()
                 top->close();
             return;
         }
+        // Escape, and Enter every other time: a look-up the window asks
+        // again until a code is chosen is left by choosing.
         m_delivering << QPointer<QWidget>(top);
-        note(QStringLiteral("<Esc>"));
-        KeyTyping::press(Qt::Key_Escape);
+        const bool choose = m_modalPolls % 2 == 0;
+        note(choose ? QStringLiteral("<Enter>") : QStringLiteral("<Esc>"));
+        try {
+            KeyTyping::press(choose ? Qt::Key_Return : Qt::Key_Escape);
+        } catch (const SilentAbort&) {
+        } catch (const data::DataError& e) {
+            m_escaped << e.message();
+        }
         m_delivering.removeLast();
         return;
     }

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -27,9 +28,11 @@ QString day(const QVariant& value)
     return d.isValid() ? d.toString(Qt::ISODate) : value.toString().trimmed();
 }
 
+// Apart by more than half a cent, or, on figures past what a double holds
+// to the cent (a walk types absurd amounts), by more than its last digits.
 bool apart(double x, double y)
 {
-    return std::abs(x - y) > 0.005;
+    return std::abs(x - y) > std::max(0.005, 1e-14 * std::max(std::abs(x), std::abs(y)));
 }
 
 QString amount(double x)

@@ -37,6 +37,9 @@ CursorTrip::~CursorTrip()
         }
     } catch (const data::DataError& e) {
         qWarning("CursorTrip: no se pudo volver al registro %lld: %s", m_mark, qPrintable(e.message()));
+    } catch (...) {
+        // A silent abort (the user was already told) or anything else:
+        // nothing may leave a destructor, it would end the program.
     }
     m_dataset.afterScroll = std::move(m_afterScroll);
     try {
@@ -45,6 +48,8 @@ CursorTrip::~CursorTrip()
         // What a control or a detail does when told of the data cannot leave
         // a destructor: it would end the program.
         qWarning("CursorTrip: %s", qPrintable(e.message()));
+    } catch (...) {
+        // A silent abort from a detail's posting (its message was shown).
     }
     --s_depth;
 }

@@ -197,7 +197,11 @@ struct Replay
 {
     const char* what;
     Window window;
+    // The keys as the walk's report gives them; or, for a walk that died
+    // (its report is its last words), the walk again: seed and steps.
     const char* keys;
+    quint64 seed = 0;
+    int steps = 0;
 };
 
 const Replay kReplays[] = {
@@ -208,6 +212,10 @@ const Replay kReplays[] = {
      "Ctrl+Ins|\"NC\"|Enter|\"1\"|Enter|\"01032006\"|Enter|\"CONCEPTO\"|Enter|Enter|Enter|Enter|Enter|"
      "\"5105\"|Enter|\"DETALLE\"|Enter|\"250\"|Enter|Enter|\"800100200\"|Right|\"ZZ99\"|Enter|\"A1\"|Enter|"
      "\"001\"|Enter|Enter"},
+    // Ctrl+G on a header with a line pending whose document reference the
+    // posting refused: the refusal (told, then a silent abort) left the
+    // grid's cursor trip through its destructor and ended the program.
+    {"ARefusedLineSavedWithItsHeader", kWindows[1], nullptr, 4, 361},
 };
 
 void PrintTo(const Replay& r, std::ostream* out)
@@ -222,7 +230,9 @@ class VoucherKeyWalkReplay : public VoucherKeyWalkFixture, public ::testing::Wit
 TEST_P(VoucherKeyWalkReplay, TheKeysThatFoundAFaultKeepTheBooksWhole)
 {
     KeyWalk walk(books, walked(GetParam().window));
-    const std::string failure = walk.replay(QString::fromLatin1(GetParam().keys).split(u'|'));
+    const Replay& r = GetParam();
+    const std::string failure =
+        r.keys ? walk.replay(QString::fromLatin1(r.keys).split(u'|')) : walk.walk(r.seed, r.steps);
     EXPECT_EQ(failure, "");
     std::printf("%s: %s\n", GetParam().what, walk.summary().toUtf8().constData());
 }

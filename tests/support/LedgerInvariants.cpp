@@ -381,8 +381,8 @@ void LedgerInvariants::checkMasters(QStringList& out)
                      QString::fromLatin1(m.code));
         QSqlQuery q = m_store.execute(sql);
         while (q.next())
-            out << QStringLiteral("a line of %1-%2-%3 names %4 %5, which does not exist")
-                       .arg(text(q, 0), text(q, 1), text(q, 2), QString::fromLatin1(m.what), text(q, 3));
+            out << QStringLiteral("a line of %1-%2-%3 names %4 \"%5\", which does not exist")
+                       .arg(text(q, 0), text(q, 1), text(q, 2), QString::fromLatin1(m.what), q.value(3).toString());
     }
 }
 

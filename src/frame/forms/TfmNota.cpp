@@ -340,6 +340,7 @@ void TfmNota::CDGOCTAChange(data::Field&)
 {
     if (!tblDetalle->isEditing())
         return;
+
     const LineAccount account = lineAccount();
     if (account.interface == kInterfaceReceivables || account.interface == kInterfacePayables)
         tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->clear();
@@ -404,7 +405,8 @@ bool TfmNota::LineCodesExist()
         {"CDGOCCTO", &LineAccount::takesCostCentre, tblCCosto, "CDGOCCTO", "Centro de Costo"},
     };
     for (const Master& m : masters) {
-        const QString code = tblDetalle->fieldByName(QString::fromLatin1(m.column))->asString().trimmed();
+        data::Field* field = tblDetalle->fieldByName(QString::fromLatin1(m.column));
+        const QString code = field->asString().trimmed();
         if (code.isEmpty() || !(account.*m.takes))
             continue;
         if (!m.table->active())
@@ -420,6 +422,24 @@ bool TfmNota::LineCodesExist()
 
 void TfmNota::tblDetalleBeforePost(data::Dataset& dataset)
 {
+    // The codes are found with the blanks typed before them left out (a
+    // space before the account); they are stored so too, or the line would
+    // name no account, third party or code. Quietly: the account's change
+    // would clear what the line already holds.
+    for (const char* name : {"CDGOCTA", "CDGOINT", "NITBMVK", "CDGOANA", "CDGOCCTO"}) {
+        data::Field* code = dataset.fieldByName(QString::fromLatin1(name));
+        const QString typed = code->asString();
+        if (typed == typed.trimmed())
+            continue;
+        data::Field::Event change = std::exchange(code->onChange, {});
+        try {
+            code->setAsString(typed.trimmed());
+        } catch (...) {
+            code->onChange = std::move(change);
+            throw;
+        }
+        code->onChange = std::move(change);
+    }
     if (!ValidateDetailLine() || !LineCodesExist())
         throw data::OperationAborted();
     TfmMaestroDetalle::tblDetalleBeforePost(dataset);

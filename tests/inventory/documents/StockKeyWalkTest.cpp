@@ -141,7 +141,11 @@ struct Replay
 {
     const char* what;
     Window window;
+    // The keys as the walk's report gives them; or the walk again: seed and
+    // steps.
     const char* keys;
+    quint64 seed = 0;
+    int steps = 0;
 };
 
 const Replay kReplays[] = {
@@ -156,6 +160,9 @@ const Replay kReplays[] = {
      "\"TUERCA\"|Ctrl+G|\"LOCAL\"|Enter|\"TUERCA\"|\"X\"|Enter|Enter|Home|\"LOCAL\"|Enter|"
      "\"LOCAL\"|Ctrl+M|Enter|Ins|Ctrl+R|Home|Shift+End|\"2\"|Enter|Home|Shift+End|\"20032024\"|"
      "Enter|Enter|\"LOCAL\""},
+    // A warehouse typed that is none ("ZZ") on an adjustment whose account
+    // was already proposed: the line was stored on it.
+    {"AnUnknownWarehouseOnAnAdjustment", kWindows[2], nullptr, 8, 830},
 };
 
 void PrintTo(const Replay& r, std::ostream* out)
@@ -170,7 +177,9 @@ class StockKeyWalkReplay : public StockKeyWalkFixture, public ::testing::WithPar
 TEST_P(StockKeyWalkReplay, TheKeysThatFoundAFaultKeepTheBooksWhole)
 {
     KeyWalk walk(books, walked(GetParam().window));
-    const std::string failure = walk.replay(QString::fromLatin1(GetParam().keys).split(u'|'));
+    const Replay& r = GetParam();
+    const std::string failure =
+        r.keys ? walk.replay(QString::fromLatin1(r.keys).split(u'|')) : walk.walk(r.seed, r.steps);
     EXPECT_EQ(failure, "");
     std::printf("%s: %s\n", GetParam().what, walk.summary().toUtf8().constData());
 }

@@ -216,6 +216,9 @@ const Replay kReplays[] = {
     // posting refused: the refusal (told, then a silent abort) left the
     // grid's cursor trip through its destructor and ended the program.
     {"ARefusedLineSavedWithItsHeader", kWindows[1], nullptr, 4, 361},
+    // A space typed before the account: found without it, stored with it,
+    // the line named no account.
+    {"AnAccountTypedAfterASpace", kWindows[0], nullptr, 7, 1393},
 };
 
 void PrintTo(const Replay& r, std::ostream* out)

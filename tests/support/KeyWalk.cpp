@@ -529,13 +529,7 @@ void KeyWalk::note(const QString& entry)
     if (m_trail.size() > 400)
         m_trail = m_trail.mid(200);
     // Kept written for a walk that dies.
-    QStringList last;
-    int keys = 0;
-    for (int i = int(m_trail.size()) - 1; i >= 0 && keys < kLastKeys; --i) {
-        last.prepend(m_trail[i]);
-        if (!m_trail[i].startsWith(u'['))
-            ++keys;
-    }
+    const QStringList last = lastKeys();
     std::snprintf(g_lastWords, sizeof g_lastWords, "key walk of %s died, seed %llu, step %d; last keys: %s\n",
                   m_window.name.toUtf8().constData(), static_cast<unsigned long long>(m_seed), m_step,
                   last.join(QStringLiteral(" | ")).toUtf8().constData());
@@ -644,7 +638,7 @@ void KeyWalk::pollModal()
     deliver(token);
 }
 
-std::string KeyWalk::report(const QStringList& violations) const
+QStringList KeyWalk::lastKeys() const
 {
     QStringList last;
     int keys = 0;
@@ -653,6 +647,12 @@ std::string KeyWalk::report(const QStringList& violations) const
         if (!m_trail[i].startsWith(u'['))
             ++keys;
     }
+    return last;
+}
+
+std::string KeyWalk::report(const QStringList& violations) const
+{
+    const QStringList last = lastKeys();
     QString text;
     if (m_mode == Mode::Random) {
         text = QStringLiteral("key walk of %1, seed %2, step %3 of %4:\n").arg(m_window.name).arg(m_seed).arg(m_step).arg(

@@ -38,6 +38,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -51,6 +52,24 @@ class Field;
 } // namespace zav
 
 namespace zav::test {
+
+// A fault a walk found, kept as a case of its own: the window (as the
+// test's table gives it), and the keys as the walk's report printed them,
+// or, for a walk that died or ran long, the walk again by seed and steps.
+template <class W> struct Fault
+{
+    const char* what;
+    W window;
+    const char* keys;
+    quint64 seed = 0;
+    int steps = 0;
+};
+
+// The case's name in the test's name and in a failure.
+template <class W> void PrintTo(const Fault<W>& fault, std::ostream* out)
+{
+    *out << fault.what;
+}
 
 class KeyWalk
 {
@@ -86,6 +105,9 @@ public:
     // walk does. Empty when every check held; otherwise the report.
     std::string replay(const QStringList& keys);
 
+    // A case kept (Fault below): its keys typed again, or its walk again.
+    template <class W> std::string again(const Fault<W>& fault);
+
     // What the walk did: steps, writes checked, messages answered, the
     // books at the end.
     QString summary() const { return m_summary; }
@@ -111,6 +133,8 @@ private:
     void pollModal();
     void note(const QString& entry);
     std::string report(const QStringList& violations) const;
+    // The last keys pressed, with what answered them between.
+    QStringList lastKeys() const;
 
     LedgerInvariants& m_books;
     Window m_window;
@@ -139,5 +163,10 @@ private:
     std::unique_ptr<Answers> m_answers;
     std::unique_ptr<QObject> m_timers;
 };
+
+template <class W> std::string KeyWalk::again(const Fault<W>& fault)
+{
+    return fault.keys ? replay(QString::fromLatin1(fault.keys).split(u'|')) : walk(fault.seed, fault.steps);
+}
 
 } // namespace zav::test

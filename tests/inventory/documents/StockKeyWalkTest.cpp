@@ -137,16 +137,7 @@ TEST_P(StockKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
 
 // The faults walks found, each as the keys that found it, typed again on
 // the window it was found in.
-struct Replay
-{
-    const char* what;
-    Window window;
-    // The keys as the walk's report gives them; or the walk again: seed and
-    // steps.
-    const char* keys;
-    quint64 seed = 0;
-    int steps = 0;
-};
+using Replay = test::Fault<Window>;
 
 const Replay kReplays[] = {
     // Ctrl+M on a stored header let its number be typed again: the header
@@ -165,11 +156,6 @@ const Replay kReplays[] = {
     {"AnUnknownWarehouseOnAnAdjustment", kWindows[2], nullptr, 8, 830},
 };
 
-void PrintTo(const Replay& r, std::ostream* out)
-{
-    *out << r.what;
-}
-
 class StockKeyWalkReplay : public StockKeyWalkFixture, public ::testing::WithParamInterface<Replay>
 {
 };
@@ -177,10 +163,7 @@ class StockKeyWalkReplay : public StockKeyWalkFixture, public ::testing::WithPar
 TEST_P(StockKeyWalkReplay, TheKeysThatFoundAFaultKeepTheBooksWhole)
 {
     KeyWalk walk(books, walked(GetParam().window));
-    const Replay& r = GetParam();
-    const std::string failure =
-        r.keys ? walk.replay(QString::fromLatin1(r.keys).split(u'|')) : walk.walk(r.seed, r.steps);
-    EXPECT_EQ(failure, "");
+    EXPECT_EQ(walk.again(GetParam()), "");
     std::printf("%s: %s\n", GetParam().what, walk.summary().toUtf8().constData());
 }
 

@@ -193,16 +193,7 @@ TEST_P(VoucherKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
 
 // The faults walks found, each as the keys that found it, typed again on
 // the window it was found in.
-struct Replay
-{
-    const char* what;
-    Window window;
-    // The keys as the walk's report gives them; or, for a walk that died
-    // (its report is its last words), the walk again: seed and steps.
-    const char* keys;
-    quint64 seed = 0;
-    int steps = 0;
-};
+using Replay = test::Fault<Window>;
 
 const Replay kReplays[] = {
     // A third party typed by hand on the line (F4 is not the only way in)
@@ -221,11 +212,6 @@ const Replay kReplays[] = {
     {"AnAccountTypedAfterASpace", kWindows[0], nullptr, 7, 1393},
 };
 
-void PrintTo(const Replay& r, std::ostream* out)
-{
-    *out << r.what;
-}
-
 class VoucherKeyWalkReplay : public VoucherKeyWalkFixture, public ::testing::WithParamInterface<Replay>
 {
 };
@@ -233,10 +219,7 @@ class VoucherKeyWalkReplay : public VoucherKeyWalkFixture, public ::testing::Wit
 TEST_P(VoucherKeyWalkReplay, TheKeysThatFoundAFaultKeepTheBooksWhole)
 {
     KeyWalk walk(books, walked(GetParam().window));
-    const Replay& r = GetParam();
-    const std::string failure =
-        r.keys ? walk.replay(QString::fromLatin1(r.keys).split(u'|')) : walk.walk(r.seed, r.steps);
-    EXPECT_EQ(failure, "");
+    EXPECT_EQ(walk.again(GetParam()), "");
     std::printf("%s: %s\n", GetParam().what, walk.summary().toUtf8().constData());
 }
 

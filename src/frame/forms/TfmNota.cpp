@@ -340,7 +340,6 @@ void TfmNota::CDGOCTAChange(data::Field&)
 {
     if (!tblDetalle->isEditing())
         return;
-
     const LineAccount account = lineAccount();
     if (account.interface == kInterfaceReceivables || account.interface == kInterfacePayables)
         tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->clear();
@@ -405,8 +404,7 @@ bool TfmNota::LineCodesExist()
         {"CDGOCCTO", &LineAccount::takesCostCentre, tblCCosto, "CDGOCCTO", "Centro de Costo"},
     };
     for (const Master& m : masters) {
-        data::Field* field = tblDetalle->fieldByName(QString::fromLatin1(m.column));
-        const QString code = field->asString().trimmed();
+        const QString code = tblDetalle->fieldByName(QString::fromLatin1(m.column))->asString().trimmed();
         if (code.isEmpty() || !(account.*m.takes))
             continue;
         if (!m.table->active())

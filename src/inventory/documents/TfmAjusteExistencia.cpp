@@ -222,6 +222,8 @@ void TfmAjusteExistencia::tblDetalleBeforePost(data::Dataset& dataset)
 {
     FSavingLine = true;
     try {
+        if (!LineWarehousesExist())
+            throw data::OperationAborted();
         const bool itemLine = !rowText(dataset, "CDGOINT").isEmpty();
         if (itemLine && !ValidateAdjustmentBalance())
             throw data::OperationAborted();

@@ -78,6 +78,8 @@ public:
     virtual double GetAverageUnitCost(const QString& warehouse, bool add);
     // Demands what the account of the line asks for; false refuses it.
     virtual bool ValidateDetailLine();
+    // The line's warehouses are warehouses; the message shown when not.
+    bool LineWarehousesExist();
     // What the offset account demands and the item line does not carry,
     // asked before the line's unit and kept for the offset line alone
     // (FOffsetCodes); false refuses the line.

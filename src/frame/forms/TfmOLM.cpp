@@ -311,6 +311,25 @@ bool TfmOLM::focusFirstControl(QWidget* within)
     return false;
 }
 
+bool TfmOLM::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        growFrameToFit();
+    return handled;
+}
+
+void TfmOLM::growFrameToFit()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || !isVisible() || frame->isMaximized() || frame->isMinimized() || frame->isShaded())
+        return;
+    const QSize need = minimumSizeHint();
+    const QSize lacking(qMax(0, need.width() - width()), qMax(0, need.height() - height()));
+    if (lacking.width() > 0 || lacking.height() > 0)
+        frame->resize(frame->size() + lacking);
+}
+
 bool TfmOLM::closeForm()
 {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))

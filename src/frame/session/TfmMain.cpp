@@ -432,7 +432,7 @@ void TfmMain::showSession(const QString& companyName, const QString& year, const
     m_pnlDatos->setText(QStringLiteral("EMPRESA : ") + companyName + QStringLiteral("   AÑO : ") + year +
                         QStringLiteral(" MES : ") + periodName);
     m_userPanel->setText(QStringLiteral("Usuario : ") + userName);
-    m_pathPanel->setText(QStringLiteral("Ruta de Trabajo : ") + workPath.toUpper());
+    m_pathPanel->setText(QStringLiteral("Ruta de Trabajo : ") + workPath);
 }
 
 QString TfmMain::headerText() const

@@ -90,7 +90,6 @@ private:
 
     std::unique_ptr<Consignment::ConsignmentIssue> m_issue;
     Consignment::ConsignmentIssue::PostedIssue m_posted;
-    bool m_insertColumns = false;
     QString m_rateCity;
 };
 

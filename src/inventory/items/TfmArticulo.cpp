@@ -768,9 +768,11 @@ void TfmArticulo::dtsMaestroDataChange()
     const bool tax = hasRow && tblMaestro->fieldByName(QStringLiteral("IMPTOCMO"))->asBoolean();
     lblValorImpConsumo->setVisible(tax);
     edtValorImpConsumo->setVisible(tax);
+    // The names follow the codes on a new item too (empty codes, no names),
+    // never the row shown before it.
+    showNames();
     if (!editing) {
         showPicture();
-        showNames();
         const QLocale locale;
         const QString item = hasRow ? text("CDGOINV") : QString();
         // The month's costs under the group's inventory account, and under

@@ -188,11 +188,15 @@ void TfmRecCaja::buildReceiptPanel()
 
     nedTotalCartera = number("nedTotalCartera", "TotalCartera");
     nedVlrNeto = number("nedVlrNeto", "VlrNeto");
+    lblTotalCartera = new QLabel(QStringLiteral("Total a Cartera"), pnlCabecera);
+    lblTotalCartera->setObjectName(QStringLiteral("lblTotalCartera"));
+    lblVlrNeto = new QLabel(QStringLiteral("A Recibir Neto"), pnlCabecera);
+    lblVlrNeto->setObjectName(QStringLiteral("lblVlrNeto"));
     if (totals) {
         const int row = totals->rowCount();
-        totals->addWidget(new QLabel(QStringLiteral("Total a Cartera"), pnlCabecera), row, 4);
+        totals->addWidget(lblTotalCartera, row, 4);
         totals->addWidget(nedTotalCartera, row, 5);
-        totals->addWidget(new QLabel(QStringLiteral("A Recibir Neto"), pnlCabecera), row + 1, 4);
+        totals->addWidget(lblVlrNeto, row + 1, 4);
         totals->addWidget(nedVlrNeto, row + 1, 5);
     }
 
@@ -266,6 +270,9 @@ void TfmRecCaja::buildReceiptPanel()
 void TfmRecCaja::FormCreate()
 {
     TfmNota::FormCreate();
+    // Each kind of voucher names its totals when its header opens.
+    lblTotalCartera->setText(tblMaestro->fieldByName(QStringLiteral("TotalCartera"))->displayLabel());
+    lblVlrNeto->setText(tblMaestro->fieldByName(QStringLiteral("VlrNeto"))->displayLabel());
     ReceiptInProgress = false;
     LoadConceptList();
     OpenTableOrAbort(*tblImpuesto);
@@ -346,6 +353,8 @@ void TfmRecCaja::tblMaestroAfterOpen(data::Dataset& dataset)
     TfmNota::tblMaestroAfterOpen(dataset);
     for (const char* name : {"OTDBDCT", "OTCRDCT", "TotalCartera", "VlrNeto"})
         dataset.fieldByName(QString::fromLatin1(name))->setCurrency(true);
+    dataset.fieldByName(QStringLiteral("TotalCartera"))->setDisplayLabel(QStringLiteral("Total a Cartera"));
+    dataset.fieldByName(QStringLiteral("VlrNeto"))->setDisplayLabel(QStringLiteral("A Recibir Neto"));
 }
 
 void TfmRecCaja::tblDetalleAfterOpen(data::Dataset& dataset)

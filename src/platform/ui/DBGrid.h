@@ -51,7 +51,10 @@ public:
     GridColumn column(int index) const;
     void setColumn(int index, const GridColumn& column);
     int columnCount() const;
+    // The field a column shows on the current row (a column may show another
+    // field on a row being inserted, GridColumn::insertFieldName), and its name.
     data::Field* columnField(int index) const;
+    QString columnFieldName(int index) const;
 
     // The column of the current cell (the grid's selected column).
     int selectedIndex() const;

@@ -10,7 +10,9 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DateEdit.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QButtonGroup>
 #include <QAction>
 #include <QApplication>
 #include <QHash>
@@ -416,7 +418,29 @@ bool TfmOLM::EnterAsTab(QKeyEvent* event)
     if (auto* date = qobject_cast<ui::DateEdit*>(focus); date && !date->acceptTyped())
         return true;
     focusNextChild();
+    enterChoiceOnItsChosenButton();
     return true;
+}
+
+void TfmOLM::enterChoiceOnItsChosenButton()
+{
+    // The tab stop of a set of exclusive buttons is the one that had the
+    // keyboard last, not the one chosen: on a new record it may be an
+    // unchosen one, from which an arrow would move the choice the wrong way.
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (!button || !button->isCheckable() || button->isChecked())
+        return;
+    QAbstractButton* chosen = nullptr;
+    if (QButtonGroup* group = button->group()) {
+        chosen = group->exclusive() ? group->checkedButton() : nullptr;
+    } else if (button->autoExclusive() && button->parentWidget()) {
+        const auto siblings = button->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
+        for (QAbstractButton* other : siblings)
+            if (other != button && other->autoExclusive() && other->isCheckable() && other->isChecked())
+                chosen = other;
+    }
+    if (chosen && chosen->isVisible() && chosen->isEnabled())
+        chosen->setFocus(Qt::TabFocusReason);
 }
 
 void TfmOLM::runCommand(const std::function<void()>& command)

@@ -105,6 +105,9 @@ private:
     // appears when a box is ticked) grows its frame to fit them, unless it is
     // maximised: its controls are never squeezed below their least size.
     void growFrameToFit();
+    // After Enter moved on: a set of exclusive buttons is entered on the
+    // button chosen.
+    static void enterChoiceOnItsChosenButton();
 
     std::unique_ptr<Owned> m_owned;
 };

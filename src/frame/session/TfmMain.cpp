@@ -445,6 +445,11 @@ QString TfmMain::userStatusText() const
     return m_userPanel->text();
 }
 
+QString TfmMain::pathStatusText() const
+{
+    return m_pathPanel->text();
+}
+
 void TfmMain::closeEvent(QCloseEvent* event)
 {
     // A cancelled log-in or session ends the program without a question.

@@ -85,6 +85,7 @@ public:
                      const QString& userName, const QString& workPath);
     QString headerText() const;
     QString userStatusText() const;
+    QString pathStatusText() const;
 
     // The current user's toolbar layout file.
     QString toolbarFile() const { return m_toolbarFile; }

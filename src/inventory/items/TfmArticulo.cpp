@@ -670,8 +670,17 @@ void TfmArticulo::hookItemFields()
         lblValorImpConsumo->setVisible(on);
         edtValorImpConsumo->setVisible(on);
     };
-    for (const char* f : {"CDGOPAR", "CDGOIVA", "CDGOIVA2"})
+    for (const char* f : {"CDGOPAR", "CDGOIVA2"})
         tblMaestro->fieldByName(QString::fromLatin1(f))->onChange = [this](data::Field&) { showNames(); };
+    // A VAT code typed by hand brings its rate, as the one picked with F4.
+    tblMaestro->fieldByName(QStringLiteral("CDGOIVA"))->onChange = [this](data::Field&) {
+        showNames();
+        const QString code = text("CDGOIVA");
+        if (inInsertOrEdit() && !code.isEmpty() && tblPaiva->active() &&
+            tblPaiva->locate(QStringLiteral("CDGOIVA"), code))
+            tblMaestro->fieldByName(QStringLiteral("PIVAMIN"))
+                ->setAsFloat(tblPaiva->fieldByName(QStringLiteral("PORCIVA"))->asFloat());
+    };
 }
 
 // ---------------------------------------------------------------------------

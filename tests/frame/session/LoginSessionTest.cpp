@@ -226,6 +226,31 @@ TEST_F(Installed, LoginAcceptsTheRightPasswordTypedInLowerCase)
     EXPECT_TRUE(gParams.ExtensionFrom900);
 }
 
+// A user who types the name and the password and reaches for "Aceptar"
+// finds it offered; it checks them then, as Enter in the password would.
+TEST_F(Installed, AceptarIsOfferedOnceNameAndPasswordAreTypedAndChecksThemWhenPressed)
+{
+    ASSERT_TRUE(m_login->prepare());
+    ScriptedDialogs dialogs;
+    QTest::keyClicks(m_login->dedLogin(), QStringLiteral("ana"));
+    EXPECT_FALSE(m_login->btOk()->isEnabled()) << "no password yet";
+    QTest::keyClicks(m_login->dedPasw(), QStringLiteral("mal"));
+    EXPECT_TRUE(m_login->btOk()->isEnabled());
+    QTest::keyClick(m_login->btOk(), Qt::Key_Space);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Password Inválido")});
+    EXPECT_NE(m_login->result(), int(QDialog::Accepted));
+    EXPECT_FALSE(m_login->btOk()->isEnabled()) << "refused until the name or the password changes";
+
+    dialogs.clear();
+    m_login->dedPasw()->clear();
+    QTest::keyClicks(m_login->dedPasw(), QStringLiteral("secreta"));
+    ASSERT_TRUE(m_login->btOk()->isEnabled());
+    QTest::keyClick(m_login->btOk(), Qt::Key_Space);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m_login->result(), int(QDialog::Accepted));
+    EXPECT_EQ(gParams.UserName, QStringLiteral("ANA"));
+}
+
 TEST_F(Installed, LoginEndsAtOnceWhenTheInstallationFolderIsGone)
 {
     ASSERT_TRUE(QDir(m_inst.installPath()).removeRecursively());
@@ -372,6 +397,9 @@ TEST_F(Installed, LoginThenSessionReachTheMainWindowOnTheCompany)
     EXPECT_TRUE(main.FormActivate()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(main.headerText(), QStringLiteral("EMPRESA : EMPRESA 000002   AÑO : 2023 MES : Enero"));
     EXPECT_EQ(main.userStatusText(), QStringLiteral("Usuario : OVERSEE"));
+    // The folder as it is written: in capitals it would be another folder.
+    EXPECT_EQ(main.pathStatusText(), QStringLiteral("Ruta de Trabajo : ") + gParams.WorkPath);
+    EXPECT_NE(gParams.WorkPath, gParams.WorkPath.toUpper()) << "a folder with small letters shows them";
     EXPECT_FALSE(gFirstActivation);
 }
 

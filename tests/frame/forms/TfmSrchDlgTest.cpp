@@ -89,6 +89,25 @@ TEST_F(SearchDialogTest, ClickedColumnsIndexOrdersTheSearchAndTheChosenRowStaysC
     EXPECT_EQ(table->indexName(), QStringLiteral("NOMBRE"));
 }
 
+// Down and Up typed in the search box step through the list, the keyboard
+// staying in the box.
+TEST_F(SearchDialogTest, ArrowsInTheSearchBoxMoveTheList)
+{
+    const int result = search([&](TfmSrchDlg& dlg) {
+        dlg.SearchEd->setFocus();
+        QTest::keyClicks(dlg.SearchEd, QStringLiteral("00"));
+        QTest::keyClick(dlg.SearchEd, Qt::Key_Down);
+        QTest::keyClick(dlg.SearchEd, Qt::Key_Down);
+        EXPECT_EQ(current(), QStringLiteral("003"));
+        QTest::keyClick(dlg.SearchEd, Qt::Key_Up);
+        EXPECT_EQ(current(), QStringLiteral("002"));
+        EXPECT_EQ(dlg.SearchEd->text(), QStringLiteral("00")) << "the box keeps what was typed";
+        QTest::keyClick(dlg.SearchEd, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, TfmSrchDlg::mrOk);
+    EXPECT_EQ(current(), QStringLiteral("002"));
+}
+
 TEST_F(SearchDialogTest, F12MovesTheSearchColumnAndWrapsAndCancelReturnsTwo)
 {
     const int result = search([&](TfmSrchDlg& dlg) {

@@ -403,6 +403,37 @@ TEST_F(Installed, LoginThenSessionReachTheMainWindowOnTheCompany)
     EXPECT_FALSE(gFirstActivation);
 }
 
+// The reminder of the missing VAT parameters comes before the invoicing
+// commands, which need them, and no longer once they exist; never before
+// the administration's.
+TEST_F(Installed, TheVatReminderComesBeforeInvoicingCommandsWhileTheParametersAreMissing)
+{
+    TfmMain main;
+    answerLogin(main, QStringLiteral("OVERSEE"), QStringLiteral("CLAVE"), 1);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(main.FormActivate()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    const QString reminder = QStringLiteral("Cree los Parámetros de Iva. Por la opción de Facturación");
+    auto* invoice = main.findChild<QAction*>(QStringLiteral("actFacInvNormal"));
+    auto* companies = main.findChild<QAction*>(QStringLiteral("actEmpresas"));
+    auto* vat = main.findChild<QAction*>(QStringLiteral("actParIva"));
+    ASSERT_TRUE(invoice && companies && vat);
+    struct Case
+    {
+        const QAction* command;
+        bool reminded;
+    };
+    for (const Case& c : {Case{companies, false}, Case{vat, false}, Case{invoice, true}}) {
+        dialogs.clear();
+        EXPECT_TRUE(main.BeforeCommand(c.command));
+        EXPECT_EQ(dialogs.shown(reminder), c.reminded) << c.command->objectName().toStdString();
+    }
+    dmGlobal->AdsLocal()->store()->execute(
+        QStringLiteral("INSERT INTO ZAV_T_TBLPAIVA (CDGOIVA, NOMBIVA, PORCIVA) VALUES ('01', 'GENERAL', 19)"));
+    dialogs.clear();
+    EXPECT_TRUE(main.BeforeCommand(invoice));
+    EXPECT_FALSE(dialogs.shown(reminder)) << "the parameters exist";
+}
+
 TEST_F(Installed, ChangingUserSavesTheOldLayoutClosesTheWindowsAndStartsTheNewSession)
 {
     TfmMain main;

@@ -1,5 +1,6 @@
 #include "frame/forms/TfmOLM.h"
 
+#include "frame/core/MoneyFields.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/TdmGlobal.h"
 #include "platform/data/DataError.h"
@@ -9,6 +10,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FieldDisplay.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -211,6 +213,8 @@ TfmOLM::TfmOLM(QWidget* owner) : QWidget(owner), m_owned(std::make_unique<Owned>
     setWindowTitle(QStringLiteral("fmOLM"));
     setAttribute(Qt::WA_DeleteOnClose);
     KeyPreview::ensureInstalled();
+    // Money looks the same on every window, marked by it or not.
+    ui::FieldDisplay::setMoneyFieldRule(&IsMoneyField);
     if (!owner) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());

@@ -453,4 +453,28 @@ void DBGrid::applyColumnWidths()
     }
 }
 
+void DBGrid::keepTitlesWhole()
+{
+    // The header takes its final font when the window is polished, after the
+    // widths were first laid; a title in it must still show whole.
+    for (int i = 0; i < columnCount(); ++i) {
+        const int title = horizontalHeader()->sectionSizeHint(i);
+        if (columnWidth(i) < title)
+            setColumnWidth(i, title);
+    }
+}
+
+void DBGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    keepTitlesWhole();
+}
+
+void DBGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        keepTitlesWhole();
+}
+
 } // namespace zav::ui

@@ -94,10 +94,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A grid shown, or given another font or style, widens any column its
+    // title no longer fits.
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void followDataset(int row);
     void applyColumnWidths();
+    void keepTitlesWhole();
     // Keyboard entry: whether rows may be added here, the first column
     // shown, and the steps the keys run.
     bool canEnterRows() const;

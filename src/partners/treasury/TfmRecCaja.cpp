@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace zav {
 
@@ -81,11 +82,19 @@ TfmRecCaja::TfmRecCaja(QWidget* owner) : TfmNota(owner)
     // What each grid shows as "Valor" while its lines are browsed: a payment
     // is the money received (a debit, from a credit-balance document, shows
     // negative); a concept the amount it takes off (a credit shows negative).
+    // A voucher that pays out mirrors both: its payment lines are debits and
+    // its concepts (withholdings) credits, which show positive; the payment
+    // and the cheque lines, which the concepts grid lists too, show as what
+    // they are against the concepts (the payment negative, the cheque
+    // positive), not as withholdings.
     tblDetalle->addCalculatedField(QString::fromLatin1(kPaymentValueField), data::FieldType::Double, 0, 2);
     tblDetalle->addCalculatedField(QString::fromLatin1(kConceptValueField), data::FieldType::Double, 0, 2);
-    tblDetalle->onCalcFields = [](data::Dataset& d) {
-        const double debit = d.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
-        const double credit = d.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+    tblDetalle->onCalcFields = [this](data::Dataset& d) {
+        double debit = d.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
+        double credit = d.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+        const bool paysOut = FConceptKind == QLatin1String("C");
+        if (paysOut)
+            std::swap(debit, credit);
         d.fieldByName(QString::fromLatin1(kPaymentValueField))->setAsFloat(credit != 0 ? credit : -debit);
         d.fieldByName(QString::fromLatin1(kConceptValueField))->setAsFloat(debit > 0 ? debit : -credit);
     };

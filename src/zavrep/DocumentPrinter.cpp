@@ -122,6 +122,15 @@ QList<DocumentPrinter::Document> DocumentPrinter::vouchers(const QString& workPa
                 break;
             }
         }
+        // A voucher for a third party names it by its NIT only.
+        if (party.isEmpty() && !nit.isEmpty() && connection.store()->hasTable(QStringLiteral("TBLKONTC"))) {
+            Query who(&connection);
+            who.setSql(QStringLiteral("SELECT BENETCR FROM TBLKONTC WHERE NITBTCR = :n"));
+            who.bind(QStringLiteral("n"), nit);
+            const QList<QVariantMap> found = rows(who);
+            if (!found.isEmpty())
+                party = found.first().value(QStringLiteral("BENETCR")).toString().trimmed();
+        }
         double debits = 0;
         double credits = 0;
         for (const QVariantMap& line : std::as_const(d.lines)) {

@@ -258,6 +258,8 @@ TEST_F(PaymentVoucherPrintingTest, AThirdPartysVoucherPrintsItsName)
     EXPECT_TRUE(printed().at(0).contains(QRegularExpression(QStringLiteral("Tercero:\\s+SERVICIOS PUBLICOS DE LA CIUDAD"))))
         << printed().at(0).toStdString();
     EXPECT_TRUE(printed().at(0).contains(QStringLiteral("800100200"))) << printed().at(0).toStdString();
+    // Its amounts read as money reads on every window and print.
+    EXPECT_TRUE(printed().at(0).contains(QStringLiteral("$500.000,00"))) << printed().at(0).toStdString();
 }
 
 TEST_F(PaymentVoucherPrintingTest, EachAnswerOfTheFormatChooserLeadsToItsPrint)

@@ -9,6 +9,7 @@
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -31,6 +32,15 @@ TfmRecCajaTer::TfmRecCajaTer(QWidget* owner) : TfmRecCaja(owner)
     tblMaestro->addLookupField(QStringLiteral("Tercero"), data::FieldType::Character, 40, QStringLiteral("BENEDCT"),
                                tblTercero, QStringLiteral("NITBTCR"), QStringLiteral("BENETCR"));
     buildThirdPartyControls();
+    // A third party's receipt applies no document: the line's description
+    // is typed, as every other column of the line.
+    for (int i = 0; i < dbgDetalle->columnCount(); ++i) {
+        ui::GridColumn column = dbgDetalle->column(i);
+        if (column.fieldName != QLatin1String("DESCMVK"))
+            continue;
+        column.readOnly = false;
+        dbgDetalle->setColumn(i, column);
+    }
 }
 
 TfmRecCajaTer::~TfmRecCajaTer() = default;

@@ -919,11 +919,16 @@ void GroupedReport::fitPaper()
         if (column.widthMm <= 0 || !(isGroupedNumber(column.kind) || (column.align & Qt::AlignRight)))
             continue;
         double widest = 0;
+        double blank = kGroupedGapMm;
         for (const Placed& placed : std::as_const(m_placed))
             if (placed.paper && placed.column == c && placed.texts)
-                for (const QString& text : placed.texts())
+                for (const QString& text : placed.texts()) {
                     widest = std::max(widest, PrintedWidthMm(measured(placed.element->font()), text));
-        double need = widest + kGroupedGapMm - column.widthMm;
+                    blank = std::max(blank, PrintedWidthMm(measured(placed.element->font()), QStringLiteral(" ")));
+                }
+        // Two amounts side by side keep a blank between them, or they read
+        // as one number ("$300.000,00$300.000,00").
+        double need = widest + blank - column.widthMm;
         for (int t = c - 1; t >= 0 && need > 1e-6; --t) {
             const double take = std::min(need, slack(t));
             if (take <= 0)

@@ -48,6 +48,8 @@ const QString kGroupedDraftFamily = QStringLiteral("Draft 12cpi");
 constexpr double kGroupedSmallestAmountPoints = 4;
 // Room kept between a text and the next column, in millimetres.
 constexpr double kGroupedGapMm = 1.0;
+// Between a heading that had to shrink and the next one.
+constexpr double kGroupedHeadingGapMm = 2.5;
 // The smallest font a heading or a label shrinks to.
 constexpr double kGroupedSmallestPoints = 6;
 // What a text column keeps when an amount beside it needs room.
@@ -349,7 +351,7 @@ void GroupedReport::setColumns(const QList<Column>& columns)
         const Kind kind = column.kind;
         const QString textMask = column.textMask;
         place(
-            {DetailBand1, m_textDetail}, c, Under(0, 0),
+            {column.paperLines ? DetailBand1 : nullptr, m_textDetail}, c, Under(0, 0),
             [this, field, kind, textMask](const ReportContext& context, bool paper) {
                 return formatted(kind, context.value(field), paper ? QString() : textMask);
             },
@@ -899,21 +901,34 @@ void GroupedReport::fitPaper()
     QList<QPair<double, double>> before;
     for (const Column& column : std::as_const(m_columns))
         before.append({column.xMm, column.widthMm});
-    const auto slack = [this](int t) {
+    // A text column gives only what its own widest text leaves: a reference
+    // or a document number is never cut to make room for an amount.
+    QList<double> keeps(m_columns.size(), kGroupedNarrowestTextMm);
+    for (const Placed& placed : std::as_const(m_placed))
+        if (placed.paper && placed.texts && m_columns[placed.column].kind == Kind::Text)
+            for (const QString& text : placed.texts())
+                keeps[placed.column] = std::max(keeps[placed.column],
+                                                PrintedWidthMm(measured(placed.element->font()), text) + 2 * kGroupedGapMm);
+    const auto slack = [this, &keeps](int t) {
         const Column& column = m_columns[t];
         const bool text = column.widthMm > 0 && column.kind == Kind::Text && !(column.align & Qt::AlignRight);
-        return text ? std::max(0.0, column.widthMm - kGroupedNarrowestTextMm) : 0.0;
+        return text ? std::max(0.0, column.widthMm - keeps[t]) : 0.0;
     };
     for (int c = 0; c < m_columns.size(); ++c) {
         Column& column = m_columns[c];
         if (column.widthMm <= 0 || !(isGroupedNumber(column.kind) || (column.align & Qt::AlignRight)))
             continue;
         double widest = 0;
+        double blank = kGroupedGapMm;
         for (const Placed& placed : std::as_const(m_placed))
             if (placed.paper && placed.column == c && placed.texts)
-                for (const QString& text : placed.texts())
+                for (const QString& text : placed.texts()) {
                     widest = std::max(widest, PrintedWidthMm(measured(placed.element->font()), text));
-        double need = widest + kGroupedGapMm - column.widthMm;
+                    blank = std::max(blank, PrintedWidthMm(measured(placed.element->font()), QStringLiteral(" ")));
+                }
+        // Two amounts side by side keep a blank between them, or they read
+        // as one number ("$300.000,00$300.000,00").
+        double need = widest + blank - column.widthMm;
         for (int t = c - 1; t >= 0 && need > 1e-6; --t) {
             const double take = std::min(need, slack(t));
             if (take <= 0)
@@ -1004,8 +1019,11 @@ void GroupedReport::fitPaper()
                 auto* label = static_cast<ReportLabel*>(element);
                 ReportFont font = label->font();
                 const double ink = PrintedWidthMm(measured(font), label->caption());
+                // A heading that must shrink keeps a blank's width to the
+                // next one, so two headings never read as one.
+                const double fit = room > 4 * kGroupedHeadingGapMm ? room - kGroupedHeadingGapMm : room;
                 if (ink > room) {
-                    font.pointSize = std::max(kGroupedSmallestPoints, 0.97 * font.pointSize * room / ink);
+                    font.pointSize = std::max(kGroupedSmallestPoints, 0.97 * font.pointSize * fit / ink);
                     label->setFont(font);
                     label->setCaption(label->caption().left(FittingLength(measured(font), label->caption(), room)));
                 }

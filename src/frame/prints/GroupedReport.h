@@ -139,6 +139,13 @@ public:
             align = alignment;
             return *this;
         }
+        // On paper the column carries its heading and what is placed under
+        // it (its sums), not its lines: those print on the twin only.
+        Column& linesOnTwinOnly()
+        {
+            paperLines = false;
+            return *this;
+        }
 
         QString caption;
         QString field;
@@ -150,6 +157,7 @@ public:
         int textX = -1;           // -1: after the previous twin column and a blank
         QString textMask;         // the twin's format instead of the kind's
         Qt::Alignment align = {}; // on paper; default: amounts and quantities right, the rest left
+        bool paperLines = true;   // its lines print on paper
     };
 
     // Where a text under a column goes: at y of the paper band (negative:

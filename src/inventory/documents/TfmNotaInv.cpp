@@ -218,13 +218,14 @@ void TfmNotaInv::buildHeaderPanel()
     dbgDetalle->installEventFilter(this);
 }
 
-void TfmNotaInv::setLineColumns(const QList<QPair<QString, QString>>& columns)
+void TfmNotaInv::setLineColumns(const QList<LineGridColumn>& columns)
 {
     QList<ui::GridColumn> list;
-    for (const auto& [field, title] : columns) {
+    for (const LineGridColumn& column : columns) {
         ui::GridColumn c;
-        c.fieldName = field;
-        c.title = title;
+        c.fieldName = column.field;
+        c.title = column.title;
+        c.insertFieldName = column.insertField;
         list << c;
     }
     dbgDetalle->setColumns(list);
@@ -658,6 +659,7 @@ void TfmNotaInv::tblDetalleAfterPost(data::Dataset& dataset)
     tblDetalle->gotoBookmark(saved);
     UpdatePriceLists();
     refreshOffsetRows();
+    refreshStockPane();
     restoreRequiredMarks();
     showOffsetPanel();
 }
@@ -667,6 +669,14 @@ void TfmNotaInv::tblDetalleAfterCancel(data::Dataset& dataset)
     FSavingLine = false;
     TfmMaestroDetalle::tblDetalleAfterCancel(dataset);
     showOffsetPanel();
+}
+
+void TfmNotaInv::refreshStockPane()
+{
+    // The pane's rows are filtered by the item, which a saved or deleted
+    // line leaves as it was: its stock moved under the same filter.
+    if (tblExistencias->active())
+        tblExistencias->refresh();
 }
 
 void TfmNotaInv::refreshOffsetRows()
@@ -718,6 +728,7 @@ void TfmNotaInv::tblDetalleAfterDelete(data::Dataset& dataset)
     if (FSnapshot.isItemLine()) {
         UpdatePriceLists();
         refreshOffsetRows();
+        refreshStockPane();
     }
 }
 
@@ -779,7 +790,7 @@ void TfmNotaInv::dbgDetalleEditButtonClick()
 {
     if (tblDetalle->state() != data::DatasetState::Insert)
         return;
-    const QString column = dbgDetalle->column(dbgDetalle->selectedIndex()).fieldName;
+    const QString column = dbgDetalle->columnFieldName(dbgDetalle->selectedIndex());
     auto pick = [this](data::DataSource* source, data::Table* table, const QStringList& fields,
                        const QStringList& titles, const QString& caption, const char* target) {
         if (SearchDialog().SearchTable(source, table, fields, titles, caption) == TfmSrchDlg::mrOk)

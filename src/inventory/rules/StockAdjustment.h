@@ -98,6 +98,8 @@ public:
     QList<StockLine> DeleteAllLines(data::Table& headers, const PostingContext& context);
 
 private:
+    // The line's ledger and, on an item line, its stock by its kind.
+    void unpost(const StockLine& stored, PostingSign sign, const PostingContext& context);
     double sumOf(const QString& sql, const QString& item) const;
     data::Table& stockRows() const;
 

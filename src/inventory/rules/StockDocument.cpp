@@ -100,6 +100,18 @@ QChar signChar(PostingSign sign, bool opposite = false)
     return add ? QLatin1Char('+') : QLatin1Char('-');
 }
 
+// Takes the filter off the document's kept lines table however the work on
+// the filtered rows ends, so the next line finds the table whole.
+struct Unfilter
+{
+    data::Table& t;
+    ~Unfilter()
+    {
+        t.setFiltered(false);
+        t.setFilter(QString());
+    }
+};
+
 // The whole of one unit, rolled back as one; the caller's unit when there is
 // one.
 void runUnit(data::Connection* connection, const std::function<void()>& block)
@@ -323,47 +335,56 @@ void StockDocument::PostLedger(const StockLine& line, PostingSign sign, const Po
 }
 
 void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign sign, double unitCost,
-                              const PostingContext& context)
+                              const PostingContext& context, const StockSide& side)
 {
-    const bool insert = sign == PostingSign::Add;
-    const QString warehouse = move == StockMove::Exit ? line.giving : line.warehouse();
-    auto post = [&](const QString& tableName, const QString& keyFields, const QVariantList& key,
-                    const QString& costColumn) {
+    const bool exit = move == StockMove::Exit;
+    StockMovement movement;
+    movement.units = exit ? line.quantityOut : line.quantityIn;
+    movement.value = std::abs(line.value());
+    movement.unitsLeave = exit;
+    movement.valueLeaves = exit;
+    movement.writeCost = !exit && side.entryCost;
+    movement.cost = unitCost;
+    movement.recomputeAverage = !exit || side.exitAverage;
+    PostStockMovement(line.account, line.item, exit ? line.giving : line.warehouse(), movement, sign, context,
+                      side.warehouseTable);
+}
+
+void StockDocument::PostStockMovement(const QString& account, const QString& item, const QString& warehouse,
+                                      const StockMovement& movement, PostingSign sign, const PostingContext& context,
+                                      const QString& warehouseTable)
+{
+    const QChar s = signChar(sign);
+    const QChar units = signChar(sign, movement.unitsLeave);
+    const QChar values = signChar(sign, movement.valueLeaves);
+    const double q = movement.units;
+    const double v = movement.value;
+    auto post = [&](data::Table& rows, const QString& keyFields, const QVariantList& key, const QString& costColumn) {
         Ops ops(keyFields.section(QLatin1Char(';'), 0, 0), keyFields.section(QLatin1Char(';'), 1, 1));
-        if (move == StockMove::Entry) {
-            const double q = line.quantityIn;
-            const double v = std::abs(line.value());
-            const QChar s = signChar(sign);
-            ops.add(QStringLiteral("SANU"), s, q, true, true);
-            ops.add(QStringLiteral("MDBU"), s, q, false, true);
-            ops.add(QStringLiteral("SANV"), s, v, true, true);
-            ops.add(QStringLiteral("MDBV"), s, v, false, true);
-            ops.add(costColumn, QLatin1Char('R'), unitCost, false, true);
-            ops.add(QStringLiteral("SALDOU"), s, q, false, false);
-            ops.add(QStringLiteral("SALDOV"), s, v, false, false);
-        } else {
-            const double q = line.quantityOut;
-            const double v = std::abs(line.value());
-            const QChar s = signChar(sign);
-            const QChar o = signChar(sign, true);
-            ops.add(QStringLiteral("SANU"), o, q, true, true);
-            ops.add(QStringLiteral("MCRU"), s, q, false, true);
-            ops.add(QStringLiteral("SANV"), o, v, true, true);
-            ops.add(QStringLiteral("MCRV"), s, v, false, true);
-            ops.add(QStringLiteral("SALDOU"), o, q, false, false);
-            ops.add(QStringLiteral("SALDOV"), o, v, false, false);
+        ops.add(QStringLiteral("SANU"), units, q, true, true);
+        ops.add(movement.unitsLeave ? QStringLiteral("MCRU") : QStringLiteral("MDBU"), s, q, false, true);
+        ops.add(QStringLiteral("SANV"), values, v, true, true);
+        ops.add(movement.valueLeaves ? QStringLiteral("MCRV") : QStringLiteral("MDBV"), s, v, false, true);
+        if (movement.writeCost)
+            ops.add(costColumn, QLatin1Char('R'), movement.cost, false, true);
+        ops.add(QStringLiteral("SALDOU"), units, q, false, false);
+        ops.add(QStringLiteral("SALDOV"), values, v, false, false);
+        if (movement.closeColumns) {
+            ops.add(QStringLiteral("CLOSE"), QLatin1Char('R'), movement.cost, false, false);
+            ops.add(QStringLiteral("CLOSEU"), units, q, false, false);
         }
-        PostInventoryHistory(table(tableName), keyFields, key, 2, ops.ops(), insert, context);
+        PostInventoryHistory(rows, keyFields, key, 2, ops.ops(), sign == PostingSign::Add, context);
     };
-    const QVariantList accountKey{line.account.trimmed(), line.item.trimmed()};
-    const QVariantList warehouseKey{line.item.trimmed(), warehouse.trimmed()};
-    post(kByAccount, kAccountKey, accountKey, QStringLiteral("VUCS"));
-    post(m_stock.byWarehouse, kWarehouseKey, warehouseKey, QStringLiteral("VUCOSTO"));
-    if (move == StockMove::Entry && !context.inClosingPeriod()) {
-        RecomputeAverageCost(table(kByAccount), kAccountKey, context.month, QStringLiteral("VUCS"), accountKey, 2,
+    const QVariantList accountKey{account.trimmed(), item.trimmed()};
+    const QVariantList warehouseKey{item.trimmed(), warehouse.trimmed()};
+    data::Table& byAccount = table(kByAccount);
+    data::Table& byWarehouse = table(warehouseTable.isEmpty() ? m_stock.byWarehouse : warehouseTable);
+    post(byAccount, kAccountKey, accountKey, QStringLiteral("VUCS"));
+    post(byWarehouse, kWarehouseKey, warehouseKey, QStringLiteral("VUCOSTO"));
+    if (movement.recomputeAverage && !context.inClosingPeriod()) {
+        RecomputeAverageCost(byAccount, kAccountKey, context.month, QStringLiteral("VUCS"), accountKey, 2, context);
+        RecomputeAverageCost(byWarehouse, kWarehouseKey, context.month, QStringLiteral("VUCOSTO"), warehouseKey, 2,
                              context);
-        RecomputeAverageCost(table(m_stock.byWarehouse), kWarehouseKey, context.month, QStringLiteral("VUCOSTO"),
-                             warehouseKey, 2, context);
     }
 }
 
@@ -469,15 +490,7 @@ bool StockDocument::DeleteOffsetLine(const StockLine& itemLine, const PostingCon
                      {QStringLiteral("number"), itemLine.number},
                      {QStringLiteral("pair"), double(itemLine.pair)}});
     lines.setFiltered(true);
-    struct Unfilter
-    {
-        data::Table& t;
-        ~Unfilter()
-        {
-            t.setFiltered(false);
-            t.setFilter(QString());
-        }
-    } unfilter{lines};
+    const Unfilter unfilter{lines};
     lines.first();
     if (lines.eof())
         return false;
@@ -552,10 +565,18 @@ int StockDocument::UpdateItemPriceLists(const QString& item, const QString& acco
 void StockDocument::SaveLine(data::Table& headers, StockLine& line, const StockLineRules& rules,
                              const QString& offsetAccount, const PostingContext& context)
 {
+    SaveLine(
+        headers, line, [&](const StockLine& l, PostingSign sign) { PostLine(l, rules, sign, context); },
+        rules.priceLists, offsetAccount, context);
+}
+
+void StockDocument::SaveLine(data::Table& headers, StockLine& line, const LinePosting& post, bool priceLists,
+                             const QString& offsetAccount, const PostingContext& context)
+{
     const StockItem item = FindItem(line.item);
     runUnit(m_connection, [&] {
         line.pair = NextLinePairNumber(*m_connection, line.source, line.prefix, line.number);
-        PostLine(line, rules, PostingSign::Add, context);
+        post(line, PostingSign::Add);
         data::Table& lines = table(kLines);
         lines.append();
         try {
@@ -571,12 +592,20 @@ void StockDocument::SaveLine(data::Table& headers, StockLine& line, const StockL
     });
     // Each price-list row is its own unit, once the line stands: a row that
     // cannot be written is told and skipped, and takes nothing else back.
-    if (rules.priceLists)
+    if (priceLists)
         UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
 }
 
 void StockDocument::DeleteLine(data::Table& headers, const StockLine& line, const StockLineRules& rules,
                                const PostingContext& context)
+{
+    DeleteLine(
+        headers, line, [&](const StockLine& l, PostingSign sign) { PostLine(l, rules, sign, context); },
+        rules.priceLists, context);
+}
+
+void StockDocument::DeleteLine(data::Table& headers, const StockLine& line, const LinePosting& unpost,
+                               bool priceLists, const PostingContext& context)
 {
     const StockItem item = FindItem(line.item);
     bool deleted = false;
@@ -591,18 +620,18 @@ void StockDocument::DeleteLine(data::Table& headers, const StockLine& line, cons
                          {QStringLiteral("number"), line.number},
                          {QStringLiteral("pair"), double(line.pair)}});
         lines.setFiltered(true);
-        lines.first();
-        const bool found = !lines.eof();
-        if (found) {
+        {
+            const Unfilter unfilter{lines};
+            lines.first();
+            if (lines.eof())
+                return;
+            // The stored row says what the line posted, so the reversal takes
+            // back the same columns.
             stored = ReadStockLine(lines);
-            PostLine(stored, rules, PostingSign::Remove, context);
+            unpost(stored, PostingSign::Remove);
             stampDeleted(lines, context);
             lines.deleteRecord();
         }
-        lines.setFiltered(false);
-        lines.setFilter(QString());
-        if (!found)
-            return;
         double debit = -stored.debit;
         double credit = -stored.credit;
         if (DeleteOffsetLine(stored, context)) {
@@ -614,11 +643,18 @@ void StockDocument::DeleteLine(data::Table& headers, const StockLine& line, cons
         AddToVoucherTotals(headers, debit, credit, context);
         deleted = true;
     });
-    if (deleted && rules.priceLists)
+    if (deleted && priceLists)
         UpdateItemPriceLists(stored.item, stored.account, item.globalCost, context);
 }
 
 QList<StockLine> StockDocument::DeleteAllLines(data::Table& headers, const StockLineRules& rules,
+                                               const PostingContext& context)
+{
+    return DeleteAllLines(
+        headers, [&](const StockLine& l, PostingSign sign) { PostLine(l, rules, sign, context); }, context);
+}
+
+QList<StockLine> StockDocument::DeleteAllLines(data::Table& headers, const LinePosting& unpost,
                                                const PostingContext& context)
 {
     QList<StockLine> priced;
@@ -632,17 +668,16 @@ QList<StockLine> StockDocument::DeleteAllLines(data::Table& headers, const Stock
                          {QStringLiteral("prefix"), prefix},
                          {QStringLiteral("number"), number}});
         lines.setFiltered(true);
+        const Unfilter unfilter{lines};
         priced.clear();
         for (lines.first(); !lines.eof(); lines.first()) {
             const StockLine stored = ReadStockLine(lines);
-            PostLine(stored, rules, PostingSign::Remove, context);
+            unpost(stored, PostingSign::Remove);
             stampDeleted(lines, context);
             lines.deleteRecord();
             if (stored.isItemLine())
                 priced << stored;
         }
-        lines.setFiltered(false);
-        lines.setFilter(QString());
     });
     return priced;
 }

@@ -125,6 +125,34 @@ struct StockTables
 // The stock received from suppliers on consignment.
 StockTables ReceivedConsignmentTables();
 
+// What one line does to each of the two stock history rows it touches (by
+// account and item, and by item and warehouse).
+struct StockMovement
+{
+    double units = 0;          // the units moved, positive
+    double value = 0;          // the value moved, positive
+    bool unitsLeave = false;   // the units go out (credit columns), else in
+    bool valueLeaves = false;  // the value goes out, else in
+    bool writeCost = false;    // the month's unit cost becomes cost
+    double cost = 0;
+    bool closeColumns = false; // CLOSE becomes cost and CLOSEU moves with the units
+    bool recomputeAverage = false; // the average cost rewritten after (not in the closing period)
+};
+
+// Where and how PostStock posts a line when it is not a plain line of the
+// document's own stock: the goods customers hold on consignment have their
+// own stock by warehouse, and their moves write no unit cost of their own.
+struct StockSide
+{
+    QString warehouseTable;   // empty: the document's stock by warehouse
+    bool entryCost = true;    // an entry writes its unit cost as the month's cost
+    bool exitAverage = false; // an exit rewrites the average cost too, as an entry does
+};
+
+// How a kind of document posts one of its lines into the ledger and the
+// stock (sign Add) or takes it back (Remove), for the whole units below.
+using LinePosting = std::function<void(const StockLine& line, PostingSign sign)>;
+
 // What an item is, for its lines.
 struct StockItem
 {
@@ -189,7 +217,12 @@ public:
     // month's cost of an entry (ignored for an exit). A reversal never
     // creates a row.
     void PostStock(const StockLine& line, StockMove move, PostingSign sign, double unitCost,
-                   const PostingContext& context);
+                   const PostingContext& context, const StockSide& side = {});
+    // The movement into the (account, item) row and the (item, warehouse)
+    // row of warehouseTable (empty: the document's stock by warehouse).
+    void PostStockMovement(const QString& account, const QString& item, const QString& warehouse,
+                           const StockMovement& movement, PostingSign sign, const PostingContext& context,
+                           const QString& warehouseTable = QString());
 
     // The whole posting of an item line about to be written (sign Add) or
     // deleted (Remove): the issue check under lock, the average cost, the
@@ -223,9 +256,15 @@ public:
     // refused; nothing is then changed.
     void SaveLine(data::Table& headers, StockLine& line, const StockLineRules& rules, const QString& offsetAccount,
                   const PostingContext& context);
+    // The same with the kind's own posting of the line (which may refuse it
+    // first), and its price lists updated when priceLists.
+    void SaveLine(data::Table& headers, StockLine& line, const LinePosting& post, bool priceLists,
+                  const QString& offsetAccount, const PostingContext& context);
     // Deletes the item line stored at the line's pair, with its offset line,
     // as one unit.
     void DeleteLine(data::Table& headers, const StockLine& line, const StockLineRules& rules,
+                    const PostingContext& context);
+    void DeleteLine(data::Table& headers, const StockLine& line, const LinePosting& unpost, bool priceLists,
                     const PostingContext& context);
     // Reverses and deletes every line of the header's document (one unit
     // with whatever the caller adds, e.g. the header's own delete). Answers
@@ -233,6 +272,7 @@ public:
     // unit has committed (UpdatePriceListsOf).
     QList<StockLine> DeleteAllLines(data::Table& headers, const StockLineRules& rules,
                                     const PostingContext& context);
+    QList<StockLine> DeleteAllLines(data::Table& headers, const LinePosting& unpost, const PostingContext& context);
     void UpdatePriceListsOf(const QList<StockLine>& lines, const PostingContext& context);
 
 private:

@@ -207,6 +207,17 @@ void WriteControlRecord(data::Connection& global, const AdjustmentRun& run, cons
 void WriteControlRecord(data::Connection& global, const QString& company, const QString& kind, const QString& period,
                         double factor, const QString& sequence, const QString& voucherNumber);
 
+// The steps every run that writes an "AI" voucher begins with: the
+// company's run lock, kept in lock for the rest of the run; the period
+// checked again under it (periodFree: another user may have run it since
+// the window looked); the voucher's number in the company-year and its
+// control record (kind, period, factor) in the global folder. Done with
+// voucherNumber and controlSequence set; otherwise what refused or failed.
+AdjustmentOutcome BeginAdjustmentVoucher(data::Connection& companyYear, data::Connection& global,
+                                         const QString& company, const QString& kind, const QString& period,
+                                         double factor, const std::function<AdjustmentOutcome()>& periodFree,
+                                         std::unique_ptr<AdjustmentRunLock>& lock);
+
 // DESCDCT: "Ajustes por Inflación PAG= " and the factor in the general
 // number format (up to 15 significant digits, the system's decimal
 // separator, no thousands separators).

@@ -17,6 +17,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace zav {
 
@@ -42,6 +43,13 @@ QString InsertFailureText();
 // "Error Actualizando Pedido", followed directly by the error's own text.
 QString TotalsFailureText();
 
+// Runs block (an order row's append or edit, its values and its post) as
+// one step of the caller's unit of work: a lock conflict or a busy database
+// reaches the unit's runner and a refusal passes as it came, the row's edit
+// cancelled either way; any other error cancels it and is refused with
+// failure followed by the error's own text.
+void WriteOrderRow(data::Table& rows, const QString& failure, const std::function<void()>& block);
+
 // A line's gross value, discount and VAT, each rounded to valueDecimals:
 // gross = quantity x price, discount = gross x discount% / 100, VAT on the
 // gross less the discount.
@@ -57,6 +65,11 @@ LineAmounts AmountsOf(double quantity, double unitPrice, double discountPercent,
 // line, then the highest stored plus one; empty when the item already has
 // its ten lines in the order.
 QString NextSequence(data::Connection& connection, const QString& order, const QString& item);
+// The same over any order's lines: the table and the columns of the order
+// number and of the sequence (fixed names, never typed text); the lines of
+// the item are those of CDGOINV.
+QString NextLineSequence(data::Connection& connection, const QString& table, const QString& orderColumn,
+                         const QString& sequenceColumn, const QString& order, const QString& item);
 
 // What a consignment issue hands over for each issued item.
 struct ConsignmentIssueLine

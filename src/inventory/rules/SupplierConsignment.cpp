@@ -72,27 +72,6 @@ double valueEpsilon(const PostingContext& context)
     return std::pow(10.0, -std::max(0, context.valueDecimals)) / 2;
 }
 
-// A data error of an order row is told with the row's own text and ends the
-// unit; lock conflicts and refusals already told pass through.
-template <typename Block> void writeOrderRow(data::Table& rows, const QString& failure, Block&& block)
-{
-    try {
-        block();
-    } catch (const data::LockError&) {
-        rows.cancel();
-        throw;
-    } catch (const data::BusyError&) {
-        rows.cancel();
-        throw;
-    } catch (const SilentAbort&) {
-        rows.cancel();
-        throw;
-    } catch (const std::exception& e) {
-        rows.cancel();
-        refuse(failure + QLatin1Char('\n') + data::ErrorText(e));
-    }
-}
-
 // The pair's item line and what names its order line.
 struct StoredPair
 {
@@ -163,18 +142,8 @@ void ReleasePurchaseOrderNumber(data::Table& counters, const QString& order)
 
 QString NextPurchaseOrderSequence(data::Connection& connection, const QString& order, const QString& item)
 {
-    data::Query q(&connection);
-    q.setSql(QStringLiteral("SELECT MAX(SEQUOCP) FROM TBLOCPIT WHERE NUMEOCP = :NumOrdc AND CDGOINV = :Articulo"));
-    q.bind(QStringLiteral("NumOrdc"), order.trimmed());
-    q.bind(QStringLiteral("Articulo"), item.trimmed());
-    q.open();
-    const QVariant highest = q.eof() ? QVariant() : q.field(0)->value();
-    q.close();
-    if (highest.isNull() || highest.toString().trimmed().isEmpty())
-        return QStringLiteral("0");
-    const int next = highest.toString().trimmed().toInt() + 1;
-    // One character: an eleventh line would repeat another's identity.
-    return next <= 9 ? QString::number(next) : QString();
+    return OrderLines::NextLineSequence(connection, QStringLiteral("TBLOCPIT"), QStringLiteral("NUMEOCP"),
+                                        QStringLiteral("SEQUOCP"), order.trimmed(), item.trimmed());
 }
 
 QString ReceivedAccountOf(const StockDocument& document, const StockItem& item, const QString& warehouse)
@@ -201,7 +170,7 @@ ReceiptOrderLine AddToPurchaseOrder(data::Connection& connectionRef, data::Table
         if (order.isEmpty())
             throw SilentAbort();
         auto orders = openTable(connection, QStringLiteral("TBLOCPCB"));
-        writeOrderRow(*orders, kPurchaseHeaderFailure, [&] {
+        OrderLines::WriteOrderRow(*orders, kPurchaseHeaderFailure + QLatin1Char('\n'), [&] {
             orders->append();
             auto set = [&](const char* name, const QVariant& v) {
                 orders->fieldByName(QString::fromLatin1(name))->setValue(v);
@@ -220,7 +189,7 @@ ReceiptOrderLine AddToPurchaseOrder(data::Connection& connectionRef, data::Table
     if (sequence.isEmpty())
         refuse(kReceiptEleventhLineMessage);
     auto orderLines = openTable(connection, QStringLiteral("TBLOCPIT"));
-    writeOrderRow(*orderLines, kPurchaseLineFailure, [&] {
+    OrderLines::WriteOrderRow(*orderLines, kPurchaseLineFailure + QLatin1Char('\n'), [&] {
         orderLines->append();
         auto set = [&](const QString& name, const QVariant& v) { orderLines->fieldByName(name)->setValue(v); };
         set(QStringLiteral("NUMEOCP"), order);

@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace zav {
 
@@ -42,16 +43,27 @@ class RuleError : public SilentAbort
 public:
     explicit RuleError(const QString& text, MsgIcon icon = MsgIcon::Error);
     explicit RuleError(const RuleMessage& message);
+    // Several messages, shown in order (one at least).
+    explicit RuleError(const RuleMessages& messages);
 
-    const RuleMessage& message() const { return m_message; }
-    const QString& text() const { return m_message.text; }
-    MsgIcon icon() const { return m_message.icon; }
+    const RuleMessages& messages() const { return m_messages; }
+    // The first message's text and icon: the refusal itself.
+    const QString& text() const { return m_messages.first().text; }
+    MsgIcon icon() const { return m_messages.first().icon; }
+    QStringList texts() const;
     const char* what() const noexcept override { return m_what.constData(); }
 
+    // This error with a message of the caller's shown after its own.
+    RuleError followedBy(const RuleMessage& message) const;
+
 private:
-    RuleMessage m_message;
+    RuleMessages m_messages;
     QByteArray m_what;
 };
+
+// The messages an abort carries: a rule's error's own, none for the silent
+// abort (whatever it was about has been shown).
+RuleMessages MessagesOf(const SilentAbort& abort);
 
 // Raises the text as a rule's error (a refusal the window shows as an error).
 [[noreturn]] void Refuse(const QString& text);

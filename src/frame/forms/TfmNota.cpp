@@ -8,6 +8,7 @@
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/forms/TfmDocumentos.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/DocumentNumbering.h"
@@ -131,7 +132,8 @@ TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner)
     tblMaestro->afterDelete = [this](data::Dataset& d) {
         try {
             tblMaestroAfterDelete(d);
-        } catch (const SilentAbort&) {
+        } catch (const SilentAbort& e) {
+            TellAbort(e);
         }
     };
     tblDetalle->addLookupField(QStringLiteral("CtaAfectada"), data::FieldType::Character, 32, QStringLiteral("CDGOCTA"),
@@ -511,7 +513,13 @@ void TfmNota::TakeNumberOnInsert(QVariantList& values)
     const QString kind = numberingKind();
     if (kind.isEmpty() || kind == kNumberingManual)
         return;
-    const QString number = TakeNextDocumentNumber();
+    QString number;
+    try {
+        number = TakeNextDocumentNumber();
+    } catch (const RuleError& refusal) {
+        // Why no number could be had, then why the header is not saved.
+        throw refusal.followedBy({MsgIcon::Error, kNumberNotPositiveMessage});
+    }
     if (!DocumentNumberAboveZero(number))
         RefuseNumber(kNumberNotPositiveMessage);
     values[tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->index()] = number;

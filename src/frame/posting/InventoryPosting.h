@@ -4,8 +4,9 @@
 // weighted average unit cost and the list prices derived from it.
 //
 // The routines follow the posting contract of HistoryPosting.h: they run in
-// the caller's unit of work, show a failure once and raise the silent abort
-// so the unit rolls back; a lock conflict goes unshown to the unit runner.
+// the caller's unit of work and raise a failure as a RuleError with its
+// message, so the unit rolls back; a lock conflict goes as it is to the unit
+// runner.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,7 +38,7 @@ struct StockOperations
 // Applies the operation list to the keyed row in the context's working month
 // and, where asked, the later ones; month "13" changes no column. A missing
 // row is created (key by name, USER the context's user) when insertIfMissing,
-// else shown as "Historico No Existe ...".
+// else refused as "Historico No Existe ...".
 void PostInventoryHistory(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
                           const StockOperations& operations, bool insertIfMissing, const PostingContext& context);
 // The same in the given month ("01".."13"), for the balance recalculation.

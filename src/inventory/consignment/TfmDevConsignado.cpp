@@ -4,6 +4,7 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/data/DataUtils.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/posting/PostingContext.h"
 #include "inventory/consignment/ConsignmentCustomer.h"
 #include "inventory/consignment/TfmSelectItems.h"
@@ -169,7 +170,9 @@ void TfmDevConsignado::CreateReturnLines()
     m_detailChosen = false;
     if (choices.isEmpty())
         return;
-    m_returns->CreateReturnLines(*tblMaestro, choices, MakeTimeKey(), SessionPostingContext());
+    RuleMessages told;
+    m_returns->CreateReturnLines(*tblMaestro, choices, MakeTimeKey(), SessionPostingContext(), told);
+    ShowRuleMessages(told);
     tblMaestro->refresh();
     if (tblDetalle->active())
         tblDetalle->refresh();

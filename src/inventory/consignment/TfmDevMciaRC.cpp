@@ -4,11 +4,12 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/data/DataUtils.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
 #include "inventory/consignment/ConsignmentSupplier.h"
-#include "inventory/documents/TrptNotaInv.h"
 #include "inventory/consignment/TfmSelectItems.h"
+#include "inventory/documents/TrptNotaInv.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -195,7 +196,9 @@ void TfmDevMciaRC::CreateReturnLines()
     m_detailChosen = false;
     if (choices.isEmpty())
         return;
-    m_returns->CreateReturnLines(*tblMaestro, choices, offsetAccount(), MakeTimeKey(), SessionPostingContext());
+    RuleMessages told;
+    m_returns->CreateReturnLines(*tblMaestro, choices, offsetAccount(), MakeTimeKey(), SessionPostingContext(), told);
+    ShowRuleMessages(told);
     tblMaestro->refresh();
     if (tblDetalle->active())
         tblDetalle->refresh();
@@ -291,6 +294,10 @@ bool TfmDevMciaRC::DeleteAllDetailLines()
         FDeletingAllDetail = false;
         throw;
     } catch (const data::BusyError&) {
+        FDeletingAllDetail = false;
+        throw;
+    } catch (const RuleError&) {
+        // Told when the document's unit has rolled back.
         FDeletingAllDetail = false;
         throw;
     } catch (const SilentAbort&) {

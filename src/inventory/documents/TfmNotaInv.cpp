@@ -7,6 +7,7 @@
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/LinePairs.h"
@@ -146,7 +147,7 @@ TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner)
         // The price lists of the items that left, each row its own unit.
         const QList<StockLine> lines = std::exchange(FDeletedLines, {});
         if (OnUpdatePriceLists && !lines.isEmpty())
-            m_rules->UpdatePriceListsOf(lines, SessionPostingContext());
+            ShowRuleMessages(m_rules->UpdatePriceListsOf(lines, SessionPostingContext()));
     };
 
     if (auto* lines = dynamic_cast<FormTable*>(tblDetalle)) {
@@ -530,9 +531,15 @@ void TfmNotaInv::TakeNumberOnInsert(QVariantList& values)
         return;
     if (!tblConsecutivo->active())
         OpenTableOrAbort(*tblConsecutivo);
-    const QString number = TakeNextDocumentNumber(
-        *tblConsecutivo, tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(), kind,
-        tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(), sessionMonthNumber());
+    QString number;
+    try {
+        number = TakeNextDocumentNumber(*tblConsecutivo, tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                                        kind, tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(),
+                                        sessionMonthNumber());
+    } catch (const RuleError& refusal) {
+        // Why no number could be had, then why the header is not saved.
+        throw refusal.followedBy({MsgIcon::Error, kNumberNotPositiveMessage});
+    }
     if (!DocumentNumberAboveZero(number))
         RefuseNumber(kNumberNotPositiveMessage);
     values[tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->index()] = number;
@@ -918,8 +925,8 @@ void TfmNotaInv::UpdatePriceLists()
 
 void TfmNotaInv::UpdateItemPriceLists()
 {
-    m_rules->UpdateItemPriceLists(FSnapshot.item, FSnapshot.account, m_rules->FindItem(FSnapshot.item).globalCost,
-                                  SessionPostingContext());
+    ShowRuleMessages(m_rules->UpdateItemPriceLists(
+        FSnapshot.item, FSnapshot.account, m_rules->FindItem(FSnapshot.item).globalCost, SessionPostingContext()));
 }
 
 void TfmNotaInv::tblDetalleAfterPost(data::Dataset& dataset)
@@ -1029,6 +1036,10 @@ bool TfmNotaInv::deleteAllDetailWith(const std::function<void()>& deleteAll)
         FDeletingAllDetail = false;
         throw;
     } catch (const data::BusyError&) {
+        FDeletingAllDetail = false;
+        throw;
+    } catch (const RuleError&) {
+        // Told when the document's unit has rolled back.
         FDeletingAllDetail = false;
         throw;
     } catch (const SilentAbort&) {

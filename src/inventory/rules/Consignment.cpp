@@ -1,12 +1,12 @@
 #include "inventory/rules/Consignment.h"
 
 #include "frame/core/DocumentCodes.h"
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RecordLocking.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/InventoryPosting.h"
 #include "frame/posting/LinePairs.h"
-#include "frame/posting/RecordLocking.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "frame/posting/RowEdit.h"
 #include "inventory/rules/Consignment_p.h"
@@ -18,7 +18,6 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <QVariantMap>
 
@@ -723,7 +722,7 @@ StockLine ConsignmentReturn::SaveReturn(data::Table& headers, const ReturnChoice
 }
 
 int ConsignmentReturn::CreateReturnLines(data::Table& headers, const QList<ReturnChoice>& choices,
-                                         const QString& timeKey, const PostingContext& context)
+                                         const QString& timeKey, const PostingContext& context, RuleMessages& told)
 {
     int written = 0;
     for (const ReturnChoice& choice : choices) {
@@ -732,9 +731,10 @@ int ConsignmentReturn::CreateReturnLines(data::Table& headers, const QList<Retur
         try {
             SaveReturn(headers, choice, timeKey, context);
             ++written;
-        } catch (const SilentAbort&) {
+        } catch (const SilentAbort& e) {
+            told << MessagesOf(e);
         } catch (const std::exception& e) {
-            Dialogs::error(kReturnLineFailure + QLatin1Char('\n') + data::ErrorText(e));
+            told << RuleMessage{MsgIcon::Error, kReturnLineFailure + QLatin1Char('\n') + data::ErrorText(e)};
         }
     }
     return written;

@@ -1,14 +1,13 @@
 #include "inventory/rules/Consignment_p.h"
 
-#include "frame/core/SilentAbort.h"
-#include "frame/posting/RecordLocking.h"
+#include "frame/core/RecordLocking.h"
+#include "frame/core/RuleError.h"
 #include "inventory/rules/StockDocument.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <QDate>
 #include <QVariantMap>
@@ -34,11 +33,7 @@ double number(const data::Dataset& d, const char* name)
 
 void refuse(const QString& message, bool warning)
 {
-    if (warning)
-        Dialogs::warning(message);
-    else
-        Dialogs::error(message);
-    throw SilentAbort();
+    throw RuleError(message, warning ? MsgIcon::Warning : MsgIcon::Error);
 }
 
 std::unique_ptr<data::Table> openTable(data::Connection* connection, const QString& name, const QString& index)

@@ -27,8 +27,7 @@ void runUnit(data::Connection* connection, const std::function<void()>& block);
 QString text(const data::Dataset& d, const char* name);
 double number(const data::Dataset& d, const char* name);
 
-// Tells the message (as a warning when asked) and ends the operation with
-// the silent abort.
+// Refuses with the message (shown as a warning when asked): a RuleError.
 [[noreturn]] void refuse(const QString& message, bool warning = false);
 
 // The table opened, on the index given when there is one.

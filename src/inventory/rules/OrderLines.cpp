@@ -1,18 +1,17 @@
 #include "inventory/rules/OrderLines.h"
 
 #include "frame/core/Money4.h"
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RecordLocking.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/BalanceHelpers.h"
 #include "frame/posting/OpenDocumentColumns.h"
-#include "frame/posting/RecordLocking.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <QStringList>
 
@@ -211,8 +210,7 @@ void WriteOrderRow(data::Table& rows, const QString& failure, const std::functio
         throw;
     } catch (const std::exception& e) {
         rows.cancel();
-        Dialogs::error(failure + data::ErrorText(e));
-        throw SilentAbort();
+        Refuse(failure + data::ErrorText(e));
     }
 }
 
@@ -223,8 +221,7 @@ void InsertConsignmentLine(data::Table& lines, const ConsignmentIssueLine& issue
         lines.append();
         if (!FillConsignmentLine(lines, *lines.connection(), issue, context)) {
             lines.cancel();
-            Dialogs::error(EleventhLineMessage());
-            throw SilentAbort();
+            Refuse(EleventhLineMessage());
         }
         lines.post();
     });

@@ -36,7 +36,7 @@ QString ConsignmentMark();
 // pedido": the refusal of an eleventh line of one item in one order.
 QString EleventhLineMessage();
 
-// "Error Insertando Detalle del Pedido", shown with a line break and the
+// "Error Insertando Detalle del Pedido", told with a line break and the
 // error's own text when a consignment line cannot be stored.
 QString InsertFailureText();
 
@@ -105,8 +105,8 @@ bool FillConsignmentLine(data::Dataset& row, data::Connection& connection, const
 
 // Appends, fills and posts the consignment line of the issue on lines.
 // An eleventh line is refused with EleventhLineMessage; a failed save is
-// shown as InsertFailureText, a line break and the error's text. Either way
-// the row is cancelled and the silent abort ends the caller's unit of work.
+// refused as InsertFailureText, a line break and the error's text. Either way
+// the row is cancelled and the refusal (a RuleError) ends the caller's unit.
 void InsertConsignmentLine(data::Table& lines, const ConsignmentIssueLine& issue, const PostingContext& context);
 
 // Moves lines to the consignment line of order and item held under
@@ -125,9 +125,9 @@ struct OrderTotals
 OrderTotals TotalsOfOrder(data::Connection& connection, const QString& order, int valueDecimals);
 
 // Writes TotalsOfOrder into the order's header (TBLPDCCB, found by its
-// number on header): edit, set, post. A failure cancels the header's edit,
-// is shown as TotalsFailureText followed by the error's text and ends the
-// caller's unit of work with the silent abort. No header: nothing written.
+// number on header): edit, set, post. A failure cancels the header's edit
+// and is refused as TotalsFailureText followed by the error's text, ending
+// the caller's unit of work. No header: nothing written.
 void RefreshOrderTotals(data::Table& header, const QString& order, const PostingContext& context);
 
 // Adds units and value to MCRU/MCRV of the context's month and carries the

@@ -1,6 +1,5 @@
 #include "inventory/rules/StockAdjustment.h"
 
-#include "frame/core/SilentAbort.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -8,7 +7,6 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/TableSchema.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <cmath>
 
@@ -245,19 +243,15 @@ void StockAdjustment::PostAdjustmentStock(const StockLine& stored, PostingSign s
 }
 
 StockLine StockAdjustment::SaveLine(data::Table& headers, const StockLine& typed, const QString& offsetAccount,
-                                    const PostingContext& context)
+                                    const PostingContext& context, RuleMessages* told)
 {
-    auto refuse = [](const QString& message) {
-        Dialogs::error(message);
-        throw SilentAbort();
-    };
     const QString warehouse = typed.receiving.trimmed();
     StockLine stored = StoredAdjustmentLine(typed);
     if (stored.account.isEmpty()) {
         const StockItem item = m_document.FindItem(typed.item);
         stored.account = item.globalCost ? item.globalAccount : m_document.WarehouseAccount(warehouse);
     }
-    m_document.SaveLine(
+    const RuleMessages priceLists = m_document.SaveLine(
         headers, stored,
         [&](const StockLine& line, PostingSign sign) {
             // Checked again inside the line's unit, the stock row under its
@@ -266,21 +260,23 @@ StockLine StockAdjustment::SaveLine(data::Table& headers, const StockLine& typed
                 const QString refusal = ValidateAdjustmentBalance(typed.quantityIn, typed.debit,
                                                                   StockOf(typed.item, warehouse, context));
                 if (!refusal.isEmpty())
-                    refuse(refusal);
+                    Refuse(refusal);
             }
             const QString leaving = CheckLeaving(typed.item, warehouse, typed.quantityIn, typed.debit, context, true);
             if (!leaving.isEmpty())
-                refuse(leaving);
+                Refuse(leaving);
             m_document.PostLedger(line, sign, context);
             PostAdjustmentStock(line, sign, context);
         },
         true, offsetAccount, context);
+    if (told)
+        *told = priceLists;
     return stored;
 }
 
-void StockAdjustment::DeleteLine(data::Table& headers, const StockLine& line, const PostingContext& context)
+RuleMessages StockAdjustment::DeleteLine(data::Table& headers, const StockLine& line, const PostingContext& context)
 {
-    m_document.DeleteLine(headers, line, [&](const StockLine& stored, PostingSign sign) { unpost(stored, sign, context); },
+    return m_document.DeleteLine(headers, line, [&](const StockLine& stored, PostingSign sign) { unpost(stored, sign, context); },
                           true, context);
 }
 

@@ -1,6 +1,6 @@
 #include "inventory/rules/StockDocument.h"
 
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/InventoryPosting.h"
 #include "frame/posting/LinePairs.h"
@@ -14,7 +14,6 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <cmath>
 
@@ -397,10 +396,8 @@ void StockDocument::PostLine(const StockLine& line, const StockLineRules& rules,
     }
     if (rules.checkIssue && sign == PostingSign::Add) {
         const QString refusal = CheckIssue(line.item, line.giving, line.quantityOut, context, true);
-        if (!refusal.isEmpty()) {
-            Dialogs::error(refusal);
-            throw SilentAbort();
-        }
+        if (!refusal.isEmpty())
+            Refuse(refusal);
     }
     double cost = 0;
     if (rules.averageCost) {
@@ -463,8 +460,7 @@ StockLine StockDocument::WriteOffsetLine(const StockLine& itemLine, const QStrin
     } catch (const SilentAbort&) {
         throw;
     } catch (const data::DataError& e) {
-        Dialogs::error(kOffsetInsertFailure + QLatin1Char('\r') + e.message());
-        throw SilentAbort();
+        Refuse(kOffsetInsertFailure + QLatin1Char('\r') + e.message());
     }
     return offset;
 }
@@ -501,11 +497,11 @@ bool StockDocument::DeleteOffsetLine(const StockLine& itemLine, const PostingCon
     return true;
 }
 
-int StockDocument::UpdateItemPriceLists(const QString& item, const QString& account, bool globalCost,
-                                        const PostingContext& context)
+RuleMessages StockDocument::UpdateItemPriceLists(const QString& item, const QString& account, bool globalCost,
+                                                 const PostingContext& context)
 {
     if (context.inClosingPeriod())
-        return 0;
+        return {};
     data::Table& lists = table(m_stock.priceLists);
     lists.setFilter(QStringLiteral("CDGOINV = :item"), {{QStringLiteral("item"), item.trimmed()}});
     lists.setFiltered(true);
@@ -515,7 +511,7 @@ int StockDocument::UpdateItemPriceLists(const QString& item, const QString& acco
     const QString mm = CostMonth(context.month);
     const int month = mm.toInt();
     data::Query work(m_connection);
-    int failed = 0;
+    RuleMessages failed;
     for (qint64 bookmark : rows) {
         try {
             runUnit(m_connection, [&] {
@@ -543,15 +539,14 @@ int StockDocument::UpdateItemPriceLists(const QString& item, const QString& acco
                 RecomputeListPrices(lists, work, context, sale, margin, globalCost, base, list, warehouse,
                                     item.trimmed(), account, m_stock.byWarehouse);
             });
-        } catch (const SilentAbort&) {
-            ++failed; // told by the edit
+        } catch (const SilentAbort& e) {
+            failed << MessagesOf(e); // the edit's own failure
         } catch (const data::LockError&) {
             throw;
         } catch (const data::BusyError&) {
             throw;
         } catch (const data::DataError& e) {
-            Dialogs::error(kPriceListFailure + QLatin1Char('\r') + e.message());
-            ++failed;
+            failed << RuleMessage{MsgIcon::Error, kPriceListFailure + QLatin1Char('\r') + e.message()};
         }
     }
     lists.setFiltered(false);
@@ -562,16 +557,16 @@ int StockDocument::UpdateItemPriceLists(const QString& item, const QString& acco
 // ---------------------------------------------------------------------------
 // Whole units
 
-void StockDocument::SaveLine(data::Table& headers, StockLine& line, const StockLineRules& rules,
-                             const QString& offsetAccount, const PostingContext& context)
+RuleMessages StockDocument::SaveLine(data::Table& headers, StockLine& line, const StockLineRules& rules,
+                                     const QString& offsetAccount, const PostingContext& context)
 {
-    SaveLine(
+    return SaveLine(
         headers, line, [&](const StockLine& l, PostingSign sign) { PostLine(l, rules, sign, context); },
         rules.priceLists, offsetAccount, context);
 }
 
-void StockDocument::SaveLine(data::Table& headers, StockLine& line, const LinePosting& post, bool priceLists,
-                             const QString& offsetAccount, const PostingContext& context)
+RuleMessages StockDocument::SaveLine(data::Table& headers, StockLine& line, const LinePosting& post,
+                                     bool priceLists, const QString& offsetAccount, const PostingContext& context)
 {
     const StockItem item = FindItem(line.item);
     runUnit(m_connection, [&] {
@@ -592,26 +587,29 @@ void StockDocument::SaveLine(data::Table& headers, StockLine& line, const LinePo
     });
     // Each price-list row is its own unit, once the line stands: a row that
     // cannot be written is told and skipped, and takes nothing else back.
-    if (priceLists)
-        UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
+    if (!priceLists)
+        return {};
+    return UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
 }
 
-void StockDocument::DeleteLine(data::Table& headers, const StockLine& line, const StockLineRules& rules,
-                               const PostingContext& context)
+RuleMessages StockDocument::DeleteLine(data::Table& headers, const StockLine& line, const StockLineRules& rules,
+                                       const PostingContext& context)
 {
-    DeleteLine(
+    return DeleteLine(
         headers, line, [&](const StockLine& l, PostingSign sign) { PostLine(l, rules, sign, context); },
         rules.priceLists, context);
 }
 
-void StockDocument::DeleteLine(data::Table& headers, const StockLine& line, const LinePosting& unpost,
-                               bool priceLists, const PostingContext& context)
+RuleMessages StockDocument::DeleteLine(data::Table& headers, const StockLine& line, const LinePosting& unpost,
+                                       bool priceLists, const PostingContext& context)
 {
     const StockItem item = FindItem(line.item);
     bool deleted = false;
     StockLine stored;
+    RuleMessages told;
     runUnit(m_connection, [&] {
         deleted = false;
+        told.clear();
         data::Table& lines = table(kLines);
         lines.setFilter(QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number AND "
                                        "NRRGMVK = :pair AND CDGOINT <> ''"),
@@ -638,13 +636,14 @@ void StockDocument::DeleteLine(data::Table& headers, const StockLine& line, cons
             debit -= stored.credit;
             credit -= stored.debit;
         } else {
-            Dialogs::warning(kOffsetNotFoundMessage);
+            told << RuleWarning(kOffsetNotFoundMessage);
         }
         AddToVoucherTotals(headers, debit, credit, context);
         deleted = true;
     });
     if (deleted && priceLists)
-        UpdateItemPriceLists(stored.item, stored.account, item.globalCost, context);
+        told << UpdateItemPriceLists(stored.item, stored.account, item.globalCost, context);
+    return told;
 }
 
 QList<StockLine> StockDocument::DeleteAllLines(data::Table& headers, const StockLineRules& rules,
@@ -682,10 +681,12 @@ QList<StockLine> StockDocument::DeleteAllLines(data::Table& headers, const LineP
     return priced;
 }
 
-void StockDocument::UpdatePriceListsOf(const QList<StockLine>& lines, const PostingContext& context)
+RuleMessages StockDocument::UpdatePriceListsOf(const QList<StockLine>& lines, const PostingContext& context)
 {
+    RuleMessages failed;
     for (const StockLine& l : lines)
-        UpdateItemPriceLists(l.item, l.account, FindItem(l.item).globalCost, context);
+        failed << UpdateItemPriceLists(l.item, l.account, FindItem(l.item).globalCost, context);
+    return failed;
 }
 
 } // namespace zav

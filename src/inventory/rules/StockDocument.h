@@ -15,11 +15,14 @@
 //  - the sale values of the item's price lists after its cost moved.
 //
 // Everything runs inside the caller's unit of work and follows the posting
-// contract of frame/posting/HistoryPosting.h: a failure is shown once and
-// raised as SilentAbort, so the line, its offset line, their postings and the
-// header totals commit whole or not at all. SaveLine, DeleteLine and
-// DeleteDocument are those units, for the windows' tests, batches and the
-// benchmark; the windows run the same pieces inside their own units.
+// contract of frame/posting/HistoryPosting.h: a refusal or failure is raised
+// as a RuleError with its message, so the line, its offset line, their
+// postings and the header totals commit whole or not at all. SaveLine,
+// DeleteLine and DeleteDocument are those units, for the windows' tests,
+// batches and the benchmark; the windows run the same pieces inside their own
+// units. What is told without refusing anything (a price list that could not
+// follow, an offset line missing) comes back as messages to show.
+#include "frame/core/RuleError.h"
 #include "frame/posting/HistoryPosting.h"
 #include "frame/posting/PostingContext.h"
 
@@ -233,7 +236,7 @@ public:
     // Writes the offset row of the item line (its debit and credit swapped,
     // no item, warehouses nor quantities, its name cut to the column and its
     // time key and pair number) on the account, and posts its ledger. A
-    // failure is shown as kOffsetInsertFailure with the error and ends the
+    // failure is refused as kOffsetInsertFailure with the error, ending the
     // unit. Returns the offset line written.
     StockLine WriteOffsetLine(const StockLine& itemLine, const QString& itemName, const QString& offsetAccount,
                               const PostingContext& context);
@@ -243,29 +246,31 @@ public:
 
     // The sale values of the item's price lists of bases "1" and "2" from
     // its cost in the context's month, carried into the later months; a row
-    // that cannot be written is told (kPriceListFailure) and skipped. The
-    // rows that failed are counted. Each row is its own unit of work, so this
-    // runs after the line's unit has committed, never inside it.
-    int UpdateItemPriceLists(const QString& item, const QString& account, bool globalCost,
-                             const PostingContext& context);
+    // that cannot be written is skipped, and why (kPriceListFailure) is
+    // answered, one message per row that failed. Each row is its own unit of
+    // work, so this runs after the line's unit has committed, never inside it.
+    RuleMessages UpdateItemPriceLists(const QString& item, const QString& account, bool globalCost,
+                                      const PostingContext& context);
 
     // --- Whole units ---------------------------------------------------------------
     // Saves the item line with its offset line, postings, price lists and the
     // totals of the header (positioned on the document) as one unit of work;
-    // the line's pair number is given here. Throws (after its message) when
-    // refused; nothing is then changed.
-    void SaveLine(data::Table& headers, StockLine& line, const StockLineRules& rules, const QString& offsetAccount,
-                  const PostingContext& context);
+    // the line's pair number is given here. Raises the refusal (a RuleError)
+    // when refused; nothing is then changed. Answers what the price lists
+    // have to tell.
+    RuleMessages SaveLine(data::Table& headers, StockLine& line, const StockLineRules& rules,
+                          const QString& offsetAccount, const PostingContext& context);
     // The same with the kind's own posting of the line (which may refuse it
     // first), and its price lists updated when priceLists.
-    void SaveLine(data::Table& headers, StockLine& line, const LinePosting& post, bool priceLists,
-                  const QString& offsetAccount, const PostingContext& context);
+    RuleMessages SaveLine(data::Table& headers, StockLine& line, const LinePosting& post, bool priceLists,
+                          const QString& offsetAccount, const PostingContext& context);
     // Deletes the item line stored at the line's pair, with its offset line,
-    // as one unit.
-    void DeleteLine(data::Table& headers, const StockLine& line, const StockLineRules& rules,
-                    const PostingContext& context);
-    void DeleteLine(data::Table& headers, const StockLine& line, const LinePosting& unpost, bool priceLists,
-                    const PostingContext& context);
+    // as one unit. Answers what is to be told: kOffsetNotFoundMessage when
+    // the offset line was missing, and the price lists' failures.
+    RuleMessages DeleteLine(data::Table& headers, const StockLine& line, const StockLineRules& rules,
+                            const PostingContext& context);
+    RuleMessages DeleteLine(data::Table& headers, const StockLine& line, const LinePosting& unpost, bool priceLists,
+                            const PostingContext& context);
     // Reverses and deletes every line of the header's document (one unit
     // with whatever the caller adds, e.g. the header's own delete). Answers
     // the item lines deleted, whose price lists the caller updates once that
@@ -273,7 +278,7 @@ public:
     QList<StockLine> DeleteAllLines(data::Table& headers, const StockLineRules& rules,
                                     const PostingContext& context);
     QList<StockLine> DeleteAllLines(data::Table& headers, const LinePosting& unpost, const PostingContext& context);
-    void UpdatePriceListsOf(const QList<StockLine>& lines, const PostingContext& context);
+    RuleMessages UpdatePriceListsOf(const QList<StockLine>& lines, const PostingContext& context);
 
 private:
     data::Table& table(const QString& name) const;

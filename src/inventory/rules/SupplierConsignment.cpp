@@ -1,11 +1,11 @@
 #include "inventory/rules/SupplierConsignment.h"
 
 #include "frame/core/DocumentCodes.h"
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RecordLocking.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/LinePairs.h"
-#include "frame/posting/RecordLocking.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "inventory/rules/Consignment_p.h"
 #include "inventory/rules/OrderLines.h"
@@ -16,7 +16,6 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <QVariantMap>
 
@@ -167,8 +166,6 @@ ReceiptOrderLine AddToPurchaseOrder(data::Connection& connectionRef, data::Table
     if (order.isEmpty()) {
         // The counter first: without a number nothing is written.
         order = NextPurchaseOrderNumber(counters, seriesDigit);
-        if (order.isEmpty())
-            throw SilentAbort();
         auto orders = openTable(connection, QStringLiteral("TBLOCPCB"));
         OrderLines::WriteOrderRow(*orders, kPurchaseHeaderFailure + QLatin1Char('\n'), [&] {
             orders->append();
@@ -282,7 +279,8 @@ double ConsignmentReceipt::ProposeValue(const QString& itemCode, const QString& 
 }
 
 StockLine ConsignmentReceipt::SaveReceiptLine(data::Table& headers, data::Table& counters, const ReceiptLine& typed,
-                                              const QString& offsetAccount, const PostingContext& context)
+                                              const QString& offsetAccount, const PostingContext& context,
+                                              RuleMessages* told)
 {
     data::Connection* connection = m_document.connection();
     // The order line has no columns for the closing period: refused before
@@ -338,7 +336,9 @@ StockLine ConsignmentReceipt::SaveReceiptLine(data::Table& headers, data::Table&
         m_document.WriteOffsetLine(line, item.name, offsetAccount, context);
         Consignment::UpdateDocumentTotals(headers, *connection, context);
     });
-    m_document.UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
+    const RuleMessages priceLists = m_document.UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
+    if (told)
+        *told << priceLists;
     return line;
 }
 
@@ -360,20 +360,21 @@ StockLine ConsignmentReceipt::ReversePair(data::Table& counters, const StockLine
     return stored;
 }
 
-void ConsignmentReceipt::DeleteReceiptLine(data::Table& headers, data::Table& counters, const StockLine& row,
-                                           const PostingContext& context)
+RuleMessages ConsignmentReceipt::DeleteReceiptLine(data::Table& headers, data::Table& counters, const StockLine& row,
+                                                   const PostingContext& context)
 {
     StockLine deleted;
     runUnit(m_document.connection(), [&] {
         deleted = ReversePair(counters, row, false, context);
         Consignment::UpdateDocumentTotals(headers, *m_document.connection(), context);
     });
-    if (deleted.isItemLine())
-        m_document.UpdatePriceListsOf({deleted}, context);
+    if (!deleted.isItemLine())
+        return {};
+    return m_document.UpdatePriceListsOf({deleted}, context);
 }
 
-void ConsignmentReceipt::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
-                                        const PostingContext& context)
+RuleMessages ConsignmentReceipt::DeleteDocument(data::Table& headers, data::Table& counters,
+                                                const QString& numberingKind, const PostingContext& context)
 {
     data::Connection* connection = m_document.connection();
     const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
@@ -394,7 +395,7 @@ void ConsignmentReceipt::DeleteDocument(data::Table& headers, data::Table& count
         SilentEditErrors silent(headers);
         headers.deleteRecord();
     });
-    m_document.UpdatePriceListsOf(deleted, context);
+    return m_document.UpdatePriceListsOf(deleted, context);
 }
 
 // --- The return --------------------------------------------------------------------
@@ -485,7 +486,7 @@ ConsignmentReceiptReturn::ConsignmentReceiptReturn(StockDocument& document) : m_
 
 StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consignment::ReturnChoice& choice,
                                                const QString& offsetAccount, const QString& timeKey,
-                                               const PostingContext& context)
+                                               const PostingContext& context, RuleMessages* told)
 {
     data::Connection* connection = m_document.connection();
     if (context.inClosingPeriod())
@@ -530,24 +531,27 @@ StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consi
         m_document.WriteOffsetLine(line, item.name, offsetAccount, context);
         Consignment::UpdateDocumentTotals(headers, *connection, context);
     });
-    m_document.UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
+    const RuleMessages priceLists = m_document.UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
+    if (told)
+        *told << priceLists;
     return line;
 }
 
 int ConsignmentReceiptReturn::CreateReturnLines(data::Table& headers, const QList<Consignment::ReturnChoice>& choices,
                                                 const QString& offsetAccount, const QString& timeKey,
-                                                const PostingContext& context)
+                                                const PostingContext& context, RuleMessages& told)
 {
     int written = 0;
     for (const Consignment::ReturnChoice& choice : choices) {
         if (choice.quantity <= 0)
             continue;
         try {
-            SaveReturn(headers, choice, offsetAccount, timeKey, context);
+            SaveReturn(headers, choice, offsetAccount, timeKey, context, &told);
             ++written;
-        } catch (const SilentAbort&) {
+        } catch (const SilentAbort& e) {
+            told << MessagesOf(e);
         } catch (const std::exception& e) {
-            Dialogs::error(kReturnLineFailure + QLatin1Char('\n') + data::ErrorText(e));
+            told << RuleMessage{MsgIcon::Error, kReturnLineFailure + QLatin1Char('\n') + data::ErrorText(e)};
         }
     }
     return written;
@@ -570,15 +574,17 @@ StockLine ConsignmentReceiptReturn::ReversePair(const StockLine& row, bool keepR
     return stored;
 }
 
-void ConsignmentReceiptReturn::DeleteReturn(data::Table& headers, const StockLine& row, const PostingContext& context)
+RuleMessages ConsignmentReceiptReturn::DeleteReturn(data::Table& headers, const StockLine& row,
+                                                    const PostingContext& context)
 {
     StockLine deleted;
     runUnit(m_document.connection(), [&] {
         deleted = ReversePair(row, false, context);
         Consignment::UpdateDocumentTotals(headers, *m_document.connection(), context);
     });
-    if (deleted.isItemLine())
-        m_document.UpdatePriceListsOf({deleted}, context);
+    if (!deleted.isItemLine())
+        return {};
+    return m_document.UpdatePriceListsOf({deleted}, context);
 }
 
 QList<StockLine> ConsignmentReceiptReturn::DeleteAllPairs(data::Table& headers, const PostingContext& context)
@@ -599,8 +605,8 @@ QList<StockLine> ConsignmentReceiptReturn::DeleteAllPairs(data::Table& headers, 
     return deleted;
 }
 
-void ConsignmentReceiptReturn::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
-                                              const PostingContext& context)
+RuleMessages ConsignmentReceiptReturn::DeleteDocument(data::Table& headers, data::Table& counters,
+                                                      const QString& numberingKind, const PostingContext& context)
 {
     const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
     const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
@@ -612,7 +618,7 @@ void ConsignmentReceiptReturn::DeleteDocument(data::Table& headers, data::Table&
         SilentEditErrors silent(headers);
         headers.deleteRecord();
     });
-    m_document.UpdatePriceListsOf(deleted, context);
+    return m_document.UpdatePriceListsOf(deleted, context);
 }
 
 } // namespace zav::SupplierConsignment

@@ -1,8 +1,8 @@
 #include "ledger/rules/AdjustmentVoucher.h"
 
+#include "frame/core/RecordLocking.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/HistoryPosting.h"
-#include "frame/posting/RecordLocking.h"
 #include "ledger/rules/InflationAdjustment.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"

@@ -1,10 +1,10 @@
 #include "ledger/rules/InflationAdjustment.h"
 
 #include "frame/core/GlobalConstants.h"
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RecordLocking.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/HistoryPosting.h"
-#include "frame/posting/RecordLocking.h"
 #include "ledger/rules/AdjustmentVoucher.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -161,6 +161,12 @@ AdjustmentOutcome AdjustmentFailed(const QString& message)
     AdjustmentOutcome outcome;
     outcome.message = message;
     return outcome;
+}
+
+AdjustmentOutcome AdjustmentFailed(const SilentAbort& abort)
+{
+    const RuleMessages said = MessagesOf(abort);
+    return AdjustmentFailed(said.isEmpty() ? QString() : said.first().text);
 }
 
 AdjustmentOutcome AdjustmentRefused(const QString& message)
@@ -537,10 +543,10 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
             failedAccount.clear();
             voucher.UpdateAdjustmentTotals();
         });
-    } catch (const SilentAbort&) {
-        // The posting routine that failed has told the user.
+    } catch (const SilentAbort& e) {
+        // The posting routine that failed says why.
         removeAdjustmentControlRecord(global, run.company(), outcome.controlSequence);
-        return {};
+        return AdjustmentFailed(e);
     } catch (const std::exception& e) {
         try {
             removeAdjustmentControlRecord(global, run.company(), outcome.controlSequence);

@@ -33,6 +33,8 @@ class Table;
 
 namespace zav {
 
+class SilentAbort;
+
 inline const QString kAdjustmentSource = QStringLiteral("AI");
 inline const QString kAdjustmentPrefix = QStringLiteral("00");
 
@@ -50,8 +52,7 @@ inline const QString kClosingPeriodMessage =
 
 // What a step of the adjustments came to: done (with the message to show,
 // if any), or not done with the message to show: a warning when the step was
-// refused before anything was tried, an error otherwise. A failure that the
-// posting routines already told carries no message.
+// refused before anything was tried, an error otherwise.
 struct AdjustmentOutcome
 {
     bool done = false;
@@ -66,6 +67,9 @@ struct AdjustmentOutcome
 AdjustmentOutcome AdjustmentDone(const QString& message = {});
 // Not done: the error to show (none when it was already told).
 AdjustmentOutcome AdjustmentFailed(const QString& message);
+// Not done, for the rule's error that ended the step (the posting routines'
+// refusal): its message to show.
+AdjustmentOutcome AdjustmentFailed(const SilentAbort& abort);
 // Refused before anything was tried: the warning to show.
 AdjustmentOutcome AdjustmentRefused(const QString& message);
 

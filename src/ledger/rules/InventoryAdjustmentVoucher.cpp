@@ -458,9 +458,9 @@ AdjustmentOutcome WriteInventoryAdjustmentVoucher(data::Connection& companyYear,
             // The message below names the failure; the control record that
             // stays keeps the month closed until it is removed by hand.
         }
-        // A posting routine that failed has told the user already.
-        if (dynamic_cast<const SilentAbort*>(&e))
-            return {};
+        // A posting routine that failed says why.
+        if (const auto* abort = dynamic_cast<const SilentAbort*>(&e))
+            return AdjustmentFailed(*abort);
         return AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
     }
     if (progress.step)
@@ -624,8 +624,8 @@ AdjustmentOutcome DeleteAdjustmentVoucher(data::Connection& companyYear, data::C
                 // whole and can be deleted again.
             }
         }
-        if (dynamic_cast<const SilentAbort*>(&e))
-            return {};
+        if (const auto* abort = dynamic_cast<const SilentAbort*>(&e))
+            return AdjustmentFailed(*abort);
         return AdjustmentFailed(kAdjustmentDeleteError + QLatin1Char('\r') + data::ErrorText(e));
     }
     return AdjustmentDone();

@@ -30,7 +30,7 @@
 // control record first and removes it again when the voucher's unit fails;
 // a deletion removes the control record first and writes it back when the
 // voucher's unit fails. Both run under the company's run lock
-// (AdjustmentRunLock). Messages go through the dialogs service.
+// (AdjustmentRunLock). What is to be told comes back in the outcome.
 #include "frame/posting/PostingContext.h"
 #include "ledger/rules/InventoryAdjustment.h"
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace zav {
 
@@ -35,16 +36,27 @@ struct StockOperations
     QList<bool> monthSuffix;
 };
 
+// A look at the keyed row before the operations change it, under the row's
+// lock (what it holds then no other unit can take before this one commits):
+// a missing row is refused with missing (when given, instead of being
+// created), and the row found is handed to inspect, which may refuse too.
+struct RowCheck
+{
+    QString missing;
+    std::function<void(const data::Table& row)> inspect;
+};
+
 // Applies the operation list to the keyed row in the context's working month
 // and, where asked, the later ones; month "13" changes no column. A missing
 // row is created (key by name, USER the context's user) when insertIfMissing,
 // else refused as "Historico No Existe ...".
 void PostInventoryHistory(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
-                          const StockOperations& operations, bool insertIfMissing, const PostingContext& context);
+                          const StockOperations& operations, bool insertIfMissing, const PostingContext& context,
+                          const RowCheck& check = {});
 // The same in the given month ("01".."13"), for the balance recalculation.
 void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
                                   const StockOperations& operations, bool insertIfMissing, const QString& month,
-                                  const PostingContext& context);
+                                  const PostingContext& context, const RowCheck& check = {});
 
 // Rewrites the average unit cost (costPrefix + mm: "VUCS" on TBLINVHI,
 // "VUCOSTO" on the others) of the month and every later month from the

@@ -9,12 +9,16 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Dataset.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Field.h"
+#include "platform/data/FieldType.h"
 #include "platform/data/Query.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "platform/data/TableSchema.h"
 #include "platform/data/UnitOfWork.h"
 
+#include <QSqlQuery>
 #include <cmath>
 
 namespace zav {
@@ -229,18 +233,45 @@ StockItem StockDocument::FindItem(const QString& codeOrScan) const
     const QString code = codeOrScan.trimmed();
     if (code.isEmpty())
         return item;
-    data::Table& items = table(QStringLiteral("TBLINVCB"));
-    if (!items.locate(QStringLiteral("CDGOINV"), code) && !items.locate(QStringLiteral("PLUPMIN"), code))
+    // The few columns a line needs, read straight from the live rows: the
+    // item's row is as wide as its master window, and every line asks.
+    const auto store = m_connection->store();
+    const auto items = store->schema(QStringLiteral("TBLINVCB"));
+    const auto groups = store->schema(QStringLiteral("TBLPARIN"));
+    const QString recno = store->dialect().quoteIdentifier(data::Dialect::recnoColumn());
+    auto read = [&](const QString& by) {
+        const QString sql = QStringLiteral("SELECT I.") + items->column(QStringLiteral("CDGOINV")) +
+                            QStringLiteral(", I.") + items->column(QStringLiteral("TIPOMIN")) +
+                            QStringLiteral(", I.") + items->column(QStringLiteral("DESCMIN")) +
+                            QStringLiteral(", I.") + items->column(QStringLiteral("TPCSMIN")) +
+                            QStringLiteral(", I.") + items->column(QStringLiteral("CDGOPAR")) +
+                            QStringLiteral(" FROM ") + items->view + QStringLiteral(" I WHERE I.") +
+                            items->column(by) + QStringLiteral(" = ? ORDER BY I.") + recno +
+                            QStringLiteral(" LIMIT 1");
+        QString group;
+        store->executeRows(
+            sql, {code},
+            [&](const QSqlQuery& q) {
+                item.found = true;
+                item.code = q.value(0).toString().trimmed();
+                item.kind = q.value(1).toString().trimmed();
+                item.name = q.value(2).toString().trimmed();
+                item.globalCost = store->dialect().fromStoredValue(q.value(3), data::FieldType::Logical).toBool();
+                group = q.value(4).toString().trimmed();
+            },
+            QStringLiteral("TBLINVCB"));
+        return group;
+    };
+    QString group = read(QStringLiteral("CDGOINV"));
+    if (!item.found)
+        group = read(QStringLiteral("PLUPMIN"));
+    if (!item.found || group.isEmpty())
         return item;
-    item.found = true;
-    item.code = items.fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed();
-    item.kind = items.fieldByName(QStringLiteral("TIPOMIN"))->asString().trimmed();
-    item.name = items.fieldByName(QStringLiteral("DESCMIN"))->asString().trimmed();
-    item.globalCost = items.fieldByName(QStringLiteral("TPCSMIN"))->asBoolean();
-    const QString group = items.fieldByName(QStringLiteral("CDGOPAR"))->asString().trimmed();
-    data::Table& groups = table(QStringLiteral("TBLPARIN"));
-    if (!group.isEmpty() && groups.locate(QStringLiteral("CDGOPAR"), group))
-        item.globalAccount = groups.fieldByName(m_stock.groupAccount)->asString().trimmed();
+    store->executeRows(QStringLiteral("SELECT ") + groups->column(m_stock.groupAccount) + QStringLiteral(" FROM ") +
+                           groups->view + QStringLiteral(" WHERE ") + groups->column(QStringLiteral("CDGOPAR")) +
+                           QStringLiteral(" = ? ORDER BY ") + recno + QStringLiteral(" LIMIT 1"),
+                       {group}, [&](const QSqlQuery& q) { item.globalAccount = q.value(0).toString().trimmed(); },
+                       QStringLiteral("TBLPARIN"));
     return item;
 }
 
@@ -321,6 +352,11 @@ QString StockDocument::CheckIssue(const QString& item, const QString& warehouse,
     const double onHand = columnValue(rows, ClosingUnitsColumn(context.month));
     if (lock)
         rows.cancel();
+    return IssueRefusal(onHand, units, context);
+}
+
+QString StockDocument::IssueRefusal(double onHand, double units, const PostingContext& context)
+{
     const double epsilon = std::pow(10.0, -std::max(0, context.quantityDecimals)) / 2;
     if (units > onHand + epsilon)
         return kAboveStockMessage;
@@ -345,6 +381,7 @@ void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign
     movement.writeCost = !exit && side.entryCost;
     movement.cost = unitCost;
     movement.recomputeAverage = !exit || side.exitAverage;
+    movement.checkIssue = exit && side.checkIssue && sign == PostingSign::Add;
     PostStockMovement(line.account, line.item, exit ? line.giving : line.warehouse(), movement, sign, context,
                       side.warehouseTable);
 }
@@ -358,7 +395,8 @@ void StockDocument::PostStockMovement(const QString& account, const QString& ite
     const QChar values = signChar(sign, movement.valueLeaves);
     const double q = movement.units;
     const double v = movement.value;
-    auto post = [&](data::Table& rows, const QString& keyFields, const QVariantList& key, const QString& costColumn) {
+    auto post = [&](data::Table& rows, const QString& keyFields, const QVariantList& key, const QString& costColumn,
+                    const RowCheck& check) {
         Ops ops(keyFields.section(QLatin1Char(';'), 0, 0), keyFields.section(QLatin1Char(';'), 1, 1));
         ops.add(QStringLiteral("SANU"), units, q, true, true);
         ops.add(movement.unitsLeave ? QStringLiteral("MCRU") : QStringLiteral("MDBU"), s, q, false, true);
@@ -372,14 +410,25 @@ void StockDocument::PostStockMovement(const QString& account, const QString& ite
             ops.add(QStringLiteral("CLOSE"), QLatin1Char('R'), movement.cost, false, false);
             ops.add(QStringLiteral("CLOSEU"), units, q, false, false);
         }
-        PostInventoryHistory(rows, keyFields, key, 2, ops.ops(), sign == PostingSign::Add, context);
+        PostInventoryHistory(rows, keyFields, key, 2, ops.ops(), sign == PostingSign::Add, context, check);
     };
     const QVariantList accountKey{account.trimmed(), item.trimmed()};
     const QVariantList warehouseKey{item.trimmed(), warehouse.trimmed()};
     data::Table& byAccount = table(kByAccount);
     data::Table& byWarehouse = table(warehouseTable.isEmpty() ? m_stock.byWarehouse : warehouseTable);
-    post(byAccount, kAccountKey, accountKey, QStringLiteral("VUCS"));
-    post(byWarehouse, kWarehouseKey, warehouseKey, QStringLiteral("VUCOSTO"));
+    // The warehouse row is checked as it is locked for its own posting: one
+    // read of it under the lock serves both.
+    RowCheck issue;
+    if (movement.checkIssue) {
+        issue.missing = kNoStockInWarehouseMessage + warehouse.trimmed();
+        issue.inspect = [&](const data::Table& row) {
+            const QString refusal = IssueRefusal(columnValue(row, ClosingUnitsColumn(context.month)), q, context);
+            if (!refusal.isEmpty())
+                Refuse(refusal);
+        };
+    }
+    post(byAccount, kAccountKey, accountKey, QStringLiteral("VUCS"), {});
+    post(byWarehouse, kWarehouseKey, warehouseKey, QStringLiteral("VUCOSTO"), issue);
     if (movement.recomputeAverage && !context.inClosingPeriod()) {
         RecomputeAverageCost(byAccount, kAccountKey, context.month, QStringLiteral("VUCS"), accountKey, 2, context);
         RecomputeAverageCost(byWarehouse, kWarehouseKey, context.month, QStringLiteral("VUCOSTO"), warehouseKey, 2,
@@ -394,18 +443,17 @@ void StockDocument::PostLine(const StockLine& line, const StockLineRules& rules,
         PostLedger(line, sign, context);
         return;
     }
-    if (rules.checkIssue && sign == PostingSign::Add) {
-        const QString refusal = CheckIssue(line.item, line.giving, line.quantityOut, context, true);
-        if (!refusal.isEmpty())
-            Refuse(refusal);
-    }
     double cost = 0;
     if (rules.averageCost) {
         const StockItem item = FindItem(line.item);
         cost = AverageUnitCost(line, item.globalCost, line.warehouse(), sign == PostingSign::Add, context);
     }
     PostLedger(line, sign, context);
-    PostStock(line, rules.move, sign, cost, context);
+    // An issue is checked under the warehouse row's lock as the row is
+    // posted (CheckIssue's check, the row read once).
+    StockSide side;
+    side.checkIssue = rules.checkIssue;
+    PostStock(line, rules.move, sign, cost, context, side);
 }
 
 StockLine StockDocument::WriteOffsetLine(const StockLine& itemLine, const QString& itemName,

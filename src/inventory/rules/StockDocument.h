@@ -140,6 +140,9 @@ struct StockMovement
     double cost = 0;
     bool closeColumns = false; // CLOSE becomes cost and CLOSEU moves with the units
     bool recomputeAverage = false; // the average cost rewritten after (not in the closing period)
+    // The units leaving are checked against the warehouse row under its lock,
+    // as CheckIssue does: a missing row or fewer units refuse the line.
+    bool checkIssue = false;
 };
 
 // Where and how PostStock posts a line when it is not a plain line of the
@@ -150,6 +153,7 @@ struct StockSide
     QString warehouseTable;   // empty: the document's stock by warehouse
     bool entryCost = true;    // an entry writes its unit cost as the month's cost
     bool exitAverage = false; // an exit rewrites the average cost too, as an entry does
+    bool checkIssue = false;  // an exit's units checked under the row's lock (StockMovement)
 };
 
 // How a kind of document posts one of its lines into the ledger and the
@@ -210,6 +214,9 @@ public:
     // unit that writes the line), so the check holds until it commits.
     QString CheckIssue(const QString& item, const QString& warehouse, double units, const PostingContext& context,
                        bool lock);
+    // The refusal of units leaving a row that holds onHand at the month's
+    // close (half the last quantity decimal of slack), empty when they may.
+    static QString IssueRefusal(double onHand, double units, const PostingContext& context);
 
     // The line's debit and credit into the ledger histories; without
     // accountHistory only those of its third party, analysis code and cost

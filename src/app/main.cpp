@@ -21,8 +21,10 @@
 #include "frame/session/StartUp.h"
 #include "inventory/InventoryWindows.h"
 #include "ledger/LedgerWindows.h"
+#include "ledger_reports/LedgerReportWindows.h"
 #include "partners/PartnersWindows.h"
 #include "platform/dialogs/Dialogs.h"
+#include "sales/SalesWindows.h"
 #include "platform/os/InstallConfig.h"
 #include "platform/ui/QtTranslation.h"
 
@@ -128,5 +130,7 @@ int main(int argc, char** argv)
     zav::RegisterLedgerWindows();
     zav::RegisterPartnersWindows();
     zav::RegisterInventoryWindows();
+    zav::RegisterSalesWindows();
+    zav::RegisterLedgerReportWindows();
     return zav::StartUp::Run();
 }

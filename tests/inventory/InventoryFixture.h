@@ -83,13 +83,7 @@ protected:
     }
     ~InventoryFixture() override
     {
-        for (TfrmPreview* p : TfrmPreview::openPreviews())
-            delete p;
-        for (QWidget* w : MdiChildWindows())
-            w->setAttribute(Qt::WA_DeleteOnClose);
-        m_area->closeAllSubWindows();
-        QApplication::processEvents();
-        SetMainMdiArea(nullptr);
+        CloseTestWindows(m_area);
         gParams = saved;
     }
 

@@ -94,13 +94,7 @@ protected:
     }
     ~CustomerFixture() override
     {
-        for (TfrmPreview* p : TfrmPreview::openPreviews())
-            delete p;
-        for (QWidget* w : MdiChildWindows())
-            w->setAttribute(Qt::WA_DeleteOnClose);
-        m_area->closeAllSubWindows();
-        QApplication::processEvents();
-        SetMainMdiArea(nullptr);
+        CloseTestWindows(m_area);
         gParams = saved;
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 // For window tests: the program's main window with the MDI area the frame
-// opens its windows in, and a window opened as its menu command opens it.
+// opens its windows in, a window opened as its menu command opens it, and
+// everything a test left open taken down.
+#include "frame/prints/TfrmPreview.h"
 #include "frame/windows/MdiChildren.h"
 #include "support/KeyTyping.h"
 
@@ -25,6 +27,19 @@ inline QMdiArea* ShowMainWithMdiArea(QMainWindow& main, const QSize& size)
     main.show();
     QApplication::setActiveWindow(&main);
     return area;
+}
+
+// Closes and frees every preview and every window of the area, and leaves
+// the frame without an MDI area, as a window test ends.
+inline void CloseTestWindows(QMdiArea* area)
+{
+    for (TfrmPreview* p : TfrmPreview::openPreviews())
+        delete p;
+    for (QWidget* w : MdiChildWindows())
+        w->setAttribute(Qt::WA_DeleteOnClose);
+    area->closeAllSubWindows();
+    QApplication::processEvents();
+    SetMainMdiArea(nullptr);
 }
 
 // The window a menu command of access level 0 opens for className, with

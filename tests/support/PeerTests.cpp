@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,40 @@ QStringList RunPeerCopies(const QString& peerTest, int count,
         EXPECT_EQ(p->exitCode(), 0) << outputs.last().toStdString();
     }
     return outputs;
+}
+
+bool StartPeerCopy(QProcess& peer, const QString& peerTest, const QList<std::pair<QString, QString>>& environment,
+                   const QString& awaited, QString& output)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment)
+        env.insert(name, value);
+    peer.setProcessEnvironment(env);
+    peer.setProcessChannelMode(QProcess::MergedChannels);
+    peer.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+               {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + peerTest});
+    if (!peer.waitForStarted())
+        return false;
+    while (peer.waitForReadyRead(60000)) {
+        while (peer.canReadLine()) {
+            const QString got = QString::fromUtf8(peer.readLine()).trimmed();
+            output += got + u'\n';
+            if (got == awaited)
+                return true;
+        }
+    }
+    output += QString::fromUtf8(peer.readAll());
+    return false;
+}
+
+bool OnceTheServerNotices(const std::function<bool()>& condition)
+{
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+        if (condition())
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
 }
 
 } // namespace zav::test

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 #include <functional>
 #include <utility>
 
@@ -22,5 +24,19 @@ QString PeerEngineName(data::Dialect::Engine engine);
 QStringList RunPeerCopies(const QString& peerTest, int count,
                           const std::function<QList<std::pair<QString, QString>>(int copy)>& environment,
                           int timeoutMs = 15 * 60 * 1000);
+
+// Starts one copy of this program running the disabled test peerTest with
+// the variables given, and reads what it prints until it prints the line
+// awaited: true then, with peer still running (to be killed by the test);
+// false when it ends or stays silent for a minute first. output gets what it
+// printed either way.
+bool StartPeerCopy(QProcess& peer, const QString& peerTest, const QList<std::pair<QString, QString>>& environment,
+                   const QString& awaited, QString& output);
+
+// After a peer is killed: the embedded engine's kernel locks go with the
+// process at once; the server lets go of a session's locks a moment later,
+// when it sees the connection closed. Polls the condition within a generous
+// bound (never a measure of speed).
+bool OnceTheServerNotices(const std::function<bool()>& condition);
 
 } // namespace zav::test

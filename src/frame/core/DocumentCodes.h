@@ -41,5 +41,19 @@ inline constexpr int kClosingMonth = 13;
 // The source of the closing vouchers; a voucher of this source with the
 // closing prefix posts into the closing columns of the histories.
 inline constexpr QLatin1String kClosingSource("CC");
+// The source of the year-end closing voucher, written by the closing run on
+// 31 December into the closing columns. Its lines and those of the closing
+// source with the closing prefix are the closing movements, which the ledger
+// reports list only in the closing period and leave out of the months.
+inline constexpr QLatin1String kYearClosingSource("55");
+
+// --- The year-end closing and the inflation adjustments -----------------------
+// The one voucher the year-end closing writes into its year (source
+// kYearClosingSource): whether it is there says whether the year is closed.
+inline constexpr QLatin1String kYearClosingPrefix("00");
+inline constexpr QLatin1String kYearClosingNumber("000001");
+// The source of the vouchers the inflation adjustments write (accounts and
+// stock), each with its control record in the installation.
+inline constexpr QLatin1String kInflationAdjustmentSource("AI");
 
 } // namespace zav

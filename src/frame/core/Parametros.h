@@ -93,6 +93,11 @@ struct Parametros
     // dictionary gives ("TBLKONTR.CDGOCTA: guardado ..., diccionario ..."),
     // found at the session start and left as they are.
     QStringList StructureMismatches;
+    // Records the installation keeps of the open year (its closed flag, the
+    // control records of its inflation adjustments) found disagreeing with
+    // the year's own rows, when the session opened the year or a closing, a
+    // reversal or an adjustment started, and brought into line.
+    QStringList YearRecordRepairs;
 
     // Default series digits of the order sources.
     int OrdersNumbering = 0;         // CONSDEF of source "21", customer orders
@@ -111,6 +116,10 @@ struct Parametros
 
 // The session record of this process.
 extern Parametros gParams;
+
+// Adds repairs to gParams.YearRecordRepairs and writes each to the log, for
+// whoever looks after the installation.
+void NoteYearRecordRepairs(const QStringList& repairs);
 
 // True from program start until the main window's first activation has run
 // the log-in and the session start; the session form offers "Crear Empresa"

@@ -56,6 +56,12 @@ bool ReadInvoicingParameters(ParametrosFact& params, const QString& workFolder)
 
     // Filled apart and assigned whole, so the caller's record is never left
     // half-read.
+    params = ReadInvoicingParameters(ini);
+    return true;
+}
+
+ParametrosFact ReadInvoicingParameters(const os::IniFile& ini)
+{
     const ParametrosFact d;
     ParametrosFact p;
     p.VatAccount = ini.readString(kCuentas, QStringLiteral("IVA"));
@@ -83,8 +89,7 @@ bool ReadInvoicingParameters(ParametrosFact& params, const QString& workFolder)
     p.HeaderLeft = ini.values(QStringLiteral("ENC_IZDO"));
     p.HeaderRight = ini.values(QStringLiteral("ENC_DRCHO"));
     p.Footer = ini.values(QStringLiteral("PIE"));
-    params = p;
-    return true;
+    return p;
 }
 
 } // namespace zav

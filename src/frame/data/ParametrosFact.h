@@ -13,6 +13,10 @@
 
 namespace zav {
 
+namespace os {
+class IniFile;
+}
+
 struct ParametrosFact
 {
     QString VatAccount;              // CUENTAS/IVA
@@ -65,5 +69,10 @@ QString invoicingParametersFileName();
 // "Archivo de configuración inexistente", an unreadable one "Error leyendo
 // archivo de configuración"; both leave params untouched and give false.
 bool ReadInvoicingParameters(ParametrosFact& params, const QString& workFolder);
+
+// The same keys read from a file already open (the invoicing parameters
+// window keeps its file open while it shows): every key into its field,
+// the defaults above for the keys it lacks. Shows nothing.
+ParametrosFact ReadInvoicingParameters(const os::IniFile& ini);
 
 } // namespace zav

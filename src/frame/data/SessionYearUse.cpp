@@ -42,8 +42,22 @@ void SessionYearUse::setUserName(const QString& user)
 void SessionYearUse::take(const QString& companyCode, int year)
 {
     const QString folder = FiscalYearSetup(m_global, m_userName).yearFolder(companyCode, year);
-    if (holdsFolder(folder))
+    if (holdsFolder(folder)) {
+        // Entered again (another month of the year): its records are looked
+        // at again, with the year to this session for the moment it takes
+        // when nobody else is in.
+        if (m_store) {
+            bool alone = false;
+            try {
+                alone = m_use->tryExclusive(folder);
+            } catch (const data::DataError&) {
+            }
+            m_agreement = YearAgreement::OpenYear(m_global, *m_store, companyCode, year, alone);
+            if (alone)
+                m_use->endExclusive();
+        }
         return;
+    }
     // A lock of its own for the new year: a refusal then leaves the year held
     // before untouched, instead of the session ending up in no year at all.
     std::unique_ptr<data::UseLock> use = m_global.store()->createUseLock();
@@ -55,6 +69,16 @@ void SessionYearUse::take(const QString& companyCode, int year)
         store = data::Store::open(folder);
         if (m_structureCheck)
             outcome = FolderStructure::BringUpToDate(*store, layouts(), *use, m_structureWaitMs);
+    }
+    // The year's records in the installation follow its own rows, brought
+    // into line while the year is to this session alone: after bringing its
+    // tables up the session already holds it so, otherwise it takes it when
+    // nobody else is in, and no step of another session is then between its
+    // two databases' writes.
+    YearAgreement::Agreement agreement;
+    if (store) {
+        const bool alone = use->isExclusive() || use->tryExclusive(folder);
+        agreement = YearAgreement::OpenYear(m_global, *store, companyCode, year, alone);
     }
     // After bringing the year up the session holds it alone: entering it now
     // turns that into shared use with nobody let in between.
@@ -73,6 +97,7 @@ void SessionYearUse::take(const QString& companyCode, int year)
     m_use = std::move(use);
     m_store = std::move(store);
     m_mismatches = outcome.mismatches;
+    m_agreement = agreement;
     m_companyCode = companyCode.trimmed();
     m_year = year;
 }
@@ -82,6 +107,7 @@ void SessionYearUse::release()
     m_use.reset();
     m_store.reset();
     m_mismatches.clear();
+    m_agreement = {};
     m_companyCode.clear();
     m_year = 0;
 }

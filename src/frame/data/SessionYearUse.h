@@ -10,6 +10,11 @@
 // dictionary copy (see FolderStructure): what the year lacks is added with
 // the year to this session alone, before the session's shared use begins,
 // so a session never works in a year missing a table the program needs.
+// Then, while the session has the year to itself (nobody else in), the
+// records the installation keeps of the year (its closed flag, the control
+// records of its inflation adjustments) are brought into line with the
+// year's own rows (see YearAgreement): a step ended between its two
+// databases' writes leaves no flag or record that disagrees with the year.
 //
 // Free of widgets: the session start and the main window call it, and so
 // does the second process of the multi-user tests.
@@ -20,6 +25,7 @@
 //     ...
 //     use.release();                         // change of session, exit
 #include "frame/data/FolderStructure.h"
+#include "frame/data/YearAgreement.h"
 
 #include <QList>
 #include <QString>
@@ -52,7 +58,9 @@ public:
 
     // Enters the company-year as one of its users, giving back the year held
     // before once the new one is held. The year already held is kept as it
-    // is. The year's tables are first brought up to the dictionary copy.
+    // is. The year's tables are first brought up to the dictionary copy, and
+    // its records in the installation brought into line with it when the
+    // year is free (also when the year already held is entered again).
     // Throws data::LockError, naming the holder when known, while someone
     // uses the year exclusively (FolderStructure::BusyMessage() when the
     // year needs its tables brought up and others keep it from that longer
@@ -64,6 +72,16 @@ public:
     // Fields of the year held whose stored type or width differs from the
     // dictionary's, as found when it was entered (left as they are).
     QStringList structureMismatches() const { return m_mismatches; }
+
+    // Whether the year held holds its closing voucher, as read when it was
+    // last entered (nullopt when it could not be read): what the session
+    // takes the year to be, whatever the installation's flag said.
+    std::optional<bool> yearClosed() const { return m_agreement.yearClosed; }
+    // The records brought into line when the year was last entered, and
+    // whether they were looked at all (the year and the company's run lock
+    // were free).
+    QStringList recordRepairs() const { return m_agreement.repairs; }
+    bool recordsAligned() const { return m_agreement.aligned; }
 
     // The installation's dictionary copy the years are brought up to, as the
     // program's start-up left it; without it the first year entered reads
@@ -105,6 +123,7 @@ private:
     std::shared_ptr<data::Store> m_store;
     std::optional<FolderStructure::Layouts> m_layouts;
     QStringList m_mismatches;
+    YearAgreement::Agreement m_agreement;
     bool m_structureCheck = true;
     int m_structureWaitMs;
     QString m_userName;

@@ -2,14 +2,15 @@
 
 #include "frame/core/Parametros.h"
 #include "frame/forms/ShowMultiButtonDialog.h"
-#include "frame/windows/WindowRegistry.h"
+#include "frame/menu/Toolbars.h"
+#include "frame/prints/GroupedReport.h"
 #include "frame/prints/ReportLibrary.h"
 #include "frame/prints/ReportRegistry.h"
 #include "frame/prints/TfmDisenoFormato.h"
 #include "frame/prints/TfmMaestroReporte.h"
 #include "frame/prints/TfrmPreview.h"
 #include "frame/windows/MdiChildren.h"
-#include "frame/menu/Toolbars.h"
+#include "frame/windows/WindowRegistry.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/IniFile.h"
 
@@ -749,6 +750,12 @@ void MainMenu::runReport(const QString& className, const QString& titles, bool c
     TfmMaestroReporte* report = CreateReportOfClass(className, QCoreApplication::instance(), indexName);
     if (!report)
         return;
+    // A grouped report reads its rows before it previews, and its preview
+    // keeps it for the twin's printing.
+    if (auto* grouped = qobject_cast<GroupedReport*>(report)) {
+        GroupedReport::Run(std::unique_ptr<GroupedReport>(grouped), QStringLiteral("Error al imprimir el reporte"));
+        return;
+    }
     report->ReportePreview();
     delete report;
 }

@@ -4,6 +4,7 @@
 
 #include <QLatin1Char>
 #include <QList>
+#include <algorithm>
 
 namespace zav {
 
@@ -60,6 +61,66 @@ const HistoryColumnStems& StockValueStems()
     static const HistoryColumnStems stems{QStringLiteral("SANV"), QStringLiteral("MDBV"), QStringLiteral("MCRV"),
                                           QStringLiteral("SALDOV"), QStringLiteral("CLOSE")};
     return stems;
+}
+
+const QStringList& HistoryColumnWhitelist()
+{
+    // SANmm, MDBmm, MCRmm by month (index 3 * (m - 1) + 0, 1, 2), then the
+    // four columns of the year's end and of the closing period.
+    static const QStringList names = [] {
+        const HistoryColumnStems stems;
+        QStringList list;
+        for (int m = 1; m <= 12; ++m) {
+            const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+            list << stems.opening + mm << stems.debit + mm << stems.credit + mm;
+        }
+        list << stems.balance << stems.closing << stems.debit + stems.closing << stems.credit + stems.closing;
+        return list;
+    }();
+    return names;
+}
+
+bool IsHistoryColumn(const QString& name)
+{
+    return HistoryColumnWhitelist().contains(name);
+}
+
+PeriodColumns PeriodColumnsForMonths(int first, int last)
+{
+    const QStringList& names = HistoryColumnWhitelist();
+    // Positions in the whitelist, so no name is ever made up here.
+    const auto monthColumn = [&names](int month, int part) { return names.at(3 * (month - 1) + part); };
+    const qsizetype yearEnd = 36;
+    PeriodColumns columns;
+    if (first >= kClosingMonth || last >= kClosingMonth) {
+        columns.closingPeriod = true;
+        columns.opening = names.at(yearEnd);
+        columns.closing = names.at(yearEnd + 1);
+        columns.debits << names.at(yearEnd + 2);
+        columns.credits << names.at(yearEnd + 3);
+        return columns;
+    }
+    first = std::clamp(first, 1, 12);
+    last = std::clamp(last, 1, 12);
+    columns.opening = monthColumn(first, 0);
+    columns.closing = last >= 12 ? names.at(yearEnd) : monthColumn(last + 1, 0);
+    for (int m = first; m <= last; ++m) {
+        columns.debits << monthColumn(m, 1);
+        columns.credits << monthColumn(m, 2);
+    }
+    return columns;
+}
+
+PeriodColumns PeriodColumnsFor(const PostingContext& context, PeriodSpan span)
+{
+    if (context.inClosingPeriod())
+        return PeriodColumnsForMonths(kClosingMonth, kClosingMonth);
+    // The working month as the context's dates give it, its code otherwise.
+    const int working = context.periodStart.isValid() ? context.periodStart.month() : context.month.toInt();
+    const QDate cutOff = context.cutOffDate.isValid() ? context.cutOffDate : context.periodEnd;
+    const int last = cutOff.isValid() ? cutOff.month() : working;
+    const int first = span == PeriodSpan::YearToDate ? context.firstMonth : working;
+    return PeriodColumnsForMonths(first, last);
 }
 
 QString PendingColumnForMonth(const QString& stem, const QString& finalColumn, int month)

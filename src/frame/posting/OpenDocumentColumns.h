@@ -5,7 +5,10 @@
 // and CLOSE the balance after the closing period. The open-document picker,
 // the customer panes and the receivables and payables reports all read the
 // same columns through these routines.
+#include "frame/posting/PostingContext.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace zav {
 
@@ -56,6 +59,46 @@ struct HistoryMonthColumns
 // (MDBCLOSE, MCRCLOSE) and ends in CLOSE. A month's closing column is the
 // next month's opening, the year-end balance after December.
 HistoryMonthColumns HistoryColumnsForMonth(int month, const HistoryColumnStems& stems = HistoryColumnStems());
+
+// --- The columns of a report's period ------------------------------------------
+// The ledger reports put the names of the columns they read into SQL text,
+// where a name cannot be bound: every name they use comes from this list,
+// generated from the stems (SAN01..SAN12, MDB01..MDB12, MCR01..MCR12, then
+// SALDO, CLOSE, MDBCLOSE and MCRCLOSE), and a statement is refused any other.
+const QStringList& HistoryColumnWhitelist();
+bool IsHistoryColumn(const QString& name);
+
+// What a report reads for a period of the working year: the balance the
+// period starts with and the one it ends with, the debit and credit columns
+// of its months in order. The closing period starts at the year-end balance
+// (SALDO), moves MDBCLOSE and MCRCLOSE alone and ends in CLOSE; a period of
+// months a..b starts at SANa and ends at the next month's opening, SALDO
+// after December.
+struct PeriodColumns
+{
+    QString opening;
+    QString closing;
+    QStringList debits;
+    QStringList credits;
+    bool closingPeriod = false;
+};
+
+// The months first..last (1..12; none when last is before first), or the
+// closing period when either is 13.
+PeriodColumns PeriodColumnsForMonths(int first, int last);
+
+// Which months of the working year a report covers.
+enum class PeriodSpan
+{
+    // From the month of the context's period start (the working month) to
+    // the month of its cut-off date.
+    WorkingPeriod,
+    // From the fiscal year's first month to the month of the cut-off date.
+    YearToDate,
+};
+// The columns of the span in the context's working month; in the closing
+// period, the closing columns whatever the span.
+PeriodColumns PeriodColumnsFor(const PostingContext& context, PeriodSpan span);
 
 // What is still pending on an order line after a month, in units (stem
 // "SANU", final "SALDOU") or value ("SANV", "SALDOV"): the next month's

@@ -199,6 +199,40 @@ bool IsClosingVoucher(const QString& source, const QString& prefix)
     return source == kClosingSource && prefix == kClosingPeriod;
 }
 
+bool IsClosingMovement(const QString& source, const QString& prefix)
+{
+    return source == kYearClosingSource || IsClosingVoucher(source, prefix);
+}
+
+BoundFilter BoundFilter::joined(const BoundFilter& other) const
+{
+    if (other.expression.isEmpty())
+        return *this;
+    if (expression.isEmpty())
+        return other;
+    BoundFilter both{QLatin1Char('(') + expression + QStringLiteral(") AND (") + other.expression + QLatin1Char(')'),
+                     params};
+    for (auto it = other.params.cbegin(); it != other.params.cend(); ++it) {
+        Q_ASSERT(!both.params.contains(it.key()));
+        both.params.insert(it.key(), it.value());
+    }
+    return both;
+}
+
+BoundFilter ClosingMovementFilter(VoucherRows rows, bool closingPeriod)
+{
+    const bool lines = rows == VoucherRows::Lines;
+    const QString source = lines ? QStringLiteral("FNTEMVK") : QStringLiteral("FNTEDCT");
+    const QString prefix = lines ? QStringLiteral("PREFMVK") : QStringLiteral("PREFDCT");
+    const QString closing = QStringLiteral("(") + source + QStringLiteral(" = :closingMovementYearSource OR (") +
+                            source + QStringLiteral(" = :closingMovementSource AND ") + prefix +
+                            QStringLiteral(" = :closingMovementPrefix))");
+    return {closingPeriod ? closing : QStringLiteral("NOT ") + closing,
+            {{QStringLiteral("closingMovementYearSource"), QString(kYearClosingSource)},
+             {QStringLiteral("closingMovementSource"), QString(kClosingSource)},
+             {QStringLiteral("closingMovementPrefix"), QString(kClosingPeriod)}}};
+}
+
 // ---------------------------------------------------------------------------
 // Posting
 

@@ -26,6 +26,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -136,6 +137,36 @@ QString LineFaultText(LineFault fault, const QString& documentValueText = {});
 // Whether a voucher posts into the closing columns of the histories: a
 // voucher of the closing source with the closing prefix.
 bool IsClosingVoucher(const QString& source, const QString& prefix);
+
+// Whether a voucher is a closing movement, which the ledger reports keep
+// apart from the months: the closing vouchers above and the year-end
+// closing voucher (source kYearClosingSource, whatever its prefix).
+bool IsClosingMovement(const QString& source, const QString& prefix);
+
+// A filter of the engine's language with its values bound, never written
+// into the text.
+struct BoundFilter
+{
+    QString expression;
+    QVariantMap params;
+
+    // Both filters at once; an empty one adds nothing. Parameter names must
+    // not clash.
+    BoundFilter joined(const BoundFilter& other) const;
+};
+
+// Which voucher table a filter reads: the lines (TBLKONTR: FNTEMVK,
+// PREFMVK) or the headers (TBLKONDC: FNTEDCT, PREFDCT).
+enum class VoucherRows
+{
+    Lines,
+    Headers,
+};
+
+// The one rule the ledger reports select voucher rows by: in the months
+// 01..12 the rows that are no closing movement, in the closing period only
+// those (see IsClosingMovement).
+BoundFilter ClosingMovementFilter(VoucherRows rows, bool closingPeriod);
 
 // --- Posting -----------------------------------------------------------------------
 

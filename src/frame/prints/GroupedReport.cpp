@@ -1,6 +1,7 @@
 #include "frame/prints/GroupedReport.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/forms/ShowMultiButtonDialog.h"
 #include "frame/prints/DraftPrintMode.h"
 #include "frame/prints/PreviewCommand.h"
 #include "frame/prints/PrintedText.h"
@@ -87,6 +88,11 @@ GroupedReport::Style GroupedReport::Style::payables()
     style.dateMask = pattern;
     style.textAmountsRight = true;
     return style;
+}
+
+GroupedReport::Style GroupedReport::Style::ledger()
+{
+    return payables();
 }
 
 GroupedReport::PartyBlock GroupedReport::PartyBlock::customer(bool upperCaseText)
@@ -210,7 +216,10 @@ GroupedReport::GroupedReport(const QString& title, const Style& style)
     TextReport& text = Rpt_Texto();
     text.setDataSource(m_textSource.get());
     m_textDetail = text.addBand(BandKind::Detail, 1);
-    text.setBeforePrint([this](ReportContext&) { fitText(); });
+    text.setBeforePrint([this](ReportContext&) {
+        fitText();
+        followPaperLabels();
+    });
 }
 
 GroupedReport::~GroupedReport() = default;
@@ -243,6 +252,33 @@ QString GroupedReport::cutOffLine() const
 void GroupedReport::setCutOffLine(const QString& line)
 {
     lblFechaCorte->setCaption(line);
+}
+
+int GroupedReport::AskReportKind()
+{
+    return ShowMultiButtonDialog(QStringLiteral("Confirmación"), QStringLiteral("Tipo de Reporte"), MsgIcon::Question,
+                                 {QStringLiteral("Oficial"), QStringLiteral("de Prueba"), {}, {}, {}, {}});
+}
+
+void GroupedReport::setOfficial(bool official)
+{
+    m_official = official;
+    for (ReportLabel* label : {qrlEntidad, qrlNit, qrlTitulo})
+        if (label)
+            label->setEnabled(!official);
+}
+
+void GroupedReport::addTaxNumberLine()
+{
+    if (qrlNit)
+        return;
+    const double width = pageWidthMm();
+    PageHeaderBand->setHeight(std::max(PageHeaderBand->height(), 19.0));
+    qrlNit = PageHeaderBand->addLabel(QRectF(0, 14, width, 4), QStringLiteral("Nit: ") + gParams.CompanyNit);
+    qrlNit->setName(QStringLiteral("qrlNit"));
+    qrlNit->setAlignment(Qt::AlignHCenter);
+    qrlNit->setFont(ReportFont{QStringLiteral("Arial"), 8, true});
+    qrlNit->setEnabled(!m_official);
 }
 
 double GroupedReport::pageWidthMm() const
@@ -431,6 +467,19 @@ void GroupedReport::setLandscape()
     PageSetup setup = Reporte().pageSetup();
     setup.setOrientation(PageSetup::Orientation::Landscape);
     Reporte().setPageSetup(setup);
+}
+
+void GroupedReport::fitPageHeader()
+{
+    const double width = pageWidthMm();
+    for (ReportBand* band : {PageHeaderBand, TitleBand1})
+        for (ReportElement* element : band->elements()) {
+            const QRectF g = element->geometry();
+            if (element->kind() == ReportElement::Kind::SystemData && g.x() > 0)
+                element->setGeometry(QRectF(width - g.width(), g.y(), g.width(), g.height()));
+            else if (element->isText() && (static_cast<ReportText*>(element)->alignment() & Qt::AlignHCenter))
+                element->setGeometry(QRectF(0, g.y(), width, g.height()));
+        }
 }
 
 GroupedReport::Bands GroupedReport::summary(double paperMm, int textLines)
@@ -724,6 +773,22 @@ ReportText* GroupedReport::textValue(ReportBand* band, int line, int column, int
 
 void GroupedReport::setTextPage(int columns, const QStringList& lines, int pageColumn, int copies)
 {
+    QList<TextLine> plain;
+    for (const QString& line : lines)
+        plain << TextLine(line);
+    setTextPage(columns, plain, pageColumn, copies);
+}
+
+void GroupedReport::followPaperLabels()
+{
+    for (const Following& f : std::as_const(m_following)) {
+        f.twin->setEnabled(f.paper->isEnabled());
+        f.twin->setCaption(f.text.isNull() ? f.paper->caption() : f.text);
+    }
+}
+
+void GroupedReport::setTextPage(int columns, const QList<TextLine>& lines, int pageColumn, int copies)
+{
     TextReport& text = Rpt_Texto();
     TextPageSetup setup = text.pageSetup();
     setup.columns = columns;
@@ -732,12 +797,19 @@ void GroupedReport::setTextPage(int columns, const QStringList& lines, int pageC
     text.setPageSetup(setup);
     text.setTitle(title());
     text.setFirstPageHeader(true);
-    ReportBand* header = text.addBand(BandKind::PageHeader, 5);
+    // The print date and page number, then the lines under them.
+    ReportBand* header = text.addBand(BandKind::PageHeader, std::max(5, int(lines.size()) + 1));
     header->addSystemData(TextReport::cell(0, 0, 30), SystemDataKind::Date, QStringLiteral("Impreso  "));
     header->addSystemData(TextReport::cell(0, pageColumn < 0 ? columns - 12 : pageColumn, 12),
                           SystemDataKind::PageNumber, QStringLiteral("Pag  "));
-    for (int i = 0; i < lines.size(); ++i)
-        header->addLabel(TextReport::cell(i + 1, 0), lines[i]);
+    for (int i = 0; i < lines.size(); ++i) {
+        const TextLine& line = lines[i];
+        ReportLabel* label =
+            header->addLabel(TextReport::cell(i + 1, 0), line.follows && line.text.isNull() ? QString() : line.text);
+        if (line.follows)
+            m_following.append({label, line.follows, line.text});
+    }
+    followPaperLabels();
 }
 
 // ---- Sums -------------------------------------------------------------------

@@ -56,6 +56,7 @@
 namespace zav::report {
 class ReportBand;
 class ReportGroup;
+class ReportLabel;
 class ReportText;
 } // namespace zav::report
 
@@ -100,6 +101,8 @@ public:
         // with four-digit years, amounts right on the twin.
         static Style receivables();
         static Style payables();
+        // The ledger books' look: the payables' texts and twin.
+        static Style ledger();
     };
 
     // A column: its heading and field, kind, width in millimetres (0: not on
@@ -270,8 +273,27 @@ public:
         Text,
     };
 
+    // A line of the twin's page header. One that follows a paper label of
+    // the page header or the title prints only while that label is enabled
+    // (an official book leaves them out), with its caption or its own text.
+    struct TextLine
+    {
+        explicit TextLine(const QString& text) : text(text) {}
+        explicit TextLine(report::ReportLabel* follows, const QString& ownText = {}) : follows(follows), text(ownText)
+        {
+        }
+
+        report::ReportLabel* follows = nullptr;
+        QString text; // null: the followed label's caption
+    };
+
     // The field of the party's code, a group key.
     static const QString kPartyCode;
+
+    // The question before an official book: "Oficial" (1), "de Prueba" (2),
+    // or 0 when it was closed; closing it counts as official.
+    static int AskReportKind();
+    static bool IsOfficialKind(int answer) { return answer != 2; }
 
     GroupedReport(const QString& title, const Style& style);
     ~GroupedReport() override;
@@ -293,6 +315,16 @@ public:
     // The line under the company in the page header (the cut-off, the range).
     QString cutOffLine() const;
     void setCutOffLine(const QString& line);
+
+    // An official book prints on pre-numbered folio pages that carry the
+    // company's name, its tax number and the book's title already: they are
+    // left out of the page header, the title band and the twin.
+    void setOfficial(bool official);
+    bool isOfficial() const { return m_official; }
+
+    // The company's tax number ("Nit: " and the number) under the cut-off
+    // line of the page header; nullptr until addTaxNumberLine.
+    report::ReportLabel* qrlNit = nullptr;
 
     void ReporteBeforePrint(report::ReportContext& context) override;
 
@@ -341,6 +373,10 @@ protected:
     // The paper's margins, in millimetres (left, top, right, bottom).
     void setMargins(const QMarginsF& margins);
     void setLandscape();
+    // The page header's and the title band's texts spread over the page as
+    // setLandscape and setMargins left it: centred lines as wide as the
+    // printable width, the page number at its right end.
+    void fitPageHeader();
     // A summary band of its own on both printouts.
     Bands summary(double paperMm, int textLines);
     // The twin's detail band (its rows).
@@ -353,6 +389,9 @@ protected:
     // at pageColumn (-1: 12 from the right end), and the lines under them.
     // Past 80 columns it prints condensed.
     void setTextPage(int columns, const QStringList& lines, int pageColumn = -1, int copies = 1);
+    void setTextPage(int columns, const QList<TextLine>& lines, int pageColumn = -1, int copies = 1);
+    // The tax number line in the paper's page header (qrlNit).
+    void addTaxNumberLine();
     // Each run in the look the preview asks (draft fonts for dot-matrix
     // printers).
     void setDraftLook(bool draft) { m_draftLook = draft; }
@@ -430,6 +469,16 @@ private:
     bool m_paperFitted = false;
     bool m_textFitted = false;
     bool m_draftLook = false;
+    bool m_official = false;
+    // The twin's header lines that follow a paper label.
+    struct Following
+    {
+        report::ReportLabel* twin = nullptr;
+        report::ReportLabel* paper = nullptr;
+        QString text;
+    };
+    QList<Following> m_following;
+    void followPaperLabels();
 };
 
 } // namespace zav

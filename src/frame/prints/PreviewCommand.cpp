@@ -22,7 +22,9 @@ void KeepWithPreview(QWidget* form, TfrmPreview* preview)
 TfrmPreview* RunPreviewCommand(const QString& title, const QString& failure,
                                const std::function<TfrmPreview*()>& command)
 {
-    if (ActivatePreviewIfOpen(title))
+    // A report without a title (the folio pages) is never looked for: any
+    // other untitled preview would stand in for it.
+    if (!title.isEmpty() && ActivatePreviewIfOpen(title))
         return nullptr;
     try {
         return command();

@@ -40,7 +40,8 @@ template <class Form> TfrmPreview* PreviewAndKeep(std::unique_ptr<Form> form)
     return preview;
 }
 
-// Brings forward the open preview of title (nullptr), or runs the command
+// Brings forward the open preview of title (nullptr; an empty title is
+// never looked for), or runs the command
 // guarded: failure heads the message of an unexpected error, above what
 // went wrong. Returns what the command returned, nullptr after a failure.
 TfrmPreview* RunPreviewCommand(const QString& title, const QString& failure,

@@ -584,6 +584,11 @@ int TfrmPreview::currentPage() const
     return m_page;
 }
 
+void TfrmPreview::setCopies(int copies)
+{
+    SpinEditCopies->setValue(copies);
+}
+
 int TfrmPreview::zoomPercent() const
 {
     return seZoom->value();

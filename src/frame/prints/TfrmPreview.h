@@ -79,6 +79,8 @@ public:
     static QList<TfrmPreview*> openPreviews();
 
     int currentPage() const; // from 1
+    // Copies of each print, as the copies box says.
+    void setCopies(int copies);
     int zoomPercent() const;
     bool condensedDraftFont() const; // "Letra Condensada" answered "Si"
 

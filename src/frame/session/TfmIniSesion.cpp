@@ -424,6 +424,11 @@ bool TfmIniSesion::LoadYearParameters()
         gParams.ForeignDecimals = years->fieldByName(QStringLiteral("DECMONS"))->asInteger();
         gParams.FirstMonth = years->fieldByName(QStringLiteral("MESINI"))->asInteger();
         gParams.YearClosed = years->fieldByName(QStringLiteral("A_CIERRE"))->asBoolean();
+        // The year's own closing voucher says whether it is closed; the flag
+        // follows it and may not have yet (a closing or reversal ended
+        // between its two writes while others are in the year).
+        if (const auto closed = dmGlobal->SessionUse()->yearClosed())
+            gParams.YearClosed = *closed;
 
         const QString period = m_cmbMes->currentText();
         const int index = MonthNames.indexOf(period);
@@ -538,6 +543,8 @@ bool TfmIniSesion::enterYear(const QString& folder, bool& heldBefore)
         gParams.StructureMismatches = use->structureMismatches();
         for (const QString& mismatch : gParams.StructureMismatches)
             qWarning("Sesión: campo guardado distinto del diccionario: %s", qUtf8Printable(mismatch));
+        gParams.YearRecordRepairs.clear();
+        NoteYearRecordRepairs(use->recordRepairs());
         return true;
     } catch (const data::LockError& e) {
         Dialogs::warning(e.message());

@@ -26,11 +26,6 @@ QString gAdjustmentFolder;
 
 namespace {
 
-// The factor is typed with five decimals; its control record keeps them all
-// (rounding it to the money decimals would record another factor than the
-// one applied).
-constexpr int kAdjustmentFactorDecimals = 5;
-
 QVariant adjustmentSingleValue(data::Connection& connection, const QString& sql, const QVariantMap& params)
 {
     data::Query q(&connection);
@@ -113,17 +108,6 @@ struct AdjustmentVoucherWriter
     void UpdateAdjustmentTotals() { voucher.UpdateTotals(QStringLiteral("Error Actualizando Encabezado del documento")); }
 };
 
-void removeAdjustmentControlRecord(data::Connection& global, const QString& company, const QString& sequence)
-{
-    data::UnitOfWork::run(*global.store(), [&] {
-        data::Table control(&global);
-        control.setTableName(QStringLiteral("ZAVAJUIN"));
-        control.open();
-        if (control.locate(QStringLiteral("CODI_EMPRE;CONSEC"), QVariantList{company, sequence}))
-            control.deleteRecord();
-    });
-}
-
 AdjustmentOutcome adjustmentPeriodFree(data::Connection& global, const AdjustmentRun& run)
 {
     return run.mode == AdjustmentMode::Monthly ? MonthNotAdjusted(global, run.company(), run.year, run.month)
@@ -131,22 +115,6 @@ AdjustmentOutcome adjustmentPeriodFree(data::Connection& global, const Adjustmen
 }
 
 } // namespace
-
-AdjustmentRunLock::AdjustmentRunLock(data::Connection& global, const QString& company)
-    : m_table(std::make_unique<data::Table>(&global))
-{
-    m_table->setTableName(QStringLiteral("zavempre"));
-    m_table->open();
-    if (!m_table->locate(QStringLiteral("CODI_EMPRE"), company))
-        throw data::DataError(QStringLiteral("La empresa ") + company + QStringLiteral(" no existe"));
-    LockRecordWithRetry(*m_table, 0);
-}
-
-AdjustmentRunLock::~AdjustmentRunLock()
-{
-    if (m_table->active() && m_table->isEditing())
-        m_table->cancel();
-}
 
 AdjustmentOutcome AdjustmentDone(const QString& message)
 {
@@ -378,6 +346,19 @@ AdjustmentOutcome YearNotAdjusted(data::Connection& global, const QString& compa
                             QStringLiteral("\ro para un mes de este año"));
 }
 
+AdjustmentOutcome AlignControlRecords(data::Connection& global, data::Connection& companyYear, const QString& company,
+                                      const QString& year)
+{
+    try {
+        AdjustmentOutcome aligned = AdjustmentDone();
+        aligned.repairs =
+            YearAgreement::AlignAdjustmentRecords(global, *companyYear.store(), company, year.trimmed().toInt());
+        return aligned;
+    } catch (const std::exception& e) {
+        return AdjustmentFailed(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e));
+    }
+}
+
 AdjustmentOutcome CanStartAdjustment(data::Connection& global, const AdjustmentRun& run)
 {
     // The closing period has no opening column to restate.
@@ -403,12 +384,7 @@ QString NextAdjustmentNumber(data::Connection& companyYear)
 
 QString NextControlSequence(data::Connection& global, const QString& company)
 {
-    const QVariant max =
-        adjustmentSingleValue(global, QStringLiteral("SELECT MAX(CONSEC) FROM ZAVAJUIN WHERE CODI_EMPRE = :e"),
-                              {{QStringLiteral("e"), company.trimmed()}});
-    if (max.isNull())
-        return QStringLiteral("0001");
-    return PadText(4, QLatin1Char('R'), QLatin1Char('0'), QString::number(max.toString().trimmed().toInt() + 1));
+    return YearAgreement::NextControlSequence(global, company);
 }
 
 void WriteControlRecord(data::Connection& global, const AdjustmentRun& run, const QString& sequence,
@@ -420,24 +396,12 @@ void WriteControlRecord(data::Connection& global, const AdjustmentRun& run, cons
 void WriteControlRecord(data::Connection& global, const QString& company, const QString& kind, const QString& period,
                         double factor, const QString& sequence, const QString& voucherNumber)
 {
-    data::UnitOfWork::run(*global.store(), [&] {
-        data::Table control(&global);
-        control.setTableName(QStringLiteral("ZAVAJUIN"));
-        control.open();
-        control.append();
-        control.fieldByName(QStringLiteral("CODI_EMPRE"))->setValue(company.trimmed());
-        control.fieldByName(QStringLiteral("CONSEC"))->setValue(sequence);
-        control.fieldByName(QStringLiteral("TIPO"))->setValue(kind);
-        control.fieldByName(QStringLiteral("PERIODO"))->setValue(period);
-        control.fieldByName(QStringLiteral("DCTO"))->setValue(voucherNumber);
-        control.fieldByName(QStringLiteral("FACTOR"))->setValue(RoundToDecimals(factor, kAdjustmentFactorDecimals));
-        control.post();
-    });
+    YearAgreement::WriteControlRecord(global, company, {sequence, kind, period, voucherNumber, factor});
 }
 
 AdjustmentOutcome BeginAdjustmentVoucher(data::Connection& companyYear, data::Connection& global,
-                                         const QString& company, const QString& kind, const QString& period,
-                                         double factor, const std::function<AdjustmentOutcome()>& periodFree,
+                                         const QString& company, const QString& year,
+                                         const std::function<AdjustmentOutcome()>& periodFree,
                                          std::unique_ptr<AdjustmentRunLock>& lock)
 {
     try {
@@ -445,15 +409,24 @@ AdjustmentOutcome BeginAdjustmentVoucher(data::Connection& companyYear, data::Co
     } catch (const std::exception& e) {
         return AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
     }
+    // The year's control records follow its vouchers before the period is
+    // checked: a run ended between its two writes left its voucher, and its
+    // period adjusted, without the record.
+    const AdjustmentOutcome aligned = AlignControlRecords(global, companyYear, company, year);
+    if (!aligned.done)
+        return aligned;
+    auto noting = [&](AdjustmentOutcome o) {
+        o.repairs = aligned.repairs;
+        return o;
+    };
     if (AdjustmentOutcome free = periodFree(); !free.done)
-        return free;
-    AdjustmentOutcome outcome = AdjustmentDone();
+        return noting(free);
+    AdjustmentOutcome outcome = noting(AdjustmentDone());
     try {
         outcome.voucherNumber = NextAdjustmentNumber(companyYear);
         outcome.controlSequence = NextControlSequence(global, company);
-        WriteControlRecord(global, company, kind, period, factor, outcome.controlSequence, outcome.voucherNumber);
     } catch (const std::exception& e) {
-        return AdjustmentFailed(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e));
+        return noting(AdjustmentFailed(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e)));
     }
     return outcome;
 }
@@ -505,15 +478,18 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
         return AdjustmentRefused(kNoAccountsMessage);
 
     std::unique_ptr<AdjustmentRunLock> lock;
-    AdjustmentOutcome outcome =
-        BeginAdjustmentVoucher(companyYear, global, run.company(), run.kind(), run.period(), run.factor,
-                               [&] { return adjustmentPeriodFree(global, run); }, lock);
+    AdjustmentOutcome outcome = BeginAdjustmentVoucher(
+        companyYear, global, run.company(), run.year, [&] { return adjustmentPeriodFree(global, run); }, lock);
     if (!outcome.done)
         return outcome;
     outcome.done = false;
+    auto noting = [&](AdjustmentOutcome o) {
+        o.repairs = outcome.repairs;
+        return o;
+    };
 
     // The voucher: the header, every account's two lines with their
-    // postings, and the totals, as one unit.
+    // postings, the totals and the run row, as one unit.
     QString failedAccount;
     bool headerWritten = false;
     try {
@@ -542,29 +518,31 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
             }
             failedAccount.clear();
             voucher.UpdateAdjustmentTotals();
+            YearAgreement::WriteAdjustmentRun(*companyYear.store(), {outcome.controlSequence, run.kind(), run.period(),
+                                                                     outcome.voucherNumber, run.factor});
         });
     } catch (const SilentAbort& e) {
         // The posting routine that failed says why.
-        removeAdjustmentControlRecord(global, run.company(), outcome.controlSequence);
-        return AdjustmentFailed(e);
+        return noting(AdjustmentFailed(e));
     } catch (const std::exception& e) {
-        try {
-            removeAdjustmentControlRecord(global, run.company(), outcome.controlSequence);
-        } catch (const std::exception&) {
-            // The message below names the failure; the control record that
-            // stays keeps the period closed, which a revert from the
-            // vouchers window opens again.
-        }
         if (!headerWritten)
-            return AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
+            return noting(AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e)));
         if (!failedAccount.isEmpty())
-            return AdjustmentFailed(QStringLiteral("Error Actualizando Cuenta ") + failedAccount + QLatin1Char('\r') +
-                                    data::ErrorText(e));
-        return AdjustmentFailed(QStringLiteral("Error Actualizando Encabezado del documento") + data::ErrorText(e));
+            return noting(AdjustmentFailed(QStringLiteral("Error Actualizando Cuenta ") + failedAccount +
+                                           QLatin1Char('\r') + data::ErrorText(e)));
+        return noting(
+            AdjustmentFailed(QStringLiteral("Error Actualizando Encabezado del documento") + data::ErrorText(e)));
     }
     if (progress.setPosition)
         progress.setPosition(100);
+    // The voucher is committed: the run is made. Its control record follows.
     outcome.done = true;
+    try {
+        WriteControlRecord(global, run, outcome.controlSequence, outcome.voucherNumber);
+    } catch (const std::exception& e) {
+        outcome.recordPending = true;
+        outcome.message = kControlRecordError + QLatin1Char('\r') + data::ErrorText(e);
+    }
     return outcome;
 }
 
@@ -573,8 +551,10 @@ AdjustmentOutcome RevertAdjustment(data::Connection& companyYear, data::Connecti
 {
     if (!outcome.done)
         return {};
+    QStringList repairs;
     try {
         AdjustmentRunLock lock(global, run.company());
+        repairs = YearAgreement::AlignAdjustmentRecords(global, *companyYear.store(), run.company(), run.year.toInt());
         data::UnitOfWork::run(*companyYear.store(), [&] {
             data::Table lines(&companyYear);
             lines.setTableName(QStringLiteral("TBLKONTR"));
@@ -592,12 +572,27 @@ AdjustmentOutcome RevertAdjustment(data::Connection& companyYear, data::Connecti
                 lines.deleteRecord();
             }
             AdjustmentVoucher::DeleteHeader(companyYear, outcome.voucherNumber);
+            YearAgreement::DeleteAdjustmentRun(*companyYear.store(), outcome.voucherNumber);
         });
-        removeAdjustmentControlRecord(global, run.company(), outcome.controlSequence);
+        // The voucher is gone: the period is open again. Its control record
+        // follows.
+        try {
+            YearAgreement::RemoveControlRecord(global, run.company(), run.year.toInt(), outcome.voucherNumber);
+        } catch (const std::exception& e) {
+            AdjustmentOutcome done = AdjustmentDone();
+            done.recordPending = true;
+            done.message = kRevertError + QLatin1Char('\r') + data::ErrorText(e);
+            done.repairs = repairs;
+            return done;
+        }
     } catch (const std::exception&) {
-        return AdjustmentFailed(kRevertError);
+        AdjustmentOutcome failed = AdjustmentFailed(kRevertError);
+        failed.repairs = repairs;
+        return failed;
     }
-    return AdjustmentDone(QStringLiteral("Proceso Ejecutado Exitosamente"));
+    AdjustmentOutcome done = AdjustmentDone(QStringLiteral("Proceso Ejecutado Exitosamente"));
+    done.repairs = repairs;
+    return done;
 }
 
 } // namespace zav

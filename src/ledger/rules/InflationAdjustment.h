@@ -9,15 +9,22 @@
 // The voucher lives in a company-year folder and the control record in the
 // global one, so no single transaction covers both. A run therefore works
 // under a lock that serialises the runs of one company (the company's row
-// in zavempre, held for the whole run): it checks the period again, takes
-// the voucher and control numbers, writes the control record, then writes
-// the voucher with all its lines and postings as one unit; when that unit
-// fails the control record is removed again. Two users starting the same
-// run end with one voucher and one control record, and a run that fails
-// halfway leaves nothing behind.
+// in zavempre, held for the whole run): it brings the year's control
+// records into line with its vouchers (YearAgreement), checks the period
+// again, takes the voucher and control numbers, writes the voucher with all
+// its lines, its postings and its run row (TBLAXICT) as one unit, and once
+// that unit has committed writes the control record. Two users starting the
+// same run end with one voucher and one control record; a run that fails
+// halfway leaves nothing behind; a process ended between the two writes
+// leaves the voucher, whose control record the next opening of the year or
+// the next run writes from the run row. The lock, not the control record
+// written first, is what refuses a second run of the period while the first
+// works.
 //
 // The routines show nothing: each returns an outcome (done, or refused, with
 // the one message) that the window shows, instead of throwing.
+#include "frame/data/YearAgreement.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -62,6 +69,13 @@ struct AdjustmentOutcome
     // of its control record.
     QString voucherNumber;
     QString controlSequence;
+    // Done, but the control record could not follow the voucher: message is
+    // the error to show; the next opening of the year or the next run
+    // brings the record into line.
+    bool recordPending = false;
+    // Control records found disagreeing with the year's vouchers when the
+    // step started, and brought into line (for the session record).
+    QStringList repairs;
 };
 // Done, with the message to show (if any).
 AdjustmentOutcome AdjustmentDone(const QString& message = {});
@@ -98,21 +112,8 @@ QString MissingFolderMessage(const QString& folder);
 AdjustmentOutcome ConnectAdjustmentYear(data::Connection& connection, const QString& workPath, const QString& year);
 
 // The lock that serialises the adjustment runs of one company across
-// processes (accounts and inventory alike): the company's row in zavempre,
-// held (not edited) while a run or its reversal writes. Taken outside any
-// unit of work, so nobody waits for it while holding a write transaction.
-// Throws the engine's DataError when the company does not exist.
-class AdjustmentRunLock
-{
-public:
-    AdjustmentRunLock(data::Connection& global, const QString& company);
-    ~AdjustmentRunLock();
-    AdjustmentRunLock(const AdjustmentRunLock&) = delete;
-    AdjustmentRunLock& operator=(const AdjustmentRunLock&) = delete;
-
-private:
-    std::unique_ptr<data::Table> m_table;
-};
+// processes (accounts and inventory alike): see YearAgreement.
+using AdjustmentRunLock = YearAgreement::CompanyRunLock;
 
 // --- The account list ---------------------------------------------------------------
 
@@ -195,6 +196,12 @@ AdjustmentOutcome MonthNotAdjusted(data::Connection& global, const QString& comp
 // any of its months); otherwise the refusal naming the year.
 AdjustmentOutcome YearNotAdjusted(data::Connection& global, const QString& company, const QString& year);
 
+// The control records of the company's year brought into line with the
+// vouchers of companyYear (YearAgreement), as a run does first under its run
+// lock: done with the repairs made, or kControlRecordError and the failure.
+AdjustmentOutcome AlignControlRecords(data::Connection& global, data::Connection& companyYear, const QString& company,
+                                      const QString& year);
+
 // Done when the run can start; otherwise the first reason it cannot: a
 // monthly run in the closing period, a period already adjusted, a factor of 0.
 AdjustmentOutcome CanStartAdjustment(data::Connection& global, const AdjustmentRun& run);
@@ -204,7 +211,7 @@ QString NextAdjustmentNumber(data::Connection& companyYear);
 // The company's next run number: "0001" for the first.
 QString NextControlSequence(data::Connection& global, const QString& company);
 // Appends the control record of the run as one unit; throws the engine's
-// error.
+// error. The run's voucher is committed first (see the top of the file).
 void WriteControlRecord(data::Connection& global, const AdjustmentRun& run, const QString& sequence,
                         const QString& voucherNumber);
 // The same for any kind of run: TIPO kind ("M", "A", "I"), PERIODO period.
@@ -212,14 +219,16 @@ void WriteControlRecord(data::Connection& global, const QString& company, const 
                         double factor, const QString& sequence, const QString& voucherNumber);
 
 // The steps every run that writes an "AI" voucher begins with: the
-// company's run lock, kept in lock for the rest of the run; the period
-// checked again under it (periodFree: another user may have run it since
-// the window looked); the voucher's number in the company-year and its
-// control record (kind, period, factor) in the global folder. Done with
-// voucherNumber and controlSequence set; otherwise what refused or failed.
+// company's run lock, kept in lock for the rest of the run; the year's
+// control records brought into line with its vouchers (AlignControlRecords);
+// the period checked again under the lock (periodFree: another user may have
+// run it since the window looked); the voucher's number in the company-year
+// and its run number in the global folder. Done with voucherNumber and
+// controlSequence set; otherwise what refused or failed. Either way with the
+// repairs made.
 AdjustmentOutcome BeginAdjustmentVoucher(data::Connection& companyYear, data::Connection& global,
-                                         const QString& company, const QString& kind, const QString& period,
-                                         double factor, const std::function<AdjustmentOutcome()>& periodFree,
+                                         const QString& company, const QString& year,
+                                         const std::function<AdjustmentOutcome()>& periodFree,
                                          std::unique_ptr<AdjustmentRunLock>& lock);
 
 // DESCDCT: "Ajustes por Inflación PAG= " and the factor in the general
@@ -244,9 +253,10 @@ QList<AdjustableBalance> QueryAdjustableBalances(data::Connection& companyYear, 
 AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connection& global, const AdjustmentRun& run,
                                      const AdjustmentProgress& progress = {});
 
-// Removes the run's voucher (each line's postings reversed first) and then
-// its control record, under the company's run lock: done with "Proceso
-// Ejecutado Exitosamente", or kRevertError (the voucher then stays whole).
+// Removes the run's voucher (each line's postings reversed first, its run
+// row with it) and then its control record, under the company's run lock:
+// done with "Proceso Ejecutado Exitosamente", or kRevertError (the voucher
+// then stays whole).
 AdjustmentOutcome RevertAdjustment(data::Connection& companyYear, data::Connection& global, const AdjustmentRun& run,
                                    const AdjustmentOutcome& outcome);
 

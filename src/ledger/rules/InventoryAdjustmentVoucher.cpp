@@ -405,13 +405,17 @@ AdjustmentOutcome WriteInventoryAdjustmentVoucher(data::Connection& companyYear,
         return AdjustmentRefused(QString::fromUtf8("No hay artículos calculados para grabar el comprobante"));
 
     std::unique_ptr<AdjustmentRunLock> lock;
-    const AdjustmentOutcome begun =
-        BeginAdjustmentVoucher(companyYear, global, run.company(), kInventoryAdjustmentKind, run.period(), run.factor,
-                               [&] { return inventoryPeriodFree(global, run); }, lock);
+    // Another user may have saved the period since the calculation.
+    const AdjustmentOutcome begun = BeginAdjustmentVoucher(
+        companyYear, global, run.company(), run.year, [&] { return inventoryPeriodFree(global, run); }, lock);
     if (!begun.done)
         return begun;
     const QString number = begun.voucherNumber;
     const QString sequence = begun.controlSequence;
+    auto noting = [&](AdjustmentOutcome o) {
+        o.repairs = begun.repairs;
+        return o;
+    };
 
     const int rowCount = int(result.rows.size());
     try {
@@ -450,24 +454,28 @@ AdjustmentOutcome WriteInventoryAdjustmentVoucher(data::Connection& companyYear,
                                                      exit.costCentre);
                 }
             voucher.UpdateTotals();
+            YearAgreement::WriteAdjustmentRun(*companyYear.store(),
+                                              {sequence, kInventoryAdjustmentKind, run.period(), number, run.factor});
         });
     } catch (const std::exception& e) {
-        try {
-            DeleteControlRecord(global, run.company(), sequence);
-        } catch (const std::exception&) {
-            // The message below names the failure; the control record that
-            // stays keeps the month closed until it is removed by hand.
-        }
         // A posting routine that failed says why.
         if (const auto* abort = dynamic_cast<const SilentAbort*>(&e))
-            return AdjustmentFailed(*abort);
-        return AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
+            return noting(AdjustmentFailed(*abort));
+        return noting(AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e)));
     }
     if (progress.step)
         progress.step(rowCount);
+    // The voucher is committed: the run is made. Its control record follows.
     AdjustmentOutcome outcome = AdjustmentDone();
     outcome.voucherNumber = number;
     outcome.controlSequence = sequence;
+    outcome.repairs = begun.repairs;
+    try {
+        WriteControlRecord(global, run.company(), kInventoryAdjustmentKind, run.period(), run.factor, sequence, number);
+    } catch (const std::exception& e) {
+        outcome.recordPending = true;
+        outcome.message = kControlRecordError + QLatin1Char('\r') + data::ErrorText(e);
+    }
     return outcome;
 }
 
@@ -552,10 +560,10 @@ AdjustmentOutcome DeleteAdjustmentVoucher(data::Connection& companyYear, data::C
     const QString type = ReadAdjustmentRunType(global, company, year, number);
     if (type == QStringLiteral("N"))
         return AdjustmentFailed(kRunTypeUnreadableMessage);
-    const QString ledgerMonth = AdjustmentLedgerMonth(global, company, year, number, sessionMonth);
 
     std::unique_ptr<AdjustmentRunLock> lock;
     std::optional<ControlRecord> control;
+    QStringList repairs;
     try {
         {
             data::Table headers(&companyYear);
@@ -566,18 +574,20 @@ AdjustmentOutcome DeleteAdjustmentVoucher(data::Connection& companyYear, data::C
                 return {};
         }
         lock = std::make_unique<AdjustmentRunLock>(global, company.trimmed());
+        // The record the voucher's month is read from follows the year's
+        // vouchers first.
+        repairs = YearAgreement::AlignAdjustmentRecords(global, *companyYear.store(), company, year.toInt());
         control = readControlRecord(global, company, year, number);
     } catch (const std::exception& e) {
-        return AdjustmentFailed(kAdjustmentDeleteError + QLatin1Char('\r') + data::ErrorText(e));
+        AdjustmentOutcome failed = AdjustmentFailed(kAdjustmentDeleteError + QLatin1Char('\r') + data::ErrorText(e));
+        failed.repairs = repairs;
+        return failed;
     }
-    if (control) {
-        try {
-            DeleteControlRecord(global, company, control->sequence);
-        } catch (const std::exception& e) {
-            // The voucher stays whole with its record: the two keep agreeing.
-            return AdjustmentFailed(kControlRecordDeleteError + QLatin1Char('\r') + data::ErrorText(e));
-        }
-    }
+    const QString ledgerMonth = AdjustmentLedgerMonth(global, company, year, number, sessionMonth);
+    auto noting = [&](AdjustmentOutcome o) {
+        o.repairs = repairs;
+        return o;
+    };
 
     try {
         data::UnitOfWork::run(*companyYear.store(), [&] {
@@ -613,22 +623,26 @@ AdjustmentOutcome DeleteAdjustmentVoucher(data::Connection& companyYear, data::C
                 postings.deleteRecord();
             }
             AdjustmentVoucher::DeleteHeader(companyYear, number);
+            YearAgreement::DeleteAdjustmentRun(*companyYear.store(), number);
         });
     } catch (const std::exception& e) {
-        if (control) {
-            try {
-                WriteControlRecord(global, company, control->kind, control->period, control->factor, control->sequence,
-                                   number);
-            } catch (const std::exception&) {
-                // The message below names the failure; the voucher stays
-                // whole and can be deleted again.
-            }
-        }
+        // The voucher stays whole, and so does its control record.
         if (const auto* abort = dynamic_cast<const SilentAbort*>(&e))
-            return AdjustmentFailed(*abort);
-        return AdjustmentFailed(kAdjustmentDeleteError + QLatin1Char('\r') + data::ErrorText(e));
+            return noting(AdjustmentFailed(*abort));
+        return noting(AdjustmentFailed(kAdjustmentDeleteError + QLatin1Char('\r') + data::ErrorText(e)));
     }
-    return AdjustmentDone();
+    // The voucher is gone: the period is open again. Its control record
+    // follows.
+    AdjustmentOutcome outcome = noting(AdjustmentDone());
+    if (control) {
+        try {
+            DeleteControlRecord(global, company, control->sequence);
+        } catch (const std::exception& e) {
+            outcome.recordPending = true;
+            outcome.message = kControlRecordDeleteError + QLatin1Char('\r') + data::ErrorText(e);
+        }
+    }
+    return outcome;
 }
 
 } // namespace zav

@@ -26,11 +26,13 @@
 // control record.
 //
 // As in the adjustment of accounts, the voucher lives in a company-year
-// folder and its control record in the global one: a run writes the
-// control record first and removes it again when the voucher's unit fails;
-// a deletion removes the control record first and writes it back when the
-// voucher's unit fails. Both run under the company's run lock
-// (AdjustmentRunLock). What is to be told comes back in the outcome.
+// folder and its control record in the global one, and the voucher is the
+// truth: a run commits the voucher with its run row first and then writes
+// the control record; a deletion commits the voucher's removal first and
+// then removes the control record. Both run under the company's run lock
+// (AdjustmentRunLock) and first bring the year's control records into line
+// with its vouchers (YearAgreement). What is to be told comes back in the
+// outcome.
 #include "frame/posting/PostingContext.h"
 #include "ledger/rules/InventoryAdjustment.h"
 

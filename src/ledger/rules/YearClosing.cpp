@@ -3,6 +3,7 @@
 #include "frame/core/Money4.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/data/SessionYearUse.h"
+#include "frame/data/YearAgreement.h"
 #include "frame/posting/HistoryPosting.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
@@ -615,24 +616,6 @@ void ResetClosingColumns(data::Connection& year)
     }
 }
 
-void SetYearClosed(data::Connection& global, const QString& companyCode, int year, bool closed)
-{
-    const int changed = global.store()->executeUpdate(
-        QStringLiteral("UPDATE ZavEjerc SET A_CIERRE = ? WHERE CODI_EMPRE = ? AND YEAR = ?"),
-        {closed, companyCode.trimmed(), year}, QStringLiteral("ZavEjerc"));
-    if (changed != 1)
-        throw data::DataError(
-            QStringLiteral("No se encontró el año %1 de la empresa %2").arg(year).arg(companyCode.trimmed()));
-}
-
-bool ClosingVoucherExists(data::Connection& year)
-{
-    QSqlQuery q = year.store()->execute(
-        QStringLiteral("SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = ? AND PREFDCT = ? AND CBTEDCT = ?"),
-        {QString(kSource), QString(kPrefix), QString(kNumber)}, QStringLiteral("TBLKONDC"));
-    return q.next() && q.value(0).toInt() > 0;
-}
-
 Outcome RunYearClosing(const ClosingRun& run)
 {
     Outcome outcome;
@@ -643,10 +626,21 @@ Outcome RunYearClosing(const ClosingRun& run)
         outcome.message = use.refusal();
         return outcome;
     }
+    // With the year to this run alone, a flag left by an earlier step ended
+    // between its two writes is put right first; this also refuses a year
+    // the installation does not know before anything is written.
+    try {
+        const QString note = YearAgreement::AlignYearClosed(*run.global, *store, run.companyCode, run.fiscalYear);
+        if (!note.isEmpty())
+            outcome.repairs << note;
+    } catch (const data::DataError& e) {
+        outcome.message = kYearFlagFailed + e.message();
+        return outcome;
+    }
     ClosingAccounts accounts;
     try {
         accounts = CheckClosingAccounts(*run.year);
-        if (accounts.refusal.isEmpty() && ClosingVoucherExists(*run.year))
+        if (accounts.refusal.isEmpty() && YearAgreement::ClosingVoucherExists(*store))
             accounts.refusal = kAlreadyClosed;
     } catch (const data::DataError& e) {
         outcome.message = kBalancesFailed + e.message();
@@ -655,13 +649,6 @@ Outcome RunYearClosing(const ClosingRun& run)
     if (!accounts.refusal.isEmpty()) {
         outcome.refused = true;
         outcome.message = accounts.refusal;
-        return outcome;
-    }
-    // The flag first: a closing whose flag could not be written is not run.
-    try {
-        SetYearClosed(*run.global, run.companyCode, run.fiscalYear, true);
-    } catch (const data::DataError& e) {
-        outcome.message = kYearFlagFailed + e.message();
         return outcome;
     }
     QString failure;
@@ -693,30 +680,42 @@ Outcome RunYearClosing(const ClosingRun& run)
         failure = kBalancesFailed + QString::fromLocal8Bit(e.what());
     }
     if (!failure.isEmpty()) {
-        try {
-            SetYearClosed(*run.global, run.companyCode, run.fiscalYear, false);
-        } catch (const data::DataError& e) {
-            failure += QLatin1Char('\r') + kYearFlagFailed + e.message();
-        }
         outcome.message = failure;
         return outcome;
     }
+    // The year is closed: its voucher is committed. The flag follows.
     outcome.done = true;
+    try {
+        YearAgreement::SetYearClosed(*run.global, run.companyCode, run.fiscalYear, true);
+    } catch (const data::DataError& e) {
+        outcome.flagPending = true;
+        outcome.message = kYearFlagFailed + e.message();
+        return outcome;
+    }
     outcome.message = kFinished;
     return outcome;
 }
 
 Outcome RevertYearClosing(data::Connection& year, data::Connection& global, const QString& companyCode, int fiscalYear,
-                          const QString& userName)
+                          const QString& userName, SessionYearUse* session)
 {
     Outcome outcome;
-    try {
-        SetYearClosed(global, companyCode, fiscalYear, false);
-    } catch (const data::DataError& e) {
-        outcome.message = kYearFlagFailed + e.message();
-        return outcome;
-    }
     auto store = year.store();
+    {
+        // The flag is put right first when nobody else is in the year; the
+        // reversal itself does not need the year to itself.
+        ExclusiveYear use(*store, session, userName);
+        if (use.held()) {
+            try {
+                const QString note = YearAgreement::AlignYearClosed(global, *store, companyCode, fiscalYear);
+                if (!note.isEmpty())
+                    outcome.repairs << note;
+            } catch (const data::DataError& e) {
+                outcome.message = kYearFlagFailed + e.message();
+                return outcome;
+            }
+        }
+    }
     const QVariantList voucher{QString(kSource), QString(kPrefix), QString(kNumber)};
     try {
         data::UnitOfWork::run(*store, [&] {
@@ -737,14 +736,16 @@ Outcome RevertYearClosing(data::Connection& year, data::Connection& global, cons
         });
     } catch (const data::DataError& e) {
         outcome.message = kBalancesFailed + e.message();
-        try {
-            SetYearClosed(global, companyCode, fiscalYear, true);
-        } catch (const data::DataError& again) {
-            outcome.message += QLatin1Char('\r') + kYearFlagFailed + again.message();
-        }
         return outcome;
     }
+    // The closing is gone from the year; the flag follows.
     outcome.done = true;
+    try {
+        YearAgreement::SetYearClosed(global, companyCode, fiscalYear, false);
+    } catch (const data::DataError& e) {
+        outcome.flagPending = true;
+        outcome.message = kYearFlagFailed + e.message();
+    }
     return outcome;
 }
 

@@ -9,14 +9,20 @@
 // The run needs every other user out of the company-year: it takes the
 // year's use exclusively (the session's own shared use turns exclusive) and
 // is refused while anyone else is in. It is one unit of work: a failure
-// anywhere leaves the histories, the voucher and the year flag as they were.
-// The year flag lives in the installation's store and the closing in the
-// year's, so the flag is written first and put back when the closing's unit
-// fails; flag and voucher never disagree.
+// anywhere leaves the histories and the voucher as they were. The year flag
+// lives in the installation's store and the closing in the year's, which
+// share no transaction: the closing voucher is the truth, and the flag is
+// written once the closing's unit has committed (see YearAgreement). A
+// process ended in between leaves the year closed with its flag not yet
+// set; the next session that opens the year, or the next closing or
+// reversal, sets it. The year's exclusive use, not the flag, keeps other
+// sessions out while the run works and a second run from starting.
 //
 // The reversal undoes the whole closing in the same way: the voucher's lines
 // and header deleted and stamped with the user, the closing columns of every
-// history reset, the year opened again.
+// history reset, and once that unit has committed the year opened again.
+#include "frame/core/DocumentCodes.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,9 +40,9 @@ class SessionYearUse;
 namespace zav::YearClosing {
 
 // The one closing voucher of a year.
-inline constexpr QLatin1String kSource("55");
-inline constexpr QLatin1String kPrefix("00");
-inline constexpr QLatin1String kNumber("000001");
+inline constexpr QLatin1String kSource = kYearClosingSource;
+inline constexpr QLatin1String kPrefix = kYearClosingPrefix;
+inline constexpr QLatin1String kNumber = kYearClosingNumber;
 inline constexpr QLatin1String kTitle("ASIENTOS DE CIERRE");
 
 inline const QString kNoClosingAccounts = QStringLiteral("No ha definido cuentas de cierre");
@@ -71,14 +77,6 @@ ClosingAccounts CheckClosingAccounts(data::Connection& year);
 // data::DataError.
 void ResetClosingColumns(data::Connection& year);
 
-// Marks the company's fiscal year closed or open in ZavEjerc (global
-// connection). companyCode may carry the session's leading blanks. Throws
-// data::DataError unless exactly one row changed.
-void SetYearClosed(data::Connection& global, const QString& companyCode, int year, bool closed);
-
-// Whether the year already holds the closing voucher.
-bool ClosingVoucherExists(data::Connection& year);
-
 struct ClosingRun
 {
     data::Connection* year = nullptr;   // the company-year's tables
@@ -100,16 +98,24 @@ struct Outcome
 {
     bool done = false;
     bool refused = false; // a warning: nothing was tried
+    // Done, but the year's flag could not follow: message is the error to
+    // show; the next opening of the year sets the flag.
+    bool flagPending = false;
     QString message;
+    // The year's flag found disagreeing with its closing voucher when the
+    // step started, and brought into line (for the session record).
+    QStringList repairs;
 };
 
-// The whole closing: exclusive use, checks, flag, the unit of work.
+// The whole closing: exclusive use, the flag brought into line, checks, the
+// unit of work, then the flag.
 Outcome RunYearClosing(const ClosingRun& run);
 
-// Deletes the closing voucher (lines and header, stamped with the user),
-// resets the closing columns of every history and opens the year; one unit
-// of work, the year flag cleared first and put back on failure.
+// Deletes the closing voucher (lines and header, stamped with the user) and
+// resets the closing columns of every history as one unit of work, then
+// opens the year. Before it starts, the flag is brought into line when the
+// year is free (session: as in ClosingRun).
 Outcome RevertYearClosing(data::Connection& year, data::Connection& global, const QString& companyCode, int fiscalYear,
-                          const QString& userName);
+                          const QString& userName, SessionYearUse* session = nullptr);
 
 } // namespace zav::YearClosing

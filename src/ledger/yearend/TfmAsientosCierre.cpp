@@ -67,6 +67,7 @@ void TfmAsientosCierre::Ejecutar()
         HourglassCursor wait;
         outcome = YearClosing::RunYearClosing(run);
     }
+    NoteYearRecordRepairs(outcome.repairs);
     if (!outcome.done) {
         if (outcome.refused)
             Dialogs::warning(outcome.message);
@@ -75,7 +76,10 @@ void TfmAsientosCierre::Ejecutar()
         return;
     }
     gParams.YearClosed = true;
-    Dialogs::info(outcome.message);
+    if (outcome.flagPending)
+        Dialogs::error(outcome.message);
+    else
+        Dialogs::info(outcome.message);
     closeForm();
 }
 

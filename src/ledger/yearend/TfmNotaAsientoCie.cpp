@@ -117,13 +117,16 @@ void TfmNotaAsientoCie::tblMaestroBeforeDelete(data::Dataset&)
     {
         ReversalWait wait;
         outcome = YearClosing::RevertYearClosing(*dmGlobal->AdsLocal(), *dmGlobal->AdsGlobal(), gParams.CompanyCode,
-                                                 gParams.Year.toInt(), gParams.UserName);
+                                                 gParams.Year.toInt(), gParams.UserName, dmGlobal->SessionUse());
     }
+    NoteYearRecordRepairs(outcome.repairs);
     if (!outcome.done) {
         Dialogs::error(outcome.message);
         throw data::OperationAborted();
     }
     gParams.YearClosed = false;
+    if (outcome.flagPending)
+        Dialogs::error(outcome.message);
     // The reversal deleted and stamped the voucher itself, in its own unit
     // of work; the dataset's own delete (which would post the lines back
     // out of the histories) does not run. The list is read again once the

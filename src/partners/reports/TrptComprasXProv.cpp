@@ -3,6 +3,7 @@
 #include "frame/core/Parametros.h"
 #include "frame/data/TdmGlobal.h"
 #include "platform/report/ReportBand.h"
+#include "platform/report/ReportText.h"
 
 namespace zav {
 

@@ -5,6 +5,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 
 #include <QGridLayout>

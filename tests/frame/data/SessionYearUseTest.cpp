@@ -4,18 +4,14 @@
 // keeps the year it was in; the session's own year gives way to its own
 // delete. On both engines, with zav_lock_peer as the other user.
 #include "frame/data/SessionYearUse.h"
-#include "frame/data/FiscalYearSetup.h"
 #include "platform/data/DataError.h"
-#include "platform/data/DictionaryInstaller.h"
 #include "platform/data/Store.h"
 #include "platform/data/UseLock.h"
+#include "support/CompanyYearsFixture.h"
 #include "support/LockPeer.h"
+#include "support/PeerTests.h"
 #include "support/ScriptedDialogs.h"
-#include "support/SourceTree.h"
-#include "support/StoreEngineTest.h"
-#include "support/TempStore.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QThread>
@@ -28,66 +24,17 @@ namespace session_year_use_test {
 using namespace zav;
 using zav::test::LockPeer;
 using zav::test::ScriptedDialogs;
-using zav::test::TempStore;
 
 namespace {
 
-const QString kCompany = QStringLiteral("000001");
 const QString kInUse = QStringLiteral("El Año Contable está en uso por otro usuario");
 
-// After a peer is killed the server lets go of its session's locks a moment
-// later, when it sees the connection closed. Polls the condition within a
-// generous bound (never a measure of speed).
-bool onceTheServerNotices(const std::function<bool()>& condition)
-{
-    for (int attempt = 0; attempt < 3000; ++attempt) {
-        if (condition())
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
-}
-
-// An installation with the real dictionary and one company with the years
-// 2006 and 2007, each with its reserved sources.
-class SessionYearUseTest : public zav::test::StoreEngineTest
+// An installation with one company with the years 2006 and 2007, each with
+// its reserved sources.
+class SessionYearUseTest : public zav::test::CompanyYearsFixture
 {
 protected:
-    void SetUp() override
-    {
-        StoreEngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        m_install = std::make_unique<TempStore>(engine());
-        data::DictionaryInstaller::install(*m_install->store(),
-                                           QDir(zav::test::sourceDir()).filePath(QStringLiteral("data/dictionary")));
-        // The years get only the tables their reserved sources live in: what
-        // is locked and deleted is the year's folder whatever it holds, and a
-        // year of every table costs seconds on the server.
-        m_install->store()->executeUpdate(QStringLiteral("DELETE FROM ZAVSTRUC WHERE UPPER(MAESTRO) NOT IN (?, ?)"),
-                                          {QStringLiteral("TBLPARFT"), QStringLiteral("TBLFTEHI")});
-        m_setup = std::make_unique<FiscalYearSetup>(m_install->connection(), QStringLiteral("OVERSEE"));
-        ASSERT_TRUE(m_setup->addCompany({{QStringLiteral("CODI_EMPRE"), kCompany}}));
-        for (const int year : {2006, 2007}) {
-            FiscalYearDef def;
-            def.companyCode = kCompany;
-            def.year = year;
-            ASSERT_TRUE(m_setup->addFiscalYear(def)) << m_dialogs.texts().join(QLatin1Char('|')).toStdString();
-        }
-    }
-
-    void TearDown() override
-    {
-        if (m_setup && engine() == data::Dialect::Engine::Postgres) {
-            for (const int year : {2006, 2007})
-                TempStore::dropServerSchemas(folder(year));
-        }
-        m_setup.reset();
-        m_install.reset();
-        StoreEngineTest::TearDown();
-    }
-
-    QString folder(int year) const { return m_setup->yearFolder(kCompany, year); }
+    SessionYearUseTest() : CompanyYearsFixture({QStringLiteral("TBLPARFT"), QStringLiteral("TBLFTEHI")}) {}
 
     // The year's reserved sources while its data is there; -1 once it is gone.
     int sources(int year)
@@ -128,15 +75,11 @@ protected:
     void expectDeleted(int year)
     {
         ScriptedDialogs dialogs;
-        EXPECT_TRUE(onceTheServerNotices([&] { return m_setup->deleteFiscalYear(kCompany, year); }))
+        EXPECT_TRUE(test::OnceTheServerNotices([&] { return m_setup->deleteFiscalYear(kCompany, year); }))
             << dialogs.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(QFileInfo::exists(folder(year)));
         EXPECT_EQ(yearRows(year), 0);
     }
-
-    ScriptedDialogs m_dialogs; // nothing unexpected ever blocks a test
-    std::unique_ptr<TempStore> m_install;
-    std::unique_ptr<FiscalYearSetup> m_setup;
 };
 
 TEST_P(SessionYearUseTest, YearInUseByASessionOfAnotherProcessIsDeletedOnlyOnceThatSessionIsOver)
@@ -209,7 +152,7 @@ TEST_P(SessionYearUseTest, YearHeldExclusivelyKeepsSessionsOutAndTheSessionKeeps
     EXPECT_TRUE(other.waitForLine(QStringLiteral("refused"))) << other.output().toStdString();
 
     holder.kill();
-    EXPECT_TRUE(onceTheServerNotices([&] {
+    EXPECT_TRUE(test::OnceTheServerNotices([&] {
         try {
             session.take(kCompany, 2006);
             return true;

@@ -1,5 +1,8 @@
 // The command tree: its anchors, commands disabled until their window class
 // exists, the command check, how each kind of command opens its target.
+#include "frame/prints/GroupedReport.h"
+#include "frame/prints/TfrmPreview.h"
+#include "platform/report/PageList.h"
 #include "support/MenuFixture.h"
 #include "support/ScriptedDialogs.h"
 
@@ -25,6 +28,27 @@ QStringList captions(const QList<QAction*>& actions)
         result << a->text();
     return result;
 }
+
+// A grouped report as a subsystem registers one for the menu's direct
+// preview: its rows come from Load().
+class VoucherSummary : public GroupedReport
+{
+public:
+    explicit VoucherSummary(QObject* owner) : GroupedReport(QStringLiteral("Comprobante de Diario"), Style::ledger())
+    {
+        setParent(owner);
+        setColumns({Column("Fuente", "FUENTE", Kind::Text, 20, 6), Column("Valor", "VALOR", Kind::Amount, 30, 14)});
+        setTextPage(80, {QStringLiteral("COMPROBANTE DE DIARIO")});
+    }
+    bool Load() override
+    {
+        ++loads;
+        addRow().set(QStringLiteral("FUENTE"), "NC").set(QStringLiteral("VALOR"), 1500.0);
+        addRow().set(QStringLiteral("FUENTE"), "RC").set(QStringLiteral("VALOR"), 250.0);
+        return true;
+    }
+    static inline int loads = 0;
+};
 
 } // namespace
 
@@ -289,4 +313,33 @@ TEST(MainMenu, ComparativesSetTheirKindAndOpenWithEveryRight)
     EXPECT_EQ(f.open("TfmComparativo")->level, QChar('0'));
 }
 
-}  // namespace main_menu_test
+TEST(MainMenu, DirectPreviewOfAGroupedReportShowsTheRowsItLoads)
+{
+    zav::test::ScriptedDialogs dialogs;
+    MenuFixture f;
+    const Parametros saved = gParams;
+    gParams.ValueFormat = QStringLiteral("###,##0.00");
+    RegisterReportClass("TrptComprobDiario", [](QObject* owner, const QString&) { return new VoucherSummary(owner); });
+    f.reports << "TrptComprobDiario";
+    VoucherSummary::loads = 0;
+    f.action("actComprobDiario")->trigger();
+    ASSERT_EQ(TfrmPreview::openPreviews().size(), 1);
+    TfrmPreview* preview = TfrmPreview::openPreviews().first();
+    EXPECT_EQ(preview->FReportTitle, "Comprobante de Diario");
+    EXPECT_TRUE(preview->reportAlive()) << "the preview keeps its report for the twin";
+    QStringList texts;
+    for (const report::PagePrimitive& item : preview->pages().page(0).items)
+        texts << item.text;
+    EXPECT_TRUE(texts.contains("NC") && texts.contains("RC")) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains("1,500.00") || texts.contains("1.500,00")) << texts.join(u'|').toStdString();
+
+    // Asked again, the open preview comes forward and nothing loads again.
+    f.action("actComprobDiario")->trigger();
+    EXPECT_EQ(TfrmPreview::openPreviews().size(), 1);
+    EXPECT_EQ(VoucherSummary::loads, 1);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    delete preview;
+    gParams = saved;
+}
+
+} // namespace main_menu_test

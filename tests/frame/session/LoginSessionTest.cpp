@@ -476,6 +476,56 @@ TEST_F(Installed, SessionStartIsRefusedWhileTheYearIsHeldExclusivelyAndTheChoice
     EXPECT_FALSE(yearFree(QStringLiteral("000001"))) << "the session is in its year";
 }
 
+// The year's closing voucher, not the installation's flag, says whether the
+// session's year is closed. A flag left by a step ended between its two
+// writes is put right at the session start while the year is free, and
+// noted in the session record; while another user is in, it waits, and the
+// session goes by the voucher.
+TEST_F(Installed, SessionTakesTheYearAsItsClosingVoucherSaysAndPutsTheFlagRightWhenTheYearIsFree)
+{
+    ASSERT_TRUE(m_login->prepare());
+    gParams.UserName = QStringLiteral("ANA");
+    auto global = m_inst.global().store();
+    auto flag = [&] {
+        QSqlQuery q = global->execute(
+            QStringLiteral("SELECT A_CIERRE FROM ZavEjerc WHERE CODI_EMPRE = '000001' AND YEAR = 2023"));
+        return q.next() && q.value(0).toBool();
+    };
+    auto start = [&](const char* period) {
+        TfmIniSesion s;
+        choose(s, QStringLiteral("2023"), QString::fromLatin1(period));
+        ScriptedDialogs dialogs;
+        EXPECT_TRUE(s.StartSession()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    };
+    global->executeUpdate(
+        QStringLiteral("UPDATE ZavEjerc SET A_CIERRE = ? WHERE CODI_EMPRE = '000001' AND YEAR = 2023"), {true});
+    start("Febrero");
+    EXPECT_FALSE(gParams.YearClosed);
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(gParams.YearRecordRepairs.size(), 1);
+
+    // The closing's voucher written and its flag not yet, with another user
+    // in the year.
+    data::BulkInsert closing(*data::Store::open(yearFolder(QStringLiteral("000001"))), QStringLiteral("TBLKONDC"),
+                             {QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT")});
+    closing.add({QStringLiteral("55"), QStringLiteral("00"), QStringLiteral("000001")});
+    closing.finish();
+    test::LockPeer other(data::Dialect::Engine::Sqlite);
+    ASSERT_TRUE(
+        other.start({QStringLiteral("hold-shared"), yearFolder(QStringLiteral("000001")), QStringLiteral("PEDRO")}));
+    ASSERT_TRUE(other.waitForLine(QStringLiteral("ready"))) << other.output().toStdString();
+    start("Marzo");
+    EXPECT_TRUE(gParams.YearClosed) << "the session goes by the voucher";
+    EXPECT_FALSE(flag()) << "the flag waits for the year to be free";
+    EXPECT_TRUE(gParams.YearRecordRepairs.isEmpty());
+
+    other.kill();
+    start("Abril");
+    EXPECT_TRUE(gParams.YearClosed);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(gParams.YearRecordRepairs.size(), 1);
+}
+
 TEST_F(Installed, ChangesOfSessionAndTheExitGiveTheYearBack)
 {
     TfmMain main;

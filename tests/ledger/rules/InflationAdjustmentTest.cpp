@@ -1,6 +1,7 @@
 #include "ledger/rules/InflationFixture.h"
 
 #include "frame/core/SilentAbort.h"
+#include "platform/data/TableSchema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -161,7 +162,10 @@ TEST_F(InflationAdjustment, APeriodIsAdjustedOnce)
     mark(QStringLiteral("1105"), QStringLiteral("1105"));
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
+        // No run on record: the control records go, and the year's run rows
+        // they would be written back from.
         global.store()->execute(QStringLiteral("DELETE FROM ZAVAJUIN"));
+        companyYear.store()->execute(QStringLiteral("DELETE FROM TBLAXICT"));
         int vouchers = headers();
         for (const Step& step : s.steps) {
             dialogs.clear();
@@ -339,6 +343,40 @@ TEST_F(InflationAdjustment, RevertRemovesVoucherPostingsAndControlRecordSoThePer
     ASSERT_TRUE(again.done);
     EXPECT_EQ(again.voucherNumber, QStringLiteral("000001"));
     EXPECT_EQ(again.controlSequence, QStringLiteral("0001"));
+}
+
+// The voucher is the truth and its control record follows it: a record that
+// cannot be written once the voucher has committed leaves the run done and
+// says so; the next run of the period writes it from the year's run row
+// first, and is refused as a second run.
+TEST_F(InflationAdjustment, ControlRecordThatCannotFollowItsVoucherIsWrittenByTheNextRun)
+{
+    prepareList();
+    mark(QStringLiteral("1105"), QStringLiteral("1105"));
+    const QString recordTable = global.store()->schema(QStringLiteral("ZAVAJUIN"))->physical;
+    global.store()->execute(QStringLiteral("CREATE TRIGGER refuse_record BEFORE INSERT ON ") + recordTable +
+                            QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    const AdjustmentOutcome made = GenerateAdjustment(companyYear, global.connection(), monthly());
+    EXPECT_TRUE(made.done);
+    EXPECT_TRUE(made.recordPending);
+    EXPECT_TRUE(made.message.startsWith(kControlRecordError)) << made.message.toStdString();
+    EXPECT_EQ(headers(), 1);
+    EXPECT_EQ(controlRecords(), 0);
+    global.store()->execute(QStringLiteral("DROP TRIGGER refuse_record"));
+
+    const AdjustmentOutcome again = GenerateAdjustment(companyYear, global.connection(), monthly());
+    EXPECT_FALSE(again.done);
+    EXPECT_EQ(again.message, QString::fromUtf8("El proceso ya fué ejecutado para el mes de Marzo"));
+    EXPECT_EQ(again.repairs.size(), 1);
+    EXPECT_EQ(headers(), 1);
+    EXPECT_EQ(globalValue(QStringLiteral("SELECT CONSEC || TIPO || PERIODO || DCTO FROM ZAVAJUIN")).toString(),
+              QStringLiteral("0001M200603000001"));
+
+    // The revert of the run takes the voucher, then its record.
+    ASSERT_TRUE(RevertAdjustment(companyYear, global.connection(), monthly(), made).done);
+    EXPECT_EQ(headers(), 0);
+    EXPECT_EQ(controlRecords(), 0);
+    EXPECT_EQ(companyCount(QStringLiteral("SELECT COUNT(*) FROM TBLAXICT")), 0);
 }
 
 TEST_F(InflationAdjustment, FailureAtTheThirdAccountLeavesNothing)

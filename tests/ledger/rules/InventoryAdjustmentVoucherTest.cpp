@@ -95,7 +95,10 @@ TEST_F(InventoryAdjustmentVoucher, StockPostingChangesTheLaterOpeningsAndTheMont
         SCOPED_TRACE(c.month);
         SCOPED_TRACE(c.adjustment);
         companyYear.store()->execute(QStringLiteral("DELETE FROM TBLINVHB"));
+        // No run on record: the control records go, and the year's run rows
+        // they would be written back from.
         global.store()->execute(QStringLiteral("DELETE FROM ZAVAJUIN"));
+        companyYear.store()->execute(QStringLiteral("DELETE FROM TBLAXICT"));
         sessionMonth(c.month);
         const QString item = QStringLiteral("ITEM");
         if (companyCount(QStringLiteral("SELECT COUNT(*) FROM TBLINVCB")) == 0)

@@ -7,6 +7,7 @@
 #include "ledger/rules/YearClosing.h"
 
 #include "frame/data/SessionYearUse.h"
+#include "frame/data/YearAgreement.h"
 #include "ledger/rules/YearClosingFixture.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Dialect.h"
@@ -220,6 +221,58 @@ TEST_F(YearClosingTest, FailureHalfWayLeavesEveryTableAndTheFlag)
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_EQ(snapshot(it.key()), it.value()) << it.key().toStdString();
     EXPECT_FALSE(yearClosedFlag());
+}
+
+// The year's closing voucher is the truth and the flag follows it: a flag
+// that cannot be written once the closing (or its reversal) has committed
+// leaves the step done and says so, and the next opening of the year sets
+// it; a flag left disagreeing by an earlier step is put right when the next
+// step starts.
+TEST_F(YearClosingTest, FlagFollowsTheCommittedStepAndIsPutRightWhenTheYearIsNextOpened)
+{
+    incomeIntoProfitAndLoss();
+    const QString flagTable = global.store()->schema(QStringLiteral("ZavEjerc"))->physical;
+    auto refuseFlag = [&](bool refuse) {
+        global.store()->execute(refuse ? QStringLiteral("CREATE TRIGGER refuse_flag BEFORE UPDATE ON ") + flagTable +
+                                             QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'disco lleno'); END")
+                                       : QStringLiteral("DROP TRIGGER refuse_flag"));
+    };
+    auto openYear = [&] {
+        SessionYearUse session(*dm.AdsGlobal());
+        session.take(gParams.CompanyCode, 2006);
+        EXPECT_TRUE(session.recordsAligned());
+        return session.recordRepairs();
+    };
+    // A closing ended after its flag by an older program: put right first.
+    YearAgreement::SetYearClosed(*dm.AdsGlobal(), gParams.CompanyCode, 2006, true);
+    const auto first = run();
+    ASSERT_TRUE(first.done) << first.message.toStdString();
+    EXPECT_EQ(first.repairs.size(), 1);
+    EXPECT_TRUE(yearClosedFlag());
+
+    refuseFlag(true);
+    const auto reverted =
+        YearClosing::RevertYearClosing(local(), *dm.AdsGlobal(), gParams.CompanyCode, 2006, gParams.UserName);
+    EXPECT_TRUE(reverted.done);
+    EXPECT_TRUE(reverted.flagPending);
+    EXPECT_TRUE(reverted.message.startsWith(YearClosing::kYearFlagFailed)) << reverted.message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '55'")), 0);
+    EXPECT_TRUE(yearClosedFlag());
+    refuseFlag(false);
+    EXPECT_EQ(openYear().size(), 1);
+    EXPECT_FALSE(yearClosedFlag());
+
+    refuseFlag(true);
+    const auto closed = run();
+    EXPECT_TRUE(closed.done);
+    EXPECT_TRUE(closed.flagPending);
+    EXPECT_TRUE(closed.message.startsWith(YearClosing::kYearFlagFailed)) << closed.message.toStdString();
+    EXPECT_EQ(closingLines().size(), 2);
+    EXPECT_FALSE(yearClosedFlag());
+    refuseFlag(false);
+    EXPECT_EQ(openYear().size(), 1);
+    EXPECT_TRUE(yearClosedFlag());
+    EXPECT_TRUE(openYear().isEmpty()) << "nothing left to put right";
 }
 
 TEST_F(YearClosingTest, YearFlagOfAMissingYearRefusesTheClosing)

@@ -14,8 +14,8 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Store.h"
 #include "platform/ui/DBNavigator.h"
+#include "support/PeerTests.h"
 
-#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QThread>
@@ -309,7 +309,6 @@ TEST_F(ReceiptKill, KillsBetweenAndDuringSavesLeaveWholeReceipts)
     addReceiptBooks();
     m_accountsBefore = marchMovements("TBLKONHI", nullptr);
     m_customersBefore = marchMovements("TBLCLIHI", "CDGOCLI");
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     std::mt19937 random(44);
     struct Round
     {
@@ -323,27 +322,14 @@ TEST_F(ReceiptKill, KillsBetweenAndDuringSavesLeaveWholeReceipts)
         for (int i = 0; i < r.count; ++i) {
             const int at = 1 + int(random() % 4);
             QProcess peer;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QLatin1String(kGlobalVariable), global.path());
-            env.insert(QLatin1String(kFolderVariable), yearFolder);
-            env.insert(QLatin1String(kPointVariable), QLatin1String(r.point));
-            env.insert(QLatin1String(kOccurrenceVariable), QString::number(at));
-            peer.setProcessEnvironment(env);
-            peer.setProcessChannelMode(QProcess::MergedChannels);
-            peer.start(program, {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                 QStringLiteral("--gtest_filter=ReceiptKill.DISABLED_PeerSavesReceiptsUntilKilled")});
-            ASSERT_TRUE(peer.waitForStarted());
-            const QString awaited = QLatin1String(*r.point ? "between" : "started");
             QString output;
-            bool reached = false;
-            while (!reached && peer.waitForReadyRead(60000)) {
-                while (peer.canReadLine()) {
-                    const QString got = QString::fromUtf8(peer.readLine()).trimmed();
-                    output += got + u'\n';
-                    reached = reached || got == awaited;
-                }
-            }
-            ASSERT_TRUE(reached) << output.toStdString() << peer.readAll().toStdString();
+            ASSERT_TRUE(test::StartPeerCopy(peer, QStringLiteral("ReceiptKill.DISABLED_PeerSavesReceiptsUntilKilled"),
+                                            {{QLatin1String(kGlobalVariable), global.path()},
+                                             {QLatin1String(kFolderVariable), yearFolder},
+                                             {QLatin1String(kPointVariable), QLatin1String(r.point)},
+                                             {QLatin1String(kOccurrenceVariable), QString::number(at)}},
+                                            QLatin1String(*r.point ? "between" : "started"), output))
+                << output.toStdString();
             if (!*r.point)
                 QThread::msleep(50 + random() % 1500);
             peer.kill();

@@ -8,6 +8,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UseLock.h"
 #include "support/LockPeer.h"
+#include "support/PeerTests.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
@@ -61,20 +62,6 @@ protected:
     std::unique_ptr<TempStore> m_ts;
 };
 
-// After a peer is killed: the embedded engine's kernel locks go with the
-// process at once; the server lets go of a session's locks a moment later,
-// when it sees the connection closed. Polls the condition within a generous
-// bound (never a measure of speed).
-bool onceTheServerNotices(const std::function<bool()>& condition)
-{
-    for (int attempt = 0; attempt < 3000; ++attempt) {
-        if (condition())
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
-}
-
 bool editSucceeds(Table& t)
 {
     try {
@@ -103,7 +90,7 @@ TEST_P(RecordLockAcrossProcesses, EditFailsWhileAnotherProcessHoldsTheRowAndSucc
 
     peer.kill();
     ASSERT_TRUE(t->findKey({QStringLiteral("B")}));
-    EXPECT_TRUE(onceTheServerNotices([&] { return editSucceeds(*t); }));
+    EXPECT_TRUE(zav::test::OnceTheServerNotices([&] { return editSucceeds(*t); }));
     EXPECT_EQ(t->state(), DatasetState::Edit);
     t->cancel();
 }
@@ -134,7 +121,7 @@ TEST_P(RecordLockAcrossProcesses, ProcessKilledInTheMiddleOfAUnitLeavesNothingHa
     EXPECT_EQ(values(), (QList<double>{0, 10, 20}));
     // Its row locks and its hold on the database died with it.
     auto t = m_ts->openTable(QStringLiteral("CONTADOR"), QStringLiteral("CODIGO"));
-    ASSERT_TRUE(onceTheServerNotices([&] { return editSucceeds(*t); }));
+    ASSERT_TRUE(zav::test::OnceTheServerNotices([&] { return editSucceeds(*t); }));
     t->fieldByName(QStringLiteral("VALOR"))->setAsFloat(5);
     t->post();
     EXPECT_EQ(values(), (QList<double>{5, 10, 20}));
@@ -152,7 +139,7 @@ TEST_P(RecordLockAcrossProcesses, ExclusiveUseIsRefusedWhileAnotherSessionIsIn)
     EXPECT_TRUE(use->isShared()) << "a refused exclusive request keeps the session in";
 
     peer.kill();
-    EXPECT_TRUE(onceTheServerNotices([&] { return use->tryExclusive(m_ts->path()); }));
+    EXPECT_TRUE(zav::test::OnceTheServerNotices([&] { return use->tryExclusive(m_ts->path()); }));
     use->endExclusive();
     EXPECT_TRUE(use->isShared());
 }
@@ -175,7 +162,7 @@ TEST_P(RecordLockAcrossProcesses, SessionIsKeptOutOfAFolderHeldExclusivelyAndTol
     }
 
     peer.kill();
-    EXPECT_TRUE(onceTheServerNotices([&] { return !use->exclusiveHolder(m_ts->path()).has_value(); }))
+    EXPECT_TRUE(zav::test::OnceTheServerNotices([&] { return !use->exclusiveHolder(m_ts->path()).has_value(); }))
         << "a dead holder's record is not believed";
     use->acquireShared(m_ts->path());
     EXPECT_TRUE(use->isShared());

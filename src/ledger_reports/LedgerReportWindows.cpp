@@ -1,0 +1,27 @@
+#include "ledger_reports/LedgerReportWindows.h"
+
+#include "frame/posting/PostingContext.h"
+#include "frame/prints/ReportRegistry.h"
+#include "ledger_reports/books/TrptBalanceComp.h"
+#include "ledger_reports/books/TrptLibroMayor.h"
+
+namespace zav {
+
+void RegisterLedgerReportWindows()
+{
+    RegisterReportClass(QStringLiteral("TrptBalanceComp"), [](QObject* owner, const QString&) {
+        TrialBalanceOptions options;
+        options.accumulated = false;
+        options.suppressZeros = true;
+        auto* report = new TrptBalanceComp(options, SessionPostingContext());
+        report->setParent(owner);
+        return report;
+    });
+    RegisterReportClass(QStringLiteral("TrptLibroMayor"), [](QObject* owner, const QString&) {
+        auto* report = new TrptLibroMayor(1, SessionPostingContext());
+        report->setParent(owner);
+        return report;
+    });
+}
+
+} // namespace zav

@@ -1,0 +1,194 @@
+#include "ledger_reports/queries/TfmMaestroConsultaSimple.h"
+
+#include "frame/core/Parametros.h"
+#include "frame/core/SilentAbort.h"
+#include "frame/data/DataUtils.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/posting/PostingContext.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/GridColumn.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zav {
+
+namespace {
+
+QLabel* queryLabel(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+ui::DBEdit* queryText(const QString& name, const QString& field, QWidget* parent)
+{
+    auto* text = new ui::DBEdit(parent);
+    text->setObjectName(name);
+    text->setDataField(field);
+    text->setControlReadOnly(true);
+    text->setFocusPolicy(Qt::NoFocus);
+    return text;
+}
+
+} // namespace
+
+TfmMaestroConsultaSimple::TfmMaestroConsultaSimple(QWidget* owner) : TfmOLM(owner)
+{
+    setObjectName(QStringLiteral("fmMaestroConsultaSimple"));
+    tblConsulta = makeTable(QStringLiteral("tblConsulta"));
+    DtsConsulta = makeSource(tblConsulta, QStringLiteral("DtsConsulta"));
+    auto* layout = new QVBoxLayout(this);
+
+    // The selection: code, period, kind of query and the tool bar.
+    pnlOpciones = new QFrame(this);
+    pnlOpciones->setObjectName(QStringLiteral("pnlOpciones"));
+    auto* options = new QHBoxLayout(pnlOpciones);
+    lblCodigo = queryLabel(QStringLiteral("lblCodigo"), QStringLiteral("Código"), pnlOpciones);
+    edtCodCta = new QLineEdit(pnlOpciones);
+    edtCodCta->setObjectName(QStringLiteral("edtCodCta"));
+    Label8 = queryLabel(QStringLiteral("Label8"), QStringLiteral("Período"), pnlOpciones);
+    cmbMeses = new QComboBox(pnlOpciones);
+    cmbMeses->setObjectName(QStringLiteral("cmbMeses"));
+    rgrOpcionConsulta = new QGroupBox(QStringLiteral("Auxiliar"), pnlOpciones);
+    rgrOpcionConsulta->setObjectName(QStringLiteral("rgrOpcionConsulta"));
+    new QVBoxLayout(rgrOpcionConsulta);
+    ToolBar1 = new QToolBar(pnlOpciones);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    dvnNavegador = new ui::DBNavigator(ToolBar1);
+    dvnNavegador->setObjectName(QStringLiteral("dvnNavegador"));
+    dvnNavegador->setVisibleButtons(ui::DBNavigator::First | ui::DBNavigator::Prior | ui::DBNavigator::Next |
+                                    ui::DBNavigator::Last | ui::DBNavigator::Refresh);
+    dvnNavegador->setDataSource(DtsConsulta);
+    ToolBar1->addWidget(dvnNavegador);
+    tbReport = new QToolButton(ToolBar1);
+    tbReport->setObjectName(QStringLiteral("tbReport"));
+    tbReport->setText(QStringLiteral("Reporte"));
+    tbReport->setToolTip(QStringLiteral("Ver Reporte"));
+    ToolBar1->addWidget(tbReport);
+    tbExit = new QToolButton(ToolBar1);
+    tbExit->setObjectName(QStringLiteral("tbExit"));
+    tbExit->setText(QStringLiteral("Salir"));
+    tbExit->setToolTip(QStringLiteral("Salir"));
+    ToolBar1->addWidget(tbExit);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblCodigo, edtCodCta, Label8, cmbMeses, rgrOpcionConsulta})
+        options->addWidget(w);
+    options->addStretch(1);
+    options->addWidget(ToolBar1);
+    layout->addWidget(pnlOpciones);
+
+    // Who is being queried: code and name, and the account's levels.
+    pnlCliente = new QFrame(this);
+    pnlCliente->setObjectName(QStringLiteral("pnlCliente"));
+    auto* who = new QGridLayout(pnlCliente);
+    Label6 = queryLabel(QStringLiteral("Label6"), QStringLiteral("Código y Nombre"), pnlCliente);
+    lblNombre = queryLabel(QStringLiteral("lblNombre"), QString(), pnlCliente);
+    dbtCodigo = queryText(QStringLiteral("dbtCodigo"), QStringLiteral("CDGOCLI"), pnlCliente);
+    dbtNombre = queryText(QStringLiteral("dbtNombre"), QStringLiteral("NOMBCLI"), pnlCliente);
+    Label7 = queryLabel(QStringLiteral("Label7"), QStringLiteral("De la Cuenta"), pnlCliente);
+    who->addWidget(Label6, 0, 0);
+    who->addWidget(dbtCodigo, 0, 1);
+    who->addWidget(dbtNombre, 0, 2, 1, 2);
+    who->addWidget(lblNombre, 0, 4);
+    who->addWidget(Label7, 1, 0);
+    const char* const accountFields[] = {"CdgoMayor", "CdgoGral", "CDGOCTA", "CtaMayor", "CtaGral", "NOMBCTA"};
+    for (int i = 0; i < 6; ++i) {
+        const QString field = QString::fromLatin1(accountFields[i]);
+        accountTexts << queryText(QStringLiteral("dbt") + field, field, pnlCliente);
+        who->addWidget(accountTexts.last(), 1 + i / 3, 1 + i % 3);
+    }
+    layout->addWidget(pnlCliente);
+
+    // The balances over the query's rows.
+    pnlContenido = new QFrame(this);
+    pnlContenido->setObjectName(QStringLiteral("pnlContenido"));
+    auto* content = new QGridLayout(pnlContenido);
+    Label1 = queryLabel(QStringLiteral("Label1"), QStringLiteral("Saldo Anterior:"), pnlContenido);
+    dbtSaldoAnt = queryText(QStringLiteral("dbtSaldoAnt"), QStringLiteral("SaldoAnt"), pnlContenido);
+    Label3 = queryLabel(QStringLiteral("Label3"), QStringLiteral("Saldo Actual:"), pnlContenido);
+    dbtSaldoAct = queryText(QStringLiteral("dbtSaldoAct"), QStringLiteral("SaldoAct"), pnlContenido);
+    DBGrid1 = new ui::DBGrid(pnlContenido);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setReadOnly(true);
+    DBGrid1->setDataSource(DtsConsulta);
+    content->addWidget(Label1, 0, 0);
+    content->addWidget(dbtSaldoAnt, 0, 1);
+    content->addWidget(Label3, 0, 2);
+    content->addWidget(dbtSaldoAct, 0, 3);
+    content->addWidget(DBGrid1, 1, 0, 1, 4);
+    layout->addWidget(pnlContenido, 1);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    layout->addWidget(StatusBar1);
+
+    connect(cmbMeses, &QComboBox::activated, this, [this] { cmbMesesChange(); });
+    connect(tbExit, &QToolButton::clicked, this, [this] { closeForm(); });
+    resize(900, 520);
+}
+
+bool TfmMaestroConsultaSimple::FormCreate()
+{
+    try {
+        OpenTableOrAbort(*tblConsulta);
+    } catch (const SilentAbort&) {
+        return false;
+    }
+    m_columns = SessionQueryColumns(SessionPostingContext());
+    cmbMeses->clear();
+    cmbMeses->addItems(QueryPeriodNames(gParams.FirstMonth));
+    cmbMeses->setCurrentIndex(-1);
+    return true;
+}
+
+void TfmMaestroConsultaSimple::cmbMesesChange()
+{
+    const std::optional<QueryPeriod> period = QueryPeriodOf(cmbMeses->currentText(), gParams.Year.toInt());
+    if (!period)
+        return;
+    m_selectedPeriod = period->period;
+    FDateFrom = period->from;
+    FDateTo = period->to;
+}
+
+QString TfmMaestroConsultaSimple::Busqueda(data::DataSource* source, data::Table* table, const QString& caption,
+                                           const QStringList& fields, const QStringList& titles)
+{
+    if (!table->active())
+        OpenTableOrAbort(*table);
+    if (SearchDialog().SearchTable(source, table, fields, titles, caption) != TfmSrchDlg::mrOk || table->isEmpty())
+        return QStringLiteral(" ");
+    return table->fieldByName(fields.value(0))->asString();
+}
+
+void TfmMaestroConsultaSimple::SetGrilla(const QStringList& fields, const QList<int>& widths,
+                                         const QStringList& captions)
+{
+    QList<ui::GridColumn> columns;
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        ui::GridColumn column;
+        column.fieldName = fields.value(i);
+        column.title = captions[i];
+        column.width = widths.value(i);
+        column.readOnly = true;
+        columns << column;
+    }
+    DBGrid1->setColumns(columns);
+}
+
+} // namespace zav

@@ -1,0 +1,44 @@
+#include "ledger_reports/rules/LedgerCaptions.h"
+
+#include "frame/core/GlobalConstants.h"
+#include "platform/os/SystemLocale.h"
+
+#include <QDate>
+
+namespace zav {
+
+namespace {
+
+QString shortDate(const QDate& date)
+{
+    QString pattern = os::SystemLocale::shortDatePattern();
+    if (pattern.isEmpty())
+        pattern = QStringLiteral("dd/MM/yyyy");
+    return date.toString(pattern);
+}
+
+QString closingSuffix(bool closingPeriod)
+{
+    return closingPeriod ? QStringLiteral(" - Cierre") : QString();
+}
+
+} // namespace
+
+QString CutOffCaption(const QDate& cutOff, bool closingPeriod)
+{
+    return QStringLiteral("Fecha Corte ") + shortDate(cutOff) + closingSuffix(closingPeriod);
+}
+
+QString DateRangeCaption(const QDate& from, const QDate& to, bool closingPeriod)
+{
+    return QStringLiteral("Del ") + shortDate(from) + QStringLiteral(" Al ") + shortDate(to) +
+           closingSuffix(closingPeriod);
+}
+
+QString SpelledDate(const QDate& date)
+{
+    return MonthNames.value(date.month() - 1) + QLatin1Char(' ') + QString::number(date.day()) +
+           QStringLiteral(" de ") + QString::number(date.year());
+}
+
+} // namespace zav

@@ -1,0 +1,18 @@
+#pragma once
+// The period lines the ledger reports print under the company's name, with
+// dates in the system's short date format: "Fecha Corte " and the cut-off
+// date, or "Del " and "Al " around a date range, each followed by " - Cierre"
+// in the closing period; and the spelled cut-off date of the official books,
+// "Marzo 31 de 2006".
+#include <QString>
+
+class QDate;
+
+namespace zav {
+
+QString CutOffCaption(const QDate& cutOff, bool closingPeriod);
+QString DateRangeCaption(const QDate& from, const QDate& to, bool closingPeriod);
+// The month's name, a blank, the day, " de " and the four-digit year.
+QString SpelledDate(const QDate& date);
+
+} // namespace zav

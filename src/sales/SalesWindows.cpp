@@ -1,0 +1,21 @@
+#include "sales/SalesWindows.h"
+
+#include "frame/windows/WindowRegistry.h"
+#include "sales/masters/TfmImpuestoFA.h"
+#include "sales/masters/TfmParamFA.h"
+#include "sales/masters/TfmPlazos.h"
+#include "sales/masters/TfmTBasVtas.h"
+#include "sales/masters/TfmZonas.h"
+
+namespace zav {
+
+void RegisterSalesWindows()
+{
+    RegisterForm<TfmParamFA>(QStringLiteral("TfmParamFA"));
+    RegisterForm<TfmImpuestoFA>(QStringLiteral("TfmImpuestoFA"));
+    RegisterForm<TfmPlazos>(QStringLiteral("TfmPlazos"));
+    RegisterForm<TfmZonas>(QStringLiteral("TfmZonas"));
+    RegisterForm<TfmTBasVtas>(QStringLiteral("TfmTBasVtas"));
+}
+
+} // namespace zav

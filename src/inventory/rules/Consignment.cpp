@@ -250,7 +250,7 @@ QString CreateOrderHeader(data::Connection& connection, data::Table& counters, c
 
     auto headers = openTable(&connection, QStringLiteral("TBLPDCCB"));
     SilentEditErrors silent(*headers);
-    try {
+    OrderLines::WriteOrderRow(*headers, kOrderHeaderFailure + QLatin1Char('\n'), [&] {
         headers->append();
         auto set = [&](const char* name, const QVariant& value) {
             headers->fieldByName(QString::fromLatin1(name))->setValue(value);
@@ -283,19 +283,7 @@ QString CreateOrderHeader(data::Connection& connection, data::Table& counters, c
         set("VLR_DSCTO", 0.0);
         RoundFloatFields(*headers, context);
         headers->post();
-    } catch (const data::LockError&) {
-        headers->cancel();
-        throw;
-    } catch (const data::BusyError&) {
-        headers->cancel();
-        throw;
-    } catch (const SilentAbort&) {
-        headers->cancel();
-        throw;
-    } catch (const std::exception& e) {
-        headers->cancel();
-        refuse(kOrderHeaderFailure + QLatin1Char('\n') + data::ErrorText(e));
-    }
+    });
     return order;
 }
 
@@ -613,17 +601,7 @@ QList<OpenLine> OpenLinesOf(data::Connection& connection, const QString& custome
                             "AND CDGOCLI = :cliente ORDER BY NUMEPDC, CDGOINV, SEQUPDC"));
     q.bind(QStringLiteral("cliente"), customer.trimmed());
     q.open();
-    QList<OpenLine> lines;
-    for (; !q.eof(); q.next())
-        lines << OpenLine{q.field(0)->asString().trimmed(),
-                          q.field(1)->asString().trimmed(),
-                          q.field(2)->asString().trimmed(),
-                          q.field(3)->asString().trimmed(),
-                          q.field(4)->asString().trimmed(),
-                          q.field(5)->asFloat(),
-                          q.field(6)->asFloat()};
-    q.close();
-    return lines;
+    return consignment_detail::readOpenLines(q);
 }
 
 ConsignmentReturn::ConsignmentReturn(StockDocument& document) : m_document(document) {}

@@ -8,6 +8,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
+#include "platform/data/Query.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
@@ -22,16 +23,20 @@ void runUnit(data::Connection* connection, const std::function<void()>& block)
     data::UnitOfWork::run(*connection->store(), block);
 }
 
-QString text(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString() : QString();
-}
 
-double number(const data::Dataset& d, const char* name)
+QList<Consignment::OpenLine> readOpenLines(data::Query& q)
 {
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
+    QList<Consignment::OpenLine> lines;
+    for (; !q.eof(); q.next())
+        lines << Consignment::OpenLine{q.field(0)->asString().trimmed(),
+                                       q.field(1)->asString().trimmed(),
+                                       q.field(2)->asString().trimmed(),
+                                       q.field(3)->asString().trimmed(),
+                                       q.field(4)->asString().trimmed(),
+                                       q.field(5)->asFloat(),
+                                       q.field(6)->asFloat()};
+    q.close();
+    return lines;
 }
 
 void refuse(const QString& message, bool warning)

@@ -3,6 +3,7 @@
 // and return, the supplier receipt and return); not part of their interface.
 #include "frame/core/RuleError.h"
 #include "frame/posting/PostingContext.h"
+#include "inventory/rules/StockDocument.h"
 
 #include <QList>
 #include <QString>
@@ -12,6 +13,7 @@
 namespace zav::data {
 class Connection;
 class Dataset;
+class Query;
 class Table;
 } // namespace zav::data
 
@@ -21,8 +23,9 @@ struct StockLine;
 class StockDocument;
 
 namespace Consignment {
+struct OpenLine;
 struct ReturnChoice;
-}
+} // namespace Consignment
 
 namespace consignment_detail {
 
@@ -30,8 +33,19 @@ namespace consignment_detail {
 void runUnit(data::Connection* connection, const std::function<void()>& block);
 
 // A column's text or number, empty or 0 when missing or null.
-QString text(const data::Dataset& d, const char* name);
-double number(const data::Dataset& d, const char* name);
+inline QString text(const data::Dataset& d, const char* name)
+{
+    return RowText(d, name);
+}
+inline double number(const data::Dataset& d, const char* name)
+{
+    return RowNumber(d, name);
+}
+
+// The open lines an opened query gives, one a row, its columns in the
+// line's order: order, warehouse, item, sequence, party, units, value. The
+// query is closed.
+QList<Consignment::OpenLine> readOpenLines(data::Query& q);
 
 // Refuses with the message (shown as a warning when asked): a RuleError.
 [[noreturn]] void refuse(const QString& message, bool warning = false);

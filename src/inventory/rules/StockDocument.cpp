@@ -36,17 +36,6 @@ QString twoDigits(int month)
     return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
 }
 
-QString text(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-double number(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
 
 double columnValue(const data::Table& t, const QString& name)
 {
@@ -147,31 +136,43 @@ QString CostMonth(const QString& month)
     return twoDigits(std::min(12, std::max(1, month.toInt())));
 }
 
+QString RowText(const data::Dataset& row, const char* name)
+{
+    const data::Field* f = row.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+double RowNumber(const data::Dataset& row, const char* name)
+{
+    const data::Field* f = row.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
 StockLine ReadStockLine(const data::Dataset& d)
 {
     StockLine l;
-    l.source = text(d, "FNTEMVK");
-    l.prefix = text(d, "PREFMVK");
-    l.number = text(d, "CBTEMVK");
+    l.source = RowText(d, "FNTEMVK");
+    l.prefix = RowText(d, "PREFMVK");
+    l.number = RowText(d, "CBTEMVK");
     if (const data::Field* f = d.findField(QStringLiteral("FECHMVK")); f && !f->isNull())
         l.date = f->asDate();
-    l.account = text(d, "CDGOCTA").trimmed();
-    l.item = text(d, "CDGOINT").trimmed();
-    l.description = text(d, "DESCMVK");
-    l.debit = number(d, "VRDBMVK");
-    l.credit = number(d, "VRCRMVK");
-    l.receiving = text(d, "BODEMVI").trimmed();
-    l.giving = text(d, "BODDMVI").trimmed();
-    l.quantityIn = number(d, "CANEMVI");
-    l.quantityOut = number(d, "CANSMVI");
-    l.thirdParty = text(d, "NITBMVK").trimmed();
-    l.thirdPartyName = text(d, "BENEMVK");
-    l.analysis = text(d, "CDGOANA").trimmed();
-    l.costCentre = text(d, "CDGOCCTO").trimmed();
-    l.timeKey = text(d, "HORGMVK");
-    l.origin = text(d, "ORITMVK");
-    l.user = text(d, "USERMVK");
-    l.pair = qRound(number(d, "NRRGMVK"));
+    l.account = RowText(d, "CDGOCTA").trimmed();
+    l.item = RowText(d, "CDGOINT").trimmed();
+    l.description = RowText(d, "DESCMVK");
+    l.debit = RowNumber(d, "VRDBMVK");
+    l.credit = RowNumber(d, "VRCRMVK");
+    l.receiving = RowText(d, "BODEMVI").trimmed();
+    l.giving = RowText(d, "BODDMVI").trimmed();
+    l.quantityIn = RowNumber(d, "CANEMVI");
+    l.quantityOut = RowNumber(d, "CANSMVI");
+    l.thirdParty = RowText(d, "NITBMVK").trimmed();
+    l.thirdPartyName = RowText(d, "BENEMVK");
+    l.analysis = RowText(d, "CDGOANA").trimmed();
+    l.costCentre = RowText(d, "CDGOCCTO").trimmed();
+    l.timeKey = RowText(d, "HORGMVK");
+    l.origin = RowText(d, "ORITMVK");
+    l.user = RowText(d, "USERMVK");
+    l.pair = qRound(RowNumber(d, "NRRGMVK"));
     return l;
 }
 

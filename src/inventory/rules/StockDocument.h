@@ -106,6 +106,12 @@ inline StockLine WithOffsetCodes(StockLine line, const StockLine& codes)
     return line;
 }
 
+// A column of a dataset's current row as text or as a number: empty or 0
+// when the dataset has no such column or it is null (the stock rules read
+// rows of tables that differ by a few columns).
+QString RowText(const data::Dataset& row, const char* name);
+double RowNumber(const data::Dataset& row, const char* name);
+
 // The current row of a dataset with TBLKONTR's columns.
 StockLine ReadStockLine(const data::Dataset& lines);
 // Writes the line into the row being inserted or edited.

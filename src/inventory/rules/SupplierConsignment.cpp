@@ -113,6 +113,65 @@ void deletePairRows(StockDocument& document, data::Table& lines, const StockLine
     }
 }
 
+// What a receipt line or a return line moves: the item and the account it
+// is held in. An unknown item, an item without its account and a missing
+// offset account are refused before anything is written.
+struct ReceivedItem
+{
+    StockItem item;
+    QString account;
+};
+
+ReceivedItem checkedReceivedItem(const StockDocument& document, const QString& itemCode, const QString& warehouse,
+                                 const QString& offsetAccount)
+{
+    ReceivedItem received{document.FindItem(itemCode), QString()};
+    if (!received.item.found)
+        refuse(QString::fromUtf8("Artículo Inexistente"));
+    received.account = ReceivedAccountOf(document, received.item, warehouse);
+    if (received.account.isEmpty())
+        refuse(kReceiptNoAccountMessage);
+    if (offsetAccount.trimmed().isEmpty())
+        refuse(kOffsetAccountRequired);
+    return received;
+}
+
+// The rest of a receipt or return line's unit once the line is filled: its
+// pair number, its postings, its row tied to its order line, the offset line
+// (with the codes the offset account asked for) and the header's totals.
+void postReceivedPair(StockDocument& document, data::Table& headers, StockLine& line, const StockLineRules& rules,
+                      const QString& order, const QString& sequence, const QString& itemName,
+                      const QString& offsetAccount, const StockLine& offsetCodes, const PostingContext& context)
+{
+    data::Connection* connection = document.connection();
+    line.user = context.user;
+    line.pair = NextLinePairNumber(*connection, line.source, line.prefix, line.number);
+    document.PostLine(line, rules, PostingSign::Add, context);
+    writeRow(connection, line, order, sequence);
+    document.WriteOffsetLine(WithOffsetCodes(line, offsetCodes), itemName, offsetAccount, context);
+    Consignment::UpdateDocumentTotals(headers, *connection, context);
+}
+
+// Takes a stored pair back: takeOffOrder gives the item line back to its
+// order line, the item line's postings are reversed and the pair's rows go
+// (keepRow leaves the caller's own). An offset line without its item line
+// moves only the ledger. The item line taken back, or none.
+StockLine reverseReceivedPair(StockDocument& document, const StockLine& row, bool keepRow, const StockLineRules& rules,
+                              const PostingContext& context,
+                              const std::function<void(const StoredPair&)>& takeOffOrder)
+{
+    auto lines = documentRows(document.connection(), row.source, row.prefix, row.number, row.pair);
+    const StoredPair pair = readPair(*lines);
+    if (!pair.found) {
+        deletePairRows(document, *lines, row, keepRow, context);
+        return {};
+    }
+    takeOffOrder(pair);
+    document.PostLine(pair.itemLine, rules, PostingSign::Remove, context);
+    deletePairRows(document, *lines, row, keepRow, context);
+    return pair.itemLine;
+}
+
 } // namespace
 
 QString ValidateReceipt(double quantity, double value)
@@ -290,15 +349,9 @@ StockLine ConsignmentReceipt::SaveReceiptLine(data::Table& headers, data::Table&
     const QString invalid = ValidateReceipt(typed.quantity, typed.value);
     if (!invalid.isEmpty())
         refuse(invalid);
-    const StockItem item = m_document.FindItem(typed.item);
-    if (!item.found)
-        refuse(QString::fromUtf8("Artículo Inexistente"));
-    const QString account = ReceivedAccountOf(m_document, item, typed.warehouse);
-    if (account.isEmpty())
-        refuse(kReceiptNoAccountMessage);
-    if (offsetAccount.trimmed().isEmpty())
-        refuse(kOffsetAccountRequired);
-    const QString month = CostMonth(context.month);
+    const ReceivedItem received = checkedReceivedItem(m_document, typed.item, typed.warehouse, offsetAccount);
+    const StockItem& item = received.item;
+    const QString& account = received.account;
     const double value = RoundToDecimals(typed.value, context.valueDecimals);
 
     StockLine line;
@@ -329,12 +382,8 @@ StockLine ConsignmentReceipt::SaveReceiptLine(data::Table& headers, data::Table&
         line.costCentre = typed.costCentre;
         line.timeKey = typed.timeKey;
         line.origin = kReceiptOrigin;
-        line.user = context.user;
-        line.pair = NextLinePairNumber(*connection, typed.source, typed.prefix, typed.number);
-        m_document.PostLine(line, kReceiptRules, PostingSign::Add, context);
-        writeRow(connection, line, order, sequence);
-        m_document.WriteOffsetLine(line, item.name, offsetAccount, context);
-        Consignment::UpdateDocumentTotals(headers, *connection, context);
+        postReceivedPair(m_document, headers, line, kReceiptRules, order, sequence, item.name, offsetAccount, {},
+                         context);
     });
     const RuleMessages priceLists = m_document.UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
     if (told)
@@ -345,19 +394,10 @@ StockLine ConsignmentReceipt::SaveReceiptLine(data::Table& headers, data::Table&
 StockLine ConsignmentReceipt::ReversePair(data::Table& counters, const StockLine& row, bool keepRow,
                                           const PostingContext& context)
 {
-    data::Connection* connection = m_document.connection();
-    auto lines = documentRows(connection, row.source, row.prefix, row.number, row.pair);
-    const StoredPair pair = readPair(*lines);
-    if (!pair.found) {
-        // An offset line without its item line moves only the ledger.
-        deletePairRows(m_document, *lines, row, keepRow, context);
-        return {};
-    }
-    const StockLine& stored = pair.itemLine;
-    RemoveFromPurchaseOrder(*connection, counters, pair.order, stored.item, pair.sequence, context);
-    m_document.PostLine(stored, kReceiptRules, PostingSign::Remove, context);
-    deletePairRows(m_document, *lines, row, keepRow, context);
-    return stored;
+    return reverseReceivedPair(m_document, row, keepRow, kReceiptRules, context, [&](const StoredPair& pair) {
+        RemoveFromPurchaseOrder(*m_document.connection(), counters, pair.order, pair.itemLine.item, pair.sequence,
+                                context);
+    });
 }
 
 RuleMessages ConsignmentReceipt::DeleteReceiptLine(data::Table& headers, data::Table& counters, const StockLine& row,
@@ -410,17 +450,7 @@ QList<Consignment::OpenLine> ReceivedLinesOf(data::Connection& connection, const
     q.bind(QStringLiteral("Proveedor"), supplier.trimmed());
     q.bind(QStringLiteral("Clase"), kReceiptSourceClass);
     q.open();
-    QList<Consignment::OpenLine> lines;
-    for (; !q.eof(); q.next())
-        lines << Consignment::OpenLine{q.field(0)->asString().trimmed(),
-                                       q.field(1)->asString().trimmed(),
-                                       q.field(2)->asString().trimmed(),
-                                       q.field(3)->asString().trimmed(),
-                                       q.field(4)->asString().trimmed(),
-                                       q.field(5)->asFloat(),
-                                       q.field(6)->asFloat()};
-    q.close();
-    return lines;
+    return consignment_detail::readOpenLines(q);
 }
 
 double AddReturnToPurchaseOrderLine(data::Connection& connectionRef, const Consignment::ReturnChoice& choice,
@@ -495,14 +525,9 @@ StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consi
     const Consignment::OpenLine& offered = choice.line;
     if (choice.quantity <= 0)
         refuse(kReceiptQuantityMessage);
-    const StockItem item = m_document.FindItem(offered.item);
-    if (!item.found)
-        refuse(QString::fromUtf8("Artículo Inexistente"));
-    const QString account = ReceivedAccountOf(m_document, item, offered.warehouse);
-    if (account.isEmpty())
-        refuse(kReceiptNoAccountMessage);
-    if (offsetAccount.trimmed().isEmpty())
-        refuse(kOffsetAccountRequired);
+    const ReceivedItem received = checkedReceivedItem(m_document, offered.item, offered.warehouse, offsetAccount);
+    const StockItem& item = received.item;
+    const QString& account = received.account;
     const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
     const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
     const QString docNumber = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
@@ -525,12 +550,8 @@ StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consi
         line.quantityOut = choice.quantity;
         line.timeKey = timeKey;
         line.origin = kSupplierReturnOrigin;
-        line.user = context.user;
-        line.pair = NextLinePairNumber(*connection, source, prefix, docNumber);
-        m_document.PostLine(line, kReturnRules, PostingSign::Add, context);
-        writeRow(connection, line, offered.order, offered.sequence);
-        m_document.WriteOffsetLine(WithOffsetCodes(line, offsetCodes), item.name, offsetAccount, context);
-        Consignment::UpdateDocumentTotals(headers, *connection, context);
+        postReceivedPair(m_document, headers, line, kReturnRules, offered.order, offered.sequence, item.name,
+                         offsetAccount, offsetCodes, context);
     });
     const RuleMessages priceLists = m_document.UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
     if (told)
@@ -550,19 +571,10 @@ int ConsignmentReceiptReturn::CreateReturnLines(data::Table& headers, const QLis
 
 StockLine ConsignmentReceiptReturn::ReversePair(const StockLine& row, bool keepRow, const PostingContext& context)
 {
-    data::Connection* connection = m_document.connection();
-    auto lines = documentRows(connection, row.source, row.prefix, row.number, row.pair);
-    const StoredPair pair = readPair(*lines);
-    if (!pair.found) {
-        deletePairRows(m_document, *lines, row, keepRow, context);
-        return {};
-    }
-    const StockLine& stored = pair.itemLine;
-    TakeReturnOffPurchaseOrderLine(*connection, pair.order, stored.item, pair.sequence, stored.quantityOut,
-                                   stored.credit, context);
-    m_document.PostLine(stored, kReturnRules, PostingSign::Remove, context);
-    deletePairRows(m_document, *lines, row, keepRow, context);
-    return stored;
+    return reverseReceivedPair(m_document, row, keepRow, kReturnRules, context, [&](const StoredPair& pair) {
+        TakeReturnOffPurchaseOrderLine(*m_document.connection(), pair.order, pair.itemLine.item, pair.sequence,
+                                       pair.itemLine.quantityOut, pair.itemLine.credit, context);
+    });
 }
 
 RuleMessages ConsignmentReceiptReturn::DeleteReturn(data::Table& headers, const StockLine& row,

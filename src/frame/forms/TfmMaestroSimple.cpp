@@ -48,13 +48,10 @@ bool FormTable::isDuplicateKey(const data::DataError& error)
 void FormTable::RunAsEngineAbort(const std::function<void()>& call, const data::Store* store)
 {
     try {
-        call();
-    } catch (const RuleError& e) {
+        TellingRuleErrors(store, call);
+    } catch (const RuleError&) {
         // Inside a unit of work the rule's message waits for the unit's end.
-        if (store && store->inTransaction())
-            throw;
-        ShowRuleMessages(e.messages());
-        throw data::OperationAborted();
+        throw;
     } catch (const SilentAbort&) {
         throw data::OperationAborted();
     }

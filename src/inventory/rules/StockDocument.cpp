@@ -383,6 +383,8 @@ void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign
     movement.cost = unitCost;
     movement.recomputeAverage = !exit || side.exitAverage;
     movement.checkIssue = exit && side.checkIssue && sign == PostingSign::Add;
+    if (exit)
+        movement.soldValue = side.soldValue;
     PostStockMovement(line.account, line.item, exit ? line.giving : line.warehouse(), movement, sign, context,
                       side.warehouseTable);
 }
@@ -407,6 +409,12 @@ void StockDocument::PostStockMovement(const QString& account, const QString& ite
             ops.add(costColumn, QLatin1Char('R'), movement.cost, false, true);
         ops.add(QStringLiteral("SALDOU"), units, q, false, false);
         ops.add(QStringLiteral("SALDOV"), values, v, false, false);
+        if (movement.soldValue) {
+            ops.add(QStringLiteral("UNDVEN"), s, q, false, true);
+            ops.add(QStringLiteral("VLRVEN"), s, *movement.soldValue, false, true);
+            ops.add(QStringLiteral("UNDVEN"), s, q, false, false);
+            ops.add(QStringLiteral("VLRVEN"), s, *movement.soldValue, false, false);
+        }
         if (movement.closeColumns) {
             ops.add(QStringLiteral("CLOSE"), QLatin1Char('R'), movement.cost, false, false);
             ops.add(QStringLiteral("CLOSEU"), units, q, false, false);

@@ -31,6 +31,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zav::data {
@@ -165,6 +166,10 @@ struct StockMovement
     // The units leaving are checked against the warehouse row under its lock,
     // as CheckIssue does: a missing row or fewer units refuse the line.
     bool checkIssue = false;
+    // An exit that is a sale: the units and value sold of the month and of
+    // the year (UNDVENmm, VLRVENmm, UNDVEN, VLRVEN) move by the units leaving
+    // and this value, in the same row writes.
+    std::optional<double> soldValue;
 };
 
 // Where and how PostStock posts a line when it is not a plain line of the
@@ -176,6 +181,7 @@ struct StockSide
     bool entryCost = true;    // an entry writes its unit cost as the month's cost
     bool exitAverage = false; // an exit rewrites the average cost too, as an entry does
     bool checkIssue = false;  // an exit's units checked under the row's lock (StockMovement)
+    std::optional<double> soldValue; // an exit that is a sale: its value sold (StockMovement)
 };
 
 // How a kind of document posts one of its lines into the ledger and the
@@ -247,7 +253,8 @@ public:
                     bool accountHistory = true);
     // The item line into both stock histories; unitCost is written as the
     // month's cost of an entry (ignored for an exit). A reversal never
-    // creates a row.
+    // creates a row. The side's soldValue, on an exit that is a sale, also
+    // moves the units and value sold of the month and of the year.
     void PostStock(const StockLine& line, StockMove move, PostingSign sign, double unitCost,
                    const PostingContext& context, const StockSide& side = {});
     // The movement into the (account, item) row and the (item, warehouse)

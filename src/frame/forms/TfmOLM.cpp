@@ -3,6 +3,7 @@
 #include "frame/core/MoneyFields.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/forms/RuleMessages.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
@@ -453,7 +454,8 @@ void TfmOLM::runCommand(const std::function<void()>& command)
 {
     try {
         command();
-    } catch (const SilentAbort&) {
+    } catch (const SilentAbort& e) {
+        TellAbort(e);
     } catch (const data::OperationAborted&) {
     } catch (const data::DataError& e) {
         Dialogs::error(e.message());

@@ -7,6 +7,7 @@
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/LinePairs.h"
@@ -251,7 +252,7 @@ void TfmNotaInv::tblMaestroAfterDelete(data::Dataset& dataset)
     // The price lists of the items that left, each row its own unit.
     const QList<StockLine> lines = std::exchange(FDeletedLines, {});
     if (OnUpdatePriceLists && !lines.isEmpty())
-        m_rules->UpdatePriceListsOf(lines, SessionPostingContext());
+        ShowRuleMessages(m_rules->UpdatePriceListsOf(lines, SessionPostingContext()));
 }
 
 // ---------------------------------------------------------------------------
@@ -643,8 +644,8 @@ void TfmNotaInv::UpdatePriceLists()
 
 void TfmNotaInv::UpdateItemPriceLists()
 {
-    m_rules->UpdateItemPriceLists(FSnapshot.item, FSnapshot.account, m_rules->FindItem(FSnapshot.item).globalCost,
-                                  SessionPostingContext());
+    ShowRuleMessages(m_rules->UpdateItemPriceLists(
+        FSnapshot.item, FSnapshot.account, m_rules->FindItem(FSnapshot.item).globalCost, SessionPostingContext()));
 }
 
 void TfmNotaInv::tblDetalleAfterPost(data::Dataset& dataset)
@@ -760,6 +761,10 @@ bool TfmNotaInv::deleteAllDetailWith(const std::function<void()>& deleteAll)
         FDeletingAllDetail = false;
         throw;
     } catch (const data::BusyError&) {
+        FDeletingAllDetail = false;
+        throw;
+    } catch (const RuleError&) {
+        // Told when the document's unit has rolled back.
         FDeletingAllDetail = false;
         throw;
     } catch (const SilentAbort&) {

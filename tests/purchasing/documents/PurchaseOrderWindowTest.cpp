@@ -6,6 +6,7 @@
 // left, the required date refused before the order's, the foreign mask of
 // an order in the secondary currency, the print's chooser answers, and the
 // order printed by the report library built with the program.
+#include "frame/forms/TfmSrchDlg.h"
 #include "frame/prints/FormatLibraryPrint.h"
 #include "frame/windows/MdiChildren.h"
 #include "purchasing/PurchasingWindows.h"
@@ -130,6 +131,18 @@ protected:
             KeyTyping::press(Qt::Key_Return);
         ASSERT_EQ(column(grid), field);
     }
+    // Answers the next look-up: checks its caption, types the code into its
+    // search box and takes the row found.
+    static void pickInLookup(const QString& caption, const QString& code, bool* shown)
+    {
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [caption, code, shown] {
+            TfmSrchDlg& dlg = SearchDialog();
+            *shown = true;
+            EXPECT_EQ(dlg.windowTitle(), caption);
+            QTest::keyClicks(dlg.SearchEd, code);
+            dlg.OKBtn->click();
+        });
+    }
     // A new order for P1, typed up to the lines' grid.
     TfmOrdenCompra* startOrder()
     {
@@ -244,6 +257,55 @@ TEST_F(PurchaseOrderWindowTest, ClosingWithUnsavedParametersAskedNoLeavesTheFile
     ASSERT_TRUE(form->closeForm());
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Desea guardar los cambios?")});
     EXPECT_FALSE(QFile::exists(ts.path() + QStringLiteral("/PARORDC.INI")));
+}
+
+TEST_F(PurchaseOrderWindowTest, PickersFillSupplierItemAndWarehouseAndADeletedOrderGivesBackItsUnitsAndNumber)
+{
+    auto* form = OpenFromMenu<TfmOrdenCompra>("TfmOrdenCompra", [this] { return told(); });
+    ASSERT_NE(form, nullptr);
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(KeyTyping::focusName(), "DBEdit1");
+    bool shown = false;
+    pickInLookup(QStringLiteral("Seleccione un Proveedor"), QStringLiteral("P1"), &shown);
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CDGOPRV"))->asString(), QStringLiteral("P1"));
+    for (int i = 0; i < 20 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    shown = false;
+    pickInLookup(QString::fromUtf8("Seleccione un Artículo"), QStringLiteral("A1"), &shown);
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString(), QStringLiteral("A1"));
+    goToColumn(form->dbgDetalle, QStringLiteral("CAPDOCP"));
+    KeyTyping::type(QStringLiteral("4"));
+    goToColumn(form->dbgDetalle, QStringLiteral("VUNIOCP"));
+    KeyTyping::type(QStringLiteral("100"));
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEGENT"));
+    shown = false;
+    pickInLookup(QStringLiteral("Seleccione una Bodega"), QStringLiteral("01"), &shown);
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_TRUE(shown);
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOINV, BODEGENT, CAPDOCP FROM TBLOCPIT")), QStringLiteral("A1|01|4"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ORDEN03, ORDEN12 FROM TBLINVHB")), QStringLiteral("4|4"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI")), QStringLiteral("12"));
+    KeyTyping::press(Qt::Key_Escape);
+    ASSERT_FALSE(form->tblDetalle->isEditing());
+
+    // Deleted from the window: its lines and their units on order go, and
+    // its number, the last one issued, is given back.
+    dialogs.reply(Yes);
+    KeyTyping::press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLOCPCB")), QStringLiteral("0")) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLOCPIT")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ORDEN03, ORDEN12 FROM TBLINVHB")), QStringLiteral("0|0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI")), QStringLiteral("11"));
 }
 
 TEST_F(PurchaseOrderWindowTest, OrderPrintsInItsCurrencyInTheStandardOrAStoredFormatAndIsShownBeforePrinting)

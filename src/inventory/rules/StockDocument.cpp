@@ -323,7 +323,7 @@ void StockDocument::PostLedger(const StockLine& line, PostingSign sign, const Po
 }
 
 void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign sign, double unitCost,
-                              const PostingContext& context)
+                              const PostingContext& context, bool bought)
 {
     const bool insert = sign == PostingSign::Add;
     const QString warehouse = move == StockMove::Exit ? line.giving : line.warehouse();
@@ -341,6 +341,10 @@ void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign
             ops.add(costColumn, QLatin1Char('R'), unitCost, false, true);
             ops.add(QStringLiteral("SALDOU"), s, q, false, false);
             ops.add(QStringLiteral("SALDOV"), s, v, false, false);
+            if (bought) {
+                ops.add(QStringLiteral("UNDCMP"), s, q, false, true);
+                ops.add(QStringLiteral("VLRCMP"), s, v, false, true);
+            }
         } else {
             const double q = line.quantityOut;
             const double v = std::abs(line.value());

@@ -203,9 +203,10 @@ public:
                     bool accountHistory = true);
     // The item line into both stock histories; unitCost is written as the
     // month's cost of an entry (ignored for an exit). A reversal never
-    // creates a row.
+    // creates a row. bought: an entry that is a purchase also counts its
+    // units and value as the month's purchases (UNDCMPmm, VLRCMPmm).
     void PostStock(const StockLine& line, StockMove move, PostingSign sign, double unitCost,
-                   const PostingContext& context);
+                   const PostingContext& context, bool bought = false);
 
     // The whole posting of an item line about to be written (sign Add) or
     // deleted (Remove): the issue check under lock, the average cost, the

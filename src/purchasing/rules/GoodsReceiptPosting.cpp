@@ -165,6 +165,36 @@ QString MissingCodeMessage(MissingCode code, const QString& account)
     return {};
 }
 
+bool CompleteRequiredCodes(StockDocument& document, ReceiptLine& line,
+                           const std::function<void(const QString&)>& tell,
+                           const std::function<CodeChoice(MissingCode)>& lookup)
+{
+    for (MissingCode missing = FirstMissingCode(document, line); missing != MissingCode::None;
+         missing = FirstMissingCode(document, line)) {
+        tell(MissingCodeMessage(missing, line.stock.account));
+        const CodeChoice choice = lookup(missing);
+        if (!choice.offered)
+            return false;
+        if (choice.code.trimmed().isEmpty())
+            continue;
+        switch (missing) {
+        case MissingCode::ThirdParty:
+            line.stock.thirdParty = choice.code.trimmed();
+            line.stock.thirdPartyName = choice.name;
+            break;
+        case MissingCode::Analysis:
+            line.stock.analysis = choice.code.trimmed();
+            break;
+        case MissingCode::CostCentre:
+            line.stock.costCentre = choice.code.trimmed();
+            break;
+        case MissingCode::None:
+            break;
+        }
+    }
+    return true;
+}
+
 QString StockCostSignsError(StockDocument& document, const ReceiptLine& line, bool globalCost,
                             const PostingContext& context)
 {

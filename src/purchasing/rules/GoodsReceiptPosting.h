@@ -14,6 +14,7 @@
 #include "inventory/rules/StockDocument.h"
 
 #include <QString>
+#include <functional>
 
 namespace zav {
 
@@ -67,6 +68,24 @@ enum class MissingCode
 };
 MissingCode FirstMissingCode(StockDocument& document, const ReceiptLine& line);
 QString MissingCodeMessage(MissingCode code, const QString& account);
+
+// What the window's look-up of a missing code gave: whether it had rows to
+// offer, and the code chosen (empty when the user chose none) with its name.
+struct CodeChoice
+{
+    bool offered = false;
+    QString code;
+    QString name;
+};
+// Completes the codes the line's account demands, in order (third party,
+// analysis code, cost centre): for each one missing, its requirement
+// message is told, then the look-up runs, again while it offers rows and
+// nothing is chosen. A look-up with nothing to offer refuses the line
+// (false) instead of asking for ever. Runs before the line's unit: nothing
+// is written.
+bool CompleteRequiredCodes(StockDocument& document, ReceiptLine& line,
+                           const std::function<void(const QString&)>& tell,
+                           const std::function<CodeChoice(MissingCode)>& lookup);
 
 // A line entered by hand must not leave the warehouse's stock and its cost
 // apart: no units with a cost, units without a cost, or the two with

@@ -328,6 +328,33 @@ TEST_F(GoodsReceiptPostingTest, ValueAndTheCodesTheAccountDemands)
     EXPECT_EQ(NetOfDiscount(333.33, 15, 2), 283.33);
 }
 
+TEST_F(GoodsReceiptPostingTest, MissingCodesAreAskedForUntilChosenAndALookupWithNothingRefusesTheLine)
+{
+    ReceiptLine l = line(QStringLiteral("A1"), 1, 10);
+    l.stock.account = QStringLiteral("14359901");
+    l.stock.thirdParty.clear();
+    QStringList told;
+    const auto tell = [&told](const QString& text) { told << text; };
+
+    // Nothing to choose from: told once, refused, nothing written.
+    const QString before = everything();
+    EXPECT_FALSE(CompleteRequiredCodes(*document, l, tell, [](MissingCode) { return CodeChoice{false, {}, {}}; }));
+    EXPECT_EQ(told, QStringList{QString::fromUtf8("La Cuenta 14359901 Requiere Código de Tercero")});
+    EXPECT_EQ(everything(), before);
+
+    // Closed once without a choice, then answered: asked again, then done.
+    told.clear();
+    int asked = 0;
+    EXPECT_TRUE(CompleteRequiredCodes(*document, l, tell, [&asked](MissingCode code) {
+        EXPECT_EQ(code, MissingCode::ThirdParty);
+        return ++asked == 1 ? CodeChoice{true, {}, {}}
+                            : CodeChoice{true, QStringLiteral("900555"), QStringLiteral("TRANSPORTES")};
+    }));
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_EQ(l.stock.thirdParty, QStringLiteral("900555"));
+    EXPECT_EQ(l.stock.thirdPartyName, QStringLiteral("TRANSPORTES"));
+}
+
 TEST_F(GoodsReceiptPostingTest, PostThenDeleteRestoresEveryTouchedTable)
 {
     const QString before = everything();

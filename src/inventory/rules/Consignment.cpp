@@ -86,24 +86,17 @@ void postHistory(data::Connection* connection, const QString& tableName, const Q
                  const PostingContext& context)
 {
     StockOperations ops;
-    auto add = [&ops](const QString& f, QChar op, double value, bool later, bool suffix) {
-        ops.fieldNames << f;
-        ops.ops += op;
-        ops.values << value;
-        ops.laterMonths << later;
-        ops.monthSuffix << suffix;
-    };
     const bool adding = sign == PostingSign::Add;
     const QChar s = adding ? QLatin1Char('+') : QLatin1Char('-');
     const QChar balance = (adding != exitSide) ? QLatin1Char('+') : QLatin1Char('-');
-    add(keyFields.section(QLatin1Char(';'), 0, 0), QLatin1Char('+'), 0, false, false);
-    add(keyFields.section(QLatin1Char(';'), 1, 1), QLatin1Char('+'), 0, false, false);
-    add(QStringLiteral("SANU"), balance, q, true, true);
-    add(exitSide ? QStringLiteral("MCRU") : QStringLiteral("MDBU"), s, q, false, true);
-    add(QStringLiteral("SANV"), balance, v, true, true);
-    add(exitSide ? QStringLiteral("MCRV") : QStringLiteral("MDBV"), s, v, false, true);
-    add(QStringLiteral("SALDOU"), balance, q, false, false);
-    add(QStringLiteral("SALDOV"), balance, v, false, false);
+    ops.add(keyFields.section(QLatin1Char(';'), 0, 0), QLatin1Char('+'), 0, false, false);
+    ops.add(keyFields.section(QLatin1Char(';'), 1, 1), QLatin1Char('+'), 0, false, false);
+    ops.add(QStringLiteral("SANU"), balance, q, true, true);
+    ops.add(exitSide ? QStringLiteral("MCRU") : QStringLiteral("MDBU"), s, q, false, true);
+    ops.add(QStringLiteral("SANV"), balance, v, true, true);
+    ops.add(exitSide ? QStringLiteral("MCRV") : QStringLiteral("MDBV"), s, v, false, true);
+    ops.add(QStringLiteral("SALDOU"), balance, q, false, false);
+    ops.add(QStringLiteral("SALDOV"), balance, v, false, false);
     auto table = openTable(connection, tableName);
     PostInventoryHistory(*table, keyFields, key, 2, ops, adding, context);
 }

@@ -38,11 +38,7 @@ struct AdjustOps
     }
     void add(const QString& field, QChar op, const QVariant& value, bool later, bool suffix)
     {
-        ops.fieldNames << field;
-        ops.ops += op;
-        ops.values << value;
-        ops.laterMonths << later;
-        ops.monthSuffix << suffix;
+        ops.add(field, op, value, later, suffix);
     }
 };
 

@@ -82,11 +82,7 @@ public:
     }
     void add(const QString& field, QChar op, const QVariant& value, bool later, bool suffix)
     {
-        m_ops.fieldNames << field;
-        m_ops.ops += op;
-        m_ops.values << value;
-        m_ops.laterMonths << later;
-        m_ops.monthSuffix << suffix;
+        m_ops.add(field, op, value, later, suffix);
     }
     const StockOperations& ops() const { return m_ops; }
 

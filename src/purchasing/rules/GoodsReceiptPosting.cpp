@@ -275,22 +275,15 @@ void UpdateOrderBalances(data::Connection& connection, const ReceiptLine& line, 
     const QChar s = signChar(sign);
     const QChar o = signChar(sign, true);
     StockOperations ops;
-    auto add = [&ops](const QString& field, QChar op, double v, bool later, bool suffix) {
-        ops.fieldNames << field;
-        ops.ops += op;
-        ops.values << v;
-        ops.laterMonths << later;
-        ops.monthSuffix << suffix;
-    };
     for (const QString& key : kOrderLineKey.split(QLatin1Char(';')))
-        add(key, QLatin1Char('+'), 0, false, false);
-    add(QStringLiteral("SANU"), o, units, true, true);
-    add(QStringLiteral("MCRU"), s, units, false, true);
-    add(QStringLiteral("SANV"), o, value, true, true);
-    add(QStringLiteral("MCRV"), s, value, false, true);
-    add(QStringLiteral("SALDOU"), o, units, false, false);
-    add(QStringLiteral("SALDOV"), o, value, false, false);
-    add(QStringLiteral("CADSOCP"), s, units, false, false);
+        ops.add(key, QLatin1Char('+'), 0, false, false);
+    ops.add(QStringLiteral("SANU"), o, units, true, true);
+    ops.add(QStringLiteral("MCRU"), s, units, false, true);
+    ops.add(QStringLiteral("SANV"), o, value, true, true);
+    ops.add(QStringLiteral("MCRV"), s, value, false, true);
+    ops.add(QStringLiteral("SALDOU"), o, units, false, false);
+    ops.add(QStringLiteral("SALDOV"), o, value, false, false);
+    ops.add(QStringLiteral("CADSOCP"), s, units, false, false);
     PostInventoryHistory(*orderLines, kOrderLineKey, QVariantList{order, item, sequence}, 3, ops, false, context);
 
     // The order line follows its last receipt's warehouse, and is received

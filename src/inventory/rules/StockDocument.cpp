@@ -319,7 +319,7 @@ void StockDocument::PostLedger(const StockLine& line, PostingSign sign, const Po
 }
 
 void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign sign, double unitCost,
-                              const PostingContext& context, bool bought)
+                              const PostingContext& context, std::optional<double> tradedValue)
 {
     const bool insert = sign == PostingSign::Add;
     const QString warehouse = move == StockMove::Exit ? line.giving : line.warehouse();
@@ -337,9 +337,9 @@ void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign
             ops.add(costColumn, QLatin1Char('R'), unitCost, false, true);
             ops.add(QStringLiteral("SALDOU"), s, q, false, false);
             ops.add(QStringLiteral("SALDOV"), s, v, false, false);
-            if (bought) {
+            if (tradedValue) {
                 ops.add(QStringLiteral("UNDCMP"), s, q, false, true);
-                ops.add(QStringLiteral("VLRCMP"), s, v, false, true);
+                ops.add(QStringLiteral("VLRCMP"), s, *tradedValue, false, true);
             }
         } else {
             const double q = line.quantityOut;
@@ -352,6 +352,12 @@ void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign
             ops.add(QStringLiteral("MCRV"), s, v, false, true);
             ops.add(QStringLiteral("SALDOU"), o, q, false, false);
             ops.add(QStringLiteral("SALDOV"), o, v, false, false);
+            if (tradedValue) {
+                ops.add(QStringLiteral("UNDVEN"), s, q, false, true);
+                ops.add(QStringLiteral("VLRVEN"), s, *tradedValue, false, true);
+                ops.add(QStringLiteral("UNDVEN"), s, q, false, false);
+                ops.add(QStringLiteral("VLRVEN"), s, *tradedValue, false, false);
+            }
         }
         PostInventoryHistory(table(tableName), keyFields, key, 2, ops.ops(), insert, context);
     };

@@ -28,6 +28,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zav::data {
@@ -203,10 +204,13 @@ public:
                     bool accountHistory = true);
     // The item line into both stock histories; unitCost is written as the
     // month's cost of an entry (ignored for an exit). A reversal never
-    // creates a row. bought: an entry that is a purchase also counts its
-    // units and value as the month's purchases (UNDCMPmm, VLRCMPmm).
+    // creates a row. tradedValue marks a sale or a purchase in the same row
+    // writes: on an exit that is a sale, the units and value sold of the
+    // month and of the year (UNDVENmm, VLRVENmm, UNDVEN, VLRVEN) move by the
+    // units leaving and that value; on an entry that is a purchase, the
+    // units and value bought of the month (UNDCMPmm, VLRCMPmm).
     void PostStock(const StockLine& line, StockMove move, PostingSign sign, double unitCost,
-                   const PostingContext& context, bool bought = false);
+                   const PostingContext& context, std::optional<double> tradedValue = std::nullopt);
 
     // The whole posting of an item line about to be written (sign Add) or
     // deleted (Remove): the issue check under lock, the average cost, the

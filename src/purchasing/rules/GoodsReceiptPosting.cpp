@@ -249,7 +249,7 @@ void PostLine(StockDocument& document, const ReceiptLine& line, PostingSign sign
     if (!document.ledger().ReadAccount(ledger.account).takesThirdParty)
         ledger.thirdParty.clear();
     document.PostLedger(ledger, sign, context);
-    document.PostStock(line.stock, StockMove::Entry, sign, cost, context, true);
+    document.PostStock(line.stock, StockMove::Entry, sign, cost, context, line.stock.debit);
 }
 
 void UpdateOrderBalances(data::Connection& connection, const ReceiptLine& line, PostingSign sign,

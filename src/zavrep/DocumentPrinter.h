@@ -41,12 +41,20 @@ public:
     // The cheques of that bank a voucher draws; empty when it draws none.
     static QList<Document> voucherCheques(const QString& workPath, const QString& source, const QString& prefix,
                                           const QString& number, const QString& bank);
+    // A purchase order (TBLOCPCB with its TBLOCPIT lines) with its
+    // supplier's name and identification, each line's value less its
+    // discount, the order's total, and its currency named as the year names
+    // it (ZavEjerc of the installation; the code itself when the year is not
+    // there). Throws std::runtime_error when the order is not found.
+    static Document purchaseOrder(const QString& workPath, const QString& installPath, const QString& company,
+                                  const QString& year, const QString& order, const QString& currency);
     // A cheque's value in capital words with its cents.
     static QString amountInWords(double value);
 
     // The library's "Estandar" layout of a document kind.
     static FormatLayout standardVoucher(const QString& companyName);
     static FormatLayout standardCheque();
+    static FormatLayout standardPurchaseOrder(const QString& companyName);
 
     // moneyFormat: the company's format for the amounts (empty: plain
     // numbers with two decimals).

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <exception>
 #include <functional>
+#include <memory>
 
 using namespace zavrep;
 
@@ -93,6 +94,26 @@ const QStringList kVoucherLines = {QStringLiteral("CDGOCTA"), QStringLiteral("DE
 const QStringList kChequeFields = {QStringLiteral("FECCHECK"), QStringLiteral("VALCHECK"), QStringLiteral("BENCHECK"),
                                    QStringLiteral("NUMCHECK"), QStringLiteral("BANCOECK"), QStringLiteral("LETRAS")};
 
+const QStringList kOrderHeader = {QStringLiteral("NUMEOCP"), QStringLiteral("FECHOCP"), QStringLiteral("FLLEOCP"),
+                                  QStringLiteral("TERCERO"), QStringLiteral("NIT"),     QStringLiteral("MONEDA"),
+                                  QStringLiteral("VLR_BRUTO"), QStringLiteral("VLR_DSCTO"), QStringLiteral("VLR_IVA"),
+                                  QStringLiteral("TOTAL")};
+const QStringList kOrderLines = {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("CAPDOCP"),
+                                 QStringLiteral("VUNIOCP"), QStringLiteral("PODSOCP"), QStringLiteral("PIVAOCP"),
+                                 QStringLiteral("VALOR")};
+
+// The fields a format of a module can place: the cheque's, the purchase
+// order's (module "4"), else the voucher's.
+FormatDesigner* designerFor(const QString& module, const QString& name, const FormatLayout& layout)
+{
+    const QString title = QStringLiteral("Diseño del formato ") + name;
+    if (module == QLatin1String("1"))
+        return new FormatDesigner(title, kChequeFields, QStringList(), layout, QApplication::activeWindow());
+    if (module == QLatin1String("4"))
+        return new FormatDesigner(title, kOrderHeader, kOrderLines, layout, QApplication::activeWindow());
+    return new FormatDesigner(title, kVoucherHeader, kVoucherLines, layout, QApplication::activeWindow());
+}
+
 int32_t printVoucherRange(const ZavParamsC& p, const QString& title, const QString& format, const QString& source,
                           const QString& prefix, const QString& first, const QString& last, int32_t folder)
 {
@@ -113,14 +134,10 @@ const char* ZavrepUltimoError(void)
 int32_t CrearReporte(ZavText module, ZavText name, ZavText code, ZavParamsC params)
 {
     return guarded(params, [&]() -> int32_t {
-        const QString m = str(module);
-        const bool cheque = m == QLatin1String("1");
-        FormatDesigner designer(QStringLiteral("Diseño del formato ") + str(name),
-                                cheque ? kChequeFields : kVoucherHeader, cheque ? QStringList() : kVoucherLines,
-                                FormatLayout(), QApplication::activeWindow());
-        if (designer.exec() != QDialog::Accepted)
+        const std::unique_ptr<FormatDesigner> designer(designerFor(str(module), str(name), FormatLayout()));
+        if (designer->exec() != QDialog::Accepted)
             return ZAVREP_DONE;
-        FormatRepository(field(params.InstallPath)).create(str(name), str(code), designer.layout());
+        FormatRepository(field(params.InstallPath)).create(str(name), str(code), designer->layout());
         return ZAVREP_DONE;
     });
 }
@@ -132,12 +149,9 @@ int32_t ModiReporte(ZavText module, ZavText name, int32_t folder, ZavParamsC par
         const auto layout = repository.load(folder, str(name));
         if (!layout)
             throw std::runtime_error(QStringLiteral("No existe el formato %1").arg(str(name)).toStdString());
-        const bool cheque = str(module) == QLatin1String("1");
-        FormatDesigner designer(QStringLiteral("Diseño del formato ") + str(name),
-                                cheque ? kChequeFields : kVoucherHeader, cheque ? QStringList() : kVoucherLines,
-                                *layout, QApplication::activeWindow());
-        if (designer.exec() == QDialog::Accepted)
-            repository.update(folder, str(name), designer.layout());
+        const std::unique_ptr<FormatDesigner> designer(designerFor(str(module), str(name), *layout));
+        if (designer->exec() == QDialog::Accepted)
+            repository.update(folder, str(name), designer->layout());
         return ZAVREP_DONE;
     });
 }
@@ -294,9 +308,18 @@ int32_t ImprimirGuia(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavPa
     return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
 }
 
-int32_t ImprimirOrden(ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+// A purchase order in its currency, in a stored format of its folder or the
+// library's standard one.
+int32_t ImprimirOrden(ZavText, ZavText format, ZavText order, ZavText currency, int32_t folder, ZavParamsC params)
 {
-    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+    return guarded(params, [&]() -> int32_t {
+        const FormatLayout layout =
+            formatFor(params, str(format), folder, DocumentPrinter::standardPurchaseOrder(field(params.CompanyName)));
+        const DocumentPrinter::Document document =
+            DocumentPrinter::purchaseOrder(field(params.WorkPath), field(params.InstallPath), field(params.CompanyCode),
+                                           field(params.Year), str(order), str(currency));
+        return printPages(DocumentPrinter::pages({document}, layout));
+    });
 }
 
 int32_t ImprimirRemision(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)

@@ -34,6 +34,16 @@ struct StockOperations
     QVariantList values;
     QList<bool> laterMonths;
     QList<bool> monthSuffix;
+
+    // Appends one entry to the parallel lists.
+    void add(const QString& field, QChar op, const QVariant& value, bool later, bool suffix)
+    {
+        fieldNames << field;
+        ops += op;
+        values << value;
+        laterMonths << later;
+        monthSuffix << suffix;
+    }
 };
 
 // A look at the keyed row before the operations change it, under the row's

@@ -74,11 +74,7 @@ public:
     }
     void add(const QString& field, QChar op, const QVariant& value, bool later, bool suffix)
     {
-        m_ops.fieldNames << field;
-        m_ops.ops += op;
-        m_ops.values << value;
-        m_ops.laterMonths << later;
-        m_ops.monthSuffix << suffix;
+        m_ops.add(field, op, value, later, suffix);
     }
     const StockOperations& ops() const { return m_ops; }
 
@@ -385,6 +381,8 @@ void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign
     movement.checkIssue = exit && side.checkIssue && sign == PostingSign::Add;
     if (exit)
         movement.soldValue = side.soldValue;
+    else
+        movement.boughtValue = side.boughtValue;
     PostStockMovement(line.account, line.item, exit ? line.giving : line.warehouse(), movement, sign, context,
                       side.warehouseTable);
 }
@@ -414,6 +412,10 @@ void StockDocument::PostStockMovement(const QString& account, const QString& ite
             ops.add(QStringLiteral("VLRVEN"), s, *movement.soldValue, false, true);
             ops.add(QStringLiteral("UNDVEN"), s, q, false, false);
             ops.add(QStringLiteral("VLRVEN"), s, *movement.soldValue, false, false);
+        }
+        if (movement.boughtValue) {
+            ops.add(QStringLiteral("UNDCMP"), s, q, false, true);
+            ops.add(QStringLiteral("VLRCMP"), s, *movement.boughtValue, false, true);
         }
         if (movement.closeColumns) {
             ops.add(QStringLiteral("CLOSE"), QLatin1Char('R'), movement.cost, false, false);

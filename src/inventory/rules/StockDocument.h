@@ -170,6 +170,9 @@ struct StockMovement
     // the year (UNDVENmm, VLRVENmm, UNDVEN, VLRVEN) move by the units leaving
     // and this value, in the same row writes.
     std::optional<double> soldValue;
+    // An entry that is a purchase: the units and value bought of the month
+    // (UNDCMPmm, VLRCMPmm) move by the units entering and this value.
+    std::optional<double> boughtValue;
 };
 
 // Where and how PostStock posts a line when it is not a plain line of the
@@ -182,6 +185,7 @@ struct StockSide
     bool exitAverage = false; // an exit rewrites the average cost too, as an entry does
     bool checkIssue = false;  // an exit's units checked under the row's lock (StockMovement)
     std::optional<double> soldValue; // an exit that is a sale: its value sold (StockMovement)
+    std::optional<double> boughtValue; // an entry that is a purchase: its value bought (StockMovement)
 };
 
 // How a kind of document posts one of its lines into the ledger and the
@@ -254,7 +258,9 @@ public:
     // The item line into both stock histories; unitCost is written as the
     // month's cost of an entry (ignored for an exit). A reversal never
     // creates a row. The side's soldValue, on an exit that is a sale, also
-    // moves the units and value sold of the month and of the year.
+    // moves the units and value sold of the month and of the year; its
+    // boughtValue, on an entry that is a purchase, the month's units and
+    // value bought.
     void PostStock(const StockLine& line, StockMove move, PostingSign sign, double unitCost,
                    const PostingContext& context, const StockSide& side = {});
     // The movement into the (account, item) row and the (item, warehouse)

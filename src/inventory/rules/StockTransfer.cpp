@@ -115,24 +115,17 @@ void StockTransfer::postStock(const StockLine& row, bool exitSide, bool global, 
     auto post = [&](const QString& tableName, const QString& keyFields, const QVariantList& key,
                     const QString& costColumn) {
         StockOperations ops;
-        auto add = [&ops](const QString& f, QChar op, double value, bool later, bool suffix) {
-            ops.fieldNames << f;
-            ops.ops += op;
-            ops.values << value;
-            ops.laterMonths << later;
-            ops.monthSuffix << suffix;
-        };
-        add(keyFields.section(QLatin1Char(';'), 0, 0), QLatin1Char('+'), 0, false, false);
-        add(keyFields.section(QLatin1Char(';'), 1, 1), QLatin1Char('+'), 0, false, false);
+        ops.add(keyFields.section(QLatin1Char(';'), 0, 0), QLatin1Char('+'), 0, false, false);
+        ops.add(keyFields.section(QLatin1Char(';'), 1, 1), QLatin1Char('+'), 0, false, false);
         const QChar s = transferSign(sign, false);
         const QChar balance = transferSign(sign, exitSide);
-        add(QStringLiteral("SANU"), balance, q, true, true);
-        add(exitSide ? QStringLiteral("MCRU") : QStringLiteral("MDBU"), s, q, false, true);
-        add(QStringLiteral("SANV"), balance, v, true, true);
-        add(exitSide ? QStringLiteral("MCRV") : QStringLiteral("MDBV"), s, v, false, true);
-        add(costColumn, QLatin1Char('R'), cost, false, true);
-        add(QStringLiteral("SALDOU"), balance, q, false, false);
-        add(QStringLiteral("SALDOV"), balance, v, false, false);
+        ops.add(QStringLiteral("SANU"), balance, q, true, true);
+        ops.add(exitSide ? QStringLiteral("MCRU") : QStringLiteral("MDBU"), s, q, false, true);
+        ops.add(QStringLiteral("SANV"), balance, v, true, true);
+        ops.add(exitSide ? QStringLiteral("MCRV") : QStringLiteral("MDBV"), s, v, false, true);
+        ops.add(costColumn, QLatin1Char('R'), cost, false, true);
+        ops.add(QStringLiteral("SALDOU"), balance, q, false, false);
+        ops.add(QStringLiteral("SALDOV"), balance, v, false, false);
         data::Table table(m_document.connection());
         table.setTableName(tableName);
         table.open();

@@ -9,6 +9,7 @@
 #include "partners/treasury/TrptRecPagoMnv.h"
 
 #include "partners/CustomerFixture.h"
+#include "support/FormatChooserAnswer.h"
 #include "support/LocaleFixture.h"
 #include "support/PdfText.h"
 #include "support/PrintedPageChecks.h"
@@ -105,21 +106,7 @@ protected:
 
     static void answerChooser(const char* button, const QString& format = {})
     {
-        QTimer::singleShot(0, [button, format] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* chooser = qobject_cast<TfmDisenoFormato*>(w);
-                if (!chooser || !chooser->isVisible())
-                    continue;
-                EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Seleccionar un formato"));
-                auto* grid = chooser->findChild<QTableWidget*>(QStringLiteral("dbgReport"));
-                for (int r = 0; grid && r < grid->rowCount(); ++r)
-                    if (grid->item(r, 0)->text() == format)
-                        grid->setCurrentCell(r, 0);
-                QTest::mouseClick(chooser->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
-                return;
-            }
-            ADD_FAILURE() << "format chooser not shown";
-        });
+        test::answerFormatChooser(button, format);
     }
 
     QStringList pageTexts(const TfrmPreview* preview) const

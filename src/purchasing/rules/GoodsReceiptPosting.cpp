@@ -358,7 +358,8 @@ void UpdateHeaderTotals(data::Connection& connection, data::Table& headers, cons
     });
 }
 
-void SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line, const PostingContext& context)
+RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line,
+                      const PostingContext& context)
 {
     data::Connection& connection = *document.connection();
     const StockItem item = document.FindItem(line.stock.item);
@@ -398,11 +399,11 @@ void SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line, 
         line.stock.debit = gross;
         throw;
     }
-    document.UpdateItemPriceLists(line.stock.item, line.stock.account, item.globalCost, context);
+    return document.UpdateItemPriceLists(line.stock.item, line.stock.account, item.globalCost, context);
 }
 
-void DeleteLine(StockDocument& document, data::Table& headers, const ReceiptLine& line,
-                const PostingContext& context)
+RuleMessages DeleteLine(StockDocument& document, data::Table& headers, const ReceiptLine& line,
+                        const PostingContext& context)
 {
     data::Connection& connection = *document.connection();
     const StockItem item = document.FindItem(line.stock.item);
@@ -425,7 +426,7 @@ void DeleteLine(StockDocument& document, data::Table& headers, const ReceiptLine
         }
         UpdateHeaderTotals(connection, headers, context);
     });
-    document.UpdateItemPriceLists(stored.stock.item, stored.stock.account, item.globalCost, context);
+    return document.UpdateItemPriceLists(stored.stock.item, stored.stock.account, item.globalCost, context);
 }
 
 } // namespace zav::GoodsReceiptPosting

@@ -107,14 +107,17 @@ QString ConsumptionTaxAccount(StockDocument& document, const ReceiptLine& line, 
 // Saves a line of the header's receipt (the header positioned on it): the
 // discount taken off the value, the pair number given, everything posted,
 // the row and its consumption-tax line written and the header's totals
-// recomputed, as one unit; then the item's price lists. Throws after its
-// message when refused; nothing is then changed.
-void SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line, const PostingContext& context);
+// recomputed, as one unit; then the item's price lists. A refusal or a
+// failure throws a RuleError with its text; nothing is then changed. What it
+// answers is told of the price lists (a row that could not be written is
+// skipped, the others follow): the window shows it after the unit.
+RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line,
+                      const PostingContext& context);
 // Deletes the line stored at the line's pair with its consumption-tax line,
 // taking back everything the save posted, as one unit; then re-prices the
-// deleted line's item.
-void DeleteLine(StockDocument& document, data::Table& headers, const ReceiptLine& line,
-                const PostingContext& context);
+// deleted line's item and answers what the price lists told.
+RuleMessages DeleteLine(StockDocument& document, data::Table& headers, const ReceiptLine& line,
+                        const PostingContext& context);
 
 // --- The pieces of the units ----------------------------------------------------
 

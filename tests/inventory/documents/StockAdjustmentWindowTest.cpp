@@ -227,7 +227,7 @@ TEST_F(StockAdjustmentWindowTest, ATypedValueIsNeverProposedOver)
     ASSERT_NE(form, nullptr);
     startDocumentByKeys(form);
     auto value = [form] { return form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(); };
-    auto column = [form] { return form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).fieldName; };
+    auto column = [form] { return form->dbgDetalle->columnFieldName(form->dbgDetalle->selectedIndex()); };
 
     typeLine(form, QStringLiteral("10"), QString(), [&] { EXPECT_EQ(value(), 1000) << "10 at the cost of 100"; });
     KeyTyping::pressTimes(2, Qt::Key_Left);

@@ -275,9 +275,10 @@ TEST_F(GoodsReceiptPostingTest, PriceListsOfEachBaseAndAMarginOfAHundred)
     ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_list BEFORE UPDATE ON ZAV_T_TBLINVLP "
                                        "WHEN NEW.LISTA = '02' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
     ReceiptLine more = line(QStringLiteral("B2"), 10, 12000);
-    SaveLine(*document, *headers, more, context);
-    ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Error actualizando Lista de precios")));
+    const RuleMessages told = SaveLine(*document, *headers, more, context);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().text.startsWith(QStringLiteral("Error actualizando Lista de precios")));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << "the rules show nothing themselves";
     EXPECT_EQ(row(QStringLiteral("SELECT VLRVTA03 FROM TBLINVLP WHERE CDGOINV = 'B2' AND LISTA = '02'")),
               QStringLiteral("1000"));
     EXPECT_EQ(row(QStringLiteral("SELECT VLRVTA03 FROM TBLINVLP WHERE CDGOINV = 'B2' AND LISTA = '01'")),
@@ -432,8 +433,12 @@ TEST_F(GoodsReceiptPostingTest, AFailureInTheStockPostingLeavesEveryTableAsBefor
                                        "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
     ReceiptLine l = line(QStringLiteral("A1"), 10, 1000, "100012", "1");
     l.consumptionTax = 30;
-    EXPECT_THROW(SaveLine(*document, *headers, l, context), SilentAbort);
-    EXPECT_FALSE(dialogs.texts().isEmpty());
+    try {
+        SaveLine(*document, *headers, l, context);
+        ADD_FAILURE() << "the refused stock posting must stop the save";
+    } catch (const SilentAbort& abort) {
+        EXPECT_FALSE(MessagesOf(abort).isEmpty()) << "the failure comes back with its text";
+    }
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(l.stock.debit, 1000) << "the typed value is kept for another try";
 }

@@ -672,3 +672,59 @@ QList<StandardPrintLine> StandardPrintLines(const StandardFigures& figures, cons
 }
 
 } // namespace zav
+
+namespace zav {
+
+StatementRunOptions StandardPrintOptions(int kind, const StatementChoices& choices, const QString& company,
+                                         int sessionYear, int sessionMonth, int decimals)
+{
+    StatementRunOptions o;
+    o.kind = kind;
+    o.costCentre = choices.costCentre;
+    o.costCentreCode = choices.costCentreCode;
+    o.costCentreName = choices.costCentreName;
+    o.consolidated = choices.consolidated;
+    o.company = company;
+    o.sessionYear = sessionYear;
+    o.sessionMonth = sessionMonth;
+    o.decimals = decimals;
+    o.comparative = choices.comparative;
+    if (choices.comparative) {
+        o.firstYear = choices.firstYear;
+        o.lastYear = choices.lastYear;
+        o.firstMonth = choices.firstMonth;
+        o.lastMonth = choices.lastMonth;
+    } else {
+        o.firstYear = o.lastYear = sessionYear;
+        o.firstMonth = o.lastMonth = sessionMonth;
+    }
+    return o;
+}
+
+QString CheckStandardChoices(const StatementChoices& choices)
+{
+    if (choices.comparative && choices.firstYear < choices.lastYear)
+        return QStringLiteral("El ultimo año no puede ser menor al anterior");
+    return {};
+}
+
+} // namespace zav
+
+namespace zav {
+
+QList<std::pair<QString, QString>> AccountsWithoutNature(data::Connection& chart)
+{
+    // A nature never written is NULL as well as blank.
+    QList<std::pair<QString, QString>> accounts;
+    chart.store()->executeRows(
+        QStringLiteral("SELECT CDGOCTA, NOMBCTA FROM TBLKONCB WHERE NATUCTA IS NULL OR TRIM(NATUCTA) = ? "
+                       "ORDER BY CDGOCTA"),
+        {QString()},
+        [&accounts](const QSqlQuery& q) {
+            accounts.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
+        },
+        QStringLiteral("TBLKONCB"));
+    return accounts;
+}
+
+} // namespace zav

@@ -124,3 +124,23 @@ QList<StandardPrintLine> StandardPrintLines(const StandardFigures& figures, cons
                                             const std::function<QString(double)>& percentText);
 
 } // namespace zav
+
+namespace zav {
+
+// The run's options for a print of the window: with "Comparativo" the
+// chosen years ("Ultimo" first) and months; otherwise the session's year
+// and month as both periods.
+StatementRunOptions StandardPrintOptions(int kind, const StatementChoices& choices, const QString& company,
+                                         int sessionYear, int sessionMonth, int decimals);
+// The comparative print refuses an "Ultimo" year below the "Anterior" one.
+QString CheckStandardChoices(const StatementChoices& choices);
+
+} // namespace zav
+
+namespace zav {
+
+// The chart's accounts without a nature ("D" or "C" missing): code and
+// name each, in code order. The comparative print needs every nature.
+QList<std::pair<QString, QString>> AccountsWithoutNature(data::Connection& chart);
+
+} // namespace zav

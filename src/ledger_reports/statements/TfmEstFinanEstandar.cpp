@@ -16,6 +16,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -30,9 +31,12 @@ TfmEstFinanEstandar::TfmEstFinanEstandar(QWidget* owner) : TfmDefEstadoFinancier
     QTreeWidgetItem* root = trvTipoReporte->topLevelItem(0);
     while (root->childCount() > 2)
         delete root->takeChild(root->childCount() - 1);
-    for (QWidget* w : {static_cast<QWidget*>(tbtAdicionar), static_cast<QWidget*>(tbtModificar),
-                       static_cast<QWidget*>(tbtEliminar), static_cast<QWidget*>(dbgReportes)})
-        w->setVisible(false);
+    for (QAction* action : ToolBar1->actions()) {
+        QWidget* button = ToolBar1->widgetForAction(action);
+        if (button == tbtAdicionar || button == tbtModificar || button == tbtEliminar)
+            action->setVisible(false);
+    }
+    dbgReportes->setVisible(false);
     for (QLabel* label : pnlOpciones->findChildren<QLabel*>())
         if (label->text() == QStringLiteral("Años"))
             label->setText(QStringLiteral("Año"));
@@ -59,7 +63,12 @@ TfmEstFinanEstandar::TfmEstFinanEstandar(QWidget* owner) : TfmDefEstadoFinancier
 
 bool TfmEstFinanEstandar::Create()
 {
-    return TfmDefEstadoFinanciero::Create();
+    if (!TfmDefEstadoFinanciero::Create())
+        return false;
+    // The statements' list is hidden: the kinds take the keyboard.
+    setFocusProxy(trvTipoReporte);
+    trvTipoReporte->setFocus();
+    return true;
 }
 
 bool TfmEstFinanEstandar::FormKeyDown(QKeyEvent* event)

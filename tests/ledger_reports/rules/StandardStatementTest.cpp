@@ -13,6 +13,7 @@
 #include "platform/data/Transaction.h"
 
 #include "support/LedgerReportEngineTest.h"
+#include "support/StatementRows.h"
 #include "support/VoucherLedger.h"
 
 #include <QSqlQuery>
@@ -39,17 +40,6 @@ QString render(const StandardGrid& grid, bool percents = false)
     return out.join(u'\n');
 }
 
-// The chart's parents and natures, which the fixture leaves empty.
-void PlaceChart(data::Store& store)
-{
-    store.executeUpdate(QStringLiteral(
-        "UPDATE TBLKONCB SET DEPDCTA = SUBSTR(CDGOCTA, 1, LENGTH(CDGOCTA) - 2) WHERE LENGTH(CDGOCTA) = 4"));
-    store.executeUpdate(
-        QStringLiteral("UPDATE TBLKONCB SET DEPDCTA = SUBSTR(CDGOCTA, 1, 1) WHERE LENGTH(CDGOCTA) = 2"));
-    store.executeUpdate(QStringLiteral("UPDATE TBLKONCB SET NATUCTA = CASE WHEN SUBSTR(CDGOCTA, 1, 1) IN "
-                                       "('1', '5', '6', '7', '8') THEN 'D' ELSE 'C' END"));
-}
-
 class StandardStatement : public test::LedgerReportEngineTest
 {
 protected:
@@ -59,7 +49,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         undo = std::make_unique<data::Transaction>(*company->year().store());
-        PlaceChart(store());
+        test::PlaceStandardChart(store());
     }
     void TearDown() override
     {

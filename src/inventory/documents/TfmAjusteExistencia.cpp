@@ -28,9 +28,6 @@ TfmAjusteExistencia::TfmAjusteExistencia(QWidget* owner) : TfmNotaInv(owner)
     m_adjustment = std::make_unique<StockAdjustment>(rules());
     m_repeat = std::make_unique<DescriptionRepeat>(dbgDetalle, tblDetalle);
     tblExistencias->addCalculatedField(QStringLiteral("VlrCostoGlobal"), data::FieldType::Double);
-    m_insertColumns = true;
-    showColumns();
-    m_insertColumns = false;
     showColumns();
 }
 
@@ -45,31 +42,18 @@ void TfmAjusteExistencia::FormCreate()
 
 void TfmAjusteExistencia::showColumns()
 {
-    // While a line is typed the grid shows the stored fields the user types;
-    // saved lines show the signed quantity and value and the warehouse
-    // whichever side it is on.
-    const bool inserting = tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert;
-    if (dbgDetalle->columnCount() == 6 && inserting == m_insertColumns)
-        return;
-    m_insertColumns = inserting;
-    const int selected = dbgDetalle->selectedIndex();
+    // A line being typed shows the stored fields the user types; saved lines
+    // show the signed quantity and value and the warehouse whichever side it
+    // is on, and stay in view while the new line is typed.
     setLineColumns({{QStringLiteral("CDGOINT"), QStringLiteral("CODIGO")},
                     {QStringLiteral("NombreArticulo"), QStringLiteral("NOMBRE")},
-                    {inserting ? QStringLiteral("BODEMVI") : QStringLiteral("Bodega"), QStringLiteral("BODEGA")},
-                    {inserting ? QStringLiteral("CANEMVI") : QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD")},
-                    {inserting ? QStringLiteral("VRDBMVK") : QStringLiteral("Valor"), QStringLiteral("VALOR")},
+                    {QStringLiteral("Bodega"), QStringLiteral("BODEGA"), QStringLiteral("BODEMVI")},
+                    {QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD"), QStringLiteral("CANEMVI")},
+                    {QStringLiteral("Valor"), QStringLiteral("VALOR"), QStringLiteral("VRDBMVK")},
                     {QStringLiteral("DESCMVK"), QStringLiteral("CONCEPTO")}});
     ui::GridColumn name = dbgDetalle->column(1);
     name.readOnly = true;
     dbgDetalle->setColumn(1, name);
-    if (selected >= 0)
-        dbgDetalle->setSelectedIndex(selected);
-}
-
-void TfmAjusteExistencia::dtsDetalleDataChange()
-{
-    TfmNotaInv::dtsDetalleDataChange();
-    showColumns();
 }
 
 void TfmAjusteExistencia::tblDetalleAfterOpen(data::Dataset& dataset)
@@ -77,6 +61,10 @@ void TfmAjusteExistencia::tblDetalleAfterOpen(data::Dataset& dataset)
     TfmNotaInv::tblDetalleAfterOpen(dataset);
     dataset.fieldByName(QStringLiteral("CANEMVI"))->setDisplayLabel(QStringLiteral("CANTIDAD"));
     dataset.fieldByName(QStringLiteral("VRDBMVK"))->setDisplayLabel(QStringLiteral("VALOR"));
+    dataset.fieldByName(QStringLiteral("VRDBMVK"))->onChange = [this](data::Field& f) {
+        if (tblDetalle->state() == data::DatasetState::Insert && !FSavingLine)
+            m_value.valueChanged(f.asFloat());
+    };
 }
 
 void TfmAjusteExistencia::restoreRequiredMarks()
@@ -102,6 +90,7 @@ void TfmAjusteExistencia::tblDetalleNewRecord(data::Dataset& dataset)
     dataset.fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(1);
     dataset.fieldByName(QStringLiteral("CANSMVI"))->setAsFloat(0);
     m_offsetVisited = false;
+    m_value.startLine(1, rowNumber(dataset, "VRDBMVK"));
 }
 
 TfmAjusteExistencia::Typed TfmAjusteExistencia::typed() const
@@ -130,7 +119,7 @@ void TfmAjusteExistencia::proposeAccount()
 void TfmAjusteExistencia::proposeValue(bool itemChanged)
 {
     const StockItem item = lineItem();
-    if (!item.found)
+    if (!item.found || m_value.typed())
         return;
     const PostingContext context = SessionPostingContext();
     const Typed t = typed();
@@ -153,7 +142,8 @@ void TfmAjusteExistencia::proposeValue(bool itemChanged)
                     : t.quantity * row.cost;
     }
     tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->setAsFloat(0);
-    tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(RoundToDecimals(value, gParams.ValueDecimals));
+    m_value.propose(RoundToDecimals(value, gParams.ValueDecimals),
+                    [this](double v) { tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(v); });
 }
 
 void TfmAjusteExistencia::tblDetalleCDGOINTChange(data::Field&)
@@ -177,20 +167,19 @@ void TfmAjusteExistencia::tblDetalleCANEMVIChange(data::Field&)
 {
     if (tblDetalle->state() != data::DatasetState::Insert || FSavingLine)
         return;
-    proposeValue(false);
+    if (m_value.quantityChanged(typed().quantity))
+        proposeValue(false);
 }
 
 void TfmAjusteExistencia::dbgDetalleColExit(int column)
 {
     if (tblDetalle->state() != data::DatasetState::Insert)
         return;
-    const QString name = dbgDetalle->column(column).fieldName;
+    const QString name = dbgDetalle->columnFieldName(column);
     const StockItem item = lineItem();
     // A scan code typed is stored as the item's code.
     if (item.found && item.code != rowText(*tblDetalle, "CDGOINT"))
         tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(item.code);
-    if (name == QLatin1String("CANEMVI"))
-        proposeValue(false);
     // Once per line: the offset account hands back to the warehouse column,
     // past the item's name.
     if ((name == QLatin1String("CDGOINT") || name == QLatin1String("NombreArticulo")) && item.found &&
@@ -217,6 +206,8 @@ void TfmAjusteExistencia::tblDetalleBeforePost(data::Dataset& dataset)
 {
     FSavingLine = true;
     try {
+        if (!LineWarehousesExist())
+            throw data::OperationAborted();
         const bool itemLine = !rowText(dataset, "CDGOINT").isEmpty();
         if (itemLine && !ValidateAdjustmentBalance())
             throw data::OperationAborted();
@@ -250,7 +241,33 @@ void TfmAjusteExistencia::tblDetalleBeforePost(data::Dataset& dataset)
         FSavingLine = false;
         throw;
     }
-    TfmNotaInv::tblDetalleBeforePost(dataset);
+    try {
+        TfmNotaInv::tblDetalleBeforePost(dataset);
+    } catch (...) {
+        // Refused (no offset account, a code the account demands): the line
+        // goes back to the user as he typed it, signs and warehouse included.
+        showTyped(typed());
+        throw;
+    }
+}
+
+void TfmAjusteExistencia::showTyped(const Typed& t)
+{
+    const bool saving = FSavingLine;
+    FSavingLine = true; // no proposal, nothing counted as typed
+    auto set = [this](const char* name, const QVariant& value) {
+        tblDetalle->fieldByName(QString::fromLatin1(name))->setValue(value);
+    };
+    set("CANEMVI", t.quantity);
+    set("CANSMVI", 0.0);
+    set("VRDBMVK", t.value);
+    set("VRCRMVK", 0.0);
+    if (!rowText(*tblDetalle, "CDGOINT").isEmpty()) {
+        set("BODEMVI", t.warehouse);
+        set("BODDMVI", QString());
+    }
+    FSavingLine = saving;
+    restoreRequiredMarks();
 }
 
 void TfmAjusteExistencia::PostInventoryLineStock(bool, PostingSign sign)

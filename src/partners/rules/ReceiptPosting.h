@@ -8,8 +8,8 @@
 // work and show what they refuse.
 //
 // Posting follows the posting contract of frame/posting/HistoryPosting.h: it
-// runs inside the caller's unit of work; a failure is shown once and raised
-// as SilentAbort so the unit rolls back whole.
+// runs inside the caller's unit of work; a failure is raised as a RuleError
+// with its message so the unit rolls back whole.
 #include "frame/posting/VoucherPosting.h"
 
 #include <QDate>
@@ -24,8 +24,8 @@ class Table;
 
 namespace zav {
 
-// ORITMVK of every line a receipt writes.
-inline const QString kReceiptOrigin = QStringLiteral("09");
+// ORITMVK of every line a cash receipt writes, of customers or of third parties.
+inline const QString kCashReceiptOrigin = QStringLiteral("09");
 
 // --- Applied documents and the VAT and net parts ----------------------------------
 

@@ -6,6 +6,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/ControlUtils.h"
 #include "frame/forms/FormTable.h"
+#include "frame/forms/RuleMessages.h"
 #include "partners/treasury/TfmDocSoporte.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -267,8 +268,12 @@ void TfmEfectosRecibidos::saveInstrumentWithLine(const std::function<void()>& wr
     } catch (const data::OperationAborted&) {
         m_host.ReloadReceipt();
         throw;
-    } catch (const SilentAbort&) {
+    } catch (const SilentAbort& e) {
         m_host.ReloadReceipt();
+        // A rule's refusal is told once no unit is left open around this one.
+        if (MessagesOf(e).size() > 0 && tblEfectos->store()->inTransaction())
+            throw;
+        TellAbort(e);
         throw data::OperationAborted();
     } catch (...) {
         m_host.ReloadReceipt();
@@ -317,8 +322,12 @@ void TfmEfectosRecibidos::deleteInstrumentWithLine(const std::function<void()>& 
         if (!refusal.reason.isEmpty())
             Dialogs::error(refusal.reason);
         throw data::OperationAborted();
-    } catch (const SilentAbort&) {
+    } catch (const SilentAbort& e) {
         m_host.ReloadReceipt();
+        // A rule's refusal is told once no unit is left open around this one.
+        if (MessagesOf(e).size() > 0 && tblEfectos->store()->inTransaction())
+            throw;
+        TellAbort(e);
         throw data::OperationAborted();
     } catch (...) {
         m_host.ReloadReceipt();
@@ -370,6 +379,44 @@ void TfmEfectosRecibidos::reject()
 
 void TfmEfectosRecibidos::keyPressEvent(QKeyEvent* event)
 {
+    // The keyboard does what the navigator's buttons do, as in the voucher's
+    // grid: Enter walks the instrument and saves it from its value; with
+    // nothing being typed it starts the next instrument, or closes once the
+    // receipt is balanced. Insert starts one, Escape drops the one being
+    // typed, Ctrl+Supr deletes the one shown.
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const auto start = [this] {
+        dbnEfectos->btnClick(ui::DBNavigator::Insert);
+        cbxFormaPago->setFocus(Qt::TabFocusReason);
+    };
+    if (enter && plain && !qobject_cast<QPushButton*>(focusWidget())) {
+        if (!tblEfectos->isEditing()) {
+            if (m_balance == 0)
+                TryClose();
+            else
+                start();
+        } else if (focusWidget() == edtValor) {
+            dbnEfectos->btnClick(ui::DBNavigator::Post);
+        } else {
+            // As a Tab would: the value is selected, typing replaces it.
+            edtValor->setFocus(Qt::TabFocusReason);
+        }
+        return;
+    }
+    if (event->key() == Qt::Key_Insert && plain && !tblEfectos->isEditing()) {
+        start();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && plain && tblEfectos->isEditing()) {
+        dbnEfectos->btnClick(ui::DBNavigator::Cancel);
+        cbxFormaPago->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier && !tblEfectos->isEditing()) {
+        dbnEfectos->btnClick(ui::DBNavigator::Delete);
+        return;
+    }
     if (HandleDialogEnter(this, event, [this] { focusNextChild(); }))
         return;
     QDialog::keyPressEvent(event);

@@ -1,5 +1,7 @@
 #include "partners/treasury/TfmRecCaja.h"
 
+#include "partners/rules/BankVouchers.h"
+
 #include "partners/treasury/ReceiptPrinting.h"
 
 #include "frame/core/DocumentCodes.h"
@@ -36,6 +38,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace zav {
 
@@ -52,6 +55,8 @@ const QString kReceiptFinishCurrent = QStringLiteral("Debe Finalizar el comproba
 const QString kReceiptFinishBeforeClosing = QStringLiteral("Debe finalizar el comprobante actual");
 const QString kReceiptNotModifiable = QStringLiteral("Documento no puede ser modificado");
 const QString kReceiptLineNotDeletable = QStringLiteral("Registro no puede ser eliminado");
+const QString kDeleteFromDetail =
+    QStringLiteral("Este registro debe ser borrado desde el detalle y no desde conceptos adicionales");
 const QString kReceiptNoPaymentAfterConcepts =
     QStringLiteral("No se pueden ingresar más conceptos de pago después de los conceptos Adicionales");
 const QString kReceiptPaymentBeforeConcepts =
@@ -67,7 +72,7 @@ TfmRecCaja::TfmRecCaja(QWidget* owner) : TfmNota(owner)
     setWindowTitle(QStringLiteral("Recibos de Caja"));
     FSourceFilter = QStringLiteral("CLASFTE = :class");
     FSourceFilterParams = {{QStringLiteral("class"), 9}};
-    FOriginCode = kReceiptOrigin;
+    FOriginCode = kCashReceiptOrigin;
 
     tblImpuesto = makeTable(QStringLiteral("tblImpuesto"));
     tblImpuesto->setTableName(QStringLiteral("TBLIMPTO"));
@@ -81,11 +86,19 @@ TfmRecCaja::TfmRecCaja(QWidget* owner) : TfmNota(owner)
     // What each grid shows as "Valor" while its lines are browsed: a payment
     // is the money received (a debit, from a credit-balance document, shows
     // negative); a concept the amount it takes off (a credit shows negative).
+    // A voucher that pays out mirrors both: its payment lines are debits and
+    // its concepts (withholdings) credits, which show positive; the payment
+    // and the cheque lines, which the concepts grid lists too, show as what
+    // they are against the concepts (the payment negative, the cheque
+    // positive), not as withholdings.
     tblDetalle->addCalculatedField(QString::fromLatin1(kPaymentValueField), data::FieldType::Double, 0, 2);
     tblDetalle->addCalculatedField(QString::fromLatin1(kConceptValueField), data::FieldType::Double, 0, 2);
-    tblDetalle->onCalcFields = [](data::Dataset& d) {
-        const double debit = d.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
-        const double credit = d.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+    tblDetalle->onCalcFields = [this](data::Dataset& d) {
+        double debit = d.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
+        double credit = d.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+        const bool paysOut = FConceptKind == QLatin1String("C");
+        if (paysOut)
+            std::swap(debit, credit);
         d.fieldByName(QString::fromLatin1(kPaymentValueField))->setAsFloat(credit != 0 ? credit : -debit);
         d.fieldByName(QString::fromLatin1(kConceptValueField))->setAsFloat(debit > 0 ? debit : -credit);
     };
@@ -188,11 +201,15 @@ void TfmRecCaja::buildReceiptPanel()
 
     nedTotalCartera = number("nedTotalCartera", "TotalCartera");
     nedVlrNeto = number("nedVlrNeto", "VlrNeto");
+    lblTotalCartera = new QLabel(QStringLiteral("Total a Cartera"), pnlCabecera);
+    lblTotalCartera->setObjectName(QStringLiteral("lblTotalCartera"));
+    lblVlrNeto = new QLabel(QStringLiteral("A Recibir Neto"), pnlCabecera);
+    lblVlrNeto->setObjectName(QStringLiteral("lblVlrNeto"));
     if (totals) {
         const int row = totals->rowCount();
-        totals->addWidget(new QLabel(QStringLiteral("Total a Cartera"), pnlCabecera), row, 4);
+        totals->addWidget(lblTotalCartera, row, 4);
         totals->addWidget(nedTotalCartera, row, 5);
-        totals->addWidget(new QLabel(QStringLiteral("A Recibir Neto"), pnlCabecera), row + 1, 4);
+        totals->addWidget(lblVlrNeto, row + 1, 4);
         totals->addWidget(nedVlrNeto, row + 1, 5);
     }
 
@@ -266,6 +283,9 @@ void TfmRecCaja::buildReceiptPanel()
 void TfmRecCaja::FormCreate()
 {
     TfmNota::FormCreate();
+    // Each kind of voucher names its totals when its header opens.
+    lblTotalCartera->setText(tblMaestro->fieldByName(QStringLiteral("TotalCartera"))->displayLabel());
+    lblVlrNeto->setText(tblMaestro->fieldByName(QStringLiteral("VlrNeto"))->displayLabel());
     ReceiptInProgress = false;
     LoadConceptList();
     OpenTableOrAbort(*tblImpuesto);
@@ -346,6 +366,8 @@ void TfmRecCaja::tblMaestroAfterOpen(data::Dataset& dataset)
     TfmNota::tblMaestroAfterOpen(dataset);
     for (const char* name : {"OTDBDCT", "OTCRDCT", "TotalCartera", "VlrNeto"})
         dataset.fieldByName(QString::fromLatin1(name))->setCurrency(true);
+    dataset.fieldByName(QStringLiteral("TotalCartera"))->setDisplayLabel(QStringLiteral("Total a Cartera"));
+    dataset.fieldByName(QStringLiteral("VlrNeto"))->setDisplayLabel(QStringLiteral("A Recibir Neto"));
 }
 
 void TfmRecCaja::tblDetalleAfterOpen(data::Dataset& dataset)
@@ -597,6 +619,22 @@ void TfmRecCaja::tblDetalleAfterCancel(data::Dataset& dataset)
     m_enteringConcept = false;
 }
 
+void TfmRecCaja::tblMaestroBeforeDelete(data::Dataset& dataset)
+{
+    // Before the question: an instrument a deposit, a return or a payment
+    // moved since keeps the document, or that voucher would stay posted with
+    // nothing before it.
+    const QString refusal = BankVouchers::RecordedInstrumentsRefusal(
+        *tblDetalle->connection(), dataset.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+        dataset.fieldByName(QStringLiteral("PREFDCT"))->asString(),
+        dataset.fieldByName(QStringLiteral("CBTEDCT"))->asString());
+    if (!refusal.isEmpty()) {
+        Dialogs::error(refusal);
+        throw data::OperationAborted();
+    }
+    TfmNota::tblMaestroBeforeDelete(dataset);
+}
+
 void TfmRecCaja::tblDetalleBeforeDelete(data::Dataset& dataset)
 {
     if (!ReceiptInProgress && !FDeletingAllDetail) {
@@ -639,10 +677,57 @@ void TfmRecCaja::tblDetalleAfterDelete(data::Dataset& dataset)
     selectAppliedDocumentOfLine();
 }
 
+bool TfmRecCaja::paymentLinePasses()
+{
+    const ReceiptLineFault fault = CheckPaymentLine(currentLine(), lineAccount(), FAllowZeroLine);
+    if (fault == ReceiptLineFault::None)
+        return true;
+    Dialogs::error(ReceiptLineFaultText(fault));
+    return false;
+}
+
+data::Field* TfmRecCaja::editableHeaderParty() const
+{
+    data::Field* party = tblMaestro->active() ? tblMaestro->findField(QStringLiteral("CLPRDCT")) : nullptr;
+    if (tblMaestro->state() != data::DatasetState::Insert || !party || party->readOnly())
+        return nullptr;
+    return party;
+}
+
+void TfmRecCaja::searchHeaderParty(data::Table* parties, data::DataSource* source, const QString& codeField,
+                                   const QString& nameField, const QString& caption, QWidget* edit)
+{
+    data::Field* party = editableHeaderParty();
+    if (!party)
+        return;
+    parties->refresh();
+    if (SearchDialog().SearchTable(source, parties, {codeField, nameField},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, caption) != TfmSrchDlg::mrOk)
+        return;
+    party->setAsString(parties->fieldByName(codeField)->asString());
+    edit->setFocus();
+}
+
+bool TfmRecCaja::headerPartyKey(QKeyEvent* event, QWidget* edit, QWidget* button, const std::function<void()>& search)
+{
+    if (event->key() != Qt::Key_F4 || event->modifiers() != Qt::NoModifier || !edit || !button ||
+        QApplication::focusWidget() != edit || !button->isVisible())
+        return false;
+    runCommand(search);
+    return true;
+}
+
 void TfmRecCaja::DeleteConceptLine()
 {
     if (!tblDetalle->active() || tblDetalle->isEmpty())
         return;
+    // A line that settles a party's document (a payment line) is deleted
+    // from the lines grid, with its document.
+    if (!tblDetalle->isEditing() &&
+        !tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed().isEmpty()) {
+        Dialogs::warning(kDeleteFromDetail);
+        return;
+    }
     m_deletingConcept = true;
     try {
         tblDetalle->deleteRecord();

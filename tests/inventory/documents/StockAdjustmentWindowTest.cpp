@@ -12,6 +12,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 
+#include <QAbstractItemModel>
 #include <QLineEdit>
 
 namespace stock_adjustment_window_test {
@@ -46,7 +47,7 @@ protected:
     {
         QStringList names;
         for (int i = 0; i < form->dbgDetalle->columnCount(); ++i)
-            names << form->dbgDetalle->column(i).fieldName;
+            names << form->dbgDetalle->columnFieldName(i);
         return names;
     }
 
@@ -67,7 +68,7 @@ protected:
         KeyTyping::type(QStringLiteral("613505"));
         KeyTyping::press(Qt::Key_Return);
         KeyTyping::expectFocus(form->dbgDetalle, "the offset account hands over to the lines");
-        EXPECT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).fieldName, QStringLiteral("BODEMVI"));
+        EXPECT_EQ(form->dbgDetalle->columnFieldName(form->dbgDetalle->selectedIndex()), QStringLiteral("BODEMVI"));
         KeyTyping::type(QStringLiteral("01"));
         KeyTyping::press(Qt::Key_Return);
         KeyTyping::type(quantity);
@@ -76,7 +77,7 @@ protected:
             KeyTyping::type(value);
         }
         KeyTyping::press(Qt::Key_Return);
-        EXPECT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).fieldName, QStringLiteral("DESCMVK"));
+        EXPECT_EQ(form->dbgDetalle->columnFieldName(form->dbgDetalle->selectedIndex()), QStringLiteral("DESCMVK"));
         typeConcept();
     }
 };
@@ -118,10 +119,24 @@ TEST_F(StockAdjustmentWindowTest, LinesTypedByKeysWithSignedAmountsAndTheConcept
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("Valor"))->asFloat(), -300);
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("Bodega"))->asString(), QStringLiteral("01"));
 
+    // The stock pane shows what the saved line left in its warehouse.
+    ASSERT_TRUE(form->tblExistencias->active());
+    EXPECT_EQ(form->tblExistencias->recordCount(), 1);
+    EXPECT_EQ(form->tblExistencias->fieldByName(QStringLiteral("Cantidad"))->asFloat(), 7) << "10 less the 3 out";
+
     // A revaluation of 500 without units, its concept repeated by Shift+A
-    // without the key being typed.
+    // without the key being typed. The saved line stays in view, signed,
+    // while the new one is typed in the stored fields.
     form->dbgDetalle->setFocus();
     typeLine(form, QStringLiteral("0"), QStringLiteral("500"), [&] {
+        QAbstractItemModel* grid = form->dbgDetalle->model();
+        ASSERT_EQ(grid->rowCount(), 2) << "the saved line and the one being typed";
+        QStringList quantities;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            quantities << grid->index(r, 3).data().toString();
+        EXPECT_TRUE(quantities.contains(QStringLiteral("-3")) || quantities.contains(QStringLiteral("-3,00")))
+            << "the saved line shows its -3: " << quantities.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(columns(form), typing);
         KeyTyping::press(Qt::Key_A, Qt::ShiftModifier);
         EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->asString(), QStringLiteral("Ajuste"));
         KeyTyping::press(Qt::Key_Return);
@@ -200,6 +215,60 @@ TEST_F(StockAdjustmentWindowTest, RefusedLinesStayForCorrection)
     form->tblDetalle->deleteRecord();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV, MCRU03, MCRV03 FROM TBLINVHB")), "10|1000|0|0");
+}
+
+// The value is proposed from the average cost when the quantity changes;
+// once the user has typed a value, neither the cursor passing back over the
+// quantity, nor a quantity or item typed again, nor a refused save puts a
+// proposal over it.
+TEST_F(StockAdjustmentWindowTest, ATypedValueIsNeverProposedOver)
+{
+    TfmAjusteExistencia* form = open();
+    ASSERT_NE(form, nullptr);
+    startDocumentByKeys(form);
+    auto value = [form] { return form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(); };
+    auto column = [form] { return form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).fieldName; };
+
+    typeLine(form, QStringLiteral("10"), QString(), [&] { EXPECT_EQ(value(), 1000) << "10 at the cost of 100"; });
+    KeyTyping::pressTimes(2, Qt::Key_Left);
+    ASSERT_EQ(column(), QStringLiteral("CANEMVI"));
+    KeyTyping::type(QStringLiteral("5"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(value(), 500) << "a new quantity, a new proposal";
+    ASSERT_EQ(column(), QStringLiteral("VRDBMVK"));
+    const auto [passed, retyped] = typeValueAndRevisitQuantity(QStringLiteral("250"), QStringLiteral("8"), value);
+    EXPECT_EQ(passed, 250) << "passing over the quantity";
+    EXPECT_EQ(retyped, 250) << "another quantity";
+    KeyTyping::press(Qt::Key_Escape);
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        form->tblDetalle->cancel();
+
+    // Units and value out, the offset account left blank: refused, the line
+    // comes back signed as typed, and the item typed again keeps the value.
+    form->dbgDetalle->setFocus();
+    typeLine(form, QStringLiteral("-2"), QStringLiteral("-850"), [&] {
+        form->edtContrapartida->clear();
+        KeyTyping::press(Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.texts(), QStringList{kOffsetAccountRequired});
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), "0");
+    auto cell = [form](const char* name) {
+        return form->tblDetalle->fieldByName(QString::fromLatin1(name))->asString();
+    };
+    EXPECT_EQ(QStringList({cell("CANEMVI"), cell("VRDBMVK"), cell("BODEMVI")}).join(u'|'),
+              QStringLiteral("-2|-850|01"));
+    while (column() != QLatin1String("CDGOINT") && form->dbgDetalle->selectedIndex() > 0)
+        KeyTyping::press(Qt::Key_Left);
+    KeyTyping::type(QStringLiteral("LOCAL"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(value(), -850) << "the item typed again";
+    form->edtContrapartida->setText(QStringLiteral("613505"));
+    form->tblDetalle->post();
+    EXPECT_EQ(row(QStringLiteral("SELECT CANEMVI, CANSMVI, BODDMVI, VRDBMVK, VRCRMVK FROM TBLKONTR "
+                                 "WHERE CDGOINT = 'LOCAL'")),
+              "0|2|01|0|850")
+        << told();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ledger_reports/books/TrptBalanceComp.h"
 #include "ledger_reports/books/TrptLibroMayor.h"
 #include "ledger_reports/statements/TfmDefEstadoFinanciero.h"
+#include "ledger_reports/statements/TfmEstFinanEstandar.h"
 #include "ledger_reports/statements/TfmEstadoFinanciero.h"
 
 namespace zav {
@@ -14,6 +15,7 @@ void RegisterLedgerReportWindows()
 {
     RegisterForm<TfmDefEstadoFinanciero>(QStringLiteral("TfmDefEstadoFinanciero"));
     RegisterForm<TfmEstadoFinanciero>(QStringLiteral("TfmEstadoFinanciero"));
+    RegisterForm<TfmEstFinanEstandar>(QStringLiteral("TfmEstFinanEstandar"));
     RegisterReportClass(QStringLiteral("TrptBalanceComp"), [](QObject* owner, const QString&) {
         TrialBalanceOptions options;
         options.accumulated = false;

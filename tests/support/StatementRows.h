@@ -3,6 +3,7 @@
 // statement tests: its TBLREPOR row and its lines in TBLBALAN, each line's
 // sort key its position, in the order given.
 #include "ledger_reports/rules/StatementTables.h"
+#include "platform/data/Store.h"
 #include "support/VoucherLedger.h"
 
 #include <vector>
@@ -35,6 +36,19 @@ inline void AddStatement(data::Connection& year, int kind, const char* code, con
                               {"BCOLUMNA_3", l.b},
                               {"CCOLUMNA_4", l.c},
                               {"DCOLUMNA_5", l.d}});
+}
+
+// The chart's parents (a code less its last two digits, one digit for the
+// second level) and natures (debit for classes 1, 5 to 8), which the
+// ledger fixture leaves empty, for the statements built from the chart.
+inline void PlaceStandardChart(data::Store& store)
+{
+    store.executeUpdate(QStringLiteral(
+        "UPDATE TBLKONCB SET DEPDCTA = SUBSTR(CDGOCTA, 1, LENGTH(CDGOCTA) - 2) WHERE LENGTH(CDGOCTA) = 4"));
+    store.executeUpdate(
+        QStringLiteral("UPDATE TBLKONCB SET DEPDCTA = SUBSTR(CDGOCTA, 1, 1) WHERE LENGTH(CDGOCTA) = 2"));
+    store.executeUpdate(QStringLiteral("UPDATE TBLKONCB SET NATUCTA = CASE WHEN SUBSTR(CDGOCTA, 1, 1) IN "
+                                       "('1', '5', '6', '7', '8') THEN 'D' ELSE 'C' END"));
 }
 
 } // namespace zav::test

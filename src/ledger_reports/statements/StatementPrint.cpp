@@ -4,12 +4,16 @@
 #include "frame/core/Parametros.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/TfmSrchDlg.h"
+#include "ledger_reports/rules/StandardStatement.h"
+#include "ledger_reports/statements/TrptEstadoFinEstandar.h"
 #include "ledger_reports/statements/TrptEstadoFinanciero.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+
+#include <QCoreApplication>
 
 namespace zav {
 
@@ -69,6 +73,38 @@ TfrmPreview* PrintUserStatement(int kind, const QString& code, const QString& na
     return GroupedReport::Run(
         std::make_unique<TrptEstadoFinanciero>(StatementTitle(name.trimmed(), choices, sessionMonth), options, figures),
         QStringLiteral("Error al imprimir el reporte"));
+}
+
+TfrmPreview* PrintStandardStatement(int kind, const QString& caption, const StatementChoices& choices,
+                                    const std::function<bool()>& cancelled)
+{
+    const int sessionMonth = gParams.Month.toInt();
+    StatementRunOptions options = StandardPrintOptions(kind, choices, gParams.CompanyCode, gParams.Year.toInt(),
+                                                       sessionMonth, gParams.ValueDecimals);
+    if (options.consolidated) {
+        const std::optional<QStringList> companies = ChooseCompanies();
+        if (!companies)
+            return nullptr;
+        options.companies = *companies;
+    }
+    StandardFigures figures;
+    try {
+        HourglassCursor wait;
+        figures = RunStandardStatement(*dmGlobal->AdsGlobal(), *dmGlobal->AdsLocal(), options, cancelled,
+                                       [] { QCoreApplication::processEvents(); });
+    } catch (const data::DataError& e) {
+        Dialogs::error(e.message());
+        return nullptr;
+    }
+    for (const QString& warning : std::as_const(figures.warnings))
+        Dialogs::warning(warning);
+    if (!figures.ok()) {
+        Dialogs::error(figures.error);
+        return nullptr;
+    }
+    return GroupedReport::Run(std::make_unique<TrptEstadoFinEstandar>(
+                                  StatementTitle(caption.trimmed(), choices, sessionMonth), options, figures),
+                              QStringLiteral("Error al imprimir el reporte"));
 }
 
 } // namespace zav

@@ -6,11 +6,19 @@
 // companies left out and any refusal told, then the report's preview.
 #include "ledger_reports/rules/StatementRun.h"
 
+#include <functional>
+
 namespace zav {
 
 class TfrmPreview;
 
 // nullptr when nothing was previewed (cancelled, refused, nothing to print).
 TfrmPreview* PrintUserStatement(int kind, const QString& code, const QString& name, const StatementChoices& choices);
+
+// The print of a standard statement of the kind (1 balance sheet, 2
+// income statement) under its caption; cancelled() is asked while an
+// income statement is read (events are let through between its accounts).
+TfrmPreview* PrintStandardStatement(int kind, const QString& caption, const StatementChoices& choices,
+                                    const std::function<bool()>& cancelled);
 
 } // namespace zav

@@ -45,7 +45,7 @@ public:
     void tbtAdicionarClick();
     void tbtModificarClick();
     void tbtEliminarClick();
-    void tbtImprimirClick();
+    virtual void tbtImprimirClick();
 
     QToolBar* ToolBar1 = nullptr;
     QToolButton* tbtAdicionar = nullptr;

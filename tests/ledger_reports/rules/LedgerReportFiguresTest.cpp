@@ -5,18 +5,13 @@
 // the lines it leaves out; nothing read from another year or company.
 #include "frame/core/ZavUtils.h"
 #include "ledger_reports/rules/LedgerBook.h"
+#include "ledger_reports/rules/LedgerReportEngines.h"
 #include "ledger_reports/rules/LevelSums.h"
 #include "ledger_reports/rules/TrialBalance.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
 #include "platform/data/Transaction.h"
-#include "support/LedgerReportCompany.h"
-#include "support/StoreEngineTest.h"
-#include "support/TestInstallation.h"
 #include "support/VoucherLedger.h"
-
-#include <algorithm>
-#include <vector>
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -28,45 +23,9 @@ using test::LedgerReportCompany;
 
 namespace {
 
-// The company of each engine is built once (it takes seconds) and kept for
-// the suite; a test that adds rows does so in a unit of work it rolls back.
-class LedgerReportFigures : public test::StoreEngineTest
+class LedgerReportFigures : public test::LedgerReportEngineTest
 {
 protected:
-    struct Built
-    {
-        std::unique_ptr<test::TestInstallation> installation = std::make_unique<test::TestInstallation>();
-        std::unique_ptr<LedgerReportCompany> company = std::make_unique<LedgerReportCompany>(*installation);
-    };
-    // In the order they were built; taken down the other way round, so each
-    // installation puts back the settings it found.
-    static std::vector<std::pair<data::Dialect::Engine, std::unique_ptr<Built>>>& built()
-    {
-        static std::vector<std::pair<data::Dialect::Engine, std::unique_ptr<Built>>> all;
-        return all;
-    }
-    static void TearDownTestSuite()
-    {
-        auto& all = built();
-        while (!all.empty())
-            all.pop_back();
-    }
-
-    void SetUp() override
-    {
-        StoreEngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        auto& all = built();
-        auto it = std::find_if(all.begin(), all.end(), [this](const auto& b) { return b.first == engine(); });
-        if (it == all.end()) {
-            all.emplace_back(engine(), std::make_unique<Built>());
-            it = all.end() - 1;
-        }
-        company = it->second->company.get();
-        ASSERT_TRUE(company->ok()) << it->second->installation->error().toStdString();
-    }
-
     // "account opening debit credit | left right ×4" of each line.
     static QStringList lines(const TrialBalanceFigures& figures)
     {
@@ -80,8 +39,6 @@ protected:
         }
         return out;
     }
-
-    LedgerReportCompany* company = nullptr;
 };
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "frame/posting/PostingContext.h"
 #include "frame/prints/ReportRegistry.h"
+#include "frame/windows/WindowRegistry.h"
+#include "ledger_reports/books/TfmLibroDiarioNivelCta.h"
 #include "ledger_reports/books/TrptBalanceComp.h"
+#include "ledger_reports/books/TrptComprobDiario.h"
 #include "ledger_reports/books/TrptLibroMayor.h"
 
 namespace zav {
@@ -22,6 +25,12 @@ void RegisterLedgerReportWindows()
         report->setParent(owner);
         return report;
     });
+    RegisterReportClass(QStringLiteral("TrptComprobDiario"), [](QObject* owner, const QString&) {
+        auto* report = new TrptComprobDiario(SessionPostingContext());
+        report->setParent(owner);
+        return report;
+    });
+    RegisterForm<TfmLibroDiarioNivelCta>(QStringLiteral("TfmLibroDiarioNivelCta"));
 }
 
 } // namespace zav

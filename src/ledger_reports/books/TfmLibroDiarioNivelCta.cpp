@@ -43,6 +43,14 @@ TfmLibroDiarioNivelCta::TfmLibroDiarioNivelCta(QWidget* owner) : TfmReportLaunch
     setFixedSize(sizeHint().expandedTo(QSize(300, 150)));
 }
 
+void TfmLibroDiarioNivelCta::showEvent(QShowEvent* event)
+{
+    TfmReportLauncher::showEvent(event);
+    QWidget* kept = focusWidget();
+    if (!kept || kept == this || !isAncestorOf(kept))
+        focusFirstControl(this);
+}
+
 TfrmPreview* TfmLibroDiarioNivelCta::SpeedButton1Click()
 {
     // A date still being typed is read first; a refused one keeps the

@@ -27,6 +27,11 @@ public:
     ui::DateEdit* DateEdit1 = nullptr; // "Desde"
     ui::DateEdit* DateEdit2 = nullptr; // "Hasta"
     QPushButton* SpeedButton1 = nullptr;
+
+protected:
+    // The window opens with the keyboard on the level (or where it was
+    // left): the MDI frame alone would give it to the form itself.
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace zav

@@ -4,6 +4,7 @@
 // its dates and "SUMAS IGUALES", and a second print made anew.
 #include "ledger_reports/books/TfmLibroDiarioNivelCta.h"
 
+#include "frame/windows/WindowRegistry.h"
 #include "ledger_reports/LedgerReportsFixture.h"
 #include "platform/report/PageList.h"
 #include "platform/ui/DateEdit.h"
@@ -28,10 +29,8 @@ protected:
     JournalByLevelWindowTest() : m_interval(QApplication::keyboardInputInterval())
     {
         QApplication::setKeyboardInputInterval(kLevelKeyInterval);
-        form = std::make_unique<TfmLibroDiarioNivelCta>();
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        KeyTyping::giveFocusTo(form.get());
+        RegisterForm<TfmLibroDiarioNivelCta>(QStringLiteral("TfmLibroDiarioNivelCta"));
+        form = test::OpenFromMenu<TfmLibroDiarioNivelCta>("TfmLibroDiarioNivelCta", [this] { return told(); });
     }
     // Types the level (none when empty) and the dates, and presses
     // "Imprimir"; the previews open after it.
@@ -52,16 +51,22 @@ protected:
         KeyTyping::press(Qt::Key_Space);
         return TfrmPreview::openPreviews();
     }
-    ~JournalByLevelWindowTest() override { QApplication::setKeyboardInputInterval(m_interval); }
+    ~JournalByLevelWindowTest() override
+    {
+        UnregisterWindowClass(QStringLiteral("TfmLibroDiarioNivelCta"));
+        QApplication::setKeyboardInputInterval(m_interval);
+    }
 
     int m_interval;
-    std::unique_ptr<TfmLibroDiarioNivelCta> form;
+    TfmLibroDiarioNivelCta* form = nullptr;
 };
 
 } // namespace
 
 TEST_F(JournalByLevelWindowTest, OpensWithNoLevelAndTodaysDates)
 {
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(KeyTyping::focusName(), "ComboBox1");
     EXPECT_EQ(form->windowTitle(), "Libro Diario X Nivel Cuenta");
     EXPECT_EQ(form->ComboBox1->count(), 9);
     EXPECT_EQ(form->ComboBox1->itemText(8), "9");

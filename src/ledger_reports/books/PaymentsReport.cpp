@@ -3,6 +3,9 @@
 #include "frame/data/TdmGlobal.h"
 #include "ledger_reports/rules/LedgerCaptions.h"
 #include "platform/report/ReportBand.h"
+#include "platform/report/ReportText.h"
+
+#include <algorithm>
 
 namespace zav {
 
@@ -11,7 +14,7 @@ namespace {
 const QString kPaymentsBlock = QStringLiteral("BLOQUE");
 const QString kPaymentsTotal = QStringLiteral("TotBloque");
 // The block's heading: one line by third party; by account the ancestors,
-// the most distant first, then the account, packed from the top.
+// the most distant first, then the account.
 constexpr int kPaymentsHeadLines = ChartAncestry::kMaxAncestors + 1;
 constexpr double kPaymentsLineMm = 4.5;
 
@@ -46,19 +49,14 @@ PaymentsReport::PaymentsReport(bool byAccount, const CodeSpan& range, const Post
 
     Level& block = addGroup(kPaymentsBlock);
     const int lines = byAccount ? kPaymentsHeadLines : 1;
-    const Bands head = block.header(lines * kPaymentsLineMm + 2, lines + 1);
-    for (int i = 0; i < lines; ++i) {
-        // The block's own line in bold.
-        const bool own = i == lines - 1 || !byAccount;
-        paperField(head.paper, QRectF(0, 1 + i * kPaymentsLineMm, 35, kPaymentsLineMm), paymentsHeadCode(i),
-                   Kind::Text, own);
-        paperField(head.paper, QRectF(37, 1 + i * kPaymentsLineMm, 120, kPaymentsLineMm), paymentsHeadName(i),
-                   Kind::Text, own);
-        textField(head.text, i, 0, 20, paymentsHeadCode(i));
-        textField(head.text, i, 21, 40, paymentsHeadName(i));
-    }
+    m_head = block.header(lines * kPaymentsLineMm + 2, lines + 1);
+    for (int i = 0; i < lines; ++i)
+        m_headLines << QList<report::ReportText*>{
+            paperField(m_head.paper, QRectF(0, 1 + i * kPaymentsLineMm, 35, kPaymentsLineMm), paymentsHeadCode(i)),
+            paperField(m_head.paper, QRectF(35, 1 + i * kPaymentsLineMm, 120, kPaymentsLineMm), paymentsHeadName(i)),
+            textField(m_head.text, i, 0, 20, paymentsHeadCode(i)), textField(m_head.text, i, 21, 40, paymentsHeadName(i))};
     const Bands foot = block.footer(7, 2);
-    label(foot, QRectF(37, 1, 40, 5), 0, 21, "TOTAL", "TOTAL :", true);
+    label(foot, QRectF(35, 1, 40, 5), 0, 21, "TOTAL", "TOTAL :", true);
     fieldUnder(foot, QStringLiteral("VALOR"), kPaymentsTotal, Under(1, 0).zeros().bolded());
 
     fitPageHeader();
@@ -69,9 +67,25 @@ bool PaymentsReport::Load()
 {
     data::Connection& year = *dmGlobal->AdsLocal();
     m_figures = m_byAccount ? AccountPayments(year, m_context, m_range) : ThirdPartyPayments(year, m_context, m_range);
+    // The heading is as deep as the deepest block's: lines below print
+    // nothing and take no room.
+    int deepest = 1;
+    for (const PaymentBlock& b : std::as_const(m_figures.blocks))
+        deepest = std::max(deepest, int(b.ancestors.size()) + 1);
+    for (int i = 0; i < m_headLines.size(); ++i)
+        for (report::ReportText* text : std::as_const(m_headLines[i])) {
+            text->setEnabled(i < deepest);
+            // The block's own line, the last, in bold.
+            report::ReportFont font = text->font();
+            font.bold = i == deepest - 1;
+            text->setFont(font);
+        }
+    m_head.paper->setHeight(deepest * kPaymentsLineMm + 2);
+    m_head.text->setHeight(deepest + 1);
     for (const PaymentBlock& b : m_figures.blocks) {
-        // The heading's lines, packed from the top.
-        QList<AccountAncestor> heading;
+        // The heading's lines down to the block's own, the last: a block
+        // with fewer ancestors leaves the first lines blank.
+        QList<AccountAncestor> heading(deepest - 1 - b.ancestors.size());
         for (auto a = b.ancestors.crbegin(); a != b.ancestors.crend(); ++a)
             heading << *a;
         heading << AccountAncestor{b.code, b.name};

@@ -7,6 +7,10 @@
 #include "frame/prints/GroupedReport.h"
 #include "ledger_reports/rules/ThirdPartyPayments.h"
 
+namespace zav::report {
+class ReportText;
+}
+
 namespace zav {
 
 class TfrmPreview;
@@ -25,6 +29,9 @@ protected:
 
 private:
     bool m_byAccount;
+    // The block heading's bands and their texts per line (code, name).
+    Bands m_head;
+    QList<QList<report::ReportText*>> m_headLines;
     CodeSpan m_range;
     PostingContext m_context;
     PaymentFigures m_figures;

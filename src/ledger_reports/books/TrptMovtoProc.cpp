@@ -32,9 +32,10 @@ TrptMovtoProc::TrptMovtoProc(const QDate& first, const QDate& last, ClosingMovem
 
     setColumns({Column("FT", "FNTEMVK", Kind::Text, 8, 2), Column("COMPROB", "CMPBTE", Kind::Text, 20, 9).twin("COMPROBT"),
                 Column("FECHA", "FECHMVK", Kind::Date, 18, 10), Column("CUENTA", "CDGOCTA", Kind::Text, 24, 14),
-                Column("DETALLE", "Detail", Kind::Text, 70, 30), Column("TERCERO", "NITBMVK", Kind::Text, 24, 14),
+                Column("DETALLE", "Detail", Kind::Text, 66, 30), Column("TERCERO", "NITBMVK", Kind::Text, 24, 14),
                 Column("DEBITO", "VRDBMVK", Kind::Amount, 27, 15), Column("CREDITO", "VRCRMVK", Kind::Amount, 27, 15),
-                Column("USUARIO", "USERMVK", Kind::Text, 20, 0), Column("CORTE", "FCORMVK", Kind::Date, 18, 10)});
+                // Clear of the amounts, which end at their column's edge.
+                Column("USUARIO", "USERMVK", Kind::Text, 20, 0).at(218), Column("CORTE", "FCORMVK", Kind::Date, 18, 10)});
     captions({ColumnHeaderBand1, textColumnHeader(1)}, 1, 0);
 
     // Outermost first: the date, the source, the voucher; their footers

@@ -36,17 +36,6 @@ const QDateTime kPrintedAt(QDate(2024, 4, 2), QTime(9, 30));
 class JournalReportsTest : public test::LedgerReportsFixture
 {
 protected:
-    // The texts of the paper pages, one per text.
-    static QStringList paperTexts(TfrmPreview* preview)
-    {
-        QStringList texts;
-        const report::PageList& pages = preview->pages();
-        for (int p = 0; p < pages.pageCount(); ++p)
-            for (const report::PagePrimitive& item : pages.page(p).items)
-                if (item.kind == report::PagePrimitive::Kind::Text && !item.text.trimmed().isEmpty())
-                    texts << item.text;
-        return texts;
-    }
     static QString twin(TfrmPreview* preview)
     {
         return QString::fromStdString(test::printedTwinText(preview, kPrintedAt));

@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 namespace zavrep {
@@ -98,6 +99,39 @@ QList<DocumentPrinter::Document> DocumentPrinter::vouchers(const QString& workPa
         lines.bind(QStringLiteral("p"), header.value(QStringLiteral("PREFDCT")));
         lines.bind(QStringLiteral("n"), header.value(QStringLiteral("CBTEDCT")));
         d.lines = rows(lines);
+        // The party the voucher names, with its identification, and the
+        // sums of its lines, for the layouts that print them.
+        QString party = header.value(QStringLiteral("BENODCT")).toString().trimmed();
+        QString nit = header.value(QStringLiteral("BENEDCT")).toString().trimmed();
+        const QString code = header.value(QStringLiteral("CLPRDCT")).toString().trimmed();
+        if (party.isEmpty() && !code.isEmpty()) {
+            for (const auto& [table, key, name, id] :
+                 {std::tuple{"TBLPRVCB", "CDGOPRV", "NOMBPRV", "NUIDMPR"},
+                  std::tuple{"TBLCLICB", "CDGOCLI", "NOMBCLI", "NUIDMCL"}}) {
+                if (!connection.store()->hasTable(QLatin1String(table)))
+                    continue;
+                Query who(&connection);
+                who.setSql(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :c")
+                               .arg(QLatin1String(name), QLatin1String(id), QLatin1String(table), QLatin1String(key)));
+                who.bind(QStringLiteral("c"), code);
+                const QList<QVariantMap> found = rows(who);
+                if (found.isEmpty())
+                    continue;
+                party = found.first().value(QLatin1String(name)).toString().trimmed();
+                nit = found.first().value(QLatin1String(id)).toString().trimmed();
+                break;
+            }
+        }
+        double debits = 0;
+        double credits = 0;
+        for (const QVariantMap& line : std::as_const(d.lines)) {
+            debits += line.value(QStringLiteral("VRDBMVK")).toDouble();
+            credits += line.value(QStringLiteral("VRCRMVK")).toDouble();
+        }
+        d.header.insert(QStringLiteral("TERCERO"), party);
+        d.header.insert(QStringLiteral("NIT"), nit);
+        d.header.insert(QStringLiteral("TOTALDB"), debits);
+        d.header.insert(QStringLiteral("TOTALCR"), credits);
         documents.append(d);
     }
     if (documents.isEmpty())
@@ -217,15 +251,30 @@ FormatLayout DocumentPrinter::standardVoucher(const QString& companyName)
         {K::HeaderField, 45, 30, 40, 9, false, QStringLiteral("FECHDCT")},
         {K::Text, 20, 36, 25, 9, false, QStringLiteral("Concepto:")},
         {K::HeaderField, 45, 36, 145, 9, false, QStringLiteral("DESCDCT")},
-        {K::Text, 20, 44, 30, 9, true, QStringLiteral("Cuenta")},
-        {K::Text, 50, 44, 80, 9, true, QStringLiteral("Descripción")},
-        {K::Text, 130, 44, 30, 9, true, QStringLiteral("Débito")},
-        {K::Text, 160, 44, 30, 9, true, QStringLiteral("Crédito")},
-        {K::LineField, 20, 50, 30, 9, false, QStringLiteral("CDGOCTA")},
-        {K::LineField, 50, 50, 80, 9, false, QStringLiteral("DESCMVK")},
-        {K::LineField, 130, 50, 30, 9, false, QStringLiteral("VRDBMVK")},
-        {K::LineField, 160, 50, 30, 9, false, QStringLiteral("VRCRMVK")},
+        {K::Text, 20, 41, 25, 9, false, QStringLiteral("Tercero:")},
+        {K::HeaderField, 45, 41, 95, 9, false, QStringLiteral("TERCERO")},
+        {K::Text, 140, 41, 12, 9, false, QStringLiteral("NIT:")},
+        {K::HeaderField, 152, 41, 38, 9, false, QStringLiteral("NIT")},
+        {K::Text, 20, 47, 30, 9, true, QStringLiteral("Cuenta")},
+        {K::Text, 50, 47, 80, 9, true, QStringLiteral("Descripción")},
+        {K::Text, 130, 47, 30, 9, true, QStringLiteral("Débito")},
+        {K::Text, 160, 47, 30, 9, true, QStringLiteral("Crédito")},
+        {K::LineField, 20, 53, 30, 9, false, QStringLiteral("CDGOCTA")},
+        {K::LineField, 50, 53, 80, 9, false, QStringLiteral("DESCMVK")},
+        {K::LineField, 130, 53, 30, 9, false, QStringLiteral("VRDBMVK")},
+        {K::LineField, 160, 53, 30, 9, false, QStringLiteral("VRCRMVK")},
+        // Under the lines: the totals, then the signatures.
+        {K::Text, 50, 60, 80, 9, true, QStringLiteral("TOTALES")},
+        {K::HeaderField, 130, 60, 30, 9, true, QStringLiteral("TOTALDB")},
+        {K::HeaderField, 160, 60, 30, 9, true, QStringLiteral("TOTALCR")},
+        {K::Text, 20, 83, 50, 9, false, QStringLiteral("Elaboró: ____________")},
+        {K::Text, 75, 83, 50, 9, false, QStringLiteral("Revisó: ____________")},
+        {K::Text, 130, 83, 60, 9, false, QStringLiteral("Aprobó: ____________")},
+        {K::Text, 20, 98, 80, 9, false, QStringLiteral("______________________________")},
+        {K::Text, 20, 103, 80, 9, false, QStringLiteral("Firma y sello del beneficiario")},
+        {K::Text, 110, 103, 80, 9, false, QStringLiteral("C.C. / NIT:")},
     };
+    f.footerFollowsLines = true;
     return f;
 }
 
@@ -258,13 +307,23 @@ PageList DocumentPrinter::pages(const QList<Document>& documents, const FormatLa
             p.font.bold = item.bold;
             page.items.append(p);
         };
-        double lastLineY = 0;
-        for (const FormatLayout::Item& item : layout.items) {
-            if (item.kind == FormatLayout::Kind::Text)
-                place(item, item.y, item.value == QLatin1String("@TITLE") ? d.title : item.value);
-            else if (item.kind == FormatLayout::Kind::HeaderField)
-                place(item, item.y, text(d.header.value(item.value.toUpper())));
-        }
+        double firstLineY = -1;
+        for (const FormatLayout::Item& item : layout.items)
+            if (item.kind == FormatLayout::Kind::LineField)
+                firstLineY = firstLineY < 0 ? item.y : std::min(firstLineY, item.y);
+        const auto below = [&](const FormatLayout::Item& item) {
+            return layout.footerFollowsLines && firstLineY >= 0 && item.kind != FormatLayout::Kind::LineField &&
+                   item.y > firstLineY;
+        };
+        const auto value = [&](const FormatLayout::Item& item) {
+            return item.kind == FormatLayout::Kind::Text
+                       ? (item.value == QLatin1String("@TITLE") ? d.title : item.value)
+                       : text(d.header.value(item.value.toUpper()));
+        };
+        double lastLineY = firstLineY;
+        for (const FormatLayout::Item& item : layout.items)
+            if (item.kind != FormatLayout::Kind::LineField && !below(item))
+                place(item, item.y, value(item));
         // The lines run down from where the format puts the first one, onto
         // further pages when they reach the bottom.
         int row = 0;
@@ -285,7 +344,25 @@ PageList DocumentPrinter::pages(const QList<Document>& documents, const FormatLa
             }
             ++row;
         }
-        Q_UNUSED(lastLineY);
+        // What lies below the lines follows the last one, on a new page
+        // when it would run past the bottom.
+        double shift = d.lines.isEmpty() ? 0 : lastLineY - firstLineY;
+        double footerBottom = 0;
+        for (const FormatLayout::Item& item : layout.items)
+            if (below(item))
+                footerBottom = std::max(footerBottom, item.y + shift + item.points * 0.3528 * 1.4);
+        if (footerBottom > bottom + 15) {
+            pages.append(page);
+            page = ReportPage();
+            double footerTop = bottom;
+            for (const FormatLayout::Item& item : layout.items)
+                if (below(item))
+                    footerTop = std::min(footerTop, item.y);
+            shift = 15 - footerTop;
+        }
+        for (const FormatLayout::Item& item : layout.items)
+            if (below(item))
+                place(item, item.y + shift, value(item));
         pages.append(page);
     }
     return pages;

@@ -34,6 +34,11 @@ public:
 
     QList<Item> items;
     double lineStepMm = 5;
+    // The items laid below the first line field move down with the lines
+    // (totals and signatures under however many lines a document has).
+    // Not stored: the library's own layouts set it; a format designed for
+    // pre-printed paper keeps every item where it was put.
+    bool footerFollowsLines = false;
 
     QString toText() const;
     static FormatLayout fromText(const QString& text);

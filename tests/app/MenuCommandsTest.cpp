@@ -15,7 +15,9 @@
 #include "frame/prints/TfrmPreview.h"
 #include "frame/session/DemoInstallation.h"
 #include "frame/windows/MdiChildren.h"
+#include "frame/forms/TfmNota.h"
 #include "frame/windows/WindowRegistry.h"
+#include "inventory/documents/TfmNotaInv.h"
 #include "inventory/InventoryWindows.h"
 #include "ledger/LedgerWindows.h"
 #include "ledger/masters/TfmPuc.h"
@@ -205,6 +207,46 @@ TEST_F(EveryCommand, EnabledWindowCommandsOpenTheWindowTheyName)
         }
     }
     EXPECT_GT(opened, 0);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// On the demo company every window command opens its window, and every
+// document window offers at least one source of its class: a new user
+// types a stock adjustment, a transfer, a payment voucher or a bank note
+// without first creating sources, accounts, warehouses, items or a bank.
+TEST_F(EveryCommand, OnTheDemoEveryDocumentWindowOffersASourceOfItsClass)
+{
+    ASSERT_GT(DemoInstallation::LoadDemoTables(zav::test::sourcePath(QStringLiteral("data/demo")), gParams.WorkPath),
+              0);
+    QStringList failures;
+    int documents = 0;
+    for (QAction* command : m_menu->allCommands()) {
+        const MenuRow* row = m_menu->rowOf(command);
+        if (!row || !command->isEnabled() || row->kind != CommandKind::Mdi)
+            continue;
+        const QString target = QString::fromUtf8(row->target).split(u';').value(0);
+        m_dialogs.texts.clear();
+        const QStringList modals = runNotingModals(m_menu, command);
+        QStringList open = modals;
+        for (QWidget* w : MdiChildWindows()) {
+            open << WindowClassName(w);
+            data::Table* sources = nullptr;
+            if (auto* voucher = qobject_cast<TfmNota*>(w))
+                sources = voucher->tblFuente;
+            else if (auto* stock = qobject_cast<TfmNotaInv*>(w))
+                sources = stock->tblFuente;
+            if (!sources)
+                continue;
+            ++documents;
+            if (!sources->active() || sources->isEmpty())
+                failures << QStringLiteral("%1: sin fuentes de su clase").arg(WindowClassName(w));
+        }
+        if (!open.contains(target))
+            failures << QStringLiteral("%1 -> %2: abiertas [%3], mensajes [%4]")
+                            .arg(command->objectName(), target, open.join(u','), m_dialogs.texts.join(u'|'));
+        closeMdiChildren(m_area);
+    }
+    EXPECT_GT(documents, 10);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 

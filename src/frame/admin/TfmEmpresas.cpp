@@ -12,6 +12,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Bind.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/DBNavigator.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -258,7 +260,20 @@ void TfmEmpresas::tblMaestroBeforeDelete(data::Dataset& dataset)
 void TfmEmpresas::annosNewRecord()
 {
     m_tblAnnos->fieldByName(QStringLiteral("CODI_EMPRE"))->setAsString(companyCode());
-    m_tblAnnos->fieldByName(QStringLiteral("YEAR"))->setAsInteger(2000);
+    // The year after the company's last one; a company's first year is
+    // this one.
+    int year = QDate::currentDate().year();
+    try {
+        data::Query last(m_tblAnnos->connection());
+        last.setSql(QStringLiteral("SELECT MAX(YEAR) FROM ZavEjerc WHERE CODI_EMPRE = :empresa"));
+        last.bind(QStringLiteral("empresa"), companyCode());
+        last.open();
+        if (!last.isEmpty() && !last.fields().first()->isNull())
+            year = last.fields().first()->asInteger() + 1;
+    } catch (const std::exception&) {
+        // Nothing read: the current year stands.
+    }
+    m_tblAnnos->fieldByName(QStringLiteral("YEAR"))->setAsInteger(year);
     m_tblAnnos->fieldByName(QStringLiteral("MESINI"))->setAsInteger(1);
     m_tblAnnos->fieldByName(QStringLiteral("DECQTTY"))->setAsInteger(2);
     m_tblAnnos->fieldByName(QStringLiteral("DECVLR"))->setAsInteger(2);

@@ -22,6 +22,10 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolBar>
+#include <QBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace zav {
@@ -67,6 +71,39 @@ ui::DBNavigator* TfmAnalysisPane::browseNavigator(QToolBar* bar, const QString& 
                                  ui::DBNavigator::Last | ui::DBNavigator::Refresh);
     bar->addWidget(navigator);
     return navigator;
+}
+
+QTabWidget* TfmAnalysisPane::layOutColumn(QToolBar*& bar, const std::function<QWidget*()>& buildHeader,
+                                          bool documentMode)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tlbAnalisis"));
+    layout->addWidget(bar);
+    layout->addWidget(buildHeader());
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("pgcAnalisis"));
+    pages->setDocumentMode(documentMode);
+    layout->addWidget(pages, 1);
+    return pages;
+}
+
+QLineEdit* TfmAnalysisPane::codeSearch(QBoxLayout* row, QWidget* parent, const QString& objectName, int maxLength,
+                                       int width, QPushButton*& button, const std::function<void()>& search)
+{
+    auto* code = new QLineEdit(parent);
+    code->setObjectName(objectName);
+    code->setMaxLength(maxLength);
+    code->setMaximumWidth(width);
+    row->addWidget(code);
+    button = new QPushButton(parent);
+    button->setObjectName(QStringLiteral("spbBuscar"));
+    button->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QPushButton::clicked, this, [this, search] { runCommand(search); });
+    row->addWidget(button);
+    return code;
 }
 
 QToolButton* TfmAnalysisPane::exitButton(QToolBar* bar)

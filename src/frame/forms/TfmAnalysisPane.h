@@ -15,8 +15,11 @@
 #include <QVariant>
 #include <functional>
 
+class QBoxLayout;
 class QKeyEvent;
 class QLabel;
+class QPushButton;
+class QTabWidget;
 class QLineEdit;
 class QToolBar;
 class QToolButton;
@@ -74,6 +77,16 @@ protected:
     // window.
     ui::DBNavigator* browseNavigator(QToolBar* bar, const QString& objectName, data::DataSource* source);
     QToolButton* exitButton(QToolBar* bar);
+    // The column the window stands in: its tool bar ("tlbAnalisis") on top,
+    // the header the window builds on it (buildHeader gives the panel), and
+    // the tab pages ("pgcAnalisis") taking the rest.
+    QTabWidget* layOutColumn(QToolBar*& bar, const std::function<QWidget*()>& buildHeader, bool documentMode);
+    // The master's code edit ("edtCodigo" or the window's name) and its
+    // search button "spbBuscar" beside it on row: the button never takes
+    // the keyboard (F4 in the edit runs the search) and runs search when
+    // clicked.
+    QLineEdit* codeSearch(QBoxLayout* row, QWidget* parent, const QString& objectName, int maxLength, int width,
+                          QPushButton*& button, const std::function<void()>& search);
 
     // A read-only edit bound to a field of the master row.
     ui::DBEdit* masterEdit(QWidget* parent, const QString& objectName, const QString& field);

@@ -291,6 +291,9 @@ void MasterListing::setOrder(const QString& indexName)
 void MasterListing::ReporteBeforePrint(report::ReportContext& context)
 {
     fitToPage();
+    // The twin is laid on its paper with the pages, not only when it
+    // prints: what the preview holds is what the printer gets.
+    fitToTextPage();
     TfmMaestroReporte::ReporteBeforePrint(context);
     if (!m_table->active())
         OpenTableOrAbort(*m_table);

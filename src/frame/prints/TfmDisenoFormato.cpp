@@ -52,7 +52,8 @@ TfmDisenoFormato::TfmDisenoFormato(QWidget* owner, data::Connection* global) : T
 
     dbgReport = new QTableWidget(0, 1, this);
     dbgReport->setObjectName(QStringLiteral("dbgReport"));
-    dbgReport->setHorizontalHeaderLabels({QStringLiteral("NAME")});
+    // The formats' names (RBITEM's NAME), under a title the user reads.
+    dbgReport->setHorizontalHeaderLabels({QStringLiteral("Nombre")});
     dbgReport->horizontalHeader()->setStretchLastSection(true);
     dbgReport->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgReport->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -27,7 +27,10 @@ TfmMaestroReporte::TfmMaestroReporte(QObject* owner)
     m_report->setFirstPageHeader(true);
     m_report->setLastPageFooter(true);
     m_report->setPrintIfEmpty(false);
-    m_report->setBeforePrint([this](ReportContext& context) { ReporteBeforePrint(context); });
+    m_report->setBeforePrint([this](ReportContext& context) {
+        fitPageHeader();
+        ReporteBeforePrint(context);
+    });
 
     const double width = setup.printableRectMm().width();
     PageHeaderBand = m_report->addBand(BandKind::PageHeader, 16);
@@ -36,9 +39,11 @@ TfmMaestroReporte::TfmMaestroReporte(QObject* owner)
         PageHeaderBand->addSystemData(QRectF(0, 0, 60, 5), SystemDataKind::DateTime, QStringLiteral("Impreso  "));
     printed->setName(QStringLiteral("QRSysData1"));
     printed->setFont(ReportFont{QStringLiteral("Arial"), 8});
+    m_builtWidth = width;
     auto* page = PageHeaderBand->addSystemData(QRectF(width - 30, 0, 30, 5), SystemDataKind::PageNumber,
                                                QStringLiteral("Pag  "));
     page->setName(QStringLiteral("QRSysData2"));
+    m_pageNumber = page;
     page->setAlignment(Qt::AlignRight);
     page->setFont(ReportFont{QStringLiteral("Arial"), 8});
     qrlEntidad = PageHeaderBand->addLabel(QRectF(0, 5, width, 5), QString());
@@ -80,6 +85,33 @@ void TfmMaestroReporte::DbTextoPrint(QString& value)
 }
 
 void TfmMaestroReporte::ReporteBeforePrint(ReportContext&) {}
+
+void TfmMaestroReporte::fitPageHeader()
+{
+    // Laid on the portrait page the form starts with: a report turned to
+    // landscape (or given other margins) takes its page number to the new
+    // right edge and centres the company, the cut-off line and the title
+    // on the new width. What a report placed itself stays where it put it.
+    const double width = m_report->pageSetup().printableRectMm().width();
+    if (qFuzzyCompare(width, m_builtWidth))
+        return;
+    const auto stretched = [this](ReportElement* e) {
+        const QRectF g = e->geometry();
+        return qFuzzyIsNull(g.x()) && qFuzzyCompare(g.width(), m_builtWidth);
+    };
+    for (ReportElement* e : std::initializer_list<ReportElement*>{qrlEntidad, lblFechaCorte, qrlTitulo})
+        if (stretched(e)) {
+            QRectF g = e->geometry();
+            g.setWidth(width);
+            e->setGeometry(g);
+        }
+    QRectF g = m_pageNumber->geometry();
+    if (qFuzzyCompare(g.right(), m_builtWidth)) {
+        g.moveRight(width);
+        m_pageNumber->setGeometry(g);
+    }
+    m_builtWidth = width;
+}
 
 void TfmMaestroReporte::hookDataTexts()
 {

@@ -14,6 +14,7 @@ class MemoryDataSource;
 class Report;
 class ReportBand;
 class ReportContext;
+class ReportElement;
 class ReportLabel;
 class TextReport;
 } // namespace zav::report
@@ -63,6 +64,14 @@ protected:
 
     std::unique_ptr<report::Report> m_report;
     std::unique_ptr<report::TextReport> m_text;
+
+private:
+    // The page header laid again on the page the report prints on.
+    void fitPageHeader();
+
+    // The printable width the page header was laid on, and its page number.
+    double m_builtWidth = 0;
+    report::ReportElement* m_pageNumber = nullptr;
 };
 
 } // namespace zav

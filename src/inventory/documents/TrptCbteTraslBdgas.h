@@ -2,8 +2,8 @@
 // "Comprobante Traslado Bodegas": the stock document voucher of a transfer,
 // its line columns the account, the item, the description, the receiving
 // ("BE") and giving ("BS") warehouses, the signed quantity, debit and
-// credit. Its text twin adds the item ("ARTICULO") to the base twin's
-// columns.
+// credit. Its text twin carries the same columns, the account with the
+// item as the base twin prints it.
 #include "inventory/documents/TrptNotaInv.h"
 
 namespace zav {

@@ -4,6 +4,8 @@
 #include "frame/data/DataUtils.h"
 #include "frame/prints/DatasetReportSource.h"
 #include "frame/prints/PreviewCommand.h"
+#include "frame/prints/PrintedText.h"
+#include "frame/prints/VoucherPrintTables.h"
 #include "inventory/documents/TfmNotaInv.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -18,6 +20,8 @@
 #include "platform/report/ReportSystemData.h"
 #include "platform/report/TextReport.h"
 
+#include <QHash>
+#include <algorithm>
 #include <tuple>
 
 namespace zav {
@@ -28,35 +32,36 @@ namespace {
 
 const QString kSignature = QStringLiteral("_________________________");
 
-ReportFont bold(double points = 9)
-{
-    return ReportFont{QStringLiteral("Arial"), points, true};
-}
-
-ReportFont plain(double points = 9)
-{
-    return ReportFont{QStringLiteral("Arial"), points};
-}
-
 } // namespace
 
+QList<TrptNotaInv::LineColumn> TrptNotaInv::StandardColumns()
+{
+    return {
+        {QString::fromUtf8("Código "), QStringLiteral("CODIGO "), QStringLiteral("CdgoCtaInv"), {}, 45, 22},
+        {QString::fromUtf8("Detalle de la Transacción"), QStringLiteral("DETALLE DE LA TRANSACCION"),
+         QStringLiteral("DESCMVK"), {}, 0, 30},
+        {QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD"), QStringLiteral("Cantidad"), {}, 28, 12,
+         LineColumn::Quantity},
+        {QString::fromUtf8("Débitos"), QStringLiteral("DEBITOS"), QStringLiteral("VRDBMVK"), {}, 29, 16,
+         LineColumn::Amount},
+        {QString::fromUtf8("Créditos"), QStringLiteral("CREDITOS"), QStringLiteral("VRCRMVK"), {}, 30, 16,
+         LineColumn::Amount},
+    };
+}
+
 TrptNotaInv::TrptNotaInv(data::Connection* companyYear, QObject* owner)
-    : TfmMaestroReporte(owner), m_connection(companyYear)
+    : TrptNotaInv(companyYear, owner, StandardColumns())
+{
+}
+
+TrptNotaInv::TrptNotaInv(data::Connection* companyYear, QObject* owner, const QList<LineColumn>& columns)
+    : TfmMaestroReporte(owner), m_connection(companyYear),
+      m_tables(std::make_unique<VoucherPrintTables>(companyYear, this, QStringLiteral("tblLineas")))
 {
     setObjectName(QStringLiteral("rptNotaInv"));
-    tblReport = new data::Table(companyYear);
-    tblReport->setName(QStringLiteral("tblReport"));
-    tblReport->setTableName(QStringLiteral("TBLKONDC"));
-    tblReport->setIndexName(QStringLiteral("CMPBNTE"));
-    tblReport->setReadOnly(true);
-    dtsReport = new data::DataSource(tblReport, this);
-    tblLineas = new data::Table(companyYear);
-    tblLineas->setName(QStringLiteral("tblLineas"));
-    tblLineas->setTableName(QStringLiteral("TBLKONTR"));
-    tblLineas->setIndexName(QStringLiteral("CMPBNTE"));
-    tblLineas->setReadOnly(true);
-    tblLineas->setMasterSource(dtsReport);
-    tblLineas->setMasterFields(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"));
+    tblReport = m_tables->header();
+    dtsReport = m_tables->headerSource();
+    tblLineas = m_tables->lines();
     tblLineas->addCalculatedField(QStringLiteral("Cantidad"), data::FieldType::Double);
     tblLineas->addCalculatedField(QStringLiteral("CdgoCtaInv"), data::FieldType::Character, 42);
     tblLineas->onCalcFields = [](data::Dataset& d) {
@@ -68,39 +73,20 @@ TrptNotaInv::TrptNotaInv(data::Connection* companyYear, QObject* owner)
         d.fieldByName(QStringLiteral("CdgoCtaInv"))
             ->setAsString(item.isEmpty() ? account : account + QLatin1Char('-') + item);
     };
-    m_headerSource = std::make_unique<DatasetReportSource>(tblReport);
-    m_lineSource = std::make_unique<DatasetReportSource>(tblLineas);
     Reporte().setTag(1);
-    buildGraphic();
-    buildText();
+    buildGraphic(columns);
+    buildText(columns);
 }
 
-TrptNotaInv::~TrptNotaInv()
-{
-    delete tblLineas;
-    delete dtsReport;
-    delete tblReport;
-}
+TrptNotaInv::~TrptNotaInv() = default;
 
-void TrptNotaInv::buildGraphic()
+void TrptNotaInv::buildGraphic(const QList<LineColumn>& columns)
 {
     Report& r = Reporte();
-    r.setDataSource(m_headerSource.get());
+    r.setDataSource(m_tables->headerRows());
     const double width = r.pageSetup().printableRectMm().width();
-    const QString values = gParams.ValueFormat;
-    const QString quantities = gParams.QuantityFormat;
-    auto label = [](ReportBand* band, const QRectF& g, const QString& caption, const QString& name) {
-        ReportLabel* l = band->addLabel(g, caption);
-        l->setName(name);
-        l->setFont(bold());
-        return l;
-    };
-    auto field = [](ReportBand* band, const QRectF& g, const QString& f, const QString& name) {
-        ReportDataText* t = band->addDataText(g, f);
-        t->setName(name);
-        t->setFont(plain());
-        return t;
-    };
+    const auto label = &AddVoucherLabel;
+    const auto field = &AddVoucherField;
 
     ColumnHeaderBand1->setHeight(8);
     qrlTipoNota = label(ColumnHeaderBand1, QRectF(0, 1, width - 80, 6), QStringLiteral("COMPROBANTE DE CONTABILIDAD"),
@@ -123,42 +109,57 @@ void TrptNotaInv::buildGraphic()
     qrlNumeroOrden = label(DetailBand1, QRectF(0, 13, 30, 5), QString::fromUtf8("Número Orden :"),
                            QStringLiteral("qrlNumeroOrden"));
     qrdNumeroOrden = field(DetailBand1, QRectF(31, 13, 20, 5), QStringLiteral("NPEDMVI"), QStringLiteral("qrdNumeroOrden"));
-    label(DetailBand1, QRectF(0, 23, 45, 5), QString::fromUtf8("Código "), QStringLiteral("qrlCodigo"));
-    label(DetailBand1, QRectF(46, 23, 60, 5), QString::fromUtf8("Detalle de la Transacción"),
-          QStringLiteral("qrlDetalle"));
-    label(DetailBand1, QRectF(width - 90, 23, 28, 5), QStringLiteral("Cantidad"), QStringLiteral("qrlCantidad"))
-        ->setAlignment(Qt::AlignRight);
-    label(DetailBand1, QRectF(width - 60, 23, 29, 5), QString::fromUtf8("Débitos"), QStringLiteral("qrlDebitos"))
-        ->setAlignment(Qt::AlignRight);
-    label(DetailBand1, QRectF(width - 30, 23, 30, 5), QString::fromUtf8("Créditos"), QStringLiteral("qrlCreditos"))
-        ->setAlignment(Qt::AlignRight);
     DetailBand1->addShape(QRectF(0, 28.5, width, 0.5), ShapeKind::HorizontalLine);
-
-    QRSubDetail1 = r.addSubDetail(DetailBand1, m_lineSource.get(), 5);
+    QRSubDetail1 = r.addSubDetail(DetailBand1, m_tables->lineRows(), 5);
     QRSubDetail1->setName(QStringLiteral("QRSubDetail1"));
-    field(QRSubDetail1, QRectF(0, 0, 45, 5), QStringLiteral("CdgoCtaInv"), QStringLiteral("qrdCuenta"));
-    field(QRSubDetail1, QRectF(46, 0, width - 136, 5), QStringLiteral("DESCMVK"), QStringLiteral("qrdDescripcion"));
-    ReportDataText* quantity =
-        field(QRSubDetail1, QRectF(width - 90, 0, 28, 5), QStringLiteral("Cantidad"), QStringLiteral("qrdCantidad"));
-    quantity->setAlignment(Qt::AlignRight);
-    quantity->setDisplayFormat(quantities);
-    for (const auto& [x, w, f, name] : {std::tuple{width - 60, 29.0, "VRDBMVK", "qrdDebito"},
-                                        std::tuple{width - 30, 30.0, "VRCRMVK", "qrdCredito"}}) {
-        ReportDataText* amount = field(QRSubDetail1, QRectF(x, 0, w, 5), QLatin1String(f), QLatin1String(name));
-        amount->setAlignment(Qt::AlignRight);
-        amount->setDisplayFormat(values);
-    }
 
-    ReportBand* footer = r.addBand(BandKind::Summary, 40);
+    // The columns left to right, a millimetre apart; the description takes
+    // the room the others leave, and a text longer than its column is cut
+    // where the column ends, clear of the next one.
+    constexpr double kGap = 1;
+    double fixed = 0;
+    for (const LineColumn& c : columns)
+        fixed += c.widthMm + kGap;
+    const double stretch = std::max(10.0, width - fixed + kGap);
+    double x = 0;
+    QHash<QString, double> left;
+    for (const LineColumn& c : columns) {
+        const double w = c.widthMm > 0 ? c.widthMm : stretch;
+        const QString name = c.field == QLatin1String("DESCMVK") ? QStringLiteral("Descripcion") : c.field;
+        const Qt::Alignment align = c.kind == LineColumn::Text ? Qt::AlignLeft : Qt::AlignRight;
+        ReportLabel* title = label(DetailBand1, QRectF(x, 23, w, 5), c.caption, QStringLiteral("qrl") + name);
+        title->setAlignment(align);
+        // A title wider than its column prints smaller, never over the next.
+        const double ink = PrintedWidthMm(title->font(), c.caption);
+        if (ink > w) {
+            ReportFont font = title->font();
+            font.pointSize = std::max(6.0, 0.97 * font.pointSize * w / ink);
+            title->setFont(font);
+        }
+        ReportDataText* value = field(QRSubDetail1, QRectF(x, 0, w, 5), c.field, QStringLiteral("qrd") + name);
+        value->setAlignment(align);
+        if (c.kind == LineColumn::Text)
+            value->setPrintHook([value, room = w - kGap](QString& text) {
+                text.truncate(FittingLength(value->font(), text, room));
+            });
+        else
+            value->setDisplayFormat(c.kind == LineColumn::Quantity ? gParams.QuantityFormat : gParams.ValueFormat);
+        left.insert(c.field, x);
+        x += w + kGap;
+    }
+    const double debitX = left.value(QStringLiteral("VRDBMVK"), width - 60);
+    const double creditX = left.value(QStringLiteral("VRCRMVK"), width - 30);
+
+    // The totals close the document they sum, read from its own header row.
+    ReportBand* footer = r.addGroupFooter(r.addGroup(DetailBand1, &VoucherPrintTables::DocumentKey), 40);
     footer->setName(QStringLiteral("GroupFooterBand1"));
-    label(footer, QRectF(46, 2, 60, 5), QStringLiteral("T O T A L E S"), QStringLiteral("qrlTotales"));
-    for (const auto& [x, w, f, name] :
-         {std::tuple{width - 60, 29.0, "SUDBDCT", "qrdSuDb"}, std::tuple{width - 30, 30.0, "SUCRDCT", "qrdSuCr"}}) {
+    label(footer, QRectF(46, 2, debitX - 47, 5), QStringLiteral("T O T A L E S"), QStringLiteral("qrlTotales"));
+    for (const auto& [x, w, f, name] : {std::tuple{debitX, creditX - debitX - kGap, "SUDBDCT", "qrdSuDb"},
+                                        std::tuple{creditX, width - creditX, "SUCRDCT", "qrdSuCr"}}) {
         ReportDataText* total = field(footer, QRectF(x, 2, w, 5), QLatin1String(f), QLatin1String(name));
-        total->setDataSource(m_headerSource.get());
         total->setAlignment(Qt::AlignRight);
-        total->setDisplayFormat(values);
-        total->setFont(bold());
+        total->setDisplayFormat(gParams.ValueFormat);
+        total->setFont(VoucherBold());
     }
     label(footer, QRectF(0, 18, 52, 5), QString::fromUtf8("Elaboró: _______________"), QStringLiteral("qrlElaboro"));
     label(footer, QRectF(56, 18, 52, 5), QString::fromUtf8("Revisó: _______________"), QStringLiteral("qrlReviso"));
@@ -169,21 +170,32 @@ void TrptNotaInv::buildGraphic()
     label(footer, QRectF(40, 35, 40, 5), QStringLiteral("Recibí Conforme"), QStringLiteral("qrlRecibi"));
 }
 
-void TrptNotaInv::buildText()
+void TrptNotaInv::buildText(const QList<LineColumn>& columns)
 {
     TextReport& t = Rpt_Texto();
-    t.setDataSource(m_headerSource.get());
-    const QString values = gParams.ValueFormat;
-    const QString quantities = gParams.QuantityFormat;
+    t.setDataSource(m_tables->headerRows());
     auto cell = &TextReport::cell;
+
+    // The same columns as the paper, a blank apart; a layout wider than 80
+    // columns goes to the printer condensed.
+    QList<int> at;
+    int edge = 0;
+    for (const LineColumn& c : columns) {
+        at << edge;
+        edge += c.widthChars + 1;
+    }
+    const int width = edge - 1;
+    const int debitAt = at.value(columns.size() - 2);
+    const int creditAt = at.value(columns.size() - 1);
+    const int amountWidth = columns.isEmpty() ? 16 : columns.last().widthChars;
 
     ReportBand* page = t.addBand(BandKind::PageHeader, 3);
     page->addSystemData(cell(0, 0, 30), SystemDataKind::DateTime, QStringLiteral("Impreso  "));
-    m_textTitulo = page->addLabel(cell(0, 31, 50), QStringLiteral("TITULO_REPORTE"));
+    m_textTitulo = page->addLabel(cell(0, 31, width - 43), QStringLiteral("TITULO_REPORTE"));
     m_textTitulo->setAlignment(Qt::AlignHCenter);
-    page->addSystemData(cell(0, 90, 12), SystemDataKind::PageNumber, QStringLiteral("Pag  "))
+    page->addSystemData(cell(0, width - 12, 12), SystemDataKind::PageNumber, QStringLiteral("Pag  "))
         ->setAlignment(Qt::AlignRight);
-    m_textCorte = page->addLabel(cell(1, 31, 50), QStringLiteral("FECHACIERRE"));
+    m_textCorte = page->addLabel(cell(1, 31, width - 43), QStringLiteral("FECHACIERRE"));
     m_textCorte->setAlignment(Qt::AlignHCenter);
 
     ReportBand* heading = t.addBand(BandKind::ColumnHeader, 2);
@@ -201,32 +213,29 @@ void TrptNotaInv::buildText()
     m_textClienteProveedor = detail->addLabel(cell(1, 19, 60), QString());
     detail->addLabel(cell(2, 0, 15), QStringLiteral("NUMERO ORDEN :"));
     detail->addDataText(cell(2, 16, 6), QStringLiteral("NPEDMVI"));
-    detail->addLabel(cell(4, 0, 22), QStringLiteral("CODIGO "));
-    detail->addLabel(cell(4, 23, 30), QStringLiteral("DETALLE DE LA TRANSACCION"));
-    detail->addLabel(cell(4, 54, 12), QStringLiteral("CANTIDAD"))->setAlignment(Qt::AlignRight);
-    detail->addLabel(cell(4, 67, 16), QStringLiteral("DEBITOS"))->setAlignment(Qt::AlignRight);
-    detail->addLabel(cell(4, 84, 16), QStringLiteral("CREDITOS"))->setAlignment(Qt::AlignRight);
-    detail->addLabel(cell(5, 0, 100), QString(100, QLatin1Char('-')));
+    detail->addLabel(cell(5, 0, width), QString(width, QLatin1Char('-')));
 
-    ReportBand* lines = t.addSubDetail(detail, m_lineSource.get(), 1);
+    ReportBand* lines = t.addSubDetail(detail, m_tables->lineRows(), 1);
     TextSubDetail1 = lines;
-    lines->addDataText(cell(0, 0, 22), QStringLiteral("CdgoCtaInv"));
-    lines->addDataText(cell(0, 23, 30), QStringLiteral("DESCMVK"));
-    ReportDataText* quantity = lines->addDataText(cell(0, 54, 12), QStringLiteral("Cantidad"));
-    quantity->setAlignment(Qt::AlignRight);
-    quantity->setDisplayFormat(quantities);
-    for (const auto& [column, f] : {std::pair{67, "VRDBMVK"}, std::pair{84, "VRCRMVK"}}) {
-        ReportDataText* amount = lines->addDataText(cell(0, column, 16), QLatin1String(f));
-        amount->setAlignment(Qt::AlignRight);
-        amount->setDisplayFormat(values);
+    for (int i = 0; i < columns.size(); ++i) {
+        const LineColumn& c = columns[i];
+        const Qt::Alignment align = c.kind == LineColumn::Text ? Qt::AlignLeft : Qt::AlignRight;
+        // A caption longer than its column takes the room of the blanks
+        // before the next one.
+        detail->addLabel(cell(4, at[i], c.widthChars), c.textCaption)->setAlignment(align);
+        ReportDataText* value =
+            lines->addDataText(cell(0, at[i], c.widthChars), c.textField.isEmpty() ? c.field : c.textField);
+        value->setAlignment(align);
+        if (c.kind != LineColumn::Text)
+            value->setDisplayFormat(c.kind == LineColumn::Quantity ? gParams.QuantityFormat : gParams.ValueFormat);
     }
 
-    ReportBand* footer = t.addBand(BandKind::Summary, 8);
-    footer->addLabel(cell(0, 23, 30), QStringLiteral("TOTALES"));
-    for (const auto& [column, f] : {std::pair{67, "SUDBDCT"}, std::pair{84, "SUCRDCT"}}) {
-        ReportDataText* total = footer->addDataText(cell(0, column, 16), QLatin1String(f));
+    ReportBand* footer = t.addGroupFooter(t.addGroup(detail, &VoucherPrintTables::DocumentKey), 8);
+    footer->addLabel(cell(0, at.value(1, 23), 30), QStringLiteral("TOTALES"));
+    for (const auto& [column, f] : {std::pair{debitAt, "SUDBDCT"}, std::pair{creditAt, "SUCRDCT"}}) {
+        ReportDataText* total = footer->addDataText(cell(0, column, amountWidth), QLatin1String(f));
         total->setAlignment(Qt::AlignRight);
-        total->setDisplayFormat(values);
+        total->setDisplayFormat(gParams.ValueFormat);
     }
     footer->addLabel(cell(3, 0, 34), QStringLiteral("ELABORO :") + kSignature);
     footer->addLabel(cell(3, 36, 34), QStringLiteral("REVISO :") + kSignature);
@@ -246,8 +255,7 @@ void TrptNotaInv::buildText()
 
 void TrptNotaInv::LinkHeader(data::DataSource* master)
 {
-    tblReport->setMasterSource(master);
-    tblReport->setMasterFields(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"));
+    m_tables->LinkHeader(master);
 }
 
 void TrptNotaInv::SetParty(bool customer, const QString& code, const QString& name)
@@ -261,10 +269,7 @@ void TrptNotaInv::SetParty(bool customer, const QString& code, const QString& na
 
 void TrptNotaInv::OpenDatasets()
 {
-    if (!tblReport->active())
-        OpenTableOrAbort(*tblReport);
-    if (!tblLineas->active())
-        OpenTableOrAbort(*tblLineas);
+    m_tables->Open();
 }
 
 void TrptNotaInv::ReporteBeforePrint(ReportContext& context)

@@ -7,6 +7,7 @@
 // lines as the account alone), the totals and the signature blocks.
 #include "frame/prints/TfmMaestroReporte.h"
 
+#include <QList>
 #include <functional>
 #include <memory>
 
@@ -24,9 +25,9 @@ class ReportLabel;
 
 namespace zav {
 
-class DatasetReportSource;
 class TfmNotaInv;
 class TfrmPreview;
+class VoucherPrintTables;
 
 class TrptNotaInv : public TfmMaestroReporte
 {
@@ -59,13 +60,32 @@ public:
     report::ReportBand* QRSubDetail1 = nullptr;
     report::ReportBand* TextSubDetail1 = nullptr; // the text twin's line band
 
+protected:
+    // One column of the lines, on paper and in the twin: its titles, the
+    // field it prints (the twin's own when it differs), its width in
+    // millimetres (0: the room the others leave) and in characters.
+    struct LineColumn
+    {
+        enum Kind { Text, Quantity, Amount };
+        QString caption;
+        QString textCaption;
+        QString field;
+        QString textField;
+        double widthMm = 0;
+        int widthChars = 0;
+        Kind kind = Text;
+    };
+    // The account with the item, the description, the signed quantity,
+    // debit and credit: the last two columns are always debit and credit.
+    static QList<LineColumn> StandardColumns();
+    TrptNotaInv(data::Connection* companyYear, QObject* owner, const QList<LineColumn>& columns);
+
 private:
-    void buildGraphic();
-    void buildText();
+    void buildGraphic(const QList<LineColumn>& columns);
+    void buildText(const QList<LineColumn>& columns);
 
     data::Connection* m_connection = nullptr;
-    std::unique_ptr<DatasetReportSource> m_headerSource;
-    std::unique_ptr<DatasetReportSource> m_lineSource;
+    std::unique_ptr<VoucherPrintTables> m_tables;
     report::ReportLabel* m_textTipo = nullptr;
     report::ReportLabel* m_textTitulo = nullptr;
     report::ReportLabel* m_textCorte = nullptr;

@@ -98,18 +98,7 @@ TfmAnalisisInv::TfmAnalisisInv(QWidget* owner)
         item.fieldByName(QStringLiteral("Vlrcosto"))->setValue(sales.cost);
     };
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    tlbAnalisis = new QToolBar(this);
-    tlbAnalisis->setObjectName(QStringLiteral("tlbAnalisis"));
-    layout->addWidget(tlbAnalisis);
-    buildHeader();
-    layout->addWidget(findChild<QWidget*>(QStringLiteral("pnlArticulo")));
-
-    pgcAnalisis = new QTabWidget(this);
-    pgcAnalisis->setObjectName(QStringLiteral("pgcAnalisis"));
-    pgcAnalisis->setDocumentMode(true);
-    layout->addWidget(pgcAnalisis, 1);
+    pgcAnalisis = layOutColumn(tlbAnalisis, [this] { return buildHeader(); }, true);
     buildOrders();
     buildCustomerOrders();
     buildCosts();
@@ -129,13 +118,13 @@ TfmAnalisisInv::TfmAnalisisInv(QWidget* owner)
     dbeDescripcion = masterEdit(bottom, QStringLiteral("dbeDescripcion"), QStringLiteral("DESCMIN"));
     dbeDescripcion->setFocusPolicy(Qt::NoFocus);
     row->addWidget(dbeDescripcion, 1);
-    layout->addWidget(bottom);
+    static_cast<QVBoxLayout*>(layout())->addWidget(bottom);
 
     connect(dtsArticulo, &data::DataSource::dataChanged, this, [this] { runCommand([this] { itemChanged(); }); });
     connect(dtsArticulo, &data::DataSource::stateChanged, this, [this] { runCommand([this] { itemChanged(); }); });
 }
 
-void TfmAnalisisInv::buildHeader()
+QWidget* TfmAnalisisInv::buildHeader()
 {
     nvgArticulo = browseNavigator(tlbAnalisis, QStringLiteral("nvgArticulo"), dtsArticulo);
     tbtSalir = exitButton(tlbAnalisis);
@@ -147,19 +136,11 @@ void TfmAnalisisInv::buildHeader()
     row->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(QStringLiteral("Artículo"), header);
     row->addWidget(label);
-    edtArticulo = new QLineEdit(header);
-    edtArticulo->setObjectName(QStringLiteral("edtArticulo"));
-    edtArticulo->setMaxLength(20);
-    edtArticulo->setMaximumWidth(180);
+    edtArticulo = codeSearch(row, header, QStringLiteral("edtArticulo"), 20, 180, spbBuscar, [this] { spbBuscarClick(); });
     label->setBuddy(edtArticulo);
-    row->addWidget(edtArticulo);
-    spbBuscar = new QPushButton(QStringLiteral("Buscar Articulo"), header);
-    spbBuscar->setObjectName(QStringLiteral("spbBuscar"));
-    spbBuscar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    spbBuscar->setFocusPolicy(Qt::NoFocus);
-    connect(spbBuscar, &QPushButton::clicked, this, [this] { runCommand([this] { spbBuscarClick(); }); });
-    row->addWidget(spbBuscar);
+    spbBuscar->setText(QStringLiteral("Buscar Articulo"));
     row->addStretch(1);
+    return header;
 }
 
 data::Table* TfmAnalisisInv::linkedTable(const QString& name, const QString& table, const QString& index,

@@ -14,20 +14,9 @@
 #include <QString>
 
 class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QToolBar;
-class QToolButton;
 
+// The Qt and data-aware widget classes come declared with the pane.
 namespace zav {
-
-namespace ui {
-class DBEdit;
-class DBGrid;
-class DBNavigator;
-} // namespace ui
 
 class TfmAnalisisInv : public TfmAnalysisPane
 {
@@ -118,7 +107,7 @@ public:
     ui::DBEdit* dbeDescripcion = nullptr;
 
 private:
-    void buildHeader();
+    QWidget* buildHeader();
     void buildOrders();
     void buildCustomerOrders();
     void buildCosts();

@@ -4,13 +4,7 @@
 // warehouse: the physical-inventory account, the accounts of goods given and
 // received on consignment, the consumption-tax account, and the sales,
 // discount, return and cost-of-sales accounts by VAT kind.
-#include "frame/forms/TfmMaestroSimple.h"
-
-#include "inventory/items/AccountRows_p.h"
-
-#include <QList>
-
-class QPushButton;
+#include "inventory/items/InventoryAccountsMaster.h"
 
 namespace zav {
 
@@ -18,28 +12,14 @@ namespace ui {
 class DBEdit;
 }
 
-class TfmBodega : public TfmMaestroSimple
+class TfmBodega : public InventoryAccountsMaster
 {
     Q_OBJECT
 public:
     explicit TfmBodega(QWidget* owner = nullptr);
 
-    void UpdateControlStates() override;
-
-    ui::DBEdit* edtCodigo = nullptr;
-    ui::DBEdit* edtNombre = nullptr;
     ui::DBEdit* edtLocalizacion = nullptr;
-    // The four inventory-side accounts.
-    InventoryAccountRows::AccountRow ctaInvFisico;
-    InventoryAccountRows::AccountRow ctaMciaConsig;
-    InventoryAccountRows::AccountRow ctaMciaRecibida;
-    InventoryAccountRows::AccountRow ctaImpConsumo;
-    // Sales, discounts, returns and cost of sales: taxed, exempt, excluded.
-    QList<InventoryAccountRows::AccountRow> ctaFamilias;
-    // Detail accounts with the inventory interface; detail accounts; every
-    // account.
-    data::Table* tblCtaInventario = nullptr;
-    data::Table* tblCtaDetalle = nullptr;
+    // The families' accounts: every account.
     data::Table* tblCuentas = nullptr;
 
 protected:
@@ -51,10 +31,8 @@ protected:
     void tbtImprimirClick() override;
 
 private:
-    void pick(data::Table* accounts, const QString& field);
     void codeLeft();
     void accountChanged(int role, data::Field& field);
-    QList<InventoryAccountRows::AccountRow> allAccountRows() const;
 };
 
 } // namespace zav

@@ -237,7 +237,7 @@ void TrptImpFormulados::buildText()
     ReportBand* heading = t.addBand(BandKind::ColumnHeader, 2);
     for (const auto& [column, width, caption, align] :
          {std::tuple{0, 20, "PRODUCTO", Qt::AlignLeft}, std::tuple{21, 30, "DESCRIPCION", Qt::AlignLeft},
-          std::tuple{52, 12, "CANT. UTILIZADA", Qt::AlignRight}, std::tuple{65, 6, "UNIDAD", Qt::AlignLeft},
+          std::tuple{49, 15, "CANT. UTILIZADA", Qt::AlignRight}, std::tuple{65, 6, "UNIDAD", Qt::AlignLeft},
           std::tuple{72, 14, "COSTO", Qt::AlignRight}, std::tuple{87, 14, "TOTAL", Qt::AlignRight}})
         heading->addLabel(cell(0, column, width), QString::fromLatin1(caption))->setAlignment(align);
     heading->addLabel(cell(1, 0, 101), QString(101, QLatin1Char('-')));

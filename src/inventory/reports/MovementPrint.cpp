@@ -41,7 +41,7 @@ ReportBand* MovementPrint::condensedTextPage(int columns, int bandLines, int pag
     text.setFirstPageHeader(true);
     ReportBand* page = text.addBand(BandKind::PageHeader, bandLines);
     page->addSystemData(TextReport::cell(0, 0, 30), SystemDataKind::Date, QStringLiteral("Impreso  "));
-    page->addSystemData(TextReport::cell(0, 126, pageNumberWidth), SystemDataKind::PageNumber,
+    page->addSystemData(TextReport::cell(0, columns - pageNumberWidth, pageNumberWidth), SystemDataKind::PageNumber,
                         QStringLiteral("Pag  "));
     textLabel(page, 0, 0, columns, gParams.CompanyName, Qt::AlignHCenter);
     textLabel(page, 1, 0, columns, heading, Qt::AlignHCenter);

@@ -265,7 +265,9 @@ TrptInvFisicoAlfa::TrptInvFisicoAlfa(const InventoryStock::Params& params, const
                     {0, 59, "REFERENCIA", false},
                     {0, 71, "UN", false},
                     {0, 74, "LOCAL", false},
-                    {0, 81, "CANTIDAD EN LIBROS", true},
+                    // Two rows: the heading is wider than its column.
+                    {0, 81, "CANTIDAD", true},
+                    {1, 81, "EN LIBROS", true},
                     {0, 91, "CANTIDAD EN BODEGA", false},
                     {0, 110, "DIFERENCIA", false},
                     {1, 101, "CANTIDAD", false},

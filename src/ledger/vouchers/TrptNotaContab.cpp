@@ -3,6 +3,7 @@
 #include "frame/core/Parametros.h"
 #include "frame/data/DataUtils.h"
 #include "frame/prints/DatasetReportSource.h"
+#include "frame/prints/VoucherPrintTables.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -31,14 +32,6 @@ namespace {
 const QString kDefaultVoucherTitle = QStringLiteral("COMPROBANTE DE CONTABILIDAD");
 const QString kSignatureLine = QStringLiteral("_________________________");
 
-// The document key of the row being printed: source, prefix and number.
-QVariant documentKey(const ReportContext& context)
-{
-    return QVariant(QString(context.value(QStringLiteral("FNTEDCT")).toString() + QLatin1Char('|') +
-                            context.value(QStringLiteral("PREFDCT")).toString() + QLatin1Char('|') +
-                            context.value(QStringLiteral("CBTEDCT")).toString()));
-}
-
 // Dates with the session's day-month order and a four-digit year.
 QString dateMask()
 {
@@ -50,20 +43,11 @@ QString dateMask()
     return pattern;
 }
 
-ReportFont bold(double points = 9)
-{
-    return ReportFont{QStringLiteral("Arial"), points, true};
-}
-
-ReportFont plain(double points = 9)
-{
-    return ReportFont{QStringLiteral("Arial"), points};
-}
-
 } // namespace
 
 TrptNotaContab::TrptNotaContab(data::Connection* companyYear, QObject* owner)
-    : TfmMaestroReporte(owner), m_connection(companyYear)
+    : TfmMaestroReporte(owner), m_connection(companyYear),
+      m_tables(std::make_unique<VoucherPrintTables>(companyYear, this, QStringLiteral("tblDetalle")))
 {
     setObjectName(QStringLiteral("rptNotaContab"));
     tblCuenta = addLookupTable(QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
@@ -71,28 +55,13 @@ TrptNotaContab::TrptNotaContab(data::Connection* companyYear, QObject* owner)
     tblFuente = addLookupTable(QStringLiteral("TBLPARFT"), QStringLiteral("CDGOFTE"));
     tblFuente->setName(QStringLiteral("tblFuente"));
 
-    tblReport = new data::Table(companyYear);
-    tblReport->setName(QStringLiteral("tblReport"));
-    tblReport->setTableName(QStringLiteral("TBLKONDC"));
-    tblReport->setIndexName(QStringLiteral("CMPBNTE"));
-    tblReport->setReadOnly(true);
+    tblReport = m_tables->header();
     tblReport->addLookupField(QStringLiteral("Cuenta"), data::FieldType::Character, 32, QStringLiteral("CUENDCT"),
                               tblCuenta, QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA"));
     tblReport->addLookupField(QStringLiteral("Fuente"), data::FieldType::Character, 32, QStringLiteral("FNTEDCT"),
                               tblFuente, QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE"));
-    dtsReport = new data::DataSource(tblReport, this);
-    dtsReport->setObjectName(QStringLiteral("dtsReport"));
-
-    tblDetalle = new data::Table(companyYear);
-    tblDetalle->setName(QStringLiteral("tblDetalle"));
-    tblDetalle->setTableName(QStringLiteral("TBLKONTR"));
-    tblDetalle->setIndexName(QStringLiteral("CMPBNTE"));
-    tblDetalle->setReadOnly(true);
-    tblDetalle->setMasterSource(dtsReport);
-    tblDetalle->setMasterFields(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"));
-
-    m_headerSource = std::make_unique<DatasetReportSource>(tblReport);
-    m_lineSource = std::make_unique<DatasetReportSource>(tblDetalle);
+    dtsReport = m_tables->headerSource();
+    tblDetalle = m_tables->lines();
 
     // The text print of the preview goes through the twin.
     Reporte().setTag(1);
@@ -103,17 +72,15 @@ TrptNotaContab::TrptNotaContab(data::Connection* companyYear, QObject* owner)
 
 TrptNotaContab::~TrptNotaContab()
 {
-    // The line table follows the header's data source: it goes first.
-    delete tblDetalle;
-    delete dtsReport;
-    delete tblReport;
+    // The header's lookups read these tables: the header goes first.
+    m_tables.reset();
     qDeleteAll(m_lookupTables);
 }
 
 void TrptNotaContab::buildGraphic()
 {
     Report& r = Reporte();
-    r.setDataSource(m_headerSource.get());
+    r.setDataSource(m_tables->headerRows());
     const double width = r.pageSetup().printableRectMm().width();
     const QString mask = gParams.ValueFormat;
 
@@ -126,22 +93,22 @@ void TrptNotaContab::buildGraphic()
     qrlComprobante = TitleBand1->addLabel(QRectF(0, 8, width, 6), kDefaultVoucherTitle);
     qrlComprobante->setName(QStringLiteral("qrlComprobante"));
     qrlComprobante->setAlignment(Qt::AlignHCenter);
-    qrlComprobante->setFont(bold(12));
+    qrlComprobante->setFont(VoucherBold(12));
     auto keyTexts = [&](ReportBand* band, double y, bool fromHeader, const QString& suffix) {
         QList<ReportElement*> items;
         auto data = [&](double x, double w, const QString& field, const QString& name) {
             ReportDataText* t = band->addDataText(QRectF(x, y, w, 5), field);
             t->setName(name + suffix);
-            t->setFont(bold(10));
+            t->setFont(VoucherBold(10));
             if (fromHeader)
-                t->setDataSource(m_headerSource.get());
+                t->setDataSource(m_tables->headerRows());
             items << t;
             return t;
         };
         data(width - 75, 7, QStringLiteral("FNTEDCT"), QStringLiteral("qrdbFuente"));
         ReportLabel* dash = band->addLabel(QRectF(width - 68, y, 3, 5), QStringLiteral("-"));
         dash->setName(QStringLiteral("qrlGuion") + suffix);
-        dash->setFont(bold(10));
+        dash->setFont(VoucherBold(10));
         items << dash;
         data(width - 65, 7, QStringLiteral("PREFDCT"), QStringLiteral("qrdbPrefijo"));
         data(width - 57, 20, QStringLiteral("CBTEDCT"), QStringLiteral("qrdbNumero"));
@@ -158,21 +125,11 @@ void TrptNotaContab::buildGraphic()
     // column heads under its header rows.
     ColumnHeaderBand1->setEnabled(false);
 
-    grpDocumento = r.addGroup(DetailBand1, documentKey);
+    grpDocumento = r.addGroup(DetailBand1, &VoucherPrintTables::DocumentKey);
     GroupHeaderBand1 = r.addGroupHeader(grpDocumento, 30);
     GroupHeaderBand1->setName(QStringLiteral("GroupHeaderBand1"));
-    auto label = [](ReportBand* band, const QRectF& g, const QString& caption, const QString& name) {
-        ReportLabel* l = band->addLabel(g, caption);
-        l->setName(name);
-        l->setFont(bold());
-        return l;
-    };
-    auto field = [](ReportBand* band, const QRectF& g, const QString& f, const QString& name) {
-        ReportDataText* t = band->addDataText(g, f);
-        t->setName(name);
-        t->setFont(plain());
-        return t;
-    };
+    const auto label = &AddVoucherLabel;
+    const auto field = &AddVoucherField;
     qrlCuentaBasica = label(GroupHeaderBand1, QRectF(0, 1, 35, 5), QString::fromUtf8("Cuenta Básica:"),
                             QStringLiteral("qrlCuentaBasica"));
     qrdbCuenta = field(GroupHeaderBand1, QRectF(36, 1, 35, 5), QStringLiteral("CUENDCT"), QStringLiteral("qrdbCuenta"));
@@ -201,7 +158,7 @@ void TrptNotaContab::buildGraphic()
     // The key band: each document's key when a range is printed.
     m_detailKey = keyTexts(DetailBand1, 0.5, false, QStringLiteral("2"));
 
-    QRSubDetail1 = r.addSubDetail(DetailBand1, m_lineSource.get(), 5);
+    QRSubDetail1 = r.addSubDetail(DetailBand1, m_tables->lineRows(), 5);
     QRSubDetail1->setName(QStringLiteral("QRSubDetail1"));
     qrdbCdgoCta = field(QRSubDetail1, QRectF(0, 0, 35, 5), QStringLiteral("CDGOCTA"), QStringLiteral("qrdbCdgoCta"));
     qrdbDescMvk = field(QRSubDetail1, QRectF(36, 0, 70, 5), QStringLiteral("DESCMVK"), QStringLiteral("qrdbDescMvk"));
@@ -225,7 +182,7 @@ void TrptNotaContab::buildGraphic()
         ReportDataText* total = field(GroupFooterBand1, QRectF(x, 2, w, 5), QLatin1String(f), QLatin1String(name));
         total->setAlignment(Qt::AlignRight);
         total->setDisplayFormat(mask);
-        total->setFont(bold());
+        total->setFont(VoucherBold());
     }
     label(GroupFooterBand1, QRectF(0, 22, 52, 5), QString::fromUtf8("Elaboró: _______________"),
           QStringLiteral("qrlElaboro"));
@@ -242,7 +199,7 @@ void TrptNotaContab::buildText()
     setup.columns = 132;
     setup.condensed = true;
     t.setPageSetup(setup);
-    t.setDataSource(m_headerSource.get());
+    t.setDataSource(m_tables->headerRows());
     const QString mask = gParams.ValueFormat;
     auto cell = &TextReport::cell;
 
@@ -264,7 +221,7 @@ void TrptNotaContab::buildText()
         auto data = [&](int column, int w, const QString& f) {
             ReportDataText* d = band->addDataText(cell(line, column, w), f);
             if (fromHeader)
-                d->setDataSource(m_headerSource.get());
+                d->setDataSource(m_tables->headerRows());
             items << d;
             return d;
         };
@@ -280,7 +237,7 @@ void TrptNotaContab::buildText()
 
     t.addBand(BandKind::Detail, 1);
     m_textDetail = t.band(BandKind::Detail);
-    ReportGroup* group = t.addGroup(m_textDetail, documentKey);
+    ReportGroup* group = t.addGroup(m_textDetail, &VoucherPrintTables::DocumentKey);
     m_textGroupHeader = t.addGroupHeader(group, 7);
     ReportBand* h = m_textGroupHeader;
     m_textHeadingLabel = h->addLabel(cell(0, 0, 16), QStringLiteral("CUENTA BASICA :"));
@@ -304,7 +261,7 @@ void TrptNotaContab::buildText()
 
     m_textDetailKey = keyTexts(m_textDetail, 0, false);
 
-    ReportBand* lines = t.addSubDetail(m_textDetail, m_lineSource.get(), 1);
+    ReportBand* lines = t.addSubDetail(m_textDetail, m_tables->lineRows(), 1);
     m_textFollows << qMakePair(qrdbCdgoCta, lines->addDataText(cell(0, 0, 20), qrdbCdgoCta->field()));
     // The analysis code only where the account takes one.
     lines->addExpression(cell(0, 21, 10), [this](const ReportContext& context) {
@@ -383,13 +340,12 @@ QString TrptNotaContab::resolvedVoucherTitle() const
 
 void TrptNotaContab::LinkHeader(data::DataSource* master)
 {
-    tblReport->setMasterSource(master);
-    tblReport->setMasterFields(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"));
+    m_tables->LinkHeader(master);
 }
 
 void TrptNotaContab::SetLines(data::Dataset* lines)
 {
-    m_lineSource->setDataset(lines);
+    m_tables->SetLines(lines);
 }
 
 void TrptNotaContab::UseDetailKey(bool detailKey)
@@ -428,10 +384,7 @@ void TrptNotaContab::OpenDatasets()
     for (data::Table* table : m_lookupTables)
         if (!table->active())
             OpenTableOrAbort(*table);
-    if (!tblReport->active())
-        OpenTableOrAbort(*tblReport);
-    if (m_lineSource->dataset() == tblDetalle && !tblDetalle->active())
-        OpenTableOrAbort(*tblDetalle);
+    m_tables->Open();
 }
 
 bool TrptNotaContab::takesAnalysis(const QString& account) const

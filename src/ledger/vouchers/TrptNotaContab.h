@@ -37,7 +37,7 @@ class ReportText;
 
 namespace zav {
 
-class DatasetReportSource;
+class VoucherPrintTables;
 
 class TrptNotaContab : public TfmMaestroReporte
 {
@@ -107,8 +107,7 @@ private:
     bool takesAnalysis(const QString& account) const;
 
     data::Connection* m_connection;
-    std::unique_ptr<DatasetReportSource> m_headerSource;
-    std::unique_ptr<DatasetReportSource> m_lineSource;
+    std::unique_ptr<VoucherPrintTables> m_tables;
     QList<data::Table*> m_lookupTables; // owned
     QString m_voucherTitle;
     QString m_textHeading;

@@ -1,8 +1,7 @@
 #include "ledger/vouchers/TrptNotaContabMnv.h"
 
 #include "frame/core/Parametros.h"
-#include "frame/data/DataUtils.h"
-#include "frame/prints/DatasetReportSource.h"
+#include "frame/prints/VoucherPrintTables.h"
 #include "frame/prints/DraftPrintMode.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -20,42 +19,26 @@ namespace zav {
 
 using namespace report;
 
-TrptNotaContabMnv::TrptNotaContabMnv(data::Connection* companyYear, QWidget* owner) : TfmMaestroFZeravid(owner)
+TrptNotaContabMnv::TrptNotaContabMnv(data::Connection* companyYear, QWidget* owner)
+    : TfmMaestroFZeravid(owner),
+      m_tables(std::make_unique<VoucherPrintTables>(companyYear, this, QStringLiteral("tblDetalle")))
 {
     setObjectName(QStringLiteral("rptNotaContabMnv"));
-    tblReport = new data::Table(companyYear);
-    tblReport->setName(QStringLiteral("tblReport"));
-    tblReport->setTableName(QStringLiteral("TBLKONDC"));
-    tblReport->setIndexName(QStringLiteral("CMPBNTE"));
-    tblReport->setReadOnly(true);
+    tblReport = m_tables->header();
     AddCalculatedFields(*tblReport, true);
-    dtsReport = new data::DataSource(tblReport, this);
-    dtsReport->setObjectName(QStringLiteral("dtsReport"));
-    tblDetalle = new data::Table(companyYear);
-    tblDetalle->setName(QStringLiteral("tblDetalle"));
-    tblDetalle->setTableName(QStringLiteral("TBLKONTR"));
-    tblDetalle->setIndexName(QStringLiteral("CMPBNTE"));
-    tblDetalle->setReadOnly(true);
-    tblDetalle->setMasterSource(dtsReport);
-    tblDetalle->setMasterFields(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"));
-    m_headerSource = std::make_unique<DatasetReportSource>(tblReport);
-    m_lineSource = std::make_unique<DatasetReportSource>(tblDetalle);
+    dtsReport = m_tables->headerSource();
+    tblDetalle = m_tables->lines();
 
-    Reporte().setDataSource(m_headerSource.get());
+    Reporte().setDataSource(m_tables->headerRows());
     const double width = sheetWidthMm();
-    ReportBand* lines = addSubDetalle(m_lineSource.get(), 5);
+    ReportBand* lines = addSubDetalle(m_tables->lineRows(), 5);
     LayLine(lines, width);
     qrbEncabezado = lines->master();
     qrbEncabezado->setName(QStringLiteral("qrbEncabezado"));
     LayHeader(qrbEncabezado, width);
 }
 
-TrptNotaContabMnv::~TrptNotaContabMnv()
-{
-    delete tblDetalle;
-    delete dtsReport;
-    delete tblReport;
-}
+TrptNotaContabMnv::~TrptNotaContabMnv() = default;
 
 void TrptNotaContabMnv::LayHeader(ReportBand* band, double width)
 {
@@ -118,21 +101,17 @@ void TrptNotaContabMnv::AddCalculatedFields(data::Dataset& header, bool withNume
 
 void TrptNotaContabMnv::LinkHeader(data::DataSource* master)
 {
-    tblReport->setMasterSource(master);
-    tblReport->setMasterFields(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"));
+    m_tables->LinkHeader(master);
 }
 
 void TrptNotaContabMnv::SetLines(data::Dataset* lines)
 {
-    m_lineSource->setDataset(lines);
+    m_tables->SetLines(lines);
 }
 
 void TrptNotaContabMnv::OpenDatasets()
 {
-    if (!tblReport->active())
-        OpenTableOrAbort(*tblReport);
-    if (m_lineSource->dataset() == tblDetalle && !tblDetalle->active())
-        OpenTableOrAbort(*tblDetalle);
+    m_tables->Open();
 }
 
 void TrptNotaContabMnv::ReporteBeforePrint(ReportContext& context)

@@ -6,27 +6,23 @@
 // the date as plain `Dia`, `Mes`, `Ano` (5 March 2004: 5, 3, 2004); then
 // the lines. Before each run the draft look the preview asks for is applied.
 //
-// The form reads the company-year's TBLKONDC and its lines itself; a window
-// with the voucher open links the header to its own (LinkHeader) and hands
-// over its line dataset (SetLines).
+// Header and lines are the company-year's own, read by the form, unless a
+// window that shows the voucher lends its header (LinkHeader) and its
+// lines (SetLines).
 #include "frame/prints/TfmMaestroFZeravid.h"
 
 #include <memory>
 
-namespace zav::data {
+namespace zav {
+
+namespace data {
 class Connection;
 class DataSource;
 class Dataset;
 class Table;
-} // namespace zav::data
+} // namespace data
 
-namespace zav::report {
-class ReportDataText;
-}
-
-namespace zav {
-
-class DatasetReportSource;
+class VoucherPrintTables;
 
 class TrptNotaContabMnv : public TfmMaestroFZeravid
 {
@@ -59,8 +55,7 @@ public:
     report::ReportBand* qrbEncabezado = nullptr; // the header's band
 
 private:
-    std::unique_ptr<DatasetReportSource> m_headerSource;
-    std::unique_ptr<DatasetReportSource> m_lineSource;
+    std::unique_ptr<VoucherPrintTables> m_tables;
 };
 
 } // namespace zav

@@ -63,17 +63,7 @@ TfmAnalisisProv::TfmAnalisisProv(QWidget* owner)
     tblDespachos = makeTable(QStringLiteral("tblDespachos"), QStringLiteral("TBLSHPBK"), QStringLiteral("CDGOPED"));
     tblDespachos->setReadOnly(true);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    tlbAnalisis = new QToolBar(this);
-    tlbAnalisis->setObjectName(QStringLiteral("tlbAnalisis"));
-    layout->addWidget(tlbAnalisis);
-    buildHeader();
-    layout->addWidget(findChild<QWidget*>(QStringLiteral("pnlProveedor")));
-
-    pgcAnalisis = new QTabWidget(this);
-    pgcAnalisis->setObjectName(QStringLiteral("pgcAnalisis"));
-    layout->addWidget(pgcAnalisis, 1);
+    pgcAnalisis = layOutColumn(tlbAnalisis, [this] { return buildHeader(); }, false);
     buildPending();
     buildConsigned();
     buildStatement();
@@ -88,7 +78,7 @@ TfmAnalisisProv::TfmAnalisisProv(QWidget* owner)
     updateFollowUp();
 }
 
-void TfmAnalisisProv::buildHeader()
+QWidget* TfmAnalisisProv::buildHeader()
 {
     nvgProveedor = browseNavigator(tlbAnalisis, QStringLiteral("nvgProveedor"), dtsProveedor);
     tbtSeguimiento = new QToolButton(tlbAnalisis);
@@ -108,19 +98,9 @@ void TfmAnalisisProv::buildHeader()
     auto* codeLabel = new QLabel(QStringLiteral("Proveedor"), header);
     grid->addWidget(codeLabel, 0, 0);
     auto* codeRow = new QHBoxLayout;
-    edtCodigo = new QLineEdit(header);
-    edtCodigo->setObjectName(QStringLiteral("edtCodigo"));
-    edtCodigo->setMaxLength(10);
-    edtCodigo->setMaximumWidth(110);
+    edtCodigo = codeSearch(codeRow, header, QStringLiteral("edtCodigo"), 10, 110, spbBuscar, [this] { spbBuscarClick(); });
     codeLabel->setBuddy(edtCodigo);
-    codeRow->addWidget(edtCodigo);
-    spbBuscar = new QPushButton(header);
-    spbBuscar->setObjectName(QStringLiteral("spbBuscar"));
     spbBuscar->setToolTip(QStringLiteral("Buscar Proveedor"));
-    spbBuscar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    spbBuscar->setFocusPolicy(Qt::NoFocus);
-    connect(spbBuscar, &QPushButton::clicked, this, [this] { runCommand([this] { spbBuscarClick(); }); });
-    codeRow->addWidget(spbBuscar);
     grid->addLayout(codeRow, 0, 1);
     dbeNombre = masterEdit(header, QStringLiteral("dbeNombre"), QStringLiteral("NOMBPRV"));
     grid->addWidget(dbeNombre, 0, 2, 1, 5);
@@ -136,6 +116,7 @@ void TfmAnalisisProv::buildHeader()
     dbeTipo->setMaximumWidth(40);
     grid->addWidget(dbeTipo, 1, 5);
     grid->setColumnStretch(6, 1);
+    return header;
 }
 
 void TfmAnalisisProv::buildPending()

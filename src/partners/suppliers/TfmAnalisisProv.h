@@ -12,20 +12,8 @@
 #include <QString>
 #include <functional>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QToolBar;
-class QToolButton;
-
+// The Qt and data-aware widget classes come declared with the pane.
 namespace zav {
-
-namespace ui {
-class DBEdit;
-class DBGrid;
-class DBNavigator;
-} // namespace ui
 
 class TfmAnalisisProv : public TfmAnalysisPane
 {
@@ -98,7 +86,7 @@ public:
     QLabel* lblSaldoActualDoc = nullptr;
 
 private:
-    void buildHeader();
+    QWidget* buildHeader();
     void buildPending();
     void buildConsigned();
     void buildStatement();

@@ -14,6 +14,8 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/ReportLabel.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QSqlQuery>
 
 namespace zav {
@@ -131,9 +133,20 @@ void PrintVoucher(const PaymentVoucherPrintData& voucher, const QString& title, 
             Dialogs::message(MsgIcon::Question, QStringLiteral("Imprimir comprobante y cheque"),
                              MsgButtons(Yes | No), QStringLiteral("Confirmar")) != Yes)
             bank.clear();
-        ReportLibrary::ImprimirCompEgr(kVoucherFormatModule, format, voucher.source, voucher.prefix, voucher.number,
-                                       bank, cheque, choice);
+        // The library takes a moment to lay the voucher out: the pointer
+        // says so, and a print sent to the spool folder instead of the
+        // preview says where it went.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const ReportLibrary::Outcome outcome = ReportLibrary::ImprimirCompEgr(
+            kVoucherFormatModule, format, voucher.source, voucher.prefix, voucher.number, bank, cheque, choice);
+        QApplication::restoreOverrideCursor();
+        const QString spool = qEnvironmentVariable("ZAVRINO_SPOOL_DIR");
+        if (outcome == ReportLibrary::Outcome::Done && !spool.isEmpty())
+            Dialogs::info(QStringLiteral("Comprobante enviado a la carpeta ") +
+                                 QDir::toNativeSeparators(spool));
     } catch (const std::exception& e) {
+        if (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
         Dialogs::error(QStringLiteral("Error abriendo Diseñador de Formatos\r") + exceptionText(e));
     }
 }

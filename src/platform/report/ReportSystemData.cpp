@@ -37,6 +37,10 @@ QString ReportSystemData::valueText(const ReportContext& context) const
         value = context.pageCount() > 0 ? QString::number(context.pageCount()) : QString();
         break;
     }
+    // The locale writes "a. m." with a no-break space, which a character
+    // printer's code page prints as another letter: the time is one text of
+    // plain characters on every printer.
+    value.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
     return m_prefix + value;
 }
 

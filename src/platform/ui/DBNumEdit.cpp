@@ -4,6 +4,7 @@
 #include "platform/os/SystemLocale.h"
 #include "platform/ui/FieldDisplay.h"
 
+#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
 namespace zav::ui {
@@ -19,6 +20,14 @@ QString numberPattern(int decimals)
 }
 
 } // namespace
+
+QString TypedNumberText(const QKeyEvent& event)
+{
+    const QString sep(os::SystemLocale::decimalSeparator());
+    if ((event.text() == QLatin1String(".") || event.text() == QLatin1String(",")) && event.text() != sep)
+        return sep;
+    return event.text();
+}
 
 DBNumEdit::DBNumEdit(QWidget* parent) : QLineEdit(parent), DataAwareControl(this)
 {
@@ -114,6 +123,19 @@ void DBNumEdit::focusOutEvent(QFocusEvent* event)
     // Written (or never changed): back to the formatted reading.
     if (!modified() && m_formatted != showsFormatted())
         showValue();
+}
+
+void DBNumEdit::keyPressEvent(QKeyEvent* event)
+{
+    // "2.5" typed in a Colombian session is two and a half, not 25.
+    const QString typed = TypedNumberText(*event);
+    if (m_decimals > 0 && typed != event->text()) {
+        QKeyEvent translated(event->type(), event->key(), event->modifiers(), typed, event->isAutoRepeat());
+        QLineEdit::keyPressEvent(&translated);
+        event->setAccepted(translated.isAccepted());
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void DBNumEdit::onTextEdited()

@@ -8,7 +8,14 @@
 
 #include <QLineEdit>
 
+class QKeyEvent;
+
 namespace zav::ui {
+
+// The text a key types into a number: the locale's decimal separator for a
+// dot or a comma typed where the locale writes the other one (the keypad's
+// key, or a user used to the dot), else the key's own text.
+QString TypedNumberText(const QKeyEvent& event);
 
 class DBNumEdit : public QLineEdit, public DataAwareControl
 {
@@ -30,6 +37,7 @@ protected:
     void fieldBound(data::Field* field) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void onTextEdited();

@@ -2,6 +2,7 @@
 
 #include "platform/data/Field.h"
 #include "platform/os/SystemLocale.h"
+#include "platform/ui/DBNumEdit.h"
 #include "platform/ui/DatasetModel.h"
 
 #include <QFocusEvent>
@@ -42,10 +43,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        const QString sep(os::SystemLocale::decimalSeparator());
-        if (m_number && (event->modifiers() & Qt::KeypadModifier) &&
-            (event->text() == QLatin1String(".") || event->text() == QLatin1String(",")) && event->text() != sep) {
-            QKeyEvent typed(event->type(), event->key(), event->modifiers(), sep, event->isAutoRepeat());
+        const QString text = TypedNumberText(*event);
+        if (m_number && text != event->text()) {
+            QKeyEvent typed(event->type(), event->key(), event->modifiers(), text, event->isAutoRepeat());
             QLineEdit::keyPressEvent(&typed);
             event->setAccepted(typed.isAccepted());
             return;

@@ -47,6 +47,10 @@ TEST_F(CompaniesWindow, YearAddedHereGetsItsTablesAndAnExistingYearIsRefused)
     form = new TfmEmpresas;
     ASSERT_TRUE(form->Create());
     ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("CODI_EMPRE"), QStringLiteral("000001")));
+    // A new year is proposed as the one after the company's last.
+    form->tblAnnos()->append();
+    EXPECT_EQ(form->tblAnnos()->fieldByName(QStringLiteral("YEAR"))->asInteger(), 2007);
+    form->tblAnnos()->cancel();
     insertYear(2007);
     const QString folder = QFileInfo(yearFolder).dir().filePath(QStringLiteral("MVTO2007"));
     EXPECT_TRUE(data::Store::open(folder)->hasTable(QStringLiteral("TBLFTEHI")));

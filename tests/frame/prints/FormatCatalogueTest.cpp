@@ -97,6 +97,7 @@ TEST_F(FormatCatalogueTest, NewFormatIsFiledAndDuplicateNameInModuleRefused)
         QTest::mouseClick(child<QToolButton>(w, "tbtNuevo"), Qt::LeftButton);
         QTest::mouseClick(child<QToolButton>(w, "tbtNuevo"), Qt::LeftButton);
         EXPECT_EQ(child<QTableWidget>(w, "dbgReport")->rowCount(), 1);
+        EXPECT_EQ(child<QTableWidget>(w, "dbgReport")->horizontalHeaderItem(0)->text(), QStringLiteral("Nombre"));
         w->close();
     });
     window->ManageFormats("2", QStringLiteral("Diseño Recibo de Caja"));

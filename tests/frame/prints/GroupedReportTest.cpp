@@ -57,6 +57,8 @@ public:
         Rpt_Texto().setPrintedAt(QDateTime(QDate(2024, 3, 31), QTime(10, 0)));
     }
 
+    using GroupedReport::setLandscape;
+
     bool Load() override
     {
         ++loads;
@@ -128,6 +130,31 @@ const QList<GroupedLine> kTwoParties{{"A1", "000101", "UNO", QDate(2024, 3, 1), 
                                      {"B2", "000201", "TRES", QDate(2024, 3, 3), 1000}};
 
 } // namespace
+
+// A report turned to landscape prints its page number at the landscape
+// page's right edge and centres the company on the landscape width.
+TEST_F(GroupedReportTest, ALandscapePagePlacesItsHeaderOnItsOwnWidth)
+{
+    auto report = std::make_unique<GroupedListing>(kTwoParties);
+    report->setLandscape();
+    TfrmPreview* preview = GroupedReport::Run(std::move(report), QStringLiteral("Error al imprimir"));
+    ASSERT_NE(preview, nullptr) << dialogs.texts().join(u'|').toStdString();
+    const QRectF printable = preview->pages().pageSetup().printableRectMm();
+    ASSERT_GT(printable.width(), printable.height());
+    bool page = false;
+    bool company = false;
+    for (const report::PagePrimitive& item : preview->pages().page(0).items) {
+        if (item.text == QStringLiteral("Pag  1")) {
+            page = true;
+            EXPECT_NEAR(item.rect.right(), printable.right(), 0.01);
+        }
+        if (item.text == QStringLiteral("EMPRESA DE PRUEBA") && item.alignment & Qt::AlignHCenter) {
+            company = true;
+            EXPECT_NEAR(item.rect.center().x(), printable.center().x(), 0.01);
+        }
+    }
+    EXPECT_TRUE(page && company) << test::paperTexts(preview->pages());
+}
 
 TEST_F(GroupedReportTest, ColumnDeclaredOnceHasTheSameOrderAndWidthOnPaperAndTwin)
 {

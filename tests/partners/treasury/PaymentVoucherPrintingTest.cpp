@@ -50,6 +50,7 @@ protected:
         ReportLibrary::setLibraryOverride(QString());
         qputenv("ZAVRINO_SPOOL_DIR", spool.path().toUtf8());
         insert("TBLPARBN", {"CDGOBAN", "NOMBBAN"}, {{"02", "BANCO DEL VALLE"}});
+        insert("TBLPRVCB", {"CDGOPRV", "NOMBPRV", "NUIDMPR"}, {{"P001", "FERRETERIA EL MARTILLO", "900123456"}});
         insert("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "DESCDCT", "CLPRDCT"},
                {{"CE", "01", "000009", QDate(2024, 3, 12), "PAGO FACTURA 1001", "P001"},
                 {"CE", "01", "000010", QDate(2024, 3, 13), "PAGO EN EFECTIVO", "P001"},
@@ -247,14 +248,21 @@ TEST_F(PaymentVoucherPrintingTest, EachAnswerOfTheFormatChooserLeadsToItsPrint)
     EXPECT_TRUE(printed().isEmpty());
     EXPECT_TRUE(dialogs.requests().isEmpty()) << told();
 
-    // The standard format, the cheque too: the voucher, then its cheque.
+    // The standard format, the cheque too: the voucher with its supplier,
+    // NIT, lines, totals and signature lines, then its cheque; the user is
+    // told where the print went.
     answerChooser("btnEstandar");
     dialogs.reply(Yes);
     PaymentVoucherPrinting::PrintVoucher(byCheque, title, &m_main);
     ASSERT_EQ(printed().size(), 1) << told();
-    EXPECT_EQ(dialogs.requests().last().text, QStringLiteral("Imprimir comprobante y cheque"));
-    EXPECT_EQ(dialogs.requests().last().caption, QStringLiteral("Confirmar"));
-    for (const char* expected : {"COMPROBANTE DE EGRESO", "000009", "FACTURA 1001", "0001234"})
+    ASSERT_GE(dialogs.requests().size(), 2) << told();
+    const DialogRequest& asked = dialogs.requests().at(dialogs.requests().size() - 2);
+    EXPECT_EQ(asked.text, QStringLiteral("Imprimir comprobante y cheque"));
+    EXPECT_EQ(asked.caption, QStringLiteral("Confirmar"));
+    EXPECT_EQ(dialogs.requests().last().text, QStringLiteral("Comprobante enviado a la carpeta ") +
+                                                  QDir::toNativeSeparators(spool.path()));
+    for (const char* expected : {"COMPROBANTE DE EGRESO", "000009", "FACTURA 1001", "0001234", "FERRETERIA EL MARTILLO", "900123456",
+                                 "TOTALES", "1.160.000,75", "Elaboró", "Aprobó", "Firma y sello del beneficiario"})
         EXPECT_TRUE(printed().at(0).contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                            << printed().at(0).toStdString();
 

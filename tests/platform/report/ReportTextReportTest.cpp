@@ -9,14 +9,29 @@
 #include "platform/report/ReportSystemData.h"
 #include "platform/report/TextReport.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 namespace report_text_report_test {
 
 using namespace zav::report;
 
+namespace {
+
+// The cases below cut on purpose: the program-wide check of twins that
+// do not fit is off meanwhile.
+struct CutsOnPurpose
+{
+    CutsOnPurpose() : previous(TextReport::retireObserver()) { TextReport::setRetireObserver(nullptr); }
+    ~CutsOnPurpose() { TextReport::setRetireObserver(previous); }
+    TextReport::RetireObserver previous;
+};
+
+} // namespace
+
 TEST(ReportTextReport, FieldsLandAtTheirColumnCutToWidthAndAligned)
 {
+    CutsOnPurpose cuts;
     struct Case
     {
         int column;
@@ -36,7 +51,7 @@ TEST(ReportTextReport, FieldsLandAtTheirColumnCutToWidthAndAligned)
     };
     for (const Case& c : cases) {
         TextReport report;
-        report.setPageSetup(TextPageSetup{10, 5, 0, false, 1});
+        report.setPageSetup(TextPageSetup{10, 5, 0, true, 1});
         ReportLabel* label = report.addBand(BandKind::Detail, 1)
                                  ->addLabel(TextReport::cell(0, c.column, c.width), QString::fromUtf8(c.value));
         label->setAlignment(c.alignment);
@@ -121,6 +136,48 @@ TEST(ReportTextReport, TwinPreviewShowsEveryLineInAFixedPitchFont)
     EXPECT_TRUE(run.font.fixedPitch);
     EXPECT_NEAR(run.rect.top(), 2 * 25.4 / 6, 1e-9);
     EXPECT_EQ(pages.title(), QStringLiteral("CUENTAS"));
+}
+
+// A twin laid out wider than 80 columns goes to the printer condensed on
+// the 136 columns of the same paper, whole; what no paper holds, and a
+// label longer than its cell, is told.
+TEST(ReportTextReport, AWideTwinPrintsCondensedAndWhatCannotFitIsTold)
+{
+    CutsOnPurpose cuts;
+    TextReport report;
+    ReportBand* band = report.addBand(BandKind::Detail, 1);
+    band->addLabel(TextReport::cell(0, 0, 10), QStringLiteral("CODIGO"));
+    band->addLabel(TextReport::cell(0, 84, 16), QStringLiteral("CREDITOS"))->setAlignment(Qt::AlignRight);
+    EXPECT_TRUE(report.layoutFaults().isEmpty()) << report.layoutFaults().join(u'|').toStdString();
+    const TextPages pages = report.render();
+    EXPECT_TRUE(pages.setup().condensed);
+    EXPECT_EQ(pages.setup().columns, TextReport::kCondensedColumns);
+    EXPECT_TRUE(pages.page(0).value(0).endsWith(QStringLiteral("CREDITOS"))) << pages.page(0).value(0).toStdString();
+    PrinterControls controls;
+    controls.condensed = QByteArray("\x0f", 1);
+    EXPECT_TRUE(pages.toBytes(controls).startsWith(controls.condensed));
+
+    TextReport narrow; // fits: stays at 10 characters per inch
+    narrow.addBand(BandKind::Detail, 1)->addLabel(TextReport::cell(0, 70, 10), QStringLiteral("APROBO"));
+    EXPECT_FALSE(narrow.render().setup().condensed);
+
+    band->addLabel(TextReport::cell(0, 130, 10), QStringLiteral("FIRMA"));
+    band->addLabel(TextReport::cell(0, 20, 4), QStringLiteral("DETALLE"));
+    band->addLabel(TextReport::cell(0, 30, 4), QStringLiteral("--------"));
+    EXPECT_EQ(report.layoutFaults(), (QStringList{QStringLiteral("\"FIRMA\" reaches column 140 of 136"),
+                                                  QStringLiteral("\"DETALLE\" is cut to 4 characters")}));
+}
+
+// The print time is one text of plain characters: the locale's "a. m."
+// keeps no no-break space for a printer's code page to garble.
+TEST(ReportTextReport, ThePrintTimeIsPlainText)
+{
+    TextReport report;
+    report.setPrintedAt(QDateTime(QDate(2026, 12, 15), QTime(0, 3)));
+    report.addBand(BandKind::Detail, 1)
+        ->addSystemData(TextReport::cell(0, 0, 30), SystemDataKind::DateTime, QStringLiteral("Impreso  "));
+    const QString line = report.render().page(0).value(0);
+    EXPECT_EQ(line, QStringLiteral("Impreso  15/12/26 12:03 A. M.")) << line.toStdString();
 }
 
 }  // namespace report_text_report_test

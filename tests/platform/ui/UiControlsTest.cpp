@@ -282,6 +282,13 @@ TEST(UiDBNumEdit, AcceptsOnlyANumberWithTheFieldsDecimals)
     QTest::keyClicks(num, "12a,345");
     EXPECT_EQ(num->text(), QString("12,34"));
     EXPECT_DOUBLE_EQ(num->value().toDouble(), 12.34);
+
+    // A dot typed where the session writes a comma is the decimal point:
+    // "2.5" is two and a half, never 25.
+    num->selectAll();
+    QTest::keyClicks(num, "2.5");
+    EXPECT_EQ(num->text(), QString("2,5"));
+    EXPECT_DOUBLE_EQ(num->value().toDouble(), 2.5);
 }
 
 TEST(UiDBEdit, NameOfALookupFollowsItsCodeAsTheCodeIsTyped)

@@ -379,6 +379,7 @@ const TypedCellCase kTypedCells[] = {
          KeyTyping::type(QStringLiteral("25"));
      },
      75.25},
+    {"DotTypedIsTheDecimalPoint", 2, false, [] { KeyTyping::type(QStringLiteral("2.5")); }, 2.5},
 };
 
 class UiGridTypedCell : public ::testing::TestWithParam<TypedCellCase>

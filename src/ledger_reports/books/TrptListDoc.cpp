@@ -28,8 +28,8 @@ TrptListDoc::TrptListDoc(const CodeSpan& sources, const QDate& first, const QDat
     setCutOffLine(DateRangeCaption(first, last, false));
 
     setColumns({Column("FT", "FNTEDCT", Kind::Text, 8, 2), Column("COMPBTE", "CMPBTE", Kind::Text, 20, 9),
-                Column("FECHA", "FECHDCT", Kind::Date, 18, 10), Column("DESCRIPCION", "DESCDCT", Kind::Text, 46, 22),
-                Column("ST", "STATDCT", Kind::Text, 6, 1), Column("USUARIO", "USERDCT", Kind::Text, 18, 8),
+                Column("FECHA", "FECHDCT", Kind::Date, 18, 10), Column("DESCRIPCION", "DESCDCT", Kind::Text, 46, 21),
+                Column("ST", "STATDCT", Kind::Text, 6, 2), Column("USUARIO", "USERDCT", Kind::Text, 18, 8),
                 Column("DEBITO", "SUDBDCT", Kind::Amount, 26, 13), Column("CREDITO", "SUCRDCT", Kind::Amount, 26, 13),
                 // Clear of the amounts, which end at their column's edge.
                 Column("No.TR", "NUMADCT", Kind::Text, 10, 4).twin("#TR").at(171),

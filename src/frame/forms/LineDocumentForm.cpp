@@ -5,6 +5,7 @@
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
+#include "frame/forms/VoucherHeader.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "platform/data/DataError.h"
@@ -150,17 +151,20 @@ void reloadLines(data::Table& lines)
 // deleteAllLines (false refuses), the delete. Each is one unit of work; a
 // failed one leaves the header and the lines as stored.
 void installUnits(FormTable& header, FormTable& lines, data::DataSource& headerSource, LineDocumentForm& form,
-                  const bool& deletingAll)
+                  const bool& deletingAll, const std::function<void()>& checkHeader)
 {
-    lines.aroundWrite = [&header, &lines, &headerSource, &form](const FormTable::Write& write) {
+    lines.aroundWrite = [&header, &lines, &headerSource, &form, checkHeader](const FormTable::Write& write) {
         runLineUnit(header, lines, headerSource, [&] {
+            checkHeader();
             form.PostDetailLine();
             write();
             updateTotals(lines, [&form] { form.UpdateHeaderTotals(); });
         });
     };
-    lines.aroundDelete = [&header, &lines, &headerSource, &form, &deletingAll](const FormTable::Write& remove) {
+    lines.aroundDelete = [&header, &lines, &headerSource, &form, &deletingAll,
+                          checkHeader](const FormTable::Write& remove) {
         runLineUnit(header, lines, headerSource, [&] {
+            checkHeader();
             form.UnpostDetailLine();
             remove();
             if (!deletingAll)
@@ -217,7 +221,10 @@ LineDocumentForm::LineDocumentForm(QWidget* owner) : TfmMaestroSimple(owner)
     for (const auto& [event, handler] : events)
         *event = [this, handler](data::Dataset& d) { (this->*handler)(d); };
 
-    installUnits(*formTable(), *m_tblDetalle, *dtsMaestro, *this, FDeletingAllDetail);
+    installUnits(*formTable(), *m_tblDetalle, *dtsMaestro, *this, FDeletingAllDetail, [this] {
+        if (m_voucherHeader)
+            m_voucherHeader->checkLineHeader();
+    });
 
     FormTable* header = formTable();
     header->aroundWrite = [this](const FormTable::Write& write) {
@@ -257,15 +264,105 @@ void LineDocumentForm::buildLines(QWidget* holder)
     DBNavigator2->setConfirmDelete(false);
     layout->addWidget(dbgDetalle, 1);
     layout->addWidget(DBNavigator2);
+    connect(dbgDetalle->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+            [this](const QModelIndex&, const QModelIndex& previous) {
+                if (previous.isValid())
+                    runCommand([this, previous] { dbgDetalleColExit(previous.column()); });
+            });
 }
+
+void LineDocumentForm::dbgDetalleColExit(int) {}
 
 void LineDocumentForm::FormCreate()
 {
+    if (m_voucherHeader)
+        m_voucherHeader->formCreating();
     TfmMaestroSimple::FormCreate();
     OpenTableOrAbort(*tblDetalle);
     FConfirmDetailDelete = true;
     FDeletingAllDetail = false;
+    if (m_voucherHeader)
+        m_voucherHeader->formCreated();
     orderHeaderKeyboardWalk();
+}
+
+// ---------------------------------------------------------------------------
+// The header's steps: the master-file form's, then the voucher header's
+
+void LineDocumentForm::tblMaestroAfterOpen(data::Dataset& dataset)
+{
+    TfmMaestroSimple::tblMaestroAfterOpen(dataset);
+    if (m_voucherHeader)
+        m_voucherHeader->headerOpened(dataset);
+}
+
+void LineDocumentForm::tblMaestroBeforeInsert(data::Dataset& dataset)
+{
+    TfmMaestroSimple::tblMaestroBeforeInsert(dataset);
+    if (m_voucherHeader)
+        m_voucherHeader->headerInserting();
+}
+
+void LineDocumentForm::tblMaestroNewRecord(data::Dataset& dataset)
+{
+    TfmMaestroSimple::tblMaestroNewRecord(dataset);
+    if (m_voucherHeader)
+        m_voucherHeader->headerNew(dataset);
+}
+
+void LineDocumentForm::tblMaestroBeforePost(data::Dataset& dataset)
+{
+    // The voucher header's own checks come first: a header they refuse
+    // takes no number.
+    if (m_voucherHeader)
+        m_voucherHeader->headerPosting(dataset);
+    TfmMaestroSimple::tblMaestroBeforePost(dataset);
+}
+
+void LineDocumentForm::tblMaestroAfterPost(data::Dataset& dataset)
+{
+    TfmMaestroSimple::tblMaestroAfterPost(dataset);
+    if (m_voucherHeader)
+        m_voucherHeader->headerPosted(dataset);
+}
+
+void LineDocumentForm::tblMaestroAfterCancel(data::Dataset& dataset)
+{
+    TfmMaestroSimple::tblMaestroAfterCancel(dataset);
+    if (m_voucherHeader)
+        m_voucherHeader->headerCancelled();
+}
+
+void LineDocumentForm::dtsMaestroDataChange()
+{
+    TfmMaestroSimple::dtsMaestroDataChange();
+    if (m_voucherHeader)
+        m_voucherHeader->headerShown();
+}
+
+void LineDocumentForm::TakeNumberOnInsert(QVariantList& values)
+{
+    if (m_voucherHeader)
+        m_voucherHeader->takeNumber(values);
+}
+
+void LineDocumentForm::ReleaseNumberOnDelete()
+{
+    if (m_voucherHeader)
+        m_voucherHeader->releaseNumber();
+}
+
+void LineDocumentForm::UpdateHeaderTotals()
+{
+    if (m_voucherHeader)
+        m_voucherHeader->addLineToTotals();
+}
+
+bool LineDocumentForm::FormKeyDown(QKeyEvent* event)
+{
+    if (m_voucherHeader && m_voucherHeader->keyDown(event))
+        return true;
+    return TfmMaestroSimple::FormKeyDown(event);
 }
 
 void LineDocumentForm::orderHeaderKeyboardWalk()
@@ -366,8 +463,13 @@ void LineDocumentForm::tblDetalleAfterOpen(data::Dataset& dataset)
 
 void LineDocumentForm::tblDetalleBeforeInsert(data::Dataset&)
 {
-    BeforeChangeHook();
     dbgDetalle->setFocus();
+    StartLineOnStoredHeader();
+}
+
+void LineDocumentForm::StartLineOnStoredHeader()
+{
+    BeforeChangeHook();
     if (!ValidateHeaderKey())
         throw data::OperationAborted();
     // Lines always hang from a stored header.
@@ -395,14 +497,20 @@ void LineDocumentForm::tblDetalleAfterPost(data::Dataset&)
     // The header totals were updated in the line's unit of work.
 }
 
-void LineDocumentForm::tblDetalleBeforeDelete(data::Dataset&)
+void LineDocumentForm::tblDetalleBeforeDelete(data::Dataset& dataset)
 {
     BeforeChangeHook();
     if (FConfirmDetailDelete && !Dialogs::confirm(QStringLiteral("Está seguro que desea borrar el Registro?")))
         throw data::OperationAborted();
     // UnpostDetailLine runs with the delete, in its unit of work.
+    if (m_voucherHeader)
+        m_voucherHeader->lineDeleting(dataset.recNo());
 }
 
-void LineDocumentForm::tblDetalleAfterDelete(data::Dataset&) {}
+void LineDocumentForm::tblDetalleAfterDelete(data::Dataset&)
+{
+    if (m_voucherHeader)
+        m_voucherHeader->lineDeleted();
+}
 
 } // namespace zav

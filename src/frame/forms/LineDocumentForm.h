@@ -26,6 +26,12 @@
 // Enter walks the header panel's controls in the order its layout shows
 // them (row by row), then the lines' grid, however the descendant made them.
 //
+// A document whose header is a voucher header (TBLKONDC) takes the
+// voucher-header piece (VoucherHeader) beside this base; the base calls it at
+// every step of the header's life (creation, the header's open, insert, new
+// row, save, cancel and delete, its number, the totals a line moves, the
+// keys), so the window writes no header handling of its own.
+//
 // Virtual operations, after those of TfmMaestroSimple: UpdateHeaderTotals,
 // UnpostDetailLine, PostDetailLine, DeleteAllDetailLines.
 #include "frame/forms/TfmMaestroSimple.h"
@@ -34,12 +40,16 @@ class QVBoxLayout;
 
 namespace zav {
 
+class VoucherHeader;
+
 class LineDocumentForm : public TfmMaestroSimple
 {
     Q_OBJECT
 public:
     // --- Virtual operations (slot order, after the master-file form's) ---------
-    virtual void UpdateHeaderTotals() {}
+    // The voucher header's totals move by the line's (FLineDebit,
+    // FLineCredit); nothing without a voucher header.
+    virtual void UpdateHeaderTotals();
     virtual void UnpostDetailLine() {}
     virtual void PostDetailLine() {}
     // Deletes every line of the current header, each reversed through
@@ -52,13 +62,21 @@ public:
     // form's buffer keeps what was typed, so a rolled-back insert can be saved
     // again as typed. A document delete gives the number back through
     // ReleaseNumberOnDelete in its own unit, after the lines and before the
-    // header row it reads leaves. Unnumbered documents leave both empty.
-    virtual void TakeNumberOnInsert(QVariantList& values) { Q_UNUSED(values) }
-    virtual void ReleaseNumberOnDelete() {}
+    // header row it reads leaves. A voucher header numbers from its source's
+    // counters; other unnumbered documents leave both empty.
+    virtual void TakeNumberOnInsert(QVariantList& values);
+    virtual void ReleaseNumberOnDelete();
 
     // Each key field of the header must have a value, and the header's
     // required fields too.
     bool ValidateHeaderKey();
+    // Before a line starts (in this grid or another one over the lines): the
+    // header's key checked and a header being entered stored, so the line
+    // hangs from a stored header; refused (OperationAborted) otherwise.
+    void StartLineOnStoredHeader();
+
+    // F4 in the voucher header's source edit.
+    bool FormKeyDown(QKeyEvent* event) override;
 
     data::Table* tblDetalle = nullptr;
     data::DataSource* dtsDetalle = nullptr;
@@ -73,6 +91,14 @@ protected:
     void FormCreate() override;
     // Refused while a line is being entered or edited.
     bool FormClose() override;
+    // The header's steps, with the voucher header's.
+    void tblMaestroAfterOpen(data::Dataset& dataset) override;
+    void tblMaestroBeforeInsert(data::Dataset& dataset) override;
+    void tblMaestroNewRecord(data::Dataset& dataset) override;
+    void tblMaestroBeforePost(data::Dataset& dataset) override;
+    void tblMaestroAfterPost(data::Dataset& dataset) override;
+    void tblMaestroAfterCancel(data::Dataset& dataset) override;
+    void dtsMaestroDataChange() override;
 
     virtual void tblDetalleAfterOpen(data::Dataset& dataset);
     virtual void tblDetalleBeforeInsert(data::Dataset& dataset);
@@ -82,6 +108,8 @@ protected:
     virtual void tblDetalleAfterPost(data::Dataset& dataset);
     virtual void tblDetalleBeforeDelete(data::Dataset& dataset);
     virtual void tblDetalleAfterDelete(data::Dataset& dataset);
+    // The keyboard left that column of the lines' grid.
+    virtual void dbgDetalleColExit(int column);
 
     // The lines' grid and navigator, laid out in holder.
     void buildLines(QWidget* holder);
@@ -96,7 +124,10 @@ protected:
     bool FDeletingAllDetail = false;
 
 private:
+    friend class VoucherHeader;
     void orderHeaderKeyboardWalk();
+    // The voucher header the window carries; null for other documents.
+    VoucherHeader* m_voucherHeader = nullptr;
     FormTable* m_tblDetalle = nullptr;
     QVBoxLayout* m_dataPage = nullptr;
     QString m_numberRefusal;

@@ -44,8 +44,6 @@ namespace zav {
 
 namespace {
 
-const QString kWrongDate = QStringLiteral("Fecha Incorrecta\rDebe Digitar una Fecha Dentro del Periodo Actual ");
-
 // The amount in currency format with two decimals, whatever the company's
 // value decimals.
 QString currencyText(double value)
@@ -53,14 +51,9 @@ QString currencyText(double value)
     return report::DisplayFormat::formatFloat(value, QStringLiteral("$###,##0.00"));
 }
 
-int sessionMonthNumber()
-{
-    return gParams.Month.toInt();
-}
-
 } // namespace
 
-TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner)
+TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner), VoucherHeader(*this, VoucherStyle())
 {
     setObjectName(QStringLiteral("fmNota"));
     // The voucher's tables are described by the posting rules; the window
@@ -70,8 +63,6 @@ TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner)
         member = makeTable(QString());
         SetUpVoucherTable(*member, which);
     };
-    make(tblFuente, VoucherTable::Sources);
-    make(tblConsecutivo, VoucherTable::Counters);
     make(tblCuenta, VoucherTable::Accounts);
     make(tblCCosto, VoucherTable::CostCentres);
     make(tblAnalisis, VoucherTable::AnalysisCodes);
@@ -102,7 +93,6 @@ TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner)
     m_posting = std::make_unique<VoucherPosting>(posted);
 
     auto source = [this](data::Dataset* d, const char* name) { return makeSource(d, QString::fromLatin1(name)); };
-    dtsFuente = source(tblFuente, "dtsFuente");
     dtsCuenta = source(tblCuenta, "dtsCuenta");
     dtsCCosto = source(tblCCosto, "dtsCCosto");
     dtsAnalisis = source(tblAnalisis, "dtsAnalisis");
@@ -119,21 +109,8 @@ TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner)
     tblDocPrv->setMasterSource(dtsProveedor);
     tblDocPrv->setMasterFields(QStringLiteral("CDGOPRV"));
 
-    SetUpVoucherTable(*tblMaestro, VoucherTable::Headers);
-    tblMaestro->setTag(3);
-    SetUpVoucherTable(*tblDetalle, VoucherTable::Lines);
-    tblDetalle->setMasterFields(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"));
-
-    tblMaestro->addLookupField(QStringLiteral("TipoCons"), data::FieldType::Character, 1, QStringLiteral("FNTEDCT"),
-                               tblFuente, QStringLiteral("CDGOFTE"), QStringLiteral("TIPOCONS"));
     tblMaestro->addCalculatedField(QStringLiteral("Diferencia"), data::FieldType::Double);
     tblMaestro->onCalcFields = [this](data::Dataset& d) { tblMaestroCalcFields(d); };
-    tblMaestro->afterDelete = [this](data::Dataset& d) {
-        try {
-            tblMaestroAfterDelete(d);
-        } catch (const SilentAbort&) {
-        }
-    };
     tblDetalle->addLookupField(QStringLiteral("CtaAfectada"), data::FieldType::Character, 32, QStringLiteral("CDGOCTA"),
                                tblCuenta, QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA"));
     tblDetalle->addLookupField(QStringLiteral("TipoInterfase"), data::FieldType::Character, 1,
@@ -142,7 +119,6 @@ TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner)
     tblDetalle->onNewRecord = [this](data::Dataset& d) { tblDetalleNewRecord(d); };
 
     buildHeaderPanel();
-    connect(dtsFuente, &data::DataSource::dataChanged, this, [this] { runCommand([this] { dtsFuenteDataChange(); }); });
     connect(dtsDetalle, &data::DataSource::dataChanged, this, [this] {
         if (!lblCuentaAfectada || !tblDetalle->active() || (tblDetalle->isEmpty() && !tblDetalle->isEditing())) {
             if (lblCuentaAfectada)
@@ -160,46 +136,20 @@ TfmNota::~TfmNota() = default;
 
 void TfmNota::buildHeaderPanel()
 {
-    auto* grid = new QGridLayout(pnlCabecera);
+    // The voucher header's controls, and beside its totals their difference,
+    // under them the current line's account and base value.
+    auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout());
     auto label = [this](const QString& name, const QString& text) {
         auto* l = new QLabel(text, pnlCabecera);
         l->setObjectName(name);
         return l;
     };
-    auto edit = [this](const QString& name, const QString& field, data::DataSource* source) {
-        auto* e = ui::bind<ui::DBEdit>(source, field, name, pnlCabecera);
-        e->setUpperCase(true);
-        return e;
-    };
-    edtTipo = edit(QStringLiteral("edtTipo"), QStringLiteral("FNTEDCT"), dtsMaestro);
-    sbtTipo = new QToolButton(pnlCabecera);
-    sbtTipo->setObjectName(QStringLiteral("sbtTipo"));
-    sbtTipo->setText(QStringLiteral("..."));
-    sbtTipo->setToolTip(QStringLiteral("Buscar Tipo de Documento"));
-    edtNombreTipo = edit(QStringLiteral("edtNombreTipo"), QStringLiteral("DESCFTE"), dtsFuente);
-    edtNombreTipo->setControlReadOnly(true);
-    edtPrefijo = edit(QStringLiteral("edtPrefijo"), QStringLiteral("PREFDCT"), dtsMaestro);
-    // The prefix follows the source's numbering: shown, never typed, so no
-    // stop of the Enter walk.
-    edtPrefijo->setControlReadOnly(true);
-    edtPrefijo->setFocusPolicy(Qt::NoFocus);
-    edtNumero = edit(QStringLiteral("edtNumero"), QStringLiteral("CBTEDCT"), dtsMaestro);
-    // Digits only: letters and the special characters never reach a number.
-    edtNumero->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), edtNumero));
-    dteFecha = ui::bind<ui::DBDateEdit>(dtsMaestro, QStringLiteral("FECHDCT"), QStringLiteral("dteFecha"), pnlCabecera);
-    edtConcepto = edit(QStringLiteral("edtConcepto"), QStringLiteral("DESCDCT"), dtsMaestro);
-    auto number = [this](const QString& name, const QString& field) {
-        auto* e = ui::bind<ui::DBNumEdit>(dtsMaestro, field, name, pnlCabecera);
-        e->setControlReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        return e;
-    };
-    nedDebitos = number(QStringLiteral("nedDebitos"), QStringLiteral("SUDBDCT"));
-    nedCreditos = number(QStringLiteral("nedCreditos"), QStringLiteral("SUCRDCT"));
-    nedDiferencia = number(QStringLiteral("nedDiferencia"), QStringLiteral("Diferencia"));
-    lblTotalDebitos = label(QStringLiteral("lblTotalDebitos"), QStringLiteral("Total Débitos"));
-    lblTotalCreditos = label(QStringLiteral("lblTotalCreditos"), QStringLiteral("Total Créditos"));
+    sbtTipo = sourceSearch;
+    dbnFuente = sourceNavigator;
+    nedDiferencia =
+        ui::bind<ui::DBNumEdit>(dtsMaestro, QStringLiteral("Diferencia"), QStringLiteral("nedDiferencia"), pnlCabecera);
+    nedDiferencia->setControlReadOnly(true);
+    nedDiferencia->setFocusPolicy(Qt::NoFocus);
     lblDiferencia = label(QStringLiteral("lblDiferencia"), QStringLiteral("Diferencia"));
     lblCuenta = label(QStringLiteral("lblCuenta"), QStringLiteral("Cuenta Afectada "));
     lblCuentaAfectada = label(QStringLiteral("lblCuentaAfectada"), QString());
@@ -209,23 +159,6 @@ void TfmNota::buildHeaderPanel()
     // post a base write it.
     nedValorBase->setControlReadOnly(true);
     nedValorBase->setFocusPolicy(Qt::NoFocus);
-
-    grid->addWidget(label(QStringLiteral("lblTipo"), QStringLiteral("Tipo")), 0, 0);
-    grid->addWidget(edtTipo, 0, 1);
-    grid->addWidget(sbtTipo, 0, 2);
-    grid->addWidget(edtNombreTipo, 0, 3);
-    grid->addWidget(label(QStringLiteral("lblPrefijo"), QStringLiteral("Prefijo")), 1, 0);
-    grid->addWidget(edtPrefijo, 1, 1);
-    grid->addWidget(label(QStringLiteral("lblNumero"), QStringLiteral("Número")), 1, 2);
-    grid->addWidget(edtNumero, 1, 3);
-    grid->addWidget(label(QStringLiteral("lblFecha"), QStringLiteral("Fecha")), 2, 0);
-    grid->addWidget(dteFecha, 2, 1);
-    grid->addWidget(label(QStringLiteral("lblConcepto"), QStringLiteral("Concepto")), 3, 0);
-    grid->addWidget(edtConcepto, 3, 1, 1, 3);
-    grid->addWidget(lblTotalDebitos, 0, 4);
-    grid->addWidget(nedDebitos, 0, 5);
-    grid->addWidget(lblTotalCreditos, 1, 4);
-    grid->addWidget(nedCreditos, 1, 5);
     grid->addWidget(lblDiferencia, 2, 4);
     grid->addWidget(nedDiferencia, 2, 5);
     grid->addWidget(lblCuenta, 4, 0);
@@ -233,12 +166,6 @@ void TfmNota::buildHeaderPanel()
     grid->addWidget(label(QStringLiteral("lblValorBase"), QStringLiteral("Valor base")), 4, 4);
     grid->addWidget(nedValorBase, 4, 5);
 
-    dbnFuente = new ui::DBNavigator(ToolBar1);
-    dbnFuente->setObjectName(QStringLiteral("dbnFuente"));
-    dbnFuente->setDataSource(dtsFuente);
-    dbnFuente->setVisibleButtons(ui::DBNavigator::First | ui::DBNavigator::Prior | ui::DBNavigator::Next |
-                                 ui::DBNavigator::Last);
-    ToolBar1->addWidget(dbnFuente);
     tbtRefrescar = new QToolButton(ToolBar1);
     tbtRefrescar->setObjectName(QStringLiteral("tbtRefrescar"));
     tbtRefrescar->setText(QStringLiteral("Recalcular Totales"));
@@ -251,22 +178,11 @@ void TfmNota::buildHeaderPanel()
         const char* title;
     } lineColumns[] = {{"CDGOCTA", "Cuenta"},   {"DESCMVK", "Descripción"}, {"VRDBMVK", "Débitos"},
                        {"VRCRMVK", "Créditos"}, {"NITBMVK", "Tercero"},     {"CDGOANA", "Análisis"},
-                       {"CDGOCCTO", "C. Costo"}},
-      listColumns[] = {{"FNTEDCT", "Ft"},    {"PREFDCT", "Prefijo"},  {"CBTEDCT", "Número"},
-                       {"FECHDCT", "Fecha"}, {"DESCDCT", "Concepto"}, {"USERDCT", "Usuario"}};
+                       {"CDGOCCTO", "C. Costo"}};
     for (const auto& c : lineColumns)
         dbgDetalle->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
-    for (const auto& c : listColumns)
-        dbgMaestro->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
-    pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Listado Documentos"));
 
-    connect(sbtTipo, &QToolButton::clicked, this, [this] { runCommand([this] { sbtTipoClick(); }); });
     connect(tbtRefrescar, &QToolButton::clicked, this, [this] { runCommand([this] { tbtRefrescarClick(); }); });
-    connect(dbgDetalle->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
-            [this](const QModelIndex&, const QModelIndex& previous) {
-                if (previous.isValid())
-                    runCommand([this, previous] { dbgDetalleColExit(previous.column()); });
-            });
 }
 
 // ---------------------------------------------------------------------------
@@ -274,86 +190,11 @@ void TfmNota::buildHeaderPanel()
 
 void TfmNota::FormCreate()
 {
-    tblConsecutivo->setFilter(
-        QStringLiteral("MES = :month OR MES = :closing"),
-        {{QStringLiteral("month"), sessionMonthNumber()}, {QStringLiteral("closing"), kClosingMonth}});
-    tblConsecutivo->setFiltered(true);
-    if (!FSourceFilter.isEmpty()) {
-        tblFuente->setFilter(FSourceFilter, FSourceFilterParams);
-        tblFuente->setFiltered(true);
-    }
-    for (data::Table* t : {tblFuente, tblCuenta, tblCCosto, tblAnalisis, tblTercero, tblCliente, tblProveedor})
+    for (data::Table* t : {tblCuenta, tblCCosto, tblAnalisis, tblTercero, tblCliente, tblProveedor})
         OpenTableOrAbort(*t);
-    ApplyPeriodFilter();
     TfmMaestroDetalle::FormCreate();
-    // The base form hooks its key-change mark on the key fields when it
-    // opens the header; the source and number handlers go with it.
-    hookHeaderFields();
-    for (data::Table* t : {tblDocCli, tblCheqCli, tblDocPrv, tblConsecutivo})
+    for (data::Table* t : {tblDocCli, tblCheqCli, tblDocPrv})
         OpenTableOrAbort(*t);
-    dteFecha->setToolTip(QLocale::system().dateFormat(QLocale::ShortFormat));
-    // The list is read by document number when the window opens.
-    dbgMaestroTitleClick(2);
-}
-
-void TfmNota::ApplyPeriodFilter()
-{
-    FPeriodFilter = QStringLiteral("(FECHDCT >= :periodStart AND FECHDCT <= :periodEnd)");
-    if (!tblFuente->active())
-        OpenTableOrAbort(*tblFuente);
-    rebuildHeaderFilter();
-}
-
-void TfmNota::rebuildHeaderFilter()
-{
-    // The period and the source go in as bound values, never as text.
-    QVariantMap params{{QStringLiteral("periodStart"), gParams.PeriodStart},
-                       {QStringLiteral("periodEnd"), gParams.PeriodEnd}};
-    const bool onSource = tblFuente->active() && !tblFuente->isEmpty();
-    if (onSource)
-        params.insert(QStringLiteral("source"), tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString());
-    tblMaestro->setFilter(onSource ? FPeriodFilter + QStringLiteral(" AND FNTEDCT = :source")
-                                   : FPeriodFilter + QStringLiteral(" AND FNTEDCT = ''"),
-                          params);
-    tblMaestro->setFiltered(true);
-}
-
-void TfmNota::dtsFuenteDataChange()
-{
-    if (!tblMaestro->active() || tblMaestro->isEditing())
-        return;
-    const QString shown = tblMaestro->filterParams().value(QStringLiteral("source")).toString();
-    const QString current =
-        tblFuente->isEmpty() ? QString() : tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString();
-    if (shown == current && tblMaestro->filter().contains(QStringLiteral(":source")))
-        return;
-    rebuildHeaderFilter();
-}
-
-void TfmNota::dtsMaestroDataChange()
-{
-    TfmMaestroDetalle::dtsMaestroDataChange();
-    if (!sbtTipo || !tblMaestro->active())
-        return;
-    const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
-    const bool editing = tblMaestro->isEditing();
-    data::Field* source = tblMaestro->findField(QStringLiteral("FNTEDCT"));
-    sbtTipo->setVisible(inserting && !(source && source->readOnly()));
-    dteFecha->setEnabled(editing);
-    dbnFuente->setEnabled(!editing);
-    edtNombreTipo->setEnabled(!editing);
-    if (data::Field* party = tblMaestro->findField(QStringLiteral("CLPRDCT")); party && source)
-        party->setReadOnly(source->readOnly());
-}
-
-QString TfmNota::numberingKind() const
-{
-    if (!tblMaestro->active())
-        return {};
-    const QString source = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString().trimmed();
-    if (source.isEmpty() || !tblFuente->active())
-        return {};
-    return tblFuente->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("TIPOCONS")).toString().trimmed();
 }
 
 // ---------------------------------------------------------------------------
@@ -362,48 +203,7 @@ QString TfmNota::numberingKind() const
 void TfmNota::tblMaestroAfterOpen(data::Dataset& dataset)
 {
     TfmMaestroDetalle::tblMaestroAfterOpen(dataset);
-    struct Label
-    {
-        const char* field;
-        const char* label;
-    };
-    for (const Label& l : {Label{"FNTEDCT", "Tipo"}, Label{"PREFDCT", "Prefijo"}, Label{"CBTEDCT", "Numero"},
-                           Label{"FECHDCT", "Fecha "}, Label{"DESCDCT", "Concepto"}}) {
-        data::Field* f = dataset.fieldByName(QString::fromLatin1(l.field));
-        f->setDisplayLabel(QString::fromLatin1(l.label));
-        f->setConstraintErrorMessage(QStringLiteral("R"));
-    }
-    hookHeaderFields();
-    for (const char* name : {"SUDBDCT", "SUCRDCT", "Diferencia"})
-        dataset.fieldByName(QString::fromLatin1(name))->setCurrency(true);
-}
-
-void TfmNota::hookHeaderFields()
-{
-    tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->onChange = [this](data::Field& f) {
-        LlaveChange(f);
-        FNTEDCTChange(f);
-    };
-    tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->onChange = [this](data::Field& f) {
-        LlaveChange(f);
-        CBTEDCTChange(f);
-    };
-    tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->onValidate = [this](data::Field& f) { FECHDCTValidate(f); };
-    tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->onValidate = [this](data::Field& f) { FNTEDCTValidate(f); };
-}
-
-// A source typed that is not one of the sources would set no prefix, and the
-// save would then ask for the prefix, which the user cannot type: the code is
-// refused where it was typed.
-void TfmNota::FNTEDCTValidate(data::Field& sender)
-{
-    if (tblMaestro->state() != data::DatasetState::Insert || !tblFuente->active())
-        return;
-    const QString source = sender.asString().trimmed();
-    if (source.isEmpty() || !tblFuente->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("CDGOFTE")).isNull())
-        return;
-    Dialogs::error(QStringLiteral("Tipo de Documento no existe"));
-    throw data::OperationAborted();
+    dataset.fieldByName(QStringLiteral("Diferencia"))->setCurrency(true);
 }
 
 void TfmNota::tblMaestroCalcFields(data::Dataset& dataset)
@@ -413,172 +213,9 @@ void TfmNota::tblMaestroCalcFields(data::Dataset& dataset)
                      dataset.fieldByName(QStringLiteral("SUCRDCT"))->asFloat());
 }
 
-void TfmNota::tblMaestroBeforeInsert(data::Dataset& dataset)
-{
-    TfmMaestroDetalle::tblMaestroBeforeInsert(dataset);
-    // A new header of any source stays in view while it is entered.
-    tblMaestro->setFilter(FPeriodFilter, {{QStringLiteral("periodStart"), gParams.PeriodStart},
-                                          {QStringLiteral("periodEnd"), gParams.PeriodEnd}});
-}
-
-void TfmNota::tblMaestroNewRecord(data::Dataset& dataset)
-{
-    TfmMaestroDetalle::tblMaestroNewRecord(dataset);
-    dataset.fieldByName(QStringLiteral("STATDCT"))->setAsString(QStringLiteral("0"));
-    dataset.fieldByName(QStringLiteral("USERDCT"))->setAsString(gParams.UserName);
-    dataset.fieldByName(QStringLiteral("SUDBDCT"))->setAsFloat(0);
-    dataset.fieldByName(QStringLiteral("SUCRDCT"))->setAsFloat(0);
-    const QDate today = QDate::currentDate();
-    const bool inPeriod = today > gParams.PeriodStart && today < gParams.PeriodEnd;
-    dataset.fieldByName(QStringLiteral("FECHDCT"))->setAsDate(inPeriod ? today : gParams.PeriodStart);
-    if (edtTipo->isEnabled() && !edtTipo->isControlReadOnly())
-        edtTipo->setFocus();
-    else
-        edtNumero->setFocus();
-}
-
-void TfmNota::FNTEDCTChange(data::Field&)
-{
-    if (tblMaestro->state() != data::DatasetState::Insert)
-        return;
-    const QString kind = numberingKind();
-    if (kind.isEmpty())
-        return;
-    tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->setAsString(DocumentPrefix(kind, gParams.Month));
-    // Numbered sources take the series digit only; manual ones the whole number.
-    SetNumberEntryLength(kind == kNumberingManual ? 6 : 1);
-}
-
-void TfmNota::SetNumberEntryLength(int length)
-{
-    // The limit is on what is typed, not on what is shown: a stored number
-    // (series digit and counter) always shows whole, where a maximum length
-    // would cut it to its series digit.
-    if (auto* digits = qobject_cast<QRegularExpressionValidator*>(const_cast<QValidator*>(edtNumero->validator())))
-        digits->setRegularExpression(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(length)));
-}
-
-void TfmNota::CBTEDCTChange(data::Field& sender)
-{
-    if (tblMaestro->state() != data::DatasetState::Insert || numberingKind() != kNumberingManual)
-        return;
-    const QString typed = sender.asString();
-    const QString normal = NormaliseManualNumber(typed);
-    if (normal != typed)
-        sender.setAsString(normal);
-}
-
-void TfmNota::FECHDCTValidate(data::Field& sender)
-{
-    if (sender.isNull())
-        return;
-    const QDate date = sender.asDate();
-    const int month = gParams.Month == kClosingPeriod ? 12 : sessionMonthNumber();
-    if (date.year() != gParams.Year.toInt() || date.month() != month) {
-        Dialogs::error(kWrongDate);
-        throw data::OperationAborted();
-    }
-}
-
-void TfmNota::sbtTipoClick()
-{
-    if (tblMaestro->state() != data::DatasetState::Insert)
-        return;
-    if (SearchDialog().SearchTable(dtsFuente, tblFuente, {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione un Tipo de Documento")) == TfmSrchDlg::mrOk)
-        tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))
-            ->setAsString(tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString());
-}
-
-void TfmNota::tblMaestroBeforePost(data::Dataset& dataset)
-{
-    if (!ValidarRequeridos(dataset))
-        throw data::OperationAborted();
-    const QString kind = numberingKind();
-    if (dataset.state() == data::DatasetState::Insert && !kind.isEmpty() && kind != kNumberingManual) {
-        // The number is taken with the insert, in its unit of work; what is
-        // typed here is the series digit.
-    } else if (!DocumentNumberAboveZero(dataset.fieldByName(QStringLiteral("CBTEDCT"))->asString())) {
-        Dialogs::error(kNumberNotPositiveMessage);
-        throw data::OperationAborted();
-    }
-    TfmMaestroDetalle::tblMaestroBeforePost(dataset);
-}
-
-void TfmNota::TakeNumberOnInsert(QVariantList& values)
-{
-    const QString kind = numberingKind();
-    if (kind.isEmpty() || kind == kNumberingManual)
-        return;
-    const QString number = TakeNextDocumentNumber();
-    if (!DocumentNumberAboveZero(number))
-        RefuseNumber(kNumberNotPositiveMessage);
-    values[tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->index()] = number;
-}
-
-QString TfmNota::TakeNextDocumentNumber()
-{
-    if (!tblConsecutivo->active())
-        OpenTableOrAbort(*tblConsecutivo);
-    return zav::TakeNextDocumentNumber(*tblConsecutivo, tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
-                                       numberingKind(), tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(),
-                                       sessionMonthNumber());
-}
-
-void TfmNota::ReleaseDocumentNumber()
-{
-    if (!tblConsecutivo->active())
-        OpenTableOrAbort(*tblConsecutivo);
-    zav::ReleaseDocumentNumber(*tblConsecutivo, tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
-                               numberingKind(), tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(),
-                               tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString());
-}
-
-void TfmNota::tblMaestroAfterPost(data::Dataset& dataset)
-{
-    TfmMaestroDetalle::tblMaestroAfterPost(dataset);
-    if (!tblMaestro->filter().contains(QStringLiteral(":source")) ||
-        tblMaestro->filterParams().value(QStringLiteral("source")).toString() !=
-            dataset.fieldByName(QStringLiteral("FNTEDCT"))->asString()) {
-        // Back to the list of the saved header's source, on the saved header.
-        const QVariantList key{dataset.fieldByName(QStringLiteral("FNTEDCT"))->value(),
-                               dataset.fieldByName(QStringLiteral("PREFDCT"))->value(),
-                               dataset.fieldByName(QStringLiteral("CBTEDCT"))->value()};
-        tblFuente->locate(QStringLiteral("CDGOFTE"), key[0]);
-        rebuildHeaderFilter();
-        tblMaestro->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), key);
-    }
-}
-
-void TfmNota::tblMaestroAfterCancel(data::Dataset& dataset)
-{
-    TfmMaestroDetalle::tblMaestroAfterCancel(dataset);
-    if (!tblMaestro->filter().contains(QStringLiteral(":source")))
-        rebuildHeaderFilter();
-}
-
-void TfmNota::tblMaestroBeforeDelete(data::Dataset& dataset)
-{
-    TfmMaestroDetalle::tblMaestroBeforeDelete(dataset);
-    m_deletedHeader = dataset.recNo();
-}
-
-void TfmNota::tblMaestroAfterDelete(data::Dataset&)
-{
-    if (m_deletedHeader > 0)
-        StampDeletedRecord(VoucherTableName(VoucherTable::Headers), QStringLiteral("USERDCT"), QString(),
-                           m_deletedHeader);
-}
-
 void TfmNota::tbtRefrescarClick()
 {
     RecalcHeaderTotals();
-}
-
-void TfmNota::UpdateHeaderTotals()
-{
-    AddToVoucherTotals(*tblMaestro, FLineDebit, FLineCredit, SessionPostingContext());
 }
 
 void TfmNota::RecalcHeaderTotals()
@@ -631,21 +268,12 @@ void TfmNota::tblDetalleBeforeInsert(data::Dataset& dataset)
 
 void TfmNota::tblDetalleNewRecord(data::Dataset& dataset)
 {
-    auto set = [&dataset](const char* name, const QVariant& value) {
-        dataset.fieldByName(QString::fromLatin1(name))->setValue(value);
-    };
-    set("USERMVK", gParams.UserName);
-    set("FECHMVK", tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->value());
-    set("FCORMVK", QDate::currentDate());
-    set("HORGMVK", MakeTimeKey());
-    set("VRDBMVK", 0.0);
-    set("VRCRMVK", 0.0);
-    set("CDGOINT", tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->value());
+    FillNewLine(dataset);
+    dataset.fieldByName(QStringLiteral("CDGOINT"))
+        ->setValue(tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->value());
     const QString account = tblMaestro->fieldByName(QStringLiteral("CUENDCT"))->asString();
     if (!account.trimmed().isEmpty())
-        set("CDGOCTA", account);
-    if (!FOriginCode.isEmpty())
-        set("ORITMVK", FOriginCode);
+        dataset.fieldByName(QStringLiteral("CDGOCTA"))->setAsString(account);
 }
 
 void TfmNota::VRDBMVKChange(data::Field& sender)
@@ -772,15 +400,6 @@ void TfmNota::tblDetalleBeforeDelete(data::Dataset& dataset)
     TfmMaestroDetalle::tblDetalleBeforeDelete(dataset);
     FLineDebit = -dataset.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
     FLineCredit = -dataset.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
-    m_deletedLine = dataset.recNo();
-}
-
-void TfmNota::tblDetalleAfterDelete(data::Dataset& dataset)
-{
-    TfmMaestroDetalle::tblDetalleAfterDelete(dataset);
-    if (m_deletedLine > 0)
-        StampDeletedRecord(VoucherTableName(VoucherTable::Lines), QStringLiteral("USERMVK"), QStringLiteral("FCORMVK"),
-                           m_deletedLine);
 }
 
 // ---------------------------------------------------------------------------
@@ -953,9 +572,6 @@ bool TfmNota::FormKeyDown(QKeyEvent* event)
         runCommand([&] { taken = dbgDetalleKeyDown(event); });
         if (taken)
             return true;
-    } else if (focus && focus == edtTipo && event->key() == Qt::Key_F4) {
-        runCommand([this] { sbtTipoClick(); });
-        return true;
     }
     return TfmMaestroDetalle::FormKeyDown(event);
 }

@@ -5,8 +5,8 @@
 #include "frame/core/ZavUtils.h"
 #include "frame/data/DataUtils.h"
 #include "frame/posting/PostingContext.h"
-#include "inventory/consignment/ConsignmentCustomer.h"
-#include "inventory/consignment/TfmSelectItems.h"
+#include "inventory/consignment/ConsignmentParty.h"
+#include "inventory/consignment/ConsignmentReturnSelection.h"
 #include "inventory/documents/TrptNotaInv.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -28,15 +28,6 @@
 
 namespace zav {
 
-namespace {
-
-QString formatNumber(double value)
-{
-    return QString::number(value, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-}
-
-} // namespace
-
 TfmDevConsignado::TfmDevConsignado(QWidget* owner) : TfmTrasladoBodega(owner)
 {
     setObjectName(QStringLiteral("fmDevConsignado"));
@@ -50,23 +41,18 @@ TfmDevConsignado::TfmDevConsignado(QWidget* owner) : TfmTrasladoBodega(owner)
 
     // The customer sits beside the date, so Enter walks source, number,
     // date, customer and concept.
-    auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout());
-    auto* caption = new QLabel(QStringLiteral("Cliente"), pnlCabecera);
-    caption->setObjectName(QStringLiteral("lblCliente"));
-    const ConsignmentCustomer::Widgets customer =
-        ConsignmentCustomer::Build(dtsMaestro, pnlCabecera, QStringLiteral("NombCli"));
-    edtCliente = customer.edit;
-    spbCliente = customer.search;
-    lblNombreCliente = customer.name;
-    bbtDetalle = new QPushButton(QString::fromUtf8("Detalle de la Devolución"), pnlCabecera);
-    bbtDetalle->setObjectName(QStringLiteral("bbtDetalle"));
-    bbtDetalle->setFocusPolicy(Qt::NoFocus);
-    bbtDetalle->setVisible(false);
-    if (grid) {
-        grid->addWidget(caption, 2, 2);
-        grid->addWidget(customer.row, 2, 3);
-        grid->addWidget(bbtDetalle, 3, 4, 1, 2);
-    }
+    m_customer = std::make_unique<ConsignmentParty>(
+        *this,
+        ConsignmentParty::Look{ConsignmentParty::Kind::Customer, QStringLiteral("Cliente"), QStringLiteral("NombCli")},
+        tblClientes, dtsClientes);
+    edtCliente = m_customer->edit;
+    spbCliente = m_customer->search;
+    lblNombreCliente = m_customer->name;
+    m_selection = std::make_unique<ConsignmentReturnSelection>(
+        *this, ConsignmentReturnSelection::Side{
+                   QStringLiteral("PEDIDO Nro"), Consignment::OpenLinesOf,
+                   [this](const QList<Consignment::ReturnChoice>& choices) { CreateReturnLines(choices); }});
+    bbtDetalle = m_selection->button;
     connect(spbCliente, &QToolButton::clicked, this, [this] { runCommand([this] { spbClienteClick(); }); });
     connect(bbtDetalle, &QPushButton::clicked, this, [this] { runCommand([this] { bbtDetalleClick(); }); });
     // Return lines come only from the selection.
@@ -79,17 +65,13 @@ TfmDevConsignado::~TfmDevConsignado() = default;
 void TfmDevConsignado::FormCreate()
 {
     TfmTrasladoBodega::FormCreate();
-    OpenTableOrAbort(*tblClientes);
     // A return brings units back at the value they left with: the item's
     // price lists follow its cost.
     OnUpdatePriceLists = [this] { UpdateItemPriceLists(); };
-    ConsignmentCustomer::Require(*tblMaestro, [this] { showCustomerName(); });
+    m_customer->Created(dteFecha, edtConcepto);
     if (dbgExistencias)
         dbgExistencias->parentWidget()->setVisible(false);
     showReturnColumns();
-    // The customer comes between the date and the concept.
-    QWidget::setTabOrder(dteFecha, edtCliente);
-    QWidget::setTabOrder(edtCliente, edtConcepto);
 }
 
 void TfmDevConsignado::showReturnColumns()
@@ -116,59 +98,8 @@ void TfmDevConsignado::dtsDetalleDataChange()
     showReturnColumns();
 }
 
-void TfmDevConsignado::dtsMaestroDataChange()
+void TfmDevConsignado::CreateReturnLines(const QList<Consignment::ReturnChoice>& choices)
 {
-    TfmTrasladoBodega::dtsMaestroDataChange();
-    if (!bbtDetalle || !tblMaestro->active())
-        return;
-    const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
-    bbtDetalle->setVisible(inserting);
-    spbCliente->setVisible(inserting);
-    showCustomerName();
-}
-
-void TfmDevConsignado::showCustomerName()
-{
-    lblNombreCliente->setText(ConsignmentCustomer::NameOf(
-        *tblClientes, tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString().trimmed()));
-}
-
-void TfmDevConsignado::tblMaestroBeforeInsert(data::Dataset& dataset)
-{
-    TfmTrasladoBodega::tblMaestroBeforeInsert(dataset);
-    m_detailChosen = false;
-    m_newDocument = true;
-    m_choices.clear();
-}
-
-void TfmDevConsignado::tblMaestroBeforePost(data::Dataset& dataset)
-{
-    // Refused before the number is taken, so a header without a selection
-    // keeps none.
-    if (dataset.state() == data::DatasetState::Insert && !m_detailChosen) {
-        Dialogs::warning(kReturnNoSelectionMessage);
-        throw data::OperationAborted();
-    }
-    m_newDocument = dataset.state() == data::DatasetState::Insert;
-    TfmTrasladoBodega::tblMaestroBeforePost(dataset);
-}
-
-void TfmDevConsignado::tblMaestroAfterPost(data::Dataset& dataset)
-{
-    TfmTrasladoBodega::tblMaestroAfterPost(dataset);
-    if (!m_newDocument)
-        return;
-    m_newDocument = false;
-    CreateReturnLines();
-}
-
-void TfmDevConsignado::CreateReturnLines()
-{
-    const QList<Consignment::ReturnChoice> choices = m_choices;
-    m_choices.clear();
-    m_detailChosen = false;
-    if (choices.isEmpty())
-        return;
     m_returns->CreateReturnLines(*tblMaestro, choices, MakeTimeKey(), SessionPostingContext());
     tblMaestro->refresh();
     if (tblDetalle->active())
@@ -177,44 +108,22 @@ void TfmDevConsignado::CreateReturnLines()
 
 void TfmDevConsignado::bbtDetalleClick()
 {
-    if (tblMaestro->state() != data::DatasetState::Insert)
+    if (!m_selection->Choose())
         return;
-    const QString customer = tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString().trimmed();
-    const QList<Consignment::OpenLine> open = Consignment::OpenLinesOf(*tblMaestro->connection(), customer);
-    QList<QStringList> rows;
-    for (const Consignment::OpenLine& line : open)
-        rows << QStringList{line.order, line.warehouse, line.item, formatNumber(line.units), formatNumber(line.value)};
-    TfmSelectItems& dialog = SelectItemsDialog();
-    m_choices.clear();
-    m_detailChosen =
-        dialog.SelectQuantities(rows,
-                                {QStringLiteral("PEDIDO Nro"), QStringLiteral("BODEGA"), QStringLiteral("ARTICULO"),
-                                 QStringLiteral("CANT. CONSIG."), QStringLiteral("VALOR"), QStringLiteral("CANT DEV.")},
-                                0) == QDialog::Accepted;
-    if (m_detailChosen) {
-        const QList<double> chosen = dialog.chosenQuantities();
-        for (qsizetype i = 0; i < open.size() && i < chosen.size(); ++i)
-            if (chosen[i] > 0)
-                m_choices << Consignment::ReturnChoice{open[i], chosen[i]};
-        m_detailChosen = !m_choices.isEmpty();
-    }
     dbgDetalle->setFocus();
     dbgDetalle->setSelectedIndex(1);
 }
 
 void TfmDevConsignado::spbClienteClick()
 {
-    if (tblMaestro->state() != data::DatasetState::Insert)
-        return;
-    ConsignmentCustomer::Search(*tblMaestro, dtsClientes, *tblClientes);
-    edtCliente->setFocus();
+    m_customer->Search();
 }
 
 bool TfmDevConsignado::FormKeyDown(QKeyEvent* event)
 {
     QWidget* focus = QApplication::focusWidget();
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (focus == edtCliente && event->key() == Qt::Key_F4 && spbCliente->isVisible()) {
+    if (m_customer->IsSearchKey(event)) {
         runCommand([this] { spbClienteClick(); });
         return true;
     }
@@ -226,12 +135,6 @@ bool TfmDevConsignado::FormKeyDown(QKeyEvent* event)
         return true;
     }
     return TfmTrasladoBodega::FormKeyDown(event);
-}
-
-void TfmDevConsignado::tblDetalleBeforeInsert(data::Dataset&)
-{
-    // Return lines are written from the selection, never typed.
-    throw data::OperationAborted();
 }
 
 bool TfmDevConsignado::ValidateDetailLine()
@@ -249,7 +152,6 @@ void TfmDevConsignado::UnpostDetailLine()
 bool TfmDevConsignado::DeleteAllDetailLines()
 {
     return deleteAllDetailWith([this] { m_returns->DeleteAllPairs(*tblMaestro, SessionPostingContext()); });
-    return true;
 }
 
 void TfmDevConsignado::tbtImprimirClick()

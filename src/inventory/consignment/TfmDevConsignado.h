@@ -17,11 +17,12 @@
 
 #include <memory>
 
-class QLabel;
 class QPushButton;
-class QToolButton;
 
 namespace zav {
+
+class ConsignmentParty;
+class ConsignmentReturnSelection;
 
 class TfmDevConsignado : public TfmTrasladoBodega
 {
@@ -39,7 +40,7 @@ public:
     void bbtDetalleClick();
     void spbClienteClick();
     // Writes the returns chosen for the header just saved.
-    void CreateReturnLines();
+    void CreateReturnLines(const QList<Consignment::ReturnChoice>& choices);
 
     data::Table* tblClientes = nullptr;
     data::DataSource* dtsClientes = nullptr;
@@ -50,22 +51,15 @@ public:
 
 protected:
     void FormCreate() override;
-    void tblMaestroBeforeInsert(data::Dataset& dataset) override;
-    void tblMaestroBeforePost(data::Dataset& dataset) override;
-    void tblMaestroAfterPost(data::Dataset& dataset) override;
-    void dtsMaestroDataChange() override;
-    void tblDetalleBeforeInsert(data::Dataset& dataset) override;
     void dtsDetalleDataChange() override;
     void tbtImprimirClick() override;
 
 private:
     void showReturnColumns();
-    void showCustomerName();
 
     std::unique_ptr<Consignment::ConsignmentReturn> m_returns;
-    QList<Consignment::ReturnChoice> m_choices;
-    bool m_detailChosen = false;
-    bool m_newDocument = false;
+    std::unique_ptr<ConsignmentParty> m_customer;
+    std::unique_ptr<ConsignmentReturnSelection> m_selection;
 };
 
 } // namespace zav

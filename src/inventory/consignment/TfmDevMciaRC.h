@@ -18,11 +18,12 @@
 
 #include <memory>
 
-class QLabel;
 class QPushButton;
-class QToolButton;
 
 namespace zav {
+
+class ConsignmentParty;
+class ConsignmentReturnSelection;
 
 class TfmDevMciaRC : public TfmSalidaInv
 {
@@ -39,8 +40,9 @@ public:
     // Offers the supplier's lines received on consignment for return.
     void bbtDetalleClick();
     void spbProveedorClick();
-    // Writes the returns chosen for the header just saved.
-    void CreateReturnLines();
+    // Writes the returns chosen for the header just saved, against the
+    // offset account (and the codes it demands).
+    void CreateReturnLines(const QList<Consignment::ReturnChoice>& choices);
 
     data::Table* tblProveedor = nullptr;
     data::DataSource* dtsProveedor = nullptr;
@@ -51,22 +53,15 @@ public:
 
 protected:
     void FormCreate() override;
-    void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void tblMaestroBeforePost(data::Dataset& dataset) override;
-    void tblMaestroAfterPost(data::Dataset& dataset) override;
-    void dtsMaestroDataChange() override;
     void tbtImprimirClick() override;
-    void tblDetalleBeforeInsert(data::Dataset& dataset) override;
     void dtsDetalleDataChange() override;
     StockLineRules lineRules() const override;
 
 private:
-    void showSupplierName();
-
     std::unique_ptr<SupplierConsignment::ConsignmentReceiptReturn> m_returns;
-    QList<Consignment::ReturnChoice> m_choices;
-    bool m_detailChosen = false;
-    bool m_newDocument = false;
+    std::unique_ptr<ConsignmentParty> m_supplier;
+    std::unique_ptr<ConsignmentReturnSelection> m_selection;
 };
 
 } // namespace zav

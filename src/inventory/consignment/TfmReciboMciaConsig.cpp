@@ -6,7 +6,7 @@
 #include "frame/forms/FormTable.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
-#include "inventory/consignment/ConsignmentSupplier.h"
+#include "inventory/consignment/ConsignmentParty.h"
 #include "inventory/documents/TrptNotaInv.h"
 #include "inventory/rules/SupplierConsignment.h"
 #include "platform/data/DataError.h"
@@ -59,47 +59,24 @@ TfmReciboMciaConsig::TfmReciboMciaConsig(QWidget* owner) : TfmAjusteExistencia(o
     tblConsecOrd = makeTable(QStringLiteral("tblConsecOrd"), QStringLiteral("TBLFTEHI"));
 
     // The supplier sits beside the date, so Enter walks source, number,
-    // date, supplier and concept.
-    auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout());
-    auto* caption = new QLabel(QStringLiteral("PROVEEDOR"), pnlCabecera);
-    caption->setObjectName(QStringLiteral("lblProveedor"));
-    auto* supplier = new QWidget(pnlCabecera);
-    supplier->setObjectName(QStringLiteral("pnlProveedor"));
-    auto* supplierRow = new QHBoxLayout(supplier);
-    supplierRow->setContentsMargins(0, 0, 0, 0);
-    DBEdit2 = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("CLPRDCT"), QStringLiteral("DBEdit2"), supplier);
-    DBEdit2->setUpperCase(true);
-    spbProveedor = new QToolButton(supplier);
-    spbProveedor->setObjectName(QStringLiteral("spbProveedor"));
-    spbProveedor->setText(QStringLiteral("..."));
-    spbProveedor->setToolTip(QStringLiteral("Buscar Proveedor"));
-    spbProveedor->setFocusPolicy(Qt::NoFocus);
-    NombCli = new QLabel(supplier);
-    NombCli->setObjectName(QStringLiteral("NombCli"));
-    supplierRow->addWidget(DBEdit2);
-    supplierRow->addWidget(spbProveedor);
-    supplierRow->addWidget(NombCli, 1);
-    if (grid) {
-        grid->addWidget(caption, 2, 2);
-        grid->addWidget(supplier, 2, 3);
-    }
+    // date, supplier and concept; it can be changed while the header is.
+    m_supplier = std::make_unique<ConsignmentParty>(*this,
+                                                    ConsignmentParty::Look{ConsignmentParty::Kind::Supplier,
+                                                                           QStringLiteral("PROVEEDOR"),
+                                                                           QStringLiteral("NombCli"), true},
+                                                    tblProveedor, dtsProveedor);
+    DBEdit2 = m_supplier->edit;
+    spbProveedor = m_supplier->search;
+    NombCli = m_supplier->name;
     connect(spbProveedor, &QToolButton::clicked, this, [this] { runCommand([this] { spbProveedorClick(); }); });
 }
+
+TfmReciboMciaConsig::~TfmReciboMciaConsig() = default;
 
 void TfmReciboMciaConsig::FormCreate()
 {
     TfmAjusteExistencia::FormCreate();
-    OpenTableOrAbort(*tblProveedor);
-    if (data::Field* supplier = tblMaestro->findField(QStringLiteral("CLPRDCT"))) {
-        supplier->setRequired(true);
-        supplier->setDisplayLabel(QStringLiteral("PROVEEDOR"));
-        const auto previous = supplier->onChange;
-        supplier->onChange = [this, previous](data::Field& f) {
-            if (previous)
-                previous(f);
-            showSupplierName();
-        };
-    }
+    m_supplier->Created(dteFecha, edtConcepto);
     if (auto* lines = dynamic_cast<FormTable*>(tblDetalle)) {
         // The item line is stored naming the order line taken in its unit.
         const auto previous = lines->prepareInsert;
@@ -112,8 +89,6 @@ void TfmReciboMciaConsig::FormCreate()
             values[tblDetalle->fieldByName(QStringLiteral("NUCJMVK"))->index()] = m_placedSequence;
         };
     }
-    QWidget::setTabOrder(dteFecha, DBEdit2);
-    QWidget::setTabOrder(DBEdit2, edtConcepto);
 }
 
 void TfmReciboMciaConsig::tblDetalleAfterOpen(data::Dataset& dataset)
@@ -127,36 +102,14 @@ void TfmReciboMciaConsig::tblDetalleAfterOpen(data::Dataset& dataset)
     };
 }
 
-void TfmReciboMciaConsig::dtsMaestroDataChange()
-{
-    TfmAjusteExistencia::dtsMaestroDataChange();
-    if (!spbProveedor || !tblMaestro->active())
-        return;
-    const data::Field* supplier = tblMaestro->findField(QStringLiteral("CLPRDCT"));
-    spbProveedor->setVisible(tblMaestro->isEditing() && supplier && !supplier->readOnly());
-    showSupplierName();
-}
-
-void TfmReciboMciaConsig::showSupplierName()
-{
-    const QString code = receiptText(*tblMaestro, "CLPRDCT");
-    QString name;
-    if (!code.isEmpty() && tblProveedor->active())
-        name = tblProveedor->lookup(QStringLiteral("CDGOPRV"), code, QStringLiteral("NOMBPRV")).toString().trimmed();
-    NombCli->setText(name);
-}
-
 void TfmReciboMciaConsig::spbProveedorClick()
 {
-    if (!tblMaestro->isEditing())
-        return;
-    ConsignmentSupplier::Search(*tblMaestro, dtsProveedor, *tblProveedor);
-    DBEdit2->setFocus();
+    m_supplier->Search();
 }
 
 bool TfmReciboMciaConsig::FormKeyDown(QKeyEvent* event)
 {
-    if (QApplication::focusWidget() == DBEdit2 && event->key() == Qt::Key_F4 && spbProveedor->isVisible()) {
+    if (m_supplier->IsSearchKey(event)) {
         runCommand([this] { spbProveedorClick(); });
         return true;
     }

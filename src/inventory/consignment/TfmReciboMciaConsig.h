@@ -10,16 +10,21 @@
 // class 27; rows of origin "27".
 #include "inventory/documents/TfmAjusteExistencia.h"
 
+#include <memory>
+
 class QLabel;
 class QToolButton;
 
 namespace zav {
+
+class ConsignmentParty;
 
 class TfmReciboMciaConsig : public TfmAjusteExistencia
 {
     Q_OBJECT
 public:
     explicit TfmReciboMciaConsig(QWidget* owner = nullptr);
+    ~TfmReciboMciaConsig() override;
 
     bool ValidateDetailLine() override;
     void PostDetailLine() override;
@@ -40,12 +45,10 @@ protected:
     void FormCreate() override;
     void tblDetalleAfterOpen(data::Dataset& dataset) override;
     void tblDetalleBeforePost(data::Dataset& dataset) override;
-    void dtsMaestroDataChange() override;
     void tbtImprimirClick() override;
 
 private:
-    void showSupplierName();
-
+    std::unique_ptr<ConsignmentParty> m_supplier;
     // The order line the item line being saved joined, stored with it.
     QString m_placedOrder;
     QString m_placedSequence;

@@ -8,7 +8,7 @@
 #include "frame/forms/FormTable.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/prints/PreviewCommand.h"
-#include "inventory/consignment/ConsignmentCustomer.h"
+#include "inventory/consignment/ConsignmentParty.h"
 #include "inventory/orders/TrptPedidoStd.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -54,21 +54,19 @@ TfmSalidaConsignacion::TfmSalidaConsignacion(QWidget* owner) : TfmNotaInv(owner)
     tblCuentaContrapartida->setFilter(QStringLiteral("TIPOCTA = 'D' AND IFSECTA = '3'"));
 
     auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout());
-    auto* caption = new QLabel(QStringLiteral("CLIENTE"), pnlCabecera);
-    caption->setObjectName(QStringLiteral("lblCliente"));
-    const ConsignmentCustomer::Widgets customer =
-        ConsignmentCustomer::Build(dtsMaestro, pnlCabecera, QStringLiteral("NOMBCLI"));
-    edtCliente = customer.edit;
-    spbCliente = customer.search;
-    lblNombreCliente = customer.name;
+    m_customer = std::make_unique<ConsignmentParty>(
+        *this,
+        ConsignmentParty::Look{ConsignmentParty::Kind::Customer, QStringLiteral("CLIENTE"), QStringLiteral("NOMBCLI")},
+        tblClientes, dtsClientes);
+    edtCliente = m_customer->edit;
+    spbCliente = m_customer->search;
+    lblNombreCliente = m_customer->name;
     auto* orderCaption = new QLabel(QStringLiteral("PEDIDO"), pnlCabecera);
     orderCaption->setObjectName(QStringLiteral("lblPedido"));
     edtPedido = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NPEDMVI"), QStringLiteral("edtPedido"), pnlCabecera);
     edtPedido->setControlReadOnly(true);
     edtPedido->setFocusPolicy(Qt::NoFocus);
     if (grid) {
-        grid->addWidget(caption, 2, 2);
-        grid->addWidget(customer.row, 2, 3);
         grid->addWidget(orderCaption, 2, 4);
         grid->addWidget(edtPedido, 2, 5);
     }
@@ -221,14 +219,11 @@ TfmSalidaConsignacion::~TfmSalidaConsignacion() = default;
 void TfmSalidaConsignacion::FormCreate()
 {
     TfmNotaInv::FormCreate();
-    OpenTableOrAbort(*tblClientes);
     OpenTableOrAbort(*tblConsecPedido);
     // An issue moves cost between own and consigned stock: no price list
     // follows it.
     OnUpdatePriceLists = nullptr;
-    ConsignmentCustomer::Require(*tblMaestro, [this] { showCustomerName(); });
-    QWidget::setTabOrder(dteFecha, edtCliente);
-    QWidget::setTabOrder(edtCliente, edtConcepto);
+    m_customer->Created(dteFecha, edtConcepto);
     QWidget::setTabOrder(edtConcepto, dbgDetalle);
     pnlContrapartida->setVisible(false);
     pgcDetalle->setCurrentIndex(0);
@@ -258,12 +253,6 @@ bool TfmSalidaConsignacion::FormClose()
 }
 
 // --- Header ----------------------------------------------------------------------------
-
-void TfmSalidaConsignacion::showCustomerName()
-{
-    lblNombreCliente->setText(ConsignmentCustomer::NameOf(
-        *tblClientes, tblMaestro->active() ? rowText(*tblMaestro, "CLPRDCT") : QString()));
-}
 
 void TfmSalidaConsignacion::lockPages()
 {
@@ -298,10 +287,8 @@ void TfmSalidaConsignacion::followOrder()
 void TfmSalidaConsignacion::dtsMaestroDataChange()
 {
     TfmNotaInv::dtsMaestroDataChange();
-    if (!spbCliente || !tblMaestro->active())
+    if (!m_customer || !tblMaestro->active())
         return;
-    spbCliente->setVisible(tblMaestro->state() == data::DatasetState::Insert);
-    showCustomerName();
     lockPages();
     if (tblMaestro->state() == data::DatasetState::Browse)
         followOrder();
@@ -384,15 +371,12 @@ void TfmSalidaConsignacion::tblMaestroBeforeDelete(data::Dataset& dataset)
 
 void TfmSalidaConsignacion::spbClienteClick()
 {
-    if (tblMaestro->state() != data::DatasetState::Insert)
-        return;
-    ConsignmentCustomer::Search(*tblMaestro, dtsClientes, *tblClientes);
-    edtCliente->setFocus();
+    m_customer->Search();
 }
 
 bool TfmSalidaConsignacion::FormKeyDown(QKeyEvent* event)
 {
-    if (QApplication::focusWidget() == edtCliente && event->key() == Qt::Key_F4 && spbCliente->isVisible()) {
+    if (m_customer->IsSearchKey(event)) {
         runCommand([this] { spbClienteClick(); });
         return true;
     }

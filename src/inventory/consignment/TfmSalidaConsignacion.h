@@ -28,6 +28,8 @@ class DBMemo;
 
 namespace zav {
 
+class ConsignmentParty;
+
 class TfmSalidaConsignacion : public TfmNotaInv
 {
     Q_OBJECT
@@ -79,16 +81,18 @@ protected:
     void tblDetalleCANEMVIChange(data::Field& sender) override;
     void dtsDetalleDataChange() override;
     void tbtImprimirClick() override;
+    // The counterpart is the issue's inventory row.
+    bool writesChosenOffset() const override { return false; }
 
 private:
     Consignment::IssueLine typedLine() const;
     void propose();
     void showColumns();
-    void showCustomerName();
     void followOrder();
     void lockPages();
 
     std::unique_ptr<Consignment::ConsignmentIssue> m_issue;
+    std::unique_ptr<ConsignmentParty> m_customer;
     Consignment::ConsignmentIssue::PostedIssue m_posted;
     bool m_insertColumns = false;
     QString m_rateCity;

@@ -39,31 +39,7 @@
 
 namespace zav {
 
-namespace {
-
-int sessionMonthNumber()
-{
-    return gParams.Month.toInt();
-}
-
-// The default date of a new document: the session year and month with
-// today's day, the month's last day when that day does not exist in it, and
-// the period's end in the closing period.
-QDate defaultDocumentDate()
-{
-    if (gParams.Month == kClosingPeriod)
-        return gParams.PeriodEnd;
-    const int year = gParams.Year.toInt();
-    const int month = sessionMonthNumber();
-    const QDate first(year, month, 1);
-    if (!first.isValid())
-        return gParams.PeriodStart;
-    return QDate(year, month, std::min(QDate::currentDate().day(), first.daysInMonth()));
-}
-
-} // namespace
-
-TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner)
+TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner), VoucherHeader(*this, StockStyle())
 {
     setObjectName(QStringLiteral("fmNotaInv"));
     data::Connection* local = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
@@ -73,8 +49,6 @@ TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner)
         member = makeTable(QString());
         SetUpVoucherTable(*member, which);
     };
-    make(tblFuente, VoucherTable::Sources);
-    make(tblConsecutivo, VoucherTable::Counters);
     make(tblTercero, VoucherTable::ThirdParties);
     make(tblAnalisis, VoucherTable::AnalysisCodes);
     make(tblCCosto, VoucherTable::CostCentres);
@@ -94,7 +68,6 @@ TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner)
     tblExistencias = makeTable(QStringLiteral("tblExistencias"), QStringLiteral("TBLINVHB"), QStringLiteral("CDGOINV"));
 
     auto source = [this](data::Dataset* d, const char* name) { return makeSource(d, QString::fromLatin1(name)); };
-    dtsFuente = source(tblFuente, "dtsFuente");
     dtsCuenta = source(tblCuenta, "dtsCuenta");
     dtsCuentaContrapartida = source(tblCuentaContrapartida, "dtsCuentaContrapartida");
     dtsArticulo = source(tblArticulo, "dtsArticulo");
@@ -105,10 +78,6 @@ TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner)
     dtsContrapartida = source(tblContrapartida, "dtsContrapartida");
     dtsExistencias = source(tblExistencias, "dtsExistencias");
 
-    SetUpVoucherTable(*tblMaestro, VoucherTable::Headers);
-    tblMaestro->setTag(3);
-    SetUpVoucherTable(*tblDetalle, VoucherTable::Lines);
-    tblDetalle->setMasterFields(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"));
     // The lines grid shows the item lines; the offset lines have a grid of
     // their own.
     tblDetalle->setFilter(QStringLiteral("CDGOINT <> ''"));
@@ -118,8 +87,6 @@ TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner)
     tblContrapartida->setFilter(QStringLiteral("CDGOINT = ''"));
     tblContrapartida->setFiltered(true);
 
-    tblMaestro->addLookupField(QStringLiteral("TipoCons"), data::FieldType::Character, 1, QStringLiteral("FNTEDCT"),
-                               tblFuente, QStringLiteral("CDGOFTE"), QStringLiteral("TIPOCONS"));
     tblDetalle->addCalculatedField(QStringLiteral("Valor"), data::FieldType::Double);
     tblDetalle->addCalculatedField(QStringLiteral("Cantidad"), data::FieldType::Double);
     tblDetalle->addCalculatedField(QStringLiteral("Bodega"), data::FieldType::Character, 2);
@@ -139,15 +106,6 @@ TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner)
     tblExistencias->addCalculatedField(QStringLiteral("CostoUnit"), data::FieldType::Double);
     tblExistencias->addCalculatedField(QStringLiteral("VlrTotal"), data::FieldType::Double);
     tblExistencias->onCalcFields = [this](data::Dataset& d) { tblExistenciasCalcFields(d); };
-    tblMaestro->afterDelete = [this](data::Dataset&) {
-        if (m_deletedHeader > 0)
-            StampDeletedRecord(VoucherTableName(VoucherTable::Headers), QStringLiteral("USERDCT"), QString(),
-                               m_deletedHeader);
-        // The price lists of the items that left, each row its own unit.
-        const QList<StockLine> lines = std::exchange(FDeletedLines, {});
-        if (OnUpdatePriceLists && !lines.isEmpty())
-            m_rules->UpdatePriceListsOf(lines, SessionPostingContext());
-    };
 
     if (auto* lines = dynamic_cast<FormTable*>(tblDetalle)) {
         // The pair number is taken inside the line's unit, with its postings.
@@ -175,77 +133,16 @@ TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner)
     OnUpdatePriceLists = [this] { UpdateItemPriceLists(); };
 
     buildHeaderPanel();
-    connect(dtsDetalle, &data::DataSource::dataChanged, this, [this] { runCommand([this] { dtsDetalleDataChange(); }); });
-    connect(dtsFuente, &data::DataSource::dataChanged, this, [this] {
-        runCommand([this] {
-            if (!tblMaestro->active() || tblMaestro->isEditing())
-                return;
-            const QString shown = tblMaestro->filterParams().value(QStringLiteral("source")).toString();
-            const QString current =
-                tblFuente->isEmpty() ? QString() : tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString();
-            if (shown != current || !tblMaestro->filter().contains(QStringLiteral(":source")))
-                rebuildHeaderFilter();
-        });
-    });
+    connect(dtsDetalle, &data::DataSource::dataChanged, this,
+            [this] { runCommand([this] { dtsDetalleDataChange(); }); });
 }
 
 TfmNotaInv::~TfmNotaInv() = default;
 
 void TfmNotaInv::buildHeaderPanel()
 {
-    auto* grid = new QGridLayout(pnlCabecera);
-    auto label = [this](const QString& name, const QString& caption) {
-        auto* l = new QLabel(caption, pnlCabecera);
-        l->setObjectName(name);
-        return l;
-    };
-    auto edit = [this](const QString& name, const QString& field, data::DataSource* source) {
-        auto* e = ui::bind<ui::DBEdit>(source, field, name, pnlCabecera);
-        e->setUpperCase(true);
-        return e;
-    };
-    edtTipo = edit(QStringLiteral("edtTipo"), QStringLiteral("FNTEDCT"), dtsMaestro);
-    bbSrchFnte = new QToolButton(pnlCabecera);
-    bbSrchFnte->setObjectName(QStringLiteral("bbSrchFnte"));
-    bbSrchFnte->setText(QStringLiteral("..."));
-    bbSrchFnte->setToolTip(QStringLiteral("Buscar Tipo de Documento"));
-    bbSrchFnte->setFocusPolicy(Qt::NoFocus);
-    edtNombreTipo = edit(QStringLiteral("edtNombreTipo"), QStringLiteral("DESCFTE"), dtsFuente);
-    edtNombreTipo->setControlReadOnly(true);
-    edtNombreTipo->setFocusPolicy(Qt::NoFocus);
-    edtPrefijo = edit(QStringLiteral("edtPrefijo"), QStringLiteral("PREFDCT"), dtsMaestro);
-    edtPrefijo->setControlReadOnly(true);
-    edtPrefijo->setFocusPolicy(Qt::NoFocus);
-    edtNumero = edit(QStringLiteral("edtNumero"), QStringLiteral("CBTEDCT"), dtsMaestro);
-    edtNumero->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), edtNumero));
-    dteFecha = ui::bind<ui::DBDateEdit>(dtsMaestro, QStringLiteral("FECHDCT"), QStringLiteral("dteFecha"), pnlCabecera);
-    edtConcepto = edit(QStringLiteral("edtConcepto"), QStringLiteral("DESCDCT"), dtsMaestro);
-    auto total = [this](const QString& name, const QString& field) {
-        auto* e = ui::bind<ui::DBNumEdit>(dtsMaestro, field, name, pnlCabecera);
-        e->setControlReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        return e;
-    };
-    nedDebitos = total(QStringLiteral("nedDebitos"), QStringLiteral("SUDBDCT"));
-    nedCreditos = total(QStringLiteral("nedCreditos"), QStringLiteral("SUCRDCT"));
-
-    grid->addWidget(label(QStringLiteral("lblTipo"), QStringLiteral("FUENTE")), 0, 0);
-    grid->addWidget(edtTipo, 0, 1);
-    grid->addWidget(bbSrchFnte, 0, 2);
-    grid->addWidget(edtNombreTipo, 0, 3);
-    grid->addWidget(label(QStringLiteral("lblPrefijo"), QStringLiteral("PREFIJO")), 1, 0);
-    grid->addWidget(edtPrefijo, 1, 1);
-    grid->addWidget(label(QStringLiteral("lblNumero"), QStringLiteral("NUMERO")), 1, 2);
-    grid->addWidget(edtNumero, 1, 3);
-    grid->addWidget(label(QStringLiteral("lblFecha"), QStringLiteral("FECHA")), 2, 0);
-    grid->addWidget(dteFecha, 2, 1);
-    grid->addWidget(label(QStringLiteral("lblConcepto"), QStringLiteral("CONCEPTO")), 3, 0);
-    grid->addWidget(edtConcepto, 3, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("lblDebitos"), QStringLiteral("Total Débitos")), 0, 4);
-    grid->addWidget(nedDebitos, 0, 5);
-    grid->addWidget(label(QStringLiteral("lblCreditos"), QStringLiteral("Total Créditos")), 1, 4);
-    grid->addWidget(nedCreditos, 1, 5);
+    bbSrchFnte = sourceSearch;
+    DBNavigator3 = sourceNavigator;
 
     // The offset account, typed once, kept from line to line; outside the
     // header's Enter walk (the lines reach it when they need it).
@@ -308,24 +205,6 @@ void TfmNotaInv::buildHeaderPanel()
     lowerRow->addWidget(stockBox);
     dataPageLayout()->addWidget(lower);
 
-    DBNavigator3 = new ui::DBNavigator(ToolBar1);
-    DBNavigator3->setObjectName(QStringLiteral("DBNavigator3"));
-    DBNavigator3->setDataSource(dtsFuente);
-    DBNavigator3->setVisibleButtons(ui::DBNavigator::First | ui::DBNavigator::Prior | ui::DBNavigator::Next |
-                                    ui::DBNavigator::Last);
-    ToolBar1->addWidget(DBNavigator3);
-
-    const struct
-    {
-        const char* field;
-        const char* title;
-    } listColumns[] = {{"FNTEDCT", "FUENTE"}, {"PREFDCT", "PREFIJO"},   {"CBTEDCT", "NUMERO"},
-                       {"FECHDCT", "FECHA"},  {"DESCDCT", "CONCEPTO"}, {"USERDCT", "USUARIO"}};
-    for (const auto& c : listColumns)
-        dbgMaestro->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
-    pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Listado Documentos"));
-
-    connect(bbSrchFnte, &QToolButton::clicked, this, [this] { runCommand([this] { bbSrchFnteClick(); }); });
     connect(spbCuenta, &QToolButton::clicked, this, [this] { runCommand([this] { spbCuentaClick(); }); });
     connect(edtContrapartida, &QLineEdit::textChanged, this, [this] {
         const QString account = edtContrapartida->text().trimmed();
@@ -336,11 +215,6 @@ void TfmNotaInv::buildHeaderPanel()
                        .trimmed();
         lblNombreContrapartida->setText(name);
     });
-    connect(dbgDetalle->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
-            [this](const QModelIndex&, const QModelIndex& previous) {
-                if (previous.isValid())
-                    runCommand([this, previous] { dbgDetalleColExit(previous.column()); });
-            });
     dbgDetalle->installEventFilter(this);
 }
 
@@ -361,236 +235,26 @@ void TfmNotaInv::setLineColumns(const QList<QPair<QString, QString>>& columns)
 
 void TfmNotaInv::FormCreate()
 {
-    tblConsecutivo->setFilter(
-        QStringLiteral("MES = :month OR MES = :closing"),
-        {{QStringLiteral("month"), sessionMonthNumber()}, {QStringLiteral("closing"), kClosingMonth}});
-    tblConsecutivo->setFiltered(true);
-    if (!FSourceFilter.isEmpty()) {
-        tblFuente->setFilter(FSourceFilter, FSourceFilterParams);
-        tblFuente->setFiltered(true);
-    }
-    for (data::Table* t : {tblFuente, tblCuenta, tblCuentaContrapartida, tblArticulo, tblBodega, tblTercero,
-                           tblAnalisis, tblCCosto})
+    for (data::Table* t :
+         {tblCuenta, tblCuentaContrapartida, tblArticulo, tblBodega, tblTercero, tblAnalisis, tblCCosto})
         OpenTableOrAbort(*t);
-    ApplyPeriodFilter();
     TfmMaestroDetalle::FormCreate();
-    hookHeaderFields();
-    for (data::Table* t : {tblConsecutivo, tblContrapartida, tblExistencias})
+    for (data::Table* t : {tblContrapartida, tblExistencias})
         OpenTableOrAbort(*t);
     restoreRequiredMarks();
-    dbgMaestroTitleClick(2);
 }
 
-void TfmNotaInv::ApplyPeriodFilter()
+void TfmNotaInv::tblMaestroAfterDelete(data::Dataset& dataset)
 {
-    FPeriodFilter = QStringLiteral("(FECHDCT >= :periodStart AND FECHDCT <= :periodEnd)");
-    if (!tblFuente->active())
-        OpenTableOrAbort(*tblFuente);
-    rebuildHeaderFilter();
-}
-
-void TfmNotaInv::rebuildHeaderFilter()
-{
-    // The period and the source go in as bound values, never as text.
-    QVariantMap params{{QStringLiteral("periodStart"), gParams.PeriodStart},
-                       {QStringLiteral("periodEnd"), gParams.PeriodEnd}};
-    const bool onSource = tblFuente->active() && !tblFuente->isEmpty();
-    if (onSource)
-        params.insert(QStringLiteral("source"), tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString());
-    tblMaestro->setFilter(onSource ? FPeriodFilter + QStringLiteral(" AND FNTEDCT = :source")
-                                   : FPeriodFilter + QStringLiteral(" AND FNTEDCT = ''"),
-                          params);
-    tblMaestro->setFiltered(true);
-}
-
-QString TfmNotaInv::numberingKind() const
-{
-    if (!tblMaestro->active())
-        return {};
-    const QString source = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString().trimmed();
-    if (source.isEmpty() || !tblFuente->active())
-        return {};
-    return tblFuente->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("TIPOCONS")).toString().trimmed();
-}
-
-void TfmNotaInv::hookHeaderFields()
-{
-    tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->onChange = [this](data::Field& f) {
-        LlaveChange(f);
-        if (tblMaestro->state() != data::DatasetState::Insert)
-            return;
-        const QString kind = numberingKind();
-        if (kind.isEmpty())
-            return;
-        tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->setAsString(DocumentPrefix(kind, gParams.Month));
-        if (auto* digits = qobject_cast<QRegularExpressionValidator*>(const_cast<QValidator*>(edtNumero->validator())))
-            digits->setRegularExpression(
-                QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(kind == kNumberingManual ? 6 : 1)));
-    };
-    tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->onValidate = [this](data::Field& f) {
-        if (tblMaestro->state() != data::DatasetState::Insert || !tblFuente->active())
-            return;
-        const QString source = f.asString().trimmed();
-        if (source.isEmpty() || !tblFuente->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("CDGOFTE")).isNull())
-            return;
-        Dialogs::error(QStringLiteral("Tipo de Documento no existe"));
-        throw data::OperationAborted();
-    };
-    tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->onChange = [this](data::Field& f) {
-        LlaveChange(f);
-        if (tblMaestro->state() != data::DatasetState::Insert || numberingKind() != kNumberingManual)
-            return;
-        const QString typed = f.asString();
-        const QString normal = NormaliseManualNumber(typed);
-        if (normal != typed)
-            f.setAsString(normal);
-    };
+    VoucherHeader::tblMaestroAfterDelete(dataset);
+    // The price lists of the items that left, each row its own unit.
+    const QList<StockLine> lines = std::exchange(FDeletedLines, {});
+    if (OnUpdatePriceLists && !lines.isEmpty())
+        m_rules->UpdatePriceListsOf(lines, SessionPostingContext());
 }
 
 // ---------------------------------------------------------------------------
 // Header
-
-void TfmNotaInv::tblMaestroAfterOpen(data::Dataset& dataset)
-{
-    TfmMaestroDetalle::tblMaestroAfterOpen(dataset);
-    struct Label
-    {
-        const char* field;
-        const char* label;
-    };
-    for (const Label& l : {Label{"FNTEDCT", "FUENTE"}, Label{"PREFDCT", "PREFIJO"}, Label{"CBTEDCT", "NUMERO"},
-                           Label{"FECHDCT", "FECHA"}, Label{"DESCDCT", "CONCEPTO"}}) {
-        data::Field* f = dataset.fieldByName(QString::fromLatin1(l.field));
-        f->setDisplayLabel(QString::fromLatin1(l.label));
-        f->setRequired(true);
-    }
-    hookHeaderFields();
-    for (const char* name : {"SUDBDCT", "SUCRDCT"})
-        dataset.fieldByName(QString::fromLatin1(name))->setCurrency(true);
-}
-
-void TfmNotaInv::dtsMaestroDataChange()
-{
-    TfmMaestroDetalle::dtsMaestroDataChange();
-    if (!bbSrchFnte || !tblMaestro->active())
-        return;
-    const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
-    const bool editing = tblMaestro->isEditing();
-    data::Field* source = tblMaestro->findField(QStringLiteral("FNTEDCT"));
-    bbSrchFnte->setVisible(inserting && !(source && source->readOnly()));
-    dteFecha->setEnabled(editing && !tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->readOnly());
-    DBNavigator3->setEnabled(!editing);
-    edtNombreTipo->setEnabled(!editing);
-    if (data::Field* party = tblMaestro->findField(QStringLiteral("CLPRDCT")); party && source)
-        party->setReadOnly(source->readOnly());
-}
-
-void TfmNotaInv::tblMaestroBeforeInsert(data::Dataset& dataset)
-{
-    TfmMaestroDetalle::tblMaestroBeforeInsert(dataset);
-    // A new header of any source stays in view while it is entered.
-    tblMaestro->setFilter(FPeriodFilter, {{QStringLiteral("periodStart"), gParams.PeriodStart},
-                                          {QStringLiteral("periodEnd"), gParams.PeriodEnd}});
-}
-
-void TfmNotaInv::tblMaestroNewRecord(data::Dataset& dataset)
-{
-    TfmMaestroDetalle::tblMaestroNewRecord(dataset);
-    dataset.fieldByName(QStringLiteral("STATDCT"))->setAsString(QStringLiteral("0"));
-    dataset.fieldByName(QStringLiteral("USERDCT"))->setAsString(gParams.UserName);
-    dataset.fieldByName(QStringLiteral("SUDBDCT"))->setAsFloat(0);
-    dataset.fieldByName(QStringLiteral("SUCRDCT"))->setAsFloat(0);
-    if (tblFuente->active() && !tblFuente->isEmpty()) {
-        dataset.fieldByName(QStringLiteral("FNTEDCT"))
-            ->setAsString(tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString());
-        dataset.fieldByName(QStringLiteral("DESCDCT"))
-            ->setAsString(tblFuente->fieldByName(QStringLiteral("DESCFTE"))->asString());
-    }
-    dataset.fieldByName(QStringLiteral("FECHDCT"))->setAsDate(defaultDocumentDate());
-}
-
-void TfmNotaInv::tblMaestroBeforePost(data::Dataset& dataset)
-{
-    if (!ValidarRequeridos(dataset))
-        throw data::OperationAborted();
-    const QString kind = numberingKind();
-    if (dataset.state() == data::DatasetState::Insert && !kind.isEmpty() && kind != kNumberingManual) {
-        // The number is taken with the insert, in its unit of work.
-    } else if (!DocumentNumberAboveZero(dataset.fieldByName(QStringLiteral("CBTEDCT"))->asString())) {
-        Dialogs::error(kNumberNotPositiveMessage);
-        throw data::OperationAborted();
-    }
-    TfmMaestroDetalle::tblMaestroBeforePost(dataset);
-}
-
-void TfmNotaInv::TakeNumberOnInsert(QVariantList& values)
-{
-    const QString kind = numberingKind();
-    if (kind.isEmpty() || kind == kNumberingManual)
-        return;
-    if (!tblConsecutivo->active())
-        OpenTableOrAbort(*tblConsecutivo);
-    const QString number = TakeNextDocumentNumber(
-        *tblConsecutivo, tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(), kind,
-        tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(), sessionMonthNumber());
-    if (!DocumentNumberAboveZero(number))
-        RefuseNumber(kNumberNotPositiveMessage);
-    values[tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->index()] = number;
-}
-
-void TfmNotaInv::ReleaseNumberOnDelete()
-{
-    if (!tblConsecutivo->active())
-        OpenTableOrAbort(*tblConsecutivo);
-    ReleaseDocumentNumber(*tblConsecutivo, tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
-                          numberingKind(), tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(),
-                          tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString());
-}
-
-void TfmNotaInv::tblMaestroAfterPost(data::Dataset& dataset)
-{
-    TfmMaestroDetalle::tblMaestroAfterPost(dataset);
-    if (!tblMaestro->filter().contains(QStringLiteral(":source")) ||
-        tblMaestro->filterParams().value(QStringLiteral("source")).toString() !=
-            dataset.fieldByName(QStringLiteral("FNTEDCT"))->asString()) {
-        // Back to the list of the saved header's source, on the saved header.
-        const QVariantList key{dataset.fieldByName(QStringLiteral("FNTEDCT"))->value(),
-                               dataset.fieldByName(QStringLiteral("PREFDCT"))->value(),
-                               dataset.fieldByName(QStringLiteral("CBTEDCT"))->value()};
-        tblFuente->locate(QStringLiteral("CDGOFTE"), key[0]);
-        rebuildHeaderFilter();
-        tblMaestro->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), key);
-    }
-}
-
-void TfmNotaInv::tblMaestroAfterCancel(data::Dataset& dataset)
-{
-    TfmMaestroDetalle::tblMaestroAfterCancel(dataset);
-    if (!tblMaestro->filter().contains(QStringLiteral(":source")))
-        rebuildHeaderFilter();
-}
-
-void TfmNotaInv::tblMaestroBeforeDelete(data::Dataset& dataset)
-{
-    TfmMaestroDetalle::tblMaestroBeforeDelete(dataset);
-    m_deletedHeader = dataset.recNo();
-}
-
-void TfmNotaInv::bbSrchFnteClick()
-{
-    if (tblMaestro->state() != data::DatasetState::Insert)
-        return;
-    if (SearchDialog().SearchTable(dtsFuente, tblFuente, {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione un Tipo de Documento")) == TfmSrchDlg::mrOk)
-        tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))
-            ->setAsString(tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString());
-}
-
-void TfmNotaInv::UpdateHeaderTotals()
-{
-    AddToVoucherTotals(*tblMaestro, FLineDebit, FLineCredit, SessionPostingContext());
-}
 
 // ---------------------------------------------------------------------------
 // Lines
@@ -642,18 +306,8 @@ void TfmNotaInv::tblDetalleBeforeInsert(data::Dataset& dataset)
 
 void TfmNotaInv::tblDetalleNewRecord(data::Dataset& dataset)
 {
-    auto set = [&dataset](const char* name, const QVariant& value) {
-        dataset.fieldByName(QString::fromLatin1(name))->setValue(value);
-    };
-    set("USERMVK", gParams.UserName);
-    set("FECHMVK", tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->value());
-    set("FCORMVK", QDate::currentDate());
-    set("HORGMVK", MakeTimeKey());
-    set("VRDBMVK", 0.0);
-    set("VRCRMVK", 0.0);
-    set("NRRGMVK", 0.0);
-    if (!FOriginCode.isEmpty())
-        set("ORITMVK", FOriginCode);
+    FillNewLine(dataset);
+    dataset.fieldByName(QStringLiteral("NRRGMVK"))->setAsFloat(0);
     showOffsetPanel();
 }
 
@@ -795,52 +449,102 @@ StockLineRules TfmNotaInv::lineRules() const
     return r;
 }
 
-bool TfmNotaInv::demandCode(const QString& account, const QString& what, data::Table* table,
-                            data::DataSource* source, const QStringList& fields, const QStringList& titles,
-                            const QString& caption, const QStringList& lineFields)
+bool TfmNotaInv::DemandAccountCodes(const QString& account, const std::function<bool(const QString&)>& has,
+                                    const std::function<void(const QString&, const QVariant&)>& take)
 {
-    if (!rowText(*tblDetalle, lineFields.first().toLatin1().constData()).isEmpty())
-        return true;
-    if (!table->active())
-        OpenTableOrAbort(*table);
-    table->refresh();
-    // Asked again until a code is chosen; with nothing to choose from the
-    // line cannot be completed, and stays in edit for another account.
-    for (;;) {
-        Dialogs::error(QStringLiteral("La Cuenta ") + account + QStringLiteral(" Requiere Código de ") + what);
-        if (table->isEmpty())
-            return false;
-        if (SearchDialog().SearchTable(source, table, fields, titles, caption) == TfmSrchDlg::mrOk) {
-            for (int i = 0; i < lineFields.size(); ++i)
-                tblDetalle->fieldByName(lineFields.at(i))->setValue(table->fieldByName(fields.at(i))->value());
-            return true;
+    const LineAccount demands = m_rules->ledger().ReadAccount(account);
+    const struct
+    {
+        bool demanded;
+        QString what;
+        data::Table* table;
+        data::DataSource* source;
+        QStringList fields;
+        QStringList titles;
+        QString caption;
+        QStringList lineFields;
+    } codes[] = {
+        {demands.takesThirdParty,
+         QStringLiteral("Tercero"),
+         tblTercero,
+         dtsTercero,
+         {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")},
+         {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+         QStringLiteral("Seleccione un Tercero"),
+         {QStringLiteral("NITBMVK"), QStringLiteral("BENEMVK")}},
+        {demands.takesAnalysis,
+         QString::fromUtf8("Análisis"),
+         tblAnalisis,
+         dtsAnalisis,
+         {QStringLiteral("CDGOANA"), QStringLiteral("DESCANA")},
+         {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION")},
+         QString::fromUtf8("Seleccione un código de análisis"),
+         {QStringLiteral("CDGOANA")}},
+        {demands.takesCostCentre,
+         QStringLiteral("Centro de Costo"),
+         tblCCosto,
+         dtsCCosto,
+         {QStringLiteral("CDGOCCTO"), QStringLiteral("NOMBCCTO")},
+         {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+         QStringLiteral("Seleccione un Centro de Costo"),
+         {QStringLiteral("CDGOCCTO")}},
+    };
+    for (const auto& code : codes) {
+        if (!code.demanded || has(code.lineFields.first()))
+            continue;
+        if (!code.table->active())
+            OpenTableOrAbort(*code.table);
+        code.table->refresh();
+        // Asked again until a code is chosen; with nothing to choose from the
+        // line cannot be completed, and stays in edit for another account.
+        for (;;) {
+            Dialogs::error(QStringLiteral("La Cuenta ") + account + QStringLiteral(" Requiere Código de ") + code.what);
+            if (code.table->isEmpty())
+                return false;
+            if (SearchDialog().SearchTable(code.source, code.table, code.fields, code.titles, code.caption) ==
+                TfmSrchDlg::mrOk)
+                break;
         }
+        for (int i = 0; i < code.lineFields.size(); ++i)
+            take(code.lineFields.at(i), code.table->fieldByName(code.fields.at(i))->value());
     }
+    return true;
 }
 
 bool TfmNotaInv::ValidateDetailLine()
 {
-    const QString account = rowText(*tblDetalle, "CDGOCTA");
-    const LineAccount demands = m_rules->ledger().ReadAccount(account);
-    if (demands.takesThirdParty &&
-        !demandCode(account, QStringLiteral("Tercero"), tblTercero, dtsTercero,
-                    {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")},
-                    {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione un Tercero"),
-                    {QStringLiteral("NITBMVK"), QStringLiteral("BENEMVK")}))
-        return false;
-    if (demands.takesAnalysis &&
-        !demandCode(account, QString::fromUtf8("Análisis"), tblAnalisis, dtsAnalisis,
-                    {QStringLiteral("CDGOANA"), QStringLiteral("DESCANA")},
-                    {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION")},
-                    QString::fromUtf8("Seleccione un código de análisis"), {QStringLiteral("CDGOANA")}))
-        return false;
-    if (demands.takesCostCentre &&
-        !demandCode(account, QStringLiteral("Centro de Costo"), tblCCosto, dtsCCosto,
-                    {QStringLiteral("CDGOCCTO"), QStringLiteral("NOMBCCTO")},
-                    {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione un Centro de Costo"),
-                    {QStringLiteral("CDGOCCTO")}))
-        return false;
-    return true;
+    return DemandAccountCodes(
+        rowText(*tblDetalle, "CDGOCTA"),
+        [this](const QString& field) { return !rowText(*tblDetalle, field.toLatin1().constData()).isEmpty(); },
+        [this](const QString& field, const QVariant& value) { tblDetalle->fieldByName(field)->setValue(value); });
+}
+
+bool TfmNotaInv::DemandOffsetCodes()
+{
+    // The offset line takes what the item line carries; what its account
+    // demands beyond that is asked here, before the line's unit, and kept
+    // for the offset line alone.
+    FOffsetCodes = StockLine();
+    if (!writesChosenOffset() || rowText(*tblDetalle, "CDGOINT").isEmpty())
+        return true;
+    return DemandOffsetCodesBeyond(
+        [this](const QString& field) { return !rowText(*tblDetalle, field.toLatin1().constData()).isEmpty(); });
+}
+
+bool TfmNotaInv::DemandOffsetCodesBeyond(const std::function<bool(const QString& field)>& carried)
+{
+    auto kept = [this](const QString& field) -> QString* {
+        if (field == QLatin1String("NITBMVK"))
+            return &FOffsetCodes.thirdParty;
+        if (field == QLatin1String("BENEMVK"))
+            return &FOffsetCodes.thirdPartyName;
+        if (field == QLatin1String("CDGOANA"))
+            return &FOffsetCodes.analysis;
+        return &FOffsetCodes.costCentre;
+    };
+    return DemandAccountCodes(offsetAccount(), carried, [&kept](const QString& field, const QVariant& value) {
+        *kept(field) = value.toString().trimmed();
+    });
 }
 
 void TfmNotaInv::tblDetalleBeforePost(data::Dataset& dataset)
@@ -849,7 +553,7 @@ void TfmNotaInv::tblDetalleBeforePost(data::Dataset& dataset)
     try {
         if (!ValidateOffsetAccount())
             throw data::OperationAborted();
-        if (!ValidateDetailLine())
+        if (!ValidateDetailLine() || !DemandOffsetCodes())
             throw data::OperationAborted();
         TfmMaestroDetalle::tblDetalleBeforePost(dataset);
     } catch (...) {
@@ -884,8 +588,8 @@ void TfmNotaInv::InsertOffsetLine()
 {
     FInsertingOffset = true;
     try {
-        m_offsetWritten =
-            m_rules->WriteOffsetLine(FSnapshot, FSnapshotItemName, offsetAccount(), SessionPostingContext());
+        m_offsetWritten = m_rules->WriteOffsetLine(WithOffsetCodes(FSnapshot, FOffsetCodes), FSnapshotItemName,
+                                                   offsetAccount(), SessionPostingContext());
     } catch (...) {
         FInsertingOffset = false;
         throw;
@@ -959,7 +663,6 @@ void TfmNotaInv::tblDetalleBeforeDelete(data::Dataset& dataset)
     FSnapshotItemName = lineItem().name;
     FDeletedOffsetRow = false;
     TfmMaestroDetalle::tblDetalleBeforeDelete(dataset);
-    m_deletedLine = dataset.recNo();
 }
 
 void TfmNotaInv::UnpostDetailLine()
@@ -992,9 +695,6 @@ void TfmNotaInv::DeleteOffsetLine()
 void TfmNotaInv::tblDetalleAfterDelete(data::Dataset& dataset)
 {
     TfmMaestroDetalle::tblDetalleAfterDelete(dataset);
-    if (m_deletedLine > 0)
-        StampDeletedRecord(VoucherTableName(VoucherTable::Lines), QStringLiteral("USERMVK"), QStringLiteral("FCORMVK"),
-                           m_deletedLine);
     if (FSnapshot.isItemLine()) {
         UpdatePriceLists();
         refreshOffsetRows();
@@ -1120,9 +820,6 @@ bool TfmNotaInv::FormKeyDown(QKeyEvent* event)
             runCommand([this] { dbgDetalleEditButtonClick(); });
             return true;
         }
-    } else if (focus && focus == edtTipo && event->key() == Qt::Key_F4) {
-        runCommand([this] { bbSrchFnteClick(); });
-        return true;
     } else if (focus && focus == edtContrapartida) {
         if (event->key() == Qt::Key_F4) {
             runCommand([this] { spbCuentaClick(); });

@@ -8,14 +8,17 @@
 // document balances. The two lines carry the same pair number (NRRGMVK);
 // deleting the item line reverses both and removes its offset line.
 //
+// The header (its controls, numbering, period and source, defaults and
+// checks) is the voucher-header piece.
+//
 // Units of work (the master/detail form's, filled in here):
 //  - a line save: the stock check of an issuing line under its row's lock,
 //    the ledger and stock postings, the item row, its offset row and the
 //    header totals commit whole; the price lists follow, each row its own
 //    unit, once the line stands;
 //  - a line delete: both rows reversed and deleted with the totals;
-//  - a header save with its number, a document delete with every line and
-//    its number released.
+//  - a document delete with every line (and its number released, the
+//    voucher header's).
 //
 // The rules are the headless StockDocument of inventory/rules; the window
 // reads the line, asks what the account demands, and calls them.
@@ -25,6 +28,7 @@
 // or clear the two hooks in its FormCreate after the inherited one, and
 // overrides the virtual operations below.
 #include "frame/forms/TfmMaestroDetalle.h"
+#include "frame/forms/VoucherHeader.h"
 #include "frame/posting/HistoryPosting.h"
 #include "inventory/rules/StockDocument.h"
 
@@ -48,7 +52,7 @@ namespace zav {
 
 inline const QString kOffsetAccountNotFound = QStringLiteral("Cuenta no Existe o es de interface");
 
-class TfmNotaInv : public TfmMaestroDetalle
+class TfmNotaInv : public TfmMaestroDetalle, public VoucherHeader
 {
     Q_OBJECT
 public:
@@ -56,7 +60,6 @@ public:
     ~TfmNotaInv() override;
 
     // --- Virtual operations (after the master/detail form's) -------------------------
-    void UpdateHeaderTotals() override;
     void UnpostDetailLine() override;
     void PostDetailLine() override;
     bool DeleteAllDetailLines() override;
@@ -72,16 +75,25 @@ public:
     virtual double GetAverageUnitCost(const QString& warehouse, bool add);
     // Demands what the account of the line asks for; false refuses it.
     virtual bool ValidateDetailLine();
+    // What the offset account demands and the item line does not carry,
+    // asked before the line's unit and kept for the offset line alone
+    // (FOffsetCodes); false refuses the line.
+    virtual bool DemandOffsetCodes();
+    // The same for the offset account with carried(line field) telling what
+    // the offset line already takes from its item line.
+    bool DemandOffsetCodesBeyond(const std::function<bool(const QString& field)>& carried);
 
     // --- Other operations --------------------------------------------------------------
     double AverageUnitCost(const QString& warehouse, bool add);
     void UpdatePriceLists();
     void UpdateItemPriceLists();
     bool ValidateOffsetAccount();
-    void ApplyPeriodFilter();
-    QString numberingKind() const;
-    void TakeNumberOnInsert(QVariantList& values) override;
-    void ReleaseNumberOnDelete() override;
+    // For each code the account demands (third party, analysis code, cost
+    // centre) that has(line field) says is missing: "La Cuenta … Requiere
+    // Código de …" and its look-up until one is chosen, whose values go to
+    // take(line field, value). False when there is nothing to choose from.
+    bool DemandAccountCodes(const QString& account, const std::function<bool(const QString& field)>& has,
+                            const std::function<void(const QString& field, const QVariant& value)>& take);
 
     bool FormKeyDown(QKeyEvent* event) override;
 
@@ -95,8 +107,6 @@ public:
     QString offsetAccount() const;
 
     // --- Components ------------------------------------------------------------------
-    data::Table* tblFuente = nullptr;
-    data::Table* tblConsecutivo = nullptr;
     data::Table* tblCuenta = nullptr;        // inventory accounts of the lines
     data::Table* tblCuentaContrapartida = nullptr; // detail accounts without interface
     data::Table* tblArticulo = nullptr;
@@ -106,7 +116,6 @@ public:
     data::Table* tblCCosto = nullptr;
     data::Table* tblContrapartida = nullptr; // the document's offset rows
     data::Table* tblExistencias = nullptr;   // TBLINVHB of the current line's item
-    data::DataSource* dtsFuente = nullptr;
     data::DataSource* dtsCuenta = nullptr;
     data::DataSource* dtsCuentaContrapartida = nullptr;
     data::DataSource* dtsArticulo = nullptr;
@@ -117,16 +126,9 @@ public:
     data::DataSource* dtsContrapartida = nullptr;
     data::DataSource* dtsExistencias = nullptr;
 
+    // The voucher header's source navigator and source search button.
     ui::DBNavigator* DBNavigator3 = nullptr;
-    ui::DBEdit* edtTipo = nullptr;
     QToolButton* bbSrchFnte = nullptr;
-    ui::DBEdit* edtNombreTipo = nullptr;
-    ui::DBEdit* edtPrefijo = nullptr;
-    ui::DBEdit* edtNumero = nullptr;
-    ui::DBDateEdit* dteFecha = nullptr;
-    ui::DBEdit* edtConcepto = nullptr;
-    ui::DBNumEdit* nedDebitos = nullptr;
-    ui::DBNumEdit* nedCreditos = nullptr;
     QWidget* pnlContrapartida = nullptr;
     QLineEdit* edtContrapartida = nullptr;
     QToolButton* spbCuenta = nullptr;
@@ -136,14 +138,8 @@ public:
 
 protected:
     void FormCreate() override;
-    void tblMaestroAfterOpen(data::Dataset& dataset) override;
-    void tblMaestroBeforeInsert(data::Dataset& dataset) override;
-    void tblMaestroNewRecord(data::Dataset& dataset) override;
-    void tblMaestroBeforePost(data::Dataset& dataset) override;
-    void tblMaestroAfterPost(data::Dataset& dataset) override;
-    void tblMaestroAfterCancel(data::Dataset& dataset) override;
-    void tblMaestroBeforeDelete(data::Dataset& dataset) override;
-    void dtsMaestroDataChange() override;
+    // The header's stamp, then the price lists of the items that left.
+    void tblMaestroAfterDelete(data::Dataset& dataset) override;
     void tbtImprimirClick() override;
 
     void tblDetalleAfterOpen(data::Dataset& dataset) override;
@@ -166,10 +162,9 @@ protected:
     virtual void dtsDetalleDataChange();
     virtual void edtContrapartidaExit();
     virtual void dedDetailExit();
-    virtual void dbgDetalleColExit(int column);
+    void dbgDetalleColExit(int column) override;
     virtual void dbgDetalleEditButtonClick();
     virtual void spbCuentaClick();
-    virtual void bbSrchFnteClick();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -177,6 +172,9 @@ protected:
     void setLineColumns(const QList<QPair<QString, QString>>& columns);
     // The required marks of the line fields as the window needs them.
     virtual void restoreRequiredMarks();
+    // Whether the item lines' counterpart is an offset line on the account
+    // chosen in the window (not a row of the document's own making).
+    virtual bool writesChosenOffset() const { return true; }
     // The rules of this kind of document, from the hooks.
     virtual StockLineRules lineRules() const;
     // The current line as the rules read it.
@@ -190,27 +188,19 @@ protected:
     // or a busy database goes up so the unit runs again, an abort refuses
     // quietly, any other data error is told and refuses.
     bool deleteAllDetailWith(const std::function<void()>& deleteAll);
-    // The header filter from the period and the current source.
-    void rebuildHeaderFilter();
     // The item the current line names, by code or scan code.
     StockItem lineItem() const;
     // Shows the offset panel while an item line is being inserted.
     void showOffsetPanel();
     void refreshOffsetRows();
 
-    QString FSourceFilter;
-    QVariantMap FSourceFilterParams;
-    QString FOriginCode;
-    QString FPeriodFilter;
-
     // The snapshot of the line being saved or deleted.
     StockLine FSnapshot;
     QString FSnapshotItemName;
     double FSnapshotCost = 0;
     double FSnapshotSecondCost = 0;
-    // The header deltas.
-    double FLineDebit = 0;
-    double FLineCredit = 0;
+    // The codes asked for the offset line of the line being saved.
+    StockLine FOffsetCodes;
     bool FInsertingOffset = false;
     bool FSavingLine = false;
     bool FDeletedOffsetRow = false;
@@ -218,14 +208,8 @@ protected:
 
 private:
     void buildHeaderPanel();
-    void hookHeaderFields();
-    bool demandCode(const QString& account, const QString& what, data::Table* table, data::DataSource* source,
-                    const QStringList& fields, const QStringList& titles, const QString& caption,
-                    const QStringList& lineFields);
 
     std::unique_ptr<StockDocument> m_rules;
-    qint64 m_deletedLine = 0;
-    qint64 m_deletedHeader = 0;
     StockLine m_offsetWritten;
 };
 

@@ -382,42 +382,13 @@ void TfmTranformacion::dbgDetalleColExit(int column)
 bool TfmTranformacion::demandCodes(data::Dataset& lines)
 {
     // The stock document window asks on its lines; the produced grid's row
-    // is copied in and out for the same questions.
+    // is asked the same questions.
     if (&lines == tblDetalle)
         return ValidateDetailLine();
-    const QString account = rowText(lines, "CDGOCTA");
-    const LineAccount demands = rules().ledger().ReadAccount(account);
-    auto ask = [&](bool demanded, const char* field, const QString& what, data::Table* table, data::DataSource* source,
-                   const QStringList& fields, const QStringList& titles, const QString& caption,
-                   const QStringList& targets) {
-        if (!demanded || !rowText(lines, field).isEmpty())
-            return true;
-        if (!table->active())
-            OpenTableOrAbort(*table);
-        table->refresh();
-        for (;;) {
-            Dialogs::error(QStringLiteral("La Cuenta ") + account + QStringLiteral(" Requiere Código de ") + what);
-            // Nothing to choose from: the requirement stands and the save is refused.
-            if (table->isEmpty())
-                return false;
-            if (SearchDialog().SearchTable(source, table, fields, titles, caption) == TfmSrchDlg::mrOk) {
-                for (int i = 0; i < targets.size(); ++i)
-                    lines.fieldByName(targets.at(i))->setValue(table->fieldByName(fields.at(i))->value());
-                return true;
-            }
-        }
-    };
-    return ask(demands.takesThirdParty, "NITBMVK", QStringLiteral("Tercero"), tblTercero, dtsTercero,
-               {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")}, {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-               QStringLiteral("Seleccione un Tercero"), {QStringLiteral("NITBMVK"), QStringLiteral("BENEMVK")}) &&
-           ask(demands.takesAnalysis, "CDGOANA", QString::fromUtf8("Análisis"), tblAnalisis, dtsAnalisis,
-               {QStringLiteral("CDGOANA"), QStringLiteral("DESCANA")},
-               {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION")},
-               QString::fromUtf8("Seleccione un código de análisis"), {QStringLiteral("CDGOANA")}) &&
-           ask(demands.takesCostCentre, "CDGOCCTO", QStringLiteral("Centro de Costo"), tblCCosto, dtsCCosto,
-               {QStringLiteral("CDGOCCTO"), QStringLiteral("NOMBCCTO")},
-               {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, QStringLiteral("Seleccione un Centro de Costo"),
-               {QStringLiteral("CDGOCCTO")});
+    return DemandAccountCodes(
+        rowText(lines, "CDGOCTA"),
+        [&lines](const QString& field) { return !rowText(lines, field.toLatin1().constData()).isEmpty(); },
+        [&lines](const QString& field, const QVariant& value) { lines.fieldByName(field)->setValue(value); });
 }
 
 bool TfmTranformacion::ValidateOutgoingLine()
@@ -552,32 +523,22 @@ void TfmTranformacion::refreshLines()
 
 void TfmTranformacion::tblEntranBeforeInsert(data::Dataset&)
 {
-    BeforeChangeHook();
-    if (!ValidateHeaderKey())
-        throw data::OperationAborted();
     // The header is stored before the row starts: storing it re-reads the
     // lines that hang from it, which would drop a row already begun.
-    if (tblMaestro->isEditing())
-        tblMaestro->post();
+    StartLineOnStoredHeader();
 }
 
 void TfmTranformacion::tblEntranNewRecord(data::Dataset& d)
 {
     FLineDebit = 0;
     FLineCredit = 0;
+    FillNewLine(d);
     auto set = [&d](const char* name, const QVariant& value) { d.fieldByName(QString::fromLatin1(name))->setValue(value); };
     set("FNTEMVK", tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->value());
     set("PREFMVK", tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->value());
     set("CBTEMVK", tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->value());
     set("BODEMVI", headerWarehouse());
-    set("USERMVK", gParams.UserName);
-    set("FECHMVK", tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->value());
-    set("FCORMVK", QDate::currentDate());
-    set("HORGMVK", MakeTimeKey());
-    set("VRDBMVK", 0.0);
-    set("VRCRMVK", 0.0);
     set("NRRGMVK", 0.0);
-    set("ORITMVK", kTransformationOrigin);
     set("CANEMVI", 1.0);
 }
 

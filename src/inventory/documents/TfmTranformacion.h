@@ -41,6 +41,9 @@ public:
     bool ValidateIncomingLine();
 
     bool FormKeyDown(QKeyEvent* event) override;
+    // Any date: one of another month or year is moved into the session's
+    // month as it is taken.
+    bool TakesDate(const QDate&) const override { return true; }
 
     data::Table* tblEntran = nullptr;
     data::DataSource* dtsEntran = nullptr;

@@ -46,6 +46,8 @@ protected:
     void dtsDetalleDataChange() override;
     void dtsMaestroDataChange() override;
     void dbgDetalleColExit(int column) override;
+    // The counterpart is the exit row of the pair.
+    bool writesChosenOffset() const override { return false; }
     void restoreRequiredMarks() override;
     void tbtImprimirClick() override;
 

@@ -801,19 +801,8 @@ StockLine ConsignmentReturn::SaveReturn(data::Table& headers, const ReturnChoice
 int ConsignmentReturn::CreateReturnLines(data::Table& headers, const QList<ReturnChoice>& choices,
                                          const QString& timeKey, const PostingContext& context)
 {
-    int written = 0;
-    for (const ReturnChoice& choice : choices) {
-        if (choice.quantity <= 0)
-            continue;
-        try {
-            SaveReturn(headers, choice, timeKey, context);
-            ++written;
-        } catch (const SilentAbort&) {
-        } catch (const std::exception& e) {
-            Dialogs::error(kReturnLineFailure + QLatin1Char('\n') + data::ErrorText(e));
-        }
-    }
-    return written;
+    return consignment_detail::saveEachChoice(
+        choices, [&](const ReturnChoice& choice) { SaveReturn(headers, choice, timeKey, context); });
 }
 
 void ConsignmentReturn::ReversePair(const StockLine& row, bool keepRow, const PostingContext& context)
@@ -863,25 +852,16 @@ void ConsignmentReturn::DeleteReturn(data::Table& headers, const StockLine& row,
 
 void ConsignmentReturn::DeleteAllPairs(data::Table& headers, const PostingContext& context)
 {
-    data::Connection* connection = m_document.connection();
-    auto lines = documentRows(connection, headers.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
-                              headers.fieldByName(QStringLiteral("PREFDCT"))->asString(),
-                              headers.fieldByName(QStringLiteral("CBTEDCT"))->asString(), 0);
     reverseDocumentRows(
-        m_document, *lines, [&](const StockLine& row) { ReversePair(row, false, context); }, context);
+        m_document, *consignment_detail::headerRows(m_document.connection(), headers),
+        [&](const StockLine& row) { ReversePair(row, false, context); }, context);
 }
 
 void ConsignmentReturn::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
                                        const PostingContext& context)
 {
-    const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
-    const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
-    const QString number = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
-    runUnit(m_document.connection(), [&] {
-        DeleteAllPairs(headers, context);
-        ReleaseDocumentNumber(counters, source, numberingKind, number, prefix);
-        deleteHeader(headers);
-    });
+    consignment_detail::deleteReturnDocument(m_document.connection(), headers, counters, numberingKind,
+                                             [&] { DeleteAllPairs(headers, context); });
 }
 
 } // namespace zav::Consignment

@@ -1,9 +1,12 @@
 #include "inventory/rules/Consignment_p.h"
 
 #include "frame/core/SilentAbort.h"
+#include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/RecordLocking.h"
+#include "inventory/rules/Consignment.h"
 #include "inventory/rules/StockDocument.h"
 #include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
@@ -67,6 +70,45 @@ std::unique_ptr<data::Table> documentRows(data::Connection* connection, const QS
     lines->setFiltered(true);
     lines->open();
     return lines;
+}
+
+std::unique_ptr<data::Table> headerRows(data::Connection* connection, const data::Table& headers)
+{
+    return documentRows(connection, headers.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                        headers.fieldByName(QStringLiteral("PREFDCT"))->asString(),
+                        headers.fieldByName(QStringLiteral("CBTEDCT"))->asString(), 0);
+}
+
+void deleteReturnDocument(data::Connection* connection, data::Table& headers, data::Table& counters,
+                          const QString& numberingKind, const std::function<void()>& deleteAll)
+{
+    const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
+    const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
+    const QString docNumber = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
+    runUnit(connection, [&] {
+        deleteAll();
+        ReleaseDocumentNumber(counters, source, numberingKind, docNumber, prefix);
+        SilentEditErrors silent(headers);
+        headers.deleteRecord();
+    });
+}
+
+int saveEachChoice(const QList<Consignment::ReturnChoice>& choices,
+                   const std::function<void(const Consignment::ReturnChoice&)>& save)
+{
+    int written = 0;
+    for (const Consignment::ReturnChoice& choice : choices) {
+        if (choice.quantity <= 0)
+            continue;
+        try {
+            save(choice);
+            ++written;
+        } catch (const SilentAbort&) {
+        } catch (const std::exception& e) {
+            Dialogs::error(kReturnLineFailure + QLatin1Char('\n') + data::ErrorText(e));
+        }
+    }
+    return written;
 }
 
 void stampAndDelete(data::Table& lines, const PostingContext& context)

@@ -3,6 +3,7 @@
 // and return, the supplier receipt and return); not part of their interface.
 #include "frame/posting/PostingContext.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -17,6 +18,10 @@ namespace zav {
 
 struct StockLine;
 class StockDocument;
+
+namespace Consignment {
+struct ReturnChoice;
+}
 
 namespace consignment_detail {
 
@@ -38,6 +43,19 @@ std::unique_ptr<data::Table> openTable(data::Connection* connection, const QStri
 // The rows of a document, or of one of its pairs.
 std::unique_ptr<data::Table> documentRows(data::Connection* connection, const QString& source, const QString& prefix,
                                           const QString& docNumber, int pair);
+// The rows of the document the header is on.
+std::unique_ptr<data::Table> headerRows(data::Connection* connection, const data::Table& headers);
+
+// A return document deleted whole as one unit: deleteAll takes every pair
+// back, the number goes back when it was the last of its series, and the
+// header row leaves.
+void deleteReturnDocument(data::Connection* connection, data::Table& headers, data::Table& counters,
+                          const QString& numberingKind, const std::function<void()>& deleteAll);
+
+// save for every choice with a quantity above 0, each its own unit: a
+// refused one is told and the next follows. How many were saved.
+int saveEachChoice(const QList<Consignment::ReturnChoice>& choices,
+                   const std::function<void(const Consignment::ReturnChoice&)>& save);
 
 // The row stamped with the user and the day, then deleted.
 void stampAndDelete(data::Table& lines, const PostingContext& context);

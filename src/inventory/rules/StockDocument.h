@@ -87,6 +87,22 @@ struct StockLine
     QString warehouse() const { return receiving.trimmed().isEmpty() ? giving : receiving; }
 };
 
+// The line with the codes it lacks (third party and name, analysis code,
+// cost centre) taken from codes: what an offset line's account demands
+// beyond what its item line carries, asked for the offset line alone.
+inline StockLine WithOffsetCodes(StockLine line, const StockLine& codes)
+{
+    if (line.thirdParty.trimmed().isEmpty()) {
+        line.thirdParty = codes.thirdParty;
+        line.thirdPartyName = codes.thirdPartyName;
+    }
+    if (line.analysis.trimmed().isEmpty())
+        line.analysis = codes.analysis;
+    if (line.costCentre.trimmed().isEmpty())
+        line.costCentre = codes.costCentre;
+    return line;
+}
+
 // The current row of a dataset with TBLKONTR's columns.
 StockLine ReadStockLine(const data::Dataset& lines);
 // Writes the line into the row being inserted or edited.

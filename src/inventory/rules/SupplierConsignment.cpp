@@ -516,7 +516,7 @@ ConsignmentReceiptReturn::ConsignmentReceiptReturn(StockDocument& document) : m_
 
 StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consignment::ReturnChoice& choice,
                                                const QString& offsetAccount, const QString& timeKey,
-                                               const PostingContext& context)
+                                               const PostingContext& context, const StockLine& offsetCodes)
 {
     data::Connection* connection = m_document.connection();
     if (context.inClosingPeriod())
@@ -558,7 +558,7 @@ StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consi
         line.pair = NextLinePairNumber(*connection, source, prefix, docNumber);
         m_document.PostLine(line, kReturnRules, PostingSign::Add, context);
         writeRow(connection, line, offered.order, offered.sequence);
-        m_document.WriteOffsetLine(line, item.name, offsetAccount, context);
+        m_document.WriteOffsetLine(WithOffsetCodes(line, offsetCodes), item.name, offsetAccount, context);
         Consignment::UpdateDocumentTotals(headers, *connection, context);
     });
     m_document.UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
@@ -567,21 +567,11 @@ StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consi
 
 int ConsignmentReceiptReturn::CreateReturnLines(data::Table& headers, const QList<Consignment::ReturnChoice>& choices,
                                                 const QString& offsetAccount, const QString& timeKey,
-                                                const PostingContext& context)
+                                                const PostingContext& context, const StockLine& offsetCodes)
 {
-    int written = 0;
-    for (const Consignment::ReturnChoice& choice : choices) {
-        if (choice.quantity <= 0)
-            continue;
-        try {
-            SaveReturn(headers, choice, offsetAccount, timeKey, context);
-            ++written;
-        } catch (const SilentAbort&) {
-        } catch (const std::exception& e) {
-            Dialogs::error(kReturnLineFailure + QLatin1Char('\n') + data::ErrorText(e));
-        }
-    }
-    return written;
+    return consignment_detail::saveEachChoice(choices, [&](const Consignment::ReturnChoice& choice) {
+        SaveReturn(headers, choice, offsetAccount, timeKey, context, offsetCodes);
+    });
 }
 
 StockLine ConsignmentReceiptReturn::ReversePair(const StockLine& row, bool keepRow, const PostingContext& context)
@@ -614,13 +604,9 @@ void ConsignmentReceiptReturn::DeleteReturn(data::Table& headers, const StockLin
 
 QList<StockLine> ConsignmentReceiptReturn::DeleteAllPairs(data::Table& headers, const PostingContext& context)
 {
-    data::Connection* connection = m_document.connection();
     QList<StockLine> deleted;
-    auto lines = documentRows(connection, headers.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
-                              headers.fieldByName(QStringLiteral("PREFDCT"))->asString(),
-                              headers.fieldByName(QStringLiteral("CBTEDCT"))->asString(), 0);
     reverseDocumentRows(
-        m_document, *lines,
+        m_document, *consignment_detail::headerRows(m_document.connection(), headers),
         [&](const StockLine& row) {
             const StockLine stored = ReversePair(row, false, context);
             if (stored.isItemLine())
@@ -633,16 +619,9 @@ QList<StockLine> ConsignmentReceiptReturn::DeleteAllPairs(data::Table& headers, 
 void ConsignmentReceiptReturn::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
                                               const PostingContext& context)
 {
-    const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
-    const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
-    const QString docNumber = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
     QList<StockLine> deleted;
-    runUnit(m_document.connection(), [&] {
-        deleted = DeleteAllPairs(headers, context);
-        ReleaseDocumentNumber(counters, source, numberingKind, docNumber, prefix);
-        SilentEditErrors silent(headers);
-        headers.deleteRecord();
-    });
+    consignment_detail::deleteReturnDocument(m_document.connection(), headers, counters, numberingKind,
+                                             [&] { deleted = DeleteAllPairs(headers, context); });
     m_document.UpdatePriceListsOf(deleted, context);
 }
 

@@ -191,14 +191,17 @@ public:
     // price lists. The order line is locked and read again first: when it
     // is gone or its balance is no longer the one offered, the return is
     // refused with kSupplierReturnChangedMessage and nothing is written.
-    // Answers the item line.
+    // Answers the item line. offsetCodes: the codes the offset account
+    // demands (third party, analysis code, cost centre), for its line.
     StockLine SaveReturn(data::Table& headers, const Consignment::ReturnChoice& choice, const QString& offsetAccount,
-                         const QString& timeKey, const PostingContext& context);
+                         const QString& timeKey, const PostingContext& context,
+                         const StockLine& offsetCodes = StockLine());
     // SaveReturn for every choice with a quantity above 0, each its own
     // unit; a refused one is told and the next follows. Answers how many
     // were written.
     int CreateReturnLines(data::Table& headers, const QList<Consignment::ReturnChoice>& choices,
-                          const QString& offsetAccount, const QString& timeKey, const PostingContext& context);
+                          const QString& offsetAccount, const QString& timeKey, const PostingContext& context,
+                          const StockLine& offsetCodes = StockLine());
 
     // Deletes the row's pair as one unit: postings reversed, the returned
     // units and value taken back off the order line the item line names

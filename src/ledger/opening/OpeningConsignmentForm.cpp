@@ -7,6 +7,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
 #include "frame/forms/TfmSrchDlg.h"
+#include "frame/forms/VoucherHeader.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "ledger/rules/OpeningBalances.h"
@@ -110,11 +111,6 @@ OpeningConsignmentForm::OpeningConsignmentForm(QWidget* owner, OpeningConsignmen
             ShowAccountTotal();
         });
     });
-    connect(dbgDetalle->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
-            [this](const QModelIndex&, const QModelIndex& previous) {
-                if (previous.isValid() && !m_keepingColumn)
-                    runCommand([this, previous] { dbgDetalleColExit(previous.column()); });
-            });
 }
 
 const OpeningConsignment::SideTables& OpeningConsignmentForm::sideTables() const
@@ -310,14 +306,7 @@ void OpeningConsignmentForm::tblMaestroNewRecord(data::Dataset& dataset)
 
 QString OpeningConsignmentForm::numberingKind() const
 {
-    // Read from the source typed, not from the lookup: the lookup follows
-    // the field only after its change handlers ran.
-    if (!tblMaestro->active() || !tblFuente->active())
-        return {};
-    const QString source = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString().trimmed();
-    if (source.isEmpty())
-        return {};
-    return tblFuente->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("TIPOCONS")).toString().trimmed();
+    return HeaderNumberingKind(*tblMaestro, *tblFuente);
 }
 
 void OpeningConsignmentForm::sourceChanged()
@@ -356,13 +345,8 @@ void OpeningConsignmentForm::pickParty()
 
 void OpeningConsignmentForm::pickSource()
 {
-    if (!tblMaestro->isEditing())
-        return;
-    if (SearchDialog().SearchTable(dtsFuente, tblFuente, {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione un Tipo de Documento")) == TfmSrchDlg::mrOk)
-        tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))
-            ->setAsString(tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString());
+    if (tblMaestro->isEditing())
+        PickHeaderSource(*tblMaestro, dtsFuente, *tblFuente);
 }
 
 void OpeningConsignmentForm::tblMaestroBeforePost(data::Dataset& dataset)
@@ -477,21 +461,20 @@ void OpeningConsignmentForm::dbgDetalleEditButtonClick()
     }
 }
 
-bool OpeningConsignmentForm::dbgDetalleColExit(int column)
+void OpeningConsignmentForm::dbgDetalleColExit(int column)
 {
-    if (dbgDetalle->column(column).fieldName != sideTables().warehouse || !tblDetalle->active() ||
+    if (m_keepingColumn || dbgDetalle->column(column).fieldName != sideTables().warehouse || !tblDetalle->active() ||
         tblDetalle->state() != data::DatasetState::Insert)
-        return true;
+        return;
     const QString message =
         OpeningConsignment::CheckLineAccount(consignmentYear(), m_side, lineItem(), lineWarehouse(), currentAccount());
     if (message.isEmpty())
-        return true;
+        return;
     Dialogs::error(message);
     // The user stays in "Bodega" until the line fits the account.
     m_keepingColumn = true;
     dbgDetalle->setSelectedIndex(column);
     m_keepingColumn = false;
-    return false;
 }
 
 bool OpeningConsignmentForm::CheckAccountRoom(double amount)

@@ -106,9 +106,9 @@ protected:
     QString lineItem() const;
     QString lineWarehouse() const;
     void dbgDetalleEditButtonClick();
-    // False (after the message, the column kept) when the line's account is
-    // not the current one.
-    bool dbgDetalleColExit(int column);
+    // Leaving the warehouse of a line whose account is not the current one
+    // tells so and keeps the column.
+    void dbgDetalleColExit(int column) override;
     QString numberingKind() const;
 
     OpeningConsignment::DocumentTotals m_totals;

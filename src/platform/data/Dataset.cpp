@@ -588,6 +588,23 @@ void Dataset::deleteRecord()
 
 void Dataset::checkBrowseMode()
 {
+    // The detail rows being entered or edited are settled first, while this
+    // row is still the one they hang from: a move of a header saves its
+    // pending line (or drops it when untouched) under that header, never
+    // under the one it moves to. A detail that refuses its save refuses
+    // the move. Details that do not follow this dataset (their source
+    // disabled, or the controls) are left alone, as they are by the move.
+    if (m_disableCount == 0) {
+        const QList<DataSource*> sources = m_dataSources;
+        for (DataSource* s : sources) {
+            if (!s->enabled())
+                continue;
+            const QList<Dataset*> details = s->details();
+            for (Dataset* detail : details)
+                if (detail->isEditing())
+                    detail->checkBrowseMode();
+        }
+    }
     if (!isEditing())
         return;
     notifyUpdateData();

@@ -128,7 +128,9 @@ public:
     // one at the end). In insert state it cancels the insert instead.
     void deleteRecord();
     // Posts a modified row or cancels an untouched one (what moving away
-    // from an edited row does).
+    // from an edited row does), after doing the same to the detail datasets
+    // that follow this one: every move, refresh, filter change and insert
+    // starts here, so a detail row is never written under another master row.
     void checkBrowseMode();
     bool modified() const { return m_modified; }
 

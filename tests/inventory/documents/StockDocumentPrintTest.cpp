@@ -14,6 +14,7 @@
 #include "support/PrintedPageChecks.h"
 #include "support/TextTwinPrint.h"
 
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace stock_document_print_test {

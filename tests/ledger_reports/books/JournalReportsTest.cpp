@@ -15,7 +15,7 @@
 #include "frame/prints/ReportRegistry.h"
 #include "frame/windows/WindowRegistry.h"
 #include "ledger_reports/LedgerReportWindows.h"
-#include "ledger_reports/LedgerReportsFixture.h"
+#include "support/LedgerReportsFixture.h"
 #include "platform/data/Store.h"
 #include "platform/report/PageList.h"
 #include "support/GoldenText.h"

@@ -10,7 +10,7 @@
 
 #include "frame/prints/ReportRegistry.h"
 #include "ledger_reports/LedgerReportWindows.h"
-#include "ledger_reports/LedgerReportsFixture.h"
+#include "support/LedgerReportsFixture.h"
 #include "platform/data/Store.h"
 #include "platform/report/PageList.h"
 #include "platform/report/TextReport.h"

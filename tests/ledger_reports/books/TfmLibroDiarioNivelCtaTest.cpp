@@ -5,7 +5,7 @@
 #include "ledger_reports/books/TfmLibroDiarioNivelCta.h"
 
 #include "frame/windows/WindowRegistry.h"
-#include "ledger_reports/LedgerReportsFixture.h"
+#include "support/LedgerReportsFixture.h"
 #include "platform/report/PageList.h"
 #include "platform/ui/DateEdit.h"
 #include "support/KeyTyping.h"

@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Fuzzes the engine's filter and index-key compiler for a bounded time:
-#   scripts/fuzz.sh SECONDS
-# Installs Debian's clang and its libFuzzer runtime when missing, builds the
-# fuzz target in a build folder of its own (build-fuzz, apart from the
-# program's) and runs it from the checked-in corpus. It ends with an error
-# on a crash, a hang (an input running past 10 s), a leak or running out of
-# memory; the input that did it is left in build-fuzz/artifacts. Inputs that
-# reach new code go to build-fuzz/corpus; copy the worthwhile ones into
-# tests/fuzz/corpus/filter, whose files the tests replay.
+# Fuzzes the compilers for a bounded time:
+#   scripts/fuzz.sh SECONDS [TARGET]
+# TARGET is "filter" (the engine's filter and index-key compiler) or
+# "formula" (the statements' cell-formula compiler); without one, each runs
+# for SECONDS in turn. Installs Debian's clang and its libFuzzer runtime when
+# missing, builds the fuzz targets in a build folder of their own (build-fuzz,
+# apart from the program's) and runs each from its checked-in corpus. It ends
+# with an error on a crash, a hang (an input running past 10 s), a leak or
+# running out of memory; the input that did it is left in
+# build-fuzz/artifacts. Inputs that reach new code go to
+# build-fuzz/corpus-TARGET; copy the worthwhile ones into
+# tests/fuzz/corpus/TARGET, whose files the tests replay.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 seconds="${1:-}"
-if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
-  echo "uso: $0 SEGUNDOS" >&2
+targets=(filter formula)
+if [ -n "${2:-}" ]; then
+  targets=("$2")
+fi
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ] || ! [[ "${targets[0]}" =~ ^(filter|formula)$ ]]; then
+  echo "uso: $0 SEGUNDOS [filter|formula]" >&2
   exit 2
 fi
 
@@ -40,9 +47,12 @@ if [ ! -f "$FUZZ_DIR/CMakeCache.txt" ]; then
 fi
 cmake --build "$FUZZ_DIR" --parallel "$(jobs)"
 
-mkdir -p "$FUZZ_DIR/corpus" "$FUZZ_DIR/artifacts"
-# New inputs go to the first folder; the checked-in seeds are only read.
-"$FUZZ_DIR/filter_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
-  -print_final_stats=1 -artifact_prefix="$FUZZ_DIR/artifacts/" \
-  "$FUZZ_DIR/corpus" "$ROOT/tests/fuzz/corpus/filter"
-echo "Fuzzing terminado sin fallas en $seconds s"
+mkdir -p "$FUZZ_DIR/artifacts"
+for target in "${targets[@]}"; do
+  mkdir -p "$FUZZ_DIR/corpus-$target"
+  # New inputs go to the first folder; the checked-in seeds are only read.
+  "$FUZZ_DIR/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+    -print_final_stats=1 -artifact_prefix="$FUZZ_DIR/artifacts/" \
+    "$FUZZ_DIR/corpus-$target" "$ROOT/tests/fuzz/corpus/$target"
+  echo "Fuzzing de $target terminado sin fallas en $seconds s"
+done

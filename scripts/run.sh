@@ -9,6 +9,29 @@ zav_build
 
 # The demo lives in the user's data folder; ZAVRINO_DEMO_DIR moves it.
 DEMO_DIR="${ZAVRINO_DEMO_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/zavrino/demo}"
+
+# ZAVRINO_DEMO_ENGINE=postgresql puts a new demo on a PostgreSQL server: the
+# one the PG* variables name (PGHOST, PGPORT, PGDATABASE, PGUSER, PGPASSWORD),
+# or, without PGHOST, a server of the demo's own, made and started here and
+# left running (ZAVRINO_DEMO_SERVER_DIR, default DEMO_DIR/server; stop it
+# with: source scripts/pg-test-server.sh; zav_pg_demo_stop FOLDER). A demo
+# already made stays on its engine; its own server is started again when it
+# has one.
+DEMO_SERVER_DIR="${ZAVRINO_DEMO_SERVER_DIR:-$DEMO_DIR/server}"
+mkdir -p "$DEMO_DIR"
+if [ "$(id -u)" -eq 0 ] && [ -z "${ZAVRINO_DEMO_SERVER_DIR:-}" ] && ! runuser -u postgres -- test -x "$DEMO_DIR/.." 2>/dev/null; then
+  # The server runs as "postgres", which must reach its folder.
+  DEMO_SERVER_DIR="/var/tmp/zavrino-demo-server-$(printf '%s' "$DEMO_DIR" | md5sum | cut -c1-12)"
+fi
+if [ -z "${PGHOST:-}" ] && { [ "${ZAVRINO_DEMO_ENGINE:-}" = postgresql ] || [ -f "$DEMO_SERVER_DIR/data/PG_VERSION" ]; }; then
+  source "$ROOT/scripts/pg-test-server.sh"
+  if ! zav_pg_demo_start "$DEMO_SERVER_DIR"; then
+    echo "No se pudo iniciar el servidor PostgreSQL de la demostración en $DEMO_SERVER_DIR" >&2
+    exit 1
+  fi
+  echo "Servidor PostgreSQL de la demostración: $PGHOST:$PGPORT, base de datos $PGDATABASE ($DEMO_SERVER_DIR)"
+fi
+
 mapfile -t demo < <("$BUILD_DIR/bin/zavrino" --demo "$DEMO_DIR")
 if [ "${#demo[@]}" -ne 3 ]; then
   echo "No se pudo preparar la instalación de demostración en $DEMO_DIR" >&2

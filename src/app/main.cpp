@@ -3,12 +3,24 @@
 //   zavrino                    starts the program on the installation that
 //                              the config names (ZAVRINO_CONFIG or the
 //                              system-wide file)
-//   zavrino --install DIR      creates a new installation in DIR and writes
+//   zavrino --install DIR [--engine sqlite|postgresql] [--host HOST]
+//           [--port PORT] [--database NAME] [--user ROLE]
+//           [--password-file FILE]
+//                              creates a new installation in DIR and writes
 //                              the config; OVERSEE's password comes from
-//                              ZAVRINO_OVERSEE_PASSWORD or is asked here
+//                              ZAVRINO_OVERSEE_PASSWORD or is asked here. On
+//                              the server engine the server settings an
+//                              option leaves out come from PGHOST, PGPORT,
+//                              PGDATABASE and PGUSER; the server password
+//                              from PGPASSWORD or ~/.pgpass, or, with
+//                              --password-file, from that file (made, mode
+//                              0600, with PGPASSWORD or a password asked
+//                              here when it does not exist)
 //   zavrino --demo DIR         creates the demo installation in DIR when it
 //                              is missing and prints its config, user and
-//                              password (three lines)
+//                              password (three lines); ZAVRINO_DEMO_ENGINE=
+//                              postgresql puts a new demo on the server the
+//                              PG* variables name
 #include "ConsoleResponder.h"
 #include "ZavApplication.h"
 
@@ -23,6 +35,7 @@
 #include "ledger/LedgerWindows.h"
 #include "ledger_reports/LedgerReportWindows.h"
 #include "partners/PartnersWindows.h"
+#include "platform/data/StoreEngine.h"
 #include "platform/dialogs/Dialogs.h"
 #include "sales/SalesWindows.h"
 #include "platform/os/InstallConfig.h"
@@ -62,8 +75,98 @@ QString askPassword(const char* prompt)
     return QString::fromStdString(line);
 }
 
-int install(const QString& dir)
+// The server settings of the config an installation is made with: the
+// options given, completed from the PG* environment; the password only as
+// the file that keeps it. False after saying what is wrong.
+bool serverOptions(const QStringList& options, zav::os::InstallConfig::Database* database)
 {
+    using zav::os::InstallConfig;
+    InstallConfig::Database db;
+    QString engine;
+    for (qsizetype i = 0; i < options.size(); i += 2) {
+        const QString& name = options[i];
+        if (i + 1 >= options.size()) {
+            std::fprintf(stderr, "zavrino: falta el valor de %s\n", qUtf8Printable(name));
+            return false;
+        }
+        const QString& value = options[i + 1];
+        if (name == QLatin1String("--engine")) {
+            engine = value;
+        } else if (name == QLatin1String("--host")) {
+            db.host = value;
+        } else if (name == QLatin1String("--port")) {
+            bool ok = false;
+            db.port = value.toInt(&ok);
+            if (!ok || db.port < 1 || db.port > 65535) {
+                std::fprintf(stderr, "zavrino: puerto inválido \"%s\"\n", qUtf8Printable(value));
+                return false;
+            }
+        } else if (name == QLatin1String("--database")) {
+            db.database = value;
+        } else if (name == QLatin1String("--user")) {
+            db.user = value;
+        } else if (name == QLatin1String("--password-file")) {
+            db.passwordFile = QFileInfo(value).absoluteFilePath();
+        } else {
+            std::fprintf(stderr, "zavrino: opción desconocida %s\n", qUtf8Printable(name));
+            return false;
+        }
+    }
+    const auto known = InstallConfig::engineNamed(engine);
+    if (!known) {
+        std::fprintf(stderr, "zavrino: motor de base de datos desconocido \"%s\" (sqlite o postgresql)\n",
+                     qUtf8Printable(engine));
+        return false;
+    }
+    db.engine = *known;
+    if (db.engine == InstallConfig::Engine::Sqlite) {
+        if (!db.host.isEmpty() || db.port > 0 || !db.database.isEmpty() || !db.user.isEmpty() ||
+            !db.passwordFile.isEmpty()) {
+            std::fprintf(stderr, "zavrino: los datos del servidor van con --engine postgresql\n");
+            return false;
+        }
+        *database = InstallConfig::Database{};
+        return true;
+    }
+    if (!db.passwordFile.isEmpty() && !QFileInfo::exists(db.passwordFile)) {
+        QString password = qEnvironmentVariable("PGPASSWORD");
+        if (password.isEmpty())
+            password = askPassword("Clave del servidor de base de datos: ");
+        QString error;
+        if (password.isEmpty() || !InstallConfig::writePasswordFile(db.passwordFile, password, &error)) {
+            std::fprintf(stderr, "zavrino: no se guardó la clave del servidor %s\n", qUtf8Printable(error));
+            return false;
+        }
+    }
+    // What the options leave out is written as the environment gives it
+    // now, so the program finds the server without it; the password never.
+    InstallConfig given;
+    given.setDatabase(db);
+    *database = given.connectionSettings();
+    database->password.clear();
+    return true;
+}
+
+// Makes the engine of the settings the process's; false after saying why
+// not (the server that cannot be reached, by host and port).
+bool selectEngine(const zav::os::InstallConfig::Database& database)
+{
+    zav::os::InstallConfig config;
+    config.setDatabase(database);
+    QString error;
+    if (zav::data::SelectStoreEngine(config.connectionSettings(), &error))
+        return true;
+    std::fprintf(stderr, "zavrino: %s\n", qUtf8Printable(error));
+    return false;
+}
+
+int install(const QString& dir, const QStringList& options)
+{
+    zav::os::InstallConfig::Database database;
+    if (!serverOptions(options, &database))
+        return 2;
+    if (!selectEngine(database))
+        return 1;
     QString password = qEnvironmentVariable("ZAVRINO_OVERSEE_PASSWORD");
     if (password.isEmpty()) {
         password = askPassword("Clave del usuario OVERSEE: ");
@@ -77,6 +180,7 @@ int install(const QString& dir)
     settings.dataDir = zav::ProgramDataDir();
     settings.configPath = zav::os::InstallConfig::filePath();
     settings.overseePassword = password;
+    settings.database = database;
     QString error;
     if (!zav::Installer::install(settings, &error)) {
         std::fprintf(stderr, "zavrino: %s\n", qUtf8Printable(error));
@@ -89,9 +193,27 @@ int install(const QString& dir)
 
 int demo(const QString& dir)
 {
+    using zav::os::InstallConfig;
+    const QString engine = qEnvironmentVariable("ZAVRINO_DEMO_ENGINE");
+    const auto known = InstallConfig::engineNamed(engine);
+    if (!known) {
+        std::fprintf(stderr, "zavrino: ZAVRINO_DEMO_ENGINE=%s: motor desconocido (sqlite o postgresql)\n",
+                     qUtf8Printable(engine));
+        return 2;
+    }
+    // A new demo on the server goes where the PG* variables say; without
+    // the variable a demo already made stays where it is.
+    InstallConfig wanted;
+    InstallConfig::Database database;
+    database.engine = *known;
+    const InstallConfig made = InstallConfig::read(QDir(dir).filePath(QStringLiteral("zavrino.ini")));
+    if (engine.isEmpty() && made.status() == InstallConfig::Status::Ok)
+        database = made.database();
+    wanted.setDatabase(database);
     zav::DemoInstallation::Result result;
     QString error;
-    if (!zav::DemoInstallation::ensure(dir, zav::ProgramDataDir(), QDate::currentDate().year(), &result, &error)) {
+    if (!zav::DemoInstallation::ensure(dir, zav::ProgramDataDir(), QDate::currentDate().year(),
+                                       wanted.connectionSettings(), &result, &error)) {
         std::fprintf(stderr, "zavrino: %s\n", qUtf8Printable(error));
         return 1;
     }
@@ -106,15 +228,22 @@ int main(int argc, char** argv)
 {
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (command == QLatin1String("--install") || command == QLatin1String("--demo")) {
-        if (argc != 3) {
-            std::fprintf(stderr, "uso: zavrino %s CARPETA\n", argv[1]);
+        const bool installing = command == QLatin1String("--install");
+        if (argc < 3 || (!installing && argc != 3)) {
+            std::fprintf(stderr, installing ? "uso: zavrino --install CARPETA [--engine sqlite|postgresql] [--host "
+                                              "SERVIDOR] [--port PUERTO] [--database BASE] [--user USUARIO] "
+                                              "[--password-file ARCHIVO]\n"
+                                            : "uso: zavrino --demo CARPETA\n");
             return 2;
         }
         QCoreApplication app(argc, argv);
         zav::ConsoleResponder console;
         zav::Dialogs::setResponder(&console);
         const QString dir = QString::fromLocal8Bit(argv[2]);
-        const int code = command == QLatin1String("--install") ? install(dir) : demo(dir);
+        QStringList options;
+        for (int i = 3; i < argc; ++i)
+            options << QString::fromLocal8Bit(argv[i]);
+        const int code = installing ? install(dir, options) : demo(dir);
         zav::Dialogs::setResponder(nullptr);
         return code;
     }

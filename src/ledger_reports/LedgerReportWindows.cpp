@@ -7,11 +7,15 @@
 #include "ledger_reports/books/TrptBalanceComp.h"
 #include "ledger_reports/books/TrptComprobDiario.h"
 #include "ledger_reports/books/TrptLibroMayor.h"
+#include "ledger_reports/statements/TfmDefEstadoFinanciero.h"
+#include "ledger_reports/statements/TfmEstadoFinanciero.h"
 
 namespace zav {
 
 void RegisterLedgerReportWindows()
 {
+    RegisterForm<TfmDefEstadoFinanciero>(QStringLiteral("TfmDefEstadoFinanciero"));
+    RegisterForm<TfmEstadoFinanciero>(QStringLiteral("TfmEstadoFinanciero"));
     RegisterReportClass(QStringLiteral("TrptBalanceComp"), [](QObject* owner, const QString&) {
         TrialBalanceOptions options;
         options.accumulated = false;

@@ -8,6 +8,8 @@
 #include "platform/data/PostgresBackend.h"
 #include "platform/data/Table.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -64,8 +66,41 @@ bool TempStore::engineAvailable(data::Dialect::Engine engine, QString* whyNot)
     return true;
 }
 
+static data::Dialect::Engine& engineSet()
+{
+    static data::Dialect::Engine engine = TempStore::defaultEngine();
+    return engine;
+}
+
+data::Dialect::Engine TempStore::defaultEngine()
+{
+    static const bool server = qEnvironmentVariable("ZAV_TEST_ENGINE") == QLatin1String("postgres") &&
+                               engineAvailable(data::Dialect::Engine::Postgres);
+    return server ? data::Dialect::Engine::Postgres : data::Dialect::Engine::Sqlite;
+}
+
+data::Dialect::Engine TempStore::engineInUse()
+{
+    return engineSet();
+}
+
+os::InstallConfig::Database TempStore::settingsOf(data::Dialect::Engine engine)
+{
+    return engine == data::Dialect::Engine::Postgres ? testServer() : os::InstallConfig::Database{};
+}
+
+void TempStore::dropServerSchemasBelow(const QString& root)
+{
+    if (!engineAvailable(data::Dialect::Engine::Postgres))
+        return;
+    QDirIterator markers(root, {data::PostgresBackend::markerFileName()}, QDir::Files, QDirIterator::Subdirectories);
+    while (markers.hasNext())
+        dropServerSchemas(QFileInfo(markers.next()).absolutePath());
+}
+
 void TempStore::useEngine(data::Dialect::Engine engine)
 {
+    engineSet() = engine;
     if (engine == data::Dialect::Engine::Sqlite) {
         data::Store::setBackendFactory({});
         return;
@@ -100,7 +135,7 @@ void TempStore::dropServerSchemas(const QString& folder)
     QSqlDatabase::removeDatabase(name);
 }
 
-TempStore::TempStore(const QString& dictionaryText) : TempStore(data::Dialect::Engine::Sqlite, dictionaryText) {}
+TempStore::TempStore(const QString& dictionaryText) : TempStore(defaultEngine(), dictionaryText) {}
 
 TempStore::TempStore(data::Dialect::Engine engine, const QString& dictionaryText)
     : m_engine(engine), m_connection(std::make_unique<data::Connection>())

@@ -16,6 +16,7 @@
 // folder's schema on the test server (ZAV_TEST_PG_*), dropped with the
 // fixture. Without an engine it is SQLite.
 #include "platform/data/Dialect.h"
+#include "platform/os/InstallConfig.h"
 
 #include <QList>
 #include <QStringList>
@@ -63,6 +64,17 @@ public:
     static bool engineAvailable(data::Dialect::Engine engine, QString* whyNot = nullptr);
     // Makes the engine the one new stores use.
     static void useEngine(data::Dialect::Engine engine);
+    // The engine useEngine() last made the one in use (the default at
+    // first).
+    static data::Dialect::Engine engineInUse();
+    // The engine of a fixture made without one: SQLite, or the test
+    // server's when ZAV_TEST_ENGINE=postgres (every suite on the server).
+    static data::Dialect::Engine defaultEngine();
+    // The settings of the test server (ZAV_TEST_PG_*), as a config names a
+    // server; for the embedded engine, the embedded engine's.
+    static os::InstallConfig::Database settingsOf(data::Dialect::Engine engine);
+    // Drops the server schemas of every folder below root that has one.
+    static void dropServerSchemasBelow(const QString& root);
     // Drops every schema the server engine made for the folder (its live
     // one and any set aside), on the test server.
     static void dropServerSchemas(const QString& folder);

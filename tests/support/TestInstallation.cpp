@@ -6,6 +6,7 @@
 #include "platform/data/Connection.h"
 #include "support/LocaleFixture.h"
 #include "support/SourceTree.h"
+#include "support/TempStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,9 +20,24 @@ TestInstallation::TestInstallation(const QString& overseePassword)
 }
 
 TestInstallation::TestInstallation(const QString& overseePassword, const QString& dataDir)
-    : m_locale(std::make_unique<LocaleFixture>(
-          os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}))
 {
+    // The config names the engine the test's stores use.
+    const data::Dialect::Engine engine = TempStore::engineInUse();
+    TempStore::useEngine(engine);
+    m_dropSchemas = engine == data::Dialect::Engine::Postgres;
+    install(overseePassword, dataDir, TempStore::settingsOf(engine));
+}
+
+TestInstallation::TestInstallation(const QString& overseePassword, const os::InstallConfig::Database& server)
+{
+    install(overseePassword, zav::test::sourcePath(QStringLiteral("data")), server);
+}
+
+void TestInstallation::install(const QString& overseePassword, const QString& dataDir,
+                               const os::InstallConfig::Database& database)
+{
+    m_locale = std::make_unique<LocaleFixture>(
+        os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')});
     m_hadConfig = qEnvironmentVariableIsSet("ZAVRINO_CONFIG");
     m_oldConfig = qgetenv("ZAVRINO_CONFIG");
     m_hadUserDir = qEnvironmentVariableIsSet("ZAVRINO_USER_DIR");
@@ -37,6 +53,7 @@ TestInstallation::TestInstallation(const QString& overseePassword, const QString
     settings.configPath = configPath();
     settings.overseePassword = overseePassword;
     settings.machineCode = QStringLiteral("PRUEBA");
+    settings.database = database;
     m_ok = Installer::install(settings, &m_error);
     m_global = std::make_unique<data::Connection>();
     m_global->setConnectPath(installPath());
@@ -45,6 +62,8 @@ TestInstallation::TestInstallation(const QString& overseePassword, const QString
 TestInstallation::~TestInstallation()
 {
     m_global.reset();
+    if (m_dropSchemas)
+        TempStore::dropServerSchemasBelow(m_dir.path());
     resetPasswordHashLimits();
     if (m_hadConfig)
         qputenv("ZAVRINO_CONFIG", m_oldConfig);

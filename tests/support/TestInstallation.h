@@ -6,11 +6,14 @@
 // previous values come back afterwards). Password hashing runs at its
 // cheapest settings meanwhile, and the system's conventions are pinned to
 // "dd/MM/yyyy" with "," decimals, so the global data module can be created
-// on any machine.
+// on any machine. It is made on the engine the test's stores use
+// (TempStore::useEngine), and its config names that engine.
 //
 //     TestInstallation inst("CLAVE");
 //     inst.addCompanyYear("000001", 2024);
 //     inst.addUser("ANA", "SECRETA", {"000001"});
+#include "platform/os/InstallConfig.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,6 +34,9 @@ public:
     // Made from another program data folder than the source tree's (an
     // earlier program's, see OlderProgramData).
     TestInstallation(const QString& overseePassword, const QString& dataDir);
+    // Made on the server of those settings, whose engine the test has
+    // selected (data::SelectStoreEngine); its schemas go with the server.
+    TestInstallation(const QString& overseePassword, const os::InstallConfig::Database& server);
     ~TestInstallation();
     TestInstallation(const TestInstallation&) = delete;
     TestInstallation& operator=(const TestInstallation&) = delete;
@@ -54,6 +60,8 @@ public:
     void removeConfig();
 
 private:
+    void install(const QString& overseePassword, const QString& dataDir, const os::InstallConfig::Database& database);
+
     std::unique_ptr<LocaleFixture> m_locale;
     QTemporaryDir m_dir;
     std::unique_ptr<data::Connection> m_global;
@@ -63,6 +71,8 @@ private:
     bool m_hadUserDir = false;
     bool m_ok = false;
     QString m_error;
+    // Whether its schemas on the test server are dropped with it.
+    bool m_dropSchemas = false;
 };
 
 } // namespace zav::test

@@ -88,6 +88,9 @@ bool Installer::install(const Settings& settings, QString* error)
         if (machine.isEmpty())
             machine = QSysInfo::machineHostName().toUpper().left(15);
         config.setMachineCode(machine);
+        os::InstallConfig::Database database = settings.database;
+        database.password.clear();
+        config.setDatabase(database);
         if (!config.write(settings.configPath))
             throw data::DataError(QStringLiteral("No se puede escribir la configuración ") + settings.configPath +
                                   QStringLiteral(": ") + config.errorString());

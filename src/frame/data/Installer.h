@@ -4,11 +4,18 @@
 // ZAVFILES) from which each fiscal year's tables are made, the fixed global
 // rows (every CSV file of data/install: document classes, reference
 // relations), the built-in privileged user OVERSEE with the
-// password the caller supplies, and the installation config. Free of
-// widgets; nothing here asks or prints anything.
+// password the caller supplies, and the installation config with its store
+// engine. Free of widgets; nothing here asks or prints anything.
+//
+// The tables go to the engine the process uses (the caller selects it,
+// data::SelectStoreEngine, from the same settings it gives here): on the
+// server engine the global tables are a schema of the server's database and
+// the folder keeps only the marker that ties it to that schema.
 //
 // An existing installation is never overwritten; a creation that fails
 // half-way removes the folder it made, so a retry starts clean.
+#include "platform/os/InstallConfig.h"
+
 #include <QString>
 
 namespace zav {
@@ -23,6 +30,10 @@ public:
         QString configPath; // the installation config to write
         QString overseePassword;
         QString machineCode; // empty: taken from the host name
+        // The engine and server settings the config names; a password here
+        // is never written (it belongs in database.passwordFile, or to the
+        // PG* environment and ~/.pgpass).
+        os::InstallConfig::Database database;
     };
 
     // True on success; otherwise false with the reason in *error (Spanish,

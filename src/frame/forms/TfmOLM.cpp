@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
 
@@ -409,6 +411,18 @@ void TfmOLM::runCommand(const std::function<void()>& command)
     } catch (const data::DataError& e) {
         Dialogs::error(e.message());
     }
+}
+
+QToolButton* TfmOLM::addToolButton(QToolBar* bar, const char* name, const QString& caption,
+                                   const std::function<void()>& command)
+{
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setToolTip(caption);
+    bar->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, command] { runCommand(command); });
+    return button;
 }
 
 } // namespace zav

@@ -28,6 +28,8 @@
 
 class QAction;
 class QKeyEvent;
+class QToolBar;
+class QToolButton;
 
 namespace zav::data {
 class Connection;
@@ -82,6 +84,10 @@ protected:
     // Runs a command of a menu item or button: a refusal already told shows
     // nothing more, any other data error is shown.
     void runCommand(const std::function<void()>& command);
+    // A button of the window's tool bar named name, its caption also its
+    // hint, that runs command as runCommand does.
+    QToolButton* addToolButton(QToolBar* bar, const char* name, const QString& caption,
+                               const std::function<void()>& command);
 
     // A dataset of another kind the caller made (a table whose writes the
     // form wraps): the form owns it from now on.

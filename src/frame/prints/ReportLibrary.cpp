@@ -134,18 +134,36 @@ QString ReportLibrary::resolvedLibrary()
 }
 
 using Outcome = ReportLibrary::Outcome;
-using S = const char*;
+
+namespace {
+
+// Every export takes its texts as UTF-8 pointers.
+template <typename> using TextArg = const char*;
+
+// An export that takes texts, then the number of the format folder.
+template <typename... Q> Outcome callWithFolder(const char* exportName, int folder, const Q&... texts)
+{
+    Texts t;
+    return call<int32_t (*)(TextArg<Q>..., int32_t, ZavParamsC)>(exportName, t(texts)..., int32_t(folder));
+}
+
+// An export that takes texts only.
+template <typename... Q> Outcome callWithTexts(const char* exportName, const Q&... texts)
+{
+    Texts t;
+    return call<int32_t (*)(TextArg<Q>..., ZavParamsC)>(exportName, t(texts)...);
+}
+
+} // namespace
 
 Outcome ReportLibrary::CrearReporte(const QString& module, const QString& name, const QString& code)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, ZavParamsC)>("CrearReporte", t(module), t(name), t(code));
+    return callWithTexts("CrearReporte", module, name, code);
 }
 
 Outcome ReportLibrary::ModiReporte(const QString& module, const QString& name, int folder)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, int32_t, ZavParamsC)>("ModiReporte", t(module), t(name), int32_t(folder));
+    return callWithFolder("ModiReporte", folder, module, name);
 }
 
 Outcome ReportLibrary::EjecutarReporteador()
@@ -156,120 +174,91 @@ Outcome ReportLibrary::EjecutarReporteador()
 Outcome ReportLibrary::ImprimirCheque(const QString& module, const QString& format, const QString& bank,
                                       const QString& cheque, const QString& voucherKey, int folder)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, S, S, int32_t, ZavParamsC)>("ImprimirCheque", t(module), t(format), t(bank),
-                                                                 t(cheque), t(voucherKey), int32_t(folder));
+    return callWithFolder("ImprimirCheque", folder, module, format, bank, cheque, voucherKey);
 }
 
 Outcome ReportLibrary::ImprimirChequeRango(const QString& module, const QString& format, const QString& bank,
                                            const QString& first, const QString& last, int folder)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, S, S, int32_t, ZavParamsC)>("ImprimirChequeRango", t(module), t(format), t(bank),
-                                                                 t(first), t(last), int32_t(folder));
+    return callWithFolder("ImprimirChequeRango", folder, module, format, bank, first, last);
 }
 
 Outcome ReportLibrary::ImprimirRecCaja(const QString& module, const QString& format, const QString& source,
                                        const QString& prefix, const QString& number, int folder)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, S, S, int32_t, ZavParamsC)>("ImprimirRecCaja", t(module), t(format), t(source),
-                                                                 t(prefix), t(number), int32_t(folder));
+    return callWithFolder("ImprimirRecCaja", folder, module, format, source, prefix, number);
 }
 
 Outcome ReportLibrary::ImprimirRecCajaRango(const QString& module, const QString& format, const QString& source,
                                             const QString& first, const QString& last, int folder)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, S, S, int32_t, ZavParamsC)>("ImprimirRecCajaRango", t(module), t(format),
-                                                                 t(source), t(first), t(last), int32_t(folder));
+    return callWithFolder("ImprimirRecCajaRango", folder, module, format, source, first, last);
 }
 
 Outcome ReportLibrary::ImprimirCompEgr(const QString& module, const QString& format, const QString& source,
                                        const QString& prefix, const QString& number, const QString& bank,
                                        const QString& cheque, int folder)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, S, S, S, S, int32_t, ZavParamsC)>(
-        "ImprimirCompEgr", t(module), t(format), t(source), t(prefix), t(number), t(bank), t(cheque), int32_t(folder));
+    return callWithFolder("ImprimirCompEgr", folder, module, format, source, prefix, number, bank, cheque);
 }
 
 Outcome ReportLibrary::ImprimirCompEgrRango(const QString& module, const QString& format, const QString& source,
                                             const QString& first, const QString& last, int folder)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, S, S, int32_t, ZavParamsC)>("ImprimirCompEgrRango", t(module), t(format),
-                                                                 t(source), t(first), t(last), int32_t(folder));
+    return callWithFolder("ImprimirCompEgrRango", folder, module, format, source, first, last);
 }
 
 Outcome ReportLibrary::ImprimirCmpte2006(const QString& source, const QString& prefix, const QString& number,
                                          const QString& chequeFormat, const QString& bank, const QString& cheque,
                                          int folder)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, S, S, S, int32_t, ZavParamsC)>(
-        "ImprimirCmpte2006", t(source), t(prefix), t(number), t(chequeFormat), t(bank), t(cheque), int32_t(folder));
+    return callWithFolder("ImprimirCmpte2006", folder, source, prefix, number, chequeFormat, bank, cheque);
 }
 
 Outcome ReportLibrary::ImprimirCmpte2006Rango(const QString& source, const QString& first, const QString& last)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, ZavParamsC)>("ImprimirCmpte2006Rango", t(source), t(first), t(last));
+    return callWithTexts("ImprimirCmpte2006Rango", source, first, last);
 }
 
 Outcome ReportLibrary::ImprimirFactura(const QString& module, const QString& format, const QString& source,
                                        const QString& prefix, const QString& number, int folder)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, S, S, int32_t, ZavParamsC)>("ImprimirFactura", t(module), t(format), t(source),
-                                                                 t(prefix), t(number), int32_t(folder));
+    return callWithFolder("ImprimirFactura", folder, module, format, source, prefix, number);
 }
 
 Outcome ReportLibrary::ImprimirFacturaGral(const QString& module, const QString& format, const QString& source,
                                            const QString& prefix, const QString& number, int folder)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, S, S, int32_t, ZavParamsC)>("ImprimirFacturaGral", t(module), t(format), t(source),
-                                                                 t(prefix), t(number), int32_t(folder));
+    return callWithFolder("ImprimirFacturaGral", folder, module, format, source, prefix, number);
 }
 
 Outcome ReportLibrary::ImprimirFacturaRango(const QString& module, const QString& format, const QString& source,
                                             const QString& first, const QString& last, int folder)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, S, S, int32_t, ZavParamsC)>("ImprimirFacturaRango", t(module), t(format),
-                                                                 t(source), t(first), t(last), int32_t(folder));
+    return callWithFolder("ImprimirFacturaRango", folder, module, format, source, first, last);
 }
 
 Outcome ReportLibrary::ImprimirGuia(const QString& module, const QString& format, const QString& firstKey,
                                     const QString& lastKey, const QString& carrier, int folder)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, S, S, int32_t, ZavParamsC)>("ImprimirGuia", t(module), t(format), t(firstKey),
-                                                                 t(lastKey), t(carrier), int32_t(folder));
+    return callWithFolder("ImprimirGuia", folder, module, format, firstKey, lastKey, carrier);
 }
 
 Outcome ReportLibrary::ImprimirOrden(const QString& module, const QString& format, const QString& order,
                                      const QString& currency, int folder)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, S, int32_t, ZavParamsC)>("ImprimirOrden", t(module), t(format), t(order),
-                                                              t(currency), int32_t(folder));
+    return callWithFolder("ImprimirOrden", folder, module, format, order, currency);
 }
 
 Outcome ReportLibrary::ImprimirRemision(const QString& module, const QString& format, const QString& source,
                                         const QString& prefix, const QString& number, int folder)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, S, S, int32_t, ZavParamsC)>("ImprimirRemision", t(module), t(format), t(source),
-                                                                 t(prefix), t(number), int32_t(folder));
+    return callWithFolder("ImprimirRemision", folder, module, format, source, prefix, number);
 }
 
 Outcome ReportLibrary::ImprimirTemp(const QString& module, const QString& format, const QString& order, int folder)
 {
-    Texts t;
-    return call<int32_t (*)(S, S, S, int32_t, ZavParamsC)>("ImprimirTemp", t(module), t(format), t(order),
-                                                           int32_t(folder));
+    return callWithFolder("ImprimirTemp", folder, module, format, order);
 }
 
 } // namespace zav

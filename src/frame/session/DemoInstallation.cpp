@@ -10,13 +10,13 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Store.h"
+#include "platform/data/StoreEngine.h"
 #include "platform/os/InstallConfig.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSet>
 #include <QVariantHash>
 
@@ -38,14 +38,14 @@ bool fail(QString* error, const QString& text)
 // Written whole or not at all, readable by the owner only from the start.
 bool writeSecret(const QString& path, const QString& secret)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(secret.toUtf8() + '\n');
-    if (!file.commit())
-        return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return os::InstallConfig::writePasswordFile(path, secret, nullptr);
+}
+
+// Whether the installation's tables are there: a folder whose database was
+// deleted (or a server schema emptied) opens as a new, empty one.
+bool installationTablesThere(data::Store& global)
+{
+    return global.hasTable(QStringLiteral("ZAVUSERS"));
 }
 
 QString readSecret(const QString& path)
@@ -100,7 +100,8 @@ qint64 DemoInstallation::LoadDemoTables(const QString& csvFolder, const QString&
     return rows;
 }
 
-bool DemoInstallation::ensure(const QString& dir, const QString& dataDir, int year, Result* result, QString* error)
+bool DemoInstallation::ensure(const QString& dir, const QString& dataDir, int year,
+                              const os::InstallConfig::Database& database, Result* result, QString* error)
 {
     Result out;
     out.configPath = QDir(dir).filePath(QStringLiteral("zavrino.ini"));
@@ -110,7 +111,30 @@ bool DemoInstallation::ensure(const QString& dir, const QString& dataDir, int ye
     const QString overseeSecret = QDir(dir).filePath(QStringLiteral("oversee-password"));
     const QString givenPassword = qEnvironmentVariable("ZAVRINO_DEMO_PASSWORD");
 
-    if (os::InstallConfig::read(out.configPath).status() == os::InstallConfig::Status::Ok) {
+    QString why;
+    const os::InstallConfig made = os::InstallConfig::read(out.configPath);
+    bool tablesThere = false;
+    if (made.status() == os::InstallConfig::Status::Ok) {
+        const os::InstallConfig::Database madeOn = made.connectionSettings();
+        if (madeOn.engine != database.engine)
+            return fail(error, QStringLiteral("La demostración de %1 está en %2; bórrela o use otra carpeta para "
+                                              "tenerla en %3")
+                                   .arg(dir, os::InstallConfig::engineName(madeOn.engine),
+                                        os::InstallConfig::engineName(database.engine)));
+        if (!data::SelectStoreEngine(madeOn, &why))
+            return fail(error, why);
+        try {
+            data::Connection global;
+            global.setConnectPath(installDir);
+            tablesThere = installationTablesThere(*global.store());
+        } catch (const data::DataError& e) {
+            return fail(error, QStringLiteral("No se pudo abrir la demostración: ") + e.message());
+        }
+    } else if (!data::SelectStoreEngine(database, &why)) {
+        return fail(error, why);
+    }
+
+    if (tablesThere) {
         // A demo made by an earlier program gets what this one's data adds,
         // as any installation does at the program's start.
         try {
@@ -124,7 +148,6 @@ bool DemoInstallation::ensure(const QString& dir, const QString& dataDir, int ye
         out.password = readSecret(demoSecret);
         // A password given now replaces the one kept.
         if (!givenPassword.isEmpty() && givenPassword.toUpper() != out.password) {
-            QString why;
             if (!Installer::addUser(installDir, UserName, QStringLiteral("USUARIO DE DEMOSTRACION"), givenPassword,
                                     {CompanyCode}, allRights(), &why))
                 return fail(error, why);
@@ -139,7 +162,9 @@ bool DemoInstallation::ensure(const QString& dir, const QString& dataDir, int ye
 
     if (!QDir().mkpath(dir))
         return fail(error, QStringLiteral("No se puede crear la carpeta ") + dir);
-    // A demo that failed half-way before is started again from nothing.
+    // A demo that failed half-way before, or whose tables are gone, is
+    // started again from nothing.
+    QFile::remove(out.configPath);
     QDir(installDir).removeRecursively();
 
     const QString overseePassword = qEnvironmentVariable("ZAVRINO_OVERSEE_PASSWORD").isEmpty()
@@ -157,7 +182,16 @@ bool DemoInstallation::ensure(const QString& dir, const QString& dataDir, int ye
     settings.configPath = pendingConfig;
     settings.overseePassword = overseePassword;
     settings.machineCode = QStringLiteral("DEMO");
-    QString why;
+    // The server's password is kept beside the demo's, when there is one.
+    settings.database = database;
+    settings.database.password.clear();
+    const QString serverSecret = QDir(dir).filePath(QStringLiteral("server-password"));
+    QFile::remove(serverSecret);
+    if (database.engine == os::InstallConfig::Engine::Postgresql && !database.password.isEmpty()) {
+        if (!writeSecret(serverSecret, database.password))
+            return fail(error, QStringLiteral("No se puede escribir ") + serverSecret);
+        settings.database.passwordFile = serverSecret;
+    }
     if (!Installer::install(settings, &why))
         return fail(error, why);
 

@@ -7,12 +7,22 @@
 // demo user who may open it. Made once; later calls only read what was made.
 //
 //   <dir>/zavrino.ini          installation config (ZAVRINO_CONFIG)
-//   <dir>/data/                installation folder (global tables, company)
+//   <dir>/data/                installation folder (global tables, company;
+//                              on the server engine only their markers)
 //   <dir>/demo-password        the demo user's password, mode 0600
 //   <dir>/oversee-password     OVERSEE's password, mode 0600
+//   <dir>/server-password      the server's password, mode 0600, when the
+//                              demo was made with PGPASSWORD set
 //
 // Passwords are ZAVRINO_DEMO_PASSWORD / ZAVRINO_OVERSEE_PASSWORD when given,
 // else drawn at random on creation; they are kept only in those files.
+//
+// A new demo goes to the engine it is asked for (the embedded one, or a
+// server); a demo already made stays on the engine its config names, which
+// is selected before anything of it is opened. A demo whose tables are gone
+// (its database file deleted, its server emptied) is made again.
+#include "platform/os/InstallConfig.h"
+
 #include <QString>
 
 namespace zav {
@@ -32,9 +42,17 @@ public:
         bool created = false;
     };
 
-    // Makes the demo in dir unless it is there; fills result. False with the
-    // reason in *error; a creation that failed leaves no half demo behind.
-    static bool ensure(const QString& dir, const QString& dataDir, int year, Result* result, QString* error);
+    // Makes the demo in dir unless it is there, on the engine of database
+    // (connection settings, as InstallConfig::connectionSettings() gives
+    // them); fills result. False with the reason in *error (a demo made on
+    // another engine, a server that cannot be reached); a creation that
+    // failed leaves no half demo behind.
+    static bool ensure(const QString& dir, const QString& dataDir, int year,
+                       const os::InstallConfig::Database& database, Result* result, QString* error);
+    static bool ensure(const QString& dir, const QString& dataDir, int year, Result* result, QString* error)
+    {
+        return ensure(dir, dataDir, year, {}, result, error);
+    }
 
     // Loads every <TABLE>.csv of folder into the table of that name of the
     // company-year folder; returns the rows loaded. Throws data::DataError.

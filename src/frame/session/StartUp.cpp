@@ -15,6 +15,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Store.h"
+#include "platform/data/StoreEngine.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/InstallConfig.h"
 #include "platform/os/Paths.h"
@@ -88,9 +89,22 @@ bool StartUp::CheckInstallation()
         Dialogs::error(QStringLiteral("Error en registro de Windows"));
         return false;
     }
-    if (config.status() != os::InstallConfig::Status::Ok || config.installPath().isEmpty() ||
+    if (config.status() != os::InstallConfig::Status::Ok) {
+        // What is wrong (an unknown engine, a bad port) is said too: the
+        // person who wrote the config has to mend it.
+        Dialogs::error(QStringLiteral("Error en Registro Parámetros Aplicación\r") + config.errorString());
+        return false;
+    }
+    if (config.installPath().isEmpty() ||
         !WriteAdsAlias(QStringLiteral("ZavrinoGlobal"), os::canonicalPath(config.installPath()))) {
         Dialogs::error(QStringLiteral("Error en Registro Parámetros Aplicación"));
+        return false;
+    }
+    // The engine of every folder this run opens, before any is opened: the
+    // data module, the log-in, the session, the administration windows.
+    QString unreachable;
+    if (!data::SelectStoreEngine(config.connectionSettings(), &unreachable)) {
+        Dialogs::error(unreachable);
         return false;
     }
     return true;

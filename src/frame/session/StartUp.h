@@ -29,8 +29,9 @@ public:
     static int Run() { return Run(Options{}); }
 
     // The check of the splash window: the installation config exists and is
-    // readable, and the global alias names its folder. False after telling
-    // the user which of the two failed.
+    // readable, the global alias names its folder, and the store engine it
+    // names is the process's (the server answers). False after telling the
+    // user which failed.
     static bool CheckInstallation();
 };
 

@@ -1,5 +1,7 @@
 #include "ledger/rules/InflationAdjustment.h"
 
+#include "frame/data/CompanyYearLocator.h"
+
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/core/ZavUtils.h"
@@ -215,11 +217,9 @@ void ConnectAdjustmentFolder(data::Connection& connection, const QString& folder
     connection.connect();
 }
 
-QString AdjustmentYearFolder(const QString& workPath, const QString& year)
+QString AdjustmentYearFolder(data::Connection& global, const QString& company, const QString& year)
 {
-    QDir company(workPath);
-    company.cdUp();
-    return company.filePath(QStringLiteral("MVTO") + year.trimmed());
+    return CompanyYearLocator(global, company, year.trimmed().toInt()).folder();
 }
 
 QString MissingFolderMessage(const QString& folder)
@@ -227,11 +227,18 @@ QString MissingFolderMessage(const QString& folder)
     return QStringLiteral("RUTA DE TRABAJO \r") + folder + QStringLiteral("\r NO EXISTE");
 }
 
-AdjustmentOutcome ConnectAdjustmentYear(data::Connection& connection, const QString& workPath, const QString& year)
+AdjustmentOutcome ConnectAdjustmentYear(data::Connection& connection, data::Connection& global, const QString& company,
+                                        const QString& year)
 {
-    const QString folder = AdjustmentYearFolder(workPath, year);
-    if (!QDir(folder).exists())
+    CompanyYearLocator locator(global, company, year.trimmed().toInt());
+    const QString folder = locator.folder();
+    if (!locator.exists())
         return AdjustmentFailed(MissingFolderMessage(folder));
+    try {
+        locator.bringUpToDate();
+    } catch (const data::DataError& e) {
+        return AdjustmentFailed(e.message());
+    }
     ConnectAdjustmentFolder(connection, folder);
     return AddMissingAdjustmentAccounts(connection);
 }

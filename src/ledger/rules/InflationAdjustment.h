@@ -94,18 +94,19 @@ extern QString gAdjustmentFolder;
 // Throws the engine's DataError when the folder cannot be opened.
 void ConnectAdjustmentFolder(data::Connection& connection, const QString& folder);
 
-// The folder of another fiscal year of the session's company: the company
-// folder (the parent of workPath) and "MVTO" + year, as every year folder
-// is laid out.
-QString AdjustmentYearFolder(const QString& workPath, const QString& year);
+// The folder of another fiscal year of the company (CompanyYearLocator's).
+QString AdjustmentYearFolder(data::Connection& global, const QString& company, const QString& year);
 
 // "RUTA DE TRABAJO \r" + folder + "\r NO EXISTE".
 QString MissingFolderMessage(const QString& folder);
 
-// Points connection at the folder of year (AdjustmentYearFolder) and adds
-// the missing accounts to its list; when the folder does not exist the
-// connection stays as it was and the outcome carries MissingFolderMessage.
-AdjustmentOutcome ConnectAdjustmentYear(data::Connection& connection, const QString& workPath, const QString& year);
+// Points connection at the folder of the company's year (AdjustmentYearFolder),
+// its tables brought up to the installation's dictionary first, and adds
+// the missing accounts to its list; when the folder does not exist (or
+// cannot be brought up) the connection stays as it was and the outcome
+// carries MissingFolderMessage (or the reason).
+AdjustmentOutcome ConnectAdjustmentYear(data::Connection& connection, data::Connection& global, const QString& company,
+                                        const QString& year);
 
 // The lock that serialises the adjustment runs of one company across
 // processes (accounts and inventory alike): see YearAgreement.

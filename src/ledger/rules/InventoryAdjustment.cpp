@@ -66,12 +66,11 @@ AdjustmentOutcome InventoryMonthNotAdjusted(data::Connection& global, const QStr
     return AdjustmentFailed(QString::fromUtf8("El proceso ya fué ejecutado para el mes de ") + stockMonthName(month));
 }
 
-AdjustmentOutcome InventoryYearNotAdjusted(data::Connection& global, const QString& company, const QString& year,
-                                           const QString& workPath)
+AdjustmentOutcome InventoryYearNotAdjusted(data::Connection& global, const QString& company, const QString& year)
 {
     if (AdjustmentOutcome free = YearNotAdjusted(global, company, year); !free.done)
         return free;
-    const QString folder = AdjustmentYearFolder(workPath, year.trimmed());
+    const QString folder = AdjustmentYearFolder(global, company, year);
     if (!QDir(folder).exists())
         return AdjustmentFailed(MissingFolderMessage(folder));
     return AdjustmentDone();

@@ -48,11 +48,10 @@ AdjustmentOutcome InventoryMonthNotAdjusted(data::Connection& global, const QStr
                                             const QString& month, QString* voucherNumber = nullptr);
 
 // Done when the company has no adjustment run of the year (as
-// YearNotAdjusted) and the year's folder (AdjustmentYearFolder of workPath)
-// exists; otherwise the refusal or the "RUTA DE TRABAJO" message. No
-// connection is changed.
-AdjustmentOutcome InventoryYearNotAdjusted(data::Connection& global, const QString& company, const QString& year,
-                                           const QString& workPath);
+// YearNotAdjusted) and the year's folder (AdjustmentYearFolder) exists;
+// otherwise the refusal or the "RUTA DE TRABAJO" message. No connection is
+// changed.
+AdjustmentOutcome InventoryYearNotAdjusted(data::Connection& global, const QString& company, const QString& year);
 
 // --- The work lists -------------------------------------------------------------------
 

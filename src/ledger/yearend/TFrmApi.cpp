@@ -81,18 +81,13 @@ void TFrmApi::buildControls()
     auto* layout = new QVBoxLayout(this);
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    auto button = [this](QToolButton*& b, const char* name, const QString& caption, const std::function<void()>& run) {
-        b = new QToolButton(ToolBar1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->setToolTip(caption);
-        ToolBar1->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, run] { runCommand(run); });
-    };
-    button(ToolButton1, "ToolButton1", QString::fromUtf8("Hacer Cálculo"), [this] { ToolButton1Click(); });
-    button(ToolButton3, "ToolButton3", QStringLiteral("Grabar y Crear Comprobante"), [this] { ToolButton3Click(); });
-    button(ToolButton4, "ToolButton4", QStringLiteral("Borrar el Comprobante"), [this] { ToolButton4Click(); });
-    button(tbtSalir, "tbtSalir", QStringLiteral("Salir"), [this] { closeForm(); });
+    ToolButton1 =
+        addToolButton(ToolBar1, "ToolButton1", QString::fromUtf8("Hacer Cálculo"), [this] { ToolButton1Click(); });
+    ToolButton3 = addToolButton(ToolBar1, "ToolButton3", QStringLiteral("Grabar y Crear Comprobante"),
+                                [this] { ToolButton3Click(); });
+    ToolButton4 =
+        addToolButton(ToolBar1, "ToolButton4", QStringLiteral("Borrar el Comprobante"), [this] { ToolButton4Click(); });
+    tbtSalir = addToolButton(ToolBar1, "tbtSalir", QStringLiteral("Salir"), [this] { closeForm(); });
     ToolButton3->setEnabled(false);
     ToolButton4->setEnabled(false);
     layout->addWidget(ToolBar1);
@@ -361,8 +356,7 @@ void TFrmApi::ToolButton1Click()
             ToolButton4->setEnabled(!found.isEmpty());
             return;
         }
-    } else if (!ShowAdjustmentOutcome(
-                   InventoryYearNotAdjusted(*global, gParams.CompanyCode, gParams.Year, gParams.WorkPath))) {
+    } else if (!ShowAdjustmentOutcome(InventoryYearNotAdjusted(*global, gParams.CompanyCode, gParams.Year))) {
         return;
     }
 
@@ -534,7 +528,8 @@ void TFrmApi::ToolButton3Click()
         progress.step = [this](int position) { pgbArticulos->setValue(qMin(position, pgbArticulos->maximum())); };
         const AdjustmentOutcome outcome = WriteInventoryAdjustmentVoucher(
             *dmGlobal->AdsLocal(), *dmGlobal->AdsGlobal(),
-            InventoryVoucherRun::FromSession(SessionPostingContext(), Mode(), Factor(), FactorText(), FinalDate()), Result(), progress);
+            InventoryVoucherRun::FromSession(SessionPostingContext(), Mode(), Factor(), FactorText(), FinalDate()),
+            Result(), progress);
         if (!ShowAdjustmentOutcome(outcome))
             return;
         pgbArticulos->setValue(pgbArticulos->maximum());

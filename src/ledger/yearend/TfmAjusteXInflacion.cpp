@@ -167,21 +167,16 @@ void TfmAjusteXInflacion::buildControls()
     auto* layout = new QVBoxLayout(this);
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    auto button = [this](QToolButton*& b, const char* name, const QString& hint, const std::function<void()>& run) {
-        b = new QToolButton(ToolBar1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(hint);
-        b->setToolTip(hint);
-        ToolBar1->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, run] { runCommand(run); });
-    };
-    button(tbtEjecutar, "tbtEjecutar", QStringLiteral("Generar Ajuste"), [this] { tbtEjecutarClick(); });
-    button(tbtRevertir, "tbtRevertir", QString::fromUtf8("Revertir el Proceso de Actualización"),
-           [this] { tbtRevertirClick(); });
-    button(tbtBorrar, "tbtBorrar", QString::fromUtf8("Borrar Configuración Actual"), [this] { tbtBorrarClick(); });
-    button(tbtImprimir, "tbtImprimir", QStringLiteral("Imprimir "), [this] { tbtImprimirClick(); });
-    button(bbtHistorico, "bbtHistorico", QStringLiteral("Historico"), [this] { bbtHistoricoClick(); });
-    button(tbtSalir, "tbtSalir", QStringLiteral("Salir"), [this] { closeForm(); });
+    tbtEjecutar =
+        addToolButton(ToolBar1, "tbtEjecutar", QStringLiteral("Generar Ajuste"), [this] { tbtEjecutarClick(); });
+    tbtRevertir = addToolButton(ToolBar1, "tbtRevertir", QString::fromUtf8("Revertir el Proceso de Actualización"),
+                                [this] { tbtRevertirClick(); });
+    tbtBorrar = addToolButton(ToolBar1, "tbtBorrar", QString::fromUtf8("Borrar Configuración Actual"),
+                              [this] { tbtBorrarClick(); });
+    tbtImprimir = addToolButton(ToolBar1, "tbtImprimir", QStringLiteral("Imprimir "), [this] { tbtImprimirClick(); });
+    bbtHistorico =
+        addToolButton(ToolBar1, "bbtHistorico", QStringLiteral("Historico"), [this] { bbtHistoricoClick(); });
+    tbtSalir = addToolButton(ToolBar1, "tbtSalir", QStringLiteral("Salir"), [this] { closeForm(); });
     tbtRevertir->setEnabled(false);
     layout->addWidget(ToolBar1);
 
@@ -422,7 +417,8 @@ void TfmAjusteXInflacion::rgrOpcAjusteClick()
 
 void TfmAjusteXInflacion::cmbAnoClick()
 {
-    if (ShowAdjustmentOutcome(ConnectAdjustmentYear(ConeccionAjuste, gParams.WorkPath, cmbAno->currentText()))) {
+    if (ShowAdjustmentOutcome(ConnectAdjustmentYear(ConeccionAjuste, *dmGlobal->AdsGlobal(), gParams.CompanyCode,
+                                                    cmbAno->currentText()))) {
         openList();
         return;
     }
@@ -464,7 +460,8 @@ void TfmAjusteXInflacion::tbtEjecutarClick()
     if (!global || !ShowAdjustmentOutcome(CanStartAdjustment(*global, run)))
         return;
     if (run.mode == AdjustmentMode::Yearly) {
-        if (!ShowAdjustmentOutcome(ConnectAdjustmentYear(ConeccionAjuste, gParams.WorkPath, run.year))) {
+        if (!ShowAdjustmentOutcome(
+                ConnectAdjustmentYear(ConeccionAjuste, *dmGlobal->AdsGlobal(), gParams.CompanyCode, run.year))) {
             openList();
             return;
         }

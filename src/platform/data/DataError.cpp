@@ -15,6 +15,8 @@ LockError::LockError(const QString& message) : DataError(message) {}
 
 BusyError::BusyError(const QString& message) : DataError(message) {}
 
+ConnectionLostError::ConnectionLostError(const QString& message) : DataError(message) {}
+
 DuplicateKeyError::DuplicateKeyError(const QString& message) : DataError(message) {}
 
 } // namespace zav::data

@@ -31,6 +31,16 @@ public:
     explicit BusyError(const QString& message);
 };
 
+// The database server cannot be reached: it stopped, restarted or dropped
+// off the network. The unit of work in progress is lost whole (the server
+// rolls back what the session had not committed); the store connects again
+// on the next statement after its unit ended.
+class ConnectionLostError : public DataError
+{
+public:
+    explicit ConnectionLostError(const QString& message);
+};
+
 // A unique index refused the row: another row already holds its key.
 class DuplicateKeyError : public DataError
 {

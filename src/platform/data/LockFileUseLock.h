@@ -20,29 +20,16 @@ public:
     LockFileUseLock();
     ~LockFileUseLock() override;
 
-    void acquireShared(const QString& folder) override;
-    bool tryExclusive(const QString& folder) override;
-    void endExclusive() override;
-    void release() override;
-    bool isShared() const override { return m_state == State::Shared; }
-    bool isExclusive() const override { return m_state == State::Exclusive; }
-    QString folder() const override { return m_folder; }
-    std::optional<UseLockHolder> exclusiveHolder(const QString& folder) const override;
+protected:
+    void attach(const QString& folder) override;
+    bool lockShared() override;
+    bool lockExclusive(bool holdingShared) override;
+    void downgrade() override;
+    void detach(State held) override;
+    bool heldExclusivelyByOther(const QString& folder) const override;
 
 private:
-    enum class State
-    {
-        Out,
-        Shared,
-        Exclusive,
-    };
-
-    void openFolder(const QString& folder);
-
-    QString m_folder;
     std::unique_ptr<LockFile> m_file;
-    State m_state = State::Out;
-    bool m_sharedBeforeExclusive = false;
 };
 
 } // namespace zav::data

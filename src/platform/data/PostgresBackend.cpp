@@ -4,8 +4,9 @@
 #include "platform/data/Dialect.h"
 #include "platform/data/PostgresRecordLocker.h"
 #include "platform/data/PostgresUseLock.h"
-#include "platform/data/Store.h"
+#include "platform/data/StoreEngine.h"
 #include "platform/data/TableSchema.h"
+#include "platform/os/Paths.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,13 +21,6 @@ namespace zav::data {
 
 namespace {
 
-QString canonicalFolder(const QString& folder)
-{
-    const QFileInfo info(folder);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
 QString folderHash(const QString& canonical)
 {
     return QString::fromLatin1(
@@ -40,45 +34,6 @@ QString scrubbed(QString message, const QString& password)
     if (!password.isEmpty())
         message.replace(password, QStringLiteral("***"));
     return message;
-}
-
-// What a value written through the live-row view becomes in the physical
-// column: the same rules a dataset applies on post.
-QString normalised(const Dialect& d, const FieldDef& f, const QString& value)
-{
-    switch (f.type) {
-    case FieldType::Character:
-        return d.rtrim(d.substring(QStringLiteral("COALESCE(") + value + QStringLiteral(", '')"), 1, f.length));
-    case FieldType::Memo:
-        return QStringLiteral("COALESCE(") + value + QStringLiteral(", '')");
-    case FieldType::Numeric:
-        // ROUND with places exists for numeric only.
-        return QStringLiteral("CAST(ROUND(CAST(COALESCE(") + value + QStringLiteral(", 0) AS numeric), ") +
-               QString::number(f.decimals) + QStringLiteral(") AS double precision)");
-    case FieldType::Double:
-    case FieldType::Integer:
-    case FieldType::Short:
-        return QStringLiteral("COALESCE(") + value + QStringLiteral(", 0)");
-    case FieldType::Date:
-    case FieldType::Timestamp:
-    case FieldType::Logical:
-        return value;
-    }
-    return value;
-}
-
-// A trigger function and the INSTEAD OF trigger that runs it. The function
-// keeps the search_path of its creation, so it writes this folder's table
-// whichever session writes through the view.
-QStringList insteadOfTrigger(const Dialect& d, const TableSchema& schema, const QString& event, const QString& suffix,
-                             const QString& body)
-{
-    const QString name = d.quoteIdentifier(QStringLiteral("ZAV_TRG_") + schema.name + suffix);
-    return {QStringLiteral("CREATE FUNCTION ") + name +
-                QStringLiteral("() RETURNS trigger LANGUAGE plpgsql SET search_path FROM CURRENT AS $zav$ BEGIN ") +
-                body + QStringLiteral(" END $zav$"),
-            QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" INSTEAD OF ") + event + QStringLiteral(" ON ") +
-                schema.view + QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + name + QStringLiteral("()")};
 }
 
 struct Marker
@@ -145,7 +100,7 @@ PostgresBackend::PostgresBackend(Settings settings) : m_settings(std::move(setti
 
 QString PostgresBackend::schemaName(const QString& folder)
 {
-    const QString canonical = canonicalFolder(folder);
+    const QString canonical = os::canonicalPath(folder);
     QString tail;
     for (const QChar c : Dialect::foldedIdentifier(QFileInfo(canonical).fileName())) {
         const bool keep =
@@ -175,15 +130,25 @@ QSqlDatabase PostgresBackend::connect(const Settings& settings, const QString& c
     db.setUserName(settings.user);
     db.setPassword(settings.password);
     db.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=zavrino"));
-    const auto fail = [&](const QString& what, const QString& message) {
-        const QString text = scrubbed(message, settings.password);
+    const auto drop = [&]() {
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
+    };
+    const auto fail = [&](const QString& what, const QString& message) {
+        const QString text = scrubbed(message, settings.password);
+        drop();
         throw DataError(what + QStringLiteral(": ") + text);
     };
-    if (!db.open())
-        fail(QStringLiteral("No se puede conectar con el servidor de base de datos"), db.lastError().text());
+    if (!db.open()) {
+        // The driver's reason on one line: which server, and why not.
+        const QString reason = scrubbed(db.lastError().databaseText(), settings.password).simplified();
+        drop();
+        QString where = noConnectionText(settings);
+        if (!settings.database.isEmpty() || !settings.user.isEmpty())
+            where += QStringLiteral(" (base de datos %1, usuario %2)").arg(settings.database, settings.user);
+        throw ConnectionLostError(reason.isEmpty() ? where : where + QStringLiteral(": ") + reason);
+    }
     const QStringList settingsSql = {
         // Notices of IF NOT EXISTS would reach stderr through libpq.
         QStringLiteral("SET client_min_messages TO warning"),
@@ -225,7 +190,7 @@ QSqlDatabase PostgresBackend::open(const QString& folder, const QString& connect
 void PostgresBackend::attachSchema(QSqlDatabase& db, const QString& folder) const
 {
     const Dialect& d = dialect();
-    const QString canonical = canonicalFolder(folder);
+    const QString canonical = os::canonicalPath(folder);
     const QString schema = schemaName(canonical);
     const QString quoted = d.quoteIdentifier(schema);
 
@@ -287,10 +252,13 @@ bool PostgresBackend::isPresent(const QString& folder) const
     if (m_token.isEmpty())
         return false;
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (!db.isOpen())
+    const auto marker = readMarker(os::canonicalPath(folder));
+    if (!marker || marker->token != m_token)
         return false;
-    const auto marker = readMarker(canonicalFolder(folder));
-    return marker && marker->token == m_token && storedToken(db) == m_token;
+    const QString stored = storedToken(db);
+    // A server that cannot be asked says nothing of the folder: the store
+    // connects again when it next runs a statement.
+    return stored == m_token || (stored.isEmpty() && connectionGone(nullptr, db));
 }
 
 QString PostgresBackend::beginTransactionSql() const
@@ -300,63 +268,52 @@ QString PostgresBackend::beginTransactionSql() const
     return QStringLiteral("BEGIN; SAVEPOINT zav_statement");
 }
 
-QStringList PostgresBackend::liveViewSql(const TableSchema& schema) const
+QString PostgresBackend::storedValue(const FieldDef& f, const QString& value) const
 {
-    const Dialect& d = dialect();
-    const QString recno = d.quoteIdentifier(Dialect::recnoColumn());
-    const QString deleted = d.quoteIdentifier(Dialect::deletedColumn());
-
-    QStringList newValues;
-    QStringList assignments;
-    for (int i = 0; i < schema.def.fields.size(); ++i) {
-        const QString column = schema.columns[i];
-        const QString value = normalised(d, schema.def.fields[i], QStringLiteral("NEW.") + column);
-        newValues << value;
-        assignments << column + QStringLiteral(" = ") + value;
+    switch (f.type) {
+    case FieldType::Numeric:
+        // ROUND with places exists for numeric only.
+        return QStringLiteral("CAST(ROUND(CAST(COALESCE(") + value + QStringLiteral(", 0) AS numeric), ") +
+               QString::number(f.decimals) + QStringLiteral(") AS double precision)");
+    case FieldType::Double:
+    case FieldType::Integer:
+    case FieldType::Short:
+        return QStringLiteral("COALESCE(") + value + QStringLiteral(", 0)");
+    default:
+        return value;
     }
-    const QString columnList = schema.columns.join(QStringLiteral(", "));
+}
 
-    QStringList sql;
-    // The record number comes last so that SELECT * lists the table's own
-    // fields first, in their order.
-    sql << QStringLiteral("CREATE VIEW ") + schema.view + QStringLiteral(" AS SELECT ") + columnList +
-               QStringLiteral(", ") + recno + QStringLiteral(" FROM ") + schema.physical + QStringLiteral(" WHERE ") +
-               d.liveRowCondition();
-    // A trigger that returns its row counts the row as changed, so the
-    // driver's count of changed rows stays right.
-    sql << insteadOfTrigger(d, schema, QStringLiteral("INSERT"), QStringLiteral("_INS"),
-                            QStringLiteral("INSERT INTO ") + schema.physical + QStringLiteral(" (") + columnList +
-                                QStringLiteral(") VALUES (") + newValues.join(QStringLiteral(", ")) +
-                                QStringLiteral("); RETURN NEW;"));
-    sql << insteadOfTrigger(d, schema, QStringLiteral("UPDATE"), QStringLiteral("_UPD"),
-                            QStringLiteral("UPDATE ") + schema.physical + QStringLiteral(" SET ") +
-                                assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + recno +
-                                QStringLiteral(" = OLD.") + recno + QStringLiteral("; RETURN NEW;"));
-    sql << insteadOfTrigger(d, schema, QStringLiteral("DELETE"), QStringLiteral("_DEL"),
-                            QStringLiteral("UPDATE ") + schema.physical + QStringLiteral(" SET ") + deleted +
-                                QStringLiteral(" = TRUE WHERE ") + recno + QStringLiteral(" = OLD.") + recno +
-                                QStringLiteral("; RETURN OLD;"));
-    return sql;
+QStringList PostgresBackend::insteadOfTriggerSql(const TableSchema& schema, const QString& event,
+                                                 const QString& statement) const
+{
+    // A trigger function and the trigger that runs it. The function keeps
+    // the search_path of its creation, so it writes this folder's table
+    // whichever session writes through the view. A trigger that returns its
+    // row counts the row as changed, so the driver's count of changed rows
+    // stays right.
+    const QString name = triggerName(schema, event);
+    const QString row = event == QLatin1String("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
+    return {QStringLiteral("CREATE FUNCTION ") + name +
+                QStringLiteral("() RETURNS trigger LANGUAGE plpgsql SET search_path FROM CURRENT AS $zav$ BEGIN ") +
+                statement + QStringLiteral("; RETURN ") + row + QStringLiteral("; END $zav$"),
+            QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" INSTEAD OF ") + event + QStringLiteral(" ON ") +
+                schema.view + QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + name + QStringLiteral("()")};
 }
 
 QStringList PostgresBackend::dropLiveViewSql(const TableSchema& schema) const
 {
-    const Dialect& d = dialect();
     QStringList sql{QStringLiteral("DROP VIEW IF EXISTS ") + schema.view};
-    for (const char* suffix : {"_INS", "_UPD", "_DEL"})
-        sql << QStringLiteral("DROP FUNCTION IF EXISTS ") +
-                   d.quoteIdentifier(QStringLiteral("ZAV_TRG_") + schema.name + QLatin1String(suffix)) +
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+        sql << QStringLiteral("DROP FUNCTION IF EXISTS ") + triggerName(schema, QLatin1String(event)) +
                    QStringLiteral("()");
     return sql;
 }
 
-QString PostgresBackend::addGeneratedColumnSql(const QString& physicalTable, const QString& column,
-                                               const QString& sqlType, const QString& expression) const
+QString PostgresBackend::generatedColumnStorage() const
 {
     // PostgreSQL only stores generated columns; the index reads them anyway.
-    return QStringLiteral("ALTER TABLE ") + physicalTable + QStringLiteral(" ADD COLUMN ") +
-           dialect().quoteIdentifier(column) + QLatin1Char(' ') + sqlType + QStringLiteral(" GENERATED ALWAYS AS (") +
-           expression + QStringLiteral(") STORED");
+    return QStringLiteral("STORED");
 }
 
 QString PostgresBackend::changeCounterSql() const
@@ -376,6 +333,50 @@ bool PostgresBackend::isBusy(const QSqlError& error) const
     // serialization_failure.
     const QString code = error.nativeErrorCode();
     return code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001");
+}
+
+QString PostgresBackend::noConnectionText(const Settings& settings)
+{
+    return QStringLiteral("No hay conexión con el servidor de base de datos %1").arg(ServerAddress(settings));
+}
+
+bool PostgresBackend::connectionGone(const QSqlError* error, const QSqlDatabase& db)
+{
+    // Connection exceptions (class 08) and the server shutting the session
+    // down (57P01 to 57P03) say so; a failure of the client library itself
+    // ("server closed the connection unexpectedly", "no connection to the
+    // server") carries no code, nor do a few of Qt's own: a statement run
+    // now tells those apart. A transaction that failed before refuses it
+    // with a code of its own (25P02) while the connection is fine.
+    const auto gone = [](const QString& code) {
+        return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+               code == QLatin1String("57P02") || code == QLatin1String("57P03");
+    };
+    if (error) {
+        const QString code = error->nativeErrorCode();
+        if (gone(code))
+            return true;
+        if (!code.isEmpty())
+            return false;
+    }
+    if (!db.isOpen())
+        return true;
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return false;
+    const QString code = probe.lastError().nativeErrorCode();
+    return code.isEmpty() || gone(code);
+}
+
+bool PostgresBackend::connectionLost(const QSqlError* error, const QSqlDatabase& db) const
+{
+    return connectionGone(error, db);
+}
+
+QString PostgresBackend::connectionLostMessage() const
+{
+    return noConnectionText(m_settings) +
+           QStringLiteral(": no se grabó lo que estaba en curso; intente de nuevo cuando el servidor responda");
 }
 
 bool PostgresBackend::failedStatementAbortsTransaction() const
@@ -412,16 +413,6 @@ bool PostgresBackend::resultsStayReadableAcrossStatements() const
 std::unique_ptr<UseLock> PostgresBackend::createUseLock() const
 {
     return std::make_unique<PostgresUseLock>(m_settings);
-}
-
-void configureStoreEngine(const os::InstallConfig& config)
-{
-    const os::InstallConfig::Database settings = config.connectionSettings();
-    if (settings.engine != os::InstallConfig::Engine::Postgresql) {
-        Store::setBackendFactory({});
-        return;
-    }
-    Store::setBackendFactory([settings]() { return std::make_unique<PostgresBackend>(settings); });
 }
 
 } // namespace zav::data

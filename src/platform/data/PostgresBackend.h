@@ -44,27 +44,41 @@ public:
     static QString markerFileName();
 
     // Opens a connection under the given Qt name with the session settings
-    // the engine relies on; the search_path is not set. Throws DataError with
-    // the driver's message scrubbed of the password.
+    // the engine relies on; the search_path is not set. Throws
+    // ConnectionLostError when the server cannot be reached (or refuses the
+    // log-in), naming its host and port, with the driver's reason scrubbed
+    // of the password; DataError when the session cannot be prepared.
     static QSqlDatabase connect(const Settings& settings, const QString& connectionName);
+    // Whether the connection db is gone: error (a statement's, or none) is
+    // one of the server's connection failures, or a statement the
+    // connection is asked to run fails as one.
+    static bool connectionGone(const QSqlError* error, const QSqlDatabase& db);
+    // "No hay conexión con el servidor de base de datos host:port", the
+    // first words of every message of a server that cannot be reached.
+    static QString noConnectionText(const Settings& settings);
 
     const Dialect& dialect() const override;
     QSqlDatabase open(const QString& folder, const QString& connectionName) const override;
     bool isPresent(const QString& folder) const override;
     QString beginTransactionSql() const override;
-    QStringList liveViewSql(const TableSchema& schema) const override;
-    QStringList dropLiveViewSql(const TableSchema& schema) const override;
-    QString addGeneratedColumnSql(const QString& physicalTable, const QString& column, const QString& sqlType,
-                                  const QString& expression) const override;
-    QString changeCounterSql() const override;
-    bool isUniqueViolation(const QSqlError& error) const override;
-    bool isBusy(const QSqlError& error) const override;
     bool failedStatementAbortsTransaction() const override;
     QString renewSavepointSql() const override;
     QString rollbackToSavepointSql() const override;
+    QStringList dropLiveViewSql(const TableSchema& schema) const override;
+    QString changeCounterSql() const override;
+    bool isUniqueViolation(const QSqlError& error) const override;
+    bool isBusy(const QSqlError& error) const override;
+    bool connectionLost(const QSqlError* error, const QSqlDatabase& db) const override;
+    QString connectionLostMessage() const override;
     bool resultsStayReadableAcrossStatements() const override;
     std::shared_ptr<RecordLocker> createRecordLocker(const QString& folder, const QSqlDatabase& db) const override;
     std::unique_ptr<UseLock> createUseLock() const override;
+
+protected:
+    QString storedValue(const FieldDef& field, const QString& value) const override;
+    QStringList insteadOfTriggerSql(const TableSchema& schema, const QString& event,
+                                    const QString& statement) const override;
+    QString generatedColumnStorage() const override;
 
 private:
     void attachSchema(QSqlDatabase& db, const QString& folder) const;
@@ -76,10 +90,5 @@ private:
     mutable QString m_schema;
     mutable QString m_token;
 };
-
-// Installs the engine the installation config names for every store opened
-// from now on: the server engine with the config's connection settings, or
-// the embedded default. Start-up calls it once after reading the config.
-void configureStoreEngine(const os::InstallConfig& config);
 
 } // namespace zav::data

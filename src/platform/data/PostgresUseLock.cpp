@@ -3,9 +3,6 @@
 #include "platform/data/DataError.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtEndian>
@@ -13,13 +10,6 @@
 namespace zav::data {
 
 namespace {
-
-QString canonical(const QString& folder)
-{
-    const QFileInfo info(folder);
-    const QString path = info.canonicalFilePath();
-    return path.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : path;
-}
 
 qint64 useKey(const QString& canonicalFolder)
 {
@@ -62,12 +52,20 @@ QSqlDatabase& PostgresUseLock::session() const
 
 bool PostgresUseLock::tryLock(const char* function, qint64 key) const
 {
-    QSqlQuery q(session());
-    q.prepare(QStringLiteral("SELECT %1(?)").arg(QLatin1String(function)));
-    q.addBindValue(key);
-    if (!q.exec() || !q.next())
-        throw DataError(QStringLiteral("No se pudo tomar el bloqueo de uso: %1").arg(q.lastError().text()));
-    return q.value(0).toBool();
+    for (bool again = false;; again = true) {
+        QSqlQuery q(session());
+        q.prepare(QStringLiteral("SELECT %1(?)").arg(QLatin1String(function)));
+        q.addBindValue(key);
+        if (q.exec() && q.next())
+            return q.value(0).toBool();
+        const QSqlError error = q.lastError();
+        q = QSqlQuery();
+        // A session the server ended (it restarted) took its locks with it:
+        // the lock is tried once more on a new one.
+        if (again || !PostgresBackend::connectionGone(&error, m_db))
+            throw DataError(QStringLiteral("No se pudo tomar el bloqueo de uso: %1").arg(error.text()));
+        m_db.close();
+    }
 }
 
 void PostgresUseLock::unlock(const char* function, qint64 key) const
@@ -80,95 +78,49 @@ void PostgresUseLock::unlock(const char* function, qint64 key) const
     q.exec();
 }
 
-void PostgresUseLock::acquireShared(const QString& folder)
+void PostgresUseLock::attach(const QString& folder)
 {
-    if (m_state != State::Out && m_folder == canonical(folder)) {
-        if (m_state == State::Exclusive)
-            m_sharedBeforeExclusive = true;
-        return;
-    }
-    release();
-    if (!QFileInfo(folder).isDir())
-        throw DataError(QStringLiteral("No existe el directorio %1").arg(folder));
-    const QString target = canonical(folder);
-    const qint64 key = useKey(target);
-    if (!tryLock("pg_try_advisory_lock_shared", key)) {
-        const auto holder = exclusiveHolder(target);
-        const QString who = holder ? holder->describe() : QStringLiteral("otro usuario");
-        throw LockError(QStringLiteral("%1 está en uso exclusivo de %2; intente más tarde").arg(target, who));
-    }
-    m_folder = target;
-    m_key = key;
-    m_state = State::Shared;
+    m_key = useKey(folder);
 }
 
-bool PostgresUseLock::tryExclusive(const QString& folder)
+bool PostgresUseLock::lockShared()
 {
-    const QString target = canonical(folder);
-    if (m_state == State::Exclusive && m_folder == target)
-        return true;
-    if (m_state != State::Out && m_folder != target)
-        throw DataError(QStringLiteral("La sesión ya trabaja en %1; %2 necesita su propio bloqueo de uso")
-                            .arg(m_folder, folder));
-    if (!QFileInfo(folder).isDir())
-        throw DataError(QStringLiteral("No existe el directorio %1").arg(folder));
-    const bool wasShared = m_state == State::Shared;
-    const qint64 key = useKey(target);
+    return tryLock("pg_try_advisory_lock_shared", m_key);
+}
+
+bool PostgresUseLock::lockExclusive(bool holdingShared)
+{
     // The session's own shared lock does not stand in the way; any other
     // session's does.
-    if (!tryLock("pg_try_advisory_lock", key))
+    if (!tryLock("pg_try_advisory_lock", m_key))
         return false;
-    if (wasShared)
-        unlock("pg_advisory_unlock_shared", key);
-    m_folder = target;
-    m_key = key;
-    m_state = State::Exclusive;
-    m_sharedBeforeExclusive = wasShared;
-    writeHolderRecord(m_folder);
+    if (holdingShared)
+        unlock("pg_advisory_unlock_shared", m_key);
     return true;
 }
 
-void PostgresUseLock::endExclusive()
+void PostgresUseLock::downgrade()
 {
-    if (m_state != State::Exclusive)
-        return;
-    // The record is only believed under the lock; removing it keeps a later
-    // reader from a stale name in the moment before the next holder writes.
-    QFile::remove(QDir(m_folder).filePath(holderFileName()));
-    if (m_sharedBeforeExclusive) {
-        // Taken while still holding the exclusive lock: nobody can get in
-        // between.
-        tryLock("pg_try_advisory_lock_shared", m_key);
-        unlock("pg_advisory_unlock", m_key);
-        m_state = State::Shared;
-        m_sharedBeforeExclusive = false;
-    } else {
-        release();
-    }
+    // Taken while still holding the exclusive lock: nobody can get in
+    // between.
+    tryLock("pg_try_advisory_lock_shared", m_key);
+    unlock("pg_advisory_unlock", m_key);
 }
 
-void PostgresUseLock::release()
+void PostgresUseLock::detach(State held)
 {
-    if (m_state == State::Exclusive) {
-        QFile::remove(QDir(m_folder).filePath(holderFileName()));
+    if (held == State::Exclusive)
         unlock("pg_advisory_unlock", m_key);
-    } else if (m_state == State::Shared) {
+    else if (held == State::Shared)
         unlock("pg_advisory_unlock_shared", m_key);
-    }
-    m_state = State::Out;
-    m_sharedBeforeExclusive = false;
-    m_folder.clear();
     m_key = 0;
 }
 
-std::optional<UseLockHolder> PostgresUseLock::exclusiveHolder(const QString& folder) const
+bool PostgresUseLock::heldExclusivelyByOther(const QString& folder) const
 {
-    const QString target = canonical(folder);
-    if (m_state == State::Exclusive && m_folder == target)
-        return currentProcessHolder();
     // A one-key advisory lock shows its high half as classid and its low
     // half as objid.
-    const quint64 key = quint64(useKey(target));
+    const quint64 key = quint64(useKey(folder));
     QSqlQuery q(session());
     q.prepare(QStringLiteral("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 1 AND "
                              "mode = 'ExclusiveLock' AND granted AND classid::bigint = ? AND objid::bigint = ? AND "
@@ -177,9 +129,7 @@ std::optional<UseLockHolder> PostgresUseLock::exclusiveHolder(const QString& fol
     q.addBindValue(qint64(key & 0xFFFFFFFFu));
     if (!q.exec())
         throw DataError(QStringLiteral("No se pudo consultar el bloqueo de uso: %1").arg(q.lastError().text()));
-    if (!q.next())
-        return std::nullopt;
-    return readHolderRecord(target).value_or(UseLockHolder{});
+    return q.next();
 }
 
 } // namespace zav::data

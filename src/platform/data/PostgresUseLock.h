@@ -22,23 +22,17 @@ public:
     // A 64-bit advisory lock key for a name (the first bytes of its SHA-256).
     static qint64 advisoryKey(const QString& name);
 
-    void acquireShared(const QString& folder) override;
-    bool tryExclusive(const QString& folder) override;
-    void endExclusive() override;
-    void release() override;
-    bool isShared() const override { return m_state == State::Shared; }
-    bool isExclusive() const override { return m_state == State::Exclusive; }
-    QString folder() const override { return m_folder; }
-    std::optional<UseLockHolder> exclusiveHolder(const QString& folder) const override;
+protected:
+    // The folder's key; its locks on this object's own session.
+    void attach(const QString& folder) override;
+    void detach(State held) override;
+    bool lockShared() override;
+    bool lockExclusive(bool holdingShared) override;
+    void downgrade() override;
+    // Read from the server's lock table.
+    bool heldExclusivelyByOther(const QString& folder) const override;
 
 private:
-    enum class State
-    {
-        Out,
-        Shared,
-        Exclusive,
-    };
-
     QSqlDatabase& session() const;
     bool tryLock(const char* function, qint64 key) const;
     void unlock(const char* function, qint64 key) const;
@@ -46,10 +40,7 @@ private:
     PostgresBackend::Settings m_settings;
     mutable QSqlDatabase m_db;
     mutable QString m_connectionName;
-    State m_state = State::Out;
-    bool m_sharedBeforeExclusive = false;
-    QString m_folder;
-    qint64 m_key = 0;
+    qint64 m_key = 0; // of the attached folder
 };
 
 } // namespace zav::data

@@ -13,36 +13,6 @@
 
 namespace zav::data {
 
-namespace {
-
-// What a value written through the view becomes in the physical column: the
-// same rules a dataset applies on post.
-QString normalised(const Dialect& d, const FieldDef& f, const QString& value)
-{
-    switch (f.type) {
-    case FieldType::Character:
-        return d.rtrim(d.substring(QStringLiteral("COALESCE(") + value + QStringLiteral(", '')"), 1, f.length));
-    case FieldType::Memo:
-        return QStringLiteral("COALESCE(") + value + QStringLiteral(", '')");
-    case FieldType::Numeric:
-        return QStringLiteral("ROUND(COALESCE(") + value + QStringLiteral(", 0), ") + QString::number(f.decimals) +
-               QLatin1Char(')');
-    case FieldType::Double:
-        return QStringLiteral("COALESCE(") + value + QStringLiteral(", 0)");
-    case FieldType::Integer:
-    case FieldType::Short:
-        return QStringLiteral("CAST(COALESCE(") + value + QStringLiteral(", 0) AS INTEGER)");
-    case FieldType::Date:
-    case FieldType::Timestamp:
-        return QStringLiteral("NULLIF(") + value + QStringLiteral(", '')");
-    case FieldType::Logical:
-        return value;
-    }
-    return value;
-}
-
-} // namespace
-
 QString SqliteBackend::databaseFileName()
 {
     return QStringLiteral("zavrino.db");
@@ -96,42 +66,30 @@ QString SqliteBackend::beginTransactionSql() const
     return QStringLiteral("BEGIN IMMEDIATE");
 }
 
-QStringList SqliteBackend::liveViewSql(const TableSchema& schema) const
+QString SqliteBackend::storedValue(const FieldDef& f, const QString& value) const
 {
-    const Dialect& d = dialect();
-    const QString recno = d.quoteIdentifier(Dialect::recnoColumn());
-    const QString deleted = d.quoteIdentifier(Dialect::deletedColumn());
-
-    QStringList newValues;
-    QStringList assignments;
-    for (int i = 0; i < schema.def.fields.size(); ++i) {
-        const QString column = schema.columns[i];
-        const QString value = normalised(d, schema.def.fields[i], QStringLiteral("NEW.") + column);
-        newValues << value;
-        assignments << column + QStringLiteral(" = ") + value;
+    switch (f.type) {
+    case FieldType::Numeric:
+        return QStringLiteral("ROUND(COALESCE(") + value + QStringLiteral(", 0), ") + QString::number(f.decimals) +
+               QLatin1Char(')');
+    case FieldType::Double:
+        return QStringLiteral("COALESCE(") + value + QStringLiteral(", 0)");
+    case FieldType::Integer:
+    case FieldType::Short:
+        return QStringLiteral("CAST(COALESCE(") + value + QStringLiteral(", 0) AS INTEGER)");
+    case FieldType::Date:
+    case FieldType::Timestamp:
+        return QStringLiteral("NULLIF(") + value + QStringLiteral(", '')");
+    default:
+        return value;
     }
-    const QString columnList = schema.columns.join(QStringLiteral(", "));
-    const QString triggerBase = QStringLiteral("ZAV_TRG_") + schema.name;
+}
 
-    QStringList sql;
-    // The record number comes last so that SELECT * lists the table's own
-    // fields first, in their order.
-    sql << QStringLiteral("CREATE VIEW ") + schema.view + QStringLiteral(" AS SELECT ") + columnList +
-               QStringLiteral(", ") + recno + QStringLiteral(" FROM ") + schema.physical + QStringLiteral(" WHERE ") +
-               d.liveRowCondition();
-    sql << QStringLiteral("CREATE TRIGGER ") + d.quoteIdentifier(triggerBase + QStringLiteral("_INS")) +
-               QStringLiteral(" INSTEAD OF INSERT ON ") + schema.view + QStringLiteral(" BEGIN INSERT INTO ") +
-               schema.physical + QStringLiteral(" (") + columnList + QStringLiteral(") VALUES (") +
-               newValues.join(QStringLiteral(", ")) + QStringLiteral("); END");
-    sql << QStringLiteral("CREATE TRIGGER ") + d.quoteIdentifier(triggerBase + QStringLiteral("_UPD")) +
-               QStringLiteral(" INSTEAD OF UPDATE ON ") + schema.view + QStringLiteral(" BEGIN UPDATE ") +
-               schema.physical + QStringLiteral(" SET ") + assignments.join(QStringLiteral(", ")) +
-               QStringLiteral(" WHERE ") + recno + QStringLiteral(" = OLD.") + recno + QStringLiteral("; END");
-    sql << QStringLiteral("CREATE TRIGGER ") + d.quoteIdentifier(triggerBase + QStringLiteral("_DEL")) +
-               QStringLiteral(" INSTEAD OF DELETE ON ") + schema.view + QStringLiteral(" BEGIN UPDATE ") +
-               schema.physical + QStringLiteral(" SET ") + deleted + QStringLiteral(" = 1 WHERE ") + recno +
-               QStringLiteral(" = OLD.") + recno + QStringLiteral("; END");
-    return sql;
+QStringList SqliteBackend::insteadOfTriggerSql(const TableSchema& schema, const QString& event,
+                                               const QString& statement) const
+{
+    return {QStringLiteral("CREATE TRIGGER ") + triggerName(schema, event) + QStringLiteral(" INSTEAD OF ") + event +
+            QStringLiteral(" ON ") + schema.view + QStringLiteral(" BEGIN ") + statement + QStringLiteral("; END")};
 }
 
 QStringList SqliteBackend::dropLiveViewSql(const TableSchema& schema) const
@@ -140,13 +98,10 @@ QStringList SqliteBackend::dropLiveViewSql(const TableSchema& schema) const
     return {QStringLiteral("DROP VIEW IF EXISTS ") + schema.view};
 }
 
-QString SqliteBackend::addGeneratedColumnSql(const QString& physicalTable, const QString& column,
-                                             const QString& sqlType, const QString& expression) const
+QString SqliteBackend::generatedColumnStorage() const
 {
-    // VIRTUAL: computed when read, stored only in the index that uses it.
-    return QStringLiteral("ALTER TABLE ") + physicalTable + QStringLiteral(" ADD COLUMN ") +
-           dialect().quoteIdentifier(column) + QLatin1Char(' ') + sqlType + QStringLiteral(" GENERATED ALWAYS AS (") +
-           expression + QStringLiteral(") VIRTUAL");
+    // Computed when read, stored only in the index that uses it.
+    return QStringLiteral("VIRTUAL");
 }
 
 QString SqliteBackend::changeCounterSql() const

@@ -18,19 +18,22 @@ public:
     QSqlDatabase open(const QString& folder, const QString& connectionName) const override;
     bool isPresent(const QString& folder) const override;
     QString beginTransactionSql() const override;
-    QStringList liveViewSql(const TableSchema& schema) const override;
-    QStringList dropLiveViewSql(const TableSchema& schema) const override;
-    QString addGeneratedColumnSql(const QString& physicalTable, const QString& column, const QString& sqlType,
-                                  const QString& expression) const override;
-    QString changeCounterSql() const override;
-    bool isUniqueViolation(const QSqlError& error) const override;
-    bool isBusy(const QSqlError& error) const override;
     bool preparesTransactionStatements() const override;
     // BEGIN IMMEDIATE holds the database's write lock until the unit ends.
     bool writeTransactionExcludesOtherWriters() const override;
     // Record locks and the use lock on the folder's lock file.
     std::shared_ptr<RecordLocker> createRecordLocker(const QString& folder, const QSqlDatabase& db) const override;
     std::unique_ptr<UseLock> createUseLock() const override;
+    QStringList dropLiveViewSql(const TableSchema& schema) const override;
+    QString changeCounterSql() const override;
+    bool isUniqueViolation(const QSqlError& error) const override;
+    bool isBusy(const QSqlError& error) const override;
+
+protected:
+    QString storedValue(const FieldDef& field, const QString& value) const override;
+    QStringList insteadOfTriggerSql(const TableSchema& schema, const QString& event,
+                                    const QString& statement) const override;
+    QString generatedColumnStorage() const override;
 };
 
 } // namespace zav::data

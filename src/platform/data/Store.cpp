@@ -8,6 +8,7 @@
 #include "platform/data/TableSchema.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/UseLock.h"
+#include "platform/os/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,13 +43,6 @@ Store::BackendFactory& backendFactory()
     return factory;
 }
 
-QString canonicalFolder(const QString& folder)
-{
-    const QFileInfo info(folder);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
 // The SQL of the column that holds a key part, when the part is not simply a
 // NOT NULL data column: NULL read as the type's empty value and text
 // right-trimmed, so a part compares the way the engine compares fields
@@ -72,6 +66,50 @@ QVariant notNullText(const QVariant& v)
     if (v.typeId() == QMetaType::QString && v.toString().isNull())
         return QVariant(QString(QLatin1String("")));
     return v;
+}
+
+// The columns a field and an index tag are read from, in the order
+// catalogField() and catalogIndex() take them.
+const QStringList kFieldColumns = {QStringLiteral("FIELD_NAME"), QStringLiteral("FIELD_TYPE"),
+                                   QStringLiteral("FIELD_LEN"), QStringLiteral("FIELD_DEC")};
+const QStringList kIndexColumns = {QStringLiteral("TAG"), QStringLiteral("KEY_EXPR"), QStringLiteral("FOR_EXPR"),
+                                   QStringLiteral("IS_UNIQUE")};
+
+// "SELECT columns FROM catalog" and the tail (a condition, an order).
+QString catalogSelect(const Dialect& d, const QStringList& columns, const QString& catalog, const QString& tail)
+{
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << d.quoteIdentifier(c);
+    return QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+           d.quoteIdentifier(catalog) + tail;
+}
+
+// A field of the catalog, from four columns of a row starting at first:
+// name, type code, length, decimals.
+FieldDef catalogField(const QSqlQuery& row, int first, const QString& table)
+{
+    const auto type = fieldTypeFromCode(row.value(first + 1).toString());
+    if (!type)
+        throw DataError(QStringLiteral("Tipo de campo desconocido en el catálogo de %1").arg(table));
+    FieldDef field;
+    field.name = row.value(first).toString();
+    field.type = *type;
+    field.length = row.value(first + 2).toInt();
+    field.decimals = row.value(first + 3).toInt();
+    return field;
+}
+
+// An index tag of the catalog, from four columns of a row starting at
+// first: tag, key expression, FOR condition, unique flag.
+IndexDef catalogIndex(const QSqlQuery& row, int first)
+{
+    IndexDef index;
+    index.name = row.value(first).toString();
+    index.expression = row.value(first + 1).toString();
+    index.condition = row.value(first + 2).toString();
+    index.unique = row.value(first + 3).toInt() != 0;
+    return index;
 }
 
 QString columnDefinition(const Dialect& d, const FieldDef& f)
@@ -98,7 +136,7 @@ std::shared_ptr<Store> Store::open(const QString& folder)
 {
     if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
         throw DataError(QStringLiteral("No existe el directorio %1").arg(folder));
-    const QString key = canonicalFolder(folder);
+    const QString key = os::canonicalPath(folder);
     auto& stores = openStores();
     if (auto existing = stores.value(key).lock()) {
         if (existing->m_backend->isPresent(key))
@@ -118,11 +156,50 @@ void Store::setBackendFactory(BackendFactory factory)
 Store::Store(const QString& folder, std::unique_ptr<StoreBackend> backend)
     : m_folder(folder), m_backend(std::move(backend))
 {
+    connectDatabase();
+    ensureCatalog();
+}
+
+void Store::connectDatabase() const
+{
     static int counter = 0;
     m_connectionName = QStringLiteral("zav_store_%1").arg(++counter);
     m_db = m_backend->open(m_folder, m_connectionName);
     m_locker = m_backend->createRecordLocker(m_folder, m_db);
-    ensureCatalog();
+    m_lost = false;
+}
+
+void Store::ensureConnected() const
+{
+    if (!m_lost)
+        return;
+    if (m_depth > 0)
+        throwConnectionLost();
+    // What was kept on the old connection goes with it; the locks it held
+    // went with the server's session.
+    forgetPreparedStatements();
+    if (m_locker)
+        m_locker->connectionClosing();
+    m_locker.reset();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    ++m_readMark;
+    // Still unreachable: the store stays without a connection and tries
+    // again at the next statement.
+    connectDatabase();
+}
+
+bool Store::noteConnectionLoss(const QSqlError* error) const
+{
+    if (!m_lost && m_backend->connectionLost(error, m_db))
+        m_lost = true;
+    return m_lost;
+}
+
+void Store::throwConnectionLost() const
+{
+    throw ConnectionLostError(m_backend->connectionLostMessage());
 }
 
 Store::~Store()
@@ -304,45 +381,23 @@ QList<TableDef> Store::storedLayouts() const
                     table.name = r.value(1).toString();
                     tables.append(table);
                 });
-    executeRows(
-        QStringLiteral("SELECT ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
-            q(QStringLiteral("FIELD_NAME")) + QStringLiteral(", ") + q(QStringLiteral("FIELD_TYPE")) +
-            QStringLiteral(", ") + q(QStringLiteral("FIELD_LEN")) + QStringLiteral(", ") +
-            q(QStringLiteral("FIELD_DEC")) + QStringLiteral(" FROM ") + q(kCatalogFields) +
-            QStringLiteral(" ORDER BY ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
-            q(QStringLiteral("SEQ")),
-        {}, [&](const QSqlQuery& r) {
-            const auto table = at.constFind(r.value(0).toString());
-            if (table == at.constEnd())
-                return;
-            const auto type = fieldTypeFromCode(r.value(2).toString());
-            if (!type)
-                throw DataError(
-                    QStringLiteral("Tipo de campo desconocido en el catálogo de %1").arg(r.value(0).toString()));
-            FieldDef field;
-            field.name = r.value(1).toString();
-            field.type = *type;
-            field.length = r.value(3).toInt();
-            field.decimals = r.value(4).toInt();
-            tables[*table].fields.append(field);
-        });
-    executeRows(QStringLiteral("SELECT ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
-                    q(QStringLiteral("TAG")) + QStringLiteral(", ") + q(QStringLiteral("KEY_EXPR")) +
-                    QStringLiteral(", ") + q(QStringLiteral("FOR_EXPR")) + QStringLiteral(", ") +
-                    q(QStringLiteral("IS_UNIQUE")) + QStringLiteral(" FROM ") + q(kCatalogIndexes) +
-                    QStringLiteral(" ORDER BY ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
-                    q(QStringLiteral("SEQ")),
-                {}, [&](const QSqlQuery& r) {
-                    const auto table = at.constFind(r.value(0).toString());
-                    if (table == at.constEnd())
-                        return;
-                    IndexDef index;
-                    index.name = r.value(1).toString();
-                    index.expression = r.value(2).toString();
-                    index.condition = r.value(3).toString();
-                    index.unique = r.value(4).toInt() != 0;
-                    tables[*table].indexes.append(index);
-                });
+    // Each field and tag row, with its table's name first, in table and
+    // slot order.
+    const QString byTable = QStringLiteral(" ORDER BY ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
+                            q(QStringLiteral("SEQ"));
+    const auto eachRow = [&](const QStringList& columns, const QString& catalog,
+                             const std::function<void(TableDef&, const QSqlQuery&)>& take) {
+        executeRows(catalogSelect(d, QStringList{QStringLiteral("TABLE_NAME")} + columns, catalog, byTable), {},
+                    [&](const QSqlQuery& r) {
+                        const auto table = at.constFind(r.value(0).toString());
+                        if (table != at.constEnd())
+                            take(tables[*table], r);
+                    });
+    };
+    eachRow(kFieldColumns, kCatalogFields,
+            [](TableDef& t, const QSqlQuery& r) { t.fields.append(catalogField(r, 1, r.value(0).toString())); });
+    eachRow(kIndexColumns, kCatalogIndexes,
+            [](TableDef& t, const QSqlQuery& r) { t.indexes.append(catalogIndex(r, 1)); });
     return tables;
 }
 
@@ -364,20 +419,10 @@ std::shared_ptr<const TableSchema> Store::loadSchema(const QString& name) const
     schema->physical = q(schema->physicalName);
     schema->view = q(name);
 
-    QSqlQuery f = execute(QStringLiteral("SELECT ") + q(QStringLiteral("FIELD_NAME")) + QStringLiteral(", ") +
-                              q(QStringLiteral("FIELD_TYPE")) + QStringLiteral(", ") + q(QStringLiteral("FIELD_LEN")) +
-                              QStringLiteral(", ") + q(QStringLiteral("FIELD_DEC")) + QStringLiteral(" FROM ") +
-                              q(kCatalogFields) + whereTable + QStringLiteral(" ORDER BY ") + q(QStringLiteral("SEQ")),
-                          {name});
+    const QString inSlotOrder = whereTable + QStringLiteral(" ORDER BY ") + q(QStringLiteral("SEQ"));
+    QSqlQuery f = execute(catalogSelect(d, kFieldColumns, kCatalogFields, inSlotOrder), {name});
     while (f.next()) {
-        FieldDef field;
-        field.name = f.value(0).toString();
-        const auto type = fieldTypeFromCode(f.value(1).toString());
-        if (!type)
-            throw DataError(QStringLiteral("Tipo de campo desconocido en el catálogo de %1").arg(name));
-        field.type = *type;
-        field.length = f.value(2).toInt();
-        field.decimals = f.value(3).toInt();
+        const FieldDef field = catalogField(f, 0, name);
         schema->def.fields << field;
         schema->columns << q(field.name);
     }
@@ -389,18 +434,11 @@ std::shared_ptr<const TableSchema> Store::loadSchema(const QString& name) const
     while (k.next())
         keyColumns.insert(k.value(1).toString(), k.value(0).toString());
 
-    QSqlQuery i = execute(QStringLiteral("SELECT ") + q(QStringLiteral("TAG")) + QStringLiteral(", ") +
-                              q(QStringLiteral("KEY_EXPR")) + QStringLiteral(", ") + q(QStringLiteral("FOR_EXPR")) +
-                              QStringLiteral(", ") + q(QStringLiteral("IS_UNIQUE")) + QStringLiteral(" FROM ") +
-                              q(kCatalogIndexes) + whereTable + QStringLiteral(" ORDER BY ") + q(QStringLiteral("SEQ")),
-                          {name});
+    QSqlQuery i = execute(catalogSelect(d, kIndexColumns, kCatalogIndexes, inSlotOrder), {name});
     const FieldLookup lookup = schema->fieldLookup();
     while (i.next()) {
         IndexSchema idx;
-        idx.def.name = i.value(0).toString();
-        idx.def.expression = i.value(1).toString();
-        idx.def.condition = i.value(2).toString();
-        idx.def.unique = i.value(3).toInt() != 0;
+        idx.def = catalogIndex(i, 0);
         const IndexKey key = parseIndexKey(idx.def.expression, idx.def.condition, lookup, d);
         for (const KeyPart& part : key.parts) {
             KeyTerm term;
@@ -656,6 +694,13 @@ void Store::commit()
     if (--m_depth > 0)
         return;
     m_savepoint = Savepoint::None;
+    if (m_lost) {
+        // The server ended the transaction with the session: nothing of the
+        // unit was written, and its row locks went with it.
+        m_doomed = false;
+        m_deferredUnlocks.clear();
+        throwConnectionLost();
+    }
     if (m_doomed) {
         m_doomed = false;
         // As in rollback(): the rows go back to their stored values before
@@ -690,6 +735,11 @@ void Store::rollback()
     }
     m_doomed = false;
     m_savepoint = Savepoint::None;
+    if (m_lost) {
+        // The server rolled the unit back when the session ended.
+        m_deferredUnlocks.clear();
+        return;
+    }
     // The rows go back to their stored values before anyone may edit them.
     try {
         endUnit(QStringLiteral("ROLLBACK"));
@@ -725,13 +775,30 @@ void Store::setRecordLocker(std::shared_ptr<RecordLocker> locker)
 
 void Store::lockRecord(const QString& tableName, qint64 recNo)
 {
-    if (m_locker)
-        m_locker->lockRecord(storedName(tableName).toUpper(), recNo);
+    ensureConnected();
+    if (!m_locker)
+        return;
+    for (bool again = false;; again = true) {
+        try {
+            m_locker->lockRecord(storedName(tableName).toUpper(), recNo);
+            return;
+        } catch (const LockError&) {
+            throw;
+        } catch (const DataError&) {
+            if (!noteConnectionLoss(nullptr))
+                throw;
+            // Outside a unit of work the lock is taken on a new connection.
+            if (again || m_depth > 0)
+                throwConnectionLost();
+            ensureConnected();
+        }
+    }
 }
 
 void Store::unlockRecord(const QString& tableName, qint64 recNo)
 {
-    if (!m_locker)
+    // A connection gone took its locks with it.
+    if (!m_locker || m_lost)
         return;
     if (m_depth > 0) {
         m_deferredUnlocks.append({storedName(tableName).toUpper(), recNo});
@@ -888,6 +955,8 @@ bool Store::runStatement(QSqlQuery& query, RunMode mode, const QString& sql, con
 
 void Store::throwStatementError(const QSqlError& error, const QString& context) const
 {
+    if (noteConnectionLoss(&error))
+        throwConnectionLost();
     const QString where = context.isEmpty() ? QString() : QStringLiteral(" en ") + storedName(context);
     if (m_backend->isUniqueViolation(error))
         throw DuplicateKeyError(QStringLiteral("Registro duplicado%1: ya existe un registro con esa clave").arg(where));
@@ -924,10 +993,18 @@ void Store::executeRows(const QString& sql, const QVariantList& values,
     runRows(sql, values, eachRow, context, nullptr, true);
 }
 
+bool Store::runsAgainOnNewConnection(const QString& sql, StatementKind kind) const
+{
+    // Never a COMMIT or ROLLBACK: a new connection has no unit to end, and
+    // would say it ended well.
+    return m_depth == 0 && (kind == StatementKind::Read || sql == m_backend->beginTransactionSql());
+}
+
 void Store::runRows(const QString& sql, const QVariantList& values,
                     const std::function<void(const QSqlQuery&)>& eachRow, const QString& context, int* rowsAffected,
-                    bool observed) const
+                    bool observed, bool again) const
 {
+    ensureConnected();
     if (observed && m_observer)
         m_observer(sql, values);
     const StatementKind kind = statementKind(sql);
@@ -954,6 +1031,13 @@ void Store::runRows(const QString& sql, const QVariantList& values,
         // it when a value cannot be bound): the next run prepares afresh.
         if (statement)
             m_prepared.remove(sql);
+        // A server restarted while this process was idle: what changes
+        // nothing runs again at once on a new connection.
+        if (!again && runsAgainOnNewConnection(sql, kind) && noteConnectionLoss(&error)) {
+            ensureConnected();
+            runRows(sql, values, eachRow, context, rowsAffected, false, true);
+            return;
+        }
         throwStatementError(error, context);
     }
     if (statement)
@@ -984,13 +1068,26 @@ void Store::runRows(const QString& sql, const QVariantList& values,
 
 QSqlQuery Store::execute(const QString& sql, const QVariantList& values, const QString& context) const
 {
+    ensureConnected();
     if (m_observer)
         m_observer(sql, values);
     const StatementKind kind = statementKind(sql);
-    QSqlQuery query(m_db);
-    query.setForwardOnly(m_backend->resultsStayReadableAcrossStatements());
-    if (!runStatement(query, values.isEmpty() ? RunMode::Direct : RunMode::Prepare, sql, values, kind))
-        throwStatementError(query.lastError(), context);
+    const auto run = [&](QSqlQuery& query) {
+        query = QSqlQuery(m_db);
+        query.setForwardOnly(m_backend->resultsStayReadableAcrossStatements());
+        return runStatement(query, values.isEmpty() ? RunMode::Direct : RunMode::Prepare, sql, values, kind);
+    };
+    QSqlQuery query;
+    if (!run(query)) {
+        const QSqlError error = query.lastError();
+        bool ranAgain = false;
+        if (runsAgainOnNewConnection(sql, kind) && noteConnectionLoss(&error)) {
+            ensureConnected();
+            ranAgain = run(query);
+        }
+        if (!ranAgain)
+            throwStatementError(query.lastError(), context);
+    }
     if (kind == StatementKind::Schema)
         forgetPreparedStatements();
     return query;

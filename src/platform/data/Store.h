@@ -180,6 +180,15 @@ private:
     };
 
     Store(const QString& folder, std::unique_ptr<StoreBackend> backend);
+    // The connection: made when the store is, and again on the first
+    // statement after it was found gone, once no unit of work is open (a
+    // unit that lost its connection fails whole: ConnectionLostError).
+    void connectDatabase() const;
+    void ensureConnected() const;
+    // Whether the failure of a statement (error, or none) means the
+    // connection is gone; marks it so.
+    bool noteConnectionLoss(const QSqlError* error) const;
+    [[noreturn]] void throwConnectionLost() const;
     static StatementKind statementKind(const QString& sql);
     enum class RunMode
     {
@@ -192,7 +201,10 @@ private:
     bool runStatement(QSqlQuery& query, RunMode mode, const QString& sql, const QVariantList& values,
                       StatementKind kind) const;
     void runRows(const QString& sql, const QVariantList& values, const std::function<void(const QSqlQuery&)>& eachRow,
-                 const QString& context, int* rowsAffected, bool observed) const;
+                 const QString& context, int* rowsAffected, bool observed, bool again = false) const;
+    // Whether a statement that failed on a connection found gone may run
+    // again on a new one: it changed nothing and no unit of work was open.
+    bool runsAgainOnNewConnection(const QString& sql, StatementKind kind) const;
     [[noreturn]] void throwStatementError(const QSqlError& error, const QString& context) const;
     // The kept statement of that text; nullptr while it is being read (a
     // nested run of the same text then prepares its own).
@@ -207,12 +219,15 @@ private:
     void endUnit(const QString& statement);
 
     QString m_folder;
-    QString m_connectionName;
     std::unique_ptr<StoreBackend> m_backend;
-    QSqlDatabase m_db;
+    // The connection and what lives on it are made again after the server
+    // went away, from whichever call runs the next statement.
+    mutable QString m_connectionName;
+    mutable QSqlDatabase m_db;
+    mutable std::shared_ptr<RecordLocker> m_locker;
+    mutable bool m_lost = false;
     int m_depth = 0;
     bool m_doomed = false;
-    std::shared_ptr<RecordLocker> m_locker;
     QList<QPair<QString, qint64>> m_deferredUnlocks;
     StatementObserver m_observer;
     mutable Savepoint m_savepoint = Savepoint::None;

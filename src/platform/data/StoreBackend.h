@@ -16,6 +16,7 @@ namespace zav::data {
 class Dialect;
 class RecordLocker;
 class UseLock;
+struct FieldDef;
 struct TableSchema;
 
 class StoreBackend
@@ -36,18 +37,29 @@ public:
     // DDL of the live-row view of a table (under the table's own name) and of
     // whatever makes INSERT, UPDATE and DELETE through it act on the physical
     // table: character values trimmed and cut to width, a DELETE marking the
-    // rows deleted instead of removing them.
-    virtual QStringList liveViewSql(const TableSchema& schema) const = 0;
+    // rows deleted instead of removing them. Built here from the engine's
+    // value rules and triggers (below).
+    QStringList liveViewSql(const TableSchema& schema) const;
     virtual QStringList dropLiveViewSql(const TableSchema& schema) const = 0;
-    // Adds a column computed from expression (a key term of an index).
-    virtual QString addGeneratedColumnSql(const QString& physicalTable, const QString& column, const QString& sqlType,
-                                          const QString& expression) const = 0;
+    // Adds a column computed from expression (a key term of an index), kept
+    // as generatedColumnStorage() says.
+    QString addGeneratedColumnSql(const QString& physicalTable, const QString& column, const QString& sqlType,
+                                  const QString& expression) const;
     // A query returning the connection's running count of changed rows,
     // triggers included (writes through a live-row view are made by its
     // triggers); empty when the driver's own count already includes them.
     virtual QString changeCounterSql() const = 0;
     virtual bool isUniqueViolation(const QSqlError& error) const = 0;
     virtual bool isBusy(const QSqlError& error) const = 0;
+    // Whether the connection db is gone (the server stopped, restarted or
+    // dropped off the network), error being what its last statement failed
+    // with, or none when that was not a statement of the store's. Then the
+    // store connects again before its next statement, once its unit of work
+    // ended. Default: false (a database file does not go away).
+    virtual bool connectionLost(const QSqlError* error, const QSqlDatabase& db) const;
+    // The sentence a user is told when the connection is gone, naming where
+    // the database was.
+    virtual QString connectionLostMessage() const;
     // Whether a failed statement leaves the open transaction unusable
     // (PostgreSQL). Then a unit of work keeps one savepoint just after its
     // last successful write, for a refused write to go back to: it is set by
@@ -79,6 +91,24 @@ public:
 
     // The backend of the process-wide default engine (SQLite).
     static std::unique_ptr<StoreBackend> createDefault();
+
+protected:
+    // The name of the view's trigger for event ("INSERT", "UPDATE",
+    // "DELETE"), quoted: ZAV_TRG_<table>_INS, _UPD, _DEL.
+    QString triggerName(const TableSchema& schema, const QString& event) const;
+    // What a value of a field of a type other than Character and Memo
+    // becomes in the physical column when written through the live-row
+    // view: the same rules a dataset applies on post, in the engine's SQL.
+    virtual QString storedValue(const FieldDef& field, const QString& value) const = 0;
+    // The DDL of the INSTEAD OF trigger on the view that runs statement (on
+    // the physical table, reading NEW and OLD) for event.
+    virtual QStringList insteadOfTriggerSql(const TableSchema& schema, const QString& event,
+                                            const QString& statement) const = 0;
+    // How a generated column is kept: "VIRTUAL" or "STORED".
+    virtual QString generatedColumnStorage() const = 0;
+
+private:
+    QString normalised(const FieldDef& field, const QString& value) const;
 };
 
 } // namespace zav::data

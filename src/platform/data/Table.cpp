@@ -453,16 +453,25 @@ Dataset::OptRecord Table::cursorLast()
     return c.rows.empty() ? OptRecord() : OptRecord(c.rows.back());
 }
 
-namespace {
-
-// "(terms..., RECNO) op (?, ..., ?)" with the values of record.
-struct Continuation
+std::vector<Dataset::Record> Table::fetchFrom(const QVariantList& keys, qint64 recNo, const QString& op,
+                                              bool descending)
 {
-    QString sql;
+    QStringList lhs;
+    QStringList marks;
     QVariantList values;
-};
-
-} // namespace
+    if (m_activeIndex >= 0) {
+        const auto& terms = m_schema->indexes[m_activeIndex].terms;
+        for (int i = 0; i < terms.size(); ++i) {
+            lhs << terms[i].sql;
+            marks << QStringLiteral("?");
+            values << keys.value(i);
+        }
+    }
+    lhs << m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
+    marks << QStringLiteral("?");
+    values << recNo;
+    return fetch(compare(lhs, marks, op), values, descending, kPageSize);
+}
 
 Dataset::OptRecord Table::cursorNext()
 {
@@ -476,21 +485,7 @@ Dataset::OptRecord Table::cursorNext()
     if (!c.moreAfter)
         return std::nullopt;
     const Record& from = c.rows[c.pos];
-    QStringList lhs;
-    QStringList marks;
-    QVariantList values;
-    if (m_activeIndex >= 0) {
-        const auto& terms = m_schema->indexes[m_activeIndex].terms;
-        for (int i = 0; i < terms.size(); ++i) {
-            lhs << terms[i].sql;
-            marks << QStringLiteral("?");
-            values << from.keys.value(i);
-        }
-    }
-    lhs << m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
-    marks << QStringLiteral("?");
-    values << from.recNo;
-    auto rows = fetch(compare(lhs, marks, QStringLiteral(">")), values, false, kPageSize);
+    auto rows = fetchFrom(from.keys, from.recNo, QStringLiteral(">"), false);
     if (rows.empty()) {
         c.moreAfter = false;
         return std::nullopt;
@@ -520,21 +515,7 @@ Dataset::OptRecord Table::cursorPrior()
     if (!c.moreBefore)
         return std::nullopt;
     const Record& from = c.rows[c.pos];
-    QStringList lhs;
-    QStringList marks;
-    QVariantList values;
-    if (m_activeIndex >= 0) {
-        const auto& terms = m_schema->indexes[m_activeIndex].terms;
-        for (int i = 0; i < terms.size(); ++i) {
-            lhs << terms[i].sql;
-            marks << QStringLiteral("?");
-            values << from.keys.value(i);
-        }
-    }
-    lhs << m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
-    marks << QStringLiteral("?");
-    values << from.recNo;
-    auto rows = fetch(compare(lhs, marks, QStringLiteral("<")), values, true, kPageSize);
+    auto rows = fetchFrom(from.keys, from.recNo, QStringLiteral("<"), true);
     if (rows.empty()) {
         c.moreBefore = false;
         return std::nullopt;
@@ -587,21 +568,7 @@ Dataset::OptRecord Table::cursorResync(qint64 recNo, const QVariantList& keys)
             return cursorFirst();
         at = own.front().keys;
     }
-    QStringList lhs;
-    QStringList marks;
-    QVariantList values;
-    if (m_activeIndex >= 0) {
-        const auto& terms = m_schema->indexes[m_activeIndex].terms;
-        for (int i = 0; i < terms.size(); ++i) {
-            lhs << terms[i].sql;
-            marks << QStringLiteral("?");
-            values << at.value(i);
-        }
-    }
-    lhs << m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
-    marks << QStringLiteral("?");
-    values << recNo;
-    auto rows = fetch(compare(lhs, marks, QStringLiteral(">=")), values, false, kPageSize);
+    auto rows = fetchFrom(at, recNo, QStringLiteral(">="), false);
     if (rows.empty())
         return cursorLast();
     const bool more = int(rows.size()) == kPageSize;
@@ -612,16 +579,22 @@ Dataset::OptRecord Table::cursorResync(qint64 recNo, const QVariantList& keys)
 // ---------------------------------------------------------------------------
 // Seeks
 
-bool Table::findKey(const QVariantList& keyValues)
+int Table::seekTermCount(const QVariantList& keyValues)
 {
     checkActive();
     checkBrowseMode();
     if (m_activeIndex < 0)
         throw DataError(QStringLiteral("La tabla %1 no tiene un índice activo para buscar").arg(m_tableName));
-    const auto& terms = m_schema->indexes[m_activeIndex].terms;
-    const int n = int(std::min<qsizetype>(keyValues.size(), terms.size()));
+    const int n = int(std::min<qsizetype>(keyValues.size(), m_schema->indexes[m_activeIndex].terms.size()));
     if (n == 0)
         throw DataError(QStringLiteral("Búsqueda sin valores de clave"));
+    return n;
+}
+
+bool Table::findKey(const QVariantList& keyValues)
+{
+    const int n = seekTermCount(keyValues);
+    const auto& terms = m_schema->indexes[m_activeIndex].terms;
     QStringList parts;
     QVariantList values;
     for (int i = 0; i < n; ++i) {
@@ -637,14 +610,8 @@ bool Table::findKey(const QVariantList& keyValues)
 
 void Table::findNearest(const QVariantList& keyValues)
 {
-    checkActive();
-    checkBrowseMode();
-    if (m_activeIndex < 0)
-        throw DataError(QStringLiteral("La tabla %1 no tiene un índice activo para buscar").arg(m_tableName));
+    const int n = seekTermCount(keyValues);
     const auto& terms = m_schema->indexes[m_activeIndex].terms;
-    const int n = int(std::min<qsizetype>(keyValues.size(), terms.size()));
-    if (n == 0)
-        throw DataError(QStringLiteral("Búsqueda sin valores de clave"));
     QStringList lhs;
     QStringList marks;
     QVariantList values;

@@ -159,6 +159,12 @@ private:
     QVariantList masterValues() const;
     SqlFragment locateCondition(const QStringList& fields, const QVariantList& values, LocateOptions options) const;
     void resetWindow(std::vector<Record> rows, int pos, bool moreBefore, bool moreAfter);
+    // A page of the rows after (op ">", ">=") or before ("<") the row of
+    // those keys and record number in the active order.
+    std::vector<Record> fetchFrom(const QVariantList& keys, qint64 recNo, const QString& op, bool descending);
+    // How many leading terms of the active index a seek on keyValues
+    // compares; throws when there is no index or no value to seek.
+    int seekTermCount(const QVariantList& keyValues);
 
     QString m_tableName;
     QString m_indexName;

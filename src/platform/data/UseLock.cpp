@@ -1,8 +1,12 @@
 #include "platform/data/UseLock.h"
 
+#include "platform/data/DataError.h"
+#include "platform/os/Paths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSysInfo>
 
@@ -17,6 +21,100 @@ QString UseLockHolder::describe() const
 }
 
 UseLock::~UseLock() = default;
+
+namespace {
+
+void requireFolder(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        throw DataError(QStringLiteral("No existe el directorio %1").arg(folder));
+}
+
+} // namespace
+
+void UseLock::acquireShared(const QString& folder)
+{
+    const QString target = os::canonicalPath(folder);
+    if (m_state != State::Out && m_folder == target) {
+        if (m_state == State::Exclusive)
+            m_sharedBeforeExclusive = true;
+        return;
+    }
+    release();
+    requireFolder(folder);
+    attach(target);
+    if (!lockShared()) {
+        detach(State::Out);
+        const auto holder = exclusiveHolder(target);
+        const QString who = holder ? holder->describe() : QStringLiteral("otro usuario");
+        throw LockError(QStringLiteral("%1 está en uso exclusivo de %2; intente más tarde").arg(target, who));
+    }
+    m_folder = target;
+    m_state = State::Shared;
+}
+
+bool UseLock::tryExclusive(const QString& folder)
+{
+    const QString target = os::canonicalPath(folder);
+    if (m_state == State::Exclusive && m_folder == target)
+        return true;
+    if (m_state != State::Out && m_folder != target)
+        throw DataError(
+            QStringLiteral("La sesión ya trabaja en %1; %2 necesita su propio bloqueo de uso").arg(m_folder, folder));
+    const bool wasShared = m_state == State::Shared;
+    if (!wasShared) {
+        requireFolder(folder);
+        attach(target);
+    }
+    if (!lockExclusive(wasShared)) {
+        // A refused conversion keeps the shared lock as it was.
+        if (!wasShared)
+            detach(State::Out);
+        return false;
+    }
+    m_folder = target;
+    m_state = State::Exclusive;
+    m_sharedBeforeExclusive = wasShared;
+    writeHolderRecord(m_folder);
+    return true;
+}
+
+void UseLock::endExclusive()
+{
+    if (m_state != State::Exclusive)
+        return;
+    // The record is only believed under the lock; removing it keeps a later
+    // reader from a stale name in the moment before the next holder writes.
+    QFile::remove(QDir(m_folder).filePath(holderFileName()));
+    if (m_sharedBeforeExclusive) {
+        downgrade();
+        m_state = State::Shared;
+        m_sharedBeforeExclusive = false;
+    } else {
+        release();
+    }
+}
+
+void UseLock::release()
+{
+    if (m_state == State::Exclusive)
+        QFile::remove(QDir(m_folder).filePath(holderFileName()));
+    if (m_state != State::Out)
+        detach(m_state);
+    m_state = State::Out;
+    m_sharedBeforeExclusive = false;
+    m_folder.clear();
+}
+
+std::optional<UseLockHolder> UseLock::exclusiveHolder(const QString& folder) const
+{
+    const QString target = os::canonicalPath(folder);
+    if (m_state == State::Exclusive && m_folder == target)
+        return currentProcessHolder();
+    if (!heldExclusivelyByOther(target))
+        return std::nullopt;
+    return readHolderRecord(target).value_or(UseLockHolder{});
+}
 
 QString UseLock::holderFileName()
 {

@@ -17,7 +17,9 @@
 // SQLite, session advisory locks on PostgreSQL); both release them when the
 // process ends, also when it is killed. One UseLock object holds at most one
 // folder; a session that works in two folders keeps two objects. Two objects
-// of one process on the same folder count as two sessions.
+// of one process on the same folder count as two sessions. What a session
+// may do in which state is kept here; each engine only takes and lets go of
+// its locks.
 //
 //     auto use = store->createUseLock();
 //     use->setUserName(gParams.UserName);
@@ -61,25 +63,25 @@ public:
     // folder alone before anyone enters, such as bringing its tables up to
     // the dictionary, so no other session slips in between); another folder
     // releases the first one.
-    virtual void acquireShared(const QString& folder) = 0;
+    void acquireShared(const QString& folder);
     // Takes the folder for this session alone: true when it now holds it
     // exclusively (a shared lock it held becomes the exclusive one), false,
     // with nothing changed, while any other session is in.
-    virtual bool tryExclusive(const QString& folder) = 0;
+    bool tryExclusive(const QString& folder);
     // Ends exclusive use: back to shared use when the session had entered
     // the folder before tryExclusive, otherwise out.
-    virtual void endExclusive() = 0;
+    void endExclusive();
     // Leaves the folder (shared or exclusive). Safe to call when not in.
-    virtual void release() = 0;
+    void release();
 
-    virtual bool isShared() const = 0;
-    virtual bool isExclusive() const = 0;
-    // The folder held, empty when none.
-    virtual QString folder() const = 0;
+    bool isShared() const { return m_state == State::Shared; }
+    bool isExclusive() const { return m_state == State::Exclusive; }
+    // The folder held (its canonical path), empty when none.
+    QString folder() const { return m_folder; }
 
     // Who holds the folder exclusively now (another session or this one);
     // std::nullopt when nobody does.
-    virtual std::optional<UseLockHolder> exclusiveHolder(const QString& folder) const = 0;
+    std::optional<UseLockHolder> exclusiveHolder(const QString& folder) const;
 
     // Name of the holder record kept in the folder.
     static QString holderFileName();
@@ -87,7 +89,31 @@ public:
     UseLockHolder currentProcessHolder() const;
 
 protected:
+    enum class State
+    {
+        Out,
+        Shared,
+        Exclusive,
+    };
+
     UseLock() = default;
+
+    // What each engine does; the states and their changes are kept here.
+    // The folder is canonical and exists. attach() readies the engine's hold
+    // on a folder before its first lock; lockShared() and lockExclusive()
+    // only try, never wait (lockExclusive converts the shared lock this
+    // object holds when holdingShared, and changes nothing when refused);
+    // downgrade() turns the exclusive lock into a shared one without letting
+    // anyone in between; detach() lets go of what is held (held says what)
+    // and of the folder.
+    virtual void attach(const QString& folder) = 0;
+    virtual bool lockShared() = 0;
+    virtual bool lockExclusive(bool holdingShared) = 0;
+    virtual void downgrade() = 0;
+    virtual void detach(State held) = 0;
+    // Whether another session than this object holds folder exclusively.
+    virtual bool heldExclusivelyByOther(const QString& folder) const = 0;
+
     // Writes the holder record of this process into the folder; call only
     // while holding the folder exclusively. Failure to write it is not an
     // error of the lock (the lock is what counts), so it returns false.
@@ -97,6 +123,9 @@ protected:
 
 private:
     QString m_userName;
+    QString m_folder;
+    State m_state = State::Out;
+    bool m_sharedBeforeExclusive = false;
 };
 
 } // namespace zav::data

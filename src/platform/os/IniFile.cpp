@@ -216,7 +216,7 @@ QStringList IniFile::sections() const
     return out;
 }
 
-QStringList IniFile::keys(const QString& section) const
+QStringList IniFile::entries(const QString& section, QString Line::*part) const
 {
     QStringList out;
     const int header = sectionIndex(section);
@@ -225,23 +225,19 @@ QStringList IniFile::keys(const QString& section) const
     const int end = sectionEnd(header);
     for (int i = header + 1; i < end; ++i) {
         if (m_lines.at(i).kind == Line::Entry)
-            out << m_lines.at(i).name;
+            out << m_lines.at(i).*part;
     }
     return out;
 }
 
+QStringList IniFile::keys(const QString& section) const
+{
+    return entries(section, &Line::name);
+}
+
 QStringList IniFile::values(const QString& section) const
 {
-    QStringList out;
-    const int header = sectionIndex(section);
-    if (header < 0)
-        return out;
-    const int end = sectionEnd(header);
-    for (int i = header + 1; i < end; ++i) {
-        if (m_lines.at(i).kind == Line::Entry)
-            out << m_lines.at(i).value;
-    }
-    return out;
+    return entries(section, &Line::value);
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const

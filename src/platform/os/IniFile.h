@@ -100,6 +100,8 @@ private:
     // End (exclusive) of the section whose header is at index.
     int sectionEnd(int header) const;
     int entryIndex(int header, const QString& key) const;
+    // One part (name or value) of every key line of the section, in order.
+    QStringList entries(const QString& section, QString Line::*part) const;
     static Line makeEntry(const QString& key, const QString& value);
     static Line makeSection(const QString& name);
     static bool validSection(const QString& section);

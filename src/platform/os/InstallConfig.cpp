@@ -3,7 +3,9 @@
 #include "platform/os/IniFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace zav::os {
 
@@ -20,6 +22,7 @@ const QString kPort = QStringLiteral("port");
 const QString kDatabase = QStringLiteral("database");
 const QString kUser = QStringLiteral("user");
 const QString kPassword = QStringLiteral("password");
+const QString kPasswordFile = QStringLiteral("passwordfile");
 
 void fillFromEnv(QString& value, const char* variable)
 {
@@ -45,6 +48,41 @@ QString InstallConfig::engineName(Engine engine)
     return engine == Engine::Postgresql ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
 }
 
+std::optional<InstallConfig::Engine> InstallConfig::engineNamed(const QString& name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n.isEmpty() || n == QLatin1String("sqlite"))
+        return Engine::Sqlite;
+    if (n == QLatin1String("postgresql"))
+        return Engine::Postgresql;
+    return std::nullopt;
+}
+
+bool InstallConfig::writePasswordFile(const QString& path, const QString& password, QString* error)
+{
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = path + QStringLiteral(": ") + why;
+        return false;
+    };
+    if (password.contains(QLatin1Char('\n')) || password.contains(QLatin1Char('\r')))
+        return fail(QStringLiteral("la clave contiene saltos de línea"));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return fail(QStringLiteral("no se pudo crear la carpeta"));
+    // Owner-only from the start: the secret is never readable by others,
+    // not even for a moment.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(password.toUtf8() + '\n');
+    if (!file.commit())
+        return fail(file.errorString());
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return fail(QStringLiteral("no se pudieron fijar sus permisos"));
+    return true;
+}
+
 InstallConfig InstallConfig::read(const QString& path)
 {
     InstallConfig cfg;
@@ -68,11 +106,9 @@ InstallConfig InstallConfig::read(const QString& path)
         return fail(QStringLiteral("falta \"%1\"").arg(InstallPathKey));
 
     Database& db = cfg.m_database;
-    const QString engine = ini.readString(DatabaseSection, kEngine).toLower();
-    if (engine.isEmpty() || engine == QLatin1String("sqlite"))
-        db.engine = Engine::Sqlite;
-    else if (engine == QLatin1String("postgresql"))
-        db.engine = Engine::Postgresql;
+    const QString engine = ini.readString(DatabaseSection, kEngine);
+    if (const auto known = engineNamed(engine))
+        db.engine = *known;
     else
         // Falling back to the embedded engine would open an empty local
         // database in place of the company's data on the server.
@@ -89,6 +125,7 @@ InstallConfig InstallConfig::read(const QString& path)
     db.database = ini.readString(DatabaseSection, kDatabase);
     db.user = ini.readString(DatabaseSection, kUser);
     db.password = ini.readString(DatabaseSection, kPassword);
+    db.passwordFile = ini.readString(DatabaseSection, kPasswordFile);
     cfg.m_status = Status::Ok;
     return cfg;
 }
@@ -107,6 +144,11 @@ InstallConfig::Database InstallConfig::connectionSettings() const
     }
     fillFromEnv(db.database, "PGDATABASE");
     fillFromEnv(db.user, "PGUSER");
+    if (db.password.isEmpty() && !db.passwordFile.isEmpty()) {
+        QFile file(db.passwordFile);
+        if (file.open(QIODevice::ReadOnly))
+            db.password = QString::fromUtf8(file.readLine()).trimmed();
+    }
     fillFromEnv(db.password, "PGPASSWORD");
     return db;
 }
@@ -138,6 +180,7 @@ bool InstallConfig::write(const QString& path)
     put(DatabaseSection, kDatabase, m_database.database);
     put(DatabaseSection, kUser, m_database.user);
     put(DatabaseSection, kPassword, m_database.password);
+    put(DatabaseSection, kPasswordFile, m_database.passwordFile);
     if (!ok) {
         // A line break in a value would have written other keys.
         m_error = path + QStringLiteral(": un valor contiene saltos de línea");
@@ -145,8 +188,7 @@ bool InstallConfig::write(const QString& path)
     }
     const bool secret = !m_database.password.isEmpty();
     const QFileDevice::Permissions perms =
-        secret ? (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup)
-               : QFileDevice::Permissions();
+        secret ? (QFileDevice::ReadOwner | QFileDevice::WriteOwner) : QFileDevice::Permissions();
     if (!ini.save(perms)) {
         m_error = path + QStringLiteral(": ") + ini.errorString();
         return false;

@@ -10,13 +10,19 @@
 //                                       stamped into invoices (15 characters)
 //   [Database]
 //   engine=sqlite | postgresql          default sqlite
-//   host=  port=  database=  user=  password=
+//   host=  port=  database=  user=
+//   passwordfile=/etc/zavrino/db-password   a file (mode 0600) whose first
+//                                       line is the server password
+//   password=                           the password itself (the file that
+//                                       holds it is then written 0600)
 //
-// For the server engine, host, port, database, user and password that the
-// file leaves empty are taken from PGHOST, PGPORT, PGDATABASE, PGUSER and
-// PGPASSWORD. The password is never logged, nor written back when it came
-// from the environment.
+// For the server engine, host, port, database and user that the file leaves
+// empty are taken from PGHOST, PGPORT, PGDATABASE and PGUSER; the password,
+// when neither "password" nor "passwordfile" gives it, from PGPASSWORD, and
+// without that the client library looks in the user's ~/.pgpass. The
+// password is never logged, nor written back when it came from elsewhere.
 #include <QString>
+#include <optional>
 
 namespace zav::os {
 
@@ -44,6 +50,7 @@ public:
         QString database;
         QString user;
         QString password;
+        QString passwordFile;
     };
 
     // Names of the values, as the program reads them.
@@ -69,8 +76,9 @@ public:
     QString machineCode() const { return m_machineCode; }
     // The database values as the file holds them.
     Database database() const { return m_database; }
-    // The values to connect with: the file's, completed from the PG*
-    // environment for the server engine.
+    // The values to connect with: the file's, the password read from its
+    // password file, completed from the PG* environment for the server
+    // engine.
     Database connectionSettings() const;
 
     void setInstallPath(const QString& path) { m_installPath = path; }
@@ -79,10 +87,16 @@ public:
 
     // Writes the values into the file at path (creating its folder), keeping
     // whatever else the file holds; empty values remove their keys. A file
-    // that holds a password is readable by its owner and group only.
+    // that holds a password is readable by its owner only.
     bool write(const QString& path = filePath());
 
     static QString engineName(Engine engine);
+    // The engine a name stands for ("sqlite", "postgresql", any case;
+    // empty is sqlite); std::nullopt for any other name.
+    static std::optional<Engine> engineNamed(const QString& name);
+    // Writes the password into a file only its owner may read or write,
+    // whole or not at all; false with the reason in *error.
+    static bool writePasswordFile(const QString& path, const QString& password, QString* error);
 
 private:
     Status m_status = Status::Missing;

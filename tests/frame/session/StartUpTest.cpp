@@ -12,6 +12,8 @@
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "platform/os/IniFile.h"
+#include "platform/os/InstallConfig.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SourceTree.h"
 #include "support/TempStore.h"
@@ -143,6 +145,50 @@ TEST(StartUp, MissingConfigShowsRegistryErrorAndEndsWithoutLogin)
     EXPECT_FALSE(anyTopLevel(QStringLiteral("fmLogin")));
     EXPECT_FALSE(anyTopLevel(QStringLiteral("fmSplash")));
     EXPECT_EQ(dmGlobal, nullptr);
+}
+
+// A config whose engine cannot be used ends the start with what is wrong,
+// before anything opens a folder: the server by host and port, never its
+// password.
+TEST(StartUp, ConfigWhoseEngineCannotBeUsedEndsTheStartSayingWhy)
+{
+    // Nobody listens on port 1.
+    const int closedPort = 1;
+    struct Case
+    {
+        QList<std::pair<QString, QString>> database;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{{QStringLiteral("engine"), QStringLiteral("oracle")}},
+         QStringLiteral("motor de base de datos desconocido \"oracle\"")},
+        {{{QStringLiteral("engine"), QStringLiteral("postgresql")},
+          {QStringLiteral("host"), QStringLiteral("127.0.0.1")},
+          {QStringLiteral("port"), QString::number(closedPort)},
+          {QStringLiteral("database"), QStringLiteral("contab")},
+          {QStringLiteral("user"), QStringLiteral("zavrino")},
+          {QStringLiteral("password"), QStringLiteral("Secreta9")}},
+         QStringLiteral("No hay conexión con el servidor de base de datos 127.0.0.1:%1 (base de datos contab, "
+                        "usuario zavrino)")
+             .arg(closedPort)},
+    };
+    for (const Case& c : cases) {
+        TestInstallation inst;
+        ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
+        os::IniFile config(inst.configPath());
+        for (const auto& [key, value] : c.database)
+            config.writeString(os::InstallConfig::DatabaseSection, key, value);
+        ASSERT_TRUE(config.save());
+        ScriptedDialogs dialogs;
+        SplashWatch splash;
+        EXPECT_EQ(StartUp::Run({false, false}), 1) << c.expected.toStdString();
+        ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_TRUE(dialogs.texts().first().contains(c.expected)) << dialogs.texts().first().toStdString();
+        EXPECT_FALSE(dialogs.texts().first().contains(QStringLiteral("Secreta9")));
+        EXPECT_EQ(dmGlobal, nullptr);
+        EXPECT_FALSE(anyTopLevel(QStringLiteral("fmLogin")));
+    }
+    data::Store::setBackendFactory({});
 }
 
 TEST(Installer, NewInstallationHoldsOverseeHashedAndTheDocumentClasses)

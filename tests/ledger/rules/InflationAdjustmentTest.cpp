@@ -407,12 +407,14 @@ TEST_F(InflationAdjustment, FailureAtTheThirdAccountLeavesNothing)
 
 TEST_F(InflationAdjustment, YearFolderIsTheCompanyFolderAndTheYear)
 {
-    EXPECT_EQ(AdjustmentYearFolder(yearFolder, QStringLiteral("2006")), QDir(yearFolder).absolutePath());
-    const QString missing = AdjustmentYearFolder(yearFolder, QStringLiteral("2004"));
+    EXPECT_EQ(QDir(AdjustmentYearFolder(global.connection(), companyCode, QStringLiteral("2006"))).absolutePath(),
+              QDir(yearFolder).absolutePath());
+    const QString missing = AdjustmentYearFolder(global.connection(), companyCode, QStringLiteral("2004"));
     EXPECT_EQ(QDir(missing).dirName(), QStringLiteral("MVTO2004"));
 
     ConnectAdjustmentFolder(companyYear, yearFolder);
-    const AdjustmentOutcome refused = ConnectAdjustmentYear(companyYear, yearFolder, QStringLiteral("2004"));
+    const AdjustmentOutcome refused =
+        ConnectAdjustmentYear(companyYear, global.connection(), companyCode, QStringLiteral("2004"));
     EXPECT_FALSE(refused.done);
     EXPECT_EQ(refused.message, QStringLiteral("RUTA DE TRABAJO \r") + missing + QStringLiteral("\r NO EXISTE"));
     EXPECT_EQ(gAdjustmentFolder, yearFolder);
@@ -421,7 +423,7 @@ TEST_F(InflationAdjustment, YearFolderIsTheCompanyFolderAndTheYear)
     addYear(2005);
     const QString folder2005 = folderOf(2005);
     add(companyYear, "TBLKONCB", {{"CDGOCTA", "9999"}, {"TIPOCTA", "D"}});
-    ASSERT_TRUE(ConnectAdjustmentYear(companyYear, yearFolder, QStringLiteral("2005")).done);
+    ASSERT_TRUE(ConnectAdjustmentYear(companyYear, global.connection(), companyCode, QStringLiteral("2005")).done);
     EXPECT_EQ(gAdjustmentFolder, folder2005);
     EXPECT_EQ(companyYear.path(), folder2005);
 }

@@ -444,18 +444,15 @@ TEST_F(InventoryAdjustment, AMonthOrYearWithARunIsRefused)
                                           QStringLiteral("04"))
                     .done);
 
-    EXPECT_FALSE(
-        InventoryYearNotAdjusted(global.connection(), gParams.CompanyCode, QStringLiteral("2006"), gParams.WorkPath)
-            .done);
+    EXPECT_FALSE(InventoryYearNotAdjusted(global.connection(), gParams.CompanyCode, QStringLiteral("2006")).done);
     // A year without runs needs its folder.
     const AdjustmentOutcome noFolder =
-        InventoryYearNotAdjusted(global.connection(), gParams.CompanyCode, QStringLiteral("2007"), gParams.WorkPath);
+        InventoryYearNotAdjusted(global.connection(), gParams.CompanyCode, QStringLiteral("2007"));
     EXPECT_FALSE(noFolder.done);
-    EXPECT_EQ(noFolder.message, MissingFolderMessage(AdjustmentYearFolder(gParams.WorkPath, QStringLiteral("2007"))));
+    EXPECT_EQ(noFolder.message, MissingFolderMessage(AdjustmentYearFolder(global.connection(), gParams.CompanyCode,
+                                                                          QStringLiteral("2007"))));
     addYear(2007);
-    EXPECT_TRUE(
-        InventoryYearNotAdjusted(global.connection(), gParams.CompanyCode, QStringLiteral("2007"), gParams.WorkPath)
-            .done);
+    EXPECT_TRUE(InventoryYearNotAdjusted(global.connection(), gParams.CompanyCode, QStringLiteral("2007")).done);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << "the rules show nothing themselves";
 }
 

@@ -306,7 +306,7 @@ TEST_F(InflationAdjustmentWindow, RefusedRunsWriteNothing)
              form.rbAno->click();
              form.cmbAno->setCurrentIndex(form.cmbAno->findText(QStringLiteral("2004")));
          },
-         MissingFolderMessage(AdjustmentYearFolder(yearFolder, QStringLiteral("2004")))},
+         MissingFolderMessage(AdjustmentYearFolder(global.connection(), companyCode, QStringLiteral("2004")))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,11 +7,11 @@
 #include "ledger_reports/rules/JournalByLevel.h"
 #include "ledger_reports/rules/JournalListings.h"
 #include "ledger_reports/rules/JournalSummaries.h"
-#include "ledger_reports/rules/LedgerReportEngines.h"
 #include "ledger_reports/rules/ThirdPartyPayments.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
 #include "platform/data/Transaction.h"
+#include "support/LedgerReportEngineTest.h"
 #include "support/VoucherLedger.h"
 
 #include <gtest/gtest.h>

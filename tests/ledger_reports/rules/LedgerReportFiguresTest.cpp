@@ -5,12 +5,12 @@
 // the lines it leaves out; nothing read from another year or company.
 #include "frame/core/ZavUtils.h"
 #include "ledger_reports/rules/LedgerBook.h"
-#include "ledger_reports/rules/LedgerReportEngines.h"
 #include "ledger_reports/rules/LevelSums.h"
 #include "ledger_reports/rules/TrialBalance.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
 #include "platform/data/Transaction.h"
+#include "support/LedgerReportEngineTest.h"
 #include "support/VoucherLedger.h"
 
 #include <gtest/gtest.h>

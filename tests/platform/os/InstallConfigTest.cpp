@@ -155,7 +155,30 @@ TEST_F(InstallConfigTest, FileWithAPasswordIsNotReadableByOthers)
     db.password = "clave";
     cfg.setDatabase(db);
     ASSERT_TRUE(cfg.write(path));
-    EXPECT_FALSE(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::WriteOther));
+    EXPECT_FALSE(QFile::permissions(path) &
+                 (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+}
+
+TEST_F(InstallConfigTest, PasswordKeptInItsOwnFileIsReadFromItAndNeverCopiedIntoTheConfig)
+{
+    EnvVar pass("PGPASSWORD", QByteArray("env-secret"));
+    const QString secret = dir.filePath("secretos/db-password");
+    QString error;
+    ASSERT_TRUE(InstallConfig::writePasswordFile(secret, "s3creta", &error)) << error.toStdString();
+    EXPECT_EQ(QFile::permissions(secret) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_FALSE(InstallConfig::writePasswordFile(dir.filePath("otra"), "dos\nlineas", &error));
+
+    const QString path = write(
+        "[Installation]\nZavrino Path=/srv/z\n[Database]\nengine=PostgreSQL\npasswordfile=" + secret.toUtf8() + "\n");
+    InstallConfig cfg = InstallConfig::read(path);
+    ASSERT_EQ(cfg.status(), InstallConfig::Status::Ok);
+    EXPECT_EQ(cfg.database().engine, InstallConfig::Engine::Postgresql);
+    // The file's password comes before the environment's.
+    EXPECT_EQ(cfg.connectionSettings().password, "s3creta");
+    ASSERT_TRUE(cfg.write(path));
+    EXPECT_FALSE(contents(path).contains("s3creta"));
+    EXPECT_TRUE(contents(path).contains(QByteArray(QByteArray("passwordfile=") + secret.toUtf8())));
 }
 
 TEST_F(InstallConfigTest, ServerSettingsTheFileLacksComeFromTheEnvironment)

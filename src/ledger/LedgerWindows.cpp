@@ -10,6 +10,7 @@
 #include "ledger/masters/TfmCCosto.h"
 #include "ledger/masters/TfmDctosValidos.h"
 #include "ledger/yearend/TfmHistAjusteInf.h"
+#include "ledger/opening/TfmEstadoCuenta.h"
 #include "ledger/opening/TfmInvDadaConsig.h"
 #include "ledger/opening/TfmInvRecibidaConsig.h"
 #include "ledger/yearend/TfmNotaAsientoCie.h"
@@ -28,6 +29,7 @@ namespace zav {
 void RegisterLedgerWindows()
 {
     RegisterForm<TfmPuc>(QStringLiteral("TfmPuc"));
+    RegisterForm<TfmEstadoCuenta>(QStringLiteral("TfmEstadoCuenta"));
     RegisterForm<TfmTerceros>(QStringLiteral("TfmTerceros"));
     RegisterForm<TfmCCosto>(QStringLiteral("TfmCCosto"));
     RegisterForm<TfmAuxiliares>(QStringLiteral("TfmAuxiliares"));

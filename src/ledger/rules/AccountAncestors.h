@@ -29,6 +29,7 @@ public:
 
     // The name of an account of the chart; empty when there is none.
     QString nameOf(const QString& code) const;
+    bool contains(const QString& code) const { return m_accounts.contains(code.trimmed()); }
 
     // The ancestors of the account: the first its parent, the last the most
     // distant, five at most. A parent missing from the chart is shown by its

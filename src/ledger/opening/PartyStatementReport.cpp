@@ -22,13 +22,13 @@ PartyStatementReport::PartyStatementReport(OpeningPartyKind kind, const QString&
     setLandscape();
     setMargins(QMarginsF(10, 10, 10, 10));
     if (customer)
-        setColumns({Column("TD", "TIDO", Kind::Text, 9, 2), Column("Documento", "NUDO", Kind::Text, 20, 8),
+        setColumns({Column("TD", "TIDO", Kind::Text, 9, 2), Column("Documento", "NUDO", Kind::Text, 20, 9),
                     Column("Vcto.", "VCTO", Kind::Date, 20, 10), Column("Ref.", "REFE", Kind::Text, 14, 6),
                     Column("Debitos", "MMDB", Kind::Amount, 26, 13), Column("Creditos", "MMCR", Kind::Amount, 26, 13),
                     Column("Saldo", "SALDO", Kind::Amount, 26, 13), Column("Dias", "DIAS", Kind::Text, 10, 5),
                     Column("FT", "ORFT", Kind::Text, 8, 2), Column("D. Orig", "ORDC", Kind::Text, 16, 7),
-                    Column("Fecha Orig.", "VEND", Kind::Text, 18, 4), Column("Ab", "ABOG", Kind::Text, 8, 2),
-                    Column("Descripción", "DESC", Kind::Text, 38, 20), Column("Account", "CODK", Kind::Text, 18, 10)});
+                    Column("Fecha Orig.", "VEND", Kind::Text, 18, 11), Column("Ab", "ABOG", Kind::Text, 8, 2),
+                    Column("Descripción", "DESC", Kind::Text, 38, 13), Column("Account", "CODK", Kind::Text, 18, 10)});
     else
         setColumns({Column("FT", "ORFT", Kind::Text, 9, 2), Column("Documento", "ORDC", Kind::Text, 22, 8),
                     Column("Fecha", "ORFC", Kind::Date, 22, 10), Column("Tipo", "TIDO", Kind::Text, 12, 4),

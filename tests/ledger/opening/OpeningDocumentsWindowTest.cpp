@@ -230,6 +230,12 @@ TEST_F(OpeningPartyPageTest, VerDocumentosChangesADocumentAndThePageTotalFollows
             EXPECT_EQ(w->tblConsultaCli->fieldByName(QStringLiteral("REFEMFC"))->asString(), QStringLiteral("2/2"));
             dialogs.reply(Yes);
             KeyTyping::press(Qt::Key_Delete, Qt::ControlModifier);
+            // No document is added here: Insert and Down past the last row
+            // leave the one that stays.
+            KeyTyping::press(Qt::Key_Insert);
+            KeyTyping::press(Qt::Key_Down);
+            EXPECT_EQ(int(w->tblConsultaCli->recordCount()), 1);
+            EXPECT_FALSE(w->tblConsultaCli->isEditing());
             w->close();
         });
     page->spbDoc->click();

@@ -7,6 +7,7 @@
 #include "ledger_reports/books/TrptBalanceComp.h"
 #include "ledger_reports/books/TrptComprobDiario.h"
 #include "ledger_reports/books/TrptLibroMayor.h"
+#include "ledger_reports/queries/TfmMovtoXComprob.h"
 #include "ledger_reports/statements/TfmDefEstadoFinanciero.h"
 #include "ledger_reports/statements/TfmEstadoFinanciero.h"
 
@@ -35,6 +36,7 @@ void RegisterLedgerReportWindows()
         return report;
     });
     RegisterForm<TfmLibroDiarioNivelCta>(QStringLiteral("TfmLibroDiarioNivelCta"));
+    RegisterForm<TfmMovtoXComprob>(QStringLiteral("TfmMovtoXComprob"));
 }
 
 } // namespace zav

@@ -183,6 +183,29 @@ bool TfmMaestroConsultaSimple::FormKeyDown(QKeyEvent* event)
     return TfmReadOnlyForm::FormKeyDown(event);
 }
 
+QWidget* TfmMaestroConsultaSimple::firstControl() const
+{
+    return edtCodCta;
+}
+
+void TfmMaestroConsultaSimple::showEvent(QShowEvent* event)
+{
+    TfmReadOnlyForm::showEvent(event);
+    // Shown again (restored), the keyboard stays where it was left.
+    QWidget* kept = focusWidget();
+    if (m_shown && kept && kept != this && isAncestorOf(kept))
+        return;
+    m_shown = true;
+    QWidget* first = firstControl();
+    if (first && first->isVisibleTo(this) && first->isEnabled()) {
+        first->setFocus(Qt::OtherFocusReason);
+        // A code already shown is typed over.
+        if (auto* edit = qobject_cast<QLineEdit*>(first))
+            edit->selectAll();
+    } else
+        focusFirstControl(this);
+}
+
 void TfmMaestroConsultaSimple::SetGrilla(const QStringList& fields, const QList<int>& widths,
                                          const QStringList& captions)
 {

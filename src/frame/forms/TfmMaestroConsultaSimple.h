@@ -107,10 +107,17 @@ protected:
     // Enter in the code edit: the descendant locates the typed code; false
     // (the user told why) leaves the code selected to be corrected.
     virtual bool locateCode() { return true; }
+    // The window opens with the keyboard on the code (or where it was
+    // left): the MDI frame alone would give it to the form itself, and
+    // typed keys would go nowhere. A descendant whose first control is
+    // another names it.
+    virtual QWidget* firstControl() const;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QueryPeriodColumns m_columns;
     int m_selectedPeriod = -1;
+    bool m_shown = false;
 };
 
 } // namespace zav

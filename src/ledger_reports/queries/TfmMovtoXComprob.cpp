@@ -98,6 +98,7 @@ TfmMovtoXComprob::TfmMovtoXComprob(QWidget* owner) : TfmMaestroConsultaSimple(ow
     edtFuente = codeSearch(sourceRow, pnlOpciones, QStringLiteral("edtFuente"), 2, 40, bbFuente,
                            [this] { searchSource(); }, QStringLiteral("bbFuente"));
     selection->insertLayout(1, sourceRow);
+    setTabOrder(edtFuente, edtCodCta);
     lblCodigo->setText(QStringLiteral("Documento"));
     edtCodCta->setMaxLength(10);
     RgrFteCierre = new QGroupBox(QStringLiteral("Fuente"), pnlOpciones);
@@ -268,6 +269,11 @@ bool TfmMovtoXComprob::locateCode()
         return false;
     documentChanged();
     return true;
+}
+
+QWidget* TfmMovtoXComprob::firstControl() const
+{
+    return edtFuente;
 }
 
 bool TfmMovtoXComprob::FormKeyDown(QKeyEvent* event)

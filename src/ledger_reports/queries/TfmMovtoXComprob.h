@@ -51,6 +51,7 @@ public:
 protected:
     void searchCode() override;
     bool locateCode() override;
+    QWidget* firstControl() const override;
 
 private:
     void searchSource();

@@ -82,6 +82,7 @@ protected:
 TEST_F(StatementWindowTest, AGeneralAccountTypedShowsItsSubAccountsAndADetailAccountIsTold)
 {
     TfmEstadoCuenta* form = open();
+    EXPECT_EQ(KeyTyping::focusName(), "edtCodCta");
     EXPECT_EQ(form->option(), TfmEstadoCuenta::Cuenta);
     EXPECT_FALSE(form->edtCuenta->isVisible());
     EXPECT_FALSE(form->cmbMeses->isVisible());

@@ -72,9 +72,15 @@ TEST_F(VoucherMovementsWindowTest, AVoucherTypedShowsItsTotalsItsLinesAndTheMark
     header("NC", "03", "000009", QDate(2024, 3, 25), 1000, 900);
     header("NC", "03", "000010", QDate(2024, 3, 26), 0, 0);
     TfmMovtoXComprob* form = open();
-    typeInto(form->edtFuente, QStringLiteral("NC"));
+    // The window opens with the keyboard on the source, typed over; Enter
+    // finds it and goes on to the number.
+    EXPECT_EQ(KeyTyping::focusName(), "edtFuente");
+    KeyTyping::type(QStringLiteral("NC"));
+    KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(form->edtFuente->text(), QStringLiteral("NC"));
-    typeInto(form->edtCodCta, QStringLiteral("000002"));
+    EXPECT_EQ(KeyTyping::focusName(), "edtCodCta");
+    KeyTyping::type(QStringLiteral("000002"));
+    KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(told(), "");
     EXPECT_EQ(current(form, "CBTEDCT"), QStringLiteral("000002"));
     EXPECT_EQ(shown(form, "DESCDCT"), QStringLiteral("PAGO DE NOMINA"));

@@ -37,6 +37,7 @@
 #include "partners/PartnersWindows.h"
 #include "platform/data/StoreEngine.h"
 #include "platform/dialogs/Dialogs.h"
+#include "purchasing/PurchasingWindows.h"
 #include "sales/SalesWindows.h"
 #include "platform/os/InstallConfig.h"
 #include "platform/ui/QtTranslation.h"
@@ -260,6 +261,7 @@ int main(int argc, char** argv)
     zav::RegisterPartnersWindows();
     zav::RegisterInventoryWindows();
     zav::RegisterSalesWindows();
+    zav::RegisterPurchasingWindows();
     zav::RegisterLedgerReportWindows();
     return zav::StartUp::Run();
 }

@@ -146,13 +146,13 @@ QString ValidateReceipt(double quantity, double value)
     return {};
 }
 
-QString NextPurchaseOrderNumber(data::Table& counters, int seriesDigit)
+QString NextPurchaseOrderNumber(data::Table& counters, int seriesDigit, const QString& missingCounterMessage)
 {
     // Purchase orders count in the yearly row of their source whatever month
     // the receipt is in: the order windows and the openings draw on it too.
     const QString order =
         TakeNextDocumentNumber(counters, kPurchaseOrderSource, QString(kNumberingYearly), QString::number(seriesDigit),
-                               kClosingMonth, kPurchaseCounterMissingMessage);
+                               kClosingMonth, missingCounterMessage);
     return DocumentNumberAboveZero(order) ? order : QString();
 }
 

@@ -64,9 +64,12 @@ QString ValidateReceipt(double quantity, double value);
 
 // The next purchase-order number of the series digit from the yearly
 // counter of source "22": the digit and five digits. Empty after showing
-// kPurchaseCounterMissingMessage (or the counter service's own refusal).
-// Runs inside the unit of work that stores the order.
-QString NextPurchaseOrderNumber(data::Table& counters, int seriesDigit);
+// missingCounterMessage when the counter row is missing (or the counter
+// service's own refusal). Every purchase order is numbered here: the
+// receipts with their own wording, the order window with its own. Runs
+// inside the unit of work that stores the order.
+QString NextPurchaseOrderNumber(data::Table& counters, int seriesDigit,
+                                const QString& missingCounterMessage = kPurchaseCounterMissingMessage);
 // Gives the number back when it is the last its series issued. Silent.
 void ReleasePurchaseOrderNumber(data::Table& counters, const QString& order);
 // The sequence of a new line of item in order: "0" for the item's first,

@@ -1,0 +1,17 @@
+#include "purchasing/PurchasingWindows.h"
+
+#include "frame/windows/WindowRegistry.h"
+#include "purchasing/documents/TfmOrdenCompra.h"
+#include "purchasing/masters/TfmImpuestoOrdc.h"
+#include "purchasing/masters/TfmParamOrdc.h"
+
+namespace zav {
+
+void RegisterPurchasingWindows()
+{
+    RegisterForm<TfmParamOrdc>(QStringLiteral("TfmParamOrdc"));
+    RegisterForm<TfmImpuestoOrdc>(QStringLiteral("TfmImpuestoOrdc"));
+    RegisterForm<TfmOrdenCompra>(QStringLiteral("TfmOrdenCompra"));
+}
+
+} // namespace zav

@@ -1,0 +1,261 @@
+// The purchase-order window on a small company-year (supplier P1 with its
+// representative, credit line, zone and 10 % discount; item A1 at 19 % VAT
+// with its stock row in warehouse 01; the purchase-order counter of series
+// 1 at 11; March 2026): an order typed from the keyboard from its supplier
+// to its second line, the order's data shown only once the supplier is
+// left, the required date refused before the order's, the foreign mask of
+// an order in the secondary currency, and the print's chooser answers.
+#include "frame/prints/FormatLibraryPrint.h"
+#include "frame/windows/MdiChildren.h"
+#include "purchasing/PurchasingWindows.h"
+#include "purchasing/documents/TfmOrdenCompra.h"
+#include "purchasing/masters/TfmParamOrdc.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/ui/DBGrid.h"
+#include "support/KeyTyping.h"
+#include "support/LedgerFixture.h"
+#include "support/MdiWindows.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QToolButton>
+
+namespace zav::test::purchase_order_window_test {
+namespace {
+
+QString orderDictionary()
+{
+    QString text = ledgerDictionary();
+    text = text.left(text.indexOf(QStringLiteral("table TBLINVCB\n")));
+    return text + companyTables({"TBLPRVCB", "TBLINVHB", "TBLPARWH", "TBLINVCB", "TBLOCPCB", "TBLOCPIT"});
+}
+
+class PurchaseOrderWindowTest : public ::testing::Test
+{
+protected:
+    PurchaseOrderWindowTest()
+    {
+        saved = gParams;
+        gParams.UserName = QStringLiteral("ANA");
+        gParams.OptionLevel = QLatin1Char('0');
+        gParams.TablePrefix = QStringLiteral("TBL");
+        gParams.FirstMonth = 1;
+        gParams.Month = QStringLiteral("03");
+        gParams.Year = QStringLiteral("2026");
+        gParams.PeriodStart = QDate(2026, 3, 1);
+        gParams.PeriodEnd = QDate(2026, 3, 31);
+        gParams.ValueDecimals = 2;
+        gParams.ForeignDecimals = 4;
+        gParams.ValueFormat = QStringLiteral("###,##0.00");
+        gParams.ForeignFormat = QStringLiteral("###,##0.0000");
+        gParams.PrimaryCurrencyCode = QStringLiteral("1");
+        gParams.PrimaryCurrencyName = QStringLiteral("PESOS");
+        gParams.SecondaryCurrencyCode = QStringLiteral("2");
+        gParams.SecondaryCurrencyName = QStringLiteral("DOLARES");
+        gParams.PurchaseOrdersNumbering = 1;
+        gParams.WorkPath = ts.path();
+        for (data::Connection* c : {dm.AdsGlobal(), dm.AdsLocal()}) {
+            c->disconnect();
+            c->setConnectPath(ts.path());
+        }
+        ts.insertRows(QStringLiteral("TBLPRVCB"),
+                      {QStringLiteral("CDGOPRV"), QStringLiteral("NOMBPRV"), QStringLiteral("DIR1MPR"), "PORDMPR",
+                       "PREPMPR", "SECUMPR", "ZONAMPR"},
+                      {{"P1", "PROVEEDOR UNO", "CALLE 1", 10.0, "R1", "L1", "Z1"}});
+        ts.insertRows(QStringLiteral("TBLPARWH"), {QStringLiteral("CDGOWHS"), QStringLiteral("NOMBWHS")},
+                      {{"01", "PRINCIPAL"}});
+        ts.insertRows(QStringLiteral("TBLINVCB"),
+                      {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("TIPOMIN"),
+                       QStringLiteral("PIVAMIN"), QStringLiteral("PROVMIN"), QStringLiteral("POPVMIN")},
+                      {{"A1", "TORNILLO", "D", 19.0, "P1", 5.0}});
+        ts.insertRows(QStringLiteral("TBLINVHB"), {QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN")}, {{"A1", "01"}});
+        ts.insertRows(QStringLiteral("TBLFTEHI"), {QStringLiteral("CDGOFTE"), QStringLiteral("MES"), "ULTFTE1"},
+                      {{"22", 13, 11.0}});
+        RegisterPurchasingWindows();
+        area = ShowMainWithMdiArea(main, QSize(1200, 900));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+    ~PurchaseOrderWindowTest() override
+    {
+        for (QWidget* w : MdiChildWindows()) {
+            if (auto* form = qobject_cast<TfmOrdenCompra*>(w)) {
+                if (form->tblDetalle->isEditing())
+                    form->tblDetalle->cancel();
+                if (form->tblMaestro->isEditing())
+                    form->tblMaestro->cancel();
+            }
+        }
+        CloseTestWindows(area);
+        gParams = saved;
+    }
+    std::string told() const { return dialogs.texts().join(u'|').toStdString(); }
+    QString row(const QString& sql)
+    {
+        QSqlQuery q = ts.store()->execute(sql, {});
+        QStringList out;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                out << q.value(i).toString();
+        return out.join(u'|');
+    }
+    static QString column(ui::DBGrid* grid) { return grid->column(grid->selectedIndex()).fieldName; }
+    static void goToColumn(ui::DBGrid* grid, const QString& field)
+    {
+        for (int i = 0; i < 12 && column(grid) != field; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(column(grid), field);
+    }
+    // A new order for P1, typed up to the lines' grid.
+    TfmOrdenCompra* startOrder()
+    {
+        auto* form = OpenFromMenu<TfmOrdenCompra>("TfmOrdenCompra", [this] { return told(); });
+        if (!form)
+            return nullptr;
+        KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+        EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+        EXPECT_EQ(KeyTyping::focusName(), "DBEdit1");
+        EXPECT_FALSE(form->grbDatos->isVisible());
+        EXPECT_FALSE(form->dbgDetalle->isVisible());
+        KeyTyping::type(QStringLiteral("p1"));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_TRUE(form->grbDatos->isVisible());
+        EXPECT_TRUE(form->dbgDetalle->isVisible());
+        return form;
+    }
+
+    Parametros saved;
+    LocaleFixture locale{
+        os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
+    ScriptedDialogs dialogs;
+    TdmGlobal dm;
+    TempStore ts{orderDictionary()};
+    QMainWindow main;
+    QMdiArea* area = nullptr;
+};
+
+} // namespace
+
+TEST_F(PurchaseOrderWindowTest, OrderTypedFromSupplierToItsSecondLineIsSavedWithItsTotals)
+{
+    TfmOrdenCompra* form = startOrder();
+    ASSERT_NE(form, nullptr);
+    // The supplier's representative, credit line and zone came with it.
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CDGORPC"))->asString(), QStringLiteral("R1"));
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("ZONAOCP"))->asString(), QStringLiteral("Z1"));
+    EXPECT_EQ(form->lblNombreProv->text(), QStringLiteral("PROVEEDOR UNO"));
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+
+    for (int line = 1; line <= 2; ++line) {
+        SCOPED_TRACE(line);
+        KeyTyping::press(Qt::Key_Down);
+        ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+        KeyTyping::type(QStringLiteral("a1"));
+        goToColumn(form->dbgDetalle, QStringLiteral("CAPDOCP"));
+        KeyTyping::type(QStringLiteral("3"));
+        goToColumn(form->dbgDetalle, QStringLiteral("VUNIOCP"));
+        KeyTyping::type(QStringLiteral("100"));
+        goToColumn(form->dbgDetalle, QStringLiteral("BODEGENT"));
+        KeyTyping::type(QStringLiteral("01"));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLOCPIT")), QString::number(line)) << told();
+    }
+    // The grid has started the next line: left empty, it is given up.
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_FALSE(form->tblDetalle->isEditing());
+    EXPECT_EQ(row(QStringLiteral("SELECT NUMEOCP, CDGOPRV, CDGORPC, MONEOCP, VLR_BRUTO, VLR_DSCTO, VLR_IVA FROM "
+                                 "TBLOCPCB")),
+              QStringLiteral("100012|P1|R1|1|540|60|102.6"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI")), QStringLiteral("12"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*), MIN(SEQUOCP), MAX(SEQUOCP), SUM(CAPDOCP) FROM TBLOCPIT")),
+              QStringLiteral("2|1|2|6"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ORDEN02, ORDEN03, ORDEN12 FROM TBLINVHB")), QStringLiteral("0|6|6"));
+    EXPECT_EQ(form->lblTotal->text(), QStringLiteral("642,60"));
+
+    // F5 brings the supplier's reorder suggestion as a third line.
+    KeyTyping::press(Qt::Key_F5);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*), SUM(CAPDOCP) FROM TBLOCPIT")), QStringLiteral("3|11")) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT POPVMIN FROM TBLINVCB")), QStringLiteral("0"));
+
+    // Closing leaves the lines pending from the session month.
+    ASSERT_TRUE(form->closeForm());
+    EXPECT_EQ(row(QStringLiteral("SELECT SANU02, SANU03, SANU12, SALDOU FROM TBLOCPIT WHERE SEQUOCP = '1' AND "
+                                 "CAPDOCP = 3")),
+              QStringLiteral("0|3|3|3"));
+}
+
+TEST_F(PurchaseOrderWindowTest, RequiredDateBeforeTheOrdersIsRefusedAndForeignOrdersShowTheForeignMask)
+{
+    TfmOrdenCompra* form = startOrder();
+    ASSERT_NE(form, nullptr);
+    data::Field* required = form->tblMaestro->fieldByName(QStringLiteral("FLLEOCP"));
+    EXPECT_EQ(required->asDate(), QDate(2026, 3, 1));
+    EXPECT_THROW(required->setAsDate(QDate(2026, 2, 27)), data::OperationAborted);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("La fecha Requerida debe ser mayor a la fecha de la Orden de Compra")});
+    required->setAsDate(QDate(2026, 3, 1));
+    EXPECT_EQ(required->asDate(), QDate(2026, 3, 1));
+
+    ASSERT_EQ(form->cmbMoneda->count(), 2);
+    EXPECT_EQ(form->cmbMoneda->itemText(1), QStringLiteral("2-DOLARES"));
+    Q_EMIT form->cmbMoneda->activated(1);
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("MONEOCP"))->asString(), QStringLiteral("2"));
+    EXPECT_EQ(form->lblTotal->text(), QStringLiteral("0,0000"));
+    Q_EMIT form->cmbMoneda->activated(0);
+    EXPECT_EQ(form->lblTotal->text(), QStringLiteral("0,00"));
+}
+
+TEST_F(PurchaseOrderWindowTest, ClosingWithUnsavedParametersAskedNoLeavesTheFileAsItWas)
+{
+    auto* form = OpenFromMenu<TfmParamOrdc>("TfmParamOrdc", [this] { return told(); });
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->spbAceptar->isEnabled());
+    EXPECT_EQ(KeyTyping::focusName(), "edtCtaIva");
+    KeyTyping::type(QStringLiteral("2408"));
+    EXPECT_TRUE(form->spbAceptar->isEnabled());
+    dialogs.reply(No);
+    ASSERT_TRUE(form->closeForm());
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Desea guardar los cambios?")});
+    EXPECT_FALSE(QFile::exists(ts.path() + QStringLiteral("/PARORDC.INI")));
+}
+
+TEST(FormatLibraryPrintChoice, EachChooserAnswerReachesItsPath)
+{
+    ScriptedDialogs dialogs;
+    struct Case
+    {
+        int choice;
+        QString name;
+        QString called; // empty: the library is not called
+    };
+    const Case cases[] = {{TfmDisenoFormato::Cancelled, QString(), QString()},
+                          {TfmDisenoFormato::Zeravid, QString(), QString()},
+                          {TfmDisenoFormato::Standard, QStringLiteral("OTRO"), QStringLiteral("Estandar|0")},
+                          {7, QStringLiteral("COMPRAS MES"), QStringLiteral("COMPRAS MES|7")}};
+    for (const Case& c : cases) {
+        QString called;
+        FormatLibraryPrint::Call(c.choice, c.name, [&](const QString& format, int folder) {
+            called = format + QStringLiteral("|") + QString::number(folder);
+            return ReportLibrary::Outcome::Done;
+        });
+        EXPECT_EQ(called, c.called) << c.choice;
+    }
+    FormatLibraryPrint::Call(0, QString(), [](const QString&, int) -> ReportLibrary::Outcome {
+        throw ReportLibraryError(QStringLiteral("sin impresora"));
+    });
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Error abriendo Diseñador de Formatos\rsin impresora")});
+}
+
+} // namespace zav::test::purchase_order_window_test

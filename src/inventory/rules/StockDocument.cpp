@@ -323,7 +323,7 @@ void StockDocument::PostLedger(const StockLine& line, PostingSign sign, const Po
 }
 
 void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign sign, double unitCost,
-                              const PostingContext& context)
+                              const PostingContext& context, std::optional<double> soldValue)
 {
     const bool insert = sign == PostingSign::Add;
     const QString warehouse = move == StockMove::Exit ? line.giving : line.warehouse();
@@ -352,6 +352,12 @@ void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign
             ops.add(QStringLiteral("MCRV"), s, v, false, true);
             ops.add(QStringLiteral("SALDOU"), o, q, false, false);
             ops.add(QStringLiteral("SALDOV"), o, v, false, false);
+            if (soldValue) {
+                ops.add(QStringLiteral("UNDVEN"), s, q, false, true);
+                ops.add(QStringLiteral("VLRVEN"), s, *soldValue, false, true);
+                ops.add(QStringLiteral("UNDVEN"), s, q, false, false);
+                ops.add(QStringLiteral("VLRVEN"), s, *soldValue, false, false);
+            }
         }
         PostInventoryHistory(table(tableName), keyFields, key, 2, ops.ops(), insert, context);
     };

@@ -28,6 +28,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zav::data {
@@ -203,9 +204,12 @@ public:
                     bool accountHistory = true);
     // The item line into both stock histories; unitCost is written as the
     // month's cost of an entry (ignored for an exit). A reversal never
-    // creates a row.
+    // creates a row. soldValue, on an exit that is a sale, also moves the
+    // units and value sold of the month and of the year (UNDVENmm, VLRVENmm,
+    // UNDVEN, VLRVEN) by the units leaving and that value, in the same row
+    // writes.
     void PostStock(const StockLine& line, StockMove move, PostingSign sign, double unitCost,
-                   const PostingContext& context);
+                   const PostingContext& context, std::optional<double> soldValue = std::nullopt);
 
     // The whole posting of an item line about to be written (sign Add) or
     // deleted (Remove): the issue check under lock, the average cost, the

@@ -24,7 +24,7 @@ using namespace report;
 
 namespace {
 
-const QStringList kLineFields = {QStringLiteral("CDGOINV"), QStringLiteral("DESCFAC"), QStringLiteral("CANSFAC"),
+const QStringList kMvaLineFields = {QStringLiteral("CDGOINV"), QStringLiteral("DESCFAC"), QStringLiteral("CANSFAC"),
                                  QStringLiteral("VUVTFAC"), QStringLiteral("VTVTFAC")};
 constexpr double kTextHeightMm = 4;
 
@@ -89,7 +89,7 @@ TrptFacMva::TrptFacMva(data::Connection* companyYear, QWidget* owner)
 
 TrptFacMva::TrptFacMva(data::Connection* companyYear, const Layout& layout, QWidget* owner)
     : TfmMaestroFZeravid(owner), m_companyYear(companyYear),
-      m_lines(std::make_unique<MemoryDataSource>(kLineFields))
+      m_lines(std::make_unique<MemoryDataSource>(kMvaLineFields))
 {
     setObjectName(QStringLiteral("rptFacMva"));
     lay(layout);

@@ -1,0 +1,2067 @@
+#include "sales/rules/SalesDocument.h"
+
+#include "frame/core/DocumentCodes.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/posting/BalanceHelpers.h"
+#include "frame/posting/DocumentNumbering.h"
+#include "frame/posting/DocumentReference.h"
+#include "frame/posting/RoundFloatFields.h"
+#include "frame/posting/RowEdit.h"
+#include "frame/posting/VoucherPosting.h"
+#include "inventory/rules/OrderLines.h"
+#include "inventory/rules/StockDocument.h"
+#include "inventory/rules/Transformation.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "sales/rules/SalesLineStock.h"
+#include "sales/rules/SalesRules_p.h"
+
+#include <cmath>
+#include <utility>
+
+namespace zav {
+
+using sales::refuse;
+
+namespace {
+
+const QString kJournalTable = QStringLiteral("TBLKONTR");
+const QString kCustomerOrderSource = QStringLiteral("21");
+const QString kOrderLineKey = QStringLiteral("NUMEPDC;CDGOCLI;CDGOINV;SEQUPDC");
+constexpr int kClosingCounterMonth = 13;
+
+// Sums per account in the order the accounts first appear.
+class AccountSums
+{
+public:
+    void add(const QString& account, double amount)
+    {
+        for (auto& entry : m_entries) {
+            if (entry.first == account) {
+                entry.second += amount;
+                return;
+            }
+        }
+        m_entries.append({account, amount});
+    }
+    const QList<QPair<QString, double>>& entries() const { return m_entries; }
+
+private:
+    QList<QPair<QString, double>> m_entries;
+};
+
+// A signed amount on its side: a negative credit is a debit.
+void setCredit(SalesJournalLine& line, double amount)
+{
+    if (amount >= 0)
+        line.credit = amount;
+    else
+        line.debit = -amount;
+}
+void setDebit(SalesJournalLine& line, double amount)
+{
+    if (amount >= 0)
+        line.debit = amount;
+    else
+        line.credit = -amount;
+}
+
+bool isClosingMonth(const PostingContext& context)
+{
+    return context.inClosingPeriod();
+}
+
+QString monthColumn(const QString& stem, const PostingContext& context)
+{
+    return stem + QStringLiteral("%1").arg(context.month.toInt(), 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+// The masters a save reads line after line, read once per save: items,
+// warehouses and groups, VAT codes, accounts.
+struct SalesDocument::RunCache
+{
+    QHash<QString, QVariantList> items;
+    QHash<QString, QVariantList> roles;
+    QHash<QString, QString> vatAccounts;
+    QHash<QString, bool> general;
+    QHash<QString, LineAccount> accounts;
+};
+
+struct SalesDocument::HistoryBatch
+{
+    // Keyed by account, third party, analysis code and cost centre, in the
+    // order first met.
+    QList<QString> order;
+    QHash<QString, VoucherLine> lines;
+};
+
+class SalesDocument::RunScope
+{
+public:
+    explicit RunScope(const SalesDocument& document) : m_document(document), m_owner(!document.m_cache)
+    {
+        if (m_owner)
+            m_document.m_cache = std::make_unique<RunCache>();
+    }
+    ~RunScope()
+    {
+        if (m_owner)
+            m_document.m_cache.reset();
+    }
+
+private:
+    const SalesDocument& m_document;
+    bool m_owner;
+};
+
+SalesPostingSwitches SalesPostingSwitches::InventoryInvoice(const QString& zone, const ParametrosFact& params)
+{
+    SalesPostingSwitches s;
+    s.zone = zone;
+    s.withholdIca = params.IcaWithholdingOnInventory;
+    s.withholdVat = params.VatWithholdingOnInventory;
+    s.selfWithhold = params.SelfWithholdingOnInventory;
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// Construction and tables
+
+SalesDocument::SalesDocument(data::Connection* connection, const SalesKind& kind, const Tables& tables)
+    : m_kind(kind), m_connection(connection), m_stock(std::make_unique<StockDocument>(connection))
+{
+    m_ownDocumentTables = tables.header == nullptr;
+    m_header = tables.header ? tables.header : &own(kind.headerTable);
+    if (m_ownDocumentTables && !kind.headerIndex.isEmpty()) {
+        m_header->close();
+        m_header->setIndexName(kind.headerIndex);
+    }
+    m_lines = tables.lines ? tables.lines : &own(kind.lineTable);
+    if (tables.concepts)
+        m_concepts = tables.concepts;
+    else if (!kind.conceptTable.isEmpty())
+        m_concepts = &own(kind.conceptTable);
+    m_journal = tables.journal ? tables.journal : &own(kJournalTable);
+}
+
+SalesDocument::~SalesDocument() = default;
+
+VoucherPosting& SalesDocument::ledger() const
+{
+    return m_stock->ledger();
+}
+
+data::Table& SalesDocument::own(const QString& name) const
+{
+    for (auto& [n, t] : m_tables)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return *t;
+    auto t = std::make_unique<data::Table>(m_connection);
+    t->setTableName(name);
+    if (name == QLatin1String("TBLPDCCB"))
+        t->setIndexName(QStringLiteral("NUMEPDC"));
+    m_tables.emplace_back(name, std::move(t));
+    return *m_tables.back().second;
+}
+
+namespace {
+data::Table& opened(data::Table& t)
+{
+    if (!t.active())
+        t.open();
+    return t;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Fields
+
+QString SalesDocument::headerText(const QString& field) const
+{
+    if (m_pendingHeader) {
+        const QVariant v = m_pendingValues.value(field);
+        return v.isNull() ? QString() : v.toString();
+    }
+    return opened(*m_header).isEmpty() ? QString() : sales::text(*m_header, field);
+}
+
+double SalesDocument::headerNumber(const QString& field) const
+{
+    if (m_pendingHeader)
+        return m_pendingValues.value(field).toDouble();
+    return opened(*m_header).isEmpty() ? 0.0 : sales::number(*m_header, field);
+}
+
+QDate SalesDocument::headerDate(const QString& field) const
+{
+    if (m_pendingHeader)
+        return m_pendingValues.value(field).toDate();
+    return opened(*m_header).isEmpty() ? QDate() : sales::date(*m_header, field);
+}
+
+QString SalesDocument::lineText(const QString& field) const
+{
+    return sales::text(*m_lines, field);
+}
+
+double SalesDocument::lineNumber(const QString& field) const
+{
+    return sales::number(*m_lines, field);
+}
+
+QVariant SalesDocument::HeaderValue(const QString& field) const
+{
+    if (m_pendingHeader)
+        return m_pendingValues.value(field);
+    const data::Field* f = opened(*m_header).isEmpty() ? nullptr : m_header->findField(field);
+    return f ? f->value() : QVariant();
+}
+
+double SalesDocument::DocumentTotal() const
+{
+    return headerNumber(QStringLiteral("SUBTFAC")) - headerNumber(QStringLiteral("VTDSFAC")) +
+           headerNumber(QStringLiteral("VTIVFAC"));
+}
+
+QString SalesDocument::source() const
+{
+    return headerText(m_kind.keyFields.value(0));
+}
+
+QString SalesDocument::prefix() const
+{
+    return headerText(m_kind.keyFields.value(1));
+}
+
+QString SalesDocument::number() const
+{
+    return headerText(m_kind.keyFields.value(2));
+}
+
+QString SalesDocument::customerName() const
+{
+    data::Table& customers = opened(own(QStringLiteral("TBLCLICB")));
+    return customers.lookup(QStringLiteral("CDGOCLI"), headerText(QStringLiteral("CDGOCLI")).trimmed(),
+                            QStringLiteral("NOMBCLI"))
+        .toString()
+        .trimmed();
+}
+
+QString SalesDocument::customerAccount() const
+{
+    data::Table& customers = opened(own(QStringLiteral("TBLCLICB")));
+    return customers.lookup(QStringLiteral("CDGOCLI"), headerText(QStringLiteral("CDGOCLI")).trimmed(),
+                            QStringLiteral("CDGOCTA"))
+        .toString()
+        .trimmed();
+}
+
+QString SalesDocument::customerNit() const
+{
+    data::Table& customers = opened(own(QStringLiteral("TBLCLICB")));
+    return customers.lookup(QStringLiteral("CDGOCLI"), headerText(QStringLiteral("CDGOCLI")).trimmed(),
+                            QStringLiteral("NUIDMCL"))
+        .toString()
+        .trimmed();
+}
+
+QString SalesDocument::numberingKind() const
+{
+    data::Table& sources = opened(own(QStringLiteral("TBLPARFT")));
+    return sources.lookup(QStringLiteral("CDGOFTE"), source().trimmed(), QStringLiteral("TIPOCONS")).toString().trimmed();
+}
+
+double SalesDocument::exchangeFactor() const
+{
+    if (!m_kind.invoiceHeader())
+        return 1.0;
+    const double rate = headerNumber(QStringLiteral("TRM"));
+    return rate != 0 ? rate : 1.0;
+}
+
+// ---------------------------------------------------------------------------
+// The document
+
+void SalesDocument::filterDocument()
+{
+    if (!m_ownDocumentTables)
+        return;
+    const QVariantMap key{{QStringLiteral("s"), source()}, {QStringLiteral("p"), prefix()},
+                          {QStringLiteral("n"), number()}};
+    const QString condition = m_kind.keyFields.value(0) + QStringLiteral(" = :s AND ") + m_kind.keyFields.value(1) +
+                              QStringLiteral(" = :p AND ") + m_kind.keyFields.value(2) + QStringLiteral(" = :n");
+    for (data::Table* t : {m_lines, m_concepts}) {
+        if (!t)
+            continue;
+        t->setFilter(condition, key);
+        t->setFiltered(true);
+        opened(*t).refresh();
+        t->first();
+    }
+}
+
+bool SalesDocument::Open(const QString& source, const QString& prefix, const QString& number)
+{
+    m_pendingHeader = false;
+    m_pendingValues.clear();
+    data::Table& header = opened(*m_header);
+    header.refresh();
+    if (!header.locate(m_kind.keyFields.join(QLatin1Char(';')), QVariantList{source, prefix, number}))
+        return false;
+    orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
+    filterDocument();
+    return true;
+}
+
+void SalesDocument::NewDocument(const QVariantMap& headerValues)
+{
+    m_pendingValues = headerValues;
+    m_pendingHeader = true;
+    documentOpen = true;
+    linesSaved = false;
+    editingHeader = false;
+    conceptsChanged = false;
+    conceptBase = 0;
+    conceptSubtotal = 0;
+    runningCost = runningWeight = runningSubtotal = runningDiscount = runningVat = runningMargin = 0;
+    orderNumber = headerValues.value(QStringLiteral("PEDIPDC")).toString().trimmed();
+    instalments.Reset();
+}
+
+bool SalesDocument::IsPosted() const
+{
+    data::Table& vouchers = opened(own(QStringLiteral("TBLKONDC")));
+    return vouchers.locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), QVariantList{source(), prefix(), number()});
+}
+
+SalesOutcome SalesDocument::runUnit(const std::function<void()>& block)
+{
+    const sales::UnitResult r = sales::runUnit(*m_connection->store(), block);
+    return {r.done, r.messages};
+}
+
+// ---------------------------------------------------------------------------
+// Accounts
+
+bool SalesDocument::VerCtaGral(const QString& account) const
+{
+    const QString code = account.trimmed();
+    if (m_cache) {
+        const auto known = m_cache->general.constFind(code);
+        if (known != m_cache->general.constEnd())
+            return *known;
+    }
+    data::Table& chart = opened(own(QStringLiteral("TBLKONCB")));
+    const bool general =
+        chart.lookup(QStringLiteral("CDGOCTA"), code, QStringLiteral("TIPOCTA")).toString().trimmed() ==
+        QLatin1String("G");
+    if (m_cache)
+        m_cache->general.insert(code, general);
+    return general;
+}
+
+LineAccount SalesDocument::accountFlags(const QString& account) const
+{
+    const QString code = account.trimmed();
+    if (m_cache) {
+        const auto known = m_cache->accounts.constFind(code);
+        if (known != m_cache->accounts.constEnd())
+            return *known;
+    }
+    const LineAccount flags = ledger().ReadAccount(code);
+    if (m_cache)
+        m_cache->accounts.insert(code, flags);
+    return flags;
+}
+
+QVariantList SalesDocument::itemFacts(const QString& item) const
+{
+    const QString code = item.trimmed();
+    if (m_cache) {
+        const auto known = m_cache->items.constFind(code);
+        if (known != m_cache->items.constEnd())
+            return *known;
+    }
+    QVariantList facts = opened(own(QStringLiteral("TBLINVCB")))
+                             .lookup(QStringLiteral("CDGOINV"), code,
+                                     QStringLiteral("TPCSMIN;CDGOPAR;IMPTOCMO;VLRIMTOCMO;PSOKMIN"))
+                             .toList();
+    if (facts.size() != 5)
+        facts = {false, QString(), false, 0.0, 0.0};
+    if (m_cache)
+        m_cache->items.insert(code, facts);
+    return facts;
+}
+
+QString SalesDocument::ZoneAccount(const QString& account, const QString& zone) const
+{
+    const QString code = account.trimmed();
+    if (code.isEmpty() || !VerCtaGral(code))
+        return code;
+    return QString(code + zone.trimmed()).trimmed();
+}
+
+QString SalesDocument::CheckAccount(const QString& account, const QString& label, const QString& zone) const
+{
+    data::Table& chart = opened(own(QStringLiteral("TBLKONCB")));
+    const QString code = account.trimmed();
+    if (!chart.locate(QStringLiteral("CDGOCTA"), code))
+        return label + QLatin1Char(' ') + code + QStringLiteral(" Inexistente");
+    if (sales::text(chart, QStringLiteral("TIPOCTA")).trimmed() != QLatin1String("G"))
+        return {};
+    const QString zoneAccount = QString(code + zone.trimmed()).trimmed();
+    if (!chart.locate(QStringLiteral("CDGOCTA"), zoneAccount))
+        return QStringLiteral("La Cuenta ") + zoneAccount + QStringLiteral(" de la zona ") + zone.trimmed() +
+               QStringLiteral(" Inexistente");
+    if (sales::text(chart, QStringLiteral("TIPOCTA")).trimmed() == QLatin1String("G"))
+        return label + QLatin1Char(' ') + zoneAccount + QStringLiteral(" de la zona ") + zone.trimmed() +
+               QStringLiteral(" es de tipo general");
+    return {};
+}
+
+SalesLineAccounts SalesDocument::AccountsOfLine() const
+{
+    SalesLineAccounts a;
+    const QString item = lineText(QStringLiteral("CDGOINV")).trimmed();
+    const QString warehouse = lineText(m_kind.warehouseField).trimmed();
+    const QVariantList facts = itemFacts(item);
+    a.globalCost = facts[0].toBool();
+    a.group = facts[1].toString().trimmed();
+    // The role accounts of the item's group or of the warehouse, in the
+    // order of the columns below.
+    static const QString kColumns =
+        QStringLiteral("CTACMO;CTAVTAG;CTAVTAE;CTAVTAX;CTADESG;CTADESE;CTADESX;CTACVNG;CTACVNE;CTACVNX");
+    const QString roleKey = (a.globalCost ? QStringLiteral("G|") + a.group : QStringLiteral("W|") + warehouse);
+    QVariantList roles;
+    if (m_cache && m_cache->roles.contains(roleKey)) {
+        roles = m_cache->roles.value(roleKey);
+    } else {
+        roles = a.globalCost ? opened(own(QStringLiteral("TBLPARIN")))
+                                   .lookup(QStringLiteral("CDGOPAR"), a.group, QStringLiteral("CTAINVF;") + kColumns)
+                                   .toList()
+                             : opened(own(QStringLiteral("TBLPARWH")))
+                                   .lookup(QStringLiteral("CDGOWHS"), warehouse, QStringLiteral("CDGOCTA;") + kColumns)
+                                   .toList();
+        if (m_cache)
+            m_cache->roles.insert(roleKey, roles);
+    }
+    if (roles.size() == 11) {
+        const QString taxClass = lineText(QStringLiteral("GRAVAME")).trimmed();
+        const int column = taxClass == QLatin1String("G") ? 0 : taxClass == QLatin1String("E") ? 1 : 2;
+        a.inventory = roles[0].toString().trimmed();
+        a.consumption = roles[1].toString().trimmed();
+        a.sales = roles[2 + column].toString().trimmed();
+        a.discount = roles[5 + column].toString().trimmed();
+        a.cost = roles[8 + column].toString().trimmed();
+    }
+    const QString vatCode = lineText(QStringLiteral("CDGOIVA")).trimmed();
+    if (!vatCode.isEmpty()) {
+        if (m_cache && m_cache->vatAccounts.contains(vatCode)) {
+            a.vat = m_cache->vatAccounts.value(vatCode);
+        } else {
+            a.vat = opened(own(QStringLiteral("TBLPAIVA")))
+                        .lookup(QStringLiteral("CDGOIVA"), vatCode, QStringLiteral("CTAIVA"))
+                        .toString()
+                        .trimmed();
+            if (m_cache)
+                m_cache->vatAccounts.insert(vatCode, a.vat);
+        }
+    }
+    return a;
+}
+
+bool SalesDocument::CustomerWithholdingApplies(int kind) const
+{
+    static const char* const flags[] = {"RTE_FTE", "RTE_IVA", "RTE_ICA"};
+    if (kind < 1 || kind > 3)
+        return false;
+    data::Table& customers = opened(own(QStringLiteral("TBLCLICB")));
+    return customers
+        .lookup(QStringLiteral("CDGOCLI"), headerText(QStringLiteral("CDGOCLI")).trimmed(),
+                QString::fromLatin1(flags[kind - 1]))
+        .toBool();
+}
+
+double SalesDocument::ConsumptionTaxOf(const QString& item, double quantity) const
+{
+    const QVariantList facts = itemFacts(item);
+    if (!facts[2].toBool())
+        return 0.0;
+    return facts[3].toDouble() * quantity;
+}
+
+SalesStockTables SalesDocument::stockTables() const
+{
+    SalesStockTables tables;
+    tables.byAccount = &opened(own(QStringLiteral("TBLINVHI")));
+    tables.byWarehouse = &opened(own(QStringLiteral("TBLINVHB")));
+    tables.items = &opened(own(QStringLiteral("TBLINVCB")));
+    tables.orders = &opened(own(QStringLiteral("TBLPDCCB")));
+    return tables;
+}
+
+// ---------------------------------------------------------------------------
+// The stock of a line
+
+double SalesDocument::lineCost(const SalesLineAccounts& accounts, double quantity, double unitCost,
+                               const PostingContext& context, QHash<QString, QPair<double, double>>* consumed) const
+{
+    SalesStockLine line;
+    line.item = lineText(QStringLiteral("CDGOINV")).trimmed();
+    line.warehouse = lineText(m_kind.warehouseField).trimmed();
+    line.inventoryAccount = accounts.inventory;
+    line.globalCost = accounts.globalCost;
+    const StockBalance row = ReadStockBalance(stockTables(), line, context);
+    if (!row.found)
+        return RoundToDecimals(quantity * unitCost, context.valueDecimals);
+    double units = row.units;
+    double value = row.value;
+    const QString key = accounts.globalCost ? QStringLiteral("A|") + accounts.inventory + QLatin1Char('|') + line.item
+                                            : QStringLiteral("W|") + line.item + QLatin1Char('|') + line.warehouse;
+    if (consumed) {
+        // The plan has not taken out what the earlier lines of the document
+        // will have taken by the time this one posts.
+        const QPair<double, double> taken = consumed->value(key);
+        units -= taken.first;
+        value -= taken.second;
+    }
+    const double cost = SaleCost(units, value, quantity, unitCost, context);
+    if (consumed) {
+        QPair<double, double>& taken = (*consumed)[key];
+        taken.first += quantity;
+        taken.second += cost;
+    }
+    return cost;
+}
+
+bool SalesDocument::PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context)
+{
+    const SalesLineAccounts accounts = AccountsOfLine();
+    SalesStockLine line;
+    line.source = source();
+    line.prefix = prefix();
+    line.number = number();
+    line.item = lineText(QStringLiteral("CDGOINV")).trimmed();
+    line.warehouse = lineText(m_kind.warehouseField).trimmed();
+    line.order = orderNumber;
+    line.sequence = lineText(m_kind.sequenceField).trimmed();
+    line.quantity = quantity;
+    line.value = value;
+    line.unitCost = lineNumber(m_kind.unitCostField);
+    line.inventoryAccount = accounts.inventory;
+    line.globalCost = accounts.globalCost;
+    line.origin = m_kind.stockOrigin;
+    // The cost the journal read for this line a moment ago, when it did.
+    if (mode == 1)
+        line.cost = std::exchange(m_preparedCost, std::nullopt);
+    zav::PostSalesLineStock(*m_stock, stockTables(), mode, line, context);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The journal of the confirmed save
+
+void SalesDocument::buildJournal(const SalesPostingSwitches& s, PlanMode mode, const PostingContext& context,
+                                 std::vector<SalesJournalLine>& out, QList<double>* withholdings)
+{
+    out.clear();
+    const QString zone = s.zone;
+    const QString nit = customerNit();
+    const QString clientName = customerName();
+    data::Table& vatCodes = opened(own(QStringLiteral("TBLPAIVA")));
+    vatCodes.refresh();
+    vatCodes.first();
+    const bool vatTable = !vatCodes.isEmpty();
+    QHash<QString, QPair<double, double>> consumed;
+
+    AccountSums costs, vats, sales, discounts;
+    QString lastNumber = number(), lastOrder = headerText(QStringLiteral("PEDIPDC")),
+            lastCustomer = headerText(QStringLiteral("CDGOCLI")), lastRep = headerText(QStringLiteral("CDGORPV")),
+            lastZone = headerText(QStringLiteral("ZONAFAC"));
+    QDate lastDate = headerDate(QStringLiteral("FECHFAC"));
+
+    auto itemLine = [&](const QString& slot) {
+        SalesJournalLine l;
+        l.slot = slot;
+        l.item = lineText(QStringLiteral("CDGOINV")).trimmed();
+        l.description = lineText(QStringLiteral("DESCFAC"));
+        l.customerKey = nit;
+        l.warehouse = lineText(m_kind.warehouseField).trimmed();
+        l.order = lineText(m_kind.orderField).trimmed();
+        l.counterpart = lineText(QStringLiteral("CDGOCLI")).trimmed();
+        l.sequence = lineText(m_kind.sequenceField).trimmed();
+        l.date = sales::date(*m_lines, QStringLiteral("FECHFAC"));
+        l.quantityOut = lineNumber(QStringLiteral("CANSFAC"));
+        l.vatPercent = lineNumber(QStringLiteral("PIVAFAC"));
+        l.discountPercent = lineNumber(QStringLiteral("PDESFAC"));
+        return l;
+    };
+
+    data::Table& lines = *m_lines;
+    opened(lines);
+    int index = 0;
+    for (lines.first(); !lines.eof(); lines.next(), ++index) {
+        const SalesLineAccounts accounts = AccountsOfLine();
+        const double quantity = lineNumber(QStringLiteral("CANSFAC"));
+        const double unitCost = lineNumber(m_kind.unitCostField);
+        const double gross = lineNumber(QStringLiteral("VTVTFAC"));
+        double cost = 0;
+        if (mode == PlanMode::Outline)
+            // Only whether a line may be written counts: every cost line is
+            // taken as written, whatever the stock will say.
+            cost = 1.0 + std::abs(ConsumptionTaxOf(lineText(QStringLiteral("CDGOINV")), quantity));
+        else if (s.postCost || s.postStock)
+            cost = lineCost(accounts, quantity, unitCost, context,
+                            mode == PlanMode::Plan && s.postStock ? &consumed : nullptr);
+        if (s.postCost)
+            costs.add(ZoneAccount(accounts.cost, zone), cost);
+        if (s.postVat && vatTable) {
+            QString account = accounts.vat;
+            if (account.isEmpty())
+                account = params.VatAccount.trimmed();
+            vats.add(ZoneAccount(account, zone), lineNumber(QStringLiteral("VTIVFAC")));
+        }
+        if (s.postSales)
+            sales.add(ZoneAccount(accounts.sales, zone), gross);
+        if (s.postDiscount)
+            discounts.add(ZoneAccount(accounts.discount, zone), lineNumber(QStringLiteral("VTDSFAC")));
+        if (s.postStock) {
+            if (mode == PlanMode::Post) {
+                m_preparedCost = cost;
+                const bool posted = PostSalesLineStock(1, quantity, gross, context);
+                m_preparedCost.reset();
+                if (!posted)
+                    refuse(kPostingFailure);
+            }
+            lineConsumptionTax = ConsumptionTaxOf(lineText(QStringLiteral("CDGOINV")), quantity);
+            if (lineConsumptionTax != 0) {
+                SalesJournalLine tax = itemLine(QStringLiteral("T%1").arg(index));
+                tax.account = accounts.consumption;
+                tax.description = kConsumptionTaxDescription;
+                setCredit(tax, lineConsumptionTax);
+                tax.salePrice = lineConsumptionTax;
+                out.push_back(tax);
+            }
+            SalesJournalLine stock = itemLine(QStringLiteral("S%1").arg(index));
+            stock.account = accounts.inventory;
+            setCredit(stock, cost - lineConsumptionTax);
+            stock.salePrice = lineNumber(QStringLiteral("VUVTFAC")) - lineConsumptionTax;
+            out.push_back(stock);
+        } else if (s.postServiceLines) {
+            // A service line carries its income account in the item column.
+            SalesJournalLine service = itemLine(QStringLiteral("V%1").arg(index));
+            const double amount =
+                RoundToDecimals(lineNumber(QStringLiteral("VUVTFAC")) * quantity, context.valueDecimals);
+            service.account = service.item;
+            service.converted = true;
+            setCredit(service, amount);
+            service.salePrice = lineNumber(QStringLiteral("VUVTFAC"));
+            out.push_back(service);
+        }
+        lastDate = sales::date(lines, QStringLiteral("FECHFAC"));
+        lastNumber = lineText(m_kind.keyFields.value(2));
+        lastOrder = lineText(m_kind.orderField);
+        lastCustomer = lineText(QStringLiteral("CDGOCLI"));
+        lastRep = lineText(QStringLiteral("CDGORPV"));
+        lastZone = lineText(QStringLiteral("ZONAFAC"));
+    }
+
+    const QString common = lastNumber.trimmed() + QLatin1Char(' ') + lastOrder.trimmed() + QLatin1Char(' ') +
+                           lastCustomer.trimmed() + QLatin1Char(' ') + lastRep.trimmed() + QLatin1Char(' ') +
+                           lastZone.trimmed();
+    auto documentLine = [&](const QString& slot, const QString& account, const QString& description, bool converted) {
+        SalesJournalLine l;
+        l.slot = slot;
+        l.account = account;
+        l.description = description;
+        l.customerKey = nit;
+        l.order = lastOrder.trimmed();
+        l.counterpart = lastCustomer.trimmed();
+        l.date = lastDate;
+        l.converted = converted;
+        return l;
+    };
+
+    for (const auto& [account, amount] : costs.entries()) {
+        SalesJournalLine l = documentLine(QStringLiteral("C:") + account, account, common, false);
+        setDebit(l, amount);
+        out.push_back(l);
+    }
+    if (s.postVat && vatTable) {
+        for (const auto& [account, amount] : vats.entries()) {
+            SalesJournalLine l = documentLine(QStringLiteral("I:") + account, account,
+                                              QStringLiteral("I.V.A. ") + clientName, true);
+            setCredit(l, amount);
+            out.push_back(l);
+        }
+    }
+    for (const auto& [account, amount] : sales.entries()) {
+        SalesJournalLine l = documentLine(QStringLiteral("R:") + account, account, common, true);
+        setCredit(l, amount);
+        out.push_back(l);
+    }
+    for (const auto& [account, amount] : discounts.entries()) {
+        if (amount == 0)
+            continue;
+        SalesJournalLine l =
+            documentLine(QStringLiteral("D:") + account, account, QStringLiteral("Descnto ") + clientName, true);
+        setDebit(l, amount);
+        out.push_back(l);
+    }
+    const double headerVat = headerNumber(QStringLiteral("VTIVFAC"));
+    if (s.postVat && !vatTable && headerVat != 0) {
+        SalesJournalLine l = documentLine(QStringLiteral("I:"), params.VatAccount.trimmed(),
+                                          QStringLiteral("I.V.A. ") + clientName, true);
+        setCredit(l, headerVat);
+        out.push_back(l);
+    }
+
+    if (s.postConcepts && m_concepts) {
+        data::Table& concepts = opened(*m_concepts);
+        data::Table& master = opened(own(QStringLiteral("TBLIMPTO")));
+        int k = 0;
+        for (concepts.first(); !concepts.eof(); concepts.next(), ++k) {
+            const QVariantList row = master
+                                         .lookup(QStringLiteral("CDGOIMP"),
+                                                 sales::text(concepts, QStringLiteral("CDGOCON")).trimmed(),
+                                                 QStringLiteral("DESCIMP;MIVAIMP"))
+                                         .toList();
+            const QString name = row.size() == 2 ? row[0].toString().trimmed() : QString();
+            const bool bearsVat = row.size() == 2 && row[1].toBool();
+            const double value = sales::number(concepts, QStringLiteral("VALOR"));
+            SalesJournalLine l = documentLine(QStringLiteral("K%1").arg(k),
+                                              sales::text(concepts, QStringLiteral("CDGOCTA")).trimmed(),
+                                              name + QLatin1Char(' ') + clientName, true);
+            if (sales::text(concepts, QStringLiteral("DBCRIMP")).trimmed() == QLatin1String("C"))
+                setCredit(l, value);
+            else
+                setDebit(l, value);
+            out.push_back(l);
+            if (bearsVat && vatTable) {
+                QString account = vatCodes
+                                      .lookup(QStringLiteral("CDGOIVA"),
+                                              sales::text(concepts, QStringLiteral("CDGOIVA")).trimmed(),
+                                              QStringLiteral("CTAIVA"))
+                                      .toString()
+                                      .trimmed();
+                if (account.isEmpty())
+                    account = params.VatAccount.trimmed();
+                // The VAT as the header counted it: a negative one is a debit.
+                SalesJournalLine vat = documentLine(QStringLiteral("KI%1").arg(k), account,
+                                                    QStringLiteral("IVA ") + clientName, true);
+                setCredit(vat, sales::number(concepts, QStringLiteral("VIVACON")));
+                out.push_back(vat);
+            }
+        }
+    }
+
+    const QString src = source().trimmed();
+    const QString pre = prefix().trimmed();
+    const QString num = number().trimmed();
+    if (s.postCustomer) {
+        const double total = headerNumber(QStringLiteral("SUBTFAC")) - headerNumber(QStringLiteral("VTDSFAC")) +
+                             headerVat;
+        const QString paymentKind = headerText(QStringLiteral("TIPOLIN")).trimmed();
+        const QString customer = headerText(QStringLiteral("CDGOCLI")).trimmed();
+        if (paymentKind == QLatin1String("01") && params.CashSales) {
+            SalesJournalLine l = documentLine(QStringLiteral("CLI"), params.CashAccount.trimmed(),
+                                              QStringLiteral("Pago Fact ") + src + QLatin1Char(' ') + pre +
+                                                  QLatin1Char(' ') + num,
+                                              true);
+            l.item = customer;
+            setDebit(l, total);
+            out.push_back(l);
+        } else if (paymentKind != QLatin1String("03")) {
+            DocumentReference doc{src, pre, num, headerDate(QStringLiteral("VCTOMFC")), QStringLiteral("1/1")};
+            SalesJournalLine l =
+                documentLine(QStringLiteral("CLI"), customerAccount(), BuildDocumentReference(doc), true);
+            l.item = customer;
+            setDebit(l, total);
+            out.push_back(l);
+        } else {
+            const QList<QStringList> rows = instalments.dataRows();
+            for (int r = 0; r < rows.size(); ++r) {
+                const QStringList& row = rows.at(r);
+                DocumentReference doc{row.at(Instalments::Source).trimmed(), row.at(Instalments::Prefix).trimmed(),
+                                      row.at(Instalments::Number).trimmed(),
+                                      Instalments::ParseGridDate(row.at(Instalments::DueDate)),
+                                      row.at(Instalments::Reference).trimmed()};
+                SalesJournalLine l = documentLine(
+                    QStringLiteral("CLI%1").arg(r), customerAccount(),
+                    BuildDocumentReference(doc, headerText(QStringLiteral("CDGORPV")).trimmed(),
+                                           headerText(QStringLiteral("ZONAFAC")).trimmed()),
+                    true);
+                l.item = customer;
+                setDebit(l, Instalments::ParseGridValue(row.at(Instalments::Value), decimalSeparator));
+                out.push_back(l);
+            }
+        }
+    }
+
+    struct Block
+    {
+        bool on;
+        bool applies;
+        QString debitAccount, creditAccount;
+        double minimum, percent;
+        double base;
+        QString description;
+    };
+    const Block blocks[] = {
+        {s.selfWithhold, params.SelfWithholdingApplies, params.SelfWithholdingDebitAccount,
+         params.SelfWithholdingCreditAccount, params.SelfWithholdingMinimumBase, params.SelfWithholdingPercentage,
+         headerNumber(QStringLiteral("SUBTFAC")),
+         QStringLiteral("Retefuente ") + src + QLatin1Char(' ') + pre + QLatin1Char(' ') + num},
+        {s.withholdVat, params.VatWithholdingApplies, params.VatWithholdingDebitAccount,
+         params.VatWithholdingCreditAccount, params.VatWithholdingMinimumBase, params.VatWithholdingPercentage,
+         headerVat, QStringLiteral("Retencion IVA") + src + QLatin1Char(' ') + pre + QLatin1Char(' ') + num},
+        {s.withholdIca, params.IcaWithholdingApplies, params.IcaWithholdingDebitAccount,
+         params.IcaWithholdingCreditAccount, params.IcaWithholdingMinimumBase, params.IcaWithholdingPercentage,
+         headerNumber(QStringLiteral("SUBTFAC")),
+         QStringLiteral("Retencion ICA") + src + QLatin1Char(' ') + pre + QLatin1Char(' ') + num},
+    };
+    if (withholdings)
+        withholdings->clear();
+    for (int k = 0; k < 3; ++k) {
+        const Block& b = blocks[k];
+        double amount = 0;
+        if (b.on && b.applies && CustomerWithholdingApplies(k + 1) && b.base >= b.minimum) {
+            amount = RoundToDecimals(b.base * b.percent / 100.0, context.valueDecimals);
+            SalesJournalLine debit =
+                documentLine(QStringLiteral("W%1D").arg(k + 1), b.debitAccount.trimmed(), b.description, true);
+            setDebit(debit, amount);
+            out.push_back(debit);
+            SalesJournalLine credit =
+                documentLine(QStringLiteral("W%1C").arg(k + 1), b.creditAccount.trimmed(), b.description, true);
+            setCredit(credit, amount);
+            out.push_back(credit);
+        }
+        if (withholdings)
+            *withholdings << amount;
+    }
+}
+
+std::vector<SalesJournalLine> SalesDocument::PlanJournal(const SalesPostingSwitches& switches,
+                                                         const PostingContext& context)
+{
+    const RunScope scope(*this);
+    std::vector<SalesJournalLine> plan;
+    buildJournal(switches, PlanMode::Plan, context, plan, nullptr);
+    return plan;
+}
+
+namespace {
+
+struct Demand
+{
+    DimensionRequest::Kind kind;
+    const char* message;
+    const char* table;
+    const char* code;
+    const char* name;
+    const char* nameTitle;
+};
+
+const Demand kDemands[] = {
+    {DimensionRequest::ThirdParty, " requiere Tercero", "TBLKONTC", "NITBTCR", "BENETCR", "NOMBRE"},
+    {DimensionRequest::Analysis, " requiere Código de Análisis", "TBLANACB", "CDGOANA", "DESCANA", "DESCRIPCION"},
+    {DimensionRequest::CostCentre, " requiere Centro de Costo", "TBLCTOCB", "CDGOCCTO", "NOMBCCTO", "NOMBRE"},
+};
+
+QString demandTitle(DimensionRequest::Kind kind)
+{
+    switch (kind) {
+    case DimensionRequest::ThirdParty:
+        return QStringLiteral("Seleccione un Tercero");
+    case DimensionRequest::Analysis:
+        return QString::fromUtf8("Seleccione un código de análisis");
+    case DimensionRequest::CostCentre:
+        return QStringLiteral("Seleccione un Centro de Costo");
+    }
+    return {};
+}
+
+DimensionRequest requestFor(const Demand& d, const SalesJournalLine& line)
+{
+    DimensionRequest r;
+    r.kind = d.kind;
+    r.slot = line.slot;
+    r.account = line.account;
+    r.message = QStringLiteral("Cuenta ") + line.account + QString::fromUtf8(d.message);
+    r.title = demandTitle(d.kind);
+    r.table = QString::fromLatin1(d.table);
+    r.fields = {QString::fromLatin1(d.code), QString::fromLatin1(d.name)};
+    r.titles = {QStringLiteral("CODIGO"), QString::fromLatin1(d.nameTitle)};
+    return r;
+}
+
+} // namespace
+
+std::optional<DimensionRequest> SalesDocument::NextDimensionRequest(const std::vector<SalesJournalLine>& plan,
+                                                                    const DimensionAnswers& answers) const
+{
+    for (const SalesJournalLine& planned : plan) {
+        if (planned.debit == 0 && planned.credit == 0)
+            continue;
+        SalesJournalLine line = planned;
+        const JournalDimensions given = answers.value(line.slot);
+        line.thirdParty = line.customerKey.isEmpty() ? given.thirdParty : line.customerKey;
+        line.analysis = given.analysis;
+        line.costCentre = given.costCentre;
+        const LineAccount account = accountFlags(line.account);
+        if (account.takesThirdParty && line.thirdParty.trimmed().isEmpty())
+            return requestFor(kDemands[0], line);
+        if (account.takesAnalysis && line.analysis.trimmed().isEmpty())
+            return requestFor(kDemands[1], line);
+        if (account.takesCostCentre && line.costCentre.trimmed().isEmpty())
+            return requestFor(kDemands[2], line);
+    }
+    return std::nullopt;
+}
+
+SalesOutcome SalesDocument::EnsureJournalLineDimensions(const std::vector<SalesJournalLine>& plan,
+                                                        const DimensionPicker& picker,
+                                                        DimensionAnswers& answers) const
+{
+    for (;;) {
+        const std::optional<DimensionRequest> request = NextDimensionRequest(plan, answers);
+        if (!request)
+            return {};
+        data::Table& table = opened(own(request->table));
+        table.refresh();
+        table.first();
+        // A look-up with nothing to choose from could never be answered.
+        if (table.isEmpty() || !picker)
+            return {false, {request->message}};
+        const QString code = picker(*request).trimmed();
+        if (code.isEmpty())
+            return {false, {}};
+        JournalDimensions& given = answers[request->slot];
+        switch (request->kind) {
+        case DimensionRequest::ThirdParty:
+            given.thirdParty = code;
+            break;
+        case DimensionRequest::Analysis:
+            given.analysis = code;
+            break;
+        case DimensionRequest::CostCentre:
+            given.costCentre = code;
+            break;
+        }
+    }
+}
+
+void SalesDocument::completeDimensions(SalesJournalLine& line, const DimensionAnswers& answers) const
+{
+    const JournalDimensions given = answers.value(line.slot);
+    if (line.thirdParty.trimmed().isEmpty())
+        line.thirdParty = given.thirdParty;
+    line.analysis = given.analysis;
+    line.costCentre = given.costCentre;
+    const LineAccount account = accountFlags(line.account);
+    // A demand the answers leave open (the plan changed since it was asked)
+    // refuses the save.
+    if (account.takesThirdParty && line.thirdParty.trimmed().isEmpty())
+        refuse(requestFor(kDemands[0], line).message);
+    if (account.takesAnalysis && line.analysis.trimmed().isEmpty())
+        refuse(requestFor(kDemands[1], line).message);
+    if (account.takesCostCentre && line.costCentre.trimmed().isEmpty())
+        refuse(requestFor(kDemands[2], line).message);
+}
+
+void SalesDocument::WriteSalesJournalLine(const SalesJournalLine& line, const QString& origin,
+                                          const PostingContext& context, const DimensionAnswers& answers)
+{
+    std::vector<SalesJournalLine> one{line};
+    writeJournal(one, answers, context, origin);
+}
+
+void SalesDocument::writeJournal(std::vector<SalesJournalLine>& lines, const DimensionAnswers& answers,
+                                 const PostingContext& context, const QString& origin)
+{
+    const double factor = exchangeFactor();
+    const QString src = source();
+    const QString pre = prefix();
+    const QString num = number();
+    const QString headerNumberText = num.trimmed();
+    const QString replaced = headerNumberText + QLatin1Char(' ') + headerText(QStringLiteral("PEDIPDC")).trimmed() +
+                             QLatin1Char(' ') + headerText(QStringLiteral("CDGOCLI")).trimmed() + QLatin1Char(' ') +
+                             headerText(QStringLiteral("CDGORPV")).trimmed() + QLatin1Char(' ') +
+                             headerText(QStringLiteral("ZONAFAC")).trimmed();
+    const QDate headerDateValue = headerDate(QStringLiteral("FECHFAC"));
+    data::Table& customers = opened(own(QStringLiteral("TBLCLICB")));
+    data::Table& journal = opened(*m_journal);
+    const QString timeKey = MakeTimeKey();
+    const QDate today = QDate::currentDate();
+
+    m_historyBatch = std::make_unique<HistoryBatch>();
+    struct Unbatch
+    {
+        SalesDocument& d;
+        ~Unbatch() { d.m_historyBatch.reset(); }
+    } unbatch{*this};
+    int requests = 0;
+    double debits = 0;
+    double credits = 0;
+    QDate firstDate;
+    QString firstCounterpart;
+    QHash<QString, QPair<QString, QString>> named;
+    for (SalesJournalLine& line : lines) {
+        if (requests == 0) {
+            firstDate = m_kind.invoiceHeader() ? headerDateValue : line.date;
+            firstCounterpart = line.counterpart;
+        }
+        ++requests;
+        debits += line.debit;
+        credits += line.credit;
+        if (line.debit == 0 && line.credit == 0)
+            continue;
+        // The customer's NIT and name, found by the customer's key.
+        if (!named.contains(line.customerKey)) {
+            QString nit;
+            QString name = customerName();
+            if (!line.customerKey.isEmpty()) {
+                const QVariantList row =
+                    customers.lookup(QStringLiteral("NUIDMCL"), line.customerKey, QStringLiteral("NUIDMCL;NOMBCLI"))
+                        .toList();
+                if (row.size() == 2) {
+                    nit = row[0].toString().trimmed();
+                    name = row[1].toString().trimmed();
+                }
+            }
+            named.insert(line.customerKey, {nit, name});
+        }
+        line.thirdParty = named.value(line.customerKey).first;
+        line.thirdPartyName = named.value(line.customerKey).second;
+        completeDimensions(line, answers);
+        QString description = line.description;
+        if (m_kind.invoiceHeader() && description.left(6) == headerNumberText.left(6) && !headerNumberText.isEmpty())
+            description = replaced;
+        const double f = line.converted ? factor : 1.0;
+        journal.append();
+        try {
+            auto set = [&journal](const char* name, const QVariant& value) {
+                journal.fieldByName(QString::fromLatin1(name))->setValue(value);
+            };
+            set("CDGOCTA", line.account);
+            set("CDGOINT", line.item);
+            set("FECHMVK", m_kind.invoiceHeader() ? headerDateValue : line.date);
+            set("FNTEMVK", src);
+            set("PREFMVK", pre);
+            set("CBTEMVK", num);
+            set("DESCMVK", description);
+            set("NITBMVK", line.thirdParty);
+            set("BENEMVK", line.thirdPartyName);
+            set("CDGOANA", line.analysis);
+            set("CDGOCCTO", line.costCentre);
+            set("BODEMVI", line.warehouse);
+            set("BODDMVI", QString());
+            set("VRDBMVK", line.debit * f);
+            set("VRCRMVK", line.credit * f);
+            set("CANEMVI", 0.0);
+            set("CANSMVI", line.quantityOut);
+            set("NPEDMVI", line.order);
+            set("PVTAMVI", line.salePrice);
+            set("PIVAMVI", line.vatPercent);
+            set("PDSCMVI", line.discountPercent);
+            set("CDCPMVI", line.counterpart);
+            set("NUCJMVK", line.sequence);
+            set("USERMVK", context.user);
+            set("HORGMVK", timeKey);
+            set("ORITMVK", origin);
+            set("FCORMVK", today);
+            if (f > 1)
+                set("VLREXP", f);
+            RoundFloatFields(journal, context);
+            journal.post();
+        } catch (const data::LockError&) {
+            journal.cancel();
+            throw;
+        } catch (const data::BusyError&) {
+            journal.cancel();
+            throw;
+        } catch (const data::DataError& e) {
+            journal.cancel();
+            refuse(kPostingFailure + QLatin1Char('\r') + e.message());
+        } catch (...) {
+            journal.cancel();
+            throw;
+        }
+        chosenCostCentre = line.costCentre;
+        PostJournalLine(context);
+    }
+    flushHistoryBatch(context);
+
+    // The voucher header: one per document, its sums before the exchange
+    // rate and one count per line asked for.
+    data::Table& vouchers = opened(own(QStringLiteral("TBLKONDC")));
+    if (!vouchers.locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), QVariantList{src, pre, num})) {
+        vouchers.append();
+        try {
+            sales::set(vouchers, QStringLiteral("FECHDCT"), firstDate.isValid() ? firstDate : headerDateValue);
+            sales::set(vouchers, QStringLiteral("FNTEDCT"), src);
+            sales::set(vouchers, QStringLiteral("PREFDCT"), pre);
+            sales::set(vouchers, QStringLiteral("CBTEDCT"), num);
+            sales::set(vouchers, QStringLiteral("DESCDCT"), kSalesVoucherDescription);
+            sales::set(vouchers, QStringLiteral("ELAXDCT"), context.user);
+            sales::set(vouchers, QStringLiteral("USERDCT"), context.user);
+            sales::set(vouchers, QStringLiteral("CLPRDCT"), firstCounterpart);
+            sales::set(vouchers, QStringLiteral("STATDCT"), QStringLiteral("O"));
+            sales::set(vouchers, QStringLiteral("SUDBDCT"), debits);
+            sales::set(vouchers, QStringLiteral("SUCRDCT"), credits);
+            sales::set(vouchers, QStringLiteral("NUMADCT"), double(requests));
+            RoundFloatFields(vouchers, context);
+            vouchers.post();
+        } catch (...) {
+            vouchers.cancel();
+            throw;
+        }
+        return;
+    }
+    EditRowInUnit(vouchers, context, kPostingFailure, [&] {
+        data::Field* count = vouchers.fieldByName(QStringLiteral("NUMADCT"));
+        data::Field* debit = vouchers.fieldByName(QStringLiteral("SUDBDCT"));
+        data::Field* credit = vouchers.fieldByName(QStringLiteral("SUCRDCT"));
+        count->setAsFloat(count->asFloat() + requests);
+        debit->setAsFloat(debit->asFloat() + debits);
+        credit->setAsFloat(credit->asFloat() + credits);
+    });
+}
+
+void SalesDocument::PostSalesDocument(const SalesPostingSwitches& switches, const DimensionAnswers& answers,
+                                      const PostingContext& context)
+{
+    const RunScope scope(*this);
+    std::vector<SalesJournalLine> journal;
+    QList<double> withholdings;
+    buildJournal(switches, PlanMode::Post, context, journal, &withholdings);
+    writeJournal(journal, answers, context, kSalesOrigin);
+    EditRowInUnit(*m_header, context, kPostingFailure, [&] {
+        sales::set(*m_header, QStringLiteral("RTE_FTE"), withholdings.value(0));
+        sales::set(*m_header, QStringLiteral("RTE_IVA"), withholdings.value(1));
+        sales::set(*m_header, QStringLiteral("RTE_ICA"), withholdings.value(2));
+    });
+    UpdateCustomerStatistics(PostingSign::Add, context);
+}
+
+// ---------------------------------------------------------------------------
+// Journal lines into the histories
+
+namespace {
+
+double vatShare(double amount, double vat, double total, int decimals)
+{
+    if (total == 0)
+        return 0.0;
+    return RoundToDecimals(amount * vat / total, decimals);
+}
+
+} // namespace
+
+void SalesDocument::PostJournalLine(const PostingContext& context)
+{
+    postJournalRow(PostingSign::Add, context);
+}
+
+void SalesDocument::UnpostJournalLine(const PostingContext& context)
+{
+    postJournalRow(PostingSign::Remove, context);
+}
+
+void SalesDocument::postJournalRow(PostingSign sign, const PostingContext& context)
+{
+    const bool adding = sign == PostingSign::Add;
+    VoucherLine line = ReadVoucherLine(*m_journal);
+    line.voucherDate = headerDate(QStringLiteral("FECHFAC"));
+    if (!line.voucherDate.isValid())
+        line.voucherDate = line.date;
+    const LineAccount account = accountFlags(line.account);
+    VoucherLine posted = line;
+    ClearWhatTheAccountDoesNotTake(posted, account);
+    const bool party = account.interface == kInterfaceReceivables || account.interface == kInterfacePayables;
+    if (adding && m_historyBatch && !party) {
+        // The same histories move by the same sums once the journal is written.
+        const QString key = posted.account.trimmed() + QLatin1Char('|') + posted.thirdParty.trimmed() +
+                            QLatin1Char('|') + posted.analysis.trimmed() + QLatin1Char('|') +
+                            posted.costCentre.trimmed();
+        auto it = m_historyBatch->lines.find(key);
+        if (it == m_historyBatch->lines.end()) {
+            m_historyBatch->order << key;
+            m_historyBatch->lines.insert(key, posted);
+        } else {
+            it->debit += posted.debit;
+            it->credit += posted.credit;
+        }
+        return;
+    }
+    DocumentPostingOptions options;
+    options.postDocument = false;
+    ledger().PostLine(posted, sign, false, context, options);
+    if (account.interface != kInterfaceReceivables)
+        return;
+    DocumentReference doc;
+    ParseDocumentReference(line.description, &doc);
+    CustomerDocumentPosting p;
+    // A posting names the document as its origin; a reversal the line's own voucher.
+    p.originSource = adding ? doc.type : line.source;
+    p.originPrefix = adding ? doc.prefix : line.prefix;
+    p.originNumber = adding ? doc.number : line.number;
+    p.account = line.account.trimmed();
+    p.customer = line.party.trimmed();
+    p.type = doc.type;
+    p.prefix = doc.prefix;
+    p.number = doc.number;
+    p.reference = doc.reference;
+    p.dueDate = doc.dueDate;
+    p.originDate = doc.dueDate;
+    p.amount = line.debit - line.credit;
+    const double total = headerNumber(QStringLiteral("SUBTFAC")) - headerNumber(QStringLiteral("VTDSFAC")) +
+                         headerNumber(QStringLiteral("VTIVFAC"));
+    p.vat = vatShare(p.amount, headerNumber(QStringLiteral("VTIVFAC")), total, context.valueDecimals);
+    p.costCentre = adding && !chosenCostCentre.isEmpty() ? chosenCostCentre : line.costCentre.trimmed();
+    p.sign = sign;
+    PostCustomerDocument(p, context);
+}
+
+void SalesDocument::flushHistoryBatch(const PostingContext& context)
+{
+    const std::unique_ptr<HistoryBatch> batch = std::move(m_historyBatch);
+    if (!batch)
+        return;
+    for (const QString& key : batch->order)
+        ledger().PostLineHistories(batch->lines.value(key), PostingSign::Add, false, context);
+}
+
+void SalesDocument::PostCustomerDocument(const CustomerDocumentPosting& p, const PostingContext& context)
+{
+    if (editingHeader)
+        return;
+    data::Table& documents = *ledger().tables().customerDocuments;
+    opened(documents);
+    const QString keyFields = QStringLiteral("CDGOCLI;TIDOMFC;PREFMFC;NUDOMFC;VCTOMFC");
+    const QVariantList keys{p.customer, p.type, p.prefix, p.number, p.dueDate};
+    const bool existed = documents.locate(keyFields, keys);
+
+    VoucherLine line;
+    line.source = p.originSource;
+    line.prefix = p.originPrefix;
+    line.number = p.originNumber;
+    line.date = p.originDate;
+    line.voucherDate = headerDate(QStringLiteral("FECHFAC"));
+    if (!line.voucherDate.isValid())
+        line.voucherDate = p.originDate;
+    line.account = p.account;
+    line.party = p.customer;
+    line.costCentre = p.costCentre;
+    line.description = BuildDocumentReference({p.type, p.prefix, p.number, p.dueDate, p.reference});
+    if (p.amount >= 0)
+        line.debit = p.amount;
+    else
+        line.credit = -p.amount;
+    DocumentPostingOptions options;
+    options.takeSalesmanAndZone = false;
+    options.deleteAtZero = false;
+    ledger().PostDocument(documents, line, p.sign, PartyKind::Customer, context, options);
+
+    if (!documents.locate(keyFields, keys))
+        return;
+    const bool adding = p.sign == PostingSign::Add;
+    const double sign = adding ? 1.0 : -1.0;
+    EditRowInUnit(documents, context, QStringLiteral("Error Actualizando Documento"), [&] {
+        data::Field* vat = documents.fieldByName(QStringLiteral("VIVAMFC"));
+        vat->setAsFloat(vat->asFloat() + sign * p.vat);
+        // A document created by this posting took its initial value there.
+        if (existed || !adding) {
+            data::Field* initial = documents.fieldByName(QStringLiteral("VALOINI"));
+            initial->setAsFloat(initial->asFloat() + sign * p.amount);
+        }
+        sales::set(documents, QStringLiteral("VENDMFC"), headerText(QStringLiteral("CDGORPV")).trimmed());
+        sales::set(documents, QStringLiteral("MEDCMFC"), headerText(QStringLiteral("ZONAFAC")).trimmed());
+        if (m_kind.headerTable.compare(QLatin1String("TBLDEVCB"), Qt::CaseInsensitive) != 0)
+            sales::set(documents, QStringLiteral("FMPGMFC"), headerText(QStringLiteral("CDGOLIN")).trimmed());
+    });
+    if (!adding)
+        DeleteRecordIfZero(documents, keyFields, QStringLiteral("VALOMFC"), keys);
+}
+
+// ---------------------------------------------------------------------------
+// Statistics and numbers
+
+void SalesDocument::UpdateCustomerStatistics(PostingSign sign, const PostingContext& context)
+{
+    data::Table& customers = opened(own(QStringLiteral("TBLCLICB")));
+    if (!customers.locate(QStringLiteral("CDGOCLI"), headerText(QStringLiteral("CDGOCLI")).trimmed()))
+        return;
+    const QDate date = headerDate(QStringLiteral("FECHFAC"));
+    // This document's own sales value moves the year's figure both ways.
+    const double net = headerNumber(QStringLiteral("SUBTFAC")) - headerNumber(QStringLiteral("VTDSFAC"));
+    const double cost = headerNumber(QStringLiteral("COSTFAC"));
+    const double s = sign == PostingSign::Add ? 1.0 : -1.0;
+    EditRowInUnit(customers, context, QStringLiteral("Error Actualizando Cliente"), [&] {
+        data::Field* last = customers.fieldByName(QStringLiteral("UCMPMCL"));
+        if (last->isNull() || date >= last->asDate()) {
+            last->setAsDate(date);
+            customers.fieldByName(QStringLiteral("UCMVMCL"))->setAsFloat(net);
+        }
+        auto add = [&customers](const char* name, double value) {
+            data::Field* f = customers.fieldByName(QString::fromLatin1(name));
+            f->setAsFloat(f->asFloat() + value);
+        };
+        add("NFA3MCL", s);
+        add("VTA3MCL", s * net);
+        add("COS3MCL", s * cost);
+    });
+}
+
+void SalesDocument::ReleaseDocumentNumber(const PostingContext& context)
+{
+    Q_UNUSED(context)
+    zav::ReleaseDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), source(), numberingKind(), number(),
+                               prefix());
+}
+
+// ---------------------------------------------------------------------------
+// Automatic customer orders
+
+QString SalesDocument::CheckOrderCounter() const
+{
+    data::Table& sources = opened(own(QStringLiteral("TBLPARFT")));
+    sources.refresh();
+    if (!sources.locate(QStringLiteral("CDGOFTE"), kCustomerOrderSource))
+        return kOrderSourceMissingMessage;
+    // Order numbers come from the yearly counter row.
+    data::Table& counters = opened(own(QStringLiteral("TBLFTEHI")));
+    counters.refresh();
+    if (!counters.locate(QStringLiteral("CDGOFTE;MES"), QVariantList{kCustomerOrderSource, kClosingCounterMonth}))
+        return kOrderSourceCounterMissingMessage;
+    return {};
+}
+
+QString SalesDocument::NextLineSequence(const QString& order, const QString& item, const QString& orderField,
+                                        const QString& sequenceField, const QString& tableName) const
+{
+    struct Counted
+    {
+        const char* table;
+        const char* order;
+        const char* sequence;
+    };
+    static const Counted kCounted[] = {
+        {"TBLFACIT", "NPEDFAC", "SEQUFAC"},
+        {"TBLREMIT", "NPEDREM", "SEQUREM"},
+        {"TBLPDCIT", "NUMEPDC", "SEQUPDC"},
+    };
+    const QString table = tableName.section(QLatin1Char('.'), 0, 0).toUpper();
+    for (const Counted& c : kCounted) {
+        if (table != QLatin1String(c.table) || orderField.toUpper() != QLatin1String(c.order) ||
+            sequenceField.toUpper() != QLatin1String(c.sequence))
+            continue;
+        if (table == QLatin1String("TBLPDCIT"))
+            return OrderLines::NextSequence(*m_connection, order.trimmed(), item.trimmed());
+        // The names are of the fixed list: only the values are bound.
+        data::Query q(m_connection);
+        q.setSql(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = :NumPdc AND CDGOINV = :Articulo")
+                     .arg(QLatin1String(c.sequence), QLatin1String(c.table), QLatin1String(c.order)));
+        q.bind(QStringLiteral("NumPdc"), order.trimmed());
+        q.bind(QStringLiteral("Articulo"), item.trimmed());
+        q.open();
+        const QVariant highest = q.eof() ? QVariant() : q.field(0)->value();
+        q.close();
+        if (highest.isNull() || highest.toString().trimmed().isEmpty())
+            return QStringLiteral("0");
+        const int next = highest.toString().trimmed().toInt() + 1;
+        // One character holds the sequence: an eleventh line has none.
+        return next <= 9 ? QString::number(next) : QString();
+    }
+    return {};
+}
+
+void SalesDocument::CreateCustomerOrder(const AutomaticOrderLine& l, const PostingContext& context)
+{
+    data::Table& orders = opened(own(QStringLiteral("TBLPDCCB")));
+    data::Table& lines = opened(own(QStringLiteral("TBLPDCIT")));
+    if (!orders.findKey({l.order})) {
+        orders.append();
+        try {
+            sales::set(orders, QStringLiteral("NUMEPDC"), l.order);
+            sales::set(orders, QStringLiteral("CDGOCLI"), l.customer);
+            sales::set(orders, QStringLiteral("FECHPDC"), l.date);
+            sales::set(orders, QStringLiteral("CDGORPV"), l.salesRep);
+            sales::set(orders, QStringLiteral("ZONAPDC"), l.zone);
+            sales::set(orders, QStringLiteral("CDGOLIN"), l.paymentForm);
+            sales::set(orders, QStringLiteral("TIPOLIN"), l.paymentKind);
+            sales::set(orders, QStringLiteral("NOMBDSP"), l.shipToName);
+            sales::set(orders, QStringLiteral("DIR1DSP"), l.shipToAddress);
+            sales::set(orders, QStringLiteral("INSURANCE"), l.insurance);
+            sales::set(orders, QStringLiteral("DELIVERY"), l.delivery);
+            sales::set(orders, QStringLiteral("FREIGHT"), l.freight);
+            sales::set(orders, QStringLiteral("DISPATCH"), l.dispatch);
+            sales::set(orders, QStringLiteral("FNTEDCT"), kCustomerOrderSource);
+            orders.post();
+        } catch (...) {
+            orders.cancel();
+            throw;
+        }
+    }
+    // The line's amounts, unrounded.
+    const double gross = l.unitPrice * l.ordered;
+    const double discount = gross * l.discountPercent / 100.0;
+    const double vat = (gross - discount) * l.vatPercent / 100.0;
+    const double net = gross - discount + vat;
+    lines.append();
+    try {
+        sales::set(lines, QStringLiteral("NUMEPDC"), l.order);
+        sales::set(lines, QStringLiteral("CDGOCLI"), l.customer);
+        sales::set(lines, QStringLiteral("CDGOINV"), l.item);
+        sales::set(lines, QStringLiteral("SEQUPDC"), l.sequence);
+        sales::set(lines, QStringLiteral("USERPDC"), context.user);
+        sales::set(lines, QStringLiteral("BODSPDC"), l.warehouse);
+        sales::set(lines, QStringLiteral("CAPDPDC"), l.ordered);
+        sales::set(lines, QStringLiteral("CADSPDC"), l.dispatched);
+        sales::set(lines, QStringLiteral("VUNIPDC"), l.unitPrice);
+        sales::set(lines, QStringLiteral("PODSPDC"), l.discountPercent);
+        sales::set(lines, QStringLiteral("PIVAPDC"), l.vatPercent);
+        sales::set(lines, QStringLiteral("ISATPDC"), QStringLiteral("1"));
+        sales::set(lines, QStringLiteral("VLR_BRUTO"), gross);
+        sales::set(lines, QStringLiteral("VLR_DSCTO"), discount);
+        sales::set(lines, QStringLiteral("VLR_IVA"), vat);
+        if (!isClosingMonth(context)) {
+            // Ordered and dispatched in the month; what stays pending flows
+            // into the later months.
+            sales::set(lines, monthColumn(QStringLiteral("MDBU"), context), l.ordered);
+            sales::set(lines, monthColumn(QStringLiteral("MCRU"), context), l.dispatched);
+            sales::set(lines, monthColumn(QStringLiteral("MDBV"), context), net);
+            sales::set(lines, monthColumn(QStringLiteral("MCRV"), context), net);
+            OrderLines::CascadeFromMonth(lines, context);
+        }
+        lines.post();
+    } catch (...) {
+        lines.cancel();
+        throw;
+    }
+    OrderLines::RefreshOrderTotals(orders, l.order, context);
+}
+
+void SalesDocument::RemoveOwnOrderLine(const PostingContext& context)
+{
+    const QString order = lineText(m_kind.orderField).trimmed();
+    if (order.isEmpty())
+        return;
+    data::Table& lines = opened(own(QStringLiteral("TBLPDCIT")));
+    if (!lines.locate(kOrderLineKey, QVariantList{order, lineText(QStringLiteral("CDGOCLI")).trimmed(),
+                                                  lineText(QStringLiteral("CDGOINV")).trimmed(),
+                                                  lineText(m_kind.sequenceField).trimmed()}))
+        return;
+    lines.deleteRecord();
+    data::Table& orders = opened(own(QStringLiteral("TBLPDCCB")));
+    // The order the document made goes with its last line.
+    data::Query rest(m_connection);
+    rest.setSql(QStringLiteral("SELECT COUNT(*) FROM TBLPDCIT WHERE NUMEPDC = :ord"));
+    rest.bind(QStringLiteral("ord"), order);
+    rest.open();
+    const int left = rest.eof() ? 0 : rest.field(0)->asInteger();
+    rest.close();
+    if (left == 0) {
+        if (orders.findKey({order}))
+            orders.deleteRecord();
+        // Its number too, when it was the last one taken.
+        zav::ReleaseDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), kCustomerOrderSource,
+                                   QString(kNumberingYearly), order, QStringLiteral("00"));
+        return;
+    }
+    OrderLines::RefreshOrderTotals(orders, order, context);
+}
+
+// ---------------------------------------------------------------------------
+// Header totals
+
+void SalesDocument::writeHeaderTotals(double gross, double discount, double vat, double cost, double weight,
+                                      const PostingContext& context)
+{
+    EditRowInUnit(*m_header, context, QStringLiteral("Error Actualizando Factura"), [&] {
+        auto add = [this](const char* name, double value) {
+            if (data::Field* f = m_header->findField(QString::fromLatin1(name)))
+                f->setAsFloat(f->asFloat() + value);
+        };
+        add("SUBTFAC", gross);
+        add("VTDSFAC", discount);
+        add("VTIVFAC", vat);
+        add("COSTFAC", cost);
+        add("PESO", weight);
+        const double net = sales::number(*m_header, QStringLiteral("SUBTFAC")) -
+                           sales::number(*m_header, QStringLiteral("VTDSFAC"));
+        const double margin =
+            net != 0 ? RoundToDecimals(100.0 - sales::number(*m_header, QStringLiteral("COSTFAC")) / net * 100.0, 2)
+                     : 0.0;
+        sales::set(*m_header, QStringLiteral("UTILITY"), margin);
+    });
+}
+
+void SalesDocument::SubtractLineFromHeader(const PostingContext& context)
+{
+    const double quantity = lineNumber(QStringLiteral("CANSFAC"));
+    const double weight = opened(own(QStringLiteral("TBLINVCB")))
+                              .lookup(QStringLiteral("CDGOINV"), lineText(QStringLiteral("CDGOINV")).trimmed(),
+                                      QStringLiteral("PSOKMIN"))
+                              .toDouble();
+    writeHeaderTotals(-lineNumber(QStringLiteral("VTVTFAC")), -lineNumber(QStringLiteral("VTDSFAC")),
+                      -lineNumber(QStringLiteral("VTIVFAC")),
+                      -RoundToDecimals(lineNumber(m_kind.unitCostField) * quantity, context.valueDecimals),
+                      -RoundToDecimals(weight * quantity, context.valueDecimals), context);
+}
+
+RunningTotalsPanel SalesDocument::ShowRunningTotals(const LineFigures& current, int valueDecimals) const
+{
+    RunningTotalsPanel p;
+    const double cost = runningCost + current.cost;
+    p.subtotal = runningSubtotal + current.gross;
+    p.discount = runningDiscount + current.discount;
+    p.vat = runningVat + current.vat;
+    p.total = p.subtotal - p.discount + p.vat;
+    const double net = p.subtotal - p.discount;
+    p.margin = net != 0 ? RoundToDecimals(100.0 - cost / net * 100.0, valueDecimals) : 0.0;
+    return p;
+}
+
+// ---------------------------------------------------------------------------
+// Lines and concepts
+
+SalesOutcome SalesDocument::SaveLine(const QVariantMap& values, const PostingContext& context)
+{
+    if (m_pendingHeader && autoOrder) {
+        const QString refusal = CheckOrderCounter();
+        if (!refusal.isEmpty())
+            return {false, {refusal}};
+    }
+    const bool firstLine = m_pendingHeader;
+    QVariantList storedKey;
+    SalesOutcome outcome = runUnit([&] {
+        data::Table& header = opened(*m_header);
+        QString order = headerText(QStringLiteral("PEDIPDC")).trimmed();
+        if (firstLine) {
+            const QString src = m_pendingValues.value(m_kind.keyFields.value(0)).toString();
+            const QString typed = m_pendingValues.value(m_kind.keyFields.value(2)).toString();
+            QString pre = m_pendingValues.value(m_kind.keyFields.value(1)).toString();
+            const QString numbering = numberingKind();
+            if (pre.trimmed().isEmpty())
+                pre = DocumentPrefix(numbering, context.month);
+            if (autoOrder && order.isEmpty()) {
+                order = TakeNextDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), kCustomerOrderSource,
+                                               QString(kNumberingYearly), QString::number(ordersSeries),
+                                               context.month.toInt());
+                if (!DocumentNumberAboveZero(order))
+                    refuse(kOrderNumberFailure);
+                data::Table& orders = opened(own(QStringLiteral("TBLPDCCB")));
+                if (orders.findKey({order}))
+                    refuse(QStringList{kOrderExistsMessage, kOrderNumberFailure});
+            }
+            const QString num = numbering == kNumberingManual
+                                    ? NormaliseManualNumber(typed)
+                                    : TakeNextDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), src, numbering,
+                                                             typed, context.month.toInt());
+            if (!DocumentNumberAboveZero(num))
+                refuse(kNumberNotPositiveMessage);
+            header.append();
+            try {
+                for (auto it = m_pendingValues.cbegin(); it != m_pendingValues.cend(); ++it)
+                    sales::set(header, it.key(), it.value());
+                sales::set(header, m_kind.keyFields.value(1), pre);
+                sales::set(header, m_kind.keyFields.value(2), num);
+                sales::set(header, QStringLiteral("PEDIPDC"), order);
+                RoundFloatFields(header, context);
+                header.post();
+            } catch (...) {
+                header.cancel();
+                throw;
+            }
+            storedKey = {src, pre, num};
+        }
+
+        const QString item = values.value(QStringLiteral("CDGOINV")).toString().trimmed();
+        QString sequence = values.value(m_kind.sequenceField).toString().trimmed();
+        if (autoOrder) {
+            sequence = NextLineSequence(order, item, m_kind.orderField, m_kind.sequenceField, m_kind.lineTable);
+            if (sequence.isEmpty())
+                refuse(OrderLines::EleventhLineMessage());
+        }
+        const double quantity = values.value(QStringLiteral("CANSFAC")).toDouble();
+        const double price = values.value(QStringLiteral("VUVTFAC")).toDouble();
+        const OrderLines::LineAmounts amounts = OrderLines::AmountsOf(
+            quantity, price, values.value(QStringLiteral("PDESFAC")).toDouble(),
+            values.value(QStringLiteral("PIVAFAC")).toDouble(), context.valueDecimals);
+        data::Table& lines = opened(*m_lines);
+        lines.append();
+        try {
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                sales::set(lines, it.key(), it.value());
+            for (const QString& f : m_kind.keyFields)
+                sales::set(lines, f, sales::text(header, f));
+            for (const char* f : {"FECHFAC", "CDGOCLI", "CDGORPV", "ZONAFAC"}) {
+                if (!values.contains(QString::fromLatin1(f)))
+                    sales::set(lines, QString::fromLatin1(f), header.fieldByName(QString::fromLatin1(f))->value());
+            }
+            sales::set(lines, m_kind.orderField, order);
+            sales::set(lines, m_kind.sequenceField, sequence);
+            if (!values.contains(QStringLiteral("VTVTFAC")))
+                sales::set(lines, QStringLiteral("VTVTFAC"), amounts.gross);
+            if (!values.contains(QStringLiteral("VTDSFAC")))
+                sales::set(lines, QStringLiteral("VTDSFAC"), amounts.discount);
+            if (!values.contains(QStringLiteral("VTIVFAC")))
+                sales::set(lines, QStringLiteral("VTIVFAC"), amounts.vat);
+            sales::set(lines, QStringLiteral("USERFAC"), context.user);
+            RoundFloatFields(lines, context);
+            lines.post();
+        } catch (...) {
+            lines.cancel();
+            throw;
+        }
+        const double weight =
+            opened(own(QStringLiteral("TBLINVCB")))
+                .lookup(QStringLiteral("CDGOINV"), item, QStringLiteral("PSOKMIN"))
+                .toDouble();
+        writeHeaderTotals(lineNumber(QStringLiteral("VTVTFAC")), lineNumber(QStringLiteral("VTDSFAC")),
+                          lineNumber(QStringLiteral("VTIVFAC")),
+                          RoundToDecimals(lineNumber(m_kind.unitCostField) * quantity, context.valueDecimals),
+                          RoundToDecimals(weight * quantity, context.valueDecimals), context);
+        if (autoOrder) {
+            AutomaticOrderLine o;
+            o.order = order;
+            o.customer = sales::text(header, QStringLiteral("CDGOCLI")).trimmed();
+            o.item = item;
+            o.warehouse = lineText(m_kind.warehouseField).trimmed();
+            o.sequence = sequence;
+            o.salesRep = sales::text(header, QStringLiteral("CDGORPV")).trimmed();
+            o.zone = sales::text(header, QStringLiteral("ZONAFAC")).trimmed();
+            o.paymentForm = sales::text(header, QStringLiteral("CDGOLIN")).trimmed();
+            o.paymentKind = sales::text(header, QStringLiteral("TIPOLIN")).trimmed();
+            o.shipToName = sales::text(header, QStringLiteral("NOMBDSP")).trimmed();
+            o.shipToAddress = sales::text(header, QStringLiteral("DIR1DSP")).trimmed();
+            o.insurance = sales::text(header, QStringLiteral("INSURANCE"));
+            o.delivery = sales::text(header, QStringLiteral("DELIVERY"));
+            o.freight = sales::text(header, QStringLiteral("FREIGHT"));
+            o.dispatch = sales::text(header, QStringLiteral("DISPATCH"));
+            o.ordered = quantity;
+            o.dispatched = quantity;
+            o.unitPrice = price;
+            o.discountPercent = lineNumber(QStringLiteral("PDESFAC"));
+            o.vatPercent = lineNumber(QStringLiteral("PIVAFAC"));
+            o.date = sales::date(lines, QStringLiteral("FECHFAC"));
+            CreateCustomerOrder(o, context);
+        }
+    });
+    if (!outcome.done) {
+        // What the unit wrote is gone: the tables show what is stored.
+        if (firstLine && m_header->active())
+            m_header->refresh();
+        return outcome;
+    }
+    if (firstLine) {
+        m_pendingHeader = false;
+        m_pendingValues.clear();
+        Open(storedKey.value(0).toString(), storedKey.value(1).toString(), storedKey.value(2).toString());
+    } else {
+        filterDocument();
+    }
+    orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
+    linesSaved = true;
+    runningSubtotal = headerNumber(QStringLiteral("SUBTFAC"));
+    runningDiscount = headerNumber(QStringLiteral("VTDSFAC"));
+    runningVat = headerNumber(QStringLiteral("VTIVFAC"));
+    runningCost = headerNumber(QStringLiteral("COSTFAC"));
+    runningWeight = headerNumber(QStringLiteral("PESO"));
+    runningMargin = headerNumber(QStringLiteral("UTILITY"));
+    return outcome;
+}
+
+SalesOutcome SalesDocument::DeleteLine(const PostingContext& context)
+{
+    if (m_lines->isEmpty())
+        return {false, {}};
+    SalesOutcome outcome = runUnit([&] {
+        if (!CanChangeDetail())
+            refuse(kDocumentClosedMessage);
+        ReverseDetailLine(context);
+        m_lines->deleteRecord();
+    });
+    filterDocument();
+    return outcome;
+}
+
+SalesOutcome SalesDocument::SaveConcept(const QString& code, const PostingContext& context, const QVariant& base)
+{
+    if (!m_concepts)
+        return {false, {}};
+    if (m_pendingHeader)
+        return {false, {kConceptWithoutNumberMessage}};
+    if (!linesSaved)
+        return {false, {kConceptWithoutLinesMessage}};
+    if (!documentOpen)
+        return {false, {kDocumentClosedMessage}};
+    if (conceptBase == 0 && m_kind.headerTable.compare(QLatin1String("TBLDEVCB"), Qt::CaseInsensitive) != 0)
+        conceptBase = headerNumber(QStringLiteral("SUBTFAC"));
+    data::Table& master = opened(own(QStringLiteral("TBLIMPTO")));
+    master.refresh();
+    if (!master.locate(QStringLiteral("CDGOIMP;TIPOIMP"), QVariantList{code.trimmed(), QStringLiteral("F")}))
+        return {false, {kConceptUnknownMessage}};
+    const QString account = sales::text(master, QStringLiteral("CDGOCTA")).trimmed();
+    if (account.isEmpty())
+        return {false, {QStringLiteral("El Campo \"Cuenta\" debe tener un valor")}};
+    const QString side = sales::text(master, QStringLiteral("DBCRIMP")).trimmed();
+    const bool credit = side == QLatin1String("C");
+    const bool bearsVat = master.fieldByName(QStringLiteral("MIVAIMP"))->asBoolean();
+    const QString printing = sales::text(master, QStringLiteral("TPRTIMP")).trimmed();
+    const QString vatCode = sales::text(master, QStringLiteral("CDGOIVA")).trimmed();
+    const double vatPercent = vatCode.isEmpty() ? 0.0
+                                                : opened(own(QStringLiteral("TBLPAIVA")))
+                                                      .lookup(QStringLiteral("CDGOIVA"), vatCode,
+                                                              QStringLiteral("PORCIVA"))
+                                                      .toDouble();
+    const double conceptValueBase =
+        base.isValid() ? base.toDouble()
+        : master.fieldByName(QStringLiteral("FIVAIMP"))->asBoolean()
+            ? headerNumber(QStringLiteral("VTIVFAC"))
+            : conceptBase - headerNumber(QStringLiteral("VTDSFAC"));
+    const double value = RoundToDecimals(conceptValueBase * sales::number(master, QStringLiteral("PORCIMP")) / 100.0,
+                                         context.valueDecimals);
+    double vat = RoundToDecimals(value * vatPercent / 100.0, context.valueDecimals);
+    if (m_kind.negateDebitConceptVat && !credit)
+        vat = -vat;
+    SalesOutcome outcome = runUnit([&] {
+        data::Table& concepts = opened(*m_concepts);
+        concepts.append();
+        try {
+            for (const QString& f : m_kind.keyFields)
+                sales::set(concepts, f, headerText(f));
+            sales::set(concepts, QStringLiteral("CDGOCON"), code.trimmed());
+            sales::set(concepts, QStringLiteral("CDGOCTA"), account);
+            sales::set(concepts, QStringLiteral("VALOR"), value);
+            sales::set(concepts, QStringLiteral("BASE"), conceptValueBase);
+            sales::set(concepts, QStringLiteral("DBCRIMP"), side);
+            sales::set(concepts, QStringLiteral("PIVACON"), vatPercent);
+            sales::set(concepts, QStringLiteral("VIVACON"), vat);
+            sales::set(concepts, QStringLiteral("CDGOIVA"), vatCode);
+            RoundFloatFields(concepts, context);
+            concepts.post();
+        } catch (...) {
+            concepts.cancel();
+            throw;
+        }
+        if (conceptSubtotal == 0)
+            conceptSubtotal = headerNumber(QStringLiteral("SUBTFAC"));
+        writeHeaderTotals(credit ? value : -value, 0, vat, 0, 0, context);
+    });
+    if (!outcome.done)
+        return outcome;
+    if (!printing.isEmpty() && printing != QLatin1String("0"))
+        conceptSubtotal += credit ? value : -value;
+    if (bearsVat)
+        conceptBase += value;
+    conceptsChanged = true;
+    runningSubtotal = headerNumber(QStringLiteral("SUBTFAC"));
+    runningVat = headerNumber(QStringLiteral("VTIVFAC"));
+    filterDocument();
+    return outcome;
+}
+
+SalesOutcome SalesDocument::DeleteConcept(const PostingContext& context)
+{
+    if (!m_concepts || m_concepts->isEmpty())
+        return {false, {}};
+    if (!deletingLines && !documentOpen)
+        return {false, {kDocumentClosedMessage}};
+    const double value = sales::number(*m_concepts, QStringLiteral("VALOR"));
+    const double vat = sales::number(*m_concepts, QStringLiteral("VIVACON"));
+    const bool credit = sales::text(*m_concepts, QStringLiteral("DBCRIMP")).trimmed() == QLatin1String("C");
+    const bool bearsVat = opened(own(QStringLiteral("TBLIMPTO")))
+                              .lookup(QStringLiteral("CDGOIMP"),
+                                      sales::text(*m_concepts, QStringLiteral("CDGOCON")).trimmed(),
+                                      QStringLiteral("MIVAIMP"))
+                              .toBool();
+    SalesOutcome outcome = runUnit([&] {
+        writeHeaderTotals(credit ? -value : value, 0, -vat, 0, 0, context);
+        m_concepts->deleteRecord();
+    });
+    if (!outcome.done)
+        return outcome;
+    if (bearsVat)
+        conceptBase -= value;
+    runningSubtotal = headerNumber(QStringLiteral("SUBTFAC"));
+    runningVat = headerNumber(QStringLiteral("VTIVFAC"));
+    filterDocument();
+    return outcome;
+}
+
+// ---------------------------------------------------------------------------
+// The confirmed save
+
+SalesOutcome SalesDocument::PostDocument(const SalesPostingSwitches& switches, const PostingContext& context,
+                                         const DimensionPicker& picker)
+{
+    if (m_pendingHeader)
+        return {false, {QString::fromUtf8("Factura sin Artículos no puede ser grabada")}};
+    if (IsPosted())
+        return {false, {kDocumentClosedMessage}};
+    orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
+    DimensionAnswers answers;
+    // The masters read for the plan serve the save.
+    const RunScope scope(*this);
+    std::vector<SalesJournalLine> outline;
+    buildJournal(switches, PlanMode::Outline, context, outline, nullptr);
+    // Only when some line may demand something is the journal planned
+    // exactly (with what each line takes out of stock) and the demands asked.
+    if (NextDimensionRequest(outline, answers)) {
+        const std::vector<SalesJournalLine> plan = PlanJournal(switches, context);
+        const SalesOutcome asked = EnsureJournalLineDimensions(plan, picker, answers);
+        if (!asked.done)
+            return asked;
+    }
+    SalesOutcome outcome = runUnit([&] { PostSalesDocument(switches, answers, context); });
+    // The lines are as they were; the header was read again as it was written.
+    if (!outcome.done && m_header->active())
+        m_header->refresh();
+    if (outcome.done)
+        documentOpen = false;
+    return outcome;
+}
+
+// ---------------------------------------------------------------------------
+// Delete and annul
+
+namespace {
+// The document's lines go whole: none asks to be confirmed, and the flags
+// come back however the run ends.
+struct WholeLinesRun
+{
+    explicit WholeLinesRun(SalesDocument& d) : document(d)
+    {
+        document.deletingLines = true;
+        document.confirmLineDelete = false;
+    }
+    ~WholeLinesRun()
+    {
+        document.deletingLines = false;
+        document.confirmLineDelete = true;
+    }
+    SalesDocument& document;
+};
+} // namespace
+
+bool SalesDocument::DeleteDocumentLines(const PostingContext& context)
+{
+    const WholeLinesRun run(*this);
+    data::Table& lines = opened(*m_lines);
+    try {
+        for (lines.first(); !lines.isEmpty(); lines.first()) {
+            if (!CanChangeDetail())
+                refuse(kDeleteLinesFailure);
+            ReverseDetailLine(context);
+            lines.deleteRecord();
+        }
+    } catch (const data::LockError&) {
+        throw;
+    } catch (const data::BusyError&) {
+        throw;
+    } catch (const data::OperationAborted&) {
+        throw;
+    } catch (const data::DataError& e) {
+        refuse(kDeleteLinesFailure + QLatin1Char('\r') + e.message());
+    }
+    if (m_concepts) {
+        data::Table& concepts = opened(*m_concepts);
+        try {
+            for (concepts.first(); !concepts.isEmpty(); concepts.first())
+                concepts.deleteRecord();
+        } catch (const data::LockError&) {
+            throw;
+        } catch (const data::BusyError&) {
+            throw;
+        } catch (const data::DataError& e) {
+            refuse(kDeleteConceptsFailure + QLatin1Char('\r') + e.message());
+        }
+    }
+    return true;
+}
+
+bool SalesDocument::AnnulDocumentLines(const PostingContext& context)
+{
+    const WholeLinesRun run(*this);
+    data::Table& lines = opened(*m_lines);
+    try {
+        for (lines.first(); !lines.eof(); lines.next()) {
+            detailEditAllowed = true;
+            AnnulDetailLine(context);
+            EditRowInUnit(lines, context, kAnnulLinesFailure, [&] {
+                // The discount stays: only quantity, values and cost go.
+                for (const QString& f : {QStringLiteral("CANSFAC"), QStringLiteral("VUVTFAC"), QStringLiteral("VTVTFAC"),
+                                         QStringLiteral("VTIVFAC"), m_kind.unitCostField})
+                    sales::set(lines, f, 0.0);
+            });
+        }
+    } catch (const data::LockError&) {
+        throw;
+    } catch (const data::BusyError&) {
+        throw;
+    } catch (const data::DataError& e) {
+        refuse(kAnnulLinesFailure + QLatin1Char('\r') + e.message());
+    }
+    if (m_concepts) {
+        data::Table& concepts = opened(*m_concepts);
+        for (concepts.first(); !concepts.eof(); concepts.next()) {
+            EditRowInUnit(concepts, context, kAnnulConceptsFailure, [&] {
+                for (const char* f : {"VALOR", "BASE", "PIVACON", "VIVACON"})
+                    sales::set(concepts, QString::fromLatin1(f), 0.0);
+            });
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The document's journal rows, in stored order.
+void filterJournal(data::Table& journal, const QString& source, const QString& prefix, const QString& number)
+{
+    journal.setFilter(QStringLiteral("FNTEMVK = :s AND PREFMVK = :p AND CBTEMVK = :n"),
+                      {{QStringLiteral("s"), source}, {QStringLiteral("p"), prefix}, {QStringLiteral("n"), number}});
+    journal.setFiltered(true);
+    if (!journal.active())
+        journal.open();
+    journal.refresh();
+}
+
+void unfilterJournal(data::Table& journal)
+{
+    journal.setFiltered(false);
+    journal.setFilter(QString());
+}
+
+} // namespace
+
+bool SalesDocument::DeleteDocumentJournal(const QString& source, const QString& prefix, const QString& number,
+                                          const PostingContext& context)
+{
+    data::Table& journal = *m_journal;
+    const QString filter = journal.filter();
+    const QVariantMap params = journal.filterParams();
+    const bool wasFiltered = journal.filtered();
+    filterJournal(journal, source, prefix, number);
+    try {
+        for (journal.first(); !journal.isEmpty(); journal.first()) {
+            UnpostJournalLine(context);
+            journal.deleteRecord();
+        }
+    } catch (...) {
+        unfilterJournal(journal);
+        throw;
+    }
+    unfilterJournal(journal);
+    journal.setFilter(filter, params);
+    journal.setFiltered(wasFiltered);
+    data::Table& vouchers = opened(own(QStringLiteral("TBLKONDC")));
+    if (vouchers.locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), QVariantList{source, prefix, number})) {
+        // The deleted row keeps who deleted it.
+        EditRowInUnit(vouchers, context, kPostingFailure,
+                      [&] { sales::set(vouchers, QStringLiteral("USERDCT"), context.user); });
+        vouchers.deleteRecord();
+    }
+    return true;
+}
+
+bool SalesDocument::AnnulDocumentJournal(const QString& source, const QString& prefix, const QString& number,
+                                         const PostingContext& context)
+{
+    data::Table& journal = *m_journal;
+    filterJournal(journal, source, prefix, number);
+    try {
+        for (journal.first(); !journal.eof(); journal.next()) {
+            UnpostJournalLine(context);
+            // The zero line stays; posting it again would only create rows
+            // the document no longer names (an open document at zero).
+            EditRowInUnit(journal, context, kPostingFailure, [&] {
+                for (const char* f : {"VRDBMVK", "VRCRMVK", "CANSMVI", "CANEMVI"})
+                    sales::set(journal, QString::fromLatin1(f), 0.0);
+            });
+        }
+    } catch (...) {
+        unfilterJournal(journal);
+        throw;
+    }
+    unfilterJournal(journal);
+    data::Table& vouchers = opened(own(QStringLiteral("TBLKONDC")));
+    if (vouchers.locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), QVariantList{source, prefix, number})) {
+        EditRowInUnit(vouchers, context, kPostingFailure, [&] {
+            sales::set(vouchers, QStringLiteral("USERDCT"), context.user);
+            sales::set(vouchers, QStringLiteral("SUDBDCT"), 0.0);
+            sales::set(vouchers, QStringLiteral("SUCRDCT"), 0.0);
+            sales::set(vouchers, QStringLiteral("BENEDCT"), kAnnulledVoucherMark);
+        });
+    }
+    return true;
+}
+
+SalesOutcome SalesDocument::DeleteDocument(const PostingContext& context)
+{
+    if (m_pendingHeader || opened(*m_header).isEmpty())
+        return {false, {}};
+    if (headerText(QStringLiteral("DETFAC")).trimmed() == kAnnulledMark)
+        return {false, {kAlreadyAnnulledMessage}};
+    const bool posted = IsPosted();
+    const QString src = source(), pre = prefix(), num = number();
+    orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
+    SalesOutcome outcome = runUnit([&] {
+        if (posted)
+            UpdateCustomerStatistics(PostingSign::Remove, context);
+        deleting = true;
+        DeleteDocumentLines(context);
+        if (postsVoucher && posted)
+            DeleteDocumentJournal(src, pre, num, context);
+        ReleaseDocumentNumber(context);
+        m_header->deleteRecord();
+    });
+    deleting = false;
+    if (m_header->active())
+        m_header->refresh();
+    if (outcome.done)
+        documentOpen = false;
+    filterDocument();
+    return outcome;
+}
+
+SalesOutcome SalesDocument::AnnulDocument(const PostingContext& context)
+{
+    if (m_pendingHeader || opened(*m_header).isEmpty())
+        return {false, {}};
+    if (headerText(QStringLiteral("DETFAC")).trimmed() == kAnnulledMark)
+        return {false, {kAlreadyAnnulledMessage}};
+    const bool posted = IsPosted();
+    const QString src = source(), pre = prefix(), num = number();
+    orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
+    detailEditAllowed = true;
+    SalesOutcome outcome = runUnit([&] {
+        if (posted)
+            UpdateCustomerStatistics(PostingSign::Remove, context);
+        deleting = true;
+        AnnulDocumentLines(context);
+        if (postsVoucher && posted)
+            AnnulDocumentJournal(src, pre, num, context);
+        EditRowInUnit(*m_header, context, kAnnulLinesFailure, [&] {
+            for (const char* f : {"SUBTFAC", "VTDSFAC", "VTIVFAC", "COSTFAC", "PESO", "VLR_OTR"})
+                sales::set(*m_header, QString::fromLatin1(f), 0.0);
+            sales::set(*m_header, QStringLiteral("DETFAC"), kAnnulledMark);
+        });
+    });
+    deleting = false;
+    detailEditAllowed = false;
+    if (outcome.done)
+        documentOpen = false;
+    Open(src, pre, num);
+    return outcome;
+}
+
+} // namespace zav

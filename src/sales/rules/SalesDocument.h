@@ -1,0 +1,501 @@
+#pragma once
+// The core of every sales document (invoices of every kind, customer
+// orders, remissions, sales returns), free of widgets: its header, lines,
+// additional concepts, instalment plan and journal, with the virtual
+// operations each kind of document overrides. The sales-document window
+// hosts one and calls it inside its units of work; batches and tests use the
+// whole units below.
+//
+// A document is written in these units of work, each committed whole or
+// rolled back whole:
+//  - a line save, with the header and the number the first line takes (and
+//    the customer order of a document that makes its own);
+//  - an additional concept, saved or deleted with the header totals;
+//  - the confirmed save: every line's stock and cost, the journal lines with
+//    their history postings, the voucher header, the customer's receivable
+//    documents, the withholdings and the customer's statistics;
+//  - a delete, and an annulment.
+// A document is posted once its voucher header exists: deleting or
+// annulling an unposted document gives back its number and what its line
+// saves wrote, and never touches stock, statistics or a journal it never
+// posted.
+//
+// The journal lines of the confirmed save are planned before its unit
+// opens, so that what their accounts demand (a third party, an analysis
+// code, a cost centre) is asked for then; inside the unit the plan is made
+// again from what is stored, and a demand left without an answer refuses the
+// save with nothing written.
+//
+// Posting follows the contract of frame/posting/HistoryPosting.h. What the
+// core refuses comes back in the outcome of its units as the Spanish text
+// the window shows; nothing here shows a dialog or asks the user.
+#include "frame/data/ParametrosFact.h"
+#include "frame/posting/HistoryPosting.h"
+#include "frame/posting/PostingContext.h"
+#include "sales/rules/Instalments.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zav::data {
+class Connection;
+class Table;
+} // namespace zav::data
+
+namespace zav {
+
+class StockDocument;
+class VoucherPosting;
+struct LineAccount;
+struct SalesStockTables;
+
+// ORITMVK of every journal line of an invoice.
+inline const QString kSalesOrigin = QStringLiteral("46");
+// DESCDCT of the voucher of every sales document.
+inline const QString kSalesVoucherDescription = QStringLiteral("FACTURA DE VENTA");
+// DETFAC of an annulled document: the window shows "ANULADA" for it.
+inline const QString kAnnulledMark = QStringLiteral("Anulado");
+// BENEDCT of an annulled voucher.
+inline const QString kAnnulledVoucherMark = QStringLiteral("ANULADO");
+
+inline const QString kPostingFailure = QStringLiteral("Error Creando Transaccion");
+inline const QString kConsumptionTaxFailure = QStringLiteral("Error Creando Transaccion de impuesto al consumo");
+inline const QString kConsumptionTaxDescription = QStringLiteral("Impuesto al Consumo");
+inline const QString kDeleteConceptsFailure = QStringLiteral("Error borrando los registros de Conceptos Adicionales");
+inline const QString kAnnulLinesFailure = QStringLiteral("Error Anulando los registros del detalle");
+inline const QString kAnnulConceptsFailure = QStringLiteral("Error Anulando los registros de Conceptos Adicionales");
+inline const QString kOrderNumberFailure = QString::fromUtf8("Error generando número de pedido");
+inline const QString kOrderExistsMessage = QStringLiteral("Pedido existente, Favor revisar el consecutivo de pedidos");
+inline const QString kAlreadyAnnulledMessage = QString::fromUtf8("El documento ya está anulado");
+inline const QString kOrderSourceMissingMessage = QStringLiteral("Fuente No. \"21\" de pedidos inexistente");
+inline const QString kOrderSourceCounterMissingMessage =
+    QString::fromUtf8("No Existe histórico de consecutivo fuente de pedidos para el mes");
+// The concepts of a document.
+inline const QString kConceptWhileLineMessage = QStringLiteral("Esta adicionando un artículo");
+inline const QString kConceptWithoutNumberMessage = QString::fromUtf8("Factura sin número asignado");
+inline const QString kConceptWithoutLinesMessage = QString::fromUtf8("Factura sin artículos grabados");
+inline const QString kConceptUnknownMessage = QString::fromUtf8("Código concepto inexistente");
+inline const QString kDocumentClosedMessage = QStringLiteral("Factura existente no puede ser modificada");
+
+// The tables and the few field names that tell one kind of sales document
+// from another.
+struct SalesKind
+{
+    QString headerTable = QStringLiteral("TBLFACCB");
+    QString lineTable = QStringLiteral("TBLFACIT");
+    QString conceptTable = QStringLiteral("TBLFACAD"); // empty: the kind has no concepts
+    QString headerIndex = QStringLiteral("FACTURA");
+    // The header's key (source, prefix, number), also the lines' and concepts'.
+    QStringList keyFields{QStringLiteral("FNTEFAC"), QStringLiteral("PREFFAC"), QStringLiteral("CBTEFAC")};
+    // The line's warehouse and unit cost.
+    QString warehouseField = QStringLiteral("BODEFAC");
+    QString unitCostField = QStringLiteral("COSTFAC");
+    // The line's customer order and its sequence within the order.
+    QString orderField = QStringLiteral("NPEDFAC");
+    QString sequenceField = QStringLiteral("SEQUFAC");
+    // ORITMVK of the stock journal line a line's reversal looks for.
+    QString stockOrigin = kSalesOrigin;
+    // The VAT of a debit concept is counted negative (the inventory invoice).
+    bool negateDebitConceptVat = false;
+
+    static SalesKind Invoice() { return {}; }
+    // Whether the header is an invoice header: its date dates every journal
+    // line and its exchange rate converts them.
+    bool invoiceHeader() const { return headerTable.compare(QLatin1String("TBLFACCB"), Qt::CaseInsensitive) == 0; }
+};
+
+// Which kinds of lines a confirmed save posts.
+struct SalesPostingSwitches
+{
+    bool postStock = true;
+    bool postServiceLines = false;
+    QString zone; // completes the general accounts
+    bool withholdIca = false;
+    bool withholdVat = false;
+    bool selfWithhold = false;
+    bool postConcepts = true;
+    bool postCustomer = true;
+    bool postDiscount = true;
+    bool postVat = true;
+    bool postSales = true;
+    bool postCost = true;
+
+    // The inventory and consignment invoices: stock on, service lines off,
+    // the inventory flags of the three withholdings, every kind of line.
+    static SalesPostingSwitches InventoryInvoice(const QString& zone, const ParametrosFact& params);
+};
+
+// What a unit of the core did: done, or refused with the messages the
+// window shows (none when it was told already).
+struct SalesOutcome
+{
+    bool done = true;
+    QStringList messages;
+    explicit operator bool() const { return done; }
+};
+
+// One journal line of a sales document, as written into TBLKONTR.
+struct SalesJournalLine
+{
+    // Names the line within its document whatever its amount, so what was
+    // chosen for it before the save finds it again in the save.
+    QString slot;
+    QString account;     // CDGOCTA
+    QString item;        // CDGOINT: the item, the customer on customer lines
+    QString description; // DESCMVK
+    QString customerKey; // the customer's NIT, to look up NITBMVK and BENEMVK
+    QString warehouse;   // BODEMVI
+    QString order;       // NPEDMVI
+    QString counterpart; // CDCPMVI
+    QString sequence;    // NUCJMVK: the order line's sequence on stock lines
+    QDate date;
+    double debit = 0;
+    double credit = 0;
+    double quantityOut = 0;
+    double salePrice = 0;
+    double vatPercent = 0;
+    double discountPercent = 0;
+    // Written while the journal is converted by the exchange rate.
+    bool converted = false;
+    // Filled as the line is completed.
+    QString thirdParty, thirdPartyName, analysis, costCentre;
+};
+
+// A demand of a journal line's account still unanswered: its message, and
+// the look-up that answers it.
+struct DimensionRequest
+{
+    enum Kind
+    {
+        ThirdParty,
+        Analysis,
+        CostCentre,
+    };
+    Kind kind = ThirdParty;
+    QString slot;
+    QString account;
+    QString message;       // "Cuenta <account> requiere Tercero" ...
+    QString title;         // the look-up's caption
+    QString table;         // TBLKONTC, TBLANACB, TBLCTOCB
+    QStringList fields;    // code and name
+    QStringList titles;    // "CODIGO", and the name's title
+};
+struct JournalDimensions
+{
+    QString thirdParty, analysis, costCentre;
+};
+using DimensionAnswers = QHash<QString, JournalDimensions>;
+// The window's look-up: the code chosen, empty when none was.
+using DimensionPicker = std::function<QString(const DimensionRequest&)>;
+
+// The totals panel of the window.
+struct RunningTotalsPanel
+{
+    double subtotal = 0;
+    double discount = 0;
+    double vat = 0;
+    double total = 0;  // subtotal - discount + VAT
+    double margin = 0; // percent
+};
+// What the current line adds to the panel (its calculated fields).
+struct LineFigures
+{
+    double cost = 0;     // VLRCOSTO
+    double gross = 0;    // VLRBRUTO
+    double discount = 0; // VLRDSCTO
+    double vat = 0;      // VLRIVA
+};
+
+// One receivable document posting of a customer journal line.
+struct CustomerDocumentPosting
+{
+    QString originSource, originPrefix, originNumber;
+    QString account;
+    QString customer;
+    QString type, prefix, number; // the document
+    QString reference;
+    double amount = 0;
+    double vat = 0;
+    QDate dueDate;
+    QDate originDate;
+    QString costCentre; // ENTIMFC
+    PostingSign sign = PostingSign::Add;
+};
+
+// One line of an automatic customer order.
+struct AutomaticOrderLine
+{
+    QString order, customer, item, warehouse, sequence;
+    QString salesRep, zone, paymentForm, paymentKind;
+    QString shipToName, shipToAddress;
+    QString insurance, delivery, freight, dispatch;
+    double ordered = 0;
+    double dispatched = 0;
+    double unitPrice = 0;
+    double discountPercent = 0;
+    double vatPercent = 0;
+    QDate date;
+};
+
+// The accounts of a sales line and how its item is costed.
+struct SalesLineAccounts
+{
+    QString inventory;   // Cta_Inv
+    QString cost;        // Cta_Costo
+    QString sales;       // Cta_Ventas
+    QString discount;    // Cta_Descto
+    QString vat;         // Cta_Iva
+    QString consumption; // Cta_Consumo
+    bool globalCost = false; // TipoCosto (TPCSMIN)
+    QString group;           // CDGOPAR
+};
+
+// Tables a window gives (its components, positioned by the window); the
+// others are the core's own, positioned by Open().
+struct SalesDocumentTables
+{
+    data::Table* header = nullptr;
+    data::Table* lines = nullptr;
+    data::Table* concepts = nullptr;
+    data::Table* journal = nullptr;
+};
+
+class SalesDocument
+{
+public:
+    using Tables = SalesDocumentTables;
+
+    explicit SalesDocument(data::Connection* connection, const SalesKind& kind = SalesKind::Invoice(),
+                           const Tables& tables = {});
+    virtual ~SalesDocument();
+    SalesDocument(const SalesDocument&) = delete;
+    SalesDocument& operator=(const SalesDocument&) = delete;
+
+    const SalesKind& kind() const { return m_kind; }
+    data::Connection* connection() const { return m_connection; }
+    data::Table& header() const { return *m_header; }
+    data::Table& lines() const { return *m_lines; }
+    data::Table* concepts() const { return m_concepts; }
+    data::Table& journal() const { return *m_journal; }
+    StockDocument& stock() const { return *m_stock; }
+    VoucherPosting& ledger() const;
+
+    // --- State of the document being entered --------------------------------------
+    ParametrosFact params;          // the window's invoicing parameters
+    bool documentOpen = false;      // being entered: its lines, concepts and instalments may change
+    bool autoOrder = false;         // its lines write an automatic customer order
+    int ordersSeries = 0;           // series digit of the automatic order numbers
+    bool postsVoucher = true;       // delete and annul act on the journal too
+    bool editingHeader = false;     // the header was put in edit by the user: no receivable posting
+    bool confirmLineDelete = true;
+    bool deletingLines = false;
+    bool deleting = false;
+    bool detailEditAllowed = false;
+    bool linesSaved = false;        // a line was saved in this window
+    bool conceptsChanged = false;
+    double conceptBase = 0;
+    double conceptSubtotal = 0;
+    double runningCost = 0, runningWeight = 0, runningSubtotal = 0, runningDiscount = 0, runningVat = 0,
+           runningMargin = 0;
+    QString orderNumber;            // the header's PEDIPDC
+    QString chosenCostCentre;
+    double lineConsumptionTax = 0;
+    // The instalment plan and the number of instalments typed ("Total Cuotas").
+    Instalments::Grid instalments;
+    int instalmentCount = 0;
+    QChar decimalSeparator = QLatin1Char('.');
+
+    // --- The document ----------------------------------------------------------------
+    // Positions the core's own tables on the stored document; false when
+    // there is no such header.
+    bool Open(const QString& source, const QString& prefix, const QString& number);
+    // A new document whose header holds values as typed; the number holds
+    // the series digit when the source numbers by counter. It is stored with
+    // its first line.
+    void NewDocument(const QVariantMap& headerValues);
+    bool headerPending() const { return m_pendingHeader; }
+    // The key of the document shown.
+    QString source() const;
+    QString prefix() const;
+    QString number() const;
+    // Posted: its voucher header exists.
+    bool IsPosted() const;
+    // A header field as typed or stored; the customer's receivable account
+    // (CtaCliente); the document's total (SUBTFAC - VTDSFAC + VTIVFAC).
+    QVariant HeaderValue(const QString& field) const;
+    QString CustomerAccount() const { return customerAccount(); }
+    double DocumentTotal() const;
+
+    // --- Whole units ---------------------------------------------------------------
+    // A line as typed (field values; the amounts are worked out when not
+    // given), with the header and its number when it is the first.
+    SalesOutcome SaveLine(const QVariantMap& values, const PostingContext& context);
+    // Deletes the current line: CanChangeDetail, ReverseDetailLine, the row.
+    SalesOutcome DeleteLine(const PostingContext& context);
+    // An additional concept by its code; base given: the concept's base as
+    // typed (else the base the concept takes).
+    SalesOutcome SaveConcept(const QString& code, const PostingContext& context, const QVariant& base = {});
+    SalesOutcome DeleteConcept(const PostingContext& context);
+    // The confirmed save. picker answers what the journal's accounts
+    // demand; without one such a demand refuses the save.
+    SalesOutcome PostDocument(const SalesPostingSwitches& switches, const PostingContext& context,
+                              const DimensionPicker& picker = {});
+    SalesOutcome DeleteDocument(const PostingContext& context);
+    SalesOutcome AnnulDocument(const PostingContext& context);
+
+    // --- Virtual operations (the kinds override them) ------------------------------
+    // 1. Posts (mode 1) or reverses (mode 2) the current line's stock and cost.
+    virtual bool PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context);
+    // 2. The stored totals into the running totals; nothing in the base.
+    virtual void LoadDocumentTotals() {}
+    // 3. The totals panel: the running totals with the current line.
+    virtual RunningTotalsPanel ShowRunningTotals(const LineFigures& current, int valueDecimals) const;
+    // 4., 5. The current line's share of an annulment or a delete; nothing
+    // in the base.
+    virtual void AnnulDetailLine(const PostingContext& context) { Q_UNUSED(context) }
+    virtual void ReverseDetailLine(const PostingContext& context) { Q_UNUSED(context) }
+    // 6., 7. The current journal line out of and into the histories.
+    virtual void UnpostJournalLine(const PostingContext& context);
+    virtual void PostJournalLine(const PostingContext& context);
+    // 8., 9. Every line and concept deleted or zeroed.
+    virtual bool DeleteDocumentLines(const PostingContext& context);
+    virtual bool AnnulDocumentLines(const PostingContext& context);
+    // 10. Whether a saved line may change; the base always allows it.
+    virtual bool CanChangeDetail() { return true; }
+    // 11. Gives the document's number back when it was the last one taken.
+    virtual void ReleaseDocumentNumber(const PostingContext& context);
+    // 12. Writes an automatic customer-order line (and its order).
+    virtual void CreateCustomerOrder(const AutomaticOrderLine& line, const PostingContext& context);
+    // 13. Writes a receivable document.
+    virtual void PostCustomerDocument(const CustomerDocumentPosting& posting, const PostingContext& context);
+    // 14. The customer's last purchase and yearly statistics.
+    virtual void UpdateCustomerStatistics(PostingSign sign, const PostingContext& context);
+    // 15., 16. Printing belongs to the kinds and their windows.
+    virtual void PrintDocumentStandard() {}
+    virtual void PrintDocumentFormat() {}
+
+    // The accounts of a line: the inventory invoices' rule (the item's group
+    // for an item costed by account, else the warehouse), the VAT account of
+    // its VAT code. A kind may have its own.
+    virtual SalesLineAccounts AccountsOfLine() const;
+
+    // --- Pieces the kinds use -------------------------------------------------------
+    // The journal of a confirmed save, planned from what is stored, and the
+    // first demand of its accounts the answers leave open.
+    std::vector<SalesJournalLine> PlanJournal(const SalesPostingSwitches& switches, const PostingContext& context);
+    std::optional<DimensionRequest> NextDimensionRequest(const std::vector<SalesJournalLine>& plan,
+                                                         const DimensionAnswers& answers) const;
+    // Asks picker for every demand of the plan: the answers, or the
+    // refusal (a demand whose look-up table is empty, or left unanswered).
+    SalesOutcome EnsureJournalLineDimensions(const std::vector<SalesJournalLine>& plan,
+                                             const DimensionPicker& picker, DimensionAnswers& answers) const;
+    // One journal line of the document with its origin: the TBLKONTR row,
+    // its postings and the voucher header's count and sums, inside the
+    // caller's unit of work. A line with neither debit nor credit writes no
+    // row but counts in the voucher header.
+    void WriteSalesJournalLine(const SalesJournalLine& line, const QString& origin, const PostingContext& context,
+                               const DimensionAnswers& answers = {});
+    // The posting of the confirmed save, inside the caller's unit of work.
+    void PostSalesDocument(const SalesPostingSwitches& switches, const DimensionAnswers& answers,
+                           const PostingContext& context);
+    // Deletes or zeroes the document's journal and voucher header, inside the
+    // caller's unit.
+    bool DeleteDocumentJournal(const QString& source, const QString& prefix, const QString& number,
+                               const PostingContext& context);
+    bool AnnulDocumentJournal(const QString& source, const QString& prefix, const QString& number,
+                              const PostingContext& context);
+    // Source "21" and its yearly counter row exist: empty, or the refusal.
+    QString CheckOrderCounter() const;
+    // The next sequence of an item within an order, counted in a table of
+    // the fixed list (TBLFACIT, TBLREMIT, TBLPDCIT); empty when the item has
+    // its ten lines in the order (or the names are not of the list).
+    QString NextLineSequence(const QString& order, const QString& item, const QString& orderField,
+                             const QString& sequenceField, const QString& tableName) const;
+    // The automatic order line the current line's save wrote, deleted; the
+    // order it made goes with its last line, else its totals follow.
+    void RemoveOwnOrderLine(const PostingContext& context);
+    // The current line's share of the header totals taken off again.
+    void SubtractLineFromHeader(const PostingContext& context);
+
+    // The zone account of a general account (TIPOCTA "G"): the account
+    // followed by the zone; any other account as it is.
+    QString ZoneAccount(const QString& account, const QString& zone) const;
+    bool VerCtaGral(const QString& account) const;
+    // The refusal of an account for a line (empty: accepted).
+    QString CheckAccount(const QString& account, const QString& label, const QString& zone) const;
+    // Whether the header's customer is subject to the withholding (1 self,
+    // 2 VAT, 3 ICA).
+    bool CustomerWithholdingApplies(int kind) const;
+    // The consumption tax of a quantity of the item (0 when not subject).
+    double ConsumptionTaxOf(const QString& item, double quantity) const;
+
+protected:
+    // Header and line fields by name, 0 or empty when the field is not there.
+    QString headerText(const QString& field) const;
+    double headerNumber(const QString& field) const;
+    QDate headerDate(const QString& field) const;
+    QString lineText(const QString& field) const;
+    double lineNumber(const QString& field) const;
+
+private:
+    struct RunCache;
+    class RunScope;
+    enum class PlanMode
+    {
+        Outline, // every line that may be written, no stock read
+        Plan,    // the lines as the save will write them
+        Post,    // written, with the stock posted on the way
+    };
+    void buildJournal(const SalesPostingSwitches& switches, PlanMode mode, const PostingContext& context,
+                      std::vector<SalesJournalLine>& out, QList<double>* withholdings);
+    double lineCost(const SalesLineAccounts& accounts, double quantity, double unitCost,
+                    const PostingContext& context, QHash<QString, QPair<double, double>>* consumed) const;
+    void writeJournal(std::vector<SalesJournalLine>& lines, const DimensionAnswers& answers,
+                      const PostingContext& context, const QString& origin);
+    void completeDimensions(SalesJournalLine& line, const DimensionAnswers& answers) const;
+    QString customerName() const;
+    QString customerAccount() const;
+    QString customerNit() const;
+    QString numberingKind() const;
+    double exchangeFactor() const;
+    void filterDocument();
+    SalesOutcome runUnit(const std::function<void()>& block);
+    void writeHeaderTotals(double gross, double discount, double vat, double cost, double weight,
+                           const PostingContext& context);
+    data::Table& own(const QString& name) const;
+    SalesStockTables stockTables() const;
+    QVariantList itemFacts(const QString& item) const;
+    LineAccount accountFlags(const QString& account) const;
+
+    SalesKind m_kind;
+    data::Connection* m_connection = nullptr;
+    std::unique_ptr<StockDocument> m_stock;
+    data::Table* m_header = nullptr;
+    data::Table* m_lines = nullptr;
+    data::Table* m_concepts = nullptr;
+    data::Table* m_journal = nullptr;
+    bool m_ownDocumentTables = true;
+    mutable std::vector<std::pair<QString, std::unique_ptr<data::Table>>> m_tables;
+    QVariantMap m_pendingValues;
+    bool m_pendingHeader = false;
+    // What the masters say, kept while a save plans and posts its journal.
+    mutable std::unique_ptr<RunCache> m_cache;
+    // The cost the journal read for the line about to leave stock.
+    std::optional<double> m_preparedCost;
+    // While the save writes its journal, the ledger histories of the lines
+    // that name no customer or supplier, summed by what they post into and
+    // posted once the journal is written, in the same unit.
+    struct HistoryBatch;
+    std::unique_ptr<HistoryBatch> m_historyBatch;
+    void flushHistoryBatch(const PostingContext& context);
+    void postJournalRow(PostingSign sign, const PostingContext& context);
+};
+
+} // namespace zav

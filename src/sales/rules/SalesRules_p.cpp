@@ -1,0 +1,66 @@
+#include "sales/rules/SalesRules_p.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/Field.h"
+#include "platform/data/Store.h"
+#include "platform/data/UnitOfWork.h"
+
+namespace zav::sales {
+
+void refuse(const QString& text)
+{
+    throw SalesRefusal({text});
+}
+
+void refuse(const QStringList& texts)
+{
+    throw SalesRefusal(texts);
+}
+
+QString text(const data::Dataset& d, const QString& field)
+{
+    const data::Field* f = d.findField(field);
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+double number(const data::Dataset& d, const QString& field)
+{
+    const data::Field* f = d.findField(field);
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
+QDate date(const data::Dataset& d, const QString& field)
+{
+    const data::Field* f = d.findField(field);
+    return f && !f->isNull() ? f->asDate() : QDate();
+}
+
+void set(data::Dataset& d, const QString& field, const QVariant& value)
+{
+    if (data::Field* f = d.findField(field))
+        f->setValue(value);
+}
+
+UnitResult runUnit(data::Store& store, const std::function<void()>& block)
+{
+    try {
+        data::UnitOfWork::run(store, block);
+    } catch (const data::LockError&) {
+        // Inside a larger unit: its runner waits and runs it again.
+        throw;
+    } catch (const data::BusyError&) {
+        throw;
+    } catch (const SalesRefusal& refusal) {
+        return {false, refusal.messages()};
+    } catch (const SilentAbort&) {
+        return {false, {}};
+    } catch (const data::OperationAborted&) {
+        return {false, {}};
+    } catch (const data::DataError& e) {
+        return {false, {e.message()}};
+    }
+    return {};
+}
+
+} // namespace zav::sales

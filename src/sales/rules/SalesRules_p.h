@@ -1,0 +1,53 @@
+#pragma once
+// Pieces shared by the sales rules; not part of their interface.
+#include "frame/core/SilentAbort.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace zav::data {
+class Dataset;
+class Store;
+} // namespace zav::data
+
+namespace zav::sales {
+
+// A refusal of the sales rules: ends the unit of work like the silent abort,
+// carrying the text the window is still to show.
+class SalesRefusal : public SilentAbort
+{
+public:
+    explicit SalesRefusal(QStringList messages) : m_messages(std::move(messages)) {}
+    const QStringList& messages() const { return m_messages; }
+    const char* what() const noexcept override { return "Operación rechazada"; }
+
+private:
+    QStringList m_messages;
+};
+
+[[noreturn]] void refuse(const QString& text);
+[[noreturn]] void refuse(const QStringList& texts);
+
+// A field of the current row by name: empty, 0 or invalid when the dataset
+// has no such field or it is null.
+QString text(const data::Dataset& d, const QString& field);
+double number(const data::Dataset& d, const QString& field);
+QDate date(const data::Dataset& d, const QString& field);
+// Sets the field when the dataset has it.
+void set(data::Dataset& d, const QString& field, const QVariant& value);
+
+// Runs block as one unit of work on the store. A refusal comes back with its
+// messages; the silent abort (told already) and the engine's abort with
+// none; a data error with its text; a lock conflict or a busy database is
+// waited out by the unit runner.
+struct UnitResult
+{
+    bool done = true;
+    QStringList messages;
+};
+UnitResult runUnit(data::Store& store, const std::function<void()>& block);
+
+} // namespace zav::sales

@@ -300,7 +300,8 @@ TEST_F(EveryCommand, ChartCommandShowsTheDemoChartWholeInItsOutline)
 }
 
 // Report commands show their preview (or tell that the empty year has
-// nothing to print); format commands show the print-format catalogue. Previews are closed after each command so titles never repeat.
+// nothing to print); format commands show the print-format catalogue. Previews are closed after each command so titles
+// never repeat.
 TEST_F(EveryCommand, EnabledReportAndFormatCommandsShowWhatTheyName)
 {
     QStringList failures;
@@ -319,8 +320,7 @@ TEST_F(EveryCommand, EnabledReportAndFormatCommandsShowWhatTheyName)
         const QList<TfrmPreview*> previews = TfrmPreview::openPreviews();
         // A report of the year's movement has nothing to print on the empty
         // year, and says so.
-        const bool nothingToPrint =
-            m_dialogs.texts == QStringList{QStringLiteral("No hay información para imprimir")};
+        const bool nothingToPrint = m_dialogs.texts == QStringList{QStringLiteral("No hay información para imprimir")};
         const bool ok =
             report ? !previews.isEmpty() || nothingToPrint : modals.contains(QStringLiteral("TfmDisenoFormato"));
         if (ok)

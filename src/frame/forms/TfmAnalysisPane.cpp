@@ -43,7 +43,6 @@ void TfmAnalysisPane::tellMissing() const
     Dialogs::message(m_master.missingIsError ? MsgIcon::Error : MsgIcon::None, m_master.missing);
 }
 
-
 QTabWidget* TfmAnalysisPane::layOutColumn(QToolBar*& bar, const std::function<QWidget*()>& buildHeader,
                                           bool documentMode)
 {
@@ -60,17 +59,12 @@ QTabWidget* TfmAnalysisPane::layOutColumn(QToolBar*& bar, const std::function<QW
     return pages;
 }
 
-
-
-
 ui::DBEdit* TfmAnalysisPane::masterEdit(QWidget* parent, const QString& objectName, const QString& field)
 {
     auto* edit = ui::bind<ui::DBEdit>(m_masterSource, field, objectName, parent);
     edit->setControlReadOnly(true);
     return edit;
 }
-
-
 
 QWidget* TfmAnalysisPane::lastMovesBlock(QWidget* parent, const LastMoves& fields)
 {

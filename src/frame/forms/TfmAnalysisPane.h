@@ -53,7 +53,6 @@ public:
     data::DataSource* masterSource() const { return m_masterSource; }
     const Master& master() const { return m_master; }
 
-
 protected:
     // The master's code not found: its message.
     void tellMissing() const;

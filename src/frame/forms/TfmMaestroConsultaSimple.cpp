@@ -65,8 +65,9 @@ TfmMaestroConsultaSimple::TfmMaestroConsultaSimple(QWidget* owner) : TfmReadOnly
     auto* options = new QHBoxLayout(pnlOpciones);
     lblCodigo = queryLabel(QStringLiteral("lblCodigo"), QStringLiteral("Código"), pnlOpciones);
     options->addWidget(lblCodigo);
-    edtCodCta = codeSearch(options, pnlOpciones, QStringLiteral("edtCodCta"), 20, 160, bbSrchFnte,
-                           [this] { searchCode(); }, QStringLiteral("bbSrchFnte"));
+    edtCodCta = codeSearch(
+        options, pnlOpciones, QStringLiteral("edtCodCta"), 20, 160, bbSrchFnte, [this] { searchCode(); },
+        QStringLiteral("bbSrchFnte"));
     bbSrchFnte->setToolTip(QStringLiteral("Buscar Código"));
     Label8 = queryLabel(QStringLiteral("Label8"), QStringLiteral("Período"), pnlOpciones);
     cmbMeses = new QComboBox(pnlOpciones);

@@ -33,9 +33,9 @@ PartyStatementReport::PartyStatementReport(OpeningPartyKind kind, const QString&
         setColumns({Column("FT", "ORFT", Kind::Text, 9, 2), Column("Documento", "ORDC", Kind::Text, 22, 8),
                     Column("Fecha", "ORFC", Kind::Date, 22, 10), Column("Tipo", "TIDO", Kind::Text, 12, 4),
                     Column("Nota", "NUDO", Kind::Text, 20, 8), Column("Vcto.", "VCTO", Kind::Date, 22, 10),
-                    Column("Referencia", "REFE", Kind::Text, 24, 10), Column("Saldo Actual", "SALDO", Kind::Amount, 32, 14),
-                    Column("Dias", "DIAS", Kind::Text, 12, 5), Column("Débitos", "MMDB", Kind::Amount, 32, 14),
-                    Column("Créditos", "MMCR", Kind::Amount, 32, 14)});
+                    Column("Referencia", "REFE", Kind::Text, 24, 10),
+                    Column("Saldo Actual", "SALDO", Kind::Amount, 32, 14), Column("Dias", "DIAS", Kind::Text, 12, 5),
+                    Column("Débitos", "MMDB", Kind::Amount, 32, 14), Column("Créditos", "MMCR", Kind::Amount, 32, 14)});
 
     Level& holderGroup = addGroup(kPartyCode);
     const Bands head = holderGroup.header(24, 4);

@@ -128,8 +128,9 @@ TfmEstadoCuenta::TfmEstadoCuenta(QWidget* owner) : TfmMaestroConsultaSimple(owne
                                                                : QStringLiteral("tblCuentaCxP"),
                            QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
         (*table)->setReadOnly(true);
-        (*table)->setFilter(QStringLiteral("TIPOCTA = :tipo AND IFSECTA = :interfaz"),
-                            {{QStringLiteral("tipo"), QStringLiteral("D")}, {QStringLiteral("interfaz"), interfaceType}});
+        (*table)->setFilter(
+            QStringLiteral("TIPOCTA = :tipo AND IFSECTA = :interfaz"),
+            {{QStringLiteral("tipo"), QStringLiteral("D")}, {QStringLiteral("interfaz"), interfaceType}});
         (*table)->setFiltered(true);
         m_sources.insert(*table, makeSource(*table));
     }
@@ -391,7 +392,8 @@ void TfmEstadoCuenta::masterChanged()
 {
     const Option current = option();
     data::Table* master = masterOf(current);
-    const QString key = current == Cuenta ? QStringLiteral("CDGOCTA") : OpeningDocuments::TablesOf(statementKind(current)).code;
+    const QString key =
+        current == Cuenta ? QStringLiteral("CDGOCTA") : OpeningDocuments::TablesOf(statementKind(current)).code;
     const QString code = master->isEmpty() ? QString() : master->fieldByName(key)->asString().trimmed();
     edtCodCta->setText(code);
     if (current == Cuenta) {
@@ -464,9 +466,10 @@ void TfmEstadoCuenta::searchCode()
                         {QStringLiteral("Codigo"), QStringLiteral("Nombre")});
     } else {
         const OpeningPartyTables& t = OpeningDocuments::TablesOf(statementKind(current));
-        code = Busqueda(sourceOf(master), master,
-                        current == Cliente ? QStringLiteral("Seleccione Cliente") : QStringLiteral("Seleccione Proveedor"),
-                        {t.code, t.masterName}, {QStringLiteral("Código"), QStringLiteral("Nombre")});
+        code =
+            Busqueda(sourceOf(master), master,
+                     current == Cliente ? QStringLiteral("Seleccione Cliente") : QStringLiteral("Seleccione Proveedor"),
+                     {t.code, t.masterName}, {QStringLiteral("Código"), QStringLiteral("Nombre")});
     }
     if (!code.trimmed().isEmpty())
         masterChanged();
@@ -475,7 +478,8 @@ void TfmEstadoCuenta::searchCode()
 bool TfmEstadoCuenta::locateCode()
 {
     const Option current = option();
-    const QString key = current == Cuenta ? QStringLiteral("CDGOCTA") : OpeningDocuments::TablesOf(statementKind(current)).code;
+    const QString key =
+        current == Cuenta ? QStringLiteral("CDGOCTA") : OpeningDocuments::TablesOf(statementKind(current)).code;
     const QString message = current == Cuenta    ? QStringLiteral("Cuenta no es general o no existe")
                             : current == Cliente ? QStringLiteral("Cliente no existe")
                                                  : QStringLiteral("Proveedor no existe");
@@ -496,8 +500,7 @@ TfrmPreview* TfmEstadoCuenta::tbReportClick()
     if (current == Cliente)
         return GroupedReport::Run(std::make_unique<TrptEstCtaCli>(code, m_restriction, periodColumns(), context),
                                   failure);
-    return GroupedReport::Run(std::make_unique<TrptEstCtaProv>(code, m_restriction, periodColumns(), context),
-                              failure);
+    return GroupedReport::Run(std::make_unique<TrptEstCtaProv>(code, m_restriction, periodColumns(), context), failure);
 }
 
 void TfmEstadoCuenta::prepareEntry(OpeningPartyKind kind, const QString& holder, const QString& account,

@@ -41,7 +41,8 @@ TrptEstCta::TrptEstCta(const QString& account, const QueryPeriodColumns& columns
     captions(head, 31, 6);
 
     fitPageHeader();
-    setTextPage(120, {TextLine(qrlEntidad), TextLine(lblFechaCorte), TextLine(qrlTitulo, QStringLiteral("ESTADO DE CUENTA"))});
+    setTextPage(
+        120, {TextLine(qrlEntidad), TextLine(lblFechaCorte), TextLine(qrlTitulo, QStringLiteral("ESTADO DE CUENTA"))});
 }
 
 bool TrptEstCta::Load()

@@ -3,7 +3,7 @@
 namespace zav {
 
 TrptEstCtaCli::TrptEstCtaCli(const QString& holder, const QString& account, const QueryPeriodColumns& columns,
-                               const PostingContext& context)
+                             const PostingContext& context)
     : PartyStatementReport(OpeningPartyKind::Customer, holder, account, columns, context)
 {
     setObjectName(QStringLiteral("rptEstCtaCli"));

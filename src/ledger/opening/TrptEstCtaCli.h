@@ -10,7 +10,7 @@ class TrptEstCtaCli : public PartyStatementReport
     Q_OBJECT
 public:
     TrptEstCtaCli(const QString& holder, const QString& account, const QueryPeriodColumns& columns,
-                   const PostingContext& context);
+                  const PostingContext& context);
 };
 
 } // namespace zav

@@ -101,10 +101,21 @@ PartyStatement PartyStatementOf(data::Connection& year, OpeningPartyKind kind, c
     const QString opening = statementColumn(columns.opening), closing = statementColumn(columns.closing);
     // The documents still open at the end of the period, in the order they
     // were written.
-    QStringList fields{t.doc("TIDO"), t.doc("PREF"),   t.doc("NUDO"), t.doc("VCTO"), t.doc("REFE"),
-                       QStringLiteral("VALOINI"),       opening,        statementColumn(columns.debit),
-                       statementColumn(columns.credit), closing,        t.doc("MMDB"), t.doc("MMCR"),
-                       t.doc("ORFT"),                   t.doc("ORDC"),  t.doc("CODK")};
+    QStringList fields{t.doc("TIDO"),
+                       t.doc("PREF"),
+                       t.doc("NUDO"),
+                       t.doc("VCTO"),
+                       t.doc("REFE"),
+                       QStringLiteral("VALOINI"),
+                       opening,
+                       statementColumn(columns.debit),
+                       statementColumn(columns.credit),
+                       closing,
+                       t.doc("MMDB"),
+                       t.doc("MMCR"),
+                       t.doc("ORFT"),
+                       t.doc("ORDC"),
+                       t.doc("CODK")};
     fields << (customer ? QStringList{QStringLiteral("VENDMFC"), QStringLiteral("ABOGMFC"), QStringLiteral("DESCMFC")}
                         : QStringList{QStringLiteral("ORFCMFP")});
     QString sql = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +

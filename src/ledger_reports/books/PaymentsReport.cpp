@@ -54,13 +54,15 @@ PaymentsReport::PaymentsReport(bool byAccount, const CodeSpan& range, const Post
         m_headLines << QList<report::ReportText*>{
             paperField(m_head.paper, QRectF(0, 1 + i * kPaymentsLineMm, 35, kPaymentsLineMm), paymentsHeadCode(i)),
             paperField(m_head.paper, QRectF(35, 1 + i * kPaymentsLineMm, 120, kPaymentsLineMm), paymentsHeadName(i)),
-            textField(m_head.text, i, 0, 20, paymentsHeadCode(i)), textField(m_head.text, i, 21, 40, paymentsHeadName(i))};
+            textField(m_head.text, i, 0, 20, paymentsHeadCode(i)),
+            textField(m_head.text, i, 21, 40, paymentsHeadName(i))};
     const Bands foot = block.footer(7, 2);
     label(foot, QRectF(35, 1, 40, 5), 0, 21, "TOTAL", "TOTAL :", true);
     fieldUnder(foot, QStringLiteral("VALOR"), kPaymentsTotal, Under(1, 0).zeros().bolded());
 
     fitPageHeader();
-    setTextPage(80, {TextLine(qrlEntidad), TextLine(lblFechaCorte), TextLine(qrlTitulo, QStringLiteral("PAGOS A TERCEROS"))});
+    setTextPage(
+        80, {TextLine(qrlEntidad), TextLine(lblFechaCorte), TextLine(qrlTitulo, QStringLiteral("PAGOS A TERCEROS"))});
 }
 
 bool PaymentsReport::Load()

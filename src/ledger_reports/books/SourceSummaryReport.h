@@ -18,9 +18,9 @@ public:
 protected:
     struct Captions
     {
-        QString code, name;   // the account's columns
-        QString creditTwin;   // the twin's credit heading
-        QString summary;      // the summary's label ("TOTAL", "TOTAL GENERAL")
+        QString code, name; // the account's columns
+        QString creditTwin; // the twin's credit heading
+        QString summary;    // the summary's label ("TOTAL", "TOTAL GENERAL")
         QString summaryTwin;
     };
     SourceSummaryReport(const QString& title, const Captions& captions);

@@ -23,7 +23,7 @@ public:
     // nullptr when something was refused (told) or nothing was previewed.
     TfrmPreview* SpeedButton1Click();
 
-    QComboBox* ComboBox1 = nullptr;  // "Nivel Cuenta": "1" to "9", none at first
+    QComboBox* ComboBox1 = nullptr;    // "Nivel Cuenta": "1" to "9", none at first
     ui::DateEdit* DateEdit1 = nullptr; // "Desde"
     ui::DateEdit* DateEdit2 = nullptr; // "Hasta"
     QPushButton* SpeedButton1 = nullptr;

@@ -42,7 +42,7 @@ TrptLibroDiarioNivel::TrptLibroDiarioNivel(int level, const QDate& first, const 
         if (element->kind() == report::ReportElement::Kind::SystemData) {
             auto* data = static_cast<report::ReportSystemData*>(element);
             data->setPrefix(data->data() == report::SystemDataKind::PageNumber ? QStringLiteral("Pagina No ")
-                                                                                 : QStringLiteral("Generado "));
+                                                                               : QStringLiteral("Generado "));
         }
     // The page's title; qrlTitulo names the preview.
     qrlTitulo->setEnabled(false);

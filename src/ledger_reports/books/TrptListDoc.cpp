@@ -40,8 +40,10 @@ TrptListDoc::TrptListDoc(const CodeSpan& sources, const QDate& first, const QDat
     // The source's sums on paper; the twin prints no totals.
     Level& source = addGroup(QStringLiteral("FNTEDCT"));
     const Bands foot = source.footer(6, 0);
-    fieldUnder(foot, QStringLiteral("SUDBDCT"), kDocumentTotals[0], Under(0.5).zeros().bolded().masked(kDocumentTotalMask));
-    fieldUnder(foot, QStringLiteral("SUCRDCT"), kDocumentTotals[1], Under(0.5).zeros().bolded().masked(kDocumentTotalMask));
+    fieldUnder(foot, QStringLiteral("SUDBDCT"), kDocumentTotals[0],
+               Under(0.5).zeros().bolded().masked(kDocumentTotalMask));
+    fieldUnder(foot, QStringLiteral("SUCRDCT"), kDocumentTotals[1],
+               Under(0.5).zeros().bolded().masked(kDocumentTotalMask));
     const Bands total = summary(8, 0);
     const DebitCredit& sums = m_figures.total;
     valueUnder(total, QStringLiteral("SUDBDCT"), Under(2).zeros().bolded().masked(kDocumentTotalMask),
@@ -73,8 +75,8 @@ TfrmPreview* TrptListDoc::RunDocumentList(const QString& startSource, const QStr
                                           const QDate& last)
 {
     const PostingContext context = SessionPostingContext();
-    return Run(std::make_unique<TrptListDoc>(CodeSpan{startSource, endSource}, first, last,
-                                             ClosingMovementsOf(context), context.valueDecimals),
+    return Run(std::make_unique<TrptListDoc>(CodeSpan{startSource, endSource}, first, last, ClosingMovementsOf(context),
+                                             context.valueDecimals),
                QStringLiteral("Error al imprimir el reporte"));
 }
 

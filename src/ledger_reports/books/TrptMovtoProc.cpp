@@ -30,12 +30,13 @@ TrptMovtoProc::TrptMovtoProc(const QDate& first, const QDate& last, ClosingMovem
     setDraftLook(true);
     setCutOffLine(DateRangeCaption(first, last, closingPeriod));
 
-    setColumns({Column("FT", "FNTEMVK", Kind::Text, 8, 2), Column("COMPROB", "CMPBTE", Kind::Text, 20, 9).twin("COMPROBT"),
-                Column("FECHA", "FECHMVK", Kind::Date, 18, 10), Column("CUENTA", "CDGOCTA", Kind::Text, 24, 14),
-                Column("DETALLE", "Detail", Kind::Text, 66, 30), Column("TERCERO", "NITBMVK", Kind::Text, 24, 14),
-                Column("DEBITO", "VRDBMVK", Kind::Amount, 27, 15), Column("CREDITO", "VRCRMVK", Kind::Amount, 27, 15),
-                // Clear of the amounts, which end at their column's edge.
-                Column("USUARIO", "USERMVK", Kind::Text, 20, 0).at(218), Column("CORTE", "FCORMVK", Kind::Date, 18, 10)});
+    setColumns(
+        {Column("FT", "FNTEMVK", Kind::Text, 8, 2), Column("COMPROB", "CMPBTE", Kind::Text, 20, 9).twin("COMPROBT"),
+         Column("FECHA", "FECHMVK", Kind::Date, 18, 10), Column("CUENTA", "CDGOCTA", Kind::Text, 24, 14),
+         Column("DETALLE", "Detail", Kind::Text, 66, 30), Column("TERCERO", "NITBMVK", Kind::Text, 24, 14),
+         Column("DEBITO", "VRDBMVK", Kind::Amount, 27, 15), Column("CREDITO", "VRCRMVK", Kind::Amount, 27, 15),
+         // Clear of the amounts, which end at their column's edge.
+         Column("USUARIO", "USERMVK", Kind::Text, 20, 0).at(218), Column("CORTE", "FCORMVK", Kind::Date, 18, 10)});
     captions({ColumnHeaderBand1, textColumnHeader(1)}, 1, 0);
 
     // Outermost first: the date, the source, the voucher; their footers
@@ -57,8 +58,8 @@ TrptMovtoProc::TrptMovtoProc(const QDate& first, const QDate& last, ClosingMovem
         fieldUnder(foot, QStringLiteral("VRCRMVK"), kProcessedTotals[f.first + 1], Under(0.5, 0).zeros().bolded());
     }
     const Bands total = summary(8, 2);
-    label(total, QRectF(kProcessedLabelMm, 2, 60, 5), 1, kProcessedLabelColumn, "TOTAL GENERAL", "TOTAL GENERAL :",
-          true);
+    label(total, QRectF(kProcessedLabelMm, 2, 60, 5), 1, kProcessedLabelColumn, "TOTAL GENERAL",
+          "TOTAL GENERAL :", true);
     const DebitCredit& sums = m_figures.total;
     valueUnder(total, QStringLiteral("VRDBMVK"), Under(2, 1).zeros().bolded(), [&sums] { return sums.debit; });
     valueUnder(total, QStringLiteral("VRCRMVK"), Under(2, 1).zeros().bolded(), [&sums] { return sums.credit; });

@@ -10,8 +10,8 @@
 #include "platform/data/Table.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
-#include "platform/ui/DBNumEdit.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DBNumEdit.h"
 #include "platform/ui/GridColumn.h"
 
 #include <QComboBox>
@@ -95,8 +95,9 @@ TfmMovtoXComprob::TfmMovtoXComprob(QWidget* owner) : TfmMaestroConsultaSimple(ow
     sourceLabel->setObjectName(QStringLiteral("lblFuente"));
     selection->insertWidget(0, sourceLabel);
     auto* sourceRow = new QHBoxLayout;
-    edtFuente = codeSearch(sourceRow, pnlOpciones, QStringLiteral("edtFuente"), 2, 40, bbFuente,
-                           [this] { searchSource(); }, QStringLiteral("bbFuente"));
+    edtFuente = codeSearch(
+        sourceRow, pnlOpciones, QStringLiteral("edtFuente"), 2, 40, bbFuente, [this] { searchSource(); },
+        QStringLiteral("bbFuente"));
     selection->insertLayout(1, sourceRow);
     setTabOrder(edtFuente, edtCodCta);
     lblCodigo->setText(QStringLiteral("Documento"));
@@ -136,8 +137,8 @@ TfmMovtoXComprob::TfmMovtoXComprob(QWidget* owner) : TfmMaestroConsultaSimple(ow
         const char* field;
         int row, column, span;
     } texts[] = {
-        {"Fuente", "FNTEDCT", 0, 0, 1},   {"Documento", "CBTEDCT", 0, 2, 1}, {"Fecha", "FECHDCT", 0, 4, 1},
-        {"Usuario", "USERDCT", 0, 6, 1},  {"Descripción", "DESCDCT", 1, 0, 7}, {"Debito:", "SUDBDCT", 2, 0, 1},
+        {"Fuente", "FNTEDCT", 0, 0, 1},   {"Documento", "CBTEDCT", 0, 2, 1},     {"Fecha", "FECHDCT", 0, 4, 1},
+        {"Usuario", "USERDCT", 0, 6, 1},  {"Descripción", "DESCDCT", 1, 0, 7},   {"Debito:", "SUDBDCT", 2, 0, 1},
         {"Credito:", "SUCRDCT", 2, 2, 1}, {"Diferencia", "Diferencia", 2, 4, 1},
     };
     for (const auto& t : texts) {
@@ -152,8 +153,8 @@ TfmMovtoXComprob::TfmMovtoXComprob(QWidget* owner) : TfmMaestroConsultaSimple(ow
     shpDiferencia->setObjectName(QStringLiteral("shpDiferencia"));
     shpDiferencia->setFixedHeight(4);
     shpDiferencia->setStyleSheet(QStringLiteral("background-color: red;"));
-    static_cast<QVBoxLayout*>(pnlContenido->layout())->insertWidget(pnlContenido->layout()->indexOf(DBGrid1),
-                                                                     shpDiferencia);
+    static_cast<QVBoxLayout*>(pnlContenido->layout())
+        ->insertWidget(pnlContenido->layout()->indexOf(DBGrid1), shpDiferencia);
     shpDiferencia->hide();
 
     connect(tbReport, &QToolButton::clicked, this, [this] { runCommand([this] { tbReportClick(); }); });
@@ -192,8 +193,8 @@ bool TfmMovtoXComprob::FormCreate()
     dvnNavegador->setDataSource(dtsDocumento);
     RgrFteCierre->setVisible(m_closingPeriod);
     connect(dtsFuente, &data::DataSource::dataChanged, this, [this] {
-        edtFuente->setText(tblFuente->isEmpty() ? QString()
-                                                : tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString().trimmed());
+        edtFuente->setText(
+            tblFuente->isEmpty() ? QString() : tblFuente->fieldByName(QStringLiteral("CDGOFTE"))->asString().trimmed());
     });
     connect(dtsDocumento, &data::DataSource::dataChanged, this, [this] { documentChanged(); });
     edtFuente->setText(tblFuente->isEmpty() ? QString()
@@ -233,9 +234,10 @@ void TfmMovtoXComprob::documentChanged()
 {
     const bool any = tblDocumento->active() && !tblDocumento->isEmpty();
     edtCodCta->setText(any ? tblDocumento->fieldByName(QStringLiteral("CBTEDCT"))->asString().trimmed() : QString());
-    shpDiferencia->setVisible(any && ShowsDifferenceMarker(tblDocumento->fieldByName(QStringLiteral("SUDBDCT"))->asFloat(),
-                                                           tblDocumento->fieldByName(QStringLiteral("SUCRDCT"))->asFloat(),
-                                                           gParams.ValueDecimals));
+    shpDiferencia->setVisible(any &&
+                              ShowsDifferenceMarker(tblDocumento->fieldByName(QStringLiteral("SUDBDCT"))->asFloat(),
+                                                    tblDocumento->fieldByName(QStringLiteral("SUCRDCT"))->asFloat(),
+                                                    gParams.ValueDecimals));
 }
 
 void TfmMovtoXComprob::searchSource()

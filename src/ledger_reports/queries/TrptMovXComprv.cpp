@@ -9,20 +9,18 @@ const QString TrptMovXComprv::kTitle = QStringLiteral("Movimientos");
 
 TrptMovXComprv::TrptMovXComprv(const QString& source, const QString& prefix, const QString& number,
                                const PostingContext& context)
-    : GroupedReport(kTitle, Style::ledger()), m_source(source), m_prefix(prefix), m_number(number),
-      m_context(context)
+    : GroupedReport(kTitle, Style::ledger()), m_source(source), m_prefix(prefix), m_number(number), m_context(context)
 {
     setObjectName(QStringLiteral("rptMovXComprv"));
     setLandscape();
     setMargins(QMarginsF(10, 10, 10, 10));
-    setColumns({Column("Cl-Ar-Prv", "CDGOINT", Kind::Text, 22, 10),
-                Column("Descipción de la Transacción", "DESCMVK", Kind::Text, 62, 28),
-                Column("Valor Transacción", "VlrTransac", Kind::Amount, 32, 17),
-                Column("Nit", "NITBMVK", Kind::Text, 24, 11), Column("BE", "BODEMVI", Kind::Text, 8, 2),
-                Column("BS", "BODDMVI", Kind::Text, 8, 2), Column("Uds. E", "CANEMVI", Kind::Quantity, 20, 9),
-                Column("Uds. S", "CANSMVI", Kind::Quantity, 20, 9),
-                Column("Beneficiario", "BENEMVK", Kind::Text, 40, 14),
-                Column("Cuenta", "CDGOCTA", Kind::Text, 22, 10)});
+    setColumns(
+        {Column("Cl-Ar-Prv", "CDGOINT", Kind::Text, 22, 10),
+         Column("Descipción de la Transacción", "DESCMVK", Kind::Text, 62, 28),
+         Column("Valor Transacción", "VlrTransac", Kind::Amount, 32, 17), Column("Nit", "NITBMVK", Kind::Text, 24, 11),
+         Column("BE", "BODEMVI", Kind::Text, 8, 2), Column("BS", "BODDMVI", Kind::Text, 8, 2),
+         Column("Uds. E", "CANEMVI", Kind::Quantity, 20, 9), Column("Uds. S", "CANSMVI", Kind::Quantity, 20, 9),
+         Column("Beneficiario", "BENEMVK", Kind::Text, 40, 14), Column("Cuenta", "CDGOCTA", Kind::Text, 22, 10)});
 
     const Bands head = addGroup(QStringLiteral("KEY")).header(24, 5);
     label(head, QRectF(0, 0, 20, 5), 0, 0, "Fuente:", {}, true);
@@ -49,7 +47,8 @@ TrptMovXComprv::TrptMovXComprv(const QString& source, const QString& prefix, con
     captions(head, 19, 4);
 
     fitPageHeader();
-    setTextPage(132, {TextLine(qrlEntidad), TextLine(lblFechaCorte), TextLine(qrlTitulo, QStringLiteral("MOVIMIENTOS"))});
+    setTextPage(132,
+                {TextLine(qrlEntidad), TextLine(lblFechaCorte), TextLine(qrlTitulo, QStringLiteral("MOVIMIENTOS"))});
 }
 
 bool TrptMovXComprv::Load()

@@ -15,8 +15,7 @@ class TrptMovXComprv : public GroupedReport
 public:
     static const QString kTitle;
 
-    TrptMovXComprv(const QString& source, const QString& prefix, const QString& number,
-                   const PostingContext& context);
+    TrptMovXComprv(const QString& source, const QString& prefix, const QString& number, const PostingContext& context);
 
     bool Load() override;
     const VoucherMovement& figures() const { return m_figures; }

@@ -43,24 +43,13 @@ QString sumOf(const QString& column)
     return QStringLiteral("SUM(") + column + QStringLiteral(")");
 }
 
-// "(:n0, :n1, ...)" for the list, its values named in values.
-QString boundList(const QString& stem, const QStringList& codes, QVariantMap& values)
-{
-    QStringList names;
-    for (int i = 0; i < codes.size(); ++i) {
-        const QString name = stem + QString::number(i);
-        names << QLatin1Char(':') + name;
-        values.insert(name, codes[i]);
-    }
-    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
 QStringList detailAccounts(const data::Store& store, const char* interfaceType)
 {
     QStringList codes;
-    store.executeRows(QStringLiteral("SELECT CDGOCTA FROM TBLKONCB WHERE TIPOCTA = ? AND IFSECTA = ? ORDER BY CDGOCTA"),
-                      {QStringLiteral("D"), QString::fromLatin1(interfaceType)},
-                      [&](const QSqlQuery& q) { codes << q.value(0).toString(); }, QStringLiteral("TBLKONCB"));
+    store.executeRows(
+        QStringLiteral("SELECT CDGOCTA FROM TBLKONCB WHERE TIPOCTA = ? AND IFSECTA = ? ORDER BY CDGOCTA"),
+        {QStringLiteral("D"), QString::fromLatin1(interfaceType)},
+        [&](const QSqlQuery& q) { codes << q.value(0).toString(); }, QStringLiteral("TBLKONCB"));
     return codes;
 }
 
@@ -99,7 +88,9 @@ AuxiliaryColumns AuxiliaryPeriodColumns(AuxiliaryKind kind, int period, int firs
         if (period == 13)
             return {QStringLiteral("SALDO"), QStringLiteral("CLOSE"), {}, {}};
         return {QStringLiteral("SAN") + two(period),
-                period == 12 ? QStringLiteral("SALDO") : QStringLiteral("SAN") + two(period + 1), {}, {}};
+                period == 12 ? QStringLiteral("SALDO") : QStringLiteral("SAN") + two(period + 1),
+                {},
+                {}};
     }
     if (period == 0)
         return {QStringLiteral("SANV") + f, QStringLiteral("SALDOV"), QStringLiteral("SANU") + f,
@@ -112,8 +103,8 @@ AuxiliaryColumns AuxiliaryPeriodColumns(AuxiliaryKind kind, int period, int firs
             QStringLiteral("SANU") + two(period), QStringLiteral("SANU") + two(period + 1)};
 }
 
-AuxiliaryBalances AuxiliaryBalancesOf(data::Connection& year, AuxiliaryKind kind, StockKind stock,
-                                      const QString& code, const AuxiliaryColumns& columns, int decimals)
+AuxiliaryBalances AuxiliaryBalancesOf(data::Connection& year, AuxiliaryKind kind, StockKind stock, const QString& code,
+                                      const AuxiliaryColumns& columns, int decimals)
 {
     const AuxiliaryKindTables t = AuxiliaryTablesOf(kind, stock);
     QStringList sums{sumOf(columns.opening), sumOf(columns.closing)};
@@ -124,7 +115,8 @@ AuxiliaryBalances AuxiliaryBalancesOf(data::Connection& year, AuxiliaryKind kind
     year.store()->executeRows(
         QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + t.history +
             QStringLiteral(" WHERE ") + t.historyKey + QStringLiteral(" = ?"),
-        {code}, [&](const QSqlQuery& q) {
+        {code},
+        [&](const QSqlQuery& q) {
             b.opening = RoundToDecimals(q.value(0).toDouble(), decimals) + 0.0;
             b.closing = RoundToDecimals(q.value(1).toDouble(), decimals) + 0.0;
             if (units) {
@@ -153,9 +145,9 @@ AuxiliaryAccountLists AuxiliaryAccountListsFor(data::Connection& year, bool item
     return lists;
 }
 
-QList<AuxiliaryLine> AuxiliaryLines(data::Connection& year, AuxiliaryKind kind, StockKind stock,
-                                    const QString& code, int period, const QDate& from, const QDate& to,
-                                    const AuxiliaryAccountLists& lists, int decimals)
+QList<AuxiliaryLine> AuxiliaryLines(data::Connection& year, AuxiliaryKind kind, StockKind stock, const QString& code,
+                                    int period, const QDate& from, const QDate& to, const AuxiliaryAccountLists& lists,
+                                    int decimals)
 {
     const data::Store& store = *year.store();
     const AuxiliaryKindTables t = AuxiliaryTablesOf(kind, stock);
@@ -170,8 +162,8 @@ QList<AuxiliaryLine> AuxiliaryLines(data::Connection& year, AuxiliaryKind kind, 
     const QStringList& stockAccounts = stock == StockKind::Consignment ? lists.consignment : lists.stock;
     // Each list is bound code by code: its slot has one parameter per code.
     QVariantMap accountValues, stockValues;
-    const QString accountList = boundList(QStringLiteral("cta"), accounts, accountValues);
-    const QString stockList = boundList(QStringLiteral("inv"), stockAccounts, stockValues);
+    const QString accountList = QueryTemplate::inList(accounts, QStringLiteral("cta"), accountValues);
+    const QString stockList = QueryTemplate::inList(stockAccounts, QStringLiteral("inv"), stockValues);
 
     QueryTemplate sql{"SELECT CDGOCTA, CDGOINT, FNTEMVK, PREFMVK, CBTEMVK, DESCMVK, FECHMVK, VRDBMVK, VRCRMVK,"
                       " NITBMVK, BENEMVK, CDGOCCTO, BODEMVI, BODDMVI, CANEMVI, CANSMVI, PVTAMVI, PDSCMVI",
@@ -231,9 +223,9 @@ QList<AuxiliaryLine> AuxiliaryLines(data::Connection& year, AuxiliaryKind kind, 
             l.outWarehouse = q.value(13).toString().trimmed();
             l.unitsIn = q.value(14).toDouble();
             l.unitsOut = q.value(15).toDouble();
-            l.saleValue =
-                RoundToDecimals(l.unitsOut * q.value(16).toDouble() * ((100 - q.value(17).toDouble()) / 100), decimals) +
-                0.0;
+            l.saleValue = RoundToDecimals(l.unitsOut * q.value(16).toDouble() * ((100 - q.value(17).toDouble()) / 100),
+                                          decimals) +
+                          0.0;
             if (l.saleValue != 0)
                 l.profitPercent = 100 - l.value / l.saleValue * 100;
             lines.append(l);

@@ -67,8 +67,8 @@ struct AuxiliaryBalances
     double openingUnits = 0, closingUnits = 0;
 };
 // The period's balances summed over every history row of the code.
-AuxiliaryBalances AuxiliaryBalancesOf(data::Connection& year, AuxiliaryKind kind, StockKind stock,
-                                      const QString& code, const AuxiliaryColumns& columns, int decimals);
+AuxiliaryBalances AuxiliaryBalancesOf(data::Connection& year, AuxiliaryKind kind, StockKind stock, const QString& code,
+                                      const AuxiliaryColumns& columns, int decimals);
 
 // The account lists of the movement conditions: the inventory detail
 // accounts (interface "3"), and the stock and consignment accounts of the
@@ -102,8 +102,8 @@ struct AuxiliaryLine
 // the consignment accounts with origins 24, 25 and 02, or origin 27 alone.
 // An item's stock or consignment book with no account to read lists no
 // lines.
-QList<AuxiliaryLine> AuxiliaryLines(data::Connection& year, AuxiliaryKind kind, StockKind stock,
-                                    const QString& code, int period, const QDate& from, const QDate& to,
-                                    const AuxiliaryAccountLists& lists, int decimals);
+QList<AuxiliaryLine> AuxiliaryLines(data::Connection& year, AuxiliaryKind kind, StockKind stock, const QString& code,
+                                    int period, const QDate& from, const QDate& to, const AuxiliaryAccountLists& lists,
+                                    int decimals);
 
 } // namespace zav

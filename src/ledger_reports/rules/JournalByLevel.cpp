@@ -43,7 +43,9 @@ QList<SourceMovement> LoadMovementsBySource(data::Connection& year, const QStrin
                       "AND L.FECHMVK >= :desde AND L.FECHMVK <= :hasta",
                       "GROUP BY L.FNTEMVK, F.DESCFTE",
                       "ORDER BY MIN(L." + recno + ")"};
-    sql.bind(QStringLiteral("desdeCuenta"), prefix).bind(QStringLiteral("desde"), first).bind(QStringLiteral("hasta"), last);
+    sql.bind(QStringLiteral("desdeCuenta"), prefix)
+        .bind(QStringLiteral("desde"), first)
+        .bind(QStringLiteral("hasta"), last);
     if (const std::optional<QString> bound = data::prefixUpperBound(prefix))
         sql.on(kLevelJournalBoundSlot, {{QStringLiteral("hastaCuenta"), *bound}});
     const data::SqlFragment statement = sql.statement();

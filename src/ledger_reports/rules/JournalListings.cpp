@@ -34,7 +34,7 @@ QString listingDocumentOrder(const data::Dialect& d, const QStringList& key)
 }
 
 GroupedJournalLines listingRuns(QList<JournalLine> lines, const QList<std::function<QString(const JournalLine&)>>& keys,
-                            int decimals)
+                                int decimals)
 {
     GroupedJournalLines out;
     out.lines = std::move(lines);
@@ -114,8 +114,7 @@ QList<JournalLine> VoucherLinesBetween(data::Connection& year, const QDate& firs
     const data::Store& store = *year.store();
     QueryTemplate sql{"SELECT FNTEMVK, PREFMVK, CBTEMVK, FECHMVK, CDGOCTA, CDGOINT, DESCMVK, NITBMVK, USERMVK,"
                       " FCORMVK, VRDBMVK, VRCRMVK",
-                      "FROM TBLKONTR",
-                      "WHERE FECHMVK >= :desde AND FECHMVK <= :hasta",
+                      "FROM TBLKONTR", "WHERE FECHMVK >= :desde AND FECHMVK <= :hasta",
                       QueryTemplate::slot(kListingClosingSlot, QStringLiteral("AND")),
                       listingDocumentOrder(store.dialect(), {"FNTEMVK", "PREFMVK", "CBTEMVK"})};
     sql.bind(QStringLiteral("desde"), first).bind(QStringLiteral("hasta"), last);
@@ -147,35 +146,38 @@ QList<JournalLine> VoucherLinesBetween(data::Connection& year, const QDate& firs
 
 GroupedJournalLines JournalBookLines(data::Connection& year, const PostingContext& context)
 {
-    return listingRuns(VoucherLinesBetween(year, context.periodStart, context.periodEnd, ClosingMovementsOf(context)),
-                   {[](const JournalLine& l) { return l.source; }, [](const JournalLine& l) { return l.voucher(); }},
-                   context.valueDecimals);
+    return listingRuns(
+        VoucherLinesBetween(year, context.periodStart, context.periodEnd, ClosingMovementsOf(context)),
+        {[](const JournalLine& l) { return l.source; }, [](const JournalLine& l) { return l.voucher(); }},
+        context.valueDecimals);
 }
 
 GroupedJournalLines ProcessedMovementLines(data::Connection& year, const QDate& first, const QDate& last,
                                            ClosingMovements rule, int decimals)
 {
     return listingRuns(VoucherLinesBetween(year, first, last, rule),
-                   {[](const JournalLine& l) { return l.date.toString(Qt::ISODate); },
-                    [](const JournalLine& l) { return l.source; }, [](const JournalLine& l) { return l.voucher(); }},
-                   decimals);
+                       {[](const JournalLine& l) { return l.date.toString(Qt::ISODate); },
+                        [](const JournalLine& l) { return l.source; },
+                        [](const JournalLine& l) { return l.voucher(); }},
+                       decimals);
 }
 
 DocumentListing DocumentList(data::Connection& year, const CodeSpan& sources, const QDate& first, const QDate& last,
                              ClosingMovements rule, int decimals)
 {
     const data::Store& store = *year.store();
-    QueryTemplate sql{"SELECT FNTEDCT, PREFDCT, CBTEDCT, FECHDCT, DESCDCT, STATDCT, USERDCT, SUDBDCT, SUCRDCT,"
-                      " NUMADCT, BENEDCT, CUENDCT, BANCDCT, CHEQDCT",
-                      "FROM TBLKONDC",
-                      "WHERE FECHDCT >= :desde AND FECHDCT <= :hasta",
-                      QueryTemplate::slot(kListingSourcesSlot, QStringLiteral("AND FNTEDCT >= :fteIni AND FNTEDCT <= :fteFin")),
-                      QueryTemplate::slot(kListingClosingSlot, QStringLiteral("AND")),
-                      listingDocumentOrder(store.dialect(), {"FNTEDCT", "PREFDCT", "CBTEDCT"})};
+    QueryTemplate sql{
+        "SELECT FNTEDCT, PREFDCT, CBTEDCT, FECHDCT, DESCDCT, STATDCT, USERDCT, SUDBDCT, SUCRDCT,"
+        " NUMADCT, BENEDCT, CUENDCT, BANCDCT, CHEQDCT",
+        "FROM TBLKONDC",
+        "WHERE FECHDCT >= :desde AND FECHDCT <= :hasta",
+        QueryTemplate::slot(kListingSourcesSlot, QStringLiteral("AND FNTEDCT >= :fteIni AND FNTEDCT <= :fteFin")),
+        QueryTemplate::slot(kListingClosingSlot, QStringLiteral("AND")),
+        listingDocumentOrder(store.dialect(), {"FNTEDCT", "PREFDCT", "CBTEDCT"})};
     sql.bind(QStringLiteral("desde"), first).bind(QStringLiteral("hasta"), last);
     if (!sources.all())
-        sql.on(kListingSourcesSlot, {{QStringLiteral("fteIni"), sources.from()},
-                              {QStringLiteral("fteFin"), sources.to()}});
+        sql.on(kListingSourcesSlot,
+               {{QStringLiteral("fteIni"), sources.from()}, {QStringLiteral("fteFin"), sources.to()}});
     if (rule != ClosingMovements::Any)
         sql.on(kListingClosingSlot, ClosingMovementCondition(store, VoucherRows::Headers, rule));
     const data::SqlFragment statement = sql.statement();
@@ -204,7 +206,10 @@ DocumentListing DocumentList(data::Connection& year, const CodeSpan& sources, co
     const QList<DocumentHeader>& headers = out.headers;
     out.sources = RunsOf(
         int(headers.size()), [&headers](int row) { return headers[row].source; },
-        [&headers](int row) { return DebitCredit{headers[row].debit, headers[row].credit}; }, decimals);
+        [&headers](int row) {
+            return DebitCredit{headers[row].debit, headers[row].credit};
+        },
+        decimals);
     for (const RowRun& run : out.sources.runs) {
         out.total.debit += run.sums.debit;
         out.total.credit += run.sums.credit;

@@ -48,13 +48,14 @@ QList<SummarySourceAccountRow> summarySourceAccountSums(data::Connection& year, 
 
 QueryTemplate summaryQuery(const QString& firstCondition)
 {
-    return QueryTemplate{"SELECT FNTEMVK, CDGOCTA, SUM(VRDBMVK) VRDBMVK, SUM(VRCRMVK) VRCRMVK",
-                         "FROM TBLKONTR",
-                         QStringLiteral("WHERE ") + firstCondition,
-                         QueryTemplate::slot(kSummaryDatesSlot, QStringLiteral("AND FECHMVK >= :desde AND FECHMVK <= :hasta")),
-                         QueryTemplate::slot(kSummaryClosingSlot, QStringLiteral("AND")),
-                         "GROUP BY FNTEMVK, CDGOCTA",
-                         "ORDER BY FNTEMVK, CDGOCTA"};
+    return QueryTemplate{
+        "SELECT FNTEMVK, CDGOCTA, SUM(VRDBMVK) VRDBMVK, SUM(VRCRMVK) VRCRMVK",
+        "FROM TBLKONTR",
+        QStringLiteral("WHERE ") + firstCondition,
+        QueryTemplate::slot(kSummaryDatesSlot, QStringLiteral("AND FECHMVK >= :desde AND FECHMVK <= :hasta")),
+        QueryTemplate::slot(kSummaryClosingSlot, QStringLiteral("AND")),
+        "GROUP BY FNTEMVK, CDGOCTA",
+        "ORDER BY FNTEMVK, CDGOCTA"};
 }
 
 QHash<QString, QString> summaryNames(data::Connection& year, const QString& sql, const QString& table)
@@ -97,7 +98,8 @@ SourceSummary ConsolidatedJournal(data::Connection& year, const PostingContext& 
     QueryTemplate sql = summaryQuery(QStringLiteral("1 = 1"));
     // The closing period sums every closing line of the year.
     if (rule != ClosingMovements::Only)
-        sql.on(kSummaryDatesSlot, {{QStringLiteral("desde"), context.periodStart}, {QStringLiteral("hasta"), context.periodEnd}});
+        sql.on(kSummaryDatesSlot,
+               {{QStringLiteral("desde"), context.periodStart}, {QStringLiteral("hasta"), context.periodEnd}});
     sql.on(kSummaryClosingSlot, ClosingMovementCondition(*year.store(), VoucherRows::Lines, rule));
     const QList<SummarySourceAccountRow> rows = summarySourceAccountSums(year, sql);
 
@@ -146,20 +148,19 @@ SourceSummary DailyVoucherSummary(data::Connection& year, const PostingContext& 
 {
     const data::Store& store = *year.store();
     const ClosingMovements rule = ClosingMovementsOf(context);
-    QueryTemplate sql = summaryQuery(store.dialect().month(QStringLiteral("FECHMVK")) +
-                                               QStringLiteral(" = :mes"));
+    QueryTemplate sql = summaryQuery(store.dialect().month(QStringLiteral("FECHMVK")) + QStringLiteral(" = :mes"));
     sql.bind(QStringLiteral("mes"), rule == ClosingMovements::Only ? 12 : context.month.toInt());
     // The closing period: the closing lines of its own dates, on paper and
     // twin alike, not every closing line of December.
     if (rule == ClosingMovements::Only)
-        sql.on(kSummaryDatesSlot, {{QStringLiteral("desde"), context.periodStart}, {QStringLiteral("hasta"), context.periodEnd}});
+        sql.on(kSummaryDatesSlot,
+               {{QStringLiteral("desde"), context.periodStart}, {QStringLiteral("hasta"), context.periodEnd}});
     sql.on(kSummaryClosingSlot, ClosingMovementCondition(store, VoucherRows::Lines, rule));
     const QList<SummarySourceAccountRow> rows = summarySourceAccountSums(year, sql);
 
     const QHash<QString, QString> descriptions = summarySourceDescriptions(year);
-    const QHash<QString, QString> names =
-        summaryNames(year, QStringLiteral("SELECT CDGOCTA, NOMBCTA FROM TBLKONCB WHERE TIPOCTA = 'D'"),
-                QStringLiteral("TBLKONCB"));
+    const QHash<QString, QString> names = summaryNames(
+        year, QStringLiteral("SELECT CDGOCTA, NOMBCTA FROM TBLKONCB WHERE TIPOCTA = 'D'"), QStringLiteral("TBLKONCB"));
     SourceSummary summary;
     for (const SummarySourceAccountRow& row : rows) {
         if (summary.sources.isEmpty() || summary.sources.last().source != row.source)

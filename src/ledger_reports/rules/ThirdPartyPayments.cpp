@@ -21,7 +21,7 @@ const QString kPaymentsRangeSlot = QStringLiteral("rango");
 // Runs the query of blocks and lines: block code and name, line code and
 // name, value; a value that rounds to zero prints nothing.
 PaymentFigures paymentsBlocks(data::Connection& year, const PostingContext& context, QueryTemplate& sql,
-                             const QString& column)
+                              const QString& column)
 {
     PaymentFigures figures;
     figures.column = column;
@@ -64,31 +64,35 @@ QString PaymentsValueColumn(const PostingContext& context)
 PaymentFigures ThirdPartyPayments(data::Connection& year, const PostingContext& context, const CodeSpan& parties)
 {
     const QString column = paymentsCheckedColumn(context);
-    QueryTemplate sql{"SELECT T.NITBTCR, T.BENETCR, H.CDGOCTA, C.NOMBCTA, H." + column,
-                      "FROM TBLKONTC T",
-                      "JOIN TBLKONTH H ON H.NITBCTA = T.NITBTCR",
-                      "LEFT JOIN TBLKONCB C ON C.CDGOCTA = H.CDGOCTA",
-                      "WHERE H." + column + " <> 0",
-                      QueryTemplate::slot(kPaymentsRangeSlot, QStringLiteral("AND T.NITBTCR >= :desde AND T.NITBTCR <= :hasta")),
-                      "ORDER BY T.NITBTCR, H.CDGOCTA"};
+    QueryTemplate sql{
+        "SELECT T.NITBTCR, T.BENETCR, H.CDGOCTA, C.NOMBCTA, H." + column,
+        "FROM TBLKONTC T",
+        "JOIN TBLKONTH H ON H.NITBCTA = T.NITBTCR",
+        "LEFT JOIN TBLKONCB C ON C.CDGOCTA = H.CDGOCTA",
+        "WHERE H." + column + " <> 0",
+        QueryTemplate::slot(kPaymentsRangeSlot, QStringLiteral("AND T.NITBTCR >= :desde AND T.NITBTCR <= :hasta")),
+        "ORDER BY T.NITBTCR, H.CDGOCTA"};
     if (!parties.all())
-        sql.on(kPaymentsRangeSlot, {{QStringLiteral("desde"), parties.from()}, {QStringLiteral("hasta"), parties.to()}});
+        sql.on(kPaymentsRangeSlot,
+               {{QStringLiteral("desde"), parties.from()}, {QStringLiteral("hasta"), parties.to()}});
     return paymentsBlocks(year, context, sql, column);
 }
 
 PaymentFigures AccountPayments(data::Connection& year, const PostingContext& context, const CodeSpan& accounts)
 {
     const QString column = paymentsCheckedColumn(context);
-    QueryTemplate sql{"SELECT C.CDGOCTA, C.NOMBCTA, H.NITBCTA, T.BENETCR, H." + column,
-                      "FROM TBLKONCB C",
-                      "JOIN TBLKONTH H ON H.CDGOCTA = C.CDGOCTA",
-                      "LEFT JOIN TBLKONTC T ON T.NITBTCR = H.NITBCTA",
-                      "WHERE C.PAGTCTA = :demanda AND H." + column + " <> 0",
-                      QueryTemplate::slot(kPaymentsRangeSlot, QStringLiteral("AND C.CDGOCTA >= :desde AND C.CDGOCTA <= :hasta")),
-                      "ORDER BY C.CDGOCTA, H.NITBCTA"};
+    QueryTemplate sql{
+        "SELECT C.CDGOCTA, C.NOMBCTA, H.NITBCTA, T.BENETCR, H." + column,
+        "FROM TBLKONCB C",
+        "JOIN TBLKONTH H ON H.CDGOCTA = C.CDGOCTA",
+        "LEFT JOIN TBLKONTC T ON T.NITBTCR = H.NITBCTA",
+        "WHERE C.PAGTCTA = :demanda AND H." + column + " <> 0",
+        QueryTemplate::slot(kPaymentsRangeSlot, QStringLiteral("AND C.CDGOCTA >= :desde AND C.CDGOCTA <= :hasta")),
+        "ORDER BY C.CDGOCTA, H.NITBCTA"};
     sql.bind(QStringLiteral("demanda"), true);
     if (!accounts.all())
-        sql.on(kPaymentsRangeSlot, {{QStringLiteral("desde"), accounts.from()}, {QStringLiteral("hasta"), accounts.to()}});
+        sql.on(kPaymentsRangeSlot,
+               {{QStringLiteral("desde"), accounts.from()}, {QStringLiteral("hasta"), accounts.to()}});
     PaymentFigures figures = paymentsBlocks(year, context, sql, column);
     const ChartAncestry chart(year);
     for (PaymentBlock& block : figures.blocks)

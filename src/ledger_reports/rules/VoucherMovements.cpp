@@ -83,8 +83,9 @@ VoucherHeaderFilter VoucherHeaderFilterFor(const PostingContext& context, Closin
 {
     if (context.month == QLatin1String("13")) {
         if (closing == ClosingVoucherSource::ClosingCC)
-            return {QStringLiteral("FNTEDCT = :fuente AND PREFDCT = :prefijo"),
-                    {{QStringLiteral("fuente"), QStringLiteral("CC")}, {QStringLiteral("prefijo"), QStringLiteral("13")}}};
+            return {
+                QStringLiteral("FNTEDCT = :fuente AND PREFDCT = :prefijo"),
+                {{QStringLiteral("fuente"), QStringLiteral("CC")}, {QStringLiteral("prefijo"), QStringLiteral("13")}}};
         return {QStringLiteral("FNTEDCT = :fuente"), {{QStringLiteral("fuente"), QStringLiteral("55")}}};
     }
     return {QStringLiteral("CBTEDCT <> ' ' AND FECHDCT >= :desde AND FECHDCT <= :hasta"),

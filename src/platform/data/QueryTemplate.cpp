@@ -84,6 +84,17 @@ SqlFragment QueryTemplate::statement() const
     return out;
 }
 
+QString QueryTemplate::inList(const QStringList& values, const QString& stem, QVariantMap& params)
+{
+    QStringList names;
+    for (int i = 0; i < values.size(); ++i) {
+        const QString name = stem + QString::number(i);
+        names << QLatin1Char(':') + name;
+        params.insert(name, values[i]);
+    }
+    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 SqlFragment QueryTemplate::compiledFilter(const Store& store, const QString& table, const QString& expression,
                                           const QVariantMap& values)
 {

@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <initializer_list>
 #include <type_traits>
@@ -39,10 +40,7 @@ public:
         Line(const char* fixed) : text(QString::fromUtf8(fixed)) {}
         // Any text (a QString, or one built with "+").
         template <class Text>
-            requires std::is_convertible_v<Text, QString>
-        Line(const Text& fixed) : text(QString(fixed))
-        {
-        }
+        requires std::is_convertible_v<Text, QString> Line(const Text& fixed) : text(QString(fixed)) {}
         QString slot; // empty: a line the statement always carries
         QString text;
     };
@@ -66,6 +64,10 @@ public:
     // DataError for a parameter without a value.
     SqlFragment statement() const;
 
+    // "(:stem0, :stem1, ...)", one :name parameter per value, the values
+    // added to params: a list for IN bound value by value. An IN over
+    // nothing selects nothing, so a caller leaves such a condition out.
+    static QString inList(const QStringList& values, const QString& stem, QVariantMap& params);
     // A filter of the engine's language over the fields of a stored table,
     // compiled for the store's engine with its :name values bound.
     static SqlFragment compiledFilter(const Store& store, const QString& table, const QString& expression,

@@ -5,11 +5,11 @@
 #include "frame/forms/TfmMaestroConsultaSimple.h"
 
 #include "frame/forms/TfmSrchDlg.h"
-#include "support/LedgerReportsFixture.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "support/KeyTyping.h"
+#include "support/LedgerReportsFixture.h"
 
 #include <QComboBox>
 

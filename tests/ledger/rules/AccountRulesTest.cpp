@@ -2,8 +2,8 @@
 // level, class), the one level-1 account per class, detail accounts below
 // level 1, and the flags that may not change once movements exist; and the
 // demo company's chart checked row by row against the same rules.
-#include "ledger/rules/AccountAncestors.h"
 #include "ledger/rules/AccountRules.h"
+#include "ledger/rules/AccountAncestors.h"
 
 #include "support/LedgerFixture.h"
 #include "support/SourceTree.h"

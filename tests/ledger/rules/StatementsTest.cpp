@@ -53,10 +53,9 @@ protected:
         ts.insertRows(QStringLiteral("TBLCLICB"), {QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI")},
                       {{"C1", "ANA"}, {"C'1", "COMILLA"}, {"C2", "LUIS"}});
         const QStringList documentFields{
-            QStringLiteral("CDGOCLI"), QStringLiteral("TIDOMFC"), QStringLiteral("NUDOMFC"),
-            QStringLiteral("VCTOMFC"), QStringLiteral("CODKMFC"), QStringLiteral("VALOINI"),
-            QStringLiteral("SAN04"),   QStringLiteral("SAN05"),   QStringLiteral("MDB04"),
-            QStringLiteral("MCR04")};
+            QStringLiteral("CDGOCLI"), QStringLiteral("TIDOMFC"), QStringLiteral("NUDOMFC"), QStringLiteral("VCTOMFC"),
+            QStringLiteral("CODKMFC"), QStringLiteral("VALOINI"), QStringLiteral("SAN04"),   QStringLiteral("SAN05"),
+            QStringLiteral("MDB04"),   QStringLiteral("MCR04")};
         ts.insertRows(QStringLiteral("TBLCLIFC"), documentFields,
                       {{"C1", "FA", "1", QDate(2024, 3, 31), "130505", 100.0, 100.0, 60.0, 0.0, 40.0},
                        // Due after the period's end: negative days.
@@ -65,10 +64,10 @@ protected:
                        {"C1", "FA", "3", QDate(2024, 4, 1), "130505", 50.0, 50.0, 0.0, 0.0, 50.0},
                        {"C'1", "FA", "4", QDate(2024, 4, 30), "130505", 30.0, 30.0, 30.0, 0.0, 0.0},
                        {"C2", "FA", "5", QDate(2024, 4, 30), "130505", 70.0, 70.0, 70.0, 0.0, 0.0}});
-        ts.insertRows(QStringLiteral("TBLCLIHI"),
-                      {QStringLiteral("CDGOCLI"), QStringLiteral("CDGOCTA"), QStringLiteral("SAN04"),
-                       QStringLiteral("SAN05")},
-                      {{"C1", "130505", 150.0, 60.0}, {"C1", "130510", 0.0, 200.0}});
+        ts.insertRows(
+            QStringLiteral("TBLCLIHI"),
+            {QStringLiteral("CDGOCLI"), QStringLiteral("CDGOCTA"), QStringLiteral("SAN04"), QStringLiteral("SAN05")},
+            {{"C1", "130505", 150.0, 60.0}, {"C1", "130510", 0.0, 200.0}});
         ts.insertRows(QStringLiteral("TBLPRVCB"), {QStringLiteral("CDGOPRV"), QStringLiteral("NOMBPRV")},
                       {{"P1", "ACME"}});
         ts.insertRows(QStringLiteral("TBLPRVFC"),
@@ -76,10 +75,10 @@ protected:
                        QStringLiteral("VCTOMFP"), QStringLiteral("CODKMFP"), QStringLiteral("ORFCMFP"),
                        QStringLiteral("SAN04"), QStringLiteral("SAN05")},
                       {{"P1", "FP", "9", QDate(2024, 4, 15), "220505", QDate(2024, 3, 15), -300.0, -250.0}});
-        ts.insertRows(QStringLiteral("TBLPRVHI"),
-                      {QStringLiteral("CDGOPRV"), QStringLiteral("CDGOCTA"), QStringLiteral("SAN04"),
-                       QStringLiteral("SAN05")},
-                      {{"P1", "220505", -320.0, -260.0}});
+        ts.insertRows(
+            QStringLiteral("TBLPRVHI"),
+            {QStringLiteral("CDGOPRV"), QStringLiteral("CDGOCTA"), QStringLiteral("SAN04"), QStringLiteral("SAN05")},
+            {{"P1", "220505", -320.0, -260.0}});
     }
 
     PartyStatement party(OpeningPartyKind kind, const QString& code, const QString& account = {})
@@ -151,7 +150,8 @@ TEST_F(Statements, ACustomersOpenDocumentsWithTheirDaysAndTheAccountRestriction)
             party(OpeningPartyKind::Customer, QString::fromLatin1(c.holder), QString::fromLatin1(c.account));
         QStringList documents;
         for (const PartyStatementDocument& d : s.documents)
-            documents << QStringLiteral("%1 %2 %3 %4 %5").arg(d.number, d.account).arg(d.opening).arg(d.closing).arg(d.days);
+            documents
+                << QStringLiteral("%1 %2 %3 %4 %5").arg(d.number, d.account).arg(d.opening).arg(d.closing).arg(d.days);
         EXPECT_EQ(documents, c.documents);
         EXPECT_DOUBLE_EQ(s.opening, c.opening);
         EXPECT_DOUBLE_EQ(s.closing, c.closing);

@@ -15,10 +15,10 @@
 #include "frame/prints/ReportRegistry.h"
 #include "frame/windows/WindowRegistry.h"
 #include "ledger_reports/LedgerReportWindows.h"
-#include "support/LedgerReportsFixture.h"
 #include "platform/data/Store.h"
 #include "platform/report/PageList.h"
 #include "support/GoldenText.h"
+#include "support/LedgerReportsFixture.h"
 #include "support/PrintedPageChecks.h"
 #include "support/VoucherLedger.h"
 
@@ -103,7 +103,7 @@ TEST_F(JournalReportsTest, TheJournalTotalsEachVoucherOfItsWholeKeyOnPaper)
     ASSERT_NE(preview, nullptr) << told();
     const QStringList paper = paperTexts(preview);
     EXPECT_EQ(paper.count(QStringLiteral("TOTAL COMPROBANTE")), 3);
-    EXPECT_EQ(paper.count(QStringLiteral("$70,00")), 4); // two lines and the two sides of their voucher
+    EXPECT_EQ(paper.count(QStringLiteral("$70,00")), 4);  // two lines and the two sides of their voucher
     EXPECT_EQ(paper.count(QStringLiteral("$770,00")), 4); // the source's total and the general one
 }
 

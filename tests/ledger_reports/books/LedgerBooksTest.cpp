@@ -10,11 +10,11 @@
 
 #include "frame/prints/ReportRegistry.h"
 #include "ledger_reports/LedgerReportWindows.h"
-#include "support/LedgerReportsFixture.h"
 #include "platform/data/Store.h"
 #include "platform/report/PageList.h"
 #include "platform/report/TextReport.h"
 #include "support/GoldenText.h"
+#include "support/LedgerReportsFixture.h"
 #include "support/PrintedPageChecks.h"
 
 #include <QMdiSubWindow>

@@ -5,10 +5,10 @@
 #include "ledger_reports/books/TfmLibroDiarioNivelCta.h"
 
 #include "frame/windows/WindowRegistry.h"
-#include "support/LedgerReportsFixture.h"
 #include "platform/report/PageList.h"
 #include "platform/ui/DateEdit.h"
 #include "support/KeyTyping.h"
+#include "support/LedgerReportsFixture.h"
 #include "support/PrintedPageChecks.h"
 
 #include <QComboBox>
@@ -93,8 +93,8 @@ TEST_F(JournalByLevelWindowTest, RefusalsAreToldAndPrintNothing)
         dialogs.clear();
         form->ComboBox1->setCurrentIndex(-1);
         form->ComboBox1->setFocus();
-        EXPECT_TRUE(print(QString::fromLatin1(c.level), QString::fromLatin1(c.from), QString::fromLatin1(c.to))
-                        .isEmpty());
+        EXPECT_TRUE(
+            print(QString::fromLatin1(c.level), QString::fromLatin1(c.from), QString::fromLatin1(c.to)).isEmpty());
         EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)});
         // The keyboard goes back to the level.
         EXPECT_EQ(KeyTyping::focusName(), "ComboBox1");
@@ -103,8 +103,8 @@ TEST_F(JournalByLevelWindowTest, RefusalsAreToldAndPrintNothing)
 
 TEST_F(JournalByLevelWindowTest, TheJournalOfTheTypedLevelAndDatesPreviewsAndPrintsAnewEachTime)
 {
-    const QList<TfrmPreview*> previews = print(QStringLiteral("3"), QStringLiteral("01/01/2024"),
-                                               QStringLiteral("31/03/2024"));
+    const QList<TfrmPreview*> previews =
+        print(QStringLiteral("3"), QStringLiteral("01/01/2024"), QStringLiteral("31/03/2024"));
     ASSERT_EQ(previews.size(), 1) << told();
     TfrmPreview* preview = previews.first();
     EXPECT_EQ(preview->FReportTitle, "Libro Diario X Nivel Cuenta");
@@ -119,8 +119,8 @@ TEST_F(JournalByLevelWindowTest, TheJournalOfTheTypedLevelAndDatesPreviewsAndPri
 
     // Other dates while the first preview is open: a new one.
     form->ComboBox1->setFocus();
-    const QList<TfrmPreview*> again = print(QStringLiteral("1"), QStringLiteral("01/12/2024"),
-                                            QStringLiteral("31/12/2024"));
+    const QList<TfrmPreview*> again =
+        print(QStringLiteral("1"), QStringLiteral("01/12/2024"), QStringLiteral("31/12/2024"));
     ASSERT_EQ(again.size(), 2) << told();
     TfrmPreview* december = again.first() == preview ? again.last() : again.first();
     EXPECT_NE(test::paperTexts(december->pages()).find("Libro Diario entre 01/12/2024 y 31/12/2024"),

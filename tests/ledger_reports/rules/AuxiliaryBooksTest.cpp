@@ -24,10 +24,13 @@ protected:
     {
         ts.insertRows(QStringLiteral("TBLKONCB"),
                       {QStringLiteral("CDGOCTA"), QStringLiteral("TIPOCTA"), QStringLiteral("IFSECTA")},
-                      {{"130505", "D", "1"}, {"220505", "D", "2"}, {"143505", "D", "3"}, {"143510", "D", "3"},
+                      {{"130505", "D", "1"},
+                       {"220505", "D", "2"},
+                       {"143505", "D", "3"},
+                       {"143510", "D", "3"},
                        {"413505", "D", "0"}});
-        ts.insertRows(QStringLiteral("TBLPARWH"), {QStringLiteral("CDGOWHS"), QStringLiteral("CDGOCTA"),
-                                                   QStringLiteral("CTAINVC")},
+        ts.insertRows(QStringLiteral("TBLPARWH"),
+                      {QStringLiteral("CDGOWHS"), QStringLiteral("CDGOCTA"), QStringLiteral("CTAINVC")},
                       {{"01", "143505", "143510"}});
         const QStringList fields{QStringLiteral("FNTEMVK"), QStringLiteral("PREFMVK"), QStringLiteral("CBTEMVK"),
                                  QStringLiteral("FECHMVK"), QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINT"),
@@ -53,10 +56,10 @@ protected:
                        {"CS", "03", "5", QDate(2024, 3, 9), "143510", "I1", "02", 4.0, 0.0, 0.0, 0.0, 0.0, 0.0},
                        {"RC", "03", "6", QDate(2024, 3, 10), "143505", "I1", "27", 8.0, 0.0, 2.0, 0.0, 0.0, 0.0},
                        {"AJ", "03", "7", QDate(2024, 3, 11), "143505", "I1", "24", 3.0, 0.0, 1.0, 0.0, 0.0, 0.0}});
-        ts.insertRows(QStringLiteral("TBLCLIHI"),
-                      {QStringLiteral("CDGOCLI"), QStringLiteral("CDGOCTA"), QStringLiteral("SAN03"),
-                       QStringLiteral("SAN04")},
-                      {{"C1", "130505", 10.0, 110.0}, {"C1", "130510", 5.0, 5.0}, {"C'1", "130505", 1.0, 8.0}});
+        ts.insertRows(
+            QStringLiteral("TBLCLIHI"),
+            {QStringLiteral("CDGOCLI"), QStringLiteral("CDGOCTA"), QStringLiteral("SAN03"), QStringLiteral("SAN04")},
+            {{"C1", "130505", 10.0, 110.0}, {"C1", "130510", 5.0, 5.0}, {"C'1", "130505", 1.0, 8.0}});
         ts.insertRows(QStringLiteral("TBLINVRC"),
                       {QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN"), QStringLiteral("SANV03"),
                        QStringLiteral("SANV04"), QStringLiteral("SANU03"), QStringLiteral("SANU04")},
@@ -122,9 +125,9 @@ TEST_F(AuxiliaryBooks, BalancesAreSummedOverEveryHistoryRowOfTheCode)
     const AuxiliaryBalances quoted =
         AuxiliaryBalancesOf(ts.connection(), AuxiliaryKind::Customer, StockKind::Physical, "C'1", march, 2);
     EXPECT_DOUBLE_EQ(quoted.closing, 8);
-    const AuxiliaryBalances received = AuxiliaryBalancesOf(
-        ts.connection(), AuxiliaryKind::Item, StockKind::ReceivedOnConsignment, "I1",
-        AuxiliaryPeriodColumns(AuxiliaryKind::Item, 3, 1), 2);
+    const AuxiliaryBalances received =
+        AuxiliaryBalancesOf(ts.connection(), AuxiliaryKind::Item, StockKind::ReceivedOnConsignment, "I1",
+                            AuxiliaryPeriodColumns(AuxiliaryKind::Item, 3, 1), 2);
     EXPECT_DOUBLE_EQ(received.closing, 9);
     EXPECT_DOUBLE_EQ(received.closingUnits, 3);
 }
@@ -155,8 +158,8 @@ TEST_F(AuxiliaryBooks, TheLinesOfABookByPeriodKindAndStockKind)
 TEST_F(AuxiliaryBooks, SaleValueAndProfitAndListsLeftEmptyByTheCompany)
 {
     const AuxiliaryAccountLists lists = AuxiliaryAccountListsFor(ts.connection(), false);
-    const QList<AuxiliaryLine> item = AuxiliaryLines(ts.connection(), AuxiliaryKind::Item, StockKind::Physical, "I1",
-                                                     3, QDate(2024, 3, 1), QDate(2024, 3, 31), lists, 2);
+    const QList<AuxiliaryLine> item = AuxiliaryLines(ts.connection(), AuxiliaryKind::Item, StockKind::Physical, "I1", 3,
+                                                     QDate(2024, 3, 1), QDate(2024, 3, 31), lists, 2);
     ASSERT_EQ(item.size(), 2);
     EXPECT_DOUBLE_EQ(item[0].saleValue, 90);
     ASSERT_TRUE(item[0].profitPercent.has_value());

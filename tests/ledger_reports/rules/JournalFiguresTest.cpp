@@ -92,10 +92,10 @@ protected:
             QStringList above;
             for (const AccountAncestor& a : b.ancestors)
                 above << a.code + QLatin1Char(' ') + a.name;
-            out << (above.isEmpty() ? QString() : QLatin1Char('[') + above.join(QStringLiteral(", ")) +
-                                                      QStringLiteral("] ")) +
-                       b.code + QLatin1Char(' ') + b.name + QStringLiteral(": ") +
-                       lines.join(QStringLiteral(", ")) + QStringLiteral(" = ") + QString::number(b.total);
+            out << (above.isEmpty() ? QString()
+                                    : QLatin1Char('[') + above.join(QStringLiteral(", ")) + QStringLiteral("] ")) +
+                       b.code + QLatin1Char(' ') + b.name + QStringLiteral(": ") + lines.join(QStringLiteral(", ")) +
+                       QStringLiteral(" = ") + QString::number(b.total);
         }
         return out.join(u'|').toStdString();
     }
@@ -127,18 +127,18 @@ TEST_P(JournalFigures, MonthsLeaveOutTheClosingMovementsAndTheClosingPeriodTakes
         SCOPED_TRACE(c.month);
         const PostingContext context = LedgerReportCompany::context(c.month);
         EXPECT_EQ(vouchers(JournalBookLines(company->year(), context).lines), c.lines);
-        const DocumentListing listing = DocumentList(company->year(), {}, context.periodStart, context.periodEnd,
-                                                     ClosingMovementsOf(context), 2);
+        const DocumentListing listing =
+            DocumentList(company->year(), {}, context.periodStart, context.periodEnd, ClosingMovementsOf(context), 2);
         QStringList headers;
         for (const DocumentHeader& h : listing.headers)
             headers << h.source + QLatin1Char(' ') + h.prefix + QLatin1Char(' ') + h.number;
         EXPECT_EQ(headers.join(u'|').toStdString(), c.headers);
     }
     // Without the rule, every line of the dates, in document order.
-    EXPECT_EQ(vouchers(VoucherLinesBetween(company->year(), QDate(2024, 12, 20), QDate(2024, 12, 31),
-                                           ClosingMovements::Any)),
-              "55 00 000001 4135|55 00 000001 5105|55 00 000001 5905|55 01 000002 4135|CC 01 000009 1105|"
-              "CC 13 000001 5905|CC 13 000001 3105");
+    EXPECT_EQ(
+        vouchers(VoucherLinesBetween(company->year(), QDate(2024, 12, 20), QDate(2024, 12, 31), ClosingMovements::Any)),
+        "55 00 000001 4135|55 00 000001 5105|55 00 000001 5905|55 01 000002 4135|CC 01 000009 1105|"
+        "CC 13 000001 5905|CC 13 000001 3105");
 }
 
 TEST_P(JournalFigures, TwoVouchersOfOneNumberUnderTwoPrefixesAreTwoVouchers)
@@ -178,7 +178,8 @@ TEST_P(JournalFigures, ConsolidatedJournalSumsEachSourceOverTheAccountsOfALevel)
         // "55" and "CC" have no line in March: not even their heading.
         {"March, classes", 3, 1, "NC: 1 500/200, 4 0/500, 5 200/0 = 700/700|total 700/700"},
         {"March, groups", 3, 2, "NC: 11 0/200, 13 500/0, 41 0/500, 51 200/0 = 700/700|total 700/700"},
-        {"closing period, classes", 13, 1, "55: 4 755/0, 5 0/750 = 755/750|CC: 3 0/150, 5 150/0 = 150/150|total 905/900"},
+        {"closing period, classes", 13, 1,
+         "55: 4 755/0, 5 0/750 = 755/750|CC: 3 0/150, 5 150/0 = 150/150|total 905/900"},
         {"a level without accounts", 3, 7, "total 0/0"},
     };
     for (const auto& c : cases) {
@@ -254,27 +255,45 @@ TEST_P(JournalFigures, PaymentsReadTheColumnOfTheCutOffAndPrintOnlyValuesThatAre
         bool byAccount;
         const char* blocks;
     } cases[] = {
-        {"November by third party", 11, {}, false,
+        {"November by third party",
+         11,
+         {},
+         false,
          "80* TERCERO ASTERISCO: 3105 CAPITAL 5 = 5|"
          "800100200 TERCERO UNO: 1105 CAJA 99, 3105 CAPITAL -1000, 5105 GASTOS 200 = -701|"
          "900200300 TERCERO DOS: 5105 GASTOS 400 = 400|O'NEIL TERCERO COMILLA: 5105 GASTOS 1 = 1"},
-        {"December by third party", 12, {}, false,
+        {"December by third party",
+         12,
+         {},
+         false,
          "80* TERCERO ASTERISCO: 3105 CAPITAL 6 = 6|800100200 TERCERO UNO: 3105 CAPITAL -1000, 5105 GASTOS 200 = -800|"
          "900200300 TERCERO DOS: 5105 GASTOS 400 = 400"},
-        {"closing period by third party", 13, {}, false,
+        {"closing period by third party",
+         13,
+         {},
+         false,
          "80* TERCERO ASTERISCO: 3105 CAPITAL 7 = 7|800100200 TERCERO UNO: 3105 CAPITAL -1150, 5105 GASTOS 200 = -950|"
          "900200300 TERCERO DOS: 5105 GASTOS 400 = 400"},
         // Whole values, never partial ones nor patterns.
         {"an asterisk is itself", 12, {"80*", "80*"}, false, "80* TERCERO ASTERISCO: 3105 CAPITAL 6 = 6"},
         {"a quote is itself", 11, {"O'NEIL", "O'NEIL"}, false, "O'NEIL TERCERO COMILLA: 5105 GASTOS 1 = 1"},
-        {"no partial comparison", 12, {"8", "9"}, false,
+        {"no partial comparison",
+         12,
+         {"8", "9"},
+         false,
          "80* TERCERO ASTERISCO: 3105 CAPITAL 6 = 6|800100200 TERCERO UNO: 3105 CAPITAL -1000, 5105 GASTOS 200 = -800"},
-        {"November by account", 11, {}, true,
+        {"November by account",
+         11,
+         {},
+         true,
          "[31 CAPITAL SOCIAL, 3 PATRIMONIO] 3105 CAPITAL: 80* TERCERO ASTERISCO 5, 800100200 TERCERO UNO -1000 = -995|"
          "[51 OPERACIONALES ADMON, 5 GASTOS] 5105 GASTOS: 800100200 TERCERO UNO 200, 900200300 TERCERO DOS 400, "
          "O'NEIL TERCERO COMILLA 1 = 601"},
         // 1105 demands no third party, inside the range or not.
-        {"a range by account", 11, {"1105", "3105"}, true,
+        {"a range by account",
+         11,
+         {"1105", "3105"},
+         true,
          "[31 CAPITAL SOCIAL, 3 PATRIMONIO] 3105 CAPITAL: 80* TERCERO ASTERISCO 5, 800100200 TERCERO UNO -1000 = -995"},
         {"accounts that demand none", 11, {"1", "2999"}, true, ""},
     };
@@ -306,22 +325,42 @@ TEST_P(JournalFigures, JournalByLevelTotalsGroupsAndClassesAsTheNextAccountArriv
     // The first quarter at level 3: "1105" gathers every line of its
     // sub-accounts under group "11" and class "1"; group "14" has no lines
     // and prints nothing, not even its heading.
-    EXPECT_EQ(rows(3, QDate(2024, 1, 1), QDate(2024, 3, 31)),
-              QStringList({"GRUPO 11 DISPONIBLE", "CUENTA 1105 CAJA", "FUENTE NC NOTAS DE CONTABILIDAD 1000/200",
-                           "TOTAL CUENTA 1105 CAJA 1000/200",
-                           "TOTAL GRUPO 11 1000/200", "GRUPO 13 DEUDORES", "CUENTA 1305 CLIENTES",
-                           "FUENTE NC NOTAS DE CONTABILIDAD 500/0", "TOTAL CUENTA 1305 CLIENTES 500/0",
-                           "TOTAL GRUPO 13 500/0",
-                           "TOTAL CLASE 1 1500/200", "GRUPO 22 PROVEEDORES", "CUENTA 2205 PROVEEDORES",
-                           "FUENTE NC NOTAS DE CONTABILIDAD 0/400", "TOTAL CUENTA 2205 PROVEEDORES 0/400",
-                           "TOTAL GRUPO 22 0/400", "TOTAL CLASE 2 0/400", "GRUPO 31 CAPITAL SOCIAL",
-                           "CUENTA 3105 CAPITAL", "FUENTE NC NOTAS DE CONTABILIDAD 0/1000",
-                           "TOTAL CUENTA 3105 CAPITAL 0/1000", "TOTAL GRUPO 31 0/1000", "TOTAL CLASE 3 0/1000",
-                           "GRUPO 41 OPERACIONALES", "CUENTA 4135 COMERCIO", "FUENTE NC NOTAS DE CONTABILIDAD 0/500",
-                           "TOTAL CUENTA 4135 COMERCIO 0/500", "TOTAL GRUPO 41 0/500", "TOTAL CLASE 4 0/500",
-                           "GRUPO 51 OPERACIONALES ADMON", "CUENTA 5105 GASTOS",
-                           "FUENTE NC NOTAS DE CONTABILIDAD 600/0", "TOTAL CUENTA 5105 GASTOS 600/0",
-                           "TOTAL GRUPO 51 600/0", "TOTAL CLASE 5 600/0", "SUMAS IGUALES 2100/2100"}));
+    EXPECT_EQ(rows(3, QDate(2024, 1, 1), QDate(2024, 3, 31)), QStringList({"GRUPO 11 DISPONIBLE",
+                                                                           "CUENTA 1105 CAJA",
+                                                                           "FUENTE NC NOTAS DE CONTABILIDAD 1000/200",
+                                                                           "TOTAL CUENTA 1105 CAJA 1000/200",
+                                                                           "TOTAL GRUPO 11 1000/200",
+                                                                           "GRUPO 13 DEUDORES",
+                                                                           "CUENTA 1305 CLIENTES",
+                                                                           "FUENTE NC NOTAS DE CONTABILIDAD 500/0",
+                                                                           "TOTAL CUENTA 1305 CLIENTES 500/0",
+                                                                           "TOTAL GRUPO 13 500/0",
+                                                                           "TOTAL CLASE 1 1500/200",
+                                                                           "GRUPO 22 PROVEEDORES",
+                                                                           "CUENTA 2205 PROVEEDORES",
+                                                                           "FUENTE NC NOTAS DE CONTABILIDAD 0/400",
+                                                                           "TOTAL CUENTA 2205 PROVEEDORES 0/400",
+                                                                           "TOTAL GRUPO 22 0/400",
+                                                                           "TOTAL CLASE 2 0/400",
+                                                                           "GRUPO 31 CAPITAL SOCIAL",
+                                                                           "CUENTA 3105 CAPITAL",
+                                                                           "FUENTE NC NOTAS DE CONTABILIDAD 0/1000",
+                                                                           "TOTAL CUENTA 3105 CAPITAL 0/1000",
+                                                                           "TOTAL GRUPO 31 0/1000",
+                                                                           "TOTAL CLASE 3 0/1000",
+                                                                           "GRUPO 41 OPERACIONALES",
+                                                                           "CUENTA 4135 COMERCIO",
+                                                                           "FUENTE NC NOTAS DE CONTABILIDAD 0/500",
+                                                                           "TOTAL CUENTA 4135 COMERCIO 0/500",
+                                                                           "TOTAL GRUPO 41 0/500",
+                                                                           "TOTAL CLASE 4 0/500",
+                                                                           "GRUPO 51 OPERACIONALES ADMON",
+                                                                           "CUENTA 5105 GASTOS",
+                                                                           "FUENTE NC NOTAS DE CONTABILIDAD 600/0",
+                                                                           "TOTAL CUENTA 5105 GASTOS 600/0",
+                                                                           "TOTAL GRUPO 51 600/0",
+                                                                           "TOTAL CLASE 5 600/0",
+                                                                           "SUMAS IGUALES 2100/2100"}));
     // December, closing entries included: the last group's and the last
     // class's totals never print, the sums do.
     const QStringList december = rows(3, QDate(2024, 12, 1), QDate(2024, 12, 31));
@@ -350,8 +389,13 @@ TEST_P(JournalFigures, AnAccountsMovementBySourceTakesItsCodeAsAPrefixNeverAsAPa
         const char* prefix;
         const char* movements;
     } cases[] = {
-        {"1105", "NC 1300/600"}, {"11", "NC 1300/600"}, {"1", "NC 1803/903"}, {"1%", "NC 3/0"},
-        {"1_", "NC 0/3"},        {"1'", ""},            {"14", ""},
+        {"1105", "NC 1300/600"},
+        {"11", "NC 1300/600"},
+        {"1", "NC 1803/903"},
+        {"1%", "NC 3/0"},
+        {"1_", "NC 0/3"},
+        {"1'", ""},
+        {"14", ""},
     };
     for (const auto& c : cases) {
         QStringList got;

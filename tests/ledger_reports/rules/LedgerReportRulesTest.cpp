@@ -151,5 +151,4 @@ TEST(FolioPages, ARunNeedsATextAndAnOrderedRange)
     EXPECT_EQ(FolioCaption(101), "FOLIO No 101");
 }
 
-
 } // namespace ledger_report_rules_test

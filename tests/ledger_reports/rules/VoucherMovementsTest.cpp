@@ -20,8 +20,8 @@ class VoucherMovements : public test::LedgerReportEngineTest
 
 TEST_P(VoucherMovements, AVoucherComesWithItsHeaderAndItsLinesInTheirOrder)
 {
-    const VoucherMovement v = VoucherMovementOf(company->year(), QStringLiteral("NC"), QStringLiteral("03"),
-                                                QStringLiteral("000001"), 2);
+    const VoucherMovement v =
+        VoucherMovementOf(company->year(), QStringLiteral("NC"), QStringLiteral("03"), QStringLiteral("000001"), 2);
     ASSERT_TRUE(v.found);
     EXPECT_EQ(v.sourceName, QStringLiteral("NOTAS DE CONTABILIDAD"));
     EXPECT_EQ(v.description, QStringLiteral("VENTA A CREDITO"));

@@ -122,10 +122,10 @@ TEST_P(DataQuery, ATemplateCarriesTheSlotsSwitchedOnWithTheirValuesBound)
         EXPECT_EQ(rows(), c.rows) << c.code;
     }
     sql.off(QStringLiteral("cuenta"));
-    sql.on(QStringLiteral("filtro"), QueryTemplate::compiledFilter(*ts.store(), QStringLiteral("MOVTOS"),
-                                                                   QStringLiteral("NOT (CDGOCTA = :c OR VALOR > :v)"),
-                                                                   {{QStringLiteral("c"), QStringLiteral("1105")},
-                                                                    {QStringLiteral("v"), 6}}));
+    sql.on(QStringLiteral("filtro"),
+           QueryTemplate::compiledFilter(*ts.store(), QStringLiteral("MOVTOS"),
+                                         QStringLiteral("NOT (CDGOCTA = :c OR VALOR > :v)"),
+                                         {{QStringLiteral("c"), QStringLiteral("1105")}, {QStringLiteral("v"), 6}}));
     EXPECT_EQ(rows(), "1%05=1|=2|1_05=3");
     EXPECT_THROW(sql.on(QStringLiteral("otra")), DataError);
     QueryTemplate missing{"SELECT CDGOCTA FROM MOVTOS WHERE CDGOCTA = :falta"};

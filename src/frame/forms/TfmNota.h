@@ -64,6 +64,9 @@ public:
     explicit TfmNota(QWidget* owner = nullptr);
     ~TfmNota() override;
 
+    // ORITMVK of the lines the window writes.
+    QString lineOrigin() const { return FOriginCode; }
+
     // --- Virtual operations (after the master/detail form's) -------------------
     // Reverses the current line from every history and document.
     void UnpostDetailLine() override;

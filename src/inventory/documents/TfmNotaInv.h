@@ -59,6 +59,9 @@ public:
     explicit TfmNotaInv(QWidget* owner = nullptr);
     ~TfmNotaInv() override;
 
+    // ORITMVK of the lines the window writes.
+    QString lineOrigin() const { return FOriginCode; }
+
     // --- Virtual operations (after the master/detail form's) -------------------------
     void UnpostDetailLine() override;
     void PostDetailLine() override;

@@ -5,6 +5,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Store.h"
+#include "platform/report/DisplayFormat.h"
 #include "platform/report/PageList.h"
 #include "platform/report/PagePrinter.h"
 #include "platform/report/PdfExport.h"
@@ -59,8 +60,19 @@ void requireTables(Connection& connection, const QStringList& tables)
             fail(QStringLiteral("No existe la tabla ") + table + QStringLiteral(" en ") + connection.path());
 }
 
-QString text(const QVariant& value)
+// The amounts of a voucher and of its cheque, printed in the company's
+// money format when the caller gives it, as every other print shows money.
+bool isAmount(const QString& field)
 {
+    static const QStringList amounts{"VRDBMVK", "VRCRMVK", "TOTALDB", "TOTALCR", "VALCHECK",
+                                     "SUDBDCT", "SUCRDCT", "OTDBDCT", "OTCRDCT"};
+    return amounts.contains(field);
+}
+
+QString text(const QVariant& value, const QString& field = {}, const QString& moneyFormat = {})
+{
+    if (!moneyFormat.isEmpty() && value.canConvert<double>() && isAmount(field))
+        return zav::report::DisplayFormat::formatFloat(value.toDouble(), moneyFormat);
     if (value.typeId() == QMetaType::Double)
         return QLocale().toString(value.toDouble(), 'f', 2);
     if (value.typeId() == QMetaType::QDate)
@@ -121,6 +133,15 @@ QList<DocumentPrinter::Document> DocumentPrinter::vouchers(const QString& workPa
                 nit = found.first().value(QLatin1String(id)).toString().trimmed();
                 break;
             }
+        }
+        // A voucher for a third party names it by its NIT only.
+        if (party.isEmpty() && !nit.isEmpty() && connection.store()->hasTable(QStringLiteral("TBLKONTC"))) {
+            Query who(&connection);
+            who.setSql(QStringLiteral("SELECT BENETCR FROM TBLKONTC WHERE NITBTCR = :n"));
+            who.bind(QStringLiteral("n"), nit);
+            const QList<QVariantMap> found = rows(who);
+            if (!found.isEmpty())
+                party = found.first().value(QStringLiteral("BENETCR")).toString().trimmed();
         }
         double debits = 0;
         double credits = 0;
@@ -292,7 +313,8 @@ FormatLayout DocumentPrinter::standardCheque()
     return f;
 }
 
-PageList DocumentPrinter::pages(const QList<Document>& documents, const FormatLayout& layout)
+PageList DocumentPrinter::pages(const QList<Document>& documents, const FormatLayout& layout,
+                                const QString& moneyFormat)
 {
     PageList pages;
     pages.setTitle(documents.isEmpty() ? QString() : documents.first().title);
@@ -318,7 +340,7 @@ PageList DocumentPrinter::pages(const QList<Document>& documents, const FormatLa
         const auto value = [&](const FormatLayout::Item& item) {
             return item.kind == FormatLayout::Kind::Text
                        ? (item.value == QLatin1String("@TITLE") ? d.title : item.value)
-                       : text(d.header.value(item.value.toUpper()));
+                       : text(d.header.value(item.value.toUpper()), item.value.toUpper(), moneyFormat);
         };
         double lastLineY = firstLineY;
         for (const FormatLayout::Item& item : layout.items)
@@ -339,7 +361,7 @@ PageList DocumentPrinter::pages(const QList<Document>& documents, const FormatLa
                     top = item.y - 15 + row * layout.lineStepMm;
                     y = 15;
                 }
-                place(item, y, text(line.value(item.value.toUpper())));
+                place(item, y, text(line.value(item.value.toUpper()), item.value.toUpper(), moneyFormat));
                 lastLineY = y;
             }
             ++row;

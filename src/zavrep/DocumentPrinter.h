@@ -48,7 +48,10 @@ public:
     static FormatLayout standardVoucher(const QString& companyName);
     static FormatLayout standardCheque();
 
-    static zav::report::PageList pages(const QList<Document>& documents, const FormatLayout& layout);
+    // moneyFormat: the company's format for the amounts (empty: plain
+    // numbers with two decimals).
+    static zav::report::PageList pages(const QList<Document>& documents, const FormatLayout& layout,
+                                       const QString& moneyFormat = {});
     // False with the reason when the print could not be made.
     static bool print(const zav::report::PageList& pages, QString* error);
     // Prints go to the spool folder as PDF files, with no one asked.

@@ -98,7 +98,7 @@ int32_t printVoucherRange(const ZavParamsC& p, const QString& title, const QStri
 {
     const FormatLayout layout = formatFor(p, format, folder, DocumentPrinter::standardVoucher(field(p.CompanyName)));
     const auto documents = DocumentPrinter::vouchers(field(p.WorkPath), title, source, prefix, first, last);
-    return printPages(DocumentPrinter::pages(documents, layout));
+    return printPages(DocumentPrinter::pages(documents, layout, field(p.ValueFormat)));
 }
 
 } // namespace
@@ -160,7 +160,7 @@ int32_t ImprimirCheque(ZavText, ZavText format, ZavText bank, ZavText cheque, Za
     return guarded(params, [&]() -> int32_t {
         const FormatLayout layout = formatFor(params, str(format), folder, DocumentPrinter::standardCheque());
         const auto documents = DocumentPrinter::cheques(field(params.WorkPath), str(bank), str(cheque), str(cheque));
-        return printPages(DocumentPrinter::pages(documents, layout));
+        return printPages(DocumentPrinter::pages(documents, layout, field(params.ValueFormat)));
     });
 }
 
@@ -170,7 +170,7 @@ int32_t ImprimirChequeRango(ZavText, ZavText format, ZavText bank, ZavText first
     return guarded(params, [&]() -> int32_t {
         const FormatLayout layout = formatFor(params, str(format), folder, DocumentPrinter::standardCheque());
         const auto documents = DocumentPrinter::cheques(field(params.WorkPath), str(bank), str(first), str(last));
-        return printPages(DocumentPrinter::pages(documents, layout));
+        return printPages(DocumentPrinter::pages(documents, layout, field(params.ValueFormat)));
     });
 }
 
@@ -207,7 +207,7 @@ int32_t ImprimirCompEgr(ZavText, ZavText format, ZavText source, ZavText prefix,
         zav::report::PageList pages =
             DocumentPrinter::pages(DocumentPrinter::vouchers(workPath, QStringLiteral("COMPROBANTE DE EGRESO"),
                                                              str(source), thePrefix, str(number), str(number)),
-                                   layout);
+                                   layout, field(params.ValueFormat));
         const QString theBank = str(bank).trimmed();
         if (!theBank.isEmpty()) {
             const auto cheques =
@@ -216,7 +216,8 @@ int32_t ImprimirCompEgr(ZavText, ZavText format, ZavText source, ZavText prefix,
                     : DocumentPrinter::cheques(workPath, theBank, str(cheque), str(cheque));
             const auto stored = FormatRepository(field(params.InstallPath)).chequeFormatOf(theBank);
             const zav::report::PageList chequePages =
-                DocumentPrinter::pages(cheques, stored ? *stored : DocumentPrinter::standardCheque());
+                DocumentPrinter::pages(cheques, stored ? *stored : DocumentPrinter::standardCheque(),
+                                       field(params.ValueFormat));
             for (int i = 0; i < chequePages.pageCount(); ++i)
                 pages.append(chequePages.page(i));
         }
@@ -246,11 +247,12 @@ int32_t ImprimirCmpte2006(ZavText source, ZavText prefix, ZavText number, ZavTex
             DocumentPrinter::pages(DocumentPrinter::vouchers(workPath, title, str(source),
                                                              str(prefix).isNull() ? QStringLiteral("") : str(prefix),
                                                              str(number), str(number)),
-                                   DocumentPrinter::standardVoucher(field(params.CompanyName)));
+                                   DocumentPrinter::standardVoucher(field(params.CompanyName)), field(params.ValueFormat));
         if (!str(bank).isEmpty() && !str(cheque).isEmpty()) {
             const FormatLayout layout = formatFor(params, str(chequeFormat), folder, DocumentPrinter::standardCheque());
             const zav::report::PageList chequePages =
-                DocumentPrinter::pages(DocumentPrinter::cheques(workPath, str(bank), str(cheque), str(cheque)), layout);
+                DocumentPrinter::pages(DocumentPrinter::cheques(workPath, str(bank), str(cheque), str(cheque)), layout,
+                                       field(params.ValueFormat));
             for (int i = 0; i < chequePages.pageCount(); ++i)
                 pages.append(chequePages.page(i));
         }
@@ -267,7 +269,7 @@ int32_t ImprimirCmpte2006Rango(ZavText source, ZavText first, ZavText last, ZavP
         return printPages(DocumentPrinter::pages(
             DocumentPrinter::vouchers(workPath, DocumentPrinter::voucherTitle(workPath, str(source)), str(source),
                                       QString(), str(first), str(last)),
-            DocumentPrinter::standardVoucher(field(params.CompanyName))));
+            DocumentPrinter::standardVoucher(field(params.CompanyName)), field(params.ValueFormat)));
     });
 }
 

@@ -77,6 +77,9 @@ public:
     virtual void PostCustomerSupplierDocument(data::Table& documents, PostingSign sign, PartyKind kind);
     // Tests the current line before it is saved (after its message: false).
     virtual bool ValidateDetailLine();
+    // The third party, analysis code and cost centre of the line name rows
+    // of their masters; the message shown when one does not.
+    bool LineCodesExist();
 
     // --- Other operations -------------------------------------------------------
     // SUDBDCT/SUCRDCT := the sums of the current lines (the refresh button).

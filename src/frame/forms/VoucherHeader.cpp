@@ -2,10 +2,12 @@
 
 #include "frame/core/DocumentCodes.h"
 #include "frame/core/Parametros.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/data/DataUtils.h"
 #include "frame/forms/LineDocumentForm.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/PostingContext.h"
@@ -139,7 +141,8 @@ VoucherHeader::VoucherHeader(LineDocumentForm& form, const Style& style)
     form.tblMaestro->afterDelete = [this](data::Dataset& d) {
         try {
             tblMaestroAfterDelete(d);
-        } catch (const SilentAbort&) {
+        } catch (const SilentAbort& e) {
+            TellAbort(e);
         }
     };
     buildControls();
@@ -477,6 +480,20 @@ void VoucherHeader::headerNew(data::Dataset& dataset)
         edtNumero->setFocus();
 }
 
+void VoucherHeader::headerEditing()
+{
+    // A stored header keeps its prefix and number whatever the master-file
+    // form allows for an unreferenced key: a number retyped would leave a
+    // gap in its source's counter and a number outside the series. With
+    // lines it keeps its source too: they hang from the whole key, and no
+    // relation row holds them, so nothing else would keep it.
+    data::Table* headers = m_form.tblMaestro;
+    for (const char* name : {"PREFDCT", "CBTEDCT"})
+        headers->fieldByName(QString::fromLatin1(name))->setReadOnly(true);
+    if (m_form.tblDetalle->active() && !m_form.tblDetalle->isEmpty())
+        headers->fieldByName(QStringLiteral("FNTEDCT"))->setReadOnly(true);
+}
+
 void VoucherHeader::headerPosting(data::Dataset& dataset)
 {
     if (!m_form.ValidarRequeridos(dataset))
@@ -496,7 +513,13 @@ void VoucherHeader::takeNumber(QVariantList& values)
     const QString kind = numberingKind();
     if (kind.isEmpty() || kind == kNumberingManual)
         return;
-    const QString number = TakeNextDocumentNumber();
+    QString number;
+    try {
+        number = TakeNextDocumentNumber();
+    } catch (const RuleError& refusal) {
+        // Why no number could be had, then why the header is not saved.
+        throw refusal.followedBy({MsgIcon::Error, kNumberNotPositiveMessage});
+    }
     if (!DocumentNumberAboveZero(number))
         m_form.RefuseNumber(kNumberNotPositiveMessage);
     values[m_form.tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->index()] = number;

@@ -78,6 +78,8 @@ public:
     virtual double GetAverageUnitCost(const QString& warehouse, bool add);
     // Demands what the account of the line asks for; false refuses it.
     virtual bool ValidateDetailLine();
+    // The line's warehouses are warehouses; the message shown when not.
+    bool LineWarehousesExist();
     // What the offset account demands and the item line does not carry,
     // asked before the line's unit and kept for the offset line alone
     // (FOffsetCodes); false refuses the line.
@@ -171,8 +173,15 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The lines grid's columns: (field, title) in order.
-    void setLineColumns(const QList<QPair<QString, QString>>& columns);
+    // The lines grid's columns in order: the field saved lines show, the
+    // title, and the stored field a new line is typed into when it differs.
+    struct LineGridColumn
+    {
+        QString field;
+        QString title;
+        QString insertField = {};
+    };
+    void setLineColumns(const QList<LineGridColumn>& columns);
     // The required marks of the line fields as the window needs them.
     virtual void restoreRequiredMarks();
     // Whether the item lines' counterpart is an offset line on the account
@@ -196,6 +205,7 @@ protected:
     // Shows the offset panel while an item line is being inserted.
     void showOffsetPanel();
     void refreshOffsetRows();
+    void refreshStockPane();
 
     // The snapshot of the line being saved or deleted.
     StockLine FSnapshot;

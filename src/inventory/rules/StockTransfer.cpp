@@ -1,6 +1,6 @@
 #include "inventory/rules/StockTransfer.h"
 
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/InventoryPosting.h"
 #include "frame/posting/LinePairs.h"
@@ -10,7 +10,6 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <cmath>
 
@@ -229,10 +228,8 @@ StockLine StockTransfer::SaveTransfer(data::Table& headers, const StockLine& typ
         const QString refusal = CheckTransfer(typed.item, origin, destination, typed.quantityIn, context);
         if (locked)
             stock.cancel();
-        if (!refusal.isEmpty()) {
-            Dialogs::error(refusal);
-            throw SilentAbort();
-        }
+        if (!refusal.isEmpty())
+            Refuse(refusal);
         if (entry.debit == 0)
             entry.debit = RoundToDecimals(ProposeValue(typed.item, origin, typed.quantityIn, context),
                                           context.valueDecimals);

@@ -1,26 +1,27 @@
 #include "ledger/LedgerWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
-#include "ledger/vouchers/TFmPlantilla.h"
-#include "ledger/yearend/TFrmApi.h"
 #include "ledger/masters/TfmActEconomica.h"
-#include "ledger/yearend/TfmAjusteXInflacion.h"
-#include "ledger/yearend/TfmAsientosCierre.h"
 #include "ledger/masters/TfmAuxiliares.h"
 #include "ledger/masters/TfmCCosto.h"
 #include "ledger/masters/TfmDctosValidos.h"
-#include "ledger/yearend/TfmHistAjusteInf.h"
-#include "ledger/opening/TfmInvDadaConsig.h"
-#include "ledger/opening/TfmInvRecibidaConsig.h"
-#include "ledger/yearend/TfmNotaAsientoCie.h"
-#include "ledger/vouchers/TfmNotaContab.h"
-#include "ledger/vouchers/TfmNotaContabPrint.h"
 #include "ledger/masters/TfmParIva.h"
 #include "ledger/masters/TfmParIva1.h"
 #include "ledger/masters/TfmPuc.h"
 #include "ledger/masters/TfmRetef.h"
-#include "ledger/opening/TfmSaldosIni.h"
 #include "ledger/masters/TfmTerceros.h"
+#include "ledger/opening/TfmEstadoCuenta.h"
+#include "ledger/opening/TfmInvDadaConsig.h"
+#include "ledger/opening/TfmInvRecibidaConsig.h"
+#include "ledger/opening/TfmSaldosIni.h"
+#include "ledger/vouchers/TFmPlantilla.h"
+#include "ledger/vouchers/TfmNotaContab.h"
+#include "ledger/vouchers/TfmNotaContabPrint.h"
+#include "ledger/yearend/TFrmApi.h"
+#include "ledger/yearend/TfmAjusteXInflacion.h"
+#include "ledger/yearend/TfmAsientosCierre.h"
+#include "ledger/yearend/TfmHistAjusteInf.h"
+#include "ledger/yearend/TfmNotaAsientoCie.h"
 #include "ledger/yearend/TfmTrasladar.h"
 
 namespace zav {
@@ -28,6 +29,7 @@ namespace zav {
 void RegisterLedgerWindows()
 {
     RegisterForm<TfmPuc>(QStringLiteral("TfmPuc"));
+    RegisterForm<TfmEstadoCuenta>(QStringLiteral("TfmEstadoCuenta"));
     RegisterForm<TfmTerceros>(QStringLiteral("TfmTerceros"));
     RegisterForm<TfmCCosto>(QStringLiteral("TfmCCosto"));
     RegisterForm<TfmAuxiliares>(QStringLiteral("TfmAuxiliares"));

@@ -3,8 +3,11 @@
 #include "frame/posting/PostingContext.h"
 #include "frame/prints/ReportRegistry.h"
 #include "frame/windows/WindowRegistry.h"
+#include "ledger_reports/books/TfmLibroDiarioNivelCta.h"
 #include "ledger_reports/books/TrptBalanceComp.h"
+#include "ledger_reports/books/TrptComprobDiario.h"
 #include "ledger_reports/books/TrptLibroMayor.h"
+#include "ledger_reports/queries/TfmMovtoXComprob.h"
 #include "ledger_reports/statements/TfmDefEstadoFinanciero.h"
 #include "ledger_reports/statements/TfmEstFinanEstandar.h"
 #include "ledger_reports/statements/TfmEstadoFinanciero.h"
@@ -29,6 +32,13 @@ void RegisterLedgerReportWindows()
         report->setParent(owner);
         return report;
     });
+    RegisterReportClass(QStringLiteral("TrptComprobDiario"), [](QObject* owner, const QString&) {
+        auto* report = new TrptComprobDiario(SessionPostingContext());
+        report->setParent(owner);
+        return report;
+    });
+    RegisterForm<TfmLibroDiarioNivelCta>(QStringLiteral("TfmLibroDiarioNivelCta"));
+    RegisterForm<TfmMovtoXComprob>(QStringLiteral("TfmMovtoXComprob"));
 }
 
 } // namespace zav

@@ -335,8 +335,9 @@ TEST_F(EveryCommand, ChartCommandShowsTheDemoChartWholeInItsOutline)
     }
 }
 
-// Report commands show their preview; format commands show the print-format
-// catalogue. Previews are closed after each command so titles never repeat.
+// Report commands show their preview (or tell that the empty year has
+// nothing to print); format commands show the print-format catalogue. Previews are closed after each command so titles
+// never repeat.
 TEST_F(EveryCommand, EnabledReportAndFormatCommandsShowWhatTheyName)
 {
     QStringList failures;
@@ -353,7 +354,11 @@ TEST_F(EveryCommand, EnabledReportAndFormatCommandsShowWhatTheyName)
         m_dialogs.texts.clear();
         const QStringList modals = runNotingModals(m_menu, command);
         const QList<TfrmPreview*> previews = TfrmPreview::openPreviews();
-        const bool ok = report ? !previews.isEmpty() : modals.contains(QStringLiteral("TfmDisenoFormato"));
+        // A report of the year's movement has nothing to print on the empty
+        // year, and says so.
+        const bool nothingToPrint = m_dialogs.texts == QStringList{QStringLiteral("No hay información para imprimir")};
+        const bool ok =
+            report ? !previews.isEmpty() || nothingToPrint : modals.contains(QStringLiteral("TfmDisenoFormato"));
         if (ok)
             ++shown;
         else

@@ -100,8 +100,10 @@ void LedgerReportCompany::fillYear()
     VoucherLedger ledger(m_year.get());
     ledger.addLedger();
     data::Store& store = *m_year->store();
-    // The voucher ledger's detail accounts take their place at level 3.
-    store.executeUpdate(QStringLiteral("UPDATE TBLKONCB SET NIVECTA = 3, CFINCTA = SUBSTR(CDGOCTA, 1, 1)"));
+    // The voucher ledger's detail accounts take their place at level 3,
+    // under the level-2 account of their first two digits.
+    store.executeUpdate(QStringLiteral(
+        "UPDATE TBLKONCB SET NIVECTA = 3, CFINCTA = SUBSTR(CDGOCTA, 1, 1), DEPDCTA = SUBSTR(CDGOCTA, 1, 2)"));
     const struct
     {
         const char* code;
@@ -132,6 +134,7 @@ void LedgerReportCompany::fillYear()
                                 {"NIVECTA", g.level},
                                 {"TIPOCTA", "G"},
                                 {"CFINCTA", QString::fromLatin1(g.code).left(1)},
+                                {"DEPDCTA", g.level > 1 ? QString::fromLatin1(g.code).left(1) : QString()},
                                 {"IFSECTA", "0"}});
     const struct
     {
@@ -149,6 +152,7 @@ void LedgerReportCompany::fillYear()
                                 {"NIVECTA", 3},
                                 {"TIPOCTA", "D"},
                                 {"CFINCTA", QString::fromLatin1(d.code).left(1)},
+                                {"DEPDCTA", QString::fromLatin1(d.code).left(2)},
                                 {"IFSECTA", "0"},
                                 {"PAGTCTA", d.thirdParty}});
     ledger.add("TBLKONTC", {{"NITBTCR", "900200300"}, {"BENETCR", "TERCERO DOS"}});

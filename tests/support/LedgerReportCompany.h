@@ -29,6 +29,8 @@
 //   NC 12 000001 15/12  8105 D   50   9105 C   50
 //   55 00 000001 31/12  4135 D  750   5105 C  600   5905 C 150   (closing period)
 //   CC 13 000001 31/12  5905 D  150   3105 C  150                  (closing period)
+// Each account's parent (DEPDCTA) is the account of its code's first
+// characters one level up. Sources: NC, and the year's own (55, CC ...).
 // Masters: third parties 800100200 and 900200300, analysis code A1, cost
 // centre 001, customer C001, supplier P001, items I001 and I002, warehouses
 // 01 and 02.

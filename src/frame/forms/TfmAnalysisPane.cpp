@@ -30,7 +30,7 @@
 
 namespace zav {
 
-TfmAnalysisPane::TfmAnalysisPane(QWidget* owner, const Master& master) : TfmOLM(owner), m_master(master)
+TfmAnalysisPane::TfmAnalysisPane(QWidget* owner, const Master& master) : TfmReadOnlyForm(owner), m_master(master)
 {
     m_masterTable = makeTable(master.component, master.table, master.key);
     m_masterTable->setReadOnly(true);
@@ -41,36 +41,6 @@ TfmAnalysisPane::TfmAnalysisPane(QWidget* owner, const Master& master) : TfmOLM(
 void TfmAnalysisPane::tellMissing() const
 {
     Dialogs::message(m_master.missingIsError ? MsgIcon::Error : MsgIcon::None, m_master.missing);
-}
-
-bool TfmAnalysisPane::codeEditKeyDown(QKeyEvent* event, QLineEdit* code, const std::function<void()>& search,
-                                      const std::function<bool()>& locate)
-{
-    if (QApplication::focusWidget() != code || event->modifiers() != Qt::NoModifier)
-        return false;
-    if (event->key() == Qt::Key_F4) {
-        runCommand(search);
-        return true;
-    }
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        return false;
-    bool found = false;
-    runCommand([&] { found = locate(); });
-    if (found)
-        return false;
-    code->selectAll();
-    return true;
-}
-
-ui::DBNavigator* TfmAnalysisPane::browseNavigator(QToolBar* bar, const QString& objectName, data::DataSource* source)
-{
-    auto* navigator = new ui::DBNavigator(bar);
-    navigator->setObjectName(objectName);
-    navigator->setDataSource(source);
-    navigator->setVisibleButtons(ui::DBNavigator::First | ui::DBNavigator::Prior | ui::DBNavigator::Next |
-                                 ui::DBNavigator::Last | ui::DBNavigator::Refresh);
-    bar->addWidget(navigator);
-    return navigator;
 }
 
 QTabWidget* TfmAnalysisPane::layOutColumn(QToolBar*& bar, const std::function<QWidget*()>& buildHeader,
@@ -89,100 +59,11 @@ QTabWidget* TfmAnalysisPane::layOutColumn(QToolBar*& bar, const std::function<QW
     return pages;
 }
 
-QLineEdit* TfmAnalysisPane::codeSearch(QBoxLayout* row, QWidget* parent, const QString& objectName, int maxLength,
-                                       int width, QPushButton*& button, const std::function<void()>& search)
-{
-    auto* code = new QLineEdit(parent);
-    code->setObjectName(objectName);
-    code->setMaxLength(maxLength);
-    code->setMaximumWidth(width);
-    row->addWidget(code);
-    button = new QPushButton(parent);
-    button->setObjectName(QStringLiteral("spbBuscar"));
-    button->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QPushButton::clicked, this, [this, search] { runCommand(search); });
-    row->addWidget(button);
-    return code;
-}
-
-QToolButton* TfmAnalysisPane::exitButton(QToolBar* bar)
-{
-    auto* exit = new QToolButton(bar);
-    exit->setObjectName(QStringLiteral("tbtSalir"));
-    exit->setText(QStringLiteral("Salir"));
-    exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    exit->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(exit, &QToolButton::clicked, this, [this] { closeForm(); });
-    bar->addWidget(exit);
-    return exit;
-}
-
-void TfmAnalysisPane::showAmounts(data::Dataset& dataset, const QStringList& money, const QStringList& quantities)
-{
-    for (const QString& name : money)
-        if (data::Field* field = dataset.findField(name))
-            field->setCurrency(true);
-    const QString quantityMask =
-        gParams.QuantityFormat.isEmpty() ? QStringLiteral("###,##0.00") : gParams.QuantityFormat;
-    for (const QString& name : quantities)
-        if (data::Field* field = dataset.findField(name))
-            field->setDisplayFormat(quantityMask);
-}
-
-QString TfmAnalysisPane::valueText(double value)
-{
-    if (gParams.ValueFormat.isEmpty())
-        return QString::number(value, 'f', 2);
-    return report::DisplayFormat::formatFloat(value, gParams.ValueFormat);
-}
-
-QString TfmAnalysisPane::quantityText(double value)
-{
-    if (gParams.QuantityFormat.isEmpty())
-        return QString::number(value, 'f', 2);
-    return report::DisplayFormat::formatFloat(value, gParams.QuantityFormat);
-}
-
 ui::DBEdit* TfmAnalysisPane::masterEdit(QWidget* parent, const QString& objectName, const QString& field)
 {
     auto* edit = ui::bind<ui::DBEdit>(m_masterSource, field, objectName, parent);
     edit->setControlReadOnly(true);
     return edit;
-}
-
-ui::DBGrid* TfmAnalysisPane::readOnlyGrid(QWidget* parent, const QString& objectName, data::DataSource* source)
-{
-    auto* grid = new ui::DBGrid(parent);
-    grid->setObjectName(objectName);
-    grid->setReadOnly(true);
-    grid->setDataSource(source);
-    return grid;
-}
-
-QLabel* TfmAnalysisPane::amountLabel(QWidget* parent, const QString& objectName)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(110);
-    return label;
-}
-
-QWidget* TfmAnalysisPane::balanceRow(QWidget* parent, const QString& suffix, QLabel*& previous, QLabel*& current)
-{
-    auto* panel = new QWidget(parent);
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("Saldo Anterior"), panel));
-    previous = amountLabel(panel, QStringLiteral("lblSaldoAnterior") + suffix);
-    row->addWidget(previous);
-    row->addWidget(new QLabel(QStringLiteral("Saldo Actual"), panel));
-    current = amountLabel(panel, QStringLiteral("lblSaldoActual") + suffix);
-    row->addWidget(current);
-    row->addStretch(1);
-    return panel;
 }
 
 QWidget* TfmAnalysisPane::lastMovesBlock(QWidget* parent, const LastMoves& fields)

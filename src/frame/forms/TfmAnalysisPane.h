@@ -7,9 +7,8 @@
 // - the master's order lines with their order's own data and their shipment;
 // - the master's journal lines (document, description, value, third party,
 //   beneficiary, account);
-// - the amount labels and "Saldo Anterior" / "Saldo Actual" beside them.
-// Nothing in such a window edits.
-#include "frame/forms/TfmOLM.h"
+// on the read-only form's kit (code keys, navigator, grid, amounts).
+#include "frame/forms/TfmReadOnlyForm.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -32,7 +31,7 @@ class DBGrid;
 class DBNavigator;
 } // namespace ui
 
-class TfmAnalysisPane : public TfmOLM
+class TfmAnalysisPane : public TfmReadOnlyForm
 {
     Q_OBJECT
 public:
@@ -54,49 +53,17 @@ public:
     data::DataSource* masterSource() const { return m_masterSource; }
     const Master& master() const { return m_master; }
 
-    // Money fields show in the company's value format and quantities in its
-    // quantity format, never as the bare whole numbers a Double field
-    // without decimals would show. Fields are made anew on every open: call
-    // it after opening.
-    static void showAmounts(data::Dataset& dataset, const QStringList& money, const QStringList& quantities = {});
-    // Amounts as the session shows them.
-    static QString valueText(double value);
-    static QString quantityText(double value);
-
 protected:
     // The master's code not found: its message.
     void tellMissing() const;
 
-    // The keys of the code edit while it has the keyboard: F4 runs search,
-    // Enter runs locate and, when that finds nothing, leaves the code
-    // selected to be corrected. True when the key was taken.
-    bool codeEditKeyDown(QKeyEvent* event, QLineEdit* code, const std::function<void()>& search,
-                         const std::function<bool()>& locate);
-    // On the window's tool bar: a navigator that moves through source
-    // (first, prior, next, last, refresh), and "Salir" that closes the
-    // window.
-    ui::DBNavigator* browseNavigator(QToolBar* bar, const QString& objectName, data::DataSource* source);
-    QToolButton* exitButton(QToolBar* bar);
     // The column the window stands in: its tool bar ("tlbAnalisis") on top,
     // the header the window builds on it (buildHeader gives the panel), and
     // the tab pages ("pgcAnalisis") taking the rest.
     QTabWidget* layOutColumn(QToolBar*& bar, const std::function<QWidget*()>& buildHeader, bool documentMode);
-    // The master's code edit ("edtCodigo" or the window's name) and its
-    // search button "spbBuscar" beside it on row: the button never takes
-    // the keyboard (F4 in the edit runs the search) and runs search when
-    // clicked.
-    QLineEdit* codeSearch(QBoxLayout* row, QWidget* parent, const QString& objectName, int maxLength, int width,
-                          QPushButton*& button, const std::function<void()>& search);
 
     // A read-only edit bound to a field of the master row.
     ui::DBEdit* masterEdit(QWidget* parent, const QString& objectName, const QString& field);
-    // A read-only grid on source.
-    static ui::DBGrid* readOnlyGrid(QWidget* parent, const QString& objectName, data::DataSource* source);
-    // A label showing an amount, right-aligned.
-    static QLabel* amountLabel(QWidget* parent, const QString& objectName);
-    // "Saldo Anterior" and "Saldo Actual", each with its amount label named
-    // lblSaldoAnterior + suffix and lblSaldoActual + suffix, on one row.
-    static QWidget* balanceRow(QWidget* parent, const QString& suffix, QLabel*& previous, QLabel*& current);
 
     // "Ultima Compra" and "Ultimo Pago" of the master row: each date and
     // value field (dbeUltCompra, dbeVlrCompra, dbeUltPago, dbeVlrPago).

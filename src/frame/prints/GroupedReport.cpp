@@ -890,9 +890,10 @@ void GroupedReport::ReporteBeforePrint(ReportContext& context)
         ApplyDraftPrintMode(Reporte());
 }
 
-TfrmPreview* GroupedReport::Run(std::unique_ptr<GroupedReport> report, const QString& failure)
+TfrmPreview* GroupedReport::Run(std::unique_ptr<GroupedReport> report, const QString& failure, bool bringOpenForward)
 {
-    const QString title = report->title();
+    // An empty title is never looked for.
+    const QString title = bringOpenForward ? report->title() : QString();
     return RunPreviewCommand(title, failure, [&]() -> TfrmPreview* {
         if (!report->Load())
             return nullptr;

@@ -314,8 +314,10 @@ public:
     // comes forward and nothing else happens; otherwise the report loads, and
     // previews when it has rows. Nothing to print says "No hay información
     // para imprimir"; a failure is told under failure. nullptr when no new
-    // preview was made.
-    static TfrmPreview* Run(std::unique_ptr<GroupedReport> report, const QString& failure);
+    // preview was made. A report whose window asks it anew each time (new
+    // dates, a new level) passes bringOpenForward false: it always runs.
+    static TfrmPreview* Run(std::unique_ptr<GroupedReport> report, const QString& failure,
+                            bool bringOpenForward = true);
 
     // True when no row was written for either printout.
     bool isEmpty() const;

@@ -24,6 +24,11 @@ QString closingSuffix(bool closingPeriod)
 
 } // namespace
 
+QString ShortDateCaption(const QDate& date)
+{
+    return shortDate(date);
+}
+
 QString CutOffCaption(const QDate& cutOff, bool closingPeriod)
 {
     return QStringLiteral("Fecha Corte ") + shortDate(cutOff) + closingSuffix(closingPeriod);

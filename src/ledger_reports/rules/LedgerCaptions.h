@@ -11,6 +11,8 @@ class QDate;
 namespace zav {
 
 QString CutOffCaption(const QDate& cutOff, bool closingPeriod);
+// The date alone, in the system's short date format.
+QString ShortDateCaption(const QDate& date);
 QString DateRangeCaption(const QDate& from, const QDate& to, bool closingPeriod);
 // The month's name, a blank, the day, " de " and the four-digit year.
 QString SpelledDate(const QDate& date);

@@ -8,6 +8,7 @@
 #include "platform/data/Dialect.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
+#include "platform/data/QueryTemplate.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
@@ -50,20 +51,6 @@ QString voucherKey(const QString& source, const QString& prefix, const QString& 
 QString text(const data::Dataset& d, const QString& field)
 {
     return d.fieldByName(field)->asString().trimmed();
-}
-
-// A list of :name placeholders for values, with their parameters; empty
-// when there are no values (an IN over nothing selects nothing, so the
-// caller skips the statement).
-QString inList(const QStringList& values, const QString& stem, QVariantMap& params)
-{
-    QStringList names;
-    for (int i = 0; i < values.size(); ++i) {
-        const QString name = stem + QString::number(i);
-        names << QLatin1Char(':') + name;
-        params.insert(name, values[i]);
-    }
-    return QStringLiteral("(") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 // Copies the rows of the query into the work table; in concept mode the
@@ -110,7 +97,7 @@ QStringList conceptAccounts(data::Connection& connection, const QStringList& kin
     data::Query q(&connection);
     QVariantMap params;
     QString sql = QStringLiteral("SELECT CDGOCTA, ITEMRCDO FROM TBLIMPTO WHERE TIPOIMP IN ") +
-                  inList(kinds, QStringLiteral("Tipo"), params) + QStringLiteral(" ORDER BY ") +
+                  data::QueryTemplate::inList(kinds, QStringLiteral("Tipo"), params) + QStringLiteral(" ORDER BY ") +
                   data::Dialect::recnoColumn();
     q.setSql(sql);
     q.setParams(params);
@@ -189,8 +176,9 @@ void BuildCollectionsWorkTable(data::Connection& connection, const QDate& from, 
             rows.setSql(QStringLiteral("SELECT ") + fields +
                         QStringLiteral(" FROM TBLKONTR WHERE ORITMVK = '09' AND FECHMVK BETWEEN :FchaIni AND "
                                        ":FchaFin AND CDGOCTA IN ") +
-                        inList(receivable, QStringLiteral("Cta"), params) + QStringLiteral(" AND CDGOINT IS NOT NULL") +
-                        QStringLiteral(" ORDER BY ") + data::Dialect::recnoColumn());
+                        data::QueryTemplate::inList(receivable, QStringLiteral("Cta"), params) +
+                        QStringLiteral(" AND CDGOINT IS NOT NULL") + QStringLiteral(" ORDER BY ") +
+                        data::Dialect::recnoColumn());
             rows.setParams(params);
             rows.open();
             copyRows(rows, insert, QStringLiteral("Cargando Movimiento Recibos de Caja"), progress, nullptr);
@@ -329,7 +317,8 @@ QList<CollectionLine> CollectionLines(data::Connection& connection, const QStrin
         data::Query q(&connection);
         q.setSql(
             QStringLiteral("SELECT FNTEMVK, PREFMVK, CBTEMVK, SUM(VRDBMVK) AS DES FROM TBLKONTR WHERE CDGOCTA IN ") +
-            inList(concepts, QStringLiteral("Cta"), params) + QStringLiteral(" GROUP BY FNTEMVK, PREFMVK, CBTEMVK"));
+            data::QueryTemplate::inList(concepts, QStringLiteral("Cta"), params) +
+            QStringLiteral(" GROUP BY FNTEMVK, PREFMVK, CBTEMVK"));
         q.setParams(params);
         q.open();
         for (q.first(); !q.eof(); q.next())

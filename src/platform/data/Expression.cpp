@@ -479,8 +479,8 @@ bool holds(Op op, int cmp)
     return false;
 }
 
-// The smallest text greater than every text that starts with prefix, in code
-// point order; none when every code point of prefix is the last one.
+} // namespace
+
 std::optional<QString> prefixUpperBound(const QString& prefix)
 {
     QList<uint> cps = prefix.toUcs4();
@@ -496,6 +496,8 @@ std::optional<QString> prefixUpperBound(const QString& prefix)
     }
     return std::nullopt;
 }
+
+namespace {
 
 QString formatStr(double v, int len, int dec)
 {

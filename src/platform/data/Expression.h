@@ -87,6 +87,13 @@ IndexKey parseIndexKey(const QString& keyExpression, const QString& forExpressio
 SqlFragment compileFilter(const QString& expression, const FieldLookup& fields, const Dialect& dialect,
                           const QVariantMap& params = {});
 
+// The smallest text greater than every text that starts with prefix, in code
+// point order (the order both engines compare text in); none when every code
+// point of prefix is the last one. "Starts with" is then a range on the
+// value itself: value >= prefix AND value < bound, which an index serves and
+// in which no character of the prefix is a wildcard.
+std::optional<QString> prefixUpperBound(const QString& prefix);
+
 // The engine's date format, in which CTOD(), date literals {...}, strings
 // compared with a Date field and formatEngineDate() read and write dates:
 // day D or DD, month M or MM and a four-digit year CCYY (or YYYY), in any

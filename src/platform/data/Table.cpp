@@ -31,24 +31,6 @@ QString rtrimmed(const QString& text)
     return text.left(n);
 }
 
-// The smallest text above every text that starts with prefix, in code point
-// order (both engines compare text that way).
-QString prefixUpperBound(const QString& prefix)
-{
-    QList<uint> cps = prefix.toUcs4();
-    while (!cps.isEmpty()) {
-        uint last = cps.takeLast();
-        if (last < 0x10FFFF) {
-            ++last;
-            if (last >= 0xD800 && last <= 0xDFFF)
-                last = 0xE000;
-            cps.append(last);
-            return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()), cps.size());
-        }
-    }
-    return {};
-}
-
 QString joinAnd(const QStringList& parts)
 {
     return parts.join(QStringLiteral(" AND "));
@@ -710,12 +692,12 @@ SqlFragment Table::locateCondition(const QStringList& fields, const QVariantList
             if (partial) {
                 if (value.isEmpty())
                     continue;
-                const QString upper = prefixUpperBound(value);
+                const std::optional<QString> upper = prefixUpperBound(value);
                 parts << expr + QStringLiteral(" >= ?");
                 cond.values << value;
-                if (!upper.isEmpty()) {
+                if (upper) {
                     parts << expr + QStringLiteral(" < ?");
-                    cond.values << upper;
+                    cond.values << *upper;
                 }
             } else {
                 parts << expr + QStringLiteral(" = ?");

@@ -200,22 +200,22 @@ TEST_F(OpeningPartyPageTest, VerDocumentosChangesADocumentAndThePageTotalFollows
     KeyTyping::whenReady(
         [] {
             auto* w = qobject_cast<TfmEstadoCuenta*>(QApplication::activeModalWidget());
-            return w && w->isVisible() && w->dbgConsulta->hasFocus();
+            return w && w->isVisible() && w->DBGrid1->hasFocus();
         },
         [&] {
             auto* w = qobject_cast<TfmEstadoCuenta*>(QApplication::activeModalWidget());
             EXPECT_FALSE(w->edtCodCta->isVisible());
             EXPECT_FALSE(w->rgrOpcionConsulta->isVisible());
-            EXPECT_FALSE(w->navMaestro->isVisible());
+            EXPECT_FALSE(w->dvnNavegador->isVisible());
             shownRows = int(w->tblConsultaCli->recordCount());
             // Only "Valor Inicial" edits.
-            EXPECT_EQ(w->dbgConsulta->column(4).title, QStringLiteral("Valor Inicial"));
-            EXPECT_FALSE(w->dbgConsulta->column(4).readOnly);
-            EXPECT_TRUE(w->dbgConsulta->column(5).readOnly);
+            EXPECT_EQ(w->DBGrid1->column(4).title, QStringLiteral("Valor Inicial"));
+            EXPECT_FALSE(w->DBGrid1->column(4).readOnly);
+            EXPECT_TRUE(w->DBGrid1->column(5).readOnly);
             // 250 would take the customers to 1050 of 1000: refused, the
             // edit cancelled.
             w->tblConsultaCli->first();
-            w->dbgConsulta->setCurrentIndex(w->dbgConsulta->model()->index(0, 4));
+            w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(0, 4));
             KeyTyping::type(QStringLiteral("250"));
             KeyTyping::press(Qt::Key_Down);
             EXPECT_EQ(told(), "El Saldo del cliente Excede el saldo de la cuenta");
@@ -223,13 +223,19 @@ TEST_F(OpeningPartyPageTest, VerDocumentosChangesADocumentAndThePageTotalFollows
             EXPECT_EQ(row(QStringLiteral("SELECT VALOINI, VALOMFC FROM TBLCLIFC WHERE REFEMFC = '1/2'")), "100|100");
             dialogs.clear();
             w->tblConsultaCli->first();
-            w->dbgConsulta->setCurrentIndex(w->dbgConsulta->model()->index(0, 4));
+            w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(0, 4));
             KeyTyping::type(QStringLiteral("150"));
             KeyTyping::press(Qt::Key_Down);
             // The second document leaves the customer's opening.
             EXPECT_EQ(w->tblConsultaCli->fieldByName(QStringLiteral("REFEMFC"))->asString(), QStringLiteral("2/2"));
             dialogs.reply(Yes);
             KeyTyping::press(Qt::Key_Delete, Qt::ControlModifier);
+            // No document is added here: Insert and Down past the last row
+            // leave the one that stays.
+            KeyTyping::press(Qt::Key_Insert);
+            KeyTyping::press(Qt::Key_Down);
+            EXPECT_EQ(int(w->tblConsultaCli->recordCount()), 1);
+            EXPECT_FALSE(w->tblConsultaCli->isEditing());
             w->close();
         });
     page->spbDoc->click();

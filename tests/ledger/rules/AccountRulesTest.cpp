@@ -3,6 +3,7 @@
 // level 1, and the flags that may not change once movements exist; and the
 // demo company's chart checked row by row against the same rules.
 #include "ledger/rules/AccountRules.h"
+#include "ledger/rules/AccountAncestors.h"
 
 #include "support/LedgerFixture.h"
 #include "support/SourceTree.h"
@@ -116,6 +117,41 @@ TEST_F(AccountRulesTest, InterfaceTypesFollowTheModuleSwitches)
     EXPECT_TRUE(AccountRules::IsCodeCharAllowed(QLatin1Char('7')));
     for (QChar c : QStringLiteral("a Z.-"))
         EXPECT_FALSE(AccountRules::IsCodeCharAllowed(c)) << QString(c).toStdString();
+}
+
+// Up to five ancestors, the parent first; a parent missing from the chart
+// shows its code and ends the walk, and so does a loop.
+TEST_F(AccountRulesTest, AncestorsClimbFromTheParentFiveLevelsAtMost)
+{
+    ts.insertRows(QStringLiteral("TBLKONCB"),
+                  {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA"), QStringLiteral("DEPDCTA")},
+                  {{"11050501", "CAJA MENOR", "110505"},
+                   {"1105050101", "FONDO", "11050501"},
+                   {"110505010101", "FONDO UNO", "1105050101"},
+                   {"900", "HUERFANA", "90"},
+                   {"A", "UNA", "B"},
+                   {"B", "OTRA", "A"}});
+    const ChartAncestry chart(local());
+    const struct
+    {
+        const char* code;
+        const char* ancestors;
+    } cases[] = {
+        {"1", ""},
+        {"11", "1 ACTIVO"},
+        {"110505", "1105 CAJA|11 DISPONIBLE|1 ACTIVO"},
+        {"110505010101", "1105050101 FONDO|11050501 CAJA MENOR|110505 CAJA GENERAL|1105 CAJA|11 DISPONIBLE"},
+        {"900", "90 "},
+        {"A", "B OTRA"},
+        {"NO EXISTE", ""},
+    };
+    for (const auto& c : cases) {
+        QStringList got;
+        for (const AccountAncestor& a : chart.FillAncestorNames(QString::fromLatin1(c.code)))
+            got << a.code + QLatin1Char(' ') + a.name;
+        EXPECT_EQ(got.join(u'|').toStdString(), c.ancestors) << c.code;
+    }
+    EXPECT_EQ(chart.nameOf(QStringLiteral("1105")), "CAJA");
 }
 
 TEST(DemoChart, EveryAccountMeetsTheChartRules)

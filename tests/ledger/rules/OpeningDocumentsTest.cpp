@@ -5,6 +5,7 @@
 #include "ledger/rules/OpeningDocuments.h"
 
 #include "frame/core/Parametros.h"
+#include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
@@ -424,6 +425,50 @@ TEST_F(EntryMode, DeletingADocumentTakesItsInitialValueOutOfHolderAndThirdParty)
     EXPECT_DOUBLE_EQ(state.holdersTotal, 700);
     EXPECT_DOUBLE_EQ(state.holderOpening, 100);
     EXPECT_EQ(read(QStringLiteral("SELECT COUNT(*) FROM TBLCLIFC")), 1);
+}
+
+TEST_F(EntryMode, TwoCustomersOfOneTaxIdMakeTheThirdPartyRowTogether)
+{
+    // C2 shares C1's tax id 900 on the account.
+    ts.insertRows(QStringLiteral("TBLCLIHI"),
+                  {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOCLI"), QStringLiteral("SAN01")},
+                  {{"130505", "C2", 200.0}});
+    EXPECT_EQ(change("1/2", 150), QString());
+    EXPECT_DOUBLE_EQ(read(QStringLiteral("SELECT SAN01 FROM TBLKONTH WHERE NITBCTA = '900'")), 350 + 200);
+    EXPECT_EQ(read(QStringLiteral("SELECT COUNT(*) FROM TBLKONTH WHERE NITBCTA = '900'")), 1);
+}
+
+TEST_F(EntryMode, AFailureInTheUnitLeavesTheDocumentAndEveryHistoryAsTheyWere)
+{
+    const auto snapshot = [this] {
+        return rows(QStringLiteral("SELECT VALOINI, VALOMFC, SAN01, SALDO FROM TBLCLIFC ORDER BY REFEMFC")) +
+               rows(QStringLiteral("SELECT CDGOCLI, SAN01, SALDO FROM TBLCLIHI ORDER BY CDGOCLI")) +
+               rows(QStringLiteral("SELECT NITBCTA, SAN01, SALDO FROM TBLKONTH ORDER BY NITBCTA"));
+    };
+    const QStringList before = snapshot();
+    // The document's own write failing, and a failure once the histories
+    // have followed it: either way nothing of the change stays.
+    for (const bool inTheDocument : {true, false}) {
+        SCOPED_TRACE(inTheDocument ? "in the document's post" : "after the histories");
+        auto docs = ts.openTable(QStringLiteral("TBLCLIFC"));
+        ASSERT_TRUE(docs->locate(QStringLiteral("REFEMFC"), QStringLiteral("1/2")));
+        const OpeningDocuments::DocumentBefore was{100, 100};
+        docs->edit();
+        docs->fieldByName(QStringLiteral("VALOINI"))->setValue(150.0);
+        ASSERT_EQ(OpeningDocuments::PrepareInitialValueChange(*docs, was, state, SessionPostingContext()), QString());
+        if (inTheDocument)
+            docs->afterPost = [](data::Dataset&) { throw data::DataError(QStringLiteral("disco lleno")); };
+        OpeningDocuments::EntryState after = state;
+        EXPECT_THROW(data::UnitOfWork::run(*ts.store(),
+                                           [&] {
+                                               docs->post();
+                                               after = OpeningDocuments::PostInitialValueChange(
+                                                   ts.connection(), *docs, was, state, SessionPostingContext());
+                                               throw data::DataError(QStringLiteral("disco lleno"));
+                                           }),
+                     data::DataError);
+        EXPECT_EQ(snapshot(), before);
+    }
 }
 
 } // namespace

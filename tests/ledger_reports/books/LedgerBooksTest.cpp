@@ -10,11 +10,11 @@
 
 #include "frame/prints/ReportRegistry.h"
 #include "ledger_reports/LedgerReportWindows.h"
-#include "ledger_reports/LedgerReportsFixture.h"
 #include "platform/data/Store.h"
 #include "platform/report/PageList.h"
 #include "platform/report/TextReport.h"
 #include "support/GoldenText.h"
+#include "support/LedgerReportsFixture.h"
 #include "support/PrintedPageChecks.h"
 
 #include <QMdiSubWindow>
@@ -31,17 +31,6 @@ const QDateTime kPrintedAt(QDate(2024, 4, 2), QTime(9, 30));
 class LedgerBooksTest : public test::LedgerReportsFixture
 {
 protected:
-    // The texts of the paper pages, one line per text.
-    static QStringList paperTexts(TfrmPreview* preview)
-    {
-        QStringList texts;
-        const report::PageList& pages = preview->pages();
-        for (int p = 0; p < pages.pageCount(); ++p)
-            for (const report::PagePrimitive& item : pages.page(p).items)
-                if (item.kind == report::PagePrimitive::Kind::Text && !item.text.trimmed().isEmpty())
-                    texts << item.text;
-        return texts;
-    }
     TfrmPreview* trialBalance(bool accumulated)
     {
         TrialBalanceOptions options;

@@ -13,9 +13,6 @@
 #include "support/LedgerReportEngineTest.h"
 #include "support/VoucherLedger.h"
 
-#include <algorithm>
-#include <vector>
-
 #include <gtest/gtest.h>
 #include <stdexcept>
 

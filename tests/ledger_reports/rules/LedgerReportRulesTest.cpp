@@ -6,7 +6,6 @@
 #include "ledger_reports/rules/FolioPages.h"
 #include "ledger_reports/rules/LedgerBook.h"
 #include "ledger_reports/rules/LedgerCaptions.h"
-#include "ledger_reports/rules/QueryPeriod.h"
 #include "ledger_reports/rules/TrialBalance.h"
 #include "support/LocaleFixture.h"
 
@@ -150,56 +149,6 @@ TEST(FolioPages, ARunNeedsATextAndAnOrderedRange)
         EXPECT_EQ(run.pages(), c.pages);
     }
     EXPECT_EQ(FolioCaption(101), "FOLIO No 101");
-}
-
-TEST(QueryPeriod, SessionColumnsAndTheChoosersDateRanges)
-{
-    const struct
-    {
-        int month;
-        const char* columns;
-    } sessions[] = {{1, "SAN01 SAN02 MDB01 MCR01"},
-                    {11, "SAN11 SAN12 MDB11 MCR11"},
-                    {12, "SAN12 SALDO MDB12 MCR12"},
-                    {13, "SALDO CLOSE MDBCLOSE MCRCLOSE"}};
-    for (const auto& s : sessions) {
-        const QDate end = s.month == 13 ? QDate(2024, 12, 31) : QDate(2024, s.month, 1).addMonths(1).addDays(-1);
-        const QueryPeriodColumns c = SessionQueryColumns(sessionIn(s.month, end));
-        EXPECT_EQ(QStringList({c.opening, c.closing, c.debit, c.credit}).join(u' ').toStdString(), s.columns)
-            << s.month;
-    }
-
-    const QStringList fromApril = QueryPeriodNames(4);
-    EXPECT_EQ(fromApril.first(), "Abril");
-    EXPECT_EQ(fromApril.size(), 11);
-    EXPECT_EQ(fromApril.mid(8).join(u',').toStdString(), "Diciembre,Cierre,Año Completo");
-    EXPECT_EQ(QueryPeriodNames(0).first(), "Enero");
-
-    const struct
-    {
-        const char* name;
-        int year;
-        int period;
-        QDate from, to;
-    } choices[] = {
-        {"Febrero", 2024, 2, QDate(2024, 2, 1), QDate(2024, 2, 29)},
-        {"Febrero", 2023, 2, QDate(2023, 2, 1), QDate(2023, 2, 28)},
-        {"Febrero", 2044, 2, QDate(2044, 2, 1), QDate(2044, 2, 29)}, // a leap year past 2040 too
-        {"Febrero", 2100, 2, QDate(2100, 2, 1), QDate(2100, 2, 28)},
-        {"Abril", 2024, 4, QDate(2024, 4, 1), QDate(2024, 4, 30)},
-        {"Diciembre", 2024, 12, QDate(2024, 12, 1), QDate(2024, 12, 31)},
-        {"Cierre", 2024, 13, QDate(2024, 12, 31), QDate(2024, 12, 31)},
-        {"Año Completo", 2024, 0, QDate(2024, 1, 1), QDate(2024, 12, 31)},
-    };
-    for (const auto& c : choices) {
-        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.year));
-        const std::optional<QueryPeriod> p = QueryPeriodOf(QString::fromUtf8(c.name), c.year);
-        ASSERT_TRUE(p.has_value());
-        EXPECT_EQ(p->period, c.period);
-        EXPECT_EQ(p->from, c.from);
-        EXPECT_EQ(p->to, c.to);
-    }
-    EXPECT_FALSE(QueryPeriodOf(QStringLiteral("Trece"), 2024).has_value());
 }
 
 } // namespace ledger_report_rules_test

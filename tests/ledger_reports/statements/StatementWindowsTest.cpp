@@ -11,7 +11,6 @@
 
 #include "frame/forms/TfmSrchDlg.h"
 #include "ledger_reports/LedgerReportWindows.h"
-#include "ledger_reports/LedgerReportsFixture.h"
 #include "ledger_reports/rules/StatementTables.h"
 #include "ledger_reports/statements/StatementChoicesPanel.h"
 #include "ledger_reports/statements/StatementPrint.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "support/GoldenText.h"
 #include "support/KeyTyping.h"
+#include "support/LedgerReportsFixture.h"
 #include "support/StatementRows.h"
 #include "support/VoucherLedger.h"
 

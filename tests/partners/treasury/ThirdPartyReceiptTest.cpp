@@ -14,6 +14,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Store.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "support/KeyTyping.h"
 
@@ -22,6 +23,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QToolButton>
 
 namespace zav::test::third_party_receipt_test {
 namespace {

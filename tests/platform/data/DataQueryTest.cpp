@@ -3,10 +3,13 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
+#include "platform/data/QueryTemplate.h"
+#include "platform/data/Store.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace data_query_test {
@@ -79,6 +82,54 @@ TEST_P(DataQuery, ReadsTypedRowsWithParametersAndNavigatesLikeATable)
     sum.bind(QStringLiteral("c"), QStringLiteral("9999"));
     sum.open();
     EXPECT_TRUE(sum.field(0)->isNull());
+}
+
+// A statement of fixed lines and slots: a slot is carried only while it is
+// switched on, with its values bound (a quote, "%" or "_" is only itself),
+// a value given again replaces the last, and a condition compiled from a
+// filter keeps the filter's meaning of empty values.
+TEST_P(DataQuery, ATemplateCarriesTheSlotsSwitchedOnWithTheirValuesBound)
+{
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    ts.insertRows(QStringLiteral("MOVTOS"), {"CDGOCTA", "FECHMVK", "VALOR"},
+                  {{"1105", QDate(2024, 1, 10), 5.0},
+                   {"1'05", QDate(2024, 1, 11), 7.0},
+                   {"1%05", QDate(2024, 2, 1), 1.0},
+                   {"1_05", QDate(2024, 2, 1), 3.0},
+                   {"", QDate(2024, 2, 2), 2.0},
+                   {"1105", QDate(2023, 12, 31), 9.0}});
+    QueryTemplate sql{"SELECT CDGOCTA, VALOR FROM MOVTOS", "WHERE FECHMVK >= :desde",
+                      QueryTemplate::slot(QStringLiteral("cuenta"), QStringLiteral("AND CDGOCTA = :cuenta")),
+                      QueryTemplate::slot(QStringLiteral("filtro"), QStringLiteral("AND")), "ORDER BY VALOR"};
+    sql.bind(QStringLiteral("desde"), QDate(2024, 1, 1));
+    const auto rows = [&] {
+        const SqlFragment statement = sql.statement();
+        QStringList out;
+        ts.store()->executeRows(statement.sql, statement.values, [&out](const QSqlQuery& q) {
+            out << q.value(0).toString() + QLatin1Char('=') + QString::number(q.value(1).toDouble());
+        });
+        return out.join(u'|').toStdString();
+    };
+    EXPECT_EQ(rows(), "1%05=1|=2|1_05=3|1105=5|1'05=7");
+    const struct
+    {
+        const char* code;
+        const char* rows;
+    } codes[] = {{"1'05", "1'05=7"}, {"1%05", "1%05=1"}, {"1_05", "1_05=3"}, {"1%", ""}, {"1105", "1105=5"}};
+    for (const auto& c : codes) {
+        sql.on(QStringLiteral("cuenta"), {{QStringLiteral("cuenta"), QString::fromUtf8(c.code)}});
+        EXPECT_TRUE(sql.isOn(QStringLiteral("CUENTA")));
+        EXPECT_EQ(rows(), c.rows) << c.code;
+    }
+    sql.off(QStringLiteral("cuenta"));
+    sql.on(QStringLiteral("filtro"),
+           QueryTemplate::compiledFilter(*ts.store(), QStringLiteral("MOVTOS"),
+                                         QStringLiteral("NOT (CDGOCTA = :c OR VALOR > :v)"),
+                                         {{QStringLiteral("c"), QStringLiteral("1105")}, {QStringLiteral("v"), 6}}));
+    EXPECT_EQ(rows(), "1%05=1|=2|1_05=3");
+    EXPECT_THROW(sql.on(QStringLiteral("otra")), DataError);
+    QueryTemplate missing{"SELECT CDGOCTA FROM MOVTOS WHERE CDGOCTA = :falta"};
+    EXPECT_THROW(missing.statement(), DataError);
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(DataQuery);

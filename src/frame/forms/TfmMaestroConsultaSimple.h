@@ -1,17 +1,19 @@
 #pragma once
 // The base window of the ledger query screens (auxiliary books, statements,
-// voucher movements): a selection area with the code being queried and the
-// period chooser, a tool bar with the navigator, the report and exit
-// buttons, the queried entity's panel, the opening and closing balances over
-// the query's grid, and a status bar. It reads only.
+// voucher movements): a selection area with the code being queried (F4 or
+// its button search it, Enter locates it) and the period chooser, a tool
+// bar with the navigator, the report and exit buttons, the queried
+// entity's panel, the opening and closing balances over the query's
+// read-only grid, and a status bar. It reads only.
 //
 // Each window keeps its own period: the four history columns of the
-// session's working month, fixed when it is created, and the date range of
+// session's working month, fixed when it is created (a descendant that
+// lets the user choose another period sets them), and the date range of
 // the period chosen in cmbMeses. A descendant names tblConsulta's table,
 // fills rgrOpcionConsulta with its kinds of query, and calls the base's
 // FormCreate and cmbMesesChange first from its own.
-#include "frame/forms/TfmOLM.h"
-#include "ledger_reports/rules/QueryPeriod.h"
+#include "frame/forms/TfmReadOnlyForm.h"
+#include "frame/posting/QueryPeriod.h"
 
 #include <QDate>
 #include <QStringList>
@@ -21,6 +23,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
@@ -33,7 +36,7 @@ class DBNavigator;
 
 namespace zav {
 
-class TfmMaestroConsultaSimple : public TfmOLM
+class TfmMaestroConsultaSimple : public TfmReadOnlyForm
 {
     Q_OBJECT
 public:
@@ -62,9 +65,17 @@ public:
     QDate FDateFrom;
     QDate FDateTo;
 
+    // The opening and closing balances shown over the grid; blank when
+    // cleared.
+    void showBalances(double opening, double closing);
+    void clearBalances();
+
+    bool FormKeyDown(QKeyEvent* event) override;
+
     QFrame* pnlOpciones = nullptr;
     QLabel* lblCodigo = nullptr;
     QLineEdit* edtCodCta = nullptr;
+    QPushButton* bbSrchFnte = nullptr; // "Buscar Código"
     QLabel* Label8 = nullptr;
     QComboBox* cmbMeses = nullptr;
     QToolBar* ToolBar1 = nullptr;
@@ -80,18 +91,33 @@ public:
     QLabel* Label7 = nullptr;
     QList<ui::DBEdit*> accountTexts; // CdgoMayor, CdgoGral, CDGOCTA, CtaMayor, CtaGral, NOMBCTA
     QFrame* pnlContenido = nullptr;
-    QLabel* Label1 = nullptr;
-    ui::DBEdit* dbtSaldoAnt = nullptr;
-    QLabel* Label3 = nullptr;
-    ui::DBEdit* dbtSaldoAct = nullptr;
+    QLabel* lblSaldoAnterior = nullptr;
+    QLabel* lblSaldoActual = nullptr;
     ui::DBGrid* DBGrid1 = nullptr;
     data::Table* tblConsulta = nullptr;
     data::DataSource* DtsConsulta = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 
+protected:
+    // A descendant that reads another period's columns (the auxiliary
+    // books) sets them here.
+    void setPeriodColumns(const QueryPeriodColumns& columns) { m_columns = columns; }
+    // F4 in the code edit and the search button: the descendant's lookup.
+    virtual void searchCode() {}
+    // Enter in the code edit: the descendant locates the typed code; false
+    // (the user told why) leaves the code selected to be corrected.
+    virtual bool locateCode() { return true; }
+    // The window opens with the keyboard on the code (or where it was
+    // left): the MDI frame alone would give it to the form itself, and
+    // typed keys would go nowhere. A descendant whose first control is
+    // another names it.
+    virtual QWidget* firstControl() const;
+    void showEvent(QShowEvent* event) override;
+
 private:
     QueryPeriodColumns m_columns;
     int m_selectedPeriod = -1;
+    bool m_shown = false;
 };
 
 } // namespace zav

@@ -9,6 +9,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
 #include "platform/data/Transaction.h"
+#include "platform/report/PageList.h"
 #include "support/LedgerReportCompany.h"
 #include "support/MdiWindows.h"
 #include "support/ScriptedDialogs.h"
@@ -79,6 +80,17 @@ protected:
         gParams.PeriodEnd = gParams.CutOffDate = c.periodEnd;
     }
     std::string told() const { return dialogs.texts().join(u'|').toStdString(); }
+    // The texts of a preview's paper pages, one per text.
+    static QStringList paperTexts(TfrmPreview* preview)
+    {
+        QStringList texts;
+        const report::PageList& pages = preview->pages();
+        for (int p = 0; p < pages.pageCount(); ++p)
+            for (const report::PagePrimitive& item : pages.page(p).items)
+                if (item.kind == report::PagePrimitive::Kind::Text && !item.text.trimmed().isEmpty())
+                    texts << item.text;
+        return texts;
+    }
 
     static inline TestInstallation* s_installation = nullptr;
     static inline LedgerReportCompany* s_company = nullptr;

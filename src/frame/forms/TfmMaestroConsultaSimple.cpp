@@ -1,4 +1,4 @@
-#include "ledger_reports/queries/TfmMaestroConsultaSimple.h"
+#include "frame/forms/TfmMaestroConsultaSimple.h"
 
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
@@ -18,8 +18,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -48,11 +50,13 @@ ui::DBEdit* queryText(const QString& name, const QString& field, QWidget* parent
 
 } // namespace
 
-TfmMaestroConsultaSimple::TfmMaestroConsultaSimple(QWidget* owner) : TfmOLM(owner)
+TfmMaestroConsultaSimple::TfmMaestroConsultaSimple(QWidget* owner) : TfmReadOnlyForm(owner)
 {
     setObjectName(QStringLiteral("fmMaestroConsultaSimple"));
     tblConsulta = makeTable(QStringLiteral("tblConsulta"));
+    tblConsulta->setReadOnly(true);
     DtsConsulta = makeSource(tblConsulta, QStringLiteral("DtsConsulta"));
+    DtsConsulta->setAutoEdit(false);
     auto* layout = new QVBoxLayout(this);
 
     // The selection: code, period, kind of query and the tool bar.
@@ -60,8 +64,11 @@ TfmMaestroConsultaSimple::TfmMaestroConsultaSimple(QWidget* owner) : TfmOLM(owne
     pnlOpciones->setObjectName(QStringLiteral("pnlOpciones"));
     auto* options = new QHBoxLayout(pnlOpciones);
     lblCodigo = queryLabel(QStringLiteral("lblCodigo"), QStringLiteral("Código"), pnlOpciones);
-    edtCodCta = new QLineEdit(pnlOpciones);
-    edtCodCta->setObjectName(QStringLiteral("edtCodCta"));
+    options->addWidget(lblCodigo);
+    edtCodCta = codeSearch(
+        options, pnlOpciones, QStringLiteral("edtCodCta"), 20, 160, bbSrchFnte, [this] { searchCode(); },
+        QStringLiteral("bbSrchFnte"));
+    bbSrchFnte->setToolTip(QStringLiteral("Buscar Código"));
     Label8 = queryLabel(QStringLiteral("Label8"), QStringLiteral("Período"), pnlOpciones);
     cmbMeses = new QComboBox(pnlOpciones);
     cmbMeses->setObjectName(QStringLiteral("cmbMeses"));
@@ -70,23 +77,15 @@ TfmMaestroConsultaSimple::TfmMaestroConsultaSimple(QWidget* owner) : TfmOLM(owne
     new QVBoxLayout(rgrOpcionConsulta);
     ToolBar1 = new QToolBar(pnlOpciones);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    dvnNavegador = new ui::DBNavigator(ToolBar1);
-    dvnNavegador->setObjectName(QStringLiteral("dvnNavegador"));
-    dvnNavegador->setVisibleButtons(ui::DBNavigator::First | ui::DBNavigator::Prior | ui::DBNavigator::Next |
-                                    ui::DBNavigator::Last | ui::DBNavigator::Refresh);
-    dvnNavegador->setDataSource(DtsConsulta);
-    ToolBar1->addWidget(dvnNavegador);
+    dvnNavegador = browseNavigator(ToolBar1, QStringLiteral("dvnNavegador"), DtsConsulta);
     tbReport = new QToolButton(ToolBar1);
     tbReport->setObjectName(QStringLiteral("tbReport"));
     tbReport->setText(QStringLiteral("Reporte"));
     tbReport->setToolTip(QStringLiteral("Ver Reporte"));
     ToolBar1->addWidget(tbReport);
-    tbExit = new QToolButton(ToolBar1);
-    tbExit->setObjectName(QStringLiteral("tbExit"));
-    tbExit->setText(QStringLiteral("Salir"));
+    tbExit = exitButton(ToolBar1, QStringLiteral("tbExit"));
     tbExit->setToolTip(QStringLiteral("Salir"));
-    ToolBar1->addWidget(tbExit);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblCodigo, edtCodCta, Label8, cmbMeses, rgrOpcionConsulta})
+    for (QWidget* w : std::initializer_list<QWidget*>{Label8, cmbMeses, rgrOpcionConsulta})
         options->addWidget(w);
     options->addStretch(1);
     options->addWidget(ToolBar1);
@@ -101,10 +100,10 @@ TfmMaestroConsultaSimple::TfmMaestroConsultaSimple(QWidget* owner) : TfmOLM(owne
     dbtCodigo = queryText(QStringLiteral("dbtCodigo"), QStringLiteral("CDGOCLI"), pnlCliente);
     dbtNombre = queryText(QStringLiteral("dbtNombre"), QStringLiteral("NOMBCLI"), pnlCliente);
     Label7 = queryLabel(QStringLiteral("Label7"), QStringLiteral("De la Cuenta"), pnlCliente);
-    who->addWidget(Label6, 0, 0);
-    who->addWidget(dbtCodigo, 0, 1);
-    who->addWidget(dbtNombre, 0, 2, 1, 2);
-    who->addWidget(lblNombre, 0, 4);
+    who->addWidget(lblNombre, 0, 0);
+    who->addWidget(Label6, 0, 1);
+    who->addWidget(dbtCodigo, 0, 2);
+    who->addWidget(dbtNombre, 0, 3, 1, 2);
     who->addWidget(Label7, 1, 0);
     const char* const accountFields[] = {"CdgoMayor", "CdgoGral", "CDGOCTA", "CtaMayor", "CtaGral", "NOMBCTA"};
     for (int i = 0; i < 6; ++i) {
@@ -117,28 +116,17 @@ TfmMaestroConsultaSimple::TfmMaestroConsultaSimple(QWidget* owner) : TfmOLM(owne
     // The balances over the query's rows.
     pnlContenido = new QFrame(this);
     pnlContenido->setObjectName(QStringLiteral("pnlContenido"));
-    auto* content = new QGridLayout(pnlContenido);
-    Label1 = queryLabel(QStringLiteral("Label1"), QStringLiteral("Saldo Anterior:"), pnlContenido);
-    dbtSaldoAnt = queryText(QStringLiteral("dbtSaldoAnt"), QStringLiteral("SaldoAnt"), pnlContenido);
-    Label3 = queryLabel(QStringLiteral("Label3"), QStringLiteral("Saldo Actual:"), pnlContenido);
-    dbtSaldoAct = queryText(QStringLiteral("dbtSaldoAct"), QStringLiteral("SaldoAct"), pnlContenido);
-    DBGrid1 = new ui::DBGrid(pnlContenido);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setReadOnly(true);
-    DBGrid1->setDataSource(DtsConsulta);
-    content->addWidget(Label1, 0, 0);
-    content->addWidget(dbtSaldoAnt, 0, 1);
-    content->addWidget(Label3, 0, 2);
-    content->addWidget(dbtSaldoAct, 0, 3);
-    content->addWidget(DBGrid1, 1, 0, 1, 4);
+    auto* content = new QVBoxLayout(pnlContenido);
+    content->addWidget(balanceRow(pnlContenido, QString(), lblSaldoAnterior, lblSaldoActual));
+    DBGrid1 = readOnlyGrid(pnlContenido, QStringLiteral("DBGrid1"), DtsConsulta);
+    content->addWidget(DBGrid1, 1);
     layout->addWidget(pnlContenido, 1);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     layout->addWidget(StatusBar1);
 
-    connect(cmbMeses, &QComboBox::activated, this, [this] { cmbMesesChange(); });
-    connect(tbExit, &QToolButton::clicked, this, [this] { closeForm(); });
+    connect(cmbMeses, &QComboBox::activated, this, [this] { runCommand([this] { cmbMesesChange(); }); });
     resize(900, 520);
 }
 
@@ -174,6 +162,49 @@ QString TfmMaestroConsultaSimple::Busqueda(data::DataSource* source, data::Table
     if (SearchDialog().SearchTable(source, table, fields, titles, caption) != TfmSrchDlg::mrOk || table->isEmpty())
         return QStringLiteral(" ");
     return table->fieldByName(fields.value(0))->asString();
+}
+
+void TfmMaestroConsultaSimple::showBalances(double opening, double closing)
+{
+    lblSaldoAnterior->setText(valueText(opening));
+    lblSaldoActual->setText(valueText(closing));
+}
+
+void TfmMaestroConsultaSimple::clearBalances()
+{
+    lblSaldoAnterior->clear();
+    lblSaldoActual->clear();
+}
+
+bool TfmMaestroConsultaSimple::FormKeyDown(QKeyEvent* event)
+{
+    if (codeEditKeyDown(
+            event, edtCodCta, [this] { searchCode(); }, [this] { return locateCode(); }))
+        return true;
+    return TfmReadOnlyForm::FormKeyDown(event);
+}
+
+QWidget* TfmMaestroConsultaSimple::firstControl() const
+{
+    return edtCodCta;
+}
+
+void TfmMaestroConsultaSimple::showEvent(QShowEvent* event)
+{
+    TfmReadOnlyForm::showEvent(event);
+    // Shown again (restored), the keyboard stays where it was left.
+    QWidget* kept = focusWidget();
+    if (m_shown && kept && kept != this && isAncestorOf(kept))
+        return;
+    m_shown = true;
+    QWidget* first = firstControl();
+    if (first && first->isVisibleTo(this) && first->isEnabled()) {
+        first->setFocus(Qt::OtherFocusReason);
+        // A code already shown is typed over.
+        if (auto* edit = qobject_cast<QLineEdit*>(first))
+            edit->selectAll();
+    } else
+        focusFirstControl(this);
 }
 
 void TfmMaestroConsultaSimple::SetGrilla(const QStringList& fields, const QList<int>& widths,

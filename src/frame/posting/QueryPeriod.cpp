@@ -1,4 +1,4 @@
-#include "ledger_reports/rules/QueryPeriod.h"
+#include "frame/posting/QueryPeriod.h"
 
 #include "frame/core/DocumentCodes.h"
 #include "frame/core/GlobalConstants.h"

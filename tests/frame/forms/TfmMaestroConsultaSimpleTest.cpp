@@ -2,14 +2,14 @@
 // the period columns of the session it was opened in, the period chosen by
 // keys in cmbMeses gives its dates, the lookup gives the chosen code or a
 // blank when cancelled, and the grid takes the columns it is given.
-#include "ledger_reports/queries/TfmMaestroConsultaSimple.h"
+#include "frame/forms/TfmMaestroConsultaSimple.h"
 
 #include "frame/forms/TfmSrchDlg.h"
-#include "ledger_reports/LedgerReportsFixture.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "support/KeyTyping.h"
+#include "support/LedgerReportsFixture.h"
 
 #include <QComboBox>
 

@@ -24,6 +24,7 @@
 #include "ConsoleResponder.h"
 #include "ZavApplication.h"
 
+#include "admin/DataAdministrationWindows.h"
 #include "frame/admin/AdminWindows.h"
 #include "frame/data/Installer.h"
 #include "frame/data/ProgramData.h"
@@ -263,5 +264,6 @@ int main(int argc, char** argv)
     zav::RegisterSalesWindows();
     zav::RegisterPurchasingWindows();
     zav::RegisterLedgerReportWindows();
+    zav::RegisterDataAdministrationWindows();
     return zav::StartUp::Run();
 }

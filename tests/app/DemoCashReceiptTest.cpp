@@ -17,6 +17,7 @@
 #include "frame/windows/MdiChildren.h"
 #include "ledger/LedgerWindows.h"
 #include "partners/PartnersWindows.h"
+#include "partners/rules/TreasuryReports.h"
 #include "partners/treasury/TfmEfectosRecibidos.h"
 #include "partners/treasury/TfmRecCajaCli.h"
 #include "platform/data/Connection.h"
@@ -230,6 +231,19 @@ TEST_F(DemoCashReceipt, ReceiptIsTypedFinishedAndPrintedThroughTheMenusWindow)
     customers.open();
     ASSERT_TRUE(customers.locate(QStringLiteral("CDGOCLI"), QStringLiteral("C001")));
     EXPECT_EQ(customers.fieldByName(QStringLiteral("UPGVMCL"))->asFloat(), 1160000);
+    // Every line of the receipt is a receipt's, so the cash flow counts the
+    // collection: the receivable's 1.160.000 comes in.
+    data::Table lines(m_dm->AdsLocal());
+    lines.setTableName(QStringLiteral("TBLKONTR"));
+    lines.open();
+    QStringList origins;
+    for (lines.first(); !lines.eof(); lines.next())
+        origins << lines.fieldByName(QStringLiteral("ORITMVK"))->asString();
+    origins.removeDuplicates();
+    EXPECT_EQ(origins, QStringList{QStringLiteral("09")});
+    const CashFlow flow = CashFlowOf(*m_dm->AdsLocal(), 3);
+    EXPECT_DOUBLE_EQ(flow.totalIncome, 1160000);
+    EXPECT_DOUBLE_EQ(flow.totalExpense, 0);
 
     // Printed on the pre-printed stationery, its twin to the spool printer.
     QTimer::singleShot(0, [] {

@@ -2,6 +2,7 @@
 // with every subsystem's windows registered as the program registers them,
 // opens the window it names: an MDI child of that class, or the modal window
 // of that class. A command that opens nothing, or another class, is listed.
+#include "admin/DataAdministrationWindows.h"
 #include "app/AppSession.h"
 #include "frame/admin/AdminWindows.h"
 #include "frame/core/Parametros.h"
@@ -139,6 +140,7 @@ protected:
         RegisterInventoryWindows();
         RegisterSalesWindows();
         RegisterLedgerReportWindows();
+        RegisterDataAdministrationWindows();
 
         m_main = std::make_unique<QMainWindow>();
         m_area = new QMdiArea(m_main.get());

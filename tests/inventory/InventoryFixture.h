@@ -11,10 +11,14 @@
 #include "frame/prints/TfrmPreview.h"
 #include "frame/windows/MdiChildren.h"
 #include "inventory/InventoryWindows.h"
+#include "inventory/documents/TfmNotaInv.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
+#include "platform/data/Table.h"
 #include "platform/report/PageList.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
 #include "support/KeyTyping.h"
 #include "support/LocaleFixture.h"
 #include "support/MdiWindows.h"
@@ -113,6 +117,36 @@ protected:
         insert("TBLINVHB", stock, {values});
         insert("TBLINVHI", byAccount, {accountValues});
     }
+    // Ctrl+Insert starts a document, its number 1 typed, and Enter walks the
+    // date and the concept to the lines.
+    static void startDocumentByKeys(TfmNotaInv* form)
+    {
+        KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
+        form->edtNumero->setFocus();
+        KeyTyping::type(QStringLiteral("1"));
+        KeyTyping::pressTimes(3, Qt::Key_Return);
+        KeyTyping::expectFocus(form->dbgDetalle, "Enter leaves the header for the lines");
+    }
+
+    // On a stock line's value column: the value typed, the cursor taken back
+    // over the quantity (the column before) and forward again, then the
+    // quantity typed anew; the line's value read after each, as a value the
+    // user typed must stay through both.
+    static std::pair<double, double> typeValueAndRevisitQuantity(const QString& value, const QString& quantity,
+                                                                 const std::function<double()>& read)
+    {
+        KeyTyping::type(value);
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::pressTimes(2, Qt::Key_Left);
+        KeyTyping::press(Qt::Key_Right);
+        const double passed = read();
+        KeyTyping::press(Qt::Key_Left);
+        KeyTyping::type(quantity);
+        KeyTyping::press(Qt::Key_Return);
+        return {passed, read()};
+    }
+
     // The columns of the first row the query finds, as "a|b|c".
     std::string row(const QString& sql, const QVariantList& values = {})
     {

@@ -11,6 +11,8 @@
 //     keys.press(Qt::Key_Return);
 //     keys.press(Qt::Key_Insert, Qt::ControlModifier);
 //     EXPECT_EQ(keys.focusName(), "edtNombre");
+#include "support/QStringPrinter.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,11 +26,6 @@
 #include <ostream>
 #include <string>
 
-// A text that differs is printed as the text, not as its bytes.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace zav::test {
 

@@ -1,10 +1,13 @@
 #include "frame/forms/ControlUtils.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
+#include "platform/ui/DBEdit.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace zav {
 
@@ -52,6 +55,29 @@ bool HandleDialogEnter(QWidget* dialog, QKeyEvent* event, const std::function<vo
     else
         next();
     return true;
+}
+
+ui::DBEdit* NewCodeEdit(data::DataSource* source, const QString& field, const QString& objectName, QWidget* parent)
+{
+    auto* edit = ui::bind<ui::DBEdit>(source, field, objectName, parent);
+    edit->setUpperCase(true);
+    return edit;
+}
+
+void ShowOnly(ui::DBEdit* edit)
+{
+    edit->setControlReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+}
+
+QToolButton* NewLookupButton(QWidget* parent, const QString& objectName, const QString& hint)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
 }
 
 } // namespace zav

@@ -5,9 +5,17 @@
 
 class QKeyEvent;
 class QLineEdit;
+class QToolButton;
 class QWidget;
 
 namespace zav {
+
+namespace data {
+class DataSource;
+}
+namespace ui {
+class DBEdit;
+}
 
 // A from/to pair of edits: both blank (after trimming) -> ranged false,
 // true; both filled -> ranged true, true. Only one filled: "Debe Seleccionar
@@ -30,5 +38,15 @@ QLineEdit* NewPasswordEdit(const char* objectName);
 //     if (HandleDialogEnter(this, event, [this] { focusNextChild(); }))
 //         return;
 bool HandleDialogEnter(QWidget* dialog, QKeyEvent* event, const std::function<void()>& next);
+
+// A header edit of a code bound to its field, in capitals as typed (codes
+// are stored in capitals).
+ui::DBEdit* NewCodeEdit(data::DataSource* source, const QString& field, const QString& objectName, QWidget* parent);
+// A bound edit that only shows its field (a name beside its code): read-only
+// and passed over by Enter.
+void ShowOnly(ui::DBEdit* edit);
+// The "..." button beside a code that opens its look-up, with its hint;
+// clicked, never reached by Enter.
+QToolButton* NewLookupButton(QWidget* parent, const QString& objectName, const QString& hint);
 
 } // namespace zav

@@ -310,6 +310,13 @@ void LineDocumentForm::tblMaestroNewRecord(data::Dataset& dataset)
         m_voucherHeader->headerNew(dataset);
 }
 
+void LineDocumentForm::tblMaestroBeforeEdit(data::Dataset& dataset)
+{
+    TfmMaestroSimple::tblMaestroBeforeEdit(dataset);
+    if (m_voucherHeader)
+        m_voucherHeader->headerEditing();
+}
+
 void LineDocumentForm::tblMaestroBeforePost(data::Dataset& dataset)
 {
     // The voucher header's own checks come first: a header they refuse

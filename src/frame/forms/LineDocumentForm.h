@@ -95,6 +95,7 @@ protected:
     void tblMaestroAfterOpen(data::Dataset& dataset) override;
     void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void tblMaestroNewRecord(data::Dataset& dataset) override;
+    void tblMaestroBeforeEdit(data::Dataset& dataset) override;
     void tblMaestroBeforePost(data::Dataset& dataset) override;
     void tblMaestroAfterPost(data::Dataset& dataset) override;
     void tblMaestroAfterCancel(data::Dataset& dataset) override;

@@ -1,15 +1,21 @@
 #include "frame/forms/PartnerFormKit.h"
 
+#include "frame/data/DataUtils.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
+#include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBNavigator.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace zav::PartnerFormKit {
 
@@ -89,6 +95,36 @@ ui::DBLookupComboBox* ListCombo(data::DataSource* list, const QString& keyField,
     c->setListSource(list);
     c->setKeyField(keyField);
     c->setListField(listField);
+    return c;
+}
+
+void OpenCodeLists(std::initializer_list<data::Table*> lists)
+{
+    for (data::Table* list : lists) {
+        const QString code = QStringLiteral("%1").arg(list->tag(), 2, 10, QLatin1Char('0'));
+        OpenTableOrAbort(*list);
+        list->setRange({code}, {code});
+    }
+}
+
+ContactsPage AddContactsPage(QTabWidget* tabs, QWidget* beforeTab, data::DataSource* contacts,
+                             const QList<ui::GridColumn>& columns)
+{
+    ContactsPage c;
+    c.page = new QWidget;
+    c.page->setObjectName(QStringLiteral("tbsContactos"));
+    tabs->insertTab(tabs->indexOf(beforeTab), c.page, QStringLiteral("Contactos"));
+    auto* layout = new QVBoxLayout(c.page);
+    c.navigator = new ui::DBNavigator(c.page);
+    c.navigator->setObjectName(QStringLiteral("nvgContactos"));
+    c.navigator->setDataSource(contacts);
+    c.navigator->setConfirmDelete(false);
+    layout->addWidget(c.navigator);
+    c.grid = new ui::DBGrid(c.page);
+    c.grid->setObjectName(QStringLiteral("dbgContactos"));
+    c.grid->setDataSource(contacts);
+    c.grid->setColumns(columns);
+    layout->addWidget(c.grid, 1);
     return c;
 }
 

@@ -2,19 +2,27 @@
 // What the customer and supplier masters build alike: the refusals of a
 // detail row by right, field access by name, search buttons beside their
 // edits, names shown beside codes and combos over code lists.
+#include "platform/ui/GridColumn.h"
+
+#include <QList>
 #include <QString>
+#include <initializer_list>
 
 class QPushButton;
+class QTabWidget;
 class QWidget;
 
 namespace zav::data {
 class DataSource;
 class Dataset;
+class Table;
 } // namespace zav::data
 
 namespace zav::ui {
 class DBEdit;
+class DBGrid;
 class DBLookupComboBox;
+class DBNavigator;
 } // namespace zav::ui
 
 namespace zav::PartnerFormKit {
@@ -41,5 +49,22 @@ ui::DBEdit* ShownName(data::DataSource* source, const QString& field, const QStr
 // A combo over a list that stores the list's key field and shows listField.
 ui::DBLookupComboBox* ListCombo(data::DataSource* list, const QString& keyField, const QString& listField,
                                 data::DataSource* target, const QString& field, const QString& name);
+
+// Opens the code lists (TBLPARMX tables whose tag is the list's number) each
+// on its own list; a list that will not open stops the window with its
+// message.
+void OpenCodeLists(std::initializer_list<data::Table*> lists);
+
+// The "Contactos" page of a partner master, placed before beforeTab: its
+// navigator (whose delete asks nothing: the contacts table asks its own
+// question) and the contacts' grid with the columns given.
+struct ContactsPage
+{
+    QWidget* page = nullptr;              // tbsContactos
+    ui::DBNavigator* navigator = nullptr; // nvgContactos
+    ui::DBGrid* grid = nullptr;           // dbgContactos
+};
+ContactsPage AddContactsPage(QTabWidget* tabs, QWidget* beforeTab, data::DataSource* contacts,
+                             const QList<ui::GridColumn>& columns);
 
 } // namespace zav::PartnerFormKit

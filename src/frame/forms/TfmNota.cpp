@@ -382,9 +382,63 @@ bool TfmNota::ValidateDetailLine()
     return false;
 }
 
+bool TfmNota::LineCodesExist()
+{
+    // A code typed into the third party, analysis or cost centre column
+    // (any text goes into the cell) must name one of its master's rows: the
+    // line would post to a history no report or look-up can name. Only the
+    // columns the account takes; the others are cleared before the save.
+    // Apart from ValidateDetailLine, which windows replace with their own.
+    const LineAccount account = lineAccount();
+    struct Master
+    {
+        const char* column;
+        bool LineAccount::*takes;
+        data::Table* table;
+        const char* key;
+        const char* label;
+    };
+    const Master masters[] = {
+        {"NITBMVK", &LineAccount::takesThirdParty, tblTercero, "NITBTCR", "Tercero"},
+        {"CDGOANA", &LineAccount::takesAnalysis, tblAnalisis, "CDGOANA", "Código de Análisis"},
+        {"CDGOCCTO", &LineAccount::takesCostCentre, tblCCosto, "CDGOCCTO", "Centro de Costo"},
+    };
+    for (const Master& m : masters) {
+        const QString code = tblDetalle->fieldByName(QString::fromLatin1(m.column))->asString().trimmed();
+        if (code.isEmpty() || !(account.*m.takes))
+            continue;
+        if (!m.table->active())
+            OpenTableOrAbort(*m.table);
+        m.table->refresh(); // rows other users added count
+        if (!m.table->locate(QString::fromLatin1(m.key), code)) {
+            Dialogs::error(QString::fromUtf8(m.label) + QStringLiteral(" No Existe"));
+            return false;
+        }
+    }
+    return true;
+}
+
 void TfmNota::tblDetalleBeforePost(data::Dataset& dataset)
 {
-    if (!ValidateDetailLine())
+    // The codes are found with the blanks typed before them left out (a
+    // space before the account); they are stored so too, or the line would
+    // name no account, third party or code. Quietly: the account's change
+    // would clear what the line already holds.
+    for (const char* name : {"CDGOCTA", "CDGOINT", "NITBMVK", "CDGOANA", "CDGOCCTO"}) {
+        data::Field* code = dataset.fieldByName(QString::fromLatin1(name));
+        const QString typed = code->asString();
+        if (typed == typed.trimmed())
+            continue;
+        data::Field::Event change = std::exchange(code->onChange, {});
+        try {
+            code->setAsString(typed.trimmed());
+        } catch (...) {
+            code->onChange = std::move(change);
+            throw;
+        }
+        code->onChange = std::move(change);
+    }
+    if (!ValidateDetailLine() || !LineCodesExist())
         throw data::OperationAborted();
     TfmMaestroDetalle::tblDetalleBeforePost(dataset);
     // What the account does not take is not stored, so it is not posted.

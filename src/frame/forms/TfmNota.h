@@ -64,6 +64,9 @@ public:
     explicit TfmNota(QWidget* owner = nullptr);
     ~TfmNota() override;
 
+    // ORITMVK of the lines the window writes.
+    QString lineOrigin() const { return FOriginCode; }
+
     // --- Virtual operations (after the master/detail form's) -------------------
     // Reverses the current line from every history and document.
     void UnpostDetailLine() override;
@@ -74,6 +77,9 @@ public:
     virtual void PostCustomerSupplierDocument(data::Table& documents, PostingSign sign, PartyKind kind);
     // Tests the current line before it is saved (after its message: false).
     virtual bool ValidateDetailLine();
+    // The third party, analysis code and cost centre of the line name rows
+    // of their masters; the message shown when one does not.
+    bool LineCodesExist();
 
     // --- Other operations -------------------------------------------------------
     // SUDBDCT/SUCRDCT := the sums of the current lines (the refresh button).

@@ -477,6 +477,20 @@ void VoucherHeader::headerNew(data::Dataset& dataset)
         edtNumero->setFocus();
 }
 
+void VoucherHeader::headerEditing()
+{
+    // A stored header keeps its prefix and number whatever the master-file
+    // form allows for an unreferenced key: a number retyped would leave a
+    // gap in its source's counter and a number outside the series. With
+    // lines it keeps its source too: they hang from the whole key, and no
+    // relation row holds them, so nothing else would keep it.
+    data::Table* headers = m_form.tblMaestro;
+    for (const char* name : {"PREFDCT", "CBTEDCT"})
+        headers->fieldByName(QString::fromLatin1(name))->setReadOnly(true);
+    if (m_form.tblDetalle->active() && !m_form.tblDetalle->isEmpty())
+        headers->fieldByName(QStringLiteral("FNTEDCT"))->setReadOnly(true);
+}
+
 void VoucherHeader::headerPosting(data::Dataset& dataset)
 {
     if (!m_form.ValidarRequeridos(dataset))

@@ -191,6 +191,7 @@ private:
     void headerOpened(data::Dataset& dataset);
     void headerInserting();
     void headerNew(data::Dataset& dataset);
+    void headerEditing();
     void headerPosting(data::Dataset& dataset);
     void headerPosted(data::Dataset& dataset);
     void headerCancelled();

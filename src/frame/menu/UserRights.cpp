@@ -57,9 +57,9 @@ void setModuleVisibility(MainMenu* menu)
 
 } // namespace
 
-UserOptions ParseUserOptions(const QString& opciones)
+UserMenuRights ParseUserOptions(const QString& opciones)
 {
-    UserOptions result;
+    UserMenuRights result;
     QString rest = opciones;
     while (!rest.isEmpty()) {
         const int end = rest.indexOf(u';');
@@ -104,7 +104,7 @@ bool LevelAllowsDelete(QChar level)
     return gDeleteAccessLevels.contains(level);
 }
 
-void SetMenuTreeAccess(MainMenu* menu, QAction* item, const UserOptions* options, bool value)
+void SetMenuTreeAccess(MainMenu* menu, QAction* item, const UserMenuRights* options, bool value)
 {
     if (!menu || !item)
         return;
@@ -133,12 +133,12 @@ bool ApplyUserPermissions(QMainWindow* main, const QString& opciones)
     MainMenu* menu = MainMenu::of(main);
     if (!menu)
         return false;
-    UserOptions options = ParseUserOptions(opciones);
+    UserMenuRights options = ParseUserOptions(opciones);
     if (!options.valid) {
         Dialogs::warning(QStringLiteral("Error en definición de permisos de Usuario"));
         // Grant nothing rather than leave the previous user's rights (or the
         // design-time menu) in place.
-        options = UserOptions{};
+        options = UserMenuRights{};
     }
     for (QAction* top : menu->topItems())
         SetMenuTreeAccess(menu, top, &options, false);

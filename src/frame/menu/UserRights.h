@@ -26,7 +26,7 @@ class MainMenu;
 // The built-in privileged user, which has every right and no rights list.
 inline constexpr const char* kPrivilegedUser = "OVERSEE";
 
-struct UserOptions
+struct UserMenuRights
 {
     QStringList names;   // menu item names as listed
     QList<QChar> levels; // access level of each, '0' when the entry has none
@@ -35,7 +35,7 @@ struct UserOptions
 
 // Parses OPCIONES: "name;" or "name,level;" entries. The level is the one
 // character after the first ","; an entry without "," has level '0'.
-UserOptions ParseUserOptions(const QString& opciones);
+UserMenuRights ParseUserOptions(const QString& opciones);
 
 // The access-level digit of a level character: '0'..'8' as written, anything
 // else '8' (no right), so a damaged list never grants more than it says.
@@ -49,7 +49,7 @@ bool LevelAllowsDelete(QChar level);
 // The recursive walk: with options, each item is enabled exactly when listed
 // (and a listed item's action takes the level into its "Tag"); without, each
 // item's enabled and visible state becomes value.
-void SetMenuTreeAccess(MainMenu* menu, QAction* item, const UserOptions* options, bool value);
+void SetMenuTreeAccess(MainMenu* menu, QAction* item, const UserMenuRights* options, bool value);
 
 // Applies a user's OPCIONES to the whole menu. A list that cannot be read
 // shows "Error en definición de permisos de Usuario" and leaves every command

@@ -6,8 +6,6 @@ namespace zav {
 
 namespace {
 
-constexpr int kWidth = 36;
-
 // A column of fixed width: left-aligned, blank-filled, and cut when longer so
 // the next column keeps its place.
 QString column(const QString& text, int width)
@@ -41,21 +39,22 @@ QString BuildDocumentReference(const DocumentReference& doc, const QString& sale
 
 bool ParseDocumentReference(const QString& text, DocumentReference* doc)
 {
-    const QString line = text.leftJustified(kWidth, QLatin1Char(' '));
+    const QString line = text.leftJustified(kReferenceWidth, QLatin1Char(' '));
+    auto part = [&line](ReferenceColumn c) { return line.mid(c.start - 1, c.width); };
     QDate due;
     try {
-        due = DateFromYmdText(line.mid(13, 10));
+        due = DateFromYmdText(part(kReferenceDueDate));
     } catch (const ConversionError&) {
         return false;
     }
     if (!due.isValid())
         return false;
     if (doc) {
-        doc->type = line.mid(0, 2).trimmed();
-        doc->prefix = line.mid(3, 2).trimmed();
-        doc->number = line.mid(6, 6).trimmed();
+        doc->type = part(kReferenceType).trimmed();
+        doc->prefix = part(kReferencePrefix).trimmed();
+        doc->number = part(kReferenceNumber).trimmed();
         doc->dueDate = due;
-        doc->reference = line.mid(30, 6).trimmed();
+        doc->reference = part(kReferenceText).trimmed();
     }
     return true;
 }

@@ -11,6 +11,20 @@
 
 namespace zav {
 
+// The fixed columns of the text, named once for the code that reads it
+// field by field and for the SQL that reads it over many lines at once.
+struct ReferenceColumn
+{
+    int start; // 1-based, as SQL counts
+    int width;
+};
+inline constexpr int kReferenceWidth = 36;
+inline constexpr ReferenceColumn kReferenceType{1, 2};
+inline constexpr ReferenceColumn kReferencePrefix{4, 2};
+inline constexpr ReferenceColumn kReferenceNumber{7, 6};
+inline constexpr ReferenceColumn kReferenceDueDate{14, 10}; // yyyy.mm.dd
+inline constexpr ReferenceColumn kReferenceText{31, 6};
+
 struct DocumentReference
 {
     QString type;      // TIDOMFC / TIDOMFP

@@ -48,7 +48,7 @@ TfmReciboMciaConsig::TfmReciboMciaConsig(QWidget* owner) : TfmAjusteExistencia(o
     setObjectName(QStringLiteral("fmReciboMciaConsig"));
     setWindowTitle(QString::fromUtf8("Recibo de Mercancía en Consignación"));
     FSourceFilterParams = {{QStringLiteral("clase"), 27}};
-    FOriginCode = kReceiptOrigin;
+    FOriginCode = kConsignmentReceiptOrigin;
     // Every lookup and posting of the document works on the stock received
     // on consignment, never on the company's own.
     rules().setStockTables(ReceivedConsignmentTables());

@@ -77,6 +77,10 @@ void TfmAjusteExistencia::tblDetalleAfterOpen(data::Dataset& dataset)
     TfmNotaInv::tblDetalleAfterOpen(dataset);
     dataset.fieldByName(QStringLiteral("CANEMVI"))->setDisplayLabel(QStringLiteral("CANTIDAD"));
     dataset.fieldByName(QStringLiteral("VRDBMVK"))->setDisplayLabel(QStringLiteral("VALOR"));
+    dataset.fieldByName(QStringLiteral("VRDBMVK"))->onChange = [this](data::Field& f) {
+        if (tblDetalle->state() == data::DatasetState::Insert && !FSavingLine)
+            m_value.valueChanged(f.asFloat());
+    };
 }
 
 void TfmAjusteExistencia::restoreRequiredMarks()
@@ -102,6 +106,7 @@ void TfmAjusteExistencia::tblDetalleNewRecord(data::Dataset& dataset)
     dataset.fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(1);
     dataset.fieldByName(QStringLiteral("CANSMVI"))->setAsFloat(0);
     m_offsetVisited = false;
+    m_value.startLine(1, rowNumber(dataset, "VRDBMVK"));
 }
 
 TfmAjusteExistencia::Typed TfmAjusteExistencia::typed() const
@@ -130,7 +135,7 @@ void TfmAjusteExistencia::proposeAccount()
 void TfmAjusteExistencia::proposeValue(bool itemChanged)
 {
     const StockItem item = lineItem();
-    if (!item.found)
+    if (!item.found || m_value.typed())
         return;
     const PostingContext context = SessionPostingContext();
     const Typed t = typed();
@@ -153,7 +158,8 @@ void TfmAjusteExistencia::proposeValue(bool itemChanged)
                     : t.quantity * row.cost;
     }
     tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->setAsFloat(0);
-    tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(RoundToDecimals(value, gParams.ValueDecimals));
+    m_value.propose(RoundToDecimals(value, gParams.ValueDecimals),
+                    [this](double v) { tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(v); });
 }
 
 void TfmAjusteExistencia::tblDetalleCDGOINTChange(data::Field&)
@@ -177,7 +183,8 @@ void TfmAjusteExistencia::tblDetalleCANEMVIChange(data::Field&)
 {
     if (tblDetalle->state() != data::DatasetState::Insert || FSavingLine)
         return;
-    proposeValue(false);
+    if (m_value.quantityChanged(typed().quantity))
+        proposeValue(false);
 }
 
 void TfmAjusteExistencia::dbgDetalleColExit(int column)
@@ -189,8 +196,6 @@ void TfmAjusteExistencia::dbgDetalleColExit(int column)
     // A scan code typed is stored as the item's code.
     if (item.found && item.code != rowText(*tblDetalle, "CDGOINT"))
         tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(item.code);
-    if (name == QLatin1String("CANEMVI"))
-        proposeValue(false);
     // Once per line: the offset account hands back to the warehouse column,
     // past the item's name.
     if ((name == QLatin1String("CDGOINT") || name == QLatin1String("NombreArticulo")) && item.found &&
@@ -217,6 +222,8 @@ void TfmAjusteExistencia::tblDetalleBeforePost(data::Dataset& dataset)
 {
     FSavingLine = true;
     try {
+        if (!LineWarehousesExist())
+            throw data::OperationAborted();
         const bool itemLine = !rowText(dataset, "CDGOINT").isEmpty();
         if (itemLine && !ValidateAdjustmentBalance())
             throw data::OperationAborted();
@@ -250,7 +257,33 @@ void TfmAjusteExistencia::tblDetalleBeforePost(data::Dataset& dataset)
         FSavingLine = false;
         throw;
     }
-    TfmNotaInv::tblDetalleBeforePost(dataset);
+    try {
+        TfmNotaInv::tblDetalleBeforePost(dataset);
+    } catch (...) {
+        // Refused (no offset account, a code the account demands): the line
+        // goes back to the user as he typed it, signs and warehouse included.
+        showTyped(typed());
+        throw;
+    }
+}
+
+void TfmAjusteExistencia::showTyped(const Typed& t)
+{
+    const bool saving = FSavingLine;
+    FSavingLine = true; // no proposal, nothing counted as typed
+    auto set = [this](const char* name, const QVariant& value) {
+        tblDetalle->fieldByName(QString::fromLatin1(name))->setValue(value);
+    };
+    set("CANEMVI", t.quantity);
+    set("CANSMVI", 0.0);
+    set("VRDBMVK", t.value);
+    set("VRCRMVK", 0.0);
+    if (!rowText(*tblDetalle, "CDGOINT").isEmpty()) {
+        set("BODEMVI", t.warehouse);
+        set("BODDMVI", QString());
+    }
+    FSavingLine = saving;
+    restoreRequiredMarks();
 }
 
 void TfmAjusteExistencia::PostInventoryLineStock(bool, PostingSign sign)

@@ -5,6 +5,7 @@
 // sign; what leaves the stock is stored as an issue (CANSMVI in BODDMVI,
 // VRCRMVK), and each of the four kinds of line posts its own columns of the
 // stock histories. Sources of class 18; lines of origin "18".
+#include "inventory/documents/ProposedValue.h"
 #include "inventory/documents/TfmNotaInv.h"
 #include "inventory/rules/StockAdjustment.h"
 
@@ -56,7 +57,12 @@ private:
         QString warehouse;
     };
     Typed typed() const;
+    // The proposal of the line's value from the average cost, made when the
+    // item, the warehouse or the quantity changes and never over a value
+    // the user typed.
     void proposeValue(bool itemChanged);
+    // Puts the typed form of the line back after a refused save.
+    void showTyped(const Typed& t);
     void proposeAccount();
     void showColumns();
 
@@ -65,6 +71,7 @@ private:
     QString FLastConcept;
     bool m_insertColumns = false;
     bool m_offsetVisited = false;
+    ProposedValue m_value;
 };
 
 } // namespace zav

@@ -547,11 +547,31 @@ bool TfmNotaInv::DemandOffsetCodesBeyond(const std::function<bool(const QString&
     });
 }
 
+bool TfmNotaInv::LineWarehousesExist()
+{
+    // A warehouse typed into its column (any two characters go in) must be
+    // one of the warehouses: stock under a code that names none is stock no
+    // listing shows.
+    for (const char* column : {"BODEMVI", "BODDMVI"}) {
+        const QString code = rowText(*tblDetalle, column).trimmed();
+        if (code.isEmpty())
+            continue;
+        if (!tblBodega->active())
+            OpenTableOrAbort(*tblBodega);
+        tblBodega->refresh();
+        if (!tblBodega->locate(QStringLiteral("CDGOWHS"), code)) {
+            Dialogs::error(QStringLiteral("Bodega No Existe"));
+            return false;
+        }
+    }
+    return true;
+}
+
 void TfmNotaInv::tblDetalleBeforePost(data::Dataset& dataset)
 {
     FSavingLine = true;
     try {
-        if (!ValidateOffsetAccount())
+        if (!LineWarehousesExist() || !ValidateOffsetAccount())
             throw data::OperationAborted();
         if (!ValidateDetailLine() || !DemandOffsetCodes())
             throw data::OperationAborted();

@@ -59,6 +59,9 @@ public:
     explicit TfmNotaInv(QWidget* owner = nullptr);
     ~TfmNotaInv() override;
 
+    // ORITMVK of the lines the window writes.
+    QString lineOrigin() const { return FOriginCode; }
+
     // --- Virtual operations (after the master/detail form's) -------------------------
     void UnpostDetailLine() override;
     void PostDetailLine() override;
@@ -75,6 +78,8 @@ public:
     virtual double GetAverageUnitCost(const QString& warehouse, bool add);
     // Demands what the account of the line asks for; false refuses it.
     virtual bool ValidateDetailLine();
+    // The line's warehouses are warehouses; the message shown when not.
+    bool LineWarehousesExist();
     // What the offset account demands and the item line does not carry,
     // asked before the line's unit and kept for the offset line alone
     // (FOffsetCodes); false refuses the line.

@@ -237,10 +237,20 @@ TfmDevolucionInv::TfmDevolucionInv(QWidget* owner) : StockLineWindow(owner)
                     {QStringLiteral("DESCMVK"), QStringLiteral("DESCRIPCION")}});
 }
 
+void TfmDevolucionInv::tblDetalleAfterOpen(data::Dataset& dataset)
+{
+    StockLineWindow::tblDetalleAfterOpen(dataset);
+    dataset.fieldByName(QStringLiteral("VRDBMVK"))->onChange = [this](data::Field& f) {
+        if (tblDetalle->state() == data::DatasetState::Insert && !FSavingLine)
+            m_value.valueChanged(f.asFloat());
+    };
+}
+
 void TfmDevolucionInv::tblDetalleNewRecord(data::Dataset& dataset)
 {
     StockLineWindow::tblDetalleNewRecord(dataset);
     dataset.fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(1);
+    m_value.startLine(1, dataset.fieldByName(QStringLiteral("VRDBMVK"))->asFloat());
 }
 
 void TfmDevolucionInv::tblDetalleBODEMVIChange(data::Field&)
@@ -249,9 +259,9 @@ void TfmDevolucionInv::tblDetalleBODEMVIChange(data::Field&)
         proposeAccountAndValue(true);
 }
 
-void TfmDevolucionInv::tblDetalleCANEMVIChange(data::Field&)
+void TfmDevolucionInv::tblDetalleCANEMVIChange(data::Field& sender)
 {
-    if (tblDetalle->state() == data::DatasetState::Insert)
+    if (tblDetalle->state() == data::DatasetState::Insert && m_value.quantityChanged(sender.asFloat()))
         proposeAccountAndValue(false);
 }
 
@@ -263,14 +273,15 @@ void TfmDevolucionInv::proposeAccountAndValue(bool warehouseChanged)
     const PostingContext context = SessionPostingContext();
     const double units = tblDetalle->fieldByName(QStringLiteral("CANEMVI"))->asFloat();
     const QString warehouse = fieldText(*tblDetalle, QStringLiteral("BODEMVI"));
+    // The value is proposed; one the user typed stays.
+    const auto write = [this](double value) { tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(value); };
     if (item.globalCost) {
         tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(item.globalAccount);
-        tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))
-            ->setAsFloat(units * rules().AccountStock(item.globalAccount, item.code, context).cost);
+        m_value.propose(units * rules().AccountStock(item.globalAccount, item.code, context).cost, write);
         return;
     }
-    tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))
-        ->setAsFloat(warehouse.isEmpty() ? 0.0 : units * rules().WarehouseStock(item.code, warehouse, context).cost);
+    m_value.propose(warehouse.isEmpty() ? 0.0 : units * rules().WarehouseStock(item.code, warehouse, context).cost,
+                    write);
     if (warehouseChanged && !warehouse.isEmpty())
         tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(rules().WarehouseAccount(warehouse));
 }

@@ -7,6 +7,7 @@
 // "Devoluciones de Inventario": brings units of an item back into one
 // warehouse at a proposed, editable value; the base posting (entry, average
 // cost, price lists). Sources of class 13; lines of origin "13".
+#include "inventory/documents/ProposedValue.h"
 #include "inventory/documents/TfmNotaInv.h"
 
 namespace zav {
@@ -67,6 +68,7 @@ public:
     explicit TfmDevolucionInv(QWidget* owner = nullptr);
 
 protected:
+    void tblDetalleAfterOpen(data::Dataset& dataset) override;
     void tblDetalleNewRecord(data::Dataset& dataset) override;
     void tblDetalleBODEMVIChange(data::Field& sender) override;
     void tblDetalleCANEMVIChange(data::Field& sender) override;
@@ -75,6 +77,9 @@ protected:
     QString quantityField() const override { return QStringLiteral("CANEMVI"); }
     QString quantityMessage() const override { return QStringLiteral("La cantidad debe ser mayor de cero"); }
     void proposeAccountAndValue(bool warehouseChanged) override;
+
+private:
+    ProposedValue m_value;
 };
 
 } // namespace zav

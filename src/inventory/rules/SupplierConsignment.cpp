@@ -361,7 +361,7 @@ StockLine ConsignmentReceipt::SaveReceiptLine(data::Table& headers, data::Table&
         line.analysis = typed.analysis;
         line.costCentre = typed.costCentre;
         line.timeKey = typed.timeKey;
-        line.origin = kReceiptOrigin;
+        line.origin = kConsignmentReceiptOrigin;
         line.user = context.user;
         line.pair = NextLinePairNumber(*connection, typed.source, typed.prefix, typed.number);
         m_document.PostLine(line, kReceiptRules, PostingSign::Add, context);

@@ -34,7 +34,7 @@ class Connection;
 class Table;
 } // namespace data
 
-inline const QString kReceiptOrigin = QStringLiteral("27");
+inline const QString kConsignmentReceiptOrigin = QStringLiteral("27");
 inline const QString kSupplierReturnOrigin = QStringLiteral("28");
 inline const QString kPurchaseOrderSource = QStringLiteral("22");
 inline const QString kPurchaseCounterMissingMessage =

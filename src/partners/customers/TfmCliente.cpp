@@ -363,26 +363,19 @@ void TfmCliente::buildShippingPage()
 
 void TfmCliente::buildContactsPage()
 {
-    tbsContactos = new QWidget;
-    tbsContactos->setObjectName(QStringLiteral("tbsContactos"));
-    pgcControl->insertTab(pgcControl->indexOf(tbsGrid), tbsContactos, QStringLiteral("Contactos"));
-    auto* layout = new QVBoxLayout(tbsContactos);
-    nvgContactos = new ui::DBNavigator(tbsContactos);
-    nvgContactos->setObjectName(QStringLiteral("nvgContactos"));
-    nvgContactos->setDataSource(dtsContactos);
-    nvgContactos->setConfirmDelete(false); // the table asks its own question
-    layout->addWidget(nvgContactos);
-    dbgContactos = new ui::DBGrid(tbsContactos);
-    dbgContactos->setObjectName(QStringLiteral("dbgContactos"));
-    dbgContactos->setDataSource(dtsContactos);
-    dbgContactos->setColumns({MasterFormKit::Column(QStringLiteral("CDGOCON"), QStringLiteral("Número")),
-                              MasterFormKit::Column(QStringLiteral("NOMBCON"), QStringLiteral("Nombre Contacto")),
-                              MasterFormKit::Column(QStringLiteral("CRGOCON"), QStringLiteral("Cargo")),
-                              MasterFormKit::Column(QStringLiteral("PHPBCON"), QStringLiteral("Teléfono")),
-                              MasterFormKit::Column(QStringLiteral("PHEXCON"), QStringLiteral("Ext")),
-                              MasterFormKit::Column(QStringLiteral("PHMBCON"), QStringLiteral("Celular")),
-                              MasterFormKit::Column(QStringLiteral("PHEMCON"), QStringLiteral("E-mail"))});
-    layout->addWidget(dbgContactos, 1);
+    using MasterFormKit::Column;
+    const PartnerFormKit::ContactsPage contacts =
+        PartnerFormKit::AddContactsPage(pgcControl, tbsGrid, dtsContactos,
+                                        {Column(QStringLiteral("CDGOCON"), QStringLiteral("Número")),
+                                         Column(QStringLiteral("NOMBCON"), QStringLiteral("Nombre Contacto")),
+                                         Column(QStringLiteral("CRGOCON"), QStringLiteral("Cargo")),
+                                         Column(QStringLiteral("PHPBCON"), QStringLiteral("Teléfono")),
+                                         Column(QStringLiteral("PHEXCON"), QStringLiteral("Ext")),
+                                         Column(QStringLiteral("PHMBCON"), QStringLiteral("Celular")),
+                                         Column(QStringLiteral("PHEMCON"), QStringLiteral("E-mail"))});
+    tbsContactos = contacts.page;
+    nvgContactos = contacts.navigator;
+    dbgContactos = contacts.grid;
 }
 
 void TfmCliente::buildCreditPage()
@@ -576,13 +569,8 @@ void TfmCliente::FormCreate()
     account->setLookupDataSet(tblCuentas);
     account->setLookupKeyFields(QStringLiteral("CDGOCTA"));
 
-    // Every list the window shows; a list that will not open stops the
-    // window with its message.
-    for (data::Table* list : {tblTipoId, tblZonas, tblTitulos, tblMotivos, tblListas, tblTipoCliente}) {
-        const QString code = QStringLiteral("%1").arg(list->tag(), 2, 10, QLatin1Char('0'));
-        OpenTableOrAbort(*list);
-        list->setRange({code}, {code});
-    }
+    // Every list the window shows.
+    PartnerFormKit::OpenCodeLists({tblTipoId, tblZonas, tblTitulos, tblMotivos, tblListas, tblTipoCliente});
     for (data::Table* t : {tblVendedores, tblTransportadores, tblCiudades, tblTarifas, tblLineas, tblDeptos, tblCuentas,
                            tblCheques, tblContactos, tblCreditos})
         OpenTableOrAbort(*t);

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 namespace zav::data {
@@ -70,6 +71,11 @@ QString DrawnChequeReference(const Instrument& instrument);
 // document reference it names a document of this voucher's key.
 QString ReturnReference(const QString& source, const QString& prefix, const QString& number, const QDate& date,
                         const QString& instrumentNumber);
+
+// Opens instruments (a TBLKONCG table) on the instruments the voucher
+// source/prefix/number recorded.
+void OpenVoucherInstruments(data::Table& instruments, const QString& source, const QString& prefix,
+                            const QString& number);
 
 // Where a line's text holds the instrument's number.
 enum class NumberAt
@@ -141,5 +147,46 @@ bool DeleteReturnedCheque(data::Connection& companyYear, const QString& source, 
 // representative; no other document changes. Rows written.
 int SetReturnDocumentSalesRep(data::Connection& companyYear, const QString& source, const QString& prefix,
                               const QString& number, const QString& customer, const QString& salesRep);
+
+// --- Later moves: what keeps a document from being deleted -----------------
+// An instrument goes on from the document that recorded it (a receipt, a
+// payment voucher) to the vouchers that move it (a deposit, a return, a
+// deposit again, the payment of a drawn cheque). Deleting a document behind
+// a later one would leave the later one posted with nothing before it, so
+// the delete is refused, naming the voucher to delete first.
+
+// A voucher line that moved an instrument.
+struct InstrumentMove
+{
+    QString source; // FNTEMVK, PREFMVK, CBTEMVK of the voucher
+    QString prefix;
+    QString number;
+    QString origin;  // ORITMVK: deposit, return or payment of a drawn cheque
+    qint64 line = 0; // the line's record number
+};
+
+// The latest line, written after the line of record number after (0: any
+// line) in a voucher other than source/prefix/number, that names the
+// instrument in the text of a deposit, return or payment line with its
+// value; nullopt when there is none.
+std::optional<InstrumentMove> LatestMoveOf(data::Connection& companyYear, const Instrument& instrument, qint64 after,
+                                           const QString& source, const QString& prefix, const QString& number);
+
+// Why the document source/prefix/number cannot be deleted (or annulled):
+// an instrument it recorded has been deposited, returned or paid since. The
+// message names the voucher that moved it last. Empty when nothing keeps it.
+QString RecordedInstrumentsRefusal(data::Connection& companyYear, const QString& source, const QString& prefix,
+                                   const QString& number);
+
+// Why the line of record number line of the voucher source/prefix/number,
+// whose text names an instrument of that type, cannot be deleted: a later
+// voucher moved the instrument again. Empty when not.
+QString MovedAgainRefusal(data::Connection& companyYear, const QString& source, const QString& prefix,
+                          const QString& number, qint64 line, NumberAt at, const QString& type);
+// The same for the first line of the voucher that keeps it: of the whole
+// voucher, or of the lines of that pair number (the instrument line and its
+// offset line, which go together) when pair is above 0.
+QString VoucherMovedAgainRefusal(data::Connection& companyYear, const QString& source, const QString& prefix,
+                                 const QString& number, NumberAt at, const QString& type, double pair = 0);
 
 } // namespace zav::BankVouchers

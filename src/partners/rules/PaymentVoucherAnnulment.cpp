@@ -1,5 +1,6 @@
 #include "partners/rules/PaymentVoucherAnnulment.h"
 
+#include "partners/rules/BankVouchers.h"
 #include "partners/rules/ReceiptPosting.h"
 
 #include "frame/posting/DocumentNumbering.h"
@@ -54,6 +55,10 @@ AnnulmentResult AnnulPaymentVoucher(VoucherPosting& posting, const QString& sour
         filterOnVoucher(headers, "FNTEDCT", "PREFDCT", "CBTEDCT", s, p, n);
         headers.open();
         if (headers.isEmpty())
+            return;
+        // A cheque of the voucher paid since keeps it as it is.
+        result.refusal = BankVouchers::RecordedInstrumentsRefusal(*connection, s, p, n);
+        if (!result.refusal.isEmpty())
             return;
         const QDate date = headers.fieldByName(QStringLiteral("FECHDCT"))->asDate();
         const QString party = headers.fieldByName(QStringLiteral("CLPRDCT"))->asString();

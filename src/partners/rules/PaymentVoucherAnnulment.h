@@ -39,6 +39,8 @@ struct AnnulmentResult
     // The voucher's number was its series' last one: the counter was given
     // back with the deletion and taken again for the annulled voucher.
     bool counterRestored = false;
+    // Why nothing was annulled: a later voucher moved its cheque.
+    QString refusal;
 };
 
 // Annuls the voucher source/prefix/number on the posting's connection, in

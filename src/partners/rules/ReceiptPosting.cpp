@@ -1,11 +1,14 @@
 #include "partners/rules/ReceiptPosting.h"
 
+#include "partners/rules/BankVouchers.h"
+
 #include "frame/core/DocumentCodes.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/HistoryPosting.h"
 #include "frame/posting/RowEdit.h"
 #include "frame/posting/VoucherPosting.h"
 #include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
@@ -372,16 +375,15 @@ void PostReceiptLine(VoucherPosting& posting, const ReceiptLinePlan& plan, const
 void DeleteVoucherInstruments(data::Connection& connection, const QString& source, const QString& prefix,
                               const QString& number)
 {
+    // Inside the delete's unit: a voucher that moved one of them since the
+    // question was asked still keeps them.
+    const QString refusal = BankVouchers::RecordedInstrumentsRefusal(connection, source, prefix, number);
+    if (!refusal.isEmpty())
+        throw data::DataError(refusal);
     // Row by row through the data engine, so the deleted rows are kept as
     // every other table's are (hidden, recallable until the reindex).
     data::Table instruments(&connection);
-    instruments.setTableName(QStringLiteral("TBLKONCG"));
-    instruments.setFilter(QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number"),
-                          {{QStringLiteral("source"), source.trimmed()},
-                           {QStringLiteral("prefix"), prefix.trimmed()},
-                           {QStringLiteral("number"), number.trimmed()}});
-    instruments.setFiltered(true);
-    instruments.open();
+    BankVouchers::OpenVoucherInstruments(instruments, source, prefix, number);
     instruments.first();
     while (!instruments.isEmpty())
         instruments.deleteRecord();

@@ -24,8 +24,8 @@ class Table;
 
 namespace zav {
 
-// ORITMVK of every line a receipt writes.
-inline const QString kReceiptOrigin = QStringLiteral("09");
+// ORITMVK of every line a cash receipt writes, of customers or of third parties.
+inline const QString kCashReceiptOrigin = QStringLiteral("09");
 
 // --- Applied documents and the VAT and net parts ----------------------------------
 

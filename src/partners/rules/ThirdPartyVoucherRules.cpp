@@ -25,8 +25,16 @@ std::vector<VoucherLine> ReadStoredVoucherLines(data::Connection& connection, co
     return read;
 }
 
-VoucherSums ThirdPartyReceiptSums(const std::vector<VoucherLine>& lines, bool instrumentsShown)
+namespace {
+
+// The money that finishes a third party's voucher: the debit received on a
+// receipt, the credit drawn on a payment. The two vouchers differ in nothing
+// else.
+enum class FinishingSide { Debit, Credit };
+
+VoucherSums thirdPartyVoucherSums(const std::vector<VoucherLine>& lines, FinishingSide side, bool finishing)
 {
+    const bool debitFinishes = side == FinishingSide::Debit;
     VoucherSums sums;
     for (const VoucherLine& line : lines) {
         sums.debits += line.debit;
@@ -34,31 +42,32 @@ VoucherSums ThirdPartyReceiptSums(const std::vector<VoucherLine>& lines, bool in
         if (line.thirdParty.trimmed().isEmpty()) {
             sums.otherDebits += line.debit;
             sums.otherCredits += line.credit;
-        } else if (!instrumentsShown) {
+        } else if (!finishing && debitFinishes) {
             sums.otherDebits += line.debit;
+        } else if (!finishing) {
+            sums.otherCredits += line.credit;
         }
     }
-    if (instrumentsShown)
-        sums.otherDebits = sums.debits - (lines.empty() ? 0 : lines.back().debit);
+    if (finishing) {
+        const VoucherLine* last = lines.empty() ? nullptr : &lines.back();
+        if (debitFinishes)
+            sums.otherDebits = sums.debits - (last ? last->debit : 0);
+        else
+            sums.otherCredits = sums.credits - (last ? last->credit : 0);
+    }
     return sums;
+}
+
+} // namespace
+
+VoucherSums ThirdPartyReceiptSums(const std::vector<VoucherLine>& lines, bool instrumentsShown)
+{
+    return thirdPartyVoucherSums(lines, FinishingSide::Debit, instrumentsShown);
 }
 
 VoucherSums ThirdPartyPaymentSums(const std::vector<VoucherLine>& lines, bool chequeStarted)
 {
-    VoucherSums sums;
-    for (const VoucherLine& line : lines) {
-        sums.debits += line.debit;
-        sums.credits += line.credit;
-        if (line.thirdParty.trimmed().isEmpty()) {
-            sums.otherDebits += line.debit;
-            sums.otherCredits += line.credit;
-        } else if (!chequeStarted) {
-            sums.otherCredits += line.credit;
-        }
-    }
-    if (chequeStarted)
-        sums.otherCredits = sums.credits - (lines.empty() ? 0 : lines.back().credit);
-    return sums;
+    return thirdPartyVoucherSums(lines, FinishingSide::Credit, chequeStarted);
 }
 
 void SetVoucherTotals(data::Table& headers, const VoucherSums& sums, const PostingContext& context)

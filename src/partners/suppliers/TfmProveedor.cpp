@@ -240,34 +240,26 @@ void TfmProveedor::buildCreditPage()
 
 void TfmProveedor::buildContactsPage()
 {
-    tbsContactos = new QWidget;
-    tbsContactos->setObjectName(QStringLiteral("tbsContactos"));
-    pgcControl->insertTab(pgcControl->indexOf(tbsGrid), tbsContactos, QStringLiteral("Contactos"));
-    auto* layout = new QVBoxLayout(tbsContactos);
-    nvgContactos = new ui::DBNavigator(tbsContactos);
-    nvgContactos->setObjectName(QStringLiteral("nvgContactos"));
-    nvgContactos->setDataSource(dtsContactos);
-    nvgContactos->setConfirmDelete(false); // the table asks its own question
-    layout->addWidget(nvgContactos);
-    dbgContactos = new ui::DBGrid(tbsContactos);
-    dbgContactos->setObjectName(QStringLiteral("dbgContactos"));
-    dbgContactos->setDataSource(dtsContactos);
     using MasterFormKit::Column;
-    dbgContactos->setColumns({Column(QStringLiteral("CDGOCON"), QStringLiteral("Código")),
-                              Column(QStringLiteral("TITLMPR"), QStringLiteral("Título")),
-                              Column(QStringLiteral("NOMBCON"), QStringLiteral("Nombre")),
-                              Column(QStringLiteral("CRGOMPR"), QStringLiteral("Cargo")),
-                              Column(QStringLiteral("PHPBMPR"), QStringLiteral("Teléfono")),
-                              Column(QStringLiteral("PHEXMPR"), QStringLiteral("Extensión")),
-                              Column(QStringLiteral("PHDRMPR"), QStringLiteral("Directo")),
-                              Column(QStringLiteral("PHFXMPR"), QStringLiteral("Fax")),
-                              Column(QStringLiteral("PHMBMPR"), QStringLiteral("Celular No.")),
-                              Column(QStringLiteral("PHBPMPR"), QStringLiteral("Beeper")),
-                              Column(QStringLiteral("PHEMMPR"), QStringLiteral("E-mail")),
-                              Column(QStringLiteral("SPADMPR"), QStringLiteral("Dirección 1")),
-                              Column(QStringLiteral("SPA1MPR"), QStringLiteral("Dirección 2")),
-                              Column(QStringLiteral("SPCTMPR"), QStringLiteral("Dirección 3"))});
-    layout->addWidget(dbgContactos, 1);
+    const PartnerFormKit::ContactsPage contacts =
+        PartnerFormKit::AddContactsPage(pgcControl, tbsGrid, dtsContactos,
+                                        {Column(QStringLiteral("CDGOCON"), QStringLiteral("Código")),
+                                         Column(QStringLiteral("TITLMPR"), QStringLiteral("Título")),
+                                         Column(QStringLiteral("NOMBCON"), QStringLiteral("Nombre")),
+                                         Column(QStringLiteral("CRGOMPR"), QStringLiteral("Cargo")),
+                                         Column(QStringLiteral("PHPBMPR"), QStringLiteral("Teléfono")),
+                                         Column(QStringLiteral("PHEXMPR"), QStringLiteral("Extensión")),
+                                         Column(QStringLiteral("PHDRMPR"), QStringLiteral("Directo")),
+                                         Column(QStringLiteral("PHFXMPR"), QStringLiteral("Fax")),
+                                         Column(QStringLiteral("PHMBMPR"), QStringLiteral("Celular No.")),
+                                         Column(QStringLiteral("PHBPMPR"), QStringLiteral("Beeper")),
+                                         Column(QStringLiteral("PHEMMPR"), QStringLiteral("E-mail")),
+                                         Column(QStringLiteral("SPADMPR"), QStringLiteral("Dirección 1")),
+                                         Column(QStringLiteral("SPA1MPR"), QStringLiteral("Dirección 2")),
+                                         Column(QStringLiteral("SPCTMPR"), QStringLiteral("Dirección 3"))});
+    tbsContactos = contacts.page;
+    nvgContactos = contacts.navigator;
+    dbgContactos = contacts.grid;
 }
 
 // ---------------------------------------------------------------------------
@@ -286,13 +278,8 @@ void TfmProveedor::FormCreate()
     account->setLookupKeyFields(QStringLiteral("CDGOCTA"));
     tblMaestro->fieldByName(QStringLiteral("CPCRMPR"))->setDisplayFormat(gParams.ValueFormat);
 
-    // Every list the window shows; a list that will not open stops the
-    // window with its message.
-    for (data::Table* list : {tblTipoId, tblTitulos, tblRepresentantes, tblTipoProveedor, tblZonas, tblTerminos}) {
-        const QString code = QStringLiteral("%1").arg(list->tag(), 2, 10, QLatin1Char('0'));
-        OpenTableOrAbort(*list);
-        list->setRange({code}, {code});
-    }
+    // Every list the window shows.
+    PartnerFormKit::OpenCodeLists({tblTipoId, tblTitulos, tblRepresentantes, tblTipoProveedor, tblZonas, tblTerminos});
     // The third parties open with the window: the mirror after each save
     // needs them, and a folder without them is told here, not after a save.
     for (data::Table* t : {tblCuentas, tblTerceros, tblContactos})

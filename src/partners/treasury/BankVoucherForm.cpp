@@ -1,23 +1,19 @@
 #include "partners/treasury/BankVoucherForm.h"
 
 #include "frame/data/DataUtils.h"
-#include "frame/data/TdmGlobal.h"
+#include "frame/forms/ControlUtils.h"
 #include "frame/forms/FormTable.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/LinePairs.h"
 #include "frame/posting/VoucherPosting.h"
-#include "frame/prints/PreviewCommand.h"
-#include "ledger/vouchers/TrptNotaEstandar.h"
-#include "ledger/vouchers/VoucherPrints.h"
 #include "partners/treasury/TfmPosfechados.h"
+#include "partners/vouchers/HeadedVoucherPrint.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/DisplayFormat.h"
-#include "platform/report/ReportLabel.h"
-#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 
@@ -83,26 +79,16 @@ QGridLayout* BankVoucherForm::headerGrid() const
 void BankVoucherForm::buildBankControls(const Setup&)
 {
     auto edit = [this](const QString& name, const QString& field) {
-        auto* e = ui::bind<ui::DBEdit>(dtsMaestro, field, name, pnlCabecera);
-        e->setUpperCase(true);
-        return e;
-    };
-    auto shown = [](ui::DBEdit* e) {
-        e->setControlReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
+        return NewCodeEdit(dtsMaestro, field, name, pnlCabecera);
     };
     edbBanco = edit(QStringLiteral("edbBanco"), QStringLiteral("BANCDCT"));
-    spbBanco = new QToolButton(pnlCabecera);
-    spbBanco->setObjectName(QStringLiteral("spbBanco"));
-    spbBanco->setText(QStringLiteral("..."));
-    spbBanco->setToolTip(QStringLiteral("Buscar Banco"));
-    spbBanco->setFocusPolicy(Qt::NoFocus);
+    spbBanco = NewLookupButton(pnlCabecera, QStringLiteral("spbBanco"), QStringLiteral("Buscar Banco"));
+    // The bank's name and account are shown, never typed.
     edtNombreBanco = edit(QStringLiteral("edtNombreBanco"), QStringLiteral("NombBan"));
-    shown(edtNombreBanco);
     edtCuentaBanco = edit(QStringLiteral("edtCuentaBanco"), QStringLiteral("CUENDCT"));
-    shown(edtCuentaBanco);
     edtNombreCuentaBanco = edit(QStringLiteral("edtNombreCuentaBanco"), QStringLiteral("Cuenta"));
-    shown(edtNombreCuentaBanco);
+    for (ui::DBEdit* shown : {edtNombreBanco, edtCuentaBanco, edtNombreCuentaBanco})
+        ShowOnly(shown);
     if (QGridLayout* grid = headerGrid()) {
         const int row = grid->rowCount();
         auto* bankLabel = new QLabel(QStringLiteral("Banco"), pnlCabecera);
@@ -405,8 +391,40 @@ void BankVoucherForm::tblDetalleAfterPost(data::Dataset& dataset)
     InsertOffsetLine();
 }
 
+void BankVoucherForm::tblMaestroBeforeDelete(data::Dataset& dataset)
+{
+    // Before the question: an instrument a later voucher moved again keeps
+    // this one.
+    if (FMovesInstruments)
+        refuseWhenMovedAgain(BankVouchers::VoucherMovedAgainRefusal(
+            *tblDetalle->connection(), dataset.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+            dataset.fieldByName(QStringLiteral("PREFDCT"))->asString(),
+            dataset.fieldByName(QStringLiteral("CBTEDCT"))->asString(), FNumberAt, FInstrumentType));
+    TfmNota::tblMaestroBeforeDelete(dataset);
+}
+
+void BankVoucherForm::refuseWhenMovedAgain(const QString& refusal)
+{
+    if (refusal.isEmpty())
+        return;
+    Dialogs::error(refusal);
+    throw data::OperationAborted();
+}
+
 void BankVoucherForm::tblDetalleBeforeDelete(data::Dataset& dataset)
 {
+    if (FMovesInstruments && !FDeletingAllDetail && !m_deletingPartner) {
+        const QString source = dataset.fieldByName(QStringLiteral("FNTEMVK"))->asString();
+        const QString prefix = dataset.fieldByName(QStringLiteral("PREFMVK"))->asString();
+        const QString number = dataset.fieldByName(QStringLiteral("CBTEMVK"))->asString();
+        const double pair = FPairsLines ? dataset.fieldByName(QStringLiteral("NRRGMVK"))->asFloat() : 0;
+        if (pair > 0)
+            refuseWhenMovedAgain(BankVouchers::VoucherMovedAgainRefusal(*tblDetalle->connection(), source, prefix,
+                                                                        number, FNumberAt, FInstrumentType, pair));
+        else if (!FPairsLines)
+            refuseWhenMovedAgain(BankVouchers::MovedAgainRefusal(*tblDetalle->connection(), source, prefix, number,
+                                                                 dataset.recNo(), FNumberAt, FInstrumentType));
+    }
     TfmNota::tblDetalleBeforeDelete(dataset);
     m_deletedPair = FPairsLines ? dataset.fieldByName(QStringLiteral("NRRGMVK"))->asFloat() : 0;
 }
@@ -441,38 +459,9 @@ void BankVoucherForm::tblDetalleAfterDelete(data::Dataset& dataset)
 
 void BankVoucherForm::tbtImprimirClick()
 {
-    if (!tblMaestro->active() || tblMaestro->isEmpty() || tblMaestro->state() == data::DatasetState::Insert ||
-        !dmGlobal || !dmGlobal->AdsLocal())
-        return;
-    data::Connection& companyYear = *dmGlobal->AdsLocal();
-    const QString source = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString().trimmed();
-    const QString prefix = tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString().trimmed();
-    const QString number = tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString().trimmed();
-    PreviewCommand(m_printTitle, QStringLiteral("Error al imprimir el comprobante"),
-                   [&]() -> std::unique_ptr<TrptNotaEstandar> {
-                       auto report = std::make_unique<TrptNotaEstandar>(&companyYear);
-                       report->qrlTitulo->setCaption(m_printTitle);
-                       report->qrlTitulo->setEnabled(false);
-                       report->SetVoucherTitle(VoucherSourceName(companyYear, source));
-                       report->SetHeading(QStringLiteral("Banco:"));
-                       report->SetFirstLineFields(QStringLiteral("BANCDCT"), QStringLiteral("NombBan"));
-                       report->ShowBeneficiary(FPrintsBeneficiary);
-                       // The stored voucher, by its key: the preview may
-                       // outlive this window.
-                       report->tblReport->setFilter(
-                           QStringLiteral("FNTEDCT = :fuente AND PREFDCT = :prefijo AND CBTEDCT = :numero"),
-                           {{QStringLiteral("fuente"), source},
-                            {QStringLiteral("prefijo"), prefix},
-                            {QStringLiteral("numero"), number}});
-                       report->tblReport->setFiltered(true);
-                       report->OpenDatasets();
-                       if (report->tblReport->isEmpty()) {
-                           Dialogs::info(QStringLiteral("No existe el documento ") + source + QLatin1Char('-') +
-                                         prefix + QLatin1Char(' ') + number);
-                           return nullptr;
-                       }
-                       return report;
-                   });
+    PrintHeadedVoucher(
+        m_printTitle, *tblMaestro,
+        {QStringLiteral("Banco:"), QStringLiteral("BANCDCT"), QStringLiteral("NombBan"), FPrintsBeneficiary});
 }
 
 } // namespace zav

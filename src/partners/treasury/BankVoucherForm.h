@@ -109,6 +109,7 @@ protected:
     void tblDetalleBeforeInsert(data::Dataset& dataset) override;
     void tblDetalleBeforePost(data::Dataset& dataset) override;
     void tblDetalleAfterPost(data::Dataset& dataset) override;
+    void tblMaestroBeforeDelete(data::Dataset& dataset) override;
     void tblDetalleBeforeDelete(data::Dataset& dataset) override;
     void tblDetalleAfterDelete(data::Dataset& dataset) override;
     bool ValidateDetailLine() override;
@@ -143,6 +144,8 @@ protected:
 
 private:
     void buildBankControls(const Setup& setup);
+    // Shows the refusal and aborts the delete, when there is one.
+    void refuseWhenMovedAgain(const QString& refusal);
     QString m_printTitle;
     QString m_bankLabel;
     bool m_bankRequired;

@@ -41,14 +41,13 @@ ui::DBLookupComboBox* listCombo(data::Table* list, const QString& keyField, cons
 
 } // namespace
 
-TfmAddCheque::TfmAddCheque(QWidget* owner) : QDialog(owner)
+TfmAddCheque::TfmAddCheque(QWidget* owner)
+    : QDialog(owner), dtsCheque(new data::DataSource(this)), dtsCliente(new data::DataSource(this))
 {
     setObjectName(QStringLiteral("fmAddCheque"));
     setWindowTitle(QStringLiteral("Cheques Devueltos"));
     setModal(true);
-    dtsCheque = new data::DataSource(this);
     dtsCheque->setObjectName(QStringLiteral("dtsCheque"));
-    dtsCliente = new data::DataSource(this);
     dtsCliente->setObjectName(QStringLiteral("dtsCliente"));
 
     data::Connection* local = dmGlobal ? dmGlobal->AdsLocal() : nullptr;

@@ -1,8 +1,10 @@
 #pragma once
 // "Cheques Devueltos": the details of a customer's returned cheque, typed
 // while the returned-document voucher inserts its row into TBLCLIRC. The
-// caller points dtsCheque at its TBLCLIRC dataset (in insert state) and
-// dtsCliente at its customer dataset, runs Execute() and frees the dialog.
+// caller sets dtsCheque's dataset to its TBLCLIRC dataset (in insert state)
+// and dtsCliente's to its customer dataset, runs Execute() and frees the
+// dialog. The two sources are the dialog's own, bound to its controls, so
+// they cannot be swapped for others.
 // The dialog edits the row in place and never posts it: the caller posts,
 // in its own unit of work with the voucher.
 //
@@ -40,9 +42,9 @@ public:
     // cancelled (or when a list would not open: its message was shown).
     int Execute();
 
-    // Bound by the caller.
-    data::DataSource* dtsCheque = nullptr;
-    data::DataSource* dtsCliente = nullptr;
+    // Their datasets are set by the caller.
+    data::DataSource* const dtsCheque;
+    data::DataSource* const dtsCliente;
 
     // The return reasons (list "10" of the code lists) and the sales
     // representatives.

@@ -48,8 +48,8 @@ void TfmDevolCheque::AddReturnedDocument()
         {
             // The details the user completes; Cancel keeps the row as filled.
             TfmAddCheque dialog(this);
-            dialog.dtsCheque = dtsCheqCli;
-            dialog.dtsCliente = dtsCliente;
+            dialog.dtsCheque->setDataSet(tblCheqCli);
+            dialog.dtsCliente->setDataSet(tblCliente);
             dialog.Execute();
         }
         tblCheqCli->post();

@@ -29,13 +29,15 @@ TfmDocSoporte::TfmDocSoporte(QWidget* owner) : QDialog(owner)
         form->addRow(caption, e);
         return e;
     };
-    // The number fills NUMCHECK; the other three are packed into BENCHECK.
+    // The number fills NUMCHECK; the other three are packed into BENCHECK,
+    // ten characters each, where every reader (deposits, returns, reports)
+    // looks for them: a longer text would push the plaza and the account out
+    // of their places and the account off the end of the field, so no more
+    // than ten are taken where they are typed.
     edtDocumento = edit(QStringLiteral("Documento #"), QStringLiteral("edtDocumento"), 7);
-    // Bank, plaza and account are not limited to their 10 characters: a
-    // longer text is kept whole and BENCHECK takes what fits.
-    edtBanco = edit(QStringLiteral("Banco"), QStringLiteral("edtBanco"), 0);
-    edtPlaza = edit(QStringLiteral("Plaza"), QStringLiteral("edtPlaza"), 0);
-    edtCuenta = edit(QStringLiteral("Nro Cuenta"), QStringLiteral("edtCuenta"), 0);
+    edtBanco = edit(QStringLiteral("Banco"), QStringLiteral("edtBanco"), kBankPartWidth);
+    edtPlaza = edit(QStringLiteral("Plaza"), QStringLiteral("edtPlaza"), kBankPartWidth);
+    edtCuenta = edit(QStringLiteral("Nro Cuenta"), QStringLiteral("edtCuenta"), kBankPartWidth);
     edtFecha = new ui::DBDateEdit(this);
     edtFecha->setObjectName(QStringLiteral("edtFecha"));
     edtFecha->setDate(QDate::currentDate());
@@ -74,7 +76,8 @@ QString TfmDocSoporte::PackedBank() const
 
 QString TfmDocSoporte::PackBank(const QString& bank, const QString& plaza, const QString& account)
 {
-    return bank.leftJustified(10, u' ') + u' ' + plaza.leftJustified(10, u' ') + u' ' + account.leftJustified(10, u' ');
+    auto part = [](const QString& text) { return text.leftJustified(kBankPartWidth, u' ', true); };
+    return part(bank) + u' ' + part(plaza) + u' ' + part(account);
 }
 
 void TfmDocSoporte::btnAceptarClick()

@@ -31,8 +31,11 @@ public:
     QString Documento() const;
     QDate Fecha() const;
     // Bank, plaza and account each left-aligned in 10 characters, joined by
-    // single blanks. A part longer than 10 is written whole: the parts after
-    // it shift, nothing is cut.
+    // single blanks: the blocks at 1, 12 and 23 that BENCHECK's readers take
+    // apart. The edits take no more than 10; a longer part handed to
+    // PackBank is cut at its 10th character rather than pushing the others
+    // out of their places.
+    static constexpr int kBankPartWidth = 10;
     QString PackedBank() const;
     static QString PackBank(const QString& bank, const QString& plaza, const QString& account);
 

@@ -370,6 +370,44 @@ void TfmEfectosRecibidos::reject()
 
 void TfmEfectosRecibidos::keyPressEvent(QKeyEvent* event)
 {
+    // The keyboard does what the navigator's buttons do, as in the voucher's
+    // grid: Enter walks the instrument and saves it from its value; with
+    // nothing being typed it starts the next instrument, or closes once the
+    // receipt is balanced. Insert starts one, Escape drops the one being
+    // typed, Ctrl+Supr deletes the one shown.
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const auto start = [this] {
+        dbnEfectos->btnClick(ui::DBNavigator::Insert);
+        cbxFormaPago->setFocus(Qt::TabFocusReason);
+    };
+    if (enter && plain && !qobject_cast<QPushButton*>(focusWidget())) {
+        if (!tblEfectos->isEditing()) {
+            if (m_balance == 0)
+                TryClose();
+            else
+                start();
+        } else if (focusWidget() == edtValor) {
+            dbnEfectos->btnClick(ui::DBNavigator::Post);
+        } else {
+            // As a Tab would: the value is selected, typing replaces it.
+            edtValor->setFocus(Qt::TabFocusReason);
+        }
+        return;
+    }
+    if (event->key() == Qt::Key_Insert && plain && !tblEfectos->isEditing()) {
+        start();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && plain && tblEfectos->isEditing()) {
+        dbnEfectos->btnClick(ui::DBNavigator::Cancel);
+        cbxFormaPago->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier && !tblEfectos->isEditing()) {
+        dbnEfectos->btnClick(ui::DBNavigator::Delete);
+        return;
+    }
     if (HandleDialogEnter(this, event, [this] { focusNextChild(); }))
         return;
     QDialog::keyPressEvent(event);

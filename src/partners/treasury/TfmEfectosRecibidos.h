@@ -81,7 +81,10 @@ public:
 };
 
 // The dialog itself, shown by OpenInstrumentsDialog. Each refusal keeps it
-// open with its data.
+// open with its data. By keys: Enter (or Insert) starts an instrument, Enter
+// goes from the payment mean to the value and saves from there, Escape drops
+// the instrument being typed, Ctrl+Supr deletes the one shown, and Enter
+// with nothing typed closes a balanced receipt.
 class TfmEfectosRecibidos : public QDialog
 {
     Q_OBJECT

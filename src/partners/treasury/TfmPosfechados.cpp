@@ -74,6 +74,8 @@ TfmPosfechados::TfmPosfechados(QWidget* owner) : QDialog(owner)
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(StatusBar1);
 
+    DBGrid1->installEventFilter(this);
+
     connect(tbtOK, &QToolButton::clicked, this, &QDialog::accept);
     connect(tbtSalir, &QToolButton::clicked, this, &QDialog::reject);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { accept(); });
@@ -151,10 +153,27 @@ void TfmPosfechados::edtValorKeyPress(const QString& key)
 
 bool TfmPosfechados::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edtValor && event->type() == QEvent::KeyPress) {
+    if ((watched == edtValor || watched == DBGrid1) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty())
-            edtValorKeyPress(key->text());
+        // Enter chooses the row shown, as OK does, from the search or the
+        // list alike.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            accept();
+            return true;
+        }
+        if (watched == edtValor) {
+            // Up and Down walk the list without leaving the search.
+            if (m_table && m_table->active() && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+                if (key->key() == Qt::Key_Down)
+                    m_table->next();
+                else
+                    m_table->prior();
+                return true;
+            }
+            if (!key->text().isEmpty())
+                edtValorKeyPress(key->text());
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -11,8 +11,9 @@
 //     picker.setWindowTitle("Posfechados Consignados");
 //     if (picker.PickInstrument(instruments)) ...
 //
-// OK and a double click on a row choose it; "Salir" or closing the window
-// choose nothing.
+// OK, Enter (in the search or the list) and a double click on a row choose
+// it; "Salir", Escape or closing the window choose nothing. Up and Down in
+// the search walk the list.
 #include <QDialog>
 
 class QLabel;

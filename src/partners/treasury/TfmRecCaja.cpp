@@ -1,5 +1,7 @@
 #include "partners/treasury/TfmRecCaja.h"
 
+#include "partners/rules/BankVouchers.h"
+
 #include "partners/treasury/ReceiptPrinting.h"
 
 #include "frame/core/DocumentCodes.h"
@@ -52,6 +54,8 @@ const QString kReceiptFinishCurrent = QStringLiteral("Debe Finalizar el comproba
 const QString kReceiptFinishBeforeClosing = QStringLiteral("Debe finalizar el comprobante actual");
 const QString kReceiptNotModifiable = QStringLiteral("Documento no puede ser modificado");
 const QString kReceiptLineNotDeletable = QStringLiteral("Registro no puede ser eliminado");
+const QString kDeleteFromDetail =
+    QStringLiteral("Este registro debe ser borrado desde el detalle y no desde conceptos adicionales");
 const QString kReceiptNoPaymentAfterConcepts =
     QStringLiteral("No se pueden ingresar más conceptos de pago después de los conceptos Adicionales");
 const QString kReceiptPaymentBeforeConcepts =
@@ -67,7 +71,7 @@ TfmRecCaja::TfmRecCaja(QWidget* owner) : TfmNota(owner)
     setWindowTitle(QStringLiteral("Recibos de Caja"));
     FSourceFilter = QStringLiteral("CLASFTE = :class");
     FSourceFilterParams = {{QStringLiteral("class"), 9}};
-    FOriginCode = kReceiptOrigin;
+    FOriginCode = kCashReceiptOrigin;
 
     tblImpuesto = makeTable(QStringLiteral("tblImpuesto"));
     tblImpuesto->setTableName(QStringLiteral("TBLIMPTO"));
@@ -597,6 +601,22 @@ void TfmRecCaja::tblDetalleAfterCancel(data::Dataset& dataset)
     m_enteringConcept = false;
 }
 
+void TfmRecCaja::tblMaestroBeforeDelete(data::Dataset& dataset)
+{
+    // Before the question: an instrument a deposit, a return or a payment
+    // moved since keeps the document, or that voucher would stay posted with
+    // nothing before it.
+    const QString refusal = BankVouchers::RecordedInstrumentsRefusal(
+        *tblDetalle->connection(), dataset.fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+        dataset.fieldByName(QStringLiteral("PREFDCT"))->asString(),
+        dataset.fieldByName(QStringLiteral("CBTEDCT"))->asString());
+    if (!refusal.isEmpty()) {
+        Dialogs::error(refusal);
+        throw data::OperationAborted();
+    }
+    TfmNota::tblMaestroBeforeDelete(dataset);
+}
+
 void TfmRecCaja::tblDetalleBeforeDelete(data::Dataset& dataset)
 {
     if (!ReceiptInProgress && !FDeletingAllDetail) {
@@ -639,10 +659,57 @@ void TfmRecCaja::tblDetalleAfterDelete(data::Dataset& dataset)
     selectAppliedDocumentOfLine();
 }
 
+bool TfmRecCaja::paymentLinePasses()
+{
+    const ReceiptLineFault fault = CheckPaymentLine(currentLine(), lineAccount(), FAllowZeroLine);
+    if (fault == ReceiptLineFault::None)
+        return true;
+    Dialogs::error(ReceiptLineFaultText(fault));
+    return false;
+}
+
+data::Field* TfmRecCaja::editableHeaderParty() const
+{
+    data::Field* party = tblMaestro->active() ? tblMaestro->findField(QStringLiteral("CLPRDCT")) : nullptr;
+    if (tblMaestro->state() != data::DatasetState::Insert || !party || party->readOnly())
+        return nullptr;
+    return party;
+}
+
+void TfmRecCaja::searchHeaderParty(data::Table* parties, data::DataSource* source, const QString& codeField,
+                                   const QString& nameField, const QString& caption, QWidget* edit)
+{
+    data::Field* party = editableHeaderParty();
+    if (!party)
+        return;
+    parties->refresh();
+    if (SearchDialog().SearchTable(source, parties, {codeField, nameField},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}, caption) != TfmSrchDlg::mrOk)
+        return;
+    party->setAsString(parties->fieldByName(codeField)->asString());
+    edit->setFocus();
+}
+
+bool TfmRecCaja::headerPartyKey(QKeyEvent* event, QWidget* edit, QWidget* button, const std::function<void()>& search)
+{
+    if (event->key() != Qt::Key_F4 || event->modifiers() != Qt::NoModifier || !edit || !button ||
+        QApplication::focusWidget() != edit || !button->isVisible())
+        return false;
+    runCommand(search);
+    return true;
+}
+
 void TfmRecCaja::DeleteConceptLine()
 {
     if (!tblDetalle->active() || tblDetalle->isEmpty())
         return;
+    // A line that settles a party's document (a payment line) is deleted
+    // from the lines grid, with its document.
+    if (!tblDetalle->isEditing() &&
+        !tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed().isEmpty()) {
+        Dialogs::warning(kDeleteFromDetail);
+        return;
+    }
     m_deletingConcept = true;
     try {
         tblDetalle->deleteRecord();

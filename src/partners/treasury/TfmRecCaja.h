@@ -102,7 +102,8 @@ public:
     // automatic concept lines are made first.
     void StartConceptLine();
     // Deletes the current line as a concept line (the concept grid's delete);
-    // a descendant may refuse lines that are not concepts.
+    // a line that settles a party's document is refused: it goes from the
+    // lines grid.
     virtual void DeleteConceptLine();
     // The finishing button ("Efectos Recibidos"; a payment voucher draws its
     // cheque with it).
@@ -179,6 +180,7 @@ protected:
     void tblMaestroNewRecord(data::Dataset& dataset) override;
     void tblMaestroAfterPost(data::Dataset& dataset) override;
     void tblMaestroAfterCancel(data::Dataset& dataset) override;
+    void tblMaestroBeforeDelete(data::Dataset& dataset) override;
     void tblMaestroAfterDelete(data::Dataset& dataset) override;
     void tblMaestroCalcFields(data::Dataset& dataset) override;
     void dtsMaestroDataChange() override;
@@ -202,6 +204,20 @@ protected:
     // cost centre of the line; false (after the message) when a look-up has
     // nothing to offer.
     bool askLineRequirements();
+    // A payment line passes the payment line's checks; false after the
+    // message.
+    bool paymentLinePasses();
+    // The header's customer or supplier (CLPRDCT) while a new header takes
+    // one; nullptr otherwise (its search button shows only then).
+    data::Field* editableHeaderParty() const;
+    // The search of the header's party (the customer's or the supplier's):
+    // parties refreshed (rows other users added count), the code chosen
+    // written into CLPRDCT and the keyboard back on its edit.
+    void searchHeaderParty(data::Table* parties, data::DataSource* source, const QString& codeField,
+                           const QString& nameField, const QString& caption, QWidget* edit);
+    // F4 on the party's edit while its button shows runs the search; true
+    // when the key was taken.
+    bool headerPartyKey(QKeyEvent* event, QWidget* edit, QWidget* button, const std::function<void()>& search);
     // The applied document of the current payment line becomes current and
     // the check list shows its marks.
     void selectAppliedDocumentOfLine();

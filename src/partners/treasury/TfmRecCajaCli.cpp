@@ -28,8 +28,6 @@ namespace zav {
 namespace {
 
 const QString kNoPaymentMeans = QStringLiteral("Debe definir formas de pago");
-const QString kDeleteFromDetail =
-    QStringLiteral("Este registro debe ser borrado desde el detalle y no desde conceptos adicionales");
 
 } // namespace
 
@@ -111,10 +109,14 @@ void TfmRecCajaCli::ApplyPeriodFilter()
 
 void TfmRecCajaCli::tblMaestroAfterOpen(data::Dataset& dataset)
 {
-    TfmRecCaja::tblMaestroAfterOpen(dataset);
+    // Before the base hooks its look-up checks: a customer code typed must
+    // be one of the customers ("Cliente No Existe").
     data::Field* customer = dataset.fieldByName(QStringLiteral("CLPRDCT"));
     customer->setDisplayLabel(QStringLiteral("Cliente"));
     customer->setConstraintErrorMessage(QStringLiteral("R"));
+    customer->setLookupDataSet(tblCliente);
+    customer->setLookupKeyFields(QStringLiteral("CDGOCLI"));
+    TfmRecCaja::tblMaestroAfterOpen(dataset);
 }
 
 void TfmRecCajaCli::tblMaestroBeforeInsert(data::Dataset& dataset)
@@ -131,35 +133,20 @@ void TfmRecCajaCli::tblMaestroBeforeInsert(data::Dataset& dataset)
 void TfmRecCajaCli::dtsMaestroDataChange()
 {
     TfmRecCaja::dtsMaestroDataChange();
-    if (!sbtCliente || !tblMaestro->active())
-        return;
-    data::Field* customer = tblMaestro->findField(QStringLiteral("CLPRDCT"));
-    sbtCliente->setVisible(tblMaestro->state() == data::DatasetState::Insert && customer && !customer->readOnly());
+    if (sbtCliente && tblMaestro->active())
+        sbtCliente->setVisible(editableHeaderParty() != nullptr);
 }
 
 void TfmRecCajaCli::sbtClienteClick()
 {
-    data::Field* customer = tblMaestro->active() ? tblMaestro->findField(QStringLiteral("CLPRDCT")) : nullptr;
-    if (tblMaestro->state() != data::DatasetState::Insert || !customer || customer->readOnly())
-        return;
-    // Customers created meanwhile in their own window count.
-    tblCliente->refresh();
-    if (SearchDialog().SearchTable(dtsCliente, tblCliente, {QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione un Cliente")) != TfmSrchDlg::mrOk)
-        return;
-    customer->setAsString(tblCliente->fieldByName(QStringLiteral("CDGOCLI"))->asString());
-    edtCliente->setFocus();
+    searchHeaderParty(tblCliente, dtsCliente, QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI"),
+                      QStringLiteral("Seleccione un Cliente"), edtCliente);
 }
 
 bool TfmRecCajaCli::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && QApplication::focusWidget() &&
-        QApplication::focusWidget() == edtCliente && sbtCliente->isVisible()) {
-        runCommand([this] { sbtClienteClick(); });
-        return true;
-    }
-    return TfmRecCaja::FormKeyDown(event);
+    return headerPartyKey(event, edtCliente, sbtCliente, [this] { sbtClienteClick(); }) ||
+           TfmRecCaja::FormKeyDown(event);
 }
 
 QString TfmRecCajaCli::customerValue(const QString& customer, const char* field) const
@@ -195,11 +182,8 @@ bool TfmRecCajaCli::ValidateDetailLine()
 {
     if (lineIsConcept())
         return TfmRecCaja::ValidateDetailLine();
-    const ReceiptLineFault fault = CheckPaymentLine(currentLine(), lineAccount(), FAllowZeroLine);
-    if (fault != ReceiptLineFault::None) {
-        Dialogs::error(ReceiptLineFaultText(fault));
+    if (!paymentLinePasses())
         return false;
-    }
     return askLineRequirements();
 }
 
@@ -214,16 +198,6 @@ void TfmRecCajaCli::tblDetalleBeforePost(data::Dataset& dataset)
         debit->setAsFloat(amounts.debit);
     }
     TfmRecCaja::tblDetalleBeforePost(dataset);
-}
-
-void TfmRecCajaCli::DeleteConceptLine()
-{
-    if (tblDetalle->active() && !tblDetalle->isEmpty() && !tblDetalle->isEditing() &&
-        !tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed().isEmpty()) {
-        Dialogs::warning(kDeleteFromDetail);
-        return;
-    }
-    TfmRecCaja::DeleteConceptLine();
 }
 
 // ---------------------------------------------------------------------------

@@ -33,8 +33,6 @@ public:
 
     // Only receipts with a customer, in the working period.
     void ApplyPeriodFilter() override;
-    // Refuses payment and cash lines: they are deleted from the payment grid.
-    void DeleteConceptLine() override;
     // A payment line's checks without the range check of the base: the
     // value may be above the balance or negative.
     bool ValidateDetailLine() override;

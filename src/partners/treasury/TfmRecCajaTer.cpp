@@ -9,8 +9,8 @@
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
 
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -37,37 +37,25 @@ TfmRecCajaTer::~TfmRecCajaTer() = default;
 
 void TfmRecCajaTer::buildThirdPartyControls()
 {
-    thirdParty = new ThirdPartyEntry(
-        pnlCabecera, tblMaestro, dtsMaestro, tblTercero, dtsTercero,
-        [this](std::function<void()> command) { runCommand(command); }, QStringLiteral("N I T"));
-    DBEdit3 = thirdParty->edit;
-    spbTercero = thirdParty->button;
-    edtNombreTercero = thirdParty->name;
+    thirdPartyVoucher = new ThirdPartyVoucher(
+        pnlCabecera, {tblMaestro, dtsMaestro, tblTercero, dtsTercero, tblContrapartida},
+        [this](std::function<void()> command) { runCommand(command); }, QStringLiteral("N I T"),
+        CounterAccountEntry::Accounts::WithoutInterface);
+    DBEdit3 = thirdPartyVoucher->thirdParty->edit;
+    edtNombreTercero = thirdPartyVoucher->thirdParty->name;
+    edtContrapartida = thirdPartyVoucher->counterAccount->edit;
+    edbContrapartida = thirdPartyVoucher->counterAccount->name;
 
-    counterAccount = new CounterAccountEntry(pnlCabecera, tblContrapartida,
-                                             [this](std::function<void()> command) { runCommand(command); });
-    lblContrapartida = counterAccount->label;
-    edtContrapartida = counterAccount->edit;
-    spbContrapartida = counterAccount->button;
-    edbContrapartida = counterAccount->name;
-
-    if (auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout())) {
-        int row = grid->rowCount();
-        thirdParty->addToGrid(grid, row);
-        counterAccount->addToGrid(grid, row + 1);
+    // The line's description is typed: no document of a customer is picked.
+    for (int i = 0; i < dbgDetalle->columnCount(); ++i) {
+        ui::GridColumn column = dbgDetalle->column(i);
+        if (column.fieldName != QLatin1String("DESCMVK"))
+            continue;
+        column.readOnly = false;
+        column.title = QString::fromUtf8("Descripción");
+        dbgDetalle->setColumn(i, column);
     }
-    // Enter goes from the concept to the cash account, the third party, the
-    // counter-account and on to the lines, as the header reads.
-    if (edtConcepto && dbgDetalle) {
-        QWidget* before = edtConcepto;
-        if (edtCuentaCaja) {
-            QWidget::setTabOrder(edtConcepto, edtCuentaCaja);
-            before = edtCuentaCaja;
-        }
-        QWidget::setTabOrder(before, DBEdit3);
-        QWidget::setTabOrder(DBEdit3, edtContrapartida);
-        QWidget::setTabOrder(edtContrapartida, dbgDetalle);
-    }
+    thirdPartyVoucher->place(pnlCabecera, edtConcepto, edtCuentaCaja, dbgDetalle);
 }
 
 // ---------------------------------------------------------------------------
@@ -77,18 +65,14 @@ void TfmRecCajaTer::ApplyPeriodFilter()
 {
     TfmRecCaja::ApplyPeriodFilter();
     // Receipts with a customer belong to the customer receipts.
-    if (!FPeriodFilter.startsWith(QStringLiteral("CLPRDCT = ''")))
-        FPeriodFilter = QStringLiteral("CLPRDCT = '' AND ") + FPeriodFilter;
-    if (!tblMaestro->isEditing())
+    if (ThirdPartyVoucher::narrowToThirdParties(FPeriodFilter) && !tblMaestro->isEditing())
         rebuildHeaderFilter();
 }
 
 void TfmRecCajaTer::tblMaestroAfterOpen(data::Dataset& dataset)
 {
+    thirdPartyVoucher->headerOpened(dataset);
     TfmRecCaja::tblMaestroAfterOpen(dataset);
-    data::Field* nit = dataset.fieldByName(QStringLiteral("BENEDCT"));
-    nit->setDisplayLabel(QStringLiteral("Tercero"));
-    nit->setConstraintErrorMessage(QStringLiteral("R"));
     if (data::Field* total = dataset.findField(QStringLiteral("TotalCartera")))
         total->setDisplayLabel(QStringLiteral("Total  Tercero"));
 }
@@ -102,58 +86,32 @@ void TfmRecCajaTer::tblMaestroBeforeInsert(data::Dataset& dataset)
         throw data::OperationAborted();
     }
     TfmRecCaja::tblMaestroBeforeInsert(dataset);
-    counterAccount->clear();
+    thirdPartyVoucher->headerStarted();
 }
 
 void TfmRecCajaTer::tblMaestroBeforePost(data::Dataset& dataset)
 {
-    thirdParty->checkBeforePost(dataset);
+    thirdPartyVoucher->checkHeader(dataset);
     TfmRecCaja::tblMaestroBeforePost(dataset);
 }
 
 void TfmRecCajaTer::dtsMaestroDataChange()
 {
     TfmRecCaja::dtsMaestroDataChange();
-    if (!thirdParty || !tblMaestro->active())
-        return;
-    thirdParty->updateButton();
-    UpdateControlStates();
+    if (thirdPartyVoucher && tblMaestro->active())
+        UpdateControlStates();
 }
 
 void TfmRecCajaTer::UpdateControlStates()
 {
     TfmRecCaja::UpdateControlStates();
-    if (!edtContrapartida)
-        return;
-    // The counter-account is chosen before the first line, and no longer.
-    counterAccount->setShown(ReceiptInProgress && !FPaymentLinePosted);
-}
-
-void TfmRecCajaTer::spbTerceroClick()
-{
-    thirdParty->search();
-}
-
-// ---------------------------------------------------------------------------
-// Counter-account
-
-void TfmRecCajaTer::spbContrapartidaClick()
-{
-    counterAccount->search();
-}
-
-bool TfmRecCajaTer::ValidateCounterAccount()
-{
-    return counterAccount->validate();
+    if (thirdPartyVoucher && tblMaestro->active())
+        thirdPartyVoucher->updateControls(ReceiptInProgress, FPaymentLinePosted);
 }
 
 bool TfmRecCajaTer::FormKeyDown(QKeyEvent* event)
 {
-    if (counterAccount->handleFormKey(event))
-        return true;
-    if (thirdParty->handleFormKey(event))
-        return true;
-    return TfmRecCaja::FormKeyDown(event);
+    return thirdPartyVoucher->handleFormKey(event) || TfmRecCaja::FormKeyDown(event);
 }
 
 // ---------------------------------------------------------------------------
@@ -161,7 +119,7 @@ bool TfmRecCajaTer::FormKeyDown(QKeyEvent* event)
 
 void TfmRecCajaTer::tblDetalleBeforeInsert(data::Dataset& dataset)
 {
-    if (ReceiptInProgress && !counterAccount->allowsLine())
+    if (!thirdPartyVoucher->allowsLine(ReceiptInProgress))
         throw data::OperationAborted();
     TfmRecCaja::tblDetalleBeforeInsert(dataset);
 }
@@ -169,26 +127,23 @@ void TfmRecCajaTer::tblDetalleBeforeInsert(data::Dataset& dataset)
 void TfmRecCajaTer::tblDetalleNewRecord(data::Dataset& dataset)
 {
     TfmRecCaja::tblDetalleNewRecord(dataset);
-    if (lineIsConcept())
+    if (!lineIsConcept())
+        thirdPartyVoucher->fillNewLine(dataset);
+}
+
+void TfmRecCajaTer::dbgDetalleEditButtonClick()
+{
+    // F4 on the typed description opens nothing; the concepts and the
+    // codes an account demands keep their look-ups.
+    if (!lineIsConcept() && dbgDetalle->column(dbgDetalle->selectedIndex()).fieldName == QLatin1String("DESCMVK"))
         return;
-    const QString nit = tblMaestro->fieldByName(QStringLiteral("BENEDCT"))->asString().trimmed();
-    dataset.fieldByName(QStringLiteral("CDGOCTA"))->setAsString(edtContrapartida->text().trimmed());
-    dataset.fieldByName(QStringLiteral("NITBMVK"))->setAsString(nit);
-    dataset.fieldByName(QStringLiteral("BENEMVK"))
-        ->setAsString(nit.isEmpty()
-                          ? QString()
-                          : tblTercero->lookup(QStringLiteral("NITBTCR"), nit, QStringLiteral("BENETCR")).toString());
+    TfmRecCaja::dbgDetalleEditButtonClick();
 }
 
 void TfmRecCajaTer::tblDetalleBeforePost(data::Dataset& dataset)
 {
-    if (!lineIsConcept()) {
-        if (!ValidateCounterAccount())
-            throw data::OperationAborted();
-        data::Field* account = dataset.fieldByName(QStringLiteral("CDGOCTA"));
-        if (account->asString().trimmed().isEmpty())
-            account->setAsString(edtContrapartida->text().trimmed());
-    }
+    if (!lineIsConcept() && !thirdPartyVoucher->prepareLineSave(dataset))
+        throw data::OperationAborted();
     TfmRecCaja::tblDetalleBeforePost(dataset);
 }
 

@@ -9,7 +9,7 @@
 //    entered; the list shows only receipts without a customer;
 //  - a counter-account typed before the first line (digits only, a detail
 //    account without interface), which every new line takes, with the third
-//    party and its name;
+//    party and its name; the line's description is typed, not picked;
 //  - no receipt started while no payment mean is defined, since it could
 //    never be finished;
 //  - the header totals summed again from the stored lines: once the
@@ -19,9 +19,8 @@
 // TFmRecCajaPrint is the bare receipt base, never shown: the document-range
 // printing of administration holds its header table as the data of a
 // pre-printed layout.
-#include "partners/treasury/CounterAccountEntry.h"
-#include "partners/treasury/ThirdPartyEntry.h"
 #include "partners/treasury/TfmRecCaja.h"
+#include "partners/treasury/ThirdPartyVoucher.h"
 
 class QLineEdit;
 class QToolButton;
@@ -35,42 +34,36 @@ public:
     explicit TfmRecCajaTer(QWidget* owner = nullptr);
     ~TfmRecCajaTer() override;
 
+    // The base operations it redefines, in slot order.
+    void UpdateHeaderTotals() override;
     // Only receipts without a customer, in the working period.
     void ApplyPeriodFilter() override;
-    void UpdateHeaderTotals() override;
     void SumVoucherValues(double& debits, double& credits, double& otherCredits, double& otherDebits) override;
     void UpdateControlStates() override;
-
-    // The third-party search ("Seleccione un Tercero").
-    void spbTerceroClick();
-    // The counter-account search ("Seleccione una Cuenta").
-    void spbContrapartidaClick();
-    // The counter-account typed is one of the counter-accounts; false after
-    // telling why.
-    bool ValidateCounterAccount();
 
     bool FormKeyDown(QKeyEvent* event) override;
 
     // --- Components ---------------------------------------------------------------
+    // The third party and the counter-account, with their searches and the
+    // check of the counter-account (ThirdPartyVoucher::spbTerceroClick,
+    // spbContrapartidaClick, ValidateCounterAccount).
+    ThirdPartyVoucher* thirdPartyVoucher = nullptr;
     data::Table* tblContrapartida = nullptr; // TBLKONCB, detail accounts without interface
     ui::DBEdit* DBEdit3 = nullptr;           // BENEDCT
-    QToolButton* spbTercero = nullptr;
     ui::DBEdit* edtNombreTercero = nullptr;
-    ThirdPartyEntry* thirdParty = nullptr;
-    CounterAccountEntry* counterAccount = nullptr;
-    QLabel* lblContrapartida = nullptr;
     QLineEdit* edtContrapartida = nullptr;
-    QToolButton* spbContrapartida = nullptr;
     QLineEdit* edbContrapartida = nullptr; // the counter-account's name
 
 protected:
-    void tblMaestroAfterOpen(data::Dataset& dataset) override;
-    void tblMaestroBeforeInsert(data::Dataset& dataset) override;
-    void tblMaestroBeforePost(data::Dataset& dataset) override;
-    void dtsMaestroDataChange() override;
-    void tblDetalleBeforeInsert(data::Dataset& dataset) override;
+    // The handlers it redefines, lines first.
     void tblDetalleNewRecord(data::Dataset& dataset) override;
     void tblDetalleBeforePost(data::Dataset& dataset) override;
+    void dtsMaestroDataChange() override;
+    void tblMaestroBeforeInsert(data::Dataset& dataset) override;
+    void tblDetalleBeforeInsert(data::Dataset& dataset) override;
+    void tblMaestroAfterOpen(data::Dataset& dataset) override;
+    void tblMaestroBeforePost(data::Dataset& dataset) override;
+    void dbgDetalleEditButtonClick() override;
 
 private:
     void buildThirdPartyControls();

@@ -6,6 +6,7 @@
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/RowEdit.h"
+#include "partners/rules/BankVouchers.h"
 #include "partners/rules/PaymentVoucherAnnulment.h"
 #include "partners/rules/PaymentVoucherRules.h"
 #include "partners/rules/ThirdPartyVoucherRules.h"
@@ -43,8 +44,6 @@ const QString kPayNoNegativeCheque = QStringLiteral("No puede girar un cheque en
 const QString kPayNegativeValue = QStringLiteral("el valor de la transacción debe ser positivo");
 const QString kPayValueAboveDocument =
     QStringLiteral("El valor de la transacción no puede ser mayor al valor del documento");
-const QString kPayDeleteFromDetail =
-    QStringLiteral("Este registro debe ser borrado desde el detalle y no desde conceptos adicionales");
 const QString kPayDeleteQuestion = QStringLiteral("Está seguro que desea borrar el Documento?");
 const QString kPayNotAuthorizedDelete = QStringLiteral("Usuario No autorizado para retirar registro");
 
@@ -199,12 +198,16 @@ QString TfmRecPagoProv::accountInterface(const QString& account) const
 
 void TfmRecPagoProv::tblMaestroAfterOpen(data::Dataset& dataset)
 {
-    TfmRecCaja::tblMaestroAfterOpen(dataset);
+    // Before the base hooks its look-up checks: a supplier code typed must
+    // be one of the suppliers ("Proveedor No Existe").
     if (HasSupplier()) {
         data::Field* supplier = dataset.fieldByName(QStringLiteral("CLPRDCT"));
         supplier->setDisplayLabel(QStringLiteral("Proveedor"));
         supplier->setConstraintErrorMessage(QStringLiteral("R"));
+        supplier->setLookupDataSet(tblProveedor);
+        supplier->setLookupKeyFields(QStringLiteral("CDGOPRV"));
     }
+    TfmRecCaja::tblMaestroAfterOpen(dataset);
     if (data::Field* total = dataset.findField(QStringLiteral("TotalCartera")))
         total->setDisplayLabel(HasSupplier() ? QStringLiteral("Total a Ctas por Pagar")
                                              : QStringLiteral("Total Tercero"));
@@ -234,11 +237,8 @@ void TfmRecPagoProv::dtsMaestroDataChange()
     TfmRecCaja::dtsMaestroDataChange();
     if (!tbtAnular || !tblMaestro->active())
         return;
-    if (spbProveedor) {
-        data::Field* supplier = tblMaestro->findField(QStringLiteral("CLPRDCT"));
-        spbProveedor->setVisible(tblMaestro->state() == data::DatasetState::Insert && supplier &&
-                                 !supplier->readOnly());
-    }
+    if (spbProveedor)
+        spbProveedor->setVisible(editableHeaderParty() != nullptr);
     UpdateControlStates();
 }
 
@@ -260,26 +260,14 @@ void TfmRecPagoProv::UpdateControlStates()
 
 void TfmRecPagoProv::spbProveedorClick()
 {
-    data::Field* supplier = tblMaestro->active() ? tblMaestro->findField(QStringLiteral("CLPRDCT")) : nullptr;
-    if (tblMaestro->state() != data::DatasetState::Insert || !supplier || supplier->readOnly())
-        return;
-    tblProveedor->refresh();
-    if (SearchDialog().SearchTable(dtsProveedor, tblProveedor, {QStringLiteral("CDGOPRV"), QStringLiteral("NOMBPRV")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione un Proveedor")) != TfmSrchDlg::mrOk)
-        return;
-    supplier->setAsString(tblProveedor->fieldByName(QStringLiteral("CDGOPRV"))->asString());
-    DBEdit3->setFocus();
+    searchHeaderParty(tblProveedor, dtsProveedor, QStringLiteral("CDGOPRV"), QStringLiteral("NOMBPRV"),
+                      QStringLiteral("Seleccione un Proveedor"), DBEdit3);
 }
 
 bool TfmRecPagoProv::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && DBEdit3 && spbProveedor &&
-        QApplication::focusWidget() == DBEdit3 && spbProveedor->isVisible()) {
-        runCommand([this] { spbProveedorClick(); });
-        return true;
-    }
-    return TfmRecCaja::FormKeyDown(event);
+    return headerPartyKey(event, DBEdit3, spbProveedor, [this] { spbProveedorClick(); }) ||
+           TfmRecCaja::FormKeyDown(event);
 }
 
 // ---------------------------------------------------------------------------
@@ -299,11 +287,8 @@ bool TfmRecPagoProv::ValidateDetailLine()
 {
     if (lineIsConcept())
         return TfmRecCaja::ValidateDetailLine();
-    const ReceiptLineFault fault = CheckPaymentLine(currentLine(), lineAccount(), FAllowZeroLine);
-    if (fault != ReceiptLineFault::None) {
-        Dialogs::error(ReceiptLineFaultText(fault));
+    if (!paymentLinePasses())
         return false;
-    }
     // A debit may pay a document in part, never above what it owes, unless
     // the picked document sets no bound.
     const double balance = FPickedDocumentBounds ? PickedDocument().balance : 0;
@@ -323,16 +308,6 @@ bool TfmRecPagoProv::ValidateDetailLine()
         return false;
     }
     return askLineRequirements();
-}
-
-void TfmRecPagoProv::DeleteConceptLine()
-{
-    if (tblDetalle->active() && !tblDetalle->isEmpty() && !tblDetalle->isEditing() &&
-        !tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed().isEmpty()) {
-        Dialogs::warning(kPayDeleteFromDetail);
-        return;
-    }
-    TfmRecCaja::DeleteConceptLine();
 }
 
 void TfmRecPagoProv::dbgDetalleEditButtonClick()
@@ -707,6 +682,15 @@ void TfmRecPagoProv::tbtAnularClick()
 {
     if (!tblMaestro->active() || tblMaestro->isEmpty() || tblMaestro->isEditing() || ReceiptInProgress)
         return;
+    const QString source = ReceiptSource();
+    const QString prefix = ReceiptPrefix();
+    const QString number = ReceiptNumber();
+    // A cheque paid since keeps the voucher: told before the question.
+    const QString refusal = BankVouchers::RecordedInstrumentsRefusal(*tblDetalle->connection(), source, prefix, number);
+    if (!refusal.isEmpty()) {
+        Dialogs::error(refusal);
+        return;
+    }
     // Nothing is touched before the user has confirmed and may delete.
     if (!Dialogs::confirm(kPayDeleteQuestion))
         return;
@@ -714,9 +698,6 @@ void TfmRecPagoProv::tbtAnularClick()
         Dialogs::error(kPayNotAuthorizedDelete);
         return;
     }
-    const QString source = ReceiptSource();
-    const QString prefix = ReceiptPrefix();
-    const QString number = ReceiptNumber();
     AnnulmentResult result;
     try {
         result = AnnulPaymentVoucher(*postingRules(), source, prefix, number, SessionPostingContext());
@@ -729,6 +710,8 @@ void TfmRecPagoProv::tbtAnularClick()
     tblMaestro->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), QVariantList{source, prefix, number});
     if (tblDetalle->active())
         tblDetalle->refresh();
+    if (!result.refusal.isEmpty())
+        Dialogs::error(result.refusal);
     if (result.counterRestored)
         Dialogs::info(kAnnulledVoucherMessage);
     UpdateControlStates();

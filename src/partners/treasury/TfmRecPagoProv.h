@@ -41,9 +41,6 @@ public:
     void SumVoucherValues(double& debits, double& credits, double& otherCredits, double& otherDebits) override;
     void UpdateControlStates() override;
     bool ValidateDetailLine() override;
-    // Automatic lines (those of a paid document) are deleted from the lines
-    // grid only.
-    void DeleteConceptLine() override;
     // "Generar Cheque".
     void tbtEfectosClick() override;
 

@@ -8,7 +8,6 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -31,41 +30,17 @@ TfmRecPagoTer::TfmRecPagoTer(QWidget* owner) : TfmRecPagoProv(owner, false)
             dbgDetalle->setColumn(i, column);
         }
     }
-    buildThirdPartyControls();
+    thirdPartyVoucher = new ThirdPartyVoucher(
+        pnlCabecera, {tblMaestro, dtsMaestro, tblTercero, dtsTercero, tblContrapartida},
+        [this](std::function<void()> command) { runCommand(command); }, QStringLiteral("CODIGO"),
+        CounterAccountEntry::Accounts::AnyButInventory);
+    thirdParty = thirdPartyVoucher->thirdParty;
+    counterAccount = thirdPartyVoucher->counterAccount;
+    edtNombreTercero = thirdParty->name;
+    thirdPartyVoucher->place(pnlCabecera, edtConcepto, edtCuentaCaja, dbgDetalle);
 }
 
 TfmRecPagoTer::~TfmRecPagoTer() = default;
-
-void TfmRecPagoTer::buildThirdPartyControls()
-{
-    thirdParty = new ThirdPartyEntry(
-        pnlCabecera, tblMaestro, dtsMaestro, tblTercero, dtsTercero,
-        [this](std::function<void()> command) { runCommand(command); }, QStringLiteral("CODIGO"));
-    edtTercero = thirdParty->edit;
-    spbTercero = thirdParty->button;
-    edtNombreTercero = thirdParty->name;
-    counterAccount = new CounterAccountEntry(
-        pnlCabecera, tblContrapartida, [this](std::function<void()> command) { runCommand(command); },
-        CounterAccountEntry::Accounts::AnyButInventory);
-
-    if (auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout())) {
-        const int row = grid->rowCount();
-        thirdParty->addToGrid(grid, row);
-        counterAccount->addToGrid(grid, row + 1);
-    }
-    // Enter goes from the concept to the third party, the counter-account
-    // and on to the lines, as the header reads.
-    if (edtConcepto && dbgDetalle) {
-        QWidget* before = edtConcepto;
-        if (edtCuentaCaja) {
-            QWidget::setTabOrder(edtConcepto, edtCuentaCaja);
-            before = edtCuentaCaja;
-        }
-        QWidget::setTabOrder(before, edtTercero);
-        QWidget::setTabOrder(edtTercero, counterAccount->edit);
-        QWidget::setTabOrder(counterAccount->edit, dbgDetalle);
-    }
-}
 
 // ---------------------------------------------------------------------------
 // Header
@@ -74,70 +49,38 @@ void TfmRecPagoTer::ApplyPeriodFilter()
 {
     TfmRecPagoProv::ApplyPeriodFilter();
     // Vouchers with a supplier belong to the supplier payments.
-    if (!FPeriodFilter.startsWith(QStringLiteral("CLPRDCT = ''")))
-        FPeriodFilter = QStringLiteral("CLPRDCT = '' AND ") + FPeriodFilter;
-    if (!tblMaestro->isEditing())
+    if (ThirdPartyVoucher::narrowToThirdParties(FPeriodFilter) && !tblMaestro->isEditing())
         rebuildHeaderFilter();
 }
 
 void TfmRecPagoTer::tblMaestroAfterOpen(data::Dataset& dataset)
 {
+    thirdPartyVoucher->headerOpened(dataset);
     TfmRecPagoProv::tblMaestroAfterOpen(dataset);
-    data::Field* nit = dataset.fieldByName(QStringLiteral("BENEDCT"));
-    nit->setDisplayLabel(QStringLiteral("Tercero"));
-    nit->setConstraintErrorMessage(QStringLiteral("R"));
 }
 
 void TfmRecPagoTer::tblMaestroBeforeInsert(data::Dataset& dataset)
 {
     TfmRecPagoProv::tblMaestroBeforeInsert(dataset);
-    counterAccount->clear();
+    thirdPartyVoucher->headerStarted();
 }
 
 void TfmRecPagoTer::tblMaestroBeforePost(data::Dataset& dataset)
 {
-    thirdParty->checkBeforePost(dataset);
+    thirdPartyVoucher->checkHeader(dataset);
     TfmRecPagoProv::tblMaestroBeforePost(dataset);
-}
-
-void TfmRecPagoTer::dtsMaestroDataChange()
-{
-    TfmRecPagoProv::dtsMaestroDataChange();
-    if (thirdParty)
-        thirdParty->updateButton();
 }
 
 void TfmRecPagoTer::UpdateControlStates()
 {
     TfmRecPagoProv::UpdateControlStates();
-    if (!counterAccount)
-        return;
-    // The counter-account is chosen before the first line, and no longer.
-    counterAccount->setShown(ReceiptInProgress && !FPaymentLinePosted);
-}
-
-void TfmRecPagoTer::spbTerceroClick()
-{
-    thirdParty->search();
-}
-
-void TfmRecPagoTer::spbContrapartidaClick()
-{
-    counterAccount->search();
-}
-
-bool TfmRecPagoTer::ValidateCounterAccount()
-{
-    return counterAccount->validate();
+    if (thirdPartyVoucher && tblMaestro->active())
+        thirdPartyVoucher->updateControls(ReceiptInProgress, FPaymentLinePosted);
 }
 
 bool TfmRecPagoTer::FormKeyDown(QKeyEvent* event)
 {
-    if (counterAccount->handleFormKey(event))
-        return true;
-    if (thirdParty->handleFormKey(event))
-        return true;
-    return TfmRecPagoProv::FormKeyDown(event);
+    return thirdPartyVoucher->handleFormKey(event) || TfmRecPagoProv::FormKeyDown(event);
 }
 
 // ---------------------------------------------------------------------------
@@ -145,7 +88,7 @@ bool TfmRecPagoTer::FormKeyDown(QKeyEvent* event)
 
 void TfmRecPagoTer::tblDetalleBeforeInsert(data::Dataset& dataset)
 {
-    if (ReceiptInProgress && !counterAccount->allowsLine())
+    if (!thirdPartyVoucher->allowsLine(ReceiptInProgress))
         throw data::OperationAborted();
     TfmRecPagoProv::tblDetalleBeforeInsert(dataset);
 }
@@ -153,26 +96,14 @@ void TfmRecPagoTer::tblDetalleBeforeInsert(data::Dataset& dataset)
 void TfmRecPagoTer::tblDetalleNewRecord(data::Dataset& dataset)
 {
     TfmRecPagoProv::tblDetalleNewRecord(dataset);
-    if (lineIsConcept())
-        return;
-    const QString nit = tblMaestro->fieldByName(QStringLiteral("BENEDCT"))->asString().trimmed();
-    dataset.fieldByName(QStringLiteral("CDGOCTA"))->setAsString(counterAccount->code());
-    dataset.fieldByName(QStringLiteral("NITBMVK"))->setAsString(nit);
-    dataset.fieldByName(QStringLiteral("BENEMVK"))
-        ->setAsString(nit.isEmpty()
-                          ? QString()
-                          : tblTercero->lookup(QStringLiteral("NITBTCR"), nit, QStringLiteral("BENETCR")).toString());
+    if (!lineIsConcept())
+        thirdPartyVoucher->fillNewLine(dataset);
 }
 
 void TfmRecPagoTer::tblDetalleBeforePost(data::Dataset& dataset)
 {
-    if (!lineIsConcept()) {
-        if (!counterAccount->validate())
-            throw data::OperationAborted();
-        data::Field* account = dataset.fieldByName(QStringLiteral("CDGOCTA"));
-        if (account->asString().trimmed().isEmpty())
-            account->setAsString(counterAccount->code());
-    }
+    if (!lineIsConcept() && !thirdPartyVoucher->prepareLineSave(dataset))
+        throw data::OperationAborted();
     TfmRecPagoProv::tblDetalleBeforePost(dataset);
 }
 

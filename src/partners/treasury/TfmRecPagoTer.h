@@ -13,9 +13,8 @@
 //  - the totals are summed again from the stored lines, the cheque told
 //    apart as the last line written once the cheque dialog has been opened;
 //  - no supplier remembers the payment.
-#include "partners/treasury/CounterAccountEntry.h"
-#include "partners/treasury/ThirdPartyEntry.h"
 #include "partners/treasury/TfmRecPagoProv.h"
+#include "partners/treasury/ThirdPartyVoucher.h"
 
 namespace zav {
 
@@ -31,34 +30,26 @@ public:
     void SumVoucherValues(double& debits, double& credits, double& otherCredits, double& otherDebits) override;
     void UpdateControlStates() override;
 
-    // The third-party search ("Seleccione un Tercero").
-    void spbTerceroClick();
-    // The counter-account search ("Seleccione una Cuenta").
-    void spbContrapartidaClick();
-    bool ValidateCounterAccount();
-
     bool FormKeyDown(QKeyEvent* event) override;
 
     // --- Components ---------------------------------------------------------------
-    data::Table* tblContrapartida = nullptr; // TBLKONCB, detail accounts without interface
-    ui::DBEdit* edtTercero = nullptr;        // BENEDCT
-    QToolButton* spbTercero = nullptr;
-    ui::DBEdit* edtNombreTercero = nullptr;
+    // The third party and the counter-account (their searches and check:
+    // ThirdPartyVoucher::spbTerceroClick, spbContrapartidaClick,
+    // ValidateCounterAccount), both parts of it shown to the tests by name.
+    ThirdPartyVoucher* thirdPartyVoucher = nullptr;
     ThirdPartyEntry* thirdParty = nullptr;
     CounterAccountEntry* counterAccount = nullptr;
+    ui::DBEdit* edtNombreTercero = nullptr;
+    data::Table* tblContrapartida = nullptr; // TBLKONCB, any detail account but an inventory one
 
 protected:
     void tblMaestroAfterOpen(data::Dataset& dataset) override;
     void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void tblMaestroBeforePost(data::Dataset& dataset) override;
-    void dtsMaestroDataChange() override;
     void tblDetalleBeforeInsert(data::Dataset& dataset) override;
     void tblDetalleNewRecord(data::Dataset& dataset) override;
     void tblDetalleBeforePost(data::Dataset& dataset) override;
     QString PrintTitle() const override;
-
-private:
-    void buildThirdPartyControls();
 };
 
 } // namespace zav

@@ -17,12 +17,6 @@
 
 namespace zav {
 
-namespace {
-
-const QString kThirdPartyUnknown = QStringLiteral("El tercero no existe");
-
-} // namespace
-
 ThirdPartyEntry::ThirdPartyEntry(QWidget* panel, data::Table* header, data::DataSource* headerSource,
                                  data::Table* parties, data::DataSource* partiesSource,
                                  std::function<void(std::function<void()>)> run, QString codeCaption)
@@ -73,14 +67,24 @@ void ThirdPartyEntry::updateButton()
     button->setVisible(editableNit() != nullptr);
 }
 
+void ThirdPartyEntry::prepareHeader(data::Dataset& header)
+{
+    data::Field* nit = header.fieldByName(QStringLiteral("BENEDCT"));
+    nit->setDisplayLabel(QStringLiteral("Tercero"));
+    nit->setConstraintErrorMessage(QStringLiteral("R"));
+    nit->setLookupDataSet(m_parties);
+    nit->setLookupKeyFields(QStringLiteral("NITBTCR"));
+}
+
 void ThirdPartyEntry::checkBeforePost(data::Dataset& header)
 {
-    const QString nit = header.fieldByName(QStringLiteral("BENEDCT"))->asString().trimmed();
-    if (nit.isEmpty())
+    data::Field* nit = header.fieldByName(QStringLiteral("BENEDCT"));
+    const QString code = nit->asString().trimmed();
+    if (code.isEmpty())
         return;
     m_parties->refresh();
-    if (!m_parties->locate(QStringLiteral("NITBTCR"), nit)) {
-        Dialogs::error(kThirdPartyUnknown);
+    if (!m_parties->locate(QStringLiteral("NITBTCR"), code)) {
+        Dialogs::showMessage(nit->displayLabel() + QStringLiteral(" No Existe"));
         throw data::OperationAborted();
     }
 }

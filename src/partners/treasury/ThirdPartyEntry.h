@@ -44,8 +44,13 @@ public:
     void addToGrid(QGridLayout* grid, int row);
     // The search button shows only while a new header takes a NIT.
     void updateButton();
-    // Before the header is saved: a NIT typed must be one of the third
-    // parties, else "El tercero no existe" and the save is aborted.
+    // When the header opens, before the form hooks its look-up checks: the
+    // NIT's caption "Tercero", its required mark, and the third parties as
+    // the table its value must exist in, so an unknown NIT is refused where
+    // it is typed, "Tercero No Existe", as every field naming a master row.
+    void prepareHeader(data::Dataset& header);
+    // Before the header is saved: a NIT set another way must be one of the
+    // third parties too, else the same message and the save is aborted.
     void checkBeforePost(data::Dataset& header);
     // The search "Seleccione un Tercero".
     void search();

@@ -1,20 +1,19 @@
 #include "partners/vouchers/PartyNoteForm.h"
 
+#include "partners/vouchers/HeadedVoucherPrint.h"
+
+#include "frame/forms/ControlUtils.h"
+
 #include "frame/core/DocumentCodes.h"
 #include "frame/data/DataUtils.h"
-#include "frame/data/TdmGlobal.h"
+#include "frame/forms/ControlUtils.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/VoucherPosting.h"
-#include "frame/prints/PreviewCommand.h"
-#include "ledger/vouchers/TrptNotaEstandar.h"
-#include "ledger/vouchers/VoucherPrints.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/report/ReportLabel.h"
-#include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 
 #include <QApplication>
@@ -90,35 +89,20 @@ void PartyNoteForm::buildPartyControls()
     const bool customer = m_party == Party::Customer;
     const QString partyName = customer ? QStringLiteral("Cliente") : QStringLiteral("Proveedor");
     auto edit = [this](const QString& name, const QString& field) {
-        auto* e = ui::bind<ui::DBEdit>(dtsMaestro, field, name, pnlCabecera);
-        e->setUpperCase(true);
-        return e;
+        return NewCodeEdit(dtsMaestro, field, name, pnlCabecera);
     };
-    // Shown, never typed: Enter passes over them.
-    auto shown = [](ui::DBEdit* e) {
-        e->setControlReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    };
-    auto button = [this](const QString& name, const QString& hint) {
-        auto* b = new QToolButton(pnlCabecera);
-        b->setObjectName(name);
-        b->setText(QStringLiteral("..."));
-        b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-
     edtParte = edit(QStringLiteral("edt") + partyName, QStringLiteral("CLPRDCT"));
-    sbtParte = button(QStringLiteral("sbt") + partyName, QStringLiteral("Buscar ") + partyName);
+    sbtParte = NewLookupButton(pnlCabecera, QStringLiteral("sbt") + partyName, QStringLiteral("Buscar ") + partyName);
+    // Names are shown, never typed: Enter passes over them.
     edtNombreParte = edit(QStringLiteral("edtNombre") + partyName, partyName);
-    shown(edtNombreParte);
+    ShowOnly(edtNombreParte);
     edtCuenta = edit(QStringLiteral("edtCuenta"), QStringLiteral("CUENDCT"));
     if (customer)
-        shown(edtCuenta); // the customer's receivable account, never typed
+        ShowOnly(edtCuenta); // the customer's receivable account, never typed
     else
-        sbtCuenta = button(QStringLiteral("sbtCuenta"), QStringLiteral("Buscar Cuenta"));
+        sbtCuenta = NewLookupButton(pnlCabecera, QStringLiteral("sbtCuenta"), QStringLiteral("Buscar Cuenta"));
     edtNombreCuenta = edit(QStringLiteral("edtNombreCuenta"), QStringLiteral("Cuenta"));
-    shown(edtNombreCuenta);
+    ShowOnly(edtNombreCuenta);
 
     if (QGridLayout* grid = headerGrid()) {
         const int row = grid->rowCount();
@@ -277,39 +261,12 @@ bool PartyNoteForm::FormKeyDown(QKeyEvent* event)
 
 void PartyNoteForm::tbtImprimirClick()
 {
-    if (!tblMaestro->active() || tblMaestro->isEmpty() || tblMaestro->state() == data::DatasetState::Insert ||
-        !dmGlobal || !dmGlobal->AdsLocal())
-        return;
-    data::Connection& companyYear = *dmGlobal->AdsLocal();
-    const QString source = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString().trimmed();
-    const QString prefix = tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString().trimmed();
-    const QString number = tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString().trimmed();
     const bool customer = m_party == Party::Customer;
-    PreviewCommand(m_printTitle, QStringLiteral("Error al imprimir el comprobante"),
-                   [&]() -> std::unique_ptr<TrptNotaEstandar> {
-                       auto report = std::make_unique<TrptNotaEstandar>(&companyYear);
-                       report->qrlTitulo->setCaption(m_printTitle);
-                       report->qrlTitulo->setEnabled(false);
-                       report->SetVoucherTitle(VoucherSourceName(companyYear, source));
-                       report->SetHeading(customer ? QStringLiteral("Cliente:") : QStringLiteral("Proveedor:"));
-                       report->SetFirstLineFields(QStringLiteral("CLPRDCT"),
-                                                  customer ? QStringLiteral("Cliente") : QStringLiteral("Proveedor"));
-                       // The report reads the stored voucher itself, by its
-                       // key: the preview may outlive this window.
-                       report->tblReport->setFilter(
-                           QStringLiteral("FNTEDCT = :fuente AND PREFDCT = :prefijo AND CBTEDCT = :numero"),
-                           {{QStringLiteral("fuente"), source},
-                            {QStringLiteral("prefijo"), prefix},
-                            {QStringLiteral("numero"), number}});
-                       report->tblReport->setFiltered(true);
-                       report->OpenDatasets();
-                       if (report->tblReport->isEmpty()) {
-                           Dialogs::info(QStringLiteral("No existe el documento ") + source + QLatin1Char('-') +
-                                         prefix + QLatin1Char(' ') + number);
-                           return nullptr;
-                       }
-                       return report;
-                   });
+    PrintHeadedVoucher(m_printTitle, *tblMaestro,
+                       {customer ? QStringLiteral("Cliente:") : QStringLiteral("Proveedor:"),
+                        QStringLiteral("CLPRDCT"),
+                        customer ? QStringLiteral("Cliente") : QStringLiteral("Proveedor"),
+                        {}});
 }
 
 } // namespace zav

@@ -275,6 +275,43 @@ QString Dialect::toDouble(const QString& expr) const
            (isSqlite() ? QStringLiteral(" AS REAL)") : QStringLiteral(" AS double precision)"));
 }
 
+QString Dialect::round(const QString& numberExpr, int dec) const
+{
+    // Truncation toward zero: SQLite's cast to an integer; PostgreSQL's cast
+    // would round, its TRUNC does not.
+    auto trunc = [this](const QString& x) -> QString {
+        if (isSqlite())
+            return QStringLiteral("CAST((") + x + QStringLiteral(") AS INTEGER)");
+        return QStringLiteral("TRUNC(") + x + QLatin1Char(')');
+    };
+    auto even = [this](const QString& x) -> QString {
+        if (isSqlite())
+            return QStringLiteral("(") + x + QStringLiteral(" % 2 = 0)");
+        return QStringLiteral("(MOD(CAST(") + x + QStringLiteral(" AS bigint), 2) = 0)");
+    };
+    const QString v = QLatin1Char('(') + numberExpr + QLatin1Char(')');
+    const QString scale = QString::number(std::pow(10.0, dec), 'f', 1);
+    const QString whole = trunc(v);
+    const QString scaled = QStringLiteral("((") + v + QStringLiteral(" - ") + whole + QStringLiteral(") * ") + scale +
+                           QLatin1Char(')');
+    const QString cut = trunc(scaled);
+    const QString rounded = QStringLiteral("(CASE WHEN ABS(") + scaled + QStringLiteral(" - ") + cut +
+                            QStringLiteral(") = 0.5 THEN (CASE WHEN ") + even(cut) + QStringLiteral(" THEN ") + cut +
+                            QStringLiteral(" WHEN ") + scaled + QStringLiteral(" < 0 THEN ") + cut +
+                            QStringLiteral(" - 1 ELSE ") + cut + QStringLiteral(" + 1 END) WHEN ") + scaled +
+                            QStringLiteral(" >= 0 THEN ") + trunc(scaled + QStringLiteral(" + 0.5")) +
+                            QStringLiteral(" ELSE -") + trunc(QStringLiteral("0.5 - ") + scaled) +
+                            QStringLiteral(" END)");
+    return QStringLiteral("(") + whole + QStringLiteral(" + ") + rounded + QStringLiteral(" / ") + scale +
+           QLatin1Char(')');
+}
+
+QString Dialect::dateFromIsoText(const QString& textExpr) const
+{
+    // SQLite keeps dates as that very text.
+    return isSqlite() ? textExpr : QStringLiteral("CAST(") + textExpr + QStringLiteral(" AS date)");
+}
+
 QString Dialect::limitOffset(qint64 limit, qint64 offset) const
 {
     QString sql;

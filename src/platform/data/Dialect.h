@@ -87,6 +87,14 @@ public:
     QString month(const QString& dateExpr) const;
     // An integer expression compared with a fractional number.
     QString toDouble(const QString& expr) const;
+    // A floating-point number rounded to dec decimals exactly as the program
+    // rounds money before a post: the fraction alone is scaled and rounded,
+    // an exact half to the even neighbour; the same double on both engines.
+    // numberExpr is written several times: pass a column or a short term.
+    QString round(const QString& numberExpr, int dec) const;
+    // The date spelled by a text expression "yyyy-MM-dd" that the caller
+    // has checked is a real date.
+    QString dateFromIsoText(const QString& textExpr) const;
 
     // " LIMIT n OFFSET m"; limit < 0 means no limit, offset <= 0 no offset.
     QString limitOffset(qint64 limit, qint64 offset = 0) const;

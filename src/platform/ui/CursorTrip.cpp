@@ -37,9 +37,20 @@ CursorTrip::~CursorTrip()
         }
     } catch (const data::DataError& e) {
         qWarning("CursorTrip: no se pudo volver al registro %lld: %s", m_mark, qPrintable(e.message()));
+    } catch (...) {
+        // A silent abort (the user was already told) or anything else:
+        // nothing may leave a destructor, it would end the program.
     }
     m_dataset.afterScroll = std::move(m_afterScroll);
-    m_dataset.enableControls();
+    try {
+        m_dataset.enableControls();
+    } catch (const data::DataError& e) {
+        // What a control or a detail does when told of the data cannot leave
+        // a destructor: it would end the program.
+        qWarning("CursorTrip: %s", qPrintable(e.message()));
+    } catch (...) {
+        // A silent abort from a detail's posting (its message was shown).
+    }
     --s_depth;
 }
 

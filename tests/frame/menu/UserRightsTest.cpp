@@ -52,7 +52,7 @@ TEST(UserRights, OptionsParseNamesAndLevels)
         {"mnuPuc,;", {"mnuPuc"}, "8", true},             // a comma with no level grants nothing
     };
     for (const Case& c : cases) {
-        const UserOptions o = ParseUserOptions(c.text);
+        const UserMenuRights o = ParseUserOptions(c.text);
         EXPECT_EQ(o.names, c.names) << c.text.toStdString();
         EXPECT_EQ(QString(o.levels.data(), o.levels.size()), c.levels) << c.text.toStdString();
         EXPECT_EQ(o.valid, c.valid) << c.text.toStdString();

@@ -202,6 +202,60 @@ TEST_F(StockAdjustmentWindowTest, RefusedLinesStayForCorrection)
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV, MCRU03, MCRV03 FROM TBLINVHB")), "10|1000|0|0");
 }
 
+// The value is proposed from the average cost when the quantity changes;
+// once the user has typed a value, neither the cursor passing back over the
+// quantity, nor a quantity or item typed again, nor a refused save puts a
+// proposal over it.
+TEST_F(StockAdjustmentWindowTest, ATypedValueIsNeverProposedOver)
+{
+    TfmAjusteExistencia* form = open();
+    ASSERT_NE(form, nullptr);
+    startDocumentByKeys(form);
+    auto value = [form] { return form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(); };
+    auto column = [form] { return form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).fieldName; };
+
+    typeLine(form, QStringLiteral("10"), QString(), [&] { EXPECT_EQ(value(), 1000) << "10 at the cost of 100"; });
+    KeyTyping::pressTimes(2, Qt::Key_Left);
+    ASSERT_EQ(column(), QStringLiteral("CANEMVI"));
+    KeyTyping::type(QStringLiteral("5"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(value(), 500) << "a new quantity, a new proposal";
+    ASSERT_EQ(column(), QStringLiteral("VRDBMVK"));
+    const auto [passed, retyped] = typeValueAndRevisitQuantity(QStringLiteral("250"), QStringLiteral("8"), value);
+    EXPECT_EQ(passed, 250) << "passing over the quantity";
+    EXPECT_EQ(retyped, 250) << "another quantity";
+    KeyTyping::press(Qt::Key_Escape);
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        form->tblDetalle->cancel();
+
+    // Units and value out, the offset account left blank: refused, the line
+    // comes back signed as typed, and the item typed again keeps the value.
+    form->dbgDetalle->setFocus();
+    typeLine(form, QStringLiteral("-2"), QStringLiteral("-850"), [&] {
+        form->edtContrapartida->clear();
+        KeyTyping::press(Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.texts(), QStringList{kOffsetAccountRequired});
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), "0");
+    auto cell = [form](const char* name) {
+        return form->tblDetalle->fieldByName(QString::fromLatin1(name))->asString();
+    };
+    EXPECT_EQ(QStringList({cell("CANEMVI"), cell("VRDBMVK"), cell("BODEMVI")}).join(u'|'),
+              QStringLiteral("-2|-850|01"));
+    while (column() != QLatin1String("CDGOINT") && form->dbgDetalle->selectedIndex() > 0)
+        KeyTyping::press(Qt::Key_Left);
+    KeyTyping::type(QStringLiteral("LOCAL"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(value(), -850) << "the item typed again";
+    form->edtContrapartida->setText(QStringLiteral("613505"));
+    form->tblDetalle->post();
+    EXPECT_EQ(row(QStringLiteral("SELECT CANEMVI, CANSMVI, BODDMVI, VRDBMVK, VRCRMVK FROM TBLKONTR "
+                                 "WHERE CDGOINT = 'LOCAL'")),
+              "0|2|01|0|850")
+        << told();
+}
+
 } // namespace
 
 } // namespace stock_adjustment_window_test

@@ -407,6 +407,39 @@ TEST_F(StockDocumentWindowsTest, AReturnProposesTheWarehouseCostAndAveragesTheVa
     EXPECT_EQ(row(QStringLiteral("SELECT VLRVTA03 FROM TBLINVLP")), "150") << "the price follows the new cost";
 }
 
+// The return's value is proposed and may be typed over; what was typed
+// stays when the cursor passes back over the quantity or the quantity is
+// typed again.
+TEST_F(StockDocumentWindowsTest, AValueTypedInAReturnStays)
+{
+    auto* form = test::OpenFromMenu<TfmDevolucionInv>("TfmDevolucionInv", [this] { return told(); });
+    ASSERT_NE(form, nullptr);
+    startDocumentByKeys(form);
+    KeyTyping::press(Qt::Key_Insert);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+    KeyTyping::type(QStringLiteral("LOCAL"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->edtContrapartida, "leaving the warehouse goes to the offset account");
+    KeyTyping::type(QStringLiteral("613505"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->dbgDetalle, "the offset account hands over to the lines");
+    auto column = [form] { return form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).fieldName; };
+    auto value = [form] { return form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(); };
+    ASSERT_EQ(column(), QStringLiteral("CANEMVI"));
+    KeyTyping::type(QStringLiteral("2"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(value(), 200) << "2 at the warehouse cost of 100";
+    const auto [passed, retyped] = typeValueAndRevisitQuantity(QStringLiteral("440"), QStringLiteral("3"), value);
+    EXPECT_DOUBLE_EQ(passed, 440) << "passing over the quantity";
+    EXPECT_DOUBLE_EQ(retyped, 440) << "another quantity";
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("CLIENTE"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(row(QStringLiteral("SELECT CANEMVI, VRDBMVK FROM TBLKONTR WHERE CDGOINT = 'LOCAL'")), "3|440") << told();
+}
+
 } // namespace
 
 } // namespace stock_document_windows_test

@@ -335,4 +335,78 @@ TEST_P(BankVoucherConcurrency, TwoProcessesDepositingOneChequeCreditItOnce)
 
 ZAV_INSTANTIATE_ENGINE_SUITE(BankVoucherConcurrency);
 
+// What keeps a document from being deleted: an instrument it recorded, or
+// moved, that a later voucher moved. The moving lines are found by their
+// text and value, on either engine, among look-alikes.
+class BankVoucherLaterMoves : public test::StoreEngineTest
+{
+};
+
+TEST_P(BankVoucherLaterMoves, ALaterVoucherNamesItselfAndNothingElseDoes)
+{
+    test::TempStore store(engine(), bankTables());
+    QVariantList drawn = received("0001234", 7000, "K", "P001");
+    drawn[4] = QStringLiteral("02");
+    drawn[5] = QStringLiteral("CE");
+    drawn[11] = QStringLiteral("C");
+    QVariantList cash = received("", 5000, "K");
+    // The receipt's cheque 150 and its cash; another receipt's look-alike of
+    // 150 (another drawer) and a drawn cheque cashed when issued.
+    QVariantList lookAlike = received("150", 150000, "P", "C002");
+    lookAlike[2] = QStringLiteral("OTRO BANCO CALI       0099");
+    lookAlike[7] = QStringLiteral("000018");
+    store.insertRows(QStringLiteral("TBLKONCG"), kInstrumentFields,
+                     {lookAlike, received("150", 150000, "C"), cash, drawn});
+    const Instrument cheque = instrument(received("150", 150000, "C"));
+    const QStringList lineFields{QStringLiteral("FNTEMVK"), QStringLiteral("PREFMVK"), QStringLiteral("CBTEMVK"),
+                                 QStringLiteral("DESCMVK"), QStringLiteral("VRDBMVK"), QStringLiteral("VRCRMVK"),
+                                 QStringLiteral("ORITMVK"), QStringLiteral("NRRGMVK")};
+    auto line = [](const char* source, const char* number, const QString& text, double debit, double credit,
+                   const char* origin) {
+        return QVariantList{QLatin1String(source),
+                            QStringLiteral("03"),
+                            QLatin1String(number),
+                            text,
+                            debit,
+                            credit,
+                            QLatin1String(origin),
+                            1.0};
+    };
+    // Deposited (with its offset line), returned, deposited again at the bank.
+    store.insertRows(QStringLiteral("TBLKONTR"), lineFields,
+                     {line("CB", "100001", InstrumentReference(cheque), 0, 150000, "19"),
+                      line("CB", "100001", ReceiptReference(cheque), 150000, 0, "19"),
+                      line("DV", "100001", InstrumentReference(cheque), 0, 150000, "29"),
+                      line("CB", "100002", DepositReference(cheque), 0, 150000, "19")});
+    data::Connection& c = store.connection();
+    const QString kept = QStringLiteral("No puede borrar %1: el efecto CH 150 fue %2 en el comprobante %3. "
+                                        "Borre primero ese comprobante.");
+    struct Case
+    {
+        const char* what;
+        QString refusal;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the receipt", RecordedInstrumentsRefusal(c, "RC", "03", "000017"),
+         kept.arg(QStringLiteral("el documento"), QStringLiteral("consignado"), QStringLiteral("CB-03-100002"))},
+        {"the look-alike's receipt", RecordedInstrumentsRefusal(c, "RC", "03", "000018"), {}},
+        {"the payment voucher of a cheque cashed when issued", RecordedInstrumentsRefusal(c, "CE", "03", "000017"), {}},
+        {"the first deposit", VoucherMovedAgainRefusal(c, "CB", "03", "100001", NumberAt::End, kReceived),
+         kept.arg(QStringLiteral("el documento"), QStringLiteral("consignado"), QStringLiteral("CB-03-100002"))},
+        {"its pair of lines", VoucherMovedAgainRefusal(c, "CB", "03", "100001", NumberAt::End, kReceived, 1),
+         kept.arg(QString::fromUtf8("la línea"), QStringLiteral("consignado"), QStringLiteral("CB-03-100002"))},
+        {"its instrument line alone", MovedAgainRefusal(c, "CB", "03", "100001", 1, NumberAt::End, kReceived),
+         kept.arg(QString::fromUtf8("la línea"), QStringLiteral("consignado"), QStringLiteral("CB-03-100002"))},
+        {"its offset line alone", MovedAgainRefusal(c, "CB", "03", "100001", 2, NumberAt::End, kReceived), {}},
+        {"the return", VoucherMovedAgainRefusal(c, "DV", "03", "100001", NumberAt::End, kReceived),
+         kept.arg(QStringLiteral("el documento"), QStringLiteral("consignado"), QStringLiteral("CB-03-100002"))},
+        {"the last deposit", VoucherMovedAgainRefusal(c, "CB", "03", "100002", NumberAt::AfterMeans, kReceived), {}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(k.refusal.toStdString(), k.expected.toStdString()) << k.what;
+}
+
+ZAV_INSTANTIATE_ENGINE_SUITE(BankVoucherLaterMoves);
+
 } // namespace bank_vouchers_test

@@ -18,12 +18,17 @@
 #include "partners/treasury/TfmNotaBancaria.h"
 #include "partners/treasury/TfmPgoPosfGirado.h"
 #include "partners/treasury/TfmPosfechados.h"
+#include "partners/treasury/TfmRecCajaCli.h"
+#include "partners/treasury/TfmRecCajaTer.h"
+#include "partners/treasury/TfmRecPagoProv.h"
+#include "partners/treasury/TfmRecPagoTer.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/report/PageList.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "support/KeyTyping.h"
 
 #include <QApplication>
@@ -268,6 +273,49 @@ TEST_F(BankVouchersWindowTest, PickerChoosesByDoubleClickOrOkFindsByValueAndSali
         EXPECT_EQ(pending->windowTitle(), QStringLiteral("Pendientes por Consignar"));
         KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmPosfechados>(), [&] { pending->tbtSalir->click(); });
         EXPECT_FALSE(pending->PickInstrument(&instruments));
+    }
+    // By keys alone: Enter chooses from the search, after Down walked the
+    // list, and from the list; Escape chooses nothing.
+    struct KeyCase
+    {
+        const char* what;
+        std::function<void(TfmPosfechados&)> keys;
+        bool chosen;
+        const char* number;
+    };
+    const KeyCase keyCases[] = {
+        {"Enter in the search",
+         [](TfmPosfechados& p) {
+             p.edtValor->selectAll();
+             KeyTyping::type(QStringLiteral("45"));
+             KeyTyping::press(Qt::Key_Down);
+             KeyTyping::press(Qt::Key_Return);
+         },
+         true, "452"},
+        {"Enter in the list",
+         [](TfmPosfechados& p) {
+             p.DBGrid1->setFocus(Qt::TabFocusReason);
+             KeyTyping::press(Qt::Key_Up);
+             KeyTyping::press(Qt::Key_Return);
+         },
+         true, "451"},
+        {"Escape", [](TfmPosfechados&) { KeyTyping::press(Qt::Key_Escape); }, false, "451"},
+    };
+    for (const KeyCase& c : keyCases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TfmPosfechados> pending(TfmPosfechados::PendingForDeposit(nullptr));
+        bool answered = false;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmPosfechados>(), [&] {
+            c.keys(*pending);
+            answered = true;
+            if (pending->isVisible()) {
+                ADD_FAILURE() << "the keys chose nothing";
+                pending->reject();
+            }
+        });
+        EXPECT_EQ(pending->PickInstrument(&instruments), c.chosen);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(number(), QLatin1String(c.number));
     }
 }
 
@@ -524,6 +572,230 @@ TEST_F(BankVouchersWindowTest, PostDatedChequePaidFromAnyColumnAndItsCreditLineT
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_EQ(stateOf("0001234"), QStringLiteral("P/02"));
     EXPECT_EQ(hist("TBLKONHI", kAccountKey, QStringLiteral("2335"), "SALDO"), 0);
+}
+
+// The return's "Cheques Devueltos" shows the row the voucher fills (the
+// customer, the drawer's bank, place and account, the value, the customer's
+// sales representative) and takes the reason by keys; Enter walks to
+// "Aceptar" and the row is stored with its reason.
+TEST_F(BankVouchersWindowTest, ReturnedChequeDialogIsFilledByKeysAndItsReasonStored)
+{
+    add("TBLPARMX", {{"TIPOPMX", "10"}, {"CDGOPMX", "01"}, {"NOMBPMX", "FONDOS INSUFICIENTES"}});
+    add("TBLPARMX", {{"TIPOPMX", "10"}, {"CDGOPMX", "02"}, {"NOMBPMX", "CUENTA CANCELADA"}});
+    add("TBLRPVCB", {{"CDGORPV", "V2"}, {"NOMBRPV", "VENDEDOR DOS"}});
+    open<TfmDevolCheque>();
+    newHeader("DV", "01");
+    pickLine("778");
+    QStringList shown;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmAddCheque>(), [&shown] {
+        auto* dialog = qobject_cast<TfmAddCheque*>(QApplication::activeModalWidget());
+        shown << dialog->edtCodigoCliente->text() << dialog->edtNumero->text() << dialog->edtBanco->text()
+              << dialog->edtAgencia->text() << dialog->edtNroCuenta->text() << dialog->cbxVendedor->currentText();
+        EXPECT_EQ(KeyTyping::focusName(), "edtBanco");
+        KeyTyping::pressTimes(3, Qt::Key_Return);
+        EXPECT_EQ(KeyTyping::focusName(), "cbxMotivo");
+        KeyTyping::type(QStringLiteral("C"));
+        KeyTyping::pressTimes(3, Qt::Key_Return);
+        EXPECT_EQ(KeyTyping::focusName(), "btnAceptar");
+        KeyTyping::press(Qt::Key_Return);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "Aceptar left the dialog open";
+            dialog->reject();
+        }
+    });
+    form->tblDetalle->post();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(shown.join(u'|'), QStringLiteral("C002|778|BANCO SUR|BOGOTA|0012345678|VENDEDOR DOS"));
+    EXPECT_EQ(read("TBLCLIRC", QStringLiteral("NCHDMCH"), QStringLiteral("778"), "MTVOMCH").toString(),
+              QStringLiteral("02"));
+    EXPECT_EQ(stateOf("778"), QStringLiteral("D/"));
+}
+
+// --- What a later voucher moved keeps ---------------------------------------------------------------
+
+// A customer receipt's cheque deposited, returned and deposited again, its
+// other cheque deposited at the bank and returned, a third party's cheque
+// deposited, and the drawn cheques of a supplier's and a third party's
+// payment voucher paid: every document behind a later one is refused its
+// delete (Ctrl+Supr) with the voucher to delete first named, before any
+// question and with nothing changed; unwound from the last voucher back,
+// each goes in its turn.
+TEST_F(BankVouchersWindowTest, ADocumentWhoseInstrumentALaterVoucherMovedIsKept)
+{
+    add("TBLPARFT", {{"CDGOFTE", "RC"}, {"DESCFTE", "RECIBOS"}, {"CLASFTE", 9}, {"TIPOCONS", "1"}});
+    add("TBLPARFT", {{"CDGOFTE", "CE"}, {"DESCFTE", "EGRESOS"}, {"CLASFTE", 1}, {"TIPOCONS", "1"}});
+    const QDate day(2006, 3, 3);
+    add("TBLKONDC", {{"FNTEDCT", "RC"},
+                     {"PREFDCT", "03"},
+                     {"CBTEDCT", "000020"},
+                     {"FECHDCT", day},
+                     {"DESCDCT", "ABONO"},
+                     {"CLPRDCT", "C002"}});
+    add("TBLKONDC", {{"FNTEDCT", "RC"},
+                     {"PREFDCT", "03"},
+                     {"CBTEDCT", "000018"},
+                     {"FECHDCT", day},
+                     {"DESCDCT", "ARRIENDO"},
+                     {"CLPRDCT", ""},
+                     {"BENEDCT", "800100200"}});
+    add("TBLKONDC", {{"FNTEDCT", "CE"},
+                     {"PREFDCT", "03"},
+                     {"CBTEDCT", "000005"},
+                     {"FECHDCT", day},
+                     {"DESCDCT", "PAGO"},
+                     {"CLPRDCT", "P001"}});
+    add("TBLKONDC", {{"FNTEDCT", "CE"},
+                     {"PREFDCT", "03"},
+                     {"CBTEDCT", "000006"},
+                     {"FECHDCT", day},
+                     {"DESCDCT", "HONORARIOS"},
+                     {"CLPRDCT", ""},
+                     {"BENEDCT", "800100200"}});
+    const struct
+    {
+        const char* number;
+        double value;
+        const char* source;
+        const char* voucher;
+        const char* type;
+    } recorded[] = {{"170", 90000, "RC", "000020", "R"},
+                    {"180", 95000, "RC", "000020", "R"},
+                    {"160", 60000, "RC", "000018", "R"},
+                    {"0001240", 7000, "CE", "000005", "C"},
+                    {"0001241", 7000, "CE", "000006", "C"}};
+    for (const auto& r : recorded) {
+        const bool drawn = r.type == std::string("C");
+        add("TBLKONCG", {{"NUMCHECK", r.number},
+                         {"FECCHECK", day},
+                         {"BENCHECK", drawn ? "BENEFICIARIO" : "BANCO SUR  BOGOTA     0099"},
+                         {"VALCHECK", r.value},
+                         {"BANCOECK", drawn ? "02" : "CH"},
+                         {"FNTEMVK", r.source},
+                         {"PREFMVK", "03"},
+                         {"CBTEMVK", r.voucher},
+                         {"FECHDCT", day},
+                         {"CLPRDCT", drawn ? "" : "C002"},
+                         {"ESTDDCT", "P"},
+                         {"TIPOCHECK", r.type}});
+    }
+    auto key = [this]() -> QString {
+        return header("FNTEDCT")->asString() + u'-' + header("PREFDCT")->asString() + u'-' +
+               header("CBTEDCT")->asString();
+    };
+    auto states = [this] {
+        return QStringList{stateOf("170"), stateOf("180"), stateOf("160"), stateOf("0001240"), stateOf("0001241")}.join(
+            u' ');
+    };
+
+    // The moves, each through its own window.
+    auto voucher = [&](auto opened, const char* source, const char* bank, std::initializer_list<const char*> picks,
+                       int column = 1, bool returned = false) {
+        opened();
+        newHeader(source, bank);
+        for (const char* number : picks) {
+            pickLine(number, column);
+            saveLine(returned);
+        }
+        return key();
+    };
+    const QString deposit = voucher([this] { open<TfmConsigBanc>(); }, "CB", "01", {"170", "160"});
+    const QString returned = voucher([this] { open<TfmDevolCheque>(); }, "DV", "01", {"170"}, 1, true);
+    const QString depositAgain = voucher([this] { open<TfmConsigBanc>(); }, "CB", "01", {"170"});
+    const QString bankDeposit = voucher([this] { open<TfmConsigBanc1>(); }, "CB", "01", {"180"});
+    const QString bankReturn = voucher([this] { open<TfmDevolCheque>(); }, "DV", "01", {"180"}, 1, true);
+    const QString payment = voucher([this] { open<TfmPgoPosfGirado>(); }, "PG", "02", {"0001240", "0001241"}, 3);
+    ASSERT_TRUE(dialogs.requests().isEmpty()) << told();
+    ASSERT_EQ(states(), QStringLiteral("C/01 D/01 C/01 K/02 K/02"));
+    closeForm();
+
+    const QString kept = QStringLiteral("No puede borrar el documento: el efecto %1 fue %2 en el comprobante %3. "
+                                        "Borre primero ese comprobante.");
+    const QString cheque170 = kept.arg(QStringLiteral("CH 170"), QStringLiteral("consignado"), depositAgain);
+    struct Case
+    {
+        std::function<std::unique_ptr<TfmNota>()> make;
+        QString document;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {[] { return std::make_unique<TfmRecCajaCli>(); }, QStringLiteral("RC-03-000020"), cheque170},
+        {[] { return std::make_unique<TfmRecCajaTer>(); }, QStringLiteral("RC-03-000018"),
+         kept.arg(QStringLiteral("CH 160"), QStringLiteral("consignado"), deposit)},
+        {[] { return std::make_unique<TfmRecPagoProv>(); }, QStringLiteral("CE-03-000005"),
+         kept.arg(QStringLiteral("02 0001240"), QStringLiteral("pagado"), payment)},
+        {[] { return std::make_unique<TfmRecPagoTer>(); }, QStringLiteral("CE-03-000006"),
+         kept.arg(QStringLiteral("02 0001241"), QStringLiteral("pagado"), payment)},
+        {[] { return std::make_unique<TfmConsigBanc>(); }, deposit, cheque170},
+        {[] { return std::make_unique<TfmDevolCheque>(); }, returned, cheque170},
+        {[] { return std::make_unique<TfmConsigBanc1>(); }, bankDeposit,
+         kept.arg(QStringLiteral("CH 180"), QStringLiteral("devuelto"), bankReturn)},
+    };
+    // Ctrl+Supr on the document, the answer given when one is due (a
+    // refusal asks nothing); whether it is still there.
+    auto tryDelete = [this](const Case& c, int answer) {
+        std::unique_ptr<TfmNota> window = c.make();
+        EXPECT_TRUE(window->Create()) << told();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        const QStringList document = c.document.split(u'-');
+        // The list shows the documents of the source chosen.
+        EXPECT_TRUE(window->tblFuente->locate(QStringLiteral("CDGOFTE"), document.first()));
+        EXPECT_TRUE(window->tblMaestro->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), document))
+            << c.document.toStdString();
+        dialogs.clear();
+        if (answer >= 0)
+            dialogs.reply(answer);
+        KeyTyping::press(Qt::Key_Delete, Qt::ControlModifier);
+        return window->tblMaestro->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), document);
+    };
+    const auto before = snapshotAll(kTables);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document.toStdString());
+        EXPECT_TRUE(tryDelete(c, -1)) << "still there";
+        EXPECT_EQ(dialogs.texts(), QStringList{c.message}) << "refused before any question";
+    }
+
+    // The deposit's own line of the cheque moved since is kept too.
+    open<TfmConsigBanc>();
+    ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), deposit.split(u'-')));
+    ASSERT_TRUE(form->tblDetalle->locate(QStringLiteral("DESCMVK"), QStringLiteral("CH BANCO SUR  BOGOTA     170")));
+    dialogs.clear();
+    EXPECT_ANY_THROW(form->tblDetalle->deleteRecord());
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QString(cheque170).replace(QStringLiteral("el documento"), QString::fromUtf8("la línea"))});
+    closeForm();
+    // A payment voucher whose cheque was paid is not annulled either.
+    {
+        TfmRecPagoProv annulled;
+        ASSERT_TRUE(annulled.Create());
+        ASSERT_TRUE(annulled.tblMaestro->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"),
+                                                QStringLiteral("CE-03-000005").split(u'-')));
+        dialogs.clear();
+        annulled.tbtAnularClick();
+        EXPECT_EQ(dialogs.texts(), QStringList{cases[2].message});
+    }
+    EXPECT_EQ(snapshotAll(kTables), before);
+
+    // From the last voucher back, each goes in its turn.
+    const std::vector<Case> unwound = {
+        {[] { return std::make_unique<TfmDevolCheque>(); }, bankReturn, {}},
+        {[] { return std::make_unique<TfmConsigBanc1>(); }, bankDeposit, {}},
+        {[] { return std::make_unique<TfmConsigBanc>(); }, depositAgain, {}},
+        {[] { return std::make_unique<TfmDevolCheque>(); }, returned, {}},
+        {[] { return std::make_unique<TfmConsigBanc>(); }, deposit, {}},
+        {[] { return std::make_unique<TfmPgoPosfGirado>(); }, payment, {}},
+    };
+    for (const Case& c : unwound) {
+        SCOPED_TRACE(c.document.toStdString());
+        EXPECT_FALSE(tryDelete(c, Yes)) << told();
+    }
+    EXPECT_EQ(states(), QStringLiteral("P/01 P/01 P/01 P/02 P/02"));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].document.toStdString());
+        EXPECT_TRUE(tryDelete(cases[i], No));
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8("Está seguro que desea borrar el Documento?")});
+    }
 }
 
 // --- Typed by keys --------------------------------------------------------------------------------

@@ -288,35 +288,35 @@ protected:
     std::unique_ptr<TestRecCajaCli> form;
 };
 
-// The instruments of the receipt typed in the window's own dialog: cash for
+// The instruments of the receipt typed in the window's own dialog by keys
+// alone: Enter starts an instrument, walks it and saves it from its value,
+// Insert starts the next, and Enter closes the balanced dialog; cash for
 // part and the rest by cheque, whose support document is typed when it
-// saves. The navigator's buttons take clicks (they take no keyboard); the
-// keyboard starts on the payment mean and Enter walks the dialog's own
-// fields. done says the dialog was answered to its end.
+// saves. done says the dialog was answered to its end.
 void typeCashAndCheque(const QString& cash, bool* done)
 {
     KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmEfectosRecibidos>(), [cash, done] {
         auto* dialog = qobject_cast<TfmEfectosRecibidos*>(QApplication::activeModalWidget());
         KeyTyping::expectFocus(dialog->cbxFormaPago, QStringLiteral("the dialog opened"));
-        dialog->dbnEfectos->btnClick(Nav::Insert);
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(dialog->tblEfectos->state(), data::DatasetState::Insert) << "Enter starts an instrument";
         KeyTyping::expectFocus(dialog->cbxFormaPago, QStringLiteral("a new instrument"));
         KeyTyping::type(QStringLiteral("E"));
         KeyTyping::press(Qt::Key_Return);
         KeyTyping::expectFocus(dialog->edtValor, QStringLiteral("after the payment mean"));
         KeyTyping::type(cash);
         KeyTyping::press(Qt::Key_Return);
-        dialog->dbnEfectos->btnClick(Nav::Post);
-        EXPECT_EQ(dialog->tblEfectos->state(), data::DatasetState::Browse);
+        EXPECT_EQ(dialog->tblEfectos->state(), data::DatasetState::Browse) << "Enter on the value saves";
 
-        dialog->dbnEfectos->btnClick(Nav::Insert);
+        KeyTyping::press(Qt::Key_Insert);
         KeyTyping::expectFocus(dialog->cbxFormaPago, QStringLiteral("the second instrument"));
         // Letters typed within the keyboard interval join one search.
         QTest::qWait(QApplication::keyboardInputInterval() + 50);
         KeyTyping::type(QStringLiteral("C"));
         KeyTyping::press(Qt::Key_Return);
         KeyTyping::expectFocus(dialog->edtValor, QStringLiteral("after the second payment mean"));
-        // The value proposed is the balance left: kept.
-        KeyTyping::press(Qt::Key_Return);
+        // The value proposed is the balance left: kept, and saved by Enter
+        // once its support document is typed.
         KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmDocSoporte>(), [] {
             EXPECT_EQ(KeyTyping::focusName(), "edtDocumento");
             for (const char* text : {"4455", "BANCO UNO", "BOGOTA", "12345"}) {
@@ -328,8 +328,11 @@ void typeCashAndCheque(const QString& cash, bool* done)
             EXPECT_EQ(KeyTyping::focusName(), "btnAceptar");
             KeyTyping::press(Qt::Key_Return);
         });
-        dialog->dbnEfectos->btnClick(Nav::Post);
-        QTest::mouseClick(dialog->tbtCerrar, Qt::LeftButton);
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(dialog->tblEfectos->state(), data::DatasetState::Browse);
+        EXPECT_EQ(dialog->Balance(), 0);
+        // Balanced, nothing being typed: Enter closes.
+        KeyTyping::press(Qt::Key_Return);
         *done = !dialog->isVisible();
     });
     // A dialog the keys did not balance cannot close by itself: it is closed
@@ -608,6 +611,23 @@ TEST_F(CustomerReceiptTest, EnterWalksTheHeaderThroughTheCashAccountAndTheCustom
         walk << QString::fromStdString(KeyTyping::focusName());
     }
     EXPECT_EQ(walk.join(QStringLiteral(" > ")).toStdString(), "edtConcepto > edtCuentaCaja > edtCliente > dbgDetalle");
+    form->tblMaestro->cancel();
+}
+
+// A customer code that is not one of the customers is refused where it is
+// typed, with the master's message, and the keyboard stays on it.
+TEST_F(CustomerReceiptTest, AnUnknownCustomerIsRefusedWhereItIsTyped)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_NO_THROW(form->tblMaestro->insert()) << told();
+    form->edtCliente->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    KeyTyping::type(QStringLiteral("C999"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cliente No Existe")});
+    EXPECT_EQ(KeyTyping::focusName(), "edtCliente");
+    EXPECT_NE(form->tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString(), QStringLiteral("C999"));
     form->tblMaestro->cancel();
 }
 

@@ -211,10 +211,10 @@ TEST_F(ReceivedInstrumentsTest, InstrumentsTypedByKeysPostTheirLinesAndBalanceTh
     EXPECT_EQ(balanceAfterCash, QStringLiteral("$200.000,00"));
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("110505|100000.00| ALMACEN UNO|1"),
                                     QStringLiteral("110510|200000.00|1234567 ALMACEN UNO|2")}));
-    // The bank longer than its 10 characters is kept whole; the plaza and the
-    // account move along and what passes 32 characters is cut.
+    // The bank typed longer than its 10 characters stops at the tenth; the
+    // plaza and the account stay in their blocks, the account whole.
     EXPECT_EQ(instruments(), (QStringList{QStringLiteral("01|100000.00|||K"),
-                                          QStringLiteral("02|200000.00|1234567|BANCOLOMBIA CENTRO     998877|P")}));
+                                          QStringLiteral("02|200000.00|1234567|BANCOLOMBI CENTRO     998877|P")}));
     EXPECT_EQ(row(QStringLiteral("SELECT FNTEMVK, PREFMVK, CBTEMVK, FECHDCT, CLPRDCT, USERCHK, TIPOCHECK, FECCHECK "
                                  "FROM TBLKONCG WHERE BANCOECK = '02'")),
               "RC|01|000005|2024-03-10|A001|ANA|R|" + QDate::currentDate().toString(Qt::ISODate).toStdString());
@@ -400,11 +400,14 @@ TEST(SupportDocument, NeedsAllFourTextsAndAValidDate)
         EXPECT_EQ(dialog.result() == QDialog::Accepted && !dialog.isVisible(), c.told[0] == '\0');
         EXPECT_EQ(dialogs.texts().join(u'|').toStdString(), std::string(c.told));
     }
-    // Each part fills its 10 characters; a longer one is kept whole.
+    // Each part fills its 10 characters, where the deposits and the returns
+    // read it back; a longer one is cut there, never pushing the plaza and
+    // the account out of their places (the account used to fall off the end
+    // of the field).
     EXPECT_EQ(TfmDocSoporte::PackBank(QStringLiteral("BANCO"), QStringLiteral("CALI"), QStringLiteral("123")),
               QStringLiteral("BANCO      CALI       123       "));
     EXPECT_EQ(TfmDocSoporte::PackBank(QStringLiteral("BANCO DE BOGOTA"), QStringLiteral("CALI"), QStringLiteral("1")),
-              QStringLiteral("BANCO DE BOGOTA CALI       1         "));
+              QStringLiteral("BANCO DE B CALI       1         "));
 }
 
 }  // namespace received_instruments_test

@@ -148,9 +148,9 @@ protected:
             KeyTyping::press(Qt::Key_Return);
     }
 
-    // A new voucher of source CE for the third party 800100200 typed by keys,
-    // with the counter-account 5110; the keyboard ends in the lines.
-    void newVoucher()
+    // A new voucher of source CE typed by keys to its concept; the keyboard
+    // ends on the third party.
+    void startVoucher()
     {
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -165,6 +165,12 @@ protected:
         KeyTyping::type(QStringLiteral("HONORARIOS MARZO"));
         enterUntil("DBEdit3");
         ASSERT_EQ(KeyTyping::focusName(), "DBEdit3");
+    }
+    // The voucher for the third party 800100200, with the counter-account
+    // 5110; the keyboard ends in the lines.
+    void newVoucher()
+    {
+        startVoucher();
         KeyTyping::type(QStringLiteral("800100200"));
         enterUntil("edtContrapartida");
         ASSERT_EQ(KeyTyping::focusName(), "edtContrapartida");
@@ -424,6 +430,23 @@ TEST_F(ThirdPartyPaymentTest, F4OnTheDetailTakesACustomersDocumentUpToItsBalance
                          .toDouble(),
                      200000);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+}
+
+// A NIT that is not one of the third parties is refused where it is typed,
+// with the master's message, and the keyboard stays on it.
+TEST_F(ThirdPartyPaymentTest, AnUnknownNitIsRefusedWhereItIsTyped)
+{
+    startVoucher();
+    KeyTyping::type(QStringLiteral("233595"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Tercero No Existe")});
+    EXPECT_EQ(KeyTyping::focusName(), "DBEdit3");
+    EXPECT_NE(header("BENEDCT")->asString().trimmed(), QStringLiteral("233595"));
+    form->thirdParty->edit->selectAll();
+    KeyTyping::type(QStringLiteral("800100200"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(KeyTyping::focusName(), "edtContrapartida") << told();
+    EXPECT_EQ(form->edtNombreTercero->text().trimmed(), QStringLiteral("TERCERO UNO"));
 }
 
 } // namespace third_party_payment_test

@@ -10,13 +10,17 @@
 #include "frame/forms/TfmSrchDlg.h"
 #include "partners/treasury/TfmEfectosRecibidos.h"
 #include "partners/treasury/TfmRecCajaTer.h"
+#include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
+#include "platform/data/Store.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBNavigator.h"
 #include "support/KeyTyping.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace zav::test::third_party_receipt_test {
@@ -29,10 +33,13 @@ class TestRecCajaTer : public TfmRecCajaTer
 {
 public:
     QList<double> instrumentsAskedFor;
+    bool realDialog = false; // the window's own dialog, for the keys
 
 protected:
     bool OpenReceiptInstruments(double netValue) override
     {
+        if (realDialog)
+            return TfmRecCajaTer::OpenReceiptInstruments(netValue);
         instrumentsAskedFor << netValue;
         FInstrumentsShown = true;
         TfmEfectosRecibidos dialog(*this, netValue, this);
@@ -215,6 +222,90 @@ TEST_F(ThirdPartyReceiptTest, TheCounterAccountIsCheckedWhenTypedAndBeforeEveryL
     line("NITBMVK")->setAsString(QStringLiteral("800100200"));
     ASSERT_NO_THROW(form->tblDetalle->post()) << told();
     EXPECT_EQ(line("CDGOCTA")->asString().trimmed(), QStringLiteral("4210"));
+}
+
+// The whole receipt by keys: the header to the third party (an unknown NIT
+// refused where it is typed), the counter-account, a line whose description
+// is typed (F4 opens no customer's documents) and saved by Enter, and the
+// cash received in "Efectos Recibidos", saved and closed by Enter.
+TEST_F(ThirdPartyReceiptTest, AReceiptTypedByKeysFromTheHeaderToItsCash)
+{
+    form->realDialog = true;
+    auto firstRow = [this](const char* sql) {
+        QSqlQuery q = dm.AdsLocal()->store()->execute(QString::fromLatin1(sql), {});
+        QStringList columns;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                columns << q.value(i).toString();
+        return columns.join(u'|').toStdString();
+    };
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    KeyTyping::giveFocusTo(form.get());
+    auto enterUntil = [](const char* target) {
+        for (int i = 0; i < 12 && KeyTyping::focusName() != target; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), target);
+    };
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("RC"));
+    enterUntil("edtNumero");
+    KeyTyping::type(QStringLiteral("1"));
+    enterUntil("edtConcepto");
+    KeyTyping::type(QStringLiteral("ARRIENDO LOCAL"));
+    enterUntil("DBEdit3");
+    KeyTyping::type(QStringLiteral("233595"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Tercero No Existe")});
+    EXPECT_EQ(KeyTyping::focusName(), "DBEdit3");
+    dialogs.clear();
+    form->DBEdit3->selectAll();
+    KeyTyping::type(QStringLiteral("800100200"));
+    enterUntil("edtContrapartida");
+    KeyTyping::type(QStringLiteral("4210"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    ASSERT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).fieldName, QStringLiteral("DESCMVK"));
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "F4 opens nothing on the description";
+    KeyTyping::type(QStringLiteral("ARRIENDO MARZO"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("300000"));
+    // Enter walks the line and saves it past its last column; the next line
+    // it starts is left with Escape.
+    for (int i = 0; i < 6 && firstRow("SELECT COUNT(*) FROM TBLKONTR") == "0" && dialogs.texts().isEmpty(); ++i)
+        KeyTyping::press(Qt::Key_Return);
+    if (form->tblDetalle->isEditing())
+        KeyTyping::press(Qt::Key_Escape);
+    ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
+    EXPECT_EQ(firstRow("SELECT DESCMVK, CAST(VRCRMVK AS INTEGER), CDGOCTA, NITBMVK, ORITMVK FROM TBLKONTR"),
+              "ARRIENDO MARZO|300000|4210|800100200|09");
+
+    bool closed = false;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmEfectosRecibidos>(), [&closed] {
+        auto* dialog = qobject_cast<TfmEfectosRecibidos*>(QApplication::activeModalWidget());
+        KeyTyping::press(Qt::Key_Return); // a new instrument, the balance proposed
+        KeyTyping::type(QStringLiteral("E"));
+        KeyTyping::pressTimes(2, Qt::Key_Return); // the value kept, and saved
+        EXPECT_EQ(dialog->Balance(), 0);
+        KeyTyping::press(Qt::Key_Return); // balanced: closed
+        closed = !dialog->isVisible();
+        if (!closed)
+            dialog->done(QDialog::Rejected);
+    });
+    QTest::mouseClick(form->tbtEfectos, Qt::LeftButton);
+    EXPECT_TRUE(closed) << told();
+    EXPECT_FALSE(form->ReceiptInProgress) << told();
+    form->tblMaestro->refresh();
+    EXPECT_DOUBLE_EQ(header("SUDBDCT")->asFloat(), 300000);
+    EXPECT_DOUBLE_EQ(header("SUCRDCT")->asFloat(), 300000);
+    EXPECT_EQ(firstRow("SELECT COUNT(*) FROM TBLKONTR WHERE ORITMVK = '09'"), "2");
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 }
 
 } // namespace

@@ -1,0 +1,1144 @@
+#include "admin/rules/MonthReposting.h"
+
+#include "frame/core/DocumentCodes.h"
+#include "frame/core/GlobalConstants.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/posting/DocumentReference.h"
+#include "frame/posting/InventoryPosting.h"
+#include "frame/posting/OpenDocumentColumns.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Query.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/data/TableSchema.h"
+#include "platform/data/Transaction.h"
+#include "platform/os/SystemLocale.h"
+
+#include <QSqlQuery>
+#include <QSet>
+
+namespace zav {
+
+namespace {
+
+// Origins of a line (ORITMVK) whose rules the pass applies.
+const QString kPaymentVoucher = QStringLiteral("01");
+const QString kCashReceipt = QStringLiteral("09");
+const QString kGoodsReceipt = QStringLiteral("11");
+const QString kSupplierReturn = QStringLiteral("14");
+const QString kSalesReturn = QStringLiteral("43");
+const QString kSalesInvoice = QStringLiteral("46");
+// Stock kinds of an inventory account.
+const QString kOwnStock = QStringLiteral("P");
+const QString kGivenOnConsignment = QStringLiteral("C");
+const QString kReceivedOnConsignment = QStringLiteral("R");
+
+QString mm(int month)
+{
+    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+// A statement and its positional values, built side by side so a value can
+// never land on another's place.
+struct MonthReposting::Sql
+{
+    QString text;
+    QVariantList values;
+
+    Sql& operator<<(const QString& more)
+    {
+        text += more;
+        return *this;
+    }
+    Sql& operator<<(QChar more)
+    {
+        text += more;
+        return *this;
+    }
+    Sql& operator<<(const Sql& more)
+    {
+        text += more.text;
+        values += more.values;
+        return *this;
+    }
+    Sql& bind(const QVariant& value)
+    {
+        text += QLatin1Char('?');
+        values << value;
+        return *this;
+    }
+};
+
+MonthReposting::MonthReposting(data::Connection& connection, const RepostPeriod& period)
+    : m_connection(connection), m_period(period)
+{
+    m_closing = period.period >= kClosingMonth;
+    m_month = m_closing ? 12 : std::max(1, period.period);
+    m_period.context.month = m_closing ? QString(kClosingPeriod) : mm(m_month);
+}
+
+QString MonthReposting::col(const QString& table, const QString& field) const
+{
+    // Every name built at run time is checked against the table's layout.
+    return m_connection.store()->schema(table)->column(field);
+}
+
+int MonthReposting::run(const Sql& statement, const QString& table)
+{
+    return m_connection.store()->executeUpdate(statement.text, statement.values, table);
+}
+
+void MonthReposting::tell(const QString& message)
+{
+    if (!m_outcome.messages.contains(message))
+        m_outcome.messages << message;
+}
+
+MonthReposting::Sql MonthReposting::periodFilter(const QString& alias) const
+{
+    Sql s;
+    s << alias << QStringLiteral(".FECHMVK >= ");
+    s.bind(m_period.from);
+    s << QStringLiteral(" AND ") << alias << QStringLiteral(".FECHMVK <= ");
+    s.bind(m_period.to);
+    // The closing entries and notes are posted in the closing pass only, and
+    // nothing else is.
+    s << QStringLiteral(" AND ") << (m_closing ? QString() : QStringLiteral("NOT ")) << QLatin1Char('(') << alias
+      << QStringLiteral(".FNTEMVK = ");
+    s.bind(QString(kYearClosingSource));
+    s << QStringLiteral(" OR ") << alias << QStringLiteral(".FNTEMVK = ");
+    s.bind(QString(kClosingSource));
+    s << QLatin1Char(')');
+    return s;
+}
+
+// "TBLKONTR l LEFT JOIN TBLKONCB la ... WHERE <the period>": the lines of the
+// pass with their accounts, for a caller that goes on with " AND ...".
+MonthReposting::Sql MonthReposting::lines(const QString& alias) const
+{
+    Sql s;
+    s << QStringLiteral("TBLKONTR ") << alias << QStringLiteral(" LEFT JOIN TBLKONCB ") << alias
+      << QStringLiteral("a ON ") << alias << QStringLiteral("a.CDGOCTA = ") << alias
+      << QStringLiteral(".CDGOCTA WHERE ") << periodFilter(alias);
+    return s;
+}
+
+namespace {
+
+// The interface of the line's account, "0" when the account or its
+// interface is missing.
+QString interfaceOf(const QString& alias)
+{
+    return QStringLiteral("COALESCE(NULLIF(") + alias + QStringLiteral("a.IFSECTA, ''), '0')");
+}
+
+// The stock kind of the line's inventory account, tested in the order own
+// stock, given on consignment, received on consignment; '' for none.
+QString kindRule(const QString& alias)
+{
+    const QString account = alias + QStringLiteral(".CDGOCTA");
+    auto in = [&account](const char* table, const char* column) -> QString {
+        return QStringLiteral("EXISTS (SELECT 1 FROM ") + QString::fromLatin1(table) + QStringLiteral(" k WHERE k.") +
+               QString::fromLatin1(column) + QStringLiteral(" = ") + account + QLatin1Char(')');
+    };
+    return QStringLiteral("(CASE WHEN ") + in("TBLPARIN", "CTAINVF") + QStringLiteral(" OR ") +
+           in("TBLPARWH", "CDGOCTA") + QStringLiteral(" THEN '") + kOwnStock + QStringLiteral("' WHEN ") +
+           in("TBLPARIN", "CTAINVC") + QStringLiteral(" OR ") + in("TBLPARWH", "CTAINVC") + QStringLiteral(" THEN '") +
+           kGivenOnConsignment + QStringLiteral("' WHEN ") + in("TBLPARIN", "CTAINRC") + QStringLiteral(" OR ") +
+           in("TBLPARWH", "CTAINRC") + QStringLiteral(" THEN '") + kReceivedOnConsignment +
+           QStringLiteral("' ELSE '' END)");
+}
+
+bool hasField(const data::TableSchema& schema, const QString& name)
+{
+    for (const data::FieldDef& f : schema.def.fields) {
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString quoted(const QString& code)
+{
+    return QLatin1Char('\'') + code + QLatin1Char('\'');
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The run
+
+RepostOutcome MonthReposting::RepostMonthMovements()
+{
+    data::Transaction unit(*m_connection.store());
+    m_outcome = {};
+    if (!m_closing)
+        AddMissingThirdParty();
+    CheckItem();
+    UpdateVoucherHeader();
+    PostLedgerHistories();
+    PostPartnerDocument(true);
+    PostPartnerDocument(false);
+    PostInventoryLine();
+    RecomputeCostsAndPrices();
+    unit.commit();
+    return m_outcome;
+}
+
+// ---------------------------------------------------------------------------
+// Masters the lines name
+
+void MonthReposting::AddMissingThirdParty()
+{
+    // The closing pass posts no third party of its own lines.
+    if (m_closing)
+        return;
+    Sql s;
+    s << QStringLiteral("INSERT INTO TBLKONTC (NITBTCR, BENETCR, USERTCR) SELECT DISTINCT l.NITBMVK, ");
+    s.bind(kMissingThirdPartyName);
+    s << QStringLiteral(", ");
+    s.bind(kOversee);
+    s << QStringLiteral(" FROM ") << lines()
+      << QStringLiteral(" AND l.NITBMVK <> '' AND NOT EXISTS (SELECT 1 FROM TBLKONTC t WHERE t.NITBTCR = l.NITBMVK)");
+    run(s, QStringLiteral("TBLKONTC"));
+}
+
+void MonthReposting::CheckItem()
+{
+    Sql s;
+    s << QStringLiteral("INSERT INTO TBLINVCB (CDGOINV, DESCMIN, TPCSMIN) SELECT DISTINCT l.CDGOINT, ");
+    s.bind(kCreatedItemName);
+    // A value in the select list takes no type from a column: the flag is
+    // written as the engine's literal.
+    s << QStringLiteral(", ") << m_connection.store()->dialect().booleanLiteral(true);
+    s << QStringLiteral(" FROM ") << lines() << QStringLiteral(" AND ") << interfaceOf(QStringLiteral("l"))
+      << QStringLiteral(" = '") << kInterfaceInventory
+      << QStringLiteral("' AND l.CDGOINT <> '' AND NOT EXISTS (SELECT 1 FROM TBLINVCB i WHERE i.CDGOINV = l.CDGOINT)");
+    run(s, QStringLiteral("TBLINVCB"));
+}
+
+// ---------------------------------------------------------------------------
+// Voucher headers
+
+void MonthReposting::UpdateVoucherHeader()
+{
+    const auto store = m_connection.store();
+    const data::Dialect& d = store->dialect();
+    const QString headers = store->schema(QStringLiteral("TBLKONDC"))->view;
+    const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
+
+    Sql create;
+    const QString created =
+        kCreatedHeaderText + m_period.sessionPeriodStart.toString(os::SystemLocale::shortDatePattern());
+    create << QStringLiteral("INSERT INTO TBLKONDC (FNTEDCT, PREFDCT, CBTEDCT, FECHDCT, DESCDCT, USERDCT) "
+                             "SELECT l.FNTEMVK, l.PREFMVK, l.CBTEMVK, MIN(l.FECHMVK), ");
+    create.bind(created);
+    create << QStringLiteral(", ");
+    create.bind(m_period.context.user);
+    create << QStringLiteral(" FROM ") << lines()
+           << QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM TBLKONDC h WHERE h.FNTEDCT = l.FNTEMVK AND "
+                             "h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK) "
+                             "GROUP BY l.FNTEMVK, l.PREFMVK, l.CBTEMVK");
+    run(create, QStringLiteral("TBLKONDC"));
+
+    const QString voucher = QStringLiteral(" AND l.FNTEMVK = ") + headers + QStringLiteral(".FNTEDCT AND l.PREFMVK = ") +
+                            headers + QStringLiteral(".PREFDCT AND l.CBTEMVK = ") + headers +
+                            QStringLiteral(".CBTEDCT");
+    auto sum = [&](const QString& expression) {
+        Sql s;
+        s << QStringLiteral("COALESCE((SELECT SUM(") << expression << QStringLiteral(") FROM ") << lines() << voucher
+          << QStringLiteral("), 0)");
+        return s;
+    };
+    // The voucher's last line in the order the lines are walked.
+    auto last = [&](const QString& column) {
+        Sql s;
+        s << QStringLiteral("(SELECT ") << column << QStringLiteral(" FROM ") << lines() << voucher
+          << QStringLiteral(" ORDER BY l.FECHMVK DESC, l.") << recno << QStringLiteral(" DESC") << d.limitOffset(1)
+          << QLatin1Char(')');
+        return s;
+    };
+    const QString origin = QStringLiteral("l.ORITMVK");
+    const QString type = interfaceOf(QStringLiteral("l"));
+    const QString documentOrigins = origin + QStringLiteral(" IN ('") + kCashReceipt + QStringLiteral("', '") +
+                                    kGoodsReceipt + QStringLiteral("', '") + kSupplierReturn + QStringLiteral("')");
+    const QString payment = origin + QStringLiteral(" = '") + kPaymentVoucher + QLatin1Char('\'');
+    const QString noParty = QStringLiteral("l.CDGOINT = ''");
+    const QString payables = type + QStringLiteral(" = '") + kInterfacePayables + QLatin1Char('\'');
+    const QString receivables = type + QStringLiteral(" = '") + kInterfaceReceivables + QLatin1Char('\'');
+    // Lines without partner, and partner lines, by the voucher's origin.
+    const QString other = QStringLiteral("(") + documentOrigins + QStringLiteral(" AND ") + noParty +
+                          QStringLiteral(") OR (") + payment + QStringLiteral(" AND (") + noParty +
+                          QStringLiteral(" OR NOT ") + payables + QStringLiteral("))");
+    const QString partner = QStringLiteral("(") + documentOrigins + QStringLiteral(" AND NOT ") + noParty +
+                            QStringLiteral(" AND l.NITBMVK = '') OR (") + payment + QStringLiteral(" AND (") +
+                            noParty + QStringLiteral(" OR NOT ") + payables + QStringLiteral(") AND ") +
+                            receivables + QStringLiteral(") OR (") + payment + QStringLiteral(" AND NOT ") + noParty +
+                            QStringLiteral(" AND ") + payables + QStringLiteral(")");
+    auto when = [](const QString& condition, const QString& column) -> QString {
+        return QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN ") + column +
+               QStringLiteral(" ELSE 0 END");
+    };
+    const Sql td = sum(QStringLiteral("l.VRDBMVK"));
+    const Sql tc = sum(QStringLiteral("l.VRCRMVK"));
+    const Sql lastOrigin = last(origin);
+
+    Sql cheque;
+    cheque << QStringLiteral("COALESCE((SELECT g.VALCHECK FROM TBLKONCG g WHERE ") << d.year(QStringLiteral("g.FECHDCT"))
+           << QStringLiteral(" = ");
+    cheque.bind(m_period.sessionYear);
+    cheque << QStringLiteral(" AND g.FNTEMVK = ") << headers << QStringLiteral(".FNTEDCT AND g.PREFMVK = ") << headers
+           << QStringLiteral(".PREFDCT AND g.CBTEMVK = ") << headers << QStringLiteral(".CBTEDCT ORDER BY g.") << recno
+           << d.limitOffset(1) << QStringLiteral("), 0)");
+
+    Sql s;
+    s << QStringLiteral("UPDATE ") << headers << QStringLiteral(" SET SUDBDCT = ") << td << QStringLiteral(", SUCRDCT = ")
+      << tc;
+    // A cash receipt's partner debit is all but its last line; a header
+    // naming its customer or supplier keeps the other amounts.
+    s << QStringLiteral(", OTDBDCT = CASE WHEN CLPRDCT = '' THEN (CASE WHEN ") << lastOrigin
+      << QStringLiteral(" = '") << kCashReceipt << QStringLiteral("' THEN ") << td << QStringLiteral(" - ")
+      << last(QStringLiteral("l.VRDBMVK")) << QStringLiteral(" ELSE ") << sum(when(partner, QStringLiteral("l.VRDBMVK")))
+      << QStringLiteral(" END) ELSE ") << sum(when(other, QStringLiteral("l.VRDBMVK"))) << QStringLiteral(" END");
+    // A payment voucher's credit less the cheque drawn for it, whoever the
+    // header names.
+    s << QStringLiteral(", OTCRDCT = CASE WHEN ") << lastOrigin << QStringLiteral(" = '") << kPaymentVoucher
+      << QStringLiteral("' THEN ") << tc << QStringLiteral(" - ") << cheque
+      << QStringLiteral(" WHEN CLPRDCT = '' THEN ") << sum(when(partner, QStringLiteral("l.VRCRMVK")))
+      << QStringLiteral(" ELSE ") << sum(when(other, QStringLiteral("l.VRCRMVK"))) << QStringLiteral(" END");
+    s << QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") << lines() << voucher << QLatin1Char(')');
+    run(s, QStringLiteral("TBLKONDC"));
+}
+
+// ---------------------------------------------------------------------------
+// Ledger and partner histories
+
+// The work table the sums of one history go through: the key columns
+// K1..Kn, the sums S1..Sm.
+const QString kWork = QStringLiteral("zav_repost_work");
+// The stock kind of each inventory account the pass's lines name, worked out
+// once per pass instead of once per line.
+const QString kKinds = QStringLiteral("zav_repost_kinds");
+
+QStringList MonthReposting::createWork(const QString& table, const QStringList& keys,
+                                       const QList<data::FieldType>& values, const QString& prefix)
+{
+    const auto store = m_connection.store();
+    const data::Dialect& d = store->dialect();
+    const auto schema = store->schema(table);
+    QStringList columns;
+    QStringList names;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        data::FieldDef def;
+        for (const data::FieldDef& f : schema->def.fields) {
+            if (f.name.compare(keys[i], Qt::CaseInsensitive) == 0)
+                def = f;
+        }
+        names << QStringLiteral("K%1").arg(i + 1);
+        columns << names.last() + QLatin1Char(' ') + d.sqlType(def);
+    }
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        data::FieldDef def;
+        def.type = values[i];
+        names << prefix + QString::number(i + 1);
+        columns << names.last() + QLatin1Char(' ') + d.sqlType(def);
+    }
+    dropWork();
+    store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kWork + QStringLiteral(" (") +
+                   columns.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    return names;
+}
+
+void MonthReposting::indexWork(int keyCount)
+{
+    QStringList keys;
+    for (int i = 1; i <= keyCount; ++i)
+        keys << QStringLiteral("K%1").arg(i);
+    m_connection.store()->execute(QStringLiteral("CREATE INDEX ") + kWork + QStringLiteral("_key ON ") + kWork +
+                                  QStringLiteral(" (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')'));
+}
+
+void MonthReposting::sumIntoWork(const QString& table, const QStringList& keys, const QStringList& lineKeys,
+                                 const Sql& condition, const QStringList& sums, const Sql* from)
+{
+    const QStringList names =
+        createWork(table, keys, QList<data::FieldType>(sums.size(), data::FieldType::Double), QStringLiteral("S"));
+    // One pass over the period's lines, grouped by the history's key.
+    QStringList selected = lineKeys;
+    for (const QString& sum : sums)
+        selected << QStringLiteral("SUM(") + sum + QLatin1Char(')');
+    Sql s;
+    s << QStringLiteral("INSERT INTO ") << kWork << QStringLiteral(" (") << names.join(QStringLiteral(", "))
+      << QStringLiteral(") SELECT ") << selected.join(QStringLiteral(", ")) << QStringLiteral(" FROM ")
+      << (from ? *from : lines()) << condition << QStringLiteral(" GROUP BY ") << lineKeys.join(QStringLiteral(", "));
+    run(s, table);
+    indexWork(int(keys.size()));
+}
+
+void MonthReposting::dropWork()
+{
+    m_connection.store()->execute(QStringLiteral("DROP TABLE IF EXISTS ") + kWork);
+}
+
+// " AND w.K1 = T.k1 AND ...": the work row of the outer history row.
+QString MonthReposting::workMatch(const QString& outer, const QStringList& keys) const
+{
+    QString text;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        text += QStringLiteral(" AND w.K%1 = ").arg(i + 1) + outer + QLatin1Char('.') + keys[i];
+    return text;
+}
+
+void MonthReposting::insertMissingKeys(const QString& table, const QStringList& keys)
+{
+    // From the work table: the keys the period's lines name but the history
+    // lacks, under its unique tag.
+    const auto schema = m_connection.store()->schema(table);
+    const bool stamped = hasField(*schema, QStringLiteral("USER"));
+    QStringList columns;
+    QStringList work;
+    QString match;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        columns << schema->column(keys[i]);
+        work << QStringLiteral("w.K%1").arg(i + 1);
+        match += (i ? QStringLiteral(" AND h.") : QStringLiteral("h.")) + keys[i] + QStringLiteral(" = ") + work.last();
+    }
+    Sql s;
+    s << QStringLiteral("INSERT INTO ") << schema->view << QStringLiteral(" (") << columns.join(QStringLiteral(", "))
+      << (stamped ? QStringLiteral(", ") + schema->column(QStringLiteral("USER")) : QString())
+      << QStringLiteral(") SELECT ") << work.join(QStringLiteral(", "));
+    if (stamped) {
+        s << QStringLiteral(", ");
+        s.bind(m_period.context.user);
+    }
+    s << QStringLiteral(" FROM ") << kWork << QStringLiteral(" w WHERE NOT EXISTS (SELECT 1 FROM ") << schema->view
+      << QStringLiteral(" h WHERE ") << match << QLatin1Char(')');
+    run(s, table);
+}
+
+void MonthReposting::postLedgerTable(const QString& table, const QStringList& keys, const QStringList& lineKeys,
+                                     const Sql& condition)
+{
+    const auto schema = m_connection.store()->schema(table);
+    const data::Dialect& d = m_connection.store()->dialect();
+    const int decimals = m_period.context.valueDecimals;
+    // Each amount rounded before it is summed, as the live posting rounds
+    // each movement.
+    sumIntoWork(table, keys, lineKeys, condition,
+                {d.round(QStringLiteral("l.VRDBMVK"), decimals), d.round(QStringLiteral("l.VRCRMVK"), decimals)});
+    insertMissingKeys(table, keys);
+    const QString match = workMatch(schema->view, keys);
+    auto sum = [&](int which) -> QString {
+        return QStringLiteral("COALESCE((SELECT w.S%1 FROM ").arg(which) + kWork + QStringLiteral(" w WHERE 1 = 1") +
+               match + QStringLiteral("), 0)");
+    };
+    const bool accountClosing = m_closing && table.compare(QLatin1String("TBLKONHI"), Qt::CaseInsensitive) == 0;
+    const HistoryMonthColumns month = HistoryColumnsForMonth(m_closing ? kClosingMonth : m_month);
+    Sql s;
+    s << QStringLiteral("UPDATE ") << schema->view << QStringLiteral(" SET ");
+    if (!m_closing) {
+        const QString mdb = col(table, month.debit);
+        const QString mcr = col(table, month.credit);
+        s << mdb << QStringLiteral(" = ") << mdb << QStringLiteral(" + ") << sum(1) << QStringLiteral(", ") << mcr
+          << QStringLiteral(" = ") << mcr << QStringLiteral(" + ") << sum(2);
+    } else if (accountClosing) {
+        // The closing entries move the closing columns themselves.
+        s << QStringLiteral("MDBCLOSE = MDBCLOSE + ") << sum(1) << QStringLiteral(", MCRCLOSE = MCRCLOSE + ") << sum(2)
+          << QStringLiteral(", CLOSE = CLOSE + (") << sum(1) << QStringLiteral(" - ") << sum(2) << QLatin1Char(')');
+    } else {
+        // Any other history only brings its closing columns back to the
+        // year-end balance.
+        s << QStringLiteral("MDBCLOSE = 0, MCRCLOSE = 0, CLOSE = SALDO");
+    }
+    s << QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
+      << QLatin1Char(')');
+    run(s, table);
+    dropWork();
+    if (!m_closing)
+        rollLedgerBalances(table);
+}
+
+namespace {
+
+// The balance after month last, carried from the opening of month first:
+// ((SANf + MDBf) - MCRf) + ... , added in the order the live posting adds.
+QString carried(int first, int last)
+{
+    QString e = HistoryColumnsForMonth(first).opening;
+    for (int k = first; k <= last; ++k) {
+        const HistoryMonthColumns c = HistoryColumnsForMonth(k);
+        e = QStringLiteral("((") + e + QStringLiteral(" + ") + c.debit + QStringLiteral(") - ") + c.credit +
+            QLatin1Char(')');
+    }
+    return e;
+}
+
+QString carriedStock(int first, int last, const HistoryColumnStems& stems, bool pendingOrder = false)
+{
+    QString e = HistoryColumnsForMonth(first, stems).opening;
+    for (int k = first; k <= last; ++k) {
+        const HistoryMonthColumns c = HistoryColumnsForMonth(k, stems);
+        // A purchase order line is what is still to come: goods in lower it.
+        e = pendingOrder ? QStringLiteral("((") + e + QStringLiteral(" - ") + c.debit + QStringLiteral(") + ") +
+                               c.credit + QLatin1Char(')')
+                         : QStringLiteral("((") + e + QStringLiteral(" + ") + c.debit + QStringLiteral(") - ") +
+                               c.credit + QLatin1Char(')');
+    }
+    return e;
+}
+
+} // namespace
+
+void MonthReposting::rollLedgerBalances(const QString& table)
+{
+    // Every row, not only those the period moved: a movement the period no
+    // longer has (a line deleted since) must leave the later months too.
+    const auto schema = m_connection.store()->schema(table);
+    QStringList set;
+    for (int k = m_month; k <= 12; ++k)
+        set << col(table, HistoryColumnsForMonth(k).closing) + QStringLiteral(" = ") + carried(m_month, k);
+    // An open document's value follows its balance by what the period
+    // changed: the re-posted movement replaces the one it had.
+    for (const char* value : {"VALOMFC", "VALOMFP"}) {
+        if (hasField(*schema, QString::fromLatin1(value))) {
+            const QString v = col(table, QString::fromLatin1(value));
+            set << v + QStringLiteral(" = ") + v + QStringLiteral(" + (") + carried(m_month, 12) +
+                       QStringLiteral(" - SALDO)");
+        }
+    }
+    Sql s;
+    s << QStringLiteral("UPDATE ") << schema->view << QStringLiteral(" SET ") << set.join(QStringLiteral(", "));
+    run(s, table);
+}
+
+void MonthReposting::PostLedgerHistories()
+{
+    Sql none;
+    postLedgerTable(QStringLiteral("TBLKONHI"), {QStringLiteral("CDGOCTA")}, {QStringLiteral("l.CDGOCTA")}, none);
+    if (m_closing) {
+        CloseSubHistories(QStringLiteral("TBLKONTH"));
+        CloseSubHistories(QStringLiteral("TBLANAHI"));
+        CloseSubHistories(QStringLiteral("TBLCTOHI"));
+        return;
+    }
+    Sql withThirdParty;
+    withThirdParty << QStringLiteral(" AND l.NITBMVK <> ''");
+    postLedgerTable(QStringLiteral("TBLKONTH"), {QStringLiteral("CDGOCTA"), QStringLiteral("NITBCTA")},
+                    {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.NITBMVK")}, withThirdParty);
+    Sql withAnalysis;
+    withAnalysis << QStringLiteral(" AND l.CDGOANA <> ''");
+    postLedgerTable(QStringLiteral("TBLANAHI"), {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOANA")},
+                    {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOANA")}, withAnalysis);
+    Sql withCentre;
+    withCentre << QStringLiteral(" AND l.CDGOCCTO <> ''");
+    postLedgerTable(QStringLiteral("TBLCTOHI"), {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOCTO")},
+                    {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOCCTO")}, withCentre);
+}
+
+void MonthReposting::CloseSubHistories(const QString& table)
+{
+    const auto schema = m_connection.store()->schema(table);
+    // Every row of an account a closing line names, when the chart has the
+    // account and, for analysis codes and cost centres, its detail flag.
+    Sql accounts;
+    accounts << QStringLiteral("SELECT l.CDGOCTA FROM ") << lines() << QStringLiteral(" AND la.CDGOCTA IS NOT NULL");
+    if (table.compare(QLatin1String("TBLANAHI"), Qt::CaseInsensitive) == 0) {
+        accounts << QStringLiteral(" AND la.AGPTCTA = ");
+        accounts.bind(true);
+    } else if (table.compare(QLatin1String("TBLCTOHI"), Qt::CaseInsensitive) == 0) {
+        accounts << QStringLiteral(" AND la.IFCCTO = ");
+        accounts.bind(true);
+    }
+    QStringList set;
+    for (int k = 1; k <= 12; ++k)
+        set << col(table, HistoryColumnsForMonth(k).closing) + QStringLiteral(" = ") + carried(1, k);
+    const QString balance = carried(1, 12);
+    set << QStringLiteral("MDBCLOSE = CASE WHEN ") + balance + QStringLiteral(" < 0 THEN -(") + balance +
+               QStringLiteral(") ELSE 0 END");
+    set << QStringLiteral("MCRCLOSE = CASE WHEN ") + balance + QStringLiteral(" > 0 THEN ") + balance +
+               QStringLiteral(" ELSE 0 END");
+    set << QStringLiteral("CLOSE = 0");
+    Sql s;
+    s << QStringLiteral("UPDATE ") << schema->view << QStringLiteral(" SET ") << set.join(QStringLiteral(", "))
+      << QStringLiteral(" WHERE CDGOCTA IN (") << accounts << QLatin1Char(')');
+    run(s, table);
+}
+
+QStringList MonthReposting::badReferences(bool customers)
+{
+    // The due date of each distinct reference is read as the live posting
+    // reads it; a text it refuses (or one not in the layout's own form, which
+    // the statements below could not read) names no document.
+    const QString kind = customers ? QString(kInterfaceReceivables) : QString(kInterfacePayables);
+    Sql s;
+    s << QStringLiteral("SELECT DISTINCT l.DESCMVK, l.FNTEMVK, l.PREFMVK, l.CBTEMVK FROM ") << lines()
+      << QStringLiteral(" AND ") << interfaceOf(QStringLiteral("l")) << QStringLiteral(" = ") << quoted(kind);
+    QStringList bad;
+    m_connection.store()->executeRows(
+        s.text, s.values,
+        [&](const QSqlQuery& row) {
+            const QString text = row.value(0).toString();
+            DocumentReference doc;
+            const QString due =
+                text.leftJustified(kReferenceWidth, QLatin1Char(' '))
+                    .mid(kReferenceDueDate.start - 1, kReferenceDueDate.width);
+            if (ParseDocumentReference(text, &doc) && DateToDottedText(doc.dueDate) == due)
+                return;
+            if (!bad.contains(text))
+                bad << text;
+            tell(QStringLiteral("Error en definición de documento ") +
+                 (customers ? QStringLiteral("de Cliente") : QStringLiteral("de Proveedor")) + QLatin1Char('\n') +
+                 QStringLiteral("en el comprobante ") + row.value(1).toString() + row.value(2).toString() +
+                 QLatin1Char(' ') + row.value(3).toString());
+        },
+        QStringLiteral("TBLKONTR"));
+    return bad;
+}
+
+void MonthReposting::PostPartnerDocument(bool customers)
+{
+    const auto store = m_connection.store();
+    const data::Dialect& d = store->dialect();
+    const QString kind = customers ? QString(kInterfaceReceivables) : QString(kInterfacePayables);
+    Sql partnerLines;
+    partnerLines << QStringLiteral(" AND ") << interfaceOf(QStringLiteral("l")) << QStringLiteral(" = ") << quoted(kind);
+
+    // The history of the customer or supplier, whatever its reference says.
+    postLedgerTable(customers ? QStringLiteral("TBLCLIHI") : QStringLiteral("TBLPRVHI"),
+                    {QStringLiteral("CDGOCTA"), customers ? QStringLiteral("CDGOCLI") : QStringLiteral("CDGOPRV")},
+                    {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOINT")}, partnerLines);
+    // The open documents keep only the months of the year.
+    if (m_closing)
+        return;
+
+    const QStringList bad = badReferences(customers);
+    Sql documentLines = partnerLines;
+    if (!bad.isEmpty()) {
+        QVariantList values;
+        for (const QString& b : bad)
+            values << b;
+        documentLines << QStringLiteral(" AND NOT ") << d.inBoundList(QStringLiteral("l.DESCMVK"),
+                                                                      data::FieldType::Character, false);
+        documentLines.values << d.boundList(values, data::FieldType::Character, false);
+    }
+    auto part = [&d](ReferenceColumn c) -> QString {
+        return QStringLiteral("TRIM(") + d.substring(QStringLiteral("l.DESCMVK"), c.start, c.width) + QLatin1Char(')');
+    };
+    const int dueStart = kReferenceDueDate.start;
+    const QString due = d.dateFromIsoText(
+        d.concat(d.concat(d.concat(d.concat(d.substring(QStringLiteral("l.DESCMVK"), dueStart, 4), QStringLiteral("'-'")),
+                                   d.substring(QStringLiteral("l.DESCMVK"), dueStart + 5, 2)),
+                          QStringLiteral("'-'")),
+                 d.substring(QStringLiteral("l.DESCMVK"), dueStart + 8, 2)));
+    const QString tag = customers ? QStringLiteral("MFC") : QStringLiteral("MFP");
+    const QString table = customers ? QStringLiteral("TBLCLIFC") : QStringLiteral("TBLPRVFC");
+    const QStringList keys{customers ? QStringLiteral("CDGOCLI") : QStringLiteral("CDGOPRV"), QStringLiteral("TIDO") + tag,
+                           QStringLiteral("PREF") + tag, QStringLiteral("NUDO") + tag, QStringLiteral("VCTO") + tag};
+    const QStringList lineKeys{QStringLiteral("l.CDGOINT"), part(kReferenceType), part(kReferencePrefix),
+                               part(kReferenceNumber), due};
+    postLedgerTable(table, keys, lineKeys, documentLines);
+
+    // What the document keeps of the lines that posted it: the last line's
+    // voucher and date, its account and cost centre; the value of the line
+    // that created it; for customers the VAT of the invoice.
+    const auto schema = store->schema(table);
+    const QString docs = schema->view;
+    const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
+    // The last line of each document, in the order the lines are walked,
+    // among those extra keeps, with the values asked: one pass over the
+    // lines into the work table, V1..Vm by key.
+    const QString walked = QStringLiteral("l.FNTEMVK DESC, l.PREFMVK DESC, l.CBTEMVK DESC, l.FECHMVK DESC, l.") + recno +
+                           QStringLiteral(" DESC");
+    auto lastLines = [&](const QString& extra, const QList<std::pair<QString, data::FieldType>>& values) {
+        QList<data::FieldType> types;
+        QStringList selected;
+        for (qsizetype i = 0; i < lineKeys.size(); ++i)
+            selected << lineKeys[i] + QStringLiteral(" AS K%1").arg(i + 1);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            types << values[i].second;
+            selected << values[i].first + QStringLiteral(" AS V%1").arg(i + 1);
+        }
+        const QStringList names = createWork(table, keys, types, QStringLiteral("V"));
+        Sql s;
+        s << QStringLiteral("INSERT INTO ") << kWork << QStringLiteral(" (") << names.join(QStringLiteral(", "))
+          << QStringLiteral(") SELECT ") << names.join(QStringLiteral(", ")) << QStringLiteral(" FROM (SELECT ")
+          << selected.join(QStringLiteral(", ")) << QStringLiteral(", ROW_NUMBER() OVER (PARTITION BY ")
+          << lineKeys.join(QStringLiteral(", ")) << QStringLiteral(" ORDER BY ") << walked
+          << QStringLiteral(") AS RN FROM ") << lines() << documentLines << extra
+          << QStringLiteral(") x WHERE x.RN = 1");
+        run(s, table);
+        indexWork(int(keys.size()));
+    };
+    const QString match = workMatch(docs, keys);
+    auto lastOf = [&](int value) -> QString {
+        return QStringLiteral("(SELECT w.V%1 FROM ").arg(value) + kWork + QStringLiteral(" w WHERE 1 = 1") + match +
+               QLatin1Char(')');
+    };
+    const QString exists = QStringLiteral("EXISTS (SELECT 1 FROM ") + kWork + QStringLiteral(" w WHERE 1 = 1") + match +
+                           QLatin1Char(')');
+    const data::FieldType text = data::FieldType::Character;
+    const data::FieldType date = data::FieldType::Date;
+    const data::FieldType amount = data::FieldType::Double;
+    const QDate y2k(2000, 12, 31);
+    lastLines({}, {{QStringLiteral("l.FNTEMVK"), text},
+                   {QStringLiteral("l.PREFMVK"), text},
+                   {QStringLiteral("l.CBTEMVK"), text},
+                   {QStringLiteral("l.CDGOCTA"), text},
+                   {QStringLiteral("l.FECHMVK"), date},
+                   {QStringLiteral("l.CDGOCCTO"), text}});
+    Sql s;
+    s << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET ORFT") << tag << QStringLiteral(" = ") << lastOf(1)
+      << QStringLiteral(", ORPR") << tag << QStringLiteral(" = ") << lastOf(2) << QStringLiteral(", ORDC") << tag
+      << QStringLiteral(" = ") << lastOf(3) << QStringLiteral(", CODK") << tag << QStringLiteral(" = ") << lastOf(4)
+      << QStringLiteral(", ORFC") << tag << QStringLiteral(" = CASE WHEN ") << lastOf(5) << QStringLiteral(" > ");
+    s.bind(y2k);
+    s << QStringLiteral(" THEN ") << lastOf(5) << QStringLiteral(" ELSE ORFC") << tag << QStringLiteral(" END");
+    if (customers)
+        s << QStringLiteral(", ENTIMFC = ") << lastOf(6);
+    s << QStringLiteral(" WHERE ") << exists;
+    run(s, table);
+
+    // The line whose own voucher is the document, dated on its due date,
+    // created it: the document starts from its value.
+    const QString creating = QStringLiteral(" AND l.FNTEMVK = ") + lineKeys[1] + QStringLiteral(" AND l.PREFMVK = ") +
+                             lineKeys[2] + QStringLiteral(" AND l.CBTEMVK = ") + lineKeys[3] +
+                             QStringLiteral(" AND l.FECHMVK = ") + lineKeys[4];
+    lastLines(creating, {{QStringLiteral("l.VRDBMVK - l.VRCRMVK"), amount}});
+    Sql initial;
+    initial << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET VALOINI = ") << lastOf(1)
+            << QStringLiteral(" WHERE ") << exists;
+    run(initial, table);
+
+    if (customers) {
+        // An invoice line gives the document its value, the invoice's VAT and
+        // a creation date no later than the due date; a voucher without an
+        // invoice applies no invoice date.
+        const QString invoice = QStringLiteral("(SELECT f.%1 FROM TBLFACCB f WHERE f.FNTEFAC = l.FNTEMVK AND "
+                                               "f.PREFFAC = l.PREFMVK AND f.CBTEFAC = l.CBTEMVK)");
+        lastLines(QStringLiteral(" AND l.ORITMVK = '") + kSalesInvoice + QLatin1Char('\''),
+                  {{QStringLiteral("l.VRDBMVK - l.VRCRMVK"), amount},
+                   {invoice.arg(QStringLiteral("VTIVFAC")), amount},
+                   {invoice.arg(QStringLiteral("FECHFAC")), date}});
+        Sql vat;
+        vat << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET VALOINI = ") << lastOf(1)
+            << QStringLiteral(", VIVAMFC = COALESCE(") << lastOf(2) << QStringLiteral(", 0), FCHCMFC = COALESCE(")
+            << lastOf(3) << QStringLiteral(", FCHCMFC) WHERE ") << exists;
+        run(vat, table);
+    } else {
+        // A goods receipt gives the supplier's document the date, the total
+        // and the VAT of its header. Other lines leave them: a payment is no
+        // purchase.
+        const QString header = QStringLiteral("(SELECT h.%1 FROM TBLKONDC h WHERE h.FNTEDCT = l.FNTEMVK AND "
+                                              "h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK)");
+        lastLines(QStringLiteral(" AND l.ORITMVK = '") + kGoodsReceipt + QLatin1Char('\''),
+                  {{header.arg(QStringLiteral("FECHDCT")), date},
+                   {header.arg(QStringLiteral("SUDBDCT")), amount},
+                   {header.arg(QStringLiteral("OTDBDCT")), amount}});
+        Sql receipt;
+        receipt << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET FCHCMFP = COALESCE(") << lastOf(1)
+                << QStringLiteral(", FCHCMFP), VALOINI = COALESCE(") << lastOf(2)
+                << QStringLiteral(", VALOINI), VIVAMFP = COALESCE(") << lastOf(3) << QStringLiteral(", VIVAMFP) WHERE ")
+                << exists;
+        run(receipt, table);
+    }
+    // The creation date is never after the due date, and one missing or
+    // before 2001 is the last line's date.
+    lastLines({}, {{QStringLiteral("l.FECHMVK"), date}});
+    const QString created = QStringLiteral("FCHC") + tag;
+    const QString dueColumn = QStringLiteral("VCTO") + tag;
+    Sql dates;
+    dates << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET ") << created << QStringLiteral(" = CASE WHEN ")
+          << created << QStringLiteral(" IS NULL OR ") << created << QStringLiteral(" <= ");
+    dates.bind(y2k);
+    dates << QStringLiteral(" THEN ") << lastOf(1) << QStringLiteral(" WHEN ") << dueColumn
+          << QStringLiteral(" IS NOT NULL AND ") << created << QStringLiteral(" > ") << dueColumn << QStringLiteral(" THEN ")
+          << dueColumn << QStringLiteral(" ELSE ") << created << QStringLiteral(" END WHERE ") << exists;
+    run(dates, table);
+    dropWork();
+}
+
+// ---------------------------------------------------------------------------
+// Stock, orders and supplier purchases
+
+void MonthReposting::postStockTable(const QString& table, const QStringList& keys, const QStringList& lineKeys,
+                                    const Sql& condition)
+{
+    const auto schema = m_connection.store()->schema(table);
+    const QString origin = QStringLiteral("l.ORITMVK");
+    auto byOrigin = [&origin](const QString& code, const QString& value) -> QString {
+        return QStringLiteral(" WHEN '") + code + QStringLiteral("' THEN ") + value;
+    };
+    // Sold and bought units and values by the line's origin.
+    const QString soldUnits = QStringLiteral("CASE ") + origin + byOrigin(kSalesInvoice, QStringLiteral("l.CANSMVI")) +
+                              byOrigin(kSalesReturn, QStringLiteral("-l.CANEMVI")) + QStringLiteral(" ELSE 0 END");
+    const QString soldValue = QStringLiteral("CASE ") + origin +
+                              byOrigin(kSalesInvoice, QStringLiteral("l.PVTAMVI * l.CANSMVI")) +
+                              byOrigin(kSalesReturn, QStringLiteral("-(l.PVTAMVI * l.CANEMVI)")) +
+                              QStringLiteral(" ELSE 0 END");
+    const QString boughtUnits = QStringLiteral("CASE ") + origin + byOrigin(kGoodsReceipt, QStringLiteral("l.CANEMVI")) +
+                                byOrigin(kSupplierReturn, QStringLiteral("-l.CANSMVI")) + QStringLiteral(" ELSE 0 END");
+    const QString boughtValue = QStringLiteral("CASE ") + origin +
+                                byOrigin(kGoodsReceipt, QStringLiteral("l.VRDBMVK")) +
+                                byOrigin(kSupplierReturn, QStringLiteral("-l.VRCRMVK")) + QStringLiteral(" ELSE 0 END");
+    const QList<std::pair<QString, QString>> columns{
+        {QStringLiteral("UNDVEN"), soldUnits},           {QStringLiteral("VLRVEN"), soldValue},
+        {QStringLiteral("UNDCMP"), boughtUnits},         {QStringLiteral("VLRCMP"), boughtValue},
+        {QStringLiteral("MDBU"), QStringLiteral("l.CANEMVI")}, {QStringLiteral("MDBV"), QStringLiteral("l.VRDBMVK")},
+        {QStringLiteral("MCRU"), QStringLiteral("l.CANSMVI")}, {QStringLiteral("MCRV"), QStringLiteral("l.VRCRMVK")}};
+    QStringList sums;
+    for (const auto& c : columns)
+        sums << c.second;
+    sumIntoWork(table, keys, lineKeys, condition, sums);
+    // A row missing for a line is made, also in the closing pass, which
+    // moves no amount.
+    insertMissingKeys(table, keys);
+    if (m_closing) {
+        dropWork();
+        return;
+    }
+    const QString match = workMatch(schema->view, keys);
+    Sql s;
+    s << QStringLiteral("UPDATE ") << schema->view << QStringLiteral(" SET ");
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString c = col(table, columns[i].first + mm(m_month));
+        s << (i ? QStringLiteral(", ") : QString()) << c << QStringLiteral(" = ") << c
+          << QStringLiteral(" + COALESCE((SELECT w.S%1 FROM ").arg(i + 1) << kWork << QStringLiteral(" w WHERE 1 = 1")
+          << match << QStringLiteral("), 0)");
+    }
+    s << QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
+      << QLatin1Char(')');
+    run(s, table);
+    dropWork();
+    rollStockBalances(table);
+}
+
+void MonthReposting::rollStockBalances(const QString& table)
+{
+    QStringList set;
+    for (int k = m_month; k <= 12; ++k) {
+        set << col(table, HistoryColumnsForMonth(k, StockUnitStems()).closing) + QStringLiteral(" = ") +
+                   carriedStock(m_month, k, StockUnitStems());
+        set << col(table, HistoryColumnsForMonth(k, StockValueStems()).closing) + QStringLiteral(" = ") +
+                   carriedStock(m_month, k, StockValueStems());
+    }
+    // The year's sold and bought figures are the sums of their months.
+    for (const char* stem : {"UNDVEN", "VLRVEN", "UNDCMP", "VLRCMP"}) {
+        QStringList months;
+        for (int k = 1; k <= 12; ++k)
+            months << col(table, QString::fromLatin1(stem) + mm(k));
+        set << col(table, QString::fromLatin1(stem)) + QStringLiteral(" = ") + months.join(QStringLiteral(" + "));
+    }
+    Sql s;
+    s << QStringLiteral("UPDATE ") << m_connection.store()->schema(table)->view << QStringLiteral(" SET ")
+      << set.join(QStringLiteral(", "));
+    run(s, table);
+}
+
+void MonthReposting::PostInventoryLine()
+{
+    const auto store = m_connection.store();
+    const QString inventory =
+        QStringLiteral(" AND ") + interfaceOf(QStringLiteral("l")) + QStringLiteral(" = '") + kInterfaceInventory + QLatin1Char('\'');
+    {
+        data::FieldDef text;
+        text.type = data::FieldType::Character;
+        const QString type = store->dialect().sqlType(text);
+        store->execute(QStringLiteral("DROP TABLE IF EXISTS ") + kKinds);
+        store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kKinds + QStringLiteral(" (CDGOCTA ") + type +
+                       QStringLiteral(", KIND ") + type + QLatin1Char(')'));
+        Sql s;
+        s << QStringLiteral("INSERT INTO ") << kKinds << QStringLiteral(" (CDGOCTA, KIND) SELECT a.CDGOCTA, ")
+          << kindRule(QStringLiteral("a")) << QStringLiteral(" FROM (SELECT DISTINCT l.CDGOCTA FROM ") << lines()
+          << inventory << QStringLiteral(") a");
+        run(s, QStringLiteral("TBLKONTR"));
+        store->execute(QStringLiteral("CREATE INDEX ") + kKinds + QStringLiteral("_account ON ") + kKinds +
+                       QStringLiteral(" (CDGOCTA)"));
+    }
+    const QString kind = kindOf(QStringLiteral("l"));
+    // An inventory account that holds no kind of stock posts none.
+    {
+        Sql s;
+        s << QStringLiteral("SELECT DISTINCT l.CDGOCTA FROM ") << lines() << inventory << QStringLiteral(" AND ") << kind
+          << QStringLiteral(" = '' ORDER BY l.CDGOCTA");
+        m_connection.store()->executeRows(
+            s.text, s.values,
+            [&](const QSqlQuery& row) {
+                tell(QStringLiteral("Cuenta de inventario ") + row.value(0).toString() +
+                     QStringLiteral(" sin asociar tipo de inventario"));
+            },
+            QStringLiteral("TBLKONTR"));
+    }
+    const QString warehouse = QStringLiteral("CASE WHEN l.BODEMVI <> '' THEN l.BODEMVI ELSE l.BODDMVI END");
+    Sql anyKind;
+    anyKind << inventory << QStringLiteral(" AND ") << kind << QStringLiteral(" <> ''");
+    postStockTable(QStringLiteral("TBLINVHI"), {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV")},
+                   {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOINT")}, anyKind);
+    const QList<std::pair<QString, QString>> byKind{{kOwnStock, QStringLiteral("TBLINVHB")},
+                                                    {kGivenOnConsignment, QStringLiteral("TBLINVMC")},
+                                                    {kReceivedOnConsignment, QStringLiteral("TBLINVRC")}};
+    for (const auto& [code, table] : byKind) {
+        Sql ofKind;
+        ofKind << inventory << QStringLiteral(" AND ") << kind << QStringLiteral(" = ") << quoted(code);
+        postStockTable(table, {QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN")},
+                       {QStringLiteral("l.CDGOINT"), warehouse}, ofKind);
+    }
+    postOrderLines(true);
+    postOrderLines(false);
+    if (!m_closing)
+        addSupplierPurchases();
+    store->execute(QStringLiteral("DROP TABLE ") + kKinds);
+}
+
+QString MonthReposting::kindOf(const QString& alias) const
+{
+    return QStringLiteral("COALESCE((SELECT k.KIND FROM ") + kKinds + QStringLiteral(" k WHERE k.CDGOCTA = ") + alias +
+           QStringLiteral(".CDGOCTA), '')");
+}
+
+void MonthReposting::postOrderLines(bool customers)
+{
+    const auto store = m_connection.store();
+    const data::Dialect& d = store->dialect();
+    const QString table = customers ? QStringLiteral("TBLPDCIT") : QStringLiteral("TBLOCPIT");
+    const QString orders = store->schema(table)->view;
+    const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
+    const QString inventory =
+        QStringLiteral(" AND ") + interfaceOf(QStringLiteral("l")) + QStringLiteral(" = '") + kInterfaceInventory + QLatin1Char('\'');
+    const QString kind = kindOf(QStringLiteral("l"));
+    // Only lines that name an order: an ordinary stock line has none to move.
+    Sql condition;
+    condition << inventory << QStringLiteral(" AND l.NPEDMVI <> ''");
+    QStringList keys;
+    QStringList lineKeys;
+    QString live;     // which rows of the table the lines may move
+    QString liveOf;   // the same for the alias o
+    if (customers) {
+        // Own stock, and consignment other than the inflation adjustments';
+        // not the receipts and returns to suppliers, whose order is a
+        // purchase order.
+        condition << QStringLiteral(" AND l.ORITMVK NOT IN ('") << kGoodsReceipt << QStringLiteral("', '")
+                  << kSupplierReturn << QStringLiteral("') AND (") << kind << QStringLiteral(" = ") << quoted(kOwnStock)
+                  << QStringLiteral(" OR (") << kind << QStringLiteral(" = ") << quoted(kGivenOnConsignment)
+                  << QStringLiteral(" AND l.FNTEMVK <> ") << quoted(QString(kInflationAdjustmentSource))
+                  << QStringLiteral("))");
+        keys = {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV"), QStringLiteral("CDGOCLI"),
+                QStringLiteral("NUMEPDC")};
+        lineKeys = {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOINT"), QStringLiteral("l.CDCPMVI"),
+                    QStringLiteral("l.NPEDMVI")};
+        live = QStringLiteral("(") + orders + QStringLiteral(".PREFDCT <> '' OR ") + orders +
+               QStringLiteral(".CBTEDCT <> '')");
+        liveOf = QStringLiteral("(o.PREFDCT <> '' OR o.CBTEDCT <> '')");
+    } else {
+        condition << QStringLiteral(" AND l.ORITMVK IN ('") << kGoodsReceipt << QStringLiteral("', '")
+                  << kSupplierReturn << QStringLiteral("')");
+        keys = {QStringLiteral("NUMEOCP"), QStringLiteral("CDGOPRV"), QStringLiteral("CDGOINV")};
+        lineKeys = {QStringLiteral("l.NPEDMVI"), QStringLiteral("l.CDCPMVI"), QStringLiteral("l.CDGOINT")};
+        live = QStringLiteral("1 = 1");
+        liveOf = QStringLiteral("1 = 1");
+    }
+
+    // A line whose order line is missing is logged, not shown.
+    {
+        QString comment = QStringLiteral("'") + kMissingHistoryLog + table + QStringLiteral(" Datos '");
+        for (const QString& k : lineKeys)
+            comment = d.concat(d.concat(comment, k), QStringLiteral("' '"));
+        QString match;
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            match += QStringLiteral(" AND o.") + keys[i] + QStringLiteral(" = ") + lineKeys[i];
+        Sql log;
+        log << QStringLiteral("INSERT INTO ") << kRepostLogTable << QStringLiteral(" (FECHA, COMENTARIO) SELECT ")
+            << d.dateFromIsoText(QStringLiteral("?"));
+        log.values << QDate::currentDate().toString(Qt::ISODate);
+        log << QStringLiteral(", ") << comment << QStringLiteral(" FROM ") << lines() << condition
+            << QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") << orders << QStringLiteral(" o WHERE ") << liveOf
+            << match << QLatin1Char(')');
+        m_outcome.logRows += run(log, kRepostLogTable);
+    }
+    if (m_closing)
+        return;
+
+    // The first order line of the key (in stored order) takes the movement.
+    QString firstRow = QStringLiteral("(SELECT MIN(o.") + recno + QStringLiteral(") FROM ") + orders +
+                       QStringLiteral(" o WHERE ") + liveOf;
+    for (const QString& k : keys)
+        firstRow += QStringLiteral(" AND o.") + k + QStringLiteral(" = ") + orders + QLatin1Char('.') + k;
+    firstRow += QLatin1Char(')');
+    sumIntoWork(table, keys, lineKeys, condition,
+                {QStringLiteral("l.CANEMVI"), QStringLiteral("l.VRDBMVK"), QStringLiteral("l.CANSMVI"),
+                 QStringLiteral("l.VRCRMVK")});
+    const QString match = workMatch(orders, keys);
+    Sql moved;
+    moved << QStringLiteral(" WHERE ") << live << QStringLiteral(" AND ") << recno << QStringLiteral(" = ") << firstRow
+          << QStringLiteral(" AND EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
+          << QLatin1Char(')');
+    Sql s;
+    s << QStringLiteral("UPDATE ") << orders << QStringLiteral(" SET ");
+    const QStringList stems{QStringLiteral("MDBU"), QStringLiteral("MDBV"), QStringLiteral("MCRU"),
+                            QStringLiteral("MCRV")};
+    for (qsizetype i = 0; i < stems.size(); ++i) {
+        const QString c = col(table, stems[i] + mm(m_month));
+        s << (i ? QStringLiteral(", ") : QString()) << c << QStringLiteral(" = ") << c
+          << QStringLiteral(" + COALESCE((SELECT w.S%1 FROM ").arg(i + 1) << kWork << QStringLiteral(" w WHERE 1 = 1")
+          << match << QStringLiteral("), 0)");
+    }
+    s << moved;
+    run(s, table);
+
+    // The later months of the rows just moved: a customer's line grows with
+    // what it takes, a purchase order's shrinks as its goods arrive.
+    QStringList set;
+    for (int k = m_month; k <= 12; ++k) {
+        set << col(table, PendingColumnForMonth(QStringLiteral("SANU"), QStringLiteral("SALDOU"), k)) +
+                   QStringLiteral(" = ") + carriedStock(m_month, k, StockUnitStems(), !customers);
+        set << col(table, PendingColumnForMonth(QStringLiteral("SANV"), QStringLiteral("SALDOV"), k)) +
+                   QStringLiteral(" = ") + carriedStock(m_month, k, StockValueStems(), !customers);
+    }
+    Sql roll;
+    roll << QStringLiteral("UPDATE ") << orders << QStringLiteral(" SET ") << set.join(QStringLiteral(", ")) << moved;
+    run(roll, table);
+    dropWork();
+}
+
+void MonthReposting::addSupplierPurchases()
+{
+    const auto store = m_connection.store();
+    const data::Dialect& d = store->dialect();
+    const QString purchases = store->schema(QStringLiteral("TBLPRVHI"))->view;
+    const QString column = col(QStringLiteral("TBLPRVHI"), QStringLiteral("CMP") + mm(m_month));
+    // The supplier named on the voucher's header, in its own account's row;
+    // a return takes its VAT off too.
+    Sql from;
+    from << QStringLiteral("TBLKONTR l LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA JOIN TBLKONDC h ON "
+                           "h.FNTEDCT = l.FNTEMVK AND h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK JOIN TBLPRVCB p "
+                           "ON p.CDGOPRV = h.CLPRDCT WHERE ")
+         << periodFilter(QStringLiteral("l"));
+    Sql condition;
+    condition << QStringLiteral(" AND ") << interfaceOf(QStringLiteral("l")) << QStringLiteral(" = '")
+              << kInterfaceInventory << QStringLiteral("' AND l.ORITMVK IN ('") << kGoodsReceipt << QStringLiteral("', '")
+              << kSupplierReturn << QStringLiteral("')");
+    const QString returned = QStringLiteral("(-l.VRCRMVK)");
+    const QString value = QStringLiteral("CASE WHEN l.ORITMVK = '") + kGoodsReceipt +
+                          QStringLiteral("' THEN l.VRDBMVK ELSE ") + returned + QStringLiteral(" + ") +
+                          d.round(QStringLiteral("l.PIVAMVI * ") + returned + QStringLiteral(" / 100"),
+                                  m_period.context.valueDecimals) +
+                          QStringLiteral(" END");
+    const QStringList keys{QStringLiteral("CDGOPRV"), QStringLiteral("CDGOCTA")};
+    sumIntoWork(QStringLiteral("TBLPRVHI"), keys, {QStringLiteral("h.CLPRDCT"), QStringLiteral("p.CDGOCTA")}, condition,
+                {value}, &from);
+    // A supplier without its row takes nothing.
+    const QString match = workMatch(purchases, keys);
+    Sql s;
+    s << QStringLiteral("UPDATE ") << purchases << QStringLiteral(" SET ") << column << QStringLiteral(" = ") << column
+      << QStringLiteral(" + COALESCE((SELECT w.S1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
+      << QStringLiteral("), 0) WHERE EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
+      << QLatin1Char(')');
+    run(s, QStringLiteral("TBLPRVHI"));
+    dropWork();
+}
+
+// ---------------------------------------------------------------------------
+// Costs and prices
+
+void MonthReposting::averageCosts(const QString& table, const QString& prefix)
+{
+    // RecomputeAverageCost as one statement: each month's cost is what is on
+    // hand at its end (value over units); a month without stock keeps the
+    // cost met before it in this pass, else the price of its entries. Only
+    // a cost above zero is written.
+    const data::Dialect& d = m_connection.store()->dialect();
+    const int decimals = m_period.context.valueDecimals;
+    auto ratio = [&](const QString& value, const QString& units) -> QString {
+        return QStringLiteral("(CASE WHEN ") + units + QStringLiteral(" <> 0 THEN ") +
+               d.round(value + QStringLiteral(" * 1.0 / ") + units, decimals) + QStringLiteral(" ELSE 0 END)");
+    };
+    // The cost the routine carries from month to month is, unrolled, the
+    // first one not zero of: the months' costs on hand from this month back
+    // to the first, then the entry prices from the first month up to this
+    // one. One flat list per month keeps the statement shallow.
+    QStringList onHand;
+    QStringList entries;
+    QStringList set;
+    for (int k = m_month; k <= 12; ++k) {
+        const HistoryMonthColumns u = HistoryColumnsForMonth(k, StockUnitStems());
+        const HistoryMonthColumns v = HistoryColumnsForMonth(k, StockValueStems());
+        onHand.prepend(QStringLiteral("NULLIF(") + ratio(col(table, v.closing), col(table, u.closing)) +
+                       QStringLiteral(", 0)"));
+        entries.append(ratio(col(table, v.debit), col(table, u.debit)));
+        QStringList candidates = onHand;
+        for (qsizetype i = 0; i + 1 < entries.size(); ++i)
+            candidates << QStringLiteral("NULLIF(") + entries[i] + QStringLiteral(", 0)");
+        candidates << entries.last();
+        const QString last = QStringLiteral("COALESCE(") + candidates.join(QStringLiteral(", ")) + QLatin1Char(')');
+        const QString cost = col(table, prefix + mm(k));
+        set << cost + QStringLiteral(" = CASE WHEN ") + last + QStringLiteral(" > 0 THEN ") + last +
+                   QStringLiteral(" ELSE ") + cost + QStringLiteral(" END");
+    }
+    Sql s;
+    s << QStringLiteral("UPDATE ") << m_connection.store()->schema(table)->view << QStringLiteral(" SET ")
+      << set.join(QStringLiteral(", "));
+    run(s, table);
+}
+
+void MonthReposting::RecomputeCostsAndPrices()
+{
+    if (m_closing)
+        return; // the closing period has no cost of its own
+    const auto store = m_connection.store();
+    PostingContext context = m_period.context;
+    // Every stock row at once, after the sums: the average cost from the
+    // period on, as the live posting recomputes it row by row.
+    averageCosts(QStringLiteral("TBLINVHI"), QStringLiteral("VUCS"));
+    averageCosts(QStringLiteral("TBLINVHB"), QStringLiteral("VUCOSTO"));
+    // The stock out on consignment keeps its own cost, as its postings keep
+    // it: left alone, it would hold the costs of movements gone.
+    averageCosts(QStringLiteral("TBLINVMC"), QStringLiteral("VUCOSTO"));
+    averageCosts(QStringLiteral("TBLINVRC"), QStringLiteral("VUCOSTO"));
+
+    // The price lists built on the average cost follow it: globally for an
+    // item costed by account, per warehouse for the others.
+    data::Table lists(&m_connection);
+    lists.setTableName(QStringLiteral("TBLINVLP"));
+    lists.open();
+    data::Query work(&m_connection);
+    PostingContext fromPeriod = context;
+    fromPeriod.firstMonth = m_month;
+    const QString margin = col(QStringLiteral("TBLINVLP"), QStringLiteral("MARGEN") + mm(m_month));
+    const QString price = col(QStringLiteral("TBLINVLP"), QStringLiteral("VLRVTA") + mm(m_month));
+    auto recompute = [&](const QString& account, const QString& item, bool global) {
+        QList<QVariantList> rows;
+        store->executeRows(QStringLiteral("SELECT LISTA, BDGAMIN, ") + price + QStringLiteral(", ") + margin +
+                               QStringLiteral(" FROM TBLINVLP WHERE CDGOINV = ? AND BASE = '1'"),
+                           {item}, [&](const QSqlQuery& row) {
+                               rows << QVariantList{row.value(0), row.value(1), row.value(2), row.value(3)};
+                           });
+        for (const QVariantList& r : rows)
+            RecomputeListPrices(lists, work, fromPeriod, r[2].toDouble(), r[3].toDouble(), global,
+                                QStringLiteral("1"), r[0].toString(), r[1].toString(), item, account);
+    };
+    Sql globalItems;
+    globalItems << QStringLiteral("SELECT h.CDGOCTA, h.CDGOINV FROM TBLINVHI h JOIN TBLINVCB i ON i.CDGOINV = h.CDGOINV "
+                                  "WHERE i.TPCSMIN = ");
+    globalItems.bind(true);
+    globalItems << QStringLiteral(" AND EXISTS (SELECT 1 FROM TBLINVLP p WHERE p.CDGOINV = h.CDGOINV AND p.BASE = '1')");
+    QList<QStringList> global;
+    store->executeRows(globalItems.text, globalItems.values, [&](const QSqlQuery& row) {
+        global << QStringList{row.value(0).toString(), row.value(1).toString()};
+    });
+    for (const QStringList& key : global)
+        recompute(key[0], key[1], true);
+    Sql warehouseItems;
+    warehouseItems << QStringLiteral("SELECT DISTINCT h.CDGOINV FROM TBLINVHB h JOIN TBLINVCB i ON i.CDGOINV = h.CDGOINV "
+                                     "WHERE i.TPCSMIN = ");
+    warehouseItems.bind(false);
+    warehouseItems << QStringLiteral(" AND EXISTS (SELECT 1 FROM TBLINVLP p WHERE p.CDGOINV = h.CDGOINV AND p.BASE = '1')");
+    QStringList perWarehouse;
+    store->executeRows(warehouseItems.text, warehouseItems.values,
+                       [&](const QSqlQuery& row) { perWarehouse << row.value(0).toString(); });
+    for (const QString& item : perWarehouse)
+        recompute(QString(), item, false);
+}
+
+} // namespace zav

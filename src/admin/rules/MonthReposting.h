@@ -1,0 +1,156 @@
+#pragma once
+// The re-posting of one period's movements (TBLKONTR) into every history the
+// live posting writes, for the balance recalculation: the ledger histories
+// (account, third party, analysis code, cost centre), the customer and
+// supplier histories and their open documents, the voucher header totals,
+// the stock histories (by account and item, by item and warehouse, consigned
+// both ways) with the sold and bought figures, the customer and purchase
+// order lines, the supplier purchases of the month, the average costs and
+// the cost-based sale prices; with the third parties and items the lines
+// name but the masters lack.
+//
+// Each history is rebuilt by set-based statements over the period's lines:
+// the lines are summed by key into a temporary work table, each amount
+// rounded as the live posting rounds it, keys the history lacks inserted
+// from there, the sums added, and the balances of the later months rolled
+// forward by one statement per table. The rules by line (origin, stock kind
+// of the account, header totals by origin) are expressions over the lines;
+// the average costs one statement per stock table. Only the price lists run
+// per row, after the sums.
+//
+// The run has emptied the period's columns before (the openings after it
+// carried, the period's movements zeroed), holds the company-year
+// exclusively and gives the unit of work: every step joins it, so a failure
+// leaves nothing of the period half-written. The steps show no message:
+// what the user must read comes back in the outcome.
+#include "frame/posting/PostingContext.h"
+#include "platform/data/FieldType.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace zav::data {
+class Connection;
+class Store;
+} // namespace zav::data
+
+namespace zav {
+
+// The period one pass re-posts.
+struct RepostPeriod
+{
+    // 1..12, or 13 for the closing pass, which re-posts only the closing
+    // sources ("55" and "CC") and the other passes never.
+    int period = 1;
+    // The lines dated in this range are re-posted.
+    QDate from;
+    QDate to;
+    // The pass's month ("01".."12", "13"), its user and decimals.
+    PostingContext context;
+    // The cheques of this year reduce the credit of a payment voucher.
+    int sessionYear = 0;
+    // Written after "CREADO AUTOMATICAMENTE " on a header the lines lack.
+    QDate sessionPeriodStart;
+};
+
+// What a pass has to tell: each message once, in the order met, and the
+// log rows it wrote (order lines not found).
+struct RepostOutcome
+{
+    QStringList messages;
+    int logRows = 0;
+};
+
+// Texts of the outcome and of the rows the pass creates.
+inline const QString kCreatedHeaderText = QStringLiteral("CREADO AUTOMATICAMENTE ");
+inline const QString kMissingThirdPartyName = QStringLiteral("*** FALTA NOMBRE ***");
+inline const QString kCreatedItemName = QStringLiteral("**** ARTICULO CREADO EN RECALCULO SALDOS");
+inline const QString kMissingHistoryLog = QStringLiteral("Historico No Existe ");
+// The recalculation's log table (date and comment).
+inline const QString kRepostLogTable = QStringLiteral("Log_recalculo");
+
+class MonthReposting
+{
+public:
+    MonthReposting(data::Connection& connection, const RepostPeriod& period);
+
+    // Every step of the period in the order of the run: missing third
+    // parties and items, the ledger and partner histories and open
+    // documents, the stock and order postings, the header totals, then the
+    // costs and prices. Joins the caller's unit of work (or runs in one of
+    // its own); throws on a failed statement, after which the unit rolls
+    // back whole.
+    RepostOutcome RepostMonthMovements();
+
+    // --- The steps ---------------------------------------------------------------
+    // Headers of the period's vouchers: missing ones created, totals and the
+    // "other" debit and credit by the origin of each voucher's last line.
+    void UpdateVoucherHeader();
+    // Third parties the lines name but TBLKONTC lacks.
+    void AddMissingThirdParty();
+    // The account, third-party, analysis and cost-centre histories; in the
+    // closing pass the account's closing columns and the closing of its
+    // sub-histories.
+    void PostLedgerHistories();
+    // Closes every row of the accounts a closing line names in the table
+    // (TBLKONTH, TBLANAHI or TBLCTOHI): openings carried from January, the
+    // year-end balance moved into the closing debit or credit, CLOSE zero.
+    // Running it again gives the same rows.
+    void CloseSubHistories(const QString& table);
+    // The customer (receivables lines) or supplier (payables lines) history
+    // and open documents.
+    void PostPartnerDocument(bool customers);
+    // Items the inventory lines name but TBLINVCB lacks.
+    void CheckItem();
+    // The stock histories, the sold and bought figures, the order lines and
+    // the supplier purchases of the inventory lines.
+    void PostInventoryLine();
+    // The average costs of every stock row from the period on, and the
+    // price lists that follow the cost.
+    void RecomputeCostsAndPrices();
+
+    const RepostOutcome& outcome() const { return m_outcome; }
+
+private:
+    struct Sql;
+    Sql lines(const QString& alias = QStringLiteral("l")) const;
+    Sql periodFilter(const QString& alias) const;
+    void postLedgerTable(const QString& table, const QStringList& keys, const QStringList& lineKeys,
+                         const Sql& condition);
+    void postStockTable(const QString& table, const QStringList& keys, const QStringList& lineKeys,
+                        const Sql& condition);
+    void postOrderLines(bool customers);
+    void addSupplierPurchases();
+    void rollLedgerBalances(const QString& table);
+    void rollStockBalances(const QString& table);
+    void averageCosts(const QString& table, const QString& prefix);
+    // The period's lines (or those of from, "... WHERE <period>") summed by
+    // key into the work table.
+    void sumIntoWork(const QString& table, const QStringList& keys, const QStringList& lineKeys, const Sql& condition,
+                     const QStringList& sums, const Sql* from = nullptr);
+    // Makes the work table: the history's key columns K1..Kn as typed there,
+    // then prefix1..prefixm of the types given; answers the column names.
+    QStringList createWork(const QString& table, const QStringList& keys, const QList<data::FieldType>& values,
+                           const QString& prefix);
+    void indexWork(int keyCount);
+    void dropWork();
+    // The stock kind of the line's account, from the pass's table of kinds
+    // (made by PostInventoryLine).
+    QString kindOf(const QString& alias) const;
+    QString workMatch(const QString& outer, const QStringList& keys) const;
+    void insertMissingKeys(const QString& table, const QStringList& keys);
+    QStringList badReferences(bool customers);
+    void tell(const QString& message);
+    int run(const Sql& statement, const QString& table);
+    QString col(const QString& table, const QString& field) const;
+
+    data::Connection& m_connection;
+    RepostPeriod m_period;
+    bool m_closing = false;
+    int m_month = 1; // the month's columns (12 for the closing pass)
+    RepostOutcome m_outcome;
+};
+
+} // namespace zav

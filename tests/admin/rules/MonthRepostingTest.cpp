@@ -1,0 +1,994 @@
+// The month re-posting on real company-year tables. A year is posted live
+// through the landed posting code (voucher lines, stock documents of own and
+// consigned stock, the closing voucher); each period is then emptied as the
+// recalculation empties it and re-posted, and every history must come back
+// exactly, on both engines. Tables of cases pin the rules by origin, stock
+// kind and voucher that the live posting of later documents will follow.
+#include "admin/rules/MonthReposting.h"
+
+#include "frame/core/ZavUtils.h"
+#include "frame/posting/DocumentReference.h"
+#include "frame/posting/HistoryPosting.h"
+#include "frame/posting/InventoryPosting.h"
+#include "frame/posting/OpenDocumentColumns.h"
+#include "frame/posting/PostingContext.h"
+#include "frame/posting/VoucherPosting.h"
+#include "inventory/rules/StockDocument.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/data/Transaction.h"
+#include "platform/data/UnitOfWork.h"
+#include "support/LedgerFixture.h"
+#include "support/LocaleFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StoreEngineTest.h"
+#include "support/QStringPrinter.h"
+#include "support/TempStore.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+namespace month_reposting_test {
+
+using namespace zav;
+using test::companyTables;
+using test::TempStore;
+
+const QString kTables =
+    companyTables({"TBLKONTR", "TBLKONDC", "TBLKONCB", "TBLKONTC", "TBLKONHI", "TBLKONTH", "TBLANAHI", "TBLCTOHI",
+                   "TBLCLICB", "TBLCLIHI", "TBLCLIFC", "TBLPRVCB", "TBLPRVHI", "TBLPRVFC", "TBLINVCB", "TBLINVHI",
+                   "TBLINVHB", "TBLINVMC", "TBLINVRC", "TBLPARIN", "TBLPARWH", "TBLINVLP", "TBLINLPC", "TBLPDCIT",
+                   "TBLOCPIT", "TBLKONCG", "TBLFACCB", "TBLPARMX", "Log_recalculo"});
+
+const QString kCash = QStringLiteral("110505");
+const QString kBank = QStringLiteral("111005");
+const QString kCustomers = QStringLiteral("130505");
+const QString kSuppliers = QStringLiteral("220505");
+const QString kSales = QStringLiteral("413505");
+const QString kVat = QStringLiteral("240805");
+const QString kExpenses = QStringLiteral("519505");   // takes third party, analysis and cost centre
+const QString kWarehouse = QStringLiteral("143501");  // warehouse 01's own stock
+const QString kGroup = QStringLiteral("143505");      // the group's own stock
+const QString kGiven = QStringLiteral("143510");      // the group's consignment given
+const QString kReceived = QStringLiteral("143520");   // the group's consignment received (of no warehouse)
+const QString kWarehouseGiven = QStringLiteral("143530"); // warehouse 01's consignment given
+const QString kLoose = QStringLiteral("143599");      // an inventory account of no group nor warehouse
+const QString kCost = QStringLiteral("613505");
+const QString kClosingDebit = QStringLiteral("590505");
+const QString kClosingCredit = QStringLiteral("360505");
+
+QString mm(int month)
+{
+    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+// The company-year's masters: the chart with every interface and stock
+// kind, a customer, a supplier, a third party, two items (one costed per
+// warehouse, one by account) with price lists on the cost.
+void insertMasters(TempStore& ts)
+{
+    ts.insertRows("TBLKONCB", {"CDGOCTA", "NOMBCTA", "TIPOCTA", "IFSECTA", "PAGTCTA", "AGPTCTA", "IFCCTO"},
+                  {{kCash, "CAJA", "D", "0", false, true, true},
+                   {kBank, "BANCOS", "D", "0", false, false, false},
+                   {kCustomers, "CLIENTES", "D", "1", true, false, false},
+                   {kSuppliers, "PROVEEDORES", "D", "2", true, false, false},
+                   {kSales, "VENTAS", "D", "0", false, false, true},
+                   {kVat, "IVA", "D", "0", true, false, false},
+                   {kExpenses, "GASTOS", "D", "0", true, true, true},
+                   {kWarehouse, "INVENTARIO BODEGA", "D", "3", false, false, false},
+                   {kGroup, "INVENTARIO GRUPO", "D", "3", false, false, false},
+                   {kGiven, "EN CONSIGNACION", "D", "3", false, false, false},
+                   {kReceived, "RECIBIDO EN CONSIGNACION", "D", "3", false, false, false},
+                   {kWarehouseGiven, "CONSIGNACION BODEGA", "D", "3", false, false, false},
+                   {kLoose, "INVENTARIO SIN TIPO", "D", "3", false, false, false},
+                   {kCost, "COSTO", "D", "0", false, false, false},
+                   {kClosingDebit, "GANANCIAS Y PERDIDAS", "D", "0", false, false, false},
+                   {kClosingCredit, "UTILIDAD", "D", "0", false, false, false}});
+    ts.insertRows("TBLPARWH", {"CDGOWHS", "CDGOCTA", "CTAINVC"}, {{"01", kWarehouse, kWarehouseGiven}});
+    ts.insertRows("TBLPARIN", {"CDGOPAR", "CTAINVF", "CTAINVC", "CTAINRC"}, {{"01", kGroup, kGiven, kReceived}});
+    ts.insertRows("TBLINVCB", {"CDGOINV", "DESCMIN", "TIPOMIN", "TPCSMIN", "CDGOPAR"},
+                  {{"LOCAL", "TORNILLO", "D", false, "01"}, {"GLOBAL", "TUERCA", "D", true, "01"}});
+    ts.insertRows("TBLKONTC", {"NITBTCR", "BENETCR"}, {{"N1", "TERCERO UNO"}});
+    ts.insertRows("TBLCLICB", {"CDGOCLI", "NOMBCLI"}, {{"C1", "CLIENTE UNO"}});
+    ts.insertRows("TBLPRVCB", {"CDGOPRV", "NOMBPRV", "CDGOCTA"}, {{"S1", "PROVEEDOR UNO", kSuppliers}});
+    QStringList listFields{"CDGOINV", "BDGAMIN", "LISTA", "BASE"};
+    QList<QVariantList> lists{{"LOCAL", "01", "01", "1"}, {"GLOBAL", "01", "01", "1"}};
+    for (int m = 1; m <= 12; ++m) {
+        listFields << QStringLiteral("MARGEN") + mm(m) << QStringLiteral("VLRVTA") + mm(m);
+        for (QVariantList& l : lists)
+            l << 20.0 << 0.0;
+    }
+    ts.insertRows("TBLINVLP", listFields, lists);
+}
+
+PostingContext contextFor(int month)
+{
+    PostingContext c;
+    c.month = month >= 13 ? QStringLiteral("13") : mm(month);
+    c.user = QStringLiteral("ANA");
+    c.valueDecimals = 2;
+    c.quantityDecimals = 2;
+    c.year = QStringLiteral("2024");
+    c.firstMonth = 1;
+    return c;
+}
+
+RepostPeriod periodFor(int month)
+{
+    RepostPeriod p;
+    p.period = month;
+    const int m = month >= 13 ? 12 : month;
+    p.from = month >= 13 ? QDate(2024, 12, 31) : QDate(2024, m, 1);
+    p.to = QDate(2024, m, 1).addMonths(1).addDays(-1);
+    p.context = contextFor(month);
+    p.sessionYear = 2024;
+    p.sessionPeriodStart = QDate(2024, 3, 1);
+    return p;
+}
+
+// One movement line as the tables of cases write it straight into TBLKONTR.
+struct Row
+{
+    QString source, prefix, number;
+    QDate date;
+    QString account;
+    double debit = 0, credit = 0;
+    QString origin;
+    QString party;       // CDGOINT: customer, supplier or item
+    QString description; // the reference on partner lines
+    QString nit, analysis, centre;
+    QString receiving, giving;
+    double in = 0, out = 0, price = 0, vat = 0;
+    QString order, orderParty;
+};
+
+void insertLines(TempStore& ts, const QList<Row>& rows)
+{
+    QList<QVariantList> values;
+    for (const Row& r : rows)
+        values << QVariantList{r.source,   r.prefix,   r.number,    r.date,  r.account, r.debit,     r.credit,
+                               r.origin,   r.party,    r.description, r.nit, r.analysis, r.centre,   r.receiving,
+                               r.giving,   r.in,       r.out,       r.price, r.vat,     r.order,     r.orderParty};
+    ts.insertRows("TBLKONTR",
+                  {"FNTEMVK", "PREFMVK", "CBTEMVK", "FECHMVK", "CDGOCTA", "VRDBMVK", "VRCRMVK", "ORITMVK", "CDGOINT",
+                   "DESCMVK", "NITBMVK", "CDGOANA", "CDGOCCTO", "BODEMVI", "BODDMVI", "CANEMVI", "CANSMVI",
+                   "PVTAMVI", "PIVAMVI", "NPEDMVI", "CDCPMVI"},
+                  values);
+}
+
+// ---------------------------------------------------------------------------
+// The property: a live year re-posted period by period gives every row back.
+
+class RepostedYear : public test::StoreEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        test::StoreEngineTest::SetUp();
+        QString why;
+        if (!TempStore::engineAvailable(engine(), &why))
+            GTEST_SKIP() << why.toStdString();
+        ts = std::make_unique<TempStore>(engine(), kTables);
+        insertMasters(*ts);
+        ledger = std::make_unique<VoucherPosting>(&ts->connection());
+        headers = ts->openTable(QStringLiteral("TBLKONDC"), QStringLiteral("CMPBNTE"));
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << "told: " << dialogs.texts().join('|').toStdString() << "\n";
+        headers.reset();
+        ledger.reset();
+        ts.reset();
+        test::StoreEngineTest::TearDown();
+    }
+
+    void header(const QString& source, const QString& prefix, const QString& number, const QDate& date,
+                const QString& party = {})
+    {
+        if (headers->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), QVariantList{source, prefix, number}))
+            return;
+        ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT"},
+                       {{source, prefix, number, date, party}});
+        headers->refresh();
+        ASSERT_TRUE(headers->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), QVariantList{source, prefix, number}));
+    }
+
+    // A voucher line as a voucher window saves it: the row, its postings
+    // and the header's totals in one unit.
+    void voucherLine(const Row& r, int month, const QString& headerParty = {})
+    {
+        header(r.source, r.prefix, r.number, r.date, headerParty);
+        const PostingContext context = contextFor(month);
+        data::UnitOfWork::run(*ts->store(), [&] {
+            insertLines(*ts, {r});
+            VoucherLine line;
+            line.source = r.source;
+            line.prefix = r.prefix;
+            line.number = r.number;
+            line.date = r.date;
+            line.voucherDate = r.date;
+            line.account = r.account;
+            line.description = r.description;
+            line.debit = r.debit;
+            line.credit = r.credit;
+            line.thirdParty = r.nit;
+            line.analysis = r.analysis;
+            line.costCentre = r.centre;
+            line.party = r.party;
+            ledger->PostLine(line, PostingSign::Add, IsClosingVoucher(r.source, r.prefix), context);
+            headers->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), QVariantList{r.source, r.prefix, r.number});
+            AddToVoucherTotals(*headers, r.debit, r.credit, context);
+        });
+    }
+
+    // A stock line as a stock document saves it (with its offset line),
+    // then the sold and bought figures and the supplier purchases its
+    // origin carries, as the sales and purchase postings write them.
+    void stockLine(const StockTables& tables, const Row& r, int month, const QString& headerParty = {})
+    {
+        header(r.source, r.prefix, r.number, r.date, headerParty);
+        const PostingContext context = contextFor(month);
+        StockDocument document(&ts->connection());
+        document.setStockTables(tables);
+        StockLine line;
+        line.source = r.source;
+        line.prefix = r.prefix;
+        line.number = r.number;
+        line.date = r.date;
+        line.account = r.account;
+        line.item = r.party;
+        line.description = QStringLiteral("MOVIMIENTO");
+        line.debit = r.debit;
+        line.credit = r.credit;
+        line.receiving = r.receiving;
+        line.giving = r.giving;
+        line.quantityIn = r.in;
+        line.quantityOut = r.out;
+        line.origin = r.origin;
+        line.user = QStringLiteral("ANA");
+        line.timeKey = QStringLiteral("12000000");
+        StockLineRules rules;
+        if (r.out > 0) {
+            rules.move = StockMove::Exit;
+            rules.averageCost = false;
+            rules.priceLists = false;
+            rules.checkIssue = true;
+        }
+        headers->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), QVariantList{r.source, r.prefix, r.number});
+        document.SaveLine(*headers, line, rules, kCost, context);
+
+        double soldUnits = 0, soldValue = 0, boughtUnits = 0, boughtValue = 0, purchases = 0;
+        if (r.origin == QLatin1String("11")) {
+            boughtUnits = r.in;
+            boughtValue = r.debit;
+            purchases = r.debit;
+        } else if (r.origin == QLatin1String("14")) {
+            boughtUnits = -r.out;
+            boughtValue = -r.credit;
+            purchases = boughtValue;
+        } else if (r.origin == QLatin1String("46")) {
+            soldUnits = r.out;
+        } else if (r.origin == QLatin1String("43")) {
+            soldUnits = -r.in;
+        }
+        if (soldUnits == 0 && soldValue == 0 && boughtUnits == 0 && boughtValue == 0)
+            return;
+        StockOperations ops;
+        auto add = [&ops](const QString& f, double v, bool suffix) {
+            ops.fieldNames << f;
+            ops.ops += QLatin1Char('+');
+            ops.values << v;
+            ops.laterMonths << false;
+            ops.monthSuffix << suffix;
+        };
+        add(QStringLiteral("K1"), 0, false);
+        add(QStringLiteral("K2"), 0, false);
+        for (bool suffix : {true, false}) {
+            add(QStringLiteral("UNDVEN"), soldUnits, suffix);
+            add(QStringLiteral("VLRVEN"), soldValue, suffix);
+            add(QStringLiteral("UNDCMP"), boughtUnits, suffix);
+            add(QStringLiteral("VLRCMP"), boughtValue, suffix);
+        }
+        const QString warehouse = r.receiving.isEmpty() ? r.giving : r.receiving;
+        auto byAccount = ts->openTable(QStringLiteral("TBLINVHI"));
+        PostInventoryHistory(*byAccount, QStringLiteral("CDGOCTA;CDGOINV"), QVariantList{r.account, r.party}, 2, ops,
+                             false, context);
+        auto byWarehouse = ts->openTable(tables.byWarehouse);
+        PostInventoryHistory(*byWarehouse, QStringLiteral("CDGOINV;BDGAMIN"), QVariantList{r.party, warehouse}, 2, ops,
+                             false, context);
+        if (purchases != 0) {
+            auto supplier = ts->openTable(QStringLiteral("TBLPRVHI"));
+            PostDocumentFields(*supplier, QStringLiteral("CDGOPRV;CDGOCTA"), QVariantList{headerParty, kSuppliers}, 2,
+                               {QStringLiteral("CMP") + mm(month)}, QStringLiteral("+"), {purchases}, true, context);
+        }
+    }
+
+    // The year: invoices, receipts and payments with their open documents,
+    // third parties, analysis codes and cost centres; stock in and out of
+    // own stock by warehouse and by account, consignment given (also an
+    // inflation adjustment's) and received; a line of origin "55" under a
+    // journal source; the closing note.
+    void postYear()
+    {
+        const StockTables own;
+        StockTables given;
+        given.byWarehouse = QStringLiteral("TBLINVMC");
+        given.warehouseAccount = QStringLiteral("CTAINVC");
+        given.groupAccount = QStringLiteral("CTAINVC");
+        const QString invoiceRef = BuildDocumentReference({"FV", "01", "000123", QDate(2024, 3, 31), {}});
+        const QString purchaseRef = BuildDocumentReference({"FC", "02", "000001", QDate(2024, 3, 15), {}});
+        Row r;
+        // February: an invoice on credit, a goods receipt on credit, consignments.
+        r = {"FV", "01", "000123", QDate(2024, 2, 10), kCustomers, 1160, 0, "46", "C1", invoiceRef, "N1"};
+        voucherLine(r, 2);
+        r = {"FV", "01", "000123", QDate(2024, 2, 10), kSales, 0, 1000, "46", "", "", "", "", "001"};
+        voucherLine(r, 2);
+        r = {"FV", "01", "000123", QDate(2024, 2, 10), kVat, 0, 160, "46", "", "", "N1"};
+        voucherLine(r, 2);
+        r = {"EA", "02", "000001", QDate(2024, 2, 12), kWarehouse, 1000, 0, "11", "LOCAL"};
+        r.receiving = "01";
+        r.in = 10;
+        stockLine(own, r, 2, "S1");
+        r = {"EA", "02", "000001", QDate(2024, 2, 12), kGroup, 500, 0, "11", "GLOBAL"};
+        r.receiving = "01";
+        r.in = 5;
+        stockLine(own, r, 2, "S1");
+        r = {"EA", "02", "000001", QDate(2024, 2, 12), kSuppliers, 0, 1500, "11", "S1", purchaseRef};
+        voucherLine(r, 2, "S1");
+        r = {"CS", "02", "000001", QDate(2024, 2, 14), kGiven, 200, 0, "20", "LOCAL"};
+        r.receiving = "01";
+        r.in = 2;
+        stockLine(given, r, 2);
+        r = {"AI", "02", "000001", QDate(2024, 2, 28), kGiven, 100, 0, "20", "LOCAL"};
+        r.receiving = "01";
+        r.in = 1;
+        stockLine(given, r, 2);
+        r = {"RP", "02", "000001", QDate(2024, 2, 15), kReceived, 300, 0, "21", "LOCAL"};
+        r.receiving = "01";
+        r.in = 3;
+        stockLine(ReceivedConsignmentTables(), r, 2);
+        // March: the receipt and the payment of those documents, sales out of
+        // stock and back, a return to the supplier, a journal line of origin 55.
+        r = {"RC", "03", "000001", QDate(2024, 3, 5), kCash, 500, 0, "09", "", "", "", "A1", "001"};
+        voucherLine(r, 3);
+        r = {"RC", "03", "000001", QDate(2024, 3, 5), kCustomers, 0, 500, "09", "C1", invoiceRef, "N1"};
+        voucherLine(r, 3);
+        r = {"CE", "03", "000001", QDate(2024, 3, 6), kSuppliers, 1000, 0, "01", "S1", purchaseRef};
+        voucherLine(r, 3, "S1");
+        r = {"CE", "03", "000001", QDate(2024, 3, 6), kBank, 0, 1000, "01"};
+        voucherLine(r, 3, "S1");
+        r = {"FV", "01", "000124", QDate(2024, 3, 8), kWarehouse, 0, 400, "46", "LOCAL"};
+        r.giving = "01";
+        r.out = 4;
+        stockLine(own, r, 3);
+        r = {"DV", "01", "000001", QDate(2024, 3, 9), kWarehouse, 100, 0, "43", "LOCAL"};
+        r.receiving = "01";
+        r.in = 1;
+        stockLine(own, r, 3);
+        r = {"DP", "03", "000001", QDate(2024, 3, 10), kGroup, 0, 100, "14", "GLOBAL"};
+        r.giving = "01";
+        r.out = 1;
+        stockLine(own, r, 3, "S1");
+        r = {"NC", "03", "000007", QDate(2024, 3, 20), kExpenses, 100, 0, "55", "", "", "N1", "A1", "001"};
+        voucherLine(r, 3);
+        r = {"NC", "03", "000007", QDate(2024, 3, 20), kCash, 0, 100, "55", "", "", "", "A1", "001"};
+        voucherLine(r, 3);
+        // The closing period.
+        r = {"CC", "13", "000001", QDate(2024, 12, 31), kClosingDebit, 300, 0, "55"};
+        voucherLine(r, 13);
+        r = {"CC", "13", "000001", QDate(2024, 12, 31), kClosingCredit, 0, 300, "55"};
+        voucherLine(r, 13);
+    }
+
+    // What the recalculation empties before it re-posts a period: the
+    // period's movements and what follows from them (costs, prices, the
+    // header totals of its vouchers).
+    void emptyPeriod(int period)
+    {
+        auto exec = [&](const QString& sql, const QVariantList& values = {}) {
+            ts->store()->executeUpdate(sql, values);
+        };
+        const RepostPeriod p = periodFor(period);
+        for (const char* t : {"TBLKONHI", "TBLKONTH", "TBLANAHI", "TBLCTOHI", "TBLCLIHI", "TBLCLIFC", "TBLPRVHI",
+                              "TBLPRVFC"}) {
+            const QString table = QString::fromLatin1(t);
+            if (period == 13) {
+                exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET CLOSE = 0, MDBCLOSE = 0, MCRCLOSE = 0"));
+                continue;
+            }
+            const HistoryMonthColumns c = HistoryColumnsForMonth(period);
+            QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + c.closing + QStringLiteral(" = ") +
+                          c.opening + QStringLiteral(", ") + c.debit + QStringLiteral(" = 0, ") + c.credit +
+                          QStringLiteral(" = 0");
+            if (table == QLatin1String("TBLPRVHI"))
+                sql += QStringLiteral(", CMP") + mm(period) + QStringLiteral(" = 0");
+            exec(sql);
+        }
+        for (const char* t : {"TBLINVHI", "TBLINVHB", "TBLINVMC", "TBLINVRC"}) {
+            const QString table = QString::fromLatin1(t);
+            if (period == 13) {
+                exec(QStringLiteral("UPDATE ") + table +
+                     QStringLiteral(" SET CLOSEU = 0, CLOSE = 0, MDBUCLOS = 0, MCRUCLOS = 0, MDBCLOSE = 0, MCRCLOSE = 0"));
+                continue;
+            }
+            const HistoryMonthColumns u = HistoryColumnsForMonth(period, StockUnitStems());
+            const HistoryMonthColumns v = HistoryColumnsForMonth(period, StockValueStems());
+            QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + u.closing + QStringLiteral(" = ") +
+                          u.opening + QStringLiteral(", ") + v.closing + QStringLiteral(" = ") + v.opening;
+            for (const char* stem : {"MDBU", "MCRU", "MDBV", "MCRV", "UNDVEN", "VLRVEN", "UNDCMP", "VLRCMP"})
+                sql += QStringLiteral(", ") + QString::fromLatin1(stem) + mm(period) + QStringLiteral(" = 0");
+            const QString cost = table == QLatin1String("TBLINVHI") ? QStringLiteral("VUCS") : QStringLiteral("VUCOSTO");
+            for (int k = period; k <= 12; ++k)
+                sql += QStringLiteral(", ") + cost + mm(k) + QStringLiteral(" = 0");
+            exec(sql);
+        }
+        if (period <= 12) {
+            QString prices = QStringLiteral("UPDATE TBLINVLP SET VLRVTA") + mm(period) + QStringLiteral(" = 0");
+            for (int k = period + 1; k <= 12; ++k)
+                prices += QStringLiteral(", VLRVTA") + mm(k) + QStringLiteral(" = 0");
+            exec(prices);
+        }
+        exec(QStringLiteral("UPDATE TBLKONDC SET SUDBDCT = 0, SUCRDCT = 0 WHERE FECHDCT >= ? AND FECHDCT <= ?"),
+             {p.from, p.to});
+    }
+
+    // Every row of the histories, documents, headers and price lists: keys
+    // and figures, amounts to four decimals.
+    QString snapshot()
+    {
+        static const QRegularExpression figures(
+            QStringLiteral("^(SAN|MDB|MCR|SALDO|CLOSE|UNDVEN|VLRVEN|UNDCMP|VLRCMP|VUCS|VUCOSTO|CMP|VALOM|VLRVTA|MARGEN|"
+                           "CDGO|NITBCTA|TIDO|PREF|NUDO|VCTO|BDGAMIN|LISTA|SUDBDCT|SUCRDCT|FNTEDCT|CBTEDCT)"));
+        QStringList out;
+        QStringList tables;
+        for (const QString& t : HistoryTableNames())
+            tables << data::Store::storedName(t);
+        tables << QStringLiteral("TBLKONDC") << QStringLiteral("TBLINVLP");
+        for (const QString& table : tables) {
+            QSqlQuery q = ts->store()->execute(QStringLiteral("SELECT * FROM ") + table);
+            QStringList rows;
+            while (q.next()) {
+                QStringList parts;
+                for (int i = 0; i < q.record().count(); ++i) {
+                    const QString name = q.record().fieldName(i).toUpper();
+                    if (!figures.match(name).hasMatch())
+                        continue;
+                    const QVariant v = q.value(i);
+                    const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
+                                        v.typeId() == QMetaType::LongLong;
+                    parts << name + QLatin1Char('=') +
+                                 (number ? QString::number(v.toDouble(), 'f', 4) : v.toString().trimmed());
+                }
+                rows << parts.join(QLatin1Char(' '));
+            }
+            rows.sort();
+            out << table + QLatin1Char(':') << rows;
+        }
+        return out.join(QLatin1Char('\n'));
+    }
+
+    test::ScriptedDialogs dialogs;
+    test::LocaleFixture locale{
+        os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
+    std::unique_ptr<TempStore> ts;
+    std::unique_ptr<VoucherPosting> ledger;
+    std::unique_ptr<data::Table> headers;
+};
+
+TEST_P(RepostedYear, EachPeriodRepostedGivesTheLiveRowsBack)
+{
+    postYear();
+    ASSERT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    const QString live = snapshot();
+    for (int period : {2, 3, 13}) {
+        emptyPeriod(period);
+        ASSERT_NE(snapshot(), live) << "period " << period << " was emptied";
+        const RepostOutcome outcome = MonthReposting(ts->connection(), periodFor(period)).RepostMonthMovements();
+        EXPECT_TRUE(outcome.messages.isEmpty()) << outcome.messages.join('|').toStdString();
+        const QString rebuilt = snapshot();
+        if (rebuilt != live) {
+            const QStringList a = live.split('\n');
+            const QStringList b = rebuilt.split('\n');
+            for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+                if (a.value(i) != b.value(i)) {
+                    // The row's key and the figures that differ.
+                    const QStringList x = a.value(i).split(' ');
+                    const QStringList y = b.value(i).split(' ');
+                    QStringList differ;
+                    for (qsizetype k = 0; k < std::max(x.size(), y.size()); ++k)
+                        if (x.value(k) != y.value(k))
+                            differ << x.value(k) + QStringLiteral(" / ") + y.value(k);
+                    ADD_FAILURE() << "period " << period << ": " << x.mid(0, 2).join(' ').toStdString() << ": "
+                                  << differ.join(", ").toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
+TEST_P(RepostedYear, AFailingStatementLeavesThePeriodAsItWas)
+{
+    postYear();
+    // A third party and an item only the movements know, for the pass to
+    // create.
+    insertLines(*ts, {{"NC", "03", "000009", QDate(2024, 3, 25), kExpenses, 10, 0, "00", "", "", "N9"}});
+    emptyPeriod(3);
+    auto state = [&]() -> QString {
+        QSqlQuery q = ts->store()->execute(QStringLiteral("SELECT (SELECT COUNT(*) FROM TBLKONTC), "
+                                                          "(SELECT COUNT(*) FROM TBLINVCB)"));
+        q.next();
+        return snapshot() + q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+    };
+    const QString before = state();
+    // A write of each kind of step fails in turn: the masters, the ledger,
+    // the open documents, the stock, the costs. Whichever it is, the pass's
+    // unit rolls back whole.
+    for (const char* step : {"INSERT INTO TBLKONTC", "\"TBLKONTH\"", "\"TBLCLIFC\"", "\"TBLINVMC\"", "VUCOSTO03"}) {
+        const QString part = QString::fromLatin1(step);
+        bool failed = false;
+        ts->store()->setStatementObserver([&](const QString& sql, const QVariantList&) {
+            const bool write = sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive) ||
+                               sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive);
+            if (!failed && write && sql.contains(part, Qt::CaseInsensitive)) {
+                failed = true;
+                throw data::DataError(QStringLiteral("fallo provocado"));
+            }
+        });
+        EXPECT_THROW(MonthReposting(ts->connection(), periodFor(3)).RepostMonthMovements(), std::exception) << step;
+        ts->store()->setStatementObserver({});
+        EXPECT_TRUE(failed) << step << " was never written";
+        EXPECT_EQ(state(), before) << "failing at " << step;
+    }
+    // Then the pass runs whole.
+    dialogs.clear();
+    MonthReposting(ts->connection(), periodFor(3)).RepostMonthMovements();
+    EXPECT_NE(state(), before);
+}
+
+ZAV_INSTANTIATE_ENGINE_SUITE(RepostedYear);
+
+// ---------------------------------------------------------------------------
+// Tables of cases: lines written straight into TBLKONTR, one pass, the rows.
+
+class RepostCases : public test::StoreEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        test::StoreEngineTest::SetUp();
+        QString why;
+        if (!TempStore::engineAvailable(engine(), &why))
+            GTEST_SKIP() << why.toStdString();
+        fresh();
+    }
+    void TearDown() override
+    {
+        ts.reset();
+        test::StoreEngineTest::TearDown();
+    }
+    void fresh()
+    {
+        ts.reset();
+        ts = std::make_unique<TempStore>(engine(), kTables);
+        insertMasters(*ts);
+    }
+    RepostOutcome repost(int period) { return MonthReposting(ts->connection(), periodFor(period)).RepostMonthMovements(); }
+    // The first row of a query, its values joined by '|', numbers to two
+    // decimals; "none" when there is no row.
+    QString row(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q = ts->store()->execute(sql, values);
+        if (!q.next())
+            return QStringLiteral("none");
+        QStringList parts;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
+                                v.typeId() == QMetaType::LongLong;
+            parts << (number ? QString::number(v.toDouble(), 'f', 2) : v.toString());
+        }
+        return parts.join(QLatin1Char('|'));
+    }
+
+    int count(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q = ts->store()->execute(sql, values);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    test::ScriptedDialogs dialogs;
+    test::LocaleFixture locale{
+        os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
+    std::unique_ptr<TempStore> ts;
+};
+
+TEST_P(RepostCases, HeaderTotalsByTheOriginOfTheVoucher)
+{
+    const QDate day(2024, 3, 5);
+    struct Case
+    {
+        const char* name;
+        QList<Row> lines;
+        QString headerParty; // CLPRDCT
+        QDate chequeDate;    // a cheque of 800 drawn for the voucher, when valid
+        QString totals;      // SUDBDCT|SUCRDCT|OTDBDCT|OTCRDCT
+    };
+    const QList<Case> cases{
+        {"cash receipt: the partner lines, the debit all but the last line",
+         {{"RC", "03", "000001", day, kCash, 500, 0, "09"},
+          {"RC", "03", "000001", day, kBank, 200, 0, "09"},
+          {"RC", "03", "000001", day, kCustomers, 0, 700, "09", "C1"}},
+         {}, {}, "700.00|700.00|700.00|700.00"},
+        {"cash receipt naming its customer: the other lines",
+         {{"RC", "03", "000001", day, kCash, 500, 0, "09"},
+          {"RC", "03", "000001", day, kBank, 200, 0, "09"},
+          {"RC", "03", "000001", day, kCustomers, 0, 700, "09", "C1"}},
+         "C1", {}, "700.00|700.00|700.00|0.00"},
+        {"payment with a cheque, naming its supplier",
+         {{"CE", "03", "000001", day, kSuppliers, 1000, 0, "01", "S1"}, {"CE", "03", "000001", day, kBank, 0, 1000, "01"}},
+         "S1", QDate(2024, 3, 5), "1000.00|1000.00|0.00|200.00"},
+        {"payment with a cheque, naming nobody",
+         {{"CE", "03", "000001", day, kSuppliers, 1000, 0, "01", "S1"}, {"CE", "03", "000001", day, kBank, 0, 1000, "01"}},
+         {}, QDate(2024, 3, 5), "1000.00|1000.00|1000.00|200.00"},
+        {"payment without a cheque",
+         {{"CE", "03", "000001", day, kSuppliers, 1000, 0, "01", "S1"}, {"CE", "03", "000001", day, kBank, 0, 1000, "01"}},
+         {}, {}, "1000.00|1000.00|1000.00|1000.00"},
+        {"payment whose cheque is of another year",
+         {{"CE", "03", "000001", day, kSuppliers, 1000, 0, "01", "S1"}, {"CE", "03", "000001", day, kBank, 0, 1000, "01"}},
+         {}, QDate(2023, 12, 30), "1000.00|1000.00|1000.00|1000.00"},
+        {"goods receipt naming its supplier: the VAT is the other debit",
+         {{"EA", "03", "000001", day, kWarehouse, 1000, 0, "11", "LOCAL"},
+          {"EA", "03", "000001", day, kVat, 160, 0, "11"},
+          {"EA", "03", "000001", day, kSuppliers, 0, 1160, "11", "S1"}},
+         "S1", {}, "1160.00|1160.00|160.00|0.00"},
+        {"a journal voucher moves no other amount",
+         {{"NC", "03", "000001", day, kCash, 50, 0, "00"}, {"NC", "03", "000001", day, kBank, 0, 50, "00"}},
+         {}, {}, "50.00|50.00|0.00|0.00"},
+    };
+    for (const Case& c : cases) {
+        fresh();
+        const Row& first = c.lines.first();
+        ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT", "OTDBDCT", "OTCRDCT"},
+                       {{first.source, first.prefix, first.number, day, c.headerParty, 9.0, 9.0}});
+        if (c.chequeDate.isValid())
+            ts->insertRows("TBLKONCG", {"NUMCHECK", "VALCHECK", "FNTEMVK", "PREFMVK", "CBTEMVK", "FECHDCT"},
+                           {{"0001", 800.0, first.source, first.prefix, first.number, c.chequeDate}});
+        insertLines(*ts, c.lines);
+        repost(3);
+        EXPECT_EQ(row("SELECT SUDBDCT, SUCRDCT, OTDBDCT, OTCRDCT FROM TBLKONDC"), c.totals) << c.name;
+    }
+
+    // A voucher whose header is missing gets one, dated on its first line.
+    fresh();
+    insertLines(*ts, {{"NC", "03", "000002", QDate(2024, 3, 9), kCash, 50, 0, "00"},
+                      {"NC", "03", "000002", QDate(2024, 3, 7), kBank, 0, 50, "00"}});
+    repost(3);
+    EXPECT_EQ(row("SELECT DESCDCT, USERDCT, FECHDCT, SUDBDCT FROM TBLKONDC"),
+              "CREADO AUTOMATICAMENTE 01/03/2024|ANA|2024-03-07|50.00");
+}
+
+TEST_P(RepostCases, ClosingPassClosesTheSubHistoriesOfTheClosedAccounts)
+{
+    // The expense account's rows by third party, analysis code and cost
+    // centre: 100 in debit in March for N1, 40 in credit in May for N2.
+    const QStringList ledgerColumns{"SAN04", "SAN05", "SAN06", "SAN07", "SAN08", "SAN09", "SAN10", "SAN11", "SAN12", "SALDO"};
+    auto balances = [&](double march, double may) {
+        QVariantList v;
+        for (int k = 4; k <= 12; ++k)
+            v << march + (k > 5 ? -may : 0.0);
+        v << march - may;
+        return v;
+    };
+    QStringList thFields{"CDGOCTA", "NITBCTA", "MDB03", "MCR05"};
+    thFields << ledgerColumns;
+    ts->insertRows("TBLKONTH", thFields,
+                   {QVariantList{kExpenses, "N1", 100.0, 0.0} + balances(100, 0),
+                    QVariantList{kExpenses, "N2", 0.0, 40.0} + balances(0, 40),
+                    QVariantList{kVat, "N1", 100.0, 0.0} + balances(100, 0)});
+    QStringList anaFields{"CDGOCTA", "CDGOANA", "MDB03", "MCR05"};
+    anaFields << ledgerColumns;
+    ts->insertRows("TBLANAHI", anaFields, {QVariantList{kExpenses, "A1", 100.0, 0.0} + balances(100, 0)});
+    QStringList ctoFields{"CDGOCTA", "CDGOCTO", "MDB03", "MCR05"};
+    ctoFields << ledgerColumns;
+    ts->insertRows("TBLCTOHI", ctoFields,
+                   {QVariantList{kExpenses, "001", 0.0, 40.0} + balances(0, 40),
+                    QVariantList{kVat, "001", 100.0, 0.0} + balances(100, 0)});
+    // The closing note on the expense account, naming a third party of its own.
+    insertLines(*ts, {{"CC", "13", "000001", QDate(2024, 12, 31), kExpenses, 0, 60, "55", "", "", "N7", "A7", "007"},
+                      {"CC", "13", "000001", QDate(2024, 12, 31), kClosingCredit, 60, 0, "55"}});
+    const QString closing = QStringLiteral("SELECT SAN04, SAN12, SALDO, MDBCLOSE, MCRCLOSE, CLOSE FROM %1 WHERE CDGOCTA = ? AND %2 = ?");
+    auto rows = [&] {
+        return QStringList{row(closing.arg("TBLKONTH", "NITBCTA"), {kExpenses, "N1"}),
+                           row(closing.arg("TBLKONTH", "NITBCTA"), {kExpenses, "N2"}),
+                           row(closing.arg("TBLANAHI", "CDGOANA"), {kExpenses, "A1"}),
+                           row(closing.arg("TBLCTOHI", "CDGOCTO"), {kExpenses, "001"}),
+                           row(closing.arg("TBLCTOHI", "CDGOCTO"), {kVat, "001"}),
+                           row(closing.arg("TBLKONTH", "NITBCTA"), {kExpenses, "N7"}),
+                           row("SELECT MDBCLOSE, MCRCLOSE, CLOSE FROM TBLKONHI WHERE CDGOCTA = ?", {kExpenses})};
+    };
+    repost(13);
+    const QStringList once = rows();
+    EXPECT_EQ(once, (QStringList{"100.00|100.00|100.00|0.00|100.00|0.00", "0.00|-40.00|-40.00|40.00|0.00|0.00",
+                                 "100.00|100.00|100.00|0.00|100.00|0.00", "0.00|-40.00|-40.00|40.00|0.00|0.00",
+                                 // The VAT account has no closing line: its rows stay.
+                                 "100.00|100.00|100.00|0.00|0.00|0.00",
+                                 // The closing line's own third party is not posted.
+                                 "none", "0.00|60.00|-60.00"}));
+    // Closing twice closes the same: only the account's own closing columns
+    // take the note again.
+    ts->store()->executeUpdate(QStringLiteral("UPDATE TBLKONHI SET MDBCLOSE = 0, MCRCLOSE = 0, CLOSE = 0"));
+    repost(13);
+    EXPECT_EQ(rows(), once);
+}
+
+TEST_P(RepostCases, ClosingSourcesArePostedOnlyInTheClosingPass)
+{
+    insertLines(*ts, {// A journal line of the closing origin is posted in its month.
+                      {"NC", "03", "000001", QDate(2024, 3, 20), kCash, 70, 0, "55"},
+                      // The closing sources wait for the closing pass, whatever their date.
+                      {"55", "00", "000001", QDate(2024, 3, 31), kCash, 5, 0, "55"},
+                      {"CC", "03", "000001", QDate(2024, 3, 31), kCash, 3, 0, "00"},
+                      {"CC", "13", "000002", QDate(2024, 12, 31), kCash, 20, 0, "55"}});
+    repost(3);
+    EXPECT_EQ(row("SELECT MDB03, SAN04, SALDO, MDBCLOSE FROM TBLKONHI WHERE CDGOCTA = ?", {kCash}),
+              "70.00|70.00|70.00|0.00");
+    repost(13);
+    EXPECT_EQ(row("SELECT MDB03, SALDO, MDBCLOSE, CLOSE FROM TBLKONHI WHERE CDGOCTA = ?", {kCash}),
+              "70.00|70.00|20.00|20.00")
+        << "the closing pass takes the lines of 31 December only";
+}
+
+TEST_P(RepostCases, AReferenceWithoutDueDateIsToldAndItsHistoryStillPosted)
+{
+    const QString good = BuildDocumentReference({"FV", "01", "000555", QDate(2024, 4, 30), {}});
+    insertLines(*ts, {{"RC", "03", "000001", QDate(2024, 3, 5), kCustomers, 0, 100, "09", "C1",
+                       QStringLiteral("FV 01 000555 2024.02.30"), "N1"},
+                      {"RC", "03", "000001", QDate(2024, 3, 5), kCustomers, 0, 50, "09", "C1", good, "N1"},
+                      {"RC", "03", "000001", QDate(2024, 3, 5), kCash, 150, 0, "09"}});
+    const RepostOutcome outcome = repost(3);
+    EXPECT_EQ(outcome.messages,
+              QStringList{"Error en definición de documento de Cliente\nen el comprobante RC03 000001"});
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << "the rules show nothing themselves";
+    EXPECT_EQ(row("SELECT MCR03 FROM TBLCLIHI WHERE CDGOCTA = ? AND CDGOCLI = 'C1'", {kCustomers}), "150.00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBLCLIFC"), 1);
+    EXPECT_EQ(row("SELECT NUDOMFC, MCR03, SALDO, VALOMFC, CODKMFC, ORFTMFC FROM TBLCLIFC"),
+              "000555|50.00|-50.00|-50.00|" + kCustomers + "|RC");
+}
+
+TEST_P(RepostCases, OpenDocumentsKeepTheirCreationData)
+{
+    const QDate due(2024, 3, 31);
+    const QString invoice = BuildDocumentReference({"FV", "01", "000123", due, {}});
+    const QString purchase = BuildDocumentReference({"FC", "02", "000001", QDate(2024, 3, 15), {}});
+    // The invoice, dated after its due date; its VAT on the invoice header.
+    ts->insertRows("TBLFACCB", {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "VTIVFAC"},
+                   {{"FV", "01", "000123", QDate(2024, 4, 2), 160.0}});
+    ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT"},
+                   {{"EA", "03", "000001", QDate(2024, 3, 12), "S1"}});
+    insertLines(*ts, {{"FV", "01", "000123", due, kCustomers, 1160, 0, "46", "C1", invoice, "", "", "002"},
+                      {"RC", "03", "000001", QDate(2024, 3, 20), kCustomers, 0, 500, "09", "C1", invoice, "", "", "003"},
+                      {"EA", "03", "000001", QDate(2024, 3, 12), kVat, 160, 0, "11"},
+                      {"EA", "03", "000001", QDate(2024, 3, 12), kWarehouse, 1000, 0, "11", "LOCAL"},
+                      {"EA", "03", "000001", QDate(2024, 3, 12), kSuppliers, 0, 1160, "11", "S1", purchase},
+                      {"CE", "03", "000001", QDate(2024, 3, 14), kSuppliers, 600, 0, "01", "S1", purchase}});
+    repost(3);
+    EXPECT_EQ(row("SELECT VALOMFC, VALOINI, VIVAMFC, FCHCMFC, ORFTMFC, ORDCMFC, ORFCMFC, ENTIMFC, CODKMFC FROM TBLCLIFC"),
+              "660.00|1160.00|160.00|2024-03-31|RC|000001|2024-03-20|003|" + kCustomers)
+        << "the invoice's value and VAT; its date no later than the due date; the last line's origin";
+    EXPECT_EQ(row("SELECT VALOMFP, VALOINI, VIVAMFP, FCHCMFP, ORFTMFP, CODKMFP FROM TBLPRVFC"),
+              "-560.00|1160.00|160.00|2024-03-12|EA|" + kSuppliers)
+        << "the receipt's header gives the value and VAT; the payment takes none of it away; the vouchers are "
+           "walked in the order of their sources";
+}
+
+TEST_P(RepostCases, StockFiguresByOrigin)
+{
+    struct Case
+    {
+        const char* name;
+        Row line;
+        QString stock;     // UNDVEN03|VLRVEN03|UNDCMP03|VLRCMP03|MDBU03|MDBV03|MCRU03|MCRV03 of both stock rows
+        QString year;      // UNDVEN|VLRVEN|UNDCMP|VLRCMP|SALDOU|SALDOV
+        QString purchases; // CMP03 of the supplier
+    };
+    auto line = [](const char* origin, double in, double out, double debit, double credit, double price, double vat) {
+        Row r{"XX", "03", "000001", QDate(2024, 3, 10), kWarehouse, debit, credit, origin, "LOCAL"};
+        r.receiving = in > 0 ? "01" : "";
+        r.giving = out > 0 ? "01" : "";
+        r.in = in;
+        r.out = out;
+        r.price = price;
+        r.vat = vat;
+        return r;
+    };
+    const QList<Case> cases{
+        {"sales invoice", line("46", 0, 2, 0, 200, 150, 0), "2.00|300.00|0.00|0.00|0.00|0.00|2.00|200.00",
+         "2.00|300.00|0.00|0.00|-2.00|-200.00", "0.00"},
+        {"sales return", line("43", 1, 0, 100, 0, 150, 0), "-1.00|-150.00|0.00|0.00|1.00|100.00|0.00|0.00",
+         "-1.00|-150.00|0.00|0.00|1.00|100.00", "0.00"},
+        {"goods receipt", line("11", 10, 0, 1000, 0, 0, 16), "0.00|0.00|10.00|1000.00|10.00|1000.00|0.00|0.00",
+         "0.00|0.00|10.00|1000.00|10.00|1000.00", "1000.00"},
+        {"return to the supplier of 1000 at VAT 16", line("14", 0, 5, 0, 1000, 0, 16),
+         "0.00|0.00|-5.00|-1000.00|0.00|0.00|5.00|1000.00", "0.00|0.00|-5.00|-1000.00|-5.00|-1000.00", "-1160.00"},
+        {"a transfer moves no sold or bought figure", line("15", 0, 3, 0, 300, 99, 16),
+         "0.00|0.00|0.00|0.00|0.00|0.00|3.00|300.00", "0.00|0.00|0.00|0.00|-3.00|-300.00", "0.00"},
+    };
+    const QString figures = QStringLiteral(
+        "SELECT UNDVEN03, VLRVEN03, UNDCMP03, VLRCMP03, MDBU03, MDBV03, MCRU03, MCRV03 FROM %1 WHERE CDGOINV = 'LOCAL'");
+    const QString year =
+        QStringLiteral("SELECT UNDVEN, VLRVEN, UNDCMP, VLRCMP, SALDOU, SALDOV FROM %1 WHERE CDGOINV = 'LOCAL'");
+    for (const Case& c : cases) {
+        fresh();
+        ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT"},
+                       {{"XX", "03", "000001", QDate(2024, 3, 10), "S1"}});
+        ts->insertRows("TBLPRVHI", {"CDGOCTA", "CDGOPRV"}, {{kSuppliers, "S1"}});
+        insertLines(*ts, {c.line});
+        repost(3);
+        EXPECT_EQ(row(figures.arg("TBLINVHB")), c.stock) << c.name;
+        EXPECT_EQ(row(figures.arg("TBLINVHI")), c.stock) << c.name;
+        EXPECT_EQ(row(year.arg("TBLINVHB")), c.year) << c.name;
+        EXPECT_EQ(row("SELECT CMP03 FROM TBLPRVHI"), c.purchases) << c.name;
+    }
+}
+
+TEST_P(RepostCases, TheAccountsKindOfStockChoosesTheHistory)
+{
+    struct Case
+    {
+        QString account;
+        QString table; // where the (item, warehouse) row goes; empty for none
+    };
+    const QList<Case> cases{{kWarehouse, "TBLINVHB"},      {kGroup, "TBLINVHB"},
+                            {kGiven, "TBLINVMC"},          {kWarehouseGiven, "TBLINVMC"},
+                            {kReceived, "TBLINVRC"},       {kLoose, {}}};
+    for (const Case& c : cases) {
+        fresh();
+        Row r{"XX", "03", "000001", QDate(2024, 3, 10), c.account, 100, 0, "20", "LOCAL"};
+        r.receiving = "01";
+        r.in = 1;
+        insertLines(*ts, {r});
+        const RepostOutcome outcome = repost(3);
+        for (const char* table : {"TBLINVHB", "TBLINVMC", "TBLINVRC"})
+            EXPECT_EQ(row(QStringLiteral("SELECT MDBU03 FROM %1").arg(table)), c.table == table ? "1.00" : "none")
+                << c.account.toStdString() << " in " << table;
+        EXPECT_EQ(row("SELECT MDBU03 FROM TBLINVHI WHERE CDGOCTA = ?", {c.account}), c.table.isEmpty() ? "none" : "1.00");
+        EXPECT_EQ(outcome.messages, c.table.isEmpty() ? QStringList{"Cuenta de inventario " + kLoose +
+                                                                    " sin asociar tipo de inventario"}
+                                                      : QStringList{})
+            << c.account.toStdString();
+    }
+}
+
+TEST_P(RepostCases, OrderLinesFollowTheirMovementsAndAMissingOneIsLogged)
+{
+    QStringList orderFields{"CDGOCTA", "NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "PREFDCT", "CBTEDCT", "SALDOU", "SALDOV"};
+    QVariantList order{kWarehouse, "000050", "C1", "LOCAL", "0", "PD", "000050", 5.0, 500.0};
+    QVariantList consigned{kGiven, "000051", "C1", "LOCAL", "0", "CS", "000051", 2.0, 200.0};
+    QStringList purchaseFields{"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "SALDOU", "SALDOV"};
+    QVariantList purchase{"000070", "S1", "LOCAL", "0", 10.0, 1000.0};
+    for (int m = 3; m <= 12; ++m) {
+        orderFields << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
+        order << 5.0 << 500.0;
+        consigned << 2.0 << 200.0;
+        purchaseFields << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
+        purchase << 10.0 << 1000.0;
+    }
+    ts->insertRows("TBLPDCIT", orderFields, {order, consigned});
+    ts->insertRows("TBLOCPIT", purchaseFields, {purchase});
+    const QDate day(2024, 3, 10);
+    Row sale{"FV", "01", "000124", day, kWarehouse, 0, 200, "46", "LOCAL"};
+    sale.giving = "01";
+    sale.out = 2;
+    sale.order = "000050";
+    sale.orderParty = "C1";
+    Row receipt{"EA", "03", "000001", day, kWarehouse, 400, 0, "11", "LOCAL"};
+    receipt.receiving = "01";
+    receipt.in = 4;
+    receipt.order = "000070";
+    receipt.orderParty = "S1";
+    // An inflation adjustment of consigned stock moves no order line.
+    Row adjustment{"AI", "03", "000001", day, kGiven, 30, 0, "20", "LOCAL"};
+    adjustment.receiving = "01";
+    adjustment.order = "000051";
+    adjustment.orderParty = "C1";
+    Row unknown = sale;
+    unknown.number = "000125";
+    unknown.order = "000099";
+    insertLines(*ts, {sale, receipt, adjustment, unknown});
+    const RepostOutcome outcome = repost(3);
+    EXPECT_TRUE(outcome.messages.isEmpty()) << outcome.messages.join('|').toStdString();
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_EQ(row("SELECT MCRU03, MCRV03, SANU04, SANV12, SALDOU, SALDOV FROM TBLPDCIT WHERE NUMEPDC = '000050'"),
+              "2.00|200.00|3.00|300.00|3.00|300.00");
+    EXPECT_EQ(row("SELECT MDBV03, SANV04, SALDOV FROM TBLPDCIT WHERE NUMEPDC = '000051'"), "0.00|200.00|200.00");
+    EXPECT_EQ(row("SELECT MDBU03, MDBV03, SANU04, SALDOU, SALDOV FROM TBLOCPIT"), "4.00|400.00|6.00|6.00|600.00")
+        << "the pending order shrinks as its goods arrive";
+    EXPECT_EQ(outcome.logRows, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Log_recalculo"), 1);
+    EXPECT_EQ(row("SELECT COMENTARIO FROM Log_recalculo"),
+              "Historico No Existe TBLPDCIT Datos " + kWarehouse + " LOCAL C1 000099")
+        << "a receipt names a purchase order, never a customer's";
+}
+
+TEST_P(RepostCases, ThirdPartiesAndItemsTheLinesNameAreCreated)
+{
+    Row expense{"NC", "03", "000001", QDate(2024, 3, 10), kExpenses, 10, 0, "00", "", "", "N1"};
+    Row unknownParty = expense;
+    unknownParty.nit = "N9";
+    Row unknownItem{"NC", "03", "000001", QDate(2024, 3, 10), kWarehouse, 10, 0, "00", "NUEVO"};
+    unknownItem.receiving = "01";
+    unknownItem.in = 1;
+    insertLines(*ts, {expense, unknownParty, unknownParty, unknownItem});
+    repost(3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBLKONTC"), 2);
+    EXPECT_EQ(row("SELECT BENETCR, USERTCR FROM TBLKONTC WHERE NITBTCR = 'N9'"), "*** FALTA NOMBRE ***|OVERSEE");
+    EXPECT_EQ(row("SELECT DESCMIN FROM TBLINVCB WHERE CDGOINV = 'NUEVO'"), "**** ARTICULO CREADO EN RECALCULO SALDOS");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBLINVCB WHERE CDGOINV = 'NUEVO' AND TPCSMIN = ?", {true}), 1);
+    EXPECT_EQ(row("SELECT MDBU03 FROM TBLINVHB WHERE CDGOINV = 'NUEVO'"), "1.00");
+}
+
+TEST_P(RepostCases, PriceListsFollowTheCostTheItemIsCostedBy)
+{
+    // Warehouse 01 already held 5 units of each item worth 250 before March:
+    // by warehouse both items then cost 125, by account (the group's) 200.
+    QStringList stockFields{"CDGOINV", "BDGAMIN"};
+    QVariantList local{"LOCAL", "01"};
+    QVariantList global{"GLOBAL", "01"};
+    for (int m = 3; m <= 12; ++m) {
+        stockFields << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
+        local << 5.0 << 250.0;
+        global << 5.0 << 250.0;
+    }
+    stockFields << "SALDOU" << "SALDOV";
+    local << 5.0 << 250.0;
+    global << 5.0 << 250.0;
+    ts->insertRows("TBLINVHB", stockFields, {local, global});
+    Row localIn{"EA", "03", "000001", QDate(2024, 3, 10), kWarehouse, 1000, 0, "20", "LOCAL"};
+    localIn.receiving = "01";
+    localIn.in = 5;
+    Row globalIn = localIn;
+    globalIn.account = kGroup;
+    globalIn.party = "GLOBAL";
+    insertLines(*ts, {localIn, globalIn});
+    repost(3);
+    EXPECT_EQ(row("SELECT VUCOSTO03, VUCOSTO12 FROM TBLINVHB WHERE CDGOINV = 'LOCAL'"), "125.00|125.00");
+    EXPECT_EQ(row("SELECT VUCS03 FROM TBLINVHI WHERE CDGOINV = 'GLOBAL'"), "200.00");
+    // A margin of 20 on the price: the cost over 0.8, from March on.
+    EXPECT_EQ(row("SELECT VLRVTA02, VLRVTA03, VLRVTA12, MARGEN12 FROM TBLINVLP WHERE CDGOINV = 'LOCAL'"),
+              "0.00|156.25|156.25|20.00")
+        << "per warehouse";
+    EXPECT_EQ(row("SELECT VLRVTA02, VLRVTA03, VLRVTA12 FROM TBLINVLP WHERE CDGOINV = 'GLOBAL'"), "0.00|250.00|250.00")
+        << "global: the cost by account, not the warehouse's";
+}
+
+TEST_P(RepostCases, AmountsAreRoundedInSqlAsThePostingRoundsThem)
+{
+    // Ties go to the even neighbour of the scaled fraction, near-ties the way
+    // their stored double lies, large amounts keep their whole part.
+    const data::Dialect& d = ts->store()->dialect();
+    for (double v : {0.125, 0.135, 0.145, 2.675, -0.125, -2.675, 10.005, 1234567.895, 0.005, -0.005, 99.995, 1.0000001,
+                     -1234567.125, 0.0, 7.0, 1e12 + 0.375}) {
+        for (int decimals : {0, 2, 3}) {
+            QSqlQuery q = ts->store()->execute(QStringLiteral("SELECT ") + d.round(QStringLiteral("t.x"), decimals) +
+                                                   QStringLiteral(" FROM (SELECT ") + d.toDouble(QStringLiteral("?")) +
+                                                   QStringLiteral(" AS x) t"),
+                                               {v});
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toDouble(), RoundToDecimals(v, decimals)) << v << " to " << decimals;
+        }
+    }
+}
+
+ZAV_INSTANTIATE_ENGINE_SUITE(RepostCases);
+
+} // namespace month_reposting_test

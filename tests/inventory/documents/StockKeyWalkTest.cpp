@@ -1,0 +1,176 @@
+// Every stock document window (exits, returns, adjustments, transfers,
+// transformations, the consignment documents) under a seeded random walk
+// of keys: whatever is typed, pressed and answered, the books stay whole
+// (support/KeyWalk.h, support/LedgerInvariants.h). A short walk per window
+// on a fixed seed; ZAV_KEY_WALK_STEPS and ZAV_KEY_WALK_SEED for a long one.
+// The faults walks found are kept below as the keys that found them.
+#include "frame/forms/LineDocumentForm.h"
+#include "inventory/InventoryFixture.h"
+#include "inventory/rules/Consignment.h"
+#include "inventory/rules/SupplierConsignment.h"
+#include "support/KeyWalk.h"
+
+namespace stock_key_walk_test {
+
+using namespace zav;
+using test::KeyWalk;
+
+namespace {
+
+// A stock document window: its class, the one source of its class, and
+// the party its headers carry.
+struct Window
+{
+    const char* name;
+    const char* source;
+    int sourceClass;
+    const char* party = "";
+};
+
+const Window kWindows[] = {
+    {"TfmSalidaInv", "15", 15},
+    {"TfmDevolucionInv", "13", 13},
+    {"TfmAjusteExistencia", "18", 18},
+    {"TfmTrasladoBodega", "10", 10},
+    {"TfmTranformacion", "17", 17},
+    {"TfmTransformaFmla", "17", 17},
+    {"TfmSalidaConsignacion", "24", 24, "C1"},
+    {"TfmDevConsignado", "25", 25, "C1"},
+    {"TfmReciboMciaConsig", "27", 27, "P1"},
+    {"TfmDevMciaRC", "28", 28, "P1"},
+};
+
+// The window's name in the test's name and in a failure.
+void PrintTo(const Window& w, std::ostream* out)
+{
+    *out << w.name;
+}
+
+// The steps of the walk each window takes in every run, and its seed.
+const int kSteps = 300;
+const quint64 kSeed = 20240301;
+
+class StockKeyWalkFixture : public test::InventoryFixture
+{
+protected:
+    StockKeyWalkFixture()
+    {
+        gParams.ValueDecimals = 2;
+        gParams.QuantityDecimals = 2;
+        for (const Window& w : kWindows) {
+            if (count(QStringLiteral("SELECT COUNT(*) FROM TBLPARFT WHERE CDGOFTE = ?"), {w.source}) > 0)
+                continue;
+            insert("TBLPARFT", {"CDGOFTE", "DESCFTE", "CLASFTE", "TIPOCONS"},
+                   {{w.source, QStringLiteral("FUENTE %1").arg(w.sourceClass), w.sourceClass, "1"}});
+            insert("TBLFTEHI", {"CDGOFTE", "MES", "ULTFTE1"}, {{w.source, 3, 41}, {w.source, 13, 0}});
+        }
+        insert("TBLPARWH", {"CDGOWHS", "NOMBWHS", "CDGOCTA", "CTAINRC", "CTAINVC"},
+               {{"01", "PRINCIPAL", "143501", "143503", "143502"}, {"02", "TALLER", "143511", "143513", "143512"}});
+        insert("TBLPARIN", {"CDGOPAR", "NOMBPAR", "CTAINVF", "CTAINRC"}, {{"01", "FERRETERIA", "143501", "143503"}});
+        insert("TBLINVCB", {"CDGOINV", "DESCMIN", "TIPOMIN", "TPCSMIN", "CDGOPAR", "PLUPMIN", "NIVEMIN"},
+               {{"LOCAL", "TORNILLO", "D", false, "01", "7701234", 2}, {"TUERCA", "TUERCA", "D", false, "01", "", 2}});
+        insertItemStock(QStringLiteral("LOCAL"), QStringLiteral("01"), QStringLiteral("143501"), 10.0, 1000.0, 100.0);
+        insertItemStock(QStringLiteral("TUERCA"), QStringLiteral("02"), QStringLiteral("143511"), 50.0, 2500.0, 50.0);
+        // The formula of the transformation by formula: a LOCAL of two TUERCA.
+        insert("TBLINVFM", {"CDGOINV", "CDGFINV", "CANFMIN", "CDGOCTA", "DBCRMIN"},
+               {{"LOCAL", "TUERCA", 2.0, "", ""}, {"LOCAL", "", 10.0, "613505", "C"}});
+        insert("TBLCLICB", {"CDGOCLI", "NOMBCLI"}, {{"C1", "CLIENTE UNO"}});
+        insert("TBLPRVCB", {"CDGOPRV", "NOMBPRV"}, {{"P1", "PROVEEDOR UNO"}});
+        insert("TBLKONCB", {"CDGOCTA", "NOMBCTA", "NIVECTA", "TIPOCTA", "IFSECTA", "IFCCTO"},
+               {{"516015", "REPARACIONES LOCATIVAS", 4, "D", "0", true}});
+        insert("TBLCTOCB", {"CDGOCCTO", "NOMBCCTO"}, {{"001", "ADMINISTRACION"}});
+        books.addNumberedTable(QStringLiteral("TBLPDCCB"), QStringLiteral("NUMEPDC"), kCustomerOrderSource);
+        books.addNumberedTable(QStringLiteral("TBLOCPCB"), QStringLiteral("NUMEOCP"), kPurchaseOrderSource);
+    }
+
+    KeyWalk::Window walked(const Window& w)
+    {
+        const QStringList warehouses{QStringLiteral("01"), QStringLiteral("02")};
+        const QStringList quantities{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")};
+        const QStringList values{QStringLiteral("100"), QStringLiteral("1000"), QStringLiteral("250")};
+        KeyWalk::Window walk;
+        walk.name = QString::fromLatin1(w.name);
+        walk.open = [this, w]() -> LineDocumentForm* {
+            return test::OpenFromMenu<LineDocumentForm>(w.name, [this] { return told(); });
+        };
+        walk.values = {
+            {QStringLiteral("FNTEDCT"), {QString::fromLatin1(w.source)}},
+            {QStringLiteral("CBTEDCT"), {QStringLiteral("1"), QStringLiteral("2")}},
+            {QStringLiteral("DESCDCT"), {QStringLiteral("CONCEPTO")}},
+            {QStringLiteral("DESCMVK"), {QStringLiteral("DETALLE")}},
+            {QStringLiteral("CLPRDCT"), {QString::fromLatin1(w.party)}},
+            {QStringLiteral("CDGOWHS"), warehouses},
+            {QStringLiteral("BODEMVI"), warehouses},
+            {QStringLiteral("BODDMVI"), warehouses},
+            {QStringLiteral("CDGOINT"), {QStringLiteral("LOCAL"), QStringLiteral("TUERCA")}},
+            {QStringLiteral("CDGOINV"), {QStringLiteral("LOCAL"), QStringLiteral("TUERCA")}},
+            {QStringLiteral("CDGOCTA"), {QStringLiteral("143501"), QStringLiteral("613505")}},
+            {QStringLiteral("edtContrapartida"), {QStringLiteral("613505"), QStringLiteral("516015")}},
+            {QStringLiteral("edtArticulo"), {QStringLiteral("LOCAL"), QStringLiteral("TUERCA")}},
+            {QStringLiteral("edtCantidad"), quantities},
+            {QStringLiteral("CDGOCCTO"), {QStringLiteral("001")}},
+            {QStringLiteral("CANEMVI"), quantities},
+            {QStringLiteral("CANSMVI"), quantities},
+            {QStringLiteral("CANFMLA"), quantities},
+            {QStringLiteral("VRDBMVK"), values},
+            {QStringLiteral("VRCRMVK"), values},
+        };
+        return walk;
+    }
+
+    test::LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};
+};
+
+class StockKeyWalkTest : public StockKeyWalkFixture, public ::testing::WithParamInterface<Window>
+{
+};
+
+} // namespace
+
+TEST_P(StockKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
+{
+    KeyWalk walk(books, walked(GetParam()));
+    const std::string failure = walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kSteps));
+    EXPECT_EQ(failure, "");
+    std::printf("%s: %s\n", GetParam().name, walk.summary().toUtf8().constData());
+}
+
+// The faults walks found, each as the keys that found it, typed again on
+// the window it was found in.
+using Replay = test::Fault<Window>;
+
+const Replay kReplays[] = {
+    // Ctrl+M on a stored header let its number be typed again: the header
+    // took the number typed ("2", outside its source's series) and the
+    // number its counter gave it was left unused; a header with lines would
+    // have left them under the old number with no header.
+    {"AStoredHeaderRenumbered",
+     kWindows[3],
+     "\"10\"|Ctrl+Ins|Home|Shift+End|\"10\"|Enter|\"2\"|Enter|Home|Shift+End|\"10032024\"|Enter|"
+     "Home|Shift+End|\"CONCEPTO\"|Enter|Enter|Ins|\"TUERCA\"|Right|Left|\"LOCAL\"|Home|"
+     "\"TUERCA\"|Ctrl+G|\"LOCAL\"|Enter|\"TUERCA\"|\"X\"|Enter|Enter|Home|\"LOCAL\"|Enter|"
+     "\"LOCAL\"|Ctrl+M|Enter|Ins|Ctrl+R|Home|Shift+End|\"2\"|Enter|Home|Shift+End|\"20032024\"|"
+     "Enter|Enter|\"LOCAL\""},
+    // A warehouse typed that is none ("ZZ") on an adjustment whose account
+    // was already proposed: the line was stored on it.
+    {"AnUnknownWarehouseOnAnAdjustment", kWindows[2], nullptr, 8, 830},
+};
+
+class StockKeyWalkReplay : public StockKeyWalkFixture, public ::testing::WithParamInterface<Replay>
+{
+};
+
+TEST_P(StockKeyWalkReplay, TheKeysThatFoundAFaultKeepTheBooksWhole)
+{
+    KeyWalk walk(books, walked(GetParam().window));
+    EXPECT_EQ(walk.again(GetParam()), "");
+    std::printf("%s: %s\n", GetParam().what, walk.summary().toUtf8().constData());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StockKeyWalkReplay, ::testing::ValuesIn(kReplays),
+                         [](const ::testing::TestParamInfo<Replay>& info) { return std::string(info.param.what); });
+
+INSTANTIATE_TEST_SUITE_P(Windows, StockKeyWalkTest, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
+
+} // namespace stock_key_walk_test

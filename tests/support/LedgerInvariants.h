@@ -1,0 +1,109 @@
+#pragma once
+// What the books of a company-year must hold whatever a user did in its
+// document windows, read from the store and never from a window:
+//  - each voucher header's totals are the sums of its stored lines
+//    (VoucherTotals.h), and every line hangs from a stored header;
+//  - no header without lines that the user was not shown: an empty header
+//    is one the user saw stored (noteOnScreen) and left so;
+//  - every history and open document moved, since the baseline, by exactly
+//    what the stored lines post: the ledger histories by account, third
+//    party, cost centre and analysis code, the customers' and suppliers'
+//    histories and open documents on receivable and payable accounts, the
+//    stock by account and item and by item and warehouse on inventory
+//    accounts, each re-derived from the lines themselves (the stock by
+//    warehouse of a line on a consignment account of a warehouse or an
+//    inventory group is the consigned stock: TBLINVMC for the goods given,
+//    TBLINVRC for the goods received);
+//  - numbers without a duplicate, none above its counter, and no gap in the
+//    numbers taken since the baseline but those of deleted headers;
+//  - no line naming an account, third party, cost centre, analysis code,
+//    item, warehouse, customer or supplier that does not exist;
+//  - no unit of work left open, and SQLite's integrity check.
+// Widget-free: the key walk (KeyWalk.h) runs it after every step that
+// wrote, and a headless test may run it after a batch.
+//
+// The re-derivation posts every line into the session's month (the walks
+// run in one month), and leaves out what the rules post on their own
+// terms: the average costs, the price lists, a transfer of an item costed
+// globally (its account history stays as it was). A fixture that walks
+// such items widens it first.
+#include <QDate>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <map>
+
+namespace zav::data {
+class Store;
+}
+
+namespace zav::test {
+
+class LedgerInvariants
+{
+public:
+    // month: the session's "01".."12", whose columns the lines move.
+    LedgerInvariants(data::Store& store, const QString& month);
+
+    // What the books hold now is where the checks start from: the
+    // histories, the lines' sums, the counters, the headers there are.
+    void takeBaseline();
+
+    // Besides voucher headers, documents numbered from a source's counters
+    // by the rules (the orders a consignment writes): table, its number
+    // column, the source whose yearly counter numbers them.
+    void addNumberedTable(const QString& table, const QString& numberColumn, const QString& source);
+
+    // The header (source, prefix, number as stored) was shown stored on
+    // screen; left without lines, it is the user's to finish.
+    void noteOnScreen(const QString& source, const QString& prefix, const QString& number);
+    // The window lists the headers of these sources dated from start to
+    // end: an empty one among them is where the user can see it.
+    void noteListed(const QStringList& sources, const QDate& start, const QDate& end);
+
+    // Whether anything was written since the last call (cheap: the
+    // connection's count of changed rows).
+    bool changedSinceLastLook();
+
+    // Every invariant that does not hold, one line each; empty when the
+    // books are whole.
+    QStringList violations();
+
+    // A short account of what the books hold: headers, lines, deleted
+    // headers (for the walk's closing line).
+    QString summary();
+
+private:
+    struct Sums
+    {
+        double a = 0, b = 0, c = 0, d = 0;
+    };
+    using Figures = std::map<QString, Sums>;
+    Figures histories();
+    Figures lineSums();
+    std::map<QString, double> counters();
+    void checkHistories(QStringList& out);
+    void checkNumbering(QStringList& out);
+    void checkHeadersAndLines(QStringList& out);
+    void checkMasters(QStringList& out);
+    // The stock-by-warehouse table of each consignment account.
+    std::map<QString, QString> consignmentAccounts();
+
+    data::Store& m_store;
+    QString m_month;
+    Figures m_historiesBefore;
+    Figures m_linesBefore;
+    std::map<QString, double> m_countersBefore;
+    struct Numbered
+    {
+        QString table, numberColumn, source;
+    };
+    QList<Numbered> m_numberedTables;
+    QSet<QString> m_shown;
+    QSet<QString> m_listedSources;
+    QDate m_listedFrom, m_listedTo;
+    qint64 m_changes = -1;
+};
+
+} // namespace zav::test

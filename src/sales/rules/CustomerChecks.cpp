@@ -147,14 +147,20 @@ bool SpendAuthorization(data::Connection* connection, const QString& customer, c
                           {customer.trimmed(), date, number}, [&](const QSqlQuery& row) {
                               rows << row.value(0).toLongLong();
                           });
+        // Each candidate is taken under its row lock (a row another
+        // document holds sends the unit back to wait its turn) and read again
+        // under it: a number a peer spent meanwhile is no longer pending.
         for (qint64 row : rows) {
-            if (store.executeUpdate(QStringLiteral("UPDATE TBLAUTORIZ SET CAC = '*' WHERE %1 = ? AND "
-                                                   "(CAC IS NULL OR CAC = '')")
-                                        .arg(recno),
-                                    {row}) == 1) {
+            store.lockRecord(QStringLiteral("TBLAUTORIZ"), row);
+            bool pending = false;
+            store.executeRows(QStringLiteral("SELECT CAC FROM TBLAUTORIZ WHERE %1 = ?").arg(recno), {row},
+                              [&](const QSqlQuery& r) { pending = r.value(0).toString().trimmed().isEmpty(); });
+            if (pending && store.executeUpdate(QStringLiteral("UPDATE TBLAUTORIZ SET CAC = '*' WHERE %1 = ?").arg(recno),
+                                               {row}) == 1)
                 spent = true;
+            store.unlockRecord(QStringLiteral("TBLAUTORIZ"), row);
+            if (spent)
                 return;
-            }
         }
     });
     return spent;

@@ -78,8 +78,8 @@ CustomerCheck CheckOverdueCustomer(const CustomerHoldFlags& flags, double overdu
 
 // Spends an authorisation number: the pending row (CAC empty) of the
 // customer, the document date and exactly that number (case counts) is
-// marked "*" in one unit of work, under the condition that it is still
-// pending, so two documents never spend one number. False when there is
+// marked "*" in one unit of work, under its row lock and read again under
+// it, so two documents never spend one number. False when there is
 // none left to spend.
 bool SpendAuthorization(data::Connection* connection, const QString& customer, const QDate& date,
                         const QString& number);

@@ -2,7 +2,9 @@
 // warehouse: 10,000 stock items (half costed per warehouse in three
 // warehouses, half costed globally) and 200,000 stock lines of March, twenty
 // per item; every item read, its lines and its opening balance found, and
-// every page of the report laid out. The aim is under 10 s.
+// every page of the report laid out. The aim is under 5 s. The figures alone
+// (every line and opening read and summed) are timed against one plain
+// GROUP BY pass over the same lines in the same run: the aim is within 2.
 #include "BenchSupport.h"
 #include "frame/core/Parametros.h"
 #include "frame/data/TdmGlobal.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -129,6 +132,31 @@ void BM_MonthlyMovementsFigures(benchmark::State& state)
 }
 BENCHMARK(BM_MonthlyMovementsFigures)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
+// The least reading the figures can cost: the period's lines of every item
+// and account, summed by the engine in one grouped pass.
+void BM_MonthlyLinesGroupedPass(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    data::Store& store = *f.dm.AdsLocal()->store();
+    for (auto _ : state) {
+        double units = 0;
+        int groups = 0;
+        store.executeRows(QStringLiteral("SELECT CDGOINT, CDGOCTA, COUNT(*), SUM(CANEMVI), SUM(VRDBMVK), "
+                                         "SUM(CANSMVI), SUM(VRCRMVK) FROM TBLKONTR WHERE FECHMVK BETWEEN ? AND ? "
+                                         "GROUP BY CDGOINT, CDGOCTA"),
+                          {QDate(2024, 3, 1), QDate(2024, 3, 31)}, [&](const QSqlQuery& q) {
+                              units += q.value(3).toDouble() - q.value(5).toDouble();
+                              ++groups;
+                          });
+        benchmark::DoNotOptimize(units);
+        if (groups == 0) {
+            state.SkipWithError("no se leyeron las líneas");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_MonthlyLinesGroupedPass)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
 BENCHMARK(BM_MonthlyMovementsPreview)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace
@@ -147,8 +175,16 @@ int main(int argc, char** argv)
     if (ms > 0) {
         bench::figure(
             QStringLiteral("Movimiento y saldos del mes: 10.000 artículos, 200.000 líneas, todas las bodegas (SQLite)"),
-            QStringLiteral("%1 s").arg(ms / 1000.0, 0, 'f', 2), QStringLiteral("< 10 s"), ms < 10000);
-        std::printf("Monthly movements preview: %.2f s per run (aim: under 10 s)\n", ms / 1000.0);
+            QStringLiteral("%1 s").arg(ms / 1000.0, 0, 'f', 2), QStringLiteral("< 5 s"), ms < 5000);
+        std::printf("Monthly movements preview: %.2f s per run (aim: under 5 s)\n", ms / 1000.0);
+    }
+    const double figures = reporter.find("BM_MonthlyMovementsFigures");
+    const double grouped = reporter.find("BM_MonthlyLinesGroupedPass");
+    if (figures > 0 && grouped > 0) {
+        bench::figure(QStringLiteral("Cifras del movimiento del mes / una lectura agrupada de las líneas (SQLite)"),
+                      QString::number(figures / grouped, 'f', 2), QStringLiteral("<= 2"), figures / grouped <= 2);
+        std::printf("Monthly movements figures: %.0f ms, one grouped pass: %.0f ms, ratio %.2f (aim: within 2)\n",
+                    figures, grouped, figures / grouped);
     }
     return 0;
 }

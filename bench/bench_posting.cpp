@@ -2,7 +2,7 @@
 // party, cost centre, analysis code) committed as one unit per line, against
 // the raw cost of the same row writes (one UPDATE per history row carrying the
 // month and the cascade, in one transaction per line). Prints both rates and
-// their ratio; the aim is a ratio within 3.
+// their ratio; the aim is a ratio within 1.5.
 #include "BenchSupport.h"
 #include "frame/core/Parametros.h"
 #include "frame/posting/HistoryPosting.h"
@@ -161,8 +161,8 @@ int main(int argc, char** argv)
     const double raw = reporter.find("BM_RawRowWrites");
     if (posting > 0 && raw > 0) {
         bench::figure(QStringLiteral("Línea contabilizada / escrituras directas (SQLite)"),
-                      QString::number(posting / raw, 'f', 2), QStringLiteral("<= 3"), posting / raw <= 3);
-        std::printf("Posting lines: %.0f/s, raw row writes: %.0f/s, ratio %.2f (aim: within 3)\n", 1e6 / posting,
+                      QString::number(posting / raw, 'f', 2), QStringLiteral("<= 1.5"), posting / raw <= 1.5);
+        std::printf("Posting lines: %.0f/s, raw row writes: %.0f/s, ratio %.2f (aim: within 1.5)\n", 1e6 / posting,
                     1e6 / raw, posting / raw);
     }
     return 0;

@@ -3,8 +3,7 @@
 // histories of both accounts, both stock histories, the header totals), one
 // unit of work per line, against the raw cost of the same row writes (the
 // two line inserts and one UPDATE per touched row, in one transaction per
-// line). Prints both rates and their ratio; the aim is a ratio within 3, as
-// for the voucher line.
+// line). Prints both rates and their ratio; the aim is a ratio within 2.
 #include "BenchSupport.h"
 #include "frame/core/Parametros.h"
 #include "frame/posting/PostingContext.h"
@@ -199,8 +198,8 @@ int main(int argc, char** argv)
     const double raw = reporter.find("BM_ExitRawRowWrites");
     if (line > 0 && raw > 0) {
         bench::figure(QStringLiteral("Línea de salida de inventario / escrituras directas (SQLite)"),
-                      QString::number(line / raw, 'f', 2), QStringLiteral("<= 3"), line / raw <= 3);
-        std::printf("Exit lines: %.0f/s, raw row writes: %.0f/s, ratio %.2f (aim: within 3)\n", 1e6 / line,
+                      QString::number(line / raw, 'f', 2), QStringLiteral("<= 2"), line / raw <= 2);
+        std::printf("Exit lines: %.0f/s, raw row writes: %.0f/s, ratio %.2f (aim: within 2)\n", 1e6 / line,
                     1e6 / raw, line / raw);
     }
     return 0;

@@ -2,7 +2,8 @@
 // update, Post, commit) against the same writes as raw prepared statements
 // (read, update, one commit per row). Prints both rates and their ratio for
 // SQLite and, when the ZAV_TEST_PG_* variables name a reachable test server
-// (scripts/bench.sh starts one), for PostgreSQL; the aim is a ratio within 2.
+// (scripts/bench.sh starts one), for PostgreSQL; the aim is a ratio within
+// 1.5 on both.
 #include "BenchSupport.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
@@ -160,7 +161,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariable("ZAV_TEST_PG_HOST").isEmpty()) {
         std::printf("PostgreSQL: no test server (ZAV_TEST_PG_HOST), its figure is not measured\n");
         zav::bench::figure(QStringLiteral("Unidad de trabajo / sentencias directas (PostgreSQL)"),
-                           QStringLiteral("no medida"), QStringLiteral("<= 2"), -1);
+                           QStringLiteral("no medida"), QStringLiteral("<= 1.5"), -1);
     } else {
         try {
             engines.emplace_back("PostgreSQL", std::make_unique<Fixture>(Dialect::Engine::Postgres));
@@ -168,7 +169,7 @@ int main(int argc, char** argv)
             std::printf("PostgreSQL: test server not reachable (%s), its figure is not measured\n",
                         e.message().toLocal8Bit().constData());
             zav::bench::figure(QStringLiteral("Unidad de trabajo / sentencias directas (PostgreSQL)"),
-                               QStringLiteral("no medida"), QStringLiteral("<= 2"), -1);
+                               QStringLiteral("no medida"), QStringLiteral("<= 1.5"), -1);
         }
     }
     for (auto& [name, fixture] : engines) {
@@ -187,11 +188,11 @@ int main(int argc, char** argv)
         const double units = reporter.find("BM_UnitOfWork/" + name);
         const double raw = reporter.find("BM_RawPreparedStatements/" + name);
         if (units > 0 && raw > 0) {
-            std::printf("%s: units of work: %.0f/s, raw prepared statements: %.0f/s, ratio %.2f (aim: within 2)\n",
+            std::printf("%s: units of work: %.0f/s, raw prepared statements: %.0f/s, ratio %.2f (aim: within 1.5)\n",
                         name.c_str(), 1e6 / units, 1e6 / raw, units / raw);
             zav::bench::figure(
                 QStringLiteral("Unidad de trabajo / sentencias directas (%1)").arg(QString::fromStdString(name)),
-                QString::number(units / raw, 'f', 2), QStringLiteral("<= 2"), units / raw <= 2);
+                QString::number(units / raw, 'f', 2), QStringLiteral("<= 1.5"), units / raw <= 1.5);
         }
     }
     engines.clear();

@@ -1,6 +1,7 @@
 #include "ZavApplication.h"
 
 #include "frame/core/SilentAbort.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/session/TfmMain.h"
 #include "platform/data/DataError.h"
 
@@ -19,8 +20,10 @@ bool ZavApplication::notify(QObject* receiver, QEvent* event)
     };
     try {
         return QApplication::notify(receiver, event);
-    } catch (const SilentAbort&) {
-        // The user was already told; the operation just ends.
+    } catch (const SilentAbort& e) {
+        // The operation just ends; a rule's message that nobody showed on
+        // the way is shown now (every unit of work has ended by here).
+        TellAbort(e);
     } catch (const data::DataError& e) {
         TfmMain::ApplicationEvents1Exception(where(), e.message());
     } catch (const std::exception& e) {

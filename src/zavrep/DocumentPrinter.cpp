@@ -5,6 +5,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Store.h"
+#include "platform/report/DisplayFormat.h"
 #include "platform/report/PageList.h"
 #include "platform/report/PagePrinter.h"
 #include "platform/report/PdfExport.h"
@@ -15,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -59,8 +61,19 @@ void requireTables(Connection& connection, const QStringList& tables)
             fail(QStringLiteral("No existe la tabla ") + table + QStringLiteral(" en ") + connection.path());
 }
 
-QString text(const QVariant& value)
+// The amounts of a voucher and of its cheque, printed in the company's
+// money format when the caller gives it, as every other print shows money.
+bool isAmount(const QString& field)
 {
+    static const QStringList amounts{"VRDBMVK", "VRCRMVK", "TOTALDB", "TOTALCR", "VALCHECK",
+                                     "SUDBDCT", "SUCRDCT", "OTDBDCT", "OTCRDCT"};
+    return amounts.contains(field);
+}
+
+QString text(const QVariant& value, const QString& field = {}, const QString& moneyFormat = {})
+{
+    if (!moneyFormat.isEmpty() && value.canConvert<double>() && isAmount(field))
+        return zav::report::DisplayFormat::formatFloat(value.toDouble(), moneyFormat);
     if (value.typeId() == QMetaType::Double)
         return QLocale().toString(value.toDouble(), 'f', 2);
     if (value.typeId() == QMetaType::QDate)
@@ -121,6 +134,15 @@ QList<DocumentPrinter::Document> DocumentPrinter::vouchers(const QString& workPa
                 nit = found.first().value(QLatin1String(id)).toString().trimmed();
                 break;
             }
+        }
+        // A voucher for a third party names it by its NIT only.
+        if (party.isEmpty() && !nit.isEmpty() && connection.store()->hasTable(QStringLiteral("TBLKONTC"))) {
+            Query who(&connection);
+            who.setSql(QStringLiteral("SELECT BENETCR FROM TBLKONTC WHERE NITBTCR = :n"));
+            who.bind(QStringLiteral("n"), nit);
+            const QList<QVariantMap> found = rows(who);
+            if (!found.isEmpty())
+                party = found.first().value(QStringLiteral("BENETCR")).toString().trimmed();
         }
         double debits = 0;
         double credits = 0;
@@ -216,6 +238,80 @@ QList<DocumentPrinter::Document> DocumentPrinter::cheques(const QString& workPat
     return documents;
 }
 
+DocumentPrinter::Document DocumentPrinter::purchaseOrder(const QString& workPath, const QString& installPath,
+                                                         const QString& company, const QString& year,
+                                                         const QString& order, const QString& currency)
+{
+    Connection connection;
+    connection.setConnectPath(workPath);
+    requireTables(connection, {QStringLiteral("TBLOCPCB"), QStringLiteral("TBLOCPIT")});
+    Query headers(&connection);
+    headers.setSql(QStringLiteral("SELECT * FROM TBLOCPCB WHERE NUMEOCP = :n"));
+    headers.bind(QStringLiteral("n"), order.trimmed());
+    const QList<QVariantMap> found = rows(headers);
+    if (found.isEmpty())
+        fail(QStringLiteral("Orden de compra no existe: ") + order);
+    Document d;
+    d.title = QStringLiteral("ORDEN DE COMPRA");
+    d.header = found.first();
+
+    // The supplier's name and identification.
+    auto store = connection.store();
+    if (store->hasTable(QStringLiteral("TBLPRVCB"))) {
+        Query who(&connection);
+        who.setSql(QStringLiteral("SELECT NOMBPRV, NUIDMPR FROM TBLPRVCB WHERE CDGOPRV = :c"));
+        who.bind(QStringLiteral("c"), d.header.value(QStringLiteral("CDGOPRV")).toString().trimmed());
+        const QList<QVariantMap> supplier = rows(who);
+        if (!supplier.isEmpty()) {
+            d.header.insert(QStringLiteral("TERCERO"), supplier.first().value(QStringLiteral("NOMBPRV")));
+            d.header.insert(QStringLiteral("NIT"), supplier.first().value(QStringLiteral("NUIDMPR")));
+        }
+    }
+
+    // The lines with their item's description and their value less the
+    // line's discount, as the order's totals count it.
+    const bool items = store->hasTable(QStringLiteral("TBLINVCB"));
+    Query lines(&connection);
+    lines.setSql(items ? QStringLiteral("SELECT L.*, I.DESCMIN FROM TBLOCPIT L LEFT JOIN TBLINVCB I "
+                                        "ON I.CDGOINV = L.CDGOINV WHERE L.NUMEOCP = :n "
+                                        "ORDER BY L.CDGOINV, L.SEQUOCP")
+                       : QStringLiteral("SELECT * FROM TBLOCPIT WHERE NUMEOCP = :n ORDER BY CDGOINV, SEQUOCP"));
+    lines.bind(QStringLiteral("n"), order.trimmed());
+    const auto cents = [](double value) { return std::round(value * 100.0) / 100.0; };
+    for (QVariantMap line : rows(lines)) {
+        const double gross =
+            line.value(QStringLiteral("CAPDOCP")).toDouble() * line.value(QStringLiteral("VUNIOCP")).toDouble();
+        line.insert(QStringLiteral("VALOR"),
+                    cents(gross - gross * line.value(QStringLiteral("PODSOCP")).toDouble() / 100.0));
+        d.lines.append(line);
+    }
+    d.header.insert(QStringLiteral("TOTAL"), cents(d.header.value(QStringLiteral("VLR_BRUTO")).toDouble() +
+                                                   d.header.value(QStringLiteral("VLR_IVA")).toDouble()));
+
+    // The order's currency by the name the year gives it.
+    QString currencyName = currency.trimmed();
+    Connection global;
+    global.setConnectPath(installPath);
+    if (!installPath.isEmpty() && global.store()->hasTable(QStringLiteral("ZavEjerc"))) {
+        Query years(&global);
+        years.setSql(QStringLiteral("SELECT CMONPRI, DMONPRI, CMONSEC, DMONSEC FROM ZavEjerc "
+                                    "WHERE TRIM(CODI_EMPRE) = :c AND YEAR = :y"));
+        years.bind(QStringLiteral("c"), company.trimmed());
+        years.bind(QStringLiteral("y"), year.trimmed().toInt());
+        const QList<QVariantMap> found = rows(years);
+        if (!found.isEmpty()) {
+            for (const auto& [code, name] : {std::pair{"CMONPRI", "DMONPRI"}, std::pair{"CMONSEC", "DMONSEC"}}) {
+                const QString c = found.first().value(QLatin1String(code)).toString().trimmed();
+                if (!c.isEmpty() && c == currency.trimmed())
+                    currencyName = c + QStringLiteral("-") +
+                                   found.first().value(QLatin1String(name)).toString().trimmed();
+            }
+        }
+    }
+    d.header.insert(QStringLiteral("MONEDA"), currencyName);
+    return d;
+}
+
 QList<DocumentPrinter::Document> DocumentPrinter::voucherCheques(const QString& workPath, const QString& source,
                                                                  const QString& prefix, const QString& number,
                                                                  const QString& bank)
@@ -292,7 +388,57 @@ FormatLayout DocumentPrinter::standardCheque()
     return f;
 }
 
-PageList DocumentPrinter::pages(const QList<Document>& documents, const FormatLayout& layout)
+FormatLayout DocumentPrinter::standardPurchaseOrder(const QString& companyName)
+{
+    using K = FormatLayout::Kind;
+    FormatLayout f;
+    f.items = {
+        {K::Text, 20, 15, 170, 12, true, companyName},
+        {K::Text, 20, 22, 80, 11, true, QStringLiteral("@TITLE")},
+        {K::Text, 130, 22, 20, 11, true, QStringLiteral("No.")},
+        {K::HeaderField, 150, 22, 40, 11, true, QStringLiteral("NUMEOCP")},
+        {K::Text, 20, 30, 25, 9, false, QStringLiteral("Proveedor:")},
+        {K::HeaderField, 45, 30, 95, 9, false, QStringLiteral("TERCERO")},
+        {K::Text, 140, 30, 12, 9, false, QStringLiteral("NIT:")},
+        {K::HeaderField, 152, 30, 38, 9, false, QStringLiteral("NIT")},
+        {K::Text, 20, 36, 25, 9, false, QStringLiteral("Fecha:")},
+        {K::HeaderField, 45, 36, 35, 9, false, QStringLiteral("FECHOCP")},
+        {K::Text, 85, 36, 30, 9, false, QStringLiteral("Requerida:")},
+        {K::HeaderField, 115, 36, 30, 9, false, QStringLiteral("FLLEOCP")},
+        {K::Text, 20, 41, 25, 9, false, QStringLiteral("Moneda:")},
+        {K::HeaderField, 45, 41, 60, 9, false, QStringLiteral("MONEDA")},
+        {K::Text, 20, 47, 30, 9, true, QStringLiteral("Artículo")},
+        {K::Text, 50, 47, 50, 9, true, QStringLiteral("Descripción")},
+        {K::Text, 100, 47, 18, 9, true, QStringLiteral("Cantidad")},
+        {K::Text, 118, 47, 22, 9, true, QStringLiteral("Vr. Unitario")},
+        {K::Text, 140, 47, 12, 9, true, QStringLiteral("%Dto")},
+        {K::Text, 152, 47, 12, 9, true, QStringLiteral("%IVA")},
+        {K::Text, 164, 47, 26, 9, true, QStringLiteral("Valor")},
+        {K::LineField, 20, 53, 30, 9, false, QStringLiteral("CDGOINV")},
+        {K::LineField, 50, 53, 50, 9, false, QStringLiteral("DESCMIN")},
+        {K::LineField, 100, 53, 18, 9, false, QStringLiteral("CAPDOCP")},
+        {K::LineField, 118, 53, 22, 9, false, QStringLiteral("VUNIOCP")},
+        {K::LineField, 140, 53, 12, 9, false, QStringLiteral("PODSOCP")},
+        {K::LineField, 152, 53, 12, 9, false, QStringLiteral("PIVAOCP")},
+        {K::LineField, 164, 53, 26, 9, false, QStringLiteral("VALOR")},
+        // Under the lines: the order's totals, then the signature.
+        {K::Text, 118, 60, 46, 9, true, QStringLiteral("Subtotal")},
+        {K::HeaderField, 164, 60, 26, 9, true, QStringLiteral("VLR_BRUTO")},
+        {K::Text, 118, 65, 46, 9, false, QStringLiteral("Descuentos")},
+        {K::HeaderField, 164, 65, 26, 9, false, QStringLiteral("VLR_DSCTO")},
+        {K::Text, 118, 70, 46, 9, false, QStringLiteral("IVA")},
+        {K::HeaderField, 164, 70, 26, 9, false, QStringLiteral("VLR_IVA")},
+        {K::Text, 118, 75, 46, 9, true, QStringLiteral("TOTAL")},
+        {K::HeaderField, 164, 75, 26, 9, true, QStringLiteral("TOTAL")},
+        {K::Text, 20, 90, 80, 9, false, QStringLiteral("______________________________")},
+        {K::Text, 20, 95, 80, 9, false, QStringLiteral("Firma autorizada")},
+    };
+    f.footerFollowsLines = true;
+    return f;
+}
+
+PageList DocumentPrinter::pages(const QList<Document>& documents, const FormatLayout& layout,
+                                const QString& moneyFormat)
 {
     PageList pages;
     pages.setTitle(documents.isEmpty() ? QString() : documents.first().title);
@@ -318,7 +464,7 @@ PageList DocumentPrinter::pages(const QList<Document>& documents, const FormatLa
         const auto value = [&](const FormatLayout::Item& item) {
             return item.kind == FormatLayout::Kind::Text
                        ? (item.value == QLatin1String("@TITLE") ? d.title : item.value)
-                       : text(d.header.value(item.value.toUpper()));
+                       : text(d.header.value(item.value.toUpper()), item.value.toUpper(), moneyFormat);
         };
         double lastLineY = firstLineY;
         for (const FormatLayout::Item& item : layout.items)
@@ -339,7 +485,7 @@ PageList DocumentPrinter::pages(const QList<Document>& documents, const FormatLa
                     top = item.y - 15 + row * layout.lineStepMm;
                     y = 15;
                 }
-                place(item, y, text(line.value(item.value.toUpper())));
+                place(item, y, text(line.value(item.value.toUpper()), item.value.toUpper(), moneyFormat));
                 lastLineY = y;
             }
             ++row;

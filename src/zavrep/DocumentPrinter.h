@@ -41,14 +41,25 @@ public:
     // The cheques of that bank a voucher draws; empty when it draws none.
     static QList<Document> voucherCheques(const QString& workPath, const QString& source, const QString& prefix,
                                           const QString& number, const QString& bank);
+    // A purchase order (TBLOCPCB with its TBLOCPIT lines) with its
+    // supplier's name and identification, each line's value less its
+    // discount, the order's total, and its currency named as the year names
+    // it (ZavEjerc of the installation; the code itself when the year is not
+    // there). Throws std::runtime_error when the order is not found.
+    static Document purchaseOrder(const QString& workPath, const QString& installPath, const QString& company,
+                                  const QString& year, const QString& order, const QString& currency);
     // A cheque's value in capital words with its cents.
     static QString amountInWords(double value);
 
     // The library's "Estandar" layout of a document kind.
     static FormatLayout standardVoucher(const QString& companyName);
     static FormatLayout standardCheque();
+    static FormatLayout standardPurchaseOrder(const QString& companyName);
 
-    static zav::report::PageList pages(const QList<Document>& documents, const FormatLayout& layout);
+    // moneyFormat: the company's format for the amounts (empty: plain
+    // numbers with two decimals).
+    static zav::report::PageList pages(const QList<Document>& documents, const FormatLayout& layout,
+                                       const QString& moneyFormat = {});
     // False with the reason when the print could not be made.
     static bool print(const zav::report::PageList& pages, QString* error);
     // Prints go to the spool folder as PDF files, with no one asked.

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <exception>
 #include <functional>
+#include <memory>
 
 using namespace zavrep;
 
@@ -93,12 +94,32 @@ const QStringList kVoucherLines = {QStringLiteral("CDGOCTA"), QStringLiteral("DE
 const QStringList kChequeFields = {QStringLiteral("FECCHECK"), QStringLiteral("VALCHECK"), QStringLiteral("BENCHECK"),
                                    QStringLiteral("NUMCHECK"), QStringLiteral("BANCOECK"), QStringLiteral("LETRAS")};
 
+const QStringList kOrderHeader = {QStringLiteral("NUMEOCP"), QStringLiteral("FECHOCP"), QStringLiteral("FLLEOCP"),
+                                  QStringLiteral("TERCERO"), QStringLiteral("NIT"),     QStringLiteral("MONEDA"),
+                                  QStringLiteral("VLR_BRUTO"), QStringLiteral("VLR_DSCTO"), QStringLiteral("VLR_IVA"),
+                                  QStringLiteral("TOTAL")};
+const QStringList kOrderLines = {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("CAPDOCP"),
+                                 QStringLiteral("VUNIOCP"), QStringLiteral("PODSOCP"), QStringLiteral("PIVAOCP"),
+                                 QStringLiteral("VALOR")};
+
+// The fields a format of a module can place: the cheque's, the purchase
+// order's (module "4"), else the voucher's.
+FormatDesigner* designerFor(const QString& module, const QString& name, const FormatLayout& layout)
+{
+    const QString title = QStringLiteral("Diseño del formato ") + name;
+    if (module == QLatin1String("1"))
+        return new FormatDesigner(title, kChequeFields, QStringList(), layout, QApplication::activeWindow());
+    if (module == QLatin1String("4"))
+        return new FormatDesigner(title, kOrderHeader, kOrderLines, layout, QApplication::activeWindow());
+    return new FormatDesigner(title, kVoucherHeader, kVoucherLines, layout, QApplication::activeWindow());
+}
+
 int32_t printVoucherRange(const ZavParamsC& p, const QString& title, const QString& format, const QString& source,
                           const QString& prefix, const QString& first, const QString& last, int32_t folder)
 {
     const FormatLayout layout = formatFor(p, format, folder, DocumentPrinter::standardVoucher(field(p.CompanyName)));
     const auto documents = DocumentPrinter::vouchers(field(p.WorkPath), title, source, prefix, first, last);
-    return printPages(DocumentPrinter::pages(documents, layout));
+    return printPages(DocumentPrinter::pages(documents, layout, field(p.ValueFormat)));
 }
 
 } // namespace
@@ -113,14 +134,10 @@ const char* ZavrepUltimoError(void)
 int32_t CrearReporte(ZavText module, ZavText name, ZavText code, ZavParamsC params)
 {
     return guarded(params, [&]() -> int32_t {
-        const QString m = str(module);
-        const bool cheque = m == QLatin1String("1");
-        FormatDesigner designer(QStringLiteral("Diseño del formato ") + str(name),
-                                cheque ? kChequeFields : kVoucherHeader, cheque ? QStringList() : kVoucherLines,
-                                FormatLayout(), QApplication::activeWindow());
-        if (designer.exec() != QDialog::Accepted)
+        const std::unique_ptr<FormatDesigner> designer(designerFor(str(module), str(name), FormatLayout()));
+        if (designer->exec() != QDialog::Accepted)
             return ZAVREP_DONE;
-        FormatRepository(field(params.InstallPath)).create(str(name), str(code), designer.layout());
+        FormatRepository(field(params.InstallPath)).create(str(name), str(code), designer->layout());
         return ZAVREP_DONE;
     });
 }
@@ -132,12 +149,9 @@ int32_t ModiReporte(ZavText module, ZavText name, int32_t folder, ZavParamsC par
         const auto layout = repository.load(folder, str(name));
         if (!layout)
             throw std::runtime_error(QStringLiteral("No existe el formato %1").arg(str(name)).toStdString());
-        const bool cheque = str(module) == QLatin1String("1");
-        FormatDesigner designer(QStringLiteral("Diseño del formato ") + str(name),
-                                cheque ? kChequeFields : kVoucherHeader, cheque ? QStringList() : kVoucherLines,
-                                *layout, QApplication::activeWindow());
-        if (designer.exec() == QDialog::Accepted)
-            repository.update(folder, str(name), designer.layout());
+        const std::unique_ptr<FormatDesigner> designer(designerFor(str(module), str(name), *layout));
+        if (designer->exec() == QDialog::Accepted)
+            repository.update(folder, str(name), designer->layout());
         return ZAVREP_DONE;
     });
 }
@@ -160,7 +174,7 @@ int32_t ImprimirCheque(ZavText, ZavText format, ZavText bank, ZavText cheque, Za
     return guarded(params, [&]() -> int32_t {
         const FormatLayout layout = formatFor(params, str(format), folder, DocumentPrinter::standardCheque());
         const auto documents = DocumentPrinter::cheques(field(params.WorkPath), str(bank), str(cheque), str(cheque));
-        return printPages(DocumentPrinter::pages(documents, layout));
+        return printPages(DocumentPrinter::pages(documents, layout, field(params.ValueFormat)));
     });
 }
 
@@ -170,7 +184,7 @@ int32_t ImprimirChequeRango(ZavText, ZavText format, ZavText bank, ZavText first
     return guarded(params, [&]() -> int32_t {
         const FormatLayout layout = formatFor(params, str(format), folder, DocumentPrinter::standardCheque());
         const auto documents = DocumentPrinter::cheques(field(params.WorkPath), str(bank), str(first), str(last));
-        return printPages(DocumentPrinter::pages(documents, layout));
+        return printPages(DocumentPrinter::pages(documents, layout, field(params.ValueFormat)));
     });
 }
 
@@ -207,7 +221,7 @@ int32_t ImprimirCompEgr(ZavText, ZavText format, ZavText source, ZavText prefix,
         zav::report::PageList pages =
             DocumentPrinter::pages(DocumentPrinter::vouchers(workPath, QStringLiteral("COMPROBANTE DE EGRESO"),
                                                              str(source), thePrefix, str(number), str(number)),
-                                   layout);
+                                   layout, field(params.ValueFormat));
         const QString theBank = str(bank).trimmed();
         if (!theBank.isEmpty()) {
             const auto cheques =
@@ -216,7 +230,8 @@ int32_t ImprimirCompEgr(ZavText, ZavText format, ZavText source, ZavText prefix,
                     : DocumentPrinter::cheques(workPath, theBank, str(cheque), str(cheque));
             const auto stored = FormatRepository(field(params.InstallPath)).chequeFormatOf(theBank);
             const zav::report::PageList chequePages =
-                DocumentPrinter::pages(cheques, stored ? *stored : DocumentPrinter::standardCheque());
+                DocumentPrinter::pages(cheques, stored ? *stored : DocumentPrinter::standardCheque(),
+                                       field(params.ValueFormat));
             for (int i = 0; i < chequePages.pageCount(); ++i)
                 pages.append(chequePages.page(i));
         }
@@ -246,11 +261,12 @@ int32_t ImprimirCmpte2006(ZavText source, ZavText prefix, ZavText number, ZavTex
             DocumentPrinter::pages(DocumentPrinter::vouchers(workPath, title, str(source),
                                                              str(prefix).isNull() ? QStringLiteral("") : str(prefix),
                                                              str(number), str(number)),
-                                   DocumentPrinter::standardVoucher(field(params.CompanyName)));
+                                   DocumentPrinter::standardVoucher(field(params.CompanyName)), field(params.ValueFormat));
         if (!str(bank).isEmpty() && !str(cheque).isEmpty()) {
             const FormatLayout layout = formatFor(params, str(chequeFormat), folder, DocumentPrinter::standardCheque());
             const zav::report::PageList chequePages =
-                DocumentPrinter::pages(DocumentPrinter::cheques(workPath, str(bank), str(cheque), str(cheque)), layout);
+                DocumentPrinter::pages(DocumentPrinter::cheques(workPath, str(bank), str(cheque), str(cheque)), layout,
+                                       field(params.ValueFormat));
             for (int i = 0; i < chequePages.pageCount(); ++i)
                 pages.append(chequePages.page(i));
         }
@@ -267,7 +283,7 @@ int32_t ImprimirCmpte2006Rango(ZavText source, ZavText first, ZavText last, ZavP
         return printPages(DocumentPrinter::pages(
             DocumentPrinter::vouchers(workPath, DocumentPrinter::voucherTitle(workPath, str(source)), str(source),
                                       QString(), str(first), str(last)),
-            DocumentPrinter::standardVoucher(field(params.CompanyName))));
+            DocumentPrinter::standardVoucher(field(params.CompanyName)), field(params.ValueFormat)));
     });
 }
 
@@ -292,9 +308,18 @@ int32_t ImprimirGuia(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavPa
     return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
 }
 
-int32_t ImprimirOrden(ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+// A purchase order in its currency, in a stored format of its folder or the
+// library's standard one.
+int32_t ImprimirOrden(ZavText, ZavText format, ZavText order, ZavText currency, int32_t folder, ZavParamsC params)
 {
-    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+    return guarded(params, [&]() -> int32_t {
+        const FormatLayout layout =
+            formatFor(params, str(format), folder, DocumentPrinter::standardPurchaseOrder(field(params.CompanyName)));
+        const DocumentPrinter::Document document =
+            DocumentPrinter::purchaseOrder(field(params.WorkPath), field(params.InstallPath), field(params.CompanyCode),
+                                           field(params.Year), str(order), str(currency));
+        return printPages(DocumentPrinter::pages({document}, layout));
+    });
 }
 
 int32_t ImprimirRemision(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)

@@ -5,6 +5,7 @@
 #include "admin/DataAdministrationWindows.h"
 #include "app/AppSession.h"
 #include "frame/admin/AdminWindows.h"
+#include "frame/core/MoneyFields.h"
 #include "frame/core/Parametros.h"
 #include "frame/data/FiscalYearSetup.h"
 #include "frame/data/TdmGlobal.h"
@@ -32,6 +33,8 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/PageList.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/FieldDisplay.h"
 #include "sales/SalesWindows.h"
 #include "support/SourceTree.h"
 #include "support/TestInstallation.h"
@@ -40,6 +43,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
+#include <QShowEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
@@ -100,6 +105,33 @@ void closeMdiChildren(QMdiArea* area)
     for (QWidget* w : MdiChildWindows())
         delete w;
     flushDeletes();
+}
+
+// What a window's grids show wrong: a column title cut by its column, or an
+// amount of money in a look of its own instead of the company's.
+QStringList gridLookFaults(QWidget* window)
+{
+    QStringList faults;
+    const QString money = ui::FieldDisplay::currencyFormat();
+    for (ui::DBGrid* grid : window->findChildren<ui::DBGrid*>()) {
+        // A grid on a page not in front is seen as when its page is brought up.
+        if (!grid->isVisible()) {
+            QShowEvent shown;
+            QApplication::sendEvent(grid, &shown);
+        }
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            const QString where = QStringLiteral("%1 %2 %3").arg(WindowClassName(window), grid->objectName(),
+                                                                   grid->columnFieldName(c));
+            if (grid->columnWidth(c) < grid->horizontalHeader()->sectionSizeHint(c))
+                faults << where + QStringLiteral(": título cortado");
+            const data::Field* field = grid->columnField(c);
+            if (field && IsMoneyField(field->fieldName()) && ui::FieldDisplay::mask(field) != money)
+                faults << where + QStringLiteral(": dinero con formato ") + ui::FieldDisplay::mask(field);
+        }
+    }
+    return faults;
 }
 
 // Runs the command; a modal window it shows is noted by class and closed.
@@ -216,6 +248,7 @@ TEST_F(EveryCommand, EnabledWindowCommandsOpenTheWindowTheyName)
 // document window offers at least one source of its class: a new user
 // types a stock adjustment, a transfer, a payment voucher or a bank note
 // without first creating sources, accounts, warehouses, items or a bank.
+// No window's grid cuts a column title or shows money in a look of its own.
 TEST_F(EveryCommand, OnTheDemoEveryDocumentWindowOffersASourceOfItsClass)
 {
     ASSERT_GT(DemoInstallation::LoadDemoTables(zav::test::sourcePath(QStringLiteral("data/demo")), gParams.WorkPath),
@@ -232,6 +265,7 @@ TEST_F(EveryCommand, OnTheDemoEveryDocumentWindowOffersASourceOfItsClass)
         QStringList open = modals;
         for (QWidget* w : MdiChildWindows()) {
             open << WindowClassName(w);
+            failures << gridLookFaults(w);
             data::Table* sources = nullptr;
             if (auto* voucher = qobject_cast<TfmNota*>(w))
                 sources = voucher->tblFuente;

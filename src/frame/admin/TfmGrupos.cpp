@@ -1,10 +1,10 @@
 #include "frame/admin/TfmGrupos.h"
 
 #include "frame/admin/UserAccountTables.h"
+#include "frame/core/RecordLocking.h"
 #include "frame/core/UserOptions.h"
 #include "frame/data/DataUtils.h"
 #include "frame/menu/MenuRightsTree.h"
-#include "frame/posting/RecordLocking.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"

@@ -9,7 +9,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/ControlUtils.h"
 #include "frame/menu/MenuRightsTree.h"
-#include "frame/posting/RecordLocking.h"
+#include "frame/core/RecordLocking.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"

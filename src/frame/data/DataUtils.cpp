@@ -119,6 +119,16 @@ std::shared_ptr<data::Store> storeOf(data::Connection* connection)
 
 void OpenTableOrAbort(data::Dataset& dataset)
 {
+    // The tables its lookup fields read open first: a row read before them
+    // would show those names empty (a bank's account name, a receipt's cash
+    // account) until another row is read.
+    if (!dataset.active()) {
+        for (data::Field* f : dataset.fields()) {
+            data::Dataset* source = f->fieldKind() == data::FieldKind::Lookup ? f->lookupDataSet() : nullptr;
+            if (source && source != &dataset && !source->active())
+                OpenTableOrAbort(*source);
+        }
+    }
     try {
         dataset.open();
     } catch (const SilentAbort&) {

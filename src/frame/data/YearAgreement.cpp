@@ -1,8 +1,8 @@
 #include "frame/data/YearAgreement.h"
 
 #include "frame/core/DocumentCodes.h"
+#include "frame/core/RecordLocking.h"
 #include "frame/core/ZavUtils.h"
-#include "frame/posting/RecordLocking.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"

@@ -8,6 +8,10 @@
 
 #include <functional>
 
+namespace zav::data {
+class Store;
+} // namespace zav::data
+
 namespace zav {
 
 class FormTable : public data::Table
@@ -33,9 +37,11 @@ public:
     static bool isDuplicateKey(const data::DataError& error);
 
     // Runs call with the frame's silent abort (the user was already told)
-    // turned into the engine's, the only one the engine's callers know. The
-    // form table's events (its own and its fields') all run this way.
-    static void RunAsEngineAbort(const std::function<void()>& call);
+    // turned into the engine's, the only one the engine's callers know; a
+    // rule's error is told first, unless store (when given) still has a unit
+    // of work open, whose end tells it. The form table's events (its own and
+    // its fields') all run this way.
+    static void RunAsEngineAbort(const std::function<void()>& call, const data::Store* store = nullptr);
 
 protected:
     qint64 insertRow(const QVariantList& values) override;

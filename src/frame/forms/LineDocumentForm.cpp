@@ -5,6 +5,7 @@
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/forms/VoucherHeader.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
@@ -451,6 +452,10 @@ bool LineDocumentForm::DeleteAllDetailLines()
     } catch (const data::OperationAborted&) {
         restore();
         return false;
+    } catch (const RuleError&) {
+        // Told when the document's unit has rolled back.
+        restore();
+        throw;
     } catch (const SilentAbort&) {
         restore();
         return false;

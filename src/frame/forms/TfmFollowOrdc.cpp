@@ -1,10 +1,10 @@
 #include "frame/forms/TfmFollowOrdc.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/core/RecordLocking.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
 #include "frame/forms/TfmSrchDlg.h"
-#include "frame/posting/RecordLocking.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"

@@ -2,16 +2,18 @@
 
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/Parametros.h"
+#include "frame/core/RecordLocking.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
-#include "frame/posting/RecordLocking.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBGrid.h"
@@ -43,10 +45,13 @@ bool FormTable::isDuplicateKey(const data::DataError& error)
     return dynamic_cast<const data::DuplicateKeyError*>(&error) != nullptr;
 }
 
-void FormTable::RunAsEngineAbort(const std::function<void()>& call)
+void FormTable::RunAsEngineAbort(const std::function<void()>& call, const data::Store* store)
 {
     try {
-        call();
+        TellingRuleErrors(store, call);
+    } catch (const RuleError&) {
+        // Inside a unit of work the rule's message waits for the unit's end.
+        throw;
     } catch (const SilentAbort&) {
         throw data::OperationAborted();
     }
@@ -54,7 +59,7 @@ void FormTable::RunAsEngineAbort(const std::function<void()>& call)
 
 void FormTable::runEvent(const std::function<void()>& event)
 {
-    RunAsEngineAbort(event);
+    RunAsEngineAbort(event, store().get());
 }
 
 void FormTable::run(const Around& around, const Write& write)
@@ -66,6 +71,13 @@ void FormTable::run(const Around& around, const Write& write)
             write();
     } catch (const data::OperationAborted&) {
         throw;
+    } catch (const RuleError& e) {
+        // What a rule refused is told once its unit of work has rolled back;
+        // a unit still open around this write tells it at its own end.
+        if (store() && store()->inTransaction())
+            throw;
+        ShowRuleMessages(e.messages());
+        throw data::OperationAborted();
     } catch (const data::DataError& e) {
         // The unique index is the last word on keys: another user may have
         // stored the same key between our check and this write. Told after
@@ -327,7 +339,8 @@ bool TfmMaestroSimple::Create()
         FormCreate();
         keepCommandsOffTheKeyboardWalk();
         return true;
-    } catch (const SilentAbort&) {
+    } catch (const SilentAbort& e) {
+        TellAbort(e);
     } catch (const data::OperationAborted&) {
     } catch (const data::DataError& e) {
         Dialogs::error(e.message());

@@ -1,7 +1,9 @@
 #include "frame/forms/TfmOLM.h"
 
+#include "frame/core/MoneyFields.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/forms/RuleMessages.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
@@ -9,8 +11,11 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FieldDisplay.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QButtonGroup>
 #include <QAction>
 #include <QApplication>
 #include <QHash>
@@ -211,6 +216,8 @@ TfmOLM::TfmOLM(QWidget* owner) : QWidget(owner), m_owned(std::make_unique<Owned>
     setWindowTitle(QStringLiteral("fmOLM"));
     setAttribute(Qt::WA_DeleteOnClose);
     KeyPreview::ensureInstalled();
+    // Money looks the same on every window, marked by it or not.
+    ui::FieldDisplay::setMoneyFieldRule(&IsMoneyField);
     if (!owner) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
@@ -313,6 +320,25 @@ bool TfmOLM::focusFirstControl(QWidget* within)
     return false;
 }
 
+bool TfmOLM::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        growFrameToFit();
+    return handled;
+}
+
+void TfmOLM::growFrameToFit()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || !isVisible() || frame->isMaximized() || frame->isMinimized() || frame->isShaded())
+        return;
+    const QSize need = minimumSizeHint();
+    const QSize lacking(qMax(0, need.width() - width()), qMax(0, need.height() - height()));
+    if (lacking.width() > 0 || lacking.height() > 0)
+        frame->resize(frame->size() + lacking);
+}
+
 bool TfmOLM::closeForm()
 {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -399,14 +425,37 @@ bool TfmOLM::EnterAsTab(QKeyEvent* event)
     if (auto* date = qobject_cast<ui::DateEdit*>(focus); date && !date->acceptTyped())
         return true;
     focusNextChild();
+    enterChoiceOnItsChosenButton();
     return true;
+}
+
+void TfmOLM::enterChoiceOnItsChosenButton()
+{
+    // The tab stop of a set of exclusive buttons is the one that had the
+    // keyboard last, not the one chosen: on a new record it may be an
+    // unchosen one, from which an arrow would move the choice the wrong way.
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (!button || !button->isCheckable() || button->isChecked())
+        return;
+    QAbstractButton* chosen = nullptr;
+    if (QButtonGroup* group = button->group()) {
+        chosen = group->exclusive() ? group->checkedButton() : nullptr;
+    } else if (button->autoExclusive() && button->parentWidget()) {
+        const auto siblings = button->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
+        for (QAbstractButton* other : siblings)
+            if (other != button && other->autoExclusive() && other->isCheckable() && other->isChecked())
+                chosen = other;
+    }
+    if (chosen && chosen->isVisible() && chosen->isEnabled())
+        chosen->setFocus(Qt::TabFocusReason);
 }
 
 void TfmOLM::runCommand(const std::function<void()>& command)
 {
     try {
         command();
-    } catch (const SilentAbort&) {
+    } catch (const SilentAbort& e) {
+        TellAbort(e);
     } catch (const data::OperationAborted&) {
     } catch (const data::DataError& e) {
         Dialogs::error(e.message());

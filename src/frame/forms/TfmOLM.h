@@ -67,6 +67,8 @@ public:
     static bool focusFirstControl(QWidget* within);
 
 protected:
+    bool event(QEvent* event) override;
+
     // --- Datasets and data sources the form owns ------------------------------
     // A table named name (its component name) on tableName and indexName;
     // connection nullptr: the company-year folder's.
@@ -105,6 +107,13 @@ private:
 
     void keepDataset(data::Dataset* dataset);
     void releaseOwned();
+    // A window that shows more controls than its frame holds (a group that
+    // appears when a box is ticked) grows its frame to fit them, unless it is
+    // maximised: its controls are never squeezed below their least size.
+    void growFrameToFit();
+    // After Enter moved on: a set of exclusive buttons is entered on the
+    // button chosen.
+    static void enterChoiceOnItsChosenButton();
 
     std::unique_ptr<Owned> m_owned;
 };

@@ -145,6 +145,7 @@ TfmSrchDlg::TfmSrchDlg(QWidget* parent) : QDialog(parent)
                         m_selectedRows << i.row();
             });
     connect(SearchEd, &QLineEdit::textEdited, this, [this](const QString& text) { searchKeyPress(text); });
+    SearchEd->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, Panel1, &QWidget::hide);
     connect(BtnTercero, &QPushButton::clicked, this, [] {
         if (onNewThirdParty)
@@ -166,6 +167,24 @@ void TfmSrchDlg::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool TfmSrchDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // The arrows and page keys typed in the search box move the list: the
+    // user looks for a row by its first letters, then steps to the one wanted
+    // without leaving the box.
+    if (watched == SearchEd && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool step = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
+                          key->key() == Qt::Key_PageDown;
+        if (step && (key->modifiers() & ~Qt::KeypadModifier) == 0) {
+            QKeyEvent moved(key->type(), key->key(), key->modifiers());
+            QApplication::sendEvent(dbgSearch, &moved);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 TfmSrchDlg::~TfmSrchDlg()

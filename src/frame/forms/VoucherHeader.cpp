@@ -2,10 +2,12 @@
 
 #include "frame/core/DocumentCodes.h"
 #include "frame/core/Parametros.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/data/DataUtils.h"
 #include "frame/forms/LineDocumentForm.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/PostingContext.h"
@@ -139,7 +141,8 @@ VoucherHeader::VoucherHeader(LineDocumentForm& form, const Style& style)
     form.tblMaestro->afterDelete = [this](data::Dataset& d) {
         try {
             tblMaestroAfterDelete(d);
-        } catch (const SilentAbort&) {
+        } catch (const SilentAbort& e) {
+            TellAbort(e);
         }
     };
     buildControls();
@@ -510,7 +513,13 @@ void VoucherHeader::takeNumber(QVariantList& values)
     const QString kind = numberingKind();
     if (kind.isEmpty() || kind == kNumberingManual)
         return;
-    const QString number = TakeNextDocumentNumber();
+    QString number;
+    try {
+        number = TakeNextDocumentNumber();
+    } catch (const RuleError& refusal) {
+        // Why no number could be had, then why the header is not saved.
+        throw refusal.followedBy({MsgIcon::Error, kNumberNotPositiveMessage});
+    }
     if (!DocumentNumberAboveZero(number))
         m_form.RefuseNumber(kNumberNotPositiveMessage);
     values[m_form.tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->index()] = number;

@@ -614,7 +614,10 @@ void MainMenu::run(QAction* command)
         return;
     // Every command waits for a recalculation running elsewhere, plain menu
     // items too: they open windows that post as well.
-    if (m_beforeCommand && !m_beforeCommand())
+    m_running = command;
+    const bool go = !m_beforeCommand || m_beforeCommand();
+    m_running = nullptr;
+    if (!go)
         return;
     runRow(command, *row);
 }

@@ -128,8 +128,11 @@ public:
 
     // Runs the command as a click on it does.
     void run(QAction* command);
+    // The command run() is running (while its before-command check runs).
+    QAction* commandRunning() const { return m_running; }
 
 private:
+    QAction* m_running = nullptr;
     void build();
     void refreshAvailability(const QString& className);
     void runRow(QAction* command, const MenuRow& row);

@@ -1,13 +1,13 @@
 #include "frame/posting/DocumentNumbering.h"
 
 #include "frame/core/DocumentCodes.h"
+#include "frame/core/RecordLocking.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
-#include "frame/posting/RecordLocking.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <QtMath>
 #include <utility>
@@ -125,16 +125,12 @@ QString TakeNextDocumentNumber(data::Table& counters, const QString& source, con
 {
     const int month = CounterMonth(numberingKind, sessionMonth);
     const QString series = typedNumber.left(1);
-    if (!isSeriesDigit(series)) {
-        Dialogs::error(kSeriesNotDigitMessage);
-        return QStringLiteral("0");
-    }
+    if (!isSeriesDigit(series))
+        Refuse(kSeriesNotDigitMessage);
 
     openAndRefresh(counters);
-    if (!counters.locate(kKeyFields, QVariantList{source, month})) {
-        Dialogs::error(missingCounterMessage.isEmpty() ? kNoCounterRowMessage : missingCounterMessage);
-        return QStringLiteral("0");
-    }
+    if (!counters.locate(kKeyFields, QVariantList{source, month}))
+        Refuse(missingCounterMessage.isEmpty() ? kNoCounterRowMessage : missingCounterMessage);
 
     lockCounterRow(counters);
     // The value used is the one the row holds under the lock: another user
@@ -143,11 +139,8 @@ QString TakeNextDocumentNumber(data::Table& counters, const QString& source, con
     try {
         data::Field* field = counters.fieldByName(counterField(series));
         const qint64 counter = counterValue(*field);
-        if (counter >= kLastCounter) {
-            counters.cancel();
-            Dialogs::error(kCounterFullMessage.arg(series, source));
-            return QStringLiteral("0");
-        }
+        if (counter >= kLastCounter)
+            Refuse(kCounterFullMessage.arg(series, source)); // the edit is cancelled below
         next = counter + 1;
         field->setAsFloat(double(next));
         counters.post();

@@ -51,11 +51,11 @@ bool DocumentNumberAboveZero(const QString& number);
 // Takes the next number of the series typed (the first character of
 // typedNumber, "0".."9") in the source's counter row for sessionMonth
 // (1..13), on counters (an open TBLFTEHI table). Must run inside the unit of
-// work that posts the header. Returns the six-character number; "0" after
-// showing kNoCounterRowMessage (or missingCounterMessage, when the caller
-// gives its own text) when the source has no counter row; "0" after
-// showing kCounterFullMessage when the counter is at 99999; "0" after
-// showing kSeriesNotDigitMessage when the typed number does not begin with a
+// work that posts the header. Returns the six-character number. Refuses (a
+// RuleError, nothing taken) with kNoCounterRowMessage (or
+// missingCounterMessage, when the caller gives its own text) when the source
+// has no counter row, with kCounterFullMessage when the counter is at 99999,
+// with kSeriesNotDigitMessage when the typed number does not begin with a
 // digit. The row lock is
 // taken with the patient lock of the frame (a row another process holds
 // reaches the unit-of-work runner, which rolls back and retries).

@@ -1,6 +1,7 @@
 #include "frame/posting/HistoryPosting.h"
 
 #include "frame/core/DocumentCodes.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/HistoryPosting_p.h"
 #include "frame/posting/OpenDocumentColumns.h"
@@ -10,7 +11,6 @@
 #include "platform/data/Store.h"
 #include "platform/data/TableSchema.h"
 #include "platform/data/Transaction.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -27,8 +27,7 @@ namespace posting {
 
 void fail(const QString& text)
 {
-    Dialogs::error(text);
-    throw SilentAbort();
+    throw RuleError(text);
 }
 
 void ensureOpen(data::Table& table)

@@ -8,10 +8,11 @@
 // - A routine runs inside the caller's unit of work (a Transaction on the
 //   table's store; it opens one itself when the caller has none), so a line
 //   and all its postings commit whole or not at all.
-// - A failure is shown once through the dialogs service and then raised as
-//   the frame's SilentAbort: the caller's unit rolls back and whoever shows
-//   messages adds nothing. A lock held by another process, or a database
-//   kept busy by another process's writing, is not shown: its
+// - A failure is raised as a RuleError (frame/core/RuleError.h) carrying the
+//   Spanish text to show: the caller's unit rolls back and the window shows
+//   the text once it has; nothing is shown from here. A lock held by another
+//   process, or a database kept busy by another process's writing, is no
+//   failure of the posting: its
 //   data::LockError or data::BusyError reaches the unit-of-work runner,
 //   which rolls back, waits and runs the unit again (no one waits for a lock
 //   while holding a write transaction). The data engine's own abort

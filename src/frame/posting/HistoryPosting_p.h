@@ -19,13 +19,12 @@ class Field;
 
 namespace zav::posting {
 
-// Shows the text as an error and raises the frame's silent abort
-// (SilentAbort), so the caller's unit of work rolls back without a second
-// message.
+// Raises the text as a rule's error (RuleError, a silent abort whose message
+// the window shows once the caller's unit of work has rolled back).
 [[noreturn]] void fail(const QString& text);
 
-// Opens the table when it is closed; a table that cannot be opened is shown
-// and ends the operation.
+// Opens the table when it is closed; a table that cannot be opened is
+// refused (fail) and ends the operation.
 void ensureOpen(data::Table& table);
 
 // The key as a list of keyCount values; refuses (as a DataError) a key whose

@@ -22,23 +22,24 @@ using data::Field;
 
 namespace {
 
-QString mm(int month)
+const QString& mm(int month)
 {
-    return PadText(2, QLatin1Char('R'), QLatin1Char('0'), QString::number(month));
+    return MonthDigits(month);
 }
 
 } // namespace
 
 void PostInventoryHistory(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
-                          const StockOperations& operations, bool insertIfMissing, const PostingContext& context)
+                          const StockOperations& operations, bool insertIfMissing, const PostingContext& context,
+                          const RowCheck& check)
 {
     PostInventoryHistoryForMonth(table, keyFields, keyValues, keyCount, operations, insertIfMissing, context.month,
-                                 context);
+                                 context, check);
 }
 
 void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
                                   const StockOperations& operations, bool insertIfMissing, const QString& month,
-                                  const PostingContext& context)
+                                  const PostingContext& context, const RowCheck& check)
 {
     const QString name = table.tableName();
     const QString monthText = posting::monthText(month);
@@ -54,7 +55,9 @@ void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, 
     posting::MasterLinkGuard link(table);
     posting::KeyedRowTexts texts;
     texts.badKey = QStringLiteral("Error Actualizando Histórico");
-    if (!insertIfMissing)
+    if (!check.missing.isEmpty())
+        texts.missing = [&check](const QVariantList&) { return check.missing; };
+    else if (!insertIfMissing)
         texts.missing = [&name](const QVariantList& keys) -> QString {
             QString text = QStringLiteral("Historico No Existe ") + name + QStringLiteral(" Datos ");
             for (const QVariant& k : keys)
@@ -65,6 +68,8 @@ void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, 
     texts.editFailed = QStringLiteral("Error Actualizando Histórico");
     const int first = monthText.toInt();
     posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, context, [&] {
+        if (check.inspect)
+            check.inspect(table);
         if (first == kClosingMonth)
             return; // the closing period keeps its columns; the row is only made sure of
         for (int m = first; m <= 12; ++m) {

@@ -4,12 +4,14 @@
 // weighted average unit cost and the list prices derived from it.
 //
 // The routines follow the posting contract of HistoryPosting.h: they run in
-// the caller's unit of work, show a failure once and raise the silent abort
-// so the unit rolls back; a lock conflict goes unshown to the unit runner.
+// the caller's unit of work and raise a failure as a RuleError with its
+// message, so the unit rolls back; a lock conflict goes as it is to the unit
+// runner.
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace zav {
 
@@ -32,18 +34,39 @@ struct StockOperations
     QVariantList values;
     QList<bool> laterMonths;
     QList<bool> monthSuffix;
+
+    // Appends one entry to the parallel lists.
+    void add(const QString& field, QChar op, const QVariant& value, bool later, bool suffix)
+    {
+        fieldNames << field;
+        ops += op;
+        values << value;
+        laterMonths << later;
+        monthSuffix << suffix;
+    }
+};
+
+// A look at the keyed row before the operations change it, under the row's
+// lock (what it holds then no other unit can take before this one commits):
+// a missing row is refused with missing (when given, instead of being
+// created), and the row found is handed to inspect, which may refuse too.
+struct RowCheck
+{
+    QString missing;
+    std::function<void(const data::Table& row)> inspect;
 };
 
 // Applies the operation list to the keyed row in the context's working month
 // and, where asked, the later ones; month "13" changes no column. A missing
 // row is created (key by name, USER the context's user) when insertIfMissing,
-// else shown as "Historico No Existe ...".
+// else refused as "Historico No Existe ...".
 void PostInventoryHistory(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
-                          const StockOperations& operations, bool insertIfMissing, const PostingContext& context);
+                          const StockOperations& operations, bool insertIfMissing, const PostingContext& context,
+                          const RowCheck& check = {});
 // The same in the given month ("01".."13"), for the balance recalculation.
 void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, const QVariant& keyValues, int keyCount,
                                   const StockOperations& operations, bool insertIfMissing, const QString& month,
-                                  const PostingContext& context);
+                                  const PostingContext& context, const RowCheck& check = {});
 
 // Rewrites the average unit cost (costPrefix + mm: "VUCS" on TBLINVHI,
 // "VUCOSTO" on the others) of the month and every later month from the

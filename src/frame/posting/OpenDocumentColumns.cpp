@@ -3,6 +3,7 @@
 #include "frame/core/DocumentCodes.h"
 
 #include <QLatin1Char>
+#include <QList>
 #include <algorithm>
 
 namespace zav {
@@ -24,13 +25,28 @@ QString OpeningColumnForMonth(int month)
     return QStringLiteral("SAN%1").arg(month, 2, 10, QLatin1Char('0'));
 }
 
+const QString& MonthDigits(int month)
+{
+    static const QList<QString> digits = [] {
+        QList<QString> d;
+        for (int m = 0; m <= kClosingMonth; ++m)
+            d << QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+        return d;
+    }();
+    if (month >= 0 && month <= kClosingMonth)
+        return digits[month];
+    static thread_local QString other;
+    other = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+    return other;
+}
+
 HistoryMonthColumns HistoryColumnsForMonth(int month, const HistoryColumnStems& stems)
 {
     if (month >= kClosingMonth)
         return {stems.balance, stems.debit + stems.closing, stems.credit + stems.closing, stems.balance, stems.closing};
-    auto mm = [](int m) { return QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')); };
-    return {stems.opening + mm(month), stems.debit + mm(month), stems.credit + mm(month), stems.balance,
-            month >= 12 ? stems.balance : stems.opening + mm(month + 1)};
+    const QString& mm = MonthDigits(month);
+    return {stems.opening + mm, stems.debit + mm, stems.credit + mm, stems.balance,
+            month >= 12 ? stems.balance : stems.opening + MonthDigits(month + 1)};
 }
 
 const HistoryColumnStems& StockUnitStems()

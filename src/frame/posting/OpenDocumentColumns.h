@@ -22,6 +22,10 @@ QString BalanceColumnForMonth(int month);
 // The opening balance of a month: SAN01 .. SAN12.
 QString OpeningColumnForMonth(int month);
 
+// A month's two digits as the month columns carry them ("01".."13"), made
+// once: the postings name their columns month after month, line after line.
+const QString& MonthDigits(int month);
+
 // The stems of a row's month columns: money by default; a stock history
 // names its units' and values' own.
 struct HistoryColumnStems

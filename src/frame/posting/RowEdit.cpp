@@ -1,8 +1,8 @@
 #include "frame/posting/RowEdit.h"
 
+#include "frame/core/RecordLocking.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/posting/HistoryPosting_p.h"
-#include "frame/posting/RecordLocking.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "platform/data/DataError.h"

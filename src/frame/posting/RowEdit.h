@@ -15,11 +15,12 @@ namespace zav {
 struct PostingContext;
 
 // Runs one edit of the current row: lock, change, round (RoundFloatFields,
-// to the context's decimals), post. A lock conflict or a busy database (the unit of work runs again), the
-// data engine's abort (the edit-error handler's Cancel) and the silent abort
-// pass through unshown; any other error is shown with failureText (followed
-// by its own message when withMessage) and ends the unit with the silent
-// abort. The edit is cancelled on every failure.
+// to the context's decimals), post. A lock conflict or a busy database (the
+// unit of work runs again), the data engine's abort (the edit-error
+// handler's Cancel) and the silent abort (a rule's refusal among them) pass
+// through as they came; any other error is refused with failureText
+// (followed by its own message when withMessage), ending the unit. The edit
+// is cancelled on every failure.
 void EditRow(data::Table& table, const PostingContext& context, const QString& failureText, bool withMessage,
              const std::function<void()>& change);
 

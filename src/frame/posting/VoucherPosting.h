@@ -17,9 +17,9 @@
 //
 // Posting and totals run inside the caller's unit of work (the line save,
 // the line delete, the document delete) and follow the posting contract of
-// HistoryPosting.h: a failure is shown once through the dialogs service and
-// raised as SilentAbort so the unit rolls back whole; a row another process
-// holds reaches the unit-of-work runner as its lock error.
+// HistoryPosting.h: a failure is raised as a RuleError carrying its message,
+// so the unit rolls back whole and the window tells it; a row another
+// process holds reaches the unit-of-work runner as its lock error.
 #include "frame/core/DocumentCodes.h"
 #include "frame/posting/HistoryPosting.h"
 #include "frame/posting/PostingContext.h"

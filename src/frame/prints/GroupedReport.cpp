@@ -48,6 +48,8 @@ const QString kGroupedDraftFamily = QStringLiteral("Draft 12cpi");
 constexpr double kGroupedSmallestAmountPoints = 4;
 // Room kept between a text and the next column, in millimetres.
 constexpr double kGroupedGapMm = 1.0;
+// Between a heading that had to shrink and the next one.
+constexpr double kGroupedHeadingGapMm = 2.5;
 // The smallest font a heading or a label shrinks to.
 constexpr double kGroupedSmallestPoints = 6;
 // What a text column keeps when an amount beside it needs room.
@@ -125,7 +127,11 @@ GroupedReport::PartyBlock GroupedReport::PartyBlock::supplier(const QString& tex
 
 GroupedReport::Row& GroupedReport::Row::set(const QString& field, const QVariant& value)
 {
-    m_report->m_rows[size_t(m_index)].values.insert(field.toUpper(), value);
+    const int slot = m_report->slotFor(field);
+    QList<QVariant>& values = m_report->m_rows[size_t(m_index)].values;
+    if (values.size() <= slot)
+        values.resize(slot + 1);
+    values[slot] = value;
     return *this;
 }
 
@@ -155,16 +161,17 @@ public:
     void first() override
     {
         m_rows.clear();
-        QSet<QString> names;
+        // The fields the rows printed may hold, each once (a slot below one
+        // a row set reads as unset there, as a field it never set).
+        qsizetype slots = 0;
         for (size_t i = 0; i < m_report.m_rows.size(); ++i) {
             const RowData& row = m_report.m_rows[i];
             if (!(m_paper ? row.paper : row.text))
                 continue;
             m_rows.append(int(i));
-            for (auto it = row.values.cbegin(); it != row.values.cend(); ++it)
-                names.insert(it.key());
+            slots = std::max(slots, row.values.size());
         }
-        m_names = QStringList(names.cbegin(), names.cend());
+        m_names = m_report.m_slotNames.mid(0, slots);
         m_names.append(kGroupedRowField);
         m_at = 0;
     }
@@ -181,7 +188,7 @@ public:
         const int row = m_rows[m_at];
         if (field == kGroupedRowField)
             return row;
-        return m_report.m_rows[size_t(row)].values.value(field.toUpper());
+        return valueAt(m_report.m_rows[size_t(row)], m_report.slotOf(field));
     }
     QStringList fieldNames() const override { return m_names; }
     bool any() const
@@ -308,6 +315,52 @@ QString GroupedReport::formatted(Kind kind, const QVariant& value, const QString
     return value.toString();
 }
 
+int GroupedReport::slotOf(const QString& field) const
+{
+    // A field is named by the same few texts, most of them literals of the
+    // report's own: a literal is found by where its letters lie, any other
+    // text by its letters as spelled, and only a new spelling is folded to
+    // upper case.
+    const bool literal = !field.data_ptr().isMutable();
+    if (literal) {
+        const auto known = m_slotsByText.constFind(field.constData());
+        if (known != m_slotsByText.constEnd() && known->second == field)
+            return known->first;
+    } else {
+        const auto known = m_slotsBySpelling.constFind(field);
+        if (known != m_slotsBySpelling.constEnd())
+            return *known;
+    }
+    const int slot = m_slots.value(field.toUpper(), -1);
+    if (slot < 0)
+        return slot;
+    if (literal) {
+        m_slotsByText.insert(field.constData(), {slot, QString(field.constData(), field.size())});
+    } else {
+        if (m_slotsBySpelling.size() > 4096)
+            m_slotsBySpelling.clear();
+        m_slotsBySpelling.insert(field, slot);
+    }
+    return slot;
+}
+
+int GroupedReport::slotFor(const QString& field)
+{
+    const int known = slotOf(field);
+    if (known >= 0)
+        return known;
+    const QString upper = field.toUpper();
+    const int slot = int(m_slotNames.size());
+    m_slots.insert(upper, slot);
+    m_slotNames << upper;
+    return slotOf(field);
+}
+
+QVariant GroupedReport::valueAt(const RowData& row, int slot)
+{
+    return slot >= 0 && slot < row.values.size() ? row.values[slot] : QVariant();
+}
+
 int GroupedReport::columnIndex(const QString& field) const
 {
     for (int i = 0; i < m_columns.size(); ++i)
@@ -349,15 +402,16 @@ void GroupedReport::setColumns(const QList<Column>& columns)
         const Kind kind = column.kind;
         const QString textMask = column.textMask;
         place(
-            {DetailBand1, m_textDetail}, c, Under(0, 0),
+            {column.paperLines ? DetailBand1 : nullptr, m_textDetail}, c, Under(0, 0),
             [this, field, kind, textMask](const ReportContext& context, bool paper) {
                 return formatted(kind, context.value(field), paper ? QString() : textMask);
             },
-            [this, key = field.toUpper(), kind, textMask](bool paper) {
+            [this, field, kind, textMask](bool paper) {
                 QStringList texts;
+                const int slot = slotOf(field);
                 for (const RowData& row : m_rows)
                     if (paper ? row.paper : row.text)
-                        texts << formatted(kind, row.values.value(key), paper ? QString() : textMask);
+                        texts << formatted(kind, valueAt(row, slot), paper ? QString() : textMask);
                 return texts;
             });
     }
@@ -614,11 +668,12 @@ void GroupedReport::fieldUnder(const Bands& band, const QString& columnField, co
         [=, this](const ReportContext& context, bool paper) {
             return formatted(kind, context.value(field), paper ? mask : textMask, blank);
         },
-        [=, this, key = field.toUpper()](bool paper) {
+        [=, this](bool paper) {
             QStringList texts;
+            const int slot = slotOf(field);
             for (const RowData& row : m_rows)
                 if (paper ? row.paper : row.text)
-                    texts << formatted(kind, row.values.value(key), paper ? mask : textMask, blank);
+                    texts << formatted(kind, valueAt(row, slot), paper ? mask : textMask, blank);
             return texts;
         });
 }
@@ -668,11 +723,12 @@ ReportText* GroupedReport::paperField(ReportBand* band, const QRectF& at, const 
         band, at,
         [this, field, kind](const ReportContext& context) { return QVariant(formatted(kind, context.value(field))); },
         bold, isGroupedNumber(kind) ? Qt::AlignRight : Qt::AlignLeft);
-    m_free.append({-1, text, true, [this, key = field.toUpper(), kind] {
+    m_free.append({-1, text, true, [this, field, kind] {
                        QStringList texts;
+                       const int slot = slotOf(field);
                        for (const RowData& row : m_rows)
                            if (row.paper)
-                               texts << formatted(kind, row.values.value(key));
+                               texts << formatted(kind, valueAt(row, slot));
                        return texts;
                    }});
     return text;
@@ -777,19 +833,19 @@ void GroupedReport::computeSums(bool paper)
         if (isGroupedNumber(m_columns[c].kind))
             summed << c;
     QHash<int, double>& grand = sums.sums[{-1, 0}];
-    QStringList levelKeys;
+    QList<int> levelKeys;
     for (const QString& field : std::as_const(m_levelFields))
-        levelKeys << field.toUpper();
-    QStringList summedKeys;
+        levelKeys << slotOf(field);
+    QList<int> summedKeys;
     for (int c : std::as_const(summed))
-        summedKeys << m_columns[c].field.toUpper();
+        summedKeys << slotOf(m_columns[c].field);
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const RowData& row = m_rows[i];
         if (!(paper ? row.paper : row.text))
             continue;
         QVariantList keys;
-        for (const QString& key : std::as_const(levelKeys))
-            keys << row.values.value(key);
+        for (int key : std::as_const(levelKeys))
+            keys << valueAt(row, key);
         // A change of an outer key ends the runs inside it too.
         int changed = first ? 0 : levels;
         for (int l = 0; !first && l < levels; ++l)
@@ -803,7 +859,7 @@ void GroupedReport::computeSums(bool paper)
             sums.runOfRow[size_t(l)][i] = run[size_t(l)];
         for (qsizetype k = 0; k < summed.size(); ++k) {
             const int c = summed[k];
-            const double value = row.values.value(summedKeys[k]).toDouble();
+            const double value = valueAt(row, summedKeys[k]).toDouble();
             for (int l = 0; l < levels; ++l)
                 sums.sums[{l, run[size_t(l)]}][c] += value;
             grand[c] += value;
@@ -899,21 +955,34 @@ void GroupedReport::fitPaper()
     QList<QPair<double, double>> before;
     for (const Column& column : std::as_const(m_columns))
         before.append({column.xMm, column.widthMm});
-    const auto slack = [this](int t) {
+    // A text column gives only what its own widest text leaves: a reference
+    // or a document number is never cut to make room for an amount.
+    QList<double> keeps(m_columns.size(), kGroupedNarrowestTextMm);
+    for (const Placed& placed : std::as_const(m_placed))
+        if (placed.paper && placed.texts && m_columns[placed.column].kind == Kind::Text)
+            for (const QString& text : placed.texts())
+                keeps[placed.column] = std::max(keeps[placed.column],
+                                                PrintedWidthMm(measured(placed.element->font()), text) + 2 * kGroupedGapMm);
+    const auto slack = [this, &keeps](int t) {
         const Column& column = m_columns[t];
         const bool text = column.widthMm > 0 && column.kind == Kind::Text && !(column.align & Qt::AlignRight);
-        return text ? std::max(0.0, column.widthMm - kGroupedNarrowestTextMm) : 0.0;
+        return text ? std::max(0.0, column.widthMm - keeps[t]) : 0.0;
     };
     for (int c = 0; c < m_columns.size(); ++c) {
         Column& column = m_columns[c];
         if (column.widthMm <= 0 || !(isGroupedNumber(column.kind) || (column.align & Qt::AlignRight)))
             continue;
         double widest = 0;
+        double blank = kGroupedGapMm;
         for (const Placed& placed : std::as_const(m_placed))
             if (placed.paper && placed.column == c && placed.texts)
-                for (const QString& text : placed.texts())
+                for (const QString& text : placed.texts()) {
                     widest = std::max(widest, PrintedWidthMm(measured(placed.element->font()), text));
-        double need = widest + kGroupedGapMm - column.widthMm;
+                    blank = std::max(blank, PrintedWidthMm(measured(placed.element->font()), QStringLiteral(" ")));
+                }
+        // Two amounts side by side keep a blank between them, or they read
+        // as one number ("$300.000,00$300.000,00").
+        double need = widest + blank - column.widthMm;
         for (int t = c - 1; t >= 0 && need > 1e-6; --t) {
             const double take = std::min(need, slack(t));
             if (take <= 0)
@@ -1004,8 +1073,11 @@ void GroupedReport::fitPaper()
                 auto* label = static_cast<ReportLabel*>(element);
                 ReportFont font = label->font();
                 const double ink = PrintedWidthMm(measured(font), label->caption());
+                // A heading that must shrink keeps a blank's width to the
+                // next one, so two headings never read as one.
+                const double fit = room > 4 * kGroupedHeadingGapMm ? room - kGroupedHeadingGapMm : room;
                 if (ink > room) {
-                    font.pointSize = std::max(kGroupedSmallestPoints, 0.97 * font.pointSize * room / ink);
+                    font.pointSize = std::max(kGroupedSmallestPoints, 0.97 * font.pointSize * fit / ink);
                     label->setFont(font);
                     label->setCaption(label->caption().left(FittingLength(measured(font), label->caption(), room)));
                 }

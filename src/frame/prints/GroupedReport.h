@@ -139,6 +139,13 @@ public:
             align = alignment;
             return *this;
         }
+        // On paper the column carries its heading and what is placed under
+        // it (its sums), not its lines: those print on the twin only.
+        Column& linesOnTwinOnly()
+        {
+            paperLines = false;
+            return *this;
+        }
 
         QString caption;
         QString field;
@@ -150,6 +157,7 @@ public:
         int textX = -1;           // -1: after the previous twin column and a blank
         QString textMask;         // the twin's format instead of the kind's
         Qt::Alignment align = {}; // on paper; default: amounts and quantities right, the rest left
+        bool paperLines = true;   // its lines print on paper
     };
 
     // Where a text under a column goes: at y of the paper band (negative:
@@ -404,7 +412,7 @@ protected:
 private:
     struct RowData
     {
-        QHash<QString, QVariant> values; // upper-case field -> value
+        QList<QVariant> values; // by the field's slot (slotFor)
         bool paper = true;
         bool text = true;
     };
@@ -421,6 +429,13 @@ private:
     friend class Row;
 
     int columnIndex(const QString& field) const;
+    // The place of a field's value in every row, whatever case it is named
+    // in; slotFor gives a field first set a new one, slotOf answers -1 for a
+    // field no row has. Rows and the bands ask for the same names over and
+    // over: a name is matched by where its text lies before it is hashed.
+    int slotFor(const QString& field);
+    int slotOf(const QString& field) const;
+    static QVariant valueAt(const RowData& row, int slot);
     Qt::Alignment alignmentOf(const Column& column, bool paper) const;
     void place(const Bands& band, int column, const Under& at,
                const std::function<QString(const report::ReportContext&, bool paper)>& text,
@@ -437,6 +452,10 @@ private:
     Style m_style;
     QList<Column> m_columns;
     std::vector<RowData> m_rows;
+    QHash<QString, int> m_slots; // upper-case field -> slot
+    QStringList m_slotNames;     // upper-case, by slot
+    mutable QHash<const void*, QPair<int, QString>> m_slotsByText; // literal names by where they lie
+    mutable QHash<QString, int> m_slotsBySpelling;
     std::unique_ptr<Source> m_paperSource;
     std::unique_ptr<Source> m_textSource;
     std::vector<std::unique_ptr<Level>> m_levels;

@@ -1,6 +1,7 @@
 #include "frame/prints/PreviewCommand.h"
 
 #include "frame/core/SilentAbort.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/prints/TfrmPreview.h"
 #include "platform/dialogs/Dialogs.h"
 
@@ -27,7 +28,8 @@ TfrmPreview* RunPreviewCommand(const QString& title, const QString& failure,
         return nullptr;
     try {
         return command();
-    } catch (const SilentAbort&) {
+    } catch (const SilentAbort& e) {
+        TellAbort(e);
     } catch (const std::exception& e) {
         Dialogs::error(failure + QLatin1Char('\n') + QString::fromUtf8(e.what()));
     }

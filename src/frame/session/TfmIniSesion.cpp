@@ -1,4 +1,5 @@
 #include "frame/session/TfmIniSesion.h"
+#include "frame/core/MoneyFields.h"
 #include "frame/core/DocumentCodes.h"
 
 #include "frame/core/GlobalConstants.h"
@@ -469,6 +470,7 @@ void TfmIniSesion::computeFormats()
     gParams.QuantityFormat = QStringLiteral("###,##0.") + QString(gParams.QuantityDecimals, QLatin1Char('0'));
     // Amounts on screen take the company's symbol and decimals, as printed.
     ui::FieldDisplay::setCurrencyFormat(gParams.ValueFormat);
+    ui::FieldDisplay::setMoneyFieldRule(&IsMoneyField);
     // An empty date's calendar opens on the working date: today inside the
     // session's period, else the period's first day.
     ui::DateEdit::setCalendarStart([] {

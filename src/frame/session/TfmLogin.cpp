@@ -71,6 +71,12 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent)
     m_btOk->setAutoDefault(false);
     m_btCancel->setAutoDefault(false);
     connect(m_btOk, &QPushButton::clicked, this, &QDialog::accept);
+    // What is typed after a validation is not what was validated.
+    for (QLineEdit* edit : {m_dedLogin, m_dedPasw})
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            m_validated = false;
+            m_btOk->setEnabled(!m_dedLogin->text().isEmpty() && !m_dedPasw->text().isEmpty());
+        });
     connect(m_btCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* grid = new QGridLayout;
@@ -178,6 +184,7 @@ bool TfmLogin::prepare()
         m_terminate = true;
         return false;
     }
+    m_validated = false;
     m_btOk->setEnabled(false);
     return true;
 }
@@ -237,6 +244,7 @@ void TfmLogin::dedPaswEnter()
         ok = false;
     }
     m_firstPassword = ok && UserAccountTables::IsFirstPassword(gParams.UserName, gParams.UserPassword);
+    m_validated = ok;
     m_btOk->setEnabled(ok);
     if (ok) {
         m_btOk->setDefault(true);
@@ -254,10 +262,16 @@ void TfmLogin::clearEdits()
     m_dedPasw->clear();
     m_btOk->setEnabled(false);
     m_firstPassword = false;
+    m_validated = false;
 }
 
 void TfmLogin::accept()
 {
+    if (!m_validated) {
+        dedPaswEnter();
+        if (!m_validated)
+            return;
+    }
     if (m_firstPassword && !changeFirstPassword())
         return;
     QDialog::accept();
@@ -275,6 +289,7 @@ bool TfmLogin::changeFirstPassword()
     gParams.UserPassword.clear();
     m_firstPassword = false;
     m_dedPasw->clear();
+    m_validated = false;
     m_btOk->setEnabled(false);
     m_dedPasw->setFocus();
     return false;

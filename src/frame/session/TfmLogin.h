@@ -2,8 +2,10 @@
 // The log-in ("Control de Acceso"): completes the installation data of the
 // session record, points the global alias at the installation folder,
 // connects the global connection and checks a user and password against the
-// users table. Enter in the password edit validates; "Aceptar" is enabled
-// only while a user is validated. A user who logged in with the first
+// users table. Enter in the password edit validates. "Aceptar" is enabled
+// once a name and a password are typed, and validates them itself when Enter
+// has not (a user who reaches for it never finds it dead); a failed
+// validation disables it until the name or the password changes. A user who logged in with the first
 // password (the log-in name) changes it on the password-change window before
 // the log-in is accepted: cancelling that window leaves the user outside.
 #include <QDialog>
@@ -74,6 +76,8 @@ private:
     std::unique_ptr<TdmParam> m_dmParam;
     bool m_terminate = false;
     bool m_firstPassword = false;
+    // The edits hold the user validated last (nothing typed since).
+    bool m_validated = false;
 };
 
 } // namespace zav

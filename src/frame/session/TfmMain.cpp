@@ -121,7 +121,8 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
 
     // The menu tree, the rights and the toolbars are the menu's business;
     // this window only hands it the command check and its own handlers.
-    MainMenu* menu = BuildMainMenu(this, [this]() { return BeforeCommand(); });
+    MainMenu* menu = BuildMainMenu(this, [this]() { return BeforeCommand(m_menu ? m_menu->commandRunning() : nullptr); });
+    m_menu = menu;
     if (menu) {
         menu->setHandler(QStringLiteral("mnuIniSess"), [this]() { mnuIniSessClick(); });
         menu->setHandler(QStringLiteral("mnuCambSesion"), [this]() { mnuCambSesionClick(); });
@@ -163,7 +164,7 @@ TfmMain* TfmMain::instance()
     return gMain;
 }
 
-bool TfmMain::BeforeCommand()
+bool TfmMain::BeforeCommand(const QAction* command)
 {
     // A command chosen while an earlier one waits does not run: it would
     // otherwise start while the balances are still being rebuilt.
@@ -202,7 +203,14 @@ bool TfmMain::BeforeCommand()
         Dialogs::showMessage(QStringLiteral("sistema habilitado"));
     }
 
-    // The VAT parameters every invoice needs: remind while there are none.
+    // The VAT parameters every invoice needs: remind while there are none,
+    // before the invoicing commands only (elsewhere the reminder points to a
+    // menu the user has no business in), and not on the command that makes
+    // them.
+    const bool invoicing = command && command->property(kCategoryProperty).toString() == QStringLiteral("Facturación") &&
+                           command->objectName() != QLatin1String("actParIva");
+    if (!invoicing)
+        return true;
     try {
         data::Connection* local = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
         if (local && local->isConnected() && local->store()->hasTable(QStringLiteral("TBLPAIVA"))) {
@@ -432,7 +440,7 @@ void TfmMain::showSession(const QString& companyName, const QString& year, const
     m_pnlDatos->setText(QStringLiteral("EMPRESA : ") + companyName + QStringLiteral("   AÑO : ") + year +
                         QStringLiteral(" MES : ") + periodName);
     m_userPanel->setText(QStringLiteral("Usuario : ") + userName);
-    m_pathPanel->setText(QStringLiteral("Ruta de Trabajo : ") + workPath.toUpper());
+    m_pathPanel->setText(QStringLiteral("Ruta de Trabajo : ") + workPath);
 }
 
 QString TfmMain::headerText() const
@@ -443,6 +451,11 @@ QString TfmMain::headerText() const
 QString TfmMain::userStatusText() const
 {
     return m_userPanel->text();
+}
+
+QString TfmMain::pathStatusText() const
+{
+    return m_pathPanel->text();
 }
 
 void TfmMain::closeEvent(QCloseEvent* event)

@@ -22,6 +22,7 @@ class QStatusBar;
 
 namespace zav {
 
+class MainMenu;
 class TfmIniSesion;
 class TfmLogin;
 
@@ -54,10 +55,12 @@ public:
     // The check before every command. While the recalculation marker
     // "Recalculo.dat" exists in the work folder, says so (naming the session
     // that holds it), then waits, keeping the window alive, until the marker
-    // is gone, and says "sistema habilitado". Reminds of empty VAT
-    // parameters. False when the wait ended without the marker going (the
-    // window closed or the wait was interrupted): the command must not run.
-    bool BeforeCommand();
+    // is gone, and says "sistema habilitado". Before a command of the
+    // invoicing menu, where invoices need them, reminds while the VAT
+    // parameters are missing. False when the wait ended without the marker
+    // going (the window closed or the wait was interrupted): the command must
+    // not run.
+    bool BeforeCommand(const QAction* command = nullptr);
     // Ends a BeforeCommand wait early (the command is then not run).
     void interruptWait();
     bool waitingForRecalculation() const { return m_waiting; }
@@ -85,6 +88,7 @@ public:
                      const QString& userName, const QString& workPath);
     QString headerText() const;
     QString userStatusText() const;
+    QString pathStatusText() const;
 
     // The current user's toolbar layout file.
     QString toolbarFile() const { return m_toolbarFile; }
@@ -121,6 +125,7 @@ private:
     TfmLogin* m_login = nullptr;
     TfmIniSesion* m_session = nullptr;
     SessionHooks m_hooks;
+    MainMenu* m_menu = nullptr;
     QString m_toolbarFile;
     bool m_terminateRequested = false;
     bool m_waiting = false;

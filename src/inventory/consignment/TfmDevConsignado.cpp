@@ -4,6 +4,7 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/data/DataUtils.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/posting/PostingContext.h"
 #include "inventory/consignment/ConsignmentParty.h"
 #include "inventory/consignment/ConsignmentReturnSelection.h"
@@ -100,7 +101,9 @@ void TfmDevConsignado::dtsDetalleDataChange()
 
 void TfmDevConsignado::CreateReturnLines(const QList<Consignment::ReturnChoice>& choices)
 {
-    m_returns->CreateReturnLines(*tblMaestro, choices, MakeTimeKey(), SessionPostingContext());
+    RuleMessages told;
+    m_returns->CreateReturnLines(*tblMaestro, choices, MakeTimeKey(), SessionPostingContext(), told);
+    ShowRuleMessages(told);
     tblMaestro->refresh();
     if (tblDetalle->active())
         tblDetalle->refresh();

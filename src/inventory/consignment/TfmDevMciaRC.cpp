@@ -4,6 +4,7 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/data/DataUtils.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
 #include "inventory/consignment/ConsignmentParty.h"
@@ -113,8 +114,10 @@ void TfmDevMciaRC::tblMaestroBeforePost(data::Dataset& dataset)
 
 void TfmDevMciaRC::CreateReturnLines(const QList<Consignment::ReturnChoice>& choices)
 {
-    m_returns->CreateReturnLines(*tblMaestro, choices, offsetAccount(), MakeTimeKey(), SessionPostingContext(),
+    RuleMessages told;
+    m_returns->CreateReturnLines(*tblMaestro, choices, offsetAccount(), MakeTimeKey(), SessionPostingContext(), told,
                                  FOffsetCodes);
+    ShowRuleMessages(told);
     tblMaestro->refresh();
     if (tblDetalle->active())
         tblDetalle->refresh();
@@ -180,6 +183,10 @@ bool TfmDevMciaRC::DeleteAllDetailLines()
         FDeletingAllDetail = false;
         throw;
     } catch (const data::BusyError&) {
+        FDeletingAllDetail = false;
+        throw;
+    } catch (const RuleError&) {
+        // Told when the document's unit has rolled back.
         FDeletingAllDetail = false;
         throw;
     } catch (const SilentAbort&) {

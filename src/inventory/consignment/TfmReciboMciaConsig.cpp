@@ -4,6 +4,7 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
 #include "frame/forms/FormTable.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
 #include "inventory/consignment/ConsignmentParty.h"
@@ -216,6 +217,8 @@ bool TfmReciboMciaConsig::DeleteAllDetailLines()
             SupplierConsignment::RemoveFromPurchaseOrder(*tblDetalle->connection(), *tblConsecOrd,
                                                          receiptText(lines, "NPEDMVI"), receiptText(lines, "CDGOINT"),
                                                          receiptText(lines, "NUCJMVK"), SessionPostingContext());
+    } catch (const RuleError&) {
+        throw; // told when the document's unit has rolled back
     } catch (const SilentAbort&) {
         return false;
     }

@@ -387,27 +387,21 @@ bool TfmSalidaConsignacion::FormKeyDown(QKeyEvent* event)
 
 void TfmSalidaConsignacion::showColumns()
 {
-    const bool inserting = tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert;
-    if (dbgDetalle->columnCount() == 7 && inserting == m_insertColumns)
-        return;
-    m_insertColumns = inserting;
-    const int selected = dbgDetalle->selectedIndex();
+    // A line being typed shows the stored warehouse and quantity; saved lines
+    // the ones of their side, and they stay in view while it is typed.
     setLineColumns({{QStringLiteral("CDGOINT"), QStringLiteral("ARTICULO")},
                     {QStringLiteral("DESCMVK"), QStringLiteral("DESCRIPCION")},
-                    {inserting ? QStringLiteral("BODDMVI") : QStringLiteral("Bodega"), QStringLiteral("BOD")},
-                    {inserting ? QStringLiteral("CANEMVI") : QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD")},
+                    {QStringLiteral("Bodega"), QStringLiteral("BOD"), QStringLiteral("BODDMVI")},
+                    {QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD"), QStringLiteral("CANEMVI")},
                     {QStringLiteral("PVTAMVI"), QStringLiteral("VLR. UNIT")},
                     {QStringLiteral("PDSCMVI"), QStringLiteral("% DSCTO")},
                     {QStringLiteral("PIVAMVI"), QStringLiteral("% IVA")}});
-    if (selected >= 0)
-        dbgDetalle->setSelectedIndex(selected);
 }
 
 void TfmSalidaConsignacion::dtsDetalleDataChange()
 {
     TfmNotaInv::dtsDetalleDataChange();
     pnlContrapartida->setVisible(false);
-    showColumns();
 }
 
 void TfmSalidaConsignacion::tblDetalleNewRecord(data::Dataset& dataset)

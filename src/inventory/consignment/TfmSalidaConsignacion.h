@@ -94,7 +94,6 @@ private:
     std::unique_ptr<Consignment::ConsignmentIssue> m_issue;
     std::unique_ptr<ConsignmentParty> m_customer;
     Consignment::ConsignmentIssue::PostedIssue m_posted;
-    bool m_insertColumns = false;
     QString m_rateCity;
 };
 

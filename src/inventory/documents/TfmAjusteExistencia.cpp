@@ -28,9 +28,6 @@ TfmAjusteExistencia::TfmAjusteExistencia(QWidget* owner) : TfmNotaInv(owner)
     m_adjustment = std::make_unique<StockAdjustment>(rules());
     m_repeat = std::make_unique<DescriptionRepeat>(dbgDetalle, tblDetalle);
     tblExistencias->addCalculatedField(QStringLiteral("VlrCostoGlobal"), data::FieldType::Double);
-    m_insertColumns = true;
-    showColumns();
-    m_insertColumns = false;
     showColumns();
 }
 
@@ -45,31 +42,18 @@ void TfmAjusteExistencia::FormCreate()
 
 void TfmAjusteExistencia::showColumns()
 {
-    // While a line is typed the grid shows the stored fields the user types;
-    // saved lines show the signed quantity and value and the warehouse
-    // whichever side it is on.
-    const bool inserting = tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert;
-    if (dbgDetalle->columnCount() == 6 && inserting == m_insertColumns)
-        return;
-    m_insertColumns = inserting;
-    const int selected = dbgDetalle->selectedIndex();
+    // A line being typed shows the stored fields the user types; saved lines
+    // show the signed quantity and value and the warehouse whichever side it
+    // is on, and stay in view while the new line is typed.
     setLineColumns({{QStringLiteral("CDGOINT"), QStringLiteral("CODIGO")},
                     {QStringLiteral("NombreArticulo"), QStringLiteral("NOMBRE")},
-                    {inserting ? QStringLiteral("BODEMVI") : QStringLiteral("Bodega"), QStringLiteral("BODEGA")},
-                    {inserting ? QStringLiteral("CANEMVI") : QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD")},
-                    {inserting ? QStringLiteral("VRDBMVK") : QStringLiteral("Valor"), QStringLiteral("VALOR")},
+                    {QStringLiteral("Bodega"), QStringLiteral("BODEGA"), QStringLiteral("BODEMVI")},
+                    {QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD"), QStringLiteral("CANEMVI")},
+                    {QStringLiteral("Valor"), QStringLiteral("VALOR"), QStringLiteral("VRDBMVK")},
                     {QStringLiteral("DESCMVK"), QStringLiteral("CONCEPTO")}});
     ui::GridColumn name = dbgDetalle->column(1);
     name.readOnly = true;
     dbgDetalle->setColumn(1, name);
-    if (selected >= 0)
-        dbgDetalle->setSelectedIndex(selected);
-}
-
-void TfmAjusteExistencia::dtsDetalleDataChange()
-{
-    TfmNotaInv::dtsDetalleDataChange();
-    showColumns();
 }
 
 void TfmAjusteExistencia::tblDetalleAfterOpen(data::Dataset& dataset)
@@ -191,7 +175,7 @@ void TfmAjusteExistencia::dbgDetalleColExit(int column)
 {
     if (tblDetalle->state() != data::DatasetState::Insert)
         return;
-    const QString name = dbgDetalle->column(column).fieldName;
+    const QString name = dbgDetalle->columnFieldName(column);
     const StockItem item = lineItem();
     // A scan code typed is stored as the item's code.
     if (item.found && item.code != rowText(*tblDetalle, "CDGOINT"))

@@ -42,7 +42,6 @@ protected:
     void tblDetalleBODEMVIChange(data::Field& sender) override;
     void tblDetalleCANEMVIChange(data::Field& sender) override;
     void tblExistenciasCalcFields(data::Dataset& dataset) override;
-    void dtsDetalleDataChange() override;
     void dbgDetalleColExit(int column) override;
     void restoreRequiredMarks() override;
 
@@ -69,7 +68,6 @@ private:
     std::unique_ptr<StockAdjustment> m_adjustment;
     std::unique_ptr<DescriptionRepeat> m_repeat;
     QString FLastConcept;
-    bool m_insertColumns = false;
     bool m_offsetVisited = false;
     ProposedValue m_value;
 };

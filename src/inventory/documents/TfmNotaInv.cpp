@@ -7,6 +7,7 @@
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/LinePairs.h"
@@ -218,13 +219,14 @@ void TfmNotaInv::buildHeaderPanel()
     dbgDetalle->installEventFilter(this);
 }
 
-void TfmNotaInv::setLineColumns(const QList<QPair<QString, QString>>& columns)
+void TfmNotaInv::setLineColumns(const QList<LineGridColumn>& columns)
 {
     QList<ui::GridColumn> list;
-    for (const auto& [field, title] : columns) {
+    for (const LineGridColumn& column : columns) {
         ui::GridColumn c;
-        c.fieldName = field;
-        c.title = title;
+        c.fieldName = column.field;
+        c.title = column.title;
+        c.insertFieldName = column.insertField;
         list << c;
     }
     dbgDetalle->setColumns(list);
@@ -250,7 +252,7 @@ void TfmNotaInv::tblMaestroAfterDelete(data::Dataset& dataset)
     // The price lists of the items that left, each row its own unit.
     const QList<StockLine> lines = std::exchange(FDeletedLines, {});
     if (OnUpdatePriceLists && !lines.isEmpty())
-        m_rules->UpdatePriceListsOf(lines, SessionPostingContext());
+        ShowRuleMessages(m_rules->UpdatePriceListsOf(lines, SessionPostingContext()));
 }
 
 // ---------------------------------------------------------------------------
@@ -642,8 +644,8 @@ void TfmNotaInv::UpdatePriceLists()
 
 void TfmNotaInv::UpdateItemPriceLists()
 {
-    m_rules->UpdateItemPriceLists(FSnapshot.item, FSnapshot.account, m_rules->FindItem(FSnapshot.item).globalCost,
-                                  SessionPostingContext());
+    ShowRuleMessages(m_rules->UpdateItemPriceLists(
+        FSnapshot.item, FSnapshot.account, m_rules->FindItem(FSnapshot.item).globalCost, SessionPostingContext()));
 }
 
 void TfmNotaInv::tblDetalleAfterPost(data::Dataset& dataset)
@@ -658,6 +660,7 @@ void TfmNotaInv::tblDetalleAfterPost(data::Dataset& dataset)
     tblDetalle->gotoBookmark(saved);
     UpdatePriceLists();
     refreshOffsetRows();
+    refreshStockPane();
     restoreRequiredMarks();
     showOffsetPanel();
 }
@@ -667,6 +670,14 @@ void TfmNotaInv::tblDetalleAfterCancel(data::Dataset& dataset)
     FSavingLine = false;
     TfmMaestroDetalle::tblDetalleAfterCancel(dataset);
     showOffsetPanel();
+}
+
+void TfmNotaInv::refreshStockPane()
+{
+    // The pane's rows are filtered by the item, which a saved or deleted
+    // line leaves as it was: its stock moved under the same filter.
+    if (tblExistencias->active())
+        tblExistencias->refresh();
 }
 
 void TfmNotaInv::refreshOffsetRows()
@@ -718,6 +729,7 @@ void TfmNotaInv::tblDetalleAfterDelete(data::Dataset& dataset)
     if (FSnapshot.isItemLine()) {
         UpdatePriceLists();
         refreshOffsetRows();
+        refreshStockPane();
     }
 }
 
@@ -751,6 +763,10 @@ bool TfmNotaInv::deleteAllDetailWith(const std::function<void()>& deleteAll)
     } catch (const data::BusyError&) {
         FDeletingAllDetail = false;
         throw;
+    } catch (const RuleError&) {
+        // Told when the document's unit has rolled back.
+        FDeletingAllDetail = false;
+        throw;
     } catch (const SilentAbort&) {
         FDeletingAllDetail = false;
         return false;
@@ -779,7 +795,7 @@ void TfmNotaInv::dbgDetalleEditButtonClick()
 {
     if (tblDetalle->state() != data::DatasetState::Insert)
         return;
-    const QString column = dbgDetalle->column(dbgDetalle->selectedIndex()).fieldName;
+    const QString column = dbgDetalle->columnFieldName(dbgDetalle->selectedIndex());
     auto pick = [this](data::DataSource* source, data::Table* table, const QStringList& fields,
                        const QStringList& titles, const QString& caption, const char* target) {
         if (SearchDialog().SearchTable(source, table, fields, titles, caption) == TfmSrchDlg::mrOk)

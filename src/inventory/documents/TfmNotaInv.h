@@ -173,8 +173,15 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The lines grid's columns: (field, title) in order.
-    void setLineColumns(const QList<QPair<QString, QString>>& columns);
+    // The lines grid's columns in order: the field saved lines show, the
+    // title, and the stored field a new line is typed into when it differs.
+    struct LineGridColumn
+    {
+        QString field;
+        QString title;
+        QString insertField = {};
+    };
+    void setLineColumns(const QList<LineGridColumn>& columns);
     // The required marks of the line fields as the window needs them.
     virtual void restoreRequiredMarks();
     // Whether the item lines' counterpart is an offset line on the account
@@ -198,6 +205,7 @@ protected:
     // Shows the offset panel while an item line is being inserted.
     void showOffsetPanel();
     void refreshOffsetRows();
+    void refreshStockPane();
 
     // The snapshot of the line being saved or deleted.
     StockLine FSnapshot;

@@ -4,6 +4,7 @@
 #include "frame/core/ZavUtils.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/VoucherPosting.h"
@@ -48,6 +49,8 @@ TfmTransformaFmla::TfmTransformaFmla(QWidget* owner) : TfmTranformacion(owner)
     m_formulas = std::make_unique<ItemFormulas>(companyYear);
     m_document = std::make_unique<Transformation>(companyYear);
     m_formulas->completeLine = [this](StockLine& line) { return demandLineCodes(line); };
+    // A generated line's failure is told before the next line asks its codes.
+    m_formulas->tellAtOnce = ShowRuleMessages;
 
     tblMaestro->addLookupField(QStringLiteral("NombArticulo"), data::FieldType::Character, 50,
                                QStringLiteral("CDGOINV"), tblArticulo, QStringLiteral("CDGOINV"),
@@ -183,14 +186,29 @@ void TfmTransformaFmla::tblMaestroBeforeEdit(data::Dataset& dataset)
 
 bool TfmTransformaFmla::CheckFormula()
 {
-    return m_formulas->CheckFormula(headerText("CDGOINV"), headerText("CDGOWHS"), plannedQuantity(),
-                                    SessionPostingContext());
+    return told([&] {
+        m_formulas->CheckFormula(headerText("CDGOINV"), headerText("CDGOWHS"), plannedQuantity(),
+                                 SessionPostingContext());
+    });
 }
 
 bool TfmTransformaFmla::CheckComponentStock()
 {
-    return m_formulas->CheckComponentStock(headerText("CDGOINV"), headerText("CDGOWHS"), plannedQuantity(),
-                                           SessionPostingContext());
+    return told([&] {
+        m_formulas->CheckComponentStock(headerText("CDGOINV"), headerText("CDGOWHS"), plannedQuantity(),
+                                        SessionPostingContext());
+    });
+}
+
+bool TfmTransformaFmla::told(const std::function<void()>& check)
+{
+    try {
+        check();
+        return true;
+    } catch (const RuleError& refusal) {
+        ShowRuleMessages(refusal.messages());
+        return false;
+    }
 }
 
 void TfmTransformaFmla::tblMaestroBeforePost(data::Dataset& dataset)

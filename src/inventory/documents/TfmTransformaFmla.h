@@ -19,6 +19,7 @@
 // document whose debits and credits differ.
 #include "inventory/documents/TfmTranformacion.h"
 
+#include <functional>
 #include <memory>
 
 namespace zav {
@@ -37,6 +38,7 @@ public:
     explicit TfmTransformaFmla(QWidget* owner = nullptr);
     ~TfmTransformaFmla() override;
 
+    // The formula's checks, their refusal told: false when refused.
     bool CheckFormula();
     bool CheckComponentStock();
     // Writes the component, cost and produced lines of the saved header.
@@ -72,6 +74,8 @@ private:
     double plannedQuantity() const;
     void setItemEditable(bool editable);
     bool demandLineCodes(StockLine& line);
+    // Runs a check of the rules: false, its refusal shown, when refused.
+    static bool told(const std::function<void()>& check);
 
     std::unique_ptr<ItemFormulas> m_formulas;
     std::unique_ptr<Transformation> m_document;

@@ -33,9 +33,6 @@ TfmTrasladoBodega::TfmTrasladoBodega(QWidget* owner) : TfmNotaInv(owner)
     tblCuentaContrapartida->setFilter(QStringLiteral("TIPOCTA = 'D' AND IFSECTA = '3'"));
     if (auto* caption = pnlContrapartida->findChild<QLabel*>(QStringLiteral("lblContrapartida")))
         caption->setVisible(false);
-    m_insertColumns = true;
-    showColumns();
-    m_insertColumns = false;
     showColumns();
 
     if (auto* lines = dynamic_cast<FormTable*>(tblDetalle)) {
@@ -87,23 +84,18 @@ double TfmTrasladoBodega::TransferAverageUnitCost(const QString& warehouse, bool
 
 void TfmTrasladoBodega::showColumns()
 {
-    const bool inserting = tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert;
-    if (dbgDetalle->columnCount() == 6 && inserting == m_insertColumns)
-        return;
-    m_insertColumns = inserting;
-    const int selected = dbgDetalle->selectedIndex();
+    // A row being typed shows the stored quantity and value; saved rows the
+    // signed ones, and they stay in view while the new row is typed.
     setLineColumns({{QStringLiteral("CDGOINT"), QStringLiteral("ARTICULO")},
                     {QStringLiteral("DESCMVK"), QStringLiteral("CONCEPTO")},
                     {QStringLiteral("BODDMVI"), QStringLiteral("BOD. ORIG")},
                     {QStringLiteral("BODEMVI"), QStringLiteral("BOD. DEST")},
-                    {inserting ? QStringLiteral("CANEMVI") : QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD")},
-                    {inserting ? QStringLiteral("VRDBMVK") : QStringLiteral("Valor"), QStringLiteral("VALOR")}});
+                    {QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD"), QStringLiteral("CANEMVI")},
+                    {QStringLiteral("Valor"), QStringLiteral("VALOR"), QStringLiteral("VRDBMVK")}});
     // The value is computed, never typed.
     ui::GridColumn value = dbgDetalle->column(5);
     value.readOnly = true;
     dbgDetalle->setColumn(5, value);
-    if (selected >= 0)
-        dbgDetalle->setSelectedIndex(selected);
 }
 
 void TfmTrasladoBodega::dtsDetalleDataChange()
@@ -113,7 +105,6 @@ void TfmTrasladoBodega::dtsDetalleDataChange()
     TfmNotaInv::dtsDetalleDataChange();
     // The offset panel is the window's own business here.
     pnlContrapartida->setVisible(false);
-    showColumns();
 }
 
 void TfmTrasladoBodega::tblDetalleAfterOpen(data::Dataset& dataset)

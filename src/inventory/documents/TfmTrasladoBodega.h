@@ -59,7 +59,6 @@ private:
     void thawRow();
 
     std::unique_ptr<StockTransfer> m_transfer;
-    bool m_insertColumns = false;
     // While a row is typed the header and the stock pane stand still (and
     // the columns keep their typing layout).
     bool m_headerFrozen = false;

@@ -1,10 +1,11 @@
 #include "inventory/items/TfmActualizaFmla.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/core/RecordLocking.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/forms/FormTable.h"
 #include "frame/forms/TfmSrchDlg.h"
-#include "frame/posting/RecordLocking.h"
 #include "inventory/items/TrptImpFormulados.h"
 #include "inventory/rules/ItemFormulas.h"
 #include "platform/data/Connection.h"
@@ -161,14 +162,13 @@ void TfmActualizaFmla::FormCreate()
     component->onValidate = [this](data::Field& f) {
         if (f.asString().trimmed().isEmpty())
             return;
-        if (m_rules->CheckItem(f.asString()).isEmpty())
-            throw data::OperationAborted();
+        m_rules->CheckItem(f.asString());
     };
     component->onChange = [this](data::Field& f) {
         if (f.asString().trimmed().isEmpty())
             return;
         const QString code = m_rules->CheckItem(f.asString());
-        if (!code.isEmpty() && code != f.asString().trimmed())
+        if (code != f.asString().trimmed())
             f.setAsString(code);
     };
     data::Field* quantity = tblDetalle->fieldByName(QStringLiteral("CANFMIN"));
@@ -284,8 +284,7 @@ void TfmActualizaFmla::tblDetalleBeforePost(data::Dataset& dataset)
     row.component = formulaRowText(dataset, "CDGFINV");
     row.quantity = dataset.fieldByName(QStringLiteral("CANFMIN"))->asFloat();
     const bool inserting = dataset.state() == data::DatasetState::Insert;
-    if (!m_rules->CheckComponentRow(row, inserting ? QString() : m_savedComponent))
-        throw data::OperationAborted();
+    m_rules->CheckComponentRow(row, inserting ? QString() : m_savedComponent);
     if (row.component != formulaRowText(dataset, "CDGFINV"))
         dataset.fieldByName(QStringLiteral("CDGFINV"))->setAsString(row.component);
     LineDocumentForm::tblDetalleBeforePost(dataset);
@@ -300,8 +299,8 @@ void TfmActualizaFmla::tblCuentaBeforePost(data::Dataset& dataset)
     row.account = formulaRowText(dataset, "CDGOCTA");
     row.quantity = dataset.fieldByName(QStringLiteral("CANFMIN"))->asFloat();
     row.side = formulaRowText(dataset, "DBCRMIN");
-    if (!m_rules->CheckCostRow(row))
-        throw data::OperationAborted();
+    // The cost rows' table is a plain one: its refusal is told here.
+    FormTable::RunAsEngineAbort([&] { m_rules->CheckCostRow(row); });
 }
 
 bool TfmActualizaFmla::putInEdit(data::Dataset& rows)

@@ -670,8 +670,17 @@ void TfmArticulo::hookItemFields()
         lblValorImpConsumo->setVisible(on);
         edtValorImpConsumo->setVisible(on);
     };
-    for (const char* f : {"CDGOPAR", "CDGOIVA", "CDGOIVA2"})
+    for (const char* f : {"CDGOPAR", "CDGOIVA2"})
         tblMaestro->fieldByName(QString::fromLatin1(f))->onChange = [this](data::Field&) { showNames(); };
+    // A VAT code typed by hand brings its rate, as the one picked with F4.
+    tblMaestro->fieldByName(QStringLiteral("CDGOIVA"))->onChange = [this](data::Field&) {
+        showNames();
+        const QString code = text("CDGOIVA");
+        if (inInsertOrEdit() && !code.isEmpty() && tblPaiva->active() &&
+            tblPaiva->locate(QStringLiteral("CDGOIVA"), code))
+            tblMaestro->fieldByName(QStringLiteral("PIVAMIN"))
+                ->setAsFloat(tblPaiva->fieldByName(QStringLiteral("PORCIVA"))->asFloat());
+    };
 }
 
 // ---------------------------------------------------------------------------
@@ -768,9 +777,11 @@ void TfmArticulo::dtsMaestroDataChange()
     const bool tax = hasRow && tblMaestro->fieldByName(QStringLiteral("IMPTOCMO"))->asBoolean();
     lblValorImpConsumo->setVisible(tax);
     edtValorImpConsumo->setVisible(tax);
+    // The names follow the codes on a new item too (empty codes, no names),
+    // never the row shown before it.
+    showNames();
     if (!editing) {
         showPicture();
-        showNames();
         const QLocale locale;
         const QString item = hasRow ? text("CDGOINV") : QString();
         // The month's costs under the group's inventory account, and under

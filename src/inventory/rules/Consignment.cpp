@@ -1,12 +1,12 @@
 #include "inventory/rules/Consignment.h"
 
 #include "frame/core/DocumentCodes.h"
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RecordLocking.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/InventoryPosting.h"
 #include "frame/posting/LinePairs.h"
-#include "frame/posting/RecordLocking.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "frame/posting/RowEdit.h"
 #include "inventory/rules/Consignment_p.h"
@@ -18,7 +18,6 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <QVariantMap>
 
@@ -30,7 +29,6 @@ namespace zav::Consignment {
 
 namespace {
 
-const QString kAccountKey = QStringLiteral("CDGOCTA;CDGOINV");
 const QString kWarehouseKey = QStringLiteral("CDGOINV;BDGAMIN");
 const QString kOrderLineKey = QStringLiteral("NUMEPDC;CDGOCLI;CDGOINV;SEQUPDC");
 constexpr int kDescriptionWidth = 32;
@@ -77,84 +75,21 @@ void writeRow(data::Connection* connection, const StockLine& row, const RowExtra
     }
 }
 
-// One stock history row: an entry adds to the month's debit columns and to
-// every later balance, an exit adds to its credit columns and takes off the
-// later balances. A reversal (Remove) applies the opposite and never
-// creates the row.
-void postHistory(data::Connection* connection, const QString& tableName, const QString& keyFields,
-                 const QVariantList& key, bool exitSide, PostingSign sign, double q, double v,
-                 const PostingContext& context)
+// The own stock of a warehouse and the stock its customers hold on
+// consignment, as PostStock takes them: a move between the two writes no
+// unit cost of its own, it recomputes the averages of the rows the units
+// enter (of all four when asked).
+const QString kOwnStock = QStringLiteral("TBLINVHB");
+const QString kConsignedStock = QStringLiteral("TBLINVMC");
+
+StockSide ownSide(bool averageOnExit)
 {
-    StockOperations ops;
-    auto add = [&ops](const QString& f, QChar op, double value, bool later, bool suffix) {
-        ops.fieldNames << f;
-        ops.ops += op;
-        ops.values << value;
-        ops.laterMonths << later;
-        ops.monthSuffix << suffix;
-    };
-    const bool adding = sign == PostingSign::Add;
-    const QChar s = adding ? QLatin1Char('+') : QLatin1Char('-');
-    const QChar balance = (adding != exitSide) ? QLatin1Char('+') : QLatin1Char('-');
-    add(keyFields.section(QLatin1Char(';'), 0, 0), QLatin1Char('+'), 0, false, false);
-    add(keyFields.section(QLatin1Char(';'), 1, 1), QLatin1Char('+'), 0, false, false);
-    add(QStringLiteral("SANU"), balance, q, true, true);
-    add(exitSide ? QStringLiteral("MCRU") : QStringLiteral("MDBU"), s, q, false, true);
-    add(QStringLiteral("SANV"), balance, v, true, true);
-    add(exitSide ? QStringLiteral("MCRV") : QStringLiteral("MDBV"), s, v, false, true);
-    add(QStringLiteral("SALDOU"), balance, q, false, false);
-    add(QStringLiteral("SALDOV"), balance, v, false, false);
-    auto table = openTable(connection, tableName);
-    PostInventoryHistory(*table, keyFields, key, 2, ops, adding, context);
+    return {kOwnStock, false, averageOnExit};
 }
 
-void recompute(data::Connection* connection, const QString& tableName, const QString& keyFields,
-               const QVariantList& key, const QString& prefix, const PostingContext& context)
+StockSide consignedSide(bool averageOnExit)
 {
-    if (context.inClosingPeriod())
-        return;
-    auto table = openTable(connection, tableName);
-    RecomputeAverageCost(*table, keyFields, context.month, prefix, key, 2, context);
-}
-
-// The four stock rows a move between own and consigned stock touches.
-struct StockRows
-{
-    QVariantList inventory;   // TBLINVHI (A, item)
-    QVariantList consignment; // TBLINVHI (C, item)
-    QVariantList own;         // TBLINVHB (item, W)
-    QVariantList consigned;   // TBLINVMC (item, W)
-};
-
-StockRows rowsOf(const ConsignmentAccounts& accounts, const QString& item, const QString& warehouse)
-{
-    return {{accounts.inventory.trimmed(), item.trimmed()},
-            {accounts.consignment.trimmed(), item.trimmed()},
-            {item.trimmed(), warehouse.trimmed()},
-            {item.trimmed(), warehouse.trimmed()}};
-}
-
-// Units and value from own stock into consigned stock (toConsigned), or
-// back; sign Remove undoes it. The average cost is recomputed on the rows
-// the units enter; recomputeAll recomputes the four rows.
-void moveStock(data::Connection* connection, const StockRows& rows, bool toConsigned, PostingSign sign, double q,
-               double v, bool recomputeAll, const PostingContext& context)
-{
-    const QString hi = QStringLiteral("TBLINVHI");
-    const QString hb = QStringLiteral("TBLINVHB");
-    const QString mc = QStringLiteral("TBLINVMC");
-    postHistory(connection, hi, kAccountKey, rows.inventory, toConsigned, sign, q, v, context);
-    postHistory(connection, hi, kAccountKey, rows.consignment, !toConsigned, sign, q, v, context);
-    postHistory(connection, hb, kWarehouseKey, rows.own, toConsigned, sign, q, v, context);
-    postHistory(connection, mc, kWarehouseKey, rows.consigned, !toConsigned, sign, q, v, context);
-    if (recomputeAll || !toConsigned) {
-        recompute(connection, hi, kAccountKey, rows.inventory, QStringLiteral("VUCS"), context);
-        recompute(connection, hb, kWarehouseKey, rows.own, QStringLiteral("VUCOSTO"), context);
-    }
-    if (recomputeAll || toConsigned) {
-        recompute(connection, hi, kAccountKey, rows.consignment, QStringLiteral("VUCS"), context);
-        recompute(connection, mc, kWarehouseKey, rows.consigned, QStringLiteral("VUCOSTO"), context);
-    }
+    return {kConsignedStock, false, averageOnExit};
 }
 
 // The order line of a consignment row, located on lines; false when gone.
@@ -315,7 +250,7 @@ QString CreateOrderHeader(data::Connection& connection, data::Table& counters, c
 
     auto headers = openTable(&connection, QStringLiteral("TBLPDCCB"));
     SilentEditErrors silent(*headers);
-    try {
+    OrderLines::WriteOrderRow(*headers, kOrderHeaderFailure + QLatin1Char('\n'), [&] {
         headers->append();
         auto set = [&](const char* name, const QVariant& value) {
             headers->fieldByName(QString::fromLatin1(name))->setValue(value);
@@ -348,19 +283,7 @@ QString CreateOrderHeader(data::Connection& connection, data::Table& counters, c
         set("VLR_DSCTO", 0.0);
         RoundFloatFields(*headers, context);
         headers->post();
-    } catch (const data::LockError&) {
-        headers->cancel();
-        throw;
-    } catch (const data::BusyError&) {
-        headers->cancel();
-        throw;
-    } catch (const SilentAbort&) {
-        headers->cancel();
-        throw;
-    } catch (const std::exception& e) {
-        headers->cancel();
-        refuse(kOrderHeaderFailure + QLatin1Char('\n') + data::ErrorText(e));
-    }
+    });
     return order;
 }
 
@@ -561,8 +484,9 @@ ConsignmentIssue::PostedIssue ConsignmentIssue::PostIssueLine(const IssueLine& t
 
     m_document.PostLedger(posted.itemLine, PostingSign::Add, context);
     m_document.PostLedger(offset, PostingSign::Add, context);
-    moveStock(connection, rowsOf(accounts, item.code, typed.warehouse), true, PostingSign::Add, typed.quantity, value,
-              false, context);
+    // Out of the warehouse's own stock into what its customers hold.
+    m_document.PostStock(offset, StockMove::Exit, PostingSign::Add, 0, context, ownSide(false));
+    m_document.PostStock(posted.itemLine, StockMove::Entry, PostingSign::Add, 0, context, consignedSide(false));
     writeRow(connection, offset, extras);
     posted.sequence = extras.sequence;
 
@@ -594,25 +518,10 @@ void ConsignmentIssue::reversePair(const StockLine& row, bool checkUsed, bool ke
         m_document.PostLedger(stored, PostingSign::Remove, context);
         // The item line carries the consigned side, the offset the own side:
         // each takes back its own half of the move.
-        const bool itemSide = stored.quantityIn > 0;
-        const QString w = stored.warehouse();
-        const double q = std::abs(stored.quantity());
-        const double v = std::abs(stored.value());
-        if (itemSide) {
-            postHistory(connection, QStringLiteral("TBLINVHI"), kAccountKey, {stored.account, stored.item}, false,
-                        PostingSign::Remove, q, v, context);
-            postHistory(connection, QStringLiteral("TBLINVMC"), kWarehouseKey, {stored.item, w}, false,
-                        PostingSign::Remove, q, v, context);
-            recompute(connection, QStringLiteral("TBLINVHI"), kAccountKey, {stored.account, stored.item},
-                      QStringLiteral("VUCS"), context);
-            recompute(connection, QStringLiteral("TBLINVMC"), kWarehouseKey, {stored.item, w},
-                      QStringLiteral("VUCOSTO"), context);
-        } else {
-            postHistory(connection, QStringLiteral("TBLINVHI"), kAccountKey, {stored.account, stored.item}, true,
-                        PostingSign::Remove, q, v, context);
-            postHistory(connection, QStringLiteral("TBLINVHB"), kWarehouseKey, {stored.item, w}, true,
-                        PostingSign::Remove, q, v, context);
-        }
+        if (stored.quantityIn > 0)
+            m_document.PostStock(stored, StockMove::Entry, PostingSign::Remove, 0, context, consignedSide(false));
+        else
+            m_document.PostStock(stored, StockMove::Exit, PostingSign::Remove, 0, context, ownSide(false));
     }
     deletePairRows(*found.lines, row, keepRow, context);
     if (hasOrderLine && !item.code.isEmpty())
@@ -692,17 +601,7 @@ QList<OpenLine> OpenLinesOf(data::Connection& connection, const QString& custome
                             "AND CDGOCLI = :cliente ORDER BY NUMEPDC, CDGOINV, SEQUPDC"));
     q.bind(QStringLiteral("cliente"), customer.trimmed());
     q.open();
-    QList<OpenLine> lines;
-    for (; !q.eof(); q.next())
-        lines << OpenLine{q.field(0)->asString().trimmed(),
-                          q.field(1)->asString().trimmed(),
-                          q.field(2)->asString().trimmed(),
-                          q.field(3)->asString().trimmed(),
-                          q.field(4)->asString().trimmed(),
-                          q.field(5)->asFloat(),
-                          q.field(6)->asFloat()};
-    q.close();
-    return lines;
+    return consignment_detail::readOpenLines(q);
 }
 
 ConsignmentReturn::ConsignmentReturn(StockDocument& document) : m_document(document) {}
@@ -789,8 +688,10 @@ StockLine ConsignmentReturn::SaveReturn(data::Table& headers, const ReturnChoice
         // their accounts differ.
         m_document.PostLedger(entry, PostingSign::Add, context);
         m_document.PostLedger(exit, PostingSign::Add, context);
-        moveStock(connection, rowsOf(accounts, item.code, offered.warehouse), false, PostingSign::Add, choice.quantity,
-                  value, true, context);
+        // Back from what the customer holds into the warehouse's own stock,
+        // every average recomputed.
+        m_document.PostStock(entry, StockMove::Entry, PostingSign::Add, 0, context, ownSide(true));
+        m_document.PostStock(exit, StockMove::Exit, PostingSign::Add, 0, context, consignedSide(true));
         writeRow(connection, entry, extras);
         writeRow(connection, exit, extras);
         UpdateDocumentTotals(headers, *connection, context);
@@ -799,10 +700,10 @@ StockLine ConsignmentReturn::SaveReturn(data::Table& headers, const ReturnChoice
 }
 
 int ConsignmentReturn::CreateReturnLines(data::Table& headers, const QList<ReturnChoice>& choices,
-                                         const QString& timeKey, const PostingContext& context)
+                                         const QString& timeKey, const PostingContext& context, RuleMessages& told)
 {
     return consignment_detail::saveEachChoice(
-        choices, [&](const ReturnChoice& choice) { SaveReturn(headers, choice, timeKey, context); });
+        choices, told, [&](const ReturnChoice& choice) { SaveReturn(headers, choice, timeKey, context); });
 }
 
 void ConsignmentReturn::ReversePair(const StockLine& row, bool keepRow, const PostingContext& context)
@@ -814,16 +715,12 @@ void ConsignmentReturn::ReversePair(const StockLine& row, bool keepRow, const Po
     for (const StockLine& stored : found.rows) {
         m_document.PostLedger(stored, PostingSign::Remove, context);
         const bool entrySide = stored.quantityIn > 0;
-        const QString w = stored.warehouse();
         const double q = std::abs(stored.quantity());
         const double v = std::abs(stored.value());
-        const QString table = entrySide ? QStringLiteral("TBLINVHB") : QStringLiteral("TBLINVMC");
-        postHistory(connection, QStringLiteral("TBLINVHI"), kAccountKey, {stored.account, stored.item}, !entrySide,
-                    PostingSign::Remove, q, v, context);
-        postHistory(connection, table, kWarehouseKey, {stored.item, w}, !entrySide, PostingSign::Remove, q, v, context);
-        recompute(connection, QStringLiteral("TBLINVHI"), kAccountKey, {stored.account, stored.item},
-                  QStringLiteral("VUCS"), context);
-        recompute(connection, table, kWarehouseKey, {stored.item, w}, QStringLiteral("VUCOSTO"), context);
+        if (entrySide)
+            m_document.PostStock(stored, StockMove::Entry, PostingSign::Remove, 0, context, ownSide(true));
+        else
+            m_document.PostStock(stored, StockMove::Exit, PostingSign::Remove, 0, context, consignedSide(true));
         if (entrySide && !found.order.isEmpty()) {
             // The order line the entry row names, not the first of its item.
             auto orderLines = openTable(connection, QStringLiteral("TBLPDCIT"));

@@ -21,7 +21,7 @@
 //
 // Every line (rows, postings, order line, totals) is one unit of work and
 // follows the posting contract of frame/posting/HistoryPosting.h: a refusal
-// is shown once and raised as SilentAbort, leaving nothing written.
+// is raised as a RuleError with its message, leaving nothing written.
 #include "inventory/rules/StockDocument.h"
 
 #include <QDate>
@@ -85,7 +85,7 @@ double ListSalePrice(data::Connection& connection, const QString& item, const QS
                      const QString& priceList, bool globalCost, const PostingContext& context);
 
 // The next customer-order number of the series digit from the yearly
-// counter of source "21": the digit and five digits. Empty after showing
+// counter of source "21": the digit and five digits. Refuses with
 // kOrderCounterMissingMessage (or the counter service's own refusal). Runs
 // inside the unit of work that stores the order.
 QString NextOrderNumber(data::Table& counters, int seriesDigit);
@@ -100,9 +100,9 @@ struct OrderDocument
 
 // Inserts the customer order of a consignment document, numbered by
 // NextOrderNumber, filled from the customer and its first credit line.
-// Answers its number; empty (nothing written) when no number could be
-// taken. A failed insert is shown as kOrderHeaderFailure with the error and
-// ends the unit (SilentAbort). Runs inside the caller's unit of work.
+// Answers its number; refuses (nothing written) when no number could be
+// taken. A failed insert is refused as kOrderHeaderFailure with the error,
+// ending the unit. Runs inside the caller's unit of work.
 QString CreateOrderHeader(data::Connection& connection, data::Table& counters, const OrderDocument& document,
                           int seriesDigit, const PostingContext& context);
 
@@ -159,7 +159,7 @@ public:
     // Writes the item line and its offset, their ledger and stock postings,
     // the order line and both documents' totals as one unit; the stock is
     // checked again under the warehouse row's lock. Answers the item line as
-    // stored. Throws (after its message) when refused.
+    // stored. Raises the refusal (a RuleError) when refused.
     StockLine SaveIssueLine(data::Table& headers, const IssueLine& line, const PostingContext& context);
 
     // The same inside the caller's unit, for a window that writes the typed
@@ -242,10 +242,10 @@ public:
     StockLine SaveReturn(data::Table& headers, const ReturnChoice& choice, const QString& timeKey,
                          const PostingContext& context);
     // SaveReturn for every choice with a quantity above 0, each its own
-    // unit; a refused one is told and the next follows. Answers how many
-    // were written.
+    // unit; a refused one adds its refusal to told and the next follows.
+    // Answers how many were written.
     int CreateReturnLines(data::Table& headers, const QList<ReturnChoice>& choices, const QString& timeKey,
-                          const PostingContext& context);
+                          const PostingContext& context, RuleMessages& told);
 
     // Deletes the row's pair (entry or exit row) as one unit: postings
     // reversed, the returned units and value taken back off the order line

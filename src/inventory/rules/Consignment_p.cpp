@@ -1,17 +1,17 @@
 #include "inventory/rules/Consignment_p.h"
 
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RecordLocking.h"
+#include "frame/core/RuleError.h"
 #include "frame/posting/DocumentNumbering.h"
-#include "frame/posting/RecordLocking.h"
 #include "inventory/rules/Consignment.h"
 #include "inventory/rules/StockDocument.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
+#include "platform/data/Query.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <QDate>
 #include <QVariantMap>
@@ -23,25 +23,25 @@ void runUnit(data::Connection* connection, const std::function<void()>& block)
     data::UnitOfWork::run(*connection->store(), block);
 }
 
-QString text(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString() : QString();
-}
 
-double number(const data::Dataset& d, const char* name)
+QList<Consignment::OpenLine> readOpenLines(data::Query& q)
 {
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
+    QList<Consignment::OpenLine> lines;
+    for (; !q.eof(); q.next())
+        lines << Consignment::OpenLine{q.field(0)->asString().trimmed(),
+                                       q.field(1)->asString().trimmed(),
+                                       q.field(2)->asString().trimmed(),
+                                       q.field(3)->asString().trimmed(),
+                                       q.field(4)->asString().trimmed(),
+                                       q.field(5)->asFloat(),
+                                       q.field(6)->asFloat()};
+    q.close();
+    return lines;
 }
 
 void refuse(const QString& message, bool warning)
 {
-    if (warning)
-        Dialogs::warning(message);
-    else
-        Dialogs::error(message);
-    throw SilentAbort();
+    throw RuleError(message, warning ? MsgIcon::Warning : MsgIcon::Error);
 }
 
 std::unique_ptr<data::Table> openTable(data::Connection* connection, const QString& name, const QString& index)
@@ -93,7 +93,7 @@ void deleteReturnDocument(data::Connection* connection, data::Table& headers, da
     });
 }
 
-int saveEachChoice(const QList<Consignment::ReturnChoice>& choices,
+int saveEachChoice(const QList<Consignment::ReturnChoice>& choices, RuleMessages& told,
                    const std::function<void(const Consignment::ReturnChoice&)>& save)
 {
     int written = 0;
@@ -103,9 +103,10 @@ int saveEachChoice(const QList<Consignment::ReturnChoice>& choices,
         try {
             save(choice);
             ++written;
-        } catch (const SilentAbort&) {
+        } catch (const SilentAbort& e) {
+            told << MessagesOf(e);
         } catch (const std::exception& e) {
-            Dialogs::error(kReturnLineFailure + QLatin1Char('\n') + data::ErrorText(e));
+            told << RuleMessage{MsgIcon::Error, kReturnLineFailure + QLatin1Char('\n') + data::ErrorText(e)};
         }
     }
     return written;

@@ -1,7 +1,9 @@
 #pragma once
 // Pieces shared by the consignment rules of both sides (the customer issue
 // and return, the supplier receipt and return); not part of their interface.
+#include "frame/core/RuleError.h"
 #include "frame/posting/PostingContext.h"
+#include "inventory/rules/StockDocument.h"
 
 #include <QList>
 #include <QString>
@@ -11,6 +13,7 @@
 namespace zav::data {
 class Connection;
 class Dataset;
+class Query;
 class Table;
 } // namespace zav::data
 
@@ -20,8 +23,9 @@ struct StockLine;
 class StockDocument;
 
 namespace Consignment {
+struct OpenLine;
 struct ReturnChoice;
-}
+} // namespace Consignment
 
 namespace consignment_detail {
 
@@ -29,11 +33,21 @@ namespace consignment_detail {
 void runUnit(data::Connection* connection, const std::function<void()>& block);
 
 // A column's text or number, empty or 0 when missing or null.
-QString text(const data::Dataset& d, const char* name);
-double number(const data::Dataset& d, const char* name);
+inline QString text(const data::Dataset& d, const char* name)
+{
+    return RowText(d, name);
+}
+inline double number(const data::Dataset& d, const char* name)
+{
+    return RowNumber(d, name);
+}
 
-// Tells the message (as a warning when asked) and ends the operation with
-// the silent abort.
+// The open lines an opened query gives, one a row, its columns in the
+// line's order: order, warehouse, item, sequence, party, units, value. The
+// query is closed.
+QList<Consignment::OpenLine> readOpenLines(data::Query& q);
+
+// Refuses with the message (shown as a warning when asked): a RuleError.
 [[noreturn]] void refuse(const QString& message, bool warning = false);
 
 // The table opened, on the index given when there is one.
@@ -53,8 +67,9 @@ void deleteReturnDocument(data::Connection* connection, data::Table& headers, da
                           const QString& numberingKind, const std::function<void()>& deleteAll);
 
 // save for every choice with a quantity above 0, each its own unit: a
-// refused one is told and the next follows. How many were saved.
-int saveEachChoice(const QList<Consignment::ReturnChoice>& choices,
+// refused one adds its refusal to told and the next follows. How many were
+// saved.
+int saveEachChoice(const QList<Consignment::ReturnChoice>& choices, RuleMessages& told,
                    const std::function<void(const Consignment::ReturnChoice&)>& save);
 
 // The row stamped with the user and the day, then deleted.

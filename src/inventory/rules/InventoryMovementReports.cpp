@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include <algorithm>
+
 namespace zav::InventoryMovements {
 
 namespace inventory_movement_figures {
@@ -207,7 +209,11 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
 
     // The ledger is read once for every item, not once per item: the lines
     // of the period and the sums of the days before it, by item and account.
-    QString where = QStringLiteral(" WHERE CDGOCTA IN (") + placeholders(accounts.size()) + QLatin1Char(')');
+    // The accounts hold most of the stock lines of a period: the rows are
+    // read as they are stored, not through the account's index one by one
+    // (the concatenation keeps the engine from choosing it), and put in the
+    // report's order here, item by item.
+    QString where = QStringLiteral(" WHERE CDGOCTA || '' IN (") + placeholders(accounts.size()) + QLatin1Char(')');
     QVariantList whereValues;
     for (const QString& a : std::as_const(accounts))
         whereValues << a;
@@ -222,6 +228,7 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
     struct AccountLine
     {
         QString account;
+        qint64 recNo = 0;
         MovementLine line;
     };
     QHash<QString, QList<AccountLine>> linesOf;
@@ -229,8 +236,8 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
     lineValues << p.from << p.to;
     store.executeRows(
         QStringLiteral("SELECT CDGOCTA, CDGOINT, FECHMVK, FNTEMVK, CBTEMVK, ORITMVK, BENEMVK, DESCMVK, BODEMVI, "
-                       "BODDMVI, CANEMVI, VRDBMVK, CANSMVI, VRCRMVK FROM TBLKONTR") +
-            where + QStringLiteral(" AND FECHMVK BETWEEN ? AND ? ORDER BY CDGOINT, FECHMVK, CBTEMVK, ORITMVK"),
+                       "BODDMVI, CANEMVI, VRDBMVK, CANSMVI, VRCRMVK, RECNO FROM TBLKONTR") +
+            where + QStringLiteral(" AND FECHMVK BETWEEN ? AND ?"),
         lineValues,
         [&](const QSqlQuery& q) {
             MovementLine l;
@@ -245,9 +252,23 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
             l.quantityOut = number(q, 12);
             l.valueOut = number(q, 13);
             computeLine(l);
-            linesOf[text(q, 1)].append({text(q, 0), l});
+            linesOf[text(q, 1)].append({text(q, 0), q.value(14).toLongLong(), l});
         },
         QStringLiteral("TBLKONTR"));
+    // Each item's lines by date, document number and origin; lines alike in
+    // those by account and then as they were stored.
+    for (QList<AccountLine>& lines : linesOf)
+        std::sort(lines.begin(), lines.end(), [](const AccountLine& a, const AccountLine& b) {
+            if (a.line.date != b.line.date)
+                return a.line.date < b.line.date;
+            if (const int c = a.line.number.compare(b.line.number); c != 0)
+                return c < 0;
+            if (const int c = a.line.origin.compare(b.line.origin); c != 0)
+                return c < 0;
+            if (const int c = a.account.compare(b.account); c != 0)
+                return c < 0;
+            return a.recNo < b.recNo;
+        });
 
     struct AccountBalance
     {

@@ -1,6 +1,6 @@
 #include "inventory/rules/ItemFormulas.h"
 
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "inventory/rules/StockDocument.h"
 #include "platform/data/Connection.h"
@@ -9,7 +9,6 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <QSqlQuery>
 
@@ -52,14 +51,10 @@ QString ItemFormulas::CheckItem(const QString& codeOrScan) const
             }
         }
     }
-    if (!found) {
-        Dialogs::error(kItemNotFoundMessage);
-        return {};
-    }
-    if (text(q, 1) == QLatin1String("G")) {
-        Dialogs::error(kItemIsGroupMessage);
-        return {};
-    }
+    if (!found)
+        Refuse(kItemNotFoundMessage);
+    if (text(q, 1) == QLatin1String("G"))
+        Refuse(kItemIsGroupMessage);
     return text(q, 0);
 }
 
@@ -108,53 +103,33 @@ bool ItemFormulas::HasComponent(const QString& item, const QString& component) c
     return q.next();
 }
 
-bool ItemFormulas::CheckComponentRow(FormulaRow& row, const QString& savedComponent) const
+void ItemFormulas::CheckComponentRow(FormulaRow& row, const QString& savedComponent) const
 {
-    const QString item = CheckItem(row.item);
-    if (item.isEmpty())
-        return false;
-    row.item = item;
-    const QString component = CheckItem(row.component);
-    if (component.isEmpty())
-        return false;
-    row.component = component;
-    if (!(row.quantity > 0)) {
-        Dialogs::error(kFormulaQuantityMessage);
-        return false;
-    }
+    row.item = CheckItem(row.item);
+    row.component = CheckItem(row.component);
+    if (!(row.quantity > 0))
+        Refuse(kFormulaQuantityMessage);
     if ((savedComponent.trimmed().isEmpty() || savedComponent.trimmed() != row.component) &&
-        HasComponent(row.item, row.component)) {
-        Dialogs::error(kFormulaRowExistsMessage);
-        return false;
-    }
-    return true;
+        HasComponent(row.item, row.component))
+        Refuse(kFormulaRowExistsMessage);
 }
 
-bool ItemFormulas::CheckCostRow(const FormulaRow& row) const
+void ItemFormulas::CheckCostRow(const FormulaRow& row) const
 {
     // An empty value is the window's to tell (a zero is told below).
     for (const auto& [empty, label] :
          {std::pair{row.account.trimmed().isEmpty(), "CUENTA"}, std::pair{row.side.trimmed().isEmpty(), "DB/CR"}}) {
-        if (empty) {
-            Dialogs::error(QStringLiteral("El Campo \"%1\" debe tener un valor").arg(QString::fromLatin1(label)));
-            return false;
-        }
+        if (empty)
+            Refuse(QStringLiteral("El Campo \"%1\" debe tener un valor").arg(QString::fromLatin1(label)));
     }
-    if (!(row.quantity > 0)) {
-        Dialogs::warning(kFormulaValueMessage);
-        return false;
-    }
+    if (!(row.quantity > 0))
+        RefuseWithWarning(kFormulaValueMessage);
     const QString side = row.side.trimmed().left(1);
     if (side != QLatin1String("D") && side != QLatin1String("C") && side != QLatin1String("d") &&
-        side != QLatin1String("c")) {
-        Dialogs::warning(kFormulaSideMessage);
-        return false;
-    }
-    if (!Transformation(m_connection).IsPlainDetailAccount(row.account)) {
-        Dialogs::error(QStringLiteral("CUENTA No Existe"));
-        return false;
-    }
-    return true;
+        side != QLatin1String("c"))
+        RefuseWithWarning(kFormulaSideMessage);
+    if (!Transformation(m_connection).IsPlainDetailAccount(row.account))
+        Refuse(QStringLiteral("CUENTA No Existe"));
 }
 
 namespace {
@@ -174,10 +149,12 @@ void writeRow(data::Table& rows, const FormulaRow& row)
 
 } // namespace
 
-bool ItemFormulas::InsertRow(data::Table& rows, FormulaRow row) const
+void ItemFormulas::InsertRow(data::Table& rows, FormulaRow row) const
 {
-    if (row.isCost() ? !CheckCostRow(row) : !CheckComponentRow(row, QString()))
-        return false;
+    if (row.isCost())
+        CheckCostRow(row);
+    else
+        CheckComponentRow(row, QString());
     rows.append();
     try {
         writeRow(rows, row);
@@ -187,14 +164,15 @@ bool ItemFormulas::InsertRow(data::Table& rows, FormulaRow row) const
         rows.cancel();
         throw;
     }
-    return true;
 }
 
-bool ItemFormulas::UpdateRow(data::Table& rows, FormulaRow row) const
+void ItemFormulas::UpdateRow(data::Table& rows, FormulaRow row) const
 {
     const QString saved = rows.fieldByName(QStringLiteral("CDGFINV"))->asString().trimmed();
-    if (row.isCost() ? !CheckCostRow(row) : !CheckComponentRow(row, saved))
-        return false;
+    if (row.isCost())
+        CheckCostRow(row);
+    else
+        CheckComponentRow(row, saved);
     rows.edit();
     try {
         writeRow(rows, row);
@@ -203,22 +181,19 @@ bool ItemFormulas::UpdateRow(data::Table& rows, FormulaRow row) const
         rows.cancel();
         throw;
     }
-    return true;
 }
 
 // --- Transformation by formula -----------------------------------------------------------
 
-bool ItemFormulas::CheckFormula(const QString& item, const QString& warehouse, double planned,
+void ItemFormulas::CheckFormula(const QString& item, const QString& warehouse, double planned,
                                 const PostingContext& context) const
 {
-    if (CountRows(item) == 0) {
-        Dialogs::warning(kNoFormulaMessage);
-        return false;
-    }
-    return CheckComponentStock(item, warehouse, planned, context);
+    if (CountRows(item) == 0)
+        RefuseWithWarning(kNoFormulaMessage);
+    CheckComponentStock(item, warehouse, planned, context);
 }
 
-bool ItemFormulas::CheckComponentStock(const QString& item, const QString& warehouse, double planned,
+void ItemFormulas::CheckComponentStock(const QString& item, const QString& warehouse, double planned,
                                        const PostingContext& context) const
 {
     const QString units = ClosingUnitsColumn(context.month);
@@ -227,17 +202,12 @@ bool ItemFormulas::CheckComponentStock(const QString& item, const QString& wareh
             QStringLiteral("SELECT %1 FROM TBLINVHB WHERE CDGOINV = ? AND BDGAMIN = ?").arg(units),
             {c.code, warehouse.trimmed()});
         const QString named = c.description + QStringLiteral(" (") + c.code + QStringLiteral(") en esta bodega");
-        if (!q.next()) {
-            Dialogs::warning(QStringLiteral("No hay existencias de ") + named);
-            return false;
-        }
+        if (!q.next())
+            RefuseWithWarning(QStringLiteral("No hay existencias de ") + named);
         const double needed = RoundToDecimals(c.quantity * planned, std::max(context.quantityDecimals, 6));
-        if (q.value(0).toDouble() < needed) {
-            Dialogs::warning(QStringLiteral("No hay existencias Suficientes de ") + named);
-            return false;
-        }
+        if (q.value(0).toDouble() < needed)
+            RefuseWithWarning(QStringLiteral("No hay existencias Suficientes de ") + named);
     }
-    return true;
 }
 
 namespace {
@@ -265,6 +235,13 @@ ItemFormulas::Generation ItemFormulas::GenerateLines(Transformation& document, d
                                                      double planned, const PostingContext& context)
 {
     Generation result;
+    auto tell = [&](const RuleMessages& messages) {
+        if (messages.isEmpty())
+            return;
+        result.told << messages;
+        if (tellAtOnce)
+            tellAtOnce(messages);
+    };
     // Saves one line with its postings, one unit of work; false (told) when
     // it could not be saved.
     auto save = [&](StockLine& line) {
@@ -273,24 +250,22 @@ ItemFormulas::Generation ItemFormulas::GenerateLines(Transformation& document, d
                 throw SilentAbort();
             if (!line.isItemLine()) {
                 const QString refusal = document.CheckAccountLine(line);
-                if (!refusal.isEmpty()) {
-                    Dialogs::error(refusal);
-                    throw SilentAbort();
-                }
+                if (!refusal.isEmpty())
+                    Refuse(refusal);
             }
             if (beforeLineSaved)
                 beforeLineSaved(line);
-            document.SaveLine(headers, line, context);
-        } catch (const SilentAbort&) {
-            // The reason has been told already.
-            Dialogs::error(kLineInsertFailure);
+            tell(document.SaveLine(headers, line, context));
+        } catch (const SilentAbort& e) {
+            // The line's own reason first (none when it was told already).
+            tell(MessagesOf(e) << RuleMessage{MsgIcon::Error, kLineInsertFailure});
             return false;
         } catch (const data::LockError&) {
             throw;
         } catch (const data::BusyError&) {
             throw;
         } catch (const std::exception& e) {
-            Dialogs::error(failureText(e));
+            tell({RuleMessage{MsgIcon::Error, failureText(e)}});
             return false;
         }
         result.saved << line;
@@ -347,12 +322,9 @@ ItemFormulas::Generation ItemFormulas::CreateDocument(Transformation& document, 
                                                       const QString& numberingKind, const QString& item, double planned,
                                                       const PostingContext& context)
 {
-    if (!(planned >= 1)) {
-        Dialogs::error(kPlannedQuantityMessage);
-        throw SilentAbort();
-    }
-    if (!CheckFormula(item, header.warehouse, planned, context))
-        throw SilentAbort();
+    if (!(planned >= 1))
+        Refuse(kPlannedQuantityMessage);
+    CheckFormula(item, header.warehouse, planned, context);
     data::UnitOfWork::run(*m_connection->store(), [&] {
         document.InsertHeader(headers, counters, header, numberingKind, context);
         headers.edit();

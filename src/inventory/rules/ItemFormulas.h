@@ -10,6 +10,7 @@
 // and the formulas report (the component costs and the item totals).
 // Formulas carry no accounting of their own: only the transformation that
 // reads one posts anything.
+#include "frame/core/RuleError.h"
 #include "frame/posting/PostingContext.h"
 #include "inventory/rules/Transformation.h"
 
@@ -96,8 +97,8 @@ public:
 
     // --- Formula rows ------------------------------------------------------------------
     // The detail item with the code, else with that scan code (PLUPMIN): its
-    // code; tells why not and answers empty when there is none or it is a
-    // group item.
+    // code; refused (kItemNotFoundMessage, kItemIsGroupMessage) when there
+    // is none or it is a group item.
     QString CheckItem(const QString& codeOrScan) const;
     // The components and the cost rows of an item, in the formula's order.
     QList<FormulaComponent> Components(const QString& item) const;
@@ -107,23 +108,24 @@ public:
     // Whether the item already has the component among its component rows.
     bool HasComponent(const QString& item, const QString& component) const;
 
-    // The checks of a row before it is saved; each tells its own message.
-    // savedComponent is the component the row had when last saved (empty
-    // for a new row): the duplicate test only runs when it changes.
-    bool CheckComponentRow(FormulaRow& row, const QString& savedComponent) const;
-    bool CheckCostRow(const FormulaRow& row) const;
+    // The checks of a row before it is saved; each refuses (a RuleError)
+    // with its own message. savedComponent is the component the row had when
+    // last saved (empty for a new row): the duplicate test only runs when it
+    // changes.
+    void CheckComponentRow(FormulaRow& row, const QString& savedComponent) const;
+    void CheckCostRow(const FormulaRow& row) const;
     // Saves a new row (rows positioned nowhere in particular) or the
-    // positioned one after its checks; false, with the message told and
-    // nothing written, when refused.
-    bool InsertRow(data::Table& rows, FormulaRow row) const;
-    bool UpdateRow(data::Table& rows, FormulaRow row) const;
+    // positioned one after its checks; refused with nothing written.
+    void InsertRow(data::Table& rows, FormulaRow row) const;
+    void UpdateRow(data::Table& rows, FormulaRow row) const;
 
     // --- Transformation by formula -----------------------------------------------------
     // The item has a formula and the warehouse's closing units of each
-    // component cover the planned quantity; tells the first refusal.
-    bool CheckFormula(const QString& item, const QString& warehouse, double planned,
+    // component cover the planned quantity; the first that does not
+    // refuses (as a warning).
+    void CheckFormula(const QString& item, const QString& warehouse, double planned,
                       const PostingContext& context) const;
-    bool CheckComponentStock(const QString& item, const QString& warehouse, double planned,
+    void CheckComponentStock(const QString& item, const QString& warehouse, double planned,
                              const PostingContext& context) const;
 
     // Writes the lines of a stored header with the item and planned
@@ -131,21 +133,23 @@ public:
     // cost row and the produced line worth what was consumed and charged.
     // Each line with its postings is its own unit of work. A component line
     // that cannot be saved stops everything after it; a cost line that
-    // cannot be saved is skipped; each failure is told as
-    // "Error Insertando Detalle del documento" with the reason. What was
-    // saved stays: the document then shows unbalanced.
+    // cannot be saved is skipped; each failure is told as its reason and
+    // "Error Insertando Detalle del documento" (or that text with the error),
+    // in told and, as it happens, through tellAtOnce. What was saved stays:
+    // the document then shows unbalanced.
     struct Generation
     {
         QList<StockLine> saved;
         double producedValue = 0;
         bool complete = false;
+        RuleMessages told;
     };
     Generation GenerateLines(Transformation& document, data::Table& headers, const TransformationHeader& header,
                              const QString& item, double planned, const PostingContext& context);
     // Checks the formula, inserts the header (numbered as the transformation
     // numbers it, with the item and planned quantity) and writes its lines.
-    // Throws SilentAbort (after the message) when the header is refused:
-    // then no number is taken.
+    // Refuses (a RuleError) when the header is refused: then no number is
+    // taken.
     Generation CreateDocument(Transformation& document, data::Table& headers, data::Table& counters,
                               TransformationHeader& header, const QString& numberingKind, const QString& item,
                               double planned, const PostingContext& context);
@@ -157,6 +161,9 @@ public:
     // Called before each generated line is saved, for tests that show a
     // failing line leaves the lines before it standing.
     std::function<void(const StockLine&)> beforeLineSaved;
+    // What a generated line has to tell, as soon as its unit has ended (the
+    // window shows it between the questions the next lines may ask).
+    std::function<void(const RuleMessages&)> tellAtOnce;
 
     // --- Formulas report ---------------------------------------------------------------
     // The unit cost a component prints with: 0 without any TBLINVHI row;

@@ -1,18 +1,17 @@
 #include "inventory/rules/OrderLines.h"
 
 #include "frame/core/Money4.h"
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RecordLocking.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/BalanceHelpers.h"
 #include "frame/posting/OpenDocumentColumns.h"
-#include "frame/posting/RecordLocking.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <QStringList>
 
@@ -105,9 +104,17 @@ LineAmounts AmountsOf(double quantity, double unitPrice, double discountPercent,
 
 QString NextSequence(data::Connection& connection, const QString& order, const QString& item)
 {
+    return NextLineSequence(connection, QStringLiteral("TBLPDCIT"), QStringLiteral("NUMEPDC"),
+                            QStringLiteral("SEQUPDC"), order, item);
+}
+
+QString NextLineSequence(data::Connection& connection, const QString& table, const QString& orderColumn,
+                         const QString& sequenceColumn, const QString& order, const QString& item)
+{
     data::Query q(&connection);
-    q.setSql(QStringLiteral("SELECT MAX(SEQUPDC) FROM TBLPDCIT WHERE NUMEPDC = :NumPed AND CDGOINV = :Articulo"));
-    q.bind(QStringLiteral("NumPed"), order);
+    q.setSql(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = :Orden AND CDGOINV = :Articulo")
+                 .arg(sequenceColumn, table, orderColumn));
+    q.bind(QStringLiteral("Orden"), order);
     q.bind(QStringLiteral("Articulo"), item);
     q.open();
     const QVariant highest = q.eof() ? QVariant() : q.field(0)->value();
@@ -188,30 +195,36 @@ bool FillConsignmentLine(data::Dataset& row, data::Connection& connection, const
     return true;
 }
 
+void WriteOrderRow(data::Table& rows, const QString& failure, const std::function<void()>& block)
+{
+    try {
+        block();
+    } catch (const data::LockError&) {
+        rows.cancel();
+        throw;
+    } catch (const data::BusyError&) {
+        rows.cancel();
+        throw;
+    } catch (const SilentAbort&) {
+        rows.cancel();
+        throw;
+    } catch (const std::exception& e) {
+        rows.cancel();
+        Refuse(failure + data::ErrorText(e));
+    }
+}
+
 void InsertConsignmentLine(data::Table& lines, const ConsignmentIssueLine& issue, const PostingContext& context)
 {
     SilentEditErrors silent(lines);
-    try {
+    WriteOrderRow(lines, InsertFailureText() + QLatin1Char('\n'), [&] {
         lines.append();
         if (!FillConsignmentLine(lines, *lines.connection(), issue, context)) {
             lines.cancel();
-            Dialogs::error(EleventhLineMessage());
-            throw SilentAbort();
+            Refuse(EleventhLineMessage());
         }
         lines.post();
-    } catch (const data::LockError&) {
-        lines.cancel();
-        throw;
-    } catch (const data::BusyError&) {
-        lines.cancel();
-        throw;
-    } catch (const SilentAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        lines.cancel();
-        Dialogs::error(InsertFailureText() + QLatin1Char('\n') + data::ErrorText(e));
-        throw SilentAbort();
-    }
+    });
 }
 
 bool LocateConsignmentLine(data::Table& lines, const QString& order, const QString& item, const QString& account)
@@ -245,27 +258,14 @@ void RefreshOrderTotals(data::Table& header, const QString& order, const Posting
         return;
     const OrderTotals totals = TotalsOfOrder(*header.connection(), order, context.valueDecimals);
     SilentEditErrors silent(header);
-    try {
+    WriteOrderRow(header, TotalsFailureText(), [&] {
         header.edit();
         header.fieldByName(QStringLiteral("VLR_BRUTO"))->setValue(totals.gross);
         header.fieldByName(QStringLiteral("VLR_IVA"))->setValue(totals.vat);
         header.fieldByName(QStringLiteral("VLR_DSCTO"))->setValue(totals.discount);
         RoundFloatFields(header, context);
         header.post();
-    } catch (const data::LockError&) {
-        header.cancel();
-        throw;
-    } catch (const data::BusyError&) {
-        header.cancel();
-        throw;
-    } catch (const SilentAbort&) {
-        header.cancel();
-        throw;
-    } catch (const std::exception& e) {
-        header.cancel();
-        Dialogs::error(TotalsFailureText() + data::ErrorText(e));
-        throw SilentAbort();
-    }
+    });
 }
 
 void PostReturnMovement(data::Dataset& line, double units, double value, const PostingContext& context)

@@ -17,6 +17,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace zav {
 
@@ -35,12 +36,19 @@ QString ConsignmentMark();
 // pedido": the refusal of an eleventh line of one item in one order.
 QString EleventhLineMessage();
 
-// "Error Insertando Detalle del Pedido", shown with a line break and the
+// "Error Insertando Detalle del Pedido", told with a line break and the
 // error's own text when a consignment line cannot be stored.
 QString InsertFailureText();
 
 // "Error Actualizando Pedido", followed directly by the error's own text.
 QString TotalsFailureText();
+
+// Runs block (an order row's append or edit, its values and its post) as
+// one step of the caller's unit of work: a lock conflict or a busy database
+// reaches the unit's runner and a refusal passes as it came, the row's edit
+// cancelled either way; any other error cancels it and is refused with
+// failure followed by the error's own text.
+void WriteOrderRow(data::Table& rows, const QString& failure, const std::function<void()>& block);
 
 // A line's gross value, discount and VAT, each rounded to valueDecimals:
 // gross = quantity x price, discount = gross x discount% / 100, VAT on the
@@ -57,6 +65,11 @@ LineAmounts AmountsOf(double quantity, double unitPrice, double discountPercent,
 // line, then the highest stored plus one; empty when the item already has
 // its ten lines in the order.
 QString NextSequence(data::Connection& connection, const QString& order, const QString& item);
+// The same over any order's lines: the table and the columns of the order
+// number and of the sequence (fixed names, never typed text); the lines of
+// the item are those of CDGOINV.
+QString NextLineSequence(data::Connection& connection, const QString& table, const QString& orderColumn,
+                         const QString& sequenceColumn, const QString& order, const QString& item);
 
 // What a consignment issue hands over for each issued item.
 struct ConsignmentIssueLine
@@ -92,8 +105,8 @@ bool FillConsignmentLine(data::Dataset& row, data::Connection& connection, const
 
 // Appends, fills and posts the consignment line of the issue on lines.
 // An eleventh line is refused with EleventhLineMessage; a failed save is
-// shown as InsertFailureText, a line break and the error's text. Either way
-// the row is cancelled and the silent abort ends the caller's unit of work.
+// refused as InsertFailureText, a line break and the error's text. Either way
+// the row is cancelled and the refusal (a RuleError) ends the caller's unit.
 void InsertConsignmentLine(data::Table& lines, const ConsignmentIssueLine& issue, const PostingContext& context);
 
 // Moves lines to the consignment line of order and item held under
@@ -112,9 +125,9 @@ struct OrderTotals
 OrderTotals TotalsOfOrder(data::Connection& connection, const QString& order, int valueDecimals);
 
 // Writes TotalsOfOrder into the order's header (TBLPDCCB, found by its
-// number on header): edit, set, post. A failure cancels the header's edit,
-// is shown as TotalsFailureText followed by the error's text and ends the
-// caller's unit of work with the silent abort. No header: nothing written.
+// number on header): edit, set, post. A failure cancels the header's edit
+// and is refused as TotalsFailureText followed by the error's text, ending
+// the caller's unit of work. No header: nothing written.
 void RefreshOrderTotals(data::Table& header, const QString& order, const PostingContext& context);
 
 // Adds units and value to MCRU/MCRV of the context's month and carries the

@@ -1,9 +1,5 @@
 #include "inventory/rules/StockAdjustment.h"
 
-#include "frame/core/SilentAbort.h"
-#include "frame/posting/InventoryPosting.h"
-#include "frame/posting/LinePairs.h"
-#include "frame/posting/VoucherPosting.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -11,8 +7,6 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/TableSchema.h"
-#include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <cmath>
 
@@ -20,35 +14,11 @@ namespace zav {
 
 namespace {
 
-const QString kAdjustAccountKey = QStringLiteral("CDGOCTA;CDGOINV");
 const QString kAdjustWarehouseKey = QStringLiteral("CDGOINV;BDGAMIN");
 
 bool adjustZero(double x)
 {
     return std::abs(x) < 1e-9;
-}
-
-struct AdjustOps
-{
-    StockOperations ops;
-    AdjustOps(const QString& key1, const QString& key2)
-    {
-        add(key1, QLatin1Char('+'), 0, false, false);
-        add(key2, QLatin1Char('+'), 0, false, false);
-    }
-    void add(const QString& field, QChar op, const QVariant& value, bool later, bool suffix)
-    {
-        ops.fieldNames << field;
-        ops.ops += op;
-        ops.values << value;
-        ops.laterMonths << later;
-        ops.monthSuffix << suffix;
-    }
-};
-
-QChar adjustSign(PostingSign sign, bool opposite)
-{
-    return ((sign == PostingSign::Add) != opposite) ? QLatin1Char('+') : QLatin1Char('-');
 }
 
 } // namespace
@@ -252,168 +222,77 @@ void StockAdjustment::PostAdjustmentStock(const StockLine& stored, PostingSign s
     const AdjustmentKind kind = AdjustmentKindOf(stored);
     const StockItem item = m_document.FindItem(stored.item);
     const QString warehouse = stored.warehouse();
-    const double q = kind.quantityLeaves ? stored.quantityOut : stored.quantityIn;
-    const double v = kind.valueCredited ? stored.credit : stored.debit;
+    StockMovement movement;
+    movement.units = kind.quantityLeaves ? stored.quantityOut : stored.quantityIn;
+    movement.value = kind.valueCredited ? stored.credit : stored.debit;
+    movement.unitsLeave = kind.quantityLeaves;
+    movement.valueLeaves = kind.valueCredited;
     // An entering line writes the average it leaves behind; a leaving one
     // keeps the cost the stock already had.
-    double cost = 0;
+    movement.writeCost = true;
     if (kind.quantityLeaves) {
-        cost = std::abs(item.globalCost ? m_document.AccountStock(stored.account, stored.item, context).cost
-                                        : m_document.WarehouseStock(stored.item, warehouse, context).cost);
+        movement.cost = std::abs(item.globalCost ? m_document.AccountStock(stored.account, stored.item, context).cost
+                                                 : m_document.WarehouseStock(stored.item, warehouse, context).cost);
     } else {
-        cost = m_document.AverageUnitCost(stored, item.globalCost, warehouse, sign == PostingSign::Add, context);
+        movement.cost =
+            m_document.AverageUnitCost(stored, item.globalCost, warehouse, sign == PostingSign::Add, context);
     }
-    const QChar s = adjustSign(sign, false);
-    const QChar units = adjustSign(sign, kind.quantityLeaves);
-    const QChar values = adjustSign(sign, kind.valueCredited);
-    auto post = [&](const QString& tableName, const QString& keyFields, const QVariantList& key,
-                    const QString& costColumn) {
-        AdjustOps ops(keyFields.section(QLatin1Char(';'), 0, 0), keyFields.section(QLatin1Char(';'), 1, 1));
-        ops.add(QStringLiteral("SANU"), units, q, true, true);
-        ops.add(kind.quantityLeaves ? QStringLiteral("MCRU") : QStringLiteral("MDBU"), s, q, false, true);
-        ops.add(QStringLiteral("SANV"), values, v, true, true);
-        ops.add(kind.valueCredited ? QStringLiteral("MCRV") : QStringLiteral("MDBV"), s, v, false, true);
-        ops.add(costColumn, QLatin1Char('R'), cost, false, true);
-        ops.add(QStringLiteral("SALDOU"), units, q, false, false);
-        ops.add(QStringLiteral("SALDOV"), values, v, false, false);
-        if (kind.quantityLeaves && kind.valueCredited) {
-            ops.add(QStringLiteral("CLOSE"), QLatin1Char('R'), cost, false, false);
-            ops.add(QStringLiteral("CLOSEU"), units, q, false, false);
-        }
-        data::Table table(m_document.connection());
-        table.setTableName(tableName);
-        table.open();
-        PostInventoryHistory(table, keyFields, key, 2, ops.ops, sign == PostingSign::Add, context);
-        if (!context.inClosingPeriod())
-            RecomputeAverageCost(table, keyFields, context.month, costColumn, key, 2, context);
-    };
-    post(QStringLiteral("TBLINVHI"), kAdjustAccountKey, {stored.account.trimmed(), stored.item.trimmed()},
-         QStringLiteral("VUCS"));
-    post(m_document.stockTables().byWarehouse, kAdjustWarehouseKey, {stored.item.trimmed(), warehouse.trimmed()},
-         QStringLiteral("VUCOSTO"));
+    movement.closeColumns = kind.quantityLeaves && kind.valueCredited;
+    movement.recomputeAverage = true;
+    m_document.PostStockMovement(stored.account, stored.item, warehouse, movement, sign, context);
 }
 
 StockLine StockAdjustment::SaveLine(data::Table& headers, const StockLine& typed, const QString& offsetAccount,
-                                    const PostingContext& context)
+                                    const PostingContext& context, RuleMessages* told)
 {
-    const StockItem item = m_document.FindItem(typed.item);
-    auto refuse = [](const QString& message) {
-        Dialogs::error(message);
-        throw SilentAbort();
-    };
     const QString warehouse = typed.receiving.trimmed();
-    StockLine stored;
-    data::UnitOfWork::run(*m_document.connection()->store(), [&] {
-        stored = StoredAdjustmentLine(typed);
-        if (stored.account.isEmpty())
-            stored.account = item.globalCost ? item.globalAccount : m_document.WarehouseAccount(warehouse);
-        if (typed.isItemLine()) {
-            const QString refusal =
-                ValidateAdjustmentBalance(typed.quantityIn, typed.debit, StockOf(typed.item, warehouse, context));
-            if (!refusal.isEmpty())
-                refuse(refusal);
-        }
-        const QString leaving = CheckLeaving(typed.item, warehouse, typed.quantityIn, typed.debit, context, true);
-        if (!leaving.isEmpty())
-            refuse(leaving);
-        stored.pair = NextLinePairNumber(*m_document.connection(), stored.source, stored.prefix, stored.number);
-        m_document.PostLedger(stored, PostingSign::Add, context);
-        PostAdjustmentStock(stored, PostingSign::Add, context);
-        data::Table lines(m_document.connection());
-        lines.setTableName(QStringLiteral("TBLKONTR"));
-        lines.open();
-        lines.append();
-        try {
-            WriteStockLine(lines, stored);
-            lines.fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
-            lines.post();
-        } catch (...) {
-            lines.cancel();
-            throw;
-        }
-        const StockLine offset = m_document.WriteOffsetLine(stored, item.name, offsetAccount, context);
-        AddToVoucherTotals(headers, stored.debit + offset.debit, stored.credit + offset.credit, context);
-    });
-    m_document.UpdateItemPriceLists(stored.item, stored.account, item.globalCost, context);
+    StockLine stored = StoredAdjustmentLine(typed);
+    if (stored.account.isEmpty()) {
+        const StockItem item = m_document.FindItem(typed.item);
+        stored.account = item.globalCost ? item.globalAccount : m_document.WarehouseAccount(warehouse);
+    }
+    const RuleMessages priceLists = m_document.SaveLine(
+        headers, stored,
+        [&](const StockLine& line, PostingSign sign) {
+            // Checked again inside the line's unit, the stock row under its
+            // lock: the units are still there when the line commits.
+            if (typed.isItemLine()) {
+                const QString refusal = ValidateAdjustmentBalance(typed.quantityIn, typed.debit,
+                                                                  StockOf(typed.item, warehouse, context));
+                if (!refusal.isEmpty())
+                    Refuse(refusal);
+            }
+            const QString leaving = CheckLeaving(typed.item, warehouse, typed.quantityIn, typed.debit, context, true);
+            if (!leaving.isEmpty())
+                Refuse(leaving);
+            m_document.PostLedger(line, sign, context);
+            PostAdjustmentStock(line, sign, context);
+        },
+        true, offsetAccount, context);
+    if (told)
+        *told = priceLists;
     return stored;
 }
 
-void StockAdjustment::DeleteLine(data::Table& headers, const StockLine& line, const PostingContext& context)
+RuleMessages StockAdjustment::DeleteLine(data::Table& headers, const StockLine& line, const PostingContext& context)
 {
-    const StockItem item = m_document.FindItem(line.item);
-    bool deleted = false;
-    StockLine stored;
-    data::UnitOfWork::run(*m_document.connection()->store(), [&] {
-        deleted = false;
-        data::Table lines(m_document.connection());
-        lines.setTableName(QStringLiteral("TBLKONTR"));
-        lines.setFilter(QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number AND "
-                                       "NRRGMVK = :pair AND CDGOINT <> ''"),
-                        {{QStringLiteral("source"), line.source},
-                         {QStringLiteral("prefix"), line.prefix},
-                         {QStringLiteral("number"), line.number},
-                         {QStringLiteral("pair"), double(line.pair)}});
-        lines.setFiltered(true);
-        lines.open();
-        lines.first();
-        if (lines.eof())
-            return;
-        // The kind comes from the stored row, so the reversal takes the
-        // same columns the line posted.
-        stored = ReadStockLine(lines);
-        m_document.PostLedger(stored, PostingSign::Remove, context);
-        PostAdjustmentStock(stored, PostingSign::Remove, context);
-        lines.edit();
-        lines.fieldByName(QStringLiteral("USERMVK"))->setAsString(context.user);
-        lines.fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
-        lines.post();
-        lines.deleteRecord();
-        double debit = -stored.debit;
-        double credit = -stored.credit;
-        if (m_document.DeleteOffsetLine(stored, context)) {
-            debit -= stored.credit;
-            credit -= stored.debit;
-        } else {
-            Dialogs::warning(kOffsetNotFoundMessage);
-        }
-        AddToVoucherTotals(headers, debit, credit, context);
-        deleted = true;
-    });
-    if (deleted)
-        m_document.UpdateItemPriceLists(stored.item, stored.account, item.globalCost, context);
+    return m_document.DeleteLine(headers, line, [&](const StockLine& stored, PostingSign sign) { unpost(stored, sign, context); },
+                          true, context);
 }
 
 QList<StockLine> StockAdjustment::DeleteAllLines(data::Table& headers, const PostingContext& context)
 {
-    QList<StockLine> items;
-    const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
-    const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
-    const QString number = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
-    data::UnitOfWork::run(*m_document.connection()->store(), [&] {
-        items.clear();
-        data::Table lines(m_document.connection());
-        lines.setTableName(QStringLiteral("TBLKONTR"));
-        lines.setFilter(QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number"),
-                        {{QStringLiteral("source"), source},
-                         {QStringLiteral("prefix"), prefix},
-                         {QStringLiteral("number"), number}});
-        lines.setFiltered(true);
-        lines.open();
-        for (lines.first(); !lines.eof(); lines.first()) {
-            const StockLine stored = ReadStockLine(lines);
-            m_document.PostLedger(stored, PostingSign::Remove, context);
-            if (stored.isItemLine()) {
-                PostAdjustmentStock(stored, PostingSign::Remove, context);
-                items << stored;
-            }
-            lines.edit();
-            lines.fieldByName(QStringLiteral("USERMVK"))->setAsString(context.user);
-            lines.fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
-            lines.post();
-            lines.deleteRecord();
-        }
-    });
-    return items;
+    return m_document.DeleteAllLines(
+        headers, [&](const StockLine& stored, PostingSign sign) { unpost(stored, sign, context); }, context);
+}
+
+void StockAdjustment::unpost(const StockLine& stored, PostingSign sign, const PostingContext& context)
+{
+    // The kind comes from the stored row, so the reversal takes the same
+    // columns the line posted.
+    m_document.PostLedger(stored, sign, context);
+    if (stored.isItemLine())
+        PostAdjustmentStock(stored, sign, context);
 }
 
 } // namespace zav

@@ -86,18 +86,22 @@ public:
     void PostAdjustmentStock(const StockLine& stored, PostingSign sign, const PostingContext& context);
 
     // Checks, converts and saves a typed item line with its offset line,
-    // postings and header totals as one unit. Throws (after its message)
-    // when refused; nothing is then changed. Returns the stored line.
+    // postings and header totals as one unit. Raises the refusal (a
+    // RuleError) when refused; nothing is then changed. Returns the stored
+    // line; told, when given, receives what the price lists have to tell.
     StockLine SaveLine(data::Table& headers, const StockLine& typed, const QString& offsetAccount,
-                       const PostingContext& context);
-    // Reverses and deletes the item line of the pair with its offset line.
-    void DeleteLine(data::Table& headers, const StockLine& stored, const PostingContext& context);
+                       const PostingContext& context, RuleMessages* told = nullptr);
+    // Reverses and deletes the item line of the pair with its offset line;
+    // answers what is to be told (StockDocument::DeleteLine).
+    RuleMessages DeleteLine(data::Table& headers, const StockLine& stored, const PostingContext& context);
     // Reverses and deletes every line of the header's document, each item
     // line by its own kind (inside the caller's unit, with the header's
     // delete). Answers the item lines deleted, for their price lists.
     QList<StockLine> DeleteAllLines(data::Table& headers, const PostingContext& context);
 
 private:
+    // The line's ledger and, on an item line, its stock by its kind.
+    void unpost(const StockLine& stored, PostingSign sign, const PostingContext& context);
     double sumOf(const QString& sql, const QString& item) const;
     data::Table& stockRows() const;
 

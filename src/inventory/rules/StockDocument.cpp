@@ -1,6 +1,6 @@
 #include "inventory/rules/StockDocument.h"
 
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/InventoryPosting.h"
 #include "frame/posting/LinePairs.h"
@@ -9,13 +9,16 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Dataset.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Field.h"
+#include "platform/data/FieldType.h"
 #include "platform/data/Query.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "platform/data/TableSchema.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
+#include <QSqlQuery>
 #include <cmath>
 
 namespace zav {
@@ -33,17 +36,6 @@ QString twoDigits(int month)
     return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
 }
 
-QString text(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-double number(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
 
 double columnValue(const data::Table& t, const QString& name)
 {
@@ -82,11 +74,7 @@ public:
     }
     void add(const QString& field, QChar op, const QVariant& value, bool later, bool suffix)
     {
-        m_ops.fieldNames << field;
-        m_ops.ops += op;
-        m_ops.values << value;
-        m_ops.laterMonths << later;
-        m_ops.monthSuffix << suffix;
+        m_ops.add(field, op, value, later, suffix);
     }
     const StockOperations& ops() const { return m_ops; }
 
@@ -99,6 +87,18 @@ QChar signChar(PostingSign sign, bool opposite = false)
     const bool add = (sign == PostingSign::Add) != opposite;
     return add ? QLatin1Char('+') : QLatin1Char('-');
 }
+
+// Takes the filter off the document's kept lines table however the work on
+// the filtered rows ends, so the next line finds the table whole.
+struct Unfilter
+{
+    data::Table& t;
+    ~Unfilter()
+    {
+        t.setFiltered(false);
+        t.setFilter(QString());
+    }
+};
 
 // The whole of one unit, rolled back as one; the caller's unit when there is
 // one.
@@ -132,31 +132,43 @@ QString CostMonth(const QString& month)
     return twoDigits(std::min(12, std::max(1, month.toInt())));
 }
 
+QString RowText(const data::Dataset& row, const char* name)
+{
+    const data::Field* f = row.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+double RowNumber(const data::Dataset& row, const char* name)
+{
+    const data::Field* f = row.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
 StockLine ReadStockLine(const data::Dataset& d)
 {
     StockLine l;
-    l.source = text(d, "FNTEMVK");
-    l.prefix = text(d, "PREFMVK");
-    l.number = text(d, "CBTEMVK");
+    l.source = RowText(d, "FNTEMVK");
+    l.prefix = RowText(d, "PREFMVK");
+    l.number = RowText(d, "CBTEMVK");
     if (const data::Field* f = d.findField(QStringLiteral("FECHMVK")); f && !f->isNull())
         l.date = f->asDate();
-    l.account = text(d, "CDGOCTA").trimmed();
-    l.item = text(d, "CDGOINT").trimmed();
-    l.description = text(d, "DESCMVK");
-    l.debit = number(d, "VRDBMVK");
-    l.credit = number(d, "VRCRMVK");
-    l.receiving = text(d, "BODEMVI").trimmed();
-    l.giving = text(d, "BODDMVI").trimmed();
-    l.quantityIn = number(d, "CANEMVI");
-    l.quantityOut = number(d, "CANSMVI");
-    l.thirdParty = text(d, "NITBMVK").trimmed();
-    l.thirdPartyName = text(d, "BENEMVK");
-    l.analysis = text(d, "CDGOANA").trimmed();
-    l.costCentre = text(d, "CDGOCCTO").trimmed();
-    l.timeKey = text(d, "HORGMVK");
-    l.origin = text(d, "ORITMVK");
-    l.user = text(d, "USERMVK");
-    l.pair = qRound(number(d, "NRRGMVK"));
+    l.account = RowText(d, "CDGOCTA").trimmed();
+    l.item = RowText(d, "CDGOINT").trimmed();
+    l.description = RowText(d, "DESCMVK");
+    l.debit = RowNumber(d, "VRDBMVK");
+    l.credit = RowNumber(d, "VRCRMVK");
+    l.receiving = RowText(d, "BODEMVI").trimmed();
+    l.giving = RowText(d, "BODDMVI").trimmed();
+    l.quantityIn = RowNumber(d, "CANEMVI");
+    l.quantityOut = RowNumber(d, "CANSMVI");
+    l.thirdParty = RowText(d, "NITBMVK").trimmed();
+    l.thirdPartyName = RowText(d, "BENEMVK");
+    l.analysis = RowText(d, "CDGOANA").trimmed();
+    l.costCentre = RowText(d, "CDGOCCTO").trimmed();
+    l.timeKey = RowText(d, "HORGMVK");
+    l.origin = RowText(d, "ORITMVK");
+    l.user = RowText(d, "USERMVK");
+    l.pair = qRound(RowNumber(d, "NRRGMVK"));
     return l;
 }
 
@@ -218,18 +230,45 @@ StockItem StockDocument::FindItem(const QString& codeOrScan) const
     const QString code = codeOrScan.trimmed();
     if (code.isEmpty())
         return item;
-    data::Table& items = table(QStringLiteral("TBLINVCB"));
-    if (!items.locate(QStringLiteral("CDGOINV"), code) && !items.locate(QStringLiteral("PLUPMIN"), code))
+    // The few columns a line needs, read straight from the live rows: the
+    // item's row is as wide as its master window, and every line asks.
+    const auto store = m_connection->store();
+    const auto items = store->schema(QStringLiteral("TBLINVCB"));
+    const auto groups = store->schema(QStringLiteral("TBLPARIN"));
+    const QString recno = store->dialect().quoteIdentifier(data::Dialect::recnoColumn());
+    auto read = [&](const QString& by) {
+        const QString sql = QStringLiteral("SELECT I.") + items->column(QStringLiteral("CDGOINV")) +
+                            QStringLiteral(", I.") + items->column(QStringLiteral("TIPOMIN")) +
+                            QStringLiteral(", I.") + items->column(QStringLiteral("DESCMIN")) +
+                            QStringLiteral(", I.") + items->column(QStringLiteral("TPCSMIN")) +
+                            QStringLiteral(", I.") + items->column(QStringLiteral("CDGOPAR")) +
+                            QStringLiteral(" FROM ") + items->view + QStringLiteral(" I WHERE I.") +
+                            items->column(by) + QStringLiteral(" = ? ORDER BY I.") + recno +
+                            QStringLiteral(" LIMIT 1");
+        QString group;
+        store->executeRows(
+            sql, {code},
+            [&](const QSqlQuery& q) {
+                item.found = true;
+                item.code = q.value(0).toString().trimmed();
+                item.kind = q.value(1).toString().trimmed();
+                item.name = q.value(2).toString().trimmed();
+                item.globalCost = store->dialect().fromStoredValue(q.value(3), data::FieldType::Logical).toBool();
+                group = q.value(4).toString().trimmed();
+            },
+            QStringLiteral("TBLINVCB"));
+        return group;
+    };
+    QString group = read(QStringLiteral("CDGOINV"));
+    if (!item.found)
+        group = read(QStringLiteral("PLUPMIN"));
+    if (!item.found || group.isEmpty())
         return item;
-    item.found = true;
-    item.code = items.fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed();
-    item.kind = items.fieldByName(QStringLiteral("TIPOMIN"))->asString().trimmed();
-    item.name = items.fieldByName(QStringLiteral("DESCMIN"))->asString().trimmed();
-    item.globalCost = items.fieldByName(QStringLiteral("TPCSMIN"))->asBoolean();
-    const QString group = items.fieldByName(QStringLiteral("CDGOPAR"))->asString().trimmed();
-    data::Table& groups = table(QStringLiteral("TBLPARIN"));
-    if (!group.isEmpty() && groups.locate(QStringLiteral("CDGOPAR"), group))
-        item.globalAccount = groups.fieldByName(m_stock.groupAccount)->asString().trimmed();
+    store->executeRows(QStringLiteral("SELECT ") + groups->column(m_stock.groupAccount) + QStringLiteral(" FROM ") +
+                           groups->view + QStringLiteral(" WHERE ") + groups->column(QStringLiteral("CDGOPAR")) +
+                           QStringLiteral(" = ? ORDER BY ") + recno + QStringLiteral(" LIMIT 1"),
+                       {group}, [&](const QSqlQuery& q) { item.globalAccount = q.value(0).toString().trimmed(); },
+                       QStringLiteral("TBLPARIN"));
     return item;
 }
 
@@ -310,6 +349,11 @@ QString StockDocument::CheckIssue(const QString& item, const QString& warehouse,
     const double onHand = columnValue(rows, ClosingUnitsColumn(context.month));
     if (lock)
         rows.cancel();
+    return IssueRefusal(onHand, units, context);
+}
+
+QString StockDocument::IssueRefusal(double onHand, double units, const PostingContext& context)
+{
     const double epsilon = std::pow(10.0, -std::max(0, context.quantityDecimals)) / 2;
     if (units > onHand + epsilon)
         return kAboveStockMessage;
@@ -323,53 +367,83 @@ void StockDocument::PostLedger(const StockLine& line, PostingSign sign, const Po
 }
 
 void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign sign, double unitCost,
-                              const PostingContext& context, std::optional<double> soldValue)
+                              const PostingContext& context, const StockSide& side)
 {
-    const bool insert = sign == PostingSign::Add;
-    const QString warehouse = move == StockMove::Exit ? line.giving : line.warehouse();
-    auto post = [&](const QString& tableName, const QString& keyFields, const QVariantList& key,
-                    const QString& costColumn) {
+    const bool exit = move == StockMove::Exit;
+    StockMovement movement;
+    movement.units = exit ? line.quantityOut : line.quantityIn;
+    movement.value = std::abs(line.value());
+    movement.unitsLeave = exit;
+    movement.valueLeaves = exit;
+    movement.writeCost = !exit && side.entryCost;
+    movement.cost = unitCost;
+    movement.recomputeAverage = !exit || side.exitAverage;
+    movement.checkIssue = exit && side.checkIssue && sign == PostingSign::Add;
+    if (exit)
+        movement.soldValue = side.soldValue;
+    else
+        movement.boughtValue = side.boughtValue;
+    PostStockMovement(line.account, line.item, exit ? line.giving : line.warehouse(), movement, sign, context,
+                      side.warehouseTable);
+}
+
+void StockDocument::PostStockMovement(const QString& account, const QString& item, const QString& warehouse,
+                                      const StockMovement& movement, PostingSign sign, const PostingContext& context,
+                                      const QString& warehouseTable)
+{
+    const QChar s = signChar(sign);
+    const QChar units = signChar(sign, movement.unitsLeave);
+    const QChar values = signChar(sign, movement.valueLeaves);
+    const double q = movement.units;
+    const double v = movement.value;
+    auto post = [&](data::Table& rows, const QString& keyFields, const QVariantList& key, const QString& costColumn,
+                    const RowCheck& check) {
         Ops ops(keyFields.section(QLatin1Char(';'), 0, 0), keyFields.section(QLatin1Char(';'), 1, 1));
-        if (move == StockMove::Entry) {
-            const double q = line.quantityIn;
-            const double v = std::abs(line.value());
-            const QChar s = signChar(sign);
-            ops.add(QStringLiteral("SANU"), s, q, true, true);
-            ops.add(QStringLiteral("MDBU"), s, q, false, true);
-            ops.add(QStringLiteral("SANV"), s, v, true, true);
-            ops.add(QStringLiteral("MDBV"), s, v, false, true);
-            ops.add(costColumn, QLatin1Char('R'), unitCost, false, true);
-            ops.add(QStringLiteral("SALDOU"), s, q, false, false);
-            ops.add(QStringLiteral("SALDOV"), s, v, false, false);
-        } else {
-            const double q = line.quantityOut;
-            const double v = std::abs(line.value());
-            const QChar s = signChar(sign);
-            const QChar o = signChar(sign, true);
-            ops.add(QStringLiteral("SANU"), o, q, true, true);
-            ops.add(QStringLiteral("MCRU"), s, q, false, true);
-            ops.add(QStringLiteral("SANV"), o, v, true, true);
-            ops.add(QStringLiteral("MCRV"), s, v, false, true);
-            ops.add(QStringLiteral("SALDOU"), o, q, false, false);
-            ops.add(QStringLiteral("SALDOV"), o, v, false, false);
-            if (soldValue) {
-                ops.add(QStringLiteral("UNDVEN"), s, q, false, true);
-                ops.add(QStringLiteral("VLRVEN"), s, *soldValue, false, true);
-                ops.add(QStringLiteral("UNDVEN"), s, q, false, false);
-                ops.add(QStringLiteral("VLRVEN"), s, *soldValue, false, false);
-            }
+        ops.add(QStringLiteral("SANU"), units, q, true, true);
+        ops.add(movement.unitsLeave ? QStringLiteral("MCRU") : QStringLiteral("MDBU"), s, q, false, true);
+        ops.add(QStringLiteral("SANV"), values, v, true, true);
+        ops.add(movement.valueLeaves ? QStringLiteral("MCRV") : QStringLiteral("MDBV"), s, v, false, true);
+        if (movement.writeCost)
+            ops.add(costColumn, QLatin1Char('R'), movement.cost, false, true);
+        ops.add(QStringLiteral("SALDOU"), units, q, false, false);
+        ops.add(QStringLiteral("SALDOV"), values, v, false, false);
+        if (movement.soldValue) {
+            ops.add(QStringLiteral("UNDVEN"), s, q, false, true);
+            ops.add(QStringLiteral("VLRVEN"), s, *movement.soldValue, false, true);
+            ops.add(QStringLiteral("UNDVEN"), s, q, false, false);
+            ops.add(QStringLiteral("VLRVEN"), s, *movement.soldValue, false, false);
         }
-        PostInventoryHistory(table(tableName), keyFields, key, 2, ops.ops(), insert, context);
+        if (movement.boughtValue) {
+            ops.add(QStringLiteral("UNDCMP"), s, q, false, true);
+            ops.add(QStringLiteral("VLRCMP"), s, *movement.boughtValue, false, true);
+        }
+        if (movement.closeColumns) {
+            ops.add(QStringLiteral("CLOSE"), QLatin1Char('R'), movement.cost, false, false);
+            ops.add(QStringLiteral("CLOSEU"), units, q, false, false);
+        }
+        PostInventoryHistory(rows, keyFields, key, 2, ops.ops(), sign == PostingSign::Add, context, check);
     };
-    const QVariantList accountKey{line.account.trimmed(), line.item.trimmed()};
-    const QVariantList warehouseKey{line.item.trimmed(), warehouse.trimmed()};
-    post(kByAccount, kAccountKey, accountKey, QStringLiteral("VUCS"));
-    post(m_stock.byWarehouse, kWarehouseKey, warehouseKey, QStringLiteral("VUCOSTO"));
-    if (move == StockMove::Entry && !context.inClosingPeriod()) {
-        RecomputeAverageCost(table(kByAccount), kAccountKey, context.month, QStringLiteral("VUCS"), accountKey, 2,
+    const QVariantList accountKey{account.trimmed(), item.trimmed()};
+    const QVariantList warehouseKey{item.trimmed(), warehouse.trimmed()};
+    data::Table& byAccount = table(kByAccount);
+    data::Table& byWarehouse = table(warehouseTable.isEmpty() ? m_stock.byWarehouse : warehouseTable);
+    // The warehouse row is checked as it is locked for its own posting: one
+    // read of it under the lock serves both.
+    RowCheck issue;
+    if (movement.checkIssue) {
+        issue.missing = kNoStockInWarehouseMessage + warehouse.trimmed();
+        issue.inspect = [&](const data::Table& row) {
+            const QString refusal = IssueRefusal(columnValue(row, ClosingUnitsColumn(context.month)), q, context);
+            if (!refusal.isEmpty())
+                Refuse(refusal);
+        };
+    }
+    post(byAccount, kAccountKey, accountKey, QStringLiteral("VUCS"), {});
+    post(byWarehouse, kWarehouseKey, warehouseKey, QStringLiteral("VUCOSTO"), issue);
+    if (movement.recomputeAverage && !context.inClosingPeriod()) {
+        RecomputeAverageCost(byAccount, kAccountKey, context.month, QStringLiteral("VUCS"), accountKey, 2, context);
+        RecomputeAverageCost(byWarehouse, kWarehouseKey, context.month, QStringLiteral("VUCOSTO"), warehouseKey, 2,
                              context);
-        RecomputeAverageCost(table(m_stock.byWarehouse), kWarehouseKey, context.month, QStringLiteral("VUCOSTO"),
-                             warehouseKey, 2, context);
     }
 }
 
@@ -380,20 +454,17 @@ void StockDocument::PostLine(const StockLine& line, const StockLineRules& rules,
         PostLedger(line, sign, context);
         return;
     }
-    if (rules.checkIssue && sign == PostingSign::Add) {
-        const QString refusal = CheckIssue(line.item, line.giving, line.quantityOut, context, true);
-        if (!refusal.isEmpty()) {
-            Dialogs::error(refusal);
-            throw SilentAbort();
-        }
-    }
     double cost = 0;
     if (rules.averageCost) {
         const StockItem item = FindItem(line.item);
         cost = AverageUnitCost(line, item.globalCost, line.warehouse(), sign == PostingSign::Add, context);
     }
     PostLedger(line, sign, context);
-    PostStock(line, rules.move, sign, cost, context);
+    // An issue is checked under the warehouse row's lock as the row is
+    // posted (CheckIssue's check, the row read once).
+    StockSide side;
+    side.checkIssue = rules.checkIssue;
+    PostStock(line, rules.move, sign, cost, context, side);
 }
 
 StockLine StockDocument::WriteOffsetLine(const StockLine& itemLine, const QString& itemName,
@@ -448,8 +519,7 @@ StockLine StockDocument::WriteOffsetLine(const StockLine& itemLine, const QStrin
     } catch (const SilentAbort&) {
         throw;
     } catch (const data::DataError& e) {
-        Dialogs::error(kOffsetInsertFailure + QLatin1Char('\r') + e.message());
-        throw SilentAbort();
+        Refuse(kOffsetInsertFailure + QLatin1Char('\r') + e.message());
     }
     return offset;
 }
@@ -475,15 +545,7 @@ bool StockDocument::DeleteOffsetLine(const StockLine& itemLine, const PostingCon
                      {QStringLiteral("number"), itemLine.number},
                      {QStringLiteral("pair"), double(itemLine.pair)}});
     lines.setFiltered(true);
-    struct Unfilter
-    {
-        data::Table& t;
-        ~Unfilter()
-        {
-            t.setFiltered(false);
-            t.setFilter(QString());
-        }
-    } unfilter{lines};
+    const Unfilter unfilter{lines};
     lines.first();
     if (lines.eof())
         return false;
@@ -494,11 +556,11 @@ bool StockDocument::DeleteOffsetLine(const StockLine& itemLine, const PostingCon
     return true;
 }
 
-int StockDocument::UpdateItemPriceLists(const QString& item, const QString& account, bool globalCost,
-                                        const PostingContext& context)
+RuleMessages StockDocument::UpdateItemPriceLists(const QString& item, const QString& account, bool globalCost,
+                                                 const PostingContext& context)
 {
     if (context.inClosingPeriod())
-        return 0;
+        return {};
     data::Table& lists = table(m_stock.priceLists);
     lists.setFilter(QStringLiteral("CDGOINV = :item"), {{QStringLiteral("item"), item.trimmed()}});
     lists.setFiltered(true);
@@ -508,7 +570,7 @@ int StockDocument::UpdateItemPriceLists(const QString& item, const QString& acco
     const QString mm = CostMonth(context.month);
     const int month = mm.toInt();
     data::Query work(m_connection);
-    int failed = 0;
+    RuleMessages failed;
     for (qint64 bookmark : rows) {
         try {
             runUnit(m_connection, [&] {
@@ -536,15 +598,14 @@ int StockDocument::UpdateItemPriceLists(const QString& item, const QString& acco
                 RecomputeListPrices(lists, work, context, sale, margin, globalCost, base, list, warehouse,
                                     item.trimmed(), account, m_stock.byWarehouse);
             });
-        } catch (const SilentAbort&) {
-            ++failed; // told by the edit
+        } catch (const SilentAbort& e) {
+            failed << MessagesOf(e); // the edit's own failure
         } catch (const data::LockError&) {
             throw;
         } catch (const data::BusyError&) {
             throw;
         } catch (const data::DataError& e) {
-            Dialogs::error(kPriceListFailure + QLatin1Char('\r') + e.message());
-            ++failed;
+            failed << RuleMessage{MsgIcon::Error, kPriceListFailure + QLatin1Char('\r') + e.message()};
         }
     }
     lists.setFiltered(false);
@@ -555,13 +616,21 @@ int StockDocument::UpdateItemPriceLists(const QString& item, const QString& acco
 // ---------------------------------------------------------------------------
 // Whole units
 
-void StockDocument::SaveLine(data::Table& headers, StockLine& line, const StockLineRules& rules,
-                             const QString& offsetAccount, const PostingContext& context)
+RuleMessages StockDocument::SaveLine(data::Table& headers, StockLine& line, const StockLineRules& rules,
+                                     const QString& offsetAccount, const PostingContext& context)
+{
+    return SaveLine(
+        headers, line, [&](const StockLine& l, PostingSign sign) { PostLine(l, rules, sign, context); },
+        rules.priceLists, offsetAccount, context);
+}
+
+RuleMessages StockDocument::SaveLine(data::Table& headers, StockLine& line, const LinePosting& post,
+                                     bool priceLists, const QString& offsetAccount, const PostingContext& context)
 {
     const StockItem item = FindItem(line.item);
     runUnit(m_connection, [&] {
         line.pair = NextLinePairNumber(*m_connection, line.source, line.prefix, line.number);
-        PostLine(line, rules, PostingSign::Add, context);
+        post(line, PostingSign::Add);
         data::Table& lines = table(kLines);
         lines.append();
         try {
@@ -577,18 +646,29 @@ void StockDocument::SaveLine(data::Table& headers, StockLine& line, const StockL
     });
     // Each price-list row is its own unit, once the line stands: a row that
     // cannot be written is told and skipped, and takes nothing else back.
-    if (rules.priceLists)
-        UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
+    if (!priceLists)
+        return {};
+    return UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
 }
 
-void StockDocument::DeleteLine(data::Table& headers, const StockLine& line, const StockLineRules& rules,
-                               const PostingContext& context)
+RuleMessages StockDocument::DeleteLine(data::Table& headers, const StockLine& line, const StockLineRules& rules,
+                                       const PostingContext& context)
+{
+    return DeleteLine(
+        headers, line, [&](const StockLine& l, PostingSign sign) { PostLine(l, rules, sign, context); },
+        rules.priceLists, context);
+}
+
+RuleMessages StockDocument::DeleteLine(data::Table& headers, const StockLine& line, const LinePosting& unpost,
+                                       bool priceLists, const PostingContext& context)
 {
     const StockItem item = FindItem(line.item);
     bool deleted = false;
     StockLine stored;
+    RuleMessages told;
     runUnit(m_connection, [&] {
         deleted = false;
+        told.clear();
         data::Table& lines = table(kLines);
         lines.setFilter(QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number AND "
                                        "NRRGMVK = :pair AND CDGOINT <> ''"),
@@ -597,34 +677,42 @@ void StockDocument::DeleteLine(data::Table& headers, const StockLine& line, cons
                          {QStringLiteral("number"), line.number},
                          {QStringLiteral("pair"), double(line.pair)}});
         lines.setFiltered(true);
-        lines.first();
-        const bool found = !lines.eof();
-        if (found) {
+        {
+            const Unfilter unfilter{lines};
+            lines.first();
+            if (lines.eof())
+                return;
+            // The stored row says what the line posted, so the reversal takes
+            // back the same columns.
             stored = ReadStockLine(lines);
-            PostLine(stored, rules, PostingSign::Remove, context);
+            unpost(stored, PostingSign::Remove);
             stampDeleted(lines, context);
             lines.deleteRecord();
         }
-        lines.setFiltered(false);
-        lines.setFilter(QString());
-        if (!found)
-            return;
         double debit = -stored.debit;
         double credit = -stored.credit;
         if (DeleteOffsetLine(stored, context)) {
             debit -= stored.credit;
             credit -= stored.debit;
         } else {
-            Dialogs::warning(kOffsetNotFoundMessage);
+            told << RuleWarning(kOffsetNotFoundMessage);
         }
         AddToVoucherTotals(headers, debit, credit, context);
         deleted = true;
     });
-    if (deleted && rules.priceLists)
-        UpdateItemPriceLists(stored.item, stored.account, item.globalCost, context);
+    if (deleted && priceLists)
+        told << UpdateItemPriceLists(stored.item, stored.account, item.globalCost, context);
+    return told;
 }
 
 QList<StockLine> StockDocument::DeleteAllLines(data::Table& headers, const StockLineRules& rules,
+                                               const PostingContext& context)
+{
+    return DeleteAllLines(
+        headers, [&](const StockLine& l, PostingSign sign) { PostLine(l, rules, sign, context); }, context);
+}
+
+QList<StockLine> StockDocument::DeleteAllLines(data::Table& headers, const LinePosting& unpost,
                                                const PostingContext& context)
 {
     QList<StockLine> priced;
@@ -638,25 +726,26 @@ QList<StockLine> StockDocument::DeleteAllLines(data::Table& headers, const Stock
                          {QStringLiteral("prefix"), prefix},
                          {QStringLiteral("number"), number}});
         lines.setFiltered(true);
+        const Unfilter unfilter{lines};
         priced.clear();
         for (lines.first(); !lines.eof(); lines.first()) {
             const StockLine stored = ReadStockLine(lines);
-            PostLine(stored, rules, PostingSign::Remove, context);
+            unpost(stored, PostingSign::Remove);
             stampDeleted(lines, context);
             lines.deleteRecord();
             if (stored.isItemLine())
                 priced << stored;
         }
-        lines.setFiltered(false);
-        lines.setFilter(QString());
     });
     return priced;
 }
 
-void StockDocument::UpdatePriceListsOf(const QList<StockLine>& lines, const PostingContext& context)
+RuleMessages StockDocument::UpdatePriceListsOf(const QList<StockLine>& lines, const PostingContext& context)
 {
+    RuleMessages failed;
     for (const StockLine& l : lines)
-        UpdateItemPriceLists(l.item, l.account, FindItem(l.item).globalCost, context);
+        failed << UpdateItemPriceLists(l.item, l.account, FindItem(l.item).globalCost, context);
+    return failed;
 }
 
 } // namespace zav

@@ -15,11 +15,14 @@
 //  - the sale values of the item's price lists after its cost moved.
 //
 // Everything runs inside the caller's unit of work and follows the posting
-// contract of frame/posting/HistoryPosting.h: a failure is shown once and
-// raised as SilentAbort, so the line, its offset line, their postings and the
-// header totals commit whole or not at all. SaveLine, DeleteLine and
-// DeleteDocument are those units, for the windows' tests, batches and the
-// benchmark; the windows run the same pieces inside their own units.
+// contract of frame/posting/HistoryPosting.h: a refusal or failure is raised
+// as a RuleError with its message, so the line, its offset line, their
+// postings and the header totals commit whole or not at all. SaveLine,
+// DeleteLine and DeleteDocument are those units, for the windows' tests,
+// batches and the benchmark; the windows run the same pieces inside their own
+// units. What is told without refusing anything (a price list that could not
+// follow, an offset line missing) comes back as messages to show.
+#include "frame/core/RuleError.h"
 #include "frame/posting/HistoryPosting.h"
 #include "frame/posting/PostingContext.h"
 
@@ -104,6 +107,12 @@ inline StockLine WithOffsetCodes(StockLine line, const StockLine& codes)
     return line;
 }
 
+// A column of a dataset's current row as text or as a number: empty or 0
+// when the dataset has no such column or it is null (the stock rules read
+// rows of tables that differ by a few columns).
+QString RowText(const data::Dataset& row, const char* name);
+double RowNumber(const data::Dataset& row, const char* name);
+
 // The current row of a dataset with TBLKONTR's columns.
 StockLine ReadStockLine(const data::Dataset& lines);
 // Writes the line into the row being inserted or edited.
@@ -141,6 +150,47 @@ struct StockTables
 };
 // The stock received from suppliers on consignment.
 StockTables ReceivedConsignmentTables();
+
+// What one line does to each of the two stock history rows it touches (by
+// account and item, and by item and warehouse).
+struct StockMovement
+{
+    double units = 0;          // the units moved, positive
+    double value = 0;          // the value moved, positive
+    bool unitsLeave = false;   // the units go out (credit columns), else in
+    bool valueLeaves = false;  // the value goes out, else in
+    bool writeCost = false;    // the month's unit cost becomes cost
+    double cost = 0;
+    bool closeColumns = false; // CLOSE becomes cost and CLOSEU moves with the units
+    bool recomputeAverage = false; // the average cost rewritten after (not in the closing period)
+    // The units leaving are checked against the warehouse row under its lock,
+    // as CheckIssue does: a missing row or fewer units refuse the line.
+    bool checkIssue = false;
+    // An exit that is a sale: the units and value sold of the month and of
+    // the year (UNDVENmm, VLRVENmm, UNDVEN, VLRVEN) move by the units leaving
+    // and this value, in the same row writes.
+    std::optional<double> soldValue;
+    // An entry that is a purchase: the units and value bought of the month
+    // (UNDCMPmm, VLRCMPmm) move by the units entering and this value.
+    std::optional<double> boughtValue;
+};
+
+// Where and how PostStock posts a line when it is not a plain line of the
+// document's own stock: the goods customers hold on consignment have their
+// own stock by warehouse, and their moves write no unit cost of their own.
+struct StockSide
+{
+    QString warehouseTable;   // empty: the document's stock by warehouse
+    bool entryCost = true;    // an entry writes its unit cost as the month's cost
+    bool exitAverage = false; // an exit rewrites the average cost too, as an entry does
+    bool checkIssue = false;  // an exit's units checked under the row's lock (StockMovement)
+    std::optional<double> soldValue; // an exit that is a sale: its value sold (StockMovement)
+    std::optional<double> boughtValue; // an entry that is a purchase: its value bought (StockMovement)
+};
+
+// How a kind of document posts one of its lines into the ledger and the
+// stock (sign Add) or takes it back (Remove), for the whole units below.
+using LinePosting = std::function<void(const StockLine& line, PostingSign sign)>;
 
 // What an item is, for its lines.
 struct StockItem
@@ -196,6 +246,9 @@ public:
     // unit that writes the line), so the check holds until it commits.
     QString CheckIssue(const QString& item, const QString& warehouse, double units, const PostingContext& context,
                        bool lock);
+    // The refusal of units leaving a row that holds onHand at the month's
+    // close (half the last quantity decimal of slack), empty when they may.
+    static QString IssueRefusal(double onHand, double units, const PostingContext& context);
 
     // The line's debit and credit into the ledger histories; without
     // accountHistory only those of its third party, analysis code and cost
@@ -204,12 +257,17 @@ public:
                     bool accountHistory = true);
     // The item line into both stock histories; unitCost is written as the
     // month's cost of an entry (ignored for an exit). A reversal never
-    // creates a row. soldValue, on an exit that is a sale, also moves the
-    // units and value sold of the month and of the year (UNDVENmm, VLRVENmm,
-    // UNDVEN, VLRVEN) by the units leaving and that value, in the same row
-    // writes.
+    // creates a row. The side's soldValue, on an exit that is a sale, also
+    // moves the units and value sold of the month and of the year; its
+    // boughtValue, on an entry that is a purchase, the month's units and
+    // value bought.
     void PostStock(const StockLine& line, StockMove move, PostingSign sign, double unitCost,
-                   const PostingContext& context, std::optional<double> soldValue = std::nullopt);
+                   const PostingContext& context, const StockSide& side = {});
+    // The movement into the (account, item) row and the (item, warehouse)
+    // row of warehouseTable (empty: the document's stock by warehouse).
+    void PostStockMovement(const QString& account, const QString& item, const QString& warehouse,
+                           const StockMovement& movement, PostingSign sign, const PostingContext& context,
+                           const QString& warehouseTable = QString());
 
     // The whole posting of an item line about to be written (sign Add) or
     // deleted (Remove): the issue check under lock, the average cost, the
@@ -220,7 +278,7 @@ public:
     // Writes the offset row of the item line (its debit and credit swapped,
     // no item, warehouses nor quantities, its name cut to the column and its
     // time key and pair number) on the account, and posts its ledger. A
-    // failure is shown as kOffsetInsertFailure with the error and ends the
+    // failure is refused as kOffsetInsertFailure with the error, ending the
     // unit. Returns the offset line written.
     StockLine WriteOffsetLine(const StockLine& itemLine, const QString& itemName, const QString& offsetAccount,
                               const PostingContext& context);
@@ -230,30 +288,39 @@ public:
 
     // The sale values of the item's price lists of bases "1" and "2" from
     // its cost in the context's month, carried into the later months; a row
-    // that cannot be written is told (kPriceListFailure) and skipped. The
-    // rows that failed are counted. Each row is its own unit of work, so this
-    // runs after the line's unit has committed, never inside it.
-    int UpdateItemPriceLists(const QString& item, const QString& account, bool globalCost,
-                             const PostingContext& context);
+    // that cannot be written is skipped, and why (kPriceListFailure) is
+    // answered, one message per row that failed. Each row is its own unit of
+    // work, so this runs after the line's unit has committed, never inside it.
+    RuleMessages UpdateItemPriceLists(const QString& item, const QString& account, bool globalCost,
+                                      const PostingContext& context);
 
     // --- Whole units ---------------------------------------------------------------
     // Saves the item line with its offset line, postings, price lists and the
     // totals of the header (positioned on the document) as one unit of work;
-    // the line's pair number is given here. Throws (after its message) when
-    // refused; nothing is then changed.
-    void SaveLine(data::Table& headers, StockLine& line, const StockLineRules& rules, const QString& offsetAccount,
-                  const PostingContext& context);
+    // the line's pair number is given here. Raises the refusal (a RuleError)
+    // when refused; nothing is then changed. Answers what the price lists
+    // have to tell.
+    RuleMessages SaveLine(data::Table& headers, StockLine& line, const StockLineRules& rules,
+                          const QString& offsetAccount, const PostingContext& context);
+    // The same with the kind's own posting of the line (which may refuse it
+    // first), and its price lists updated when priceLists.
+    RuleMessages SaveLine(data::Table& headers, StockLine& line, const LinePosting& post, bool priceLists,
+                          const QString& offsetAccount, const PostingContext& context);
     // Deletes the item line stored at the line's pair, with its offset line,
-    // as one unit.
-    void DeleteLine(data::Table& headers, const StockLine& line, const StockLineRules& rules,
-                    const PostingContext& context);
+    // as one unit. Answers what is to be told: kOffsetNotFoundMessage when
+    // the offset line was missing, and the price lists' failures.
+    RuleMessages DeleteLine(data::Table& headers, const StockLine& line, const StockLineRules& rules,
+                            const PostingContext& context);
+    RuleMessages DeleteLine(data::Table& headers, const StockLine& line, const LinePosting& unpost, bool priceLists,
+                            const PostingContext& context);
     // Reverses and deletes every line of the header's document (one unit
     // with whatever the caller adds, e.g. the header's own delete). Answers
     // the item lines deleted, whose price lists the caller updates once that
     // unit has committed (UpdatePriceListsOf).
     QList<StockLine> DeleteAllLines(data::Table& headers, const StockLineRules& rules,
                                     const PostingContext& context);
-    void UpdatePriceListsOf(const QList<StockLine>& lines, const PostingContext& context);
+    QList<StockLine> DeleteAllLines(data::Table& headers, const LinePosting& unpost, const PostingContext& context);
+    RuleMessages UpdatePriceListsOf(const QList<StockLine>& lines, const PostingContext& context);
 
 private:
     data::Table& table(const QString& name) const;

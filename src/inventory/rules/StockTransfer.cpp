@@ -1,6 +1,6 @@
 #include "inventory/rules/StockTransfer.h"
 
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/InventoryPosting.h"
 #include "frame/posting/LinePairs.h"
@@ -10,7 +10,6 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <cmath>
 
@@ -116,24 +115,17 @@ void StockTransfer::postStock(const StockLine& row, bool exitSide, bool global, 
     auto post = [&](const QString& tableName, const QString& keyFields, const QVariantList& key,
                     const QString& costColumn) {
         StockOperations ops;
-        auto add = [&ops](const QString& f, QChar op, double value, bool later, bool suffix) {
-            ops.fieldNames << f;
-            ops.ops += op;
-            ops.values << value;
-            ops.laterMonths << later;
-            ops.monthSuffix << suffix;
-        };
-        add(keyFields.section(QLatin1Char(';'), 0, 0), QLatin1Char('+'), 0, false, false);
-        add(keyFields.section(QLatin1Char(';'), 1, 1), QLatin1Char('+'), 0, false, false);
+        ops.add(keyFields.section(QLatin1Char(';'), 0, 0), QLatin1Char('+'), 0, false, false);
+        ops.add(keyFields.section(QLatin1Char(';'), 1, 1), QLatin1Char('+'), 0, false, false);
         const QChar s = transferSign(sign, false);
         const QChar balance = transferSign(sign, exitSide);
-        add(QStringLiteral("SANU"), balance, q, true, true);
-        add(exitSide ? QStringLiteral("MCRU") : QStringLiteral("MDBU"), s, q, false, true);
-        add(QStringLiteral("SANV"), balance, v, true, true);
-        add(exitSide ? QStringLiteral("MCRV") : QStringLiteral("MDBV"), s, v, false, true);
-        add(costColumn, QLatin1Char('R'), cost, false, true);
-        add(QStringLiteral("SALDOU"), balance, q, false, false);
-        add(QStringLiteral("SALDOV"), balance, v, false, false);
+        ops.add(QStringLiteral("SANU"), balance, q, true, true);
+        ops.add(exitSide ? QStringLiteral("MCRU") : QStringLiteral("MDBU"), s, q, false, true);
+        ops.add(QStringLiteral("SANV"), balance, v, true, true);
+        ops.add(exitSide ? QStringLiteral("MCRV") : QStringLiteral("MDBV"), s, v, false, true);
+        ops.add(costColumn, QLatin1Char('R'), cost, false, true);
+        ops.add(QStringLiteral("SALDOU"), balance, q, false, false);
+        ops.add(QStringLiteral("SALDOV"), balance, v, false, false);
         data::Table table(m_document.connection());
         table.setTableName(tableName);
         table.open();
@@ -229,10 +221,8 @@ StockLine StockTransfer::SaveTransfer(data::Table& headers, const StockLine& typ
         const QString refusal = CheckTransfer(typed.item, origin, destination, typed.quantityIn, context);
         if (locked)
             stock.cancel();
-        if (!refusal.isEmpty()) {
-            Dialogs::error(refusal);
-            throw SilentAbort();
-        }
+        if (!refusal.isEmpty())
+            Refuse(refusal);
         if (entry.debit == 0)
             entry.debit = RoundToDecimals(ProposeValue(typed.item, origin, typed.quantityIn, context),
                                           context.valueDecimals);

@@ -70,8 +70,8 @@ public:
 
     // Saves the entry row (item, destination in receiving, origin in
     // giving, units in quantityIn; value proposed when 0) and its exit row,
-    // their postings and the header totals as one unit. Throws (after its
-    // message) when refused. Answers the entry row as stored.
+    // their postings and the header totals as one unit. Raises the refusal
+    // (a RuleError) when refused. Answers the entry row as stored.
     StockLine SaveTransfer(data::Table& headers, const StockLine& entry, const PostingContext& context);
     // Deletes the row's pair, both rows, with their postings reversed.
     void DeleteTransfer(data::Table& headers, const StockLine& row, const PostingContext& context);

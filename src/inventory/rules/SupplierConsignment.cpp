@@ -1,11 +1,11 @@
 #include "inventory/rules/SupplierConsignment.h"
 
 #include "frame/core/DocumentCodes.h"
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RecordLocking.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/LinePairs.h"
-#include "frame/posting/RecordLocking.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "inventory/rules/Consignment_p.h"
 #include "inventory/rules/OrderLines.h"
@@ -16,7 +16,6 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <QVariantMap>
 
@@ -72,27 +71,6 @@ double valueEpsilon(const PostingContext& context)
     return std::pow(10.0, -std::max(0, context.valueDecimals)) / 2;
 }
 
-// A data error of an order row is told with the row's own text and ends the
-// unit; lock conflicts and refusals already told pass through.
-template <typename Block> void writeOrderRow(data::Table& rows, const QString& failure, Block&& block)
-{
-    try {
-        block();
-    } catch (const data::LockError&) {
-        rows.cancel();
-        throw;
-    } catch (const data::BusyError&) {
-        rows.cancel();
-        throw;
-    } catch (const SilentAbort&) {
-        rows.cancel();
-        throw;
-    } catch (const std::exception& e) {
-        rows.cancel();
-        refuse(failure + QLatin1Char('\n') + data::ErrorText(e));
-    }
-}
-
 // The pair's item line and what names its order line.
 struct StoredPair
 {
@@ -135,6 +113,65 @@ void deletePairRows(StockDocument& document, data::Table& lines, const StockLine
     }
 }
 
+// What a receipt line or a return line moves: the item and the account it
+// is held in. An unknown item, an item without its account and a missing
+// offset account are refused before anything is written.
+struct ReceivedItem
+{
+    StockItem item;
+    QString account;
+};
+
+ReceivedItem checkedReceivedItem(const StockDocument& document, const QString& itemCode, const QString& warehouse,
+                                 const QString& offsetAccount)
+{
+    ReceivedItem received{document.FindItem(itemCode), QString()};
+    if (!received.item.found)
+        refuse(QString::fromUtf8("Artículo Inexistente"));
+    received.account = ReceivedAccountOf(document, received.item, warehouse);
+    if (received.account.isEmpty())
+        refuse(kReceiptNoAccountMessage);
+    if (offsetAccount.trimmed().isEmpty())
+        refuse(kOffsetAccountRequired);
+    return received;
+}
+
+// The rest of a receipt or return line's unit once the line is filled: its
+// pair number, its postings, its row tied to its order line, the offset line
+// (with the codes the offset account asked for) and the header's totals.
+void postReceivedPair(StockDocument& document, data::Table& headers, StockLine& line, const StockLineRules& rules,
+                      const QString& order, const QString& sequence, const QString& itemName,
+                      const QString& offsetAccount, const StockLine& offsetCodes, const PostingContext& context)
+{
+    data::Connection* connection = document.connection();
+    line.user = context.user;
+    line.pair = NextLinePairNumber(*connection, line.source, line.prefix, line.number);
+    document.PostLine(line, rules, PostingSign::Add, context);
+    writeRow(connection, line, order, sequence);
+    document.WriteOffsetLine(WithOffsetCodes(line, offsetCodes), itemName, offsetAccount, context);
+    Consignment::UpdateDocumentTotals(headers, *connection, context);
+}
+
+// Takes a stored pair back: takeOffOrder gives the item line back to its
+// order line, the item line's postings are reversed and the pair's rows go
+// (keepRow leaves the caller's own). An offset line without its item line
+// moves only the ledger. The item line taken back, or none.
+StockLine reverseReceivedPair(StockDocument& document, const StockLine& row, bool keepRow, const StockLineRules& rules,
+                              const PostingContext& context,
+                              const std::function<void(const StoredPair&)>& takeOffOrder)
+{
+    auto lines = documentRows(document.connection(), row.source, row.prefix, row.number, row.pair);
+    const StoredPair pair = readPair(*lines);
+    if (!pair.found) {
+        deletePairRows(document, *lines, row, keepRow, context);
+        return {};
+    }
+    takeOffOrder(pair);
+    document.PostLine(pair.itemLine, rules, PostingSign::Remove, context);
+    deletePairRows(document, *lines, row, keepRow, context);
+    return pair.itemLine;
+}
+
 } // namespace
 
 QString ValidateReceipt(double quantity, double value)
@@ -163,18 +200,8 @@ void ReleasePurchaseOrderNumber(data::Table& counters, const QString& order)
 
 QString NextPurchaseOrderSequence(data::Connection& connection, const QString& order, const QString& item)
 {
-    data::Query q(&connection);
-    q.setSql(QStringLiteral("SELECT MAX(SEQUOCP) FROM TBLOCPIT WHERE NUMEOCP = :NumOrdc AND CDGOINV = :Articulo"));
-    q.bind(QStringLiteral("NumOrdc"), order.trimmed());
-    q.bind(QStringLiteral("Articulo"), item.trimmed());
-    q.open();
-    const QVariant highest = q.eof() ? QVariant() : q.field(0)->value();
-    q.close();
-    if (highest.isNull() || highest.toString().trimmed().isEmpty())
-        return QStringLiteral("0");
-    const int next = highest.toString().trimmed().toInt() + 1;
-    // One character: an eleventh line would repeat another's identity.
-    return next <= 9 ? QString::number(next) : QString();
+    return OrderLines::NextLineSequence(connection, QStringLiteral("TBLOCPIT"), QStringLiteral("NUMEOCP"),
+                                        QStringLiteral("SEQUOCP"), order.trimmed(), item.trimmed());
 }
 
 QString ReceivedAccountOf(const StockDocument& document, const StockItem& item, const QString& warehouse)
@@ -198,10 +225,8 @@ ReceiptOrderLine AddToPurchaseOrder(data::Connection& connectionRef, data::Table
     if (order.isEmpty()) {
         // The counter first: without a number nothing is written.
         order = NextPurchaseOrderNumber(counters, seriesDigit);
-        if (order.isEmpty())
-            throw SilentAbort();
         auto orders = openTable(connection, QStringLiteral("TBLOCPCB"));
-        writeOrderRow(*orders, kPurchaseHeaderFailure, [&] {
+        OrderLines::WriteOrderRow(*orders, kPurchaseHeaderFailure + QLatin1Char('\n'), [&] {
             orders->append();
             auto set = [&](const char* name, const QVariant& v) {
                 orders->fieldByName(QString::fromLatin1(name))->setValue(v);
@@ -220,7 +245,7 @@ ReceiptOrderLine AddToPurchaseOrder(data::Connection& connectionRef, data::Table
     if (sequence.isEmpty())
         refuse(kReceiptEleventhLineMessage);
     auto orderLines = openTable(connection, QStringLiteral("TBLOCPIT"));
-    writeOrderRow(*orderLines, kPurchaseLineFailure, [&] {
+    OrderLines::WriteOrderRow(*orderLines, kPurchaseLineFailure + QLatin1Char('\n'), [&] {
         orderLines->append();
         auto set = [&](const QString& name, const QVariant& v) { orderLines->fieldByName(name)->setValue(v); };
         set(QStringLiteral("NUMEOCP"), order);
@@ -313,7 +338,8 @@ double ConsignmentReceipt::ProposeValue(const QString& itemCode, const QString& 
 }
 
 StockLine ConsignmentReceipt::SaveReceiptLine(data::Table& headers, data::Table& counters, const ReceiptLine& typed,
-                                              const QString& offsetAccount, const PostingContext& context)
+                                              const QString& offsetAccount, const PostingContext& context,
+                                              RuleMessages* told)
 {
     data::Connection* connection = m_document.connection();
     // The order line has no columns for the closing period: refused before
@@ -323,15 +349,9 @@ StockLine ConsignmentReceipt::SaveReceiptLine(data::Table& headers, data::Table&
     const QString invalid = ValidateReceipt(typed.quantity, typed.value);
     if (!invalid.isEmpty())
         refuse(invalid);
-    const StockItem item = m_document.FindItem(typed.item);
-    if (!item.found)
-        refuse(QString::fromUtf8("Artículo Inexistente"));
-    const QString account = ReceivedAccountOf(m_document, item, typed.warehouse);
-    if (account.isEmpty())
-        refuse(kReceiptNoAccountMessage);
-    if (offsetAccount.trimmed().isEmpty())
-        refuse(kOffsetAccountRequired);
-    const QString month = CostMonth(context.month);
+    const ReceivedItem received = checkedReceivedItem(m_document, typed.item, typed.warehouse, offsetAccount);
+    const StockItem& item = received.item;
+    const QString& account = received.account;
     const double value = RoundToDecimals(typed.value, context.valueDecimals);
 
     StockLine line;
@@ -362,49 +382,39 @@ StockLine ConsignmentReceipt::SaveReceiptLine(data::Table& headers, data::Table&
         line.costCentre = typed.costCentre;
         line.timeKey = typed.timeKey;
         line.origin = kConsignmentReceiptOrigin;
-        line.user = context.user;
-        line.pair = NextLinePairNumber(*connection, typed.source, typed.prefix, typed.number);
-        m_document.PostLine(line, kReceiptRules, PostingSign::Add, context);
-        writeRow(connection, line, order, sequence);
-        m_document.WriteOffsetLine(line, item.name, offsetAccount, context);
-        Consignment::UpdateDocumentTotals(headers, *connection, context);
+        postReceivedPair(m_document, headers, line, kReceiptRules, order, sequence, item.name, offsetAccount, {},
+                         context);
     });
-    m_document.UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
+    const RuleMessages priceLists = m_document.UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
+    if (told)
+        *told << priceLists;
     return line;
 }
 
 StockLine ConsignmentReceipt::ReversePair(data::Table& counters, const StockLine& row, bool keepRow,
                                           const PostingContext& context)
 {
-    data::Connection* connection = m_document.connection();
-    auto lines = documentRows(connection, row.source, row.prefix, row.number, row.pair);
-    const StoredPair pair = readPair(*lines);
-    if (!pair.found) {
-        // An offset line without its item line moves only the ledger.
-        deletePairRows(m_document, *lines, row, keepRow, context);
-        return {};
-    }
-    const StockLine& stored = pair.itemLine;
-    RemoveFromPurchaseOrder(*connection, counters, pair.order, stored.item, pair.sequence, context);
-    m_document.PostLine(stored, kReceiptRules, PostingSign::Remove, context);
-    deletePairRows(m_document, *lines, row, keepRow, context);
-    return stored;
+    return reverseReceivedPair(m_document, row, keepRow, kReceiptRules, context, [&](const StoredPair& pair) {
+        RemoveFromPurchaseOrder(*m_document.connection(), counters, pair.order, pair.itemLine.item, pair.sequence,
+                                context);
+    });
 }
 
-void ConsignmentReceipt::DeleteReceiptLine(data::Table& headers, data::Table& counters, const StockLine& row,
-                                           const PostingContext& context)
+RuleMessages ConsignmentReceipt::DeleteReceiptLine(data::Table& headers, data::Table& counters, const StockLine& row,
+                                                   const PostingContext& context)
 {
     StockLine deleted;
     runUnit(m_document.connection(), [&] {
         deleted = ReversePair(counters, row, false, context);
         Consignment::UpdateDocumentTotals(headers, *m_document.connection(), context);
     });
-    if (deleted.isItemLine())
-        m_document.UpdatePriceListsOf({deleted}, context);
+    if (!deleted.isItemLine())
+        return {};
+    return m_document.UpdatePriceListsOf({deleted}, context);
 }
 
-void ConsignmentReceipt::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
-                                        const PostingContext& context)
+RuleMessages ConsignmentReceipt::DeleteDocument(data::Table& headers, data::Table& counters,
+                                                const QString& numberingKind, const PostingContext& context)
 {
     data::Connection* connection = m_document.connection();
     const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
@@ -425,7 +435,7 @@ void ConsignmentReceipt::DeleteDocument(data::Table& headers, data::Table& count
         SilentEditErrors silent(headers);
         headers.deleteRecord();
     });
-    m_document.UpdatePriceListsOf(deleted, context);
+    return m_document.UpdatePriceListsOf(deleted, context);
 }
 
 // --- The return --------------------------------------------------------------------
@@ -440,17 +450,7 @@ QList<Consignment::OpenLine> ReceivedLinesOf(data::Connection& connection, const
     q.bind(QStringLiteral("Proveedor"), supplier.trimmed());
     q.bind(QStringLiteral("Clase"), kReceiptSourceClass);
     q.open();
-    QList<Consignment::OpenLine> lines;
-    for (; !q.eof(); q.next())
-        lines << Consignment::OpenLine{q.field(0)->asString().trimmed(),
-                                       q.field(1)->asString().trimmed(),
-                                       q.field(2)->asString().trimmed(),
-                                       q.field(3)->asString().trimmed(),
-                                       q.field(4)->asString().trimmed(),
-                                       q.field(5)->asFloat(),
-                                       q.field(6)->asFloat()};
-    q.close();
-    return lines;
+    return consignment_detail::readOpenLines(q);
 }
 
 double AddReturnToPurchaseOrderLine(data::Connection& connectionRef, const Consignment::ReturnChoice& choice,
@@ -516,7 +516,8 @@ ConsignmentReceiptReturn::ConsignmentReceiptReturn(StockDocument& document) : m_
 
 StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consignment::ReturnChoice& choice,
                                                const QString& offsetAccount, const QString& timeKey,
-                                               const PostingContext& context, const StockLine& offsetCodes)
+                                               const PostingContext& context, const StockLine& offsetCodes,
+                                               RuleMessages* told)
 {
     data::Connection* connection = m_document.connection();
     if (context.inClosingPeriod())
@@ -524,14 +525,9 @@ StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consi
     const Consignment::OpenLine& offered = choice.line;
     if (choice.quantity <= 0)
         refuse(kReceiptQuantityMessage);
-    const StockItem item = m_document.FindItem(offered.item);
-    if (!item.found)
-        refuse(QString::fromUtf8("Artículo Inexistente"));
-    const QString account = ReceivedAccountOf(m_document, item, offered.warehouse);
-    if (account.isEmpty())
-        refuse(kReceiptNoAccountMessage);
-    if (offsetAccount.trimmed().isEmpty())
-        refuse(kOffsetAccountRequired);
+    const ReceivedItem received = checkedReceivedItem(m_document, offered.item, offered.warehouse, offsetAccount);
+    const StockItem& item = received.item;
+    const QString& account = received.account;
     const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
     const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
     const QString docNumber = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
@@ -554,52 +550,44 @@ StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consi
         line.quantityOut = choice.quantity;
         line.timeKey = timeKey;
         line.origin = kSupplierReturnOrigin;
-        line.user = context.user;
-        line.pair = NextLinePairNumber(*connection, source, prefix, docNumber);
-        m_document.PostLine(line, kReturnRules, PostingSign::Add, context);
-        writeRow(connection, line, offered.order, offered.sequence);
-        m_document.WriteOffsetLine(WithOffsetCodes(line, offsetCodes), item.name, offsetAccount, context);
-        Consignment::UpdateDocumentTotals(headers, *connection, context);
+        postReceivedPair(m_document, headers, line, kReturnRules, offered.order, offered.sequence, item.name,
+                         offsetAccount, offsetCodes, context);
     });
-    m_document.UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
+    const RuleMessages priceLists = m_document.UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
+    if (told)
+        *told << priceLists;
     return line;
 }
 
 int ConsignmentReceiptReturn::CreateReturnLines(data::Table& headers, const QList<Consignment::ReturnChoice>& choices,
                                                 const QString& offsetAccount, const QString& timeKey,
-                                                const PostingContext& context, const StockLine& offsetCodes)
+                                                const PostingContext& context, RuleMessages& told,
+                                                const StockLine& offsetCodes)
 {
-    return consignment_detail::saveEachChoice(choices, [&](const Consignment::ReturnChoice& choice) {
-        SaveReturn(headers, choice, offsetAccount, timeKey, context, offsetCodes);
+    return consignment_detail::saveEachChoice(choices, told, [&](const Consignment::ReturnChoice& choice) {
+        SaveReturn(headers, choice, offsetAccount, timeKey, context, offsetCodes, &told);
     });
 }
 
 StockLine ConsignmentReceiptReturn::ReversePair(const StockLine& row, bool keepRow, const PostingContext& context)
 {
-    data::Connection* connection = m_document.connection();
-    auto lines = documentRows(connection, row.source, row.prefix, row.number, row.pair);
-    const StoredPair pair = readPair(*lines);
-    if (!pair.found) {
-        deletePairRows(m_document, *lines, row, keepRow, context);
-        return {};
-    }
-    const StockLine& stored = pair.itemLine;
-    TakeReturnOffPurchaseOrderLine(*connection, pair.order, stored.item, pair.sequence, stored.quantityOut,
-                                   stored.credit, context);
-    m_document.PostLine(stored, kReturnRules, PostingSign::Remove, context);
-    deletePairRows(m_document, *lines, row, keepRow, context);
-    return stored;
+    return reverseReceivedPair(m_document, row, keepRow, kReturnRules, context, [&](const StoredPair& pair) {
+        TakeReturnOffPurchaseOrderLine(*m_document.connection(), pair.order, pair.itemLine.item, pair.sequence,
+                                       pair.itemLine.quantityOut, pair.itemLine.credit, context);
+    });
 }
 
-void ConsignmentReceiptReturn::DeleteReturn(data::Table& headers, const StockLine& row, const PostingContext& context)
+RuleMessages ConsignmentReceiptReturn::DeleteReturn(data::Table& headers, const StockLine& row,
+                                                    const PostingContext& context)
 {
     StockLine deleted;
     runUnit(m_document.connection(), [&] {
         deleted = ReversePair(row, false, context);
         Consignment::UpdateDocumentTotals(headers, *m_document.connection(), context);
     });
-    if (deleted.isItemLine())
-        m_document.UpdatePriceListsOf({deleted}, context);
+    if (!deleted.isItemLine())
+        return {};
+    return m_document.UpdatePriceListsOf({deleted}, context);
 }
 
 QList<StockLine> ConsignmentReceiptReturn::DeleteAllPairs(data::Table& headers, const PostingContext& context)
@@ -616,13 +604,13 @@ QList<StockLine> ConsignmentReceiptReturn::DeleteAllPairs(data::Table& headers, 
     return deleted;
 }
 
-void ConsignmentReceiptReturn::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
-                                              const PostingContext& context)
+RuleMessages ConsignmentReceiptReturn::DeleteDocument(data::Table& headers, data::Table& counters,
+                                                      const QString& numberingKind, const PostingContext& context)
 {
     QList<StockLine> deleted;
     consignment_detail::deleteReturnDocument(m_document.connection(), headers, counters, numberingKind,
                                              [&] { deleted = DeleteAllPairs(headers, context); });
-    m_document.UpdatePriceListsOf(deleted, context);
+    return m_document.UpdatePriceListsOf(deleted, context);
 }
 
 } // namespace zav::SupplierConsignment

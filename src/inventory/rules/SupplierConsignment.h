@@ -18,7 +18,10 @@
 //
 // Every line (rows, postings, order rows, counter, totals) is one unit of
 // work under the posting contract of frame/posting/HistoryPosting.h: a
-// refusal is shown once and raised as SilentAbort, leaving nothing written.
+// refusal is raised as a RuleError with its message, leaving nothing written.
+// What the price lists have to tell once a unit stands (a row that could not
+// follow the cost) comes back as messages: the deletes answer them, the saves
+// add them to told when given.
 // The item's consignment price lists (TBLINLPC) are repriced once the unit
 // has committed.
 #include "inventory/rules/Consignment.h"
@@ -63,7 +66,7 @@ namespace SupplierConsignment {
 QString ValidateReceipt(double quantity, double value);
 
 // The next purchase-order number of the series digit from the yearly
-// counter of source "22": the digit and five digits. Empty after showing
+// counter of source "22": the digit and five digits. Refuses with
 // missingCounterMessage when the counter row is missing (or the counter
 // service's own refusal). Every purchase order is numbered here: the
 // receipts with their own wording, the order window with its own. Runs
@@ -138,17 +141,17 @@ public:
     // document's purchase order (its header and number when the document has
     // none yet) and order line, and the header totals as one unit; then
     // reprices the item's consignment price lists. Answers the item line as
-    // stored. Throws (after its message) when refused; nothing is then
-    // changed.
+    // stored. Raises the refusal when refused; nothing is then changed.
     StockLine SaveReceiptLine(data::Table& headers, data::Table& counters, const ReceiptLine& line,
-                              const QString& offsetAccount, const PostingContext& context);
+                              const QString& offsetAccount, const PostingContext& context,
+                              RuleMessages* told = nullptr);
 
     // Deletes the pair of the row (item line or offset) with its order line
     // as one unit; the order goes with its last line, its number given back
     // when it was the last taken. Refused (kReceiptLineReturnedMessage)
     // once part of the order line went back to the supplier.
-    void DeleteReceiptLine(data::Table& headers, data::Table& counters, const StockLine& row,
-                           const PostingContext& context);
+    RuleMessages DeleteReceiptLine(data::Table& headers, data::Table& counters, const StockLine& row,
+                                   const PostingContext& context);
     // The same inside the caller's unit; answers the item line deleted (for
     // its price lists), or an empty line when the pair was not there.
     StockLine ReversePair(data::Table& counters, const StockLine& row, bool keepRow, const PostingContext& context);
@@ -156,8 +159,8 @@ public:
     // Deletes the whole document as one unit: every pair, order line and
     // order, the header, and its number given back when it was the last of
     // its series. Refused when any order line was returned in part.
-    void DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
-                        const PostingContext& context);
+    RuleMessages DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
+                                const PostingContext& context);
 
 private:
     StockDocument& m_document;
@@ -198,18 +201,18 @@ public:
     // demands (third party, analysis code, cost centre), for its line.
     StockLine SaveReturn(data::Table& headers, const Consignment::ReturnChoice& choice, const QString& offsetAccount,
                          const QString& timeKey, const PostingContext& context,
-                         const StockLine& offsetCodes = StockLine());
+                         const StockLine& offsetCodes = StockLine(), RuleMessages* told = nullptr);
     // SaveReturn for every choice with a quantity above 0, each its own
-    // unit; a refused one is told and the next follows. Answers how many
-    // were written.
+    // unit; a refused one adds its refusal to told and the next follows.
+    // Answers how many were written.
     int CreateReturnLines(data::Table& headers, const QList<Consignment::ReturnChoice>& choices,
                           const QString& offsetAccount, const QString& timeKey, const PostingContext& context,
-                          const StockLine& offsetCodes = StockLine());
+                          RuleMessages& told, const StockLine& offsetCodes = StockLine());
 
     // Deletes the row's pair as one unit: postings reversed, the returned
     // units and value taken back off the order line the item line names
     // (NPEDMVI and NUCJMVK).
-    void DeleteReturn(data::Table& headers, const StockLine& row, const PostingContext& context);
+    RuleMessages DeleteReturn(data::Table& headers, const StockLine& row, const PostingContext& context);
     // The same inside the caller's unit; answers the item line deleted.
     StockLine ReversePair(const StockLine& row, bool keepRow, const PostingContext& context);
 
@@ -219,8 +222,8 @@ public:
     QList<StockLine> DeleteAllPairs(data::Table& headers, const PostingContext& context);
     // Deletes the whole return document as one unit, with the header and
     // its number given back when it was the last of its series.
-    void DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
-                        const PostingContext& context);
+    RuleMessages DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
+                                const PostingContext& context);
 
 private:
     StockDocument& m_document;

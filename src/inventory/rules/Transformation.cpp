@@ -1,7 +1,7 @@
 #include "inventory/rules/Transformation.h"
 
 #include "frame/core/DocumentCodes.h"
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/LinePairs.h"
@@ -12,7 +12,6 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -105,15 +104,11 @@ void Transformation::InsertHeader(data::Table& headers, data::Table& counters, T
         QString number;
         if (numberingKind.trimmed().isEmpty() || numberingKind == kNumberingManual) {
             number = NormaliseManualNumber(typed);
-            if (!DocumentNumberAboveZero(number)) {
-                Dialogs::error(kNumberNotPositiveMessage);
-                throw SilentAbort();
-            }
-        } else {
-            number = TakeNextDocumentNumber(counters, header.source, numberingKind, typed, context.month.toInt());
-            // The service has told why no number could be had.
             if (!DocumentNumberAboveZero(number))
-                throw SilentAbort();
+                Refuse(kNumberNotPositiveMessage);
+        } else {
+            // The numbering service refuses when no number can be had.
+            number = TakeNextDocumentNumber(counters, header.source, numberingKind, typed, context.month.toInt());
         }
         headers.append();
         try {
@@ -290,10 +285,8 @@ void Transformation::PostLine(const StockLine& line, PostingSign sign, const Pos
             // Read again under the stock row's lock: two users never issue
             // the same units.
             const QString refusal = CheckComponent(line.item, line.giving, line.quantityOut, context, true);
-            if (!refusal.isEmpty()) {
-                Dialogs::error(refusal);
-                throw SilentAbort();
-            }
+            if (!refusal.isEmpty())
+                Refuse(refusal);
         }
         m_stock->PostLedger(line, sign, context);
         m_stock->PostStock(line, StockMove::Exit, sign, 0, context);
@@ -306,12 +299,10 @@ void Transformation::PostLine(const StockLine& line, PostingSign sign, const Pos
     m_stock->PostStock(line, StockMove::Entry, sign, cost, context);
 }
 
-void Transformation::SaveLine(data::Table& headers, StockLine& line, const PostingContext& context)
+RuleMessages Transformation::SaveLine(data::Table& headers, StockLine& line, const PostingContext& context)
 {
-    if (isProduced(line) && !(line.debit > 0)) {
-        Dialogs::warning(kProducedValueMessage);
-        throw SilentAbort();
-    }
+    if (isProduced(line) && !(line.debit > 0))
+        RefuseWithWarning(kProducedValueMessage);
     line.origin = kTransformationOrigin;
     line.user = context.user;
     line.debit = RoundToDecimals(line.debit, context.valueDecimals);
@@ -331,13 +322,13 @@ void Transformation::SaveLine(data::Table& headers, StockLine& line, const Posti
         }
         AddToVoucherTotals(headers, line.debit, line.credit, context);
     });
-    if (isProduced(line)) {
-        const StockItem item = m_stock->FindItem(line.item);
-        m_stock->UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
-    }
+    if (!isProduced(line))
+        return {};
+    const StockItem item = m_stock->FindItem(line.item);
+    return m_stock->UpdateItemPriceLists(line.item, line.account, item.globalCost, context);
 }
 
-void Transformation::DeleteLine(data::Table& headers, const StockLine& line, const PostingContext& context)
+RuleMessages Transformation::DeleteLine(data::Table& headers, const StockLine& line, const PostingContext& context)
 {
     StockLine stored;
     bool deleted = false;
@@ -359,10 +350,10 @@ void Transformation::DeleteLine(data::Table& headers, const StockLine& line, con
         AddToVoucherTotals(headers, -stored.debit, -stored.credit, context);
         deleted = true;
     });
-    if (deleted && isProduced(stored)) {
-        const StockItem item = m_stock->FindItem(stored.item);
-        m_stock->UpdateItemPriceLists(stored.item, stored.account, item.globalCost, context);
-    }
+    if (!deleted || !isProduced(stored))
+        return {};
+    const StockItem item = m_stock->FindItem(stored.item);
+    return m_stock->UpdateItemPriceLists(stored.item, stored.account, item.globalCost, context);
 }
 
 QList<StockLine> Transformation::DeleteAllLines(data::Table& headers, const PostingContext& context)
@@ -383,21 +374,22 @@ QList<StockLine> Transformation::DeleteAllLines(data::Table& headers, const Post
             if (isProduced(stored))
                 produced << stored;
         }
-    } catch (const SilentAbort&) {
-        Dialogs::error(kDeleteLinesFailure);
-        throw;
+    } catch (const SilentAbort& e) {
+        throw RuleError(MessagesOf(e) << RuleMessage{MsgIcon::Error, kDeleteLinesFailure});
     }
     return produced;
 }
 
-void Transformation::UpdatePriceListsOf(const QList<StockLine>& produced, const PostingContext& context)
+RuleMessages Transformation::UpdatePriceListsOf(const QList<StockLine>& produced, const PostingContext& context)
 {
+    RuleMessages failed;
     for (const StockLine& l : produced)
-        m_stock->UpdateItemPriceLists(l.item, l.account, m_stock->FindItem(l.item).globalCost, context);
+        failed << m_stock->UpdateItemPriceLists(l.item, l.account, m_stock->FindItem(l.item).globalCost, context);
+    return failed;
 }
 
-void Transformation::DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
-                                    const PostingContext& context)
+RuleMessages Transformation::DeleteDocument(data::Table& headers, data::Table& counters,
+                                            const QString& numberingKind, const PostingContext& context)
 {
     const QString source = headers.fieldByName(QStringLiteral("FNTEDCT"))->asString();
     const QString prefix = headers.fieldByName(QStringLiteral("PREFDCT"))->asString();
@@ -411,7 +403,7 @@ void Transformation::DeleteDocument(data::Table& headers, data::Table& counters,
         headers.post();
         headers.deleteRecord();
     });
-    UpdatePriceListsOf(produced, context);
+    return UpdatePriceListsOf(produced, context);
 }
 
 void Transformation::AddToHeaderTotals(const QString& source, const QString& prefix, const QString& number,

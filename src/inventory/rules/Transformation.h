@@ -66,8 +66,8 @@ public:
 
     // --- Header ------------------------------------------------------------------------
     // Inserts the header, numbered by the source's counter (the series digit
-    // typed) or by hand (zero-filled to six), as one unit. Throws (after its
-    // message) when no number can be had; nothing is then written. The
+    // typed) or by hand (zero-filled to six), as one unit. Refuses (a
+    // RuleError) when no number can be had; nothing is then written. The
     // header's number is set to the one stored.
     void InsertHeader(data::Table& headers, data::Table& counters, TransformationHeader& header,
                       const QString& numberingKind, const PostingContext& context);
@@ -118,27 +118,29 @@ public:
     // Saves a component line (credit, CANSMVI, BODDMVI), a produced line
     // (debit, CANEMVI, BODEMVI) or an account line (no item): the postings,
     // the row with its line number and the header totals as one unit. A
-    // component's stock is checked again under the row lock. Throws (after
-    // its message) when refused; nothing is then changed.
-    void SaveLine(data::Table& headers, StockLine& line, const PostingContext& context);
+    // component's stock is checked again under the row lock. Refuses (a
+    // RuleError) when refused; nothing is then changed. Answers what the
+    // produced item's price lists have to tell.
+    RuleMessages SaveLine(data::Table& headers, StockLine& line, const PostingContext& context);
     // Deletes the stored line of the document with the line's number: its
     // postings reversed, a component row stamped, the totals, one unit.
-    void DeleteLine(data::Table& headers, const StockLine& line, const PostingContext& context);
+    RuleMessages DeleteLine(data::Table& headers, const StockLine& line, const PostingContext& context);
     // Deletes the positioned header with every line (reversed, component
     // rows stamped), gives its number back when it was the counter's last
     // and stamps the header, as one unit; the price lists of its produced
     // items follow.
-    void DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
-                        const PostingContext& context);
+    RuleMessages DeleteDocument(data::Table& headers, data::Table& counters, const QString& numberingKind,
+                                const PostingContext& context);
 
     // The postings of a line (a component checked again under its stock
     // row's lock when added), in the caller's unit.
     void PostLine(const StockLine& line, PostingSign sign, const PostingContext& context);
     // Reverses and deletes every line of the positioned header's document
     // (component rows stamped), in the caller's unit; answers the produced
-    // lines, whose price lists follow once that unit has committed.
+    // lines, whose price lists follow once that unit has committed. A line
+    // that cannot go refuses with its reason and kDeleteLinesFailure.
     QList<StockLine> DeleteAllLines(data::Table& headers, const PostingContext& context);
-    void UpdatePriceListsOf(const QList<StockLine>& produced, const PostingContext& context);
+    RuleMessages UpdatePriceListsOf(const QList<StockLine>& produced, const PostingContext& context);
 
     // Adds to the totals of the document's header, read on a table of its
     // own (a window's header stays as it shows), in the caller's unit.

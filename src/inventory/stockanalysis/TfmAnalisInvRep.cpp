@@ -1,10 +1,10 @@
 #include "inventory/stockanalysis/TfmAnalisInvRep.h"
 
+#include "frame/core/RecordLocking.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/TfmSrchDlg.h"
-#include "frame/posting/RecordLocking.h"
 #include "inventory/rules/ReplenishmentFigures.h"
 #include "inventory/stockanalysis/TrptArtPtoReordern.h"
 #include "platform/data/Connection.h"

@@ -2,6 +2,7 @@
 
 #include "frame/core/Parametros.h"
 #include "frame/forms/MasterFormKit.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/BalanceHelpers.h"
 #include "frame/posting/PostingContext.h"
@@ -314,6 +315,7 @@ void OpeningPartyPage::writeInstalments(const QString& holder, const InstalmentE
     const InstalmentRun run =
         OpeningDocuments::CreateInstalments(*d->connection, m_kind, m_account, holder, entry, d->thirdParties,
                                             SessionPostingContext());
+    ShowRuleMessages(run.told);
     // A new holder none of whose instalments could be written keeps no
     // empty row behind.
     if (run.written == 0 && tblRows->locate(t.code, holder) &&

@@ -3,6 +3,7 @@
 #include "frame/core/Parametros.h"
 #include "frame/forms/FormTable.h"
 #include "frame/forms/MasterFormKit.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "ledger/rules/OpeningBalances.h"
 #include "ledger/rules/OpeningStock.h"
@@ -222,8 +223,8 @@ void OpeningStockPage::buildTables()
     };
     tblInvHb->afterPost = [this](data::Dataset&) {
         d->lastItem = d->pending.item;
-        OpeningStock::RecomputeItemPriceList(m_connection, OpeningStockPageContext(m_account, accountOpening()),
-                                             d->lastItem);
+        ShowRuleMessages(OpeningStock::RecomputeItemPriceList(
+            m_connection, OpeningStockPageContext(m_account, accountOpening()), d->lastItem));
         refreshViews();
     };
     tblInvHb->beforeDelete = [this](data::Dataset& row) {
@@ -249,8 +250,8 @@ void OpeningStockPage::buildTables()
     };
     tblInvHb->afterDelete = [this](data::Dataset&) {
         d->lastItem = d->pending.item;
-        OpeningStock::RecomputeItemPriceList(m_connection, OpeningStockPageContext(m_account, accountOpening()),
-                                             d->lastItem);
+        ShowRuleMessages(OpeningStock::RecomputeItemPriceList(
+            m_connection, OpeningStockPageContext(m_account, accountOpening()), d->lastItem));
         refreshViews();
     };
 

@@ -3,10 +3,11 @@
 #include "frame/data/CompanyYearLocator.h"
 
 #include "frame/core/GlobalConstants.h"
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RecordLocking.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/HistoryPosting.h"
-#include "frame/posting/RecordLocking.h"
+#include "ledger/rules/AdjustmentVoucher.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -51,78 +52,20 @@ bool adjustmentAnyRow(data::Connection& connection, const QString& sql, const QV
 struct AdjustmentVoucherWriter
 {
     const AdjustmentRun& run;
-    QString number;
-    data::Table headers;
-    data::Table lines;
-    data::Table history;
-    double debits = 0;
-    double credits = 0;
+    AdjustmentVoucher voucher;
 
     AdjustmentVoucherWriter(data::Connection& companyYear, const AdjustmentRun& r, const QString& n)
-        : run(r), number(n), headers(&companyYear), lines(&companyYear), history(&companyYear)
+        : run(r), voucher(companyYear, n, {r.postingMonth(), r.userName, r.valueDecimals})
     {
-        headers.setTableName(QStringLiteral("TBLKONDC"));
-        headers.setIndexName(QStringLiteral("CMPBNTE"));
-        lines.setTableName(QStringLiteral("TBLKONTR"));
-        lines.setIndexName(QStringLiteral("CMPBNTE"));
-        history.setTableName(QStringLiteral("TBLKONHI"));
-        headers.open();
-        lines.open();
-        history.open();
     }
 
-    void set(data::Table& table, const char* field, const QVariant& value)
-    {
-        table.fieldByName(QString::fromLatin1(field))->setValue(value);
-    }
-
-    void InsertAdjustmentHeader()
-    {
-        headers.insert();
-        set(headers, "FNTEDCT", kAdjustmentSource);
-        set(headers, "PREFDCT", kAdjustmentPrefix);
-        set(headers, "CBTEDCT", number);
-        set(headers, "FECHDCT", run.voucherDate);
-        set(headers, "DESCDCT", AdjustmentVoucherDescription(run.factor));
-        set(headers, "STATDCT", QStringLiteral("0"));
-        set(headers, "USERDCT", run.userName);
-        set(headers, "SUDBDCT", 0.0);
-        set(headers, "SUCRDCT", 0.0);
-        headers.post();
-    }
-
-    void PostAdjustmentLine(const QString& account, double debit, double credit)
-    {
-        HistoryMovement movement;
-        movement.keyFields = QStringLiteral("CDGOCTA");
-        movement.keys = {account};
-        movement.month = run.postingMonth();
-        movement.debit = debit;
-        movement.credit = credit;
-        PostHistoryMovement(history, movement, {run.postingMonth(), run.userName, run.valueDecimals});
-    }
+    void InsertAdjustmentHeader() { voucher.InsertHeader(run.voucherDate, AdjustmentVoucherDescription(run.factor)); }
 
     // The amounts come rounded to the value decimals (the only floating
     // values a line and its header take).
     void writeLine(const QString& account, const QString& description, double debit, double credit)
     {
-        lines.insert();
-        set(lines, "CDGOCTA", account);
-        set(lines, "FECHMVK", run.voucherDate);
-        set(lines, "FNTEMVK", kAdjustmentSource);
-        set(lines, "PREFMVK", kAdjustmentPrefix);
-        set(lines, "CBTEMVK", number);
-        set(lines, "DESCMVK", description);
-        set(lines, "VRDBMVK", debit);
-        set(lines, "VRCRMVK", credit);
-        set(lines, "USERMVK", run.userName);
-        set(lines, "ORITMVK", QStringLiteral("02"));
-        set(lines, "FCORMVK", QDate::currentDate());
-        set(lines, "HORGMVK", MakeTimeKey());
-        PostAdjustmentLine(account, debit, credit);
-        lines.post();
-        debits = RoundToDecimals(debits + debit, run.valueDecimals);
-        credits = RoundToDecimals(credits + credit, run.valueDecimals);
+        voucher.AppendLine(account, run.voucherDate, description, debit, credit);
     }
 
     // The adjustment account takes the amount on the side of the balance
@@ -164,16 +107,7 @@ struct AdjustmentVoucherWriter
         WriteCounterLine(counter, description, amount);
     }
 
-    void UpdateAdjustmentTotals()
-    {
-        if (!headers.findKey({kAdjustmentSource, kAdjustmentPrefix, number}))
-            throw data::DataError(QStringLiteral("Error Actualizando Encabezado del documento"));
-        SilentEditErrors silent(headers);
-        headers.edit();
-        set(headers, "SUDBDCT", debits);
-        set(headers, "SUCRDCT", credits);
-        headers.post();
-    }
+    void UpdateAdjustmentTotals() { voucher.UpdateTotals(QStringLiteral("Error Actualizando Encabezado del documento")); }
 };
 
 AdjustmentOutcome adjustmentPeriodFree(data::Connection& global, const AdjustmentRun& run)
@@ -197,6 +131,12 @@ AdjustmentOutcome AdjustmentFailed(const QString& message)
     AdjustmentOutcome outcome;
     outcome.message = message;
     return outcome;
+}
+
+AdjustmentOutcome AdjustmentFailed(const SilentAbort& abort)
+{
+    const RuleMessages said = MessagesOf(abort);
+    return AdjustmentFailed(said.isEmpty() ? QString() : said.first().text);
 }
 
 AdjustmentOutcome AdjustmentRefused(const QString& message)
@@ -466,6 +406,38 @@ void WriteControlRecord(data::Connection& global, const QString& company, const 
     YearAgreement::WriteControlRecord(global, company, {sequence, kind, period, voucherNumber, factor});
 }
 
+AdjustmentOutcome BeginAdjustmentVoucher(data::Connection& companyYear, data::Connection& global,
+                                         const QString& company, const QString& year,
+                                         const std::function<AdjustmentOutcome()>& periodFree,
+                                         std::unique_ptr<AdjustmentRunLock>& lock)
+{
+    try {
+        lock = std::make_unique<AdjustmentRunLock>(global, company);
+    } catch (const std::exception& e) {
+        return AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
+    }
+    // The year's control records follow its vouchers before the period is
+    // checked: a run ended between its two writes left its voucher, and its
+    // period adjusted, without the record.
+    const AdjustmentOutcome aligned = AlignControlRecords(global, companyYear, company, year);
+    if (!aligned.done)
+        return aligned;
+    auto noting = [&](AdjustmentOutcome o) {
+        o.repairs = aligned.repairs;
+        return o;
+    };
+    if (AdjustmentOutcome free = periodFree(); !free.done)
+        return noting(free);
+    AdjustmentOutcome outcome = noting(AdjustmentDone());
+    try {
+        outcome.voucherNumber = NextAdjustmentNumber(companyYear);
+        outcome.controlSequence = NextControlSequence(global, company);
+    } catch (const std::exception& e) {
+        return noting(AdjustmentFailed(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e)));
+    }
+    return outcome;
+}
+
 QString AdjustmentVoucherDescription(double factor)
 {
     QString text = QString::number(factor, 'g', 15);
@@ -513,32 +485,15 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
         return AdjustmentRefused(kNoAccountsMessage);
 
     std::unique_ptr<AdjustmentRunLock> lock;
-    try {
-        lock = std::make_unique<AdjustmentRunLock>(global, run.company());
-    } catch (const std::exception& e) {
-        return AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
-    }
-    // The year's control records follow its vouchers before the period is
-    // checked: a run ended between its two writes left its voucher, and its
-    // period adjusted, without the record.
-    const AdjustmentOutcome aligned = AlignControlRecords(global, companyYear, run.company(), run.year);
-    if (!aligned.done)
-        return aligned;
+    AdjustmentOutcome outcome = BeginAdjustmentVoucher(
+        companyYear, global, run.company(), run.year, [&] { return adjustmentPeriodFree(global, run); }, lock);
+    if (!outcome.done)
+        return outcome;
+    outcome.done = false;
     auto noting = [&](AdjustmentOutcome o) {
-        o.repairs = aligned.repairs;
+        o.repairs = outcome.repairs;
         return o;
     };
-    // Another user may have run the period since the window checked it.
-    if (AdjustmentOutcome free = adjustmentPeriodFree(global, run); !free.done)
-        return noting(free);
-
-    AdjustmentOutcome outcome = noting({});
-    try {
-        outcome.voucherNumber = NextAdjustmentNumber(companyYear);
-        outcome.controlSequence = NextControlSequence(global, run.company());
-    } catch (const std::exception& e) {
-        return noting(AdjustmentFailed(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e)));
-    }
 
     // The voucher: the header, every account's two lines with their
     // postings, the totals and the run row, as one unit.
@@ -573,9 +528,9 @@ AdjustmentOutcome GenerateAdjustment(data::Connection& companyYear, data::Connec
             YearAgreement::WriteAdjustmentRun(*companyYear.store(), {outcome.controlSequence, run.kind(), run.period(),
                                                                      outcome.voucherNumber, run.factor});
         });
-    } catch (const SilentAbort&) {
-        // The posting routine that failed has told the user.
-        return noting({});
+    } catch (const SilentAbort& e) {
+        // The posting routine that failed says why.
+        return noting(AdjustmentFailed(e));
     } catch (const std::exception& e) {
         if (!headerWritten)
             return noting(AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e)));
@@ -619,22 +574,11 @@ AdjustmentOutcome RevertAdjustment(data::Connection& companyYear, data::Connecti
             history.open();
             for (lines.first(); !lines.isEmpty(); lines.first()) {
                 // UnpostAdjustmentLine
-                HistoryMovement movement;
-                movement.keyFields = QStringLiteral("CDGOCTA");
-                movement.keys = {lines.fieldByName(QStringLiteral("CDGOCTA"))->asString()};
-                movement.month = run.postingMonth();
-                movement.debit = lines.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
-                movement.credit = lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
-                movement.sign = PostingSign::Remove;
-                PostHistoryMovement(history, movement, {run.postingMonth(), run.userName, run.valueDecimals});
+                AdjustmentVoucher::PostLineHistory(history, lines, run.postingMonth(), PostingSign::Remove,
+                                                   {run.postingMonth(), run.userName, run.valueDecimals});
                 lines.deleteRecord();
             }
-            data::Table headers(&companyYear);
-            headers.setTableName(QStringLiteral("TBLKONDC"));
-            headers.setIndexName(QStringLiteral("CMPBNTE"));
-            headers.open();
-            if (headers.findKey(key))
-                headers.deleteRecord();
+            AdjustmentVoucher::DeleteHeader(companyYear, outcome.voucherNumber);
             YearAgreement::DeleteAdjustmentRun(*companyYear.store(), outcome.voucherNumber);
         });
         // The voucher is gone: the period is open again. Its control record

@@ -40,6 +40,8 @@ class Table;
 
 namespace zav {
 
+class SilentAbort;
+
 inline const QString kAdjustmentSource = QStringLiteral("AI");
 inline const QString kAdjustmentPrefix = QStringLiteral("00");
 
@@ -57,8 +59,7 @@ inline const QString kClosingPeriodMessage =
 
 // What a step of the adjustments came to: done (with the message to show,
 // if any), or not done with the message to show: a warning when the step was
-// refused before anything was tried, an error otherwise. A failure that the
-// posting routines already told carries no message.
+// refused before anything was tried, an error otherwise.
 struct AdjustmentOutcome
 {
     bool done = false;
@@ -80,6 +81,9 @@ struct AdjustmentOutcome
 AdjustmentOutcome AdjustmentDone(const QString& message = {});
 // Not done: the error to show (none when it was already told).
 AdjustmentOutcome AdjustmentFailed(const QString& message);
+// Not done, for the rule's error that ended the step (the posting routines'
+// refusal): its message to show.
+AdjustmentOutcome AdjustmentFailed(const SilentAbort& abort);
 // Refused before anything was tried: the warning to show.
 AdjustmentOutcome AdjustmentRefused(const QString& message);
 
@@ -214,6 +218,19 @@ void WriteControlRecord(data::Connection& global, const AdjustmentRun& run, cons
 // The same for any kind of run: TIPO kind ("M", "A", "I"), PERIODO period.
 void WriteControlRecord(data::Connection& global, const QString& company, const QString& kind, const QString& period,
                         double factor, const QString& sequence, const QString& voucherNumber);
+
+// The steps every run that writes an "AI" voucher begins with: the
+// company's run lock, kept in lock for the rest of the run; the year's
+// control records brought into line with its vouchers (AlignControlRecords);
+// the period checked again under the lock (periodFree: another user may have
+// run it since the window looked); the voucher's number in the company-year
+// and its run number in the global folder. Done with voucherNumber and
+// controlSequence set; otherwise what refused or failed. Either way with the
+// repairs made.
+AdjustmentOutcome BeginAdjustmentVoucher(data::Connection& companyYear, data::Connection& global,
+                                         const QString& company, const QString& year,
+                                         const std::function<AdjustmentOutcome()>& periodFree,
+                                         std::unique_ptr<AdjustmentRunLock>& lock);
 
 // DESCDCT: "Ajustes por Inflación PAG= " and the factor in the general
 // number format (up to 15 significant digits, the system's decimal

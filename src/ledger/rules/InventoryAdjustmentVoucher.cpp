@@ -4,6 +4,7 @@
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/HistoryPosting.h"
 #include "frame/posting/InventoryPosting.h"
+#include "ledger/rules/AdjustmentVoucher.h"
 #include "ledger/rules/InflationAdjustment.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -136,16 +137,11 @@ class VoucherWriter
 {
 public:
     VoucherWriter(data::Connection& companyYear, const InventoryVoucherRun& run, const QString& number)
-        : m_run(run), m_number(number), m_headers(&companyYear), m_lines(&companyYear), m_history(&companyYear),
+        : m_run(run), m_voucher(companyYear, number, {run.ledgerMonth(), run.userName, run.valueDecimals}),
           m_postings(&companyYear)
     {
-        m_headers.setTableName(QStringLiteral("TBLKONDC"));
-        m_headers.setIndexName(QStringLiteral("CMPBNTE"));
-        m_lines.setTableName(QStringLiteral("TBLKONTR"));
-        m_history.setTableName(QStringLiteral("TBLKONHI"));
         m_postings.setTableName(kAdjustmentPostingsTable);
-        for (data::Table* t : {&m_headers, &m_lines, &m_history, &m_postings})
-            t->open();
+        m_postings.open();
         for (const QString& name : {kInventoryHistory, kWarehouseHistory, kConsignmentHistory}) {
             const StockHistory h = stockHistory(name);
             auto table = std::make_unique<data::Table>(&companyYear);
@@ -159,17 +155,8 @@ public:
 
     void InsertHeader()
     {
-        m_headers.insert();
-        set(m_headers, "FNTEDCT", kAdjustmentSource);
-        set(m_headers, "PREFDCT", kAdjustmentPrefix);
-        set(m_headers, "CBTEDCT", m_number);
-        set(m_headers, "FECHDCT", m_run.voucherDate);
-        set(m_headers, "DESCDCT", QString(QString::fromUtf8("Ajustes por Inflación PAG= ") + m_run.factorText));
-        set(m_headers, "STATDCT", QStringLiteral("0"));
-        set(m_headers, "USERDCT", m_run.userName);
-        set(m_headers, "SUDBDCT", 0.0);
-        set(m_headers, "SUCRDCT", 0.0);
-        m_headers.post();
+        m_voucher.InsertHeader(m_run.voucherDate,
+                               QString(QString::fromUtf8("Ajustes por Inflación PAG= ") + m_run.factorText));
     }
 
     bool consignmentFound(const InventoryAdjustmentRow& row)
@@ -187,35 +174,15 @@ public:
     {
         const double debit = amount > 0 ? amount : 0.0;
         const double credit = amount < 0 ? -amount : 0.0;
-        m_lines.insert();
-        set(m_lines, "FNTEMVK", kAdjustmentSource);
-        set(m_lines, "PREFMVK", kAdjustmentPrefix);
-        set(m_lines, "CBTEMVK", m_number);
-        set(m_lines, "CDGOCTA", account);
-        set(m_lines, "CDGOINT", item);
-        set(m_lines, "BODEMVI", lineWarehouse);
-        set(m_lines, "FECHMVK", m_run.periodStart);
-        set(m_lines, "DESCMVK", kind == QLatin1Char('N') ? kExistenceLineDescription : kExitLineDescription);
-        set(m_lines, "VRDBMVK", debit);
-        set(m_lines, "VRCRMVK", credit);
-        set(m_lines, "CDGOANA", analysis);
-        set(m_lines, "CDGOCCTO", costCentre);
-        set(m_lines, "USERMVK", m_run.userName);
-        set(m_lines, "ORITMVK", QStringLiteral("02"));
-        set(m_lines, "FCORMVK", QDate::currentDate());
-        set(m_lines, "HORGMVK", MakeTimeKey());
-        set(m_lines, "TIPOMOV", m_run.lineStamp());
-        m_lines.post();
-        const qint64 line = m_lines.recNo();
-        HistoryMovement movement;
-        movement.keyFields = QStringLiteral("CDGOCTA");
-        movement.keys = {account};
-        movement.month = m_run.ledgerMonth();
-        movement.debit = debit;
-        movement.credit = credit;
-        PostHistoryMovement(m_history, movement, {m_run.ledgerMonth(), m_run.userName, m_run.valueDecimals});
-        m_debits = RoundToDecimals(m_debits + debit, m_run.valueDecimals);
-        m_credits = RoundToDecimals(m_credits + credit, m_run.valueDecimals);
+        const qint64 line = m_voucher.AppendLine(
+            account, m_run.periodStart, kind == QLatin1Char('N') ? kExistenceLineDescription : kExitLineDescription,
+            debit, credit, [&](data::Table& row) {
+                set(row, "CDGOINT", item);
+                set(row, "BODEMVI", lineWarehouse);
+                set(row, "CDGOANA", analysis);
+                set(row, "CDGOCCTO", costCentre);
+                set(row, "TIPOMOV", m_run.lineStamp());
+            });
         // A zero amount changes no value; recomputing the costs would only
         // disturb them.
         if (!postStock || amount == 0)
@@ -242,15 +209,7 @@ public:
         }
     }
 
-    void UpdateTotals()
-    {
-        if (!m_headers.findKey({kAdjustmentSource, kAdjustmentPrefix, m_number}))
-            throw data::DataError(kAdjustmentHeaderUpdateError);
-        m_headers.edit();
-        set(m_headers, "SUDBDCT", m_debits);
-        set(m_headers, "SUCRDCT", m_credits);
-        m_headers.post();
-    }
+    void UpdateTotals() { m_voucher.UpdateTotals(kAdjustmentHeaderUpdateError); }
 
 private:
     static void set(data::Table& table, const char* field, const QVariant& value)
@@ -281,7 +240,7 @@ private:
         m_postings.append();
         set(m_postings, "FNTEAXM", kAdjustmentSource);
         set(m_postings, "PREFAXM", kAdjustmentPrefix);
-        set(m_postings, "CBTEAXM", m_number);
+        set(m_postings, "CBTEAXM", m_voucher.number());
         set(m_postings, "LINEAXM", line);
         set(m_postings, "TABLAXM", name);
         if (name == kInventoryHistory) {
@@ -313,15 +272,10 @@ private:
     }
 
     const InventoryVoucherRun& m_run;
-    QString m_number;
-    data::Table m_headers;
-    data::Table m_lines;
-    data::Table m_history;
+    AdjustmentVoucher m_voucher;
     data::Table m_postings;
     QHash<QString, data::Table*> m_stock;
     std::vector<std::unique_ptr<data::Table>> m_owned;
-    double m_debits = 0;
-    double m_credits = 0;
 };
 
 // Takes a recorded posting back out of its history row.
@@ -451,32 +405,17 @@ AdjustmentOutcome WriteInventoryAdjustmentVoucher(data::Connection& companyYear,
         return AdjustmentRefused(QString::fromUtf8("No hay artículos calculados para grabar el comprobante"));
 
     std::unique_ptr<AdjustmentRunLock> lock;
-    try {
-        lock = std::make_unique<AdjustmentRunLock>(global, run.company());
-    } catch (const std::exception& e) {
-        return AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e));
-    }
-    // The year's control records follow its vouchers before the period is
-    // checked (see the account adjustment).
-    const AdjustmentOutcome aligned = AlignControlRecords(global, companyYear, run.company(), run.year);
-    if (!aligned.done)
-        return aligned;
+    // Another user may have saved the period since the calculation.
+    const AdjustmentOutcome begun = BeginAdjustmentVoucher(
+        companyYear, global, run.company(), run.year, [&] { return inventoryPeriodFree(global, run); }, lock);
+    if (!begun.done)
+        return begun;
+    const QString number = begun.voucherNumber;
+    const QString sequence = begun.controlSequence;
     auto noting = [&](AdjustmentOutcome o) {
-        o.repairs = aligned.repairs;
+        o.repairs = begun.repairs;
         return o;
     };
-    // Another user may have saved the period since the calculation.
-    if (AdjustmentOutcome free = inventoryPeriodFree(global, run); !free.done)
-        return noting(free);
-
-    QString number;
-    QString sequence;
-    try {
-        number = NextAdjustmentNumber(companyYear);
-        sequence = NextControlSequence(global, run.company());
-    } catch (const std::exception& e) {
-        return noting(AdjustmentFailed(kControlRecordError + QLatin1Char('\r') + data::ErrorText(e)));
-    }
 
     const int rowCount = int(result.rows.size());
     try {
@@ -519,9 +458,9 @@ AdjustmentOutcome WriteInventoryAdjustmentVoucher(data::Connection& companyYear,
                                               {sequence, kInventoryAdjustmentKind, run.period(), number, run.factor});
         });
     } catch (const std::exception& e) {
-        // A posting routine that failed has told the user already.
-        if (dynamic_cast<const SilentAbort*>(&e))
-            return noting({});
+        // A posting routine that failed says why.
+        if (const auto* abort = dynamic_cast<const SilentAbort*>(&e))
+            return noting(AdjustmentFailed(*abort));
         return noting(AdjustmentFailed(kHeaderInsertError + QLatin1Char('\r') + data::ErrorText(e)));
     }
     if (progress.step)
@@ -530,7 +469,7 @@ AdjustmentOutcome WriteInventoryAdjustmentVoucher(data::Connection& companyYear,
     AdjustmentOutcome outcome = AdjustmentDone();
     outcome.voucherNumber = number;
     outcome.controlSequence = sequence;
-    outcome.repairs = aligned.repairs;
+    outcome.repairs = begun.repairs;
     try {
         WriteControlRecord(global, run.company(), kInventoryAdjustmentKind, run.period(), run.factor, sequence, number);
     } catch (const std::exception& e) {
@@ -579,14 +518,7 @@ void postLineIntoAccountHistory(data::Connection& companyYear, data::Table& line
     data::Table history(&companyYear);
     history.setTableName(QStringLiteral("TBLKONHI"));
     history.open();
-    HistoryMovement movement;
-    movement.keyFields = QStringLiteral("CDGOCTA");
-    movement.keys = {lines.fieldByName(QStringLiteral("CDGOCTA"))->asString()};
-    movement.month = ledgerMonth;
-    movement.debit = lines.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
-    movement.credit = lines.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
-    movement.sign = sign;
-    PostHistoryMovement(history, movement, SessionPostingContext());
+    AdjustmentVoucher::PostLineHistory(history, lines, ledgerMonth, sign, SessionPostingContext());
 }
 
 } // namespace
@@ -690,18 +622,13 @@ AdjustmentOutcome DeleteAdjustmentVoucher(data::Connection& companyYear, data::C
                 undoStockPosting(companyYear, postings, context);
                 postings.deleteRecord();
             }
-            data::Table headers(&companyYear);
-            headers.setTableName(QStringLiteral("TBLKONDC"));
-            headers.setIndexName(QStringLiteral("CMPBNTE"));
-            headers.open();
-            if (headers.findKey(key))
-                headers.deleteRecord();
+            AdjustmentVoucher::DeleteHeader(companyYear, number);
             YearAgreement::DeleteAdjustmentRun(*companyYear.store(), number);
         });
     } catch (const std::exception& e) {
         // The voucher stays whole, and so does its control record.
-        if (dynamic_cast<const SilentAbort*>(&e))
-            return noting({});
+        if (const auto* abort = dynamic_cast<const SilentAbort*>(&e))
+            return noting(AdjustmentFailed(*abort));
         return noting(AdjustmentFailed(kAdjustmentDeleteError + QLatin1Char('\r') + data::ErrorText(e)));
     }
     // The voucher is gone: the period is open again. Its control record

@@ -31,8 +31,8 @@
 // the control record; a deletion commits the voucher's removal first and
 // then removes the control record. Both run under the company's run lock
 // (AdjustmentRunLock) and first bring the year's control records into line
-// with its vouchers (YearAgreement). Messages go through the dialogs
-// service.
+// with its vouchers (YearAgreement). What is to be told comes back in the
+// outcome.
 #include "frame/posting/PostingContext.h"
 #include "ledger/rules/InventoryAdjustment.h"
 

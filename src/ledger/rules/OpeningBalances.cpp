@@ -1,7 +1,7 @@
 #include "ledger/rules/OpeningBalances.h"
 
+#include "frame/core/RecordLocking.h"
 #include "frame/posting/BalanceHelpers.h"
-#include "frame/posting/RecordLocking.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"

@@ -2,10 +2,10 @@
 
 #include "frame/core/DocumentCodes.h"
 #include "frame/core/Money4.h"
+#include "frame/core/RecordLocking.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/BalanceHelpers.h"
 #include "frame/posting/DocumentNumbering.h"
-#include "frame/posting/RecordLocking.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "frame/posting/RowEdit.h"
 #include "platform/data/Connection.h"

@@ -75,15 +75,15 @@ QString RoomExceededMessage();
 
 // The next order number of the side's order source, taken in its yearly
 // counter row (MES 13) whatever the source's own numbering kind, in the
-// series seriesDigit: series 1 and counter 11 give "100012". "000000" after
+// series seriesDigit: series 1 and counter 11 give "100012". Refused with
 // the side's own message when the counter row is missing (nothing is
-// written), or after the service's message when the series is full.
+// written), or with the service's when the series is full.
 QString TakeOrderNumber(data::Table& counters, Side side, int seriesDigit);
 
 // The document number of a source that numbers itself (kind "1" monthly,
 // "2" yearly), in the series typed (the first character of typedNumber),
-// in the counter row of sessionMonth (1..13). "000000" after the message
-// when it cannot be taken.
+// in the counter row of sessionMonth (1..13). Refused (the numbering
+// service's RuleError) when it cannot be taken.
 QString TakeVoucherNumber(data::Table& counters, const QString& source, const QString& numberingKind,
                           const QString& typedNumber, int sessionMonth);
 
@@ -168,8 +168,8 @@ DocumentTotals RecomputeDocumentTotals(data::Connection& connection, Side side, 
                                        int valueDecimals);
 
 // Writes the totals into the current header (VLR_BRUTO, VLR_IVA,
-// VLR_DSCTO) under its lock. A write error is shown as "Error Actualizando
-// documento" followed by its text and ends the unit of work.
+// VLR_DSCTO) under its lock. A write error is refused as "Error Actualizando
+// documento" followed by its text, ending the unit of work.
 void WriteHeaderTotals(data::Table& header, const DocumentTotals& totals, const PostingContext& context);
 
 // --- Goods given: the item's cost and price ------------------------------------

@@ -1,10 +1,10 @@
 #include "ledger/rules/OpeningDocuments.h"
 
 #include "frame/core/Money4.h"
+#include "frame/core/RecordLocking.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/BalanceHelpers.h"
 #include "frame/posting/OpenDocumentColumns.h"
-#include "frame/posting/RecordLocking.h"
 #include "ledger/rules/OpeningBalances.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -12,7 +12,6 @@
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <QTime>
 #include <cmath>
@@ -309,7 +308,8 @@ InstalmentRun CreateInstalments(data::Connection& connection, OpeningPartyKind k
             ++run.failed;
             continue;
         } catch (const data::DataError& error) {
-            Dialogs::error(QStringLiteral("Error insertando documento soporte\n") + error.message());
+            run.told << RuleMessage{MsgIcon::Error, QStringLiteral("Error insertando documento soporte\n") +
+                                                        error.message()};
             ++run.failed;
             continue;
         }

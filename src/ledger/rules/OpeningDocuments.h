@@ -16,6 +16,7 @@
 //  - the statement window's entry mode changes a document's initial value
 //    (or deletes the document) and carries the difference into the holder's
 //    opening and the third party row in the same unit of work.
+#include "frame/core/RuleError.h"
 #include "frame/posting/PostingContext.h"
 
 #include <QDate>
@@ -77,6 +78,7 @@ struct InstalmentRun
     int failed = 0;           // instalments reported and skipped
     double amount = 0;        // their value, added to the holder's opening
     double holderOpening = 0; // the holder's opening afterwards
+    RuleMessages told;        // why instalments were skipped, in order
 };
 
 namespace OpeningDocuments {
@@ -122,10 +124,10 @@ QString EntryRefusal(data::Connection& connection, OpeningPartyKind kind, const 
 // unit of work each (document, the holder's opening with its cascade and
 // USER, and the third party row when thirdParties). The holder's row is
 // created by the first instalment when the holder has none on the account.
-// An instalment that cannot be written is reported ("Error insertando
-// documento soporte", a line break and the error) through the dialogs
-// service and skipped; the others are still written and keep their own due
-// dates. Call EntryRefusal first.
+// An instalment that cannot be written is reported in the run's told
+// ("Error insertando documento soporte", a line break and the error) and
+// skipped; the others are still written and keep their own due dates. Call
+// EntryRefusal first.
 InstalmentRun CreateInstalments(data::Connection& connection, OpeningPartyKind kind, const QString& account,
                                 const QString& holder, const InstalmentEntry& entry, bool thirdParties,
                                 const PostingContext& context);

@@ -1,9 +1,9 @@
 #include "ledger/rules/OpeningStock.h"
 
-#include "frame/core/SilentAbort.h"
+#include "frame/core/RecordLocking.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/InventoryPosting.h"
-#include "frame/posting/RecordLocking.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "frame/posting/RowEdit.h"
 #include "platform/data/Connection.h"
@@ -13,7 +13,6 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
-#include "platform/dialogs/Dialogs.h"
 
 #include <cmath>
 #include <memory>
@@ -29,13 +28,12 @@ QString mm(int month)
     return PadText(2, QLatin1Char('R'), QLatin1Char('0'), QString::number(month));
 }
 
-// Shows a failure once and ends the unit of work; what another process
-// holds (or a busy database) goes unshown to the unit's runner, which
+// Refuses with the failure, ending the unit of work; what another process
+// holds (or a busy database) goes as it is to the unit's runner, which
 // tries again.
 [[noreturn]] void failWith(const QString& text, const std::exception& error)
 {
-    Dialogs::error(text + QLatin1Char('\r') + data::ErrorText(error));
-    throw SilentAbort();
+    Refuse(text + QLatin1Char('\r') + data::ErrorText(error));
 }
 
 double valueOf(const data::Dataset& row, const QString& column)
@@ -382,7 +380,7 @@ double SaleValueOf(double cost, double margin)
     return margin == 100.0 ? cost : cost / (1.0 - margin / 100.0);
 }
 
-int RecomputeItemPriceList(data::Connection& connection, const StockContext& context, const QString& item)
+RuleMessages RecomputeItemPriceList(data::Connection& connection, const StockContext& context, const QString& item)
 {
     const int month = WorkingMonth(context.sessionMonth);
     const QString code = item.trimmed();
@@ -406,7 +404,7 @@ int RecomputeItemPriceList(data::Connection& connection, const StockContext& con
         rows << lists->bookmark();
 
     data::Query work(&connection);
-    int failed = 0;
+    RuleMessages failed;
     for (qint64 bookmark : rows) {
         try {
             data::UnitOfWork::run(*connection.store(), [&] {
@@ -438,11 +436,11 @@ int RecomputeItemPriceList(data::Connection& connection, const StockContext& con
                 RecomputeListPrices(*lists, work, context.posting(), sale, margin, facts.globalCost, base, list,
                                     warehouse, code, context.account);
             });
-        } catch (const SilentAbort&) {
-            ++failed; // already told
+        } catch (const SilentAbort& e) {
+            failed << MessagesOf(e); // the edit's own failure
         } catch (const data::DataError& e) {
-            Dialogs::error(QStringLiteral("Error actualizando Lista de precios") + QLatin1Char('\r') + e.message());
-            ++failed;
+            failed << RuleMessage{MsgIcon::Error,
+                                  QStringLiteral("Error actualizando Lista de precios") + QLatin1Char('\r') + e.message()};
         }
     }
     return failed;

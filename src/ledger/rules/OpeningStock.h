@@ -14,6 +14,7 @@
 // The working month is the session's; the closing period ("13") works on
 // December, as the stock and price-list tables keep no closing-period
 // unit costs, margins or sale values.
+#include "frame/core/RuleError.h"
 #include "frame/posting/PostingContext.h"
 
 #include <QString>
@@ -142,15 +143,15 @@ void RemoveWarehouseOpeningFromAccountItem(data::Connection& connection, const S
 
 // VUCSMIN := the item's value over its units in every account's TBLINVHI
 // row, in the openings of AverageCostMonth; nothing is written when the
-// units add up to 0. Errors are shown and end the unit.
+// units add up to 0. Errors are refused and end the unit.
 void RecomputeItemAverageCost(data::Connection& connection, const QString& item, int sessionMonth);
 
 // Re-derives the item's price-list rows of the working month (base "1"
 // from the average cost, "2" from the calculated cost, others unchanged)
 // and the months from the first on (RecomputeListPrices); each row in its
-// own unit of work. A row that fails is reported with "Error actualizando
-// Lista de precios" and skipped. Returns the number of rows that failed.
-int RecomputeItemPriceList(data::Connection& connection, const StockContext& context, const QString& item);
+// own unit of work. A row that fails is skipped; answers why, one message a
+// row ("Error actualizando Lista de precios" and the error).
+RuleMessages RecomputeItemPriceList(data::Connection& connection, const StockContext& context, const QString& item);
 
 // The sale value of a margin over a cost: cost / (1 - margin / 100); a
 // margin of 100 leaves the cost itself.

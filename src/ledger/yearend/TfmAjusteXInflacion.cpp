@@ -1,11 +1,11 @@
 #include "ledger/yearend/TfmAjusteXInflacion.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/core/RecordLocking.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/TfmSrchDlg.h"
-#include "frame/posting/RecordLocking.h"
 #include "frame/prints/PreviewCommand.h"
 #include "frame/windows/MdiChildren.h"
 #include "ledger/vouchers/TrptNotaContab.h"

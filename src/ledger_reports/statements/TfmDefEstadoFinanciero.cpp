@@ -1,10 +1,10 @@
 #include "ledger_reports/statements/TfmDefEstadoFinanciero.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/core/RecordLocking.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/TfmEntrada.h"
-#include "frame/posting/RecordLocking.h"
 #include "frame/windows/MdiChildren.h"
 #include "ledger_reports/rules/StatementCatalogue.h"
 #include "ledger_reports/rules/StatementTables.h"

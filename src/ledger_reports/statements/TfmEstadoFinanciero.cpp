@@ -1,11 +1,11 @@
 #include "ledger_reports/statements/TfmEstadoFinanciero.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/core/RecordLocking.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
 #include "frame/forms/TfmSrchDlg.h"
-#include "frame/posting/RecordLocking.h"
 #include "ledger_reports/rules/StatementTables.h"
 #include "ledger_reports/statements/StatementChoicesPanel.h"
 #include "ledger_reports/statements/StatementPrint.h"

@@ -4,6 +4,7 @@
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/MasterFormKit.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/windows/MdiChildren.h"
 #include "partners/customers/CustomerPanes.h"
 #include "platform/data/DataError.h"
@@ -182,7 +183,8 @@ void TFrmAnalisisClientes::Pedidos1Click(int tag)
     try {
         ShowCustomerPane(item.pane, tblCliente1->fieldByName(QStringLiteral("CDGOCLI"))->asString(),
                          m_prefix + QString::fromLatin1(item.suffix));
-    } catch (const SilentAbort&) {
+    } catch (const SilentAbort& e) {
+        TellAbort(e);
     } catch (const data::OperationAborted&) {
     } catch (const data::DataError& e) {
         Dialogs::error(e.message());

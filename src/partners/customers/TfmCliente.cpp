@@ -5,11 +5,12 @@
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/HourglassCursor.h"
 #include "frame/core/Parametros.h"
+#include "frame/core/RecordLocking.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
 #include "frame/forms/MasterFormKit.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/forms/TfmSrchDlg.h"
-#include "frame/posting/RecordLocking.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "frame/prints/TfrmPreview.h"
@@ -607,7 +608,8 @@ void TfmCliente::FormCreate()
         return [f](data::Field& field) {
             try {
                 f(field);
-            } catch (const SilentAbort&) {
+            } catch (const SilentAbort& e) {
+                TellAbort(e);
                 throw data::OperationAborted();
             }
         };

@@ -24,6 +24,10 @@ TrptAnalizCartera::TrptAnalizCartera(const CustomerSelection& selection, const Q
 {
     setObjectName("rptAnalizCartera");
     setDraftLook(true);
+    // Five texts and six amounts: on a portrait page the amounts took the
+    // texts' room (a reference "F1500" printed "F15") and the bucket
+    // headings ran together. The twin is 132 characters wide, as wide paper.
+    setLandscape();
     setCutOffLine(QLocale().toString(analysisDate, QLocale::ShortFormat));
     setMargins(QMarginsF(10, 15, 10, 15));
     TitleBand1->setHeight(13);
@@ -61,10 +65,10 @@ TrptAnalizCartera::TrptAnalizCartera(const CustomerSelection& selection, const Q
     textField(foot.text, 0, 12, 10, "UPGOMCL", Kind::Date);
     paperLabel(foot.paper, QRectF(42, 0, 12, 5), "Zona:");
     paperField(foot.paper, QRectF(54, 0, 8, 5), "ZONAMCL");
-    paperLabel(foot.paper, QRectF(64, 0, 18, 5), "Vendedor :");
-    paperField(foot.paper, QRectF(82, 0, 8, 5), "VENDMCL");
-    paperField(foot.paper, QRectF(90, 0, 50, 5), "NOMBRPV");
-    paperLabel(foot.paper, QRectF(140, 0, pageWidthMm() - 140, 5), selection.caption);
+    paperLabel(foot.paper, QRectF(64, 0, 24, 5), "Vendedor :");
+    paperField(foot.paper, QRectF(88, 0, 8, 5), "VENDMCL");
+    paperField(foot.paper, QRectF(96, 0, 60, 5), "NOMBRPV");
+    paperLabel(foot.paper, QRectF(156, 0, pageWidthMm() - 156, 5), selection.caption);
     label(foot, QRectF(0, 6, 40, 5), 0, 24, "TOTAL CLIENTE");
     sumsUnder(foot, QStringList{"VALOMFC"} + QStringList(std::begin(kCxcAgeingAmounts), std::end(kCxcAgeingAmounts)),
               Under(6, 0));

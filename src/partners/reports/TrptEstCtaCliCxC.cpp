@@ -15,12 +15,13 @@ TrptEstCtaCliCxC::TrptEstCtaCliCxC(const CustomerSelection& selection, double ra
     setObjectName("rptEstCtaCliCxC");
     setDraftLook(true);
     setCutOffLine("Fecha Corte " + QLocale().toString(cutOff, QLocale::ShortFormat));
-    // The document's balance prints on the twin only.
+    // The document's balance prints on the twin only; on paper its column
+    // holds the heading and the customer's balance total under it.
     QList<Column> columns{Column("Td", "TIDOMFC", Kind::Text, 8, 3).twin("TD"),
                           Column("Documento", "NUDOMFC", Kind::Text, 18, 10).twin("DOCUMENTO"),
                           Column("Vencimiento", "VCTOMFC", Kind::Date, 20, 11).twin("VENCIMIENTO"),
                           Column("Giro", "REFEMFC", Kind::Text, 14, 6).twin("GIRO"),
-                          Column("Valor Total", "VALOMFC", Kind::Amount, 0, 18).twin("VALOR TOTAL"),
+                          Column("Valor Total", "VALOMFC", Kind::Amount, 26, 18).twin("VALOR TOTAL").linesOnTwinOnly(),
                           Column("Valor por Vencer", "ValorCorriente", Kind::Amount, 26, 18).twin("VALOR POR VENCER"),
                           Column("Valor Vencido", "ValorVencido", Kind::Amount, 26, 18).twin("VALOR VENCIDO")};
     const bool interest = rate != 0;
@@ -36,7 +37,6 @@ TrptEstCtaCliCxC::TrptEstCtaCliCxC(const CustomerSelection& selection, double ra
 
     const Bands foot = customer.footer(6, 2);
     label(foot, QRectF(0, 0, 30, 5), 0, 15, "SALDO TOTAL", "SALDO TOTAL :");
-    paperField(foot.paper, QRectF(30, 0, 30, 5), "TotSaldo", Kind::Amount);
     sumsUnder(foot, {"VALOMFC", "ValorCorriente", "ValorVencido"}, Under(0, 0));
     if (interest) {
         // The average of the customer's days, each printout over its own
@@ -58,7 +58,7 @@ bool TrptEstCtaCliCxC::Load()
             WriteCustomer(addRow(l.onPaper ? On::Both : On::Text), c.customer)
                 .set("TIDOMFC", l.type, "NUDOMFC", l.number, "VCTOMFC", l.due, "REFEMFC", l.reference, "VALOMFC",
                      l.balance, "ValorCorriente", l.current, "ValorVencido", l.overdue, "DiasVencido", l.days,
-                     "Intereses", l.interest, "TotSaldo", c.paper.balance, "PromDiasPapel", days(c.paper.averageDays),
+                     "Intereses", l.interest, "PromDiasPapel", days(c.paper.averageDays),
                      "PromDias", days(c.text.averageDays));
     return true;
 }

@@ -23,7 +23,7 @@ struct VoucherKey
 // Writes the voucher's key into the carrier invoice, in one unit of work
 // (a row another user holds is waited for outside the transaction). False
 // when there is no such invoice: nothing is written then. A failure of the
-// write is told to the user and ends in SilentAbort.
+// write is raised as a RuleError with its message.
 bool StampCarrierInvoiceVoucher(data::Connection& companyYear, const QString& carrier, const QString& invoice,
                                 const VoucherKey& voucher, const PostingContext& context);
 

@@ -8,8 +8,8 @@
 // work and show what they refuse.
 //
 // Posting follows the posting contract of frame/posting/HistoryPosting.h: it
-// runs inside the caller's unit of work; a failure is shown once and raised
-// as SilentAbort so the unit rolls back whole.
+// runs inside the caller's unit of work; a failure is raised as a RuleError
+// with its message so the unit rolls back whole.
 #include "frame/posting/VoucherPosting.h"
 
 #include <QDate>

@@ -4,10 +4,10 @@
 
 #include "frame/core/HourglassCursor.h"
 #include "frame/core/Parametros.h"
+#include "frame/core/RecordLocking.h"
 #include "frame/data/DataUtils.h"
 #include "frame/forms/MasterFormKit.h"
 #include "frame/forms/ShowMultiButtonDialog.h"
-#include "frame/posting/RecordLocking.h"
 #include "partners/PartnerThirdParty.h"
 #include "partners/rules/SupplierRules.h"
 #include "partners/suppliers/TfmNewCnt.h"

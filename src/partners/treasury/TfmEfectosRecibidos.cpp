@@ -6,6 +6,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/ControlUtils.h"
 #include "frame/forms/FormTable.h"
+#include "frame/forms/RuleMessages.h"
 #include "partners/treasury/TfmDocSoporte.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -267,8 +268,12 @@ void TfmEfectosRecibidos::saveInstrumentWithLine(const std::function<void()>& wr
     } catch (const data::OperationAborted&) {
         m_host.ReloadReceipt();
         throw;
-    } catch (const SilentAbort&) {
+    } catch (const SilentAbort& e) {
         m_host.ReloadReceipt();
+        // A rule's refusal is told once no unit is left open around this one.
+        if (MessagesOf(e).size() > 0 && tblEfectos->store()->inTransaction())
+            throw;
+        TellAbort(e);
         throw data::OperationAborted();
     } catch (...) {
         m_host.ReloadReceipt();
@@ -317,8 +322,12 @@ void TfmEfectosRecibidos::deleteInstrumentWithLine(const std::function<void()>& 
         if (!refusal.reason.isEmpty())
             Dialogs::error(refusal.reason);
         throw data::OperationAborted();
-    } catch (const SilentAbort&) {
+    } catch (const SilentAbort& e) {
         m_host.ReloadReceipt();
+        // A rule's refusal is told once no unit is left open around this one.
+        if (MessagesOf(e).size() > 0 && tblEfectos->store()->inTransaction())
+            throw;
+        TellAbort(e);
         throw data::OperationAborted();
     } catch (...) {
         m_host.ReloadReceipt();

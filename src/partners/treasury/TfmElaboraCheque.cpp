@@ -12,7 +12,9 @@
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/report/DisplayFormat.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FieldDisplay.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,8 +149,9 @@ bool TfmElaboraCheque::IssueCheque(data::Dataset& Master, data::Table& Detail, b
     m_detail = &Detail;
     m_value = Value;
     m_voucherDate = VoucherDate;
+    // The amount as every window shows money, not as the system locale would.
     lblValor->setText(QStringLiteral("Valor del Cheque: ") +
-                      QLocale().toCurrencyString(Value, gParams.PrimaryCurrencySymbol, 2));
+                      report::DisplayFormat::formatFloat(Value, ui::FieldDisplay::currencyFormat()));
     try {
         OpenTableOrAbort(*tblBanco);
     } catch (const SilentAbort&) {

@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace zav {
 
@@ -85,11 +86,19 @@ TfmRecCaja::TfmRecCaja(QWidget* owner) : TfmNota(owner)
     // What each grid shows as "Valor" while its lines are browsed: a payment
     // is the money received (a debit, from a credit-balance document, shows
     // negative); a concept the amount it takes off (a credit shows negative).
+    // A voucher that pays out mirrors both: its payment lines are debits and
+    // its concepts (withholdings) credits, which show positive; the payment
+    // and the cheque lines, which the concepts grid lists too, show as what
+    // they are against the concepts (the payment negative, the cheque
+    // positive), not as withholdings.
     tblDetalle->addCalculatedField(QString::fromLatin1(kPaymentValueField), data::FieldType::Double, 0, 2);
     tblDetalle->addCalculatedField(QString::fromLatin1(kConceptValueField), data::FieldType::Double, 0, 2);
-    tblDetalle->onCalcFields = [](data::Dataset& d) {
-        const double debit = d.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
-        const double credit = d.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+    tblDetalle->onCalcFields = [this](data::Dataset& d) {
+        double debit = d.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
+        double credit = d.fieldByName(QStringLiteral("VRCRMVK"))->asFloat();
+        const bool paysOut = FConceptKind == QLatin1String("C");
+        if (paysOut)
+            std::swap(debit, credit);
         d.fieldByName(QString::fromLatin1(kPaymentValueField))->setAsFloat(credit != 0 ? credit : -debit);
         d.fieldByName(QString::fromLatin1(kConceptValueField))->setAsFloat(debit > 0 ? debit : -credit);
     };
@@ -192,11 +201,15 @@ void TfmRecCaja::buildReceiptPanel()
 
     nedTotalCartera = number("nedTotalCartera", "TotalCartera");
     nedVlrNeto = number("nedVlrNeto", "VlrNeto");
+    lblTotalCartera = new QLabel(QStringLiteral("Total a Cartera"), pnlCabecera);
+    lblTotalCartera->setObjectName(QStringLiteral("lblTotalCartera"));
+    lblVlrNeto = new QLabel(QStringLiteral("A Recibir Neto"), pnlCabecera);
+    lblVlrNeto->setObjectName(QStringLiteral("lblVlrNeto"));
     if (totals) {
         const int row = totals->rowCount();
-        totals->addWidget(new QLabel(QStringLiteral("Total a Cartera"), pnlCabecera), row, 4);
+        totals->addWidget(lblTotalCartera, row, 4);
         totals->addWidget(nedTotalCartera, row, 5);
-        totals->addWidget(new QLabel(QStringLiteral("A Recibir Neto"), pnlCabecera), row + 1, 4);
+        totals->addWidget(lblVlrNeto, row + 1, 4);
         totals->addWidget(nedVlrNeto, row + 1, 5);
     }
 
@@ -270,6 +283,9 @@ void TfmRecCaja::buildReceiptPanel()
 void TfmRecCaja::FormCreate()
 {
     TfmNota::FormCreate();
+    // Each kind of voucher names its totals when its header opens.
+    lblTotalCartera->setText(tblMaestro->fieldByName(QStringLiteral("TotalCartera"))->displayLabel());
+    lblVlrNeto->setText(tblMaestro->fieldByName(QStringLiteral("VlrNeto"))->displayLabel());
     ReceiptInProgress = false;
     LoadConceptList();
     OpenTableOrAbort(*tblImpuesto);
@@ -350,6 +366,8 @@ void TfmRecCaja::tblMaestroAfterOpen(data::Dataset& dataset)
     TfmNota::tblMaestroAfterOpen(dataset);
     for (const char* name : {"OTDBDCT", "OTCRDCT", "TotalCartera", "VlrNeto"})
         dataset.fieldByName(QString::fromLatin1(name))->setCurrency(true);
+    dataset.fieldByName(QStringLiteral("TotalCartera"))->setDisplayLabel(QStringLiteral("Total a Cartera"));
+    dataset.fieldByName(QStringLiteral("VlrNeto"))->setDisplayLabel(QStringLiteral("A Recibir Neto"));
 }
 
 void TfmRecCaja::tblDetalleAfterOpen(data::Dataset& dataset)

@@ -153,6 +153,9 @@ public:
     QToolButton* tbtEfectos = nullptr; // "Efectos Recibidos"
     ui::DBNumEdit* nedTotalCartera = nullptr;
     ui::DBNumEdit* nedVlrNeto = nullptr;
+    // Their captions: the display labels each voucher kind gives the totals.
+    QLabel* lblTotalCartera = nullptr;
+    QLabel* lblVlrNeto = nullptr;
 
     // --- Receipt state -----------------------------------------------------------
     bool ReceiptInProgress = false;

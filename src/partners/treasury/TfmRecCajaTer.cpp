@@ -31,6 +31,15 @@ TfmRecCajaTer::TfmRecCajaTer(QWidget* owner) : TfmRecCaja(owner)
     tblMaestro->addLookupField(QStringLiteral("Tercero"), data::FieldType::Character, 40, QStringLiteral("BENEDCT"),
                                tblTercero, QStringLiteral("NITBTCR"), QStringLiteral("BENETCR"));
     buildThirdPartyControls();
+    // A third party's receipt applies no document: the line's description
+    // is typed, as every other column of the line.
+    for (int i = 0; i < dbgDetalle->columnCount(); ++i) {
+        ui::GridColumn column = dbgDetalle->column(i);
+        if (column.fieldName != QLatin1String("DESCMVK"))
+            continue;
+        column.readOnly = false;
+        dbgDetalle->setColumn(i, column);
+    }
 }
 
 TfmRecCajaTer::~TfmRecCajaTer() = default;

@@ -3,9 +3,10 @@
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/TdmGlobal.h"
-#include "frame/windows/WindowRegistry.h"
+#include "frame/forms/RuleMessages.h"
 #include "frame/posting/DocumentReference.h"
 #include "frame/windows/MdiChildren.h"
+#include "frame/windows/WindowRegistry.h"
 #include "partners/rules/CarrierInvoiceVoucher.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -130,8 +131,9 @@ TfmComprobCC* OpenCreditPurchaseVoucher(const QString& source, const QString& nu
                                         headers->fieldByName(QStringLiteral("PREFDCT"))->asString(),
                                         headers->fieldByName(QStringLiteral("CBTEDCT"))->asString()},
                                        SessionPostingContext());
-        } catch (const SilentAbort&) {
-            // Already told; the voucher stays open for the user.
+        } catch (const SilentAbort& e) {
+            // The voucher stays open for the user.
+            TellAbort(e);
         }
     }
     return form;

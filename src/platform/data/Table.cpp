@@ -992,10 +992,44 @@ void Table::updateRow(const Record& record, const QVariantList& values, const QL
     bind << record.recNo;
     const QString sql = QStringLiteral("UPDATE ") + m_schema->physical + QStringLiteral(" SET ") +
                         sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                        m_store->dialect().quoteIdentifier(Dialect::recnoColumn()) + QStringLiteral(" = ?") +
-                        returningRow(bind);
+                        m_store->dialect().quoteIdentifier(Dialect::recnoColumn()) + QStringLiteral(" = ?");
+    if (writtenAsItStands(changed)) {
+        // Numbers are stored as the doubles and integers they are written
+        // as: the row is what was written, under this process's lock, and
+        // reading it back would only cost the whole row's width again.
+        m_store->executeRows(sql, bind, {}, m_tableName);
+        Record posted = record;
+        posted.values = values;
+        posted.readMark = m_store->readMark();
+        m_cursor->posted = std::move(posted);
+        m_cursor->postedShows = true;
+        return;
+    }
     m_store->executeRows(
-        sql, bind, [&](const QSqlQuery& q) { keepPosted(q); }, m_tableName);
+        sql + returningRow(bind), bind, [&](const QSqlQuery& q) { keepPosted(q); }, m_tableName);
+}
+
+bool Table::writtenAsItStands(const QList<bool>& changed)
+{
+    // The row keeps its place and stays in view when nothing but the live
+    // rows' own condition decides what shows, and no part of the order's key
+    // is written.
+    if (conditions().size() != (m_showDeleted ? 0 : 1))
+        return false;
+    const IndexSchema* index = m_activeIndex >= 0 ? &m_schema->indexes[m_activeIndex] : nullptr;
+    for (int i = 0; i < changed.size(); ++i) {
+        if (!changed[i])
+            continue;
+        const FieldDef& f = m_schema->def.fields[i];
+        if (!fieldTypeNumeric(f.type))
+            return false;
+        if (index) {
+            for (const KeyTerm& term : index->terms)
+                if (term.part.field.name.compare(f.name, Qt::CaseInsensitive) == 0)
+                    return false;
+        }
+    }
+    return true;
 }
 
 void Table::deleteRow(const Record& record)

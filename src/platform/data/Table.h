@@ -145,6 +145,10 @@ private:
     const QList<SqlFragment>& conditions();
     const QString& selectList() const { return m_selectSql; }
     const QString& orderBy(bool descending) const { return descending ? m_orderDescSql : m_orderAscSql; }
+    // Whether an update writing the changed fields leaves the row as it
+    // was written (numbers only, the row staying where it shows), so the
+    // post need not read it back.
+    bool writtenAsItStands(const QList<bool>& changed);
     // " RETURNING" the select list and whether the row shows (1 or 0), for a
     // write that reads its row back; appends the values it binds.
     QString returningRow(QVariantList& values);

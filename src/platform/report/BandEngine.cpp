@@ -96,9 +96,9 @@ bool BandEngine::startLevel(Level& level)
     level.source->first();
     const QStringList names = level.source->fieldNames();
     if (!level.index || names != level.indexNames) {
-        auto index = std::make_shared<QHash<QString, int>>();
+        auto index = std::make_shared<SnapshotIndex>();
         for (int i = 0; i < names.size(); ++i)
-            index->insert(names[i].toUpper(), i);
+            index->add(names[i].toUpper(), i);
         level.index = index;
         level.indexNames = names;
     }

@@ -9,10 +9,33 @@
 
 namespace zav::report {
 
+// Where each field of a source's rows stands in a snapshot: by its
+// upper-case name, and by every spelling the report's texts have asked for
+// (they ask row after row, so a spelling is folded to upper case once).
+class SnapshotIndex
+{
+public:
+    void add(const QString& upperName, int position) { m_byUpper.insert(upperName, position); }
+    int find(const QString& field) const
+    {
+        const auto spelled = m_bySpelling.constFind(field);
+        if (spelled != m_bySpelling.constEnd())
+            return *spelled;
+        const int at = m_byUpper.value(field.toUpper(), -1);
+        if (m_bySpelling.size() < 4096)
+            m_bySpelling.insert(field, at);
+        return at;
+    }
+
+private:
+    QHash<QString, int> m_byUpper;
+    mutable QHash<QString, int> m_bySpelling;
+};
+
 class RowSnapshot
 {
 public:
-    using Index = std::shared_ptr<const QHash<QString, int>>; // upper-case name -> position
+    using Index = std::shared_ptr<const SnapshotIndex>;
 
     RowSnapshot() = default;
     RowSnapshot(const Index& index, const QStringList& names, const ReportDataSource& source) : m_index(index)
@@ -26,7 +49,7 @@ public:
     {
         if (!m_index)
             return false;
-        const int at = m_index->value(field.toUpper(), -1);
+        const int at = m_index->find(field);
         if (at < 0 || at >= m_values.size())
             return false;
         *value = m_values[at];

@@ -135,6 +135,12 @@ data::Field* DBGrid::columnField(int index) const
     return m_model->field(index);
 }
 
+QString DBGrid::columnFieldName(int index) const
+{
+    const data::Field* typed = m_model->insertField(index);
+    return typed && columnField(index) == typed ? column(index).insertFieldName : column(index).fieldName;
+}
+
 int DBGrid::selectedIndex() const
 {
     const QModelIndex current = currentIndex();
@@ -421,19 +427,54 @@ void DBGrid::applyColumnWidths()
         const GridColumn c = m_model->column(i);
         int width = c.width;
         if (width <= 0) {
-            const data::Field* f = m_model->field(i);
-            int chars = f ? f->displayWidth() : 10;
-            if (f && f->dataType() == data::FieldType::Date)
+            int chars = 0;
+            QString widest;
+            // A column that shows another field on a new row is as wide as
+            // the wider of the two.
+            for (const data::Field* f : {m_model->fieldAt(-1, i), m_model->insertField(i)}) {
+                if (!f)
+                    continue;
+                chars = qMax(chars, f->dataType() == data::FieldType::Date ? 10 : f->displayWidth());
+                const QString text = FieldDisplay::widestText(f);
+                if (text.size() > widest.size())
+                    widest = text;
+            }
+            if (chars == 0)
                 chars = 10;
-            chars = qMax(chars, m_model->headerData(i, Qt::Horizontal).toString().size());
             // A number takes the room of the widest amount its field holds as
             // shown (symbol, separators, sign), measured in the grid's font:
             // digits are wider than the average character.
-            const int widest = fontMetrics().horizontalAdvance(FieldDisplay::widestText(f));
-            width = qBound(40, qMax(chars * charWidth, widest) + 12, 400);
+            width = qBound(40, qMax(chars * charWidth, fontMetrics().horizontalAdvance(widest)) + 12, 400);
         }
+        // The title is never cut: measured as the header draws it (its font,
+        // margins and sort mark), not in characters of the cells' font.
+        width = qMax(width, horizontalHeader()->sectionSizeHint(i));
         setColumnWidth(i, width);
     }
+}
+
+void DBGrid::keepTitlesWhole()
+{
+    // The header takes its final font when the window is polished, after the
+    // widths were first laid; a title in it must still show whole.
+    for (int i = 0; i < columnCount(); ++i) {
+        const int title = horizontalHeader()->sectionSizeHint(i);
+        if (columnWidth(i) < title)
+            setColumnWidth(i, title);
+    }
+}
+
+void DBGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    keepTitlesWhole();
+}
+
+void DBGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        keepTitlesWhole();
 }
 
 } // namespace zav::ui

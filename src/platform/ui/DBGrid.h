@@ -51,7 +51,10 @@ public:
     GridColumn column(int index) const;
     void setColumn(int index, const GridColumn& column);
     int columnCount() const;
+    // The field a column shows on the current row (a column may show another
+    // field on a row being inserted, GridColumn::insertFieldName), and its name.
     data::Field* columnField(int index) const;
+    QString columnFieldName(int index) const;
 
     // The column of the current cell (the grid's selected column).
     int selectedIndex() const;
@@ -91,10 +94,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A grid shown, or given another font or style, widens any column its
+    // title no longer fits.
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void followDataset(int row);
     void applyColumnWidths();
+    void keepTitlesWhole();
     // Keyboard entry: whether rows may be added here, the first column
     // shown, and the steps the keys run.
     bool canEnterRows() const;

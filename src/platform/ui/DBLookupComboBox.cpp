@@ -5,6 +5,8 @@
 #include "platform/data/Table.h"
 #include "platform/ui/CursorTrip.h"
 
+#include <QKeyEvent>
+
 namespace zav::ui {
 
 namespace {
@@ -91,6 +93,49 @@ void DBLookupComboBox::display(const QVariant& value)
 void DBLookupComboBox::applyEditable(bool editable)
 {
     setEnabled(editable);
+}
+
+int DBLookupComboBox::itemStartingWith(const QString& prefix) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (itemText(i).startsWith(prefix, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+void DBLookupComboBox::focusInEvent(QFocusEvent* event)
+{
+    m_typed.clear();
+    QComboBox::focusInEvent(event);
+}
+
+void DBLookupComboBox::keyPressEvent(QKeyEvent* event)
+{
+    const QString key = event->text();
+    const bool letter = !key.isEmpty() && key.at(0).isPrint() &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (event->key() == Qt::Key_Backspace && !m_typed.isEmpty()) {
+        m_typed.chop(1);
+        event->accept();
+        return;
+    }
+    // A space with nothing typed opens the list, as it always has.
+    if (!letter || (m_typed.isEmpty() && key == QLatin1String(" "))) {
+        m_typed.clear();
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    // The combo's own search forgets what was typed after a short pause, so
+    // a name typed at a person's pace jumped between items.
+    int found = itemStartingWith(m_typed + key);
+    if (found >= 0) {
+        m_typed += key;
+    } else if ((found = itemStartingWith(key)) >= 0) {
+        m_typed = key;
+    }
+    event->accept();
+    if (found >= 0 && found != currentIndex())
+        onActivated(found);
 }
 
 void DBLookupComboBox::onActivated(int index)

@@ -3,6 +3,12 @@
 // and stores keyField of the chosen row in the bound field. The list is read
 // when the list dataset opens or changes (refreshList() reads it again); the
 // list dataset stays on the row it was on.
+//
+// Typing picks the first item whose text starts with what was typed since
+// the control got the keyboard, however slowly it is typed ("TRAS" picks
+// "TRASLADOS ENTRE BODEGAS" even with a pause between the letters); a key
+// that continues no item starts again from itself, Backspace takes the last
+// letter back.
 #include "platform/ui/DataAwareControl.h"
 
 #include <QComboBox>
@@ -31,14 +37,18 @@ public:
 protected:
     void display(const QVariant& value) override;
     void applyEditable(bool editable) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void onActivated(int index);
+    int itemStartingWith(const QString& prefix) const;
 
     data::DataSource* m_listSource = nullptr;
     QString m_keyField;
     QString m_listField;
     QVariant m_shown;
+    QString m_typed; // the letters typed so far
 };
 
 } // namespace zav::ui

@@ -103,7 +103,21 @@ void DatasetModel::setColumn(int index, const GridColumn& column)
 
 data::Field* DatasetModel::field(int column) const
 {
-    return column >= 0 && column < m_fields.size() ? m_fields.at(column) : nullptr;
+    return fieldAt(currentRow(), column);
+}
+
+data::Field* DatasetModel::insertField(int column) const
+{
+    return column >= 0 && column < m_insertFields.size() ? m_insertFields.at(column) : nullptr;
+}
+
+data::Field* DatasetModel::fieldAt(int row, int column) const
+{
+    if (column < 0 || column >= m_fields.size())
+        return nullptr;
+    if (row >= 0 && row == m_insertRow && m_insertFields.at(column))
+        return m_insertFields.at(column);
+    return m_fields.at(column);
 }
 
 void DatasetModel::setPageSize(int rows)
@@ -127,8 +141,11 @@ void DatasetModel::resolveFields()
         }
     }
     m_fields.clear();
-    for (const GridColumn& c : m_columns)
+    m_insertFields.clear();
+    for (const GridColumn& c : m_columns) {
         m_fields.append(ds ? ds->findField(c.fieldName) : nullptr);
+        m_insertFields.append(ds && !c.insertFieldName.isEmpty() ? ds->findField(c.insertFieldName) : nullptr);
+    }
 }
 
 QVariantList DatasetModel::readCurrent() const
@@ -537,7 +554,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         return {};
     const int row = index.row();
     const int col = index.column();
-    const data::Field* f = field(col);
+    const data::Field* f = fieldAt(row, col);
     auto value = [&]() -> QVariant {
         if (isLiveRow(row))
             return f ? f->value() : QVariant();
@@ -616,7 +633,7 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const data::Field* f = field(index.column());
+    const data::Field* f = fieldAt(index.row(), index.column());
     const data::Dataset* ds = dataSet();
     if (m_readOnly || !f || !ds || !ds->active() || m_columns.at(index.column()).readOnly || f->readOnly() ||
         f->isCalculated() || !ds->canModify())
@@ -631,9 +648,9 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     data::Dataset* ds = dataSet();
-    data::Field* f = field(index.column());
     if (index.row() != currentRow() && !moveToRow(index.row()))
         return false;
+    data::Field* f = field(index.column());
     try {
         const QVariant typed = typedValue(f, value);
         if (!ds->isEditing())

@@ -45,7 +45,12 @@ public:
     QList<GridColumn> columns() const { return m_columns; }
     const GridColumn& column(int index) const { return m_columns.at(index); }
     void setColumn(int index, const GridColumn& column);
+    // The field a column shows on the current row (the insert field while
+    // a row is inserted), and on a given view row.
     data::Field* field(int column) const;
+    data::Field* fieldAt(int row, int column) const;
+    // The field a new row shows in the column; null when it is the column's own.
+    data::Field* insertField(int column) const;
 
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool value) { m_readOnly = value; }
@@ -118,6 +123,7 @@ private:
     QList<GridColumn> m_columns;
     bool m_defaultColumns = true;
     QList<data::Field*> m_fields;
+    QList<data::Field*> m_insertFields; // null where the column has none
     std::deque<Row> m_rows;
     bool m_moreBefore = false;
     bool m_moreAfter = false;

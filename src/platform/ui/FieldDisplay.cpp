@@ -25,6 +25,12 @@ QString& sessionCurrencyMask()
     return mask;
 }
 
+FieldDisplay::MoneyFieldRule& moneyRule()
+{
+    static FieldDisplay::MoneyFieldRule rule = nullptr;
+    return rule;
+}
+
 QString localNumber(double value, int decimals)
 {
     QString t = QString::number(value, 'f', decimals);
@@ -109,13 +115,25 @@ void setCurrencyFormat(const QString& mask)
     sessionCurrencyMask() = mask;
 }
 
+void setMoneyFieldRule(MoneyFieldRule rule)
+{
+    moneyRule() = rule;
+}
+
+bool isMoney(const data::Field* field)
+{
+    if (!field || !data::fieldTypeNumeric(field->dataType()))
+        return false;
+    return field->currency() || (moneyRule() && moneyRule()(field->fieldName()));
+}
+
 QString mask(const data::Field* field)
 {
     if (!field || !data::fieldTypeNumeric(field->dataType()))
         return {};
     if (!field->displayFormat().isEmpty())
         return field->displayFormat();
-    return field->currency() ? currencyFormat() : QString();
+    return isMoney(field) ? currencyFormat() : QString();
 }
 
 QString editText(const data::Field* field, const QVariant& value)

@@ -6,7 +6,9 @@
 // - A number with a display format shows through it.
 // - A currency number without one takes the currency format: the company's
 //   value format once the session sets it, until then the system currency
-//   symbol before "###,##0.00".
+//   symbol before "###,##0.00". A number is currency when its field is
+//   marked so, or when the program's rule for money fields names it
+//   (setMoneyFieldRule): one look for money on every window.
 // - Any other value shows plainly: numbers with the field's decimals and the
 //   system decimal separator, dates in the short date pattern, logicals S/N.
 //
@@ -42,5 +44,12 @@ QString currencyFormat();
 // Sets it (the session, from the company's value format); an empty mask goes
 // back to the system's.
 void setCurrencyFormat(const QString& mask);
+
+// The rule by which a field's name says it holds money; null: only the
+// fields marked currency do.
+using MoneyFieldRule = bool (*)(const QString& fieldName);
+void setMoneyFieldRule(MoneyFieldRule rule);
+// The field shows as money: marked so, or named so by the rule.
+bool isMoney(const data::Field* field);
 
 } // namespace zav::ui::FieldDisplay

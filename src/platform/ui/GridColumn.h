@@ -12,6 +12,11 @@ namespace zav::ui {
 struct GridColumn
 {
     QString fieldName;
+    // The field the row being inserted shows and takes what is typed into,
+    // when it is not fieldName: a column that shows a computed value on saved
+    // rows (a signed quantity) and the stored field the user types on a new
+    // one. The saved rows stay in view while the new row is typed.
+    QString insertFieldName;
     QString title; // the field's display label when empty
     int width = 0; // pixels; 0 takes the field's display width
     bool readOnly = false;

@@ -51,8 +51,9 @@ inline const QString kReorderFailure = QStringLiteral("Error insertando detalle 
 
 // The next order number of the series digit in the yearly counter of
 // source "22" ("1" and counter 11: "100012"), the counter raised under its
-// row lock. Empty after kMissingCounterMessage when the counter row is
-// missing (nothing is written), or after the counter service's refusal.
+// row lock. Refuses (a RuleError, nothing written) with
+// kMissingCounterMessage when the counter row is missing, or with the
+// counter service's own refusal.
 QString TakeNextOrderNumber(data::Table& counters, int seriesDigit);
 // Gives the number back when it is the last its series issued; an older
 // order leaves the counter as it is. Silent.

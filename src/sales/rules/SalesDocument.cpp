@@ -1,6 +1,7 @@
 #include "sales/rules/SalesDocument.h"
 
 #include "frame/core/DocumentCodes.h"
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/BalanceHelpers.h"
 #include "frame/posting/DocumentNumbering.h"
@@ -1551,22 +1552,42 @@ SalesOutcome SalesDocument::SaveLine(const QVariantMap& values, const PostingCon
             const QString numbering = numberingKind();
             if (pre.trimmed().isEmpty())
                 pre = DocumentPrefix(numbering, context.month);
+            // A number the counter refuses or gives as 0 is refused with the
+            // counter's own words, if any, and then the document's.
+            const auto numbered = [](const std::function<QString()>& take, const QString& failure) {
+                QString number;
+                try {
+                    number = take();
+                } catch (const RuleError& refusal) {
+                    QStringList texts;
+                    for (const RuleMessage& m : refusal.messages())
+                        texts << m.text;
+                    refuse(texts << failure);
+                }
+                if (!DocumentNumberAboveZero(number))
+                    refuse(failure);
+                return number;
+            };
             if (autoOrder && order.isEmpty()) {
-                order = TakeNextDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), kCustomerOrderSource,
-                                               QString(kNumberingYearly), QString::number(ordersSeries),
-                                               context.month.toInt());
-                if (!DocumentNumberAboveZero(order))
-                    refuse(kOrderNumberFailure);
+                order = numbered(
+                    [&] {
+                        return TakeNextDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), kCustomerOrderSource,
+                                                      QString(kNumberingYearly), QString::number(ordersSeries),
+                                                      context.month.toInt());
+                    },
+                    kOrderNumberFailure);
                 data::Table& orders = opened(own(QStringLiteral("TBLPDCCB")));
                 if (orders.findKey({order}))
                     refuse(QStringList{kOrderExistsMessage, kOrderNumberFailure});
             }
-            const QString num = numbering == kNumberingManual
-                                    ? NormaliseManualNumber(typed)
-                                    : TakeNextDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), src, numbering,
-                                                             typed, context.month.toInt());
-            if (!DocumentNumberAboveZero(num))
-                refuse(kNumberNotPositiveMessage);
+            const QString num = numbered(
+                [&] {
+                    return numbering == kNumberingManual
+                               ? NormaliseManualNumber(typed)
+                               : TakeNextDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), src, numbering,
+                                                        typed, context.month.toInt());
+                },
+                kNumberNotPositiveMessage);
             header.append();
             try {
                 for (auto it = m_pendingValues.cbegin(); it != m_pendingValues.cend(); ++it)

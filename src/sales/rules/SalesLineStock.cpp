@@ -168,7 +168,9 @@ double PostSalesLineStock(StockDocument& stock, const SalesStockTables& tables, 
         const PostingSign sign = out ? PostingSign::Add : PostingSign::Remove;
         // The units and value sold, in the month and in the year, move with
         // the stock in the same row writes.
-        stock.PostStock(moved, StockMove::Exit, sign, 0.0, context, line.value);
+        StockSide sale;
+        sale.soldValue = line.value;
+        stock.PostStock(moved, StockMove::Exit, sign, 0.0, context, sale);
         if (!out) {
             // Stock coming back sets the month's average cost again.
             const QVariantList accountKey{account, moved.item};

@@ -1,5 +1,7 @@
 #include "sales/rules/SalesRules_p.h"
 
+#include "frame/core/RuleError.h"
+
 #include "platform/data/DataError.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
@@ -53,6 +55,12 @@ UnitResult runUnit(data::Store& store, const std::function<void()>& block)
         throw;
     } catch (const SalesRefusal& refusal) {
         return {false, refusal.messages()};
+    } catch (const RuleError& refusal) {
+        // A refusal of the shared rules (numbering, postings): its texts.
+        QStringList texts;
+        for (const RuleMessage& m : refusal.messages())
+            texts << m.text;
+        return {false, texts};
     } catch (const SilentAbort&) {
         return {false, {}};
     } catch (const data::OperationAborted&) {

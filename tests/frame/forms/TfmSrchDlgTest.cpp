@@ -1,5 +1,6 @@
 #include "frame/forms/TfmSrchDlg.h"
 
+#include "frame/core/MoneyFields.h"
 #include "frame/core/Parametros.h"
 #include "frame/data/TdmGlobal.h"
 #include "platform/data/Connection.h"
@@ -7,6 +8,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/FieldDisplay.h"
 #include "support/LocaleFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
@@ -31,6 +33,13 @@ table TBLPRUCB
   NOMBRE     Character 30
 index CODIGO unique: CODIGO
 index NOMBRE: NOMBRE
+table TBLPRUFC
+  CODIGO     Character 6
+  VALOMFC    Double
+  SALDO      Double
+  SANU01     Double
+  PORDMPR    Numeric   6 2
+index CODIGO unique: CODIGO
 )";
 
 class SearchDialogTest : public ::testing::Test
@@ -87,6 +96,48 @@ TEST_F(SearchDialogTest, ClickedColumnsIndexOrdersTheSearchAndTheChosenRowStaysC
     EXPECT_EQ(result, TfmSrchDlg::mrOk);
     EXPECT_EQ(current(), QStringLiteral("003"));
     EXPECT_EQ(table->indexName(), QStringLiteral("NOMBRE"));
+}
+
+// Down and Up typed in the search box step through the list, the keyboard
+// staying in the box.
+TEST_F(SearchDialogTest, ArrowsInTheSearchBoxMoveTheList)
+{
+    const int result = search([&](TfmSrchDlg& dlg) {
+        dlg.SearchEd->setFocus();
+        QTest::keyClicks(dlg.SearchEd, QStringLiteral("00"));
+        QTest::keyClick(dlg.SearchEd, Qt::Key_Down);
+        QTest::keyClick(dlg.SearchEd, Qt::Key_Down);
+        EXPECT_EQ(current(), QStringLiteral("003"));
+        QTest::keyClick(dlg.SearchEd, Qt::Key_Up);
+        EXPECT_EQ(current(), QStringLiteral("002"));
+        EXPECT_EQ(dlg.SearchEd->text(), QStringLiteral("00")) << "the box keeps what was typed";
+        QTest::keyClick(dlg.SearchEd, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, TfmSrchDlg::mrOk);
+    EXPECT_EQ(current(), QStringLiteral("002"));
+}
+
+// A document's value and balance read as money, as in every other window;
+// units and a percentage keep their plain look.
+TEST_F(SearchDialogTest, AmountsShowAsMoneyAndUnitsAndRatesPlain)
+{
+    ui::FieldDisplay::setCurrencyFormat(QStringLiteral("$###,##0.00"));
+    ui::FieldDisplay::setMoneyFieldRule(&IsMoneyField);
+    const QStringList columns{"CODIGO", "VALOMFC", "SALDO", "SANU01", "PORDMPR"};
+    ts.insertRows(QStringLiteral("TBLPRUFC"), columns, {{"F1500", 400000.0, 850000.0, 3.0, 12.5}});
+    auto documents = ts.openTable(QStringLiteral("TBLPRUFC"), QStringLiteral("CODIGO"));
+    QStringList shown;
+    TfmSrchDlg& dlg = SearchDialog();
+    QTimer::singleShot(0, &dlg, [&dlg, &shown, &columns] {
+        QAbstractItemModel* model = dlg.dbgSearch->model();
+        for (int c = 0; c < columns.size(); ++c)
+            shown << model->index(0, c).data(Qt::DisplayRole).toString();
+        dlg.CancelBtn->click();
+    });
+    dlg.SearchTable(nullptr, documents.get(), columns, columns, QStringLiteral("Seleccione un Documento"));
+    ui::FieldDisplay::setMoneyFieldRule(nullptr);
+    ui::FieldDisplay::setCurrencyFormat(QString());
+    EXPECT_EQ(shown, (QStringList{"F1500", "$400.000,00", "$850.000,00", "3", "12,50"}));
 }
 
 TEST_F(SearchDialogTest, F12MovesTheSearchColumnAndWrapsAndCancelReturnsTwo)

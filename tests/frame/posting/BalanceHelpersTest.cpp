@@ -9,6 +9,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SourceTree.h"
 #include "support/TempStore.h"
@@ -184,10 +185,12 @@ TEST_F(BalanceHelpersTest, UpdateBySqlRefusesNamesOutsideTheTable)
 {
     konhi->cancel();
     data::Query query(&store.connection());
-    EXPECT_THROW(UpdateTableBySQL(query, QStringLiteral("TBLKONHI"), QStringLiteral("R"),
-                                  {QStringLiteral("SALDO = 0, MDB01")}, {}, {1.0}),
-                 SilentAbort);
-    EXPECT_TRUE(dialogs.shownContaining(QStringLiteral("Error Actualizando Tabla \"TBLKONHI\"")));
+    const QStringList told = test::Refusal([&] {
+        UpdateTableBySQL(query, QStringLiteral("TBLKONHI"), QStringLiteral("R"), {QStringLiteral("SALDO = 0, MDB01")},
+                         {}, {1.0});
+    });
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("Error Actualizando Tabla \"TBLKONHI\"")));
     EXPECT_THROW(UpdateTableBySQL(query, QStringLiteral("TBLKONHI"), QStringLiteral("R"), {QStringLiteral("MDB01")},
                                   {{QStringLiteral("CDGOCTA"), 1, QStringLiteral("= 1 OR 1 =")}}, {1.0}),
                  SilentAbort);

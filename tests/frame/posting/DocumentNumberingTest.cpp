@@ -14,6 +14,7 @@
 #include "platform/data/UnitOfWork.h"
 #include "support/LockPeer.h"
 #include "support/PeerTests.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SourceTree.h"
 #include "support/StoreEngineTest.h"
@@ -186,24 +187,23 @@ TEST_F(DocumentNumberingTest, RefusesWithoutCounterRowFullCounterOrSeriesDigit)
         {kMonthly, QString(), 3, kSeriesNotDigitMessage},
     };
     for (const Case& c : cases) {
-        dialogs.clear();
-        EXPECT_EQ(take(c.source, QStringLiteral("1"), c.typed, c.month), QStringLiteral("0"))
-            << c.message.toStdString();
-        EXPECT_EQ(dialogs.texts(), QStringList{c.message});
-        EXPECT_EQ(dialogs.requests().value(0).icon, MsgIcon::Error);
+        const RuleMessages refusal =
+            test::RefusalMessages([&] { take(c.source, QStringLiteral("1"), c.typed, c.month); });
+        EXPECT_EQ(test::Texts(refusal), QStringList{c.message});
+        EXPECT_EQ(refusal.value(0).icon, MsgIcon::Error);
         EXPECT_FALSE(counters->isEditing());
     }
     EXPECT_EQ(counter(kMonthly, 3, 1), 99999);
     // A caller that names what it numbers gives its own text for the missing row.
-    dialogs.clear();
     const QString own = QStringLiteral("No Existe histórico de consecutivo para Generar la Orden de Compra");
-    QString number;
-    data::UnitOfWork::run(*connection.store(), [&] {
-        number =
-            TakeNextDocumentNumber(*counters, QStringLiteral("09"), QStringLiteral("2"), QStringLiteral("1"), 13, own);
-    });
-    EXPECT_EQ(number, QStringLiteral("0"));
-    EXPECT_EQ(dialogs.texts(), QStringList{own});
+    EXPECT_EQ(test::Refusal([&] {
+                  data::UnitOfWork::run(*connection.store(), [&] {
+                      TakeNextDocumentNumber(*counters, QStringLiteral("09"), QStringLiteral("2"),
+                                             QStringLiteral("1"), 13, own);
+                  });
+              }),
+              QStringList{own});
+    EXPECT_TRUE(dialogs.texts().isEmpty());
     // Another series of the same row still numbers.
     EXPECT_EQ(take(kMonthly, QStringLiteral("1"), QStringLiteral("2"), 3), QStringLiteral("200001"));
 }

@@ -7,6 +7,7 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/Transaction.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SourceTree.h"
 #include "support/TempStore.h"
@@ -204,8 +205,8 @@ TEST_F(HistoryPostingTest, ClosingPeriodIsFoundWithOrWithoutTheExtension)
 
 TEST_F(HistoryPostingTest, ReversalOfAMissingKeyShowsItsMessageAndWritesNothing)
 {
-    EXPECT_THROW(post(QStringLiteral("03"), 10, 0, PostingSign::Remove), SilentAbort);
-    EXPECT_TRUE(dialogs.shown(QStringLiteral("Histórico de TBLKONHI.DBF No Existe")));
+    EXPECT_EQ(test::Refusal([&] { post(QStringLiteral("03"), 10, 0, PostingSign::Remove); }),
+              QStringList{QStringLiteral("Histórico de TBLKONHI.DBF No Existe")});
     EXPECT_EQ(konhi->recordCount(), 0);
 }
 
@@ -215,28 +216,32 @@ TEST_F(HistoryPostingTest, FailedPostingRollsBackTheWholeLine)
     {
         data::Transaction line(*store.store());
         post(QStringLiteral("03"), 10, 0);
-        EXPECT_THROW(PostHistoryMovement(*konth,
-                                         movement(QStringLiteral("CDGOCTA;NITBCTA"),
-                                                  {QStringLiteral("1105"), QStringLiteral("900")}, QStringLiteral("03"),
-                                                  10, 0, PostingSign::Remove),
-                                         context),
-                     SilentAbort);
+        EXPECT_EQ(test::Refusal([&] {
+                      PostHistoryMovement(*konth,
+                                          movement(QStringLiteral("CDGOCTA;NITBCTA"),
+                                                   {QStringLiteral("1105"), QStringLiteral("900")},
+                                                   QStringLiteral("03"), 10, 0, PostingSign::Remove),
+                                          context);
+                  }).size(),
+                  1);
     }
-    EXPECT_EQ(dialogs.requests().size(), 1);
+    EXPECT_TRUE(dialogs.requests().isEmpty());
     konhi->refresh();
     EXPECT_EQ(konhi->recordCount(), 0);
 }
 
 TEST_F(HistoryPostingTest, BadMonthOrKeyIsRefusedWithoutWriting)
 {
-    EXPECT_THROW(post(QStringLiteral("14"), 10, 0), SilentAbort);
+    EXPECT_EQ(test::Refusal([&] { post(QStringLiteral("14"), 10, 0); }).size(), 1);
     // Two key fields and one value.
-    EXPECT_THROW(PostHistoryMovement(
-                     *konhi,
-                     movement(QStringLiteral("CDGOCTA;NITBCTA"), {QStringLiteral("1105")}, QStringLiteral("03"), 10, 0),
-                     context),
-                 SilentAbort);
-    EXPECT_EQ(dialogs.requests().size(), 2);
+    EXPECT_EQ(test::Refusal([&] {
+                  PostHistoryMovement(*konhi,
+                                      movement(QStringLiteral("CDGOCTA;NITBCTA"), {QStringLiteral("1105")},
+                                               QStringLiteral("03"), 10, 0),
+                                      context);
+              }).size(),
+              1);
+    EXPECT_TRUE(dialogs.requests().isEmpty());
     EXPECT_EQ(konhi->recordCount(), 0);
 }
 
@@ -282,10 +287,11 @@ TEST_F(HistoryPostingTest, DocumentFieldsReplaceAddAndLeaveTextAlone)
 
 TEST_F(HistoryPostingTest, DocumentFieldsOnAMissingRowShowTheMessageOrCreateIt)
 {
-    EXPECT_THROW(PostDocumentFields(*konhi, QStringLiteral("CDGOCTA"), QStringLiteral("2205"), 1,
-                                    {QStringLiteral("MDB03")}, QStringLiteral("+"), {5}, false, context),
-                 SilentAbort);
-    EXPECT_TRUE(dialogs.shown(QStringLiteral("Documento No Existe")));
+    EXPECT_EQ(test::Refusal([&] {
+                  PostDocumentFields(*konhi, QStringLiteral("CDGOCTA"), QStringLiteral("2205"), 1,
+                                     {QStringLiteral("MDB03")}, QStringLiteral("+"), {5}, false, context);
+              }),
+              QStringList{QStringLiteral("Documento No Existe")});
     PostDocumentFields(*konhi, QStringLiteral("CDGOCTA"), QStringLiteral("2205"), 1, {QStringLiteral("MDB03")},
                        QStringLiteral("+"), {5}, true, context);
     EXPECT_EQ(row(QStringLiteral("2205"))[QStringLiteral("MDB03")].toDouble(), 5);

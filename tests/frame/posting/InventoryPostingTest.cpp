@@ -8,6 +8,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SourceTree.h"
 #include "support/TempStore.h"
@@ -125,8 +126,10 @@ TEST_F(InventoryPostingTest, ClosingMonthMakesSureOfTheRowAndChangesNothing)
 
 TEST_F(InventoryPostingTest, MissingRowWithoutInsertShowsTheKeyAndWritesNothing)
 {
-    EXPECT_THROW(PostInventoryHistory(*invhb, kKeyFields, kKey, 2, entry(1, 1), false, SessionPostingContext()), SilentAbort);
-    EXPECT_TRUE(dialogs.shown(QStringLiteral("Historico No Existe TBLINVHB.DBF Datos A1 01 ")));
+    EXPECT_EQ(test::Refusal([&] {
+                  PostInventoryHistory(*invhb, kKeyFields, kKey, 2, entry(1, 1), false, SessionPostingContext());
+              }),
+              QStringList{QStringLiteral("Historico No Existe TBLINVHB.DBF Datos A1 01 ")});
     EXPECT_EQ(invhb->recordCount(), 0);
 }
 
@@ -172,10 +175,11 @@ TEST_F(InventoryPostingTest, NegativeCostIsNotWritten)
 
 TEST_F(InventoryPostingTest, AverageCostOfAMissingRowShowsItsMessage)
 {
-    EXPECT_THROW(RecomputeAverageCost(*invhb, kKeyFields, QStringLiteral("04"), QStringLiteral("VUCOSTO"), kKey, 2,
-                                      SessionPostingContext()),
-                 SilentAbort);
-    EXPECT_TRUE(dialogs.shown(QStringLiteral("Histórico de TBLINVHB.DBF No Existe Cuenta :A1 Item 01")));
+    EXPECT_EQ(test::Refusal([&] {
+                  RecomputeAverageCost(*invhb, kKeyFields, QStringLiteral("04"), QStringLiteral("VUCOSTO"), kKey, 2,
+                                       SessionPostingContext());
+              }),
+              QStringList{QStringLiteral("Histórico de TBLINVHB.DBF No Existe Cuenta :A1 Item 01")});
 }
 
 TEST_F(InventoryPostingTest, ListPricesFollowTheMarginOnTheCost)

@@ -1,6 +1,6 @@
 // The frame's two ways of living with another user's record lock: the
 // Retry/Cancel box of master windows and the patient retry of postings.
-#include "frame/posting/RecordLocking.h"
+#include "frame/core/RecordLocking.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/LockFileRecordLocker.h"

@@ -15,6 +15,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "support/LedgerFixture.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
@@ -482,8 +483,7 @@ TEST_P(VoucherPostingTest, DocumentPostingRefusalsRollTheWholeLineBack)
         gParams.Month = QString::fromLatin1(c.month);
         dialogs.clear();
         const auto before = ledger->snapshotAll(kPostedTables);
-        EXPECT_THROW(post(c.line, PostingSign::Add), SilentAbort);
-        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(test::Refusal([&] { post(c.line, PostingSign::Add); }), QStringList{QString::fromUtf8(c.message)});
         // Not even the account's history, posted before the document was read.
         const auto after = ledger->snapshotAll(kPostedTables);
         for (const auto& [table, rows] : before)

@@ -226,6 +226,31 @@ TEST_F(Installed, LoginAcceptsTheRightPasswordTypedInLowerCase)
     EXPECT_TRUE(gParams.ExtensionFrom900);
 }
 
+// A user who types the name and the password and reaches for "Aceptar"
+// finds it offered; it checks them then, as Enter in the password would.
+TEST_F(Installed, AceptarIsOfferedOnceNameAndPasswordAreTypedAndChecksThemWhenPressed)
+{
+    ASSERT_TRUE(m_login->prepare());
+    ScriptedDialogs dialogs;
+    QTest::keyClicks(m_login->dedLogin(), QStringLiteral("ana"));
+    EXPECT_FALSE(m_login->btOk()->isEnabled()) << "no password yet";
+    QTest::keyClicks(m_login->dedPasw(), QStringLiteral("mal"));
+    EXPECT_TRUE(m_login->btOk()->isEnabled());
+    QTest::keyClick(m_login->btOk(), Qt::Key_Space);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Password Inválido")});
+    EXPECT_NE(m_login->result(), int(QDialog::Accepted));
+    EXPECT_FALSE(m_login->btOk()->isEnabled()) << "refused until the name or the password changes";
+
+    dialogs.clear();
+    m_login->dedPasw()->clear();
+    QTest::keyClicks(m_login->dedPasw(), QStringLiteral("secreta"));
+    ASSERT_TRUE(m_login->btOk()->isEnabled());
+    QTest::keyClick(m_login->btOk(), Qt::Key_Space);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m_login->result(), int(QDialog::Accepted));
+    EXPECT_EQ(gParams.UserName, QStringLiteral("ANA"));
+}
+
 TEST_F(Installed, LoginEndsAtOnceWhenTheInstallationFolderIsGone)
 {
     ASSERT_TRUE(QDir(m_inst.installPath()).removeRecursively());
@@ -372,7 +397,41 @@ TEST_F(Installed, LoginThenSessionReachTheMainWindowOnTheCompany)
     EXPECT_TRUE(main.FormActivate()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(main.headerText(), QStringLiteral("EMPRESA : EMPRESA 000002   AÑO : 2023 MES : Enero"));
     EXPECT_EQ(main.userStatusText(), QStringLiteral("Usuario : OVERSEE"));
+    // The folder as it is written: in capitals it would be another folder.
+    EXPECT_EQ(main.pathStatusText(), QStringLiteral("Ruta de Trabajo : ") + gParams.WorkPath);
+    EXPECT_NE(gParams.WorkPath, gParams.WorkPath.toUpper()) << "a folder with small letters shows them";
     EXPECT_FALSE(gFirstActivation);
+}
+
+// The reminder of the missing VAT parameters comes before the invoicing
+// commands, which need them, and no longer once they exist; never before
+// the administration's.
+TEST_F(Installed, TheVatReminderComesBeforeInvoicingCommandsWhileTheParametersAreMissing)
+{
+    TfmMain main;
+    answerLogin(main, QStringLiteral("OVERSEE"), QStringLiteral("CLAVE"), 1);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(main.FormActivate()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    const QString reminder = QStringLiteral("Cree los Parámetros de Iva. Por la opción de Facturación");
+    auto* invoice = main.findChild<QAction*>(QStringLiteral("actFacInvNormal"));
+    auto* companies = main.findChild<QAction*>(QStringLiteral("actEmpresas"));
+    auto* vat = main.findChild<QAction*>(QStringLiteral("actParIva"));
+    ASSERT_TRUE(invoice && companies && vat);
+    struct Case
+    {
+        const QAction* command;
+        bool reminded;
+    };
+    for (const Case& c : {Case{companies, false}, Case{vat, false}, Case{invoice, true}}) {
+        dialogs.clear();
+        EXPECT_TRUE(main.BeforeCommand(c.command));
+        EXPECT_EQ(dialogs.shown(reminder), c.reminded) << c.command->objectName().toStdString();
+    }
+    dmGlobal->AdsLocal()->store()->execute(
+        QStringLiteral("INSERT INTO ZAV_T_TBLPAIVA (CDGOIVA, NOMBIVA, PORCIVA) VALUES ('01', 'GENERAL', 19)"));
+    dialogs.clear();
+    EXPECT_TRUE(main.BeforeCommand(invoice));
+    EXPECT_FALSE(dialogs.shown(reminder)) << "the parameters exist";
 }
 
 TEST_F(Installed, ChangingUserSavesTheOldLayoutClosesTheWindowsAndStartsTheNewSession)

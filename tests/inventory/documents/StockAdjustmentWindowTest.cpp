@@ -12,6 +12,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 
+#include <QAbstractItemModel>
 #include <QLineEdit>
 
 namespace stock_adjustment_window_test {
@@ -46,7 +47,7 @@ protected:
     {
         QStringList names;
         for (int i = 0; i < form->dbgDetalle->columnCount(); ++i)
-            names << form->dbgDetalle->column(i).fieldName;
+            names << form->dbgDetalle->columnFieldName(i);
         return names;
     }
 
@@ -67,7 +68,7 @@ protected:
         KeyTyping::type(QStringLiteral("613505"));
         KeyTyping::press(Qt::Key_Return);
         KeyTyping::expectFocus(form->dbgDetalle, "the offset account hands over to the lines");
-        EXPECT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).fieldName, QStringLiteral("BODEMVI"));
+        EXPECT_EQ(form->dbgDetalle->columnFieldName(form->dbgDetalle->selectedIndex()), QStringLiteral("BODEMVI"));
         KeyTyping::type(QStringLiteral("01"));
         KeyTyping::press(Qt::Key_Return);
         KeyTyping::type(quantity);
@@ -76,7 +77,7 @@ protected:
             KeyTyping::type(value);
         }
         KeyTyping::press(Qt::Key_Return);
-        EXPECT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).fieldName, QStringLiteral("DESCMVK"));
+        EXPECT_EQ(form->dbgDetalle->columnFieldName(form->dbgDetalle->selectedIndex()), QStringLiteral("DESCMVK"));
         typeConcept();
     }
 };
@@ -118,10 +119,24 @@ TEST_F(StockAdjustmentWindowTest, LinesTypedByKeysWithSignedAmountsAndTheConcept
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("Valor"))->asFloat(), -300);
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("Bodega"))->asString(), QStringLiteral("01"));
 
+    // The stock pane shows what the saved line left in its warehouse.
+    ASSERT_TRUE(form->tblExistencias->active());
+    EXPECT_EQ(form->tblExistencias->recordCount(), 1);
+    EXPECT_EQ(form->tblExistencias->fieldByName(QStringLiteral("Cantidad"))->asFloat(), 7) << "10 less the 3 out";
+
     // A revaluation of 500 without units, its concept repeated by Shift+A
-    // without the key being typed.
+    // without the key being typed. The saved line stays in view, signed,
+    // while the new one is typed in the stored fields.
     form->dbgDetalle->setFocus();
     typeLine(form, QStringLiteral("0"), QStringLiteral("500"), [&] {
+        QAbstractItemModel* grid = form->dbgDetalle->model();
+        ASSERT_EQ(grid->rowCount(), 2) << "the saved line and the one being typed";
+        QStringList quantities;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            quantities << grid->index(r, 3).data().toString();
+        EXPECT_TRUE(quantities.contains(QStringLiteral("-3")) || quantities.contains(QStringLiteral("-3,00")))
+            << "the saved line shows its -3: " << quantities.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(columns(form), typing);
         KeyTyping::press(Qt::Key_A, Qt::ShiftModifier);
         EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->asString(), QStringLiteral("Ajuste"));
         KeyTyping::press(Qt::Key_Return);

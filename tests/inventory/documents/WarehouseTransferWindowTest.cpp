@@ -83,7 +83,7 @@ TEST_F(WarehouseTransferWindowTest, ATransferTypedByKeysIsSavedAsItsPairAndDelet
     typeTransfer(form, QStringLiteral("5"));
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString(), QStringLiteral("LOCAL"));
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(), 500) << "the value is computed";
-    EXPECT_EQ(form->dbgDetalle->column(4).fieldName, QStringLiteral("CANEMVI"));
+    EXPECT_EQ(form->dbgDetalle->columnFieldName(4), QStringLiteral("CANEMVI"));
     EXPECT_TRUE(form->dbgDetalle->column(5).readOnly);
     KeyTyping::press(Qt::Key_Return); // the last column saves the row
     if (form->tblDetalle->state() == data::DatasetState::Insert)
@@ -99,7 +99,7 @@ TEST_F(WarehouseTransferWindowTest, ATransferTypedByKeysIsSavedAsItsPairAndDelet
     EXPECT_EQ(row(QStringLiteral("SELECT MCRU03, MCRV03, SALDOU FROM TBLINVHB WHERE BDGAMIN = '01'")), "5|500|5");
     EXPECT_EQ(row(QStringLiteral("SELECT MDBU03, MDBV03, SALDOU FROM TBLINVHB WHERE BDGAMIN = '02'")), "5|500|5");
     EXPECT_EQ(form->tblDetalle->recordCount(), 2) << "both rows of the pair show";
-    EXPECT_EQ(form->dbgDetalle->column(4).fieldName, QStringLiteral("Cantidad"));
+    EXPECT_EQ(form->dbgDetalle->columnFieldName(4), QStringLiteral("Cantidad"));
 
     // The exit row takes its entry row with it, and both warehouses back.
     ASSERT_TRUE(form->tblDetalle->locate(QStringLiteral("BODDMVI"), QStringLiteral("01")));
@@ -123,14 +123,15 @@ TEST_F(WarehouseTransferWindowTest, ARowBeingTypedKeepsThePanesStillAndItsOrigin
         dm.AdsLocal()->store()->execute(QStringLiteral("UPDATE TBLINVHB SET VUCOSTO03 = 200 WHERE BDGAMIN = '01'"));
     });
     EXPECT_EQ(paneItem(), QString()) << "the stock pane does not follow the row being typed";
-    EXPECT_EQ(form->dbgDetalle->column(4).fieldName, QStringLiteral("CANEMVI"));
+    EXPECT_EQ(form->dbgDetalle->columnFieldName(4), QStringLiteral("CANEMVI"));
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(), 500);
     KeyTyping::press(Qt::Key_Return); // the last column saves the row
     if (form->tblDetalle->state() == data::DatasetState::Insert)
         KeyTyping::press(Qt::Key_Escape);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 2) << told();
     EXPECT_EQ(paneItem(), QStringLiteral("LOCAL")) << "once saved, the pane follows the lines again";
-    EXPECT_EQ(form->dbgDetalle->column(4).fieldName, QStringLiteral("Cantidad"));
+    EXPECT_EQ(form->tblExistencias->recordCount(), 2) << "the stock the row moved, at both warehouses";
+    EXPECT_EQ(form->dbgDetalle->columnFieldName(4), QStringLiteral("Cantidad"));
 
     // A new row reads its origin afresh; a cancelled row lets the panes go.
     dm.AdsLocal()->store()->execute(QStringLiteral("UPDATE TBLINVHB SET VUCOSTO03 = 250 WHERE BDGAMIN = '01'"));
@@ -144,8 +145,9 @@ TEST_F(WarehouseTransferWindowTest, ARowBeingTypedKeepsThePanesStillAndItsOrigin
     KeyTyping::type(QStringLiteral("01"));
     KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(), 250) << told();
+    EXPECT_EQ(form->dbgDetalle->model()->rowCount(), 3) << "the saved pair stays in view under the new row";
     form->tblDetalle->cancel();
-    EXPECT_EQ(form->dbgDetalle->column(4).fieldName, QStringLiteral("Cantidad"));
+    EXPECT_EQ(form->dbgDetalle->columnFieldName(4), QStringLiteral("Cantidad"));
 }
 
 TEST_F(WarehouseTransferWindowTest, RefusalsANewDateAndTheVoucher)

@@ -198,6 +198,38 @@ TEST_F(ItemMasterTest, HierarchyAndVatRulesAreToldInTheirOrderAtSave)
     }
 }
 
+// A new item shows no names of the item shown before it, enters its kind
+// on the kind chosen ("General") whichever button had the keyboard last,
+// and a VAT code typed by hand brings its rate as F4 would.
+TEST_F(ItemMasterTest, ANewItemStartsCleanAndItsVatCodeTypedBringsTheRate)
+{
+    TfmArticulo* form = open();
+    ASSERT_NE(form, nullptr);
+    goTo(form, "1001");
+    EXPECT_EQ(form->lblNombParin->text(), QStringLiteral("MERCANCIAS"));
+    EXPECT_EQ(form->lblNombIva->text(), QStringLiteral("GENERAL"));
+    form->rbTipo[1]->setFocus(); // the last kind button the user was on
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+    EXPECT_EQ(form->lblNombParin->text(), QString());
+    EXPECT_EQ(form->lblNombIva->text(), QString());
+    KeyTyping::type(QStringLiteral("60"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("clavo"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(KeyTyping::focusName(), "rbTipoGeneral");
+    KeyTyping::press(Qt::Key_Right);
+    ASSERT_TRUE(form->rbTipo[1]->isChecked()) << "the arrow chose Detalle";
+
+    form->pgcControl->setCurrentWidget(form->tbsDetalle);
+    form->edtIva->setFocus();
+    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("PIVAMIN"))->asFloat(), 19) << told();
+    EXPECT_EQ(form->lblNombIva->text(), QStringLiteral("GENERAL"));
+    form->tblMaestro->cancel();
+}
+
 // The kind and the level decide whether a parent is asked for: a detail
 // item lacks its parent before anything else, the top level takes none.
 TEST_F(ItemMasterTest, KindAndLevelTypedDecideWhetherTheParentIsAskedFor)

@@ -13,6 +13,7 @@
 #include "platform/data/UnitOfWork.h"
 #include "support/LedgerFixture.h"
 #include "support/PeerTests.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
@@ -224,12 +225,13 @@ TEST_F(ConsignmentTest, TheOrderHeaderComesFromTheCustomerAndItsFirstCreditLine)
     // Without the counter row nothing is written and the user is told.
     ts.store()->execute(QStringLiteral("DELETE FROM TBLFTEHI"));
     counters->refresh();
-    data::UnitOfWork::run(*ts.store(), [&] {
-        order = CreateOrderHeader(ts.connection(), *counters,
-                                  {"24", "00", "100003", QDate(2024, 3, 12), QStringLiteral("C1")}, 1, context);
-    });
-    EXPECT_TRUE(order.isEmpty());
-    EXPECT_EQ(dialogs.texts(), QStringList{kOrderCounterMissingMessage});
+    EXPECT_EQ(test::Refusal([&] {
+                  data::UnitOfWork::run(*ts.store(), [&] {
+                      CreateOrderHeader(ts.connection(), *counters,
+                                        {"24", "00", "100003", QDate(2024, 3, 12), QStringLiteral("C1")}, 1, context);
+                  });
+              }),
+              QStringList{kOrderCounterMissingMessage});
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCCB")), QStringLiteral("2"));
 }
 
@@ -325,8 +327,7 @@ TEST_F(ConsignmentTest, AnIssueIsRefusedBeforeAnythingIsWritten)
         context.month = QString::fromLatin1(c.month);
         IssueLine line = typed(c.quantity);
         line.warehouse = QString::fromLatin1(c.warehouse);
-        EXPECT_THROW(issue->SaveIssueLine(*headers, line, context), SilentAbort);
-        EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+        EXPECT_EQ(test::Refusal([&] { issue->SaveIssueLine(*headers, line, context); }), QStringList{c.message});
         EXPECT_EQ(balances(), before);
     }
 }
@@ -355,8 +356,7 @@ TEST_F(ConsignmentTest, AnIssueLineWhoseOrderLineMovedCannotBeDeleted)
         // Either row of the pair names it.
         const StockLine offset = storedRow(QStringLiteral("CANSMVI > 0"));
         if (c.refused) {
-            EXPECT_THROW(issue->DeleteIssueLine(*headers, offset, context), SilentAbort);
-            EXPECT_EQ(dialogs.texts(), QStringList{kConsignmentLineUsedMessage});
+            EXPECT_EQ(test::Refusal([&] { issue->DeleteIssueLine(*headers, offset, context); }), QStringList{kConsignmentLineUsedMessage});
             EXPECT_EQ(balances(), before);
             ts.store()->execute(QStringLiteral("UPDATE TBLPDCIT SET MCRU03 = 0, SANU04 = 4, SALDOU = 4, CADSPDC = 0"));
         }
@@ -387,8 +387,7 @@ TEST_F(ConsignmentTest, AWholeDocumentGoesWithItsOrderUnlessSomethingWasReturned
     issue->SaveIssueLine(*headers, typed(3, QStringLiteral("GLOBAL")), context);
     returnFirst(1);
     const QString before = balances();
-    EXPECT_THROW(issue->DeleteDocument(*headers, *counters, QStringLiteral("2"), context), SilentAbort);
-    EXPECT_EQ(dialogs.texts(), QStringList{kConsignmentDocumentUsedMessage});
+    EXPECT_EQ(test::Refusal([&] { issue->DeleteDocument(*headers, *counters, QStringLiteral("2"), context); }), QStringList{kConsignmentDocumentUsedMessage});
     EXPECT_EQ(balances(), before);
 
     returns->DeleteDocument(*returnHeaders, *counters, QStringLiteral("2"), context);
@@ -453,9 +452,11 @@ TEST_F(ConsignmentTest, OnlyLinesWithUnitsInTheCustomersHandsAreOffered)
     EXPECT_TRUE(OpenLinesOf(ts.connection(), QStringLiteral("C2")).isEmpty());
 
     // A chosen quantity of 0 writes nothing.
+    RuleMessages told;
     EXPECT_EQ(returns->CreateReturnLines(*returnHeaders, {{open.first(), 0}, {open.first(), 1}}, QStringLiteral("1"),
-                                         context),
+                                         context, told),
               1);
+    EXPECT_TRUE(told.isEmpty());
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '25'")), QStringLiteral("2"));
 }
 
@@ -482,8 +483,8 @@ TEST_F(ConsignmentTest, AReturnOnABalanceThatMovedIsRefusedWhole)
     const QList<OpenLine> open = OpenLinesOf(ts.connection(), QStringLiteral("C1"));
     ts.store()->execute(QStringLiteral("UPDATE TBLPDCIT SET MCRU03 = 1, SANU04 = 4, SALDOU = 4, SALDOV = 400"));
     const QString before = balances();
-    EXPECT_THROW(returns->SaveReturn(*returnHeaders, {open.first(), 2}, QStringLiteral("1"), context), SilentAbort);
-    EXPECT_EQ(dialogs.texts(), QStringList{kReturnBalanceChangedMessage.arg("LOCAL", "100007")});
+    EXPECT_EQ(test::Refusal([&] { returns->SaveReturn(*returnHeaders, {open.first(), 2}, QStringLiteral("1"), context); }),
+              QStringList{kReturnBalanceChangedMessage.arg("LOCAL", "100007")});
     EXPECT_EQ(balances(), before);
 }
 
@@ -503,9 +504,10 @@ TEST(ConsignmentPeer, DISABLED_ReturnsOneUnit)
     const auto headers = test::OpenHeader(peer.connection, QStringLiteral("25"), QStringLiteral("200001"));
     const QList<OpenLine> open = OpenLinesOf(peer.connection, QStringLiteral("C1"));
     int saved = 0;
+    RuleMessages told;
     if (!open.isEmpty())
-        saved = returns.CreateReturnLines(*headers, {{open.first(), 1}}, QStringLiteral("2"), march());
-    peer.report(saved);
+        saved = returns.CreateReturnLines(*headers, {{open.first(), 1}}, QStringLiteral("2"), march(), told);
+    peer.report(saved, told);
 }
 
 TEST_F(ConsignmentTest, ASecondProcessLoweringTheOrderLineRefusesTheStaleReturn)
@@ -516,8 +518,10 @@ TEST_F(ConsignmentTest, ASecondProcessLoweringTheOrderLineRefusesTheStaleReturn)
     ASSERT_TRUE(
         test::PeerSavedOneUntold(QStringLiteral("ConsignmentPeer.DISABLED_ReturnsOneUnit"), kPeerFolder, ts.path()));
     const QString afterPeer = balances();
-    EXPECT_EQ(returns->CreateReturnLines(*returnHeaders, {{selected.first(), 2}}, QStringLiteral("1"), context), 0);
-    EXPECT_EQ(dialogs.texts(), QStringList{kReturnBalanceChangedMessage.arg("LOCAL", "100007")});
+    RuleMessages told;
+    EXPECT_EQ(returns->CreateReturnLines(*returnHeaders, {{selected.first(), 2}}, QStringLiteral("1"), context, told),
+              0);
+    EXPECT_EQ(test::Texts(told), QStringList{kReturnBalanceChangedMessage.arg("LOCAL", "100007")});
     EXPECT_EQ(balances(), afterPeer);
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU FROM TBLPDCIT")), QStringLiteral("4"));
 }

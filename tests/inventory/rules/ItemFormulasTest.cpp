@@ -12,6 +12,7 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "support/LedgerFixture.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
@@ -244,14 +245,13 @@ TEST_F(ItemFormulasTest, RefusedHeadersTakeNoNumber)
     };
     const QString before = everything();
     for (const Case& c : cases) {
-        dialogs.clear();
-        EXPECT_THROW(create(c.item, c.planned), SilentAbort) << c.item;
-        EXPECT_EQ(dialogs.texts(), QStringList{c.told}) << c.item;
+        EXPECT_EQ(test::Refusal([&] { create(c.item, c.planned); }), QStringList{c.told}) << c.item;
         EXPECT_EQ(everything(), before) << c.item;
     }
     // 8 units needed against 8 in stock pass.
     formula("S", {{"A", 2}}, {});
-    EXPECT_TRUE(formulas->CheckFormula(QStringLiteral("S"), QStringLiteral("01"), 4, context));
+    EXPECT_TRUE(
+        test::Refusal([&] { formulas->CheckFormula(QStringLiteral("S"), QStringLiteral("01"), 4, context); }).isEmpty());
 }
 
 TEST_F(ItemFormulasTest, AFormulaOfCostsOnlyAndAFailingCostLine)
@@ -261,7 +261,7 @@ TEST_F(ItemFormulasTest, AFormulaOfCostsOnlyAndAFailingCostLine)
     // The overheads demand a cost centre the generation cannot give: that
     // line is left out, the others go on.
     EXPECT_FALSE(g.complete);
-    EXPECT_EQ(dialogs.texts(), (QStringList{kCostCentreRequired, kLineInsertFailure}));
+    EXPECT_EQ(test::Texts(g.told), (QStringList{kCostCentreRequired, kLineInsertFailure}));
     EXPECT_EQ(lines(), QStringLiteral("|72050501|0|0|0|20,|72050501|0|0|4|0,B|14350101|0|2|16|0"));
     EXPECT_EQ(rows("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC"), QStringLiteral("20|20"));
 }
@@ -276,7 +276,7 @@ TEST_F(ItemFormulasTest, AFailingComponentLineStopsTheGenerationAndTheDocumentDe
     };
     const ItemFormulas::Generation g = create("P", 4);
     EXPECT_FALSE(g.complete);
-    EXPECT_EQ(dialogs.texts(), QStringList{kLineInsertFailure + QStringLiteral("\ndisco lleno")});
+    EXPECT_EQ(test::Texts(g.told), QStringList{kLineInsertFailure + QStringLiteral("\ndisco lleno")});
     EXPECT_EQ(lines(), QStringLiteral("A|14350101|8|0|0|40"));
     EXPECT_EQ(rows("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC"), QStringLiteral("0|40"));
     EXPECT_EQ(rows("SELECT MCRU03 FROM TBLINVHB WHERE CDGOINV = 'A'"), QStringLiteral("8"));
@@ -299,10 +299,16 @@ TEST_F(ItemFormulasTest, FormulaRows)
         return r;
     };
     // Typed by its scan code, stored as its code; the quantity as typed.
-    EXPECT_TRUE(formulas->InsertRow(*formulaRows, component("770001", 0.125)));
+    const auto saved = [&](const FormulaRow& row) {
+        return test::Refusal([&] { formulas->InsertRow(*formulaRows, row); }).isEmpty();
+    };
+    const auto updated = [&](const FormulaRow& row) {
+        return test::Refusal([&] { formulas->UpdateRow(*formulaRows, row); });
+    };
+    EXPECT_TRUE(saved(component("770001", 0.125)));
     EXPECT_EQ(rows("SELECT CDGFINV, CANFMIN, USERMIN FROM TBLINVFM WHERE CDGOINV = 'B'"),
               QStringLiteral("A|0.125|ANA"));
-    EXPECT_TRUE(formulas->InsertRow(*formulaRows, component("P", 1)));
+    EXPECT_TRUE(saved(component("P", 1)));
     struct Refused
     {
         FormulaRow row;
@@ -314,20 +320,15 @@ TEST_F(ItemFormulasTest, FormulaRows)
         {component("GRUPO", 1), kItemIsGroupMessage},
         {component("G", 0), kFormulaQuantityMessage},
     };
-    for (const Refused& r : refused) {
-        dialogs.clear();
-        EXPECT_FALSE(formulas->InsertRow(*formulaRows, r.row)) << r.told.toStdString();
-        EXPECT_EQ(dialogs.texts(), QStringList{r.told});
-    }
+    for (const Refused& r : refused)
+        EXPECT_EQ(test::Refusal([&] { formulas->InsertRow(*formulaRows, r.row); }), QStringList{r.told});
     // The quantity of a saved row changes; its component may not become
     // another one already there.
     ASSERT_TRUE(formulaRows->locate(QStringLiteral("CDGOINV;CDGFINV"), QVariantList{"B", "A"}));
-    EXPECT_TRUE(formulas->UpdateRow(*formulaRows, component("A", 4)));
+    EXPECT_TRUE(updated(component("A", 4)).isEmpty());
     ASSERT_TRUE(formulaRows->locate(QStringLiteral("CDGOINV;CDGFINV"), QVariantList{"B", "P"}));
-    dialogs.clear();
-    EXPECT_FALSE(formulas->UpdateRow(*formulaRows, component("A", 1)));
-    EXPECT_EQ(dialogs.texts(), QStringList{kFormulaRowExistsMessage});
-    EXPECT_TRUE(formulas->UpdateRow(*formulaRows, component("P", 2)));
+    EXPECT_EQ(updated(component("A", 1)), QStringList{kFormulaRowExistsMessage});
+    EXPECT_TRUE(updated(component("P", 2)).isEmpty());
     EXPECT_EQ(rows("SELECT CDGFINV, CANFMIN FROM TBLINVFM WHERE CDGOINV = 'B' ORDER BY RECNO"),
               QStringLiteral("A|4,P|2"));
 
@@ -340,8 +341,8 @@ TEST_F(ItemFormulasTest, FormulaRows)
         r.side = QString::fromLatin1(side);
         return r;
     };
-    EXPECT_TRUE(formulas->InsertRow(*formulaRows, cost(kLabour, 7, "c")));
-    EXPECT_TRUE(formulas->InsertRow(*formulaRows, cost(kLabour, 3, "D")));
+    EXPECT_TRUE(saved(cost(kLabour, 7, "c")));
+    EXPECT_TRUE(saved(cost(kLabour, 3, "D")));
     EXPECT_EQ(rows("SELECT CDGOCTA, CANFMIN, DBCRMIN FROM TBLINVFM WHERE CDGOINV = 'B' AND CDGOCTA <> '' "
                    "ORDER BY RECNO"),
               QStringLiteral("72050501|7|c,72050501|3|D"));
@@ -351,17 +352,13 @@ TEST_F(ItemFormulasTest, FormulaRows)
         {cost(kWarehouseAccount, 5, "C"), QStringLiteral("CUENTA No Existe")},
         {cost(QString(), 5, "C"), QStringLiteral("El Campo \"CUENTA\" debe tener un valor")},
     };
-    for (const Refused& r : costRefused) {
-        dialogs.clear();
-        EXPECT_FALSE(formulas->InsertRow(*formulaRows, r.row)) << r.told.toStdString();
-        EXPECT_EQ(dialogs.texts(), QStringList{r.told});
-    }
+    for (const Refused& r : costRefused)
+        EXPECT_EQ(test::Refusal([&] { formulas->InsertRow(*formulaRows, r.row); }), QStringList{r.told});
 
     // With every row gone the item has no formula any more.
     ts.store()->execute(QStringLiteral("DELETE FROM TBLINVFM WHERE CDGOINV = 'P'"));
-    dialogs.clear();
-    EXPECT_FALSE(formulas->CheckFormula(QStringLiteral("P"), QStringLiteral("01"), 1, context));
-    EXPECT_EQ(dialogs.texts(), QStringList{kNoFormulaMessage});
+    EXPECT_EQ(test::Refusal([&] { formulas->CheckFormula(QStringLiteral("P"), QStringLiteral("01"), 1, context); }),
+              QStringList{kNoFormulaMessage});
 }
 
 TEST_F(ItemFormulasTest, ReportCostsAndTotals)

@@ -10,6 +10,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "support/LedgerFixture.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
@@ -156,8 +157,8 @@ TEST_F(OrderLinesTest, AnItemTakesTenLinesInAnOrderAndTheEleventhIsRefused)
     EXPECT_EQ(NextSequence(ts.connection(), "100001", "GLOBAL"), "0");
     EXPECT_EQ(NextSequence(ts.connection(), "100001", "LOCAL"), QString());
 
-    EXPECT_THROW(insert(issue(QStringLiteral("LOCAL"), 1), QStringLiteral("03")), SilentAbort);
-    EXPECT_TRUE(dialogs.shown(EleventhLineMessage())) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(test::Refusal([&] { insert(issue(QStringLiteral("LOCAL"), 1), QStringLiteral("03")); }),
+              QStringList{EleventhLineMessage()});
     EXPECT_FALSE(lines->isEditing());
     QSqlQuery count = ts.store()->execute(QStringLiteral("SELECT COUNT(*) FROM TBLPDCIT"), {});
     ASSERT_TRUE(count.next());

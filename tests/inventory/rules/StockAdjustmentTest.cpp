@@ -11,6 +11,7 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "support/LedgerFixture.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
@@ -158,8 +159,7 @@ TEST_F(StockAdjustmentTest, RefusedLinesWriteNothing)
     };
     for (const Case& c : cases) {
         dialogs.clear();
-        EXPECT_THROW(adjustment->SaveLine(*headers, c.line, kOffsetAccount, context), SilentAbort);
-        EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+        EXPECT_EQ(test::Refusal([&] { adjustment->SaveLine(*headers, c.line, kOffsetAccount, context); }), QStringList{c.message});
         EXPECT_EQ(everything(), before) << c.message.toStdString();
     }
 }

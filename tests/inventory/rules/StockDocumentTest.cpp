@@ -15,6 +15,7 @@
 #include "platform/data/Table.h"
 #include "support/LedgerFixture.h"
 #include "support/PeerTests.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
@@ -331,15 +332,13 @@ TEST_F(StockDocumentTest, AnExitTakesUnitsAndValueOutAtTheCostItLeavesAlone)
     EXPECT_EQ(stock(QStringLiteral("SALDOU")), 0);
     const QString before = everything();
     StockLine more = exitLine(1, 100);
-    EXPECT_THROW(document->SaveLine(*headers, more, exitRules(), kOffsetAccount, context), SilentAbort);
-    EXPECT_EQ(dialogs.texts(), QStringList{kAboveStockMessage});
+    EXPECT_EQ(test::Refusal([&] { document->SaveLine(*headers, more, exitRules(), kOffsetAccount, context); }), QStringList{kAboveStockMessage});
     EXPECT_EQ(everything(), before);
 
     dialogs.clear();
     StockLine elsewhere = exitLine(1, 100);
     elsewhere.giving = QStringLiteral("02");
-    EXPECT_THROW(document->SaveLine(*headers, elsewhere, exitRules(), kOffsetAccount, context), SilentAbort);
-    EXPECT_EQ(dialogs.texts(), QStringList{kNoStockInWarehouseMessage + QStringLiteral("02")});
+    EXPECT_EQ(test::Refusal([&] { document->SaveLine(*headers, elsewhere, exitRules(), kOffsetAccount, context); }), QStringList{kNoStockInWarehouseMessage + QStringLiteral("02")});
 }
 
 TEST_F(StockDocumentTest, PriceListsFollowTheCostOfBasesOneAndTwoOnly)
@@ -359,9 +358,9 @@ TEST_F(StockDocumentTest, PriceListsFollowTheCostOfBasesOneAndTwoOnly)
     ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_list BEFORE UPDATE ON ZAV_T_TBLINVLP "
                                        "WHEN NEW.LISTA = '01' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
     StockLine second = returnLine(10, 2000);
-    document->SaveLine(*headers, second, returnRules(), kOffsetAccount, context);
-    ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts().first().startsWith(kPriceListFailure));
+    const RuleMessages told = document->SaveLine(*headers, second, returnRules(), kOffsetAccount, context);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().text.startsWith(kPriceListFailure));
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), QStringLiteral("4"));
     EXPECT_EQ(row(QStringLiteral("SELECT VLRVTA03 FROM TBLINVLP WHERE LISTA = '01'")), QStringLiteral("150"));
 }
@@ -395,9 +394,10 @@ TEST_F(StockDocumentTest, AnOffsetLineThatCannotBeSavedTakesItsItemLineBack)
     ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_offset BEFORE INSERT ON ZAV_T_TBLKONTR "
                                        "WHEN NEW.CDGOINT = '' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
     StockLine line = exitLine(4, 400);
-    EXPECT_THROW(document->SaveLine(*headers, line, exitRules(), kOffsetAccount, context), SilentAbort);
-    ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts().first().startsWith(kOffsetInsertFailure + QLatin1Char('\r')));
+    const QStringList told =
+        test::Refusal([&] { document->SaveLine(*headers, line, exitRules(), kOffsetAccount, context); });
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().startsWith(kOffsetInsertFailure + QLatin1Char('\r')));
     EXPECT_EQ(everything(), before);
 }
 
@@ -436,6 +436,7 @@ TEST(StockDocumentPeer, DISABLED_IssuesOneUnitAtATime)
     context.month = QStringLiteral("03");
     context.user = QStringLiteral("PEER");
     int saved = 0;
+    QStringList told;
     for (int i = 0; i < kIssuesPerPeer; ++i) {
         StockLine line;
         line.source = QStringLiteral("15");
@@ -448,13 +449,12 @@ TEST(StockDocumentPeer, DISABLED_IssuesOneUnitAtATime)
         line.quantityOut = 1;
         line.credit = 100;
         line.origin = QStringLiteral("15");
-        try {
+        told << test::Texts(test::RefusalMessages([&] {
             document.SaveLine(headers, line, {StockMove::Exit, false, false, true}, kOffsetAccount, context);
             ++saved;
-        } catch (const SilentAbort&) {
-        }
+        }));
     }
-    std::cout << "saved=" << saved << " told=" << dialogs.texts().join('|').toStdString() << std::endl;
+    std::cout << "saved=" << saved << " told=" << (dialogs.texts() + told).join('|').toStdString() << std::endl;
 }
 
 TEST_F(StockDocumentTest, TwoProcessesNeverIssueTheSameUnits)

@@ -12,6 +12,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "support/LedgerFixture.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
@@ -208,8 +209,7 @@ TEST_F(StockTransferTest, ValuesCostsAndRefusals)
                                 {none, kTransferNoOriginStockMessage}};
     for (const Refusal& r : refusals) {
         dialogs.clear();
-        EXPECT_THROW(transfer->SaveTransfer(*headers, r.row, context), SilentAbort);
-        EXPECT_EQ(dialogs.texts(), QStringList{r.message});
+        EXPECT_EQ(test::Refusal([&] { transfer->SaveTransfer(*headers, r.row, context); }), QStringList{r.message});
     }
     EXPECT_EQ(everything(), before);
 }

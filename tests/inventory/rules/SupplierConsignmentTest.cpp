@@ -14,11 +14,13 @@
 #include "platform/data/Table.h"
 #include "support/LedgerFixture.h"
 #include "support/PeerTests.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace supplier_consignment_test {
@@ -318,8 +320,7 @@ TEST_F(SupplierConsignmentTest, ARefusedReceiptWritesNothing)
         }
         context = inMonth(c.month);
         const QString before = balances();
-        EXPECT_THROW(receive(c.quantity, c.value), SilentAbort);
-        EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+        EXPECT_EQ(test::Refusal([&] { receive(c.quantity, c.value); }), QStringList{c.message});
         EXPECT_EQ(balances(), before);
     }
 }
@@ -330,8 +331,7 @@ TEST_F(SupplierConsignmentTest, AnEleventhLineOfOneItemInAnOrderIsRefused)
         receive(1, 100);
     EXPECT_EQ(row(QStringLiteral("SELECT MAX(SEQUOCP) FROM TBLOCPIT")), QStringLiteral("9"));
     const QString before = balances();
-    EXPECT_THROW(receive(1, 100), SilentAbort);
-    EXPECT_EQ(dialogs.texts(), QStringList{kReceiptEleventhLineMessage});
+    EXPECT_EQ(test::Refusal([&] { receive(1, 100); }), QStringList{kReceiptEleventhLineMessage});
     EXPECT_EQ(balances(), before);
 }
 
@@ -421,9 +421,10 @@ TEST_F(SupplierConsignmentTest, AReceiptLinePartlyReturnedCannotBeDeleted)
     const StockLine line = receive(10, 1000);
     const StockLine returned = giveBack(ReceivedLinesOf(ts.connection(), QStringLiteral("P1")).first(), 3);
     const QString before = balances();
-    EXPECT_THROW(receipts->DeleteReceiptLine(*headers, *counters, line, context), SilentAbort);
-    EXPECT_THROW(receipts->DeleteDocument(*headers, *counters, QStringLiteral("2"), context), SilentAbort);
-    EXPECT_EQ(dialogs.texts(), QStringList(2, kReceiptLineReturnedMessage));
+    for (const auto& deletion : std::initializer_list<std::function<void()>>{
+             [&] { receipts->DeleteReceiptLine(*headers, *counters, line, context); },
+             [&] { receipts->DeleteDocument(*headers, *counters, QStringLiteral("2"), context); }})
+        EXPECT_EQ(test::Refusal(deletion), QStringList{kReceiptLineReturnedMessage});
     EXPECT_EQ(balances(), before);
     returns->DeleteReturn(*returnHeaders, returned, context);
     receipts->DeleteReceiptLine(*headers, *counters, line, context);
@@ -437,9 +438,11 @@ TEST_F(SupplierConsignmentTest, AReturnOnABalanceThatMovedIsRefusedWhole)
     ts.store()->execute(QStringLiteral("UPDATE TBLOCPIT SET MCRU04 = 1, MCRV04 = 100, SANU05 = 9, SALDOU = 9, "
                                        "SALDOV = 900"));
     const QString before = balances();
-    EXPECT_EQ(returns->CreateReturnLines(*returnHeaders, {{offered.first(), 2}}, kOffset, QStringLiteral("1"), context),
-              0);
-    EXPECT_EQ(dialogs.texts(), QStringList{kSupplierReturnChangedMessage.arg("LOCAL", "100042")});
+    RuleMessages told;
+    EXPECT_EQ(
+        returns->CreateReturnLines(*returnHeaders, {{offered.first(), 2}}, kOffset, QStringLiteral("1"), context, told),
+        0);
+    EXPECT_EQ(test::Texts(told), QStringList{kSupplierReturnChangedMessage.arg("LOCAL", "100042")});
     EXPECT_EQ(balances(), before);
 }
 
@@ -459,10 +462,11 @@ TEST(SupplierConsignmentPeer, DISABLED_ReturnsOneUnit)
     const auto headers = test::OpenHeader(peer.connection, QStringLiteral("32"), QStringLiteral("200001"));
     const QList<Consignment::OpenLine> offered = ReceivedLinesOf(peer.connection, QStringLiteral("P1"));
     int saved = 0;
+    RuleMessages told;
     if (!offered.isEmpty())
-        saved =
-            returns.CreateReturnLines(*headers, {{offered.first(), 1}}, kOffset, QStringLiteral("2"), inMonth("04"));
-    peer.report(saved);
+        saved = returns.CreateReturnLines(*headers, {{offered.first(), 1}}, kOffset, QStringLiteral("2"),
+                                          inMonth("04"), told);
+    peer.report(saved, told);
 }
 
 TEST_F(SupplierConsignmentTest, ASecondProcessReturningFirstRefusesTheStaleReturn)
@@ -473,9 +477,11 @@ TEST_F(SupplierConsignmentTest, ASecondProcessReturningFirstRefusesTheStaleRetur
     ASSERT_TRUE(test::PeerSavedOneUntold(QStringLiteral("SupplierConsignmentPeer.DISABLED_ReturnsOneUnit"), kPeerFolder,
                                          ts.path()));
     const QString afterPeer = balances();
+    RuleMessages told;
     EXPECT_EQ(
-        returns->CreateReturnLines(*returnHeaders, {{selected.first(), 2}}, kOffset, QStringLiteral("1"), context), 0);
-    EXPECT_EQ(dialogs.texts(), QStringList{kSupplierReturnChangedMessage.arg("LOCAL", "100042")});
+        returns->CreateReturnLines(*returnHeaders, {{selected.first(), 2}}, kOffset, QStringLiteral("1"), context, told),
+        0);
+    EXPECT_EQ(test::Texts(told), QStringList{kSupplierReturnChangedMessage.arg("LOCAL", "100042")});
     EXPECT_EQ(balances(), afterPeer);
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU FROM TBLOCPIT")), QStringLiteral("9"));
 }

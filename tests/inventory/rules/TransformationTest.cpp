@@ -13,6 +13,7 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "support/LedgerFixture.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
@@ -258,8 +259,7 @@ TEST_F(TransformationTest, NumberingTakesTheNextCounterAndGivesTheLastBack)
     // Without a counter row nothing is written.
     context.month = QStringLiteral("04");
     TransformationHeader missing = header();
-    EXPECT_THROW(document->InsertHeader(*headers, *counters, missing, QStringLiteral("1"), context), SilentAbort);
-    EXPECT_EQ(dialogs.texts(), QStringList{kNoCounterRowMessage});
+    EXPECT_EQ(test::Refusal([&] { document->InsertHeader(*headers, *counters, missing, QStringLiteral("1"), context); }), QStringList{kNoCounterRowMessage});
     EXPECT_EQ(row("SELECT COUNT(*) FROM TBLKONDC"), QStringLiteral("1"));
 }
 
@@ -292,9 +292,9 @@ TEST_F(TransformationTest, ComponentValueAndStockCheck)
     const TransformationHeader h = newDocument();
     const QString before = everything();
     StockLine tooMany = component(h, 4);
-    EXPECT_THROW(document->SaveLine(*headers, tooMany, context), SilentAbort);
+    EXPECT_EQ(test::Refusal([&] { document->SaveLine(*headers, tooMany, context); }),
+              QStringList{kAboveStockMessage});
     EXPECT_EQ(everything(), before);
-    EXPECT_EQ(dialogs.texts(), QStringList{kAboveStockMessage});
 }
 
 // The total stock pane at the month's close: a component's units over
@@ -346,8 +346,7 @@ TEST_F(TransformationTest, ProducedUnitCostAddedTakenOffAndWithoutStockRow)
               QStringLiteral("100|10|1000"));
 
     StockLine nothing = produced(h, 5, 0);
-    EXPECT_THROW(document->SaveLine(*headers, nothing, context), SilentAbort);
-    EXPECT_EQ(dialogs.texts(), QStringList{kProducedValueMessage});
+    EXPECT_EQ(test::Refusal([&] { document->SaveLine(*headers, nothing, context); }), QStringList{kProducedValueMessage});
 }
 
 TEST_F(TransformationTest, PostingColumnsOfTheSessionMonth)

@@ -14,6 +14,7 @@
 #include "platform/data/Table.h"
 #include "support/LedgerFixture.h"
 #include "support/PeerTests.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
@@ -140,10 +141,11 @@ struct PeerSession
     }
 
     // What the child reports to the test that started it: how many lines it
-    // saved and every message it was shown.
-    void report(int saved) const
+    // saved and every message it was shown or told by the rules.
+    void report(int saved, const RuleMessages& told = {}) const
     {
-        std::cout << "saved=" << saved << " told=" << dialogs.texts().join('|').toStdString() << std::endl;
+        std::cout << "saved=" << saved << " told=" << (dialogs.texts() + Texts(told)).join('|').toStdString()
+                  << std::endl;
     }
 
     ScriptedDialogs dialogs;

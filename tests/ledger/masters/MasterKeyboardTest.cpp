@@ -212,6 +212,16 @@ TEST_F(MasterKeyboardTest, DetailAccountIsTypedWithItsTypeByArrowAndItsParentByF
                   {QStringLiteral("110510")}),
               "Caja Menor|D|4|1105|1|D");
     EXPECT_TRUE(form->TdoDirectorio->hasId(QStringLiteral("110510")));
+
+    // The next account starts as "General", and Enter enters the kind on
+    // it, though "Detalle" had the keyboard last.
+    startRecord(form);
+    KeyTyping::type(QStringLiteral("1120"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("Bancos"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_TRUE(form->rbGeneral->isChecked());
+    EXPECT_EQ(KeyTyping::focused(), static_cast<QWidget*>(form->rbGeneral)) << KeyTyping::focusName();
 }
 
 TEST_F(MasterKeyboardTest, ChartOutlineAndRecordMoveTogetherByKeysAndADeleteLeavesTheOutline)

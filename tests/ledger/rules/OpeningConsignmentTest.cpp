@@ -10,6 +10,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "support/LedgerFixture.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
@@ -137,11 +138,7 @@ TEST_F(OpeningConsignmentTest, AMissingCounterRowShowsItsMessageAndWritesNothing
                   {{"22", 1, 5.0}, {"21", 1, 5.0}});
     auto counters = ts.openTable(QStringLiteral("TBLFTEHI"));
     for (Side side : {Side::Received, Side::Given}) {
-        dialogs.clear();
-        QString number;
-        inUnit([&] { number = TakeOrderNumber(*counters, side, 1); });
-        EXPECT_EQ(number, QStringLiteral("000000"));
-        EXPECT_EQ(dialogs.texts(), QStringList{message});
+        EXPECT_EQ(test::Refusal([&] { inUnit([&] { TakeOrderNumber(*counters, side, 1); }); }), QStringList{message});
     }
     EXPECT_EQ(read(QStringLiteral("SELECT SUM(ULTFTE1) FROM TBLFTEHI")), 10);
     EXPECT_EQ(read(QStringLiteral("SELECT COUNT(*) FROM TBLFTEHI")), 2);

@@ -212,9 +212,9 @@ TEST_F(OpeningDocs, AFailedInstalmentIsReportedAndSkippedAndTheOpeningCountsOnly
     EXPECT_EQ(run.written, 2);
     EXPECT_EQ(run.failed, 1);
     EXPECT_DOUBLE_EQ(run.amount, 200);
-    ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Error insertando documento soporte\n")))
-        << dialogs.texts().first().toStdString();
+    ASSERT_EQ(run.told.size(), 1);
+    EXPECT_TRUE(run.told.first().text.startsWith(QStringLiteral("Error insertando documento soporte\n")))
+        << run.told.first().text.toStdString();
     // The third keeps its own due date.
     EXPECT_EQ(rows(QStringLiteral("SELECT REFEMFC, VCTOMFC FROM TBLCLIFC WHERE VALOMFC = 100 ORDER BY VCTOMFC")),
               (QStringList{QStringLiteral("1/3|2024-01-15"), QStringLiteral("3/3|2024-03-15")}));

@@ -10,6 +10,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "support/LedgerFixture.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
@@ -293,7 +294,7 @@ TEST_F(OpeningStockTest, PriceListsFollowTheWorkingMonthsCost)
                    {"LOCAL", "01", "03", "3", 10.0, 77.0},
                    {"LOCAL", "01", "04", "1", 100.0, 0.0}});
     ASSERT_TRUE(save(QStringLiteral("LOCAL"), QStringLiteral("01"), 10, 800).refusal.isEmpty());
-    EXPECT_EQ(RecomputeItemPriceList(ts.connection(), context, QStringLiteral("LOCAL")), 0);
+    EXPECT_TRUE(RecomputeItemPriceList(ts.connection(), context, QStringLiteral("LOCAL")).isEmpty());
     auto sale = [&](const char* list, int month) {
         return read(QStringLiteral("SELECT VLRVTA%1 FROM TBLINVLP WHERE LISTA = ?").arg(mm(month)), {list}).toDouble();
     };
@@ -315,9 +316,9 @@ TEST_F(OpeningStockTest, PriceListRowThatCannotBeWrittenIsReportedAndSkipped)
     ASSERT_TRUE(save(QStringLiteral("LOCAL"), QStringLiteral("01"), 10, 800).refusal.isEmpty());
     ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_list BEFORE UPDATE ON ZAV_T_TBLINVLP "
                                        "WHEN OLD.LISTA = '01' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
-    EXPECT_EQ(RecomputeItemPriceList(ts.connection(), context, QStringLiteral("LOCAL")), 1);
-    ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Error actualizando Lista de precios\r")));
+    const RuleMessages failed = RecomputeItemPriceList(ts.connection(), context, QStringLiteral("LOCAL"));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed.first().text.startsWith(QStringLiteral("Error actualizando Lista de precios\r")));
     EXPECT_EQ(read(QStringLiteral("SELECT VLRVTA03 FROM TBLINVLP WHERE LISTA = '02'")).toDouble(), 100);
 }
 
@@ -326,10 +327,10 @@ TEST_F(OpeningStockTest, FailedAccountCarryLeavesTheWarehouseRowAsItWas)
     ASSERT_TRUE(save(QStringLiteral("LOCAL"), QStringLiteral("01"), 10, 1000).refusal.isEmpty());
     ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_stock BEFORE UPDATE ON ZAV_T_TBLINVHI "
                                        "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
-    EXPECT_THROW(save(QStringLiteral("LOCAL"), QStringLiteral("01"), 8, 900), SilentAbort);
-    ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Error Actualizando Histórico de Inventario\r")));
-    EXPECT_TRUE(dialogs.texts().first().contains(QStringLiteral("disco lleno")));
+    const QStringList told = test::Refusal([&] { save(QStringLiteral("LOCAL"), QStringLiteral("01"), 8, 900); });
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Error Actualizando Histórico de Inventario\r")));
+    EXPECT_TRUE(told.first().contains(QStringLiteral("disco lleno")));
     EXPECT_EQ(warehouseColumn("LOCAL", "SANU01"), 10);
     EXPECT_EQ(warehouseColumn("LOCAL", "SANV07"), 1000);
     EXPECT_EQ(warehouseColumn("LOCAL", "SALDOV"), 1000);

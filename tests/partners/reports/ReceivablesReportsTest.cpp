@@ -331,6 +331,13 @@ TEST_F(ReceivablesReportsWindowTest, EveryReportFitsItsPaperWithoutTextsPrinting
                 test::printedOutside(preview->pages().page(p), printable) + test::overprinted(preview->pages().page(p));
             EXPECT_TRUE(faults.isEmpty()) << "page " << p + 1 << ":\n" << faults.join(u'\n').toStdString();
         }
+        // A long amount takes its room from the texts beside it, never a
+        // document number or a reference.
+        if (c.report >= 2 && c.report <= 4) {
+            const std::string texts = test::paperTexts(preview->pages());
+            for (const char* whole : {"000101", "000301", "R1"})
+                EXPECT_NE(texts.find(whole), std::string::npos) << whole << "\n" << texts;
+        }
         delete preview;
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "support/LedgerFixture.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
@@ -377,8 +378,10 @@ TEST_P(ReceiptPostingTest, RefusedDocumentPostingRollsTheWholeLineBack)
     for (const Case& c : cases) {
         dialogs.clear();
         gParams.Month = QString::fromLatin1(c.month);
-        EXPECT_THROW(post(receiptLine("1305", c.description, 0, 580, "C001"), PostingSign::Add), SilentAbort) << c.what;
-        EXPECT_EQ(dialogs.requests().size(), 1) << c.what;
+        EXPECT_EQ(test::Refusal([&] { post(receiptLine("1305", c.description, 0, 580, "C001"), PostingSign::Add); })
+                      .size(),
+                  1)
+            << c.what;
         EXPECT_EQ(ledger->snapshotAll(kPostedTables), before) << c.what;
     }
     gParams.Month = QStringLiteral("03");

@@ -155,6 +155,12 @@ TEST_F(BanksTest, BankTypedByKeysWithItsChequeBookCorrectedBeforeItIsSaved)
     EXPECT_FALSE(form->grpChequera->isVisible());
     KeyTyping::press(Qt::Key_Space);
     EXPECT_TRUE(form->grpChequera->isVisible());
+    // The window, opened without a book to show, grows to hold it whole
+    // (once the layouts have had their turn, as between two keys).
+    for (int i = 0; i < 10 && form->grpChequera->height() < form->grpChequera->minimumSizeHint().height(); ++i)
+        QTest::qWait(10);
+    EXPECT_GE(form->grpChequera->height(), form->grpChequera->minimumSizeHint().height());
+    EXPECT_GE(form->DBEdit8->height(), form->DBEdit8->minimumSizeHint().height());
     KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(KeyTyping::focusName(), "DBEdit6");
     typeField("1");
@@ -179,6 +185,18 @@ TEST_F(BanksTest, BankTypedByKeysWithItsChequeBookCorrectedBeforeItIsSaved)
     EXPECT_FALSE(form->bbtCuenta->isVisible());
     EXPECT_TRUE(form->grpChequera->isVisible());
     EXPECT_TRUE(form->bbtFormato->isEnabled());
+}
+
+// The bank shown when the window opens has its accounts' names beside
+// their codes, as every bank after it.
+TEST_F(BanksTest, TheFirstBankShownHasItsAccountNames)
+{
+    insert("TBLPARBN", {"CDGOBAN", "NOMBBAN", "NRO_CTA", "CTA_KON", "CTA_POSF", "CHEQUERA"},
+           {{"01", "BANCO UNO", "1", "111005", "111095", false}});
+    TfmBancos* form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->edtNombreCuenta->text(), QStringLiteral("BANCO UNO CORRIENTE"));
+    EXPECT_EQ(form->edtNombreCtaPosf->text(), QStringLiteral("CHEQUES POSFECHADOS"));
 }
 
 TEST_F(BanksTest, SecondBankWithTheSameLedgerAccountIsWarnedThenRefused)

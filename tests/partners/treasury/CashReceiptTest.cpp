@@ -14,6 +14,10 @@
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "partners/treasury/TfmRecCaja.h"
+#include "partners/treasury/TfmRecCajaTer.h"
+#include "partners/treasury/TfmRecPagoProv.h"
+#include "partners/treasury/TfmRecPagoTer.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/data/DataError.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -21,12 +25,15 @@
 #include "support/KeyTyping.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 #include <map>
 
@@ -623,6 +630,47 @@ TEST_F(CashReceiptTest, TheValorColumnsShowTheComputedValueWhileBrowsing)
     ASSERT_FALSE(form->tblDetalle->isEditing()) << dialogs.texts().join('\n').toStdString();
     EXPECT_EQ(shown(concepts).at(QStringLiteral("RECARGO")), -charge);
     EXPECT_EQ(shown(payments).at(QStringLiteral("RECARGO")), charge);
+}
+
+// A receipt opened again shows its cash account's name beside the code, and
+// each kind of voucher on this base names its totals as it should.
+TEST_F(CashReceiptTest, AReopenedReceiptShowsItsCashAccountAndEachKindCaptionsItsTotals)
+{
+    account("110505", "CAJA GENERAL", "4", false);
+    add("TBLKONDC", {{"FNTEDCT", "RC"},
+                     {"PREFDCT", "03"},
+                     {"CBTEDCT", "100001"},
+                     {"FECHDCT", gParams.PeriodStart},
+                     {"DESCDCT", "ABONO CLIENTE"},
+                     {"CLPRDCT", "C001"},
+                     {"CUENDCT", "110505"}});
+    form.reset();
+    form = std::make_unique<TestRecCaja>();
+    ASSERT_TRUE(form->Create()) << told();
+    ASSERT_EQ(header("CUENDCT")->asString(), QStringLiteral("110505"));
+    EXPECT_EQ(form->edtNombreCuentaCaja->text(), QStringLiteral("CAJA GENERAL"));
+
+    struct Case
+    {
+        std::function<std::unique_ptr<TfmRecCaja>()> make;
+        QString total, net;
+    };
+    const Case cases[] = {
+        {[] { return std::make_unique<TestRecCaja>(); }, QStringLiteral("Total a Cartera"),
+         QStringLiteral("A Recibir Neto")},
+        {[] { return std::make_unique<TfmRecCajaTer>(); }, QStringLiteral("Total  Tercero"),
+         QStringLiteral("A Recibir Neto")},
+        {[] { return std::make_unique<TfmRecPagoProv>(); }, QStringLiteral("Total a Ctas por Pagar"),
+         QStringLiteral("A Pagar Neto")},
+        {[] { return std::make_unique<TfmRecPagoTer>(); }, QStringLiteral("Total Tercero"),
+         QStringLiteral("A Pagar Neto")},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TfmRecCaja> voucher = c.make();
+        ASSERT_TRUE(voucher->Create()) << told();
+        EXPECT_EQ(voucher->lblTotalCartera->text(), c.total) << voucher->windowTitle().toStdString();
+        EXPECT_EQ(voucher->lblVlrNeto->text(), c.net) << voucher->windowTitle().toStdString();
+    }
 }
 
 } // namespace cash_receipt_test

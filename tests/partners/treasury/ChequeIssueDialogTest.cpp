@@ -147,7 +147,8 @@ TEST_F(ChequeIssueDialogTest, FailedCheckThenCorrectedBeneficiaryAndAceptarIssue
     });
     EXPECT_TRUE(issued) << told();
     EXPECT_EQ(shownNumber, "1234");
-    EXPECT_NE(shownValue.find("Valor del Cheque: "), std::string::npos) << shownValue;
+    // The amount reads as money reads on every window, not "500.000,00$".
+    EXPECT_EQ(shownValue, "Valor del Cheque: $500.000,00");
     EXPECT_EQ(stored(QStringLiteral("SELECT NUMCHECK, FECCHECK, BENCHECK, VALCHECK, BANCOECK, FNTEMVK, TIPOCHECK, "
                                     "ESTDDCT, USERCHK FROM TBLKONCG")),
               "1234|2006-03-15|ALFA LTDA|500000|01|RC|C|K|ANA");

@@ -9,6 +9,7 @@
 #include "partners/treasury/TrptRecPagoMnv.h"
 
 #include "partners/CustomerFixture.h"
+#include "support/FormatChooserAnswer.h"
 #include "support/LocaleFixture.h"
 #include "support/PdfText.h"
 #include "support/PrintedPageChecks.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -104,21 +106,7 @@ protected:
 
     static void answerChooser(const char* button, const QString& format = {})
     {
-        QTimer::singleShot(0, [button, format] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* chooser = qobject_cast<TfmDisenoFormato*>(w);
-                if (!chooser || !chooser->isVisible())
-                    continue;
-                EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Seleccionar un formato"));
-                auto* grid = chooser->findChild<QTableWidget*>(QStringLiteral("dbgReport"));
-                for (int r = 0; grid && r < grid->rowCount(); ++r)
-                    if (grid->item(r, 0)->text() == format)
-                        grid->setCurrentCell(r, 0);
-                QTest::mouseClick(chooser->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
-                return;
-            }
-            ADD_FAILURE() << "format chooser not shown";
-        });
+        test::answerFormatChooser(button, format);
     }
 
     QStringList pageTexts(const TfrmPreview* preview) const
@@ -237,6 +225,28 @@ TEST_F(PaymentVoucherPrintingTest, ANetValueWithoutWordsIsToldAndNothingPrints)
     EXPECT_TRUE(dialogs.shownContaining(QStringLiteral("NumWords - Lo siento, Esto es solo un entero ..."))) << told();
     EXPECT_TRUE(TfrmPreview::openPreviews().isEmpty());
     EXPECT_TRUE(printed().isEmpty());
+}
+
+// A voucher paid to a third party holds only its NIT: the standard format
+// prints the third party's name beside it.
+TEST_F(PaymentVoucherPrintingTest, AThirdPartysVoucherPrintsItsName)
+{
+    insert("TBLKONTC", {"NITBTCR", "BENETCR"}, {{"800100200", "SERVICIOS PUBLICOS DE LA CIUDAD"}});
+    insert("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "DESCDCT", "BENEDCT"},
+           {{"CE", "01", "000012", QDate(2024, 3, 15), "PAGO ASESORIA", "800100200"}});
+    insert("TBLKONTR", {"FNTEMVK", "PREFMVK", "CBTEMVK", "CDGOCTA", "DESCMVK", "VRDBMVK", "VRCRMVK"},
+           {{"CE", "01", "000012", "511025", "ASESORIA DICIEMBRE", 500000.0, 0.0},
+            {"CE", "01", "000012", "111005", "1001 SERVICIOS PUBLICOS", 0.0, 500000.0}});
+    answerChooser("btnEstandar");
+    dialogs.reply(No);
+    PaymentVoucherPrinting::PrintVoucher(voucher("000012", 500000, "PAGO ASESORIA"),
+                                         PaymentVoucherPrinting::SupplierTitle(), &m_main);
+    ASSERT_EQ(printed().size(), 1) << told();
+    EXPECT_TRUE(printed().at(0).contains(QRegularExpression(QStringLiteral("Tercero:\\s+SERVICIOS PUBLICOS DE LA CIUDAD"))))
+        << printed().at(0).toStdString();
+    EXPECT_TRUE(printed().at(0).contains(QStringLiteral("800100200"))) << printed().at(0).toStdString();
+    // Its amounts read as money reads on every window and print.
+    EXPECT_TRUE(printed().at(0).contains(QStringLiteral("$500.000,00"))) << printed().at(0).toStdString();
 }
 
 TEST_F(PaymentVoucherPrintingTest, EachAnswerOfTheFormatChooserLeadsToItsPrint)

@@ -8,6 +8,7 @@
 #include "partners/treasury/TrptReciboCajaMnv.h"
 
 #include "partners/CustomerFixture.h"
+#include "support/FormatChooserAnswer.h"
 #include "support/KeyTyping.h"
 #include "support/LocaleFixture.h"
 #include "support/PdfText.h"
@@ -111,21 +112,7 @@ protected:
     // that name current.
     static void answerChooser(const char* button, const QString& format = {})
     {
-        QTimer::singleShot(0, [button, format] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* chooser = qobject_cast<TfmDisenoFormato*>(w);
-                if (!chooser || !chooser->isVisible())
-                    continue;
-                EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Seleccionar un formato"));
-                auto* grid = chooser->findChild<QTableWidget*>(QStringLiteral("dbgReport"));
-                for (int r = 0; grid && r < grid->rowCount(); ++r)
-                    if (grid->item(r, 0)->text() == format)
-                        grid->setCurrentCell(r, 0);
-                QTest::mouseClick(chooser->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
-                return;
-            }
-            ADD_FAILURE() << "format chooser not shown";
-        });
+        test::answerFormatChooser(button, format);
     }
 
     QStringList pageTexts(const TfrmPreview* preview) const

@@ -259,6 +259,17 @@ TEST_F(ThirdPartyPaymentTest, AnExpenseOf500000WithItsWithholdingIsPaidByACheque
     EXPECT_EQ(header("CHEQDCT")->asString().trimmed(), QStringLiteral("1234"));
     EXPECT_DOUBLE_EQ(hist("TBLKONHI", QStringLiteral("CDGOCTA"), QStringLiteral("111005"), "MCR03"), 450000);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+
+    // The concepts grid shows the withholding as the amount it takes off;
+    // the expense paid and the cheque, listed beside it, read against it.
+    form->tblDetalle->refresh();
+    QStringList concepts;
+    QAbstractItemModel* shown = form->dbgDescuento->model();
+    for (int r = 0; r < shown->rowCount(); ++r)
+        concepts << shown->index(r, 0).data().toString().trimmed() + u'=' + shown->index(r, 1).data().toString();
+    concepts.sort();
+    EXPECT_EQ(concepts.join(u'|').toStdString(),
+              "1234 TERCERO UNO=$450.000,00|HONORARIOS=-$500.000,00|RETEFUENTE=$50.000,00");
 }
 
 TEST_F(ThirdPartyPaymentTest, NoLineWithoutACounterAccount)

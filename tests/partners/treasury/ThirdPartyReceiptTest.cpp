@@ -157,15 +157,27 @@ TEST_F(ThirdPartyReceiptTest, AReceiptOf300000PaidInCashEndsBalancedWithNoOtherD
     EXPECT_EQ(form->edbContrapartida->text(), QStringLiteral("INGRESOS DIVERSOS"));
     EXPECT_TRUE(form->edtContrapartida->isVisible());
 
-    ASSERT_NO_THROW(form->tblDetalle->insert()) << told();
-    // The new line takes the counter-account and the third party.
+    // Enter leaves the counter-account for the lines; the line is typed
+    // whole, its description too.
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->dbgDetalle, "the counter-account hands over to the lines");
+    KeyTyping::press(Qt::Key_Insert);
+    KeyTyping::type(QStringLiteral("ARRIENDO MARZO"));
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("300000"));
+    for (int i = 0; i < 4 && form->tblDetalle->state() == data::DatasetState::Insert; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_TRUE(dialogs.texts().isEmpty()) << told();
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape); // the next line, started by the last Enter
+    ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
+    EXPECT_EQ(line("DESCMVK")->asString().trimmed(), QStringLiteral("ARRIENDO MARZO"));
+    EXPECT_DOUBLE_EQ(line("VRCRMVK")->asFloat(), 300000);
+    // The line took the counter-account and the third party.
     EXPECT_EQ(line("CDGOCTA")->asString().trimmed(), QStringLiteral("4210"));
     EXPECT_EQ(line("NITBMVK")->asString().trimmed(), QStringLiteral("800100200"));
     EXPECT_EQ(line("BENEMVK")->asString().trimmed(), QStringLiteral("TERCERO UNO"));
-    line("DESCMVK")->setAsString(QStringLiteral("ARRIENDO MARZO"));
-    line("VRCRMVK")->setAsFloat(300000);
-    ASSERT_NO_THROW(form->tblDetalle->post()) << told();
-    ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
     // After the first line the counter-account is no longer offered.
     EXPECT_FALSE(form->edtContrapartida->isVisible());
 

@@ -291,6 +291,41 @@ TEST(UiDBNumEdit, AcceptsOnlyANumberWithTheFieldsDecimals)
     EXPECT_DOUBLE_EQ(num->value().toDouble(), 2.5);
 }
 
+// A name typed into a list at a person's pace, a pause between the letters,
+// picks the item it names and stores its key; a letter that continues no
+// item starts again from itself.
+TEST(UiDBLookupComboBox, ANameTypedSlowlyPicksTheItemItNames)
+{
+    Fixture f;
+    f.store.insertRows("CIUDADES", {"CDGOCIU", "NOMBCIU"}, {{"003", "CARTAGENA"}, {"004", "BARRANQUILLA"}});
+    f.cities->close();
+    f.cities->open();
+    QWidget window;
+    auto* combo = bound<DBLookupComboBox>(f, "CIUDAD", &window);
+    combo->setListSource(f.citySource.get());
+    combo->setKeyField("CDGOCIU");
+    combo->setListField("NOMBCIU");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    combo->setFocus();
+    QApplication::processEvents();
+    const int pause = QApplication::keyboardInputInterval() + 100;
+    for (const char* letter : {"c", "a", "r"}) {
+        QTest::keyClicks(combo, QString::fromLatin1(letter));
+        QTest::qWait(pause);
+    }
+    EXPECT_EQ(combo->currentText(), QStringLiteral("CARTAGENA"));
+    EXPECT_EQ(f.table->fieldByName("CIUDAD")->asString(), QStringLiteral("003"));
+    QTest::keyClick(combo, Qt::Key_Backspace);
+    QTest::keyClicks(combo, QStringLiteral("l"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("CALI")) << "CA, then L";
+    QTest::keyClicks(combo, QStringLiteral("b"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("BOGOTA")) << "no CALB: B starts again";
+    f.table->post();
+    EXPECT_EQ(f.table->fieldByName("CIUDAD")->asString(), QStringLiteral("001"));
+}
+
 TEST(UiDBEdit, NameOfALookupFollowsItsCodeAsTheCodeIsTyped)
 {
     // A name shown beside its code (a city's, an account's) is a lookup

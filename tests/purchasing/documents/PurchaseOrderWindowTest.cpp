@@ -4,7 +4,9 @@
 // 1 at 11; March 2026): an order typed from the keyboard from its supplier
 // to its second line, the order's data shown only once the supplier is
 // left, the required date refused before the order's, the foreign mask of
-// an order in the secondary currency, and the print's chooser answers.
+// an order in the secondary currency, the print's chooser answers, and the
+// order printed by the report library built with the program.
+#include "frame/forms/TfmSrchDlg.h"
 #include "frame/prints/FormatLibraryPrint.h"
 #include "frame/windows/MdiChildren.h"
 #include "purchasing/PurchasingWindows.h"
@@ -14,12 +16,21 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBGrid.h"
+#include "frame/prints/ReportLibrary.h"
+#include "platform/report/PagePrinter.h"
+#include "support/FormatChooserAnswer.h"
 #include "support/KeyTyping.h"
 #include "support/LedgerFixture.h"
 #include "support/MdiWindows.h"
+#include "support/PdfText.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +38,7 @@
 #include <QMdiArea>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -37,7 +49,11 @@ QString orderDictionary()
 {
     QString text = ledgerDictionary();
     text = text.left(text.indexOf(QStringLiteral("table TBLINVCB\n")));
-    return text + companyTables({"TBLPRVCB", "TBLINVHB", "TBLPARWH", "TBLINVCB", "TBLOCPCB", "TBLOCPIT"});
+    text += companyTables({"TBLPRVCB", "TBLINVHB", "TBLPARWH", "TBLINVCB", "TBLOCPCB", "TBLOCPIT"});
+    // The format folders and the years, for the print.
+    for (const char* t : {"RBFOLDER", "RBITEM", "ZavEjerc"})
+        text += dictionaryFile(QStringLiteral("global"), QString::fromLatin1(t)) + QLatin1Char('\n');
+    return text;
 }
 
 class PurchaseOrderWindowTest : public ::testing::Test
@@ -114,6 +130,18 @@ protected:
         for (int i = 0; i < 12 && column(grid) != field; ++i)
             KeyTyping::press(Qt::Key_Return);
         ASSERT_EQ(column(grid), field);
+    }
+    // Answers the next look-up: checks its caption, types the code into its
+    // search box and takes the row found.
+    static void pickInLookup(const QString& caption, const QString& code, bool* shown)
+    {
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [caption, code, shown] {
+            TfmSrchDlg& dlg = SearchDialog();
+            *shown = true;
+            EXPECT_EQ(dlg.windowTitle(), caption);
+            QTest::keyClicks(dlg.SearchEd, code);
+            dlg.OKBtn->click();
+        });
     }
     // A new order for P1, typed up to the lines' grid.
     TfmOrdenCompra* startOrder()
@@ -229,6 +257,144 @@ TEST_F(PurchaseOrderWindowTest, ClosingWithUnsavedParametersAskedNoLeavesTheFile
     ASSERT_TRUE(form->closeForm());
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Desea guardar los cambios?")});
     EXPECT_FALSE(QFile::exists(ts.path() + QStringLiteral("/PARORDC.INI")));
+}
+
+TEST_F(PurchaseOrderWindowTest, PickersFillSupplierItemAndWarehouseAndADeletedOrderGivesBackItsUnitsAndNumber)
+{
+    auto* form = OpenFromMenu<TfmOrdenCompra>("TfmOrdenCompra", [this] { return told(); });
+    ASSERT_NE(form, nullptr);
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(KeyTyping::focusName(), "DBEdit1");
+    bool shown = false;
+    pickInLookup(QStringLiteral("Seleccione un Proveedor"), QStringLiteral("P1"), &shown);
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CDGOPRV"))->asString(), QStringLiteral("P1"));
+    for (int i = 0; i < 20 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    shown = false;
+    pickInLookup(QString::fromUtf8("Seleccione un Artículo"), QStringLiteral("A1"), &shown);
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString(), QStringLiteral("A1"));
+    goToColumn(form->dbgDetalle, QStringLiteral("CAPDOCP"));
+    KeyTyping::type(QStringLiteral("4"));
+    goToColumn(form->dbgDetalle, QStringLiteral("VUNIOCP"));
+    KeyTyping::type(QStringLiteral("100"));
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEGENT"));
+    shown = false;
+    pickInLookup(QStringLiteral("Seleccione una Bodega"), QStringLiteral("01"), &shown);
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_TRUE(shown);
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOINV, BODEGENT, CAPDOCP FROM TBLOCPIT")), QStringLiteral("A1|01|4"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ORDEN03, ORDEN12 FROM TBLINVHB")), QStringLiteral("4|4"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI")), QStringLiteral("12"));
+    KeyTyping::press(Qt::Key_Escape);
+    ASSERT_FALSE(form->tblDetalle->isEditing());
+
+    // Deleted from the window: its lines and their units on order go, and
+    // its number, the last one issued, is given back.
+    dialogs.reply(Yes);
+    KeyTyping::press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLOCPCB")), QStringLiteral("0")) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLOCPIT")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ORDEN03, ORDEN12 FROM TBLINVHB")), QStringLiteral("0|0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI")), QStringLiteral("11"));
+}
+
+TEST_F(PurchaseOrderWindowTest, OrderPrintsInItsCurrencyInTheStandardOrAStoredFormatAndIsShownBeforePrinting)
+{
+    QTemporaryDir spool;
+    gParams.CompanyCode = QStringLiteral("    E1");
+    gParams.CompanyName = QStringLiteral("COMERCIAL ZAVRINO");
+    gParams.InstallPath = ts.path();
+    ReportLibrary::setLibraryOverride(QString());
+    qputenv("ZAVRINO_SPOOL_DIR", spool.path().toUtf8());
+    const auto restore = qScopeGuard([] {
+        qunsetenv("ZAVRINO_SPOOL_DIR");
+        report::PagePrinter::pinInstalledPrinters(std::nullopt);
+    });
+    ts.insertRows(QStringLiteral("ZavEjerc"), {"CODI_EMPRE", "YEAR", "CMONPRI", "DMONPRI", "CMONSEC", "DMONSEC"},
+                  {{"E1", 2026, "1", "PESOS", "2", "DOLARES"}});
+    ts.insertRows(QStringLiteral("RBFOLDER"), {"FOLDERID", "NAME", "PARENTID", "MODULO"},
+                  {{4, "Diseño Formato Ordenes de Compra", 0, "4"}});
+    ts.insertRows(QStringLiteral("RBITEM"), {"FOLDERID", "NAME", "LAYOUT"},
+                  {{4, "Orden Carta", "T;20;15;80;12;1;ORDEN CARTA\nH;20;25;40;10;0;NUMEOCP\nL;20;35;60;9;0;DESCMIN"}});
+    ts.insertRows(QStringLiteral("TBLOCPCB"),
+                  {"NUMEOCP", "CDGOPRV", "FECHOCP", "FLLEOCP", "MONEOCP", "VLR_BRUTO", "VLR_IVA", "VLR_DSCTO"},
+                  {{"100012", "P1", QDate(2026, 3, 15), QDate(2026, 4, 20), "2", 540.0, 78.3, 60.0}});
+    ts.insertRows(QStringLiteral("TBLOCPIT"),
+                  {"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "CAPDOCP", "VUNIOCP", "PODSOCP", "PIVAOCP"},
+                  {{"100012", "P1", "A1", "1", 3.0, 100.0, 10.0, 19.0}, {"100012", "P1", "A1", "2", 3.0, 100.0, 10.0, 10.0}});
+    auto* form = OpenFromMenu<TfmOrdenCompra>("TfmOrdenCompra", [this] { return told(); });
+    ASSERT_NE(form, nullptr);
+    ASSERT_FALSE(form->tblMaestro->isEmpty());
+    const auto printed = [&] {
+        QStringList texts;
+        const QDir dir(spool.path());
+        for (const QString& name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+            texts << pdfText(dir.filePath(name));
+        return texts;
+    };
+
+    // The library's standard layout: the order, its supplier, its lines
+    // each valued less its discount, its totals and its currency's name.
+    answerFormatChooser("btnEstandar");
+    form->tbtImprimir->click();
+    ASSERT_EQ(printed().size(), 1) << told();
+    const QString standard = printed().at(0);
+    for (const char* expected : {"COMERCIAL ZAVRINO", "ORDEN DE COMPRA", "100012", "PROVEEDOR UNO", "15/03/26",
+                                 "20/04/26", "2-DOLARES", "540,00", "60,00", "78,30", "618,30"})
+        EXPECT_TRUE(standard.contains(QString::fromUtf8(expected))) << expected << "\n" << standard.toStdString();
+    // On paper each line's columns stand apart, in their order, on one row.
+    for (const char* vat : {"19,00", "10,00"}) {
+        const QRegularExpression line(QStringLiteral("A1 +TORNILLO +3,00 +100,00 +10,00 +%1 +270,00")
+                                          .arg(QLatin1String(vat)));
+        EXPECT_TRUE(line.match(standard).hasMatch()) << vat << "\n" << standard.toStdString();
+    }
+
+    // A stored format of the purchase orders' folder, by its name.
+    answerFormatChooser("btnOk", QStringLiteral("Orden Carta"));
+    form->tbtImprimir->click();
+    ASSERT_EQ(printed().size(), 2) << told();
+    for (const char* expected : {"ORDEN CARTA", "100012", "TORNILLO"})
+        EXPECT_TRUE(printed().at(1).contains(QLatin1String(expected))) << expected;
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+
+    // Printing for real: the order is shown first; a machine without
+    // printers is told so and nothing reaches the spool.
+    qunsetenv("ZAVRINO_SPOOL_DIR");
+    report::PagePrinter::pinInstalledPrinters(report::InstalledPrinters{});
+    QString viewerTitle;
+    QString boxText;
+    KeyTyping::whenReady(
+        [] {
+            QWidget* w = QApplication::activeModalWidget();
+            return w && w->objectName() == QLatin1String("fmVistaPrevia") && w->isVisible();
+        },
+        [&] {
+            QWidget* viewer = QApplication::activeModalWidget();
+            viewerTitle = viewer->windowTitle();
+            KeyTyping::whenReady(KeyTyping::modalWithFocus<QMessageBox>(), [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                boxText = box->text();
+                box->accept();
+            });
+            QTest::mouseClick(viewer->findChild<QPushButton*>(QStringLiteral("btnImprimir")), Qt::LeftButton);
+            QTest::mouseClick(viewer->findChild<QPushButton*>(QStringLiteral("btnCerrar")), Qt::LeftButton);
+        });
+    answerFormatChooser("btnEstandar");
+    form->tbtImprimir->click();
+    EXPECT_EQ(viewerTitle, QStringLiteral("Vista Previa - ORDEN DE COMPRA"));
+    EXPECT_TRUE(boxText.startsWith(QStringLiteral("No hay ninguna impresora instalada en este equipo."))) << boxText.toStdString();
+    EXPECT_EQ(printed().size(), 2);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 }
 
 TEST(FormatLibraryPrintChoice, EachChooserAnswerReachesItsPath)

@@ -9,6 +9,7 @@
 
 #include "support/LedgerFixture.h"
 #include "support/PeerTests.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
@@ -153,12 +154,15 @@ TEST(PurchaseOrderCounter, MissingCounterRowIsToldAndWritesNothing)
                   {{"22", 4, 11.0}, {"21", 13, 11.0}});
     test::ScriptedDialogs dialogs;
     QString number = QStringLiteral("?");
-    data::UnitOfWork::run(*ts.store(), [&] {
-        auto counters = ts.openTable(QStringLiteral("TBLFTEHI"), QStringLiteral("CDGOFTE"));
-        number = TakeNextOrderNumber(*counters, 1);
+    const QStringList refusal = test::Refusal([&] {
+        data::UnitOfWork::run(*ts.store(), [&] {
+            auto counters = ts.openTable(QStringLiteral("TBLFTEHI"), QStringLiteral("CDGOFTE"));
+            number = TakeNextOrderNumber(*counters, 1);
+        });
     });
-    EXPECT_TRUE(number.isEmpty());
-    EXPECT_EQ(dialogs.texts(), QStringList{kMissingCounterMessage});
+    EXPECT_EQ(number, QStringLiteral("?"));
+    EXPECT_EQ(refusal, QStringList{kMissingCounterMessage});
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
     auto counters = ts.openTable(QStringLiteral("TBLFTEHI"));
     for (counters->first(); !counters->eof(); counters->next())
         EXPECT_EQ(counters->fieldByName(QStringLiteral("ULTFTE1"))->asFloat(), 11);

@@ -109,7 +109,8 @@ TEST_F(SalesDocumentRulesTest, AFailureAnywhereInTheConfirmedSaveChangesNothing)
         if (c.step != FailingInvoice::None)
             EXPECT_EQ(posted.messages, QStringList{QStringLiteral("disco lleno")});
         else
-            EXPECT_TRUE(dialogs.shownContaining(QStringLiteral("periodo de cierre")));
+            EXPECT_TRUE(posted.messages.join(QLatin1Char('|')).contains(QStringLiteral("periodo de cierre")))
+                << posted.messages.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(snapshot(everyTable()), before);
         EXPECT_FALSE(invoice.IsPosted());
         // The document can still be saved once the cause is gone.

@@ -79,8 +79,10 @@ TEST_F(SalesNumberingTest, AMissingCounterRowRefusesTheFirstLineAndWritesNothing
     TestInvoice invoice(&connection());
     const SalesOutcome saved = newInvoice(invoice, QStringLiteral("FV"), QStringLiteral("1"));
     EXPECT_FALSE(saved);
-    EXPECT_EQ(saved.messages, QStringList{kNumberNotPositiveMessage});
-    EXPECT_TRUE(dialogs.shown(kNoCounterRowMessage));
+    // The counter's refusal and then the document's, as values: nothing is
+    // shown from inside the unit.
+    EXPECT_EQ(saved.messages, (QStringList{kNoCounterRowMessage, kNumberNotPositiveMessage}));
+    EXPECT_FALSE(dialogs.shown(kNoCounterRowMessage));
     EXPECT_TRUE(invoice.headerPending());
     for (const char* table : {"TBLFACCB", "TBLFACIT"})
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0) << table;

@@ -1,4 +1,4 @@
-#include "frame/posting/RecordLocking.h"
+#include "frame/core/RecordLocking.h"
 
 #include "platform/data/DataError.h"
 #include "platform/data/Dataset.h"

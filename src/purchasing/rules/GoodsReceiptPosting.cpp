@@ -1,0 +1,431 @@
+#include "purchasing/rules/GoodsReceiptPosting.h"
+
+#include "frame/posting/BalanceHelpers.h"
+#include "frame/posting/InventoryPosting.h"
+#include "frame/posting/LinePairs.h"
+#include "frame/posting/PostingContext.h"
+#include "frame/posting/RowEdit.h"
+#include "frame/posting/VoucherPosting.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
+#include "purchasing/rules/PurchaseOrders.h"
+
+#include <cmath>
+
+namespace zav::GoodsReceiptPosting {
+
+namespace {
+
+const QString kLines = QStringLiteral("TBLKONTR");
+const QString kOrderLines = QStringLiteral("TBLOCPIT");
+const QString kOrderLineKey = QStringLiteral("NUMEOCP;CDGOINV;SEQUOCP");
+
+QString text(const data::Dataset& d, const char* name)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+double number(const data::Dataset& d, const char* name)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
+double roundTo(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+QChar signChar(PostingSign sign, bool opposite = false)
+{
+    return (sign == PostingSign::Add) != opposite ? QLatin1Char('+') : QLatin1Char('-');
+}
+
+std::unique_ptr<data::Table> openTable(data::Connection& connection, const QString& name, const QString& index = {})
+{
+    auto t = std::make_unique<data::Table>(&connection);
+    t->setTableName(name);
+    if (!index.isEmpty())
+        t->setIndexName(index);
+    t->open();
+    return t;
+}
+
+// The voucher's rows of one pair: the receipt line (units in) or its
+// consumption-tax line.
+void filterPair(data::Table& lines, const StockLine& line, bool taxLine)
+{
+    lines.setFilter(QStringLiteral("FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number AND "
+                                   "NRRGMVK = :pair AND CDGOINT = :item AND DESCMVK %1 :tax")
+                        .arg(taxLine ? QStringLiteral("=") : QStringLiteral("<>")),
+                    {{QStringLiteral("source"), line.source},
+                     {QStringLiteral("prefix"), line.prefix},
+                     {QStringLiteral("number"), line.number},
+                     {QStringLiteral("pair"), double(line.pair)},
+                     {QStringLiteral("item"), line.item.trimmed()},
+                     {QStringLiteral("tax"), kConsumptionTaxDescription}});
+    lines.setFiltered(true);
+    lines.first();
+}
+
+void stampAndDelete(data::Table& lines, const PostingContext& context)
+{
+    lines.edit();
+    lines.fieldByName(QStringLiteral("USERMVK"))->setAsString(context.user);
+    lines.fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
+    lines.post();
+    lines.deleteRecord();
+}
+
+// The consumption-tax line of a receipt line: same voucher and pair, the
+// item's code, the supplier's NIT, the tax as its debit.
+StockLine taxLineOf(const ReceiptLine& line, const QString& account, const PostingContext& context)
+{
+    StockLine tax;
+    tax.source = line.stock.source;
+    tax.prefix = line.stock.prefix;
+    tax.number = line.stock.number;
+    tax.date = line.stock.date;
+    tax.account = account;
+    tax.item = line.stock.item;
+    tax.description = kConsumptionTaxDescription;
+    tax.debit = line.consumptionTax;
+    tax.thirdParty = line.stock.thirdParty;
+    tax.thirdPartyName = line.stock.thirdPartyName;
+    tax.timeKey = line.stock.timeKey;
+    tax.origin = QStringLiteral("11");
+    tax.user = context.user;
+    tax.pair = line.stock.pair;
+    return tax;
+}
+
+} // namespace
+
+ReceiptLine ReadReceiptLine(const data::Dataset& lines)
+{
+    ReceiptLine line;
+    line.stock = ReadStockLine(lines);
+    line.supplier = text(lines, "CDCPMVI").trimmed();
+    line.order = text(lines, "NPEDMVI").trimmed();
+    line.orderSequence = text(lines, "NUCJMVK").trimmed();
+    line.vatPercent = number(lines, "PIVAMVI");
+    line.discountPercent = number(lines, "PDSCMVI");
+    line.consumptionTax = number(lines, "VLRIMPCON");
+    return line;
+}
+
+void WriteReceiptLine(data::Dataset& lines, const ReceiptLine& line)
+{
+    WriteStockLine(lines, line.stock);
+    lines.fieldByName(QStringLiteral("CDCPMVI"))->setAsString(line.supplier);
+    lines.fieldByName(QStringLiteral("NPEDMVI"))->setAsString(line.order);
+    lines.fieldByName(QStringLiteral("NUCJMVK"))->setAsString(line.orderSequence);
+    lines.fieldByName(QStringLiteral("PIVAMVI"))->setAsFloat(line.vatPercent);
+    lines.fieldByName(QStringLiteral("PDSCMVI"))->setAsFloat(line.discountPercent);
+    lines.fieldByName(QStringLiteral("VLRIMPCON"))->setAsFloat(line.consumptionTax);
+    lines.fieldByName(QStringLiteral("CANDMVI"))->setAsFloat(0);
+}
+
+QString ValueError(const ReceiptLine& line)
+{
+    return line.stock.debit > 0 || line.stock.credit > 0 ? QString() : kValueMessage;
+}
+
+MissingCode FirstMissingCode(StockDocument& document, const ReceiptLine& line)
+{
+    const LineAccount account = document.ledger().ReadAccount(line.stock.account);
+    if (account.takesThirdParty && line.stock.thirdParty.trimmed().isEmpty())
+        return MissingCode::ThirdParty;
+    if (account.takesAnalysis && line.stock.analysis.trimmed().isEmpty())
+        return MissingCode::Analysis;
+    if (account.takesCostCentre && line.stock.costCentre.trimmed().isEmpty())
+        return MissingCode::CostCentre;
+    return MissingCode::None;
+}
+
+QString MissingCodeMessage(MissingCode code, const QString& account)
+{
+    const QString head = QStringLiteral("La Cuenta ") + account.trimmed();
+    switch (code) {
+    case MissingCode::ThirdParty:
+        return head + QString::fromUtf8(" Requiere Código de Tercero");
+    case MissingCode::Analysis:
+        return head + QString::fromUtf8(" Requiere Código de Análisis");
+    case MissingCode::CostCentre:
+        return head + QString::fromUtf8(" Requiere Código de Centro de Costo");
+    case MissingCode::None:
+        break;
+    }
+    return {};
+}
+
+bool CompleteRequiredCodes(StockDocument& document, ReceiptLine& line,
+                           const std::function<void(const QString&)>& tell,
+                           const std::function<CodeChoice(MissingCode)>& lookup)
+{
+    for (MissingCode missing = FirstMissingCode(document, line); missing != MissingCode::None;
+         missing = FirstMissingCode(document, line)) {
+        tell(MissingCodeMessage(missing, line.stock.account));
+        const CodeChoice choice = lookup(missing);
+        if (!choice.offered)
+            return false;
+        if (choice.code.trimmed().isEmpty())
+            continue;
+        switch (missing) {
+        case MissingCode::ThirdParty:
+            line.stock.thirdParty = choice.code.trimmed();
+            line.stock.thirdPartyName = choice.name;
+            break;
+        case MissingCode::Analysis:
+            line.stock.analysis = choice.code.trimmed();
+            break;
+        case MissingCode::CostCentre:
+            line.stock.costCentre = choice.code.trimmed();
+            break;
+        case MissingCode::None:
+            break;
+        }
+    }
+    return true;
+}
+
+QString StockCostSignsError(StockDocument& document, const ReceiptLine& line, bool globalCost,
+                            const PostingContext& context)
+{
+    const StockDocument::StockRow row =
+        document.WarehouseStock(line.stock.item, line.stock.receiving, context);
+    if (!row.found)
+        return {};
+    const double units = line.stock.quantityIn + row.units;
+    const double value = line.stock.debit;
+    const StockDocument::StockRow byAccount =
+        globalCost ? document.AccountStock(line.stock.account, line.stock.item, context) : StockDocument::StockRow{};
+    const double epsilon = 1e-9;
+    if (std::abs(units) < epsilon && std::abs(value + row.value) > epsilon)
+        return kZeroStockMessage;
+    if (std::abs(units) >= epsilon && std::abs(value + (globalCost ? byAccount.cost : row.value)) < epsilon)
+        return kZeroCostMessage;
+    const double after = value + (globalCost ? byAccount.value : row.value);
+    if ((units < 0 && after > 0) || (units > 0 && after < 0))
+        return kOppositeSignsMessage;
+    return {};
+}
+
+double NetOfDiscount(double value, double discountPercent, int decimals)
+{
+    return roundTo(value - discountPercent * value / 100.0, decimals);
+}
+
+QString ConsumptionTaxAccount(StockDocument& document, const ReceiptLine& line, bool globalCost)
+{
+    data::Connection& connection = *document.connection();
+    data::Query q(&connection);
+    if (globalCost) {
+        q.setSql(QStringLiteral("SELECT P.CTACMO FROM TBLPARIN P, TBLINVCB I WHERE I.CDGOINV = :item AND "
+                                "P.CDGOPAR = I.CDGOPAR"));
+        q.bind(QStringLiteral("item"), line.stock.item.trimmed());
+    } else {
+        q.setSql(QStringLiteral("SELECT CTACMO FROM TBLPARWH WHERE CDGOWHS = :warehouse"));
+        q.bind(QStringLiteral("warehouse"), line.stock.receiving.trimmed());
+    }
+    q.open();
+    return q.isEmpty() ? QString() : q.fields().first()->asString().trimmed();
+}
+
+void PostLine(StockDocument& document, const ReceiptLine& line, PostingSign sign, const PostingContext& context)
+{
+    const StockItem item = document.FindItem(line.stock.item);
+    const double cost = document.AverageUnitCost(line.stock, item.globalCost, line.stock.receiving,
+                                                 sign == PostingSign::Add, context);
+    // The supplier's NIT rides on every line; its history is kept only on
+    // an account that takes a third party.
+    StockLine ledger = line.stock;
+    if (!document.ledger().ReadAccount(ledger.account).takesThirdParty)
+        ledger.thirdParty.clear();
+    document.PostLedger(ledger, sign, context);
+    StockSide purchase;
+    purchase.boughtValue = line.stock.debit;
+    document.PostStock(line.stock, StockMove::Entry, sign, cost, context, purchase);
+}
+
+void UpdateOrderBalances(data::Connection& connection, const ReceiptLine& line, PostingSign sign,
+                         const PostingContext& context)
+{
+    if (line.order.trimmed().isEmpty())
+        return;
+    auto orderLines = openTable(connection, kOrderLines, QStringLiteral("ORDENUM"));
+    const QString order = line.order.trimmed();
+    const QString item = line.stock.item.trimmed();
+    if (!line.orderSequence.trimmed().isEmpty()) {
+        if (!orderLines->findKey({order, item, line.orderSequence.trimmed()}))
+            return;
+    } else if (!orderLines->findKey({order, item})) {
+        return;
+    }
+    const QString sequence = orderLines->fieldByName(QStringLiteral("SEQUOCP"))->asString().trimmed();
+    const QString warehouse = orderLines->fieldByName(QStringLiteral("BODEGENT"))->asString().trimmed();
+    const QDate required = orderLines->fieldByName(QStringLiteral("FLLEOCP"))->asDate();
+
+    const double units = line.stock.quantityIn;
+    const double value = line.stock.debit;
+    const QChar s = signChar(sign);
+    const QChar o = signChar(sign, true);
+    StockOperations ops;
+    for (const QString& key : kOrderLineKey.split(QLatin1Char(';')))
+        ops.add(key, QLatin1Char('+'), 0, false, false);
+    ops.add(QStringLiteral("SANU"), o, units, true, true);
+    ops.add(QStringLiteral("MCRU"), s, units, false, true);
+    ops.add(QStringLiteral("SANV"), o, value, true, true);
+    ops.add(QStringLiteral("MCRV"), s, value, false, true);
+    ops.add(QStringLiteral("SALDOU"), o, units, false, false);
+    ops.add(QStringLiteral("SALDOV"), o, value, false, false);
+    ops.add(QStringLiteral("CADSOCP"), s, units, false, false);
+    PostInventoryHistory(*orderLines, kOrderLineKey, QVariantList{order, item, sequence}, 3, ops, false, context);
+
+    // The order line follows its last receipt's warehouse, and is received
+    // once its units are all in; a reversal never reopens it.
+    EditRow(*orderLines, context, PurchaseOrders::kTotalsFailure, true, [&] {
+        orderLines->fieldByName(QStringLiteral("BODROCP"))->setAsString(line.stock.receiving.trimmed());
+        if (sign == PostingSign::Add && orderLines->fieldByName(QStringLiteral("CAPDOCP"))->asFloat() <=
+                                            orderLines->fieldByName(QStringLiteral("CADSOCP"))->asFloat())
+            orderLines->fieldByName(QStringLiteral("ISATOCP"))->setAsString(QStringLiteral("1"));
+    });
+    PurchaseOrders::MoveOnOrder(connection, item, warehouse, required, context,
+                                sign == PostingSign::Add ? -units : units);
+}
+
+void UpdateItemOnOrder(data::Connection& connection, const ReceiptLine& line, PostingSign sign)
+{
+    const double units = line.stock.quantityIn;
+    // A whole number, halves to even (the default rounding mode).
+    const double unit = std::nearbyint(units != 0 ? line.stock.debit / units : line.stock.debit);
+    data::Query q(&connection);
+    UpdateTableBySQL(q, QStringLiteral("TBLINVCB"), QString(signChar(sign)) + QLatin1Char('R'),
+                     {QStringLiteral("CAOPDMIN"), QStringLiteral("VUCLMIN")},
+                     {SqlCondition{QStringLiteral("CDGOINV"), line.stock.item.trimmed()}}, {units, unit});
+}
+
+void UpdateLastPurchaseCost(data::Connection& connection, const ReceiptLine& line, bool globalCost,
+                            const PostingContext& context)
+{
+    const double units = line.stock.quantityIn != 0 ? line.stock.quantityIn : 1.0;
+    const double unit = line.stock.debit / units;
+    const QString mm = CostMonth(context.month);
+    // The last purchase cost is kept as divided, not to the money decimals:
+    // the price lists of base "2" price from it.
+    PostingContext exact = context;
+    exact.valueDecimals = 12;
+    exact.quantityDecimals = 12;
+    auto write = [&](const QString& table, const QString& keyFields, const QVariantList& key, const QString& column) {
+        auto rows = openTable(connection, table);
+        if (!rows->locate(keyFields, key))
+            return;
+        EditRow(*rows, exact, QStringLiteral("Error Actualizando Histórico"), true,
+                [&] { rows->fieldByName(column + mm)->setAsFloat(unit); });
+    };
+    if (!globalCost)
+        write(QStringLiteral("TBLINVHB"), QStringLiteral("CDGOINV;BDGAMIN"),
+              {line.stock.item.trimmed(), line.stock.receiving.trimmed()}, QStringLiteral("VUCALC"));
+    write(QStringLiteral("TBLINVHI"), QStringLiteral("CDGOCTA;CDGOINV"),
+          {line.stock.account.trimmed(), line.stock.item.trimmed()}, QStringLiteral("VUCL"));
+}
+
+void UpdateHeaderTotals(data::Connection& connection, data::Table& headers, const PostingContext& context)
+{
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT SUM(VRDBMVK), SUM(VRCRMVK), "
+                            "SUM(CASE WHEN CDGOINT IS NULL OR CDGOINT = '' THEN VRDBMVK ELSE 0 END), "
+                            "SUM(CASE WHEN CDGOINT IS NULL OR CDGOINT = '' THEN VRCRMVK ELSE 0 END), "
+                            "SUM(VLRIMPCON) FROM TBLKONTR WHERE FNTEMVK = :s AND PREFMVK = :p AND CBTEMVK = :n"));
+    q.bind(QStringLiteral("s"), headers.fieldByName(QStringLiteral("FNTEDCT"))->asString());
+    q.bind(QStringLiteral("p"), headers.fieldByName(QStringLiteral("PREFDCT"))->asString());
+    q.bind(QStringLiteral("n"), headers.fieldByName(QStringLiteral("CBTEDCT"))->asString());
+    q.open();
+    double sums[5] = {0, 0, 0, 0, 0};
+    if (!q.isEmpty())
+        for (int i = 0; i < 5; ++i)
+            sums[i] = q.fields().at(i)->isNull() ? 0.0 : q.fields().at(i)->asFloat();
+    const char* columns[5] = {"SUDBDCT", "SUCRDCT", "OTDBDCT", "OTCRDCT", "VLRIMPTOCO"};
+    EditRow(headers, context, kTotalsFailure, true, [&] {
+        for (int i = 0; i < 5; ++i)
+            headers.fieldByName(QString::fromLatin1(columns[i]))->setAsFloat(roundTo(sums[i], context.valueDecimals));
+    });
+}
+
+void SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line, const PostingContext& context)
+{
+    data::Connection& connection = *document.connection();
+    const StockItem item = document.FindItem(line.stock.item);
+    // The stored value is net of the line's discount; taken once, outside
+    // the unit, which may run again.
+    const double gross = line.stock.debit;
+    line.stock.debit = NetOfDiscount(gross, line.discountPercent, context.valueDecimals);
+    line.stock.origin = QStringLiteral("11");
+    try {
+        data::UnitOfWork::run(*connection.store(), [&] {
+            line.stock.pair = NextLinePairNumber(connection, line.stock.source, line.stock.prefix, line.stock.number);
+            UpdateOrderBalances(connection, line, PostingSign::Add, context);
+            PostLine(document, line, PostingSign::Add, context);
+            UpdateItemOnOrder(connection, line, PostingSign::Add);
+            UpdateLastPurchaseCost(connection, line, item.globalCost, context);
+            auto lines = openTable(connection, kLines);
+            auto writeRow = [&](const auto& write) {
+                lines->append();
+                try {
+                    write();
+                    lines->fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
+                    lines->post();
+                } catch (...) {
+                    lines->cancel();
+                    throw;
+                }
+            };
+            writeRow([&] { WriteReceiptLine(*lines, line); });
+            if (line.consumptionTax != 0) {
+                const StockLine tax = taxLineOf(line, ConsumptionTaxAccount(document, line, item.globalCost), context);
+                document.PostLedger(tax, PostingSign::Add, context);
+                writeRow([&] { WriteStockLine(*lines, tax); });
+            }
+            UpdateHeaderTotals(connection, headers, context);
+        });
+    } catch (...) {
+        line.stock.debit = gross;
+        throw;
+    }
+    document.UpdateItemPriceLists(line.stock.item, line.stock.account, item.globalCost, context);
+}
+
+void DeleteLine(StockDocument& document, data::Table& headers, const ReceiptLine& line,
+                const PostingContext& context)
+{
+    data::Connection& connection = *document.connection();
+    const StockItem item = document.FindItem(line.stock.item);
+    ReceiptLine stored = line;
+    data::UnitOfWork::run(*connection.store(), [&] {
+        auto lines = openTable(connection, kLines);
+        filterPair(*lines, line.stock, false);
+        if (lines->eof())
+            return;
+        stored = ReadReceiptLine(*lines);
+        PostLine(document, stored, PostingSign::Remove, context);
+        UpdateOrderBalances(connection, stored, PostingSign::Remove, context);
+        UpdateItemOnOrder(connection, stored, PostingSign::Remove);
+        stampAndDelete(*lines, context);
+        // Its consumption-tax line goes with it.
+        filterPair(*lines, stored.stock, true);
+        if (!lines->eof()) {
+            document.PostLedger(ReadStockLine(*lines), PostingSign::Remove, context);
+            stampAndDelete(*lines, context);
+        }
+        UpdateHeaderTotals(connection, headers, context);
+    });
+    document.UpdateItemPriceLists(stored.stock.item, stored.stock.account, item.globalCost, context);
+}
+
+} // namespace zav::GoodsReceiptPosting

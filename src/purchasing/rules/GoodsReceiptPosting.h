@@ -1,0 +1,146 @@
+#pragma once
+// The lines of a goods receipt (a voucher of class 11, lines of origin "11"),
+// free of widgets: the checks a line passes before it is written, and what a
+// saved line posts at once and a deleted line takes back — the ledger
+// histories, both stock histories with the month's average cost and
+// purchases, the purchase order line's balances and the warehouse's units
+// on order, the item's purchase counter and last purchase cost, the line's
+// consumption-tax line — then the item's price lists.
+//
+// Everything but the price lists runs inside one unit of work per line
+// (SaveLine, DeleteLine), so a failure anywhere leaves every table as it was
+// before the line; each price-list row is then its own unit, a row that
+// cannot be written told and skipped.
+#include "inventory/rules/StockDocument.h"
+
+#include <QString>
+#include <functional>
+
+namespace zav {
+
+struct PostingContext;
+
+namespace data {
+class Dataset;
+class Table;
+} // namespace data
+
+namespace GoodsReceiptPosting {
+
+inline const QString kValueMessage = QString::fromUtf8("La Transacción debe tener una Valor mayor que cero");
+inline const QString kZeroStockMessage =
+    QStringLiteral("No puede dejar las existencias en cero y el costo en un valor diferente de cero");
+inline const QString kZeroCostMessage =
+    QStringLiteral("No puede dejar las existencias en un valor diferente de cero y el costo en cero");
+inline const QString kOppositeSignsMessage =
+    QStringLiteral("No puede dejar las existencias y el costo con signos contrarios");
+inline const QString kConsumptionTaxDescription = QStringLiteral("Impuesto al Consumo");
+inline const QString kTotalsFailure = QStringLiteral("Error Actualizando documento");
+
+// One receipt line as TBLKONTR holds it.
+struct ReceiptLine
+{
+    StockLine stock;            // account, item, warehouse (receiving), units in, value (debit), codes, pair
+    QString supplier;           // CDCPMVI
+    QString order;              // NPEDMVI: the purchase order received, empty for a line entered without one
+    QString orderSequence;      // NUCJMVK: the order line's sequence
+    double vatPercent = 0;      // PIVAMVI
+    double discountPercent = 0; // PDSCMVI
+    double consumptionTax = 0;  // VLRIMPCON
+};
+ReceiptLine ReadReceiptLine(const data::Dataset& lines);
+void WriteReceiptLine(data::Dataset& lines, const ReceiptLine& line);
+
+// --- Checks before the line's unit ------------------------------------------------
+
+// The line carries a value.
+QString ValueError(const ReceiptLine& line);
+// The first code the line's account demands and the line lacks, as the
+// requirement message the window shows before its look-up ("La Cuenta …
+// Requiere Código de Tercero", "… de Análisis", "… de Centro de Costo");
+// empty when nothing is missing.
+enum class MissingCode
+{
+    None,
+    ThirdParty,
+    Analysis,
+    CostCentre,
+};
+MissingCode FirstMissingCode(StockDocument& document, const ReceiptLine& line);
+QString MissingCodeMessage(MissingCode code, const QString& account);
+
+// What the window's look-up of a missing code gave: whether it had rows to
+// offer, and the code chosen (empty when the user chose none) with its name.
+struct CodeChoice
+{
+    bool offered = false;
+    QString code;
+    QString name;
+};
+// Completes the codes the line's account demands, in order (third party,
+// analysis code, cost centre): for each one missing, its requirement
+// message is told, then the look-up runs, again while it offers rows and
+// nothing is chosen. A look-up with nothing to offer refuses the line
+// (false) instead of asking for ever. Runs before the line's unit: nothing
+// is written.
+bool CompleteRequiredCodes(StockDocument& document, ReceiptLine& line,
+                           const std::function<void(const QString&)>& tell,
+                           const std::function<CodeChoice(MissingCode)>& lookup);
+
+// A line entered by hand must not leave the warehouse's stock and its cost
+// apart: no units with a cost, units without a cost, or the two with
+// opposite signs. Empty when the item has no stock row in the warehouse.
+QString StockCostSignsError(StockDocument& document, const ReceiptLine& line, bool globalCost,
+                            const PostingContext& context);
+
+// --- Figures ----------------------------------------------------------------------
+
+// The value less the line's discount, rounded to decimals: what the line
+// stores once saved.
+double NetOfDiscount(double value, double discountPercent, int decimals);
+// The account of the consumption-tax line: CTACMO of the item's group when
+// the item is costed by account, else of the line's warehouse.
+QString ConsumptionTaxAccount(StockDocument& document, const ReceiptLine& line, bool globalCost);
+
+// --- Whole units ------------------------------------------------------------------
+
+// Saves a line of the header's receipt (the header positioned on it): the
+// discount taken off the value, the pair number given, everything posted,
+// the row and its consumption-tax line written and the header's totals
+// recomputed, as one unit; then the item's price lists. Throws after its
+// message when refused; nothing is then changed.
+void SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line, const PostingContext& context);
+// Deletes the line stored at the line's pair with its consumption-tax line,
+// taking back everything the save posted, as one unit; then re-prices the
+// deleted line's item.
+void DeleteLine(StockDocument& document, data::Table& headers, const ReceiptLine& line,
+                const PostingContext& context);
+
+// --- The pieces of the units ----------------------------------------------------
+
+// The ledger and stock postings of the line (sign Add on saving, Remove on
+// deleting); the stock as an entry that is a purchase, with the average
+// cost the line leaves.
+void PostLine(StockDocument& document, const ReceiptLine& line, PostingSign sign, const PostingContext& context);
+// The order line the receipt line came from (order, item and the sequence
+// it keeps; the first line of the item when it keeps none): its received
+// units and value, pending balances, warehouse and state, and the units on
+// order of the order line's warehouse from its required month. An order
+// line that is not there is left alone.
+void UpdateOrderBalances(data::Connection& connection, const ReceiptLine& line, PostingSign sign,
+                         const PostingContext& context);
+// The item's purchased units counter (CAOPDMIN) and its last purchase unit
+// cost (VUCLMIN, the line's unit cost to a whole number, halves to even) —
+// replaced on deleting too.
+void UpdateItemOnOrder(data::Connection& connection, const ReceiptLine& line, PostingSign sign);
+// The month's last purchase cost of the item: VUCLmm of its row by account
+// and, unless costed by account, VUCALCmm of its warehouse row.
+void UpdateLastPurchaseCost(data::Connection& connection, const ReceiptLine& line, bool globalCost,
+                            const PostingContext& context);
+// The header's totals from every line of its voucher: SUDBDCT, SUCRDCT,
+// OTDBDCT and OTCRDCT (the lines without item), VLRIMPTOCO.
+void UpdateHeaderTotals(data::Connection& connection, data::Table& headers, const PostingContext& context);
+
+} // namespace GoodsReceiptPosting
+
+} // namespace zav

@@ -1,5 +1,6 @@
 #include "frame/prints/FormatLibraryPrint.h"
 
+#include "platform/data/DataError.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace zav::FormatLibraryPrint {
@@ -16,6 +17,8 @@ void Call(int choice, const QString& chosenName, const LibraryCall& call)
     try {
         call(FormatNameOf(choice, chosenName), choice);
     } catch (const ReportLibraryError& e) {
+        Dialogs::error(QStringLiteral("Error abriendo Diseñador de Formatos\r") + e.message());
+    } catch (const data::DataError& e) {
         Dialogs::error(QStringLiteral("Error abriendo Diseñador de Formatos\r") + e.message());
     } catch (const std::exception& e) {
         Dialogs::error(QStringLiteral("Error abriendo Diseñador de Formatos\r") + QString::fromUtf8(e.what()));

@@ -1,13 +1,14 @@
 #include "partners/treasury/PaymentVoucherPrinting.h"
 
-#include "partners/treasury/ReceiptPrinting.h"
-
+#include "frame/core/HourglassCursor.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/ShowMultiButtonDialog.h"
+#include "frame/prints/FormatLibraryPrint.h"
 #include "frame/prints/PreviewCommand.h"
 #include "frame/prints/ReportLibrary.h"
 #include "frame/prints/TfmDisenoFormato.h"
 #include "frame/prints/TfrmPreview.h"
+#include "partners/treasury/ReceiptPrinting.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Store.h"
@@ -23,7 +24,7 @@ namespace zav {
 namespace {
 
 const QString kVoucherFormatModule = QStringLiteral("3");
-const QString kStandardFormat = QStringLiteral("Estandar");
+const QString kStandardFormat = FormatLibraryPrint::kStandardFormat;
 
 data::Connection* voucherCompanyOr(data::Connection* given)
 {
@@ -105,50 +106,39 @@ void PrintVoucherAndChequeForm(const QString& source, const QString& prefix, con
 
 void PrintVoucher(const PaymentVoucherPrintData& voucher, const QString& title, QWidget* parent)
 {
-    int choice = TfmDisenoFormato::Cancelled;
-    QString format;
-    {
-        TfmDisenoFormato chooser(nullptr);
-        choice = chooser.ChooseFormat(kVoucherFormatModule, QStringLiteral("Seleccionar un formato"));
-        format = choice == TfmDisenoFormato::Standard ? kStandardFormat : chooser.currentFormatName();
-    }
-    if (choice == TfmDisenoFormato::Cancelled)
+    const int choice = FormatLibraryPrint::Run(
+        kVoucherFormatModule, StandardButton | ZeravidButton, [&](const QString& format, int folder) {
+            QString bank;
+            QString cheque;
+            findDrawnCheque(voucherCompanyOr(nullptr), voucher.source, voucher.prefix, voucher.number, bank, cheque);
+            // The standard format prints the cheque too only when asked; a
+            // designed format always gets the cheque's bank.
+            if (folder == TfmDisenoFormato::Standard &&
+                Dialogs::message(MsgIcon::Question, QStringLiteral("Imprimir comprobante y cheque"),
+                                 MsgButtons(Yes | No), QStringLiteral("Confirmar")) != Yes)
+                bank.clear();
+            ReportLibrary::Outcome outcome;
+            {
+                // The library takes a moment to lay the voucher out.
+                HourglassCursor wait;
+                outcome = ReportLibrary::ImprimirCompEgr(kVoucherFormatModule, format, voucher.source,
+                                                         voucher.prefix, voucher.number, bank, cheque, folder);
+            }
+            // A print sent to the spool folder instead of the preview says
+            // where it went.
+            const QString spool = qEnvironmentVariable("ZAVRINO_SPOOL_DIR");
+            if (outcome == ReportLibrary::Outcome::Done && !spool.isEmpty())
+                Dialogs::info(QStringLiteral("Comprobante enviado a la carpeta ") + QDir::toNativeSeparators(spool));
+            return outcome;
+        });
+    if (choice != TfmDisenoFormato::Zeravid)
         return;
-    if (choice == TfmDisenoFormato::Zeravid) {
-        const int form = ShowMultiButtonDialog(QStringLiteral("Confirmación"), QStringLiteral("Tipo de Forma zeravid"),
-                                               MsgIcon::Question, {QStringLiteral("20-07"), QStringLiteral("20-06")});
-        if (form == 1)
-            PrintVoucherOnZeravid(voucher, title, parent);
-        else if (form == 2)
-            PrintVoucherAndChequeForm(voucher.source, voucher.prefix, voucher.number);
-        return;
-    }
-    try {
-        QString bank;
-        QString cheque;
-        findDrawnCheque(voucherCompanyOr(nullptr), voucher.source, voucher.prefix, voucher.number, bank, cheque);
-        // The standard format prints the cheque too only when asked; a
-        // designed format always gets the cheque's bank.
-        if (choice == TfmDisenoFormato::Standard &&
-            Dialogs::message(MsgIcon::Question, QStringLiteral("Imprimir comprobante y cheque"),
-                             MsgButtons(Yes | No), QStringLiteral("Confirmar")) != Yes)
-            bank.clear();
-        // The library takes a moment to lay the voucher out: the pointer
-        // says so, and a print sent to the spool folder instead of the
-        // preview says where it went.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const ReportLibrary::Outcome outcome = ReportLibrary::ImprimirCompEgr(
-            kVoucherFormatModule, format, voucher.source, voucher.prefix, voucher.number, bank, cheque, choice);
-        QApplication::restoreOverrideCursor();
-        const QString spool = qEnvironmentVariable("ZAVRINO_SPOOL_DIR");
-        if (outcome == ReportLibrary::Outcome::Done && !spool.isEmpty())
-            Dialogs::info(QStringLiteral("Comprobante enviado a la carpeta ") +
-                                 QDir::toNativeSeparators(spool));
-    } catch (const std::exception& e) {
-        if (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-        Dialogs::error(QStringLiteral("Error abriendo Diseñador de Formatos\r") + exceptionText(e));
-    }
+    const int form = ShowMultiButtonDialog(QStringLiteral("Confirmación"), QStringLiteral("Tipo de Forma zeravid"),
+                                           MsgIcon::Question, {QStringLiteral("20-07"), QStringLiteral("20-06")});
+    if (form == 1)
+        PrintVoucherOnZeravid(voucher, title, parent);
+    else if (form == 2)
+        PrintVoucherAndChequeForm(voucher.source, voucher.prefix, voucher.number);
 }
 
 } // namespace PaymentVoucherPrinting

@@ -3,6 +3,7 @@
 #include "frame/core/Parametros.h"
 #include "frame/core/TLetras.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/prints/FormatLibraryPrint.h"
 #include "frame/prints/PreviewCommand.h"
 #include "frame/prints/ReportLibrary.h"
 #include "frame/prints/TfmDisenoFormato.h"
@@ -21,7 +22,7 @@ namespace zav {
 namespace {
 
 const QString kReceiptPrintTitle = QStringLiteral("RECIBO DE CAJA");
-const QString kReceiptStandardFormat = QStringLiteral("Estandar");
+const QString kReceiptStandardFormat = FormatLibraryPrint::kStandardFormat;
 // The module of the cash receipts' formats, and of the cheques'.
 const QString kReceiptFormatModule = QStringLiteral("2");
 const QString kChequeFormatModule = QStringLiteral("1");
@@ -56,28 +57,15 @@ QString AmountInWords(double value)
 
 void PrintReceipt(const ReceiptPrintData& receipt, QWidget* parent)
 {
-    int choice = TfmDisenoFormato::Cancelled;
-    QString format;
-    {
-        TfmDisenoFormato chooser(nullptr);
-        choice = chooser.ChooseFormat(kReceiptFormatModule, QStringLiteral("Seleccionar un formato"));
-        format = choice == TfmDisenoFormato::Standard ? kReceiptStandardFormat : chooser.currentFormatName();
-    }
-    if (choice == TfmDisenoFormato::Cancelled)
-        return;
-    if (choice == TfmDisenoFormato::Zeravid) {
+    // A missing library or export prints nothing and says nothing.
+    const int choice = FormatLibraryPrint::Run(kReceiptFormatModule, StandardButton | ZeravidButton,
+                                               [&](const QString& format, int folder) {
+                                                   return ReportLibrary::ImprimirRecCaja(
+                                                       kReceiptFormatModule, format, receipt.source, receipt.prefix,
+                                                       receipt.number, folder);
+                                               });
+    if (choice == TfmDisenoFormato::Zeravid)
         PrintPreprintedReceipt(receipt, parent);
-        return;
-    }
-    try {
-        // A missing library or export prints nothing and says nothing.
-        ReportLibrary::ImprimirRecCaja(kReceiptFormatModule, format, receipt.source, receipt.prefix, receipt.number,
-                                       choice);
-    } catch (const ReportLibraryError& e) {
-        Dialogs::error(QStringLiteral("Error abriendo Diseñador de Formatos\r") + e.message());
-    } catch (const std::exception& e) {
-        Dialogs::error(QStringLiteral("Error abriendo Diseñador de Formatos\r") + QString::fromUtf8(e.what()));
-    }
 }
 
 TfrmPreview* PrintPreprintedReceipt(const ReceiptPrintData& receipt, QWidget*, data::Connection* company)

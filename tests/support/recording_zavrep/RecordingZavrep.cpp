@@ -1,5 +1,5 @@
 // A stand-in for the report library that prints nothing and writes each
-// cheque call it receives, one line of arguments joined by '|', to the file
+// cheque and invoice call it receives, one line of arguments joined by '|', to the file
 // ZAV_RECORDING_ZAVREP_LOG names: tests see exactly what the program passed.
 #include "platform/report/zavrep.h"
 
@@ -49,6 +49,24 @@ __attribute__((visibility("default"))) int32_t ImprimirChequeRango(ZavText modul
 {
     record("ImprimirChequeRango",
            {text(module), text(format), text(bank), text(first), text(last), std::to_string(folder)});
+    return ZAVREP_DONE;
+}
+
+__attribute__((visibility("default"))) int32_t ImprimirFactura(ZavText module, ZavText format, ZavText source,
+                                                               ZavText prefix, ZavText number, int32_t folder,
+                                                               ZavParamsC)
+{
+    record("ImprimirFactura",
+           {text(module), text(format), text(source), text(prefix), text(number), std::to_string(folder)});
+    return ZAVREP_DONE;
+}
+
+__attribute__((visibility("default"))) int32_t ImprimirFacturaGral(ZavText module, ZavText format, ZavText source,
+                                                                   ZavText prefix, ZavText number, int32_t folder,
+                                                                   ZavParamsC)
+{
+    record("ImprimirFacturaGral",
+           {text(module), text(format), text(source), text(prefix), text(number), std::to_string(folder)});
     return ZAVREP_DONE;
 }
 

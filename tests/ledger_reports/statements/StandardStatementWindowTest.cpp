@@ -6,7 +6,7 @@
 #include "ledger_reports/statements/TfmEstFinanEstandar.h"
 
 #include "ledger_reports/LedgerReportWindows.h"
-#include "ledger_reports/LedgerReportsFixture.h"
+#include "support/LedgerReportsFixture.h"
 #include "ledger_reports/statements/StatementChoicesPanel.h"
 #include "ledger_reports/statements/StatementPrint.h"
 #include "support/GoldenText.h"

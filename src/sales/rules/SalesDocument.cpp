@@ -245,31 +245,27 @@ QString SalesDocument::number() const
     return headerText(m_kind.keyFields.value(2));
 }
 
-QString SalesDocument::customerName() const
+QString SalesDocument::customerField(const QString& field) const
 {
     data::Table& customers = opened(own(QStringLiteral("TBLCLICB")));
-    return customers.lookup(QStringLiteral("CDGOCLI"), headerText(QStringLiteral("CDGOCLI")).trimmed(),
-                            QStringLiteral("NOMBCLI"))
+    return customers.lookup(QStringLiteral("CDGOCLI"), headerText(QStringLiteral("CDGOCLI")).trimmed(), field)
         .toString()
         .trimmed();
+}
+
+QString SalesDocument::customerName() const
+{
+    return customerField(QStringLiteral("NOMBCLI"));
 }
 
 QString SalesDocument::customerAccount() const
 {
-    data::Table& customers = opened(own(QStringLiteral("TBLCLICB")));
-    return customers.lookup(QStringLiteral("CDGOCLI"), headerText(QStringLiteral("CDGOCLI")).trimmed(),
-                            QStringLiteral("CDGOCTA"))
-        .toString()
-        .trimmed();
+    return customerField(QStringLiteral("CDGOCTA"));
 }
 
 QString SalesDocument::customerNit() const
 {
-    data::Table& customers = opened(own(QStringLiteral("TBLCLICB")));
-    return customers.lookup(QStringLiteral("CDGOCLI"), headerText(QStringLiteral("CDGOCLI")).trimmed(),
-                            QStringLiteral("NUIDMCL"))
-        .toString()
-        .trimmed();
+    return customerField(QStringLiteral("NUIDMCL"));
 }
 
 QString SalesDocument::numberingKind() const
@@ -350,54 +346,54 @@ SalesOutcome SalesDocument::runUnit(const std::function<void()>& block)
 // ---------------------------------------------------------------------------
 // Accounts
 
+namespace {
+
+// A fact read once per code while the document keeps a cache (a save of many
+// lines reads the same accounts and items again and again).
+template <class Map, class Read>
+typename Map::mapped_type remembered(Map* cache, const QString& code, Read read)
+{
+    if (cache) {
+        const auto known = cache->constFind(code);
+        if (known != cache->constEnd())
+            return *known;
+    }
+    typename Map::mapped_type value = read();
+    if (cache)
+        cache->insert(code, value);
+    return value;
+}
+
+} // namespace
+
 bool SalesDocument::VerCtaGral(const QString& account) const
 {
     const QString code = account.trimmed();
-    if (m_cache) {
-        const auto known = m_cache->general.constFind(code);
-        if (known != m_cache->general.constEnd())
-            return *known;
-    }
-    data::Table& chart = opened(own(QStringLiteral("TBLKONCB")));
-    const bool general =
-        chart.lookup(QStringLiteral("CDGOCTA"), code, QStringLiteral("TIPOCTA")).toString().trimmed() ==
-        QLatin1String("G");
-    if (m_cache)
-        m_cache->general.insert(code, general);
-    return general;
+    return remembered(m_cache ? &m_cache->general : nullptr, code, [&] {
+        data::Table& chart = opened(own(QStringLiteral("TBLKONCB")));
+        return chart.lookup(QStringLiteral("CDGOCTA"), code, QStringLiteral("TIPOCTA")).toString().trimmed() ==
+               QLatin1String("G");
+    });
 }
 
 LineAccount SalesDocument::accountFlags(const QString& account) const
 {
     const QString code = account.trimmed();
-    if (m_cache) {
-        const auto known = m_cache->accounts.constFind(code);
-        if (known != m_cache->accounts.constEnd())
-            return *known;
-    }
-    const LineAccount flags = ledger().ReadAccount(code);
-    if (m_cache)
-        m_cache->accounts.insert(code, flags);
-    return flags;
+    return remembered(m_cache ? &m_cache->accounts : nullptr, code, [&] { return ledger().ReadAccount(code); });
 }
 
 QVariantList SalesDocument::itemFacts(const QString& item) const
 {
     const QString code = item.trimmed();
-    if (m_cache) {
-        const auto known = m_cache->items.constFind(code);
-        if (known != m_cache->items.constEnd())
-            return *known;
-    }
-    QVariantList facts = opened(own(QStringLiteral("TBLINVCB")))
-                             .lookup(QStringLiteral("CDGOINV"), code,
-                                     QStringLiteral("TPCSMIN;CDGOPAR;IMPTOCMO;VLRIMTOCMO;PSOKMIN"))
-                             .toList();
-    if (facts.size() != 5)
-        facts = {false, QString(), false, 0.0, 0.0};
-    if (m_cache)
-        m_cache->items.insert(code, facts);
-    return facts;
+    return remembered(m_cache ? &m_cache->items : nullptr, code, [&] {
+        QVariantList facts = opened(own(QStringLiteral("TBLINVCB")))
+                                 .lookup(QStringLiteral("CDGOINV"), code,
+                                         QStringLiteral("TPCSMIN;CDGOPAR;IMPTOCMO;VLRIMTOCMO;PSOKMIN"))
+                                 .toList();
+        if (facts.size() != 5)
+            facts = {false, QString(), false, 0.0, 0.0};
+        return facts;
+    });
 }
 
 QString SalesDocument::ZoneAccount(const QString& account, const QString& zone) const

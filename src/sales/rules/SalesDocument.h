@@ -460,6 +460,8 @@ private:
     void writeJournal(std::vector<SalesJournalLine>& lines, const DimensionAnswers& answers,
                       const PostingContext& context, const QString& origin);
     void completeDimensions(SalesJournalLine& line, const DimensionAnswers& answers) const;
+    // One column of the header's customer, trimmed.
+    QString customerField(const QString& field) const;
     QString customerName() const;
     QString customerAccount() const;
     QString customerNit() const;

@@ -1,6 +1,7 @@
 #include "purchasing/PurchasingWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "purchasing/documents/TfmEntradaOrdc.h"
 #include "purchasing/documents/TfmOrdenCompra.h"
 #include "purchasing/masters/TfmImpuestoOrdc.h"
 #include "purchasing/masters/TfmParamOrdc.h"
@@ -12,6 +13,7 @@ void RegisterPurchasingWindows()
     RegisterForm<TfmParamOrdc>(QStringLiteral("TfmParamOrdc"));
     RegisterForm<TfmImpuestoOrdc>(QStringLiteral("TfmImpuestoOrdc"));
     RegisterForm<TfmOrdenCompra>(QStringLiteral("TfmOrdenCompra"));
+    RegisterForm<TfmEntradaOrdc>(QStringLiteral("TfmEntradaOrdc"));
 }
 
 } // namespace zav

@@ -306,24 +306,30 @@ TfrmPreview* PrintStockDocument(TfmNotaInv& window, bool showOrderNumber,
                                 const std::function<std::unique_ptr<TrptNotaInv>(data::Connection*)>& make,
                                 StockDocumentParty party)
 {
-    const QString title = window.windowTitle();
+    return PrintStockDocument(window.windowTitle(), *window.tblMaestro, showOrderNumber, make, party);
+}
+
+TfrmPreview* PrintStockDocument(const QString& title, data::Table& header, bool showOrderNumber,
+                                const std::function<std::unique_ptr<TrptNotaInv>(data::Connection*)>& make,
+                                StockDocumentParty party)
+{
     return PreviewCommand(title, QStringLiteral("Error al imprimir el documento"), [&]() -> std::unique_ptr<TrptNotaInv> {
-        data::Connection* connection = window.tblMaestro->connection();
+        data::Connection* connection = header.connection();
         auto report = make ? make(connection) : std::make_unique<TrptNotaInv>(connection);
         report->qrlTitulo->setCaption(title);
         report->qrlTitulo->setEnabled(false);
-        const QString source = window.tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString().trimmed();
+        const QString source = header.fieldByName(QStringLiteral("FNTEDCT"))->asString().trimmed();
         const QString sourceName =
             lookupName(connection, QStringLiteral("SELECT DESCFTE FROM TBLPARFT WHERE CDGOFTE = :code"), source);
         if (!sourceName.isEmpty())
             report->qrlTipoNota->setCaption(sourceName);
         report->tblReport->setFilter(
             QStringLiteral("FNTEDCT = :fuente AND PREFDCT = :prefijo AND CBTEDCT = :numero"),
-            {{QStringLiteral("fuente"), window.tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString()},
-             {QStringLiteral("prefijo"), window.tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString()},
-             {QStringLiteral("numero"), window.tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString()}});
+            {{QStringLiteral("fuente"), header.fieldByName(QStringLiteral("FNTEDCT"))->asString()},
+             {QStringLiteral("prefijo"), header.fieldByName(QStringLiteral("PREFDCT"))->asString()},
+             {QStringLiteral("numero"), header.fieldByName(QStringLiteral("CBTEDCT"))->asString()}});
         report->tblReport->setFiltered(true);
-        const QString code = window.tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString().trimmed();
+        const QString code = header.fieldByName(QStringLiteral("CLPRDCT"))->asString().trimmed();
         if (!code.isEmpty()) {
             const QString customer =
                 party == StockDocumentParty::Supplier

@@ -108,5 +108,10 @@ TfrmPreview* PrintStockDocument(TfmNotaInv& window, bool showOrderNumber = false
 TfrmPreview* PrintStockDocument(TfmNotaInv& window, bool showOrderNumber,
                                 const std::function<std::unique_ptr<TrptNotaInv>(data::Connection*)>& make,
                                 StockDocumentParty party = StockDocumentParty::CustomerOrSupplier);
+// The same for any window of a voucher header: its caption (the print's
+// title) and its header row, the document printed.
+TfrmPreview* PrintStockDocument(const QString& caption, data::Table& header, bool showOrderNumber,
+                                const std::function<std::unique_ptr<TrptNotaInv>(data::Connection*)>& make,
+                                StockDocumentParty party);
 
 } // namespace zav

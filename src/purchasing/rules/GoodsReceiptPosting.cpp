@@ -217,6 +217,34 @@ QString StockCostSignsError(StockDocument& document, const ReceiptLine& line, bo
     return {};
 }
 
+QString ReceiptItem::AccountIn(StockDocument& document, const QString& warehouse) const
+{
+    return globalCost ? globalAccount : document.WarehouseAccount(warehouse.trimmed());
+}
+
+ReceiptItem FindReceiptItem(StockDocument& document, const QString& typed, QString* error)
+{
+    ReceiptItem item;
+    // The code, the scan code, the general-item refusal and the VAT rate
+    // are those of a purchase order's line.
+    const PurchaseOrders::OrderItem ordered = PurchaseOrders::FindOrderItem(*document.connection(), typed, error);
+    if (ordered.code.isEmpty())
+        return item;
+    const StockItem stock = document.FindItem(ordered.code);
+    item.code = ordered.code;
+    item.name = stock.name;
+    item.globalCost = stock.globalCost;
+    item.globalAccount = stock.globalAccount;
+    item.vatPercent = ordered.vatPercent;
+    data::Query q(document.connection());
+    q.setSql(QStringLiteral("SELECT IMPTOCMO, VLRIMTOCMO FROM TBLINVCB WHERE CDGOINV = :item"));
+    q.bind(QStringLiteral("item"), item.code);
+    q.open();
+    if (!q.isEmpty() && q.fields().at(0)->asBoolean())
+        item.consumptionTaxPerUnit = q.fields().at(1)->asFloat();
+    return item;
+}
+
 double NetOfDiscount(double value, double discountPercent, int decimals)
 {
     return roundTo(value - discountPercent * value / 100.0, decimals);
@@ -238,20 +266,37 @@ QString ConsumptionTaxAccount(StockDocument& document, const ReceiptLine& line, 
     return q.isEmpty() ? QString() : q.fields().first()->asString().trimmed();
 }
 
-void PostLine(StockDocument& document, const ReceiptLine& line, PostingSign sign, const PostingContext& context)
+void PostLineLedger(StockDocument& document, const ReceiptLine& line, PostingSign sign,
+                    const PostingContext& context)
 {
-    const StockItem item = document.FindItem(line.stock.item);
-    const double cost = document.AverageUnitCost(line.stock, item.globalCost, line.stock.receiving,
-                                                 sign == PostingSign::Add, context);
     // The supplier's NIT rides on every line; its history is kept only on
     // an account that takes a third party.
     StockLine ledger = line.stock;
     if (!document.ledger().ReadAccount(ledger.account).takesThirdParty)
         ledger.thirdParty.clear();
     document.PostLedger(ledger, sign, context);
+}
+
+double LineAverageCost(StockDocument& document, const ReceiptLine& line, PostingSign sign,
+                       const PostingContext& context)
+{
+    const StockItem item = document.FindItem(line.stock.item);
+    return document.AverageUnitCost(line.stock, item.globalCost, line.stock.receiving, sign == PostingSign::Add,
+                                    context);
+}
+
+void PostLineStock(StockDocument& document, const ReceiptLine& line, PostingSign sign, double unitCost,
+                   const PostingContext& context)
+{
     StockSide purchase;
     purchase.boughtValue = line.stock.debit;
-    document.PostStock(line.stock, StockMove::Entry, sign, cost, context, purchase);
+    document.PostStock(line.stock, StockMove::Entry, sign, unitCost, context, purchase);
+}
+
+void PostLine(StockDocument& document, const ReceiptLine& line, PostingSign sign, const PostingContext& context)
+{
+    PostLineLedger(document, line, sign, context);
+    PostLineStock(document, line, sign, LineAverageCost(document, line, sign, context), context);
 }
 
 void UpdateOrderBalances(data::Connection& connection, const ReceiptLine& line, PostingSign sign,
@@ -358,6 +403,48 @@ void UpdateHeaderTotals(data::Connection& connection, data::Table& headers, cons
     });
 }
 
+void WriteConsumptionTaxLine(StockDocument& document, const ReceiptLine& line, bool globalCost,
+                             const PostingContext& context)
+{
+    if (line.consumptionTax == 0)
+        return;
+    const StockLine tax = taxLineOf(line, ConsumptionTaxAccount(document, line, globalCost), context);
+    document.PostLedger(tax, PostingSign::Add, context);
+    auto lines = openTable(*document.connection(), kLines);
+    lines->append();
+    try {
+        WriteStockLine(*lines, tax);
+        lines->fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
+        lines->post();
+    } catch (...) {
+        lines->cancel();
+        throw;
+    }
+}
+
+void DeleteConsumptionTaxLine(StockDocument& document, const ReceiptLine& line, const PostingContext& context)
+{
+    auto lines = openTable(*document.connection(), kLines);
+    filterPair(*lines, line.stock, true);
+    if (lines->eof())
+        return;
+    document.PostLedger(ReadStockLine(*lines), PostingSign::Remove, context);
+    stampAndDelete(*lines, context);
+}
+
+double ReceivedValue(data::Connection& connection, const QString& source, const QString& prefix,
+                     const QString& number)
+{
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT SUM(VRDBMVK) FROM TBLKONTR WHERE FNTEMVK = :s AND PREFMVK = :p AND "
+                            "CBTEMVK = :n AND CANEMVI > 0"));
+    q.bind(QStringLiteral("s"), source);
+    q.bind(QStringLiteral("p"), prefix);
+    q.bind(QStringLiteral("n"), number);
+    q.open();
+    return q.isEmpty() || q.fields().first()->isNull() ? 0.0 : q.fields().first()->asFloat();
+}
+
 RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line,
                       const PostingContext& context)
 {
@@ -388,11 +475,7 @@ RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine
                 }
             };
             writeRow([&] { WriteReceiptLine(*lines, line); });
-            if (line.consumptionTax != 0) {
-                const StockLine tax = taxLineOf(line, ConsumptionTaxAccount(document, line, item.globalCost), context);
-                document.PostLedger(tax, PostingSign::Add, context);
-                writeRow([&] { WriteStockLine(*lines, tax); });
-            }
+            WriteConsumptionTaxLine(document, line, item.globalCost, context);
             UpdateHeaderTotals(connection, headers, context);
         });
     } catch (...) {
@@ -418,12 +501,7 @@ RuleMessages DeleteLine(StockDocument& document, data::Table& headers, const Rec
         UpdateOrderBalances(connection, stored, PostingSign::Remove, context);
         UpdateItemOnOrder(connection, stored, PostingSign::Remove);
         stampAndDelete(*lines, context);
-        // Its consumption-tax line goes with it.
-        filterPair(*lines, stored.stock, true);
-        if (!lines->eof()) {
-            document.PostLedger(ReadStockLine(*lines), PostingSign::Remove, context);
-            stampAndDelete(*lines, context);
-        }
+        DeleteConsumptionTaxLine(document, stored, context);
         UpdateHeaderTotals(connection, headers, context);
     });
     return document.UpdateItemPriceLists(stored.stock.item, stored.stock.account, item.globalCost, context);

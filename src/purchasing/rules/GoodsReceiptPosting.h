@@ -36,6 +36,9 @@ inline const QString kOppositeSignsMessage =
     QStringLiteral("No puede dejar las existencias y el costo con signos contrarios");
 inline const QString kConsumptionTaxDescription = QStringLiteral("Impuesto al Consumo");
 inline const QString kTotalsFailure = QStringLiteral("Error Actualizando documento");
+// STATDCT of a receipt whose accounting added its value to the supplier's
+// statistics: deleting the receipt takes back only what was added.
+inline const QString kAccountedMark = QStringLiteral("C");
 
 // One receipt line as TBLKONTR holds it.
 struct ReceiptLine
@@ -93,6 +96,27 @@ bool CompleteRequiredCodes(StockDocument& document, ReceiptLine& line,
 QString StockCostSignsError(StockDocument& document, const ReceiptLine& line, bool globalCost,
                             const PostingContext& context);
 
+// --- The item of a line typed by hand ---------------------------------------------
+
+// What a receipt line takes from its item: the inventory account (its
+// group's when the item is costed by account, else the warehouse's), the
+// VAT rate (its VAT code's, else its own) and the consumption tax of each
+// unit (none when the item is not subject to it).
+struct ReceiptItem
+{
+    QString code;                  // CDGOINV: the scan code typed becomes the code
+    QString name;                  // DESCMIN
+    bool globalCost = false;       // TPCSMIN
+    QString globalAccount;         // CTAINVF of its group
+    double vatPercent = 0;         // PORCIVA of CDGOIVA2, else PIVAMIN
+    double consumptionTaxPerUnit = 0; // VLRIMTOCMO when IMPTOCMO
+    // The line's account in that warehouse.
+    QString AccountIn(StockDocument& document, const QString& warehouse) const;
+};
+// The item typed (its code or scan code); error gets "Artículo Inexistente"
+// or "Artículo es de tipo General" when it cannot be received.
+ReceiptItem FindReceiptItem(StockDocument& document, const QString& typed, QString* error);
+
 // --- Figures ----------------------------------------------------------------------
 
 // The value less the line's discount, rounded to decimals: what the line
@@ -101,6 +125,10 @@ double NetOfDiscount(double value, double discountPercent, int decimals);
 // The account of the consumption-tax line: CTACMO of the item's group when
 // the item is costed by account, else of the line's warehouse.
 QString ConsumptionTaxAccount(StockDocument& document, const ReceiptLine& line, bool globalCost);
+
+// The value of the voucher's receipt lines (those with units received).
+double ReceivedValue(data::Connection& connection, const QString& source, const QString& prefix,
+                     const QString& number);
 
 // --- Whole units ------------------------------------------------------------------
 
@@ -125,6 +153,23 @@ RuleMessages DeleteLine(StockDocument& document, data::Table& headers, const Rec
 // deleting); the stock as an entry that is a purchase, with the average
 // cost the line leaves.
 void PostLine(StockDocument& document, const ReceiptLine& line, PostingSign sign, const PostingContext& context);
+// Its two halves: the ledger histories, and the stock histories with the
+// month's purchases and average cost.
+void PostLineLedger(StockDocument& document, const ReceiptLine& line, PostingSign sign,
+                    const PostingContext& context);
+// The average unit cost the line leaves at its warehouse (Add) or leaves
+// behind when taken off (Remove).
+double LineAverageCost(StockDocument& document, const ReceiptLine& line, PostingSign sign,
+                       const PostingContext& context);
+void PostLineStock(StockDocument& document, const ReceiptLine& line, PostingSign sign, double unitCost,
+                   const PostingContext& context);
+// The consumption-tax line of a receipt line (none without tax): posted to
+// the ledger and written with the line's pair number; and, on deleting,
+// found by that pair, reversed, stamped and deleted (nothing when there is
+// none).
+void WriteConsumptionTaxLine(StockDocument& document, const ReceiptLine& line, bool globalCost,
+                             const PostingContext& context);
+void DeleteConsumptionTaxLine(StockDocument& document, const ReceiptLine& line, const PostingContext& context);
 // The order line the receipt line came from (order, item and the sequence
 // it keeps; the first line of the item when it keeps none): its received
 // units and value, pending balances, warehouse and state, and the units on

@@ -1,0 +1,893 @@
+#include "purchasing/documents/TfmEntradaOrdc.h"
+
+#include "frame/core/Parametros.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/FormTable.h"
+#include "frame/forms/RuleMessages.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/posting/LinePairs.h"
+#include "frame/posting/PostingContext.h"
+#include "frame/posting/RowEdit.h"
+#include "frame/posting/VoucherPosting.h"
+#include "inventory/documents/TrptNotaInv.h"
+#include "inventory/rules/StockDocument.h"
+#include "inventory/serials/TFmEntSerial.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBMemo.h"
+#include "platform/ui/DBNumEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zav {
+
+namespace {
+
+const QString kReceiptSupplier = QStringLiteral("CLPRDCT");
+const QString kReceiptOrder = QStringLiteral("NPEDMVI");
+
+const QString kOpenDocument = QStringLiteral("Debe finalizar el Documento actual");
+const QString kNoDocument = QStringLiteral("Documento no puede ser modificado");
+const QString kAfterConcepts =
+    QString::fromUtf8("No se pueden ingresar más conceptos de pago después de los descuentos");
+const QString kAfterOrderLines = QString::fromUtf8("no puede adicionar más items al documento");
+const QString kNoEdit = QStringLiteral("Registro no puede ser modificado");
+const QString kNoDelete = QStringLiteral("Registro no puede ser eliminado");
+const QString kQuantityMessage = QStringLiteral("La Cantidad a Recibir debe ser mayor que cero");
+const QString kVatMessage = QStringLiteral("El Porcentaje de IVA debe ser mayor que cero");
+const QString kDiscountMessage = QStringLiteral("El porcentaje de Descuento debe ser mayor que cero");
+const QString kUnknownSupplier = QStringLiteral("Proveedor no existe");
+const QString kUnknownWarehouse = QStringLiteral("Bodega No Existe");
+
+VoucherHeader::Style receiptStyle()
+{
+    VoucherHeader::Style s = VoucherHeader::StockStyle();
+    s.captions = {QStringLiteral("Fuente"), QStringLiteral("Prefijo"), QStringLiteral("Numero"),
+                  QStringLiteral("Fecha"), QStringLiteral("Concepto")};
+    s.fieldLabels = s.captions;
+    s.listTitles = {QStringLiteral("Fuente"), QStringLiteral("Prefijo"),  QStringLiteral("Numero"),
+                    QStringLiteral("Fecha"),  QStringLiteral("Concepto"), QStringLiteral("Usuario")};
+    // The date follows the source (read-only once the receipt has lines),
+    // not the number.
+    s.dateFollowsNumber = false;
+    return s;
+}
+
+void refuseLine(const QString& message)
+{
+    Dialogs::error(message);
+    throw data::OperationAborted();
+}
+
+} // namespace
+
+TfmEntradaOrdc::TfmEntradaOrdc(QWidget* owner) : TfmNotaOrdc(owner), VoucherHeader(*this, receiptStyle())
+{
+    setObjectName(QStringLiteral("fmEntradaOrdc"));
+    setWindowTitle(QStringLiteral("Entrada Ordenes de Compra"));
+    FSourceFilter = QStringLiteral("CLASFTE = :clase");
+    FSourceFilterParams = {{QStringLiteral("clase"), 11}};
+    FOriginCode = QStringLiteral("11");
+    m_rules = std::make_unique<StockDocument>(dmGlobal ? dmGlobal->AdsLocal() : nullptr);
+
+    auto make = [this](data::Table*& member, VoucherTable which) {
+        member = makeTable(QString());
+        SetUpVoucherTable(*member, which);
+    };
+    make(tblTercero, VoucherTable::ThirdParties);
+    make(tblAnalisis, VoucherTable::AnalysisCodes);
+    make(tblCCosto, VoucherTable::CostCentres);
+    tblProveedor = makeTable(QStringLiteral("tblProveedor"), QStringLiteral("TBLPRVCB"), QStringLiteral("CDGOPRV"));
+    tblBodega = makeTable(QStringLiteral("tblBodega"), QStringLiteral("TBLPARWH"), QStringLiteral("CDGOWHS"));
+    tblProducto = makeTable(QStringLiteral("tblProducto"), QStringLiteral("TBLINVCB"), QStringLiteral("CDGOINV"));
+    tblProducto->setFilter(QStringLiteral("TIPOMIN = 'D'"));
+    tblProducto->setFiltered(true);
+    dtsProveedor = makeSource(tblProveedor, QStringLiteral("dtsProveedor"));
+    dtsBodega = makeSource(tblBodega, QStringLiteral("dtsBodega"));
+    dtsProducto = makeSource(tblProducto, QStringLiteral("dtsProducto"));
+    dtsTercero = makeSource(tblTercero, QStringLiteral("dtsTercero"));
+    dtsAnalisis = makeSource(tblAnalisis, QStringLiteral("dtsAnalisis"));
+    dtsCCosto = makeSource(tblCCosto, QStringLiteral("dtsCCosto"));
+
+    tblMaestro->addLookupField(QStringLiteral("NombProv"), data::FieldType::Character, 35, kReceiptSupplier, tblProveedor,
+                               QStringLiteral("CDGOPRV"), QStringLiteral("NOMBPRV"));
+    tblMaestro->addCalculatedField(QStringLiteral("TotalEntrada"), data::FieldType::Double);
+    tblMaestro->addCalculatedField(QStringLiteral("ValorNeto"), data::FieldType::Double);
+    tblMaestro->onCalcFields = [this](data::Dataset& d) { tblMaestroCalcFields(d); };
+
+    // The grid shows the receipt lines, not the consumption-tax lines that
+    // go with them.
+    tblDetalle->setFilter(QStringLiteral("CDGOINT <> '' AND CANEMVI > 0"));
+    tblDetalle->setFiltered(true);
+    tblDetalle->onNewRecord = [this](data::Dataset& d) { tblDetalleNewRecord(d); };
+
+    if (auto* lines = dynamic_cast<FormTable*>(tblDetalle)) {
+        // What the line's unit worked out is what the row stores: its value
+        // less the discount, its pair number, its order. The buffer keeps
+        // what was typed, for another try after a failure.
+        lines->prepareInsert = [this](QVariantList& values) {
+            auto put = [&](const char* name, const QVariant& value) {
+                if (data::Field* f = tblDetalle->findField(QString::fromLatin1(name)))
+                    values[f->index()] = value;
+            };
+            put("VRDBMVK", FLine.stock.debit);
+            put("NRRGMVK", double(FLine.stock.pair));
+            put("NPEDMVI", FLine.order);
+            put("ORITMVK", FOriginCode);
+        };
+        const FormTable::Around previousWrite = lines->aroundWrite;
+        lines->aroundWrite = [this, previousWrite](const FormTable::Write& write) {
+            m_inLineUnit = true;
+            const auto done = qScopeGuard([this] { m_inLineUnit = false; });
+            previousWrite([&] {
+                write();
+                InsertConsumptionTaxLine();
+            });
+        };
+        const FormTable::Around previousDelete = lines->aroundDelete;
+        lines->aroundDelete = [this, previousDelete](const FormTable::Write& remove) {
+            m_inLineUnit = true;
+            const auto done = qScopeGuard([this] { m_inLineUnit = false; });
+            previousDelete(remove);
+        };
+    }
+
+    buildReceiptPanel();
+    dbmObservaciones->setDataSource(dtsMaestro);
+    dbmObservaciones->setDataField(QStringLiteral("BENODCT"));
+
+    const std::pair<const char*, const char*> columns[] = {
+        {"CDGOINT", "CODIGO"},         {"DESCMVK", "DESCRIPCION"},       {"BODEMVI", "BDGA"},
+        {"CANEMVI", "CANT. RECIB"},    {"VRDBMVK", "VALOR"},             {"VLRIMPCON", "IMPTO.CONSUMO"},
+        {"PDSCMVI", "% DCTO"},         {"PIVAMVI", "% IVA"}};
+    for (const auto& [field, title] : columns)
+        dbgDetalle->addColumn(QString::fromLatin1(field), QString::fromLatin1(title), 0,
+                              QLatin1String(field) == QLatin1String("VLRIMPCON"));
+    for (int i : {0, 2}) {
+        ui::GridColumn c = dbgDetalle->column(i);
+        c.upperCase = true;
+        dbgDetalle->setColumn(i, c);
+    }
+
+    SpeedButton3 = new QToolButton(ToolBar1);
+    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    SpeedButton3->setText(QStringLiteral("Seriales"));
+    SpeedButton3->setToolTip(QStringLiteral("Buscar Seriales"));
+    SpeedButton3->setFocusPolicy(Qt::NoFocus);
+    ToolBar1->addWidget(SpeedButton3);
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { runCommand([this] { SpeedButton3Click(); }); });
+    resize(980, 640);
+}
+
+TfmEntradaOrdc::~TfmEntradaOrdc() = default;
+
+void TfmEntradaOrdc::buildReceiptPanel()
+{
+    auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout());
+    // The supplier comes before the concept, as the receipt reads.
+    grid->removeWidget(edtConcepto);
+    QLabel* conceptCaption = pnlCabecera->findChild<QLabel*>(QStringLiteral("lblConcepto"));
+    if (conceptCaption)
+        grid->removeWidget(conceptCaption);
+
+    DBEdit2 = ui::bind<ui::DBEdit>(dtsMaestro, kReceiptSupplier, QStringLiteral("DBEdit2"), pnlCabecera);
+    DBEdit2->setUpperCase(true);
+    spbProveedor = new QToolButton(pnlCabecera);
+    spbProveedor->setObjectName(QStringLiteral("spbProveedor"));
+    spbProveedor->setText(QStringLiteral("..."));
+    spbProveedor->setToolTip(QStringLiteral("Buscar Proveedor"));
+    spbProveedor->setFocusPolicy(Qt::NoFocus);
+    connect(spbProveedor, &QToolButton::clicked, this, [this] { runCommand([this] { spbProveedorClick(); }); });
+    edtNombreProveedor =
+        ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NombProv"), QStringLiteral("edtNombreProveedor"), pnlCabecera);
+    edtNombreProveedor->setControlReadOnly(true);
+    edtNombreProveedor->setFocusPolicy(Qt::NoFocus);
+    DBEdit4 = ui::bind<ui::DBEdit>(dtsMaestro, kReceiptOrder, QStringLiteral("DBEdit4"), pnlCabecera);
+    DBEdit4->setControlReadOnly(true);
+    DBEdit4->setFocusPolicy(Qt::NoFocus);
+
+    auto* supplierCaption = new QLabel(QStringLiteral("Proveedor"), pnlCabecera);
+    supplierCaption->setObjectName(QStringLiteral("lblProveedor"));
+    grid->addWidget(supplierCaption, 3, 0);
+    grid->addWidget(DBEdit2, 3, 1);
+    grid->addWidget(spbProveedor, 3, 2);
+    grid->addWidget(edtNombreProveedor, 3, 3);
+    if (conceptCaption)
+        grid->addWidget(conceptCaption, 4, 0);
+    grid->addWidget(edtConcepto, 4, 1, 1, 3);
+    auto* orderCaption = new QLabel(QString::fromUtf8("Número Orden"), pnlCabecera);
+    orderCaption->setObjectName(QStringLiteral("lblOrden"));
+    grid->addWidget(orderCaption, 5, 0);
+    grid->addWidget(DBEdit4, 5, 1);
+
+    grbTotales = new QGroupBox(QStringLiteral("Totales"), tbsDatos);
+    grbTotales->setObjectName(QStringLiteral("grbTotales"));
+    auto* totals = new QGridLayout(grbTotales);
+    const std::tuple<const char*, const char*, const char*, ui::DBNumEdit**> cells[] = {
+        {"nedTotalEntrada", "TotalEntrada", "Valor Entrada", &nedTotalEntrada},
+        {"nedOtrosDebitos", "OTDBDCT", "Otros Débitos", &nedOtrosDebitos},
+        {"nedOtrosCreditos", "OTCRDCT", "Otros Créditos", &nedOtrosCreditos},
+        {"nedValorNeto", "ValorNeto", "Valor Neto", &nedValorNeto},
+        {"nedImpuestoConsumo", "VLRIMPTOCO", "Impuesto al Consumo", &nedImpuestoConsumo}};
+    int column = 0;
+    for (const auto& [name, field, caption, member] : cells) {
+        auto* edit = ui::bind<ui::DBNumEdit>(dtsMaestro, QString::fromLatin1(field), QString::fromLatin1(name),
+                                             grbTotales);
+        edit->setControlReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+        *member = edit;
+        totals->addWidget(new QLabel(QString::fromUtf8(caption), grbTotales), 0, column);
+        totals->addWidget(edit, 1, column);
+        ++column;
+    }
+    dataPageLayout()->addWidget(grbTotales);
+}
+
+// ---------------------------------------------------------------------------
+// Creation and closing
+
+void TfmEntradaOrdc::FormCreate()
+{
+    // Without its parameters file the receipt cannot be accounted: the
+    // window does not open.
+    QString error;
+    data::Connection* local = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
+    const std::optional<ParametrosOrdc> parameters =
+        PurchasingParameters::ReadFile(local ? local->path() : QString(), &error);
+    if (!parameters) {
+        Dialogs::error(error);
+        throw data::OperationAborted();
+    }
+    FParameters = *parameters;
+    FAllowForeignOrders = false;
+    FStatisticsSign = PostingSign::Add;
+    FReverseStatisticsSign = PostingSign::Remove;
+    for (data::Table* t : {tblProveedor, tblBodega, tblProducto})
+        OpenTableOrAbort(*t);
+    TfmNotaOrdc::FormCreate();
+    for (data::Field* f : {tblMaestro->fieldByName(QStringLiteral("TotalEntrada")),
+                           tblMaestro->fieldByName(QStringLiteral("ValorNeto")),
+                           tblMaestro->fieldByName(QStringLiteral("OTDBDCT")),
+                           tblMaestro->fieldByName(QStringLiteral("OTCRDCT")),
+                           tblMaestro->fieldByName(QStringLiteral("VLRIMPTOCO"))})
+        f->setDisplayFormat(gParams.ValueFormat);
+    FDocumentOpen = false;
+    FOrderLinesInserted = false;
+    FOrderNumber.clear();
+    FDocumentKind = QStringLiteral("E");
+    UpdateControlStates();
+}
+
+bool TfmEntradaOrdc::FormClose()
+{
+    if (!TfmNotaOrdc::FormClose())
+        return false;
+    if (FDocumentOpen) {
+        Dialogs::warning(kOpenDocument);
+        return false;
+    }
+    return true;
+}
+
+void TfmEntradaOrdc::UpdateControlStates()
+{
+    TfmNotaOrdc::UpdateControlStates();
+    const bool browsing = tblMaestro->active() && !tblMaestro->isEditing() && !FDocumentOpen;
+    const bool empty = !tblMaestro->active() || tblMaestro->isEmpty();
+    tbtBuscar->setEnabled(browsing);
+    mniBuscar->setEnabled(browsing);
+    tbtImprimir->setEnabled(browsing);
+    mniImprimir->setEnabled(browsing && !empty);
+}
+
+// ---------------------------------------------------------------------------
+// Header
+
+void TfmEntradaOrdc::tblMaestroAfterOpen(data::Dataset& dataset)
+{
+    TfmNotaOrdc::tblMaestroAfterOpen(dataset);
+    data::Field* supplier = dataset.fieldByName(kReceiptSupplier);
+    supplier->setRequired(true);
+    supplier->setDisplayLabel(QStringLiteral("Proveedor"));
+    dataset.fieldByName(kReceiptOrder)->setDisplayLabel(QString::fromUtf8("Número Orden"));
+}
+
+void TfmEntradaOrdc::tblMaestroBeforeInsert(data::Dataset& dataset)
+{
+    // One receipt at a time: the one open is finished first.
+    if (FDocumentOpen) {
+        Dialogs::warning(kOpenDocument);
+        throw data::OperationAborted();
+    }
+    TfmNotaOrdc::tblMaestroBeforeInsert(dataset);
+    FOrderNumber.clear();
+    FDocumentOpen = true;
+    FHasLines = false;
+    FOrderLinesAccepted = false;
+    FOrderLinesInserted = false;
+    FVatLinesDone = false;
+    FAccountingOpen = false;
+    FLinesFromOrder = false;
+    FKeepLineValue = false;
+    FVatTotal = 0;
+}
+
+void TfmEntradaOrdc::tblMaestroNewRecord(data::Dataset& dataset)
+{
+    TfmNotaOrdc::tblMaestroNewRecord(dataset);
+    FHasConcepts = false;
+    FSupplierStatsDone = false;
+    // The source is the one the navigator shows: the number comes next.
+    edtNumero->setFocus();
+}
+
+void TfmEntradaOrdc::tblMaestroBeforePost(data::Dataset& dataset)
+{
+    // A receipt names a supplier there is: its lines carry the supplier's
+    // NIT and name.
+    const QString supplier = dataset.fieldByName(kReceiptSupplier)->asString().trimmed();
+    if (!supplier.isEmpty() && !tblProveedor->findKey({supplier})) {
+        Dialogs::error(kUnknownSupplier);
+        DBEdit2->setFocus();
+        throw data::OperationAborted();
+    }
+    TfmNotaOrdc::tblMaestroBeforePost(dataset);
+}
+
+void TfmEntradaOrdc::tblMaestroAfterCancel(data::Dataset& dataset)
+{
+    TfmNotaOrdc::tblMaestroAfterCancel(dataset);
+    // Cancelling the header ends the receipt; a header put back by a line's
+    // failed unit does not.
+    if (m_inLineUnit)
+        return;
+    FDocumentOpen = false;
+    UpdateControlStates();
+}
+
+void TfmEntradaOrdc::tblMaestroBeforeDelete(data::Dataset& dataset)
+{
+    FSupplierStatsDone = false;
+    m_itemsLeft.clear();
+    TfmNotaOrdc::tblMaestroBeforeDelete(dataset);
+    // The lines, the number given back and the header's delete follow as
+    // one unit.
+}
+
+void TfmEntradaOrdc::tblMaestroAfterDelete(data::Dataset& dataset)
+{
+    VoucherHeader::tblMaestroAfterDelete(dataset);
+    FDocumentOpen = false;
+    UpdateControlStates();
+    // The items that left with the document are priced again.
+    const PostingContext context = SessionPostingContext();
+    RuleMessages told;
+    for (const QString& item : std::as_const(m_itemsLeft)) {
+        const StockItem found = m_rules->FindItem(item);
+        if (found.found)
+            told.append(m_rules->UpdateItemPriceLists(item, found.globalCost ? found.globalAccount : QString(),
+                                                      found.globalCost, context));
+    }
+    m_itemsLeft.clear();
+    ShowRuleMessages(told);
+}
+
+void TfmEntradaOrdc::tblMaestroCalcFields(data::Dataset& dataset)
+{
+    auto value = [&dataset](const char* name) { return dataset.fieldByName(QString::fromLatin1(name))->asFloat(); };
+    const double debits = value("SUDBDCT");
+    const double credits = value("SUCRDCT");
+    const double entry = debits - value("OTDBDCT");
+    dataset.fieldByName(QStringLiteral("TotalEntrada"))->setAsFloat(entry);
+    const double net = std::abs(debits - credits) > 0.000001
+                           ? std::abs(debits - credits)
+                           : RoundToDecimals(entry + value("OTDBDCT") - value("OTCRDCT"), gParams.ValueDecimals);
+    dataset.fieldByName(QStringLiteral("ValorNeto"))->setAsFloat(net);
+}
+
+void TfmEntradaOrdc::dtsMaestroDataChange()
+{
+    TfmNotaOrdc::dtsMaestroDataChange();
+    if (!spbProveedor || !tblMaestro->active())
+        return;
+    const bool editing = tblMaestro->isEditing();
+    const bool sourceFixed = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->readOnly();
+    spbProveedor->setVisible(editing && !sourceFixed);
+    dteFecha->setEnabled(editing && !sourceFixed);
+    UpdateControlStates();
+}
+
+void TfmEntradaOrdc::spbProveedorClick()
+{
+    if (!tblMaestro->isEditing() || !spbProveedor->isVisible())
+        return;
+    tblProveedor->refresh();
+    if (SearchDialog().SearchTable(dtsProveedor, tblProveedor, {QStringLiteral("CDGOPRV"), QStringLiteral("NOMBPRV")},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                   QStringLiteral("Seleccione un Proveedor")) == TfmSrchDlg::mrOk)
+        tblMaestro->fieldByName(kReceiptSupplier)->setAsString(
+            tblProveedor->fieldByName(QStringLiteral("CDGOPRV"))->asString());
+    DBEdit2->setFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Lines: their fields
+
+QString TfmEntradaOrdc::lineText(const char* name) const
+{
+    const data::Field* f = tblDetalle->findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString().trimmed() : QString();
+}
+
+double TfmEntradaOrdc::lineNumber(const char* name) const
+{
+    const data::Field* f = tblDetalle->findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
+bool TfmEntradaOrdc::globalCostOf(const QString& item) const
+{
+    return m_rules->FindItem(item).globalCost;
+}
+
+void TfmEntradaOrdc::tblDetalleAfterOpen(data::Dataset& dataset)
+{
+    TfmNotaOrdc::tblDetalleAfterOpen(dataset);
+    const std::pair<const char*, const char*> required[] = {
+        {"CDGOINT", "Articulo"}, {"BODEMVI", "Bodega"}, {"CANEMVI", "Cantidad Recibida"}, {"CDGOCTA", "Cuenta"}};
+    for (const auto& [name, label] : required) {
+        data::Field* f = dataset.fieldByName(QString::fromLatin1(name));
+        f->setRequired(true);
+        f->setDisplayLabel(QString::fromLatin1(label));
+    }
+    dataset.fieldByName(QStringLiteral("CDGOINT"))->onValidate = [this](data::Field& f) {
+        tblDetalleCDGOINTValidate(f);
+    };
+    dataset.fieldByName(QStringLiteral("CDGOINT"))->onChange = [this](data::Field& f) { tblDetalleCDGOINTChange(f); };
+    dataset.fieldByName(QStringLiteral("BODEMVI"))->onChange = [this](data::Field& f) { tblDetalleBODEMVIChange(f); };
+    dataset.fieldByName(QStringLiteral("CANEMVI"))->onValidate = [this](data::Field& f) {
+        tblDetalleCANEMVIValidate(f);
+    };
+    dataset.fieldByName(QStringLiteral("CANEMVI"))->onChange = [this](data::Field& f) { tblDetalleCANEMVIChange(f); };
+    dataset.fieldByName(QStringLiteral("PIVAMVI"))->onValidate = [](data::Field& f) {
+        if (!f.isNull() && f.asFloat() < 0)
+            refuseLine(kVatMessage);
+    };
+    dataset.fieldByName(QStringLiteral("PDSCMVI"))->onValidate = [](data::Field& f) {
+        if (!f.isNull() && f.asFloat() < 0)
+            refuseLine(kDiscountMessage);
+    };
+    for (const char* name : {"VRDBMVK", "VLRIMPCON"})
+        dataset.fieldByName(QString::fromLatin1(name))->setDisplayFormat(gParams.ValueFormat);
+}
+
+void TfmEntradaOrdc::tblDetalleCDGOINTValidate(data::Field& sender)
+{
+    if (sender.isNull() || sender.asString().trimmed().isEmpty())
+        return;
+    QString error;
+    GoodsReceiptPosting::FindReceiptItem(*m_rules, sender.asString(), &error);
+    if (!error.isEmpty())
+        refuseLine(error);
+}
+
+void TfmEntradaOrdc::tblDetalleCDGOINTChange(data::Field& sender)
+{
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    const GoodsReceiptPosting::ReceiptItem item =
+        GoodsReceiptPosting::FindReceiptItem(*m_rules, sender.asString(), nullptr);
+    if (item.code.isEmpty())
+        return;
+    tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->setAsString(item.name);
+    tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(item.AccountIn(*m_rules, lineText("BODEMVI")));
+    tblDetalle->fieldByName(QStringLiteral("PIVAMVI"))->setAsFloat(item.vatPercent);
+    tblDetalleCANEMVIChange(*tblDetalle->fieldByName(QStringLiteral("CANEMVI")));
+}
+
+void TfmEntradaOrdc::tblDetalleBODEMVIChange(data::Field& sender)
+{
+    if (tblDetalle->state() != data::DatasetState::Insert || lineText("CDGOINT").isEmpty())
+        return;
+    const GoodsReceiptPosting::ReceiptItem item =
+        GoodsReceiptPosting::FindReceiptItem(*m_rules, lineText("CDGOINT"), nullptr);
+    if (!item.code.isEmpty())
+        tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(item.AccountIn(*m_rules, sender.asString()));
+}
+
+void TfmEntradaOrdc::tblDetalleCANEMVIValidate(data::Field& sender)
+{
+    if (!sender.isNull() && sender.asFloat() <= 0)
+        refuseLine(kQuantityMessage);
+}
+
+void TfmEntradaOrdc::tblDetalleCANEMVIChange(data::Field& sender)
+{
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    const GoodsReceiptPosting::ReceiptItem item =
+        GoodsReceiptPosting::FindReceiptItem(*m_rules, lineText("CDGOINT"), nullptr);
+    tblDetalle->fieldByName(QStringLiteral("VLRIMPCON"))
+        ->setAsFloat(item.code.isEmpty() ? 0.0 : sender.asFloat() * item.consumptionTaxPerUnit);
+}
+
+void TfmEntradaOrdc::dbgDetalleColExit(int column)
+{
+    TfmNotaOrdc::dbgDetalleColExit(column);
+    if (dbgDetalle->column(column).fieldName != QLatin1String("CDGOINT") || !tblDetalle->active() ||
+        tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    // A scan code typed is stored as the item's code.
+    data::Field* item = tblDetalle->fieldByName(QStringLiteral("CDGOINT"));
+    const GoodsReceiptPosting::ReceiptItem found =
+        GoodsReceiptPosting::FindReceiptItem(*m_rules, item->asString(), nullptr);
+    if (!found.code.isEmpty() && found.code != item->asString().trimmed())
+        item->setAsString(found.code);
+}
+
+void TfmEntradaOrdc::dbgDetalleEditButtonClick()
+{
+    if (!tblDetalle->active() || tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    const QString column = dbgDetalle->column(dbgDetalle->selectedIndex()).fieldName;
+    if (column == QLatin1String("CDGOINT")) {
+        tblProducto->refresh();
+        if (SearchDialog().SearchTable(dtsProducto, tblProducto,
+                                       {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("REFEMIN"),
+                                        QStringLiteral("VUCSMIN"), QStringLiteral("VUCLMIN")},
+                                       {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE"), QStringLiteral("REFERENCIA"),
+                                        QStringLiteral("COSTO PRMD"), QStringLiteral("VLR ULT CMP")},
+                                       QString::fromUtf8("Seleccione un Artículo")) == TfmSrchDlg::mrOk)
+            tblDetalle->fieldByName(QStringLiteral("CDGOINT"))
+                ->setAsString(tblProducto->fieldByName(QStringLiteral("CDGOINV"))->asString());
+    } else if (column == QLatin1String("BODEMVI")) {
+        tblBodega->refresh();
+        if (SearchDialog().SearchTable(dtsBodega, tblBodega, {QStringLiteral("CDGOWHS"), QStringLiteral("NOMBWHS")},
+                                       {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                       QStringLiteral("Seleccione una Bodega")) == TfmSrchDlg::mrOk)
+            tblDetalle->fieldByName(QStringLiteral("BODEMVI"))
+                ->setAsString(tblBodega->fieldByName(QStringLiteral("CDGOWHS"))->asString());
+    }
+}
+
+bool TfmEntradaOrdc::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F4) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && (focus == dbgDetalle || dbgDetalle->isAncestorOf(focus))) {
+            runCommand([this] { dbgDetalleEditButtonClick(); });
+            return true;
+        }
+        if (focus == DBEdit2 && spbProveedor->isVisible()) {
+            runCommand([this] { spbProveedorClick(); });
+            return true;
+        }
+    }
+    return TfmNotaOrdc::FormKeyDown(event);
+}
+
+// ---------------------------------------------------------------------------
+// Lines: insert, save, delete
+
+void TfmEntradaOrdc::tblDetalleBeforeInsert(data::Dataset& dataset)
+{
+    if (!FDocumentOpen)
+        refuseLine(kNoDocument);
+    if (FHasConcepts)
+        refuseLine(kAfterConcepts);
+    if (FOrderLinesInserted)
+        refuseLine(kAfterOrderLines);
+    TfmNotaOrdc::tblDetalleBeforeInsert(dataset);
+}
+
+void TfmEntradaOrdc::tblDetalleNewRecord(data::Dataset& dataset)
+{
+    FillNewLine(dataset);
+    for (const char* name : {"PIVAMVI", "PDSCMVI", "CANDMVI"})
+        dataset.fieldByName(QString::fromLatin1(name))->setAsFloat(0);
+}
+
+void TfmEntradaOrdc::tblDetalleBeforeEdit(data::Dataset&)
+{
+    // A posted line is taken back by deleting it, never edited.
+    refuseLine(kNoEdit);
+}
+
+bool TfmEntradaOrdc::ValidateReceiptLine()
+{
+    GoodsReceiptPosting::ReceiptLine line = GoodsReceiptPosting::ReadReceiptLine(*tblDetalle);
+    const QString valueError = GoodsReceiptPosting::ValueError(line);
+    if (!valueError.isEmpty()) {
+        Dialogs::error(valueError);
+        return false;
+    }
+    struct LookUp
+    {
+        data::Table* table;
+        data::DataSource* source;
+        QStringList fields;
+        QStringList titles;
+        QString caption;
+    };
+    auto lookUp = [this](GoodsReceiptPosting::MissingCode missing) {
+        using GoodsReceiptPosting::MissingCode;
+        const LookUp l = missing == MissingCode::ThirdParty
+                             ? LookUp{tblTercero, dtsTercero, {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")},
+                                      {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                      QStringLiteral("Seleccione un Tercero")}
+                         : missing == MissingCode::Analysis
+                             ? LookUp{tblAnalisis, dtsAnalisis, {QStringLiteral("CDGOANA"), QStringLiteral("DESCANA")},
+                                      {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION")},
+                                      QString::fromUtf8("Seleccione un código de análisis")}
+                             : LookUp{tblCCosto, dtsCCosto, {QStringLiteral("CDGOCCTO"), QStringLiteral("NOMBCCTO")},
+                                      {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                      QStringLiteral("Seleccione un Centro de Costo")};
+        GoodsReceiptPosting::CodeChoice choice;
+        if (!l.table->active())
+            OpenTableOrAbort(*l.table);
+        l.table->refresh();
+        choice.offered = !l.table->isEmpty();
+        if (choice.offered &&
+            SearchDialog().SearchTable(l.source, l.table, l.fields, l.titles, l.caption) == TfmSrchDlg::mrOk) {
+            choice.code = l.table->fieldByName(l.fields.at(0))->asString();
+            choice.name = l.table->fieldByName(l.fields.at(1))->asString();
+        }
+        return choice;
+    };
+    if (!GoodsReceiptPosting::CompleteRequiredCodes(
+            *m_rules, line, [](const QString& message) { Dialogs::error(message); }, lookUp))
+        return false;
+    const std::pair<const char*, QString> codes[] = {{"NITBMVK", line.stock.thirdParty},
+                                                     {"BENEMVK", line.stock.thirdPartyName},
+                                                     {"CDGOANA", line.stock.analysis},
+                                                     {"CDGOCCTO", line.stock.costCentre}};
+    for (const auto& [name, value] : codes)
+        if (lineText(name) != value.trimmed())
+            tblDetalle->fieldByName(QString::fromLatin1(name))->setAsString(value);
+    return true;
+}
+
+bool TfmEntradaOrdc::CheckStockCostSigns()
+{
+    const GoodsReceiptPosting::ReceiptLine line = GoodsReceiptPosting::ReadReceiptLine(*tblDetalle);
+    const QString error = GoodsReceiptPosting::StockCostSignsError(*m_rules, line, globalCostOf(line.stock.item),
+                                                                   SessionPostingContext());
+    if (error.isEmpty())
+        return true;
+    Dialogs::error(error);
+    return false;
+}
+
+void TfmEntradaOrdc::tblDetalleBeforePost(data::Dataset& dataset)
+{
+    // The supplier's NIT and name ride on the line.
+    const QString supplier = tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed();
+    if (!tblProveedor->findKey({supplier}))
+        refuseLine(kUnknownSupplier);
+    dataset.fieldByName(QStringLiteral("NITBMVK"))
+        ->setAsString(tblProveedor->fieldByName(QStringLiteral("NUIDMPR"))->asString());
+    dataset.fieldByName(QStringLiteral("BENEMVK"))
+        ->setAsString(tblProveedor->fieldByName(QStringLiteral("NOMBPRV"))->asString());
+    dataset.fieldByName(QStringLiteral("CDCPMVI"))->setAsString(supplier);
+    // A warehouse typed must be one: its account is the line's.
+    const QString warehouse = lineText("BODEMVI");
+    if (!warehouse.isEmpty()) {
+        tblBodega->refresh();
+        if (!tblBodega->findKey({warehouse}))
+            refuseLine(kUnknownWarehouse);
+    }
+    if (!ValidateReceiptLine())
+        throw data::OperationAborted();
+    if (!FLinesFromOrder && !CheckStockCostSigns())
+        throw data::OperationAborted();
+    TfmNotaOrdc::tblDetalleBeforePost(dataset);
+    // PrepareReceiptLine, PostDetailLine, the row, its tax line and the
+    // header totals follow as one unit.
+}
+
+void TfmEntradaOrdc::PrepareReceiptLine()
+{
+    FOrderNumber = tblMaestro->fieldByName(kReceiptOrder)->asString().trimmed();
+    // The stored value is net of the line's discount; the order line's
+    // balances take the net value too.
+    if (!FKeepLineValue)
+        FLine.stock.debit = GoodsReceiptPosting::NetOfDiscount(FLine.stock.debit, FLine.discountPercent,
+                                                               FValueDecimals);
+    if (FLinesFromOrder)
+        UpdateOrderBalances(FLine.order, PostingSign::Add);
+    FLine.order = FOrderNumber;
+    FLineAverageCost = GetAverageUnitCost(FLine.stock.receiving, true);
+}
+
+void TfmEntradaOrdc::PostDetailLine()
+{
+    // Read afresh on every run of the unit: a rerun after a lock conflict
+    // starts from what was typed.
+    FLine = GoodsReceiptPosting::ReadReceiptLine(*tblDetalle);
+    FLine.stock.origin = FOriginCode;
+    PrepareReceiptLine();
+    FLine.stock.pair =
+        NextLinePairNumber(*tblDetalle->connection(), FLine.stock.source, FLine.stock.prefix, FLine.stock.number);
+    GoodsReceiptPosting::PostLineLedger(*m_rules, FLine, PostingSign::Add, SessionPostingContext());
+    PostReceiptLineStock(true, PostingSign::Add);
+    UpdateItemOnOrder(PostingSign::Add);
+    ActualizarValorUltCompra(globalCostOf(FLine.stock.item), FLine.stock.quantityIn, FLine.stock.debit);
+}
+
+void TfmEntradaOrdc::InsertConsumptionTaxLine()
+{
+    GoodsReceiptPosting::WriteConsumptionTaxLine(*m_rules, FLine, globalCostOf(FLine.stock.item),
+                                                 SessionPostingContext());
+}
+
+void TfmEntradaOrdc::UpdateHeaderTotals()
+{
+    GoodsReceiptPosting::UpdateHeaderTotals(*tblMaestro->connection(), *tblMaestro, SessionPostingContext());
+}
+
+double TfmEntradaOrdc::GetAverageUnitCost(const QString& warehouse, bool entry)
+{
+    return m_rules->AverageUnitCost(FLine.stock, globalCostOf(FLine.stock.item), warehouse, entry,
+                                    SessionPostingContext());
+}
+
+void TfmEntradaOrdc::PostReceiptLineStock(bool, PostingSign sign)
+{
+    GoodsReceiptPosting::PostLineStock(*m_rules, FLine, sign, FLineAverageCost, SessionPostingContext());
+}
+
+void TfmEntradaOrdc::UpdateOrderBalances(const QString& order, PostingSign sign)
+{
+    GoodsReceiptPosting::ReceiptLine line = FLine;
+    line.order = order;
+    GoodsReceiptPosting::UpdateOrderBalances(*tblDetalle->connection(), line, sign, SessionPostingContext());
+}
+
+void TfmEntradaOrdc::UpdateItemOnOrder(PostingSign sign)
+{
+    GoodsReceiptPosting::UpdateItemOnOrder(*tblDetalle->connection(), FLine, sign);
+}
+
+void TfmEntradaOrdc::ActualizarValorUltCompra(bool global, double quantity, double value)
+{
+    GoodsReceiptPosting::ReceiptLine line = FLine;
+    line.stock.quantityIn = quantity;
+    line.stock.debit = value;
+    GoodsReceiptPosting::UpdateLastPurchaseCost(*tblDetalle->connection(), line, global, SessionPostingContext());
+}
+
+void TfmEntradaOrdc::UpdateSupplierStatistics(PostingSign, double) {}
+
+void TfmEntradaOrdc::refreshLines(qint64 bookmark)
+{
+    try {
+        tblDetalle->refresh();
+        if (bookmark > 0)
+            tblDetalle->gotoBookmark(bookmark);
+    } catch (const data::DataError&) {
+    }
+}
+
+void TfmEntradaOrdc::tblDetalleAfterPost(data::Dataset& dataset)
+{
+    TfmNotaOrdc::tblDetalleAfterPost(dataset);
+    FHasLines = true;
+    FVatTotal += FLine.stock.debit * FLine.vatPercent / 100.0;
+    // The row shows what was stored: the value less its discount.
+    refreshLines(tblDetalle->recNo());
+    UpdateItemPriceLists();
+    if (tblMaestro->fieldByName(kReceiptOrder)->asString().trimmed().isEmpty() && !FOrderNumber.isEmpty()) {
+        data::UnitOfWork::run(*tblMaestro->store(), [this] {
+            EditRow(*tblMaestro, SessionPostingContext(), GoodsReceiptPosting::kTotalsFailure, true,
+                    [this] { tblMaestro->fieldByName(kReceiptOrder)->setAsString(FOrderNumber); });
+        });
+    }
+    UpdateControlStates();
+}
+
+void TfmEntradaOrdc::UpdateItemPriceLists()
+{
+    if (FLine.stock.item.trimmed().isEmpty())
+        return;
+    ShowRuleMessages(m_rules->UpdateItemPriceLists(FLine.stock.item, FLine.stock.account,
+                                                   globalCostOf(FLine.stock.item), SessionPostingContext()));
+}
+
+void TfmEntradaOrdc::tblDetalleBeforeDelete(data::Dataset& dataset)
+{
+    // Lines of a finished receipt go only with the whole document.
+    if (FConfirmDetailDelete && !FDocumentOpen) {
+        Dialogs::warning(kNoDelete);
+        throw data::OperationAborted();
+    }
+    TfmNotaOrdc::tblDetalleBeforeDelete(dataset);
+}
+
+void TfmEntradaOrdc::UnpostDetailLine()
+{
+    const PostingContext context = SessionPostingContext();
+    FLine = GoodsReceiptPosting::ReadReceiptLine(*tblDetalle);
+    FLineAverageCost = GetAverageUnitCost(FLine.stock.receiving, false);
+    GoodsReceiptPosting::PostLineLedger(*m_rules, FLine, PostingSign::Remove, context);
+    PostReceiptLineStock(false, PostingSign::Remove);
+    UpdateOrderBalances(FLine.order, PostingSign::Remove);
+    UpdateItemOnOrder(PostingSign::Remove);
+    // Its consumption-tax line goes with it.
+    GoodsReceiptPosting::DeleteConsumptionTaxLine(*m_rules, FLine, context);
+}
+
+void TfmEntradaOrdc::tblDetalleAfterDelete(data::Dataset& dataset)
+{
+    TfmNotaOrdc::tblDetalleAfterDelete(dataset);
+    FVatTotal -= FLine.stock.debit * FLine.vatPercent / 100.0;
+    if (FDeletingAllDetail) {
+        m_itemsLeft.insert(FLine.stock.item.trimmed());
+        return;
+    }
+    // The deleted line's item is priced again.
+    UpdateItemPriceLists();
+}
+
+bool TfmEntradaOrdc::DeleteAllDetailLines()
+{
+    const QString source = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString();
+    const QString prefix = tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString();
+    const QString number = tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString();
+    const double received = GoodsReceiptPosting::ReceivedValue(*tblMaestro->connection(), source, prefix, number);
+    if (!TfmNotaOrdc::DeleteAllDetailLines())
+        return false;
+    // Only what the receipt's accounting added is taken back.
+    if (received > 0 &&
+        tblMaestro->fieldByName(QStringLiteral("STATDCT"))->asString().trimmed() == GoodsReceiptPosting::kAccountedMark)
+        UpdateSupplierStatistics(FReverseStatisticsSign, received);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Print and serials
+
+void TfmEntradaOrdc::tbtImprimirClick()
+{
+    if (FDocumentOpen || !tblMaestro->active() || tblMaestro->isEmpty() || tblMaestro->isEditing())
+        return;
+    PrintStockDocument(windowTitle(), *tblMaestro, false, nullptr, StockDocumentParty::Supplier);
+}
+
+void TfmEntradaOrdc::SpeedButton3Click()
+{
+    if (!tblDetalle->active() || tblDetalle->isEmpty() || tblDetalle->isEditing())
+        return;
+    TFmEntSerial& entry = EntSerialDialog();
+    // Every caller sets all the values: the dialog keeps the last ones.
+    entry.Mode = QStringLiteral("C");
+    entry.Fecha = tblDetalle->fieldByName(QStringLiteral("FECHMVK"))->asDate();
+    entry.Pedido = lineText("NPEDMVI");
+    entry.Tercero = tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed();
+    entry.Cantidad = lineNumber("CANEMVI");
+    const QString item = lineText("CDGOINT");
+    entry.lblCodigo->setText(item);
+    entry.lblDescripcion->setText(lineText("DESCMVK"));
+    entry.ShowDocumentSerials(lineText("FNTEMVK"), lineText("PREFMVK"), item, lineText("CBTEMVK"));
+}
+
+} // namespace zav

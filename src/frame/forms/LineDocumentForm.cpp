@@ -384,6 +384,11 @@ void LineDocumentForm::orderHeaderKeyboardWalk()
     QList<QWidget*> walk;
     QList<QWidget*> lineControls;
     for (QWidget* w : std::as_const(header)) {
+        // A widget that never takes the keyboard (a caption) is no link of
+        // the chain: the toolkit ignores an order given through it, which
+        // would leave the control after it where it was made.
+        if (w->focusPolicy() == Qt::NoFocus)
+            continue;
         auto* control = dynamic_cast<ui::DataAwareControl*>(w);
         (control && control->dataSource() == dtsDetalle ? lineControls : walk) << w;
     }

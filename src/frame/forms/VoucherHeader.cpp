@@ -451,12 +451,7 @@ QDate VoucherHeader::newDocumentDate() const
         const QDate today = QDate::currentDate();
         return today > gParams.PeriodStart && today < gParams.PeriodEnd ? today : gParams.PeriodStart;
     }
-    if (gParams.Month == kClosingPeriod)
-        return gParams.PeriodEnd;
-    const QDate first(gParams.Year.toInt(), sessionMonthNumber(), 1);
-    if (!first.isValid())
-        return gParams.PeriodStart;
-    return QDate(first.year(), first.month(), std::min(QDate::currentDate().day(), first.daysInMonth()));
+    return DateInSessionMonth(QDate::currentDate(), SessionPostingContext());
 }
 
 void VoucherHeader::headerNew(data::Dataset& dataset)

@@ -36,6 +36,12 @@ struct PostingContext
     bool inClosingPeriod() const;
 };
 
+// The date of the session's month with the day kept: the month's last day
+// when the day does not exist there (a new document made on the 31st while
+// the session works on April is dated the 30th); the period's end in the
+// closing period.
+QDate DateInSessionMonth(const QDate& date, const PostingContext& context);
+
 // The context of the session that is open (its company, year, month, user
 // and decimals):
 // the one place a posting's context comes from the session's parameters.

@@ -64,19 +64,6 @@ bool isProduced(const StockLine& line)
 
 } // namespace
 
-QDate DateInSessionMonth(const QDate& date, const PostingContext& context)
-{
-    const int month = context.month.toInt();
-    if (month < 1 || month > 12)
-        return context.periodEnd.isValid() ? context.periodEnd : date;
-    const int year = context.periodStart.isValid() ? context.periodStart.year() : date.year();
-    if (date.isValid() && date.month() == month && date.year() == year)
-        return date;
-    const int day = date.isValid() ? date.day() : 1;
-    const QDate first(year, month, 1);
-    return QDate(year, month, std::min(day, first.daysInMonth()));
-}
-
 Transformation::Transformation(data::Connection* connection)
     : m_connection(connection), m_stock(std::make_unique<StockDocument>(connection))
 {

@@ -50,10 +50,6 @@ struct TransformationHeader
     QString warehouse;              // CDGOWHS
 };
 
-// The date of the session's month with the day kept: the month's last day
-// when the day does not exist there; the period's end in the closing period.
-QDate DateInSessionMonth(const QDate& date, const PostingContext& context);
-
 class Transformation
 {
 public:

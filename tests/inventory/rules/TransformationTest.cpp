@@ -504,6 +504,7 @@ TEST_F(TransformationTest, DatesMoveIntoTheSessionMonth)
         {"03", QDate(2024, 3, 15), QDate(2024, 3, 15)},
         {"03", QDate(2024, 5, 15), QDate(2024, 3, 15)},
         {"02", QDate(2024, 3, 31), QDate(2024, 2, 29)},
+        {"04", QDate(2024, 3, 31), QDate(2024, 4, 30)},
         {"13", QDate(2024, 3, 31), QDate(2024, 12, 31)},
     };
     for (const Case& c : cases) {

@@ -132,7 +132,8 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
     QSqlQuery q = m_store.execute(QStringLiteral(
         "SELECT l.FNTEMVK, l.CDGOCTA, l.CDGOINT, l.DESCMVK, l.NITBMVK, l.CDGOCCTO, l.CDGOANA, l.VRDBMVK, l.VRCRMVK, "
         "l.BODEMVI, l.BODDMVI, l.CANEMVI, l.CANSMVI, "
-        "COALESCE((SELECT c.IFSECTA FROM TBLKONCB c WHERE c.CDGOCTA = l.CDGOCTA), '') FROM TBLKONTR l"));
+        "COALESCE((SELECT c.IFSECTA FROM TBLKONCB c WHERE c.CDGOCTA = l.CDGOCTA), ''), l.ORITMVK, "
+        "COALESCE((SELECT c.PAGTCTA FROM TBLKONCB c WHERE c.CDGOCTA = l.CDGOCTA), 0) FROM TBLKONTR l"));
     while (q.next()) {
         const QString account = text(q, 1);
         const QString party = text(q, 2);
@@ -147,7 +148,11 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
             s.c += net;
         };
         ledger("TBLKONHI", account);
-        if (!text(q, 4).isEmpty())
+        // A goods receipt's item line carries its supplier's NIT whatever
+        // its account, and posts it only where the account takes a third
+        // party; every other line posts the NIT it carries.
+        const bool receiptLine = text(q, 14) == QLatin1String("11") && q.value(11).toDouble() > 0;
+        if (!text(q, 4).isEmpty() && (!receiptLine || q.value(15).toBool()))
             ledger("TBLKONTH", account + u'|' + text(q, 4));
         if (!text(q, 5).isEmpty())
             ledger("TBLCTOHI", account + u'|' + text(q, 5));

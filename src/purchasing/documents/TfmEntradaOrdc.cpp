@@ -56,6 +56,7 @@ const QString kNoDelete = QStringLiteral("Registro no puede ser eliminado");
 const QString kQuantityMessage = QStringLiteral("La Cantidad a Recibir debe ser mayor que cero");
 const QString kVatMessage = QStringLiteral("El Porcentaje de IVA debe ser mayor que cero");
 const QString kDiscountMessage = QStringLiteral("El porcentaje de Descuento debe ser mayor que cero");
+const QString kDiscountAboveMessage = QStringLiteral("El porcentaje de Descuento no puede ser mayor que 100");
 const QString kUnknownSupplier = QStringLiteral("Proveedor no existe");
 const QString kUnknownWarehouse = QStringLiteral("Bodega No Existe");
 
@@ -476,6 +477,10 @@ void TfmEntradaOrdc::tblDetalleAfterOpen(data::Dataset& dataset)
     dataset.fieldByName(QStringLiteral("PDSCMVI"))->onValidate = [](data::Field& f) {
         if (!f.isNull() && f.asFloat() < 0)
             refuseLine(kDiscountMessage);
+        // Above 100 the line's value would turn negative: stock would come
+        // in with a value the ledger takes out.
+        if (!f.isNull() && f.asFloat() > 100)
+            refuseLine(kDiscountAboveMessage);
     };
     for (const char* name : {"VRDBMVK", "VLRIMPCON"})
         dataset.fieldByName(QString::fromLatin1(name))->setDisplayFormat(gParams.ValueFormat);
@@ -689,6 +694,11 @@ void TfmEntradaOrdc::tblDetalleBeforePost(data::Dataset& dataset)
     dataset.fieldByName(QStringLiteral("BENEMVK"))
         ->setAsString(tblProveedor->fieldByName(QStringLiteral("NOMBPRV"))->asString());
     dataset.fieldByName(QStringLiteral("CDCPMVI"))->setAsString(supplier);
+    // The quantity is checked as it is typed; a line whose quantity was
+    // never typed (or typed as 0 and left) is refused here too: a line
+    // without units would move value into the stock alone.
+    if (lineNumber("CANEMVI") <= 0)
+        refuseLine(kQuantityMessage);
     // A warehouse typed must be one: its account is the line's.
     const QString warehouse = lineText("BODEMVI");
     if (!warehouse.isEmpty()) {

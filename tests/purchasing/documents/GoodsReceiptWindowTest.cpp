@@ -1,15 +1,11 @@
-// The goods receipt window on a company-year of March 2024: sources E1
-// (monthly numbering, series 1 at counter 6), E2 (manual) and E3 (monthly,
-// without a counter row) of class 11; supplier P1 with its NIT; item LOCAL
-// in warehouse 01 (10 units worth 1,000 at 100, 19 % VAT, a consumption tax
-// of 50 a unit) and its price list of base "1" at a margin of 20. A receipt
-// typed from the keyboard from its number and supplier to a saved line,
-// one receipt at a time, a finished receipt's line refused, the numbering
-// cases, the default date, the print with the supplier, and a window
-// without its parameters file.
+// The goods receipt window on the receipts' company-year
+// (GoodsReceiptFixture.h): a receipt typed from the keyboard from its number
+// and supplier to a saved line, one receipt at a time, a finished receipt's
+// line refused, the numbering cases, the default date, the print with the
+// supplier, and a window without its parameters file.
 #include "purchasing/documents/TfmEntradaOrdc.h"
 
-#include "inventory/InventoryFixture.h"
+#include "purchasing/documents/GoodsReceiptFixture.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -17,7 +13,6 @@
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
-#include "purchasing/PurchasingWindows.h"
 
 #include <QFile>
 #include <QToolButton>
@@ -29,50 +24,9 @@ using zav::test::KeyTyping;
 
 namespace {
 
-class GoodsReceiptWindowTest : public test::InventoryFixture
+class GoodsReceiptWindowTest : public test::GoodsReceiptFixture
 {
 protected:
-    GoodsReceiptWindowTest()
-    {
-        gParams.ValueDecimals = 2;
-        gParams.QuantityDecimals = 2;
-        gParams.ValueFormat = QStringLiteral("###,##0.00");
-        RegisterPurchasingWindows();
-        insert("TBLPARFT", {"CDGOFTE", "DESCFTE", "CLASFTE", "TIPOCONS"},
-               {{"E1", "ENTRADA ALMACEN", 11, "1"}, {"E2", "ENTRADA MANUAL", 11, "0"}, {"E3", "ENTRADA SIN", 11, "1"},
-                {"15", "CONSUMO INTERNO", 15, "1"}});
-        insert("TBLFTEHI", {"CDGOFTE", "MES", "ULTFTE1"}, {{"E1", 3, 6}, {"E1", 13, 0}});
-        insert("TBLPRVCB", {"CDGOPRV", "NOMBPRV", "NUIDMPR"}, {{"P1", "PROVEEDOR UNO", "800111222"}});
-        insert("TBLPARWH", {"CDGOWHS", "NOMBWHS", "CDGOCTA", "CTACMO"}, {{"01", "PRINCIPAL", "143501", "240801"}});
-        insert("TBLPARIN", {"CDGOPAR", "NOMBPAR", "CTAINVF", "CTACMO"}, {{"01", "FERRETERIA", "143501", "240801"}});
-        insert("TBLINVCB",
-               {"CDGOINV", "DESCMIN", "TIPOMIN", "TPCSMIN", "CDGOPAR", "PLUPMIN", "NIVEMIN", "PIVAMIN", "IMPTOCMO",
-                "VLRIMTOCMO"},
-               {{"LOCAL", "TORNILLO", "D", false, "01", "7701234", 2, 19.0, true, 50.0}});
-        insertItemStock(QStringLiteral("LOCAL"), QStringLiteral("01"), QStringLiteral("143501"), 10.0, 1000.0, 100.0);
-        insert("TBLINVLP", {"CDGOINV", "BDGAMIN", "LISTA", "BASE", "MARGEN03", "VLRVTA03"},
-               {{"LOCAL", "01", "01", "1", 20.0, 125.0}});
-        writeParameters();
-    }
-    ~GoodsReceiptWindowTest() override
-    {
-        // A receipt left open keeps its window: the test's own data goes.
-        for (QWidget* w : MdiChildWindows())
-            if (auto* form = qobject_cast<TfmEntradaOrdc*>(w)) {
-                if (form->tblDetalle->isEditing())
-                    form->tblDetalle->cancel();
-                if (form->tblMaestro->isEditing())
-                    form->tblMaestro->cancel();
-            }
-    }
-
-    void writeParameters()
-    {
-        QFile file(yearFolder + QStringLiteral("/PARORDC.INI"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[IVA]\r\nCuentaIva=240810\r\n");
-    }
-
     TfmEntradaOrdc* open()
     {
         return test::OpenFromMenu<TfmEntradaOrdc>("TfmEntradaOrdc", [this] { return told(); });

@@ -170,6 +170,55 @@ TEST_F(GoodsReceiptWindowTest, ALineOfAFinishedReceiptIsRefusedAndTheWholeReceip
     EXPECT_TRUE(form->closeForm()) << told();
 }
 
+TEST_F(GoodsReceiptWindowTest, ALineTheRulesRefuseIsToldAndNothingIsWritten)
+{
+    TfmEntradaOrdc* form = open();
+    ASSERT_NE(form, nullptr);
+    startReceiptByKeys(form, QStringLiteral("1"));
+    struct Case
+    {
+        const char* field;
+        QVariant value;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"CDGOINT", QStringLiteral("NADA"), "Artículo Inexistente"},
+        {"CANEMVI", 0.0, "La Cantidad a Recibir debe ser mayor que cero"},
+        {"PIVAMVI", -1.0, "El Porcentaje de IVA debe ser mayor que cero"},
+        {"PDSCMVI", -5.0, "El porcentaje de Descuento debe ser mayor que cero"},
+        {"PDSCMVI", 150.0, "El porcentaje de Descuento no puede ser mayor que 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        dialogs.clear();
+        form->tblDetalle->append();
+        EXPECT_THROW(form->tblDetalle->fieldByName(QString::fromLatin1(c.field))->setValue(c.value),
+                     data::OperationAborted);
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.told)});
+        form->tblDetalle->cancel();
+    }
+    // At the save: a line whose quantity was never typed, and one without
+    // a value.
+    const std::pair<double, const char*> saves[] = {
+        {0, "La Cantidad a Recibir debe ser mayor que cero"},
+        {3, "La Transacción debe tener una Valor mayor que cero"},
+    };
+    for (const auto& [units, told] : saves) {
+        SCOPED_TRACE(told);
+        dialogs.clear();
+        form->tblDetalle->append();
+        form->tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(QStringLiteral("LOCAL"));
+        form->tblDetalle->fieldByName(QStringLiteral("BODEMVI"))->setAsString(QStringLiteral("01"));
+        if (units > 0)
+            form->tblDetalle->fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(units);
+        EXPECT_THROW(form->tblDetalle->post(), data::OperationAborted);
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(told)});
+        form->tblDetalle->cancel();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0);
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVHB")), "10|1000");
+}
+
 TEST_F(GoodsReceiptWindowTest, NumbersByTheSourcesNumberingAndTheDateInTheSessionMonth)
 {
     TfmEntradaOrdc* form = open();

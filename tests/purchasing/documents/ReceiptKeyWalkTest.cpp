@@ -78,6 +78,29 @@ TEST_P(ReceiptKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
     std::printf("%s: %s\n", GetParam().name, walk.summary().toUtf8().constData());
 }
 
+// The faults walks found, each as the walk that found it.
+using Replay = test::Fault<Window>;
+
+const Replay kReplays[] = {
+    // A line whose quantity was typed as 0 and left was stored: value in
+    // the ledger and the stock with no units, and a line the grid hides.
+    {"ALineWithoutUnits", kWindows[0], nullptr, 1, 36},
+    // A discount of 12,500 % stored a negative value: the stock took it in
+    // as positive while the ledger took it out.
+    {"ADiscountAboveAHundred", kWindows[0], nullptr, 1, 1200},
+};
+
+TEST_P(ReceiptKeyWalkTest, TheWalksThatFoundAFaultKeepTheBooksWhole)
+{
+    for (const Replay& fault : kReplays) {
+        if (QLatin1String(fault.window.name) != QLatin1String(GetParam().name))
+            continue;
+        SCOPED_TRACE(fault.what);
+        KeyWalk walk(books, walked(fault.window));
+        EXPECT_EQ(walk.again(fault), "");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, ReceiptKeyWalkTest, ::testing::ValuesIn(kWindows),
                          [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
 

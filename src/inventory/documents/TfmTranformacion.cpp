@@ -180,7 +180,6 @@ TfmTranformacion::TfmTranformacion(QWidget* owner) : TfmNotaInv(owner)
         grid->addWidget(caption, row, 0);
         grid->addWidget(edbBodega, row, 1);
         grid->addWidget(spbBodega, row, 2);
-        // Enter walks from the date to the warehouse, then the description.
         auto* totalCaption = new QLabel(QStringLiteral("Existencias Total:"), pnlCabecera);
         totalCaption->setObjectName(QStringLiteral("lblExistenciasTotal"));
         lblExistenciaCantidad = new QLabel(pnlCabecera);
@@ -190,10 +189,6 @@ TfmTranformacion::TfmTranformacion(QWidget* owner) : TfmNotaInv(owner)
         grid->addWidget(totalCaption, row + 1, 0);
         grid->addWidget(lblExistenciaCantidad, row + 1, 1);
         grid->addWidget(lblExistenciaValor, row + 1, 2);
-        QWidget::setTabOrder(dteFecha, edbBodega);
-        QWidget::setTabOrder(edbBodega, edtConcepto);
-        QWidget::setTabOrder(edtConcepto, dbgDetalle);
-        QWidget::setTabOrder(dbgDetalle, dbgEntran);
         connect(spbBodega, &QToolButton::clicked, this, [this] { runCommand([this] { spbBodegaClick(); }); });
     }
 
@@ -210,6 +205,14 @@ TfmTranformacion::~TfmTranformacion()
 void TfmTranformacion::FormCreate()
 {
     TfmNotaInv::FormCreate();
+    // Enter walks from the date to the warehouse, then the description,
+    // whatever row the base's walk gives the warehouse.
+    if (edbBodega) {
+        QWidget::setTabOrder(dteFecha, edbBodega);
+        QWidget::setTabOrder(edbBodega, edtConcepto);
+        QWidget::setTabOrder(edtConcepto, dbgDetalle);
+        QWidget::setTabOrder(dbgDetalle, dbgEntran);
+    }
     tblMaestro->fieldByName(QStringLiteral("CDGOWHS"))->setDisplayLabel(QStringLiteral("Bodega"));
     tblMaestro->fieldByName(QStringLiteral("CDGOWHS"))->setRequired(true);
     tblMaestro->beforeEdit = [this, previous = tblMaestro->beforeEdit](data::Dataset& d) {

@@ -59,25 +59,21 @@ TfmNota::TfmNota(QWidget* owner) : TfmMaestroDetalle(owner), VoucherHeader(*this
     // The voucher's tables are described by the posting rules; the window
     // owns them (on the company-year connection) and its posting works on
     // them.
-    auto make = [this](data::Table*& member, VoucherTable which) {
-        member = makeTable(QString());
-        SetUpVoucherTable(*member, which);
-    };
-    make(tblCuenta, VoucherTable::Accounts);
-    make(tblCCosto, VoucherTable::CostCentres);
-    make(tblAnalisis, VoucherTable::AnalysisCodes);
-    make(tblTercero, VoucherTable::ThirdParties);
-    make(tblHistCta, VoucherTable::AccountHistory);
-    make(tblHistTer, VoucherTable::ThirdPartyHistory);
-    make(tblHistAnalis, VoucherTable::AnalysisHistory);
-    make(tblHistCCosto, VoucherTable::CostCentreHistory);
-    make(tblCliente, VoucherTable::Customers);
-    make(tblHistCli, VoucherTable::CustomerHistory);
-    make(tblProveedor, VoucherTable::Suppliers);
-    make(tblHistProv, VoucherTable::SupplierHistory);
-    make(tblDocCli, VoucherTable::CustomerDocuments);
-    make(tblCheqCli, VoucherTable::CustomerCheques);
-    make(tblDocPrv, VoucherTable::SupplierDocuments);
+    tblCuenta = MakeVoucherTable(VoucherTable::Accounts);
+    tblCCosto = MakeVoucherTable(VoucherTable::CostCentres);
+    tblAnalisis = MakeVoucherTable(VoucherTable::AnalysisCodes);
+    tblTercero = MakeVoucherTable(VoucherTable::ThirdParties);
+    tblHistCta = MakeVoucherTable(VoucherTable::AccountHistory);
+    tblHistTer = MakeVoucherTable(VoucherTable::ThirdPartyHistory);
+    tblHistAnalis = MakeVoucherTable(VoucherTable::AnalysisHistory);
+    tblHistCCosto = MakeVoucherTable(VoucherTable::CostCentreHistory);
+    tblCliente = MakeVoucherTable(VoucherTable::Customers);
+    tblHistCli = MakeVoucherTable(VoucherTable::CustomerHistory);
+    tblProveedor = MakeVoucherTable(VoucherTable::Suppliers);
+    tblHistProv = MakeVoucherTable(VoucherTable::SupplierHistory);
+    tblDocCli = MakeVoucherTable(VoucherTable::CustomerDocuments);
+    tblCheqCli = MakeVoucherTable(VoucherTable::CustomerCheques);
+    tblDocPrv = MakeVoucherTable(VoucherTable::SupplierDocuments);
     VoucherPosting::Tables posted;
     posted.accounts = tblCuenta;
     posted.thirdParties = tblTercero;

@@ -123,12 +123,8 @@ VoucherHeader::Style VoucherHeader::StockStyle()
 VoucherHeader::VoucherHeader(LineDocumentForm& form, const Style& style)
     : m_form(form), m_style(style), m_context(std::make_unique<QObject>())
 {
-    auto make = [&form](data::Table*& member, VoucherTable which) {
-        member = form.makeTable(QString());
-        SetUpVoucherTable(*member, which);
-    };
-    make(tblFuente, VoucherTable::Sources);
-    make(tblConsecutivo, VoucherTable::Counters);
+    tblFuente = MakeVoucherTable(VoucherTable::Sources);
+    tblConsecutivo = MakeVoucherTable(VoucherTable::Counters);
     dtsFuente = form.makeSource(tblFuente, QStringLiteral("dtsFuente"));
 
     SetUpVoucherTable(*form.tblMaestro, VoucherTable::Headers);
@@ -155,6 +151,13 @@ VoucherHeader::~VoucherHeader()
     // here any more.
     if (m_form.m_voucherHeader == this)
         m_form.m_voucherHeader = nullptr;
+}
+
+data::Table* VoucherHeader::MakeVoucherTable(VoucherTable which)
+{
+    data::Table* table = m_form.makeTable(QString());
+    SetUpVoucherTable(*table, which);
+    return table;
 }
 
 void VoucherHeader::buildControls()

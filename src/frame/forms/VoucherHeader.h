@@ -57,6 +57,7 @@ class DBNumEdit;
 namespace zav {
 
 class LineDocumentForm;
+enum class VoucherTable;
 
 // Numbering kind ("0" manual, "1" monthly, "2" yearly) of the source the
 // header names (FNTEDCT), read from sources; empty when there is none.
@@ -127,6 +128,9 @@ public:
     // Whether the document can be dated so: in the session's year and
     // month (December in the closing period).
     virtual bool TakesDate(const QDate& date) const;
+    // A table of the voucher's (sources, third parties, histories ...) made
+    // on the window, with its component name, stored table and index.
+    data::Table* MakeVoucherTable(VoucherTable which);
     // A new line's stamps from the header and the session: the user, the
     // header's date, today, a new time key, no values yet and the window's
     // origin.

@@ -46,13 +46,9 @@ TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner), VoucherHeader
     data::Connection* local = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
     m_rules = std::make_unique<StockDocument>(local);
 
-    auto make = [this](data::Table*& member, VoucherTable which) {
-        member = makeTable(QString());
-        SetUpVoucherTable(*member, which);
-    };
-    make(tblTercero, VoucherTable::ThirdParties);
-    make(tblAnalisis, VoucherTable::AnalysisCodes);
-    make(tblCCosto, VoucherTable::CostCentres);
+    tblTercero = MakeVoucherTable(VoucherTable::ThirdParties);
+    tblAnalisis = MakeVoucherTable(VoucherTable::AnalysisCodes);
+    tblCCosto = MakeVoucherTable(VoucherTable::CostCentres);
     tblCuenta = makeTable(QStringLiteral("tblCuenta"), QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
     tblCuenta->setFilter(QStringLiteral("TIPOCTA = 'D' AND IFSECTA = '3'"));
     tblCuenta->setFiltered(true);

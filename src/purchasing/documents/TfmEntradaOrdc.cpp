@@ -91,13 +91,9 @@ TfmEntradaOrdc::TfmEntradaOrdc(QWidget* owner) : TfmNotaOrdc(owner), VoucherHead
     FOriginCode = QStringLiteral("11");
     m_rules = std::make_unique<StockDocument>(dmGlobal ? dmGlobal->AdsLocal() : nullptr);
 
-    auto make = [this](data::Table*& member, VoucherTable which) {
-        member = makeTable(QString());
-        SetUpVoucherTable(*member, which);
-    };
-    make(tblTercero, VoucherTable::ThirdParties);
-    make(tblAnalisis, VoucherTable::AnalysisCodes);
-    make(tblCCosto, VoucherTable::CostCentres);
+    tblTercero = MakeVoucherTable(VoucherTable::ThirdParties);
+    tblAnalisis = MakeVoucherTable(VoucherTable::AnalysisCodes);
+    tblCCosto = MakeVoucherTable(VoucherTable::CostCentres);
     tblProveedor = makeTable(QStringLiteral("tblProveedor"), QStringLiteral("TBLPRVCB"), QStringLiteral("CDGOPRV"));
     tblBodega = makeTable(QStringLiteral("tblBodega"), QStringLiteral("TBLPARWH"), QStringLiteral("CDGOWHS"));
     tblProducto = makeTable(QStringLiteral("tblProducto"), QStringLiteral("TBLINVCB"), QStringLiteral("CDGOINV"));

@@ -354,13 +354,29 @@ AccountingAnnexFigures AccountingAnnex(data::Connection& year, const PostingCont
     }
 
     // The header lines: each code summed over every history row under it.
-    const QHash<QString, QList<double>> sums = SumOverSubAccounts(
-        year, headerCodes, {{ledger.opening}, ledger.debits, ledger.credits, {ledger.closing}}, decimals);
-    for (AnnexHeader& h : figures.headers) {
-        const QList<double> s = sums.value(h.code, QList<double>(4, 0.0));
-        h.amounts = AnnexAmounts{s[0], s[1], s[2], s[3]}.rounded(decimals);
-    }
+    const QHash<QString, AnnexAmounts> totals = ParentTotals(year, headerCodes, ledger, decimals);
+    for (AnnexHeader& h : figures.headers)
+        h.amounts = totals.value(h.code);
     return figures;
+}
+
+QHash<QString, AnnexAmounts> ParentTotals(data::Connection& year, const QStringList& codes,
+                                          const AnnexColumns& columns, int decimals)
+{
+    const QHash<QString, QList<double>> sums = SumOverSubAccounts(
+        year, codes, {{columns.opening}, columns.debits, columns.credits, {columns.closing}}, decimals);
+    QHash<QString, AnnexAmounts> totals;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        if (it->size() == 4)
+            totals.insert(it.key(), AnnexAmounts{(*it)[0], (*it)[1], (*it)[2], (*it)[3]}.rounded(decimals));
+    return totals;
+}
+
+const AnnexBreakdownLines* FillBreakdownRows(const AnnexAccount& account)
+{
+    // The kinds are kept in the order they are read; reading stops at the
+    // first with rows, so the twin's lines hold one kind.
+    return account.breakdowns.isEmpty() ? nullptr : &account.breakdowns.first();
 }
 
 // ---- What prints ------------------------------------------------------------
@@ -376,7 +392,7 @@ public:
 
     // The group's line and its ancestors', built whether the group prints
     // or not.
-    void add(const AnnexGroup& group)
+    void AddHeaderRows(const AnnexGroup& group)
     {
         if (group.code.isEmpty())
             return;
@@ -425,7 +441,7 @@ AnnexPrint AnnexPaperLines(const AccountingAnnexFigures& figures, bool zeros)
     AnnexPrint print;
     HeaderLines headers(figures);
     for (const AnnexGroup& group : figures.groups) {
-        headers.add(group);
+        headers.AddHeaderRows(group);
         if (!groupPrints(group, zeros))
             continue;
         print.lines << headers.print(true);
@@ -461,7 +477,7 @@ AnnexPrint AnnexTwinLines(const AccountingAnnexFigures& figures, bool zeros)
     AnnexPrint print;
     HeaderLines headers(figures);
     for (const AnnexGroup& group : figures.groups) {
-        headers.add(group);
+        headers.AddHeaderRows(group);
         if (!groupPrints(group, zeros))
             continue;
         // The ancestors from the most distant down to the parent, then the
@@ -477,10 +493,10 @@ AnnexPrint AnnexTwinLines(const AccountingAnnexFigures& figures, bool zeros)
                 continue;
             print.lines.append({AnnexPrintKind::Account, account.code, account.name, account.amounts, {}});
             print.total += account.amounts;
-            // The twin shows one kind: the first that has rows.
-            if (account.breakdowns.isEmpty())
+            const AnnexBreakdownLines* memory = FillBreakdownRows(account);
+            if (!memory)
                 continue;
-            const AnnexBreakdownLines& kind = account.breakdowns.first();
+            const AnnexBreakdownLines& kind = *memory;
             AnnexAmounts detail;
             bool titled = false;
             for (const AnnexLine& line : kind.lines) {

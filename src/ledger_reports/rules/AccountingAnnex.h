@@ -173,6 +173,15 @@ struct AccountingAnnexFigures
 AccountingAnnexFigures AccountingAnnex(data::Connection& year, const PostingContext& context, int period,
                                        const AnnexOptions& options);
 
+// The header amounts of each code: the columns summed over every history
+// row whose code begins with it (a code is a value, never a pattern).
+QHash<QString, AnnexAmounts> ParentTotals(data::Connection& year, const QStringList& codes,
+                                          const AnnexColumns& columns, int decimals);
+
+// The breakdown lines the twin shows under the account: those of its first
+// kind that has rows; nullptr when none has.
+const AnnexBreakdownLines* FillBreakdownRows(const AnnexAccount& account);
+
 // ---- What prints ------------------------------------------------------------
 
 enum class AnnexPrintKind

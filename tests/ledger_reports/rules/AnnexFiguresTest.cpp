@@ -239,6 +239,45 @@ TEST_P(AnnexFigures, AccountsHeadersAndBreakdownsReadTheirPeriodsColumns)
     }
 }
 
+TEST_P(AnnexFigures, ItemLinesReadTheirValuesUnderTheirOwnAccountOnly)
+{
+    data::Transaction undo(*company->year().store());
+    test::VoucherLedger rows(&company->year());
+    // I001 bought in February and March, partly sold in April; it is also
+    // held under a second inventory account, which its lines under 1435
+    // never add.
+    rows.add("TBLKONCB", {{"CDGOCTA", "1440"}, {"NOMBCTA", "INVENTARIO DOS"}, {"TIPOCTA", "D"}, {"DEPDCTA", "14"},
+                          {"IFSECTA", "3"}});
+    rows.add("TBLINVHI", {{"CDGOCTA", "1435"}, {"CDGOINV", "I001"}, {"MDBV02", 80.0}, {"SANV03", 80.0},
+                          {"MDBV03", 20.0}, {"SANV04", 100.0}, {"MCRV04", 30.0}, {"SANV05", 70.0}, {"SANV06", 70.0},
+                          {"SANV12", 70.0}, {"SALDOV", 70.0}, {"SANU03", 4.0}});
+    rows.add("TBLINVHI", {{"CDGOCTA", "1440"}, {"CDGOINV", "I001"}, {"MDBV03", 999.0}, {"SANV04", 999.0}});
+    AnnexOptions options;
+    options.items = true;
+    const struct
+    {
+        int period, month;
+        const char* lines;
+    } cases[] = {
+        {3, 12, "I001 80/20/0/100"},
+        {13, 5, "I001 0/100/30/70"},
+        {14, 13, "I001 70/0/0/70"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.period);
+        const AccountingAnnexFigures f = AccountingAnnex(company->year(), session(c.month), c.period, options);
+        const AnnexAccount* a = account(f, QStringLiteral("1435"));
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(a->breakdowns.size(), 1);
+        EXPECT_EQ(a->breakdowns.first().kind, AnnexBreakdown::Items);
+        QStringList lines;
+        for (const AnnexLine& l : a->breakdowns.first().lines)
+            lines << l.code + u' ' + amounts(l.amounts);
+        EXPECT_EQ(lines.join(u'|').toStdString(), c.lines);
+        EXPECT_EQ(a->breakdowns.first().lines.first().name.toStdString(), "ARTICULO UNO");
+    }
+}
+
 TEST_P(AnnexFigures, TheRangeSelectsExactlyTheAccountsItNames)
 {
     const struct

@@ -28,8 +28,8 @@ TrptAnexoContable::TrptAnexoContable(int period, const AnnexOptions& options, co
     setCutOffLine(AnnexCutOffLine(period, context));
     addTaxNumberLine();
 
-    setColumns({Column("", "CDGOCTA", Kind::Text, kAnnexCodeMm, 20), Column("", "NOMBCTA", Kind::Text, kAnnexNameMm, 34),
-                Column("", "Marca", Kind::Text, kAnnexMarkMm, 0),
+    setColumns({Column("", "CDGOCTA", Kind::Text, kAnnexCodeMm, 20),
+                Column("", "NOMBCTA", Kind::Text, kAnnexNameMm, 34), Column("", "Marca", Kind::Text, kAnnexMarkMm, 0),
                 Column("SALDO ANTERIOR", kAnnexAmounts[0], Kind::Amount, kAnnexAmountMm, 15),
                 Column("DEBITOS", kAnnexAmounts[1], Kind::Amount, kAnnexAmountMm, 15),
                 Column("CREDITOS", kAnnexAmounts[2], Kind::Amount, kAnnexAmountMm, 15),

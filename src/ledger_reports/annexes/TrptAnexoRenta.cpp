@@ -27,15 +27,15 @@ TrptAnexoRenta::TrptAnexoRenta(int period, const CodeSpan& accounts, const Posti
 
     // The balances are written in the value format by Load, so the titles
     // of each group can stand in their columns.
-    setColumns({Column("", "CDGOCTA", Kind::Text, kRentaCodeMm, 20), Column("", "NOMBCTA", Kind::Text, kRentaNameMm, 40),
+    setColumns({Column("", "CDGOCTA", Kind::Text, kRentaCodeMm, 20),
+                Column("", "NOMBCTA", Kind::Text, kRentaNameMm, 40),
                 Column("", "SaldoAct", Kind::Text, kRentaBalanceMm, kRentaBalanceChars).aligned(Qt::AlignRight)});
 
     const Bands total = summary(7, 1);
     label(total, QRectF(0, 1, 40, 5), 0, 0, "TOTAL", "TOTAL", true);
     const IncomeTaxAnnexFigures& figures = m_figures;
-    valueUnder({total.paper, nullptr}, "SaldoAct", Under(1).bolded(), [&figures] {
-        return report::DisplayFormat::formatFloat(figures.total, QStringLiteral("###,###.#0"));
-    });
+    valueUnder({total.paper, nullptr}, "SaldoAct", Under(1).bolded(),
+               [&figures] { return report::DisplayFormat::formatFloat(figures.total, QStringLiteral("###,###.#0")); });
     valueUnder({nullptr, total.text}, "SaldoAct", Under::text(0), [&figures] {
         return report::DisplayFormat::formatFloat(figures.total, gParams.ValueFormat)
             .rightJustified(kRentaBalanceChars, u' ', false);

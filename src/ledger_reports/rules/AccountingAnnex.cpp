@@ -264,9 +264,8 @@ AccountingAnnexFigures AccountingAnnex(data::Connection& year, const PostingCont
             a.code = q.value(0).toString().trimmed();
             a.name = q.value(1).toString().trimmed();
             a.group = q.value(2).toString().trimmed();
-            a.open = OpenBreakdowns({q.value(3).toString(), q.value(4).toBool(), q.value(5).toBool(),
-                                     q.value(6).toBool()},
-                                    options);
+            a.open = OpenBreakdowns(
+                {q.value(3).toString(), q.value(4).toBool(), q.value(5).toBool(), q.value(6).toBool()}, options);
             accounts << a;
         },
         QStringLiteral("TBLKONCB"));
@@ -278,11 +277,11 @@ AccountingAnnexFigures AccountingAnnex(data::Connection& year, const PostingCont
     const AnnexColumns ledger = AnnexColumnsFor(AnnexHistory::Ledger, period, context);
     values.clear();
     range = rangeCondition(QStringLiteral("H.CDGOCTA"), options.accounts, values);
-    store.executeRows(QStringLiteral("SELECT H.CDGOCTA, ") + amountsSql(ledger) + QStringLiteral(" FROM TBLKONHI H") +
-                          (range.isEmpty() ? QString() : QStringLiteral(" WHERE ") + range),
-                      values,
-                      [&](const QSqlQuery& q) { own.insert(q.value(0).toString().trimmed(), amountsAt(q, 1, decimals)); },
-                      QStringLiteral("TBLKONHI"));
+    store.executeRows(
+        QStringLiteral("SELECT H.CDGOCTA, ") + amountsSql(ledger) + QStringLiteral(" FROM TBLKONHI H") +
+            (range.isEmpty() ? QString() : QStringLiteral(" WHERE ") + range),
+        values, [&](const QSqlQuery& q) { own.insert(q.value(0).toString().trimmed(), amountsAt(q, 1, decimals)); },
+        QStringLiteral("TBLKONHI"));
 
     // The breakdowns: one read per kind some account shows.
     QSet<int> wanted;
@@ -360,8 +359,8 @@ AccountingAnnexFigures AccountingAnnex(data::Connection& year, const PostingCont
     return figures;
 }
 
-QHash<QString, AnnexAmounts> ParentTotals(data::Connection& year, const QStringList& codes,
-                                          const AnnexColumns& columns, int decimals)
+QHash<QString, AnnexAmounts> ParentTotals(data::Connection& year, const QStringList& codes, const AnnexColumns& columns,
+                                          int decimals)
 {
     const QHash<QString, QList<double>> sums = SumOverSubAccounts(
         year, codes, {{columns.opening}, columns.debits, columns.credits, {columns.closing}}, decimals);
@@ -434,52 +433,70 @@ bool groupPrints(const AnnexGroup& group, bool zeros)
     return false;
 }
 
+// The kind's lines that print, the first under the kind's title; false
+// when none does. Each printed line adds to sum.
+bool appendBreakdown(AnnexPrint& print, const AnnexBreakdownLines& kind, bool zeros, bool twin, AnnexAmounts& sum)
+{
+    bool titled = false;
+    for (const AnnexLine& line : kind.lines) {
+        if (!zeros && !line.amounts.moves())
+            continue;
+        if (!titled)
+            print.lines.append({AnnexPrintKind::Title, {}, AnnexBreakdownTitle(kind.kind, twin), {}, {}});
+        titled = true;
+        print.lines.append({AnnexPrintKind::Breakdown, line.code, line.name, line.amounts, {}});
+        sum += line.amounts;
+    }
+    return titled;
+}
+
+// The account's line when it prints; false when it does not.
+bool appendAccount(AnnexPrint& print, const AnnexAccount& account, bool zeros)
+{
+    if (!zeros && !account.amounts.moves())
+        return false;
+    print.lines.append({AnnexPrintKind::Account, account.code, account.name, account.amounts, {}});
+    print.total += account.amounts;
+    return true;
+}
+
+// Walks the groups: the header rows of each are built whether it prints
+// or not; each one that prints writes its lines.
+template <class Each> AnnexPrint printGroups(const AccountingAnnexFigures& figures, bool zeros, Each each)
+{
+    AnnexPrint print;
+    HeaderLines headers(figures);
+    for (const AnnexGroup& group : figures.groups) {
+        headers.AddHeaderRows(group);
+        if (groupPrints(group, zeros))
+            each(print, group, headers);
+    }
+    print.total = print.total.rounded(figures.decimals);
+    return print;
+}
+
 } // namespace
 
 AnnexPrint AnnexPaperLines(const AccountingAnnexFigures& figures, bool zeros)
 {
-    AnnexPrint print;
-    HeaderLines headers(figures);
-    for (const AnnexGroup& group : figures.groups) {
-        headers.AddHeaderRows(group);
-        if (!groupPrints(group, zeros))
-            continue;
+    return printGroups(figures, zeros, [&](AnnexPrint& print, const AnnexGroup& group, HeaderLines& headers) {
         print.lines << headers.print(true);
-        AnnexAmounts analysis;
-        for (const AnnexAccount& account : group.accounts) {
-            if (!zeros && !account.amounts.moves())
-                continue;
-            print.lines.append({AnnexPrintKind::Account, account.code, account.name, account.amounts, {}});
-            print.total += account.amounts;
-            for (const AnnexBreakdownLines& kind : account.breakdowns) {
-                bool titled = false;
-                for (const AnnexLine& line : kind.lines) {
-                    if (!zeros && !line.amounts.moves())
-                        continue;
-                    if (!titled)
-                        print.lines.append({AnnexPrintKind::Title, {}, AnnexBreakdownTitle(kind.kind, false), {}, {}});
-                    titled = true;
-                    print.lines.append({AnnexPrintKind::Breakdown, line.code, line.name, line.amounts, {}});
-                    if (kind.kind == AnnexBreakdown::Analysis)
-                        analysis += line.amounts;
-                }
-            }
-        }
+        // Only the analysis-code lines add to the group's detail totals.
+        AnnexAmounts analysis, others;
+        for (const AnnexAccount& account : group.accounts)
+            if (appendAccount(print, account, zeros))
+                for (const AnnexBreakdownLines& kind : account.breakdowns)
+                    appendBreakdown(print, kind, zeros, false,
+                                    kind.kind == AnnexBreakdown::Analysis ? analysis : others);
         analysis = analysis.rounded(figures.decimals);
         if (!analysis.allZero())
             print.lines.append({AnnexPrintKind::DetailTotals, {}, QStringLiteral("Totales por Detalle"), analysis, {}});
-    }
-    return print;
+    });
 }
 
 AnnexPrint AnnexTwinLines(const AccountingAnnexFigures& figures, bool zeros)
 {
-    AnnexPrint print;
-    HeaderLines headers(figures);
-    for (const AnnexGroup& group : figures.groups) {
-        headers.AddHeaderRows(group);
-        if (!groupPrints(group, zeros))
-            continue;
+    return printGroups(figures, zeros, [&](AnnexPrint& print, const AnnexGroup& group, HeaderLines& headers) {
         // The ancestors from the most distant down to the parent, then the
         // group itself.
         for (auto it = group.ancestors.crbegin(); it != group.ancestors.crend(); ++it)
@@ -489,33 +506,16 @@ AnnexPrint AnnexTwinLines(const AccountingAnnexFigures& figures, bool zeros)
             print.lines.append({AnnexPrintKind::Chain, group.code, group.name, {}, {}});
         print.lines << headers.print(false);
         for (const AnnexAccount& account : group.accounts) {
-            if (!zeros && !account.amounts.moves())
-                continue;
-            print.lines.append({AnnexPrintKind::Account, account.code, account.name, account.amounts, {}});
-            print.total += account.amounts;
             const AnnexBreakdownLines* memory = FillBreakdownRows(account);
-            if (!memory)
-                continue;
-            const AnnexBreakdownLines& kind = *memory;
             AnnexAmounts detail;
-            bool titled = false;
-            for (const AnnexLine& line : kind.lines) {
-                if (!zeros && !line.amounts.moves())
-                    continue;
-                if (!titled)
-                    print.lines.append({AnnexPrintKind::Title, {}, AnnexBreakdownTitle(kind.kind, true), {}, {}});
-                titled = true;
-                print.lines.append({AnnexPrintKind::Breakdown, line.code, line.name, line.amounts, {}});
-                detail += line.amounts;
-            }
+            if (!appendAccount(print, account, zeros) || !memory ||
+                !appendBreakdown(print, *memory, zeros, true, detail))
+                continue;
             detail = detail.rounded(figures.decimals);
-            if (titled && (zeros || detail.opening != 0 || detail.debits != 0 || detail.credits != 0))
-                print.lines.append(
-                    {AnnexPrintKind::DetailTotals, {}, QStringLiteral("TOTAL POR DETALLE"), detail, {}});
+            if (zeros || detail.opening != 0 || detail.debits != 0 || detail.credits != 0)
+                print.lines.append({AnnexPrintKind::DetailTotals, {}, QStringLiteral("TOTAL POR DETALLE"), detail, {}});
         }
-    }
-    print.total = print.total.rounded(figures.decimals);
-    return print;
+    });
 }
 
 } // namespace zav

@@ -112,7 +112,7 @@ struct AnnexOptions
 // What an account of the chart asks to be broken down by.
 struct AnnexAccountSettings
 {
-    QString interface; // IFSECTA: "1" receivables, "2" payables, "3" inventory
+    QString interface;       // IFSECTA: "1" receivables, "2" payables, "3" inventory
     bool thirdParty = false; // PAGTCTA
     bool analysis = false;   // AGPTCTA
     bool costCentre = false; // IFCCTO
@@ -175,8 +175,8 @@ AccountingAnnexFigures AccountingAnnex(data::Connection& year, const PostingCont
 
 // The header amounts of each code: the columns summed over every history
 // row whose code begins with it (a code is a value, never a pattern).
-QHash<QString, AnnexAmounts> ParentTotals(data::Connection& year, const QStringList& codes,
-                                          const AnnexColumns& columns, int decimals);
+QHash<QString, AnnexAmounts> ParentTotals(data::Connection& year, const QStringList& codes, const AnnexColumns& columns,
+                                          int decimals);
 
 // The breakdown lines the twin shows under the account: those of its first
 // kind that has rows; nullptr when none has.

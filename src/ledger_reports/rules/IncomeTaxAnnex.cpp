@@ -26,7 +26,7 @@ QString IncomeTaxClosingColumn(int period, const PostingContext& context)
     // session's cut-off is December.
     int cutOff = 12;
     if (!context.inClosingPeriod())
-        cutOff = context.cutOffDate.isValid()   ? context.cutOffDate.month()
+        cutOff = context.cutOffDate.isValid()  ? context.cutOffDate.month()
                  : context.periodEnd.isValid() ? context.periodEnd.month()
                                                : std::clamp(context.month.toInt(), 1, 12);
     return BalanceColumnForMonth(cutOff);
@@ -63,9 +63,9 @@ IncomeTaxAnnexFigures IncomeTaxAnnex(data::Connection& year, const PostingContex
                            "WHERE C.TIPOCTA = 'D'"),
         {},
         [&](const QSqlQuery& q) {
-            byParent[q.value(2).toString().trimmed()].append(
-                {q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-                 RoundToDecimals(q.value(3).toDouble(), decimals) + 0.0});
+            byParent[q.value(2).toString().trimmed()].append({q.value(0).toString().trimmed(),
+                                                              q.value(1).toString().trimmed(),
+                                                              RoundToDecimals(q.value(3).toDouble(), decimals) + 0.0});
         },
         QStringLiteral("TBLKONCB"));
 

@@ -61,8 +61,7 @@ TEST_F(AnnexReportsTest, OfficialAnswerLeavesCompanyTaxNumberAndTitleOffBothAnne
         const char* title;
         const char* twinTitle; // empty: the twin prints no title
     } annexes[] = {
-        {"accounting",
-         [](int answer) { return TrptAnexoContable::RunAccountingAnnex(3, everyBreakdown(), answer); },
+        {"accounting", [](int answer) { return TrptAnexoContable::RunAccountingAnnex(3, everyBreakdown(), answer); },
          "Libro de Inventario y Balance", "LIBRO DE INVENTARIO Y BALANCE"},
         {"income tax", [](int answer) { return TrptAnexoRenta::RunIncomeTaxAnnex(3, {}, answer); },
          "Anexos de Balance Para Declaración de Renta", ""},

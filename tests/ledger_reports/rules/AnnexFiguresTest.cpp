@@ -146,12 +146,9 @@ TEST(AnnexColumns, EachPeriodReadsItsColumnsForEveryKindOfRow)
         int period, month, firstMonth;
         const char* line;
     } lines[] = {
-        {3, 12, 1, "Fecha Corte al mes de Marzo 2024"},
-        {13, 5, 1, "Consolidado de Enero a Mayo "},
-        {13, 6, 4, "Consolidado de Abril a Junio "},
-        {13, 12, 1, "Consolidado de Enero a Diciembre "},
-        {13, 13, 1, "Consolidado de Enero a Cierre "},
-        {14, 13, 1, "Fecha Corte al mes de Cierre del Año 2024"},
+        {3, 12, 1, "Fecha Corte al mes de Marzo 2024"}, {13, 5, 1, "Consolidado de Enero a Mayo "},
+        {13, 6, 4, "Consolidado de Abril a Junio "},    {13, 12, 1, "Consolidado de Enero a Diciembre "},
+        {13, 13, 1, "Consolidado de Enero a Cierre "},  {14, 13, 1, "Fecha Corte al mes de Cierre del Año 2024"},
     };
     for (const auto& l : lines)
         EXPECT_EQ(AnnexCutOffLine(l.period, session(l.month, l.firstMonth)).toStdString(), l.line);
@@ -177,7 +174,9 @@ TEST(AnnexColumns, AnAccountOpensTheBreakdownsItsSettingsAndTheOptionsAgreeOn)
         {"payable", {"2", false, false, false}, all, {B::Suppliers}},
         {"inventory", {"3", false, false, false}, all, {B::Items}},
         {"cash", {"4", false, false, false}, all, {}},
-        {"third party, analysis and centre", {"0", true, true, true}, all,
+        {"third party, analysis and centre",
+         {"0", true, true, true},
+         all,
          {B::CostCentres, B::Analysis, B::ThirdParties}},
         {"every setting, no option", {"1", true, true, true}, none, {}},
         {"receivable with third party", {"1", true, false, false}, noCustomers, {B::ThirdParties}},
@@ -246,11 +245,21 @@ TEST_P(AnnexFigures, ItemLinesReadTheirValuesUnderTheirOwnAccountOnly)
     // I001 bought in February and March, partly sold in April; it is also
     // held under a second inventory account, which its lines under 1435
     // never add.
-    rows.add("TBLKONCB", {{"CDGOCTA", "1440"}, {"NOMBCTA", "INVENTARIO DOS"}, {"TIPOCTA", "D"}, {"DEPDCTA", "14"},
-                          {"IFSECTA", "3"}});
-    rows.add("TBLINVHI", {{"CDGOCTA", "1435"}, {"CDGOINV", "I001"}, {"MDBV02", 80.0}, {"SANV03", 80.0},
-                          {"MDBV03", 20.0}, {"SANV04", 100.0}, {"MCRV04", 30.0}, {"SANV05", 70.0}, {"SANV06", 70.0},
-                          {"SANV12", 70.0}, {"SALDOV", 70.0}, {"SANU03", 4.0}});
+    rows.add(
+        "TBLKONCB",
+        {{"CDGOCTA", "1440"}, {"NOMBCTA", "INVENTARIO DOS"}, {"TIPOCTA", "D"}, {"DEPDCTA", "14"}, {"IFSECTA", "3"}});
+    rows.add("TBLINVHI", {{"CDGOCTA", "1435"},
+                          {"CDGOINV", "I001"},
+                          {"MDBV02", 80.0},
+                          {"SANV03", 80.0},
+                          {"MDBV03", 20.0},
+                          {"SANV04", 100.0},
+                          {"MCRV04", 30.0},
+                          {"SANV05", 70.0},
+                          {"SANV06", 70.0},
+                          {"SANV12", 70.0},
+                          {"SALDOV", 70.0},
+                          {"SANU03", 4.0}});
     rows.add("TBLINVHI", {{"CDGOCTA", "1440"}, {"CDGOINV", "I001"}, {"MDBV03", 999.0}, {"SANV04", 999.0}});
     AnnexOptions options;
     options.items = true;
@@ -363,8 +372,8 @@ TEST_P(AnnexFigures, HeaderLinesPrintOnceAndMarkWhatDoesNotReconcile)
                                                {closing, QStringLiteral("6135")});
         const AccountingAnnexFigures six = AccountingAnnex(company->year(), session(3), 3, range("6", "6135"));
         const std::string amountsText = "100/50/20/" + std::to_string(int(closing));
-        EXPECT_EQ(printed(AnnexPaperLines(six, false)), "H 6 " + amountsText + mark + "|H 61 " + amountsText + mark +
-                                                            "|A 6135 " + amountsText);
+        EXPECT_EQ(printed(AnnexPaperLines(six, false)),
+                  "H 6 " + amountsText + mark + "|H 61 " + amountsText + mark + "|A 6135 " + amountsText);
         // The twin shows no mark.
         EXPECT_EQ(printed(AnnexTwinLines(six, false)),
                   "C 6|C 61|H 6 " + amountsText + "|H 61 " + amountsText + "|A 6135 " + amountsText);
@@ -377,8 +386,8 @@ TEST(IncomeTaxColumns, TheClosingColumnOfEachPeriod)
     {
         int period, month;
         const char* column;
-    } cases[] = {{5, 12, "SAN06"}, {12, 3, "SALDO"}, {13, 5, "SAN06"}, {13, 12, "SALDO"}, {13, 13, "SALDO"},
-                 {14, 13, "CLOSE"}};
+    } cases[] = {{5, 12, "SAN06"},  {12, 3, "SALDO"},  {13, 5, "SAN06"},
+                 {13, 12, "SALDO"}, {13, 13, "SALDO"}, {14, 13, "CLOSE"}};
     for (const auto& c : cases)
         EXPECT_EQ(IncomeTaxClosingColumn(c.period, session(c.month)).toStdString(), c.column)
             << c.period << " " << c.month;
@@ -394,11 +403,15 @@ TEST_P(AnnexFigures, IncomeTaxAnnexListsTheDetailAccountsOfEachGeneralAccount)
         const char* groups; // "group: account balance, ... = total" by "|"
         double total;
     } cases[] = {
-        {"May", 5, 12, {}, "11: 1105 1200 = 1200|13: 1305 200 = 200|14: 1435 0 = 0|22: 2205 -400 = -400|"
+        {"May",
+         5,
+         12,
+         {},
+         "11: 1105 1200 = 1200|13: 1305 200 = 200|14: 1435 0 = 0|22: 2205 -400 = -400|"
          "31: 3105 -1100 = -1100|41: 4135 -500 = -500|51: 5105 600 = 600|59: 5905 0 = 0|81: 8105 0 = 0|"
-         "91: 9105 0 = 0", 0},
-        {"closing period, a range", 14, 13, {"3", "51"}, "31: 3105 -1250 = -1250|41: 4135 0 = 0|51: 5105 0 = 0",
-         -1250},
+         "91: 9105 0 = 0",
+         0},
+        {"closing period, a range", 14, 13, {"3", "51"}, "31: 3105 -1250 = -1250|41: 4135 0 = 0|51: 5105 0 = 0", -1250},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,6 +24,9 @@ TrptAnexoContable::TrptAnexoContable(int period, const AnnexOptions& options, co
     : GroupedReport(kTitle, Style::ledger()), m_period(period), m_options(options), m_context(context)
 {
     setObjectName("rptAnexoContable");
+    // Printed on a character printer from the preview, it takes the
+    // printer's condensed fonts.
+    setDraftLook(true);
     setMargins(QMarginsF(15, 15, 15, 15));
     setCutOffLine(AnnexCutOffLine(period, context));
     addTaxNumberLine();

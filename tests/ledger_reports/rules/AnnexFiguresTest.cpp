@@ -349,20 +349,24 @@ TEST_P(AnnexFigures, HeaderLinesPrintOnceAndMarkWhatDoesNotReconcile)
     // A group of zeros first under ACTIVO, and a group whose history row
     // misses its closing by two, or by one.
     rows.add("TBLKONCB", {{"CDGOCTA", "10"}, {"NOMBCTA", "CAJA MENOR"}, {"TIPOCTA", "G"}, {"DEPDCTA", "1"}});
-    rows.add("TBLKONCB", {{"CDGOCTA", "1005"}, {"NOMBCTA", "FONDO"}, {"TIPOCTA", "D"}, {"DEPDCTA", "10"}});
+    rows.add("TBLKONCB",
+             {{"CDGOCTA", "1005"}, {"NOMBCTA", "FONDO"}, {"TIPOCTA", "D"}, {"DEPDCTA", "10"}, {"IFSECTA", "1"}});
+    rows.add("TBLCLIHI", {{"CDGOCTA", "1005"}, {"CDGOCLI", "C001"}});
     rows.add("TBLKONCB", {{"CDGOCTA", "6"}, {"NOMBCTA", "COSTOS"}, {"TIPOCTA", "G"}});
     rows.add("TBLKONCB", {{"CDGOCTA", "61"}, {"NOMBCTA", "COSTO VENTAS"}, {"TIPOCTA", "G"}, {"DEPDCTA", "6"}});
     rows.add("TBLKONCB", {{"CDGOCTA", "6135"}, {"NOMBCTA", "COMERCIO"}, {"TIPOCTA", "D"}, {"DEPDCTA", "61"}});
     rows.add("TBLKONHI", {{"CDGOCTA", "6135"}, {"SAN03", 100.0}, {"MDB03", 50.0}, {"MCR03", 20.0}, {"SAN04", 128.0}});
 
-    const AnnexOptions options = range("1005", "1105");
+    AnnexOptions options = range("1005", "1105");
+    options.customers = true;
     // Without the zero option the group of zeros prints nothing, and its
     // ancestor comes with the next group; with it the group prints its
     // account while its own header, all zeros, never prints.
     const AccountingAnnexFigures f = AccountingAnnex(company->year(), session(3), 3, options);
     EXPECT_EQ(printed(AnnexPaperLines(f, false)), "H 1 1100/500/200/1400|H 11 1100/0/200/900|A 1105 1100/0/200/900");
     EXPECT_EQ(printed(AnnexPaperLines(f, true)),
-              "H 1 1100/500/200/1400|A 1005 0/0/0/0|H 11 1100/0/200/900|A 1105 1100/0/200/900");
+              "H 1 1100/500/200/1400|A 1005 0/0/0/0|T CLIENTES|B C001 0/0/0/0|H 11 1100/0/200/900|"
+              "A 1105 1100/0/200/900");
     EXPECT_EQ(printed(AnnexTwinLines(f, false)),
               "C 1|C 11|H 1 1100/500/200/1400|H 11 1100/0/200/900|A 1105 1100/0/200/900");
 

@@ -107,11 +107,21 @@ bool SameAmount(double a, double b)
     return !beyond(a, b, 0.009);
 }
 
+namespace {
+
+bool addsUp(const AuditFigures& f)
+{
+    return SameAmount(f.opening + f.debits - f.credits, f.closing);
+}
+
+} // namespace
+
 bool HistoryAudit::agrees() const
 {
-    if (netOnly)
-        return SameAmount(balances.debits - balances.credits, movements.debits - movements.credits);
-    return SameAmount(balances.debits, movements.debits) && SameAmount(balances.credits, movements.credits);
+    if (!addsUp(balances))
+        return false;
+    return closedFromBalances ||
+           (SameAmount(balances.debits, movements.debits) && SameAmount(balances.credits, movements.credits));
 }
 
 bool PartnerAccountAudit::agrees() const
@@ -123,7 +133,8 @@ bool PartnerAccountAudit::agrees() const
     auto moved = [this](const AuditFigures& a) {
         return SameAmount(a.debits, movements.debits) && SameAmount(a.credits, movements.credits);
     };
-    return moved(ledger) && moved(partner) && same(ledger, partner) && (!hasDocuments || same(partner, documents));
+    return addsUp(ledger) && moved(ledger) && moved(partner) && same(ledger, partner) &&
+           (!hasDocuments || same(partner, documents));
 }
 
 bool GeneralAuditResult::clean() const
@@ -152,7 +163,7 @@ QList<HistoryAudit> AuditHistories(data::Connection& year, const GeneralAuditRun
         HistoryAudit h;
         h.table = QString::fromLatin1(name);
         h.caption = QString::fromLatin1(caption);
-        h.netOnly = run.period.closing() && h.table != QLatin1String("TBLKONHI");
+        h.closedFromBalances = run.period.closing() && h.table != QLatin1String("TBLKONHI");
         const auto schema = store->schema(h.table);
         store->executeRows(QStringLiteral("SELECT ") + sumsOf(*schema, columns) + QStringLiteral(" FROM ") + schema->view,
                            {}, [&h](const QSqlQuery& row) { h.balances = figuresAt(row, 0); }, h.table);

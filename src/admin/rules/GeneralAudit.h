@@ -79,9 +79,11 @@ struct HistoryAudit
     AuditFigures balances;
     AuditFigures movements; // debits and credits only
     // In the closing period a sub-history's rows of the closed accounts are
-    // closed from their balances, one side or the other by each row's sign:
-    // only the net movement can agree with the closing lines.
-    bool netOnly = false;
+    // closed from their own balances, not from the closing lines (which are
+    // shown beside them): only its columns' adding up is checked.
+    bool closedFromBalances = false;
+    // The columns add up (opening + debits - credits = closing) and, but for
+    // a sub-history's closing, the debits and credits are the movements'.
     bool agrees() const;
 };
 
@@ -105,6 +107,9 @@ struct PartnerAccountAudit
     AuditFigures partner;
     bool hasDocuments = false;
     AuditFigures documents;
+    // The movements' debits and credits in the ledger and the partner
+    // history, the same four figures in both and in the documents, each
+    // adding up.
     bool agrees() const;
 };
 

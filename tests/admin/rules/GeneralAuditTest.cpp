@@ -137,6 +137,190 @@ TEST_P(GeneralAuditCompany, ALiveYearAndTheSameYearRepostedAuditClean)
     expectEveryPeriodClean("re-posted");
 }
 
+
+TEST(AuditPeriods, DatesAndColumnsOfEachChoice)
+{
+    const struct
+    {
+        int choice, year, first;
+        QDate from, to;
+        const char* opening;
+        const char* debits;
+        const char* closing;
+    } cases[] = {
+        {2, 2024, 1, QDate(2024, 2, 1), QDate(2024, 2, 29), "SAN02", "MDB02", "SAN03"},
+        {2, 2023, 1, QDate(2023, 2, 1), QDate(2023, 2, 28), "SAN02", "MDB02", "SAN03"},
+        {2, 2100, 1, QDate(2100, 2, 1), QDate(2100, 2, 28), "SAN02", "MDB02", "SAN03"},
+        {2, 2000, 1, QDate(2000, 2, 1), QDate(2000, 2, 29), "SAN02", "MDB02", "SAN03"},
+        {4, 2024, 1, QDate(2024, 4, 1), QDate(2024, 4, 30), "SAN04", "MDB04", "SAN05"},
+        {12, 2024, 1, QDate(2024, 12, 1), QDate(2024, 12, 31), "SAN12", "MDB12", "SALDO"},
+        {13, 2024, 1, QDate(2024, 12, 31), QDate(2024, 12, 31), "SALDO", "MDBCLOSE", "CLOSE"},
+        {kAuditWholeYear, 2024, 3, QDate(2024, 3, 1), QDate(2024, 12, 31), "SAN03",
+         "MDB03+MDB04+MDB05+MDB06+MDB07+MDB08+MDB09+MDB10+MDB11+MDB12", "SALDO"},
+    };
+    for (const auto& c : cases) {
+        const AuditPeriod p = AuditPeriodFor(c.choice, c.year, c.first);
+        EXPECT_EQ(p.from, c.from) << c.choice << "/" << c.year;
+        EXPECT_EQ(p.to, c.to) << c.choice << "/" << c.year;
+        const AuditColumns ledger = AuditColumnsFor(p, false);
+        EXPECT_EQ(ledger.opening.join('+'), c.opening);
+        EXPECT_EQ(ledger.debits.join('+'), c.debits);
+        EXPECT_EQ(ledger.closing.join('+'), c.closing);
+    }
+    // A stock history's value columns; its closing period moves the same
+    // closing columns.
+    const AuditColumns march = AuditColumnsFor(AuditPeriodFor(3, 2024, 1), true);
+    EXPECT_EQ(QStringList({march.opening.join('+'), march.debits.join('+'), march.credits.join('+'),
+                           march.closing.join('+')})
+                  .join(' '),
+              "SANV03 MDBV03 MCRV03 SANV04");
+    const AuditColumns closing = AuditColumnsFor(AuditPeriodFor(13, 2024, 1), true);
+    EXPECT_EQ(closing.opening.join('+') + ' ' + closing.debits.join('+'), "SALDOV MDBCLOSE");
+}
+
+// The whole year sums every month from the fiscal year's first one.
+TEST_P(GeneralAuditCompany, TheWholeYearSumsEveryMonthFromTheFirstMonth)
+{
+    for (int first : {1, 3}) {
+        GeneralAuditRun whole = runFor(kAuditWholeYear, false);
+        whole.period = AuditPeriodFor(kAuditWholeYear, LedgerReportCompany::kYear, first);
+        const QList<HistoryAudit> year = AuditHistories(this->year(), whole);
+        QList<AuditFigures> months(year.size());
+        for (int m = first; m <= 12; ++m) {
+            const QList<HistoryAudit> month = AuditHistories(this->year(), runFor(m, false));
+            for (qsizetype i = 0; i < month.size(); ++i) {
+                if (m == first)
+                    months[i].opening = month[i].balances.opening;
+                months[i].debits += month[i].balances.debits;
+                months[i].credits += month[i].balances.credits;
+                months[i].closing = month[i].balances.closing;
+                EXPECT_TRUE(month[i].agrees()) << m;
+            }
+        }
+        for (qsizetype i = 0; i < year.size(); ++i) {
+            EXPECT_EQ(figures(year[i].balances), figures(months[i])) << year[i].table.toStdString() << " " << first;
+            EXPECT_EQ(year[i].movements.debits, year[i].balances.debits) << year[i].table.toStdString();
+        }
+    }
+    // The ledger's debits from March on: the fixture's lines of March to
+    // December outside the closing (700, 300, 400, 250, 50); the ledger's
+    // balances add up to nothing at any month.
+    GeneralAuditRun fromMarch = runFor(kAuditWholeYear, false);
+    fromMarch.period = AuditPeriodFor(kAuditWholeYear, LedgerReportCompany::kYear, 3);
+    EXPECT_EQ(figures(AuditHistories(year(), fromMarch)[0].balances), "0/1700/1700/0");
+}
+
+// Each partner page per interface account: the ledger history, the lines,
+// the partner history and the open documents.
+TEST_P(GeneralAuditCompany, PartnerPagesPerAccount)
+{
+    const struct
+    {
+        int period;
+        PartnerKind kind;
+        const char* account;
+        const char* ledger;
+        const char* moved;
+        const char* partner;
+        const char* documents;
+    } cases[] = {
+        {3, PartnerKind::Customers, "1305", "0/500/0/500", "0/500/0/0", "0/500/0/500", "0/500/0/500"},
+        {4, PartnerKind::Customers, "1305", "500/0/300/200", "0/0/300/0", "500/0/300/200", "500/0/300/200"},
+        {2, PartnerKind::Suppliers, "2205", "0/0/400/-400", "0/0/400/0", "0/0/400/-400", "0/0/400/-400"},
+        {6, PartnerKind::Suppliers, "2205", "-400/400/0/0", "0/400/0/0", "-400/400/0/0", "-400/400/0/0"},
+        {3, PartnerKind::Inventory, "1435", "0/0/0/0", "0/0/0/0", "0/0/0/0", "0/0/0/0"},
+    };
+    for (const auto& c : cases) {
+        const QList<PartnerAccountAudit> page = AuditPartnerAccounts(year(), runFor(c.period), c.kind);
+        ASSERT_EQ(page.size(), 1) << c.account;
+        const PartnerAccountAudit& a = page[0];
+        EXPECT_EQ(a.account, c.account);
+        EXPECT_FALSE(a.name.isEmpty());
+        EXPECT_EQ(figures(a.ledger), c.ledger) << c.account << " " << c.period;
+        EXPECT_EQ(figures(a.movements), c.moved) << c.account << " " << c.period;
+        EXPECT_EQ(figures(a.partner), c.partner) << c.account << " " << c.period;
+        EXPECT_EQ(a.hasDocuments, c.kind != PartnerKind::Inventory);
+        if (a.hasDocuments)
+            EXPECT_EQ(figures(a.documents), c.documents) << c.account << " " << c.period;
+        EXPECT_TRUE(a.agrees()) << c.account << " " << c.period;
+    }
+}
+
+// The voucher check's thresholds, the closing sources' vouchers outside and
+// inside the closing period.
+TEST_P(GeneralAuditCompany, VoucherFindings)
+{
+    data::Transaction unit(store());
+    test::VoucherLedger ledger(&year());
+    const QDate may(LedgerReportCompany::kYear, 5, 20);
+    const struct
+    {
+        const char* source;
+        const char* number;
+        double headerDebits, headerCredits;
+        double lineDebits, lineCredits;
+        QString finding;
+    } cases[] = {
+        {"NC", "000101", 100.009, 100, 100.009, 100, {}},
+        {"NC", "000102", 100.01, 100, 100.01, 100, kVoucherUnbalanced},
+        {"NC", "000103", 100, 100, 100.00001, 100, {}},
+        {"NC", "000104", 100, 100, 100, 100.00002, kVoucherTotalsDiffer},
+        {"NC", "000105", 100, 100, 0, 0, kVoucherTotalsDiffer},
+        // The closing sources' lines count only in the closing period, and
+        // so do their headers.
+        {"55", "000106", 100, 50, 0, 0, {}},
+        {"CC", "000107", 100, 100, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        ledger.add("TBLKONDC", {{"FNTEDCT", c.source},
+                                {"PREFDCT", "05"},
+                                {"CBTEDCT", c.number},
+                                {"FECHDCT", may},
+                                {"SUDBDCT", c.headerDebits},
+                                {"SUCRDCT", c.headerCredits},
+                                {"USERDCT", "ANA"}});
+        if (c.lineDebits != 0 || c.lineCredits != 0)
+            ledger.add("TBLKONTR", {{"FNTEMVK", c.source},
+                                    {"PREFMVK", "05"},
+                                    {"CBTEMVK", c.number},
+                                    {"FECHMVK", may},
+                                    {"CDGOCTA", "1105"},
+                                    {"VRDBMVK", c.lineDebits},
+                                    {"VRCRMVK", c.lineCredits}});
+    }
+    QStringList found;
+    for (const VoucherFinding& f : AuditVouchers(year(), runFor(5)))
+        found << f.number + QLatin1Char(' ') + f.finding;
+    QStringList expected;
+    for (const auto& c : cases)
+        if (!c.finding.isEmpty())
+            expected << QString::fromLatin1(c.number) + QLatin1Char(' ') + c.finding;
+    EXPECT_EQ(found.join('|'), expected.join('|'));
+    const QList<VoucherFinding> may102 = AuditVouchers(year(), runFor(5));
+    ASSERT_FALSE(may102.isEmpty());
+    EXPECT_EQ(may102[0].date, may);
+    EXPECT_EQ(may102[0].user, "ANA");
+    EXPECT_DOUBLE_EQ(may102[0].debits, 100.01);
+
+    // The closing period compares each of its two vouchers with its own
+    // lines: the year's as they stand report nothing, and a line added to
+    // one reports that one alone.
+    EXPECT_TRUE(AuditVouchers(year(), runFor(13)).isEmpty());
+    ledger.add("TBLKONTR", {{"FNTEMVK", "CC"},
+                            {"PREFMVK", "13"},
+                            {"CBTEMVK", "000001"},
+                            {"FECHMVK", QDate(LedgerReportCompany::kYear, 12, 31)},
+                            {"CDGOCTA", "5905"},
+                            {"VRDBMVK", 10.0}});
+    const QList<VoucherFinding> closing = AuditVouchers(year(), runFor(13));
+    ASSERT_EQ(closing.size(), 1);
+    EXPECT_EQ(closing[0].source + closing[0].prefix + closing[0].number, "CC13000001");
+    EXPECT_EQ(closing[0].finding, kVoucherTotalsDiffer);
+    // December still reports nothing: the closing vouchers of 31 December
+    // are no part of it.
+    EXPECT_TRUE(AuditVouchers(year(), runFor(12)).isEmpty());
+}
+
 ZAV_INSTANTIATE_ENGINE_SUITE(GeneralAuditCompany);
 
 } // namespace general_audit_test

@@ -48,6 +48,7 @@ QTableWidget* grid(QWidget* parent, const QString& name, const QStringList& capt
     g->verticalHeader()->hide();
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->horizontalHeader()->setMinimumSectionSize(90);
     return g;
 }
 
@@ -145,6 +146,7 @@ TfmGralAudit::TfmGralAudit(QWidget* owner) : TfmOLM(owner)
                                      "     Transacciones", "ANALISIS",    "     Saldos",       "     Transacciones"};
     for (const char* r : saldoRows)
         setText(sgrSaldo, addRow(sgrSaldo), 0, QString::fromLatin1(r));
+    sgrSaldo->resizeColumnsToContents();
     pgcAudit->addTab(sgrSaldo, QStringLiteral("Saldos"));
     sgrComprob = grid(pgcAudit, QStringLiteral("sgrComprob"),
                       {QStringLiteral("Ft"), QStringLiteral("Pref."), QStringLiteral("Comprobante"),
@@ -290,7 +292,9 @@ TfmGralAudit::TfmGralAudit(QWidget* owner) : TfmOLM(owner)
     tbReport->setEnabled(false);
     Panel4->hide();
     pgcAudit->setCurrentWidget(sgrSaldo);
-    resize(760, 480);
+    // Every page tab and the four amount columns in sight.
+    setMinimumSize(900, 540);
+    resize(900, 560);
 }
 
 void TfmGralAudit::showEvent(QShowEvent* event)
@@ -359,6 +363,9 @@ void TfmGralAudit::btnExecuteClick()
         setText(sgrComprob, row, 6, v.user);
         setText(sgrComprob, row, 7, v.finding);
     }
+    // The descriptions and amounts read whole, measured once filled.
+    for (QTableWidget* g : {sgrSaldo, sgrComprob, stgCartera, stgProveedores, stgInventario})
+        g->resizeColumnsToContents();
     gauDctos->setValue(100);
     Panel1->setEnabled(true);
     Panel3->setEnabled(true);
@@ -499,6 +506,7 @@ void TfmGralAudit::Button1Click()
             setAmount(DBGrid1, row, 4, r.documentsBalance);
             setText(DBGrid1, row, 5, r.state);
         }
+        DBGrid1->resizeColumnsToContents();
     } catch (const data::DataError&) {
         Dialogs::error(kAuditQueryFailed);
     }
@@ -519,6 +527,7 @@ void TfmGralAudit::Button2Click()
             DBGrid2->setItem(row, 3, units);
             setAmount(DBGrid2, row, 4, r.value);
         }
+        DBGrid2->resizeColumnsToContents();
     } catch (const data::DataError&) {
         Dialogs::error(kAuditQueryFailed);
     }
@@ -542,6 +551,7 @@ void TfmGralAudit::cxButton1Click()
             setText(cxGrid1, row, 3, shortDate(f.date));
             setText(cxGrid1, row, 4, f.description);
         }
+        cxGrid1->resizeColumnsToContents();
         Label6->setText(QString::number(audit.linesRead));
         lblTerminado->show();
     } catch (const data::DataError&) {

@@ -212,21 +212,30 @@ TEST_P(AuditKill, APostingKilledAtRandomLeavesNothingForTheAuditToFind)
         QThread::msleep(100 + random() % 900);
         peer.kill();
         peer.waitForFinished();
-        // The server lets a killed session's work go a moment later.
-        int after = 0;
-        test::OnceTheServerNotices([&] {
-            after = vouchers();
-            return true;
-        });
-        EXPECT_GE(after, before) << "round " << round;
-        before = after;
-        for (int choice : {1, 2, 3, kAuditWholeYear}) {
+        // The server finishes or drops a killed session's last unit a moment
+        // after the kill: the audit is read once it has (a unit left half
+        // written would never audit clean).
+        auto audit = [&](int choice) {
             GeneralAuditRun run;
             run.period = AuditPeriodFor(choice, kYear, 1);
             run.valueDecimals = 2;
             run.customers = run.suppliers = run.inventory = true;
-            const GeneralAuditResult r = RunGeneralAudit(ts->connection(), run);
-            EXPECT_TRUE(r.clean()) << "round " << round << ", period " << choice << ", vouchers " << after << ": " << found(r);
+            return RunGeneralAudit(ts->connection(), run);
+        };
+        const int choices[] = {1, 2, 3, kAuditWholeYear};
+        test::OnceTheServerNotices([&] {
+            for (int choice : choices)
+                if (!audit(choice).clean())
+                    return false;
+            return true;
+        });
+        const int after = vouchers();
+        EXPECT_GE(after, before) << "round " << round;
+        before = after;
+        for (int choice : choices) {
+            const GeneralAuditResult r = audit(choice);
+            EXPECT_TRUE(r.clean()) << "round " << round << ", period " << choice << ", vouchers " << after << ": "
+                                   << found(r);
         }
     }
     // The peer posted something in all that time.

@@ -141,9 +141,9 @@ TfmGralAudit::TfmGralAudit(QWidget* owner) : TfmOLM(owner)
     layout->addWidget(Panel3, 1);
 
     sgrSaldo = grid(pgcAudit, QStringLiteral("sgrSaldo"), balanceCaptions());
-    const char* const saldoRows[] = {"CONTABILIDAD",     "     Saldos", "     Transacciones", "CENTROS DE COSTO",
-                                     "     Saldos",      "     Transacciones", "TERCEROS",     "     Saldos",
-                                     "     Transacciones", "ANALISIS",    "     Saldos",       "     Transacciones"};
+    const char* const saldoRows[] = {
+        "CONTABILIDAD", "     Saldos", "     Transacciones", "CENTROS DE COSTO", "     Saldos", "     Transacciones",
+        "TERCEROS",     "     Saldos", "     Transacciones", "ANALISIS",         "     Saldos", "     Transacciones"};
     for (const char* r : saldoRows)
         setText(sgrSaldo, addRow(sgrSaldo), 0, QString::fromLatin1(r));
     sgrSaldo->resizeColumnsToContents();
@@ -226,7 +226,8 @@ TfmGralAudit::TfmGralAudit(QWidget* owner) : TfmOLM(owner)
     invoices->setObjectName(QStringLiteral("tbsAuditFacturas"));
     auto* il = new QVBoxLayout(invoices);
     il->addWidget(new QLabel(
-        QStringLiteral("Este proceso verifica que las transacciones de facturación esten creadas en las diferentes tablas"),
+        QStringLiteral(
+            "Este proceso verifica que las transacciones de facturación esten creadas en las diferentes tablas"),
         invoices));
     auto* options = new QHBoxLayout;
     cxRbtnUsuario = new QRadioButton(QStringLiteral("Verifica Usuario"), invoices);
@@ -459,10 +460,16 @@ void TfmGralAudit::tbExitClick()
 
 void TfmGralAudit::spbCtaIniClick()
 {
-    data::Table* accounts = makeTable(QStringLiteral("TblKoncb"), QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
-    accounts->setFilter(QStringLiteral("TIPOCTA = 'D'"));
-    accounts->setFiltered(true);
-    accounts->open();
+    // The detail accounts, made on the first search and read again on each.
+    if (!m_accounts) {
+        m_accounts = makeTable(QStringLiteral("TblKoncb"), QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
+        m_accounts->setFilter(QStringLiteral("TIPOCTA = 'D'"));
+        m_accounts->setFiltered(true);
+        m_accounts->open();
+    } else {
+        m_accounts->refresh();
+    }
+    data::Table* accounts = m_accounts;
     if (SearchDialog().SearchTable(nullptr, accounts, {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
                                    {QStringLiteral("Código"), QStringLiteral("Nombre")},
                                    QStringLiteral("Seleccione Una Cuenta")) != TfmSrchDlg::mrOk ||
@@ -479,8 +486,9 @@ void TfmGralAudit::showAccountName()
     QString name;
     if (!code.isEmpty())
         dmGlobal->AdsLocal()->store()->executeRows(
-            QStringLiteral("SELECT NOMBCTA FROM TBLKONCB WHERE CDGOCTA = ? AND TIPOCTA = ?"), {code, QStringLiteral("D")},
-            [&name](const QSqlQuery& row) { name = row.value(0).toString(); }, QStringLiteral("TBLKONCB"));
+            QStringLiteral("SELECT NOMBCTA FROM TBLKONCB WHERE CDGOCTA = ? AND TIPOCTA = ?"),
+            {code, QStringLiteral("D")}, [&name](const QSqlQuery& row) { name = row.value(0).toString(); },
+            QStringLiteral("TBLKONCB"));
     Label1->setText(name);
 }
 

@@ -21,6 +21,10 @@ class QTabWidget;
 class QTableWidget;
 class QToolButton;
 
+namespace zav::data {
+class Table;
+}
+
 namespace zav {
 
 class TfmGralAudit : public TfmOLM
@@ -84,6 +88,7 @@ private:
     static QList<QVariantList> balanceRows(QTableWidget* grid);
     QList<QVariantList> voucherRows() const;
 
+    data::Table* m_accounts = nullptr;
     AuditPeriod m_period;
     QList<VoucherFinding> m_vouchers;
     bool m_shown = false;

@@ -128,17 +128,18 @@ InvoiceAudit AuditInvoiceVouchers(data::Connection& year, InvoiceAuditCheck chec
     // a receivables detail account, the voucher's header and its totals,
     // its invoice and whether the invoice has items.
     const QString sql =
-        QStringLiteral("SELECT l.FNTEMVK, l.PREFMVK, l.CBTEMVK, l.FCORMVK, l.FECHMVK, l.USERMVK, l.VRDBMVK, l.VRCRMVK, "
-                       "CASE WHEN a.CDGOCTA IS NULL THEN 0 ELSE 1 END, "
-                       "CASE WHEN h.FNTEDCT IS NULL THEN 0 ELSE 1 END, COALESCE(h.SUDBDCT, 0), COALESCE(h.SUCRDCT, 0), "
-                       "CASE WHEN f.FNTEFAC IS NULL THEN 0 ELSE 1 END, CASE WHEN i.FNTEFAC IS NULL THEN 0 ELSE 1 END "
-                       "FROM TBLKONTR l "
-                       "LEFT JOIN TBLKONCB a ON a.CDGOCTA = l.CDGOCTA AND a.TIPOCTA = ? AND a.IFSECTA = ? "
-                       "LEFT JOIN TBLKONDC h ON h.FNTEDCT = l.FNTEMVK AND h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK "
-                       "LEFT JOIN TBLFACCB f ON f.FNTEFAC = l.FNTEMVK AND f.PREFFAC = l.PREFMVK AND f.CBTEFAC = l.CBTEMVK "
-                       "LEFT JOIN (SELECT DISTINCT FNTEFAC, PREFFAC, CBTEFAC FROM TBLFACIT) i "
-                       "ON i.FNTEFAC = l.FNTEMVK AND i.PREFFAC = l.PREFMVK AND i.CBTEFAC = l.CBTEMVK "
-                       "WHERE l.ORITMVK = ? ORDER BY l.FNTEMVK, l.PREFMVK, l.CBTEMVK, l.") +
+        QStringLiteral(
+            "SELECT l.FNTEMVK, l.PREFMVK, l.CBTEMVK, l.FCORMVK, l.FECHMVK, l.USERMVK, l.VRDBMVK, l.VRCRMVK, "
+            "CASE WHEN a.CDGOCTA IS NULL THEN 0 ELSE 1 END, "
+            "CASE WHEN h.FNTEDCT IS NULL THEN 0 ELSE 1 END, COALESCE(h.SUDBDCT, 0), COALESCE(h.SUCRDCT, 0), "
+            "CASE WHEN f.FNTEFAC IS NULL THEN 0 ELSE 1 END, CASE WHEN i.FNTEFAC IS NULL THEN 0 ELSE 1 END "
+            "FROM TBLKONTR l "
+            "LEFT JOIN TBLKONCB a ON a.CDGOCTA = l.CDGOCTA AND a.TIPOCTA = ? AND a.IFSECTA = ? "
+            "LEFT JOIN TBLKONDC h ON h.FNTEDCT = l.FNTEMVK AND h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK "
+            "LEFT JOIN TBLFACCB f ON f.FNTEFAC = l.FNTEMVK AND f.PREFFAC = l.PREFMVK AND f.CBTEFAC = l.CBTEMVK "
+            "LEFT JOIN (SELECT DISTINCT FNTEFAC, PREFFAC, CBTEFAC FROM TBLFACIT) i "
+            "ON i.FNTEFAC = l.FNTEMVK AND i.PREFFAC = l.PREFMVK AND i.CBTEFAC = l.CBTEMVK "
+            "WHERE l.ORITMVK = ? ORDER BY l.FNTEMVK, l.PREFMVK, l.CBTEMVK, l.") +
         recno;
     const QString pattern = os::SystemLocale::shortDatePattern();
     auto dateText = [&pattern](const QDate& d) { return d.toString(pattern); };

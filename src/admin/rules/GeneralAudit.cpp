@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace zav {
@@ -127,8 +128,8 @@ bool HistoryAudit::agrees() const
 bool PartnerAccountAudit::agrees() const
 {
     auto same = [](const AuditFigures& a, const AuditFigures& b) {
-        return SameAmount(a.opening, b.opening) && SameAmount(a.debits, b.debits) &&
-               SameAmount(a.credits, b.credits) && SameAmount(a.closing, b.closing);
+        return SameAmount(a.opening, b.opening) && SameAmount(a.debits, b.debits) && SameAmount(a.credits, b.credits) &&
+               SameAmount(a.closing, b.closing);
     };
     auto moved = [this](const AuditFigures& a) {
         return SameAmount(a.debits, movements.debits) && SameAmount(a.credits, movements.credits);
@@ -157,25 +158,29 @@ QList<HistoryAudit> AuditHistories(data::Connection& year, const GeneralAuditRun
     const MonthReposting engine(year, repostPeriod(run));
     const AuditColumns columns = AuditColumnsFor(run.period, false);
     QList<HistoryAudit> out;
-    const std::pair<const char*, const char*> histories[] = {
-        {"TBLKONHI", "CONTABILIDAD"}, {"TBLCTOHI", "CENTROS DE COSTO"}, {"TBLKONTH", "TERCEROS"}, {"TBLANAHI", "ANALISIS"}};
+    const std::pair<const char*, const char*> histories[] = {{"TBLKONHI", "CONTABILIDAD"},
+                                                             {"TBLCTOHI", "CENTROS DE COSTO"},
+                                                             {"TBLKONTH", "TERCEROS"},
+                                                             {"TBLANAHI", "ANALISIS"}};
     for (const auto& [name, caption] : histories) {
         HistoryAudit h;
         h.table = QString::fromLatin1(name);
         h.caption = QString::fromLatin1(caption);
         h.closedFromBalances = run.period.closing() && h.table != QLatin1String("TBLKONHI");
         const auto schema = store->schema(h.table);
-        store->executeRows(QStringLiteral("SELECT ") + sumsOf(*schema, columns) + QStringLiteral(" FROM ") + schema->view,
-                           {}, [&h](const QSqlQuery& row) { h.balances = figuresAt(row, 0); }, h.table);
+        store->executeRows(
+            QStringLiteral("SELECT ") + sumsOf(*schema, columns) + QStringLiteral(" FROM ") + schema->view, {},
+            [&h](const QSqlQuery& row) { h.balances = figuresAt(row, 0); }, h.table);
         const MonthReposting::GroupedLines lines = engine.GroupedMovements(h.table);
-        store->executeRows(QStringLiteral("SELECT SUM(g.") + lines.debit + QStringLiteral("), SUM(g.") + lines.credit +
-                               QStringLiteral(") FROM (") + lines.text + QStringLiteral(") g"),
-                           lines.values,
-                           [&h](const QSqlQuery& row) {
-                               h.movements.debits = row.value(0).toDouble();
-                               h.movements.credits = row.value(1).toDouble();
-                           },
-                           QStringLiteral("TBLKONTR"));
+        store->executeRows(
+            QStringLiteral("SELECT SUM(g.") + lines.debit + QStringLiteral("), SUM(g.") + lines.credit +
+                QStringLiteral(") FROM (") + lines.text + QStringLiteral(") g"),
+            lines.values,
+            [&h](const QSqlQuery& row) {
+                h.movements.debits = row.value(0).toDouble();
+                h.movements.credits = row.value(1).toDouble();
+            },
+            QStringLiteral("TBLKONTR"));
         out << h;
     }
     return out;
@@ -195,18 +200,19 @@ QList<PartnerAccountAudit> AuditPartnerAccounts(data::Connection& year, const Ge
     const QVariantList accountValues{QStringLiteral("D"), interface};
     QList<PartnerAccountAudit> out;
     QHash<QString, qsizetype> at;
-    store->executeRows(QStringLiteral("SELECT CDGOCTA, NOMBCTA FROM TBLKONCB WHERE TIPOCTA = ? AND IFSECTA = ? "
-                                      "ORDER BY CDGOCTA"),
-                       accountValues,
-                       [&](const QSqlQuery& row) {
-                           PartnerAccountAudit a;
-                           a.account = row.value(0).toString();
-                           a.name = row.value(1).toString();
-                           a.hasDocuments = kind != PartnerKind::Inventory;
-                           at.insert(a.account, out.size());
-                           out << a;
-                       },
-                       QStringLiteral("TBLKONCB"));
+    store->executeRows(
+        QStringLiteral("SELECT CDGOCTA, NOMBCTA FROM TBLKONCB WHERE TIPOCTA = ? AND IFSECTA = ? "
+                       "ORDER BY CDGOCTA"),
+        accountValues,
+        [&](const QSqlQuery& row) {
+            PartnerAccountAudit a;
+            a.account = row.value(0).toString();
+            a.name = row.value(1).toString();
+            a.hasDocuments = kind != PartnerKind::Inventory;
+            at.insert(a.account, out.size());
+            out << a;
+        },
+        QStringLiteral("TBLKONCB"));
     if (out.isEmpty())
         return out;
 
@@ -215,17 +221,18 @@ QList<PartnerAccountAudit> AuditPartnerAccounts(data::Connection& year, const Ge
                          AuditFigures PartnerAccountAudit::*into) {
         const auto schema = store->schema(table);
         const QString column = schema->column(accountColumn);
-        store->executeRows(QStringLiteral("SELECT h.") + column + QStringLiteral(", ") +
-                               sumsOf(*schema, AuditColumnsFor(run.period, stock), QStringLiteral("h")) +
-                               QStringLiteral(" FROM ") + schema->view + QStringLiteral(" h WHERE h.") + column +
-                               QStringLiteral(" IN (") + accounts + QStringLiteral(") GROUP BY h.") + column,
-                           accountValues,
-                           [&](const QSqlQuery& row) {
-                               const auto i = at.find(row.value(0).toString());
-                               if (i != at.end())
-                                   out[*i].*into = figuresAt(row, 1);
-                           },
-                           table);
+        store->executeRows(
+            QStringLiteral("SELECT h.") + column + QStringLiteral(", ") +
+                sumsOf(*schema, AuditColumnsFor(run.period, stock), QStringLiteral("h")) + QStringLiteral(" FROM ") +
+                schema->view + QStringLiteral(" h WHERE h.") + column + QStringLiteral(" IN (") + accounts +
+                QStringLiteral(") GROUP BY h.") + column,
+            accountValues,
+            [&](const QSqlQuery& row) {
+                const auto i = at.find(row.value(0).toString());
+                if (i != at.end())
+                    out[*i].*into = figuresAt(row, 1);
+            },
+            table);
     };
     byAccount(QStringLiteral("TBLKONHI"), QStringLiteral("CDGOCTA"), false, &PartnerAccountAudit::ledger);
     byAccount(history, QStringLiteral("CDGOCTA"), kind == PartnerKind::Inventory, &PartnerAccountAudit::partner);
@@ -238,17 +245,18 @@ QList<PartnerAccountAudit> AuditPartnerAccounts(data::Connection& year, const Ge
     // by account.
     const MonthReposting engine(year, repostPeriod(run));
     const MonthReposting::GroupedLines lines = engine.GroupedMovements(history);
-    store->executeRows(QStringLiteral("SELECT g.K1, SUM(g.") + lines.debit + QStringLiteral("), SUM(g.") + lines.credit +
-                           QStringLiteral(") FROM (") + lines.text + QStringLiteral(") g GROUP BY g.K1"),
-                       lines.values,
-                       [&](const QSqlQuery& row) {
-                           const auto i = at.find(row.value(0).toString());
-                           if (i == at.end())
-                               return;
-                           out[*i].movements.debits = row.value(1).toDouble();
-                           out[*i].movements.credits = row.value(2).toDouble();
-                       },
-                       QStringLiteral("TBLKONTR"));
+    store->executeRows(
+        QStringLiteral("SELECT g.K1, SUM(g.") + lines.debit + QStringLiteral("), SUM(g.") + lines.credit +
+            QStringLiteral(") FROM (") + lines.text + QStringLiteral(") g GROUP BY g.K1"),
+        lines.values,
+        [&](const QSqlQuery& row) {
+            const auto i = at.find(row.value(0).toString());
+            if (i == at.end())
+                return;
+            out[*i].movements.debits = row.value(1).toDouble();
+            out[*i].movements.credits = row.value(2).toDouble();
+        },
+        QStringLiteral("TBLKONTR"));
     return out;
 }
 

@@ -152,10 +152,8 @@ TEST_F(GralAuditWindowTest, TheReportChooserPrintsEachListingAndBringsAnOpenOneF
         const char* title;
         const char* shows;
     } cases[] = {
-        {1, "Auditoría de Saldos", "CONTABILIDAD"},
-        {2, "Auditoría de Comprobantes", "000099"},
-        {3, "Auditoría de Cartera", "1305-CLIENTES"},
-        {4, "Auditoría de Proveedores", "2205-PROVEEDORES"},
+        {1, "Auditoría de Saldos", "CONTABILIDAD"},        {2, "Auditoría de Comprobantes", "000099"},
+        {3, "Auditoría de Cartera", "1305-CLIENTES"},      {4, "Auditoría de Proveedores", "2205-PROVEEDORES"},
         {5, "Auditoría de Inventario", "1435-INVENTARIO"},
     };
     for (const auto& c : cases) {

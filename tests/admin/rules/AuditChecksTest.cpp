@@ -99,8 +99,9 @@ TEST_P(AuditChecks, EveryCopyOfARepeatedStockRowIsListed)
                     {"143505", "I2", 2.0, 20.0},
                     {"143505", "I1", 3.0, 30.0},
                     {"143510", "I1", 4.0, 40.0}});
-    ts->insertRows("TBLINVHB", {"CDGOINV", "BDGAMIN", "SALDOU", "SALDOV"},
-                   {{"I1", "01", 5.0, 50.0}, {"I1", "02", 6.0, 60.0}, {"I1", "01", 7.0, 70.0}, {"I1", "01", 8.0, 80.0}});
+    ts->insertRows(
+        "TBLINVHB", {"CDGOINV", "BDGAMIN", "SALDOU", "SALDOV"},
+        {{"I1", "01", 5.0, 50.0}, {"I1", "02", 6.0, 60.0}, {"I1", "01", 7.0, 70.0}, {"I1", "01", 8.0, 80.0}});
     QStringList out;
     for (const RepeatedStockRow& r : FindRepeatedStockRows(ts->connection()))
         out << QStringLiteral("%1 %2 %3 %4/%5").arg(r.item, r.description, r.table).arg(r.units).arg(r.value);
@@ -162,14 +163,15 @@ TEST_P(AuditChecks, InvoiceVoucherFindingsUnderEachOption)
     QList<QVariantList> rows;
     for (const Line& l : lines)
         rows << QVariantList{"FV", "01", l.number, l.account, l.debit, l.credit, l.recorded, l.date, l.user, l.origin};
-    ts->insertRows("TBLKONTR", {"FNTEMVK", "PREFMVK", "CBTEMVK", "CDGOCTA", "VRDBMVK", "VRCRMVK", "FCORMVK",
-                                "FECHMVK", "USERMVK", "ORITMVK"},
-                   rows);
+    ts->insertRows(
+        "TBLKONTR",
+        {"FNTEMVK", "PREFMVK", "CBTEMVK", "CDGOCTA", "VRDBMVK", "VRCRMVK", "FCORMVK", "FECHMVK", "USERMVK", "ORITMVK"},
+        rows);
     QList<QVariantList> headers;
-    for (const auto& [number, debit, credit] : {std::tuple{"000001", 116.0, 116.0}, std::tuple{"000002", 116.0, 116.0},
-                                                std::tuple{"000003", 116.0, 116.0}, std::tuple{"000004", 116.0, 116.0},
-                                                std::tuple{"000006", 116.0, 0.0}, std::tuple{"000007", 117.0, 1.0},
-                                                std::tuple{"000008", 117.5, 1.5}})
+    for (const auto& [number, debit, credit] :
+         {std::tuple{"000001", 116.0, 116.0}, std::tuple{"000002", 116.0, 116.0}, std::tuple{"000003", 116.0, 116.0},
+          std::tuple{"000004", 116.0, 116.0}, std::tuple{"000006", 116.0, 0.0}, std::tuple{"000007", 117.0, 1.0},
+          std::tuple{"000008", 117.5, 1.5}})
         headers << QVariantList{"FV", "01", number, d1, debit, credit};
     ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "SUDBDCT", "SUCRDCT"}, headers);
     QList<QVariantList> invoices, items;

@@ -37,10 +37,10 @@ const char* const kFolderVariable = "ZAV_AUDIT_PEER_FOLDER";
 const char* const kEngineVariable = "ZAV_AUDIT_PEER_ENGINE";
 constexpr int kYear = 2024;
 
-const QString kTables = test::companyTables({"TBLKONCB", "TBLKONTC", "TBLANACB", "TBLCTOCB", "TBLCLICB", "TBLPRVCB",
-                                             "TBLPARFT", "TBLFTEHI", "TBLKONTR", "TBLKONDC", "TBLKONHI", "TBLKONTH",
-                                             "TBLANAHI", "TBLCTOHI", "TBLCLIHI", "TBLCLIFC", "TBLPRVHI", "TBLPRVFC",
-                                             "TBLINVHI", "TBLFACCB", "TBLPARIN", "TBLPARWH", "TBLINVCB"});
+const QString kTables =
+    test::companyTables({"TBLKONCB", "TBLKONTC", "TBLANACB", "TBLCTOCB", "TBLCLICB", "TBLPRVCB", "TBLPARFT", "TBLFTEHI",
+                         "TBLKONTR", "TBLKONDC", "TBLKONHI", "TBLKONTH", "TBLANAHI", "TBLCTOHI", "TBLCLIHI", "TBLCLIFC",
+                         "TBLPRVHI", "TBLPRVFC", "TBLINVHI", "TBLFACCB", "TBLPARIN", "TBLPARWH", "TBLINVCB"});
 
 os::LocaleSettings testLocale()
 {

@@ -45,8 +45,8 @@ std::string told(const GeneralAuditResult& r)
         out << r.error;
     for (const HistoryAudit& h : r.histories)
         if (!h.agrees())
-            out << h.table + QStringLiteral(" ") + QString::fromStdString(figures(h.balances)) + QStringLiteral(" vs ") +
-                       QString::fromStdString(figures(h.movements));
+            out << h.table + QStringLiteral(" ") + QString::fromStdString(figures(h.balances)) +
+                       QStringLiteral(" vs ") + QString::fromStdString(figures(h.movements));
     for (const QList<PartnerAccountAudit>* page : {&r.customers, &r.suppliers, &r.inventory})
         for (const PartnerAccountAudit& a : *page)
             if (!a.agrees())
@@ -80,10 +80,10 @@ protected:
     {
         QStringList zero;
         for (int m = 1; m <= 12; ++m)
-            zero << HistoryColumnsForMonth(m).debit + QStringLiteral(" = 0") << HistoryColumnsForMonth(m).credit +
-                                                                                 QStringLiteral(" = 0");
-        for (const char* t : {"TBLKONHI", "TBLKONTH", "TBLANAHI", "TBLCTOHI", "TBLCLIHI", "TBLCLIFC", "TBLPRVHI",
-                              "TBLPRVFC"})
+            zero << HistoryColumnsForMonth(m).debit + QStringLiteral(" = 0")
+                 << HistoryColumnsForMonth(m).credit + QStringLiteral(" = 0");
+        for (const char* t :
+             {"TBLKONHI", "TBLKONTH", "TBLANAHI", "TBLCTOHI", "TBLCLIHI", "TBLCLIFC", "TBLPRVHI", "TBLPRVFC"})
             store().executeUpdate(QStringLiteral("UPDATE ") + QLatin1String(t) + QStringLiteral(" SET ") +
                                   zero.join(QStringLiteral(", ")));
         store().executeUpdate(QStringLiteral("UPDATE TBLKONDC SET SUDBDCT = 0, SUCRDCT = 0"));
@@ -137,7 +137,6 @@ TEST_P(GeneralAuditCompany, ALiveYearAndTheSameYearRepostedAuditClean)
     expectEveryPeriodClean("re-posted");
 }
 
-
 TEST(AuditPeriods, DatesAndColumnsOfEachChoice)
 {
     const struct
@@ -170,10 +169,10 @@ TEST(AuditPeriods, DatesAndColumnsOfEachChoice)
     // A stock history's value columns; its closing period moves the same
     // closing columns.
     const AuditColumns march = AuditColumnsFor(AuditPeriodFor(3, 2024, 1), true);
-    EXPECT_EQ(QStringList({march.opening.join('+'), march.debits.join('+'), march.credits.join('+'),
-                           march.closing.join('+')})
-                  .join(' '),
-              "SANV03 MDBV03 MCRV03 SANV04");
+    EXPECT_EQ(
+        QStringList({march.opening.join('+'), march.debits.join('+'), march.credits.join('+'), march.closing.join('+')})
+            .join(' '),
+        "SANV03 MDBV03 MCRV03 SANV04");
     const AuditColumns closing = AuditColumnsFor(AuditPeriodFor(13, 2024, 1), true);
     EXPECT_EQ(closing.opening.join('+') + ' ' + closing.debits.join('+'), "SALDOV MDBCLOSE");
 }

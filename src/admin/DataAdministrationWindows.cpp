@@ -1,11 +1,13 @@
 #include "admin/DataAdministrationWindows.h"
 
+#include "admin/audit/TfmGralAudit.h"
+#include "frame/windows/WindowRegistry.h"
+
 namespace zav {
 
 void RegisterDataAdministrationWindows()
 {
-    // The re-posting rules stand without a window yet; the recalculation
-    // window registers here when it comes.
+    RegisterForm<TfmGralAudit>(QStringLiteral("TfmGralAudit"));
 }
 
 } // namespace zav

@@ -72,6 +72,17 @@ struct MonthReposting::Sql
     }
 };
 
+struct MonthReposting::HistoryLines
+{
+    QStringList keys;
+    QStringList lineKeys;
+    Sql condition;
+    QStringList sums;
+    // Positions of the value debit and credit among the sums (from 1).
+    int debit = 1;
+    int credit = 2;
+};
+
 MonthReposting::MonthReposting(data::Connection& connection, const RepostPeriod& period)
     : m_connection(connection), m_period(period)
 {
@@ -150,6 +161,48 @@ QString kindRule(const QString& alias)
            kGivenOnConsignment + QStringLiteral("' WHEN ") + in("TBLPARIN", "CTAINRC") + QStringLiteral(" OR ") +
            in("TBLPARWH", "CTAINRC") + QStringLiteral(" THEN '") + kReceivedOnConsignment +
            QStringLiteral("' ELSE '' END)");
+}
+
+// The sums a stock history takes from its lines, by column stem: sold and
+// bought units and values by the line's origin, then the movement.
+QList<std::pair<QString, QString>> stockColumns()
+{
+    const QString origin = QStringLiteral("l.ORITMVK");
+    auto byOrigin = [&origin](const QString& code, const QString& value) -> QString {
+        return QStringLiteral(" WHEN '") + code + QStringLiteral("' THEN ") + value;
+    };
+    const QString soldUnits = QStringLiteral("CASE ") + origin + byOrigin(kSalesInvoice, QStringLiteral("l.CANSMVI")) +
+                              byOrigin(kSalesReturn, QStringLiteral("-l.CANEMVI")) + QStringLiteral(" ELSE 0 END");
+    const QString soldValue = QStringLiteral("CASE ") + origin +
+                              byOrigin(kSalesInvoice, QStringLiteral("l.PVTAMVI * l.CANSMVI")) +
+                              byOrigin(kSalesReturn, QStringLiteral("-(l.PVTAMVI * l.CANEMVI)")) +
+                              QStringLiteral(" ELSE 0 END");
+    const QString boughtUnits = QStringLiteral("CASE ") + origin + byOrigin(kGoodsReceipt, QStringLiteral("l.CANEMVI")) +
+                                byOrigin(kSupplierReturn, QStringLiteral("-l.CANSMVI")) + QStringLiteral(" ELSE 0 END");
+    const QString boughtValue = QStringLiteral("CASE ") + origin +
+                                byOrigin(kGoodsReceipt, QStringLiteral("l.VRDBMVK")) +
+                                byOrigin(kSupplierReturn, QStringLiteral("-l.VRCRMVK")) + QStringLiteral(" ELSE 0 END");
+    return {
+        {QStringLiteral("UNDVEN"), soldUnits},           {QStringLiteral("VLRVEN"), soldValue},
+        {QStringLiteral("UNDCMP"), boughtUnits},         {QStringLiteral("VLRCMP"), boughtValue},
+        {QStringLiteral("MDBU"), QStringLiteral("l.CANEMVI")}, {QStringLiteral("MDBV"), QStringLiteral("l.VRDBMVK")},
+        {QStringLiteral("MCRU"), QStringLiteral("l.CANSMVI")}, {QStringLiteral("MCRV"), QStringLiteral("l.VRCRMVK")}};
+}
+
+QStringList stockSums()
+{
+    QStringList sums;
+    for (const auto& c : stockColumns())
+        sums << c.second;
+    return sums;
+}
+
+// Each amount rounded before it is summed, as the live posting rounds each
+// movement.
+QStringList ledgerSums(const data::Dialect& d, const PostingContext& context)
+{
+    return {d.round(QStringLiteral("l.VRDBMVK"), context.valueDecimals),
+            d.round(QStringLiteral("l.VRCRMVK"), context.valueDecimals)};
 }
 
 bool hasField(const data::TableSchema& schema, const QString& name)
@@ -366,16 +419,27 @@ void MonthReposting::sumIntoWork(const QString& table, const QStringList& keys, 
 {
     const QStringList names =
         createWork(table, keys, QList<data::FieldType>(sums.size(), data::FieldType::Double), QStringLiteral("S"));
-    // One pass over the period's lines, grouped by the history's key.
-    QStringList selected = lineKeys;
-    for (const QString& sum : sums)
-        selected << QStringLiteral("SUM(") + sum + QLatin1Char(')');
     Sql s;
     s << QStringLiteral("INSERT INTO ") << kWork << QStringLiteral(" (") << names.join(QStringLiteral(", "))
-      << QStringLiteral(") SELECT ") << selected.join(QStringLiteral(", ")) << QStringLiteral(" FROM ")
-      << (from ? *from : lines()) << condition << QStringLiteral(" GROUP BY ") << lineKeys.join(QStringLiteral(", "));
+      << QStringLiteral(") ") << groupedSelect(lineKeys, condition, sums, from);
     run(s, table);
     indexWork(int(keys.size()));
+}
+
+// One pass over the period's lines, grouped by the history's key: the keys
+// as K1..Kn, the sums as S1..Sm.
+MonthReposting::Sql MonthReposting::groupedSelect(const QStringList& lineKeys, const Sql& condition,
+                                                  const QStringList& sums, const Sql* from) const
+{
+    QStringList selected;
+    for (qsizetype i = 0; i < lineKeys.size(); ++i)
+        selected << lineKeys[i] + QStringLiteral(" AS K%1").arg(i + 1);
+    for (qsizetype i = 0; i < sums.size(); ++i)
+        selected << QStringLiteral("SUM(") + sums[i] + QStringLiteral(") AS S%1").arg(i + 1);
+    Sql s;
+    s << QStringLiteral("SELECT ") << selected.join(QStringLiteral(", ")) << QStringLiteral(" FROM ")
+      << (from ? *from : lines()) << condition << QStringLiteral(" GROUP BY ") << lineKeys.join(QStringLiteral(", "));
+    return s;
 }
 
 void MonthReposting::dropWork()
@@ -423,12 +487,7 @@ void MonthReposting::postLedgerTable(const QString& table, const QStringList& ke
                                      const Sql& condition)
 {
     const auto schema = m_connection.store()->schema(table);
-    const data::Dialect& d = m_connection.store()->dialect();
-    const int decimals = m_period.context.valueDecimals;
-    // Each amount rounded before it is summed, as the live posting rounds
-    // each movement.
-    sumIntoWork(table, keys, lineKeys, condition,
-                {d.round(QStringLiteral("l.VRDBMVK"), decimals), d.round(QStringLiteral("l.VRCRMVK"), decimals)});
+    sumIntoWork(table, keys, lineKeys, condition, ledgerSums(m_connection.store()->dialect(), m_period.context));
     insertMissingKeys(table, keys);
     const QString match = workMatch(schema->view, keys);
     auto sum = [&](int which) -> QString {
@@ -514,44 +573,120 @@ void MonthReposting::rollLedgerBalances(const QString& table)
     run(s, table);
 }
 
+MonthReposting::HistoryLines MonthReposting::historyLines(const QString& table, bool inlineKinds) const
+{
+    HistoryLines h;
+    h.sums = ledgerSums(m_connection.store()->dialect(), m_period.context);
+    const QString name = table.toUpper();
+    auto partner = [&h](const QString& kind) {
+        h.condition << QStringLiteral(" AND ") << interfaceOf(QStringLiteral("l")) << QStringLiteral(" = ")
+                    << quoted(kind);
+    };
+    if (name == QLatin1String("TBLKONHI")) {
+        h.keys = {QStringLiteral("CDGOCTA")};
+        h.lineKeys = {QStringLiteral("l.CDGOCTA")};
+    } else if (name == QLatin1String("TBLKONTH")) {
+        h.keys = {QStringLiteral("CDGOCTA"), QStringLiteral("NITBCTA")};
+        h.lineKeys = {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.NITBMVK")};
+        h.condition << QStringLiteral(" AND l.NITBMVK <> ''");
+    } else if (name == QLatin1String("TBLANAHI")) {
+        h.keys = {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOANA")};
+        h.lineKeys = {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOANA")};
+        h.condition << QStringLiteral(" AND l.CDGOANA <> ''");
+    } else if (name == QLatin1String("TBLCTOHI")) {
+        h.keys = {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOCTO")};
+        h.lineKeys = {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOCCTO")};
+        h.condition << QStringLiteral(" AND l.CDGOCCTO <> ''");
+    } else if (name == QLatin1String("TBLCLIHI") || name == QLatin1String("TBLPRVHI")) {
+        const bool customers = name == QLatin1String("TBLCLIHI");
+        h.keys = {QStringLiteral("CDGOCTA"), customers ? QStringLiteral("CDGOCLI") : QStringLiteral("CDGOPRV")};
+        h.lineKeys = {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOINT")};
+        partner(customers ? QString(kInterfaceReceivables) : QString(kInterfacePayables));
+    } else if (name == QLatin1String("TBLINVHI")) {
+        h.keys = {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV")};
+        h.lineKeys = {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOINT")};
+        partner(QString(kInterfaceInventory));
+        h.condition << QStringLiteral(" AND ") << (inlineKinds ? kindRule(QStringLiteral("l")) : kindOf(QStringLiteral("l")))
+                    << QStringLiteral(" <> ''");
+        h.sums = stockSums();
+        h.debit = 6;
+        h.credit = 8;
+    }
+    return h;
+}
+
 void MonthReposting::PostLedgerHistories()
 {
-    Sql none;
-    postLedgerTable(QStringLiteral("TBLKONHI"), {QStringLiteral("CDGOCTA")}, {QStringLiteral("l.CDGOCTA")}, none);
+    auto post = [this](const QString& table) {
+        const HistoryLines h = historyLines(table, false);
+        postLedgerTable(table, h.keys, h.lineKeys, h.condition);
+    };
+    post(QStringLiteral("TBLKONHI"));
     if (m_closing) {
         CloseSubHistories(QStringLiteral("TBLKONTH"));
         CloseSubHistories(QStringLiteral("TBLANAHI"));
         CloseSubHistories(QStringLiteral("TBLCTOHI"));
         return;
     }
-    Sql withThirdParty;
-    withThirdParty << QStringLiteral(" AND l.NITBMVK <> ''");
-    postLedgerTable(QStringLiteral("TBLKONTH"), {QStringLiteral("CDGOCTA"), QStringLiteral("NITBCTA")},
-                    {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.NITBMVK")}, withThirdParty);
-    Sql withAnalysis;
-    withAnalysis << QStringLiteral(" AND l.CDGOANA <> ''");
-    postLedgerTable(QStringLiteral("TBLANAHI"), {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOANA")},
-                    {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOANA")}, withAnalysis);
-    Sql withCentre;
-    withCentre << QStringLiteral(" AND l.CDGOCCTO <> ''");
-    postLedgerTable(QStringLiteral("TBLCTOHI"), {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOCTO")},
-                    {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOCCTO")}, withCentre);
+    post(QStringLiteral("TBLKONTH"));
+    post(QStringLiteral("TBLANAHI"));
+    post(QStringLiteral("TBLCTOHI"));
+}
+
+// " AND ...": the closing lines whose accounts the closing pass closes in a
+// sub-history: those the chart has and, for analysis codes and cost
+// centres, that carry its detail flag.
+MonthReposting::Sql MonthReposting::closedAccounts(const QString& table) const
+{
+    Sql s;
+    s << QStringLiteral(" AND la.CDGOCTA IS NOT NULL");
+    if (table.compare(QLatin1String("TBLANAHI"), Qt::CaseInsensitive) == 0) {
+        s << QStringLiteral(" AND la.AGPTCTA = ");
+        s.bind(true);
+    } else if (table.compare(QLatin1String("TBLCTOHI"), Qt::CaseInsensitive) == 0) {
+        s << QStringLiteral(" AND la.IFCCTO = ");
+        s.bind(true);
+    }
+    return s;
+}
+
+MonthReposting::GroupedLines MonthReposting::GroupedMovements(const QString& history) const
+{
+    GroupedLines out;
+    const QString name = history.toUpper();
+    Sql select;
+    if (name == QLatin1String("TBLKONDC")) {
+        // The header totals: every line of the voucher in the period, as
+        // UpdateVoucherHeader sums them.
+        Sql none;
+        select = groupedSelect({QStringLiteral("l.FNTEMVK"), QStringLiteral("l.PREFMVK"), QStringLiteral("l.CBTEMVK")},
+                               none, {QStringLiteral("l.VRDBMVK"), QStringLiteral("l.VRCRMVK")});
+        out.keys = 3;
+    } else if (m_closing && (name == QLatin1String("TBLKONTH") || name == QLatin1String("TBLANAHI") ||
+                             name == QLatin1String("TBLCTOHI"))) {
+        select = groupedSelect({QStringLiteral("l.CDGOCTA")}, closedAccounts(name),
+                               ledgerSums(m_connection.store()->dialect(), m_period.context));
+        out.keys = 1;
+    } else {
+        const HistoryLines h = historyLines(name, true);
+        if (h.keys.isEmpty())
+            return out;
+        select = groupedSelect(h.lineKeys, h.condition, h.sums);
+        out.keys = int(h.keys.size());
+        out.debit = QStringLiteral("S%1").arg(h.debit);
+        out.credit = QStringLiteral("S%1").arg(h.credit);
+    }
+    out.text = select.text;
+    out.values = select.values;
+    return out;
 }
 
 void MonthReposting::CloseSubHistories(const QString& table)
 {
     const auto schema = m_connection.store()->schema(table);
-    // Every row of an account a closing line names, when the chart has the
-    // account and, for analysis codes and cost centres, its detail flag.
+    // Every row of an account a closing line names.
     Sql accounts;
-    accounts << QStringLiteral("SELECT l.CDGOCTA FROM ") << lines() << QStringLiteral(" AND la.CDGOCTA IS NOT NULL");
-    if (table.compare(QLatin1String("TBLANAHI"), Qt::CaseInsensitive) == 0) {
-        accounts << QStringLiteral(" AND la.AGPTCTA = ");
-        accounts.bind(true);
-    } else if (table.compare(QLatin1String("TBLCTOHI"), Qt::CaseInsensitive) == 0) {
-        accounts << QStringLiteral(" AND la.IFCCTO = ");
-        accounts.bind(true);
-    }
+    accounts << QStringLiteral("SELECT l.CDGOCTA FROM ") << lines() << closedAccounts(table);
     QStringList set;
     for (int k = 1; k <= 12; ++k)
         set << col(table, HistoryColumnsForMonth(k).closing) + QStringLiteral(" = ") + carried(1, k);
@@ -602,14 +737,11 @@ void MonthReposting::PostPartnerDocument(bool customers)
 {
     const auto store = m_connection.store();
     const data::Dialect& d = store->dialect();
-    const QString kind = customers ? QString(kInterfaceReceivables) : QString(kInterfacePayables);
-    Sql partnerLines;
-    partnerLines << QStringLiteral(" AND ") << interfaceOf(QStringLiteral("l")) << QStringLiteral(" = ") << quoted(kind);
-
     // The history of the customer or supplier, whatever its reference says.
-    postLedgerTable(customers ? QStringLiteral("TBLCLIHI") : QStringLiteral("TBLPRVHI"),
-                    {QStringLiteral("CDGOCTA"), customers ? QStringLiteral("CDGOCLI") : QStringLiteral("CDGOPRV")},
-                    {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOINT")}, partnerLines);
+    const QString history = customers ? QStringLiteral("TBLCLIHI") : QStringLiteral("TBLPRVHI");
+    const HistoryLines h = historyLines(history, false);
+    const Sql& partnerLines = h.condition;
+    postLedgerTable(history, h.keys, h.lineKeys, partnerLines);
     // The open documents keep only the months of the year.
     if (m_closing)
         return;
@@ -767,27 +899,7 @@ void MonthReposting::postStockTable(const QString& table, const QStringList& key
                                     const Sql& condition)
 {
     const auto schema = m_connection.store()->schema(table);
-    const QString origin = QStringLiteral("l.ORITMVK");
-    auto byOrigin = [&origin](const QString& code, const QString& value) -> QString {
-        return QStringLiteral(" WHEN '") + code + QStringLiteral("' THEN ") + value;
-    };
-    // Sold and bought units and values by the line's origin.
-    const QString soldUnits = QStringLiteral("CASE ") + origin + byOrigin(kSalesInvoice, QStringLiteral("l.CANSMVI")) +
-                              byOrigin(kSalesReturn, QStringLiteral("-l.CANEMVI")) + QStringLiteral(" ELSE 0 END");
-    const QString soldValue = QStringLiteral("CASE ") + origin +
-                              byOrigin(kSalesInvoice, QStringLiteral("l.PVTAMVI * l.CANSMVI")) +
-                              byOrigin(kSalesReturn, QStringLiteral("-(l.PVTAMVI * l.CANEMVI)")) +
-                              QStringLiteral(" ELSE 0 END");
-    const QString boughtUnits = QStringLiteral("CASE ") + origin + byOrigin(kGoodsReceipt, QStringLiteral("l.CANEMVI")) +
-                                byOrigin(kSupplierReturn, QStringLiteral("-l.CANSMVI")) + QStringLiteral(" ELSE 0 END");
-    const QString boughtValue = QStringLiteral("CASE ") + origin +
-                                byOrigin(kGoodsReceipt, QStringLiteral("l.VRDBMVK")) +
-                                byOrigin(kSupplierReturn, QStringLiteral("-l.VRCRMVK")) + QStringLiteral(" ELSE 0 END");
-    const QList<std::pair<QString, QString>> columns{
-        {QStringLiteral("UNDVEN"), soldUnits},           {QStringLiteral("VLRVEN"), soldValue},
-        {QStringLiteral("UNDCMP"), boughtUnits},         {QStringLiteral("VLRCMP"), boughtValue},
-        {QStringLiteral("MDBU"), QStringLiteral("l.CANEMVI")}, {QStringLiteral("MDBV"), QStringLiteral("l.VRDBMVK")},
-        {QStringLiteral("MCRU"), QStringLiteral("l.CANSMVI")}, {QStringLiteral("MCRV"), QStringLiteral("l.VRCRMVK")}};
+    const QList<std::pair<QString, QString>> columns = stockColumns();
     QStringList sums;
     for (const auto& c : columns)
         sums << c.second;
@@ -872,10 +984,8 @@ void MonthReposting::PostInventoryLine()
             QStringLiteral("TBLKONTR"));
     }
     const QString warehouse = QStringLiteral("CASE WHEN l.BODEMVI <> '' THEN l.BODEMVI ELSE l.BODDMVI END");
-    Sql anyKind;
-    anyKind << inventory << QStringLiteral(" AND ") << kind << QStringLiteral(" <> ''");
-    postStockTable(QStringLiteral("TBLINVHI"), {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV")},
-                   {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOINT")}, anyKind);
+    const HistoryLines byAccount = historyLines(QStringLiteral("TBLINVHI"), false);
+    postStockTable(QStringLiteral("TBLINVHI"), byAccount.keys, byAccount.lineKeys, byAccount.condition);
     const QList<std::pair<QString, QString>> byKind{{kOwnStock, QStringLiteral("TBLINVHB")},
                                                     {kGivenOnConsignment, QStringLiteral("TBLINVMC")},
                                                     {kReceivedOnConsignment, QStringLiteral("TBLINVRC")}};

@@ -113,8 +113,38 @@ public:
 
     const RepostOutcome& outcome() const { return m_outcome; }
 
+    // The period's lines summed by a history's key exactly as the pass sums
+    // them before it posts them, as one read-only SELECT: the key columns
+    // K1..Kn, then the sums S1..Sm; debit and credit name the sums of the
+    // value movement. For TBLKONHI, TBLKONTH, TBLANAHI, TBLCTOHI, TBLCLIHI,
+    // TBLPRVHI, TBLINVHI and the voucher header totals (TBLKONDC, keyed by
+    // source, prefix and number). In the closing pass a sub-history
+    // (TBLKONTH, TBLANAHI, TBLCTOHI) takes no line of its own: its rows of
+    // the accounts the closing lines name are closed from their balances,
+    // and the select sums those lines by account. Empty text for any other
+    // table. Made from the same pieces the pass posts with, so whoever reads
+    // it derives a balance from the movements as the pass does.
+    struct GroupedLines
+    {
+        QString text;
+        QVariantList values;
+        int keys = 0;
+        QString debit = QStringLiteral("S1");
+        QString credit = QStringLiteral("S2");
+    };
+    GroupedLines GroupedMovements(const QString& history) const;
+
 private:
     struct Sql;
+    struct HistoryLines;
+    // What the pass sums into a history: its keys, the lines' expressions
+    // for them, which lines and the amounts. The stock kind of a line comes
+    // from the pass's table of kinds, or worked out inline for a reader
+    // outside the pass.
+    HistoryLines historyLines(const QString& table, bool inlineKinds) const;
+    Sql groupedSelect(const QStringList& lineKeys, const Sql& condition, const QStringList& sums,
+                      const Sql* from = nullptr) const;
+    Sql closedAccounts(const QString& table) const;
     Sql lines(const QString& alias = QStringLiteral("l")) const;
     Sql periodFilter(const QString& alias) const;
     void postLedgerTable(const QString& table, const QStringList& keys, const QStringList& lineKeys,

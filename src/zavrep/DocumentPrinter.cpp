@@ -388,6 +388,115 @@ FormatLayout DocumentPrinter::standardCheque()
     return f;
 }
 
+DocumentPrinter::Document DocumentPrinter::invoice(const QString& workPath, const QString& source,
+                                                    const QString& prefix, const QString& number, bool grouped)
+{
+    Connection connection;
+    connection.setConnectPath(workPath);
+    requireTables(connection, {QStringLiteral("TBLFACCB"), QStringLiteral("TBLFACIT")});
+    Query headers(&connection);
+    headers.setSql(QStringLiteral("SELECT * FROM TBLFACCB WHERE FNTEFAC = :s AND PREFFAC = :p AND CBTEFAC = :n"));
+    headers.bind(QStringLiteral("s"), source.trimmed());
+    headers.bind(QStringLiteral("p"), prefix.trimmed());
+    headers.bind(QStringLiteral("n"), number.trimmed());
+    const QList<QVariantMap> found = rows(headers);
+    if (found.isEmpty())
+        fail(QStringLiteral("Factura no existe: ") + source.trimmed() + QLatin1Char('-') + prefix.trimmed() +
+             QLatin1Char('-') + number.trimmed());
+    Document d;
+    d.title = QStringLiteral("FACTURA DE VENTA");
+    d.header = found.first();
+    d.header.insert(QStringLiteral("DOCUMENTO"), QString(source.trimmed() + QLatin1Char('-') + prefix.trimmed() +
+                                                             QLatin1Char('-') + number.trimmed()));
+    auto store = connection.store();
+    if (store->hasTable(QStringLiteral("TBLCLICB"))) {
+        Query who(&connection);
+        who.setSql(QStringLiteral("SELECT NOMBCLI, NUIDMCL FROM TBLCLICB WHERE CDGOCLI = :c"));
+        who.bind(QStringLiteral("c"), d.header.value(QStringLiteral("CDGOCLI")).toString().trimmed());
+        const QList<QVariantMap> customer = rows(who);
+        if (!customer.isEmpty()) {
+            d.header.insert(QStringLiteral("TERCERO"), customer.first().value(QStringLiteral("NOMBCLI")));
+            d.header.insert(QStringLiteral("NIT"), customer.first().value(QStringLiteral("NUIDMCL")));
+        }
+    }
+    const auto cents = [](double value) { return std::round(value * 100.0) / 100.0; };
+    Query lines(&connection);
+    lines.setSql(QStringLiteral("SELECT * FROM TBLFACIT WHERE FNTEFAC = :s AND PREFFAC = :p AND CBTEFAC = :n"));
+    lines.bind(QStringLiteral("s"), source.trimmed());
+    lines.bind(QStringLiteral("p"), prefix.trimmed());
+    lines.bind(QStringLiteral("n"), number.trimmed());
+    for (const QVariantMap& line : rows(lines)) {
+        const QString item = line.value(QStringLiteral("CDGOINV")).toString().trimmed();
+        QVariantMap* same = nullptr;
+        if (grouped)
+            for (QVariantMap& kept : d.lines)
+                if (kept.value(QStringLiteral("CDGOINV")).toString().trimmed() == item)
+                    same = &kept;
+        if (!same) {
+            d.lines.append(line);
+            continue;
+        }
+        // One line per item: its quantities and values summed, the unit
+        // price what the sum gives.
+        for (const char* f : {"CANSFAC", "VTVTFAC", "VTDSFAC", "VTIVFAC"}) {
+            const QString name = QString::fromLatin1(f);
+            same->insert(name, cents(same->value(name).toDouble() + line.value(name).toDouble()));
+        }
+        const double units = same->value(QStringLiteral("CANSFAC")).toDouble();
+        if (units != 0)
+            same->insert(QStringLiteral("VUVTFAC"), cents(same->value(QStringLiteral("VTVTFAC")).toDouble() / units));
+    }
+    const double gross = d.header.value(QStringLiteral("SUBTFAC")).toDouble();
+    const double discount = d.header.value(QStringLiteral("VTDSFAC")).toDouble();
+    d.header.insert(QStringLiteral("NETO"), cents(gross - discount));
+    d.header.insert(QStringLiteral("TOTAL"), cents(gross - discount + d.header.value(QStringLiteral("VTIVFAC")).toDouble()));
+    return d;
+}
+
+FormatLayout DocumentPrinter::standardInvoice(const QString& companyName)
+{
+    using K = FormatLayout::Kind;
+    FormatLayout f;
+    f.items = {
+        {K::Text, 20, 15, 170, 12, true, companyName},
+        {K::Text, 20, 22, 80, 11, true, QStringLiteral("@TITLE")},
+        {K::Text, 120, 22, 20, 11, true, QStringLiteral("No.")},
+        {K::HeaderField, 140, 22, 50, 11, true, QStringLiteral("DOCUMENTO")},
+        {K::Text, 20, 30, 25, 9, false, QStringLiteral("Cliente:")},
+        {K::HeaderField, 45, 30, 95, 9, false, QStringLiteral("TERCERO")},
+        {K::Text, 140, 30, 12, 9, false, QStringLiteral("NIT:")},
+        {K::HeaderField, 152, 30, 38, 9, false, QStringLiteral("NIT")},
+        {K::Text, 20, 36, 25, 9, false, QStringLiteral("Fecha:")},
+        {K::HeaderField, 45, 36, 35, 9, false, QStringLiteral("FECHFAC")},
+        {K::Text, 85, 36, 30, 9, false, QStringLiteral("Vence:")},
+        {K::HeaderField, 115, 36, 30, 9, false, QStringLiteral("VCTOMFC")},
+        {K::Text, 20, 41, 25, 9, false, QStringLiteral("Pedido:")},
+        {K::HeaderField, 45, 41, 30, 9, false, QStringLiteral("PEDIPDC")},
+        {K::Text, 20, 47, 30, 9, true, QStringLiteral("Artículo")},
+        {K::Text, 50, 47, 60, 9, true, QStringLiteral("Descripción")},
+        {K::Text, 110, 47, 18, 9, true, QStringLiteral("Cantidad")},
+        {K::Text, 128, 47, 24, 9, true, QStringLiteral("Vr. Unitario")},
+        {K::Text, 152, 47, 12, 9, true, QStringLiteral("%IVA")},
+        {K::Text, 164, 47, 26, 9, true, QStringLiteral("Valor")},
+        {K::LineField, 20, 53, 30, 9, false, QStringLiteral("CDGOINV")},
+        {K::LineField, 50, 53, 60, 9, false, QStringLiteral("DESCFAC")},
+        {K::LineField, 110, 53, 18, 9, false, QStringLiteral("CANSFAC")},
+        {K::LineField, 128, 53, 24, 9, false, QStringLiteral("VUVTFAC")},
+        {K::LineField, 152, 53, 12, 9, false, QStringLiteral("PIVAFAC")},
+        {K::LineField, 164, 53, 26, 9, false, QStringLiteral("VTVTFAC")},
+        {K::Text, 128, 60, 36, 9, true, QStringLiteral("Subtotal")},
+        {K::HeaderField, 164, 60, 26, 9, true, QStringLiteral("SUBTFAC")},
+        {K::Text, 128, 65, 36, 9, false, QStringLiteral("Descuentos")},
+        {K::HeaderField, 164, 65, 26, 9, false, QStringLiteral("VTDSFAC")},
+        {K::Text, 128, 70, 36, 9, false, QStringLiteral("IVA")},
+        {K::HeaderField, 164, 70, 26, 9, false, QStringLiteral("VTIVFAC")},
+        {K::Text, 128, 75, 36, 9, true, QStringLiteral("TOTAL")},
+        {K::HeaderField, 164, 75, 26, 9, true, QStringLiteral("TOTAL")},
+    };
+    f.footerFollowsLines = true;
+    return f;
+}
+
 FormatLayout DocumentPrinter::standardPurchaseOrder(const QString& companyName)
 {
     using K = FormatLayout::Kind;

@@ -48,6 +48,12 @@ public:
     // there). Throws std::runtime_error when the order is not found.
     static Document purchaseOrder(const QString& workPath, const QString& installPath, const QString& company,
                                   const QString& year, const QString& order, const QString& currency);
+    // A sales invoice (TBLFACCB with its TBLFACIT lines) with its customer's
+    // name and identification, each line's value, the invoice's net and
+    // total; grouped: one line per item, its quantities and values summed.
+    // Throws std::runtime_error when the invoice is not found.
+    static Document invoice(const QString& workPath, const QString& source, const QString& prefix,
+                            const QString& number, bool grouped);
     // A cheque's value in capital words with its cents.
     static QString amountInWords(double value);
 
@@ -55,6 +61,7 @@ public:
     static FormatLayout standardVoucher(const QString& companyName);
     static FormatLayout standardCheque();
     static FormatLayout standardPurchaseOrder(const QString& companyName);
+    static FormatLayout standardInvoice(const QString& companyName);
 
     // moneyFormat: the company's format for the amounts (empty: plain
     // numbers with two decimals).

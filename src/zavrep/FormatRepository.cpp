@@ -25,6 +25,21 @@ std::optional<FormatLayout> FormatRepository::load(int folder, const QString& na
     return FormatLayout::fromText(q.fieldByName(QStringLiteral("LAYOUT"))->asString());
 }
 
+std::optional<FormatLayout> FormatRepository::loadInModule(const QString& module, const QString& name) const
+{
+    Connection connection;
+    connection.setConnectPath(m_path);
+    Query q(&connection);
+    q.setSql(QStringLiteral("SELECT I.LAYOUT FROM RBITEM I, RBFOLDER F WHERE I.FOLDERID = F.FOLDERID "
+                            "AND F.MODULO = :modulo AND I.NAME = :nombre ORDER BY I.RECNO"));
+    q.bind(QStringLiteral("modulo"), module);
+    q.bind(QStringLiteral("nombre"), name);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return FormatLayout::fromText(q.fieldByName(QStringLiteral("LAYOUT"))->asString());
+}
+
 std::optional<FormatLayout> FormatRepository::chequeFormatOf(const QString& bank) const
 {
     Connection connection;

@@ -15,6 +15,9 @@ public:
     explicit FormatRepository(const QString& installPath) : m_path(installPath) {}
 
     std::optional<FormatLayout> load(int folder, const QString& name) const;
+    // A format of that name in any folder of the module (the direct print
+    // of a user's mode names its format, not its folder).
+    std::optional<FormatLayout> loadInModule(const QString& module, const QString& name) const;
     // A new format, not yet filed (FOLDERID -1).
     void create(const QString& name, const QString& code, const FormatLayout& layout) const;
     // Rewrites the layout of the row of that folder and name; false when

@@ -122,6 +122,38 @@ int32_t printVoucherRange(const ZavParamsC& p, const QString& title, const QStri
     return printPages(DocumentPrinter::pages(documents, layout, field(p.ValueFormat)));
 }
 
+int32_t printInvoice(const ZavParamsC& p, const QString& module, const QString& format, ZavText source,
+                     ZavText prefix, ZavText number, int32_t folder, bool grouped)
+{
+    QString name = format;
+    int copies = 1;
+    bool byName = false;
+    if (name.startsWith(QLatin1Char('&'))) {
+        int digits = 1;
+        while (digits < name.size() && name.at(digits).isDigit())
+            ++digits;
+        copies = qBound(1, name.mid(1, digits - 1).toInt(), 99);
+        name = name.mid(digits);
+        byName = true;
+    }
+    const FormatLayout standard = DocumentPrinter::standardInvoice(field(p.CompanyName));
+    FormatLayout layout = standard;
+    if (byName) {
+        const auto stored = FormatRepository(field(p.InstallPath)).loadInModule(module, name.trimmed());
+        if (!stored)
+            throw std::runtime_error(QStringLiteral("No existe el formato %1").arg(name).toStdString());
+        layout = *stored;
+    } else {
+        layout = formatFor(p, name, folder, standard);
+    }
+    const DocumentPrinter::Document document = DocumentPrinter::invoice(
+        field(p.WorkPath), str(source), str(prefix).isNull() ? QStringLiteral("") : str(prefix), str(number), grouped);
+    QList<DocumentPrinter::Document> documents;
+    for (int i = 0; i < copies; ++i)
+        documents << document;
+    return printPages(DocumentPrinter::pages(documents, layout, field(p.ValueFormat)));
+}
+
 } // namespace
 
 extern "C" {
@@ -287,16 +319,23 @@ int32_t ImprimirCmpte2006Rango(ZavText source, ZavText first, ZavText last, ZavP
     });
 }
 
-// Documents whose tables this library does not read yet: nothing is printed.
-int32_t ImprimirFactura(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+// A sales invoice in the library's standard layout or a stored format of
+// the invoices' module ("5") or, grouped by item, of the grouped invoices'
+// ("7"). A name written "&" + copies + name (a user's direct print) prints
+// that many copies of the module's format of that name.
+int32_t ImprimirFactura(ZavText module, ZavText format, ZavText source, ZavText prefix, ZavText number,
+                        int32_t folder, ZavParamsC params)
 {
-    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+    return guarded(params, [&] { return printInvoice(params, str(module), str(format), source, prefix, number, folder, false); });
 }
 
-int32_t ImprimirFacturaGral(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+int32_t ImprimirFacturaGral(ZavText module, ZavText format, ZavText source, ZavText prefix, ZavText number,
+                            int32_t folder, ZavParamsC params)
 {
-    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+    return guarded(params, [&] { return printInvoice(params, str(module), str(format), source, prefix, number, folder, true); });
 }
+
+// Documents whose tables this library does not read yet: nothing is printed.
 
 int32_t ImprimirFacturaRango(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
 {

@@ -201,8 +201,9 @@ bool InstalmentPanel::FormKeyDown(QKeyEvent* event)
         return false;
     switch (event->key()) {
     case Qt::Key_I:
-        // As a click of the button: pressed, then released.
-        sbAddQuota->click();
+        // The button's handler itself, not a press of it: the key works
+        // whichever page is in front.
+        sbAddQuotaClick();
         return true;
     case Qt::Key_U:
         sbJoinDocsClick();

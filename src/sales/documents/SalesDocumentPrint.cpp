@@ -30,7 +30,7 @@ void SalesDocumentPrint::PrintChoice()
         PrintDocumentStandard();
         break;
     case 2:
-        PrintDocumentFormat();
+        printDesigned ? printDesigned() : PrintDocumentFormat();
         break;
     case 3:
         PrintPreprintedInvoice(TrptFacMva::Model::Mva2503);
@@ -53,7 +53,7 @@ void SalesDocumentPrint::PrintDirect()
     printFormat = printSetting.mid(2);
     directPrint = QStringLiteral("1");
     if (printMode != QLatin1String("0"))
-        PrintDocumentFormat();
+        printDesigned ? printDesigned() : PrintDocumentFormat();
     else
         PrintDocumentStandard();
 }

@@ -29,6 +29,9 @@ public:
     std::function<SalesDocumentKey()> documentKey;
     // The kind's standard layout (nothing by default).
     std::function<void()> printStandard;
+    // The designed-format print the choice and the direct print run (a
+    // window's own, which may be overridden); unset: PrintDocumentFormat.
+    std::function<void()> printDesigned;
     // A pre-printed model: its open preview brought forward, or a new one.
     std::function<void(TrptFacMva::Model)> printPreprinted;
 

@@ -270,8 +270,7 @@ QString SalesDocument::customerNit() const
 
 QString SalesDocument::numberingKind() const
 {
-    data::Table& sources = opened(own(QStringLiteral("TBLPARFT")));
-    return sources.lookup(QStringLiteral("CDGOFTE"), source().trimmed(), QStringLiteral("TIPOCONS")).toString().trimmed();
+    return sources().lookup(QStringLiteral("CDGOFTE"), source().trimmed(), QStringLiteral("TIPOCONS")).toString().trimmed();
 }
 
 double SalesDocument::exchangeFactor() const
@@ -1529,6 +1528,161 @@ RunningTotalsPanel SalesDocument::ShowRunningTotals(const LineFigures& current, 
 // ---------------------------------------------------------------------------
 // Lines and concepts
 
+namespace {
+// A refusal of a step the window runs inside its own unit of work: the
+// rules' error, which the window tells once that unit has rolled back.
+[[noreturn]] void refuseStep(const QStringList& texts)
+{
+    RuleMessages messages;
+    for (const QString& t : texts)
+        messages << RuleMessage{MsgIcon::Error, t};
+    throw RuleError(messages);
+}
+} // namespace
+
+SalesDocument::NewHeaderKey SalesDocument::NumberNewHeader(const QString& source, const QString& typedPrefix,
+                                                           const QString& typedNumber, const QString& order,
+                                                           const PostingContext& context)
+{
+    NewHeaderKey key;
+    key.order = order.trimmed();
+    const QString numbering = sources().lookup(QStringLiteral("CDGOFTE"), source.trimmed(), QStringLiteral("TIPOCONS"))
+                                  .toString()
+                                  .trimmed();
+    key.prefix = typedPrefix.trimmed().isEmpty() ? DocumentPrefix(numbering, context.month) : typedPrefix;
+    // A number the counter refuses or gives as 0 is refused with the
+    // counter's own words, if any, and then the document's.
+    const auto numbered = [](const std::function<QString()>& take, const QString& failure) {
+        QString number;
+        try {
+            number = take();
+        } catch (const RuleError& refusal) {
+            QStringList texts;
+            for (const RuleMessage& m : refusal.messages())
+                texts << m.text;
+            refuseStep(texts << failure);
+        }
+        if (!DocumentNumberAboveZero(number))
+            refuseStep({failure});
+        return number;
+    };
+    if (autoOrder && key.order.isEmpty()) {
+        key.order = numbered(
+            [&] {
+                return TakeNextDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), kCustomerOrderSource,
+                                              QString(kNumberingYearly), QString::number(ordersSeries),
+                                              context.month.toInt());
+            },
+            kOrderNumberFailure);
+        data::Table& orders = opened(own(QStringLiteral("TBLPDCCB")));
+        if (orders.findKey({key.order}))
+            refuseStep({kOrderExistsMessage, kOrderNumberFailure});
+    }
+    key.number = numbered(
+        [&] {
+            return numbering == kNumberingManual
+                       ? NormaliseManualNumber(typedNumber)
+                       : TakeNextDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), source, numbering,
+                                                typedNumber, context.month.toInt());
+        },
+        kNumberNotPositiveMessage);
+    return key;
+}
+
+data::Table& SalesDocument::sources() const
+{
+    return opened(own(QStringLiteral("TBLPARFT")));
+}
+
+void SalesDocument::CompleteLine(const PostingContext& context)
+{
+    data::Table& header = opened(*m_header);
+    data::Table& lines = *m_lines;
+    // A field left empty (or at 0, as a new row of the grid starts it) is
+    // worked out; one given keeps its value.
+    const auto unset = [&lines](const QString& field) {
+        const data::Field* f = lines.findField(field);
+        return f && (f->isNull() || (f->dataType() != data::FieldType::Character && f->asFloat() == 0));
+    };
+    for (const QString& f : m_kind.keyFields)
+        sales::set(lines, f, sales::text(header, f));
+    for (const char* name : {"FECHFAC", "CDGOCLI", "CDGORPV", "ZONAFAC"}) {
+        const QString f = QString::fromLatin1(name);
+        if (unset(f) && header.findField(f))
+            sales::set(lines, f, header.fieldByName(f)->value());
+    }
+    const QString order = sales::text(header, QStringLiteral("PEDIPDC")).trimmed();
+    sales::set(lines, m_kind.orderField, order);
+    if (autoOrder) {
+        const QString sequence = NextLineSequence(order, lineText(QStringLiteral("CDGOINV")).trimmed(),
+                                                  m_kind.orderField, m_kind.sequenceField, m_kind.lineTable);
+        if (sequence.isEmpty())
+            refuseStep({OrderLines::EleventhLineMessage()});
+        sales::set(lines, m_kind.sequenceField, sequence);
+    }
+    const OrderLines::LineAmounts amounts =
+        OrderLines::AmountsOf(lineNumber(QStringLiteral("CANSFAC")), lineNumber(QStringLiteral("VUVTFAC")),
+                              lineNumber(QStringLiteral("PDESFAC")), lineNumber(QStringLiteral("PIVAFAC")),
+                              context.valueDecimals);
+    if (unset(QStringLiteral("VTVTFAC")))
+        sales::set(lines, QStringLiteral("VTVTFAC"), amounts.gross);
+    if (unset(QStringLiteral("VTDSFAC")))
+        sales::set(lines, QStringLiteral("VTDSFAC"), amounts.discount);
+    if (unset(QStringLiteral("VTIVFAC")))
+        sales::set(lines, QStringLiteral("VTIVFAC"), amounts.vat);
+    sales::set(lines, QStringLiteral("USERFAC"), context.user);
+    RoundFloatFields(lines, context);
+}
+
+void SalesDocument::LineWritten(const PostingContext& context)
+{
+    data::Table& header = *m_header;
+    const QString item = lineText(QStringLiteral("CDGOINV")).trimmed();
+    const double quantity = lineNumber(QStringLiteral("CANSFAC"));
+    const double weight =
+        opened(own(QStringLiteral("TBLINVCB"))).lookup(QStringLiteral("CDGOINV"), item, QStringLiteral("PSOKMIN")).toDouble();
+    writeHeaderTotals(lineNumber(QStringLiteral("VTVTFAC")), lineNumber(QStringLiteral("VTDSFAC")),
+                      lineNumber(QStringLiteral("VTIVFAC")),
+                      RoundToDecimals(lineNumber(m_kind.unitCostField) * quantity, context.valueDecimals),
+                      RoundToDecimals(weight * quantity, context.valueDecimals), context);
+    if (!autoOrder)
+        return;
+    AutomaticOrderLine o;
+    o.order = sales::text(header, QStringLiteral("PEDIPDC")).trimmed();
+    o.customer = sales::text(header, QStringLiteral("CDGOCLI")).trimmed();
+    o.item = item;
+    o.warehouse = lineText(m_kind.warehouseField).trimmed();
+    o.sequence = lineText(m_kind.sequenceField).trimmed();
+    o.salesRep = sales::text(header, QStringLiteral("CDGORPV")).trimmed();
+    o.zone = sales::text(header, QStringLiteral("ZONAFAC")).trimmed();
+    o.paymentForm = sales::text(header, QStringLiteral("CDGOLIN")).trimmed();
+    o.paymentKind = sales::text(header, QStringLiteral("TIPOLIN")).trimmed();
+    o.shipToName = sales::text(header, QStringLiteral("NOMBDSP")).trimmed();
+    o.shipToAddress = sales::text(header, QStringLiteral("DIR1DSP")).trimmed();
+    o.insurance = sales::text(header, QStringLiteral("INSURANCE"));
+    o.delivery = sales::text(header, QStringLiteral("DELIVERY"));
+    o.freight = sales::text(header, QStringLiteral("FREIGHT"));
+    o.dispatch = sales::text(header, QStringLiteral("DISPATCH"));
+    o.ordered = quantity;
+    o.dispatched = quantity;
+    o.unitPrice = lineNumber(QStringLiteral("VUVTFAC"));
+    o.discountPercent = lineNumber(QStringLiteral("PDESFAC"));
+    o.vatPercent = lineNumber(QStringLiteral("PIVAFAC"));
+    o.date = sales::date(*m_lines, QStringLiteral("FECHFAC"));
+    CreateCustomerOrder(o, context);
+}
+
+void SalesDocument::DocumentShown()
+{
+    orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
+    runningSubtotal = headerNumber(QStringLiteral("SUBTFAC"));
+    runningDiscount = headerNumber(QStringLiteral("VTDSFAC"));
+    runningVat = headerNumber(QStringLiteral("VTIVFAC"));
+    runningCost = headerNumber(QStringLiteral("COSTFAC"));
+    runningWeight = headerNumber(QStringLiteral("PESO"));
+    runningMargin = headerNumber(QStringLiteral("UTILITY"));
+}
+
 SalesOutcome SalesDocument::SaveLine(const QVariantMap& values, const PostingContext& context)
 {
     if (m_pendingHeader && autoOrder) {
@@ -1540,137 +1694,39 @@ SalesOutcome SalesDocument::SaveLine(const QVariantMap& values, const PostingCon
     QVariantList storedKey;
     SalesOutcome outcome = runUnit([&] {
         data::Table& header = opened(*m_header);
-        QString order = headerText(QStringLiteral("PEDIPDC")).trimmed();
         if (firstLine) {
             const QString src = m_pendingValues.value(m_kind.keyFields.value(0)).toString();
-            const QString typed = m_pendingValues.value(m_kind.keyFields.value(2)).toString();
-            QString pre = m_pendingValues.value(m_kind.keyFields.value(1)).toString();
-            const QString numbering = numberingKind();
-            if (pre.trimmed().isEmpty())
-                pre = DocumentPrefix(numbering, context.month);
-            // A number the counter refuses or gives as 0 is refused with the
-            // counter's own words, if any, and then the document's.
-            const auto numbered = [](const std::function<QString()>& take, const QString& failure) {
-                QString number;
-                try {
-                    number = take();
-                } catch (const RuleError& refusal) {
-                    QStringList texts;
-                    for (const RuleMessage& m : refusal.messages())
-                        texts << m.text;
-                    refuse(texts << failure);
-                }
-                if (!DocumentNumberAboveZero(number))
-                    refuse(failure);
-                return number;
-            };
-            if (autoOrder && order.isEmpty()) {
-                order = numbered(
-                    [&] {
-                        return TakeNextDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), kCustomerOrderSource,
-                                                      QString(kNumberingYearly), QString::number(ordersSeries),
-                                                      context.month.toInt());
-                    },
-                    kOrderNumberFailure);
-                data::Table& orders = opened(own(QStringLiteral("TBLPDCCB")));
-                if (orders.findKey({order}))
-                    refuse(QStringList{kOrderExistsMessage, kOrderNumberFailure});
-            }
-            const QString num = numbered(
-                [&] {
-                    return numbering == kNumberingManual
-                               ? NormaliseManualNumber(typed)
-                               : TakeNextDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), src, numbering,
-                                                        typed, context.month.toInt());
-                },
-                kNumberNotPositiveMessage);
+            const NewHeaderKey key = NumberNewHeader(
+                src, m_pendingValues.value(m_kind.keyFields.value(1)).toString(),
+                m_pendingValues.value(m_kind.keyFields.value(2)).toString(),
+                m_pendingValues.value(QStringLiteral("PEDIPDC")).toString(), context);
             header.append();
             try {
                 for (auto it = m_pendingValues.cbegin(); it != m_pendingValues.cend(); ++it)
                     sales::set(header, it.key(), it.value());
-                sales::set(header, m_kind.keyFields.value(1), pre);
-                sales::set(header, m_kind.keyFields.value(2), num);
-                sales::set(header, QStringLiteral("PEDIPDC"), order);
+                sales::set(header, m_kind.keyFields.value(1), key.prefix);
+                sales::set(header, m_kind.keyFields.value(2), key.number);
+                sales::set(header, QStringLiteral("PEDIPDC"), key.order);
                 RoundFloatFields(header, context);
                 header.post();
             } catch (...) {
                 header.cancel();
                 throw;
             }
-            storedKey = {src, pre, num};
+            storedKey = {src, key.prefix, key.number};
         }
-
-        const QString item = values.value(QStringLiteral("CDGOINV")).toString().trimmed();
-        QString sequence = values.value(m_kind.sequenceField).toString().trimmed();
-        if (autoOrder) {
-            sequence = NextLineSequence(order, item, m_kind.orderField, m_kind.sequenceField, m_kind.lineTable);
-            if (sequence.isEmpty())
-                refuse(OrderLines::EleventhLineMessage());
-        }
-        const double quantity = values.value(QStringLiteral("CANSFAC")).toDouble();
-        const double price = values.value(QStringLiteral("VUVTFAC")).toDouble();
-        const OrderLines::LineAmounts amounts = OrderLines::AmountsOf(
-            quantity, price, values.value(QStringLiteral("PDESFAC")).toDouble(),
-            values.value(QStringLiteral("PIVAFAC")).toDouble(), context.valueDecimals);
         data::Table& lines = opened(*m_lines);
         lines.append();
         try {
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 sales::set(lines, it.key(), it.value());
-            for (const QString& f : m_kind.keyFields)
-                sales::set(lines, f, sales::text(header, f));
-            for (const char* f : {"FECHFAC", "CDGOCLI", "CDGORPV", "ZONAFAC"}) {
-                if (!values.contains(QString::fromLatin1(f)))
-                    sales::set(lines, QString::fromLatin1(f), header.fieldByName(QString::fromLatin1(f))->value());
-            }
-            sales::set(lines, m_kind.orderField, order);
-            sales::set(lines, m_kind.sequenceField, sequence);
-            if (!values.contains(QStringLiteral("VTVTFAC")))
-                sales::set(lines, QStringLiteral("VTVTFAC"), amounts.gross);
-            if (!values.contains(QStringLiteral("VTDSFAC")))
-                sales::set(lines, QStringLiteral("VTDSFAC"), amounts.discount);
-            if (!values.contains(QStringLiteral("VTIVFAC")))
-                sales::set(lines, QStringLiteral("VTIVFAC"), amounts.vat);
-            sales::set(lines, QStringLiteral("USERFAC"), context.user);
-            RoundFloatFields(lines, context);
+            CompleteLine(context);
             lines.post();
         } catch (...) {
             lines.cancel();
             throw;
         }
-        const double weight =
-            opened(own(QStringLiteral("TBLINVCB")))
-                .lookup(QStringLiteral("CDGOINV"), item, QStringLiteral("PSOKMIN"))
-                .toDouble();
-        writeHeaderTotals(lineNumber(QStringLiteral("VTVTFAC")), lineNumber(QStringLiteral("VTDSFAC")),
-                          lineNumber(QStringLiteral("VTIVFAC")),
-                          RoundToDecimals(lineNumber(m_kind.unitCostField) * quantity, context.valueDecimals),
-                          RoundToDecimals(weight * quantity, context.valueDecimals), context);
-        if (autoOrder) {
-            AutomaticOrderLine o;
-            o.order = order;
-            o.customer = sales::text(header, QStringLiteral("CDGOCLI")).trimmed();
-            o.item = item;
-            o.warehouse = lineText(m_kind.warehouseField).trimmed();
-            o.sequence = sequence;
-            o.salesRep = sales::text(header, QStringLiteral("CDGORPV")).trimmed();
-            o.zone = sales::text(header, QStringLiteral("ZONAFAC")).trimmed();
-            o.paymentForm = sales::text(header, QStringLiteral("CDGOLIN")).trimmed();
-            o.paymentKind = sales::text(header, QStringLiteral("TIPOLIN")).trimmed();
-            o.shipToName = sales::text(header, QStringLiteral("NOMBDSP")).trimmed();
-            o.shipToAddress = sales::text(header, QStringLiteral("DIR1DSP")).trimmed();
-            o.insurance = sales::text(header, QStringLiteral("INSURANCE"));
-            o.delivery = sales::text(header, QStringLiteral("DELIVERY"));
-            o.freight = sales::text(header, QStringLiteral("FREIGHT"));
-            o.dispatch = sales::text(header, QStringLiteral("DISPATCH"));
-            o.ordered = quantity;
-            o.dispatched = quantity;
-            o.unitPrice = price;
-            o.discountPercent = lineNumber(QStringLiteral("PDESFAC"));
-            o.vatPercent = lineNumber(QStringLiteral("PIVAFAC"));
-            o.date = sales::date(lines, QStringLiteral("FECHFAC"));
-            CreateCustomerOrder(o, context);
-        }
+        LineWritten(context);
     });
     if (!outcome.done) {
         // What the unit wrote is gone: the tables show what is stored.
@@ -1685,14 +1741,8 @@ SalesOutcome SalesDocument::SaveLine(const QVariantMap& values, const PostingCon
     } else {
         filterDocument();
     }
-    orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
     linesSaved = true;
-    runningSubtotal = headerNumber(QStringLiteral("SUBTFAC"));
-    runningDiscount = headerNumber(QStringLiteral("VTDSFAC"));
-    runningVat = headerNumber(QStringLiteral("VTIVFAC"));
-    runningCost = headerNumber(QStringLiteral("COSTFAC"));
-    runningWeight = headerNumber(QStringLiteral("PESO"));
-    runningMargin = headerNumber(QStringLiteral("UTILITY"));
+    DocumentShown();
     return outcome;
 }
 
@@ -1818,7 +1868,7 @@ SalesOutcome SalesDocument::DeleteConcept(const PostingContext& context)
 // The confirmed save
 
 SalesOutcome SalesDocument::PostDocument(const SalesPostingSwitches& switches, const PostingContext& context,
-                                         const DimensionPicker& picker)
+                                         const DimensionPicker& picker, const std::function<void()>& alsoInUnit)
 {
     if (m_pendingHeader)
         return {false, {QString::fromUtf8("Factura sin Artículos no puede ser grabada")}};
@@ -1838,7 +1888,11 @@ SalesOutcome SalesDocument::PostDocument(const SalesPostingSwitches& switches, c
         if (!asked.done)
             return asked;
     }
-    SalesOutcome outcome = runUnit([&] { PostSalesDocument(switches, answers, context); });
+    SalesOutcome outcome = runUnit([&] {
+        PostSalesDocument(switches, answers, context);
+        if (alsoInUnit)
+            alsoInUnit();
+    });
     // The lines are as they were; the header was read again as it was written.
     if (!outcome.done && m_header->active())
         m_header->refresh();
@@ -2022,22 +2076,83 @@ bool SalesDocument::AnnulDocumentJournal(const QString& source, const QString& p
     return true;
 }
 
+bool SalesDocument::DeleteDocumentRows(const PostingContext& context)
+{
+    const bool posted = IsPosted();
+    const QString src = source(), pre = prefix(), num = number();
+    orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
+    struct Deleting
+    {
+        explicit Deleting(bool& flag) : flag(flag) { flag = true; }
+        ~Deleting() { flag = false; }
+        bool& flag;
+    } run(deleting);
+    try {
+        if (posted)
+            UpdateCustomerStatistics(PostingSign::Remove, context);
+        if (!DeleteDocumentLines(context))
+            return false;
+        if (postsVoucher && posted)
+            DeleteDocumentJournal(src, pre, num, context);
+    } catch (const sales::SalesRefusal& refusal) {
+        // Told by the caller's unit once it has rolled back.
+        refuseStep(refusal.messages());
+    }
+    return true;
+}
+
+QString SalesDocument::NumberTakenWarning(const QString& source, const QString& prefix, const QString& series,
+                                          int periodStartMonth) const
+{
+    try {
+        data::Query kinds(m_connection);
+        kinds.setSql(QStringLiteral("select tipocons from tblparft where cdgofte = :par0"));
+        kinds.bind(QStringLiteral("par0"), source.trimmed());
+        kinds.open();
+        if (kinds.isEmpty())
+            return {};
+        const QString kind = kinds.fieldByName(QStringLiteral("tipocons"))->asString().trimmed();
+        if (kind != kNumberingMonthly && kind != kNumberingYearly)
+            return {};
+        const QString digit = series.trimmed().left(1);
+        if (digit.isEmpty() || !digit.at(0).isDigit())
+            return {};
+        data::Query counters(m_connection);
+        counters.setSql(QStringLiteral("select ultfte%1 as ultimo from tblftehi where cdgofte = :par0 and mes = :par1")
+                            .arg(digit));
+        counters.bind(QStringLiteral("par0"), source.trimmed());
+        counters.bind(QStringLiteral("par1"), kind == kNumberingMonthly ? periodStartMonth : 13);
+        counters.open();
+        if (counters.isEmpty())
+            return {};
+        const int next = counters.fieldByName(QStringLiteral("ultimo"))->asInteger() + 1;
+        const QString number = digit + QStringLiteral("%1").arg(next, 5, 10, QLatin1Char('0'));
+        data::Query vouchers(m_connection);
+        vouchers.setSql(QStringLiteral("select fechdct from tblkondc where fntedct = :s and prefdct = :p and cbtedct = :n"));
+        vouchers.bind(QStringLiteral("s"), source.trimmed());
+        vouchers.bind(QStringLiteral("p"), prefix.trimmed());
+        vouchers.bind(QStringLiteral("n"), number);
+        vouchers.open();
+        if (vouchers.isEmpty())
+            return {};
+        return QStringLiteral("Consecutivo ") + number + QStringLiteral(" ya existe\r\n ** creado el ") +
+               vouchers.fieldByName(QStringLiteral("fechdct"))->asDate().toString(QStringLiteral("dd/MM/yyyy")) +
+               QStringLiteral(" **");
+    } catch (const data::DataError&) {
+        return {};
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 SalesOutcome SalesDocument::DeleteDocument(const PostingContext& context)
 {
     if (m_pendingHeader || opened(*m_header).isEmpty())
         return {false, {}};
     if (headerText(QStringLiteral("DETFAC")).trimmed() == kAnnulledMark)
         return {false, {kAlreadyAnnulledMessage}};
-    const bool posted = IsPosted();
-    const QString src = source(), pre = prefix(), num = number();
-    orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
     SalesOutcome outcome = runUnit([&] {
-        if (posted)
-            UpdateCustomerStatistics(PostingSign::Remove, context);
-        deleting = true;
-        DeleteDocumentLines(context);
-        if (postsVoucher && posted)
-            DeleteDocumentJournal(src, pre, num, context);
+        DeleteDocumentRows(context);
         ReleaseDocumentNumber(context);
         m_header->deleteRecord();
     });

@@ -345,10 +345,50 @@ public:
     SalesOutcome DeleteConcept(const PostingContext& context);
     // The confirmed save. picker answers what the journal's accounts
     // demand; without one such a demand refuses the save.
+    // alsoInUnit, when given, runs after the posting inside the same unit
+    // (what a window adds to the save: its own rows).
     SalesOutcome PostDocument(const SalesPostingSwitches& switches, const PostingContext& context,
-                              const DimensionPicker& picker = {});
+                              const DimensionPicker& picker = {}, const std::function<void()>& alsoInUnit = {});
     SalesOutcome DeleteDocument(const PostingContext& context);
     SalesOutcome AnnulDocument(const PostingContext& context);
+
+    // --- Steps of a window's units ---------------------------------------------------
+    // A window writes the document through its own tables (given as Tables),
+    // in its own units of work, with these steps; refusals come as the rules'
+    // error (RuleError), told by the window once its unit has rolled back.
+    struct NewHeaderKey
+    {
+        QString prefix;
+        QString number;
+        QString order; // PEDIPDC: the automatic order's number when one is made
+    };
+    // The key a new header takes as it is written: its prefix (from the
+    // source's numbering when none was typed), its number (a manual number
+    // padded, else the counter's next of the typed series digit) and, for a
+    // document that writes its own customer order, that order's number.
+    NewHeaderKey NumberNewHeader(const QString& source, const QString& typedPrefix, const QString& typedNumber,
+                                 const QString& order, const PostingContext& context);
+    // The line being inserted, before its row is written: the header's key
+    // and columns, its order and (automatic order) its sequence, the amounts
+    // left empty worked out, the user.
+    void CompleteLine(const PostingContext& context);
+    // After the line's row: the header totals and the automatic order line.
+    void LineWritten(const PostingContext& context);
+    // The stored header shown: the running totals and order from it.
+    void DocumentShown();
+    // The rows of a stored document a delete takes, inside the caller's
+    // unit: the customer's statistics and the journal when it was posted,
+    // its lines and concepts (each reversed); false when a line refused.
+    bool DeleteDocumentRows(const PostingContext& context);
+    // The warning a new document's number gets when the number its series
+    // would take (the source's counter of the period's first month, or of
+    // the year) is in use by a voucher of that source and prefix already:
+    // "Consecutivo <number> ya existe ...". Empty when it is not, and when
+    // anything could not be read (the check never stops the user).
+    QString NumberTakenWarning(const QString& source, const QString& prefix, const QString& series,
+                               int periodStartMonth) const;
+    // Sources (TBLPARFT), open.
+    data::Table& sources() const;
 
     // --- Virtual operations (the kinds override them) ------------------------------
     // 1. Posts (mode 1) or reverses (mode 2) the current line's stock and cost.

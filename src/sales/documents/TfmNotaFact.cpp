@@ -1,0 +1,1099 @@
+#include "sales/documents/TfmNotaFact.h"
+
+#include "frame/core/DocumentCodes.h"
+#include "frame/core/Parametros.h"
+#include "frame/core/RuleError.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/FormTable.h"
+#include "frame/forms/RuleMessages.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/posting/DocumentNumbering.h"
+#include "frame/posting/OpenDocumentColumns.h"
+#include "frame/posting/PostingContext.h"
+#include "frame/posting/RoundFloatFields.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/report/DisplayFormat.h"
+#include "platform/ui/Bind.h"
+#include "platform/ui/DBComboBox.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBMemo.h"
+#include "platform/ui/DBNavigator.h"
+#include "sales/documents/InstalmentPanel.h"
+#include "sales/documents/TfmEditMemo.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zav {
+
+namespace {
+
+const QString kSource = QStringLiteral("FNTEFAC");
+const QString kPrefix = QStringLiteral("PREFFAC");
+const QString kNumber = QStringLiteral("CBTEFAC");
+const QString kCustomer = QStringLiteral("CDGOCLI");
+
+QString currency(double value)
+{
+    return QStringLiteral("%1").arg(report::DisplayFormat::formatFloat(value, gParams.ValueFormat), 14);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The core the window hosts: every virtual operation goes through the
+// window's, so a kind overrides the window alone.
+
+class TfmNotaFact::Core : public SalesDocument
+{
+public:
+    Core(TfmNotaFact& window, const SalesKind& kind, const Tables& tables)
+        : SalesDocument(dmGlobal->AdsLocal(), kind, tables), w(window)
+    {
+    }
+
+    bool PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context) override
+    {
+        return w.PostSalesLineStock(mode, quantity, value, context);
+    }
+    void LoadDocumentTotals() override { w.LoadDocumentTotals(); }
+    void AnnulDetailLine(const PostingContext& context) override { w.AnnulDetailLine(context); }
+    void ReverseDetailLine(const PostingContext& context) override { w.ReverseDetailLine(context); }
+    void UnpostJournalLine(const PostingContext& context) override { w.UnpostJournalLine(context); }
+    void PostJournalLine(const PostingContext& context) override { w.PostJournalLine(context); }
+    bool DeleteDocumentLines(const PostingContext& context) override { return w.DeleteDocumentLines(context); }
+    bool AnnulDocumentLines(const PostingContext& context) override { return w.AnnulDocumentLines(context); }
+    bool CanChangeDetail() override { return w.CanChangeDetail(); }
+    void ReleaseDocumentNumber(const PostingContext& context) override { w.ReleaseDocumentNumber(context); }
+    void CreateCustomerOrder(const AutomaticOrderLine& line, const PostingContext& context) override
+    {
+        w.CreateCustomerOrder(line, context);
+    }
+    void PostCustomerDocument(const CustomerDocumentPosting& posting, const PostingContext& context) override
+    {
+        w.PostCustomerDocument(posting, context);
+    }
+    void UpdateCustomerStatistics(PostingSign sign, const PostingContext& context) override
+    {
+        w.UpdateCustomerStatistics(sign, context);
+    }
+    void PrintDocumentStandard() override { w.PrintDocumentStandard(); }
+    void PrintDocumentFormat() override { w.PrintDocumentFormat(); }
+
+    TfmNotaFact& w;
+};
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TfmNotaFact::TfmNotaFact(QWidget* owner) : LineDocumentForm(owner)
+{
+    setObjectName(QStringLiteral("fmNotaFact"));
+    // The invoice's tables; the kinds name their own before Create.
+    tblMaestro->setTableName(QStringLiteral("TBLFACCB"));
+    tblMaestro->setIndexName(QStringLiteral("FACTURA"));
+    tblMaestro->setTag(3);
+    tblDetalle->setTableName(QStringLiteral("TBLFACIT"));
+    tblDetalle->setIndexName(QStringLiteral("FACTURA"));
+    tblDetalle->setMasterFields(QStringLiteral("FNTEFAC;PREFFAC;CBTEFAC"));
+
+    TblFuentes = makeTable(QStringLiteral("TblFuentes"), QStringLiteral("TBLPARFT"), QStringLiteral("CDGOFTE"));
+    TblClientes = makeTable(QStringLiteral("TblClientes"), QStringLiteral("TBLCLICB"), QStringLiteral("CDGOCLI"));
+    TblArticulo = makeTable(QStringLiteral("TblArticulo"), QStringLiteral("TBLINVCB"), QStringLiteral("CDGOINV"));
+    TblArticulo->setFilter(QStringLiteral("TIPOMIN = 'D'"));
+    TblArticulo->setFiltered(true);
+    TblVendedor = makeTable(QStringLiteral("TblVendedor"), QStringLiteral("TBLRPVCB"), QStringLiteral("CDGORPV"));
+    TblZonas = makeTable(QStringLiteral("TblZonas"), QStringLiteral("TBLPARMX"), QStringLiteral("CDGOPMX"));
+    TblZonas->setFilter(QStringLiteral("TIPOPMX = '03'"));
+    TblZonas->setFiltered(true);
+    TblCredLine = makeTable(QStringLiteral("TblCredLine"), QStringLiteral("TBLCLILC"), QStringLiteral("CDGOCLI"));
+    TblBdgas = makeTable(QStringLiteral("TblBdgas"), QStringLiteral("TBLPARWH"), QStringLiteral("CDGOWHS"));
+    tblPaiva = makeTable(QStringLiteral("tblPaiva"), QStringLiteral("TBLPAIVA"), QStringLiteral("CDGOIVA"));
+    TblConcAdi = makeTable(QStringLiteral("TblConcAdi"), QStringLiteral("TBLFACAD"), QStringLiteral("FTECBTFAC"));
+    TblCartera = makeTable(QStringLiteral("TblCartera"), QStringLiteral("TBLCLIFC"));
+    TblTercero = makeTable(QStringLiteral("TblTercero"), QStringLiteral("TBLKONTC"), QStringLiteral("NIT"));
+    TblAnalisis = makeTable(QStringLiteral("TblAnalisis"), QStringLiteral("TBLANACB"), QStringLiteral("CDGOANA"));
+    TblCcosto = makeTable(QStringLiteral("TblCcosto"), QStringLiteral("TBLCTOCB"), QStringLiteral("CDGOCCTO"));
+    tblCarrier = makeTable(QStringLiteral("tblCarrier"), QStringLiteral("TBLTRASP"), QStringLiteral("CODITRA"));
+    tblTarifas = makeTable(QStringLiteral("tblTarifas"), QStringLiteral("TBLTFTRA"), QStringLiteral("CODITRA"));
+    tblCiudad = makeTable(QStringLiteral("tblCiudad"), QStringLiteral("TBLPARCD"), QStringLiteral("CDGOCTY"));
+    tblregdoc = makeQuery(QStringLiteral("tblregdoc"));
+    dtsFuentes = makeSource(TblFuentes, QStringLiteral("dtsFuentes"));
+    dtsVendedor = makeSource(TblVendedor, QStringLiteral("dtsVendedor"));
+    dtsZonas = makeSource(TblZonas, QStringLiteral("dtsZonas"));
+    dtsCredLine = makeSource(TblCredLine, QStringLiteral("dtsCredLine"));
+    dtsConcAdi = makeSource(TblConcAdi, QStringLiteral("dtsConcAdi"));
+    dtsCarrier = makeSource(tblCarrier, QStringLiteral("dtsCarrier"));
+    TblConcAdi->setMasterSource(dtsMaestro);
+    TblConcAdi->setMasterFields(QStringLiteral("FNTEFAC;PREFFAC;CBTEFAC"));
+    // The customer's credit lines: the payment forms the header offers.
+    TblCredLine->setMasterSource(dtsMaestro);
+    TblCredLine->setMasterFields(kCustomer);
+    tblTarifas->setMasterSource(dtsCarrier);
+    tblTarifas->setMasterFields(QStringLiteral("CODITRA"));
+    tblTarifas->addLookupField(QStringLiteral("Ciudad"), data::FieldType::Character, 30, QStringLiteral("CITYTRA"),
+                               tblCiudad, QStringLiteral("CDGOCTY"), QStringLiteral("NOMBCTY"));
+    TblVendedor->addCalculatedField(QStringLiteral("CodeName"), data::FieldType::Character, 37);
+    TblVendedor->onCalcFields = [](data::Dataset& d) {
+        d.fieldByName(QStringLiteral("CodeName"))
+            ->setAsString(d.fieldByName(QStringLiteral("CDGORPV"))->asString() + QStringLiteral("-") +
+                          d.fieldByName(QStringLiteral("NOMBRPV"))->asString());
+    };
+    TblZonas->addCalculatedField(QStringLiteral("CodeName"), data::FieldType::Character, 40);
+    TblZonas->onCalcFields = [](data::Dataset& d) {
+        d.fieldByName(QStringLiteral("CodeName"))
+            ->setAsString(d.fieldByName(QStringLiteral("CDGOPMX"))->asString() + QStringLiteral("-") +
+                          d.fieldByName(QStringLiteral("NOMBPMX"))->asString());
+    };
+    tblMaestro->addLookupField(QStringLiteral("Cliente"), data::FieldType::Character, 50, kCustomer, TblClientes,
+                               kCustomer, QStringLiteral("NOMBCLI"));
+    tblMaestro->addLookupField(QStringLiteral("CtaCliente"), data::FieldType::Character, 16, kCustomer, TblClientes,
+                               kCustomer, QStringLiteral("CDGOCTA"));
+    tblMaestro->addLookupField(QStringLiteral("TipoCons"), data::FieldType::Character, 1, kSource, TblFuentes,
+                               QStringLiteral("CDGOFTE"), QStringLiteral("TIPOCONS"));
+
+    ToolButton1 = addToolButton(ToolBar1, "ToolButton1", QStringLiteral("Anular  Factura"),
+                                [this] { ToolButton1Click(); });
+    ToolButton3 = addToolButton(ToolBar1, "ToolButton3", QString::fromUtf8("Impresión Directa"),
+                                [this] { ToolButton3Click(); });
+    for (QAction* a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == ToolButton3)
+            a->setVisible(false);
+
+    buildHeaderPanel();
+    buildPages();
+
+    // Ctrl+I, Ctrl+U and Ctrl+D belong to the instalment plan here, not to
+    // the print and last-row commands of the master-file form.
+    mniImprimir->setShortcut(QKeySequence());
+    mniUltimo->setShortcut(QKeySequence());
+    // "Grabar" asks about a line being entered as the navigator's post does.
+    disconnect(mniGrabar, &QAction::triggered, nullptr, nullptr);
+    connect(mniGrabar, &QAction::triggered, this, [this] {
+        runCommand([this] {
+            if (DBNavigator1BeforeAction(ui::DBNavigator::Post))
+                tblMaestro->post();
+        });
+    });
+
+    dtsMaestro->connect(dtsMaestro, &data::DataSource::stateChanged, this, [this] { dtsMaestroStateChange(); });
+    tblMaestro->beforeCancel = [this](data::Dataset& d) { tblMaestroBeforeCancel(d); };
+    tblMaestro->afterScroll = [this](data::Dataset& d) { tblMaestroAfterScroll(d); };
+    tblDetalle->afterCancel = [this](data::Dataset& d) { tblDetalleAfterCancel(d); };
+    DBNavigator1->beforeAction = [this](ui::DBNavigator::Button b) { return DBNavigator1BeforeAction(int(b)); };
+    connect(DBNavigator1, &ui::DBNavigator::clicked, this,
+            [this](ui::DBNavigator::Button b) { FEditingHeader = b == ui::DBNavigator::Edit; });
+
+    // A line written with the header being entered writes that header first;
+    // when the line's unit fails the header is back as it was typed.
+    auto* lines = static_cast<FormTable*>(tblDetalle);
+    auto inherited = lines->aroundWrite;
+    lines->aroundWrite = [this, inherited](const FormTable::Write& write) {
+        m_headerWrittenByLine = false;
+        m_typedHeader.clear();
+        try {
+            inherited(write);
+        } catch (...) {
+            if (m_headerWrittenByLine)
+                restoreHeaderBeingEntered();
+            m_headerWrittenByLine = false;
+            throw;
+        }
+    };
+    // The line's values are those the core completed inside the unit (its
+    // key is the header's, numbered there).
+    lines->prepareInsert = [this](QVariantList& values) {
+        const QList<data::Field*> fields = tblDetalle->fields();
+        for (int i = 0; i < values.size() && i < fields.size(); ++i)
+            values[i] = fields[i]->coerce(fields[i]->value());
+    };
+    dbgDetalle->installEventFilter(this);
+    resize(1000, 660);
+}
+
+TfmNotaFact::~TfmNotaFact() = default;
+
+SalesDocument& TfmNotaFact::document() const
+{
+    return *m_document;
+}
+
+void TfmNotaFact::buildHeaderPanel()
+{
+    auto* grid = new QGridLayout(pnlCabecera);
+    auto edit = [this](const char* name, const char* field) {
+        auto* e = ui::bind<ui::DBEdit>(dtsMaestro, QString::fromLatin1(field), QString::fromLatin1(name), pnlCabecera);
+        e->setUpperCase(true);
+        return e;
+    };
+    auto search = [this](const char* name, const QString& hint, const std::function<void()>& click) {
+        auto* b = new QToolButton(pnlCabecera);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QStringLiteral("..."));
+        b->setToolTip(hint);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, click] { runCommand(click); });
+        return b;
+    };
+    auto lookup = [this](const char* name, const char* field, data::DataSource* list, const char* key) {
+        auto* c = ui::bind<ui::DBLookupComboBox>(dtsMaestro, QString::fromLatin1(field), QString::fromLatin1(name),
+                                                 pnlCabecera);
+        c->setListSource(list);
+        c->setKeyField(QString::fromLatin1(key));
+        c->setListField(QStringLiteral("CodeName"));
+        return c;
+    };
+    dedFnte = edit("dedFnte", "FNTEFAC");
+    bbSrchFnte = search("bbSrchFnte", QStringLiteral("Buscar Tipo Documento"), [this] { bbSrchFnteClick(); });
+    bbSrchFnte->setVisible(false);
+    dedPref = edit("dedPref", "PREFFAC");
+    dedPref->setControlReadOnly(true);
+    dedPref->setFocusPolicy(Qt::NoFocus);
+    dedNumber = edit("dedNumber", "CBTEFAC");
+    dedNumber->setMaxLength(1);
+    connect(dedNumber, &QLineEdit::editingFinished, this, [this] { runCommand([this] { dedNumberExit(); }); });
+    dedCust = edit("dedCust", "CDGOCLI");
+    sbSrchCus = search("sbSrchCus", QStringLiteral("Buscar Cliente"), [this] { sbSrchCusClick(); });
+    dedCusName = edit("dedCusName", "Cliente");
+    dedCusName->setEnabled(false);
+    dedOrderNo = edit("dedOrderNo", "PEDIPDC");
+    dedOrderNo->setControlReadOnly(true);
+    dedOrderNo->setFocusPolicy(Qt::NoFocus);
+    ddFPedido = ui::bind<ui::DBDateEdit>(dtsMaestro, QStringLiteral("FLLEFAC"), QStringLiteral("ddFPedido"), pnlCabecera);
+    dedCustOrd = edit("dedCustOrd", "NORDCLI");
+    ddFCusOrd = ui::bind<ui::DBDateEdit>(dtsMaestro, QStringLiteral("FORDCLI"), QStringLiteral("ddFCusOrd"), pnlCabecera);
+    dblcbSRep = lookup("dblcbSRep", "CDGORPV", dtsVendedor, "CDGORPV");
+    dblcbZone = lookup("dblcbZone", "ZONAFAC", dtsZonas, "CDGOPMX");
+    ddFecha = ui::bind<ui::DBDateEdit>(dtsMaestro, QStringLiteral("FECHFAC"), QStringLiteral("ddFecha"), pnlCabecera);
+    dblcbPago = lookup("dblcbPago", "CDGOLIN", dtsCredLine, "CDGOLIN");
+    dblcbPago->setListField(QStringLiteral("CDGOLIN"));
+    LblAnulada = new QLabel(QStringLiteral("ANULADA"), pnlCabecera);
+    LblAnulada->setObjectName(QStringLiteral("LblAnulada"));
+    LblAnulada->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    LblAnulada->setVisible(false);
+
+    auto caption = [this](const QString& text) { return new QLabel(text, pnlCabecera); };
+    int row = 0;
+    grid->addWidget(caption(QStringLiteral("Fuente")), row, 0);
+    grid->addWidget(dedFnte, row, 1);
+    grid->addWidget(bbSrchFnte, row, 2);
+    grid->addWidget(caption(QStringLiteral("Prefijo")), row, 3);
+    grid->addWidget(dedPref, row, 4);
+    grid->addWidget(caption(QString::fromUtf8("Número")), row, 5);
+    grid->addWidget(dedNumber, row, 6);
+    grid->addWidget(LblAnulada, row, 7);
+    ++row;
+    grid->addWidget(caption(QStringLiteral("Cliente")), row, 0);
+    grid->addWidget(dedCust, row, 1);
+    grid->addWidget(sbSrchCus, row, 2);
+    grid->addWidget(dedCusName, row, 3, 1, 5);
+    ++row;
+    grid->addWidget(caption(QStringLiteral("Pedido No.")), row, 0);
+    grid->addWidget(dedOrderNo, row, 1);
+    grid->addWidget(caption(QStringLiteral("Fecha Despacho")), row, 3);
+    grid->addWidget(ddFPedido, row, 4);
+    grid->addWidget(caption(QStringLiteral("Orden Cliente")), row, 5);
+    grid->addWidget(dedCustOrd, row, 6);
+    grid->addWidget(ddFCusOrd, row, 7);
+    ++row;
+    grid->addWidget(caption(QStringLiteral("Vendedor")), row, 0);
+    grid->addWidget(dblcbSRep, row, 1, 1, 2);
+    grid->addWidget(caption(QStringLiteral("Zona")), row, 3);
+    grid->addWidget(dblcbZone, row, 4);
+    grid->addWidget(caption(QStringLiteral("Fecha")), row, 5);
+    grid->addWidget(ddFecha, row, 6);
+    grid->addWidget(caption(QStringLiteral("Forma Pago")), row, 7);
+    grid->addWidget(dblcbPago, row, 8);
+}
+
+void TfmNotaFact::buildPages()
+{
+    pgcDetalle = new QTabWidget(tbsDatos);
+    pgcDetalle->setObjectName(QStringLiteral("pgcDetalle"));
+    pgcDetalle->setTabPosition(QTabWidget::South);
+    pgcDetalle->tabBar()->setFocusPolicy(Qt::NoFocus);
+    dataPageLayout()->addWidget(pgcDetalle, 1);
+
+    tbsArticulos = new QWidget;
+    tbsArticulos->setObjectName(QStringLiteral("tbsArticulos"));
+    auto* articles = new QVBoxLayout(tbsArticulos);
+    auto* lines = new QWidget(tbsArticulos);
+    buildLines(lines);
+    DBNavigator2->setObjectName(QStringLiteral("DBNavigator3"));
+    articles->addWidget(lines, 1);
+    auto* totals = new QGridLayout;
+    int column = 0;
+    for (auto [label, caption] : {std::pair{&lblSubTotal, "Sub-Total"}, std::pair{&lblDescto, "Descuento"},
+                                  std::pair{&lblIva, "I.V.A."}, std::pair{&lblTotal, "TOTAL"},
+                                  std::pair{&lblUtil, "% Ut."}}) {
+        totals->addWidget(new QLabel(QString::fromLatin1(caption), tbsArticulos), 0, column);
+        *label = new QLabel(tbsArticulos);
+        (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        totals->addWidget(*label, 1, column++);
+    }
+    lblSubTotal->setObjectName(QStringLiteral("lblSubTotal"));
+    lblDescto->setObjectName(QStringLiteral("lblDescto"));
+    lblIva->setObjectName(QStringLiteral("lblIva"));
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    lblUtil->setObjectName(QStringLiteral("lblUtil"));
+    articles->addLayout(totals);
+
+    tbsEnvio = new QWidget;
+    tbsEnvio->setObjectName(QStringLiteral("tbsEnvio"));
+    auto* shipping = new QGridLayout(tbsEnvio);
+    auto edit = [this](const char* name, const char* field) {
+        auto* e = ui::bind<ui::DBEdit>(dtsMaestro, QString::fromLatin1(field), QString::fromLatin1(name), tbsEnvio);
+        e->setUpperCase(true);
+        return e;
+    };
+    dedShipName = edit("dedShipName", "NOMBDSP");
+    dedShipAddress = edit("dedShipAddress", "DIR1DSP");
+    dblcbCarrier = ui::bind<ui::DBLookupComboBox>(dtsMaestro, QStringLiteral("CDGOTRP"), QStringLiteral("dblcbCarrier"),
+                                                  tbsEnvio);
+    dblcbCarrier->setListSource(dtsCarrier);
+    dblcbCarrier->setKeyField(QStringLiteral("CODITRA"));
+    dblcbCarrier->setListField(QStringLiteral("NOMBTRA"));
+    dedCarrierCity = edit("dedCarrierCity", "CDGOCTY");
+    dcbTarifa = ui::bind<ui::DBComboBox>(dtsMaestro, QStringLiteral("CDTRIFA"), QStringLiteral("dcbTarifa"), tbsEnvio);
+    const std::pair<const char*, QWidget*> cells[] = {{"Despachar a", dedShipName},
+                                                      {"Dirección", dedShipAddress},
+                                                      {"Transportador", dblcbCarrier},
+                                                      {"Ciudad Destino", dedCarrierCity},
+                                                      {"Tarifa", dcbTarifa}};
+    int r = 0;
+    for (const auto& [text, widget] : cells) {
+        shipping->addWidget(new QLabel(QString::fromUtf8(text), tbsEnvio), r, 0);
+        shipping->addWidget(widget, r++, 1);
+    }
+    shipping->setRowStretch(r, 1);
+
+    pnlCartera = new InstalmentPanel;
+    pnlCartera->setObjectName(QStringLiteral("tbsCartera"));
+    tbsCartera = pnlCartera;
+
+    tbsNotas = new QWidget;
+    tbsNotas->setObjectName(QStringLiteral("tbsNotas"));
+    auto* notes = new QVBoxLayout(tbsNotas);
+    dbmNotas = ui::bind<ui::DBMemo>(dtsMaestro, QStringLiteral("NOTAS"), QStringLiteral("dbmNotas"), tbsNotas);
+    notes->addWidget(dbmNotas);
+
+    pgcDetalle->addTab(tbsArticulos, QString::fromUtf8("Artículos"));
+    pgcDetalle->addTab(tbsEnvio, QStringLiteral("Envio"));
+    pgcDetalle->addTab(tbsCartera, QStringLiteral("Cartera"));
+    pgcDetalle->addTab(tbsNotas, QStringLiteral("Notas"));
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+SalesKind TfmNotaFact::DocumentKind() const
+{
+    SalesKind kind = SalesKind::Invoice();
+    kind.headerTable = tblMaestro->tableName();
+    kind.lineTable = tblDetalle->tableName();
+    kind.conceptTable = TblConcAdi->tableName();
+    return kind;
+}
+
+void TfmNotaFact::FormCreate()
+{
+    FShowAnnulState = 1;
+    FEditingHeader = false;
+    FList.clear();
+    for (data::Dataset* t : std::initializer_list<data::Dataset*>{tblPaiva, TblArticulo, TblFuentes, TblClientes})
+        OpenTableOrAbort(*t);
+    m_document = std::make_unique<Core>(*this, DocumentKind(),
+                                        SalesDocumentTables{tblMaestro, tblDetalle, TblConcAdi, nullptr});
+    m_document->decimalSeparator = gParams.DecimalSeparator;
+    LineDocumentForm::FormCreate();
+    for (data::Dataset* t : std::initializer_list<data::Dataset*>{
+             TblVendedor, TblZonas, TblCredLine, TblBdgas, TblConcAdi, TblTercero, TblAnalisis, TblCcosto, tblCarrier,
+             tblCiudad, tblTarifas})
+        OpenTableOrAbort(*t);
+    pnlCartera->setDocument(m_document.get());
+    pgcControl->setCurrentWidget(tbsDatos);
+    pgcDetalle->setCurrentWidget(tbsArticulos);
+    // The stock columns of the balance after the session month.
+    const int month = gParams.Month.toInt();
+    FUnitsBalanceField = PendingColumnForMonth(QStringLiteral("SANU"), QStringLiteral("SALDOU"), month);
+    FValueBalanceField = PendingColumnForMonth(QStringLiteral("SANV"), QStringLiteral("SALDOV"), month);
+    // The user's print mode, read once.
+    m_print.LoadUserSettings(gParams.UserName);
+    m_print.documentKey = [this] {
+        return SalesDocumentKey{tblMaestro->fieldByName(kSource)->asString(),
+                                tblMaestro->fieldByName(kPrefix)->asString(),
+                                tblMaestro->fieldByName(kNumber)->asString()};
+    };
+    m_print.printStandard = [this] { PrintDocumentStandard(); };
+    m_print.printDesigned = [this] { PrintDocumentFormat(); };
+    m_document->DocumentShown();
+    ShowRunningTotals();
+}
+
+void TfmNotaFact::FormShow()
+{
+    LineDocumentForm::FormShow();
+    RefreshDocument();
+}
+
+bool TfmNotaFact::FormClose()
+{
+    if (tblDetalle->active() && tblDetalle->isEditing()) {
+        Dialogs::error(QStringLiteral("Debe Salvar o cancelar las modificaciones antes de salir"));
+        return false;
+    }
+    return LineDocumentForm::FormClose();
+}
+
+bool TfmNotaFact::FormKeyDown(QKeyEvent* event)
+{
+    if (LineDocumentForm::FormKeyDown(event))
+        return true;
+    if (event->type() == QEvent::KeyPress && pnlCartera->FormKeyDown(event))
+        return true;
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
+        if (dedCust->hasFocus() && sbSrchCus->isEnabled()) {
+            runCommand([this] { sbSrchCusClick(); });
+            return true;
+        }
+        if (dedFnte->hasFocus() && bbSrchFnte->isEnabled()) {
+            runCommand([this] { bbSrchFnteClick(); });
+            return true;
+        }
+    }
+    return false;
+}
+
+void TfmNotaFact::RefreshDocument()
+{
+    if (tblDetalle->active() && !tblDetalle->isEditing())
+        tblDetalle->refresh();
+    if (tblMaestro->active() && !tblMaestro->isEditing())
+        tblMaestro->refresh();
+}
+
+// ---------------------------------------------------------------------------
+// Header
+
+QString TfmNotaFact::TipoCons() const
+{
+    if (!tblMaestro->active() || !TblFuentes->active())
+        return QString();
+    const QString source = tblMaestro->fieldByName(kSource)->asString().trimmed();
+    if (source.isEmpty())
+        return QString();
+    return TblFuentes->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("TIPOCONS")).toString().trimmed();
+}
+
+void TfmNotaFact::tblMaestroAfterOpen(data::Dataset& dataset)
+{
+    LineDocumentForm::tblMaestroAfterOpen(dataset);
+    const std::pair<const char*, const char*> labels[] = {
+        {"FNTEFAC", "Fuente"}, {"PREFFAC", "Prefijo"}, {"CBTEFAC", "Número"}, {"CDGOCLI", "Cliente"},
+        {"FECHFAC", "Fecha"}};
+    for (const auto& [name, label] : labels)
+        dataset.fieldByName(QString::fromLatin1(name))->setDisplayLabel(QString::fromUtf8(label));
+    if (data::Field* carrier = dataset.findField(QStringLiteral("CDGOCTY")))
+        carrier->onChange = [this](data::Field& f) { CDGOTRPChange(f); };
+    if (data::Field* carrier = dataset.findField(QStringLiteral("CDGOTRP")))
+        carrier->onChange = [this](data::Field& f) { CDGOTRPChange(f); };
+}
+
+void TfmNotaFact::LlaveChange(data::Field& sender)
+{
+    LineDocumentForm::LlaveChange(sender);
+    if (sender.fieldName().compare(kSource, Qt::CaseInsensitive) == 0)
+        FNTEFACChange(sender);
+}
+
+void TfmNotaFact::FNTEFACChange(data::Field&)
+{
+    // The prefix follows the source's numbering; the number takes the
+    // series digit alone when the source numbers by counter.
+    if (tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    const QString kind = TipoCons();
+    if (!kind.isEmpty())
+        tblMaestro->fieldByName(kPrefix)->setAsString(DocumentPrefix(kind, gParams.Month));
+    dedNumber->setMaxLength(kind.isEmpty() || kind == kNumberingManual ? 6 : 1);
+}
+
+void TfmNotaFact::CDGOTRPChange(data::Field&)
+{
+    if (tblMaestro->isEditing())
+        fillTariffs();
+}
+
+void TfmNotaFact::fillTariffs()
+{
+    // The tariffs of the carrier for the destination city.
+    QStringList tariffs;
+    const QString carrier = tblMaestro->fieldByName(QStringLiteral("CDGOTRP"))->asString().trimmed();
+    const QString city = tblMaestro->fieldByName(QStringLiteral("CDGOCTY"))->asString().trimmed();
+    data::Table rates(dmGlobal->AdsLocal());
+    rates.setTableName(QStringLiteral("TBLTFTRA"));
+    try {
+        rates.open();
+        if (!carrier.isEmpty() && rates.locate(QStringLiteral("CODITRA;CITYTRA"), QVariantList{carrier, city})) {
+            for (int i = 1; i <= 5; ++i) {
+                const QString text = rates.fieldByName(QStringLiteral("DESCTF%1").arg(i))->asString().trimmed();
+                if (!text.isEmpty())
+                    tariffs << text;
+            }
+        }
+    } catch (const data::DataError&) {
+    }
+    dcbTarifa->setItems(tariffs);
+}
+
+void TfmNotaFact::tblMaestroBeforeInsert(data::Dataset& dataset)
+{
+    LineDocumentForm::tblMaestroBeforeInsert(dataset);
+    m_document->documentOpen = true;
+    m_document->conceptBase = 0;
+}
+
+void TfmNotaFact::tblMaestroNewRecord(data::Dataset& dataset)
+{
+    LineDocumentForm::tblMaestroNewRecord(dataset);
+    if (m_restoringHeader)
+        return;
+    FInstalmentsTotal = 0;
+    FList.clear();
+    FCreditLineBalance = 0;
+    m_document->documentOpen = true;
+    m_document->linesSaved = false;
+    m_document->instalments.Reset();
+    m_document->DocumentShown();
+    pnlCartera->refresh();
+}
+
+void TfmNotaFact::tblMaestroBeforeCancel(data::Dataset&)
+{
+    if (m_restoringHeader)
+        return;
+    if (tblDetalle->active() && tblDetalle->isEditing()) {
+        Dialogs::error(QString::fromUtf8("Esta modificando información del detalle del documento"));
+        throw data::OperationAborted();
+    }
+    m_document->documentOpen = false;
+}
+
+void TfmNotaFact::tblMaestroAfterCancel(data::Dataset& dataset)
+{
+    // A number taken by a header written in a unit that rolled back went
+    // back with it: nothing is held to give back here.
+    LineDocumentForm::tblMaestroAfterCancel(dataset);
+}
+
+void TfmNotaFact::tblMaestroAfterPost(data::Dataset& dataset)
+{
+    LineDocumentForm::tblMaestroAfterPost(dataset);
+}
+
+void TfmNotaFact::tblMaestroAfterScroll(data::Dataset&)
+{
+    if (!m_document)
+        return;
+    if (!tblMaestro->isEditing()) {
+        m_document->DocumentShown();
+        LoadDocumentTotals();
+    }
+    ShowRunningTotals();
+    if (pnlCartera)
+        pnlCartera->refresh();
+}
+
+void TfmNotaFact::tblMaestroBeforeDelete(data::Dataset& dataset)
+{
+    if (!Dialogs::confirm(QString::fromUtf8("Está seguro que desea borrar el Documento?")))
+        throw data::OperationAborted();
+    LineDocumentForm::tblMaestroBeforeDelete(dataset);
+}
+
+void TfmNotaFact::dtsMaestroStateChange()
+{
+    const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
+    sbSrchCus->setEnabled(inserting);
+    bbSrchFnte->setEnabled(inserting);
+    if (inserting && m_document && !m_restoringHeader) {
+        m_document->instalments.AddInstalmentRow();
+        pnlCartera->refresh();
+    }
+}
+
+void TfmNotaFact::dtsMaestroDataChange()
+{
+    LineDocumentForm::dtsMaestroDataChange();
+    if (!m_document)
+        return;
+    m_document->detailEditAllowed = false;
+    const QString kind = TipoCons();
+    dedNumber->setMaxLength(kind.isEmpty() || kind == kNumberingManual ? 6 : 1);
+    if (FShowAnnulState == 1)
+        showAnnulState();
+}
+
+void TfmNotaFact::showAnnulState()
+{
+    const bool annulled = tblMaestro->active() && !tblMaestro->isEmpty() &&
+                          tblMaestro->fieldByName(QStringLiteral("DETFAC"))->asString().trimmed() == kAnnulledMark;
+    if (annulled) {
+        LblAnulada->setVisible(true);
+        DBNavigator1->setVisibleButtons(ui::DBNavigator::First | ui::DBNavigator::Prior | ui::DBNavigator::Next |
+                                        ui::DBNavigator::Last | ui::DBNavigator::Insert | ui::DBNavigator::Post |
+                                        ui::DBNavigator::Cancel | ui::DBNavigator::Refresh);
+        mniBorrar->setEnabled(false);
+        mniModificar->setEnabled(false);
+        ToolButton1->setEnabled(false);
+    } else {
+        UpdateControlStates();
+        LblAnulada->setVisible(false);
+        ToolButton1->setEnabled(true);
+    }
+}
+
+bool TfmNotaFact::DBNavigator1BeforeAction(int button)
+{
+    if (button == ui::DBNavigator::Post && tblDetalle->active() && tblDetalle->isEditing()) {
+        if (Dialogs::message(MsgIcon::Question, QStringLiteral("Grabar cambios en el detalle?"), MsgButtons(Ok | Cancel)) ==
+            Ok) {
+            try {
+                tblDetalle->post();
+            } catch (const data::OperationAborted&) {
+                return false;
+            }
+        } else {
+            tblDetalle->cancel();
+        }
+    }
+    if ((button == ui::DBNavigator::Delete || button == ui::DBNavigator::Edit) && LblAnulada->isVisible())
+        return false;
+    return true;
+}
+
+void TfmNotaFact::sbSrchCusClick()
+{
+    if (!tblMaestro->isEditing())
+        return;
+    if (SearchDialog().SearchTable(nullptr, TblClientes, {QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI")},
+                                   {QStringLiteral("CLIENTE        "), QStringLiteral("NOMBRE")},
+                                   QStringLiteral("Seleccione un Cliente")) == TfmSrchDlg::mrOk) {
+        tblMaestro->fieldByName(kCustomer)->setAsString(TblClientes->fieldByName(kCustomer)->asString());
+        dedCust->setFocus();
+    }
+}
+
+void TfmNotaFact::bbSrchFnteClick()
+{
+    if (!tblMaestro->isEditing())
+        return;
+    if (SearchDialog().SearchTable(dtsFuentes, TblFuentes, {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                   QStringLiteral("Seleccione un Tipo de Documento")) == TfmSrchDlg::mrOk) {
+        tblMaestro->fieldByName(kSource)->setAsString(TblFuentes->fieldByName(QStringLiteral("CDGOFTE"))->asString());
+        dedFnte->setFocus();
+    }
+}
+
+void TfmNotaFact::dedNumberExit()
+{
+    if (tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    const QString warning = m_document->NumberTakenWarning(
+        tblMaestro->fieldByName(kSource)->asString(), tblMaestro->fieldByName(kPrefix)->asString(),
+        tblMaestro->fieldByName(kNumber)->asString(), gParams.PeriodStart.month());
+    if (warning.isEmpty())
+        return;
+    Dialogs::message(MsgIcon::None, warning);
+    QTimer::singleShot(0, dedNumber, [this] { dedNumber->setFocus(); });
+}
+
+// ---------------------------------------------------------------------------
+// Numbering and the units of work
+
+void TfmNotaFact::TakeNumberOnInsert(QVariantList& values)
+{
+    const PostingContext context = SessionPostingContext();
+    const SalesDocument::NewHeaderKey key = m_document->NumberNewHeader(
+        tblMaestro->fieldByName(kSource)->asString(), tblMaestro->fieldByName(kPrefix)->asString(),
+        tblMaestro->fieldByName(kNumber)->asString(), tblMaestro->fieldByName(QStringLiteral("PEDIPDC"))->asString(),
+        context);
+    values[tblMaestro->fieldByName(kPrefix)->index()] = key.prefix;
+    values[tblMaestro->fieldByName(kNumber)->index()] = key.number;
+    values[tblMaestro->fieldByName(QStringLiteral("PEDIPDC"))->index()] = key.order;
+    FDocumentNumber = key.number;
+}
+
+void TfmNotaFact::ReleaseNumberOnDelete()
+{
+    ReleaseDocumentNumber(SessionPostingContext());
+}
+
+void TfmNotaFact::PostDetailLine()
+{
+    const PostingContext context = SessionPostingContext();
+    if (tblMaestro->state() == data::DatasetState::Insert) {
+        // The header being entered goes with its first line, numbered in
+        // the line's unit; what was typed is kept should the unit fail.
+        m_typedHeader.clear();
+        for (data::Field* f : tblMaestro->fields())
+            m_typedHeader << f->value();
+        // From here a failure of the unit brings the header back as typed.
+        m_headerWrittenByLine = true;
+        try {
+            tblMaestro->post();
+        } catch (...) {
+            if (tblMaestro->isEditing()) {
+                m_restoringHeader = true;
+                try {
+                    tblMaestro->cancel();
+                } catch (...) {
+                }
+                m_restoringHeader = false;
+            }
+            throw;
+        }
+    } else if (tblMaestro->isEditing()) {
+        tblMaestro->post();
+    }
+    m_document->CompleteLine(context);
+    m_lineWriting = true;
+}
+
+void TfmNotaFact::UnpostDetailLine()
+{
+    const PostingContext context = SessionPostingContext();
+    m_lineWriting = false;
+    // The whole document's walk reverses each line itself, and the header
+    // goes with it.
+    if (FDeletingAllDetail)
+        return;
+    ReverseDetailLine(context);
+    m_document->SubtractLineFromHeader(context);
+}
+
+void TfmNotaFact::UpdateHeaderTotals()
+{
+    if (!m_lineWriting)
+        return;
+    m_lineWriting = false;
+    m_document->LineWritten(SessionPostingContext());
+}
+
+void TfmNotaFact::restoreHeaderBeingEntered()
+{
+    // The unit rolled back: the header row and its number are gone; the
+    // header is being entered again with what was typed, and the line
+    // (still being entered) is not written by the change.
+    const bool linked = dtsMaestro->details().contains(tblDetalle);
+    if (linked)
+        dtsMaestro->removeDetail(tblDetalle);
+    m_restoringHeader = true;
+    try {
+        tblMaestro->append();
+        const QList<data::Field*> fields = tblMaestro->fields();
+        for (int i = 0; i < fields.size() && i < m_typedHeader.size(); ++i)
+            if (!fields[i]->readOnly() && !fields[i]->isCalculated())
+                fields[i]->setValue(m_typedHeader[i]);
+    } catch (...) {
+    }
+    m_restoringHeader = false;
+    if (linked)
+        dtsMaestro->addDetail(tblDetalle);
+    m_document->documentOpen = true;
+    dbgDetalle->setFocus();
+}
+
+bool TfmNotaFact::DeleteAllDetailLines()
+{
+    // The document's own rows (statistics, lines, concepts, journal) as the
+    // core deletes them, in the header delete's unit.
+    const PostingContext context = SessionPostingContext();
+    const bool confirm = FConfirmDetailDelete;
+    FDeletingAllDetail = true;
+    FConfirmDetailDelete = false;
+    struct Restore
+    {
+        TfmNotaFact& w;
+        bool confirm;
+        ~Restore()
+        {
+            w.FDeletingAllDetail = false;
+            w.FConfirmDetailDelete = confirm;
+        }
+    } restore{*this, confirm};
+    return m_document->DeleteDocumentRows(context);
+}
+
+bool TfmNotaFact::ConfirmedSave(const SalesPostingSwitches& switches)
+{
+    const PostingContext context = SessionPostingContext();
+    const DimensionPicker picker = [this](const DimensionRequest& request) {
+        Dialogs::warning(request.message);
+        data::Table* table = request.kind == DimensionRequest::ThirdParty ? TblTercero
+                             : request.kind == DimensionRequest::Analysis ? TblAnalisis
+                                                                          : TblCcosto;
+        if (SearchDialog().SearchTable(nullptr, table, request.fields, request.titles, request.title) !=
+            TfmSrchDlg::mrOk)
+            return QString();
+        return table->fieldByName(request.fields.value(0))->asString().trimmed();
+    };
+    const SalesOutcome outcome =
+        m_document->PostDocument(switches, context, picker, [this, &context] { ConfirmedSaveWrites(context); });
+    for (const QString& m : outcome.messages)
+        Dialogs::error(m);
+    if (outcome.done)
+        RefreshDocument();
+    return outcome.done;
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void TfmNotaFact::tblDetalleBeforeInsert(data::Dataset&)
+{
+    dbgDetalle->setFocus();
+    BeforeChangeHook();
+    if (!ValidateHeaderKey())
+        throw data::OperationAborted();
+    // A stored header being edited is saved before its lines change; one
+    // being entered is written with its first line.
+    if (tblMaestro->state() == data::DatasetState::Edit)
+        tblMaestro->post();
+}
+
+void TfmNotaFact::tblDetalleBeforeEdit(data::Dataset&)
+{
+    if (!m_document->detailEditAllowed) {
+        Dialogs::error(QStringLiteral("Registro no puede ser modificado"));
+        throw data::OperationAborted();
+    }
+    BeforeChangeHook();
+}
+
+void TfmNotaFact::tblDetalleAfterPost(data::Dataset& dataset)
+{
+    LineDocumentForm::tblDetalleAfterPost(dataset);
+    if (m_headerWrittenByLine) {
+        // The lines follow the header now stored with its number.
+        m_headerWrittenByLine = false;
+        const qint64 written = tblDetalle->recNo();
+        tblDetalle->setMasterLink(tblDetalle->detachMaster());
+        tblDetalle->last();
+        Q_UNUSED(written)
+    }
+    m_document->linesSaved = true;
+    m_document->DocumentShown();
+    LoadDocumentTotals();
+    ShowRunningTotals();
+}
+
+void TfmNotaFact::tblDetalleAfterCancel(data::Dataset&)
+{
+    LoadDocumentTotals();
+    ShowRunningTotals();
+}
+
+void TfmNotaFact::tblDetalleBeforeDelete(data::Dataset& dataset)
+{
+    if (!CanChangeDetail()) {
+        Dialogs::error(kDocumentClosedMessage);
+        throw data::OperationAborted();
+    }
+    LineDocumentForm::tblDetalleBeforeDelete(dataset);
+}
+
+void TfmNotaFact::tblDetalleAfterDelete(data::Dataset& dataset)
+{
+    LineDocumentForm::tblDetalleAfterDelete(dataset);
+    if (FDeletingAllDetail)
+        return;
+    m_document->DocumentShown();
+    LoadDocumentTotals();
+    ShowRunningTotals();
+}
+
+bool TfmNotaFact::dbgDetalleKeyPress(QKeyEvent* event)
+{
+    if (event->text().isEmpty() || !event->text().at(0).isPrint())
+        return false;
+    const int column = dbgDetalle->selectedIndex();
+    if (column < 0 || column >= dbgDetalle->columnCount())
+        return false;
+    data::Field* field = dbgDetalle->columnField(column);
+    if (!(dbgDetalle->column(column).readOnly || (field && field->readOnly())))
+        return false;
+    if (column < dbgDetalle->columnCount() - 1) {
+        dbgDetalle->setSelectedIndex(column + 1);
+    } else {
+        dbgDetalle->setSelectedIndex(0);
+        if (!tblDetalle->isEditing())
+            tblDetalle->next();
+    }
+    return true;
+}
+
+bool TfmNotaFact::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dbgDetalle && event->type() == QEvent::KeyPress && dbgDetalleKeyPress(static_cast<QKeyEvent*>(event)))
+        return true;
+    return LineDocumentForm::eventFilter(watched, event);
+}
+
+void TfmNotaFact::EditLineNotes()
+{
+    if (!m_memoEditor)
+        m_memoEditor = std::make_unique<TfmEditMemo>(this);
+    m_memoEditor->EditMemos(dtsDetalle, QStringLiteral("NOTAS"), QStringLiteral("NOTAS_2"));
+}
+
+// ---------------------------------------------------------------------------
+// Totals
+
+LineFigures TfmNotaFact::currentLineFigures() const
+{
+    // What the line being entered adds to the stored totals.
+    LineFigures figures;
+    if (!tblDetalle->active() || tblDetalle->state() != data::DatasetState::Insert)
+        return figures;
+    auto number = [this](const char* name) {
+        const data::Field* f = tblDetalle->findField(QString::fromLatin1(name));
+        return f && !f->isNull() ? f->asFloat() : 0.0;
+    };
+    const double quantity = number("CANSFAC");
+    figures.gross = number("VTVTFAC") != 0 ? number("VTVTFAC") : quantity * number("VUVTFAC");
+    figures.discount = number("VTDSFAC");
+    figures.vat = number("VTIVFAC");
+    figures.cost = quantity * number(DocumentKind().unitCostField.toLatin1().constData());
+    return figures;
+}
+
+void TfmNotaFact::ShowRunningTotals()
+{
+    if (!m_document)
+        return;
+    const RunningTotalsPanel p = m_document->ShowRunningTotals(currentLineFigures(), gParams.ValueDecimals);
+    lblSubTotal->setText(currency(p.subtotal));
+    lblIva->setText(currency(p.vat));
+    lblDescto->setText(currency(p.discount));
+    lblTotal->setText(currency(p.total));
+    lblUtil->setText(report::DisplayFormat::formatFloat(p.margin, QStringLiteral("##0.00")));
+    if (pnlCartera && pnlCartera->edTotalFactura)
+        pnlCartera->edTotalFactura->setText(report::DisplayFormat::formatFloat(p.total, gParams.ValueFormat));
+}
+
+// ---------------------------------------------------------------------------
+// Virtual operations: the core's own
+
+bool TfmNotaFact::PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context)
+{
+    return m_document->SalesDocument::PostSalesLineStock(mode, quantity, value, context);
+}
+
+void TfmNotaFact::LoadDocumentTotals() {}
+
+void TfmNotaFact::AnnulDetailLine(const PostingContext&) {}
+
+void TfmNotaFact::ReverseDetailLine(const PostingContext&) {}
+
+void TfmNotaFact::UnpostJournalLine(const PostingContext& context)
+{
+    m_document->SalesDocument::UnpostJournalLine(context);
+}
+
+void TfmNotaFact::PostJournalLine(const PostingContext& context)
+{
+    m_document->SalesDocument::PostJournalLine(context);
+}
+
+bool TfmNotaFact::DeleteDocumentLines(const PostingContext& context)
+{
+    return m_document->SalesDocument::DeleteDocumentLines(context);
+}
+
+bool TfmNotaFact::AnnulDocumentLines(const PostingContext& context)
+{
+    return m_document->SalesDocument::AnnulDocumentLines(context);
+}
+
+bool TfmNotaFact::CanChangeDetail()
+{
+    return true;
+}
+
+void TfmNotaFact::ReleaseDocumentNumber(const PostingContext& context)
+{
+    m_document->SalesDocument::ReleaseDocumentNumber(context);
+}
+
+void TfmNotaFact::CreateCustomerOrder(const AutomaticOrderLine& line, const PostingContext& context)
+{
+    m_document->SalesDocument::CreateCustomerOrder(line, context);
+}
+
+void TfmNotaFact::PostCustomerDocument(const CustomerDocumentPosting& posting, const PostingContext& context)
+{
+    m_document->SalesDocument::PostCustomerDocument(posting, context);
+}
+
+void TfmNotaFact::UpdateCustomerStatistics(PostingSign sign, const PostingContext& context)
+{
+    m_document->SalesDocument::UpdateCustomerStatistics(sign, context);
+}
+
+// ---------------------------------------------------------------------------
+// Printing and annulment
+
+void TfmNotaFact::tbtImprimirClick()
+{
+    LineDocumentForm::tbtImprimirClick();
+    m_print.PrintChoice();
+}
+
+void TfmNotaFact::ToolButton3Click()
+{
+    m_print.PrintDirect();
+}
+
+void TfmNotaFact::PrintDocumentFormat()
+{
+    m_print.PrintDocumentFormat();
+}
+
+void TfmNotaFact::PrintPreprintedInvoice(TrptFacMva::Model model)
+{
+    m_print.PrintPreprintedInvoice(model);
+}
+
+void TfmNotaFact::ToolButton1Click()
+{
+    if (tblMaestro->isEditing() || tblMaestro->isEmpty())
+        return;
+    if (!Dialogs::confirm(QString::fromUtf8("Está seguro que desea Anular el Documento?")))
+        return;
+    const SalesOutcome outcome = m_document->AnnulDocument(SessionPostingContext());
+    for (const QString& m : outcome.messages)
+        Dialogs::error(m);
+    RefreshDocument();
+}
+
+} // namespace zav

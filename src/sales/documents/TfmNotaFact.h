@@ -1,0 +1,263 @@
+#pragma once
+// The base window of every sales document (invoices of every kind, customer
+// orders, remissions, sales returns): a header and its lines on the document
+// base LineDocumentForm, the document's rules in the sales-document core
+// (sales/rules/SalesDocument) that the window hosts and calls inside its
+// units of work. A kind names its tables (before Create), switches the
+// base's features by its state fields and overrides the virtual operations
+// below, calling the base's first.
+//
+// Units of work:
+//  - a line save: a header still being entered is written first, with its
+//    number (TakeNumberOnInsert), then the line completed from it, its row
+//    and the header's totals (the kinds' PostDetailLine adds their checks
+//    and postings). A refused line leaves the header being entered as typed;
+//  - a header saved alone, with its number;
+//  - the confirmed save (ConfirmedSave): the core's posting of the whole
+//    document, with what a descendant adds to it (ConfirmedSaveWrites);
+//  - a document delete: the core's rows of the document, its number given
+//    back and the header row.
+//
+// The header's controls are the invoice header's (source, prefix, number,
+// customer, order, dates, representative, zone, payment form); under them
+// the pages "Artículos" (the lines and their running totals), "Envio" (ship
+// to, carrier and tariff), "Cartera" (the instalment plan) and "Notas".
+#include "frame/forms/LineDocumentForm.h"
+#include "frame/posting/HistoryPosting.h"
+#include "sales/documents/SalesDocumentPrint.h"
+#include "sales/rules/SalesDocument.h"
+
+#include <QStringList>
+#include <memory>
+
+class QLabel;
+class QTabWidget;
+class QToolButton;
+
+namespace zav::data {
+class Query;
+}
+
+namespace zav::ui {
+class DBComboBox;
+class DBDateEdit;
+class DBEdit;
+class DBLookupComboBox;
+class DBMemo;
+} // namespace zav::ui
+
+namespace zav {
+
+class InstalmentPanel;
+class TfmEditMemo;
+struct PostingContext;
+
+class TfmNotaFact : public LineDocumentForm
+{
+    Q_OBJECT
+public:
+    explicit TfmNotaFact(QWidget* owner = nullptr);
+    ~TfmNotaFact() override;
+
+    // --- Virtual operations (slot order, after the document base's) -------------
+    // Each runs the core's own unless a kind overrides it; the core calls
+    // these, so a kind's override is what every unit runs.
+    virtual bool PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context);
+    virtual void LoadDocumentTotals();
+    virtual void ShowRunningTotals();
+    virtual void AnnulDetailLine(const PostingContext& context);
+    virtual void ReverseDetailLine(const PostingContext& context);
+    virtual void UnpostJournalLine(const PostingContext& context);
+    virtual void PostJournalLine(const PostingContext& context);
+    virtual bool DeleteDocumentLines(const PostingContext& context);
+    virtual bool AnnulDocumentLines(const PostingContext& context);
+    virtual bool CanChangeDetail();
+    virtual void ReleaseDocumentNumber(const PostingContext& context);
+    virtual void CreateCustomerOrder(const AutomaticOrderLine& line, const PostingContext& context);
+    virtual void PostCustomerDocument(const CustomerDocumentPosting& posting, const PostingContext& context);
+    virtual void UpdateCustomerStatistics(PostingSign sign, const PostingContext& context);
+    virtual void PrintDocumentStandard() {}
+    // A format designed in the report library ("Normal" or "Agrupado").
+    virtual void PrintDocumentFormat();
+
+    // --- The document base's operations, on the core -----------------------------
+    void TakeNumberOnInsert(QVariantList& values) override;
+    void ReleaseNumberOnDelete() override;
+    // A header being entered is written with the line; the line is
+    // completed from the header and moves its totals.
+    void PostDetailLine() override;
+    // A line leaving: ReverseDetailLine and its share of the header's totals.
+    void UnpostDetailLine() override;
+    void UpdateHeaderTotals() override;
+    bool DeleteAllDetailLines() override;
+
+    // --- Other operations -----------------------------------------------------------
+    // The confirmed save: the whole document posted in one unit, with
+    // ConfirmedSaveWrites; false (told) when refused.
+    bool ConfirmedSave(const SalesPostingSwitches& switches);
+    // Detail, then header, read again.
+    void RefreshDocument();
+    // The notes editor of the current line's two notes (NOTAS, NOTAS_2).
+    void EditLineNotes();
+    // The pre-printed stationery of the document, as the print button's
+    // choice prints it.
+    void PrintPreprintedInvoice(TrptFacMva::Model model);
+    // The number warning of the number edit: the number the typed series
+    // would take is in use already (errors ignored).
+    void dedNumberExit();
+
+    SalesDocument& document() const;
+    SalesDocumentPrint& printer() { return m_print; }
+    // The numbering kind of the header's source ("0" manual, "1" monthly,
+    // "2" yearly); empty when there is none.
+    QString TipoCons() const;
+    // The stock-history columns of the balance after the session month.
+    const QString& unitsBalanceField() const { return FUnitsBalanceField; }
+    const QString& valueBalanceField() const { return FValueBalanceField; }
+
+    // --- Components (names are part of the interface) ------------------------------
+    data::Table* TblFuentes = nullptr;
+    data::Table* TblClientes = nullptr;
+    data::Table* TblArticulo = nullptr;
+    data::Table* TblVendedor = nullptr;
+    data::Table* TblZonas = nullptr;
+    data::Table* TblCredLine = nullptr;
+    data::Table* TblBdgas = nullptr;
+    data::Table* tblPaiva = nullptr;
+    data::Table* TblConcAdi = nullptr;
+    data::Table* TblCartera = nullptr;
+    data::Table* TblTercero = nullptr;
+    data::Table* TblAnalisis = nullptr;
+    data::Table* TblCcosto = nullptr;
+    data::Table* tblCarrier = nullptr;
+    data::Table* tblTarifas = nullptr;
+    data::Table* tblCiudad = nullptr;
+    data::Query* tblregdoc = nullptr;
+    data::DataSource* dtsFuentes = nullptr;
+    data::DataSource* dtsVendedor = nullptr;
+    data::DataSource* dtsZonas = nullptr;
+    data::DataSource* dtsCredLine = nullptr;
+    data::DataSource* dtsConcAdi = nullptr;
+    data::DataSource* dtsCarrier = nullptr;
+
+    QToolButton* ToolButton1 = nullptr; // "Anular  Factura"
+    QToolButton* ToolButton3 = nullptr; // "Impresión Directa", shown by the kinds
+    ui::DBEdit* dedFnte = nullptr;
+    QToolButton* bbSrchFnte = nullptr;
+    ui::DBEdit* dedPref = nullptr;
+    ui::DBEdit* dedNumber = nullptr;
+    ui::DBEdit* dedCust = nullptr;
+    QToolButton* sbSrchCus = nullptr;
+    ui::DBEdit* dedCusName = nullptr;
+    ui::DBEdit* dedOrderNo = nullptr;
+    ui::DBDateEdit* ddFPedido = nullptr;
+    ui::DBEdit* dedCustOrd = nullptr;
+    ui::DBDateEdit* ddFCusOrd = nullptr;
+    ui::DBLookupComboBox* dblcbSRep = nullptr;
+    ui::DBLookupComboBox* dblcbZone = nullptr;
+    ui::DBDateEdit* ddFecha = nullptr;
+    ui::DBLookupComboBox* dblcbPago = nullptr;
+    QLabel* LblAnulada = nullptr;
+    QTabWidget* pgcDetalle = nullptr;
+    QWidget* tbsArticulos = nullptr;
+    QWidget* tbsEnvio = nullptr;
+    QWidget* tbsCartera = nullptr;
+    QWidget* tbsNotas = nullptr;
+    QLabel* lblSubTotal = nullptr;
+    QLabel* lblDescto = nullptr;
+    QLabel* lblIva = nullptr;
+    QLabel* lblTotal = nullptr;
+    QLabel* lblUtil = nullptr;
+    ui::DBEdit* dedShipName = nullptr;
+    ui::DBEdit* dedShipAddress = nullptr;
+    ui::DBLookupComboBox* dblcbCarrier = nullptr;
+    ui::DBEdit* dedCarrierCity = nullptr;
+    ui::DBComboBox* dcbTarifa = nullptr;
+    InstalmentPanel* pnlCartera = nullptr;
+    ui::DBMemo* dbmNotas = nullptr;
+
+    // --- State (as the kinds read and set it) --------------------------------------
+    // 1: a header marked annulled shows so and refuses edit and delete.
+    int FShowAnnulState = 1;
+    // The header was put in edit with the navigator's edit button.
+    bool FEditingHeader = false;
+    // A kind's own text list, cleared with each new document.
+    QStringList FList;
+    double FOverdueBalance = 0;
+    double FCreditLineBalance = 0;
+    double FInstalmentsTotal = 0;
+    QString FDocumentNumber;
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    bool FormClose() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+    void tbtImprimirClick() override;
+
+    void tblMaestroAfterOpen(data::Dataset& dataset) override;
+    void tblMaestroBeforeInsert(data::Dataset& dataset) override;
+    void tblMaestroNewRecord(data::Dataset& dataset) override;
+    void tblMaestroAfterPost(data::Dataset& dataset) override;
+    void tblMaestroAfterCancel(data::Dataset& dataset) override;
+    void tblMaestroBeforeDelete(data::Dataset& dataset) override;
+    virtual void tblMaestroBeforeCancel(data::Dataset& dataset);
+    virtual void tblMaestroAfterScroll(data::Dataset& dataset);
+    void dtsMaestroDataChange() override;
+    virtual void dtsMaestroStateChange();
+    // The source's change (a key field's) sets the prefix and the number's length.
+    void LlaveChange(data::Field& sender) override;
+    virtual void FNTEFACChange(data::Field& sender);
+    virtual void CDGOTRPChange(data::Field& sender);
+
+    void tblDetalleBeforeInsert(data::Dataset& dataset) override;
+    void tblDetalleBeforeEdit(data::Dataset& dataset) override;
+    void tblDetalleAfterPost(data::Dataset& dataset) override;
+    void tblDetalleBeforeDelete(data::Dataset& dataset) override;
+    void tblDetalleAfterDelete(data::Dataset& dataset) override;
+    virtual void tblDetalleAfterCancel(data::Dataset& dataset);
+    // A key typed in a read-only column is dropped and the selection moves
+    // on: to the next column, or from the last to the first of the next row.
+    virtual bool dbgDetalleKeyPress(QKeyEvent* event);
+    // The navigator's post of the header: a line being entered is saved
+    // first, or dropped ("Grabar cambios en el detalle?").
+    virtual bool DBNavigator1BeforeAction(int button);
+    virtual void ToolButton1Click();
+    virtual void ToolButton3Click();
+    void sbSrchCusClick();
+    void bbSrchFnteClick();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The kind of document the core works on: the window's own table names
+    // with the invoice's fields; a kind whose fields differ changes it.
+    virtual SalesKind DocumentKind() const;
+    // What a descendant writes inside the confirmed save's unit (after the
+    // posting); nothing in the base.
+    virtual void ConfirmedSaveWrites(const PostingContext& context) { Q_UNUSED(context) }
+
+    QString FUnitsBalanceField;
+    QString FValueBalanceField;
+
+private:
+    class Core;
+    friend class Core;
+    void buildHeaderPanel();
+    void buildPages();
+    void showAnnulState();
+    void fillTariffs();
+    LineFigures currentLineFigures() const;
+    void restoreHeaderBeingEntered();
+
+    std::unique_ptr<Core> m_document;
+    SalesDocumentPrint m_print;
+    std::unique_ptr<TfmEditMemo> m_memoEditor;
+    // The header being entered, as typed, while a line's unit writes it.
+    QVariantList m_typedHeader;
+    bool m_headerWrittenByLine = false;
+    // A line is being written (not deleted) in the current unit.
+    bool m_lineWriting = false;
+    bool m_restoringHeader = false;
+};
+
+} // namespace zav

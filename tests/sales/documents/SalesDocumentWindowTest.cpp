@@ -6,6 +6,8 @@
 // as typed, the header's post with a line being entered, saved lines that
 // refuse edit, the annulled view, the number edit and its warning, the
 // instalment keys and the close refused with a line being entered.
+#include "frame/core/RuleError.h"
+#include "frame/data/TdmGlobal.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/prints/ReportLibrary.h"
@@ -67,12 +69,33 @@ public:
     }
     void PrintDocumentStandard() override { ++standardPrints; }
     int standardPrints = 0;
+    // What the probe adds to the confirmed save: a note on the header, or
+    // a refusal that must take the whole save back.
+    QString saveNote;
+    bool refuseInSave = false;
 
 protected:
+    void ConfirmedSaveWrites(const PostingContext&) override
+    {
+        if (refuseInSave)
+            throw RuleError(QStringLiteral("Fallo de la prueba"));
+        data::Table headers(dmGlobal->AdsLocal());
+        headers.setTableName(QStringLiteral("TBLFACCB"));
+        headers.open();
+        headers.locate(QStringLiteral("CBTEFAC"), tblMaestro->fieldByName(QStringLiteral("CBTEFAC"))->asString());
+        headers.edit();
+        headers.fieldByName(QStringLiteral("CONT"))->setAsString(saveNote);
+        headers.post();
+    }
     void tblMaestroNewRecord(data::Dataset& dataset) override
     {
         TfmNotaFact::tblMaestroNewRecord(dataset);
         dataset.fieldByName(QStringLiteral("FECHFAC"))->setAsDate(QDate(2024, 3, 10));
+        // A credit sale due in a month, in zone 02.
+        dataset.fieldByName(QStringLiteral("VCTOMFC"))->setAsDate(QDate(2024, 4, 9));
+        dataset.fieldByName(QStringLiteral("TIPOLIN"))->setAsString(QStringLiteral("02"));
+        dataset.fieldByName(QStringLiteral("CDGOLIN"))->setAsString(QStringLiteral("01"));
+        dataset.fieldByName(QStringLiteral("ZONAFAC"))->setAsString(QStringLiteral("02"));
         dedFnte->setFocus();
     }
 };
@@ -242,6 +265,34 @@ TEST_F(SalesDocumentWindowTest, AHeaderIsNumberedWithItsFirstLineAndSavedLinesRe
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Debe Salvar o cancelar las modificaciones antes de salir")});
     EXPECT_TRUE(MdiChildWindows().contains(form));
     EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+}
+
+TEST_F(SalesDocumentWindowTest, TheConfirmedSaveTakesTheKindsOwnWritesIntoItsUnit)
+{
+    ProbeSale* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QStringLiteral("fv"), QStringLiteral("1"));
+    typeLine(form, QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("150"), true);
+    KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("1")) << told();
+    form->document().params = SalesCompany::invoicingParameters();
+    const SalesPostingSwitches switches = SalesPostingSwitches::InventoryInvoice(QStringLiteral("02"), form->document().params);
+
+    // A kind's write that fails takes the posting back with it.
+    form->refuseInSave = true;
+    EXPECT_FALSE(form->ConfirmedSave(switches));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Fallo de la prueba")});
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), QStringLiteral("0"));
+
+    form->refuseInSave = false;
+    form->saveNote = QStringLiteral("DESPACHO 7");
+    dialogs.clear();
+    EXPECT_TRUE(form->ConfirmedSave(switches)) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = 'FV' AND CBTEDCT = '100001'")),
+              QStringLiteral("1"));
+    EXPECT_NE(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT CONT FROM TBLFACCB")), QStringLiteral("DESPACHO 7"));
 }
 
 TEST_F(SalesDocumentWindowTest, ALineRefusedLeavesTheHeaderAsTypedAndNothingStored)

@@ -6,6 +6,9 @@
 #include "ledger_reports/queries/TfmLibros.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/windows/WindowRegistry.h"
+#include "ledger/LedgerWindows.h"
+#include "ledger_reports/LedgerReportWindows.h"
 #include "frame/prints/TfrmPreview.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -269,6 +272,20 @@ TEST_F(AuxiliaryBooksWindowTest, TheBooksAsThePrinterGetsThem)
     dialogs.clear();
     EXPECT_EQ(form->tbReportClick(), nullptr);
     EXPECT_EQ(told(), "No hay información para imprimir");
+}
+
+TEST_F(AuxiliaryBooksWindowTest, TheThreeQueriesOpenFromTheirMenuCommands)
+{
+    RegisterLedgerWindows();
+    RegisterLedgerReportWindows();
+    for (const char* name : {"TfmLibros", "TfmEstadoCuenta", "TfmMovtoXComprob"})
+        EXPECT_TRUE(IsWindowClassRegistered(QString::fromLatin1(name))) << name;
+    QWidget* made = CreateWindowOfClass(QStringLiteral("TfmLibros"), nullptr);
+    auto* books = qobject_cast<TfmLibros*>(made);
+    ASSERT_NE(books, nullptr) << told();
+    EXPECT_EQ(books->windowTitle(), QStringLiteral("Libros Auxiliares"));
+    EXPECT_EQ(books->cmbMeses->currentText(), QStringLiteral("Marzo"));
+    delete made;
 }
 
 } // namespace tfm_libros_test

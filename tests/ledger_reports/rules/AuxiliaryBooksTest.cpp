@@ -77,7 +77,7 @@ protected:
     }
 
     test::TempStore ts{companyTables(
-        {"TBLKONCB", "TBLKONTR", "TBLPARWH", "TBLPARIN", "TBLCLIHI", "TBLINVRC", "TBLCLICB", "TBLINVCB"})};
+        {"TBLKONCB", "TBLKONTR", "TBLPARWH", "TBLPARIN", "TBLCLIHI", "TBLINVRC", "TBLINVMC", "TBLCLICB", "TBLINVCB"})};
 };
 
 } // namespace

@@ -134,6 +134,7 @@ TEST_P(DataQuery, ATemplateCarriesTheSlotsSwitchedOnWithTheirValuesBound)
     // A window shows the template's rows through a query over the same
     // statement; new text of its own drops the statement's values.
     Query shown(&ts.connection());
+    sql.off(QStringLiteral("filtro"));
     sql.on(QStringLiteral("cuenta"), {{QStringLiteral("cuenta"), QStringLiteral("1'05")}});
     shown.setStatement(sql.statement());
     shown.open();

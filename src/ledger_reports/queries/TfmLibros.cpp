@@ -195,10 +195,12 @@ TfmLibros::TfmLibros(QWidget* owner) : TfmMaestroConsultaSimple(owner)
     m_settingKind = true;
     rbAux[0]->setChecked(true);
     m_settingKind = false;
-    auto* selection = static_cast<QHBoxLayout*>(pnlOpciones->layout());
-    rdgExistencias = new QGroupBox(QStringLiteral("Existencias en"), pnlOpciones);
+    // An item's stock kinds and how it is costed, on a row of their own
+    // under the selection, so the code and the tool bar keep their room.
+    auto* stockRow = new QHBoxLayout;
+    rdgExistencias = new QGroupBox(QStringLiteral("Existencias en"), this);
     rdgExistencias->setObjectName(QStringLiteral("rdgExistencias"));
-    auto* stocks = new QVBoxLayout(rdgExistencias);
+    auto* stocks = new QHBoxLayout(rdgExistencias);
     for (int i = 0; i < 3; ++i) {
         auto* rb = new QRadioButton(QString::fromUtf8(kStockCaptions[i]), rdgExistencias);
         rb->setObjectName(QStringLiteral("rbExistencias%1").arg(i));
@@ -212,11 +214,14 @@ TfmLibros::TfmLibros(QWidget* owner) : TfmMaestroConsultaSimple(owner)
     m_settingKind = true;
     rbExistencias[0]->setChecked(true);
     m_settingKind = false;
-    selection->insertWidget(selection->indexOf(rdgAux) + 1, rdgExistencias);
     rdgExistencias->hide();
-    lbltipoInventario = new QLabel(pnlOpciones);
+    lbltipoInventario = new QLabel(this);
     lbltipoInventario->setObjectName(QStringLiteral("lbltipoInventario"));
-    selection->insertWidget(selection->indexOf(rdgExistencias) + 1, lbltipoInventario);
+    stockRow->addWidget(rdgExistencias);
+    stockRow->addWidget(lbltipoInventario);
+    stockRow->addStretch(1);
+    static_cast<QVBoxLayout*>(layout())->insertLayout(layout()->indexOf(pnlOpciones) + 1, stockRow);
+    edtCodCta->setMinimumWidth(120);
 
     // The account's panel: the account, its parent and grandparent.
     pnlCuenta = new QFrame(this);
@@ -242,6 +247,8 @@ TfmLibros::TfmLibros(QWidget* owner) : TfmMaestroConsultaSimple(owner)
     Label7->hide();
     for (ui::DBEdit* text : std::as_const(accountTexts))
         text->hide();
+    // The name takes the room the account texts leave.
+    dbtCodigo->setMaximumWidth(160);
 
     // An item's units beside its balances.
     auto* balances = lblSaldoAnterior->parentWidget();

@@ -203,6 +203,12 @@ TEST_F(AuxiliaryBooksWindowTest, AnItemShowsItsStockKindsAndHowItIsCosted)
     EXPECT_EQ(told(), "");
     EXPECT_TRUE(form->rdgExistencias->isVisible());
     EXPECT_TRUE(form->lblCantidadAnterior->isVisible());
+    // The stock kinds take a row of their own: the code keeps its room and
+    // the tool bar its buttons.
+    QTest::qWait(20);
+    EXPECT_GE(form->edtCodCta->width(), 120);
+    EXPECT_TRUE(form->tbReport->isVisible());
+    EXPECT_TRUE(form->tbExit->isVisible());
     EXPECT_EQ(form->columns().openingUnits, QStringLiteral("SANU03"));
     // Costed by warehouse: said so, the warehouses' accounts read.
     EXPECT_EQ(form->lbltipoInventario->text(), QStringLiteral("Costo por Bodega"));

@@ -139,6 +139,13 @@ TEST_F(AuxiliaryBooksWindowTest, ANewPeriodEmptiesTheLinesUntilTheNextRefresh)
     // The refresh lists the closing vouchers' lines only.
     typeCode(form, QStringLiteral("4135"));
     EXPECT_EQ(lines(form), QStringList{QStringLiteral("55-00-000001 4135 750")});
+    // A double click on a line tells the period's condition.
+    dialogs.clear();
+    const QModelIndex first = form->DBGrid1->model()->index(0, 0);
+    const QPoint at = form->DBGrid1->visualRect(first).center();
+    QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(told(), " AND ((FNTEMVK = 'CC' AND PREFMVK = '13') OR FNTEMVK = '55')");
     // The navigator moves the lines with the account.
     form->tblCuenta->first();
     EXPECT_EQ(form->currentCode(), QStringLiteral("1105"));

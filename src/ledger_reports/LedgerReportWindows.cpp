@@ -7,6 +7,7 @@
 #include "ledger_reports/books/TrptBalanceComp.h"
 #include "ledger_reports/books/TrptComprobDiario.h"
 #include "ledger_reports/books/TrptLibroMayor.h"
+#include "ledger_reports/queries/TfmLibros.h"
 #include "ledger_reports/queries/TfmMovtoXComprob.h"
 #include "ledger_reports/statements/TfmDefEstadoFinanciero.h"
 #include "ledger_reports/statements/TfmEstFinanEstandar.h"
@@ -39,6 +40,7 @@ void RegisterLedgerReportWindows()
     });
     RegisterForm<TfmLibroDiarioNivelCta>(QStringLiteral("TfmLibroDiarioNivelCta"));
     RegisterForm<TfmMovtoXComprob>(QStringLiteral("TfmMovtoXComprob"));
+    RegisterForm<TfmLibros>(QStringLiteral("TfmLibros"));
 }
 
 } // namespace zav

@@ -145,28 +145,43 @@ AuxiliaryAccountLists AuxiliaryAccountListsFor(data::Connection& year, bool item
     return lists;
 }
 
-QList<AuxiliaryLine> AuxiliaryLines(data::Connection& year, AuxiliaryKind kind, StockKind stock, const QString& code,
-                                    int period, const QDate& from, const QDate& to, const AuxiliaryAccountLists& lists,
-                                    int decimals)
+double AuxiliarySaleValue(double unitsOut, double price, double discountPercent, int decimals)
+{
+    return RoundToDecimals(unitsOut * price * ((100 - discountPercent) / 100), decimals) + 0.0;
+}
+
+std::optional<double> AuxiliaryProfitPercent(double value, double saleValue)
+{
+    if (saleValue == 0)
+        return std::nullopt;
+    return 100 - value / saleValue * 100;
+}
+
+QStringList AuxiliaryLineAccounts(data::Connection& year, AuxiliaryKind kind, const AuxiliaryAccountLists& lists)
+{
+    if (kind == AuxiliaryKind::Customer)
+        return detailAccounts(*year.store(), "1");
+    if (kind == AuxiliaryKind::Supplier)
+        return detailAccounts(*year.store(), "2");
+    if (kind == AuxiliaryKind::Item)
+        return lists.inventory;
+    return {};
+}
+
+data::SqlFragment AuxiliaryLinesStatement(data::Connection& year, AuxiliaryKind kind, StockKind stock,
+                                          const QString& code, int period, const QDate& from, const QDate& to,
+                                          const AuxiliaryAccountLists& lists)
 {
     const data::Store& store = *year.store();
     const AuxiliaryKindTables t = AuxiliaryTablesOf(kind, stock);
-    // The accounts of the kind; a company without any reads every account.
-    QStringList accounts;
-    if (kind == AuxiliaryKind::Customer)
-        accounts = detailAccounts(store, "1");
-    else if (kind == AuxiliaryKind::Supplier)
-        accounts = detailAccounts(store, "2");
-    else if (kind == AuxiliaryKind::Item)
-        accounts = lists.inventory;
+    const QStringList accounts = AuxiliaryLineAccounts(year, kind, lists);
     const QStringList& stockAccounts = stock == StockKind::Consignment ? lists.consignment : lists.stock;
     // Each list is bound code by code: its slot has one parameter per code.
     QVariantMap accountValues, stockValues;
     const QString accountList = QueryTemplate::inList(accounts, QStringLiteral("cta"), accountValues);
     const QString stockList = QueryTemplate::inList(stockAccounts, QStringLiteral("inv"), stockValues);
 
-    QueryTemplate sql{"SELECT CDGOCTA, CDGOINT, FNTEMVK, PREFMVK, CBTEMVK, DESCMVK, FECHMVK, VRDBMVK, VRCRMVK,"
-                      " NITBMVK, BENEMVK, CDGOCCTO, BODEMVI, BODDMVI, CANEMVI, CANSMVI, PVTAMVI, PDSCMVI",
+    QueryTemplate sql{"SELECT *",
                       "FROM TBLKONTR",
                       "WHERE FECHMVK >= :desde AND FECHMVK <= :hasta",
                       "AND " + t.lineField + " = :codigo",
@@ -202,36 +217,73 @@ QList<AuxiliaryLine> AuxiliaryLines(data::Connection& year, AuxiliaryKind kind, 
                        : origin("((ORITMVK <> '24') OR (CANEMVI > 0) OR (CANSMVI > 0)) AND ORITMVK <> '27'"));
         }
     }
-    const data::SqlFragment statement = sql.statement();
+    return sql.statement();
+}
+
+QList<AuxiliaryLine> AuxiliaryLines(data::Connection& year, AuxiliaryKind kind, StockKind stock, const QString& code,
+                                    int period, const QDate& from, const QDate& to, const AuxiliaryAccountLists& lists,
+                                    int decimals)
+{
+    const data::Store& store = *year.store();
+    const data::SqlFragment statement = AuxiliaryLinesStatement(year, kind, stock, code, period, from, to, lists);
     QList<AuxiliaryLine> lines;
     store.executeRows(
         statement.sql, statement.values,
         [&](const QSqlQuery& q) {
+            const auto value = [&q](const char* field) { return q.value(QString::fromLatin1(field)); };
+            const auto text = [&](const char* field) { return value(field).toString().trimmed(); };
             AuxiliaryLine l;
-            l.account = q.value(0).toString().trimmed();
-            l.party = q.value(1).toString().trimmed();
-            l.source = q.value(2).toString().trimmed();
-            l.prefix = q.value(3).toString().trimmed();
-            l.number = q.value(4).toString().trimmed();
-            l.description = q.value(5).toString().trimmed();
-            l.date = store.dialect().fromStoredValue(q.value(6), data::FieldType::Date).toDate();
-            l.value = RoundToDecimals(q.value(7).toDouble() - q.value(8).toDouble(), decimals) + 0.0;
-            l.nit = q.value(9).toString().trimmed();
-            l.beneficiary = q.value(10).toString().trimmed();
-            l.costCentre = q.value(11).toString().trimmed();
-            l.inWarehouse = q.value(12).toString().trimmed();
-            l.outWarehouse = q.value(13).toString().trimmed();
-            l.unitsIn = q.value(14).toDouble();
-            l.unitsOut = q.value(15).toDouble();
-            l.saleValue = RoundToDecimals(l.unitsOut * q.value(16).toDouble() * ((100 - q.value(17).toDouble()) / 100),
-                                          decimals) +
-                          0.0;
-            if (l.saleValue != 0)
-                l.profitPercent = 100 - l.value / l.saleValue * 100;
+            l.account = text("CDGOCTA");
+            l.party = text("CDGOINT");
+            l.source = text("FNTEMVK");
+            l.prefix = text("PREFMVK");
+            l.number = text("CBTEMVK");
+            l.description = text("DESCMVK");
+            l.date = store.dialect().fromStoredValue(value("FECHMVK"), data::FieldType::Date).toDate();
+            l.value = RoundToDecimals(value("VRDBMVK").toDouble() - value("VRCRMVK").toDouble(), decimals) + 0.0;
+            l.nit = text("NITBMVK");
+            l.beneficiary = text("BENEMVK");
+            l.costCentre = text("CDGOCCTO");
+            l.inWarehouse = text("BODEMVI");
+            l.outWarehouse = text("BODDMVI");
+            l.unitsIn = value("CANEMVI").toDouble();
+            l.unitsOut = value("CANSMVI").toDouble();
+            l.saleValue =
+                AuxiliarySaleValue(l.unitsOut, value("PVTAMVI").toDouble(), value("PDSCMVI").toDouble(), decimals);
+            l.profitPercent = AuxiliaryProfitPercent(l.value, l.saleValue);
             lines.append(l);
         },
         QStringLiteral("TBLKONTR"));
     return lines;
+}
+
+bool AuxiliaryItemCostedGlobally(data::Connection& year, const QString& item)
+{
+    bool global = false;
+    year.store()->executeRows(
+        QStringLiteral("SELECT TPCSMIN FROM TBLINVCB WHERE CDGOINV = ?"), {item},
+        [&](const QSqlQuery& q) { global = q.value(0).toBool(); }, QStringLiteral("TBLINVCB"));
+    return global;
+}
+
+AuxiliaryBook AuxiliaryBookOf(data::Connection& year, AuxiliaryKind kind, StockKind stock, const QString& code,
+                              int period, const QDate& from, const QDate& to, int firstMonth, int decimals)
+{
+    AuxiliaryBook book;
+    book.kind = kind;
+    book.stock = stock;
+    book.code = code.trimmed();
+    const AuxiliaryKindTables t = AuxiliaryTablesOf(kind, stock);
+    year.store()->executeRows(
+        QStringLiteral("SELECT ") + t.masterName + QStringLiteral(" FROM ") + t.master + QStringLiteral(" WHERE ") +
+            t.masterCode + QStringLiteral(" = ?"),
+        {book.code}, [&](const QSqlQuery& q) { book.name = q.value(0).toString().trimmed(); }, t.master);
+    book.columns = AuxiliaryPeriodColumns(kind, period, firstMonth);
+    book.balances = AuxiliaryBalancesOf(year, kind, stock, book.code, book.columns, decimals);
+    const bool global = kind == AuxiliaryKind::Item && AuxiliaryItemCostedGlobally(year, book.code);
+    book.lines = AuxiliaryLines(year, kind, stock, book.code, period, from, to, AuxiliaryAccountListsFor(year, global),
+                                decimals);
+    return book;
 }
 
 } // namespace zav

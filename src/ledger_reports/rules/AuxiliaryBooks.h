@@ -17,7 +17,8 @@
 
 namespace zav::data {
 class Connection;
-}
+struct SqlFragment;
+} // namespace zav::data
 
 namespace zav {
 
@@ -94,6 +95,23 @@ struct AuxiliaryLine
     QString document() const { return source + u'-' + prefix + u'-' + number; }
 };
 
+// A line's sale value: the units out at the price less the discount; and
+// its profit over that value, none when the sale value is zero.
+double AuxiliarySaleValue(double unitsOut, double price, double discountPercent, int decimals);
+std::optional<double> AuxiliaryProfitPercent(double value, double saleValue);
+
+// The accounts a kind's lines keep to: the receivable or payable detail
+// accounts for customers and suppliers, the inventory accounts for items;
+// empty when any account will do (a company without such accounts, the
+// other kinds).
+QStringList AuxiliaryLineAccounts(data::Connection& year, AuxiliaryKind kind, const AuxiliaryAccountLists& lists);
+
+// The statement of the book's lines (below), for a window that shows them
+// as they are fetched: every column of TBLKONTR, codes and lists bound.
+data::SqlFragment AuxiliaryLinesStatement(data::Connection& year, AuxiliaryKind kind, StockKind stock,
+                                          const QString& code, int period, const QDate& from, const QDate& to,
+                                          const AuxiliaryAccountLists& lists);
+
 // The lines of the period's dates: in a month without the closing vouchers,
 // in the closing period only them, over the whole year all; for customers
 // and suppliers only on receivable or payable detail accounts (none when
@@ -105,5 +123,23 @@ struct AuxiliaryLine
 QList<AuxiliaryLine> AuxiliaryLines(data::Connection& year, AuxiliaryKind kind, StockKind stock, const QString& code,
                                     int period, const QDate& from, const QDate& to, const AuxiliaryAccountLists& lists,
                                     int decimals);
+
+// Whether an item is costed globally (TPCSMIN): its stock accounts are the
+// inventory groups', otherwise the warehouses'.
+bool AuxiliaryItemCostedGlobally(data::Connection& year, const QString& item);
+
+// A whole book as it prints: the entity's name (empty when the master has
+// no such code), the period's columns and balances, and its lines.
+struct AuxiliaryBook
+{
+    AuxiliaryKind kind = AuxiliaryKind::Account;
+    StockKind stock = StockKind::Physical;
+    QString code, name;
+    AuxiliaryColumns columns;
+    AuxiliaryBalances balances;
+    QList<AuxiliaryLine> lines;
+};
+AuxiliaryBook AuxiliaryBookOf(data::Connection& year, AuxiliaryKind kind, StockKind stock, const QString& code,
+                              int period, const QDate& from, const QDate& to, int firstMonth, int decimals);
 
 } // namespace zav

@@ -73,6 +73,22 @@ void Query::setSql(const QString& text)
 {
     close();
     m_sql = text;
+    m_statementValues.reset();
+}
+
+void Query::setStatement(const SqlFragment& statement)
+{
+    setSql(statement.sql);
+    m_statementValues = statement.values;
+}
+
+QString Query::prepared(QVariantList* values) const
+{
+    if (m_statementValues) {
+        *values = *m_statementValues;
+        return m_sql;
+    }
+    return positional(m_sql, m_params, values);
 }
 
 void Query::bind(const QString& name, const QVariant& value)
@@ -167,7 +183,7 @@ int Query::execSql()
         throw DataError(QStringLiteral("La consulta no tiene conexión"));
     std::shared_ptr<Store> store = connection()->store();
     QVariantList values;
-    const QString sql = positional(m_sql, m_params, &values);
+    const QString sql = prepared(&values);
     return store->executeUpdate(sql, values);
 }
 
@@ -182,7 +198,7 @@ QList<FieldDef> Query::openCursor()
         throw DataError(QStringLiteral("La consulta no tiene texto SQL"));
     m_store = connection()->store();
     QVariantList values;
-    const QString sql = positional(m_sql, m_params, &values);
+    const QString sql = prepared(&values);
     *m_result = Result();
     Result& r = *m_result;
     r.query = m_store->execute(sql, values);

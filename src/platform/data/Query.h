@@ -11,11 +11,13 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 
 namespace zav::data {
 
 class Connection;
 class Store;
+struct SqlFragment;
 
 class Query : public Dataset
 {
@@ -26,6 +28,9 @@ public:
     QString sql() const { return m_sql; }
     // Closes the query when open.
     void setSql(const QString& text);
+    // A statement already in positional form ("?" placeholders and their
+    // values, as a query template gives it); closes the query when open.
+    void setStatement(const SqlFragment& statement);
     // Values of :name parameters (names compare case-insensitively).
     void bind(const QString& name, const QVariant& value);
     void setParams(const QVariantMap& params);
@@ -59,9 +64,12 @@ private:
     bool fetchMore();
     void fetchAll();
     int findRow(const QStringList& fields, const QVariantList& values, LocateOptions options);
+    // The text to run with its values in order.
+    QString prepared(QVariantList* values) const;
 
     QString m_sql;
     QVariantMap m_params;
+    std::optional<QVariantList> m_statementValues; // set by setStatement
     std::shared_ptr<Store> m_store;
     std::unique_ptr<Result> m_result;
 };

@@ -76,7 +76,8 @@ protected:
         return out;
     }
 
-    test::TempStore ts{companyTables({"TBLKONCB", "TBLKONTR", "TBLPARWH", "TBLPARIN", "TBLCLIHI", "TBLINVRC"})};
+    test::TempStore ts{companyTables(
+        {"TBLKONCB", "TBLKONTR", "TBLPARWH", "TBLPARIN", "TBLCLIHI", "TBLINVRC", "TBLINVMC", "TBLCLICB", "TBLINVCB"})};
 };
 
 } // namespace
@@ -177,6 +178,37 @@ TEST_F(AuxiliaryBooks, SaleValueAndProfitAndListsLeftEmptyByTheCompany)
     ts.store()->executeUpdate(QStringLiteral("UPDATE TBLKONCB SET IFSECTA = '0' WHERE IFSECTA = '1'"));
     EXPECT_EQ(lines(AuxiliaryKind::Customer, "C1", 3, QDate(2024, 3, 1), QDate(2024, 3, 31)),
               (QStringList{"FV-03-1 130505 100", "FV-03-1 413505 -100"}));
+}
+
+TEST_F(AuxiliaryBooks, ABookAsItPrintsNamesItsCodeAndReadsTheItemsOwnAccounts)
+{
+    ts.insertRows(QStringLiteral("TBLCLICB"), {QStringLiteral("CDGOCLI"), QStringLiteral("NOMBCLI")},
+                  {{"C1", "CLIENTE UNO"}});
+    const AuxiliaryBook customer = AuxiliaryBookOf(ts.connection(), AuxiliaryKind::Customer, StockKind::Physical, "C1",
+                                                   3, QDate(2024, 3, 1), QDate(2024, 3, 31), 1, 2);
+    EXPECT_EQ(customer.name, QStringLiteral("CLIENTE UNO"));
+    EXPECT_EQ(customer.columns.closing, QStringLiteral("SAN04"));
+    EXPECT_DOUBLE_EQ(customer.balances.closing, 115);
+    ASSERT_EQ(customer.lines.size(), 1);
+    EXPECT_EQ(customer.lines[0].document(), QStringLiteral("FV-03-1"));
+    // A code the master lacks: no name, nothing of another's.
+    const AuxiliaryBook missing = AuxiliaryBookOf(ts.connection(), AuxiliaryKind::Customer, StockKind::Physical,
+                                                  "C9", 3, QDate(2024, 3, 1), QDate(2024, 3, 31), 1, 2);
+    EXPECT_TRUE(missing.name.isEmpty());
+    EXPECT_TRUE(missing.lines.isEmpty());
+
+    // An item costed globally reads the inventory groups' accounts.
+    ts.insertRows(QStringLiteral("TBLINVCB"), {QStringLiteral("CDGOINV"), QStringLiteral("TPCSMIN")}, {{"I1", true}});
+    ts.insertRows(QStringLiteral("TBLPARIN"), {QStringLiteral("CTAINVF"), QStringLiteral("CTAINVC")},
+                  {{"143510", "143505"}});
+    EXPECT_TRUE(AuxiliaryItemCostedGlobally(ts.connection(), "I1"));
+    const AuxiliaryBook item = AuxiliaryBookOf(ts.connection(), AuxiliaryKind::Item, StockKind::Consignment, "I1", 3,
+                                               QDate(2024, 3, 1), QDate(2024, 3, 31), 1, 2);
+    // Its consignment account is 143505 now: the consignment origins there.
+    QStringList documents;
+    for (const AuxiliaryLine& l : item.lines)
+        documents << l.document();
+    EXPECT_EQ(documents, (QStringList{"CS-03-2", "AJ-03-7"}));
 }
 
 } // namespace auxiliary_books_test

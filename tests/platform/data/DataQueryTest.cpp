@@ -130,6 +130,20 @@ TEST_P(DataQuery, ATemplateCarriesTheSlotsSwitchedOnWithTheirValuesBound)
     EXPECT_THROW(sql.on(QStringLiteral("otra")), DataError);
     QueryTemplate missing{"SELECT CDGOCTA FROM MOVTOS WHERE CDGOCTA = :falta"};
     EXPECT_THROW(missing.statement(), DataError);
+
+    // A window shows the template's rows through a query over the same
+    // statement; new text of its own drops the statement's values.
+    Query shown(&ts.connection());
+    sql.off(QStringLiteral("filtro"));
+    sql.on(QStringLiteral("cuenta"), {{QStringLiteral("cuenta"), QStringLiteral("1'05")}});
+    shown.setStatement(sql.statement());
+    shown.open();
+    EXPECT_EQ(shown.recordCount(), 1);
+    EXPECT_EQ(shown.fieldByName(QStringLiteral("VALOR"))->asFloat(), 7);
+    shown.setSql(QStringLiteral("SELECT CDGOCTA FROM MOVTOS WHERE CDGOCTA = :c"));
+    shown.bind(QStringLiteral("c"), QStringLiteral("1%05"));
+    shown.open();
+    EXPECT_EQ(shown.recordCount(), 1);
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(DataQuery);

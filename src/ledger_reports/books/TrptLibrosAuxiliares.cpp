@@ -30,8 +30,11 @@ TrptLibrosAuxiliares::TrptLibrosAuxiliares(const AuxiliaryBookRequest& request, 
                 Column("PF", "PREFMVK", Kind::Text, 0, 2)});
     captions({ColumnHeaderBand1, textColumnHeader(1)}, 1, 0);
     Level& account = addGroup(kAuxAccount);
-    if (options.pageBreak)
+    if (options.pageBreak) {
+        // A blank header that starts each account on a page of its own.
+        account.header(0.1, 1);
         account.startPage();
+    }
 
     fitPageHeader();
     setTextPage(132, {TextLine(qrlEntidad), TextLine(lblFechaCorte), TextLine(QStringLiteral("LIBROS AUXILIARES"))});

@@ -386,6 +386,22 @@ void LedgerReportPanels::levelInto(QWidget* panel)
     (panel == pnlBalanceComp ? m_balanceLayout : m_booksLayout)->addWidget(pnlNivel);
 }
 
+void LedgerReportPanels::orderTabs(const QList<QWidget*>& last)
+{
+    QList<QWidget*> chain;
+    for (QWidget* panel : optionPanels()) {
+        if (!panel->isVisibleTo(this))
+            continue;
+        for (QWidget* w : panel->findChildren<QWidget*>()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this))
+                chain << w;
+        }
+    }
+    chain << last;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
 void LedgerReportPanels::choicesChanged()
 {
     pnlContable->setVisible(rgrAnexo.index() == 0);

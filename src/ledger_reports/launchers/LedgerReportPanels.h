@@ -124,6 +124,9 @@ protected:
     // The account range starts on the chart's second account, ends on its
     // last.
     void accountRangeToChart();
+    // The keyboard goes through the shown panels in the order they stand,
+    // then through last (the window's buttons).
+    void orderTabs(const QList<QWidget*>& last);
     // Shows what the radio groups choose (the Part's click handlers).
     virtual void choicesChanged();
 

@@ -135,6 +135,7 @@ void TfmAccReports::rgrOptionReportClick()
         pnlNivel->setVisible(true);
     }
     choicesChanged();
+    orderTabs({});
 }
 
 void TfmAccReports::choicesChanged()

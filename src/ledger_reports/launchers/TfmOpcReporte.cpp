@@ -29,6 +29,8 @@ TfmOpcReporte::TfmOpcReporte(QWidget* owner) : LedgerReportPanels(Variant::Optio
     pnlOpciones = new QWidget(this);
     pnlOpciones->setObjectName(QStringLiteral("pnlOpciones"));
     layout->addWidget(pnlOpciones, 1);
+    buildPanels(pnlOpciones);
+    // After the panels, so the keyboard reaches them first.
     auto* buttons = new QHBoxLayout;
     bbtOk = new QPushButton(QStringLiteral("Aceptar"), this);
     bbtOk->setObjectName(QStringLiteral("bbtOk"));
@@ -42,7 +44,6 @@ TfmOpcReporte::TfmOpcReporte(QWidget* owner) : LedgerReportPanels(Variant::Optio
     connect(bbtOk, &QPushButton::clicked, this, [this] { bbtOkClick(); });
     connect(bbtCancel, &QPushButton::clicked, this, [this] { closeForm(); });
 
-    buildPanels(pnlOpciones);
     // The closing period has no dates of its own to choose.
     if (gParams.Month == QLatin1String("13")) {
         dtmFchaIni->setEnabled(false);
@@ -92,6 +93,7 @@ void TfmOpcReporte::SetReportKind(int kind)
         break;
     }
     choicesChanged();
+    orderTabs({bbtOk, bbtCancel});
     resize(qMax(width(), 420), LedgerOptionsHeight(kind));
     show();
     raise();

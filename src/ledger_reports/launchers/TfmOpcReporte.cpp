@@ -95,6 +95,11 @@ void TfmOpcReporte::SetReportKind(int kind)
     choicesChanged();
     orderTabs({bbtOk, bbtCancel});
     resize(qMax(width(), 420), LedgerOptionsHeight(kind));
+    // A small window of its own over the window that asked for it.
+    if (QWidget* owner = parentWidget()) {
+        const QRect over = owner->window()->geometry();
+        move(over.center() - QPoint(width() / 2, height() / 2));
+    }
     show();
     raise();
     activateWindow();

@@ -116,6 +116,8 @@ TEST_F(LedgerReportLaunchers, EachKindShowsItsPanelsInOrderAtItsHeight)
         EXPECT_EQ(shownPanels(window, window->pnlOpciones), k.panels);
         EXPECT_EQ(window->height(), std::max(LedgerOptionsHeight(k.kind), window->minimumSizeHint().height()));
         EXPECT_EQ(window->reportKind(), k.kind);
+        // Over the main window, not in a corner of the screen.
+        EXPECT_LE((window->geometry().center() - m_main.geometry().center()).manhattanLength(), 4);
         if (k.kind == 9)
             EXPECT_TRUE(window->pnlNivel->isVisibleTo(window->pnlBalanceComp));
         window->close();

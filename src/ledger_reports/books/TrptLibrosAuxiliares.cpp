@@ -25,9 +25,8 @@ TrptLibrosAuxiliares::TrptLibrosAuxiliares(const AuxiliaryBookRequest& request, 
     setColumns({Column("FECHA", "MesDia", Kind::Text, 12, 5), Column("FT", "FNTEMVK", Kind::Text, 7, 2),
                 Column("CMPBTE", "CMPBTE", Kind::Text, 26, 20),
                 Column("DESCRIP./ BENEFICIARIO", "Texto", Kind::Text, 62, 36).twin("DESCRIP/BENEFICIARIO"),
-                Column("DEBITOS", "VRDBMVK", Kind::Amount, 27, 15),
-                Column("CREDITOS", "VRCRMVK", Kind::Amount, 27, 15), Column("SALDO", "Saldo", Kind::Amount, 27, 15),
-                Column("PF", "PREFMVK", Kind::Text, 0, 2)});
+                Column("DEBITOS", "VRDBMVK", Kind::Amount, 27, 15), Column("CREDITOS", "VRCRMVK", Kind::Amount, 27, 15),
+                Column("SALDO", "Saldo", Kind::Amount, 27, 15), Column("PF", "PREFMVK", Kind::Text, 0, 2)});
     captions({ColumnHeaderBand1, textColumnHeader(1)}, 1, 0);
     Level& account = addGroup(kAuxAccount);
     if (options.pageBreak) {

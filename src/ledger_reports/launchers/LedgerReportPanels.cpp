@@ -26,6 +26,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/report/ReportLabel.h"
 #include "platform/ui/DateEdit.h"
 
 #include <QButtonGroup>
@@ -99,7 +100,7 @@ LedgerReportPanels::LedgerReportPanels(Variant variant, QWidget* owner) : TfmRep
 }
 
 LedgerReportPanels::RadioGroup LedgerReportPanels::radioGroup(QWidget* parent, const QString& name,
-                                                               const QString& caption, const QStringList& items)
+                                                              const QString& caption, const QStringList& items)
 {
     RadioGroup group;
     group.box = new QGroupBox(caption, parent);
@@ -255,8 +256,9 @@ void LedgerReportPanels::buildPanels(QWidget* area)
 
     pnlBalanceComp = panel("pnlBalanceComp");
     m_balanceLayout = compactColumn(pnlBalanceComp);
-    rgrBalanceComp = radioGroup(pnlBalanceComp, QStringLiteral("rgrBalanceComp"), QString(),
-                                {QStringLiteral("Del Mes"), dialog ? QStringLiteral("Accumulado") : QStringLiteral("Acumulado")});
+    rgrBalanceComp =
+        radioGroup(pnlBalanceComp, QStringLiteral("rgrBalanceComp"), QString(),
+                   {QStringLiteral("Del Mes"), dialog ? QStringLiteral("Accumulado") : QStringLiteral("Acumulado")});
     m_balanceLayout->addWidget(rgrBalanceComp.box);
     if (dialog) {
         chckbxNoIncluirsaldoCero = new QCheckBox(QStringLiteral("No Incluir cuentas con saldo Cero"), pnlBalanceComp);
@@ -301,12 +303,12 @@ void LedgerReportPanels::buildPanels(QWidget* area)
                                           true};
     parties.from = codeEdit(QStringLiteral("edtProvIni"), false);
     parties.to = codeEdit(QStringLiteral("edtProvFin"), false);
-    parties.searchFrom = searchButton(parties.from, QStringLiteral("spbProvIni"), QStringLiteral("Buscar Tercero"),
-                                      partyLookup);
+    parties.searchFrom =
+        searchButton(parties.from, QStringLiteral("spbProvIni"), QStringLiteral("Buscar Tercero"), partyLookup);
     if (!dialog)
         partyLookup.caption = QStringLiteral("Seleccione un Tercero");
-    parties.searchTo = searchButton(parties.to, QStringLiteral("spbProvFin"), QStringLiteral("Buscar Tercero"),
-                                    partyLookup);
+    parties.searchTo =
+        searchButton(parties.to, QStringLiteral("spbProvFin"), QStringLiteral("Buscar Tercero"), partyLookup);
     auto* partyGrid = new QGridLayout(pnlTercero);
     partyGrid->setContentsMargins(4, 2, 4, 2);
     rangeRow(partyGrid, 0, QStringLiteral("Código Inicial"), parties, QStringLiteral("Código Final"));
@@ -348,8 +350,8 @@ bool LedgerReportPanels::accountLookupDemandsThirdParty() const
 
 void LedgerReportPanels::resetPanels()
 {
-    const QList<QWidget*> order = {pnlFecha,           pnlFolio,       pnlAnexo,   pnlLibro,      pnlEstadoFinanciero,
-                                   pnlListaDocumentos, pnlBalanceComp, pnlOrderby, pnlCuenta,     pnlOpcTercero,
+    const QList<QWidget*> order = {pnlFecha,           pnlFolio,       pnlAnexo,   pnlLibro,  pnlEstadoFinanciero,
+                                   pnlListaDocumentos, pnlBalanceComp, pnlOrderby, pnlCuenta, pnlOpcTercero,
                                    pnlNivel,           pnlLibroDiario};
     QWidget* area = m_area->parentWidget();
     for (QWidget* w : order) {
@@ -472,8 +474,7 @@ LedgerReportPanels::Outcome LedgerReportPanels::runProcessedMovement(bool closin
 {
     if (ActivatePreviewIfOpen(TrptMovtoProc::kTitle))
         return Outcome::Stayed;
-    const ClosingMovements rule =
-        closingRule ? ClosingMovementsOf(SessionPostingContext()) : ClosingMovements::Any;
+    const ClosingMovements rule = closingRule ? ClosingMovementsOf(SessionPostingContext()) : ClosingMovements::Any;
     return outcomeOf(TrptMovtoProc::RunProcessedMovement(dtmFchaIni->date(), dtmFchaFin->date(), rule));
 }
 
@@ -523,8 +524,8 @@ LedgerReportPanels::Outcome LedgerReportPanels::runPayments()
     }
     if (!accounts.check(QStringLiteral("Cuenta"), ranged))
         return Outcome::Stayed;
-    return outcomeOf(TrptPgoTerCta::RunAccountPayments(ranged ? accounts.first() : QString(),
-                                                       ranged ? accounts.last() : QString()));
+    return outcomeOf(
+        TrptPgoTerCta::RunAccountPayments(ranged ? accounts.first() : QString(), ranged ? accounts.last() : QString()));
 }
 
 LedgerReportPanels::Outcome LedgerReportPanels::runAuxiliaryBooks()
@@ -544,8 +545,8 @@ LedgerReportPanels::Outcome LedgerReportPanels::runAuxiliaryBooks()
     request.decimals = context.valueDecimals;
     TrptLibrosAuxiliares::Options options;
     HourglassCursor wait;
-    options.pageBreak =
-        Dialogs::confirm(QStringLiteral("Hacer un salto de página al cambiar la cuenta ?"), QStringLiteral("Confirmar"));
+    options.pageBreak = Dialogs::confirm(QStringLiteral("Hacer un salto de página al cambiar la cuenta ?"),
+                                         QStringLiteral("Confirmar"));
     if (m_variant == Variant::OptionsDialog) {
         options.feed = TrptLibrosAuxiliares::Feed::WorkTable;
         request.withBalances = Dialogs::confirm(QStringLiteral("Incluir cuentas con saldo pero sin movimiento ?"),
@@ -581,14 +582,26 @@ LedgerReportPanels::Outcome LedgerReportPanels::runLegalBooks()
             report->setCutOffInTitle(true);
         return outcomeOf(GroupedReport::Run(std::move(report), QStringLiteral("Error al imprimir el reporte")));
     }
+    // From the reports window an official journal also leaves out its
+    // cut-off line, on paper and twin.
+    const auto officialJournal = [&](GroupedReport& report) {
+        report.setOfficial(official);
+        if (official && m_variant == Variant::ReportsWindow)
+            report.lblFechaCorte->setEnabled(false);
+    };
+    const PostingContext context = SessionPostingContext();
     if (rgrLibroDiario.index() == 1) {
         if (ActivatePreviewIfOpen(TrptLibroDiarioCons::kTitle))
             return Outcome::Stayed;
-        return outcomeOf(TrptLibroDiarioCons::RunJournal(level(), official));
+        auto report = std::make_unique<TrptLibroDiarioCons>(level(), context);
+        officialJournal(*report);
+        return outcomeOf(GroupedReport::Run(std::move(report), QStringLiteral("Error al imprimir el reporte")));
     }
     if (ActivatePreviewIfOpen(TrptLibroDiario::kTitle))
         return Outcome::Stayed;
-    return outcomeOf(TrptLibroDiario::RunJournal(official));
+    auto report = std::make_unique<TrptLibroDiario>(context);
+    officialJournal(*report);
+    return outcomeOf(GroupedReport::Run(std::move(report), QStringLiteral("Error al imprimir el reporte")));
 }
 
 LedgerReportPanels::Outcome LedgerReportPanels::runTrialBalance()

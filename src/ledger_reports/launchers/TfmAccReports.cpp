@@ -69,7 +69,8 @@ TfmAccReports::TfmAccReports(QWidget* owner) : LedgerReportPanels(Variant::Repor
     body->addWidget(rgrOptionReport.box);
     popReport = new QMenu(this);
     popReport->setObjectName(QStringLiteral("popReport"));
-    connect(popReport->addAction(QStringLiteral("View Report")), &QAction::triggered, this, [this] { tbReportClick(); });
+    connect(popReport->addAction(QStringLiteral("View Report")), &QAction::triggered, this,
+            [this] { tbReportClick(); });
     // Printing goes through the preview; the entry has no action of its own.
     popReport->addAction(QStringLiteral("Print Report"));
     connect(popReport->addAction(QStringLiteral("Exit")), &QAction::triggered, this, [this] { closeForm(); });

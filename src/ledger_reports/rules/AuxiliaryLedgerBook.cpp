@@ -196,15 +196,15 @@ int FillAuxiliaryWorkTable(data::Connection& year, data::WorkTable& table, const
         const data::SqlFragment statement = sql.statement();
         return table.fill(statement.sql, statement.values);
     }
-    QueryTemplate sql{QStringLiteral("SELECT ") + QLatin1String(kAuxLineColumns), "FROM TBLKONTR",
-                      "WHERE FECHMVK >= :desde AND FECHMVK <= :hasta",
-                      QueryTemplate::slot(kAuxClosingSlot, QStringLiteral("AND")),
-                      QueryTemplate::slot(kAuxRangeSlot, QStringLiteral("AND CDGOCTA >= :ctaIni AND CDGOCTA <= :ctaFin"))};
+    QueryTemplate sql{
+        QStringLiteral("SELECT ") + QLatin1String(kAuxLineColumns), "FROM TBLKONTR",
+        "WHERE FECHMVK >= :desde AND FECHMVK <= :hasta", QueryTemplate::slot(kAuxClosingSlot, QStringLiteral("AND")),
+        QueryTemplate::slot(kAuxRangeSlot, QStringLiteral("AND CDGOCTA >= :ctaIni AND CDGOCTA <= :ctaFin"))};
     sql.bind(QStringLiteral("desde"), request.first).bind(QStringLiteral("hasta"), request.last);
     sql.on(kAuxClosingSlot, closing);
     if (!request.accounts.all())
-        sql.on(kAuxRangeSlot,
-               {{QStringLiteral("ctaIni"), request.accounts.from()}, {QStringLiteral("ctaFin"), request.accounts.to()}});
+        sql.on(kAuxRangeSlot, {{QStringLiteral("ctaIni"), request.accounts.from()},
+                               {QStringLiteral("ctaFin"), request.accounts.to()}});
     const data::SqlFragment statement = sql.statement();
     return table.fill(statement.sql, statement.values);
 }
@@ -219,7 +219,7 @@ AuxiliaryBookFigures AuxiliaryBookFromWorkTable(data::Connection& year, const da
 }
 
 AuxiliaryBookFigures AuxiliaryBookThroughWorkTable(data::Connection& year, const AuxiliaryBookRequest& request,
-                                                  const std::function<void()>& afterFill)
+                                                   const std::function<void()>& afterFill)
 {
     data::WorkTable table(year.store(), QStringLiteral("AUX"), AuxiliaryWorkTableFields());
     table.createIndex(AuxiliaryWorkTableKey());
@@ -232,21 +232,23 @@ AuxiliaryBookFigures AuxiliaryBookThroughWorkTable(data::Connection& year, const
 AuxiliaryBookFigures AuxiliaryBookFromLines(data::Connection& year, const AuxiliaryBookRequest& request)
 {
     const data::Store& store = *year.store();
-    QueryTemplate sql{QStringLiteral("SELECT ") + QLatin1String(kAuxLineColumns), "FROM TBLKONTR",
-                      "WHERE FECHMVK >= :desde AND FECHMVK <= :hasta",
-                      QueryTemplate::slot(kAuxRangeSlot, QStringLiteral("AND CDGOCTA >= :ctaIni AND CDGOCTA <= :ctaFin")),
-                      auxiliaryOrder(store.dialect()) + QStringLiteral(", RECNO")};
+    QueryTemplate sql{
+        QStringLiteral("SELECT ") + QLatin1String(kAuxLineColumns), "FROM TBLKONTR",
+        "WHERE FECHMVK >= :desde AND FECHMVK <= :hasta",
+        QueryTemplate::slot(kAuxRangeSlot, QStringLiteral("AND CDGOCTA >= :ctaIni AND CDGOCTA <= :ctaFin")),
+        auxiliaryOrder(store.dialect()) + QStringLiteral(", RECNO")};
     sql.bind(QStringLiteral("desde"), request.first).bind(QStringLiteral("hasta"), request.last);
     if (!request.accounts.all())
-        sql.on(kAuxRangeSlot,
-               {{QStringLiteral("ctaIni"), request.accounts.from()}, {QStringLiteral("ctaFin"), request.accounts.to()}});
+        sql.on(kAuxRangeSlot, {{QStringLiteral("ctaIni"), request.accounts.from()},
+                               {QStringLiteral("ctaFin"), request.accounts.to()}});
     const data::SqlFragment statement = sql.statement();
     return bookOf(year, readEntries(store, statement.sql, statement.values), request);
 }
 
 QString AuxiliaryMonthCloseCaption(const QDate& last)
 {
-    return QStringLiteral("Saldo al Cierre del Mes de ") + (last.isValid() ? MonthNames.value(last.month() - 1) : QString());
+    return QStringLiteral("Saldo al Cierre del Mes de ") +
+           (last.isValid() ? MonthNames.value(last.month() - 1) : QString());
 }
 
 namespace {
@@ -321,7 +323,8 @@ void accountLines(QList<AuxiliaryPrintLine>& out, const AuxiliaryBookAccount& a,
         if (dayEnds) {
             const bool movedBothWays = dayDebit != 0 && dayCredit != 0;
             if (e.date.isValid() && (dayTotals || (twin && movedBothWays))) {
-                AuxiliaryPrintLine total = printLine(AuxiliaryPrintKind::DayTotal, a.code, QStringLiteral("TOTALES DIA"));
+                AuxiliaryPrintLine total =
+                    printLine(AuxiliaryPrintKind::DayTotal, a.code, QStringLiteral("TOTALES DIA"));
                 total.debit = RoundToDecimals(dayDebit, decimals) + 0.0;
                 total.credit = RoundToDecimals(dayCredit, decimals) + 0.0;
                 total.balance = running;
@@ -330,9 +333,9 @@ void accountLines(QList<AuxiliaryPrintLine>& out, const AuxiliaryBookAccount& a,
             dayDebit = dayCredit = 0;
         }
     }
-    AuxiliaryPrintLine totals = printLine(AuxiliaryPrintKind::AccountTotal, a.code,
-                                          twin ? QStringLiteral("TOTALES DEBITO / CREDITO")
-                                               : QStringLiteral("TOTALES DEBITO/CREDITO"));
+    AuxiliaryPrintLine totals =
+        printLine(AuxiliaryPrintKind::AccountTotal, a.code,
+                  twin ? QStringLiteral("TOTALES DEBITO / CREDITO") : QStringLiteral("TOTALES DEBITO/CREDITO"));
     totals.debit = a.debits;
     totals.credit = a.credits;
     out << totals;

@@ -32,8 +32,8 @@ namespace zav {
 struct AuxiliaryBookRequest
 {
     QDate first, last;
-    CodeSpan accounts;       // both ends or none
-    int workingMonth = 1;    // the session's month, 13 the closing period
+    CodeSpan accounts;         // both ends or none
+    int workingMonth = 1;      // the session's month, 13 the closing period
     bool withBalances = false; // accounts with a history but no movement too
     int decimals = 2;
     bool closingPeriod() const { return workingMonth == 13; }
@@ -87,7 +87,7 @@ AuxiliaryBookFigures AuxiliaryBookFromWorkTable(data::Connection& year, const da
 // book read from it, and the table dropped whatever happens (afterFill runs
 // once it is filled: a test's way in).
 AuxiliaryBookFigures AuxiliaryBookThroughWorkTable(data::Connection& year, const AuxiliaryBookRequest& request,
-                                                  const std::function<void()>& afterFill = {});
+                                                   const std::function<void()>& afterFill = {});
 // The book from the line table: every line of the dates and the range,
 // closing lines included.
 AuxiliaryBookFigures AuxiliaryBookFromLines(data::Connection& year, const AuxiliaryBookRequest& request);
@@ -116,13 +116,11 @@ struct AuxiliaryPrintLine
 
 // The graphic layout's lines: every line of the book, the day totals when
 // asked, the closing month's balance before the running one.
-QList<AuxiliaryPrintLine> AuxiliaryPaperLines(const AuxiliaryBookFigures& figures, const QDate& last,
-                                              bool dayTotals);
+QList<AuxiliaryPrintLine> AuxiliaryPaperLines(const AuxiliaryBookFigures& figures, const QDate& last, bool dayTotals);
 // The text twin's lines: lines of zero debit and credit left out, each
 // printed line with the running balance after it, the day total where the
 // day moved both ways or day totals are asked.
-QList<AuxiliaryPrintLine> AuxiliaryTwinLines(const AuxiliaryBookFigures& figures, const QDate& last,
-                                             bool dayTotals);
+QList<AuxiliaryPrintLine> AuxiliaryTwinLines(const AuxiliaryBookFigures& figures, const QDate& last, bool dayTotals);
 
 // "Saldo al Cierre del Mes de " and the last date's month.
 QString AuxiliaryMonthCloseCaption(const QDate& last);

@@ -41,7 +41,8 @@ ChartSpan ChartRangeDefaults(data::Connection& year)
     QStringList codes;
     const data::Store& store = *year.store();
     store.executeRows(
-        QStringLiteral("SELECT CDGOCTA FROM TBLKONCB ORDER BY ") + store.dialect().orderByTerm(QStringLiteral("CDGOCTA")),
+        QStringLiteral("SELECT CDGOCTA FROM TBLKONCB ORDER BY ") +
+            store.dialect().orderByTerm(QStringLiteral("CDGOCTA")),
         {}, [&](const QSqlQuery& q) { codes << q.value(0).toString().trimmed(); }, QStringLiteral("TBLKONCB"));
     ChartSpan span;
     if (codes.isEmpty())

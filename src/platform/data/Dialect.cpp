@@ -317,9 +317,10 @@ QString Dialect::dateFromIsoText(const QString& textExpr) const
 // engines' differences are.
 QString WorkTableNamesSql(const Dialect& d)
 {
-    return d.engine() == Dialect::Engine::Sqlite ? QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'table'")
-                      : QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = pg_my_temp_schema() "
-                                       "AND relkind = 'r'");
+    return d.engine() == Dialect::Engine::Sqlite
+               ? QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'table'")
+               : QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = pg_my_temp_schema() "
+                                "AND relkind = 'r'");
 }
 
 QString Dialect::limitOffset(qint64 limit, qint64 offset) const

@@ -9,8 +9,8 @@
 #include "ledger_reports/launchers/TfmOpcReporte.h"
 
 #include "frame/prints/ReportRegistry.h"
-#include "ledger/LedgerWindows.h"
 #include "frame/windows/WindowRegistry.h"
+#include "ledger/LedgerWindows.h"
 #include "ledger_reports/LedgerReportWindows.h"
 #include "ledger_reports/rules/LedgerReportKinds.h"
 #include "platform/data/Field.h"
@@ -188,8 +188,9 @@ TEST_F(LedgerReportLaunchers, RangeAndFolioMessagesKeepTheDialogOpenButTheAnnexC
         QPointer<TfmOpcReporte> window = dialog(c.kind);
         if (c.thirdPartyChoice >= 0)
             window->rgrTercero.setIndex(c.thirdPartyChoice);
-        LedgerReportPanels::CodeRange range =
-            c.kind == 4 && c.thirdPartyChoice == 0 ? window->parties : c.kind == 11 ? window->sources : window->accounts;
+        LedgerReportPanels::CodeRange range = c.kind == 4 && c.thirdPartyChoice == 0 ? window->parties
+                                              : c.kind == 11                         ? window->sources
+                                                                                     : window->accounts;
         range.from->setText(QString::fromLatin1(c.from));
         range.to->setText(QString::fromLatin1(c.to));
         for (int reply : c.replies)
@@ -281,8 +282,9 @@ TEST_F(LedgerReportLaunchers, AuxiliaryBooksTypedFromTheKeyboardAndTheDialogRefu
         pressByKeys(window->bbtOk);
         EXPECT_TRUE(user.tried);
         EXPECT_TRUE(user.stillOpen);
-        EXPECT_EQ(user.texts.join(u'|'), "Hacer un salto de página al cambiar la cuenta ?|Incluir cuentas con saldo pero "
-                                         "sin movimiento ?|Incluir totales día ?");
+        EXPECT_EQ(user.texts.join(u'|'),
+                  "Hacer un salto de página al cambiar la cuenta ?|Incluir cuentas con saldo pero "
+                  "sin movimiento ?|Incluir totales día ?");
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull() || !window->isVisible());
@@ -328,7 +330,8 @@ TEST_F(LedgerReportLaunchers, EveryEntryOfTheReportsWindowProducesItsReport)
         EXPECT_EQ(window->lastOutcome(), LedgerReportPanels::Outcome::Shown) << told();
         EXPECT_TRUE(window->isVisible());
         if (*e.shows)
-            EXPECT_TRUE(previewTitles().contains(QString::fromUtf8(e.shows))) << previewTitles().join(u'|').toStdString();
+            EXPECT_TRUE(previewTitles().contains(QString::fromUtf8(e.shows)))
+                << previewTitles().join(u'|').toStdString();
         else if (e.report == TfmAccReports::FoliosLibros)
             EXPECT_EQ(TfrmPreview::openPreviews().size(), before + 1);
     }
@@ -341,6 +344,29 @@ TEST_F(LedgerReportLaunchers, EveryEntryOfTheReportsWindowProducesItsReport)
         statements += WindowClassName(w) == QLatin1String("TfmDefEstadoFinanciero") ? 1 : 0;
     EXPECT_EQ(statements, 1);
     window->close();
+}
+
+TEST_F(LedgerReportLaunchers, OfficialJournalFromTheReportsWindowAlsoLeavesOutItsCutOffLine)
+{
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "reports window" : "options dialog");
+        dialogs.reply(1); // "Oficial"
+        if (window) {
+            auto* reports = new TfmAccReports(&m_main);
+            reports->show();
+            reports->setReport(TfmAccReports::LibrosLegales);
+            reports->tbReportClick();
+            reports->close();
+        } else {
+            dialog(7)->bbtOk->click();
+        }
+        ASSERT_EQ(TfrmPreview::openPreviews().size(), 1) << told();
+        TfrmPreview* preview = TfrmPreview::openPreviews().first();
+        const std::string twin = test::printedTwinText(preview, kPrintedAt);
+        EXPECT_EQ(twin.find("EMPRESA DE PRUEBA"), std::string::npos);
+        EXPECT_EQ(twin.find("Fecha Corte") == std::string::npos, window) << twin;
+        delete preview;
+    }
 }
 
 } // namespace ledger_report_launchers_test

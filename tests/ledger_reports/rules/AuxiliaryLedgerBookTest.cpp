@@ -87,31 +87,17 @@ TEST_P(AuxiliaryLedgerBook, OpeningAtTheFirstDateAndClosingColumnOfTheLastDatesM
         const char* closing;
         const char* expected;
     } cases[] = {
-        {"from 15 March",
-         request(QDate(2024, 3, 15), QDate(2024, 3, 31), 3),
-         "SAN03",
-         "SAN04",
+        {"from 15 March", request(QDate(2024, 3, 15), QDate(2024, 3, 31), 3), "SAN03", "SAN04",
          "1105 1100 [03-20 NC03 0/200] 900|1305 500 [03-25 NC09 10/0] 500|5105 400 [03-20 NC03 200/0] 600"},
-        {"a whole month",
-         request(QDate(2024, 3, 1), QDate(2024, 3, 31), 3),
-         "SAN03",
-         "SAN04",
+        {"a whole month", request(QDate(2024, 3, 1), QDate(2024, 3, 31), 3), "SAN03", "SAN04",
          "1105 1100 [03-20 NC03 0/200] 900|1305 0 [03-05 NC03 500/0,03-25 NC09 10/0] 500|"
          "4135 0 [03-05 NC03 0/500] -500|5105 400 [03-20 NC03 200/0] 600"},
-        {"November ends in SAN12",
-         request(QDate(2024, 11, 1), QDate(2024, 11, 30), 11),
-         "SAN11",
-         "SAN12",
+        {"November ends in SAN12", request(QDate(2024, 11, 1), QDate(2024, 11, 30), 11), "SAN11", "SAN12",
          "1105 800 [11-15 NC11 250/0] 1050|4135 -500 [11-15 NC11 0/250] -750"},
-        {"December ends in SALDO",
-         request(QDate(2024, 12, 1), QDate(2024, 12, 31), 12),
-         "SAN12",
-         "SALDO",
+        {"December ends in SALDO", request(QDate(2024, 12, 1), QDate(2024, 12, 31), 12), "SAN12", "SALDO",
          "8105 0 [12-15 NC12 50/0] 50|9105 0 [12-15 NC12 0/50] -50"},
-        {"the closing period starts at SALDO and ends in CLOSE",
-         request(QDate(2024, 12, 31), QDate(2024, 12, 31), 13),
-         "SALDO",
-         "CLOSE",
+        {"the closing period starts at SALDO and ends in CLOSE", request(QDate(2024, 12, 31), QDate(2024, 12, 31), 13),
+         "SALDO", "CLOSE",
          "3105 -1100 [12-31 CC13 0/150] -1250|4135 -750 [12-31 5500 750/0] 0|5105 600 [12-31 5500 0/600] 0|"
          "5905 0 [12-31 5500 0/150,12-31 CC13 150/0] 0"},
     };
@@ -166,7 +152,8 @@ TEST_P(AuxiliaryLedgerBook, AccountWithBalanceButNoMovementPrintsOneEmptyLineAnd
     // its lines.
     r = request(QDate(2024, 3, 1), QDate(2024, 3, 31), 3, true);
     r.accounts = {QStringLiteral("1105"), QStringLiteral("2205")};
-    EXPECT_EQ(book(throughWorkTable(r)), "1105 1100 [03-20 NC03 0/200] 900|1305 0 [03-05 NC03 500/0] 500|2205 -400 [-] -400");
+    EXPECT_EQ(book(throughWorkTable(r)),
+              "1105 1100 [03-20 NC03 0/200] 900|1305 0 [03-05 NC03 500/0] 500|2205 -400 [-] -400");
 }
 
 TEST_P(AuxiliaryLedgerBook, TwinLeavesOutZeroLinesAndPrintsDayTotalsWhereTheDayMovedBothWays)
@@ -247,11 +234,8 @@ TEST_P(AuxiliaryLedgerBook, RangesWithQuotePercentOrAsteriskSelectExactlyWhatThe
         const char* last;
         const char* expected;
     } cases[] = {
-        {"1105%", "1105%", ""},
-        {"1105*", "1305", "1305"},
-        {"1105'", "1305", "1305"},
-        {"1", "1305'", "1105|1305"},
-        {"%", "9", "1105|1305|4135|5105"},
+        {"1105%", "1105%", ""},      {"1105*", "1305", "1305"},         {"1105'", "1305", "1305"},
+        {"1", "1305'", "1105|1305"}, {"%", "9", "1105|1305|4135|5105"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.first) + ".." + c.last);

@@ -1,5 +1,6 @@
 #include "ledger/LedgerWindows.h"
 
+#include "frame/prints/ReportRegistry.h"
 #include "frame/windows/WindowRegistry.h"
 #include "ledger/masters/TfmActEconomica.h"
 #include "ledger/masters/TfmAuxiliares.h"
@@ -10,6 +11,7 @@
 #include "ledger/masters/TfmPuc.h"
 #include "ledger/masters/TfmRetef.h"
 #include "ledger/masters/TfmTerceros.h"
+#include "ledger/masters/TrptCuenta.h"
 #include "ledger/opening/TfmEstadoCuenta.h"
 #include "ledger/opening/TfmInvDadaConsig.h"
 #include "ledger/opening/TfmInvRecibidaConsig.h"
@@ -17,6 +19,7 @@
 #include "ledger/vouchers/TFmPlantilla.h"
 #include "ledger/vouchers/TfmNotaContab.h"
 #include "ledger/vouchers/TfmNotaContabPrint.h"
+#include "ledger/vouchers/TrptComprob.h"
 #include "ledger/yearend/TFrmApi.h"
 #include "ledger/yearend/TfmAjusteXInflacion.h"
 #include "ledger/yearend/TfmAsientosCierre.h"
@@ -50,6 +53,18 @@ void RegisterLedgerWindows()
     RegisterForm<TfmAjusteXInflacion>(QStringLiteral("TfmAjusteXInflacion"));
     RegisterForm<TfmHistAjusteInf>(QStringLiteral("TfmHistAjusteInf"));
     RegisterForm<TFrmApi>(QStringLiteral("TFrmApi"));
+    // The chart's listing by code (index CDGOCTA) or by name, and the
+    // document sources' listing, for the ledger report launchers.
+    RegisterReportClass(QStringLiteral("TrptCuenta"), [](QObject* owner, const QString& indexName) {
+        auto* report = new TrptCuenta(indexName.compare(QLatin1String("CDGOCTA"), Qt::CaseInsensitive) == 0);
+        report->setParent(owner);
+        return report;
+    });
+    RegisterReportClass(QStringLiteral("TrptComprob"), [](QObject* owner, const QString& indexName) {
+        auto* report = new TrptComprob(indexName);
+        report->setParent(owner);
+        return report;
+    });
 }
 
 } // namespace zav

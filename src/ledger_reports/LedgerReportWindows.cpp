@@ -8,6 +8,8 @@
 #include "ledger_reports/books/TrptComprobDiario.h"
 #include "ledger_reports/books/TrptLibroMayor.h"
 #include "ledger_reports/queries/TfmLibros.h"
+#include "ledger_reports/launchers/TfmAccReports.h"
+#include "ledger_reports/launchers/TfmOpcReporte.h"
 #include "ledger_reports/queries/TfmMovtoXComprob.h"
 #include "ledger_reports/statements/TfmDefEstadoFinanciero.h"
 #include "ledger_reports/statements/TfmEstFinanEstandar.h"
@@ -41,6 +43,8 @@ void RegisterLedgerReportWindows()
     RegisterForm<TfmLibroDiarioNivelCta>(QStringLiteral("TfmLibroDiarioNivelCta"));
     RegisterForm<TfmMovtoXComprob>(QStringLiteral("TfmMovtoXComprob"));
     RegisterForm<TfmLibros>(QStringLiteral("TfmLibros"));
+    RegisterForm<TfmOpcReporte>(QStringLiteral("TfmOpcReporte"));
+    RegisterForm<TfmAccReports>(QStringLiteral("TfmAccReports"));
 }
 
 } // namespace zav

@@ -48,6 +48,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -454,6 +455,75 @@ TEST_F(EveryCommand, DemoJournalVoucherIsEnteredPostedAndPrinted)
         previews.first()->grab().save(printShot);
     for (TfrmPreview* preview : TfrmPreview::openPreviews())
         delete preview;
+}
+
+namespace {
+
+// The ledger report options windows open now, and closes them.
+QList<int> openOptionKinds(bool close)
+{
+    QList<int> kinds;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (WindowClassName(w) != QLatin1String("TfmOpcReporte") || !w->isVisible())
+            continue;
+        kinds << w->property("reportKind").toInt();
+        if (close)
+            w->close();
+    }
+    flushDeletes();
+    return kinds;
+}
+
+} // namespace
+
+// Each ledger report command opens the options window of its kind, shown
+// beside the main window; the chart window's print asks its order there
+// (kind 0), and that window prints the chart.
+TEST_F(EveryCommand, LedgerReportCommandsOpenTheOptionsWindowOfTheirKind)
+{
+    QStringList failures;
+    int opened = 0;
+    for (QAction* command : m_menu->allCommands()) {
+        const MenuRow* row = m_menu->rowOf(command);
+        if (!row || !command->isEnabled() || row->kind != CommandKind::Options)
+            continue;
+        m_dialogs.texts.clear();
+        runNotingModals(m_menu, command);
+        const QList<int> kinds = openOptionKinds(true);
+        if (kinds == QList<int>{row->number})
+            ++opened;
+        else
+            failures << QStringLiteral("%1: tipos abiertos %2, mensajes [%3]")
+                            .arg(command->objectName())
+                            .arg(kinds.size())
+                            .arg(m_dialogs.texts.join(u'|'));
+    }
+    EXPECT_GE(opened, 7);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+
+    auto* chart = qobject_cast<TfmPuc*>(OpenMdiChild(nullptr, QStringLiteral("TfmPuc")));
+    ASSERT_NE(chart, nullptr);
+    auto* print = chart->findChild<QToolButton*>(QStringLiteral("tbtImprimir"));
+    ASSERT_NE(print, nullptr);
+    print->click();
+    QWidget* options = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (WindowClassName(w) == QLatin1String("TfmOpcReporte") && w->isVisible())
+            options = w;
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->property("reportKind").toInt(), 0);
+    // No question of its own: the order is chosen in the options window.
+    EXPECT_TRUE(m_dialogs.texts.isEmpty() || !m_dialogs.texts.last().contains(QStringLiteral("ordenado")));
+    auto* ok = options->findChild<QPushButton*>(QStringLiteral("bbtOk"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    QStringList titles;
+    for (TfrmPreview* preview : TfrmPreview::openPreviews())
+        titles << preview->FReportTitle;
+    EXPECT_TRUE(titles.contains(QStringLiteral("Plan de Cuentas"))) << m_dialogs.texts.join(u'|').toStdString();
+    for (TfrmPreview* preview : TfrmPreview::openPreviews())
+        delete preview;
+    closeMdiChildren(m_area);
 }
 
 } // namespace menu_commands_test

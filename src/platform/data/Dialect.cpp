@@ -1,4 +1,5 @@
 #include "platform/data/Dialect.h"
+#include "platform/data/WorkTable.h"
 
 #include "platform/data/DataError.h"
 
@@ -310,6 +311,16 @@ QString Dialect::dateFromIsoText(const QString& textExpr) const
 {
     // SQLite keeps dates as that very text.
     return isSqlite() ? textExpr : QStringLiteral("CAST(") + textExpr + QStringLiteral(" AS date)");
+}
+
+// Declared with the work tables (WorkTable.h); written here, where the
+// engines' differences are.
+QString WorkTableNamesSql(const Dialect& d)
+{
+    return d.engine() == Dialect::Engine::Sqlite
+               ? QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'table'")
+               : QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = pg_my_temp_schema() "
+                                "AND relkind = 'r'");
 }
 
 QString Dialect::limitOffset(qint64 limit, qint64 offset) const

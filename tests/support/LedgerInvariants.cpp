@@ -159,8 +159,13 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
         if (!text(q, 6).isEmpty())
             ledger("TBLANAHI", account + u'|' + text(q, 6));
         // A receivable or payable line without a customer or supplier
-        // posts under the empty code, as the posting does.
-        if (interface == QLatin1String("1") || interface == QLatin1String("2")) {
+        // posts under the empty code, as the posting does; but in a cash
+        // receipt or a payment voucher (origins 09 and 01) such a line is one
+        // of its concepts, which post into the ledger histories alone.
+        const QString origin = text(q, 14);
+        const bool receiptConcept =
+            party.isEmpty() && (origin == QLatin1String("09") || origin == QLatin1String("01"));
+        if ((interface == QLatin1String("1") || interface == QLatin1String("2")) && !receiptConcept) {
             const bool customer = interface == QLatin1String("1");
             ledger(customer ? "TBLCLIHI" : "TBLPRVHI", account + u'|' + party);
             DocumentReference doc;

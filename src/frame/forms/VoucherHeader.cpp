@@ -364,10 +364,13 @@ void VoucherHeader::hookFields()
 
 // A source typed that is not one of the sources would set no prefix, and the
 // save would then ask for the prefix, which the user cannot type: the code is
-// refused where it was typed.
+// refused where it was typed. So it is on a stored header without lines,
+// whose source stays open: stored on a code that is no source, the header
+// would leave its source's list and its number's counter.
 void VoucherHeader::FNTEDCTValidate(data::Field& sender)
 {
-    if (m_form.tblMaestro->state() != data::DatasetState::Insert || !tblFuente->active())
+    const data::DatasetState state = m_form.tblMaestro->state();
+    if ((state != data::DatasetState::Insert && state != data::DatasetState::Edit) || !tblFuente->active())
         return;
     const QString source = sender.asString().trimmed();
     if (source.isEmpty() || !tblFuente->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("CDGOFTE")).isNull())

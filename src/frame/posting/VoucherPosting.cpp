@@ -13,6 +13,7 @@
 #include "platform/data/Table.h"
 
 #include <QTime>
+#include <cmath>
 
 namespace zav {
 
@@ -155,12 +156,19 @@ void ClearWhatTheAccountDoesNotTake(data::Dataset& lines, const LineAccount& acc
     }
 }
 
+bool LineAmountTooLarge(const VoucherLine& line)
+{
+    return !(std::abs(line.debit) < kLineAmountLimit) || !(std::abs(line.credit) < kLineAmountLimit);
+}
+
 LineFault CheckVoucherLine(const VoucherLine& line, const LineAccount& account, double documentValue)
 {
     if (account.interface == kInterfaceInventory)
         return LineFault::InventoryAccount;
     if (!(line.debit > 0) && !(line.credit > 0))
         return LineFault::NoAmount;
+    if (LineAmountTooLarge(line))
+        return LineFault::AmountTooLarge;
     if (documentValue > 0 && line.credit > documentValue)
         return LineFault::AboveDocumentValue;
     if (account.takesThirdParty && line.thirdParty.trimmed().isEmpty())
@@ -181,6 +189,8 @@ QString LineFaultText(LineFault fault, const QString& documentValueText)
         return QStringLiteral("No Puede Afectar una Cuenta de Inventarios");
     case LineFault::NoAmount:
         return QStringLiteral("La Transacción debe tener una Valor(Débito/Crédito) mayor que cero");
+    case LineFault::AmountTooLarge:
+        return kLineAmountTooLargeText;
     case LineFault::AboveDocumentValue:
         return QStringLiteral("El Valor de la Transacción no puede ser mayor al valor del documento ") +
                documentValueText;

@@ -117,11 +117,22 @@ void ClearWhatTheAccountDoesNotTake(VoucherLine& line, const LineAccount& accoun
 void ClearWhatTheAccountDoesNotTake(data::Dataset& lines, const LineAccount& account);
 
 // The first check a line fails, in this order; None when it passes.
+// Told when a line's amount reaches kLineAmountLimit.
+inline const QString kLineAmountTooLargeText =
+    QStringLiteral("El Valor de la Transacción es demasiado grande: debe ser menor que 10.000.000.000.000");
+// A line's debit or credit must stay below this: past it a double no longer
+// keeps the cents of the histories and documents the line adds to, and
+// taking the line out again would leave them off by cents.
+inline constexpr double kLineAmountLimit = 1e13;
+// Whether a debit or credit reaches kLineAmountLimit either way.
+bool LineAmountTooLarge(const VoucherLine& line);
+
 enum class LineFault
 {
     None,
     InventoryAccount,   // an inventory interface account: only stock documents move it
     NoAmount,           // neither a debit nor a credit above zero
+    AmountTooLarge,     // a debit or credit past kLineAmountLimit
     AboveDocumentValue, // a credit above the value of the open document picked for the line
     ThirdPartyRequired,
     AnalysisRequired,

@@ -122,6 +122,8 @@ ReceiptLineFault CheckPaymentLine(const VoucherLine& line, const LineAccount& ac
         return ReceiptLineFault::InventoryAccount;
     if (!allowZero && !(line.debit > 0) && !(line.credit > 0))
         return ReceiptLineFault::NoAmount;
+    if (LineAmountTooLarge(line))
+        return ReceiptLineFault::AmountTooLarge;
     return ReceiptLineFault::None;
 }
 
@@ -129,6 +131,8 @@ ReceiptLineFault CheckConceptLine(const VoucherLine& line)
 {
     if (line.debit < 0 || line.credit < 0)
         return ReceiptLineFault::NegativeAmount;
+    if (LineAmountTooLarge(line))
+        return ReceiptLineFault::AmountTooLarge;
     return ReceiptLineFault::None;
 }
 
@@ -143,6 +147,8 @@ QString ReceiptLineFaultText(ReceiptLineFault fault)
         return QStringLiteral("La Transacción debe tener una Valor mayor que cero");
     case ReceiptLineFault::NegativeAmount:
         return QStringLiteral("El valor de la Transacción debe ser mayor que cero");
+    case ReceiptLineFault::AmountTooLarge:
+        return kLineAmountTooLargeText;
     }
     return {};
 }

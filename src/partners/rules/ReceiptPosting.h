@@ -86,11 +86,12 @@ enum class ReceiptLineFault
     InventoryAccount,
     NoAmount,       // payment line with neither amount above zero
     NegativeAmount, // concept line with an amount below zero
+    AmountTooLarge, // an amount past kLineAmountLimit
 };
 // A payment line: an inventory account, then no amount (unless the window
-// allows a zero line).
+// allows a zero line), then an amount past kLineAmountLimit.
 ReceiptLineFault CheckPaymentLine(const VoucherLine& line, const LineAccount& account, bool allowZero);
-// A concept line: an amount below zero.
+// A concept line: an amount below zero, then one past kLineAmountLimit.
 ReceiptLineFault CheckConceptLine(const VoucherLine& line);
 QString ReceiptLineFaultText(ReceiptLineFault fault);
 

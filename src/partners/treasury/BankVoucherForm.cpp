@@ -309,7 +309,8 @@ bool BankVoucherForm::checkInstrumentLine()
         const VoucherLine line = currentLine();
         LineFault fault = CheckVoucherLine(line, lineAccount(), FDocumentValue);
         // The value of the picked instrument holds both sides of the line.
-        if (fault != LineFault::InventoryAccount && fault != LineFault::NoAmount && FDocumentValue > 0 &&
+        if (fault != LineFault::InventoryAccount && fault != LineFault::NoAmount &&
+            fault != LineFault::AmountTooLarge && FDocumentValue > 0 &&
             (line.debit > FDocumentValue || line.credit > FDocumentValue))
             fault = LineFault::AboveDocumentValue;
         if (fault == LineFault::None)

@@ -230,6 +230,12 @@ TEST(VoucherLineRules, ChecksRefuseTheFirstFaultInTheirOrder)
          LineFault::None},
         {"no document picked: no limit", line("1305", kCustomerReference, 0, 9e6, "C001"), receivables, 0,
          LineFault::None},
+        // Past what the histories keep to the cent: the walk's typed-over
+        // amount that left an open document two cents short once reversed.
+        {"a debit past the cents' reach", line("1105", "X", 12500999999999991000.0, 0), plain, 0,
+         LineFault::AmountTooLarge},
+        {"a credit at the limit", line("1105", "X", 0, kLineAmountLimit), plain, 0, LineFault::AmountTooLarge},
+        {"a credit just below it", line("1105", "X", 0, 9999999999999.99), plain, 0, LineFault::None},
         {"amount before the third party", line("5105", "X", 0, 0), everything, 0, LineFault::NoAmount},
         {"third party", line("5105", "X", 10, 0), everything, 0, LineFault::ThirdPartyRequired},
         {"blank third party", line("5105", "X", 10, 0, "", "   ", "A1", "001"), everything, 0,
@@ -255,6 +261,8 @@ TEST(VoucherLineRules, EachFaultHasItsMessage)
         {LineFault::None, ""},
         {LineFault::InventoryAccount, "No Puede Afectar una Cuenta de Inventarios"},
         {LineFault::NoAmount, "La Transacción debe tener una Valor(Débito/Crédito) mayor que cero"},
+        {LineFault::AmountTooLarge,
+         "El Valor de la Transacción es demasiado grande: debe ser menor que 10.000.000.000.000"},
         {LineFault::AboveDocumentValue, "El Valor de la Transacción no puede ser mayor al valor del documento $500,00"},
         {LineFault::ThirdPartyRequired, "Código del tercero requerido"},
         {LineFault::AnalysisRequired, "Código de Análisis requerido"},

@@ -210,6 +210,10 @@ const Replay kReplays[] = {
     // A space typed before the account: found without it, stored with it,
     // the line named no account.
     {"AnAccountTypedAfterASpace", kWindows[0], nullptr, 7, 1393},
+    // A code that is no source ("X") typed on a stored header without
+    // lines, whose source stays open: the header was stored on it, out of
+    // its source's list, its number taken from a counter no header named.
+    {"ASourceThatIsNoneOnAStoredHeader", kWindows[8], nullptr, 1, 117},
 };
 
 class VoucherKeyWalkReplay : public VoucherKeyWalkFixture, public ::testing::WithParamInterface<Replay>

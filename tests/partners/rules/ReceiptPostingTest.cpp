@@ -159,6 +159,10 @@ TEST(ReceiptAmountRules, LineChecksAndRequirementsInTheirOrder)
     EXPECT_EQ(CheckPaymentLine(receiptLine("1435", "X", 10, 0), inventory, false), ReceiptLineFault::InventoryAccount);
     EXPECT_EQ(CheckConceptLine(receiptLine("1355", "X", -1, 0)), ReceiptLineFault::NegativeAmount);
     EXPECT_EQ(CheckConceptLine(receiptLine("1355", "X", 0, 0)), ReceiptLineFault::None);
+    EXPECT_EQ(CheckPaymentLine(receiptLine("1305", kInvoice, 0, 1e16, "C001"), LineAccount{}, false),
+              ReceiptLineFault::AmountTooLarge);
+    EXPECT_EQ(CheckConceptLine(receiptLine("1355", "X", 1e13, 0)), ReceiptLineFault::AmountTooLarge);
+    EXPECT_EQ(ReceiptLineFaultText(ReceiptLineFault::AmountTooLarge), kLineAmountTooLargeText);
 
     VoucherLine l = receiptLine("5105", "GASTO", 10, 0);
     EXPECT_EQ(NextLineRequirement(l, everything), LineRequirement::ThirdParty);

@@ -1,6 +1,7 @@
 #include "admin/DataAdministrationWindows.h"
 
 #include "admin/audit/TfmGralAudit.h"
+#include "admin/maintenance/TfmRecSdos.h"
 #include "frame/windows/WindowRegistry.h"
 
 namespace zav {
@@ -8,6 +9,7 @@ namespace zav {
 void RegisterDataAdministrationWindows()
 {
     RegisterForm<TfmGralAudit>(QStringLiteral("TfmGralAudit"));
+    RegisterForm<TfmRecSdos>(QStringLiteral("TfmRecSdos"));
 }
 
 } // namespace zav

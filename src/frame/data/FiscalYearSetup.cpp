@@ -1,4 +1,6 @@
 #include "frame/data/FiscalYearSetup.h"
+
+#include "frame/data/ExclusiveYear.h"
 #include "frame/core/DocumentCodes.h"
 
 #include "frame/data/SessionYearUse.h"
@@ -253,33 +255,22 @@ bool FiscalYearSetup::deleteFiscalYear(const QString& companyCode, int year)
     const QString folder = yearFolder(code, year);
     try {
         auto store = m_global.store();
-        std::unique_ptr<data::UseLock> own;
         if (QFileInfo(folder).isDir()) {
             // Nobody may be working in the year while its tables go; the
             // exclusive use is kept until the folder is gone. The session of
             // this process counts as nobody: its shared use turns exclusive.
-            const bool sessionYear = m_session && m_session->holdsFolder(folder);
-            data::UseLock* use = sessionYear ? m_session->useLock() : nullptr;
-            if (!use) {
-                own = store->createUseLock();
-                own->setUserName(m_userName);
-                use = own.get();
-            }
-            if (!use->tryExclusive(folder)) {
-                const auto holder = use->exclusiveHolder(folder);
-                Dialogs::warning(QStringLiteral("El Año Contable está en uso por otro usuario\r") + folder +
-                                 (holder ? QLatin1Char('\r') + holder->describe() : QString()));
+            ExclusiveYear use(folder, *store, m_session, m_userName);
+            if (!use.held()) {
+                Dialogs::warning(use.refusal());
                 return false;
             }
             // The row stays while any of the year's data does, so a year
             // half deleted can be deleted again and then created anew.
             const bool deleted = DeleteDirectoryTree(folder);
-            if (sessionYear) {
+            if (deleted && use.sessionLock()) {
                 // A year whose folder is gone has nothing left to be in.
-                if (deleted)
-                    m_session->release();
-                else
-                    use->endExclusive();
+                use.forget();
+                m_session->release();
             }
             if (!deleted)
                 return false;

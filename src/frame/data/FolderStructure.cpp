@@ -74,12 +74,8 @@ FolderStructure::Layouts FolderStructure::InstalledLayouts(const data::Store& gl
         },
         QStringLiteral("ZAVSTRUC"));
 
-    QStringList columns{QStringLiteral("MAESTRO"), QStringLiteral("NO_KEYS")};
-    for (int s = 0; s < data::kMaxIndexTags; ++s) {
-        const QString suffix = data::DictionaryInstaller::slotSuffix(s);
-        columns << QStringLiteral("KEY") + suffix << QStringLiteral("UNIQUE") + suffix
-                << QStringLiteral("CONDIT") + suffix << QStringLiteral("KNME") + suffix;
-    }
+    const QStringList columns = QStringList{QStringLiteral("MAESTRO"), QStringLiteral("NO_KEYS")} +
+                                data::DictionaryInstaller::tagColumns();
     global.executeRows(
         QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ZAVFILES"), {},
         [&](const QSqlQuery& r) {
@@ -89,21 +85,28 @@ FolderStructure::Layouts FolderStructure::InstalledLayouts(const data::Store& gl
             data::TableDef& layout = layouts[*it];
             if (!layout.indexes.isEmpty())
                 return; // a second row of the same table: the first one counts
-            const int used = std::min(r.value(1).toInt(), data::kMaxIndexTags);
-            for (int s = 0; s < used; ++s) {
-                const int c = 2 + 4 * s;
-                data::IndexDef tag;
-                tag.expression = r.value(c).toString().trimmed();
-                if (tag.expression.isEmpty())
-                    continue;
-                tag.unique = r.value(c + 1).toString().trimmed() == QLatin1String("1");
-                tag.condition = r.value(c + 2).toString().trimmed();
-                tag.name = r.value(c + 3).toString().trimmed();
-                layout.indexes.append(tag);
-            }
+            layout.indexes = TagsOf(r, 2, r.value(1).toInt());
         },
         QStringLiteral("ZAVFILES"));
     return LayoutsOf(layouts);
+}
+
+QList<data::IndexDef> FolderStructure::TagsOf(const QSqlQuery& row, int first, int used)
+{
+    QList<data::IndexDef> tags;
+    used = std::clamp(used, 0, data::kMaxIndexTags);
+    for (int s = 0; s < used; ++s) {
+        const int c = first + 4 * s;
+        data::IndexDef tag;
+        tag.expression = row.value(c).toString().trimmed();
+        if (tag.expression.isEmpty())
+            continue;
+        tag.unique = row.value(c + 1).toString().trimmed() == QLatin1String("1");
+        tag.condition = row.value(c + 2).toString().trimmed();
+        tag.name = row.value(c + 3).toString().trimmed();
+        tags.append(tag);
+    }
+    return tags;
 }
 
 void FolderStructure::TakeAlone(data::UseLock& use, const QString& folder, int waitMs)

@@ -27,6 +27,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlQuery;
+
 namespace zav::data {
 class Store;
 class UseLock;
@@ -68,6 +70,11 @@ public:
     // made). Two reads. Throws StructureError for a row whose type code the
     // engine does not know, data::DataError when it cannot be read.
     static Layouts InstalledLayouts(const data::Store& global);
+
+    // The tags of one ZAVFILES row read from its tag columns
+    // (DictionaryInstaller::tagColumns), starting at column first of the
+    // row: the first used slots, those with an empty key left out.
+    static QList<data::IndexDef> TagsOf(const QSqlQuery& row, int first, int used);
 
     // Takes the folder to this session alone, trying again until waitMs
     // have passed while anyone else is in (the wait keeps the windows

@@ -4,6 +4,7 @@
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
+#include "frame/data/ExclusiveYear.h"
 #include "frame/data/SessionYearUse.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/menu/MainMenu.h"
@@ -18,6 +19,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "platform/data/UseLock.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/InstallConfig.h"
 #include "platform/os/Paths.h"
@@ -58,14 +60,26 @@ QString recalcMarkerPath()
     return QDir(gParams.WorkPath).filePath(QStringLiteral("Recalculo.dat"));
 }
 
-// The recalculation writes who runs it into its marker; an older or empty
-// marker says nothing, and is then "otra sesión".
-QString markerHolder(const QString& path)
+// The recalculation holds its year exclusively for as long as its marker
+// exists: who runs it is the year's exclusive holder, believed only while
+// that lock is held, so a marker left by a process that died holds nobody.
+// An empty text when nobody holds the year.
+std::optional<QString> recalculationHolder(const QString& marker)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readLine(200)).trimmed();
+    if (marker.isEmpty() || !QFile::exists(marker))
+        return std::nullopt;
+    try {
+        auto store = data::Store::open(gParams.WorkPath);
+        const auto holder = ExclusiveYear::holderOf(gParams.WorkPath, *store);
+        if (!holder)
+            return std::nullopt;
+        return holder->user.isEmpty() ? QString() : holder->describe();
+    } catch (const data::DataError& e) {
+        // A folder that cannot be looked at holds no command back.
+        qWarning("TfmMain: no se pudo consultar el uso de %s: %s", qUtf8Printable(gParams.WorkPath),
+                 qUtf8Printable(e.message()));
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -172,25 +186,29 @@ bool TfmMain::BeforeCommand(const QAction* command)
         return false;
 
     const QString marker = recalcMarkerPath();
-    if (!marker.isEmpty() && QFile::exists(marker)) {
+    if (const auto holder = recalculationHolder(marker)) {
         Dialogs::showMessage(QStringLiteral("Ejecutando recalculo de saldos, El sistema Inabilitado"));
         // The wait keeps the window painted and lets the user give up,
         // instead of spinning on the file with the window frozen.
         m_waiting = true;
         m_interrupt = false;
-        const QString holder = markerHolder(marker);
-        const QString who = holder.isEmpty() ? QStringLiteral("otra sesión") : holder;
+        const QString who = holder->isEmpty() ? QStringLiteral("otra sesión") : *holder;
         auto* cancel = new QPushButton(QStringLiteral("Cancelar espera"), statusBar());
         cancel->setObjectName(QStringLiteral("btnCancelarEspera"));
         connect(cancel, &QPushButton::clicked, this, &TfmMain::interruptWait);
         statusBar()->addPermanentWidget(cancel);
         statusBar()->showMessage(QStringLiteral("Esperando el fin del recálculo de saldos de ") + who);
 
+        bool running = true;
         QEventLoop loop;
         QTimer poll;
         connect(&poll, &QTimer::timeout, &loop, [&]() {
-            if (m_interrupt || m_closing || !QFile::exists(marker))
+            if (m_interrupt || m_closing)
                 loop.quit();
+            else if (!recalculationHolder(marker)) {
+                running = false;
+                loop.quit();
+            }
         });
         poll.start(kMarkerPollMs);
         loop.exec();
@@ -198,7 +216,7 @@ bool TfmMain::BeforeCommand(const QAction* command)
         statusBar()->clearMessage();
         delete cancel;
         m_waiting = false;
-        if (QFile::exists(marker))
+        if (running)
             return false;
         Dialogs::showMessage(QStringLiteral("sistema habilitado"));
     }

@@ -2,6 +2,7 @@
 
 #include "frame/core/Money4.h"
 #include "frame/core/ZavUtils.h"
+#include "frame/data/ExclusiveYear.h"
 #include "frame/data/SessionYearUse.h"
 #include "frame/data/YearAgreement.h"
 #include "frame/posting/HistoryPosting.h"
@@ -488,52 +489,6 @@ private:
     QVector<JournalLine> m_lines;
     QStringList m_insertFields;
     QStringList m_zeroFields;
-};
-
-// The year's use for work that needs every other user out: the session's
-// own lock when the session is in this year (its shared use turns
-// exclusive), otherwise a lock of its own. Ends the exclusive use on exit.
-class ExclusiveYear
-{
-public:
-    ExclusiveYear(data::Store& store, SessionYearUse* session, const QString& user)
-    {
-        m_folder = store.folder();
-        if (session && session->holdsFolder(m_folder))
-            m_use = session->useLock();
-        if (!m_use) {
-            m_own = store.createUseLock();
-            m_own->setUserName(user);
-            m_use = m_own.get();
-        }
-        m_held = m_use->tryExclusive(m_folder);
-    }
-    ~ExclusiveYear()
-    {
-        if (!m_held)
-            return;
-        try {
-            if (m_own)
-                m_own->release();
-            else
-                m_use->endExclusive();
-        } catch (const data::DataError&) {
-            // Giving the year back cannot fail the closing already done.
-        }
-    }
-    bool held() const { return m_held; }
-    QString refusal() const
-    {
-        const auto holder = m_use->exclusiveHolder(m_folder);
-        return kYearInUse + QLatin1Char('\r') + m_folder +
-               (holder ? QLatin1Char('\r') + holder->describe() : QString());
-    }
-
-private:
-    QString m_folder;
-    std::unique_ptr<data::UseLock> m_own;
-    data::UseLock* m_use = nullptr;
-    bool m_held = false;
 };
 
 } // namespace

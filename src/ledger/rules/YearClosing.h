@@ -22,6 +22,7 @@
 // and header deleted and stamped with the user, the closing columns of every
 // history reset, and once that unit has committed the year opened again.
 #include "frame/core/DocumentCodes.h"
+#include "frame/data/ExclusiveYear.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,7 +54,7 @@ inline const QString kBalancesFailed = QStringLiteral("Error ACtualizando Saldos
 inline const QString kYearFlagFailed = QStringLiteral("Error actualizando Periodo contable\r");
 inline const QString kAlreadyClosed =
     QStringLiteral("Los Asientos de Cierre de este año ya fueron generados\rRevierta el cierre antes de repetirlo");
-inline const QString kYearInUse = QStringLiteral("El Año Contable está en uso por otro usuario");
+using zav::kYearInUse;
 inline const QString kFinished = QStringLiteral("Proceso Finalizado");
 
 // The closing accounts in the order the chain is closed: an account comes

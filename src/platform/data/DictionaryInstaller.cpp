@@ -41,13 +41,8 @@ QStringList structureColumns()
 
 QStringList filesColumns()
 {
-    QStringList columns{QStringLiteral("MAESTRO"), QStringLiteral("NO_KEYS")};
-    for (int s = 0; s < kMaxIndexTags; ++s) {
-        const QString suffix = DictionaryInstaller::slotSuffix(s);
-        columns << QStringLiteral("KEY") + suffix << QStringLiteral("UNIQUE") + suffix
-                << QStringLiteral("CONDIT") + suffix << QStringLiteral("KNME") + suffix;
-    }
-    return columns;
+    return QStringList{QStringLiteral("MAESTRO"), QStringLiteral("TIPO"), QStringLiteral("NO_KEYS")} +
+           DictionaryInstaller::tagColumns();
 }
 
 // The values of one slot, in the order filesColumns() gives them.
@@ -59,7 +54,8 @@ QVariantList slotValues(const IndexDef& idx)
 // A table's ZAVFILES row in the order of filesColumns().
 QVariantList filesRow(const TableDef& t)
 {
-    QVariantList values{t.name, int(t.indexes.size())};
+    // Every table of the company dictionary is one of a company-year folder.
+    QVariantList values{t.name, QString(DictionaryInstaller::kCompanyYearTable), int(t.indexes.size())};
     for (int s = 0; s < kMaxIndexTags; ++s)
         values << (s < t.indexes.size() ? slotValues(t.indexes[s])
                                         : QVariantList{QString(), QString(), QString(), QString()});
@@ -87,6 +83,17 @@ QString nameKey(const QVariant& name)
 }
 
 } // namespace
+
+QStringList DictionaryInstaller::tagColumns()
+{
+    QStringList columns;
+    for (int s = 0; s < kMaxIndexTags; ++s) {
+        const QString suffix = slotSuffix(s);
+        columns << QStringLiteral("KEY") + suffix << QStringLiteral("UNIQUE") + suffix
+                << QStringLiteral("CONDIT") + suffix << QStringLiteral("KNME") + suffix;
+    }
+    return columns;
+}
 
 QString DictionaryInstaller::slotSuffix(int slot)
 {

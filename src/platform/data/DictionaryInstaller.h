@@ -5,6 +5,7 @@
 // field) and ZAVFILES (one row per table, index tags in slots "1".."F"), from
 // which every new fiscal year's tables are created.
 #include <QString>
+#include <QStringList>
 
 namespace zav::data {
 
@@ -38,6 +39,17 @@ public:
 
     // The slot suffixes of ZAVFILES, in order: "1".."9", "A".."F".
     static QString slotSuffix(int slot);
+    // The columns of ZAVFILES that hold the tags, four per slot in slot
+    // order: KEYn, UNIQUEn, CONDITn, KNMEn.
+    static QStringList tagColumns();
+
+    // The kinds of table a ZAVFILES row describes (TIPO): a table of each
+    // company-year folder, a global table of the installation folder (named
+    // "ZAV" + MAESTRO), a work table of the company-year folder. Rows made
+    // before the column existed are the company-year's.
+    static constexpr char kCompanyYearTable[] = "A";
+    static constexpr char kGlobalTable[] = "T";
+    static constexpr char kWorkTable[] = "W";
 };
 
 } // namespace zav::data

@@ -6,6 +6,8 @@
 #include "frame/forms/TfmOLM.h"
 #include "frame/windows/WindowRegistry.h"
 #include "frame/session/TfmMain.h"
+#include "platform/data/Store.h"
+#include "platform/data/UseLock.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -97,22 +99,39 @@ class CommandCheck : public ::testing::Test
 {
 protected:
     void SetUp() override { gParams.WorkPath = m_work.path(); }
-    void TearDown() override { gParams = Parametros{}; }
+    void TearDown() override
+    {
+        m_run.reset();
+        m_store.reset();
+        gParams = Parametros{};
+    }
     QString marker() const { return m_work.filePath(QStringLiteral("Recalculo.dat")); }
     void writeMarker()
     {
         QFile f(marker());
         f.open(QIODevice::WriteOnly);
-        f.write("JUAN en CAJA01\n");
+        f.write("A");
+    }
+    // The recalculation of another session: the year held exclusively by
+    // JUAN, then its marker.
+    void startRun()
+    {
+        m_store = data::Store::open(m_work.path());
+        m_run = m_store->createUseLock();
+        m_run->setUserName(QStringLiteral("JUAN"));
+        ASSERT_TRUE(m_run->tryExclusive(m_work.path()));
+        writeMarker();
     }
 
     QTemporaryDir m_work;
+    std::shared_ptr<data::Store> m_store;
+    std::unique_ptr<data::UseLock> m_run;
 };
 
 TEST_F(CommandCheck, CommandWaitsUntilTheRecalculationMarkerIsGone)
 {
     TfmMain main;
-    writeMarker();
+    startRun();
     QTimer::singleShot(50, &main, [this]() { QFile::remove(marker()); });
     ScriptedDialogs dialogs;
     EXPECT_TRUE(main.BeforeCommand());
@@ -121,10 +140,30 @@ TEST_F(CommandCheck, CommandWaitsUntilTheRecalculationMarkerIsGone)
     EXPECT_FALSE(main.waitingForRecalculation());
 }
 
+TEST_F(CommandCheck, TheWaitEndsWhenTheRunGivesTheYearBackEvenIfItsMarkerStays)
+{
+    TfmMain main;
+    startRun();
+    QTimer::singleShot(50, &main, [this]() { m_run->release(); });
+    ScriptedDialogs dialogs;
+    EXPECT_TRUE(main.BeforeCommand());
+    EXPECT_TRUE(dialogs.shown(QStringLiteral("sistema habilitado")));
+}
+
+TEST_F(CommandCheck, AMarkerNobodyHoldsTheYearForHoldsNoCommand)
+{
+    // Left by a run whose process died: the year is nobody's.
+    TfmMain main;
+    writeMarker();
+    ScriptedDialogs dialogs;
+    EXPECT_TRUE(main.BeforeCommand());
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
 TEST_F(CommandCheck, GivingUpTheWaitDropsTheCommandAndAnotherCommandMeanwhileDoesNotRun)
 {
     TfmMain main;
-    writeMarker();
+    startRun();
     bool secondRan = true;
     QString status;
     QTimer::singleShot(20, &main, [&]() {
@@ -135,7 +174,7 @@ TEST_F(CommandCheck, GivingUpTheWaitDropsTheCommandAndAnotherCommandMeanwhileDoe
     ScriptedDialogs dialogs;
     EXPECT_FALSE(main.BeforeCommand());
     EXPECT_FALSE(secondRan);
-    EXPECT_TRUE(status.contains(QStringLiteral("JUAN en CAJA01"))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("JUAN en "))) << status.toStdString();
     EXPECT_FALSE(dialogs.shown(QStringLiteral("sistema habilitado")));
     EXPECT_TRUE(main.statusBar()->currentMessage().isEmpty());
 }

@@ -1,0 +1,397 @@
+#include "admin/rules/BalanceRecalculation.h"
+
+#include "admin/rules/MonthReposting.h"
+#include "frame/core/DocumentCodes.h"
+#include "frame/core/GlobalConstants.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/data/ExclusiveYear.h"
+#include "frame/posting/OpenDocumentColumns.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Store.h"
+#include "platform/data/TableSchema.h"
+#include "platform/data/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <algorithm>
+#include <exception>
+
+namespace zav {
+
+namespace {
+
+enum class ResetKind
+{
+    Ledger,
+    Stock,
+    Order,
+};
+
+struct ResetTable
+{
+    const char* table;
+    const char* caption;
+    ResetKind kind;
+};
+
+// The histories a period's reset empties, in the order the run reports them.
+const ResetTable kResetTables[] = {
+    {"TBLKONHI", "Contabilidad", ResetKind::Ledger},
+    {"TBLCTOHI", "Centros de Costo", ResetKind::Ledger},
+    {"TBLKONTH", "Terceros", ResetKind::Ledger},
+    {"TBLANAHI", "Análisis", ResetKind::Ledger},
+    {"TBLCLIHI", "Clientes", ResetKind::Ledger},
+    {"TBLCLIFC", "Documentos Cartera", ResetKind::Ledger},
+    {"TBLPRVHI", "Proveedores", ResetKind::Ledger},
+    {"TBLPRVFC", "Documentos Proveedores", ResetKind::Ledger},
+    {"TBLINVHI", "Inventario Global", ResetKind::Stock},
+    {"TBLINVHB", "Inventario Por Bodega", ResetKind::Stock},
+    {"TBLINVMC", "Mercancia en Consignación", ResetKind::Stock},
+    {"TBLINVRC", "Mercancia Recibida en Consignación", ResetKind::Stock},
+    {"TBLPDCIT", "Documentos Consignados", ResetKind::Order},
+    {"TBLOCPIT", "Ordenes de Compra", ResetKind::Order},
+};
+constexpr int kResetCount = int(sizeof(kResetTables) / sizeof(kResetTables[0]));
+
+// The SET list that empties period m of a table; empty when the period moves
+// nothing there (the order lines keep no closing period).
+QStringList resetColumns(const QString& table, ResetKind kind, int period)
+{
+    QStringList set;
+    auto zero = [&set](const QString& column) { set << column + QStringLiteral(" = 0"); };
+    const bool closing = period >= kClosingMonth;
+    switch (kind) {
+    case ResetKind::Ledger: {
+        if (closing) {
+            set << QStringLiteral("CLOSE = SALDO");
+            zero(QStringLiteral("MDBCLOSE"));
+            zero(QStringLiteral("MCRCLOSE"));
+            break;
+        }
+        // The closing columns are left as they are: only a closing pass
+        // posts them again, and a month run of a closed year must not lose
+        // them.
+        const HistoryMonthColumns c = HistoryColumnsForMonth(period);
+        set << c.closing + QStringLiteral(" = ") + c.opening;
+        zero(c.debit);
+        zero(c.credit);
+        if (table == QLatin1String("TBLPRVHI"))
+            zero(QStringLiteral("CMP") + MonthDigits(period));
+        break;
+    }
+    case ResetKind::Stock: {
+        if (closing) {
+            set << QStringLiteral("CLOSEU = SALDOU") << QStringLiteral("CLOSE = SALDOV");
+            for (const char* c : {"MDBUCLOS", "MCRUCLOS", "MDBCLOSE", "MCRCLOSE"})
+                zero(QString::fromLatin1(c));
+            break;
+        }
+        const HistoryMonthColumns u = HistoryColumnsForMonth(period, StockUnitStems());
+        const HistoryMonthColumns v = HistoryColumnsForMonth(period, StockValueStems());
+        set << u.closing + QStringLiteral(" = ") + u.opening << v.closing + QStringLiteral(" = ") + v.opening;
+        for (const char* stem : {"MDBU", "MCRU", "MDBV", "MCRV", "UNDCMP", "VLRCMP", "UNDVEN", "VLRVEN"})
+            zero(QString::fromLatin1(stem) + MonthDigits(period));
+        break;
+    }
+    case ResetKind::Order:
+        // Only the period's own movements: the later months keep theirs, and
+        // their openings are rolled on again after the re-posting.
+        if (!closing) {
+            for (const char* stem : {"MDBU", "MCRU", "MDBV", "MCRV"})
+                zero(QString::fromLatin1(stem) + MonthDigits(period));
+        }
+        break;
+    }
+    return set;
+}
+
+// The pending balance of an order line after month last, carried from the
+// opening of month first: a customer's line grows with what it takes, a
+// purchase order's shrinks as its goods arrive.
+QString carriedOrder(int first, int last, const HistoryColumnStems& stems, bool purchase)
+{
+    QString e = HistoryColumnsForMonth(first, stems).opening;
+    for (int k = first; k <= last; ++k) {
+        const HistoryMonthColumns c = HistoryColumnsForMonth(k, stems);
+        e = purchase ? QStringLiteral("((") + e + QStringLiteral(" - ") + c.debit + QStringLiteral(") + ") + c.credit +
+                           QLatin1Char(')')
+                     : QStringLiteral("((") + e + QStringLiteral(" + ") + c.debit + QStringLiteral(") - ") + c.credit +
+                           QLatin1Char(')');
+    }
+    return e;
+}
+
+// After a month's re-posting, what follows from its balances in every row,
+// moved or not: the closing balance from the year-end balance and the
+// closing movements the row keeps; the order lines' later openings.
+QStringList cascadeColumns(const QString& table, ResetKind kind, int period)
+{
+    QStringList set;
+    switch (kind) {
+    case ResetKind::Ledger:
+        set << QStringLiteral("CLOSE = (SALDO + MDBCLOSE) - MCRCLOSE");
+        break;
+    case ResetKind::Stock:
+        set << QStringLiteral("CLOSEU = (SALDOU + MDBUCLOS) - MCRUCLOS")
+            << QStringLiteral("CLOSE = (SALDOV + MDBCLOSE) - MCRCLOSE");
+        break;
+    case ResetKind::Order: {
+        const bool purchase = table == QLatin1String("TBLOCPIT");
+        for (int k = period; k <= 12; ++k) {
+            set << PendingColumnForMonth(QStringLiteral("SANU"), QStringLiteral("SALDOU"), k) + QStringLiteral(" = ") +
+                       carriedOrder(period, k, StockUnitStems(), purchase);
+            set << PendingColumnForMonth(QStringLiteral("SANV"), QStringLiteral("SALDOV"), k) + QStringLiteral(" = ") +
+                       carriedOrder(period, k, StockValueStems(), purchase);
+        }
+        break;
+    }
+    }
+    return set;
+}
+
+// The marker in the work folder: one byte "A", there from the moment the
+// year is held alone to the end of the run, whatever the end.
+class RecalcMarker
+{
+public:
+    explicit RecalcMarker(const QString& folder) : m_path(QDir(folder).filePath(kRecalcMarkerName)) {}
+    ~RecalcMarker()
+    {
+        if (m_written)
+            QFile::remove(m_path);
+    }
+    RecalcMarker(const RecalcMarker&) = delete;
+    RecalcMarker& operator=(const RecalcMarker&) = delete;
+
+    // The system's error text, empty when written.
+    QString write()
+    {
+        QFile file(m_path);
+        m_written = true; // whatever was made of it goes at the end
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return file.errorString();
+        if (file.write("A", 1) != 1 || !file.flush())
+            return file.errorString();
+        file.close();
+        return {};
+    }
+
+private:
+    QString m_path;
+    bool m_written = false;
+};
+
+class RecalcRun
+{
+public:
+    explicit RecalcRun(const RecalculationRun& run) : m_run(run), m_store(*run.year->store()) {}
+
+    RecalculationOutcome go();
+
+private:
+    void tell(const QString& text, const QString& step = {}, int done = 0, int total = 0)
+    {
+        if (m_run.progress)
+            m_run.progress({text, step, done, total});
+    }
+    RepostPeriod periodOf(int period, bool closingAlone) const;
+    void processPeriod(int period, bool closingAlone);
+
+    const RecalculationRun& m_run;
+    data::Store& m_store;
+    RecalculationOutcome m_outcome;
+};
+
+RepostPeriod RecalcRun::periodOf(int period, bool closingAlone) const
+{
+    RepostPeriod p;
+    p.period = period;
+    const int month = std::min(period, 12);
+    const int year = m_run.sessionYear;
+    p.from = closingAlone ? QDate(year, 12, 31) : QDate(year, month, 1);
+    p.to = LastDayOfMonth(year, month);
+    PostingContext& c = p.context;
+    c.month = period >= kClosingMonth ? QString(kClosingPeriod) : MonthDigits(month);
+    c.user = m_run.userName;
+    c.valueDecimals = m_run.valueDecimals;
+    c.quantityDecimals = m_run.quantityDecimals;
+    c.year = QString::number(year);
+    c.firstMonth = m_run.firstMonth;
+    p.sessionYear = year;
+    p.sessionPeriodStart = m_run.sessionPeriodStart;
+    return p;
+}
+
+// Why a period stopped, as the run reports it.
+struct RecalcPeriodFailure
+{
+    QString message;
+};
+
+void RecalcRun::processPeriod(int period, bool closingAlone)
+{
+    const QString text = kRecalcProcessing + RecalcPeriodName(period);
+    // The reset, the re-posting and what follows are one unit: a failure
+    // anywhere leaves the period as it was.
+    data::Transaction unit(m_store);
+    for (int i = 0; i < kResetCount; ++i) {
+        const ResetTable& t = kResetTables[i];
+        const QString table = QString::fromLatin1(t.table);
+        const QString caption = QString::fromUtf8(t.caption);
+        tell(text, kRecalcPreparing + caption, i, kResetCount);
+        const QStringList set = resetColumns(table, t.kind, period);
+        if (set.isEmpty())
+            continue;
+        try {
+            m_store.executeUpdate(QStringLiteral("UPDATE ") + m_store.schema(table)->view + QStringLiteral(" SET ") +
+                                      set.join(QStringLiteral(", ")),
+                                  {}, table);
+        } catch (const data::DataError& e) {
+            throw RecalcPeriodFailure{kRecalcResetFailed + caption + QLatin1Char('\n') + e.message()};
+        }
+    }
+    tell(text, {}, kResetCount, kResetCount);
+    try {
+        const RepostOutcome posted = MonthReposting(*m_run.year, periodOf(period, closingAlone)).RepostMonthMovements();
+        for (const QString& m : posted.messages) {
+            if (!m_outcome.messages.contains(m))
+                m_outcome.messages << m;
+        }
+        if (period < kClosingMonth) {
+            for (const ResetTable& t : kResetTables) {
+                const QString table = QString::fromLatin1(t.table);
+                m_store.executeUpdate(QStringLiteral("UPDATE ") + m_store.schema(table)->view + QStringLiteral(" SET ") +
+                                          cascadeColumns(table, t.kind, period).join(QStringLiteral(", ")),
+                                      {}, table);
+            }
+        }
+    } catch (const data::DataError& e) {
+        throw RecalcPeriodFailure{kRecalcPeriodFailed + RecalcPeriodName(period) + QLatin1Char('\n') + e.message()};
+    } catch (const std::exception& e) {
+        throw RecalcPeriodFailure{kRecalcPeriodFailed + RecalcPeriodName(period) + QLatin1Char('\n') +
+                            QString::fromLocal8Bit(e.what())};
+    }
+    unit.commit();
+}
+
+RecalculationOutcome RecalcRun::go()
+{
+    // Every other user out for the whole run: the session's own shared use
+    // turns exclusive and comes back to shared use whatever the end.
+    ExclusiveYear use(m_store, m_run.session, m_run.userName);
+    if (!use.held()) {
+        m_outcome.refused = true;
+        m_outcome.message = kRecalcUsersIn + use.folder() + kRecalcUsersInEnd;
+        const auto holder = use.holder();
+        if (holder)
+            m_outcome.message += QLatin1Char('\r') + holder->describe();
+        return m_outcome;
+    }
+    RecalcMarker marker(m_run.workFolder);
+    const QString markerError = marker.write();
+    if (!markerError.isEmpty()) {
+        m_outcome.message = markerError;
+        return m_outcome;
+    }
+    const QList<int> periods = RecalcPeriods(m_run.choice, m_run.firstMonth);
+    const bool closingAlone = m_run.choice == kClosingMonth;
+    QString failure;
+    try {
+        // Only this run's problems are listed at its end.
+        m_store.executeUpdate(QStringLiteral("DELETE FROM ") + m_store.schema(kRepostLogTable)->view, {},
+                              kRepostLogTable);
+    } catch (const data::DataError& e) {
+        failure = e.message();
+    }
+    for (int period : periods) {
+        if (!failure.isEmpty()) {
+            m_outcome.notProcessed << period;
+            continue;
+        }
+        try {
+            processPeriod(period, closingAlone);
+            m_outcome.processed << period;
+        } catch (const RecalcPeriodFailure& f) {
+            failure = f.message;
+            m_outcome.notProcessed << period;
+        } catch (const data::DataError& e) {
+            failure = kRecalcPeriodFailed + RecalcPeriodName(period) + QLatin1Char('\n') + e.message();
+            m_outcome.notProcessed << period;
+        }
+    }
+    tell(kRecalcFinishing);
+    try {
+        data::Transaction unit(m_store);
+        UpdateNetUnitsSold(*m_run.year);
+        unit.commit();
+        QSqlQuery q = m_store.execute(QStringLiteral("SELECT COUNT(*) FROM ") + m_store.schema(kRepostLogTable)->view);
+        m_outcome.logRows = q.next() ? q.value(0).toInt() : 0;
+    } catch (const data::DataError& e) {
+        if (failure.isEmpty())
+            failure = e.message();
+    }
+    if (failure.isEmpty() && m_outcome.notProcessed.isEmpty()) {
+        m_outcome.done = true;
+        m_outcome.message = kRecalcFinished;
+        return m_outcome;
+    }
+    // Stopped early: what was done stays, whole periods only, and the user
+    // is told which periods a new run must still process.
+    QStringList names;
+    for (int period : m_outcome.notProcessed)
+        names << RecalcPeriodName(period);
+    m_outcome.message = failure;
+    if (!names.isEmpty())
+        m_outcome.message += QLatin1Char('\r') + kRecalcIncomplete + names.join(QStringLiteral(", "));
+    return m_outcome;
+}
+
+} // namespace
+
+QList<int> RecalcPeriods(int choice, int firstMonth)
+{
+    if (choice >= 1 && choice <= kClosingMonth)
+        return {choice};
+    QList<int> periods;
+    if (choice == kRecalcWholeYear) {
+        for (int m = std::clamp(firstMonth, 1, 12); m <= kClosingMonth; ++m)
+            periods << m;
+    }
+    return periods;
+}
+
+QString RecalcPeriodName(int period)
+{
+    return MonthNames.value(period - 1);
+}
+
+RecalculationOutcome RunBalanceRecalculation(const RecalculationRun& run)
+{
+    try {
+        return RecalcRun(run).go();
+    } catch (const data::DataError& e) {
+        // The year's use could not be kept at all (no folder, no server).
+        RecalculationOutcome outcome;
+        outcome.message = e.message();
+        outcome.notProcessed = RecalcPeriods(run.choice, run.firstMonth);
+        return outcome;
+    }
+}
+
+void UpdateNetUnitsSold(data::Connection& year)
+{
+    auto store = year.store();
+    const QString items = store->schema(QStringLiteral("TBLINVCB"))->view;
+    const QString lines = store->schema(QStringLiteral("TBLKONTR"))->view;
+    const QString units = QStringLiteral("COALESCE((SELECT SUM(l.CANSMVI - l.CANEMVI) FROM ") + lines +
+                          QStringLiteral(" l WHERE l.ORITMVK IN ('43', '46') AND l.CDGOINT = ") + items +
+                          QStringLiteral(".CDGOINV), 0)");
+    store->executeUpdate(QStringLiteral("UPDATE ") + items + QStringLiteral(" SET UVHIMIN3 = ") +
+                             store->dialect().round(units, 0) + QStringLiteral(" WHERE TIPOMIN = 'D'"),
+                         {}, QStringLiteral("TBLINVCB"));
+}
+
+} // namespace zav

@@ -12,6 +12,7 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
+#include "inventory/rules/SupplierConsignment.h"
 #include "purchasing/rules/PurchaseOrders.h"
 
 #include <cmath>
@@ -432,21 +433,42 @@ void DeleteConsumptionTaxLine(StockDocument& document, const ReceiptLine& line, 
     stampAndDelete(*lines, context);
 }
 
-double ReceivedValue(data::Connection& connection, const QString& source, const QString& prefix,
-                     const QString& number)
+void AddAutomaticOrderLine(data::Connection& connection, const AutomaticOrder& automatic, ReceiptLine& line,
+                           const PostingContext& context)
 {
-    data::Query q(&connection);
-    q.setSql(QStringLiteral("SELECT SUM(VRDBMVK) FROM TBLKONTR WHERE FNTEMVK = :s AND PREFMVK = :p AND "
-                            "CBTEMVK = :n AND CANEMVI > 0"));
-    q.bind(QStringLiteral("s"), source);
-    q.bind(QStringLiteral("p"), prefix);
-    q.bind(QStringLiteral("n"), number);
-    q.open();
-    return q.isEmpty() || q.fields().first()->isNull() ? 0.0 : q.fields().first()->asFloat();
+    SupplierConsignment::ReceiptLine ordered;
+    ordered.source = line.stock.source;
+    ordered.prefix = line.stock.prefix;
+    ordered.number = line.stock.number;
+    ordered.date = line.stock.date;
+    ordered.supplier = line.supplier;
+    ordered.item = line.stock.item.trimmed();
+    ordered.warehouse = line.stock.receiving;
+    ordered.quantity = line.stock.quantityIn;
+    ordered.value = line.stock.debit;
+    SupplierConsignment::OrderLineTerms terms;
+    terms.received = true;
+    terms.vatPercent = line.vatPercent;
+    terms.discountPercent = line.discountPercent;
+    terms.currency = automatic.currency;
+    const SupplierConsignment::ReceiptOrderLine placed = SupplierConsignment::AddToPurchaseOrder(
+        connection, *automatic.counters, automatic.seriesDigit, ordered, line.order, context, terms);
+    line.order = placed.order;
+    // The sequence names the order line a delete gives the units back to,
+    // also when the item has several lines in the order.
+    line.orderSequence = placed.sequence;
+}
+
+void SetHeaderOrder(data::Table& headers, const QString& order, const PostingContext& context)
+{
+    if (order.trimmed().isEmpty() || !headers.fieldByName(QStringLiteral("NPEDMVI"))->asString().trimmed().isEmpty())
+        return;
+    EditRow(headers, context, kTotalsFailure, true,
+            [&] { headers.fieldByName(QStringLiteral("NPEDMVI"))->setAsString(order.trimmed()); });
 }
 
 RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line,
-                      const PostingContext& context)
+                      const PostingContext& context, const AutomaticOrder* automatic)
 {
     data::Connection& connection = *document.connection();
     const StockItem item = document.FindItem(line.stock.item);
@@ -455,10 +477,27 @@ RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine
     const double gross = line.stock.debit;
     line.stock.debit = NetOfDiscount(gross, line.discountPercent, context.valueDecimals);
     line.stock.origin = QStringLiteral("11");
+    const QString typedOrder = line.order;
+    const QString typedSequence = line.orderSequence;
     try {
         data::UnitOfWork::run(*connection.store(), [&] {
             line.stock.pair = NextLinePairNumber(connection, line.stock.source, line.stock.prefix, line.stock.number);
-            UpdateOrderBalances(connection, line, PostingSign::Add, context);
+            if (automatic) {
+                // A rerun of the unit starts from the order as typed; a line
+                // without one joins the receipt's.
+                line.order = typedOrder.trimmed().isEmpty()
+                                 ? headers.fieldByName(QStringLiteral("NPEDMVI"))->asString().trimmed()
+                                 : typedOrder;
+                line.orderSequence = typedSequence;
+                // The order line keeps the value ordered, before the discount.
+                ReceiptLine ordered = line;
+                ordered.stock.debit = gross;
+                AddAutomaticOrderLine(connection, *automatic, ordered, context);
+                line.order = ordered.order;
+                line.orderSequence = ordered.orderSequence;
+            } else {
+                UpdateOrderBalances(connection, line, PostingSign::Add, context);
+            }
             PostLine(document, line, PostingSign::Add, context);
             UpdateItemOnOrder(connection, line, PostingSign::Add);
             UpdateLastPurchaseCost(connection, line, item.globalCost, context);
@@ -477,9 +516,12 @@ RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine
             writeRow([&] { WriteReceiptLine(*lines, line); });
             WriteConsumptionTaxLine(document, line, item.globalCost, context);
             UpdateHeaderTotals(connection, headers, context);
+            SetHeaderOrder(headers, line.order, context);
         });
     } catch (...) {
         line.stock.debit = gross;
+        line.order = typedOrder;
+        line.orderSequence = typedSequence;
         throw;
     }
     return document.UpdateItemPriceLists(line.stock.item, line.stock.account, item.globalCost, context);

@@ -14,6 +14,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "purchasing/rules/GoodsReceiptPosting.h"
+#include "purchasing/rules/ReceiptRows_p.h"
 
 #include <cmath>
 #include <memory>
@@ -22,29 +23,20 @@ namespace zav::ReceiptAccounting {
 
 namespace {
 
-const QString kLines = QStringLiteral("TBLKONTR");
-
-std::unique_ptr<data::Table> openTable(data::Connection& connection, const QString& name, const QString& index = {})
-{
-    auto t = std::make_unique<data::Table>(&connection);
-    t->setTableName(name);
-    if (!index.isEmpty())
-        t->setIndexName(index);
-    t->open();
-    return t;
-}
+using receipt_rows::FieldNumber;
+using receipt_rows::OpenTable;
 
 QString text(const data::Dataset& d, const char* name)
 {
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString().trimmed() : QString();
+    return receipt_rows::FieldText(d, name).trimmed();
 }
 
-double number(const data::Dataset& d, const char* name)
+void writeRow(data::Connection& connection, const StockLine& row)
 {
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
+    receipt_rows::AppendVoucherRow(*OpenTable(connection, QStringLiteral("TBLKONTR")), row);
 }
+
+const QString kLines = QStringLiteral("TBLKONTR");
 
 void bindVoucher(data::Query& q, const Voucher& voucher)
 {
@@ -75,20 +67,6 @@ StockLine rowOf(const VoucherLine& line, const PostingContext& context, const QS
     row.origin = QStringLiteral("11");
     row.user = context.user;
     return row;
-}
-
-void writeRow(data::Connection& connection, const StockLine& row)
-{
-    auto lines = openTable(connection, kLines);
-    lines->append();
-    try {
-        WriteStockLine(*lines, row);
-        lines->fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
-        lines->post();
-    } catch (...) {
-        lines->cancel();
-        throw;
-    }
 }
 
 VoucherLine rounded(VoucherLine line, int decimals)
@@ -289,16 +267,12 @@ void DeleteConceptLine(VoucherPosting& posting, data::Table& headers, qint64 rec
 {
     data::Connection& connection = *headers.connection();
     data::UnitOfWork::run(*connection.store(), [&] {
-        auto lines = openTable(connection, kLines);
+        auto lines = OpenTable(connection, kLines);
         if (!lines->gotoBookmark(recNo))
             return;
         VoucherLine line = ReadVoucherLine(*lines);
         PostConceptLine(posting, line, PostingSign::Remove, terms, context);
-        lines->edit();
-        lines->fieldByName(QStringLiteral("USERMVK"))->setAsString(context.user);
-        lines->fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
-        lines->post();
-        lines->deleteRecord();
+        receipt_rows::StampAndDelete(*lines, context);
         if (headerTotals)
             GoodsReceiptPosting::UpdateHeaderTotals(connection, headers, context);
     });
@@ -343,14 +317,14 @@ void UpdateSupplierStatistics(data::Connection& connection, data::Table& headers
             return;
         const QString supplier = text(headers, "CLPRDCT");
         const QDate date = headers.fieldByName(QStringLiteral("FECHDCT"))->asDate();
-        auto suppliers = openTable(connection, QStringLiteral("TBLPRVCB"));
+        auto suppliers = OpenTable(connection, QStringLiteral("TBLPRVCB"));
         QString account;
         if (suppliers->locate(QStringLiteral("CDGOPRV"), supplier)) {
             account = text(*suppliers, "CDGOCTA");
             const double one = adding ? 1.0 : -1.0;
             EditRow(*suppliers, context, QStringLiteral("Error Actualizando Proveedor"), true, [&] {
                 auto add = [&](const char* name, double v) {
-                    suppliers->fieldByName(QString::fromLatin1(name))->setAsFloat(number(*suppliers, name) + v);
+                    suppliers->fieldByName(QString::fromLatin1(name))->setAsFloat(FieldNumber(*suppliers, name) + v);
                 };
                 data::Field* last = suppliers->fieldByName(QStringLiteral("UCMPMPR"));
                 if (adding && (last->isNull() || date > last->asDate())) {
@@ -367,11 +341,11 @@ void UpdateSupplierStatistics(data::Connection& connection, data::Table& headers
         }
         const int month = context.month.trimmed().toInt();
         if (month >= 1 && month <= 12) {
-            auto history = openTable(connection, QStringLiteral("TBLPRVHI"));
+            auto history = OpenTable(connection, QStringLiteral("TBLPRVHI"));
             if (history->locate(QStringLiteral("CDGOPRV;CDGOCTA"), QVariantList{supplier, account})) {
                 const QString column = QStringLiteral("CMP%1").arg(month, 2, 10, QLatin1Char('0'));
                 EditRow(*history, context, QStringLiteral("Error Actualizando Histórico"), true, [&] {
-                    history->fieldByName(column)->setAsFloat(number(*history, column.toLatin1().constData()) +
+                    history->fieldByName(column)->setAsFloat(FieldNumber(*history, column.toLatin1().constData()) +
                                                              (adding ? amount : -amount));
                 });
             }
@@ -389,8 +363,8 @@ void UpdateOrderTotals(data::Connection& connection, const QString& order, doubl
     if (order.trimmed().isEmpty())
         return;
     data::UnitOfWork::run(*connection.store(), [&] {
-        auto orders = openTable(connection, QStringLiteral("TBLOCPCB"));
-        if (!orders->locate(QStringLiteral("NUMEOCP"), order.trimmed()) || number(*orders, "VLR_TASA") != 0)
+        auto orders = OpenTable(connection, QStringLiteral("TBLOCPCB"));
+        if (!orders->locate(QStringLiteral("NUMEOCP"), order.trimmed()) || FieldNumber(*orders, "VLR_TASA") != 0)
             return;
         EditRow(*orders, context, QStringLiteral("Error Actualizando documento"), true, [&] {
             orders->fieldByName(QStringLiteral("VLR_BRUTO"))->setAsFloat(receiptValue);

@@ -213,10 +213,10 @@ QString ReceivedAccountOf(const StockDocument& document, const StockItem& item, 
 
 ReceiptOrderLine AddToPurchaseOrder(data::Connection& connectionRef, data::Table& counters, int seriesDigit,
                                     const ReceiptLine& typed, const QString& currentOrder,
-                                    const PostingContext& context)
+                                    const PostingContext& context, const OrderLineTerms& terms)
 {
     data::Connection* connection = &connectionRef;
-    if (context.inClosingPeriod())
+    if (context.inClosingPeriod() && !terms.received)
         refuse(kReceiptClosingMessage);
     const QString month = CostMonth(context.month);
     const double value = RoundToDecimals(typed.value, context.valueDecimals);
@@ -238,6 +238,10 @@ ReceiptOrderLine AddToPurchaseOrder(data::Connection& connectionRef, data::Table
             set("PREFDCT", typed.prefix);
             set("CBTEDCT", typed.number);
             set("FECHDCT", typed.date);
+            if (!terms.currency.isEmpty()) {
+                set("MONEOCP", terms.currency);
+                set("VLR_TASA", 1.0);
+            }
             orders->post();
         });
     }
@@ -264,11 +268,24 @@ ReceiptOrderLine AddToPurchaseOrder(data::Connection& connectionRef, data::Table
         for (int m = 1; m <= 12; ++m)
             for (const char* stem : {"SANU", "MDBU", "MCRU", "SANV", "MDBV", "MCRV"})
                 set(QString::fromLatin1(stem) + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), 0.0);
-        set(QStringLiteral("MDBU") + month, typed.quantity);
-        set(QStringLiteral("MDBV") + month, value);
-        // The month's opening stays 0; the later ones and the year-end
-        // balance follow from the month's receipt.
-        OrderLines::CascadeFromMonth(*orderLines, context);
+        if (!context.inClosingPeriod()) {
+            set(QStringLiteral("MDBU") + month, typed.quantity);
+            set(QStringLiteral("MDBV") + month, value);
+        }
+        if (terms.received) {
+            // Ordered and received at once: every later opening and the
+            // year-end balance stay 0.
+            if (typed.quantity > 0)
+                set(QStringLiteral("VUNIOCP"), RoundToDecimals(typed.value / typed.quantity, context.valueDecimals));
+            set(QStringLiteral("PIVAOCP"), terms.vatPercent);
+            set(QStringLiteral("PODSOCP"), terms.discountPercent);
+            set(QStringLiteral("SALDOU"), 0.0);
+            set(QStringLiteral("SALDOV"), 0.0);
+        } else {
+            // The month's opening stays 0; the later ones and the year-end
+            // balance follow from the month's receipt.
+            OrderLines::CascadeFromMonth(*orderLines, context);
+        }
         RoundFloatFields(*orderLines, context);
         orderLines->post();
     });

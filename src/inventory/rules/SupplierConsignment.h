@@ -111,9 +111,21 @@ struct ReceiptOrderLine
     QString order;
     QString sequence;
 };
+// How the order line is born. A consignment's keeps the units it holds in
+// its balances, month by month. A direct goods receipt's own order is
+// received whole as it is written: its balances are born 0, nothing of it
+// pending, and it carries the line's unit value (the gross value over the
+// units), VAT and discount, and a new order's currency at rate 1.
+struct OrderLineTerms
+{
+    bool received = false;
+    double vatPercent = 0;
+    double discountPercent = 0;
+    QString currency; // MONEOCP of a new order (with VLR_TASA 1); empty: neither written
+};
 ReceiptOrderLine AddToPurchaseOrder(data::Connection& connection, data::Table& counters, int seriesDigit,
                                     const ReceiptLine& line, const QString& currentOrder,
-                                    const PostingContext& context);
+                                    const PostingContext& context, const OrderLineTerms& terms = {});
 // Deletes the order line of a receipt line, inside the caller's unit, and
 // the order with its last line (its number given back when it was the last
 // taken). Refused (kReceiptLineReturnedMessage) once part of the order line

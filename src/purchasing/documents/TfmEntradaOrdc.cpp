@@ -10,10 +10,19 @@
 #include "frame/posting/LinePairs.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/RowEdit.h"
+#include "frame/posting/RoundFloatFields.h"
+#include "frame/core/RuleError.h"
+#include "frame/core/SilentAbort.h"
+#include "platform/data/Query.h"
 #include "frame/posting/VoucherPosting.h"
 #include "inventory/documents/TrptNotaInv.h"
 #include "inventory/rules/StockDocument.h"
 #include "inventory/serials/TFmEntSerial.h"
+#include "frame/forms/TfmDocumentos.h"
+#include "purchasing/documents/TfmGenFact.h"
+#include "purchasing/documents/TfmItemsOrden.h"
+#include "inventory/rules/SupplierConsignment.h"
+#include "platform/ui/DBNavigator.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
@@ -34,6 +43,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
@@ -130,6 +140,7 @@ TfmEntradaOrdc::TfmEntradaOrdc(QWidget* owner) : TfmNotaOrdc(owner), VoucherHead
             put("VRDBMVK", FLine.stock.debit);
             put("NRRGMVK", double(FLine.stock.pair));
             put("NPEDMVI", FLine.order);
+            put("NUCJMVK", FLine.orderSequence);
             put("ORITMVK", FOriginCode);
         };
         const FormTable::Around previousWrite = lines->aroundWrite;
@@ -139,6 +150,9 @@ TfmEntradaOrdc::TfmEntradaOrdc(QWidget* owner) : TfmNotaOrdc(owner), VoucherHead
             previousWrite([&] {
                 write();
                 InsertConsumptionTaxLine();
+                // The receipt names the order its first line opened, in the
+                // same unit.
+                GoodsReceiptPosting::SetHeaderOrder(*tblMaestro, FLine.order, SessionPostingContext());
             });
         };
         const FormTable::Around previousDelete = lines->aroundDelete;
@@ -149,7 +163,24 @@ TfmEntradaOrdc::TfmEntradaOrdc(QWidget* owner) : TfmNotaOrdc(owner), VoucherHead
         };
     }
 
+    m_posting = std::make_unique<VoucherPosting>(dmGlobal ? dmGlobal->AdsLocal() : nullptr);
+    tblConsecOrd = makeTable(QStringLiteral("tblConsecOrd"), QStringLiteral("TBLFTEHI"));
+    tblConsecOrd->setFilter(QStringLiteral("CDGOFTE = '22'"));
+    tblConsecOrd->setFiltered(true);
+    tblDocPrv = makeTable(QStringLiteral("tblDocPrv"), QStringLiteral("TBLPRVFC"), QStringLiteral("DOCUMENTO"));
+    dtsDocPrv = makeSource(tblDocPrv, QStringLiteral("dtsDocPrv"));
+    tblConceptos = makeTable(QStringLiteral("tblConceptos"), QStringLiteral("TBLIMPTO"), QStringLiteral("CDGOIMP"));
+    tblConceptos->setFilter(QStringLiteral("TIPOIMP = 'O' AND NOT ITEMIMP"));
+    tblConceptos->setFiltered(true);
+    dtsConceptos = makeSource(tblConceptos, QStringLiteral("dtsConceptos"));
+    tblCuenta = MakeVoucherTable(VoucherTable::Accounts);
+    tblCuenta->setFilter(QStringLiteral("TIPOCTA = 'D' AND IFSECTA <> '1'"));
+    tblCuenta->setFiltered(true);
+    dtsCuenta = makeSource(tblCuenta, QStringLiteral("dtsCuenta"));
+
     buildReceiptPanel();
+    buildConceptGrid();
+    FItemsOrden = new TfmItemsOrden(this);
     dbmObservaciones->setDataSource(dtsMaestro);
     dbmObservaciones->setDataField(QStringLiteral("BENODCT"));
 
@@ -201,7 +232,7 @@ void TfmEntradaOrdc::buildReceiptPanel()
     edtNombreProveedor->setFocusPolicy(Qt::NoFocus);
     DBEdit4 = ui::bind<ui::DBEdit>(dtsMaestro, kReceiptOrder, QStringLiteral("DBEdit4"), pnlCabecera);
     DBEdit4->setControlReadOnly(true);
-    DBEdit4->setFocusPolicy(Qt::NoFocus);
+    DBEdit4->setFocusPolicy(Qt::ClickFocus);
 
     auto* supplierCaption = new QLabel(QStringLiteral("Proveedor"), pnlCabecera);
     supplierCaption->setObjectName(QStringLiteral("lblProveedor"));
@@ -216,6 +247,19 @@ void TfmEntradaOrdc::buildReceiptPanel()
     orderCaption->setObjectName(QStringLiteral("lblOrden"));
     grid->addWidget(orderCaption, 5, 0);
     grid->addWidget(DBEdit4, 5, 1);
+    spbOrden = new QToolButton(pnlCabecera);
+    spbOrden->setObjectName(QStringLiteral("spbOrden"));
+    spbOrden->setText(QStringLiteral("..."));
+    spbOrden->setToolTip(QStringLiteral("Buscar Orden de Compra"));
+    spbOrden->setFocusPolicy(Qt::NoFocus);
+    connect(spbOrden, &QToolButton::clicked, this, [this] { runCommand([this] { spbOrdenClick(); }); });
+    grid->addWidget(spbOrden, 5, 2);
+    bbtFactProv = new QPushButton(QString::fromUtf8("Contabilización"), pnlCabecera);
+    bbtFactProv->setObjectName(QStringLiteral("bbtFactProv"));
+    bbtFactProv->setFocusPolicy(Qt::NoFocus);
+    bbtFactProv->setVisible(false);
+    connect(bbtFactProv, &QPushButton::clicked, this, [this] { runCommand([this] { bbtFactProvClick(); }); });
+    grid->addWidget(bbtFactProv, 5, 3, Qt::AlignLeft);
 
     grbTotales = new QGroupBox(QStringLiteral("Totales"), tbsDatos);
     grbTotales->setObjectName(QStringLiteral("grbTotales"));
@@ -262,6 +306,7 @@ void TfmEntradaOrdc::FormCreate()
     for (data::Table* t : {tblProveedor, tblBodega, tblProducto})
         OpenTableOrAbort(*t);
     TfmNotaOrdc::FormCreate();
+    OpenTableOrAbort(*tblDescuento);
     for (data::Field* f : {tblMaestro->fieldByName(QStringLiteral("TotalEntrada")),
                            tblMaestro->fieldByName(QStringLiteral("ValorNeto")),
                            tblMaestro->fieldByName(QStringLiteral("OTDBDCT")),
@@ -410,7 +455,10 @@ void TfmEntradaOrdc::dtsMaestroDataChange()
     const bool editing = tblMaestro->isEditing();
     const bool sourceFixed = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->readOnly();
     spbProveedor->setVisible(editing && !sourceFixed);
+    spbOrden->setVisible(editing && !sourceFixed);
     dteFecha->setEnabled(editing && !sourceFixed);
+    bbtFactProv->setVisible(FDocumentOpen);
+    bbtFactProv->setEnabled(FHasLines);
     UpdateControlStates();
 }
 
@@ -583,6 +631,14 @@ bool TfmEntradaOrdc::FormKeyDown(QKeyEvent* event)
             runCommand([this] { spbProveedorClick(); });
             return true;
         }
+        if (focus == DBEdit4 && spbOrden->isVisible()) {
+            runCommand([this] { spbOrdenClick(); });
+            return true;
+        }
+        if (focus && (focus == dbgDescuento || dbgDescuento->isAncestorOf(focus))) {
+            runCommand([this] { conceptLookUp(dbgDescuento->column(dbgDescuento->selectedIndex()).fieldName); });
+            return true;
+        }
     }
     return TfmNotaOrdc::FormKeyDown(event);
 }
@@ -714,14 +770,17 @@ void TfmEntradaOrdc::tblDetalleBeforePost(data::Dataset& dataset)
 void TfmEntradaOrdc::PrepareReceiptLine()
 {
     FOrderNumber = tblMaestro->fieldByName(kReceiptOrder)->asString().trimmed();
-    // The stored value is net of the line's discount; the order line's
-    // balances take the net value too.
+    // The automatic order keeps the gross value; the stored line and the
+    // balances of an order's line take the value net of the discount.
+    if (!FLinesFromOrder)
+        AddAutomaticOrderLine();
     if (!FKeepLineValue)
         FLine.stock.debit = GoodsReceiptPosting::NetOfDiscount(FLine.stock.debit, FLine.discountPercent,
                                                                FValueDecimals);
     if (FLinesFromOrder)
         UpdateOrderBalances(FLine.order, PostingSign::Add);
-    FLine.order = FOrderNumber;
+    else
+        FLine.order = FOrderNumber;
     FLineAverageCost = GetAverageUnitCost(FLine.stock.receiving, true);
 }
 
@@ -782,7 +841,14 @@ void TfmEntradaOrdc::ActualizarValorUltCompra(bool global, double quantity, doub
     GoodsReceiptPosting::UpdateLastPurchaseCost(*tblDetalle->connection(), line, global, SessionPostingContext());
 }
 
-void TfmEntradaOrdc::UpdateSupplierStatistics(PostingSign, double) {}
+void TfmEntradaOrdc::UpdateSupplierStatistics(PostingSign sign, double amount)
+{
+    // Once per receipt: the header's mark says whether they were added.
+    // A reversal comes only with the whole receipt's delete.
+    ReceiptAccounting::UpdateSupplierStatistics(*tblMaestro->connection(), *tblMaestro, sign, amount,
+                                                SessionPostingContext(), sign == PostingSign::Remove);
+    FSupplierStatsDone = sign == PostingSign::Add;
+}
 
 void TfmEntradaOrdc::refreshLines(qint64 bookmark)
 {
@@ -802,13 +868,8 @@ void TfmEntradaOrdc::tblDetalleAfterPost(data::Dataset& dataset)
     // The row shows what was stored: the value less its discount.
     refreshLines(tblDetalle->recNo());
     UpdateItemPriceLists();
-    if (tblMaestro->fieldByName(kReceiptOrder)->asString().trimmed().isEmpty() && !FOrderNumber.isEmpty()) {
-        data::UnitOfWork::run(*tblMaestro->store(), [this] {
-            EditRow(*tblMaestro, SessionPostingContext(), GoodsReceiptPosting::kTotalsFailure, true,
-                    [this] { tblMaestro->fieldByName(kReceiptOrder)->setAsString(FOrderNumber); });
-        });
-    }
     UpdateControlStates();
+    dtsMaestroDataChange();
 }
 
 void TfmEntradaOrdc::UpdateItemPriceLists()
@@ -859,12 +920,36 @@ bool TfmEntradaOrdc::DeleteAllDetailLines()
     const QString source = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString();
     const QString prefix = tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString();
     const QString number = tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString();
-    const double received = GoodsReceiptPosting::ReceivedValue(*tblMaestro->connection(), source, prefix, number);
+    const double received = ReceiptAccounting::PurchaseValue(*tblMaestro->connection(), {source, prefix, number});
+    // The concept lines first, each reversed, then the receipt lines.
+    FDeletingAllDetail = true;
+    const auto restore = qScopeGuard([this] { FDeletingAllDetail = false; });
+    try {
+        data::Table concepts(tblMaestro->connection());
+        SetUpVoucherTable(concepts, VoucherTable::Lines);
+        concepts.setFilter(QStringLiteral("FNTEMVK = :s AND PREFMVK = :p AND CBTEMVK = :n AND (CDGOINT = '' OR "
+                                          "BODEMVI = '') AND NOT (CDGOINT <> '' AND DESCMVK = :tax)"),
+                           {{QStringLiteral("s"), source},
+                            {QStringLiteral("p"), prefix},
+                            {QStringLiteral("n"), number},
+                            {QStringLiteral("tax"), GoodsReceiptPosting::kConsumptionTaxDescription}});
+        concepts.setFiltered(true);
+        concepts.open();
+        QList<qint64> rows;
+        for (concepts.first(); !concepts.eof(); concepts.next())
+            rows << concepts.recNo();
+        for (qint64 recNo : rows)
+            ReceiptAccounting::DeleteConceptLine(*m_posting, *tblMaestro, recNo, terms(), SessionPostingContext(),
+                                                 false);
+    } catch (const RuleError& e) {
+        Dialogs::error(QStringLiteral("Error borrando los registros del detalle\n") + e.texts().join(QLatin1Char('\n')));
+        return false;
+    }
     if (!TfmNotaOrdc::DeleteAllDetailLines())
         return false;
-    // Only what the receipt's accounting added is taken back.
-    if (received > 0 &&
-        tblMaestro->fieldByName(QStringLiteral("STATDCT"))->asString().trimmed() == GoodsReceiptPosting::kAccountedMark)
+    // Only what the receipt's accounting added is taken back (the header's
+    // mark says so).
+    if (received > 0)
         UpdateSupplierStatistics(FReverseStatisticsSign, received);
     return true;
 }
@@ -894,6 +979,629 @@ void TfmEntradaOrdc::SpeedButton3Click()
     entry.lblCodigo->setText(item);
     entry.lblDescripcion->setText(lineText("DESCMVK"));
     entry.ShowDocumentSerials(lineText("FNTEMVK"), lineText("PREFMVK"), item, lineText("CBTEMVK"));
+}
+
+
+// ---------------------------------------------------------------------------
+// The automatic purchase order
+
+void TfmEntradaOrdc::AddAutomaticOrderLine()
+{
+    if (!tblConsecOrd->active())
+        OpenTableOrAbort(*tblConsecOrd);
+    GoodsReceiptPosting::AutomaticOrder automatic;
+    automatic.counters = tblConsecOrd;
+    automatic.seriesDigit = gParams.PurchaseOrdersNumbering;
+    automatic.currency = gParams.PrimaryCurrencyCode;
+    // The order line keeps the gross value: the discount comes off the
+    // receipt line afterwards.
+    GoodsReceiptPosting::ReceiptLine ordered = FLine;
+    ordered.order = FOrderNumber;
+    GoodsReceiptPosting::AddAutomaticOrderLine(*tblDetalle->connection(), automatic, ordered,
+                                               SessionPostingContext());
+    FOrderNumber = ordered.order;
+    FLine.orderSequence = ordered.orderSequence;
+}
+
+// ---------------------------------------------------------------------------
+// The lines of a purchase order
+
+void TfmEntradaOrdc::spbOrdenClick()
+{
+    if (!tblMaestro->isEditing() || !spbOrden->isVisible())
+        return;
+    DBEdit4->setFocus();
+    if (!ValidateHeaderKey())
+        return;
+    const QString supplier = tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed();
+    data::Query* query = TempQuery;
+    query->close();
+    query->setSql(QStringLiteral("SELECT a.NUMEOCP, a.CDGOPRV, b.FECHOCP, a.SALDOU, a.CAPDOCP, a.CADSOCP, a.CDGOINV, "
+                                 "b.MONEOCP FROM TBLOCPIT a, TBLOCPCB b WHERE a.SALDOU > 0 AND "
+                                 "a.NUMEOCP = b.NUMEOCP AND a.CDGOPRV = :par0 AND a.CAPDOCP > a.CADSOCP"));
+    query->bind(QStringLiteral("par0"), supplier);
+    query->open();
+    data::DataSource source;
+    source.setDataSet(query);
+    if (SearchDialog().SearchQueryByColumns(&source, query, {QStringLiteral("NUMEOCP"), QStringLiteral("FECHOCP")},
+                                            {QStringLiteral("Numero  de  Orden"), QStringLiteral("Fecha orden")},
+                                            ReceiptOrderLines::kSearchCaption, {true, false},
+                                            palette().color(QPalette::ToolTipBase), Qt::blue) != TfmSrchDlg::mrOk)
+        return;
+    ReceiptOrderLines::PendingOrder chosen;
+    chosen.order = query->fieldByName(QStringLiteral("NUMEOCP"))->asString().trimmed();
+    chosen.currency = query->fieldByName(QStringLiteral("MONEOCP"))->asString().trimmed();
+    const QString refusal =
+        ReceiptOrderLines::ChosenOrderError(chosen, gParams.PrimaryCurrencyCode, FAllowForeignOrders);
+    if (!refusal.isEmpty()) {
+        Dialogs::warning(refusal);
+        DBEdit4->setFocus();
+        return;
+    }
+    if (!tblMaestro->isEditing())
+        tblMaestro->edit();
+    tblMaestro->fieldByName(kReceiptOrder)->setAsString(chosen.order);
+    const PostingContext context = SessionPostingContext();
+    const QList<ReceiptOrderLines::GridRow> rows = ReceiptOrderLines::OrderGrid(
+        *tblMaestro->connection(), chosen.order, context,
+        gParams.DecimalSeparator.isNull() ? QLatin1Char('.') : gParams.DecimalSeparator);
+    FOrderLinesAccepted = FItemsOrden->ShowOrderLines(rows, *m_rules, context) == 1;
+    if (!FOrderLinesAccepted)
+        return;
+    if (tblMaestro->isEditing())
+        tblMaestro->post();
+    InsertReceiptLine();
+}
+
+void TfmEntradaOrdc::InsertReceiptLine()
+{
+    FLinesFromOrder = true;
+    const QList<ReceiptOrderLines::GridLine> lines = ReceiptOrderLines::LinesOfGrid(
+        FItemsOrden->rows(), FValueDecimals,
+        gParams.DecimalSeparator.isNull() ? QLatin1Char('.') : gParams.DecimalSeparator);
+    for (const ReceiptOrderLines::GridLine& l : lines) {
+        try {
+            tblDetalle->insert();
+            auto set = [this](const char* name, const QVariant& value) {
+                tblDetalle->fieldByName(QString::fromLatin1(name))->setValue(value);
+            };
+            // The item's rules run (description, account, consumption tax);
+            // the grid's VAT wins over the item's.
+            set("BODEMVI", l.warehouse);
+            set("CDGOINT", l.item);
+            set("NPEDMVI", l.order);
+            set("NUCJMVK", l.sequence);
+            set("CANEMVI", l.units);
+            set("VRDBMVK", l.value);
+            set("PDSCMVI", l.discountPercent);
+            set("PIVAMVI", l.vatPercent);
+            tblDetalle->post();
+        } catch (...) {
+            // A refusal was told where it was raised; any other failure is
+            // told here. The lines saved so far stay, and lines can still be
+            // typed.
+            QString failure;
+            try {
+                throw;
+            } catch (const data::OperationAborted&) {
+            } catch (const SilentAbort&) {
+            } catch (const data::DataError& e) {
+                failure = e.message();
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            if (tblDetalle->isEditing())
+                tblDetalle->cancel();
+            if (!failure.isEmpty())
+                Dialogs::error(ReceiptOrderLines::kInsertFailure + QLatin1Char('\n') + failure);
+            UpdateControlStates();
+            return;
+        }
+    }
+    FOrderLinesInserted = true;
+    UpdateControlStates();
+}
+
+// ---------------------------------------------------------------------------
+// Concept lines
+
+void TfmEntradaOrdc::buildConceptGrid()
+{
+    auto* concepts = adoptDataset(std::make_unique<FormTable>(dmGlobal ? dmGlobal->AdsLocal() : nullptr));
+    concepts->setName(QStringLiteral("tblDescuento"));
+    SetUpVoucherTable(*concepts, VoucherTable::Lines);
+    concepts->setMasterSource(dtsMaestro);
+    concepts->setMasterFields(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"));
+    tblDescuento = concepts;
+    setConceptFilter(true);
+    dtsDescuento = makeSource(tblDescuento, QStringLiteral("dtsDescuento"));
+    tblDescuento->addCalculatedField(QStringLiteral("Valor"), data::FieldType::Double);
+    tblDescuento->onCalcFields = [](data::Dataset& d) {
+        const double debit = d.fieldByName(QStringLiteral("VRDBMVK"))->asFloat();
+        d.fieldByName(QStringLiteral("Valor"))
+            ->setAsFloat(debit > 0 ? debit : -d.fieldByName(QStringLiteral("VRCRMVK"))->asFloat());
+    };
+    tblDescuento->beforeInsert = [this](data::Dataset& d) { tblDescuentoBeforeInsert(d); };
+    tblDescuento->onNewRecord = [this](data::Dataset& d) { tblDescuentoNewRecord(d); };
+    tblDescuento->beforePost = [this](data::Dataset& d) { tblDescuentoBeforePost(d); };
+    tblDescuento->afterPost = [this](data::Dataset& d) { tblDescuentoAfterPost(d); };
+    tblDescuento->beforeDelete = [this](data::Dataset& d) { tblDescuentoBeforeDelete(d); };
+    tblDescuento->afterDelete = [this](data::Dataset& d) { tblDescuentoAfterDelete(d); };
+    tblDescuento->afterCancel = [this](data::Dataset&) { setConceptValueColumn(false); };
+    tblDescuento->beforeEdit = [](data::Dataset&) { refuseLine(kNoEdit); };
+    tblDescuento->afterOpen = [this](data::Dataset& d) {
+        d.fieldByName(QStringLiteral("CDGOCTA"))->onChange = [this](data::Field& f) { tblDescuentoCDGOCTAChange(f); };
+        d.fieldByName(QStringLiteral("Valor"))->setDisplayFormat(gParams.ValueFormat);
+    };
+    // A concept line's postings, its row and the header's totals: one unit.
+    concepts->aroundWrite = [this](const FormTable::Write& write) {
+        runConceptUnit([&] {
+            ReceiptAccounting::PostConceptLine(*m_posting, conceptLine(*tblDescuento), PostingSign::Add, terms(),
+                                               SessionPostingContext());
+            write();
+        });
+    };
+    concepts->aroundDelete = [this](const FormTable::Write& remove) {
+        runConceptUnit([&] {
+            ReceiptAccounting::PostConceptLine(*m_posting, conceptLine(*tblDescuento), PostingSign::Remove, terms(),
+                                               SessionPostingContext());
+            remove();
+        });
+    };
+
+    auto* box = new QGroupBox(QStringLiteral("Conceptos Adicionales"), tbsDatos);
+    box->setObjectName(QStringLiteral("grbConceptos"));
+    auto* layout = new QVBoxLayout(box);
+    dbgDescuento = new ui::DBGrid(box);
+    dbgDescuento->setObjectName(QStringLiteral("dbgDescuento"));
+    dbgDescuento->setDataSource(dtsDescuento);
+    setConceptValueColumn(false);
+    dbgDescuento->setMaximumHeight(140);
+    layout->addWidget(dbgDescuento);
+    dataPageLayout()->addWidget(box);
+}
+
+void TfmEntradaOrdc::setConceptValueColumn(bool debit)
+{
+    m_debitConcept = debit;
+    if (!dbgDescuento)
+        return;
+    // Saved lines show their signed value; a line being typed takes its
+    // credit, or the debit of a debit concept just chosen.
+    ui::GridColumn described;
+    described.fieldName = QStringLiteral("DESCMVK");
+    described.title = QStringLiteral("Concepto");
+    described.width = 320;
+    described.readOnly = true;
+    ui::GridColumn value;
+    value.fieldName = QStringLiteral("Valor");
+    value.insertFieldName = debit ? QStringLiteral("VRDBMVK") : QStringLiteral("VRCRMVK");
+    value.title = QStringLiteral("Valor");
+    value.width = 140;
+    dbgDescuento->setColumns({described, value});
+}
+
+void TfmEntradaOrdc::setConceptFilter(bool on)
+{
+    if (on) {
+        tblDescuento->setFilter(QStringLiteral("(CDGOINT = '' OR BODEMVI = '') AND NOT (CDGOINT <> '' AND "
+                                               "DESCMVK = :tax)"),
+                                {{QStringLiteral("tax"), GoodsReceiptPosting::kConsumptionTaxDescription}});
+        tblDescuento->setFiltered(true);
+    } else {
+        tblDescuento->setFiltered(false);
+    }
+    if (tblDescuento->active())
+        tblDescuento->refresh();
+}
+
+void TfmEntradaOrdc::runConceptUnit(const std::function<void()>& block)
+{
+    // The concept grid does not follow the header while the totals post it:
+    // it would drop the row being written.
+    const bool linked = dtsMaestro->details().contains(tblDescuento);
+    if (linked)
+        dtsMaestro->removeDetail(tblDescuento);
+    const auto relink = qScopeGuard([&] {
+        if (linked)
+            dtsMaestro->addDetail(tblDescuento);
+    });
+    try {
+        data::UnitOfWork::run(*tblDescuento->store(), [&] {
+            block();
+            UpdateHeaderTotals();
+        });
+    } catch (...) {
+        try {
+            if (tblMaestro->isEditing())
+                tblMaestro->cancel();
+            tblMaestro->refresh();
+        } catch (const data::DataError&) {
+        }
+        throw;
+    }
+}
+
+VoucherLine TfmEntradaOrdc::conceptLine(const data::Dataset& lines) const
+{
+    VoucherLine line = ReadVoucherLine(lines);
+    line.voucherDate = tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate();
+    return line;
+}
+
+ReceiptAccounting::ReceiptTerms TfmEntradaOrdc::terms() const
+{
+    return {tblMaestro->fieldByName(kReceiptOrder)->asString().trimmed(), FVatTotal};
+}
+
+void TfmEntradaOrdc::tblDescuentoBeforeInsert(data::Dataset&)
+{
+    if (!FDocumentOpen)
+        refuseLine(kNoDocument);
+    if (!FHasLines)
+        refuseLine(ReceiptAccounting::kLinesFirstMessage);
+    StartLineOnStoredHeader();
+}
+
+void TfmEntradaOrdc::tblDescuentoNewRecord(data::Dataset& dataset)
+{
+    FillNewLine(dataset);
+    auto set = [&dataset](const char* name, const QVariant& value) {
+        dataset.fieldByName(QString::fromLatin1(name))->setValue(value);
+    };
+    set("FNTEMVK", tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->value());
+    set("PREFMVK", tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->value());
+    set("CBTEMVK", tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->value());
+    set("VRDBMVK", 0.0);
+    set("VRCRMVK", 0.0);
+    set("ORITMVK", FOriginCode);
+    setConceptValueColumn(false);
+    if (FAccountingOpen) {
+        // In the accounting a new line is the supplier's payable.
+        const QString supplier = tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed();
+        set("CDGOINT", supplier);
+        if (tblProveedor->findKey({supplier}))
+            set("CDGOCTA", tblProveedor->fieldByName(QStringLiteral("CDGOCTA"))->asString());
+    }
+}
+
+bool TfmEntradaOrdc::ValidateConceptLine()
+{
+    VoucherLine line = conceptLine(*tblDescuento);
+    const QString error = ReceiptAccounting::ConceptLineError(line);
+    if (!error.isEmpty()) {
+        Dialogs::error(error);
+        return false;
+    }
+    // The codes the account demands, asked for as a receipt line's are; the
+    // third parties start at the supplier's NIT.
+    GoodsReceiptPosting::ReceiptLine asked;
+    asked.stock.account = line.account;
+    asked.stock.thirdParty = line.thirdParty;
+    asked.stock.thirdPartyName = line.thirdPartyName;
+    asked.stock.analysis = line.analysis;
+    asked.stock.costCentre = line.costCentre;
+    auto lookUp = [this](GoodsReceiptPosting::MissingCode missing) {
+        using GoodsReceiptPosting::MissingCode;
+        data::Table* table = missing == MissingCode::ThirdParty ? tblTercero
+                             : missing == MissingCode::Analysis ? tblAnalisis
+                                                                 : tblCCosto;
+        data::DataSource* source = missing == MissingCode::ThirdParty ? dtsTercero
+                                   : missing == MissingCode::Analysis ? dtsAnalisis
+                                                                       : dtsCCosto;
+        const QStringList fields = missing == MissingCode::ThirdParty
+                                       ? QStringList{QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")}
+                                   : missing == MissingCode::Analysis
+                                       ? QStringList{QStringLiteral("CDGOANA"), QStringLiteral("DESCANA")}
+                                       : QStringList{QStringLiteral("CDGOCCTO"), QStringLiteral("NOMBCCTO")};
+        const QStringList titles = missing == MissingCode::Analysis
+                                       ? QStringList{QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION")}
+                                       : QStringList{QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")};
+        const QString caption = missing == MissingCode::ThirdParty ? QStringLiteral("Seleccione un Tercero")
+                                : missing == MissingCode::Analysis ? QString::fromUtf8("Seleccione un código de análisis")
+                                                                    : QStringLiteral("Seleccione un Centro de Costo");
+        GoodsReceiptPosting::CodeChoice choice;
+        if (!table->active())
+            OpenTableOrAbort(*table);
+        table->refresh();
+        choice.offered = !table->isEmpty();
+        if (missing == MissingCode::ThirdParty && tblProveedor->findKey({tblMaestro->fieldByName(kReceiptSupplier)
+                                                                             ->asString()
+                                                                             .trimmed()}))
+            table->locate(QStringLiteral("NITBTCR"), tblProveedor->fieldByName(QStringLiteral("NUIDMPR"))->asString());
+        if (choice.offered && SearchDialog().SearchTable(source, table, fields, titles, caption) == TfmSrchDlg::mrOk) {
+            choice.code = table->fieldByName(fields.at(0))->asString();
+            choice.name = table->fieldByName(fields.at(1))->asString();
+        }
+        return choice;
+    };
+    if (!GoodsReceiptPosting::CompleteRequiredCodes(
+            *m_rules, asked, [](const QString& message) { Dialogs::error(message); }, lookUp))
+        return false;
+    const std::pair<const char*, QString> codes[] = {{"NITBMVK", asked.stock.thirdParty},
+                                                     {"BENEMVK", asked.stock.thirdPartyName},
+                                                     {"CDGOANA", asked.stock.analysis},
+                                                     {"CDGOCCTO", asked.stock.costCentre}};
+    for (const auto& [name, value] : codes) {
+        data::Field* f = tblDescuento->fieldByName(QString::fromLatin1(name));
+        if (f->asString().trimmed() != value.trimmed())
+            f->setAsString(value);
+    }
+    return true;
+}
+
+void TfmEntradaOrdc::tblDescuentoBeforePost(data::Dataset& dataset)
+{
+    if (!ValidateConceptLine())
+        throw data::OperationAborted();
+    RoundFloatFields(dataset, SessionPostingContext());
+}
+
+void TfmEntradaOrdc::refreshAfterConcept()
+{
+    try {
+        if (tblMaestro->active() && !tblMaestro->isEditing())
+            tblMaestro->refresh();
+        tblDocPrv->refresh();
+    } catch (const data::DataError&) {
+    }
+    if (FGenFact)
+        FGenFact->ShowBalance();
+}
+
+void TfmEntradaOrdc::tblDescuentoAfterPost(data::Dataset&)
+{
+    setConceptValueColumn(false);
+    FHasConcepts = true;
+    refreshAfterConcept();
+    UpdateControlStates();
+}
+
+void TfmEntradaOrdc::tblDescuentoBeforeDelete(data::Dataset& dataset)
+{
+    if (!FDeletingAllDetail) {
+        if (!FDocumentOpen) {
+            Dialogs::warning(ReceiptAccounting::kNoDeleteMessage);
+            throw data::OperationAborted();
+        }
+        const double in = dataset.fieldByName(QStringLiteral("CANEMVI"))->asFloat();
+        const double out = dataset.fieldByName(QStringLiteral("CANSMVI"))->asFloat();
+        if (in > 0 || out != 0) {
+            Dialogs::warning(ReceiptAccounting::kNoDeleteMessage);
+            throw data::OperationAborted();
+        }
+        if (!Dialogs::confirm(ReceiptAccounting::kDeleteQuestion))
+            throw data::OperationAborted();
+    }
+}
+
+void TfmEntradaOrdc::tblDescuentoAfterDelete(data::Dataset&)
+{
+    refreshAfterConcept();
+}
+
+void TfmEntradaOrdc::tblDescuentoCDGOCTAChange(data::Field& sender)
+{
+    if (!FAccountingOpen || tblDescuento->state() == data::DatasetState::Browse)
+        return;
+    const QString account = sender.asString().trimmed();
+    if (account.isEmpty())
+        return;
+    const QString error = ReceiptAccounting::DialogAccountError(*m_posting, *tblDescuento->connection(), account);
+    if (!error.isEmpty())
+        refuseLine(error);
+    const bool payables = ReceiptAccounting::IsPayablesAccount(*m_posting, account);
+    if (payables) {
+        // The detail is an open document picked from the supplier's.
+        tblDescuento->fieldByName(QStringLiteral("DESCMVK"))->clear();
+        tblDescuento->fieldByName(QStringLiteral("CDGOINT"))->clear();
+    }
+    if (FGenFact) {
+        ui::GridColumn detail = FGenFact->dbgDetalle->column(1);
+        detail.readOnly = payables;
+        FGenFact->dbgDetalle->setColumn(1, detail);
+    }
+}
+
+void TfmEntradaOrdc::conceptLookUp(const QString& column)
+{
+    if (!tblDescuento->active() || !tblDescuento->isEditing())
+        return;
+    if (column == QLatin1String("CDGOCTA")) {
+        tblCuenta->refresh();
+        if (SearchDialog().SearchTable(dtsCuenta, tblCuenta, {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")},
+                                       {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                       QStringLiteral("Seleccione una Cuenta")) == TfmSrchDlg::mrOk)
+            tblDescuento->fieldByName(QStringLiteral("CDGOCTA"))
+                ->setAsString(tblCuenta->fieldByName(QStringLiteral("CDGOCTA"))->asString());
+        return;
+    }
+    if (FAccountingOpen && column == QLatin1String("DESCMVK") &&
+        ReceiptAccounting::IsPayablesAccount(*m_posting,
+                                             tblDescuento->fieldByName(QStringLiteral("CDGOCTA"))->asString())) {
+        openDocumentLookUp();
+        return;
+    }
+    if (FAccountingOpen)
+        return;
+    // "Conceptos Adicionales": the purchase concepts.
+    if (!tblConceptos->active())
+        OpenTableOrAbort(*tblConceptos);
+    tblConceptos->refresh();
+    if (SearchDialog().SearchTable(dtsConceptos, tblConceptos, {QStringLiteral("CDGOIMP"), QStringLiteral("DESCIMP")},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                   QStringLiteral("Seleccione un Concepto")) != TfmSrchDlg::mrOk)
+        return;
+    ReceiptAccounting::Concept chosen;
+    chosen.account = tblConceptos->fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed();
+    chosen.credit = tblConceptos->fieldByName(QStringLiteral("DBCRIMP"))->asString().trimmed() == QLatin1String("C");
+    chosen.percent = tblConceptos->fieldByName(QStringLiteral("PORCIMP"))->asFloat();
+    chosen.ofVat = tblConceptos->fieldByName(QStringLiteral("FIVAIMP"))->asBoolean();
+    const double amount = ReceiptAccounting::ConceptAmount(
+        chosen, FVatTotal, tblMaestro->fieldByName(QStringLiteral("TotalEntrada"))->asFloat(), FValueDecimals);
+    tblDescuento->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(chosen.account);
+    if (tblProveedor->findKey({tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed()}))
+        tblDescuento->fieldByName(QStringLiteral("DESCMVK"))
+            ->setAsString(tblProveedor->fieldByName(QStringLiteral("NOMBPRV"))->asString());
+    tblDescuento->fieldByName(chosen.credit ? QStringLiteral("VRCRMVK") : QStringLiteral("VRDBMVK"))->setAsFloat(amount);
+    setConceptValueColumn(!chosen.credit);
+}
+
+void TfmEntradaOrdc::openDocumentLookUp()
+{
+    const QString supplier = tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed();
+    if (!tblProveedor->findKey({supplier}))
+        return;
+    if (!tblDocPrv->active())
+        OpenTableOrAbort(*tblDocPrv);
+    const QString account = tblDescuento->fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed();
+    tblDocPrv->setFilter(QStringLiteral("CDGOPRV = :supplier AND CODKMFP = :account"),
+                         {{QStringLiteral("supplier"), supplier}, {QStringLiteral("account"), account}});
+    tblDocPrv->setFiltered(true);
+    tblDocPrv->refresh();
+    TfmDocumentos picker(FGenFact ? static_cast<QWidget*>(FGenFact) : this);
+    picker.setPartySearchVisible(gParams.CanCrossDocuments);
+    picker.FLineDate = tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate();
+    if (picker.SelectDocument(QStringLiteral("Proveedores"), dtsDocPrv, nullptr, tblProveedor, dtsDescuento, nullptr,
+                              dtsProveedor) != 1)
+        return;
+    tblDescuento->fieldByName(QStringLiteral("DESCMVK"))->setAsString(picker.FReferenceText);
+    tblDescuento->fieldByName(QStringLiteral("CDGOINT"))->setAsString(picker.FPartyCode);
+    tblDescuento->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(std::abs(picker.FDocumentBalance));
+    const QString nit = tblProveedor->fieldByName(QStringLiteral("NUIDMPR"))->asString();
+    const QString name = tblProveedor->fieldByName(QStringLiteral("NOMBPRV"))->asString();
+    if (m_posting->EnsureThirdParty(nit, name, gParams.UserName)) {
+        tblDescuento->fieldByName(QStringLiteral("NITBMVK"))->setAsString(nit);
+        tblDescuento->fieldByName(QStringLiteral("BENEMVK"))->setAsString(name);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// "Contabilización"
+
+void TfmEntradaOrdc::InsertVatLine(const QString& account, double amount)
+{
+    if (!(FVatTotal > 0))
+        return;
+    const QString supplier = tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed();
+    tblProveedor->findKey({supplier});
+    VoucherLine line;
+    line.source = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString();
+    line.prefix = tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString();
+    line.number = tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString();
+    line.date = tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate();
+    line.voucherDate = line.date;
+    line.account = account;
+    line.debit = RoundToDecimals(amount, FValueDecimals);
+    line.description = tblProveedor->fieldByName(QStringLiteral("NOMBPRV"))->asString();
+    line.thirdParty = tblProveedor->fieldByName(QStringLiteral("NUIDMPR"))->asString();
+    line.thirdPartyName = line.description;
+    try {
+        ReceiptAccounting::SaveConceptLine(*m_posting, *tblMaestro, line, terms(), SessionPostingContext(),
+                                           MakeTimeKey());
+    } catch (const RuleError& e) {
+        Dialogs::error(ReceiptAccounting::kVatFailure + QLatin1Char('\n') + e.texts().join(QLatin1Char('\n')));
+    } catch (const data::DataError& e) {
+        Dialogs::error(ReceiptAccounting::kVatFailure + QLatin1Char('\n') + e.message());
+    }
+}
+
+void TfmEntradaOrdc::InsertAutoWithholdingLines()
+{
+    const QString supplier = tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed();
+    tblMaestro->refresh();
+    const double net = tblMaestro->fieldByName(QStringLiteral("ValorNeto"))->asFloat();
+    const QList<ReceiptAccounting::WithholdingLine> lines = ReceiptAccounting::AutoWithholdings(
+        FParameters, ReceiptAccounting::SupplierTaxesOf(*tblMaestro->connection(), supplier), net, FVatTotal,
+        FValueDecimals);
+    tblProveedor->findKey({supplier});
+    for (const ReceiptAccounting::WithholdingLine& w : lines) {
+        VoucherLine line;
+        line.source = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString();
+        line.prefix = tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString();
+        line.number = tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString();
+        line.date = tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate();
+        line.account = w.account;
+        line.credit = w.credit;
+        line.description = tblProveedor->fieldByName(QStringLiteral("NOMBPRV"))->asString();
+        line.thirdParty = tblProveedor->fieldByName(QStringLiteral("NUIDMPR"))->asString();
+        try {
+            ReceiptAccounting::SaveAutoLine(*tblMaestro->connection(), *m_posting, *tblMaestro, line,
+                                            SessionPostingContext(), MakeTimeKey());
+        } catch (const RuleError& e) {
+            Dialogs::error(ReceiptAccounting::kWithholdingFailure + w.label + QLatin1Char('\n') +
+                           e.texts().join(QLatin1Char('\n')));
+        } catch (const data::DataError& e) {
+            Dialogs::error(ReceiptAccounting::kWithholdingFailure + w.label + QLatin1Char('\n') + e.message());
+        }
+    }
+    tblDescuento->refresh();
+    tblMaestro->refresh();
+}
+
+void TfmEntradaOrdc::bbtFactProvClick()
+{
+    if (!FDocumentOpen || tblMaestro->isEditing())
+        return;
+    data::UnitOfWork::run(*tblMaestro->store(), [this] { UpdateHeaderTotals(); });
+    tblMaestro->refresh();
+    if (!FHasLines) {
+        Dialogs::warning(ReceiptAccounting::kPaymentFirstMessage);
+        return;
+    }
+    const ReceiptAccounting::Voucher voucher{tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                                             tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString(),
+                                             tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString()};
+    if (!FVatLinesDone) {
+        FVatTotal = 0;
+        for (const ReceiptAccounting::VatAmount& vat :
+             ReceiptAccounting::VatByAccount(*tblMaestro->connection(), voucher, FParameters.VatAccount)) {
+            FVatTotal += vat.amount;
+            InsertVatLine(vat.account, vat.amount);
+        }
+        FVatLinesDone = true;
+        tblMaestro->refresh();
+    }
+    if (FDocumentKind == QLatin1String("E"))
+        InsertAutoWithholdingLines();
+
+    TfmGenFact dialog(this);
+    dialog.valueDecimals = FValueDecimals;
+    FGenFact = &dialog;
+    FAccountingOpen = true;
+    const auto closed = qScopeGuard([this] {
+        FGenFact = nullptr;
+        FAccountingOpen = false;
+        setConceptFilter(true);
+    });
+    setConceptFilter(false);
+    UpdateSupplierStatistics(FStatisticsSign, ReceiptAccounting::PurchaseValue(*tblMaestro->connection(), voucher));
+    dialog.lblNota->setText(tblMaestro->fieldByName(QStringLiteral("BENODCT"))->asString());
+    dialog.balance = [this, voucher] {
+        return ReceiptAccounting::VoucherBalance(*tblMaestro->connection(), voucher, FValueDecimals);
+    };
+    dialog.lookUp = [this](const QString& column) { runCommand([this, column] { conceptLookUp(column); }); };
+    dialog.lineBeingTyped = [this] {
+        // The empty line the grid opens after a saved one is dropped.
+        if (tblDescuento->state() == data::DatasetState::Insert && !tblDescuento->modified())
+            tblDescuento->cancel();
+        return tblDescuento->isEditing();
+    };
+    if (dialog.ShowAccounting(dtsDescuento)) {
+        FDocumentOpen = false;
+        UpdateControlStates();
+        dtsMaestroDataChange();
+    }
+    tblMaestro->refresh();
+    try {
+        ReceiptAccounting::UpdateOrderTotals(*tblMaestro->connection(),
+                                             tblMaestro->fieldByName(kReceiptOrder)->asString(),
+                                             tblMaestro->fieldByName(QStringLiteral("TotalEntrada"))->asFloat(),
+                                             tblMaestro->fieldByName(QStringLiteral("OTDBDCT"))->asFloat(),
+                                             gParams.PrimaryCurrencyCode, SessionPostingContext());
+    } catch (const RuleError& e) {
+        Dialogs::error(e.texts().join(QLatin1Char('\n')));
+    }
 }
 
 } // namespace zav

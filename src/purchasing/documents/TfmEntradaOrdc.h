@@ -20,17 +20,24 @@
 #include "frame/posting/HistoryPosting.h"
 #include "purchasing/rules/GoodsReceiptPosting.h"
 #include "purchasing/rules/PurchasingParameters.h"
+#include "purchasing/rules/ReceiptAccounting.h"
+#include "purchasing/rules/ReceiptOrderLines.h"
 
 #include <QSet>
 #include <memory>
 
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace zav {
 
 class StockDocument;
+class TfmGenFact;
+class TfmItemsOrden;
+class VoucherPosting;
+struct VoucherLine;
 
 namespace ui {
 class DBEdit;
@@ -66,6 +73,13 @@ public:
     // The supplier's purchase statistics: written by the receipt's
     // accounting, which marks the header when it has added them.
     virtual void UpdateSupplierStatistics(PostingSign sign, double amount);
+    // One VAT line of the accounting, a concept line on the VAT account.
+    virtual void InsertVatLine(const QString& account, double amount);
+    // The automatic withholdings the parameters and the supplier call for.
+    virtual void InsertAutoWithholdingLines();
+    // The rows accepted in "Detalle de la Entrada", each saved as a
+    // receipt line of the chosen order; a refused one stops the insertion.
+    virtual void InsertReceiptLine();
 
     // --- Other operations ------------------------------------------------------------
     // The month's last purchase unit cost of the line's item.
@@ -79,6 +93,19 @@ public:
     void UpdateItemPriceLists();
     // The serials of the current line, in purchase mode.
     void SpeedButton3Click();
+    // "Contabilización": VAT, withholdings, the supplier's statistics and
+    // the dialog where the voucher is completed; closing it finishes the
+    // receipt.
+    void bbtFactProvClick();
+    // The supplier's orders with pending lines, the one chosen received
+    // through "Detalle de la Entrada".
+    void spbOrdenClick();
+    // Before a concept line's unit: account, detail and value, then the
+    // codes its account demands (asked for by look-up); false refuses it.
+    bool ValidateConceptLine();
+    // The concept look-up of "Conceptos Adicionales" (or, in the accounting
+    // dialog, the account or open-document look-up of column).
+    void conceptLookUp(const QString& column);
 
     // A receipt was started in this window and is not finished.
     bool documentOpen() const { return FDocumentOpen; }
@@ -109,6 +136,24 @@ public:
     ui::DBNumEdit* nedValorNeto = nullptr;
     ui::DBNumEdit* nedImpuestoConsumo = nullptr;
     QToolButton* SpeedButton3 = nullptr;
+    QToolButton* spbOrden = nullptr;
+    QPushButton* bbtFactProv = nullptr;
+
+    // The lines without item or warehouse ("Conceptos Adicionales"), and the
+    // whole voucher while the accounting dialog is open.
+    data::Table* tblDescuento = nullptr;
+    data::DataSource* dtsDescuento = nullptr;
+    ui::DBGrid* dbgDescuento = nullptr;
+    data::Table* tblConsecOrd = nullptr;
+    data::Table* tblDocPrv = nullptr;
+    data::Table* tblConceptos = nullptr;
+    data::Table* tblCuenta = nullptr;
+    data::DataSource* dtsDocPrv = nullptr;
+    data::DataSource* dtsConceptos = nullptr;
+    data::DataSource* dtsCuenta = nullptr;
+    TfmItemsOrden* FItemsOrden = nullptr;
+    // The accounting dialog while it is open.
+    TfmGenFact* FGenFact = nullptr;
 
 protected:
     void FormCreate() override;
@@ -148,6 +193,17 @@ protected:
     virtual void PrepareReceiptLine();
     // After the line's row: its consumption-tax line, in the line's unit.
     virtual void InsertConsumptionTaxLine();
+    // The line typed by hand joins the receipt's own purchase order.
+    virtual void AddAutomaticOrderLine();
+
+    // Concept lines.
+    virtual void tblDescuentoBeforeInsert(data::Dataset& dataset);
+    virtual void tblDescuentoNewRecord(data::Dataset& dataset);
+    virtual void tblDescuentoBeforePost(data::Dataset& dataset);
+    virtual void tblDescuentoAfterPost(data::Dataset& dataset);
+    virtual void tblDescuentoBeforeDelete(data::Dataset& dataset);
+    virtual void tblDescuentoAfterDelete(data::Dataset& dataset);
+    virtual void tblDescuentoCDGOCTAChange(data::Field& sender);
 
     StockDocument& rules() const { return *m_rules; }
     // The line being saved or deleted, as the rules read it.
@@ -174,12 +230,28 @@ protected:
 
 private:
     void buildReceiptPanel();
+    void buildConceptGrid();
+    // The concept lines' filter on (the item lines hidden) or off.
+    void setConceptFilter(bool on);
+    // A concept line's unit: block with the header's totals, the concept
+    // grid not following the header while it runs.
+    void runConceptUnit(const std::function<void()>& block);
+    VoucherLine conceptLine(const data::Dataset& lines) const;
+    // What the supplier's open document records: the order and the VAT.
+    ReceiptAccounting::ReceiptTerms terms() const;
+    void refreshAfterConcept();
+    void setConceptValueColumn(bool debit);
+    void openDocumentLookUp();
     void refreshLines(qint64 bookmark);
     QString lineText(const char* name) const;
     double lineNumber(const char* name) const;
     bool globalCostOf(const QString& item) const;
 
     std::unique_ptr<StockDocument> m_rules;
+    std::unique_ptr<VoucherPosting> m_posting;
+    // The concept chosen on the line being inserted is a debit: its value
+    // column is the debit until the line is saved or dropped.
+    bool m_debitConcept = false;
     // A line's unit runs: a header cancelled by its rollback does not end
     // the receipt.
     bool m_inLineUnit = false;

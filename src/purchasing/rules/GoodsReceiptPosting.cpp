@@ -12,7 +12,9 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
+#include "inventory/rules/SupplierConsignment.h"
 #include "purchasing/rules/PurchaseOrders.h"
+#include "purchasing/rules/ReceiptRows_p.h"
 
 #include <cmath>
 
@@ -20,21 +22,14 @@ namespace zav::GoodsReceiptPosting {
 
 namespace {
 
+using receipt_rows::FieldNumber;
+using receipt_rows::FieldText;
+using receipt_rows::OpenTable;
+using receipt_rows::StampAndDelete;
+
 const QString kLines = QStringLiteral("TBLKONTR");
 const QString kOrderLines = QStringLiteral("TBLOCPIT");
 const QString kOrderLineKey = QStringLiteral("NUMEOCP;CDGOINV;SEQUOCP");
-
-QString text(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-double number(const data::Dataset& d, const char* name)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
 
 double roundTo(double value, int decimals)
 {
@@ -45,16 +40,6 @@ double roundTo(double value, int decimals)
 QChar signChar(PostingSign sign, bool opposite = false)
 {
     return (sign == PostingSign::Add) != opposite ? QLatin1Char('+') : QLatin1Char('-');
-}
-
-std::unique_ptr<data::Table> openTable(data::Connection& connection, const QString& name, const QString& index = {})
-{
-    auto t = std::make_unique<data::Table>(&connection);
-    t->setTableName(name);
-    if (!index.isEmpty())
-        t->setIndexName(index);
-    t->open();
-    return t;
 }
 
 // The voucher's rows of one pair: the receipt line (units in) or its
@@ -72,15 +57,6 @@ void filterPair(data::Table& lines, const StockLine& line, bool taxLine)
                      {QStringLiteral("tax"), kConsumptionTaxDescription}});
     lines.setFiltered(true);
     lines.first();
-}
-
-void stampAndDelete(data::Table& lines, const PostingContext& context)
-{
-    lines.edit();
-    lines.fieldByName(QStringLiteral("USERMVK"))->setAsString(context.user);
-    lines.fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
-    lines.post();
-    lines.deleteRecord();
 }
 
 // The consumption-tax line of a receipt line: same voucher and pair, the
@@ -111,12 +87,12 @@ ReceiptLine ReadReceiptLine(const data::Dataset& lines)
 {
     ReceiptLine line;
     line.stock = ReadStockLine(lines);
-    line.supplier = text(lines, "CDCPMVI").trimmed();
-    line.order = text(lines, "NPEDMVI").trimmed();
-    line.orderSequence = text(lines, "NUCJMVK").trimmed();
-    line.vatPercent = number(lines, "PIVAMVI");
-    line.discountPercent = number(lines, "PDSCMVI");
-    line.consumptionTax = number(lines, "VLRIMPCON");
+    line.supplier = FieldText(lines, "CDCPMVI").trimmed();
+    line.order = FieldText(lines, "NPEDMVI").trimmed();
+    line.orderSequence = FieldText(lines, "NUCJMVK").trimmed();
+    line.vatPercent = FieldNumber(lines, "PIVAMVI");
+    line.discountPercent = FieldNumber(lines, "PDSCMVI");
+    line.consumptionTax = FieldNumber(lines, "VLRIMPCON");
     return line;
 }
 
@@ -304,7 +280,7 @@ void UpdateOrderBalances(data::Connection& connection, const ReceiptLine& line, 
 {
     if (line.order.trimmed().isEmpty())
         return;
-    auto orderLines = openTable(connection, kOrderLines, QStringLiteral("ORDENUM"));
+    auto orderLines = OpenTable(connection, kOrderLines, QStringLiteral("ORDENUM"));
     const QString order = line.order.trimmed();
     const QString item = line.stock.item.trimmed();
     if (!line.orderSequence.trimmed().isEmpty()) {
@@ -368,7 +344,7 @@ void UpdateLastPurchaseCost(data::Connection& connection, const ReceiptLine& lin
     exact.valueDecimals = 12;
     exact.quantityDecimals = 12;
     auto write = [&](const QString& table, const QString& keyFields, const QVariantList& key, const QString& column) {
-        auto rows = openTable(connection, table);
+        auto rows = OpenTable(connection, table);
         if (!rows->locate(keyFields, key))
             return;
         EditRow(*rows, exact, QStringLiteral("Error Actualizando Histórico"), true,
@@ -410,43 +386,55 @@ void WriteConsumptionTaxLine(StockDocument& document, const ReceiptLine& line, b
         return;
     const StockLine tax = taxLineOf(line, ConsumptionTaxAccount(document, line, globalCost), context);
     document.PostLedger(tax, PostingSign::Add, context);
-    auto lines = openTable(*document.connection(), kLines);
-    lines->append();
-    try {
-        WriteStockLine(*lines, tax);
-        lines->fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
-        lines->post();
-    } catch (...) {
-        lines->cancel();
-        throw;
-    }
+    receipt_rows::AppendVoucherRow(*OpenTable(*document.connection(), kLines), tax);
 }
 
 void DeleteConsumptionTaxLine(StockDocument& document, const ReceiptLine& line, const PostingContext& context)
 {
-    auto lines = openTable(*document.connection(), kLines);
+    auto lines = OpenTable(*document.connection(), kLines);
     filterPair(*lines, line.stock, true);
     if (lines->eof())
         return;
     document.PostLedger(ReadStockLine(*lines), PostingSign::Remove, context);
-    stampAndDelete(*lines, context);
+    StampAndDelete(*lines, context);
 }
 
-double ReceivedValue(data::Connection& connection, const QString& source, const QString& prefix,
-                     const QString& number)
+void AddAutomaticOrderLine(data::Connection& connection, const AutomaticOrder& automatic, ReceiptLine& line,
+                           const PostingContext& context)
 {
-    data::Query q(&connection);
-    q.setSql(QStringLiteral("SELECT SUM(VRDBMVK) FROM TBLKONTR WHERE FNTEMVK = :s AND PREFMVK = :p AND "
-                            "CBTEMVK = :n AND CANEMVI > 0"));
-    q.bind(QStringLiteral("s"), source);
-    q.bind(QStringLiteral("p"), prefix);
-    q.bind(QStringLiteral("n"), number);
-    q.open();
-    return q.isEmpty() || q.fields().first()->isNull() ? 0.0 : q.fields().first()->asFloat();
+    SupplierConsignment::ReceiptLine ordered;
+    ordered.source = line.stock.source;
+    ordered.prefix = line.stock.prefix;
+    ordered.number = line.stock.number;
+    ordered.date = line.stock.date;
+    ordered.supplier = line.supplier;
+    ordered.item = line.stock.item.trimmed();
+    ordered.warehouse = line.stock.receiving;
+    ordered.quantity = line.stock.quantityIn;
+    ordered.value = line.stock.debit;
+    SupplierConsignment::OrderLineTerms terms;
+    terms.received = true;
+    terms.vatPercent = line.vatPercent;
+    terms.discountPercent = line.discountPercent;
+    terms.currency = automatic.currency;
+    const SupplierConsignment::ReceiptOrderLine placed = SupplierConsignment::AddToPurchaseOrder(
+        connection, *automatic.counters, automatic.seriesDigit, ordered, line.order, context, terms);
+    line.order = placed.order;
+    // The sequence names the order line a delete gives the units back to,
+    // also when the item has several lines in the order.
+    line.orderSequence = placed.sequence;
+}
+
+void SetHeaderOrder(data::Table& headers, const QString& order, const PostingContext& context)
+{
+    if (order.trimmed().isEmpty() || !headers.fieldByName(QStringLiteral("NPEDMVI"))->asString().trimmed().isEmpty())
+        return;
+    EditRow(headers, context, kTotalsFailure, true,
+            [&] { headers.fieldByName(QStringLiteral("NPEDMVI"))->setAsString(order.trimmed()); });
 }
 
 RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line,
-                      const PostingContext& context)
+                      const PostingContext& context, const AutomaticOrder* automatic)
 {
     data::Connection& connection = *document.connection();
     const StockItem item = document.FindItem(line.stock.item);
@@ -455,31 +443,48 @@ RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine
     const double gross = line.stock.debit;
     line.stock.debit = NetOfDiscount(gross, line.discountPercent, context.valueDecimals);
     line.stock.origin = QStringLiteral("11");
+    const QString typedOrder = line.order;
+    const QString typedSequence = line.orderSequence;
     try {
         data::UnitOfWork::run(*connection.store(), [&] {
             line.stock.pair = NextLinePairNumber(connection, line.stock.source, line.stock.prefix, line.stock.number);
-            UpdateOrderBalances(connection, line, PostingSign::Add, context);
+            if (automatic) {
+                // A rerun of the unit starts from the order as typed; a line
+                // without one joins the receipt's.
+                line.order = typedOrder.trimmed().isEmpty()
+                                 ? headers.fieldByName(QStringLiteral("NPEDMVI"))->asString().trimmed()
+                                 : typedOrder;
+                line.orderSequence = typedSequence;
+                // The order line keeps the value ordered, before the discount.
+                ReceiptLine ordered = line;
+                ordered.stock.debit = gross;
+                AddAutomaticOrderLine(connection, *automatic, ordered, context);
+                line.order = ordered.order;
+                line.orderSequence = ordered.orderSequence;
+            } else {
+                UpdateOrderBalances(connection, line, PostingSign::Add, context);
+            }
             PostLine(document, line, PostingSign::Add, context);
             UpdateItemOnOrder(connection, line, PostingSign::Add);
             UpdateLastPurchaseCost(connection, line, item.globalCost, context);
-            auto lines = openTable(connection, kLines);
-            auto writeRow = [&](const auto& write) {
-                lines->append();
-                try {
-                    write();
-                    lines->fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
-                    lines->post();
-                } catch (...) {
-                    lines->cancel();
-                    throw;
-                }
-            };
-            writeRow([&] { WriteReceiptLine(*lines, line); });
+            auto lines = OpenTable(connection, kLines);
+            lines->append();
+            try {
+                WriteReceiptLine(*lines, line);
+                lines->fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
+                lines->post();
+            } catch (...) {
+                lines->cancel();
+                throw;
+            }
             WriteConsumptionTaxLine(document, line, item.globalCost, context);
             UpdateHeaderTotals(connection, headers, context);
+            SetHeaderOrder(headers, line.order, context);
         });
     } catch (...) {
         line.stock.debit = gross;
+        line.order = typedOrder;
+        line.orderSequence = typedSequence;
         throw;
     }
     return document.UpdateItemPriceLists(line.stock.item, line.stock.account, item.globalCost, context);
@@ -492,7 +497,7 @@ RuleMessages DeleteLine(StockDocument& document, data::Table& headers, const Rec
     const StockItem item = document.FindItem(line.stock.item);
     ReceiptLine stored = line;
     data::UnitOfWork::run(*connection.store(), [&] {
-        auto lines = openTable(connection, kLines);
+        auto lines = OpenTable(connection, kLines);
         filterPair(*lines, line.stock, false);
         if (lines->eof())
             return;
@@ -500,7 +505,7 @@ RuleMessages DeleteLine(StockDocument& document, data::Table& headers, const Rec
         PostLine(document, stored, PostingSign::Remove, context);
         UpdateOrderBalances(connection, stored, PostingSign::Remove, context);
         UpdateItemOnOrder(connection, stored, PostingSign::Remove);
-        stampAndDelete(*lines, context);
+        StampAndDelete(*lines, context);
         DeleteConsumptionTaxLine(document, stored, context);
         UpdateHeaderTotals(connection, headers, context);
     });

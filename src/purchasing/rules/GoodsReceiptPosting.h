@@ -36,9 +36,6 @@ inline const QString kOppositeSignsMessage =
     QStringLiteral("No puede dejar las existencias y el costo con signos contrarios");
 inline const QString kConsumptionTaxDescription = QStringLiteral("Impuesto al Consumo");
 inline const QString kTotalsFailure = QStringLiteral("Error Actualizando documento");
-// STATDCT of a receipt whose accounting added its value to the supplier's
-// statistics: deleting the receipt takes back only what was added.
-inline const QString kAccountedMark = QStringLiteral("C");
 
 // One receipt line as TBLKONTR holds it.
 struct ReceiptLine
@@ -126,9 +123,32 @@ double NetOfDiscount(double value, double discountPercent, int decimals);
 // the item is costed by account, else of the line's warehouse.
 QString ConsumptionTaxAccount(StockDocument& document, const ReceiptLine& line, bool globalCost);
 
-// The value of the voucher's receipt lines (those with units received).
-double ReceivedValue(data::Connection& connection, const QString& source, const QString& prefix,
-                     const QString& number);
+// --- The automatic purchase order ------------------------------------------------
+
+// A line typed by hand (not taken from an order's pending lines) writes its
+// own purchase order as it goes: the order's number from the yearly
+// counter of source "22" and its header with the first line, then for each
+// line an order line ordered and received at once. What it needs: the
+// counters of source "22", the series digit purchase orders take, and the
+// primary currency a new order is in.
+struct AutomaticOrder
+{
+    data::Table* counters = nullptr;
+    int seriesDigit = 0;
+    QString currency;
+};
+// Adds the line (value still gross: the order line keeps what was ordered
+// before the discount) to line.order, opening the order when the line has
+// none, inside the caller's unit: line.order and line.orderSequence get the
+// order and its line. Refused when the counter row is missing ("No Existe
+// histórico de consecutivo para Generar La orden de compra"), when the item
+// has its ten lines in the order, or when a row cannot be written: the
+// receipt line then is not written either.
+void AddAutomaticOrderLine(data::Connection& connection, const AutomaticOrder& automatic, ReceiptLine& line,
+                           const PostingContext& context);
+// NPEDMVI of the receipt's header, when still empty, := order (inside the
+// caller's unit).
+void SetHeaderOrder(data::Table& headers, const QString& order, const PostingContext& context);
 
 // --- Whole units ------------------------------------------------------------------
 
@@ -139,8 +159,11 @@ double ReceivedValue(data::Connection& connection, const QString& source, const 
 // failure throws a RuleError with its text; nothing is then changed. What it
 // answers is told of the price lists (a row that could not be written is
 // skipped, the others follow): the window shows it after the unit.
+// A line typed by hand is given automatic (its automatic order line then
+// takes the place of the order balances; the header gets the order's
+// number with the first one).
 RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line,
-                      const PostingContext& context);
+                      const PostingContext& context, const AutomaticOrder* automatic = nullptr);
 // Deletes the line stored at the line's pair with its consumption-tax line,
 // taking back everything the save posted, as one unit; then re-prices the
 // deleted line's item and answers what the price lists told.

@@ -5,7 +5,8 @@
 // in warehouse 01 (10 units worth 1,000 at 100, 19 % VAT, a consumption tax
 // of 50 a unit, on account 143501 with its tax on 240801) and its price
 // list of base "1" at a margin of 20; the purchasing parameters file; the
-// purchasing windows registered.
+// purchase orders numbered in series 1 from 100041; the purchasing
+// windows registered.
 #include "inventory/InventoryFixture.h"
 #include "platform/data/Table.h"
 #include "purchasing/PurchasingWindows.h"
@@ -28,6 +29,11 @@ protected:
                {{"E1", "ENTRADA ALMACEN", 11, "1"}, {"E2", "ENTRADA MANUAL", 11, "0"}, {"E3", "ENTRADA SIN", 11, "1"},
                 {"15", "CONSUMO INTERNO", 15, "1"}});
         insert("TBLFTEHI", {"CDGOFTE", "MES", "ULTFTE1"}, {{"E1", 3, 6}, {"E1", 13, 0}});
+        // The year's purchase-order source "22" has its counters already.
+        dm.AdsLocal()->store()->execute(
+            QStringLiteral("UPDATE ZAV_T_TBLFTEHI SET ULTFTE1 = 40 WHERE CDGOFTE = '22' AND MES = 13"));
+        gParams.PurchaseOrdersNumbering = 1;
+        gParams.PrimaryCurrencyCode = QStringLiteral("P");
         insert("TBLPRVCB", {"CDGOPRV", "NOMBPRV", "NUIDMPR"}, {{"P1", "PROVEEDOR UNO", "800111222"}});
         insert("TBLKONTC", {"NITBTCR", "BENETCR"}, {{"800111222", "PROVEEDOR UNO"}});
         insert("TBLPARWH", {"CDGOWHS", "NOMBWHS", "CDGOCTA", "CTACMO"}, {{"01", "PRINCIPAL", "143501", "240801"}});
@@ -46,6 +52,8 @@ protected:
         // A receipt left open keeps its window: the test's own data goes.
         for (QWidget* w : MdiChildWindows())
             if (auto* form = qobject_cast<TfmEntradaOrdc*>(w)) {
+                if (form->tblDescuento->isEditing())
+                    form->tblDescuento->cancel();
                 if (form->tblDetalle->isEditing())
                     form->tblDetalle->cancel();
                 if (form->tblMaestro->isEditing())

@@ -4,6 +4,7 @@
 // ZAV_KEY_WALK_STEPS and ZAV_KEY_WALK_SEED for a long one. The faults walks
 // find are kept as the keys that found them (test::Fault).
 #include "frame/forms/LineDocumentForm.h"
+#include "inventory/rules/SupplierConsignment.h"
 #include "purchasing/documents/GoodsReceiptFixture.h"
 #include "support/KeyWalk.h"
 
@@ -37,6 +38,9 @@ const quint64 kSeed = 20240301;
 class ReceiptKeyWalkTest : public test::GoodsReceiptFixture, public ::testing::WithParamInterface<Window>
 {
 protected:
+    // Lines typed by hand number the receipt's own purchase order.
+    ReceiptKeyWalkTest() { books.addNumberedTable(QStringLiteral("TBLOCPCB"), QStringLiteral("NUMEOCP"), kPurchaseOrderSource); }
+
     KeyWalk::Window walked(const Window& w)
     {
         const QStringList quantities{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")};

@@ -15,6 +15,7 @@
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "support/LedgerFixture.h"
+#include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
@@ -187,7 +188,8 @@ protected:
     test::ScriptedDialogs dialogs;
     test::TempStore ts{companyTables({"TBLKONCB", "TBLKONTC", "TBLCTOCB", "TBLANACB", "TBLKONHI", "TBLKONTH",
                                       "TBLCTOHI", "TBLANAHI", "TBLCLICB", "TBLKONDC", "TBLKONTR", "TBLINVCB", "TBLINVHB",
-                                      "TBLINVHI", "TBLINVLP", "TBLPARWH", "TBLPARIN", "TBLOCPIT"})};
+                                      "TBLINVHI", "TBLINVLP", "TBLPARWH", "TBLPARIN", "TBLOCPIT", "TBLOCPCB",
+                                      "TBLFTEHI"})};
     PostingContext context;
     std::unique_ptr<data::Table> headers;
     std::unique_ptr<StockDocument> document;
@@ -442,5 +444,113 @@ TEST_F(GoodsReceiptPostingTest, AFailureInTheStockPostingLeavesEveryTableAsBefor
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(l.stock.debit, 1000) << "the typed value is kept for another try";
 }
+
+// --- Lines typed by hand write their own purchase order ---------------------------
+
+class AutomaticOrderTest : public GoodsReceiptPostingTest
+{
+protected:
+    AutomaticOrderTest()
+    {
+        ts.insertRows(QStringLiteral("TBLFTEHI"), {"CDGOFTE", "MES", "ULTFTE1"}, {{"22", 13, 41.0}});
+        counters = ts.openTable(QStringLiteral("TBLFTEHI"));
+        automatic.counters = counters.get();
+        automatic.seriesDigit = 1;
+        automatic.currency = QStringLiteral("P");
+    }
+    std::unique_ptr<data::Table> counters;
+    AutomaticOrder automatic;
+};
+
+TEST_F(AutomaticOrderTest, TypedLinesMakeOneOrderReceivedWholeWithTheGrossValue)
+{
+    // 5 units worth 100 with 10 % discount, then 2 more of the same item.
+    ReceiptLine first = line(QStringLiteral("B2"), 5, 100);
+    first.discountPercent = 10;
+    first.vatPercent = 19;
+    SaveLine(*document, *headers, first, context, &automatic);
+    ReceiptLine second = line(QStringLiteral("B2"), 2, 50);
+    SaveLine(*document, *headers, second, context, &automatic);
+    EXPECT_EQ(first.order, QStringLiteral("100042"));
+    EXPECT_EQ(second.order, QStringLiteral("100042"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '22'")), QStringLiteral("42"));
+    EXPECT_EQ(row(QStringLiteral("SELECT NUMEOCP, CDGOPRV, FECHOCP, FNTEDCT, CBTEDCT, MONEOCP, VLR_TASA FROM "
+                                 "TBLOCPCB")),
+              QStringLiteral("100042|P1|2024-03-10|EO|000001|P|1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLOCPCB")), QStringLiteral("1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SEQUOCP, CAPDOCP, CADSOCP, MDBU03, MDBV03, VUNIOCP, PIVAOCP, PODSOCP, "
+                                 "SANU04, SANU12, SALDOU, SALDOV, ISATOCP, BODROCP FROM TBLOCPIT WHERE "
+                                 "NUMEOCP = '100042' ORDER BY SEQUOCP")),
+              QStringLiteral("0|5|5|5|100|20|19|10|0|0|0|0|1|01"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SEQUOCP FROM TBLOCPIT WHERE NUMEOCP = '100042' AND SEQUOCP <> '0'")),
+              QStringLiteral("1"));
+    // The receipt line is net of its discount and names its order line.
+    EXPECT_EQ(row(QStringLiteral("SELECT VRDBMVK, NPEDMVI, NUCJMVK FROM TBLKONTR WHERE CANEMVI = 5")),
+              QStringLiteral("90|100042|0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT NPEDMVI FROM TBLKONDC")), QStringLiteral("100042"));
+
+    // Deleting the first line puts its units back as pending on its own
+    // order line, and the second's stays received.
+    DeleteLine(*document, *headers, first, context);
+    EXPECT_EQ(row(QStringLiteral("SELECT SEQUOCP, SALDOU, CADSOCP FROM TBLOCPIT WHERE NUMEOCP = '100042' "
+                                 "ORDER BY SEQUOCP")),
+              QStringLiteral("0|5|0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, CADSOCP FROM TBLOCPIT WHERE NUMEOCP = '100042' AND SEQUOCP = '1'")),
+              QStringLiteral("0|2"));
+}
+
+// A typed line whose order cannot be written is refused whole: no receipt
+// line, no order header, no counter taken.
+struct OrderFailure
+{
+    const char* name;
+    void (*arrange)(test::TempStore& ts, data::Table& headers);
+    const char* message;
+};
+
+class AutomaticOrderFailureTest : public AutomaticOrderTest, public ::testing::WithParamInterface<OrderFailure>
+{
+};
+
+TEST_P(AutomaticOrderFailureTest, LeavesNoReceiptLine)
+{
+    GetParam().arrange(ts, *headers);
+    counters->refresh();
+    const QString before = everything() + row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI")) +
+                           row(QStringLiteral("SELECT COUNT(*) FROM TBLOCPCB"));
+    ReceiptLine l = line(QStringLiteral("B2"), 5, 100);
+    const QString refusal = test::Refusal([&] { SaveLine(*document, *headers, l, context, &automatic); }).value(0);
+    EXPECT_TRUE(refusal.startsWith(QString::fromUtf8(GetParam().message))) << refusal.toStdString();
+    EXPECT_EQ(everything() + row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI")) +
+                  row(QStringLiteral("SELECT COUNT(*) FROM TBLOCPCB")),
+              before);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), QStringLiteral("0"));
+}
+
+const OrderFailure kOrderFailures[] = {
+    {"NoCounterRow",
+     [](test::TempStore& ts, data::Table&) { ts.store()->execute(QStringLiteral("DELETE FROM ZAV_T_TBLFTEHI")); },
+     "No Existe histórico de consecutivo para Generar La orden de compra"},
+    {"OrderLineNotWritten",
+     [](test::TempStore& ts, data::Table&) {
+         ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_order BEFORE INSERT ON ZAV_T_TBLOCPIT "
+                                            "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+     },
+     "Error Insertando Detalle de la orden de Compra"},
+    {"EleventhLineOfTheItem",
+     [](test::TempStore& ts, data::Table& headers) {
+         ts.store()->execute(QStringLiteral("UPDATE ZAV_T_TBLKONDC SET NPEDMVI = '100077'"));
+         headers.refresh();
+         QList<QVariantList> lines;
+         for (int s = 0; s < 10; ++s)
+             lines << QVariantList{"100077", "P1", "B2", QString::number(s), 1.0, 1.0};
+         ts.insertRows(QStringLiteral("TBLOCPIT"), {"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "CAPDOCP", "CADSOCP"},
+                       lines);
+     },
+     "No se pueden registrar más de diez líneas del mismo artículo en una orden de compra"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutomaticOrderFailureTest, ::testing::ValuesIn(kOrderFailures),
+                         [](const ::testing::TestParamInfo<OrderFailure>& info) { return info.param.name; });
 
 } // namespace goods_receipt_posting_test

@@ -10,6 +10,7 @@
 #include "platform/data/Dictionary.h"
 #include "platform/data/DictionaryInstaller.h"
 #include "platform/data/Store.h"
+#include "platform/data/Table.h"
 #include "platform/data/TableSchema.h"
 #include "support/LedgerFixture.h"
 #include "support/LockPeer.h"

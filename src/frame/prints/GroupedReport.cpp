@@ -24,6 +24,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zav {
 
@@ -356,9 +357,10 @@ int GroupedReport::slotFor(const QString& field)
     return slotOf(field);
 }
 
-QVariant GroupedReport::valueAt(const RowData& row, int slot)
+const QVariant& GroupedReport::valueAt(const RowData& row, int slot)
 {
-    return slot >= 0 && slot < row.values.size() ? row.values[slot] : QVariant();
+    static const QVariant unset;
+    return slot >= 0 && slot < row.values.size() ? row.values[slot] : unset;
 }
 
 int GroupedReport::columnIndex(const QString& field) const
@@ -413,7 +415,8 @@ void GroupedReport::setColumns(const QList<Column>& columns)
                     if (paper ? row.paper : row.text)
                         texts << formatted(kind, valueAt(row, slot), paper ? QString() : textMask);
                 return texts;
-            });
+            },
+            true);
     }
 }
 
@@ -501,7 +504,7 @@ ReportBand* GroupedReport::textColumnHeader(int lines)
 
 void GroupedReport::place(const Bands& band, int c, const Under& at,
                           const std::function<QString(const ReportContext&, bool paper)>& text,
-                          const std::function<QStringList(bool paper)>& texts)
+                          const std::function<QStringList(bool paper)>& texts, bool exact)
 {
     const Column& column = m_columns[c];
     if (band.paper && at.y >= 0 && column.widthMm > 0) {
@@ -514,14 +517,14 @@ void GroupedReport::place(const Bands& band, int c, const Under& at,
             font.pointSize = at.points;
         element->setFont(font);
         element->setAlignment(at.align ? at.align : alignmentOf(column, true));
-        m_placed.append({c, element, true, [texts] { return texts ? texts(true) : QStringList(); }});
+        m_placed.append({c, element, true, [texts] { return texts ? texts(true) : QStringList(); }, exact && texts});
     }
     if (band.text && at.line >= 0 && column.chars > 0) {
         auto* element =
             band.text->addExpression(TextReport::cell(at.line, column.textX, column.chars),
                                      [text](const ReportContext& context) { return QVariant(text(context, false)); });
         element->setAlignment(at.align ? at.align : alignmentOf(column, false));
-        m_placed.append({c, element, false, [texts] { return texts ? texts(false) : QStringList(); }});
+        m_placed.append({c, element, false, [texts] { return texts ? texts(false) : QStringList(); }, exact && texts});
     }
 }
 
@@ -675,7 +678,8 @@ void GroupedReport::fieldUnder(const Bands& band, const QString& columnField, co
                 if (paper ? row.paper : row.text)
                     texts << formatted(kind, valueAt(row, slot), paper ? mask : textMask, blank);
             return texts;
-        });
+        },
+        true);
 }
 
 void GroupedReport::valueUnder(const Bands& band, const QString& columnField, const Under& at,
@@ -958,12 +962,35 @@ void GroupedReport::fitPaper()
         before.append({column.xMm, column.widthMm});
     // A text column gives only what its own widest text leaves: a reference
     // or a document number is never cut to make room for an amount.
+    // What each text may print is gathered once: a report of many rows
+    // would otherwise format every row again for each question asked here.
+    std::vector<std::optional<QStringList>> gathered(size_t(m_placed.size()));
+    const auto textsOf = [&](qsizetype i) -> const QStringList& {
+        std::optional<QStringList>& texts = gathered[size_t(i)];
+        if (!texts)
+            texts = m_placed[i].texts();
+        return *texts;
+    };
+    // The widest text of a placed text in a font, each measured once.
+    std::vector<QList<QPair<ReportFont, double>>> widths(size_t(m_placed.size()));
+    const auto widestOf = [&](qsizetype i, const ReportFont& font) {
+        QList<QPair<ReportFont, double>>& known = widths[size_t(i)];
+        for (const auto& [measuredFont, width] : std::as_const(known))
+            if (measuredFont == font)
+                return width;
+        double most = 0;
+        for (const QString& text : textsOf(i))
+            most = std::max(most, PrintedWidthMm(font, text));
+        known.append({font, most});
+        return most;
+    };
     QList<double> keeps(m_columns.size(), kGroupedNarrowestTextMm);
-    for (const Placed& placed : std::as_const(m_placed))
-        if (placed.paper && placed.texts && m_columns[placed.column].kind == Kind::Text)
-            for (const QString& text : placed.texts())
-                keeps[placed.column] = std::max(keeps[placed.column],
-                                                PrintedWidthMm(measured(placed.element->font()), text) + 2 * kGroupedGapMm);
+    for (qsizetype i = 0; i < m_placed.size(); ++i) {
+        const Placed& placed = m_placed[i];
+        if (placed.paper && placed.texts && m_columns[placed.column].kind == Kind::Text && !textsOf(i).isEmpty())
+            keeps[placed.column] = std::max(keeps[placed.column],
+                                            widestOf(i, measured(placed.element->font())) + 2 * kGroupedGapMm);
+    }
     const auto slack = [this, &keeps](int t) {
         const Column& column = m_columns[t];
         const bool text = column.widthMm > 0 && column.kind == Kind::Text && !(column.align & Qt::AlignRight);
@@ -973,17 +1000,19 @@ void GroupedReport::fitPaper()
         Column& column = m_columns[c];
         if (column.widthMm <= 0 || !(isGroupedNumber(column.kind) || (column.align & Qt::AlignRight)))
             continue;
-        double widest = 0;
+        double widestText = 0;
         double blank = kGroupedGapMm;
-        for (const Placed& placed : std::as_const(m_placed))
-            if (placed.paper && placed.column == c && placed.texts)
-                for (const QString& text : placed.texts()) {
-                    widest = std::max(widest, PrintedWidthMm(measured(placed.element->font()), text));
-                    blank = std::max(blank, PrintedWidthMm(measured(placed.element->font()), QStringLiteral(" ")));
-                }
+        for (qsizetype i = 0; i < m_placed.size(); ++i) {
+            const Placed& placed = m_placed[i];
+            if (placed.paper && placed.column == c && placed.texts && !textsOf(i).isEmpty()) {
+                const ReportFont font = measured(placed.element->font());
+                widestText = std::max(widestText, widestOf(i, font));
+                blank = std::max(blank, PrintedWidthMm(font, QStringLiteral(" ")));
+            }
+        }
         // Two amounts side by side keep a blank between them, or they read
         // as one number ("$300.000,00$300.000,00").
-        double need = widest + blank - column.widthMm;
+        double need = widestText + blank - column.widthMm;
         for (int t = c - 1; t >= 0 && need > 1e-6; --t) {
             const double take = std::min(need, slack(t));
             if (take <= 0)
@@ -1004,12 +1033,12 @@ void GroupedReport::fitPaper()
             column.widthMm += take;
             need -= take;
         }
-        if (need > 1e-6 && widest > 0)
+        if (need > 1e-6 && widestText > 0)
             for (const Placed& placed : std::as_const(m_placed))
                 if (placed.paper && placed.column == c && placed.texts) {
                     ReportFont font = placed.element->font();
                     font.pointSize = std::max(kGroupedSmallestAmountPoints,
-                                              0.97 * font.pointSize * (column.widthMm - kGroupedGapMm) / widest);
+                                              0.97 * font.pointSize * (column.widthMm - kGroupedGapMm) / widestText);
                     placed.element->setFont(font);
                 }
     }
@@ -1061,6 +1090,11 @@ void GroupedReport::fitPaper()
         }
     }
 
+    QHash<const ReportElement*, qsizetype> placedAt;
+    for (qsizetype i = 0; i < m_placed.size(); ++i)
+        if (m_placed[i].paper && m_placed[i].exact)
+            placedAt.insert(m_placed[i].element, i);
+
     // A heading or a label prints in a smaller font when it is wider than
     // its box; a name or any other text aligned left is cut where its box
     // ends, clear of the next one.
@@ -1087,6 +1121,14 @@ void GroupedReport::fitPaper()
             if (text->alignment() & (Qt::AlignRight | Qt::AlignHCenter))
                 continue;
             const double clear = room > 2 * kGroupedGapMm ? room - kGroupedGapMm : room;
+            // A column's text whose every value fits is never cut: no need to
+            // measure it again on each row it prints. (The draft look changes
+            // the font after this, so there it is measured as it prints.)
+            if (!m_draftLook && !text->printHook() && text->displayFormat().isEmpty()) {
+                const auto placed = placedAt.constFind(element);
+                if (placed != placedAt.constEnd() && widestOf(*placed, text->font()) <= clear)
+                    continue;
+            }
             text->setPrintHook([previous = text->printHook(), text, clear](QString& value) {
                 if (previous)
                     previous(value);

@@ -425,6 +425,9 @@ private:
         report::ReportText* element = nullptr;
         bool paper = true;
         std::function<QStringList()> texts; // everything it may print, for the widest
+        // texts are the very values it prints, row by row (not a guess at
+        // them), so a text box none of them overflows needs no cutting.
+        bool exact = false;
     };
     class Source;
     friend class Level;
@@ -437,11 +440,11 @@ private:
     // over: a name is matched by where its text lies before it is hashed.
     int slotFor(const QString& field);
     int slotOf(const QString& field) const;
-    static QVariant valueAt(const RowData& row, int slot);
+    static const QVariant& valueAt(const RowData& row, int slot);
     Qt::Alignment alignmentOf(const Column& column, bool paper) const;
     void place(const Bands& band, int column, const Under& at,
                const std::function<QString(const report::ReportContext&, bool paper)>& text,
-               const std::function<QStringList(bool paper)>& texts);
+               const std::function<QStringList(bool paper)>& texts, bool exact = false);
     double sumOf(bool paper, int level, int column, int row);
     void computeSums(bool paper);
     int levelOfFooter(const report::ReportBand* band) const;

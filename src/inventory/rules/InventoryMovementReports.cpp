@@ -5,10 +5,13 @@
 #include "platform/data/Store.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariantList>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace zav::InventoryMovements {
 
@@ -55,6 +58,52 @@ QString placeholders(qsizetype n)
         marks << QStringLiteral("?");
     return marks.join(QStringLiteral(", "));
 }
+
+// A date as the engine gives it back: a date, or (SQLite) its ISO text,
+// read without the general parser.
+QDate dateOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    const QString iso = value.toString();
+    if (iso.size() == 10 && iso[4] == QLatin1Char('-') && iso[7] == QLatin1Char('-')) {
+        const auto digits = [&iso](int from, int count) {
+            int n = 0;
+            for (int i = from; i < from + count; ++i) {
+                const char16_t c = iso[i].unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                n = n * 10 + (c - u'0');
+            }
+            return n;
+        };
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (y >= 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);
+    }
+    return value.toDate();
+}
+
+// Texts that repeat line after line (a source, an origin, a warehouse, a
+// description) kept once and shared by every line that has them. The pool
+// stops growing past a bound: further texts are kept as read.
+class TextPool
+{
+public:
+    QString shared(QString text)
+    {
+        const auto known = m_texts.constFind(text);
+        if (known != m_texts.constEnd())
+            return *known;
+        if (m_texts.size() < kMostTexts)
+            m_texts.insert(text);
+        return text;
+    }
+
+private:
+    static constexpr qsizetype kMostTexts = 20000;
+    QSet<QString> m_texts;
+};
 
 struct Balance
 {
@@ -225,13 +274,31 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
         where += QStringLiteral(" AND (BODEMVI = ? OR BODDMVI = ?)");
         whereValues << warehouse << warehouse;
     }
-    struct AccountLine
+    // The lines are read once into one flat list, their repeated texts
+    // (sources, origins, warehouses, details) shared rather than copied, and
+    // put in the report's order by sorting their places, so 200,000 lines
+    // cost 200,000 small rows and no list grown item by item.
+    QHash<QString, int> itemAt;
+    itemAt.reserve(items.size());
+    for (int i = 0; i < items.size(); ++i)
+        if (!itemAt.contains(items[i].code)) // the first place of a code
+            itemAt.insert(items[i].code, i);
+    // Accounts compare as their codes do: by their rank among the codes.
+    QStringList byCode = accounts;
+    std::sort(byCode.begin(), byCode.end());
+    QHash<QString, int> accountRank;
+    for (int i = 0; i < byCode.size(); ++i)
+        accountRank.insert(byCode[i], i);
+    struct StoredLine
     {
-        QString account;
+        int item = 0, account = 0;
         qint64 recNo = 0;
-        MovementLine line;
+        QDate date;
+        QString source, number, origin, detail, warehouse;
+        double quantityIn = 0, valueIn = 0, quantityOut = 0, valueOut = 0;
     };
-    QHash<QString, QList<AccountLine>> linesOf;
+    std::vector<StoredLine> stored;
+    TextPool pool;
     QVariantList lineValues = whereValues;
     lineValues << p.from << p.to;
     store.executeRows(
@@ -240,35 +307,50 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
             where + QStringLiteral(" AND FECHMVK BETWEEN ? AND ?"),
         lineValues,
         [&](const QSqlQuery& q) {
-            MovementLine l;
-            l.date = q.value(2).toDate();
-            l.source = text(q, 3);
+            // A line of an item not listed is never printed.
+            const auto item = itemAt.constFind(text(q, 1));
+            if (item == itemAt.constEnd())
+                return;
+            StoredLine l;
+            l.item = *item;
+            l.account = accountRank.value(text(q, 0), -1);
+            l.recNo = q.value(14).toLongLong();
+            l.date = dateOf(q.value(2));
+            l.source = pool.shared(text(q, 3));
             l.number = text(q, 4);
-            l.origin = text(q, 5);
-            l.detail = text(q, 6).isEmpty() ? text(q, 7) : text(q, 6);
-            l.warehouse = text(q, 8).isEmpty() ? text(q, 9) : text(q, 8);
+            l.origin = pool.shared(text(q, 5));
+            QString beneficiary = text(q, 6);
+            l.detail = pool.shared(beneficiary.isEmpty() ? text(q, 7) : std::move(beneficiary));
+            QString entering = text(q, 8);
+            l.warehouse = pool.shared(entering.isEmpty() ? text(q, 9) : std::move(entering));
             l.quantityIn = number(q, 10);
             l.valueIn = number(q, 11);
             l.quantityOut = number(q, 12);
             l.valueOut = number(q, 13);
-            computeLine(l);
-            linesOf[text(q, 1)].append({text(q, 0), q.value(14).toLongLong(), l});
+            stored.push_back(std::move(l));
         },
         QStringLiteral("TBLKONTR"));
-    // Each item's lines by date, document number and origin; lines alike in
-    // those by account and then as they were stored.
-    for (QList<AccountLine>& lines : linesOf)
-        std::sort(lines.begin(), lines.end(), [](const AccountLine& a, const AccountLine& b) {
-            if (a.line.date != b.line.date)
-                return a.line.date < b.line.date;
-            if (const int c = a.line.number.compare(b.line.number); c != 0)
-                return c < 0;
-            if (const int c = a.line.origin.compare(b.line.origin); c != 0)
-                return c < 0;
-            if (const int c = a.account.compare(b.account); c != 0)
-                return c < 0;
-            return a.recNo < b.recNo;
-        });
+    // The lines item by item in the items' order; each item's by date,
+    // document number and origin; lines alike in those by account and then
+    // as they were stored.
+    std::vector<int> order(stored.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&stored](int x, int y) {
+        const StoredLine& a = stored[size_t(x)];
+        const StoredLine& b = stored[size_t(y)];
+        if (a.item != b.item)
+            return a.item < b.item;
+        if (a.date != b.date)
+            return a.date < b.date;
+        if (const int c = a.number.compare(b.number); c != 0)
+            return c < 0;
+        if (const int c = a.origin.compare(b.origin); c != 0)
+            return c < 0;
+        if (a.account != b.account)
+            return a.account < b.account;
+        return a.recNo < b.recNo;
+    });
 
     struct AccountBalance
     {
@@ -315,22 +397,61 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
         },
         QStringLiteral("TBLINVHI"));
 
+    // Which accounts an item's lines may be under, by rank: its group's for
+    // an item costed globally, the warehouses' for the others.
+    std::vector<bool> isWarehouseAccount(size_t(byCode.size()), false);
+    for (const QString& a : std::as_const(warehouseAccounts))
+        isWarehouseAccount[size_t(accountRank.value(a))] = true;
+
+    // Where each item's lines lie in order (an item code listed twice
+    // prints its lines under both).
+    std::vector<std::pair<size_t, size_t>> linesOfItem(size_t(items.size()), {0, 0});
+    for (size_t begin = 0; begin < order.size();) {
+        const int itemIndex = stored[size_t(order[begin])].item;
+        size_t end = begin;
+        while (end < order.size() && stored[size_t(order[end])].item == itemIndex)
+            ++end;
+        linesOfItem[size_t(itemIndex)] = {begin, end};
+        begin = end;
+    }
+
     QList<ItemMovements> result;
     for (const Item& item : std::as_const(items)) {
+        const auto [begin, end] = linesOfItem[size_t(itemAt.value(item.code))];
         const QString account = groupAccount.value(item.group);
         // No account of the kind: no line can be the item's.
         const QStringList itemAccounts =
             item.global ? (account.isEmpty() ? QStringList() : QStringList{account}) : warehouseAccounts;
         if (itemAccounts.isEmpty())
             continue;
+        const int groupRank = item.global ? accountRank.value(account, -1) : -1;
+        const auto isItemAccount = [&](int rank) {
+            return item.global ? rank == groupRank : rank >= 0 && isWarehouseAccount[size_t(rank)];
+        };
         const QHash<QString, Balance> rows = historyOf.value(item.code);
         if (oneWarehouse && !rows.contains(warehouse))
             continue;
 
         ItemMovements m;
-        for (const AccountLine& l : linesOf.value(item.code))
-            if (itemAccounts.contains(l.account))
-                m.lines.append(l.line);
+        m.lines.reserve(qsizetype(end - begin));
+        for (size_t i = begin; i < end; ++i) {
+            const StoredLine& s = stored[size_t(order[i])];
+            if (!isItemAccount(s.account))
+                continue;
+            MovementLine l;
+            l.date = s.date;
+            l.source = s.source;
+            l.number = s.number;
+            l.origin = s.origin;
+            l.detail = s.detail;
+            l.warehouse = s.warehouse;
+            l.quantityIn = s.quantityIn;
+            l.valueIn = s.valueIn;
+            l.quantityOut = s.quantityOut;
+            l.valueOut = s.valueOut;
+            computeLine(l);
+            m.lines.append(std::move(l));
+        }
         if (m.lines.isEmpty())
             continue;
         m.code = item.code;
@@ -379,7 +500,7 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
         }
         m.closingQuantity = quantity;
         m.closingValue = value;
-        result.append(m);
+        result.append(std::move(m));
     }
     return result;
 }

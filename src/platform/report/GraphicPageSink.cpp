@@ -22,7 +22,10 @@ double GraphicPageSink::bodyBottom() const
 
 void GraphicPageSink::beginPage(int)
 {
+    // A page holds about as many texts as the one before it: room for them
+    // is taken once, not grown text by text.
     m_page = ReportPage();
+    m_page.items.reserve(m_lastPageItems);
     if (m_report.frame().any())
         addFrame(m_printable, m_report.frame());
 }
@@ -33,7 +36,7 @@ void GraphicPageSink::addLine(const QPointF& from, const QPointF& to, double wid
     line.kind = PagePrimitive::Kind::Line;
     line.rect = QRectF(from, to);
     line.penWidthMm = width;
-    m_page.items.append(line);
+    m_page.items.append(std::move(line));
 }
 
 void GraphicPageSink::addFrame(const QRectF& r, const BandFrame& frame)
@@ -69,7 +72,7 @@ void GraphicPageSink::placeBand(const ReportBand& band, double top, const Report
                 box.kind = PagePrimitive::Kind::Rect;
                 box.rect = r;
                 box.penWidthMm = shape->penWidthMm();
-                m_page.items.append(box);
+                m_page.items.append(std::move(box));
                 break;
             }
             }
@@ -87,7 +90,7 @@ void GraphicPageSink::placeBand(const ReportBand& band, double top, const Report
         } else {
             run.text = text->printText(context);
         }
-        m_page.items.append(run);
+        m_page.items.append(std::move(run));
     }
     if (band.frame().any())
         addFrame(QRectF(m_printable.left(), top, m_printable.width(), band.height()), band.frame());
@@ -95,7 +98,8 @@ void GraphicPageSink::placeBand(const ReportBand& band, double top, const Report
 
 void GraphicPageSink::endPage(int pageNumber)
 {
-    m_pages.append(m_page);
+    m_lastPageItems = m_page.items.size();
+    m_pages.append(std::move(m_page));
     m_page = ReportPage();
     if (m_ready)
         m_ready(m_pages, pageNumber);

@@ -39,6 +39,7 @@ private:
     const Report::PageReady& m_ready;
     QRectF m_printable;
     ReportPage m_page;
+    qsizetype m_lastPageItems = 0;
     QList<PendingCount> m_pendingCounts;
 };
 

@@ -27,6 +27,7 @@ public:
     ReportPage& page(int index) { return m_pages[index]; }
     const QList<ReportPage>& pages() const { return m_pages; }
     void append(const ReportPage& page) { m_pages.append(page); }
+    void append(ReportPage&& page) { m_pages.append(std::move(page)); }
     void clear() { m_pages.clear(); }
 
     bool operator==(const PageList&) const = default;

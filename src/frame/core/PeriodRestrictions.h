@@ -5,11 +5,9 @@
 // month to the closing period ("0" open, "1" closed). No row, an empty
 // PERFIL or a flag beyond the text means open. The built-in privileged user
 // is never restricted.
-#include <QString>
+#include "platform/data/DataFwd.h"
 
-namespace zav::data {
-class Connection;
-} // namespace zav::data
+#include <QString>
 
 namespace zav {
 

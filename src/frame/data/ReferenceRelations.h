@@ -5,11 +5,9 @@
 // fixed rows of the program's data (install/ZavRefer.csv): a new
 // installation loads them with the other fixed rows, and an installation
 // made before a relation was written gets it at its next start.
-#include <QString>
+#include "platform/data/DataFwd.h"
 
-namespace zav::data {
-class Store;
-}
+#include <QString>
 
 namespace zav {
 

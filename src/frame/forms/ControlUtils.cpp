@@ -4,6 +4,7 @@
 #include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,6 +79,34 @@ QToolButton* NewLookupButton(QWidget* parent, const QString& objectName, const Q
     button->setToolTip(hint);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+QWidget* EditWithButton(QLineEdit* edit, QToolButton* button)
+{
+    auto* w = new QWidget;
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(edit);
+    row->addWidget(button);
+    return w;
+}
+
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+QHBoxLayout* WalkedButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    for (QPushButton* b : buttons) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    return ButtonRow(buttons);
 }
 
 } // namespace zav

@@ -4,13 +4,10 @@
 // form (the document forms run a line's postings and its write as one unit
 // of work) and whose duplicate-key refusal by the
 // unique index becomes the form's own "Registro ya existe".
+#include "platform/data/DataFwd.h"
 #include "platform/data/Table.h"
 
 #include <functional>
-
-namespace zav::data {
-class Store;
-} // namespace zav::data
 
 namespace zav {
 
@@ -31,6 +28,11 @@ public:
     // work as the header's insert). The dataset's buffer keeps what was
     // typed, so a rolled-back insert can be posted again as it was.
     std::function<void(QVariantList& values)> prepareInsert;
+
+    // Wraps the row writes (around what wraps them already) so that flag
+    // drops when a write fails: the mark of a save in progress must not
+    // outlive a save that failed after its checks passed.
+    void dropOnFailedWrite(bool& flag);
 
     // The row being edited or inserted, or the row a delete is removing:
     // readable through the fields while the wrapped write runs.

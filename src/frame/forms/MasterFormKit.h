@@ -5,6 +5,7 @@
 // form layout, F4 on an edit opening its search, a search whose chosen code
 // is written into the master record, and the question of the order a
 // listing is previewed in.
+#include "platform/data/DataFwd.h"
 #include "platform/ui/GridColumn.h"
 
 #include <QString>
@@ -14,12 +15,6 @@
 
 class QFormLayout;
 class QWidget;
-
-namespace zav::data {
-class DataSource;
-class Dataset;
-class Table;
-} // namespace zav::data
 
 namespace zav::ui {
 class DBEdit;

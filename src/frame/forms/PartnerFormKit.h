@@ -2,6 +2,7 @@
 // What the customer and supplier masters build alike: the refusals of a
 // detail row by right, field access by name, search buttons beside their
 // edits, names shown beside codes and combos over code lists.
+#include "platform/data/DataFwd.h"
 #include "platform/ui/GridColumn.h"
 
 #include <QList>
@@ -11,12 +12,6 @@
 class QPushButton;
 class QTabWidget;
 class QWidget;
-
-namespace zav::data {
-class DataSource;
-class Dataset;
-class Table;
-} // namespace zav::data
 
 namespace zav::ui {
 class DBEdit;

@@ -29,6 +29,7 @@
 #include "frame/forms/DescriptionRepeat.h"
 #include "frame/forms/TfmMaestroDetalle.h"
 #include "frame/forms/VoucherHeader.h"
+#include "platform/data/DataFwd.h"
 
 #include <QChar>
 #include <QString>
@@ -38,10 +39,6 @@
 
 class QKeyEvent;
 class QLabel;
-
-namespace zav::data {
-class Query;
-}
 
 namespace zav::ui {
 class DBDateEdit;

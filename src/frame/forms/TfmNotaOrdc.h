@@ -15,10 +15,7 @@
 // Virtual operations, after those of TfmMaestroSimple: UpdateHeaderTotals,
 // UnpostDetailLine, PostDetailLine, DeleteAllDetailLines.
 #include "frame/forms/LineDocumentForm.h"
-
-namespace zav::data {
-class Query;
-}
+#include "platform/data/DataFwd.h"
 
 namespace zav::ui {
 class DBMemo;

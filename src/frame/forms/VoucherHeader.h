@@ -27,6 +27,8 @@
 // The header piece of the opening of consignment stock, whose header is
 // an order row, shares the source look-up and the numbering kind
 // (HeaderNumberingKind, PickHeaderSource).
+#include "platform/data/DataFwd.h"
+
 #include <QDate>
 #include <QList>
 #include <QObject>
@@ -39,13 +41,6 @@
 class QKeyEvent;
 class QLabel;
 class QToolButton;
-
-namespace zav::data {
-class DataSource;
-class Dataset;
-class Field;
-class Table;
-} // namespace zav::data
 
 namespace zav::ui {
 class DBDateEdit;

@@ -735,12 +735,10 @@ bool TfrmPreview::printPages(QPrinter& printer, int first, int last)
     return ok;
 }
 
-void TfrmPreview::PrintSetupClick()
+void TfrmPreview::printToPrinter(bool askUser)
 {
-    if (!FGraphicPrintAllowed)
-        return;
     QPrinter printer(QPrinter::HighResolution);
-    if (!preparePrinter(printer, true))
+    if (!preparePrinter(printer, askUser))
         return;
     int first = 1;
     int last = 0;
@@ -750,25 +748,21 @@ void TfrmPreview::PrintSetupClick()
     }
     // The report is made again for the chosen printer when its form is
     // still there; otherwise the pages on screen are what there is.
-    if (reportAlive())
+    if (askUser && reportAlive())
         generate();
     printPages(printer, first, last);
 }
 
+void TfrmPreview::PrintSetupClick()
+{
+    if (FGraphicPrintAllowed)
+        printToPrinter(true);
+}
+
 void TfrmPreview::PrintClick()
 {
-    if (!FGraphicPrintAllowed || !Print->isEnabled())
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    if (!preparePrinter(printer, false))
-        return;
-    int first = 1;
-    int last = 0;
-    if (printer.printRange() == QPrinter::PageRange) {
-        first = printer.fromPage();
-        last = printer.toPage();
-    }
-    printPages(printer, first, last);
+    if (FGraphicPrintAllowed && Print->isEnabled())
+        printToPrinter(false);
 }
 
 // ---------------------------------------------------------------------------

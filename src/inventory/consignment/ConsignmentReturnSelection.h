@@ -10,6 +10,7 @@
 // its own (the header's insert, save and display, the refusal of typed
 // lines), around the window's handlers.
 #include "inventory/rules/Consignment.h"
+#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QObject>
@@ -18,11 +19,6 @@
 #include <memory>
 
 class QPushButton;
-
-namespace zav::data {
-class Connection;
-class Dataset;
-} // namespace zav::data
 
 namespace zav {
 

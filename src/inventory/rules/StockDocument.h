@@ -25,6 +25,7 @@
 #include "frame/core/RuleError.h"
 #include "frame/posting/HistoryPosting.h"
 #include "frame/posting/PostingContext.h"
+#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QList>
@@ -33,12 +34,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace zav::data {
-class Connection;
-class Dataset;
-class Table;
-} // namespace zav::data
 
 namespace zav {
 

@@ -4,6 +4,8 @@
 // sales invoice (tab "FACTURAS"), purchase mode ("C") the stock lines of a
 // goods receipt (tab "COMPRAS"); only the tab of the mode is shown. One
 // dialog serves the whole session (ItemsDialog()), made at first use.
+#include "platform/data/DataFwd.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -14,11 +16,6 @@ class QPushButton;
 class QTabWidget;
 
 namespace zav {
-
-namespace data {
-class DataSource;
-class Query;
-} // namespace data
 
 namespace ui {
 class DBGrid;

@@ -23,11 +23,9 @@
 // twin). Numbers shorter than six digits are zero-filled on the left; every
 // value reaches the database as a bound parameter. Nothing to print is told
 // to the user. Returns the new preview, or nullptr when none was made.
-#include <QString>
+#include "platform/data/DataFwd.h"
 
-namespace zav::data {
-class Connection;
-}
+#include <QString>
 
 namespace zav {
 

@@ -9,6 +9,7 @@
 // Figures keep the history's sign: debit balances positive, credit ones
 // negative.
 #include "ledger_reports/rules/StatementRun.h"
+#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QString>
@@ -16,10 +17,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace zav::data {
-class Connection;
-}
 
 namespace zav {
 

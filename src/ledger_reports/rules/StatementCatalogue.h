@@ -1,11 +1,9 @@
 #pragma once
 // The writes of the statement catalogue: a new statement with its code, and
 // the deletion of a statement with its lines. Each is one unit of work.
-#include <QString>
+#include "platform/data/DataFwd.h"
 
-namespace zav::data {
-class Connection;
-}
+#include <QString>
 
 namespace zav {
 

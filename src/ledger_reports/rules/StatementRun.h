@@ -13,6 +13,7 @@
 // company) is ever read.
 #include "ledger_reports/rules/StatementGrid.h"
 #include "ledger_reports/rules/StatementTables.h"
+#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QSet>
@@ -24,10 +25,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-
-namespace zav::data {
-class Connection;
-}
 
 namespace zav {
 

@@ -250,17 +250,13 @@ void TfmCxPReports::buildControls()
 
 bool TfmCxPReports::Create()
 {
-    try {
-        for (data::Table* table : {tblProveedores, tblCuentas, tblArticulos})
-            OpenTableOrAbort(*table);
-        fillCodeList(cmbZona, QStringLiteral("08"), false);
-        fillCodeList(cmbTipo, QStringLiteral("07"), false);
-    } catch (const SilentAbort&) {
+    if (!OpenedForWindow([&] {
+            for (data::Table* table : {tblProveedores, tblCuentas, tblArticulos})
+                OpenTableOrAbort(*table);
+            fillCodeList(cmbZona, QStringLiteral("08"), false);
+            fillCodeList(cmbTipo, QStringLiteral("07"), false);
+        }))
         return false;
-    } catch (const data::DataError& error) {
-        Dialogs::error(QStringLiteral("Error abriendo las tablas\n") + error.message());
-        return false;
-    }
     setAccountRangeToChart();
     edtCodigoIni->setFocus();
     return true;

@@ -3,12 +3,9 @@
 // list number and a code, so the same code may stand in two lists but only
 // once in one. The windows that keep the lists (purchasing, sales, zones)
 // share these rules.
-#include <QString>
+#include "platform/data/DataFwd.h"
 
-namespace zav::data {
-class Connection;
-class Dataset;
-} // namespace zav::data
+#include <QString>
 
 namespace zav::CodeLists {
 

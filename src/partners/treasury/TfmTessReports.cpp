@@ -138,14 +138,10 @@ bool TfmTessReports::Create()
 
 bool TfmTessReports::FormCreate()
 {
-    try {
-        OpenTableOrAbort(*tblFuentes);
-    } catch (const SilentAbort&) {
+    if (!OpenedForWindow([&] {
+            OpenTableOrAbort(*tblFuentes);
+        }))
         return false;
-    } catch (const data::DataError& error) {
-        Dialogs::error(QStringLiteral("Error abriendo las tablas\n") + error.message());
-        return false;
-    }
     grpOptionReport->button(CuadreCaja)->setChecked(true);
     rgrOptionReportClick();
     grpOptionReport->button(CuadreCaja)->setFocus();

@@ -8,6 +8,7 @@
 // checks before a line, the keys.
 #include "partners/treasury/CounterAccountEntry.h"
 #include "partners/treasury/ThirdPartyEntry.h"
+#include "platform/data/DataFwd.h"
 
 #include <QObject>
 #include <QString>
@@ -17,12 +18,6 @@ class QKeyEvent;
 class QWidget;
 
 namespace zav {
-
-namespace data {
-class Dataset;
-class DataSource;
-class Table;
-} // namespace data
 
 class ThirdPartyVoucher : public QObject
 {

@@ -1,12 +1,9 @@
 #pragma once
 // The Qt side of a data-aware control's binding: it listens to the data
 // source for its control and carries the control's change notification.
-#include <QObject>
+#include "platform/data/DataFwd.h"
 
-namespace zav::data {
-class DataSource;
-class Field;
-} // namespace zav::data
+#include <QObject>
 
 namespace zav::ui {
 

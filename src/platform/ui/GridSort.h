@@ -2,9 +2,7 @@
 // Orders a grid's table by the index that starts with a column's field and
 // marks that column (menu-coloured cells, navy bold title); the other
 // columns go back to the plain look.
-namespace zav::data {
-class Table;
-}
+#include "platform/data/DataFwd.h"
 
 namespace zav::ui {
 

@@ -10,6 +10,8 @@
 // on-order units and the header's totals. Rows are changed under their
 // record lock (EditRow): a row another user holds sends the unit back to be
 // run again.
+#include "platform/data/DataFwd.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -18,11 +20,6 @@
 namespace zav {
 
 struct PostingContext;
-
-namespace data {
-class Connection;
-class Table;
-} // namespace data
 
 namespace PurchaseOrders {
 

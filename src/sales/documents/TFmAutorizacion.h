@@ -9,6 +9,8 @@
 //
 // One dialog serves the session, made on first use
 // (SalesAuthorizationDialog()).
+#include "platform/data/DataFwd.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -16,10 +18,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-namespace zav::data {
-class Connection;
-} // namespace zav::data
 
 namespace zav {
 

@@ -5,12 +5,14 @@
 // attaches its text twin: the same labels two abreast, condensed, on
 // continuous label stock. The customers' and the suppliers' labels differ
 // only in their table, fields and label sizes (PartyLabelLayout).
-#include "platform/data/DataFwd.h"
-
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
+
+namespace zav::data {
+class Table;
+}
 
 namespace zav::report {
 class MemoryDataSource;

@@ -10,7 +10,6 @@
 // sums and findings are GeneralAudit's and AuditChecks'.
 #include "admin/rules/GeneralAudit.h"
 #include "frame/forms/TfmOLM.h"
-#include "platform/data/DataFwd.h"
 
 class QComboBox;
 class QLabel;
@@ -21,6 +20,10 @@ class QRadioButton;
 class QTabWidget;
 class QTableWidget;
 class QToolButton;
+
+namespace zav::data {
+class Table;
+}
 
 namespace zav {
 

@@ -6,11 +6,13 @@
 // - stock history rows repeated under one key ("Items Doblados");
 // - the invoice lines (origin "46") walked voucher by voucher for what is
 //   missing or inconsistent ("Auditoria de Facturas").
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QList>
 #include <QString>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

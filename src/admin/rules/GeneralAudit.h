@@ -11,13 +11,15 @@
 // has just rebuilt audits clean. Every history is read by one grouped
 // query (column names from the table's layout, values bound), never one per
 // account.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

@@ -24,13 +24,17 @@
 // leaves nothing of the period half-written. The steps show no message:
 // what the user must read comes back in the outcome.
 #include "frame/posting/PostingContext.h"
-#include "platform/data/DataFwd.h"
 #include "platform/data/FieldType.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+namespace zav::data {
+class Connection;
+class Store;
+} // namespace zav::data
 
 namespace zav {
 

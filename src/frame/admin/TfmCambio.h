@@ -2,7 +2,6 @@
 // "Mantenimiento Tasa de Cambio": one exchange rate per day of the working
 // year (TBLTASAS), picked on a calendar. Every day visited keeps its row.
 #include "frame/forms/TfmOLM.h"
-#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <memory>
@@ -11,6 +10,11 @@ class QCalendarWidget;
 class QLabel;
 class QPushButton;
 class QToolButton;
+
+namespace zav::data {
+class DataSource;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBNavigator;

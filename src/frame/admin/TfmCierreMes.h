@@ -3,12 +3,15 @@
 // to individual users (ZAVMESES). The session start reads the same flags
 // through IsPeriodRestricted. OVERSEE is never restricted and not listed.
 #include "frame/forms/TfmOLM.h"
-#include "platform/data/DataFwd.h"
 
 #include <memory>
 
 class QListWidget;
 class QPushButton;
+
+namespace zav::data {
+class Table;
+} // namespace zav::data
 
 namespace zav {
 

@@ -2,8 +2,6 @@
 // "Parámetros Generales Año Contable": the open fiscal year's parameters as
 // the session record holds them. Read only: they are fixed when the year is
 // created.
-#include "platform/data/DataFwd.h"
-
 #include <QDialog>
 
 #include <memory>
@@ -13,6 +11,10 @@ class QPushButton;
 class QSpinBox;
 
 namespace zav {
+namespace data {
+class Table;
+}
+
 class TfmDatosGral : public QDialog
 {
     Q_OBJECT

@@ -7,8 +7,6 @@
 // The log-in opens it for a user still on the first password, with the
 // password just typed as the current one: the session starts only once the
 // change is saved.
-#include "platform/data/DataFwd.h"
-
 #include <QDialog>
 #include <memory>
 
@@ -16,6 +14,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
+
+namespace zav::data {
+class Table;
+} // namespace zav::data
 
 namespace zav {
 

@@ -3,10 +3,12 @@
 // rows side by side: the users (TIPO "U") and the profiles (TIPO "G"), each
 // keyed by its name after the kind. The users window and the profiles window
 // each edit one kind and read the other; they set up their tables here.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <memory>
+
+namespace zav::data {
+class Table;
+}
 
 namespace zav::UserAccountTables {
 

@@ -5,9 +5,11 @@
 // month to the closing period ("0" open, "1" closed). No row, an empty
 // PERFIL or a flag beyond the text means open. The built-in privileged user
 // is never restricted.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
+
+namespace zav::data {
+class Connection;
+} // namespace zav::data
 
 namespace zav {
 

@@ -13,11 +13,13 @@
 //     CompanyYearLocator other(*dmGlobal->AdsGlobal(), "000002", 2024);
 //     if (!other.exists()) ...            // no such year on disk
 //     data::Connection& year = other.connection();
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 
 #include <memory>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

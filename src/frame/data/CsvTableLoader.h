@@ -9,11 +9,13 @@
 // Nothing is loaded from a file with an unknown column, a row with the
 // wrong number of values, or a text wider than its Character field (it is
 // never cut): the error names the file and line (and the field).
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+namespace zav::data {
+class Store;
+}
 
 namespace zav {
 

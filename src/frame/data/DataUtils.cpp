@@ -143,19 +143,6 @@ void OpenTableOrAbort(data::Dataset& dataset)
     }
 }
 
-bool OpenedForWindow(const std::function<void()>& open)
-{
-    try {
-        open();
-    } catch (const SilentAbort&) {
-        return false;
-    } catch (const data::DataError& error) {
-        Dialogs::error(QStringLiteral("Error abriendo las tablas\n") + error.message());
-        return false;
-    }
-    return true;
-}
-
 void CloseFormDataSets(QObject* owner)
 {
     if (!owner)

@@ -7,27 +7,26 @@
 // "Open if closed" below means: when the dataset is not active it is opened
 // with OpenTableOrAbort, so a table that will not open ends the operation
 // with its message and the silent abort.
-#include "platform/data/DataFwd.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
-#include <functional>
 
 class QObject;
+
+namespace zav::data {
+class Connection;
+class Dataset;
+class Query;
+class Table;
+} // namespace zav::data
 
 namespace zav {
 
 // Opens the dataset. Any failure shows "No se Puede Abrir la Tabla: " + the
 // table name + the engine's message, then throws SilentAbort.
 void OpenTableOrAbort(data::Dataset& dataset);
-
-// Runs a window's opening steps (its tables opened with OpenTableOrAbort,
-// its lists filled); true when all ran. A table that would not open has said
-// so; any other engine error shows "Error abriendo las tablas" and its text.
-bool OpenedForWindow(const std::function<void()>& open);
 
 // Closes the datasets a window owns: those its data sources (anywhere in
 // its QObject tree, the owner included) relay.

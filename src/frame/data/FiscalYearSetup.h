@@ -13,11 +13,13 @@
 // instead of leaving a folder that "Periodo Contable ya Existe" refuses
 // forever. A year is deleted only while nobody else works in it (the
 // exclusive use of its folder).
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <QVariantHash>
 #include <functional>
+
+namespace zav::data {
+class Connection;
+} // namespace zav::data
 
 namespace zav {
 

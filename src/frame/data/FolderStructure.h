@@ -21,12 +21,16 @@
 // Free of widgets: the session start, the program's start-up and the second
 // process of the multi-user tests all come through here.
 #include "platform/data/DataError.h"
-#include "platform/data/DataFwd.h"
 #include "platform/data/TableDef.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+namespace zav::data {
+class Store;
+class UseLock;
+} // namespace zav::data
 
 namespace zav {
 

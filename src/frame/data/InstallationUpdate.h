@@ -12,10 +12,13 @@
 // two programs starting at once do it once; the second waits for the first.
 // A demo installation is an installation like any other.
 #include "frame/data/FolderStructure.h"
-#include "platform/data/DataFwd.h"
 
 #include <QString>
 #include <QStringList>
+
+namespace zav::data {
+class Store;
+}
 
 namespace zav {
 

@@ -5,9 +5,11 @@
 // fixed rows of the program's data (install/ZavRefer.csv): a new
 // installation loads them with the other fixed rows, and an installation
 // made before a relation was written gets it at its next start.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
+
+namespace zav::data {
+class Store;
+}
 
 namespace zav {
 

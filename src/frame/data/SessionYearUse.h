@@ -26,13 +26,18 @@
 //     use.release();                         // change of session, exit
 #include "frame/data/FolderStructure.h"
 #include "frame/data/YearAgreement.h"
-#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
+
+namespace zav::data {
+class Connection;
+class Store;
+class UseLock;
+} // namespace zav::data
 
 namespace zav {
 

@@ -3,10 +3,13 @@
 // folder (ZAVSTRUC: the fields, ZAVFILES: the index tags), and deletion of a
 // folder tree. Tables are stored in the folder's database; ".DBF" survives
 // only in the messages, which name the tables as users know them.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <QStringList>
+
+namespace zav::data {
+class Dataset;
+class Table;
+} // namespace zav::data
 
 namespace zav {
 

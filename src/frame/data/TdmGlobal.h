@@ -13,11 +13,15 @@
 // SessionUse is the session's shared use of its company-year: taken by the
 // session start, given back at a change of session and when the module goes
 // at the program's end.
-#include "platform/data/DataFwd.h"
-
 #include <QObject>
 #include <QString>
 #include <memory>
+
+namespace zav::data {
+class Connection;
+class DataSource;
+class Table;
+} // namespace zav::data
 
 namespace zav {
 

@@ -25,12 +25,16 @@
 //
 // Free of widgets and of session globals: the session start (SessionYearUse)
 // and the ledger's rules call it.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
+
+namespace zav::data {
+class Connection;
+class Store;
+class Table;
+} // namespace zav::data
 
 namespace zav::YearAgreement {
 

@@ -1,5 +1,7 @@
 #include "frame/forms/ControlUtils.h"
 
+#include "frame/core/SilentAbort.h"
+#include "platform/data/DataError.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
@@ -107,6 +109,19 @@ QHBoxLayout* WalkedButtonRow(std::initializer_list<QPushButton*> buttons)
         b->setDefault(false);
     }
     return ButtonRow(buttons);
+}
+
+bool OpenedForWindow(const std::function<void()>& open)
+{
+    try {
+        open();
+    } catch (const SilentAbort&) {
+        return false;
+    } catch (const data::DataError& error) {
+        Dialogs::error(QStringLiteral("Error abriendo las tablas\n") + error.message());
+        return false;
+    }
+    return true;
 }
 
 } // namespace zav

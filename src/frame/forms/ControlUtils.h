@@ -1,7 +1,5 @@
 #pragma once
 // Checks and shared behaviours of edit boxes.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -15,6 +13,9 @@ class QWidget;
 
 namespace zav {
 
+namespace data {
+class DataSource;
+}
 namespace ui {
 class DBEdit;
 }
@@ -58,5 +59,10 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
 // walks the fields and presses a button only when the button has the
 // keyboard.
 QHBoxLayout* WalkedButtonRow(std::initializer_list<QPushButton*> buttons);
+
+// Runs a window's opening steps (its tables opened with OpenTableOrAbort,
+// its lists filled); true when all ran. A table that would not open has said
+// so; any other engine error shows "Error abriendo las tablas" and its text.
+bool OpenedForWindow(const std::function<void()>& open);
 
 } // namespace zav

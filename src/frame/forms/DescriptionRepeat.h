@@ -5,8 +5,6 @@
 // the cell reads "A" and that letter, as typed; any other key (Enter, Tab,
 // the arrows, Esc) keeps the repeat. Anywhere else a capital A is a letter
 // like any other. Every voucher grid with a description column shares it.
-#include "platform/data/DataFwd.h"
-
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -15,6 +13,9 @@
 
 class QKeyEvent;
 
+namespace zav::data {
+class Dataset;
+}
 namespace zav::ui {
 class DBGrid;
 }

@@ -7,11 +7,14 @@
 // refused, so no half-typed row stays behind a closed dialog.
 //
 // Enter moves to the next field, as everywhere in the program.
-#include "platform/data/DataFwd.h"
-
 #include <QDialog>
 
 class QFormLayout;
+
+namespace zav::data {
+class DataSource;
+class Dataset;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBEdit;

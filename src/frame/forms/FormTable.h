@@ -4,10 +4,13 @@
 // form (the document forms run a line's postings and its write as one unit
 // of work) and whose duplicate-key refusal by the
 // unique index becomes the form's own "Registro ya existe".
-#include "platform/data/DataFwd.h"
 #include "platform/data/Table.h"
 
 #include <functional>
+
+namespace zav::data {
+class Store;
+} // namespace zav::data
 
 namespace zav {
 

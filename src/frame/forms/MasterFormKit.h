@@ -5,7 +5,6 @@
 // form layout, F4 on an edit opening its search, a search whose chosen code
 // is written into the master record, and the question of the order a
 // listing is previewed in.
-#include "platform/data/DataFwd.h"
 #include "platform/ui/GridColumn.h"
 
 #include <QString>
@@ -15,6 +14,12 @@
 
 class QFormLayout;
 class QWidget;
+
+namespace zav::data {
+class DataSource;
+class Dataset;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBEdit;

@@ -2,7 +2,6 @@
 // What the customer and supplier masters build alike: the refusals of a
 // detail row by right, field access by name, search buttons beside their
 // edits, names shown beside codes and combos over code lists.
-#include "platform/data/DataFwd.h"
 #include "platform/ui/GridColumn.h"
 
 #include <QList>
@@ -12,6 +11,12 @@
 class QPushButton;
 class QTabWidget;
 class QWidget;
+
+namespace zav::data {
+class DataSource;
+class Dataset;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBEdit;

@@ -3,9 +3,12 @@
 // messages shown through the dialogs service, in the order they were said,
 // once the unit of work they came from has ended.
 #include "frame/core/RuleError.h"
-#include "platform/data/DataFwd.h"
 
 #include <functional>
+
+namespace zav::data {
+class Store;
+} // namespace zav::data
 
 namespace zav {
 

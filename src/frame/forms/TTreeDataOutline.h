@@ -3,12 +3,16 @@
 // its parent's ID and a description. Children appear under their parent in
 // ID order; rows whose parent is missing are at the top. The selected ID may
 // also be bound to a field of another dataset, like a data-aware list.
-#include "platform/data/DataFwd.h"
 #include "platform/ui/DataAwareControl.h"
 
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+
+namespace zav::data {
+class Connection;
+class Table;
+} // namespace zav::data
 
 namespace zav {
 

@@ -3,8 +3,6 @@
 // not in the open-document table yet (type, prefix, number, due date and
 // reference; with the sales representative and zone for the cash receipts).
 // The picker turns what it returns into the line's reference text.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -12,6 +10,11 @@
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+
+namespace zav::data {
+class DataSource;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBDateEdit;

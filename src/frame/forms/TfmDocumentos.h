@@ -8,8 +8,6 @@
 // document table to the account (master link and filter) before the call;
 // the picker adds "balance <> 0" to that filter while it runs and gives the
 // caller's filter back when it closes.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -20,6 +18,11 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QWidget;
+
+namespace zav::data {
+class DataSource;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBGrid;

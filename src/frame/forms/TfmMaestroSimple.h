@@ -24,7 +24,6 @@
 // descendant that redefines one calls the inherited one. A handler refuses an
 // operation by throwing data::OperationAborted after telling the user why.
 #include "frame/forms/TfmOLM.h"
-#include "platform/data/DataFwd.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,6 +37,13 @@ class QStatusBar;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+
+namespace zav::data {
+class DataSource;
+class Dataset;
+class Field;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBGrid;

@@ -29,7 +29,6 @@
 #include "frame/forms/DescriptionRepeat.h"
 #include "frame/forms/TfmMaestroDetalle.h"
 #include "frame/forms/VoucherHeader.h"
-#include "platform/data/DataFwd.h"
 
 #include <QChar>
 #include <QString>
@@ -39,6 +38,10 @@
 
 class QKeyEvent;
 class QLabel;
+
+namespace zav::data {
+class Query;
+}
 
 namespace zav::ui {
 class DBDateEdit;

@@ -15,7 +15,10 @@
 // Virtual operations, after those of TfmMaestroSimple: UpdateHeaderTotals,
 // UnpostDetailLine, PostDetailLine, DeleteAllDetailLines.
 #include "frame/forms/LineDocumentForm.h"
-#include "platform/data/DataFwd.h"
+
+namespace zav::data {
+class Query;
+}
 
 namespace zav::ui {
 class DBMemo;

@@ -21,8 +21,6 @@
 // show, then the datasets (all closed before the first is deleted, so no
 // lookup or master link reads one already gone). A descendant never deletes
 // them and writes no destructor to tear them down.
-#include "platform/data/DataFwd.h"
-
 #include <QWidget>
 #include <functional>
 
@@ -32,6 +30,14 @@ class QAction;
 class QKeyEvent;
 class QToolBar;
 class QToolButton;
+
+namespace zav::data {
+class Connection;
+class DataSource;
+class Dataset;
+class Query;
+class Table;
+} // namespace zav::data
 
 namespace zav {
 

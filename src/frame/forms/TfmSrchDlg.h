@@ -12,8 +12,6 @@
 //
 // One dialog serves the whole run (SearchDialog()); the Tab-as-Enter hooks
 // of the document windows ask IsSearchDialogVisible() before translating.
-#include "platform/data/DataFwd.h"
-
 #include <QColor>
 #include <QDialog>
 #include <QList>
@@ -24,6 +22,13 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+
+namespace zav::data {
+class DataSource;
+class Dataset;
+class Query;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBGrid;

@@ -27,8 +27,6 @@
 // The header piece of the opening of consignment stock, whose header is
 // an order row, shares the source look-up and the numbering kind
 // (HeaderNumberingKind, PickHeaderSource).
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QList>
 #include <QObject>
@@ -41,6 +39,13 @@
 class QKeyEvent;
 class QLabel;
 class QToolButton;
+
+namespace zav::data {
+class DataSource;
+class Dataset;
+class Field;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBDateEdit;

@@ -7,8 +7,6 @@
 // The rules act on the QActions themselves: a command disabled here is
 // disabled on its menu, on every toolbar button bound to it and on its
 // shortcut alike. Toolbar-only commands follow the top menu of their module.
-#include "platform/data/DataFwd.h"
-
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -18,6 +16,10 @@ class QAction;
 class QMainWindow;
 
 namespace zav {
+
+namespace data {
+class Table;
+}
 
 class MainMenu;
 

@@ -10,14 +10,18 @@
 // holds the row in edit state and cancels. SubtractUnitsValuesFromMonth,
 // UpdateTableBySQL and DeleteRecordIfZero write, and follow the posting
 // contract of HistoryPosting.h.
-#include "platform/data/DataFwd.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 namespace zav {
+
+namespace data {
+class Dataset;
+class Query;
+class Table;
+} // namespace data
 
 struct PostingContext;
 

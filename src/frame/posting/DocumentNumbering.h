@@ -14,12 +14,14 @@
 // compute the same number, and a header that is not posted (cancelled, or
 // failed and rolled back) gives its number back with the rollback. A counter
 // that would pass 99999 is refused (five digits no longer hold it).
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QString>
 
 namespace zav {
+namespace data {
+class Table;
+}
+
 inline const QString kNoCounterRowMessage =
     QStringLiteral("No Existe histórico de consecutivo para la opción Seleccionada");
 inline const QString kNumberNotPositiveMessage = QStringLiteral("El número del documento debe ser mayor que cero");

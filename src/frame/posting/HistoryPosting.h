@@ -23,7 +23,6 @@
 //   tag), and only then is the row locked, so two first postings of one key
 //   give one row.
 #include "frame/posting/PostingContext.h"
-#include "platform/data/DataFwd.h"
 
 #include <QChar>
 #include <QString>
@@ -31,6 +30,10 @@
 #include <QVariant>
 
 namespace zav {
+
+namespace data {
+class Table;
+}
 
 // Whether a posting adds its amounts or takes them back off (a reversal).
 enum class PostingSign

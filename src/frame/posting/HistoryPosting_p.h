@@ -5,7 +5,6 @@
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/RowEdit.h"
 #include "platform/data/DataError.h"
-#include "platform/data/DataFwd.h"
 #include "platform/data/Table.h"
 
 #include <QString>
@@ -13,6 +12,10 @@
 #include <QVariant>
 #include <exception>
 #include <functional>
+
+namespace zav::data {
+class Field;
+} // namespace zav::data
 
 namespace zav::posting {
 

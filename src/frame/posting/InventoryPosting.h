@@ -7,8 +7,6 @@
 // the caller's unit of work and raise a failure as a RuleError with its
 // message, so the unit rolls back; a lock conflict goes as it is to the unit
 // runner.
-#include "platform/data/DataFwd.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +16,11 @@
 namespace zav {
 
 struct PostingContext;
+
+namespace data {
+class Query;
+class Table;
+} // namespace data
 
 // One operation list: entry i applies ops[i] ('+', '-', 'R') with values[i] to
 // the column fieldNames[i], with the two-digit month appended when

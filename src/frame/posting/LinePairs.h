@@ -5,9 +5,11 @@
 // among the document's pairs, 0 on rows without partner. The partner of a
 // row is then found by the document key and that number alone, however long
 // its description or however close in time the two lines were saved.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

@@ -4,8 +4,10 @@
 // rest to the larger of value and quantity decimals. Fields are written with
 // their change and validate handlers detached, so rounding fires no business
 // rule.
-#include "platform/data/DataFwd.h"
 
+namespace zav::data {
+class Dataset;
+} // namespace zav::data
 
 namespace zav {
 

@@ -3,10 +3,12 @@
 // caller that writes a row inside a unit of work (a voucher's header totals,
 // a document's balance): lock, change, round, post. Failures follow the
 // posting contract of HistoryPosting.h.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <functional>
+
+namespace zav::data {
+class Table;
+} // namespace zav::data
 
 namespace zav {
 

@@ -23,7 +23,6 @@
 #include "frame/core/DocumentCodes.h"
 #include "frame/posting/HistoryPosting.h"
 #include "frame/posting/PostingContext.h"
-#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QString>
@@ -31,6 +30,12 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace zav::data {
+class Connection;
+class Dataset;
+class Table;
+} // namespace zav::data
 
 namespace zav {
 

@@ -2,8 +2,11 @@
 // The rows of a table or query as a report reads them: the program's
 // datasets reach the report engine through this adapter. The dataset is
 // walked in place (its current row moves), as the report forms always did.
-#include "platform/data/DataFwd.h"
 #include "platform/report/ReportDataSource.h"
+
+namespace zav::data {
+class Dataset;
+}
 
 namespace zav {
 

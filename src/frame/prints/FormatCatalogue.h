@@ -2,10 +2,12 @@
 // The print-format catalogue in the installation's global store: one folder
 // (RBFOLDER) per module, the formats (RBITEM) filed in it. No widgets: the
 // catalogue window and the document windows go through these routines.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <QStringList>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

@@ -18,7 +18,6 @@
 // narrows in proportion when that is not enough; headings wrap within their
 // column and values are cut at its end.
 #include "frame/prints/TfmMaestroReporte.h"
-#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QString>
@@ -34,6 +33,11 @@ class ReportDataText;
 class ReportLabel;
 class ReportText;
 } // namespace zav::report
+
+namespace zav::data {
+class Connection;
+class Table;
+} // namespace zav::data
 
 namespace zav {
 

@@ -3,7 +3,6 @@
 // managed (new, modify, delete through the report library's designer) or
 // chosen for a print. Shown modally; not an MDI child.
 #include "frame/forms/TfmOLM.h"
-#include "platform/data/DataFwd.h"
 
 #include <QString>
 
@@ -12,6 +11,10 @@ class QPushButton;
 class QTableWidget;
 class QToolButton;
 class QWidget;
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

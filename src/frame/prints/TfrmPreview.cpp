@@ -735,10 +735,12 @@ bool TfrmPreview::printPages(QPrinter& printer, int first, int last)
     return ok;
 }
 
-void TfrmPreview::printToPrinter(bool askUser)
+void TfrmPreview::PrintSetupClick()
 {
+    if (!FGraphicPrintAllowed)
+        return;
     QPrinter printer(QPrinter::HighResolution);
-    if (!preparePrinter(printer, askUser))
+    if (!preparePrinter(printer, true))
         return;
     int first = 1;
     int last = 0;
@@ -748,21 +750,25 @@ void TfrmPreview::printToPrinter(bool askUser)
     }
     // The report is made again for the chosen printer when its form is
     // still there; otherwise the pages on screen are what there is.
-    if (askUser && reportAlive())
+    if (reportAlive())
         generate();
     printPages(printer, first, last);
 }
 
-void TfrmPreview::PrintSetupClick()
-{
-    if (FGraphicPrintAllowed)
-        printToPrinter(true);
-}
-
 void TfrmPreview::PrintClick()
 {
-    if (FGraphicPrintAllowed && Print->isEnabled())
-        printToPrinter(false);
+    if (!FGraphicPrintAllowed || !Print->isEnabled())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!preparePrinter(printer, false))
+        return;
+    int first = 1;
+    int last = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        first = printer.fromPage();
+        last = printer.toPage();
+    }
+    printPages(printer, first, last);
 }
 
 // ---------------------------------------------------------------------------

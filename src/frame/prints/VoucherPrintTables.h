@@ -5,7 +5,6 @@
 // key that tells one voucher from the next in a range; and the print's
 // bold and plain faces. The journal voucher prints (standard and on
 // stationery) and the stock document print stand on it.
-#include "platform/data/DataFwd.h"
 #include "platform/report/ReportFont.h"
 
 #include <QRectF>
@@ -22,6 +21,13 @@ class ReportContext;
 class ReportDataText;
 class ReportLabel;
 } // namespace report
+
+namespace data {
+class Connection;
+class DataSource;
+class Dataset;
+class Table;
+} // namespace data
 
 class DatasetReportSource;
 

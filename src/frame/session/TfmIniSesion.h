@@ -8,8 +8,6 @@
 //
 // The operating system's locale and currency settings are never touched:
 // the session's currency lives in the session record only.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QDialog>
 #include <QStringList>
@@ -19,6 +17,10 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+
+namespace zav::data {
+class Table;
+}
 
 namespace zav {
 

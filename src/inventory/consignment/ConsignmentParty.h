@@ -5,8 +5,6 @@
 // capitals, a search button that F4 presses while the party can be typed,
 // and the party's name after them; the code is required and the name
 // follows it. The four consignment windows build and serve it alike.
-#include "platform/data/DataFwd.h"
-
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -15,6 +13,11 @@ class QKeyEvent;
 class QLabel;
 class QToolButton;
 class QWidget;
+
+namespace zav::data {
+class DataSource;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBEdit;

@@ -10,7 +10,6 @@
 // its own (the header's insert, save and display, the refusal of typed
 // lines), around the window's handlers.
 #include "inventory/rules/Consignment.h"
-#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QObject>
@@ -19,6 +18,11 @@
 #include <memory>
 
 class QPushButton;
+
+namespace zav::data {
+class Connection;
+class Dataset;
+} // namespace zav::data
 
 namespace zav {
 

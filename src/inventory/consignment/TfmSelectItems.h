@@ -11,8 +11,6 @@
 // offered), column 5 the quantity to take. Only digits and a decimal
 // separator (the dot or the session's own) are typed into column 5; the
 // first key after the dialog opens or a cell is chosen replaces the cell.
-#include "platform/data/DataFwd.h"
-
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -21,6 +19,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+
+namespace zav::data {
+class Dataset;
+}
 
 namespace zav {
 

@@ -7,12 +7,17 @@
 // reverses it, and the caller's header totals follow through its two deltas
 // and OnLinesChanged, all in the row's one unit of work.
 #include "frame/forms/TfmOLM.h"
-#include "platform/data/DataFwd.h"
 
 #include <functional>
 #include <memory>
 
 class QPushButton;
+
+namespace zav::data {
+class DataSource;
+class Field;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBGrid;

@@ -6,11 +6,16 @@
 // the account, "-" and the item code with their signed quantity; offset
 // lines as the account alone), the totals and the signature blocks.
 #include "frame/prints/TfmMaestroReporte.h"
-#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <functional>
 #include <memory>
+
+namespace zav::data {
+class Connection;
+class DataSource;
+class Table;
+} // namespace zav::data
 
 namespace zav::report {
 class ReportBand;

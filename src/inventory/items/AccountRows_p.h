@@ -3,8 +3,6 @@
 // share: an account edit with its search button on a form row, the edits
 // that take digits only, and the check that runs when the user leaves an
 // edit for another control of the window.
-#include "platform/data/DataFwd.h"
-
 #include <QList>
 #include <QString>
 #include <functional>
@@ -15,6 +13,11 @@ class QObject;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+
+namespace zav::data {
+class DataSource;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBEdit;

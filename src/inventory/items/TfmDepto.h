@@ -7,13 +7,15 @@
 // department takes its lines with it. F4 (or the "..." beside the lines)
 // picks the item of a line being entered or edited from every item.
 #include "frame/forms/TfmMaestroDetalle.h"
-#include "platform/data/DataFwd.h"
 
 class QKeyEvent;
 class QToolButton;
 
 namespace zav {
 
+namespace data {
+class Query;
+}
 namespace ui {
 class DBEdit;
 }

@@ -11,9 +11,12 @@
 // is ever taken from outside. The figures are the rules' (ItemFormulas).
 #include "frame/prints/TfmMaestroReporte.h"
 #include "inventory/rules/ItemFormulas.h"
-#include "platform/data/DataFwd.h"
 
 #include <memory>
+
+namespace zav::data {
+class Connection;
+} // namespace zav::data
 
 namespace zav::report {
 class MemoryDataSource;

@@ -10,12 +10,18 @@
 // on paper and on the text twin alike. A caller narrows the range further
 // by order date and customer: typed values, bound into the query.
 #include "frame/prints/TfmMaestroReporte.h"
-#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QHash>
 #include <QString>
 #include <memory>
+
+namespace zav::data {
+class Connection;
+class DataSource;
+class Query;
+class Table;
+} // namespace zav::data
 
 namespace zav::report {
 class ReportBand;

@@ -10,10 +10,13 @@
 //
 // The column searched always comes from the four role names below; codes and
 // accounts are bound as values.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <QStringList>
+
+namespace zav::data {
+class Connection;
+class Dataset;
+} // namespace zav::data
 
 namespace zav::AccountRoles {
 

@@ -9,11 +9,13 @@
 // - the summaries: grouped queries by warehouse and customer, item or
 //   supplier, and the consolidated summary by customer and item.
 // Every code, date and warehouse reaches the engine as a bound value.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QList>
 #include <QString>
+
+namespace zav::data {
+class Connection;
+} // namespace zav::data
 
 namespace zav::ConsignedStock {
 

@@ -4,12 +4,18 @@
 #include "frame/core/RuleError.h"
 #include "frame/posting/PostingContext.h"
 #include "inventory/rules/StockDocument.h"
-#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
+
+namespace zav::data {
+class Connection;
+class Dataset;
+class Query;
+class Table;
+} // namespace zav::data
 
 namespace zav {
 

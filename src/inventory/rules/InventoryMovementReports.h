@@ -11,13 +11,16 @@
 //   line count and sums.
 // Every code, date and account reaches the engine as a bound value.
 #include "platform/data/DataError.h"
-#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
+
+namespace zav::data {
+class Connection;
+} // namespace zav::data
 
 namespace zav::InventoryMovements {
 

@@ -4,13 +4,15 @@
 // values, bound by each report's queries), the opening month of the monthly
 // movements, and which report, preview title and ranges each option and kind
 // choose.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+namespace zav::data {
+class Connection;
+} // namespace zav::data
 
 namespace zav::InventoryReports {
 

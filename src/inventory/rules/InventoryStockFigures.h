@@ -9,11 +9,14 @@
 //   quantity, on one stock kind.
 // Every code and warehouse reaches the engine as a bound value.
 #include "inventory/rules/InventoryReportOptions.h"
-#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
+
+namespace zav::data {
+class Connection;
+} // namespace zav::data
 
 namespace zav::InventoryStock {
 

@@ -4,14 +4,16 @@
 // the item's global average cost and its sales of the session year, and the
 // totals of its pending customer orders. The window shows one item at a
 // time; everything here is read, nothing written.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QString>
 
 namespace zav {
 
 struct Parametros;
+
+namespace data {
+class Connection;
+} // namespace data
 
 namespace ItemAnalysis {
 

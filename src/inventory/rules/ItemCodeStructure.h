@@ -4,12 +4,14 @@
 // POSICION1 .. POSICION4, the segment placed at each position: "MAR" (brand
 // or product line), "EMP" (packing or material), "MED" (size or measure),
 // "COL" (colour).
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <optional>
+
+namespace zav::data {
+class Dataset;
+}
 
 namespace zav::ItemCodeStructure {
 

@@ -4,10 +4,12 @@
 // statistics apart from the item tree. An item belongs to one department at
 // most; the unique tag on TBLDPTIT's item keeps two users from listing it
 // twice, and the window tells the user before that tag would refuse.
-#include "platform/data/DataFwd.h"
-
 #include <QList>
 #include <QString>
+
+namespace zav::data {
+class Connection;
+} // namespace zav::data
 
 namespace zav::ItemDepartments {
 

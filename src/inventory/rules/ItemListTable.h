@@ -13,11 +13,13 @@
 // partial one, and no session needs the table to itself. After every
 // rebuild RPTEART.INI of the company-year folder records
 // [INVENTARIO] GENERADO=1.
-#include "platform/data/DataFwd.h"
-
 #include <QList>
 #include <QString>
 #include <functional>
+
+namespace zav::data {
+class Connection;
+} // namespace zav::data
 
 namespace zav::ItemList {
 

@@ -9,10 +9,12 @@
 // long run never holds one huge transaction; each unit locks the rows it
 // edits and runs again when another user holds one. Codes travel as bound
 // values.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <functional>
+
+namespace zav::data {
+class Connection;
+} // namespace zav::data
 
 namespace zav::ItemPriceRuns {
 

@@ -10,10 +10,13 @@
 // - the sale price of a list row: bases "1" (average cost) and "2"
 //   (calculated cost) price the cost at a margin on the price, base "3" is a
 //   typed price whose margin is derived from the cost.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <optional>
+
+namespace zav::data {
+class Connection;
+class Dataset;
+} // namespace zav::data
 
 namespace zav::ItemRules {
 

@@ -6,13 +6,16 @@
 // group items above a group; and the lines each report prints, computed with
 // the arithmetic of Replenishment.h. Codes and ranges are bound values.
 #include "inventory/rules/Replenishment.h"
-#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
+
+namespace zav::data {
+class Store;
+} // namespace zav::data
 
 namespace zav::Replenishment {
 

@@ -5,14 +5,17 @@
 // Serials are entered against one line of a document; a serial the item
 // already has is reassigned to that line (the last document of a kind wins),
 // a new one is accepted only while the line still has units without one.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+
+namespace zav::data {
+class Connection;
+class Table;
+} // namespace zav::data
 
 namespace zav::SerialNumbers {
 

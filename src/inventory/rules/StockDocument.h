@@ -25,7 +25,6 @@
 #include "frame/core/RuleError.h"
 #include "frame/posting/HistoryPosting.h"
 #include "frame/posting/PostingContext.h"
-#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QList>
@@ -34,6 +33,12 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace zav::data {
+class Connection;
+class Dataset;
+class Table;
+} // namespace zav::data
 
 namespace zav {
 

@@ -26,12 +26,16 @@
 // has committed.
 #include "inventory/rules/Consignment.h"
 #include "inventory/rules/StockDocument.h"
-#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QString>
 
 namespace zav {
+
+namespace data {
+class Connection;
+class Table;
+} // namespace data
 
 inline const QString kConsignmentReceiptOrigin = QStringLiteral("27");
 inline const QString kSupplierReturnOrigin = QStringLiteral("28");

@@ -10,7 +10,6 @@
 // use; its caller-set values stay as the last caller left them, so each
 // caller sets all of them.
 #include "inventory/rules/SerialNumbers.h"
-#include "platform/data/DataFwd.h"
 
 #include <QDialog>
 
@@ -22,6 +21,11 @@ class QPushButton;
 class QWidget;
 
 namespace zav {
+
+namespace data {
+class DataSource;
+class Table;
+} // namespace data
 
 namespace ui {
 class DBEdit;

@@ -4,8 +4,6 @@
 // sales invoice (tab "FACTURAS"), purchase mode ("C") the stock lines of a
 // goods receipt (tab "COMPRAS"); only the tab of the mode is shown. One
 // dialog serves the whole session (ItemsDialog()), made at first use.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QDialog>
 
@@ -16,6 +14,11 @@ class QPushButton;
 class QTabWidget;
 
 namespace zav {
+
+namespace data {
+class DataSource;
+class Query;
+} // namespace data
 
 namespace ui {
 class DBGrid;

@@ -4,6 +4,7 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/forms/ControlUtils.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "inventory/rules/ReplenishmentFigures.h"
 #include "inventory/stockanalysis/TrptArtPtoReordern.h"

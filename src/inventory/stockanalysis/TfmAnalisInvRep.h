@@ -7,13 +7,20 @@
 // of units on customer order and on purchase order shows those orders.
 // "Imprimir" previews the reorder-point report for every group.
 #include "frame/forms/TfmOLM.h"
-#include "platform/data/DataFwd.h"
 
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
 namespace zav {
+
+namespace data {
+class DataSource;
+class Dataset;
+class Field;
+class Query;
+class Table;
+} // namespace data
 
 namespace ui {
 class DBGrid;

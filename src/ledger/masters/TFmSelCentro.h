@@ -2,13 +2,15 @@
 // "CENTROS DE COSTO": the cost-centre picker other windows use. A tree of
 // the centres (parent DEPENDE), read only; the chosen centre stays the
 // current row of tblCentros.
-#include "platform/data/DataFwd.h"
-
 #include <QDialog>
 #include <memory>
 
 class QPushButton;
 class QTreeWidget;
+
+namespace zav::data {
+class Table;
+}
 
 namespace zav {
 

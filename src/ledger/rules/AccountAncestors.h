@@ -3,11 +3,13 @@
 // it: up to five ancestors, from its parent (DEPDCTA) upwards. The chart's
 // codes, names and parents are read once, so a report over many accounts
 // walks them in memory.
-#include "platform/data/DataFwd.h"
-
 #include <QHash>
 #include <QList>
 #include <QString>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

@@ -4,10 +4,12 @@
 // them: its place in the tree (parent, level, class), its type, the one
 // level-1 account per class, and the flags that may change only while the
 // account has no movement.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <QStringList>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

@@ -3,10 +3,12 @@
 // (TBLFTEHI) that the sources window enforces, free of widgets: the sources
 // the system keeps for itself, the thirteen counter rows of every source,
 // the reserved sources created when missing, and the counter range.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <QStringList>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav::DocumentSources {
 

@@ -4,12 +4,14 @@
 // to another, free of widgets. Only the lines change; the monthly histories
 // keep the movements under the old code until the balance recalculation
 // rebuilds them from the lines, which the window asks the user to run.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav::MovementTransfer {
 

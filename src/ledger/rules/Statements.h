@@ -16,11 +16,14 @@
 #include "frame/posting/QueryPeriod.h"
 #include "ledger/rules/AccountAncestors.h"
 #include "ledger/rules/OpeningDocuments.h"
-#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

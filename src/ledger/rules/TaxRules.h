@@ -1,10 +1,12 @@
 #pragma once
 // The value checks of the tax-parameter windows and the stamping of a VAT
 // code on the items and services of its rate, free of widgets.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <QStringList>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav::TaxRules {
 

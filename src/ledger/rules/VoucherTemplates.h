@@ -25,12 +25,16 @@
 //     t->lines, in order: insert a voucher line, set TemplateLineFields(line)
 //     field by field, the amounts (the line's debit and credit, or the amount
 //     asked when t->header.askValue), and post it through the line save.
-#include "platform/data/DataFwd.h"
-
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
+
+namespace zav::data {
+class Connection;
+class Dataset;
+class Query;
+} // namespace zav::data
 
 namespace zav {
 

@@ -22,12 +22,16 @@
 // and header deleted and stamped with the user, the closing columns of every
 // history reset, and once that unit has committed the year opened again.
 #include "frame/core/DocumentCodes.h"
-#include "platform/data/DataFwd.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
+
+namespace zav::data {
+class Connection;
+class UseLock;
+} // namespace zav::data
 
 namespace zav {
 class SessionYearUse;

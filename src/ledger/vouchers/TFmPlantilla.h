@@ -13,11 +13,14 @@
 // ("ENCABEZADO") and the template's lines ("DETALLE"); page "Datos": the
 // list of templates.
 #include "frame/forms/TfmMaestroSimple.h"
-#include "platform/data/DataFwd.h"
 
 class QGroupBox;
 
 namespace zav {
+
+namespace data {
+class Query;
+}
 
 namespace ui {
 class DBCheckBox;

@@ -9,9 +9,13 @@
 //     report.OpenDatasets();
 //     report.ReportePreview();
 #include "frame/prints/TfmMaestroFZeravid.h"
-#include "platform/data/DataFwd.h"
 
 #include <memory>
+
+namespace zav::data {
+class Connection;
+class Query;
+} // namespace zav::data
 
 namespace zav::report {
 class ReportGroup;

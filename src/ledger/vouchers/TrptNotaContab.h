@@ -14,11 +14,17 @@
 // voucher open links the header to its own (LinkHeader) and hands over its
 // line dataset (SetLines).
 #include "frame/prints/TfmMaestroReporte.h"
-#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QPair>
 #include <memory>
+
+namespace zav::data {
+class Connection;
+class DataSource;
+class Dataset;
+class Table;
+} // namespace zav::data
 
 namespace zav::report {
 class ReportBand;

@@ -10,11 +10,17 @@
 // window that shows the voucher lends its header (LinkHeader) and its
 // lines (SetLines).
 #include "frame/prints/TfmMaestroFZeravid.h"
-#include "platform/data/DataFwd.h"
 
 #include <memory>
 
 namespace zav {
+
+namespace data {
+class Connection;
+class DataSource;
+class Dataset;
+class Table;
+} // namespace data
 
 class VoucherPrintTables;
 

@@ -23,9 +23,11 @@
 // twin). Numbers shorter than six digits are zero-filled on the left; every
 // value reaches the database as a bound parameter. Nothing to print is told
 // to the user. Returns the new preview, or nullptr when none was made.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

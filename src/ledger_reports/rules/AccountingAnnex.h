@@ -20,12 +20,15 @@
 // session adds the closing movements and ends in CLOSE.
 #include "ledger/rules/AccountAncestors.h"
 #include "ledger_reports/rules/JournalListings.h"
-#include "platform/data/DataFwd.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

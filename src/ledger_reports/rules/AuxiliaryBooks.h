@@ -8,13 +8,16 @@
 // accounts for customers, suppliers and items. Codes, dates and account
 // lists are bound values; column names come from the histories' whitelist.
 #include "ledger_reports/rules/JournalListings.h"
-#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

@@ -6,10 +6,13 @@
 // the grand total. Accounts with a zero balance are listed too.
 #include "ledger/rules/AccountAncestors.h"
 #include "ledger_reports/rules/JournalListings.h"
-#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QString>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

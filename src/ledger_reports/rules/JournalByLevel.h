@@ -12,11 +12,14 @@
 // never print; the group's heading comes before its first account with
 // lines, from level 3 on.
 #include "ledger_reports/rules/JournalListings.h"
-#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

@@ -10,10 +10,13 @@
 //   line per account with its debits and credits. In the closing period the
 //   closing lines of the period's dates (31 December) only.
 #include "ledger_reports/rules/JournalListings.h"
-#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QString>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

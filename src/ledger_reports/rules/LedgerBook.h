@@ -4,10 +4,13 @@
 // closing balance, summed over its sub-accounts from the account history.
 // An account with all four at zero is not printed.
 #include "frame/posting/OpenDocumentColumns.h"
-#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QString>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

@@ -9,12 +9,14 @@
 // the level's codes (one for an ordinary chart), grouped by the code's
 // leading characters. A code is compared as a value, never as a pattern:
 // a "*", "%" or "_" in it is only itself.
-#include "platform/data/DataFwd.h"
-
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

@@ -9,7 +9,6 @@
 // Figures keep the history's sign: debit balances positive, credit ones
 // negative.
 #include "ledger_reports/rules/StatementRun.h"
-#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +16,10 @@
 
 #include <functional>
 #include <optional>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

@@ -1,9 +1,11 @@
 #pragma once
 // The writes of the statement catalogue: a new statement with its code, and
 // the deletion of a statement with its lines. Each is one unit of work.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

@@ -13,7 +13,6 @@
 // company) is ever read.
 #include "ledger_reports/rules/StatementGrid.h"
 #include "ledger_reports/rules/StatementTables.h"
-#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QSet>
@@ -25,6 +24,10 @@
 #include <memory>
 #include <optional>
 #include <utility>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

@@ -11,10 +11,13 @@
 // December, CLOSE in the closing period.
 #include "ledger/rules/AccountAncestors.h"
 #include "ledger_reports/rules/JournalListings.h"
-#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QString>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

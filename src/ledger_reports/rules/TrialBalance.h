@@ -11,10 +11,13 @@
 // the cut-off; month only, the working month's movement alone. In the
 // closing period both read the closing columns.
 #include "frame/posting/OpenDocumentColumns.h"
-#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QString>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

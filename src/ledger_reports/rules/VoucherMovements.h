@@ -4,12 +4,15 @@
 // lines; which headers the window lists in the session period; and when the
 // difference marker shows.
 #include "frame/posting/PostingContext.h"
-#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

@@ -13,7 +13,6 @@
 // while "Comparativo" is checked. The panel is 50 pixels high, 100 with the
 // years and months, and 30 more with the options box.
 #include "ledger_reports/rules/StatementRun.h"
-#include "platform/data/DataFwd.h"
 
 #include <QWidget>
 
@@ -21,6 +20,10 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

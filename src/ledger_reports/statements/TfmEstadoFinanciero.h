@@ -13,13 +13,18 @@
 // below the grid.
 #include "frame/forms/TfmOLM.h"
 #include "ledger_reports/rules/FormulaCompiler.h"
-#include "platform/data/DataFwd.h"
 
 #include <optional>
 
 class QLabel;
 class QToolBar;
 class QToolButton;
+
+namespace zav::data {
+class Dataset;
+class Field;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBGrid;

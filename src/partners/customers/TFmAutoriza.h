@@ -9,8 +9,6 @@
 // after the password of the user in the user entry was checked; changing the
 // user entry afterwards clears the password and takes the authorisation
 // back. The number (0 .. 9999, not unique) is drawn when OK stores the row.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -19,6 +17,10 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace zav::data {
+class Table;
+} // namespace zav::data
 
 namespace zav {
 

@@ -7,8 +7,6 @@
 //
 // A plain MDI child, not a module form: its own shortcuts (Ctrl+T for the
 // contacts among them) are not the module forms' keys.
-#include "platform/data/DataFwd.h"
-
 #include <QWidget>
 
 #include <memory>
@@ -21,6 +19,11 @@ class QToolBar;
 class QToolButton;
 
 namespace zav {
+
+namespace data {
+class DataSource;
+class Table;
+} // namespace data
 
 namespace ui {
 class DBGrid;

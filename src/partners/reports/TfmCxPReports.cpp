@@ -4,6 +4,7 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/forms/ControlUtils.h"
 #include "partners/reports/TrptAnalizCxP.h"
 #include "partners/reports/TrptComprasXProv.h"
 #include "partners/reports/TrptEstCtaProvCxP.h"

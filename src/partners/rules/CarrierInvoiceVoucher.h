@@ -4,9 +4,12 @@
 // source, prefix and number. Only those three fields are written; the
 // invoice's own values stay as they are.
 #include "frame/posting/PostingContext.h"
-#include "platform/data/DataFwd.h"
 
 #include <QString>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

@@ -8,13 +8,15 @@
 // counter advanced and the voucher's credit line saved by the caller. A
 // failure anywhere leaves no cheque and the counter as it was: a cheque never
 // stands without its accounting, nor a number skipped.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <stdexcept>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav::ChequeIssue {
 

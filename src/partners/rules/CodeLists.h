@@ -3,9 +3,12 @@
 // list number and a code, so the same code may stand in two lists but only
 // once in one. The windows that keep the lists (purchasing, sales, zones)
 // share these rules.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
+
+namespace zav::data {
+class Connection;
+class Dataset;
+} // namespace zav::data
 
 namespace zav::CodeLists {
 

@@ -9,14 +9,16 @@
 // The work table is shared by the users of the company-year: a run takes it
 // for its session until its preview closes (CollectionsWorkTableUse), and a
 // run of another session meanwhile is refused.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <functional>
 #include <memory>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

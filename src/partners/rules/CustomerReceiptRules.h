@@ -9,9 +9,12 @@
 // The routines that write run inside the caller's unit of work; a data
 // failure is raised for the caller's unit to roll back.
 #include "partners/rules/ReceiptPosting.h"
-#include "platform/data/DataFwd.h"
 
 #include <QString>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

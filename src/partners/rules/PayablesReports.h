@@ -11,12 +11,15 @@
 // chosen by a PartnerFilter (values bound, compared whole).
 #include "partners/rules/Ageing.h"
 #include "partners/rules/PartnerFilter.h"
-#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <array>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav {
 

@@ -5,10 +5,12 @@
 // instruments are born pending deposit or deposited is always described by
 // a support document (the bank needs its number, bank, plaza, account and
 // date to deposit or trace it).
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <QStringList>
+
+namespace zav::data {
+class Dataset;
+}
 
 namespace zav::PaymentMeanRules {
 

@@ -16,11 +16,13 @@
 //
 // The user's question and the delete right belong to the window, before
 // this runs.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 
 namespace zav {
+
+namespace data {
+class Connection;
+}
 
 class VoucherPosting;
 struct PostingContext;

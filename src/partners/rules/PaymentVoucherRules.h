@@ -10,7 +10,6 @@
 // what was open when the document was picked (balance + the month's debits),
 // any other concept the debit itself.
 #include "partners/rules/ReceiptPosting.h"
-#include "platform/data/DataFwd.h"
 
 #include <functional>
 #include <vector>
@@ -19,6 +18,10 @@ namespace zav {
 
 struct VoucherSums;
 struct PostingContext;
+
+namespace data {
+class Table;
+}
 
 // Supplier voucher: VAT share += |debit / VALOINI| × VAT and the non-VAT
 // share += debit − |debit / VALOINI × VAT|, nothing when VALOINI is zero.

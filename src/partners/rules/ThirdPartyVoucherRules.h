@@ -7,11 +7,15 @@
 // line that finishes the voucher (the money received, or the cheque drawn)
 // is told apart only by being the last one written.
 #include "frame/posting/VoucherPosting.h"
-#include "platform/data/DataFwd.h"
 
 #include <vector>
 
 namespace zav {
+
+namespace data {
+class Connection;
+class Table;
+} // namespace data
 
 struct PostingContext;
 

@@ -4,13 +4,15 @@
 // account (cash flow), the payment instruments received and drawn, the
 // instruments to deposit and the returned cheques. Every value the user
 // chose (dates, the source) is bound, never written into the SQL.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QList>
 #include <QString>
 
 namespace zav {
+
+namespace data {
+class Connection;
+}
 
 // A cash receipt header as the cash balancing shows it.
 struct CashReceiptRow

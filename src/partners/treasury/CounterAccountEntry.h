@@ -5,8 +5,6 @@
 // voucher accepts, searched with "Seleccione una Cuenta" (F4 or its button),
 // its name shown beside it, checked when Enter leaves it and before every
 // line. The voucher shows it before its first line only.
-#include "platform/data/DataFwd.h"
-
 #include <QObject>
 #include <functional>
 
@@ -18,6 +16,10 @@ class QToolButton;
 class QWidget;
 
 namespace zav {
+
+namespace data {
+class Table;
+}
 
 class CounterAccountEntry : public QObject
 {

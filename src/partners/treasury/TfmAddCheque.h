@@ -9,13 +9,16 @@
 // in its own unit of work with the voucher.
 //
 // Enter moves to the next field, as everywhere in the program.
-#include "platform/data/DataFwd.h"
-
 #include <QDialog>
 #include <memory>
 
 class QGroupBox;
 class QPushButton;
+
+namespace zav::data {
+class DataSource;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DataAwareControl;

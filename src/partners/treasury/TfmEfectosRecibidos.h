@@ -4,8 +4,6 @@
 // TBLKONCG row of type "R" and adds to the receipt the debit line on its
 // payment mean's account; the dialog closes only when the instruments add up
 // to the receipt's net value, which is how a receipt comes to balance.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -19,6 +17,13 @@ class QPushButton;
 namespace zav {
 
 class FormTable;
+
+namespace data {
+class Connection;
+class DataSource;
+class Dataset;
+class Table;
+} // namespace data
 
 namespace ui {
 class DBGrid;

@@ -6,8 +6,6 @@
 // book (partners/rules/ChequeIssue): the cheque row, the book's counter and
 // the voucher's credit line, saved through the voucher's own line save, in
 // one unit of work. A refused check keeps the dialog open for a correction.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QDialog>
 #include <memory>
@@ -18,6 +16,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+
+namespace zav::data {
+class Dataset;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DateEdit;

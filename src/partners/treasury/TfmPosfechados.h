@@ -14,8 +14,6 @@
 // OK, Enter (in the search or the list) and a double click on a row choose
 // it; "Salir", Escape or closing the window choose nothing. Up and Down in
 // the search walk the list.
-#include "platform/data/DataFwd.h"
-
 #include <QDialog>
 
 class QLabel;
@@ -23,6 +21,11 @@ class QLineEdit;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+
+namespace zav::data {
+class DataSource;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBGrid;

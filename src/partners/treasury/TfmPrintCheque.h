@@ -4,13 +4,17 @@
 // format when one was designed (else the report library's standard one).
 // The numbers of a range go to the library exactly as typed.
 #include "frame/forms/TfmOLM.h"
-#include "platform/data/DataFwd.h"
 
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
 class QToolButton;
+
+namespace zav::data {
+class DataSource;
+class Table;
+} // namespace zav::data
 
 namespace zav::ui {
 class DBGrid;

@@ -3,6 +3,7 @@
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
+#include "frame/forms/ControlUtils.h"
 #include "frame/prints/TfrmPreview.h"
 #include "partners/treasury/TrptChequesDevueltos.h"
 #include "partners/treasury/TrptCuadreCaja.h"

@@ -5,8 +5,6 @@
 // "Seleccione un Tercero" (F4 on the NIT or its button), offered only while a
 // new header is typed. A header is not saved with a NIT that is not one of
 // the third parties.
-#include "platform/data/DataFwd.h"
-
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -17,6 +15,13 @@ class QToolButton;
 class QWidget;
 
 namespace zav {
+
+namespace data {
+class Dataset;
+class DataSource;
+class Field;
+class Table;
+} // namespace data
 
 namespace ui {
 class DBEdit;

@@ -8,7 +8,6 @@
 // checks before a line, the keys.
 #include "partners/treasury/CounterAccountEntry.h"
 #include "partners/treasury/ThirdPartyEntry.h"
-#include "platform/data/DataFwd.h"
 
 #include <QObject>
 #include <QString>
@@ -18,6 +17,12 @@ class QKeyEvent;
 class QWidget;
 
 namespace zav {
+
+namespace data {
+class Dataset;
+class DataSource;
+class Table;
+} // namespace data
 
 class ThirdPartyVoucher : public QObject
 {

@@ -7,12 +7,14 @@
 // It reads the stored voucher by the key of the header's current row, since
 // the preview may outlive the window; an open preview of the title comes
 // forward instead. Nothing while the header is being inserted or is empty.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <optional>
 
 namespace zav {
+
+namespace data {
+class Table;
+}
 
 struct VoucherHeading
 {

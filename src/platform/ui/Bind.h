@@ -2,10 +2,12 @@
 // The one way a window makes a data-aware control: of its kind (with the
 // constructor's own arguments: parent, caption), named as the window's design
 // names it, on a source's field.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <utility>
+
+namespace zav::data {
+class DataSource;
+} // namespace zav::data
 
 namespace zav::ui {
 

@@ -17,10 +17,15 @@
 //   open with what was typed, after its message.
 // A refusal of the row (its checks, the user's rights) is told through the
 // dialogs service and leaves the row as it was.
-#include "platform/data/DataFwd.h"
 #include "platform/ui/GridColumn.h"
 
 #include <QTableView>
+
+namespace zav::data {
+class DataSource;
+class Dataset;
+class Field;
+} // namespace zav::data
 
 namespace zav::ui {
 

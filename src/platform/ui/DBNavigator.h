@@ -9,13 +9,15 @@
 // Buttons are named "btnFirst", "btnPrior", ... "btnRefresh". Errors of the
 // action are shown through the dialogs service; the silent abort shows
 // nothing.
-#include "platform/data/DataFwd.h"
-
 #include <QFlags>
 #include <QWidget>
 #include <functional>
 
 class QToolButton;
+
+namespace zav::data {
+class DataSource;
+}
 
 namespace zav::ui {
 

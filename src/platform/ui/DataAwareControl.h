@@ -8,12 +8,16 @@
 // or browsing with the source's autoEdit on), and writes what the user typed
 // back into the field when it loses the focus and when the dataset asks
 // before a post.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <QVariant>
 
 class QWidget;
+
+namespace zav::data {
+class DataSource;
+class Dataset;
+class Field;
+} // namespace zav::data
 
 namespace zav::ui {
 

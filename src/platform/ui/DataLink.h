@@ -1,9 +1,12 @@
 #pragma once
 // The Qt side of a data-aware control's binding: it listens to the data
 // source for its control and carries the control's change notification.
-#include "platform/data/DataFwd.h"
-
 #include <QObject>
+
+namespace zav::data {
+class DataSource;
+class Field;
+} // namespace zav::data
 
 namespace zav::ui {
 

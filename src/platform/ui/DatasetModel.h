@@ -15,12 +15,17 @@
 // its afterScroll event held, and puts it back on its record. Debt: enabling
 // the controls again tells every data source once, so a detail table that
 // follows the grid's dataset reads its rows again after each page.
-#include "platform/data/DataFwd.h"
 #include "platform/ui/GridColumn.h"
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <deque>
+
+namespace zav::data {
+class DataSource;
+class Dataset;
+class Field;
+} // namespace zav::data
 
 namespace zav::ui {
 

@@ -14,10 +14,12 @@
 //
 // What a user types into is always the plain text: the symbol and the
 // thousands separators are for reading, not for editing.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <QVariant>
+
+namespace zav::data {
+class Field;
+} // namespace zav::data
 
 namespace zav::ui::FieldDisplay {
 

@@ -2,7 +2,9 @@
 // Orders a grid's table by the index that starts with a column's field and
 // marks that column (menu-coloured cells, navy bold title); the other
 // columns go back to the plain look.
-#include "platform/data/DataFwd.h"
+namespace zav::data {
+class Table;
+}
 
 namespace zav::ui {
 

@@ -12,7 +12,6 @@
 // before the line; each price-list row is then its own unit, a row that
 // cannot be written told and skipped.
 #include "inventory/rules/StockDocument.h"
-#include "platform/data/DataFwd.h"
 
 #include <QString>
 #include <functional>
@@ -20,6 +19,11 @@
 namespace zav {
 
 struct PostingContext;
+
+namespace data {
+class Dataset;
+class Table;
+} // namespace data
 
 namespace GoodsReceiptPosting {
 

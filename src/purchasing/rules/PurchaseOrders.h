@@ -10,8 +10,6 @@
 // on-order units and the header's totals. Rows are changed under their
 // record lock (EditRow): a row another user holds sends the unit back to be
 // run again.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -20,6 +18,11 @@
 namespace zav {
 
 struct PostingContext;
+
+namespace data {
+class Connection;
+class Table;
+} // namespace data
 
 namespace PurchaseOrders {
 

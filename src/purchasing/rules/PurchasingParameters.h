@@ -8,10 +8,12 @@
 // The file is read with the same defaults everywhere, so a window and a
 // report never disagree on a key the file lacks: no account, no automatic
 // withholding, bases and rates 0.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <optional>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav::os {
 class IniFile;

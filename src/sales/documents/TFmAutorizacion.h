@@ -9,8 +9,6 @@
 //
 // One dialog serves the session, made on first use
 // (SalesAuthorizationDialog()).
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -18,6 +16,10 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace zav::data {
+class Connection;
+} // namespace zav::data
 
 namespace zav {
 

@@ -5,7 +5,6 @@
 // date, the amount already in the plan and the document's total; OK passes
 // the plan's checks in their order (Instalments::CheckAddForm), a check
 // that fails is told and the dialog stays open with the value it corrected.
-#include "platform/data/DataFwd.h"
 #include "sales/rules/Instalments.h"
 
 #include <QDialog>
@@ -15,6 +14,10 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+
+namespace zav::data {
+class Connection;
+} // namespace zav::data
 
 namespace zav::ui {
 class DateEdit;

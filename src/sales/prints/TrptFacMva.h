@@ -14,12 +14,15 @@
 // the invoice raises the converter's error instead of printing a wrong
 // amount.
 #include "frame/prints/TfmMaestroFZeravid.h"
-#include "platform/data/DataFwd.h"
 #include "platform/report/PageSetup.h"
 
 #include <QHash>
 #include <QList>
 #include <memory>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav::report {
 class MemoryDataSource;

@@ -10,10 +10,13 @@
 // PrintMode: 0 previews, 1 prints the paper directly, 3 prints the text twin
 // directly; Copies of each.
 #include "frame/prints/TfmMaestroReporte.h"
-#include "platform/data/DataFwd.h"
 
 #include <QStringList>
 #include <memory>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav::report {
 class MemoryDataSource;

@@ -8,12 +8,14 @@
 // Nothing here shows a dialog: each check answers with the Spanish text the
 // window shows. The balances never refuse a document by themselves: a
 // balance that cannot be read counts as 0, with the error's text to show.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+namespace zav::data {
+class Connection;
+} // namespace zav::data
 
 namespace zav::sales {
 

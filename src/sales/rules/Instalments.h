@@ -10,12 +10,14 @@
 // back with the same formats (GridDate, GridValue). Values are never
 // rounded: every instalment added in one go carries the value typed, and
 // what does not divide evenly stays unapplied.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+namespace zav::data {
+class Query;
+} // namespace zav::data
 
 namespace zav::Instalments {
 

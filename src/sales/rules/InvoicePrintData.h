@@ -4,13 +4,15 @@
 // concepts, instalments and the remission of its order), and the texts the
 // layouts build from it: payment and dispatch conditions and the total in
 // words with its cents.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav::InvoicePrint {
 

@@ -8,9 +8,12 @@
 // use. Saving writes only the group's keys, in the order the other programs
 // reading the file expect, and keeps everything else in the file.
 #include "frame/data/ParametrosFact.h"
-#include "platform/data/DataFwd.h"
 
 #include <QString>
+
+namespace zav::data {
+class Connection;
+}
 
 namespace zav::os {
 class IniFile;

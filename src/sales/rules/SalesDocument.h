@@ -32,7 +32,6 @@
 #include "frame/data/ParametrosFact.h"
 #include "frame/posting/HistoryPosting.h"
 #include "frame/posting/PostingContext.h"
-#include "platform/data/DataFwd.h"
 #include "sales/rules/Instalments.h"
 
 #include <QDate>
@@ -44,6 +43,11 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace zav::data {
+class Connection;
+class Table;
+} // namespace zav::data
 
 namespace zav {
 

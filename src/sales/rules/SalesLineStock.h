@@ -15,10 +15,13 @@
 //
 // Runs in the caller's unit of work and follows the posting contract of
 // frame/posting/HistoryPosting.h. The closing period moves no stock.
-#include "platform/data/DataFwd.h"
-
 #include <QString>
 #include <optional>
+
+namespace zav::data {
+class Connection;
+class Table;
+} // namespace zav::data
 
 namespace zav {
 

@@ -3,12 +3,14 @@
 // "03" of the code lists), the basic sales lists, the instalment terms and
 // the invoicing concepts. The windows call them on the row they are about
 // to store; a refusal comes back as the Spanish text the window shows.
-#include "platform/data/DataFwd.h"
-
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariant>
+
+namespace zav::data {
+class Dataset;
+}
 
 namespace zav::SalesMasters {
 

@@ -1,13 +1,17 @@
 #pragma once
 // Pieces shared by the sales rules; not part of their interface.
 #include "frame/core/SilentAbort.h"
-#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+
+namespace zav::data {
+class Dataset;
+class Store;
+} // namespace zav::data
 
 namespace zav::sales {
 

@@ -127,10 +127,6 @@ private:
     void finishGeneration();
     bool printPages(QPrinter& printer, int first, int last);
     bool preparePrinter(QPrinter& printer, bool askUser);
-    // Prints the pages the printer's range names (all of them without one);
-    // askUser: through the print dialog, the report made again for the
-    // printer chosen there.
-    void printToPrinter(bool askUser);
     void printTwin();
     void printPlainText();
 

@@ -112,18 +112,7 @@ TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner), VoucherHeader
         };
         // A line whose unit failed is over as a save: Down works again on
         // the line left in insert for correction.
-        const FormTable::Around previous = lines->aroundWrite;
-        lines->aroundWrite = [this, previous](const FormTable::Write& write) {
-            try {
-                if (previous)
-                    previous(write);
-                else
-                    write();
-            } catch (...) {
-                FSavingLine = false;
-                throw;
-            }
-        };
+        lines->dropOnFailedWrite(FSavingLine);
     }
 
     OnAverageUnitCost = [this](const QString& warehouse, bool add) { return GetAverageUnitCost(warehouse, add); };
@@ -223,6 +212,7 @@ void TfmNotaInv::setLineColumns(const QList<LineGridColumn>& columns)
         c.fieldName = column.field;
         c.title = column.title;
         c.insertFieldName = column.insertField;
+        c.readOnly = column.readOnly;
         list << c;
     }
     dbgDetalle->setColumns(list);

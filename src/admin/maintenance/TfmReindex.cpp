@@ -81,7 +81,7 @@ void TfmReindex::btnExecuteClick()
     ReindexRun run;
     run.global = dmGlobal->AdsGlobal();
     data::Connection* year = dmGlobal->AdsLocal();
-    run.year = year && year->isConnected() ? year : nullptr;
+    run.year = year && !year->path().isEmpty() ? year : nullptr;
     run.session = dmGlobal->SessionUse();
     run.installationUse = dmGlobal->InstallationUse();
     run.userName = gParams.UserName;

@@ -40,6 +40,7 @@ protected:
         KeyTyping::expectFocus(form->btnExecute, QStringLiteral("the window opened"));
         KeyTyping::press(Qt::Key_Space);
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(form.isNull()) << "the window closes at the end";
     }
 };

@@ -392,6 +392,10 @@ void TfmNotaInv::dtsDetalleDataChange()
         tblDetalle->isEmpty() && !tblDetalle->isEditing() ? QString() : rowText(*tblDetalle, "CDGOINT");
     if (tblExistencias->filterParams().value(QStringLiteral("item")).toString() == item && tblExistencias->filtered())
         return;
+    // A new line that names no item yet (the one the grid opens after a
+    // save) leaves the pane on the stock the last line just moved.
+    if (item.isEmpty() && tblDetalle->isEditing() && tblExistencias->filtered())
+        return;
     tblExistencias->setFilter(QStringLiteral("CDGOINV = :item"), {{QStringLiteral("item"), item}});
     tblExistencias->setFiltered(true);
 }

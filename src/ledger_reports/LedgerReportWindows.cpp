@@ -3,6 +3,7 @@
 #include "frame/posting/PostingContext.h"
 #include "frame/prints/ReportRegistry.h"
 #include "frame/windows/WindowRegistry.h"
+#include "ledger_reports/analyses/TfmCetiRetef.h"
 #include "ledger_reports/books/TfmLibroDiarioNivelCta.h"
 #include "ledger_reports/books/TrptBalanceComp.h"
 #include "ledger_reports/books/TrptComprobDiario.h"
@@ -45,6 +46,7 @@ void RegisterLedgerReportWindows()
     RegisterForm<TfmLibros>(QStringLiteral("TfmLibros"));
     RegisterForm<TfmOpcReporte>(QStringLiteral("TfmOpcReporte"));
     RegisterForm<TfmAccReports>(QStringLiteral("TfmAccReports"));
+    RegisterForm<TfmCetiRetef>(QStringLiteral("TfmCetiRetef"));
 }
 
 } // namespace zav

@@ -53,6 +53,9 @@ TRptCertificadoRet::TRptCertificadoRet(const CertificateRequest& request, const 
 
     Level& certificate = addGroup(kNit);
     const Bands head = certificate.header(8 * kLineMm, 8);
+    // On paper each certificate is a sheet of its own; the twin runs on
+    // continuous paper.
+    head.paper->setForceNewPage(true);
     const struct
     {
         const char* caption;

@@ -15,6 +15,7 @@
 #include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/KeyboardReturn.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,7 +58,7 @@ TfmCetiRetef::TfmCetiRetef(QWidget* owner) : TfmReportLauncher(owner)
     tblRetef = makeTable(QStringLiteral("tblRetef"), QStringLiteral("TBLRETEF"), kAccount);
     m_accounts = makeTable(QStringLiteral("tblCuentas"), QStringLiteral("TBLKONCB"), kAccount);
     m_concepts = makeTable(QStringLiteral("tblConceptos"), QStringLiteral("ZavRetef"), kConcept, dmGlobal->AdsGlobal());
-    m_thirdParties = makeTable(QStringLiteral("tblTerceros"), QStringLiteral("TBLKONTC"), kThirdParty);
+    m_thirdParties = makeTable(QStringLiteral("tblTerceros"), QStringLiteral("TBLKONTC"), QStringLiteral("NIT"));
     m_conceptSource = makeSource(m_concepts, QStringLiteral("dtsConceptos"));
     m_thirdPartySource = makeSource(m_thirdParties, QStringLiteral("dtsTerceros"));
     tblRetef->addLookupField(QStringLiteral("NombCta"), data::FieldType::Character, 32, kAccount, m_accounts, kAccount,
@@ -208,6 +209,8 @@ void TfmCetiRetef::setConcept(const QString& code)
             tblRetef->cancel();
         throw;
     }
+    // The grid stays on the concept it changed.
+    grdCuentas->setSelectedIndex(kConceptColumn);
 }
 
 void TfmCetiRetef::chooseConcept()
@@ -217,15 +220,13 @@ void TfmCetiRetef::chooseConcept()
     const QString current = tblRetef->fieldByName(kConcept)->asString().trimmed();
     if (!current.isEmpty())
         m_concepts->findKey({current});
+    const ui::KeyboardReturn back;
     if (SearchDialog().SearchTable(m_conceptSource, m_concepts, {kConcept, QStringLiteral("DESCRET")},
                                    {QStringLiteral("CODIGO"), QString::fromUtf8("CONCEPTO DE RETENCIÓN")},
                                    QString::fromUtf8("Seleccione un Concepto de Retención")) != TfmSrchDlg::mrOk ||
-        m_concepts->isEmpty()) {
-        grdCuentas->setFocus();
+        m_concepts->isEmpty())
         return;
-    }
     setConcept(m_concepts->fieldByName(kConcept)->asString().trimmed());
-    grdCuentas->setFocus();
 }
 
 void TfmCetiRetef::clearConcept()

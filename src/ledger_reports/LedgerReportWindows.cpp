@@ -4,6 +4,7 @@
 #include "frame/prints/ReportRegistry.h"
 #include "frame/windows/WindowRegistry.h"
 #include "ledger_reports/analyses/TfmCetiRetef.h"
+#include "ledger_reports/analyses/Tfmctasterc.h"
 #include "ledger_reports/books/TfmLibroDiarioNivelCta.h"
 #include "ledger_reports/books/TrptBalanceComp.h"
 #include "ledger_reports/books/TrptComprobDiario.h"
@@ -47,6 +48,7 @@ void RegisterLedgerReportWindows()
     RegisterForm<TfmOpcReporte>(QStringLiteral("TfmOpcReporte"));
     RegisterForm<TfmAccReports>(QStringLiteral("TfmAccReports"));
     RegisterForm<TfmCetiRetef>(QStringLiteral("TfmCetiRetef"));
+    RegisterForm<Tfmctasterc>(QStringLiteral("Tfmctasterc"));
 }
 
 } // namespace zav

@@ -19,9 +19,9 @@ namespace zav {
 
 namespace {
 
-const QString kNit = QStringLiteral("NIT");
-const QString kWords = QStringLiteral("LETRAS");
-constexpr double kLineMm = 5;
+const QString kCertificateNit = QStringLiteral("NIT");
+const QString kCertificateWords = QStringLiteral("LETRAS");
+constexpr double kCertificateLineMm = 5;
 
 QString companyAddress()
 {
@@ -51,8 +51,8 @@ TRptCertificadoRet::TRptCertificadoRet(const CertificateRequest& request, const 
     setColumns({Column("CONCEPTO", "CONCEPTO", Kind::Text, 100, 35), Column("MONTO", "MONTO", Kind::Amount, 35, 18),
                 Column("RETENCION", "RETEN", Kind::Amount, 35, 18)});
 
-    Level& certificate = addGroup(kNit);
-    const Bands head = certificate.header(8 * kLineMm, 8);
+    Level& certificate = addGroup(kCertificateNit);
+    const Bands head = certificate.header(8 * kCertificateLineMm, 8);
     // On paper each certificate is a sheet of its own; the twin runs on
     // continuous paper.
     head.paper->setForceNewPage(true);
@@ -71,34 +71,34 @@ TRptCertificadoRet::TRptCertificadoRet(const CertificateRequest& request, const 
     };
     for (int i = 0; i < int(std::size(lines)); ++i) {
         const auto& l = lines[i];
-        label(head, QRectF(0, 1 + i * kLineMm, 85, kLineMm), i, 0, QString::fromUtf8(l.caption), {}, true);
+        label(head, QRectF(0, 1 + i * kCertificateLineMm, 85, kCertificateLineMm), i, 0, QString::fromUtf8(l.caption), {}, true);
         if (l.field) {
-            paperField(head.paper, QRectF(85, 1 + i * kLineMm, 85, kLineMm), QString::fromLatin1(l.field));
+            paperField(head.paper, QRectF(85, 1 + i * kCertificateLineMm, 85, kCertificateLineMm), QString::fromLatin1(l.field));
             textField(head.text, i, 44, 35, QString::fromLatin1(l.field));
         } else {
             const QString value = l.value.trimmed();
-            paperLabel(head.paper, QRectF(85, 1 + i * kLineMm, 85, kLineMm), value);
+            paperLabel(head.paper, QRectF(85, 1 + i * kCertificateLineMm, 85, kCertificateLineMm), value);
             textLabel(head.text, i, 44, 35, value);
         }
     }
-    captions(head, 1 + 6 * kLineMm + 2, 7);
+    captions(head, 1 + 6 * kCertificateLineMm + 2, 7);
 
     // The footer: the sums, the withheld total in words, the date of issue,
     // the signature and the clause, one line each.
     const QStringList clauseLines = clause.split(u'\n');
     const int footLines = 8 + int(clauseLines.size());
-    const Bands foot = certificate.footer(footLines * kLineMm + 2, footLines);
-    label(foot, QRectF(0, 1, 60, kLineMm), 0, 0, QStringLiteral("TOTAL RETENIDO"), {}, true);
+    const Bands foot = certificate.footer(footLines * kCertificateLineMm + 2, footLines);
+    label(foot, QRectF(0, 1, 60, kCertificateLineMm), 0, 0, QStringLiteral("TOTAL RETENIDO"), {}, true);
     sumsUnder(foot, {QStringLiteral("MONTO"), QStringLiteral("RETEN")}, Under(1, 0).zeros().bolded());
-    label(foot, QRectF(0, 1 + kLineMm, 40, kLineMm), 1, 0, QStringLiteral("Cantidad en Letras: "));
-    paperField(foot.paper, QRectF(40, 1 + kLineMm, 130, kLineMm), kWords);
-    textField(foot.text, 1, 20, 60, kWords);
+    label(foot, QRectF(0, 1 + kCertificateLineMm, 40, kCertificateLineMm), 1, 0, QStringLiteral("Cantidad en Letras: "));
+    paperField(foot.paper, QRectF(40, 1 + kCertificateLineMm, 130, kCertificateLineMm), kCertificateWords);
+    textField(foot.text, 1, 20, 60, kCertificateWords);
     const QString issue = QStringLiteral("FECHA DE EXPEDICION :  ") + QLocale().toString(issued, QLocale::ShortFormat);
-    label(foot, QRectF(0, 1 + 2 * kLineMm, 100, kLineMm), 2, 0, issue);
-    label(foot, QRectF(0, 1 + 5 * kLineMm, 100, kLineMm), 4, 0, QStringLiteral("_____________________________________"));
-    label(foot, QRectF(0, 1 + 6 * kLineMm, 100, kLineMm), 5, 0, QStringLiteral("FIRMA DEL PAGADOR"));
+    label(foot, QRectF(0, 1 + 2 * kCertificateLineMm, 100, kCertificateLineMm), 2, 0, issue);
+    label(foot, QRectF(0, 1 + 5 * kCertificateLineMm, 100, kCertificateLineMm), 4, 0, QStringLiteral("_____________________________________"));
+    label(foot, QRectF(0, 1 + 6 * kCertificateLineMm, 100, kCertificateLineMm), 5, 0, QStringLiteral("FIRMA DEL PAGADOR"));
     for (int i = 0; i < clauseLines.size(); ++i)
-        label(foot, QRectF(0, 1 + (8 + i) * kLineMm, 170, kLineMm), 7 + i, 0, clauseLines[i].trimmed());
+        label(foot, QRectF(0, 1 + (8 + i) * kCertificateLineMm, 170, kCertificateLineMm), 7 + i, 0, clauseLines[i].trimmed());
 
     setTextPage(80, {kTitle, subtitle, year});
 }
@@ -110,8 +110,8 @@ bool TRptCertificadoRet::Load()
     for (const CertificateLine& l : std::as_const(m_figures.lines))
         withheld[l.nit] += std::fabs(l.withheld);
     for (const CertificateLine& l : std::as_const(m_figures.lines))
-        addRow().set(kNit, l.nit, "NOMBRE", l.name, "CODIGO", l.conceptCode, "CONCEPTO", l.conceptName)
-            .set("MONTO", l.base, "RETEN", l.withheld, kWords, PesosInWords(withheld.value(l.nit)));
+        addRow().set(kCertificateNit, l.nit, "NOMBRE", l.name, "CODIGO", l.conceptCode, "CONCEPTO", l.conceptName)
+            .set("MONTO", l.base, "RETEN", l.withheld, kCertificateWords, PesosInWords(withheld.value(l.nit)));
     return true;
 }
 

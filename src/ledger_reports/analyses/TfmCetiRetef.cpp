@@ -36,14 +36,14 @@ namespace zav {
 
 namespace {
 
-const QString kAccount = QStringLiteral("CDGOCTA");
-const QString kConcept = QStringLiteral("CDGORET");
-const QString kThirdParty = QStringLiteral("NITBTCR");
-const QString kThirdPartyName = QStringLiteral("BENETCR");
+const QString kRetefAccount = QStringLiteral("CDGOCTA");
+const QString kRetefConcept = QStringLiteral("CDGORET");
+const QString kRetefThirdParty = QStringLiteral("NITBTCR");
+const QString kRetefThirdPartyName = QStringLiteral("BENETCR");
 
 // The rows of TBLRETEF are the chart's: the window neither adds nor
 // removes any.
-void refuse(data::Dataset&)
+void refuseRetefRows(data::Dataset&)
 {
     throw data::OperationAborted();
 }
@@ -55,18 +55,18 @@ TfmCetiRetef::TfmCetiRetef(QWidget* owner) : TfmReportLauncher(owner)
     setObjectName(QStringLiteral("fmCetiRetef"));
     setWindowTitle(QStringLiteral("Certificados de Retencion en la Fuente"));
 
-    tblRetef = makeTable(QStringLiteral("tblRetef"), QStringLiteral("TBLRETEF"), kAccount);
-    m_accounts = makeTable(QStringLiteral("tblCuentas"), QStringLiteral("TBLKONCB"), kAccount);
-    m_concepts = makeTable(QStringLiteral("tblConceptos"), QStringLiteral("ZavRetef"), kConcept, dmGlobal->AdsGlobal());
+    tblRetef = makeTable(QStringLiteral("tblRetef"), QStringLiteral("TBLRETEF"), kRetefAccount);
+    m_accounts = makeTable(QStringLiteral("tblCuentas"), QStringLiteral("TBLKONCB"), kRetefAccount);
+    m_concepts = makeTable(QStringLiteral("tblConceptos"), QStringLiteral("ZavRetef"), kRetefConcept, dmGlobal->AdsGlobal());
     m_thirdParties = makeTable(QStringLiteral("tblTerceros"), QStringLiteral("TBLKONTC"), QStringLiteral("NIT"));
     m_conceptSource = makeSource(m_concepts, QStringLiteral("dtsConceptos"));
     m_thirdPartySource = makeSource(m_thirdParties, QStringLiteral("dtsTerceros"));
-    tblRetef->addLookupField(QStringLiteral("NombCta"), data::FieldType::Character, 32, kAccount, m_accounts, kAccount,
+    tblRetef->addLookupField(QStringLiteral("NombCta"), data::FieldType::Character, 32, kRetefAccount, m_accounts, kRetefAccount,
                              QStringLiteral("NOMBCTA"));
-    tblRetef->addLookupField(QStringLiteral("DescRetef"), data::FieldType::Character, 32, kConcept, m_concepts,
-                             kConcept, QStringLiteral("DESCRET"));
-    tblRetef->beforeInsert = refuse;
-    tblRetef->beforeDelete = refuse;
+    tblRetef->addLookupField(QStringLiteral("DescRetef"), data::FieldType::Character, 32, kRetefConcept, m_concepts,
+                             kRetefConcept, QStringLiteral("DESCRET"));
+    tblRetef->beforeInsert = refuseRetefRows;
+    tblRetef->beforeDelete = refuseRetefRows;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -83,8 +83,8 @@ TfmCetiRetef::TfmCetiRetef(QWidget* owner) : TfmReportLauncher(owner)
     Lookup lookup;
     lookup.rows = m_thirdParties;
     lookup.source = m_thirdPartySource;
-    lookup.codeField = kThirdParty;
-    lookup.nameField = kThirdPartyName;
+    lookup.codeField = kRetefThirdParty;
+    lookup.nameField = kRetefThirdPartyName;
     lookup.titles = {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")};
     lookup.caption = QStringLiteral("Buscar Tercero");
     btnBuscarTercero = searchButton(edtTercero, QStringLiteral("btnBuscarTercero"), QStringLiteral("Buscar Tercero"),
@@ -92,7 +92,7 @@ TfmCetiRetef::TfmCetiRetef(QWidget* owner) : TfmReportLauncher(owner)
     // A cancelled search leaves no third party.
     connect(btnBuscarTercero, &QToolButton::clicked, this, [this] {
         if (m_thirdParties->active() && !edtTercero->text().isEmpty())
-            lblNombreTercero->setText(m_thirdParties->fieldByName(kThirdPartyName)->asString().trimmed());
+            lblNombreTercero->setText(m_thirdParties->fieldByName(kRetefThirdPartyName)->asString().trimmed());
     });
     lblNombreTercero = new QLabel(party);
     lblNombreTercero->setObjectName(QStringLiteral("lblNombreTercero"));
@@ -117,7 +117,7 @@ TfmCetiRetef::TfmCetiRetef(QWidget* owner) : TfmReportLauncher(owner)
     grdCuentas->setObjectName(QStringLiteral("grdCuentas"));
     grdCuentas->setReadOnly(true);
     grdCuentas->setDataSource(makeSource(tblRetef, QStringLiteral("dtsRetef")));
-    grdCuentas->addColumn(kAccount, QStringLiteral("Cuenta"), 110, true);
+    grdCuentas->addColumn(kRetefAccount, QStringLiteral("Cuenta"), 110, true);
     grdCuentas->addColumn(QStringLiteral("NombCta"), QStringLiteral("Nombre Cuenta"), 240, true);
     grdCuentas->addColumn(QStringLiteral("DescRetef"), QString::fromUtf8("Concepto de Retención"), 240, true);
     grdCuentas->horizontalHeader()->setStretchLastSection(true);
@@ -192,7 +192,7 @@ void TfmCetiRetef::edtTerceroEnter()
         edtTercero->setFocus();
         return;
     }
-    lblNombreTercero->setText(m_thirdParties->fieldByName(kThirdPartyName)->asString().trimmed());
+    lblNombreTercero->setText(m_thirdParties->fieldByName(kRetefThirdPartyName)->asString().trimmed());
 }
 
 void TfmCetiRetef::setConcept(const QString& code)
@@ -202,7 +202,7 @@ void TfmCetiRetef::setConcept(const QString& code)
     if (!LockRecordWithRetry(*tblRetef))
         return;
     try {
-        tblRetef->fieldByName(kConcept)->setAsString(code);
+        tblRetef->fieldByName(kRetefConcept)->setAsString(code);
         tblRetef->post();
     } catch (...) {
         if (tblRetef->isEditing())
@@ -217,16 +217,16 @@ void TfmCetiRetef::chooseConcept()
 {
     if (tblRetef->isEmpty())
         return;
-    const QString current = tblRetef->fieldByName(kConcept)->asString().trimmed();
+    const QString current = tblRetef->fieldByName(kRetefConcept)->asString().trimmed();
     if (!current.isEmpty())
         m_concepts->findKey({current});
     const ui::KeyboardReturn back;
-    if (SearchDialog().SearchTable(m_conceptSource, m_concepts, {kConcept, QStringLiteral("DESCRET")},
+    if (SearchDialog().SearchTable(m_conceptSource, m_concepts, {kRetefConcept, QStringLiteral("DESCRET")},
                                    {QStringLiteral("CODIGO"), QString::fromUtf8("CONCEPTO DE RETENCIÓN")},
                                    QString::fromUtf8("Seleccione un Concepto de Retención")) != TfmSrchDlg::mrOk ||
         m_concepts->isEmpty())
         return;
-    setConcept(m_concepts->fieldByName(kConcept)->asString().trimmed());
+    setConcept(m_concepts->fieldByName(kRetefConcept)->asString().trimmed());
 }
 
 void TfmCetiRetef::clearConcept()

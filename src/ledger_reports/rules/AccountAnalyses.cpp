@@ -16,26 +16,26 @@ using data::QueryTemplate;
 
 namespace {
 
-const QString kAccountSlot = QStringLiteral("cuentas");
-const QString kPartySlot = QStringLiteral("terceros");
-const QString kCentreSlot = QStringLiteral("centros");
-const QString kLineColumns =
+const QString kAnalysisAccountSlot = QStringLiteral("cuentas");
+const QString kAnalysisPartySlot = QStringLiteral("terceros");
+const QString kAnalysisCentreSlot = QStringLiteral("centros");
+const QString kAnalysisLineColumns =
     QStringLiteral("A.CDGOCTA, A.NITBMVK, A.FNTEMVK, A.PREFMVK, A.CBTEMVK, A.FECHMVK, A.DESCMVK, A.VRDBMVK, A.VRCRMVK");
 
 // Column names go into the statement's text: only the histories' own.
-QString checkedColumn(const QString& column)
+QString analysisColumn(const QString& column)
 {
     if (!IsHistoryColumn(column))
         throw std::invalid_argument("not a history column: " + column.toStdString());
     return column;
 }
 
-double rounded(double value, int decimals)
+double analysisRounded(double value, int decimals)
 {
     return RoundToDecimals(value, decimals) + 0.0;
 }
 
-AnalysisLine lineOf(const QSqlQuery& q, int decimals)
+AnalysisLine analysisLineOf(const QSqlQuery& q, int decimals)
 {
     AnalysisLine l;
     l.account = q.value(0).toString().trimmed();
@@ -45,12 +45,12 @@ AnalysisLine lineOf(const QSqlQuery& q, int decimals)
     l.number = q.value(4).toString().trimmed();
     l.date = q.value(5).toDate();
     l.description = q.value(6).toString().trimmed();
-    l.debit = rounded(q.value(7).toDouble(), decimals);
-    l.credit = rounded(q.value(8).toDouble(), decimals);
+    l.debit = analysisRounded(q.value(7).toDouble(), decimals);
+    l.credit = analysisRounded(q.value(8).toDouble(), decimals);
     return l;
 }
 
-void switchRange(QueryTemplate& sql, const QString& slot, const CodeSpan& span, const QString& from, const QString& to)
+void analysisRange(QueryTemplate& sql, const QString& slot, const CodeSpan& span, const QString& from, const QString& to)
 {
     if (!span.all())
         sql.on(slot, {{from, span.from()}, {to, span.to()}});
@@ -58,7 +58,7 @@ void switchRange(QueryTemplate& sql, const QString& slot, const CodeSpan& span, 
 
 // The lines of the statement (line columns, party name, opening, closing,
 // account name) by account and third party, with their sums.
-AccountPartyFigures readAccountParty(data::Connection& year, const QueryTemplate& sql, const AnalysisColumns& columns,
+AccountPartyFigures analysisAccountParty(data::Connection& year, const QueryTemplate& sql, const AnalysisColumns& columns,
                                      int decimals)
 {
     AccountPartyFigures figures;
@@ -67,14 +67,14 @@ AccountPartyFigures readAccountParty(data::Connection& year, const QueryTemplate
     year.store()->executeRows(
         statement.sql, statement.values,
         [&](const QSqlQuery& q) {
-            const AnalysisLine line = lineOf(q, decimals);
+            const AnalysisLine line = analysisLineOf(q, decimals);
             if (figures.accounts.isEmpty() || figures.accounts.last().account != line.account)
                 figures.accounts.append({line.account, q.value(12).toString().trimmed(), 0, 0, {}});
             AccountPartyLines& account = figures.accounts.last();
             if (account.parties.isEmpty() || account.parties.last().party != line.party)
                 account.parties.append({line.party, q.value(9).toString().trimmed(),
-                                        rounded(q.value(10).toDouble(), decimals),
-                                        rounded(q.value(11).toDouble(), decimals), 0, 0, {}});
+                                        analysisRounded(q.value(10).toDouble(), decimals),
+                                        analysisRounded(q.value(11).toDouble(), decimals), 0, 0, {}});
             PartyLines& party = account.parties.last();
             party.lines << line;
             party.debits += line.debit;
@@ -83,18 +83,18 @@ AccountPartyFigures readAccountParty(data::Connection& year, const QueryTemplate
         QStringLiteral("TBLKONTR"));
     for (AccountPartyLines& a : figures.accounts) {
         for (PartyLines& p : a.parties) {
-            p.debits = rounded(p.debits, decimals);
-            p.credits = rounded(p.credits, decimals);
+            p.debits = analysisRounded(p.debits, decimals);
+            p.credits = analysisRounded(p.credits, decimals);
             a.debits += p.debits;
             a.credits += p.credits;
         }
-        a.debits = rounded(a.debits, decimals);
-        a.credits = rounded(a.credits, decimals);
+        a.debits = analysisRounded(a.debits, decimals);
+        a.credits = analysisRounded(a.credits, decimals);
         figures.debits += a.debits;
         figures.credits += a.credits;
     }
-    figures.debits = rounded(figures.debits, decimals);
-    figures.credits = rounded(figures.credits, decimals);
+    figures.debits = analysisRounded(figures.debits, decimals);
+    figures.credits = analysisRounded(figures.credits, decimals);
     return figures;
 }
 
@@ -111,34 +111,19 @@ AccountPartyFigures AccountThirdPartyTransactions(data::Connection& year, const 
 {
     const AnalysisColumns columns = TransactionsBalanceColumns(from, to);
     QueryTemplate sql{
-        "SELECT " + kLineColumns + ", B.BENETCR, H." + checkedColumn(columns.opening) + ", H." +
-            checkedColumn(columns.closing) + ", C.NOMBCTA",
+        "SELECT " + kAnalysisLineColumns + ", B.BENETCR, H." + analysisColumn(columns.opening) + ", H." +
+            analysisColumn(columns.closing) + ", C.NOMBCTA",
         "FROM TBLKONTR A JOIN TBLKONTC B ON A.NITBMVK = B.NITBTCR",
         "LEFT JOIN TBLKONTH H ON H.CDGOCTA = A.CDGOCTA AND H.NITBCTA = A.NITBMVK",
         "LEFT JOIN TBLKONCB C ON C.CDGOCTA = A.CDGOCTA",
         "WHERE A.FECHMVK >= :desde AND A.FECHMVK <= :hasta",
-        QueryTemplate::slot(kAccountSlot, QStringLiteral("AND A.CDGOCTA >= :ctaIni AND A.CDGOCTA <= :ctaFin")),
-        QueryTemplate::slot(kPartySlot, QStringLiteral("AND B.NITBTCR >= :terIni AND B.NITBTCR <= :terFin")),
+        QueryTemplate::slot(kAnalysisAccountSlot, QStringLiteral("AND A.CDGOCTA >= :ctaIni AND A.CDGOCTA <= :ctaFin")),
+        QueryTemplate::slot(kAnalysisPartySlot, QStringLiteral("AND B.NITBTCR >= :terIni AND B.NITBTCR <= :terFin")),
         "ORDER BY A.CDGOCTA, A.NITBMVK, A.FECHMVK, A.RECNO"};
     sql.bind(QStringLiteral("desde"), from).bind(QStringLiteral("hasta"), to);
-    switchRange(sql, kAccountSlot, accounts, QStringLiteral("ctaIni"), QStringLiteral("ctaFin"));
-    switchRange(sql, kPartySlot, parties, QStringLiteral("terIni"), QStringLiteral("terFin"));
-    return readAccountParty(year, sql, columns, decimals);
-}
-
-PeriodDates AnalysisPeriodDates(int period, int year)
-{
-    if (period == kWholeYearPeriod)
-        return {QDate(year, 1, 1), QDate(year, 12, 31)};
-    if (period >= 13)
-        return {QDate(year, 12, 31), QDate(year, 12, 31)};
-    const QDate first(year, period, 1);
-    int last = 31;
-    if (period == 4 || period == 6 || period == 9 || period == 11)
-        last = 30;
-    else if (period == 2)
-        last = IsLeapYear(year) ? 29 : 28;
-    return {first, QDate(year, period, last)};
+    analysisRange(sql, kAnalysisAccountSlot, accounts, QStringLiteral("ctaIni"), QStringLiteral("ctaFin"));
+    analysisRange(sql, kAnalysisPartySlot, parties, QStringLiteral("terIni"), QStringLiteral("terFin"));
+    return analysisAccountParty(year, sql, columns, decimals);
 }
 
 AnalysisColumns AccountPartyBalanceColumns(const QDate& from, const QDate& to)
@@ -153,35 +138,35 @@ AccountPartyFigures AccountThirdPartyAnalysis(data::Connection& year, const QStr
 {
     const AnalysisColumns columns = AccountPartyBalanceColumns(from, to);
     QueryTemplate sql{
-        "SELECT " + kLineColumns + ", A.BENEMVK, H." + checkedColumn(columns.opening) + ", H." +
-            checkedColumn(columns.closing) + ", C.NOMBCTA",
+        "SELECT " + kAnalysisLineColumns + ", A.BENEMVK, H." + analysisColumn(columns.opening) + ", H." +
+            analysisColumn(columns.closing) + ", C.NOMBCTA",
         "FROM TBLKONTR A",
         "LEFT JOIN TBLKONTH H ON H.CDGOCTA = A.CDGOCTA AND H.NITBCTA = A.NITBMVK",
         "LEFT JOIN TBLKONCB C ON C.CDGOCTA = A.CDGOCTA",
         "WHERE A.FECHMVK >= :desde AND A.FECHMVK <= :hasta AND A.NITBMVK <> :vacio",
-        QueryTemplate::slot(kAccountSlot, QStringLiteral("AND A.CDGOCTA = :cta")),
-        QueryTemplate::slot(kPartySlot, QStringLiteral("AND A.NITBMVK = :nit")),
+        QueryTemplate::slot(kAnalysisAccountSlot, QStringLiteral("AND A.CDGOCTA = :cta")),
+        QueryTemplate::slot(kAnalysisPartySlot, QStringLiteral("AND A.NITBMVK = :nit")),
         "ORDER BY A.CDGOCTA, A.NITBMVK, A.FECHMVK, A.RECNO"};
     sql.bind(QStringLiteral("desde"), from).bind(QStringLiteral("hasta"), to).bind(QStringLiteral("vacio"), QString());
     if (!account.trimmed().isEmpty())
-        sql.on(kAccountSlot, {{QStringLiteral("cta"), CodeSpan::storedForm(account)}});
+        sql.on(kAnalysisAccountSlot, {{QStringLiteral("cta"), CodeSpan::storedForm(account)}});
     if (!party.trimmed().isEmpty())
-        sql.on(kPartySlot, {{QStringLiteral("nit"), CodeSpan::storedForm(party)}});
-    return readAccountParty(year, sql, columns, decimals);
+        sql.on(kAnalysisPartySlot, {{QStringLiteral("nit"), CodeSpan::storedForm(party)}});
+    return analysisAccountParty(year, sql, columns, decimals);
 }
 
 data::SqlFragment AccountThirdPartyGridStatement(const QString& account, const QString& party, const QDate& from,
                                                  const QDate& to)
 {
     QueryTemplate sql{"SELECT * FROM TBLKONTR", "WHERE FECHMVK >= :desde AND FECHMVK <= :hasta",
-                      QueryTemplate::slot(kAccountSlot, QStringLiteral("AND CDGOCTA = :cta")),
-                      QueryTemplate::slot(kPartySlot, QStringLiteral("AND NITBMVK = :nit")),
+                      QueryTemplate::slot(kAnalysisAccountSlot, QStringLiteral("AND CDGOCTA = :cta")),
+                      QueryTemplate::slot(kAnalysisPartySlot, QStringLiteral("AND NITBMVK = :nit")),
                       "AND NITBMVK <> :vacio"};
     sql.bind(QStringLiteral("desde"), from).bind(QStringLiteral("hasta"), to).bind(QStringLiteral("vacio"), QString());
     if (!account.trimmed().isEmpty())
-        sql.on(kAccountSlot, {{QStringLiteral("cta"), CodeSpan::storedForm(account)}});
+        sql.on(kAnalysisAccountSlot, {{QStringLiteral("cta"), CodeSpan::storedForm(account)}});
     if (!party.trimmed().isEmpty())
-        sql.on(kPartySlot, {{QStringLiteral("nit"), CodeSpan::storedForm(party)}});
+        sql.on(kAnalysisPartySlot, {{QStringLiteral("nit"), CodeSpan::storedForm(party)}});
     return sql.statement();
 }
 
@@ -191,7 +176,7 @@ CostCentreAnalysis AccountCostCentreAnalysis(data::Connection& year, const CodeS
     CostCentreAnalysis figures;
     figures.from = from;
     figures.to = to;
-    figures.openingColumn = checkedColumn(OpeningColumnForMonth(from.month()));
+    figures.openingColumn = analysisColumn(OpeningColumnForMonth(from.month()));
     // A range takes part only when both its ends are given.
     const bool accountRange = !accounts.first.trimmed().isEmpty() && !accounts.last.trimmed().isEmpty();
     const bool centreRange = !centres.first.trimmed().isEmpty() && !centres.last.trimmed().isEmpty();
@@ -200,22 +185,22 @@ CostCentreAnalysis AccountCostCentreAnalysis(data::Connection& year, const CodeS
         "SELECT H.CDGOCTA, H.CDGOCTO, H." + figures.openingColumn + ", C.NOMBCTA, T.NOMBCCTO",
         "FROM TBLCTOHI H LEFT JOIN TBLKONCB C ON C.CDGOCTA = H.CDGOCTA",
         "LEFT JOIN TBLCTOCB T ON T.CDGOCCTO = H.CDGOCTO", "WHERE H.CDGOCTO <> :vacio",
-        QueryTemplate::slot(kAccountSlot, QStringLiteral("AND H.CDGOCTA >= :ctaIni AND H.CDGOCTA <= :ctaFin")),
-        QueryTemplate::slot(kCentreSlot, QStringLiteral("AND H.CDGOCTO >= :ctoIni AND H.CDGOCTO <= :ctoFin")),
+        QueryTemplate::slot(kAnalysisAccountSlot, QStringLiteral("AND H.CDGOCTA >= :ctaIni AND H.CDGOCTA <= :ctaFin")),
+        QueryTemplate::slot(kAnalysisCentreSlot, QStringLiteral("AND H.CDGOCTO >= :ctoIni AND H.CDGOCTO <= :ctoFin")),
         "ORDER BY H.CDGOCTA, H.CDGOCTO"};
     QueryTemplate lines{
-        "SELECT " + kLineColumns + ", A.CDGOCCTO", "FROM TBLKONTR A",
+        "SELECT " + kAnalysisLineColumns + ", A.CDGOCCTO", "FROM TBLKONTR A",
         "WHERE A.FECHMVK >= :desde AND A.FECHMVK <= :hasta AND A.CDGOCCTO <> :vacio",
-        QueryTemplate::slot(kAccountSlot, QStringLiteral("AND A.CDGOCTA >= :ctaIni AND A.CDGOCTA <= :ctaFin")),
-        QueryTemplate::slot(kCentreSlot, QStringLiteral("AND A.CDGOCCTO >= :ctoIni AND A.CDGOCCTO <= :ctoFin")),
+        QueryTemplate::slot(kAnalysisAccountSlot, QStringLiteral("AND A.CDGOCTA >= :ctaIni AND A.CDGOCTA <= :ctaFin")),
+        QueryTemplate::slot(kAnalysisCentreSlot, QStringLiteral("AND A.CDGOCCTO >= :ctoIni AND A.CDGOCCTO <= :ctoFin")),
         "ORDER BY A.CDGOCTA, A.CDGOCCTO, A.FECHMVK, A.RECNO"};
     master.bind(QStringLiteral("vacio"), QString());
     lines.bind(QStringLiteral("vacio"), QString()).bind(QStringLiteral("desde"), from).bind(QStringLiteral("hasta"), to);
     for (QueryTemplate* sql : {&master, &lines}) {
         if (accountRange)
-            switchRange(*sql, kAccountSlot, accounts, QStringLiteral("ctaIni"), QStringLiteral("ctaFin"));
+            analysisRange(*sql, kAnalysisAccountSlot, accounts, QStringLiteral("ctaIni"), QStringLiteral("ctaFin"));
         if (centreRange)
-            switchRange(*sql, kCentreSlot, centres, QStringLiteral("ctoIni"), QStringLiteral("ctoFin"));
+            analysisRange(*sql, kAnalysisCentreSlot, centres, QStringLiteral("ctoIni"), QStringLiteral("ctoFin"));
     }
 
     QHash<QPair<QString, QString>, QList<AnalysisLine>> moved;
@@ -223,7 +208,7 @@ CostCentreAnalysis AccountCostCentreAnalysis(data::Connection& year, const CodeS
     year.store()->executeRows(
         lineStatement.sql, lineStatement.values,
         [&](const QSqlQuery& q) {
-            const AnalysisLine line = lineOf(q, decimals);
+            const AnalysisLine line = analysisLineOf(q, decimals);
             // A line with neither debit nor credit is not printed.
             if (line.debit != 0 || line.credit != 0)
                 moved[{line.account, q.value(9).toString().trimmed()}] << line;
@@ -240,14 +225,14 @@ CostCentreAnalysis AccountCostCentreAnalysis(data::Connection& year, const CodeS
             CentreLines centre;
             centre.centre = q.value(1).toString().trimmed();
             centre.name = q.value(4).toString().trimmed();
-            centre.opening = rounded(q.value(2).toDouble(), decimals);
+            centre.opening = analysisRounded(q.value(2).toDouble(), decimals);
             centre.lines = moved.value({account, centre.centre});
             for (const AnalysisLine& l : std::as_const(centre.lines)) {
                 centre.debits += l.debit;
                 centre.credits += l.credit;
             }
-            centre.debits = rounded(centre.debits, decimals);
-            centre.credits = rounded(centre.credits, decimals);
+            centre.debits = analysisRounded(centre.debits, decimals);
+            centre.credits = analysisRounded(centre.credits, decimals);
             figures.accounts.last().centres << centre;
         },
         QStringLiteral("TBLCTOHI"));
@@ -257,14 +242,14 @@ CostCentreAnalysis AccountCostCentreAnalysis(data::Connection& year, const CodeS
             a.debits += c.debits;
             a.credits += c.credits;
         }
-        a.opening = rounded(a.opening, decimals);
-        a.debits = rounded(a.debits, decimals);
-        a.credits = rounded(a.credits, decimals);
+        a.opening = analysisRounded(a.opening, decimals);
+        a.debits = analysisRounded(a.debits, decimals);
+        a.credits = analysisRounded(a.credits, decimals);
         figures.debits += a.debits;
         figures.credits += a.credits;
     }
-    figures.debits = rounded(figures.debits, decimals);
-    figures.credits = rounded(figures.credits, decimals);
+    figures.debits = analysisRounded(figures.debits, decimals);
+    figures.credits = analysisRounded(figures.credits, decimals);
     return figures;
 }
 
@@ -273,11 +258,11 @@ data::SqlFragment CostCentreGridStatement(const CodeSpan& accounts, const CodeSp
 {
     QueryTemplate sql{"SELECT * FROM TBLKONTR",
                       "WHERE FECHMVK >= :desde AND FECHMVK <= :hasta AND CDGOCCTO <> :vacio",
-                      QueryTemplate::slot(kAccountSlot, QStringLiteral("AND CDGOCTA >= :ctaIni AND CDGOCTA <= :ctaFin")),
-                      QueryTemplate::slot(kCentreSlot, QStringLiteral("AND CDGOCCTO >= :ctoIni AND CDGOCCTO <= :ctoFin"))};
+                      QueryTemplate::slot(kAnalysisAccountSlot, QStringLiteral("AND CDGOCTA >= :ctaIni AND CDGOCTA <= :ctaFin")),
+                      QueryTemplate::slot(kAnalysisCentreSlot, QStringLiteral("AND CDGOCCTO >= :ctoIni AND CDGOCCTO <= :ctoFin"))};
     sql.bind(QStringLiteral("desde"), from).bind(QStringLiteral("hasta"), to).bind(QStringLiteral("vacio"), QString());
-    switchRange(sql, kAccountSlot, accounts, QStringLiteral("ctaIni"), QStringLiteral("ctaFin"));
-    switchRange(sql, kCentreSlot, centres, QStringLiteral("ctoIni"), QStringLiteral("ctoFin"));
+    analysisRange(sql, kAnalysisAccountSlot, accounts, QStringLiteral("ctaIni"), QStringLiteral("ctaFin"));
+    analysisRange(sql, kAnalysisCentreSlot, centres, QStringLiteral("ctoIni"), QStringLiteral("ctoFin"));
     return sql.statement();
 }
 

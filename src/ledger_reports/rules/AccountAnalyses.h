@@ -68,16 +68,8 @@ AccountPartyFigures AccountThirdPartyTransactions(data::Connection& year, const 
                                                   int decimals);
 
 // --- Analysis by account and third party of a period ----------------------------
-// The period list: the months (1..13, 13 "Cierre") and the whole year.
-constexpr int kWholeYearPeriod = 14;
-// The dates of a period of the year: a month from its first to its last
-// day (February by the Gregorian leap rule), "Cierre" the 31st of December
-// alone, the whole year from the 1st of January to the 31st of December.
-struct PeriodDates
-{
-    QDate first, last;
-};
-PeriodDates AnalysisPeriodDates(int period, int year);
+// The period's dates come from the ledger queries' period chooser
+// (QueryPeriodOf): a month, "Cierre" or "Año Completo".
 // The opening balance of the first date's month and the next month's
 // opening as the new balance; December (and a last date on the 31st of
 // December) ends in SALDO.

@@ -21,10 +21,10 @@ namespace {
 const QString kClauseFile = QStringLiteral("PARACERT.INI");
 const QString kClauseSection = QStringLiteral("TEXTO RETE");
 const QString kClauseKey = QStringLiteral("RETE");
-const QString kOneThirdPartySlot = QStringLiteral("tercero");
+const QString kCertificateThirdPartySlot = QStringLiteral("tercero");
 
 // The accounts of each withholding given to any, in withholding order.
-QList<QPair<QString, QStringList>> conceptAccounts(data::Connection& year, int& rows)
+QList<QPair<QString, QStringList>> certificateConceptAccounts(data::Connection& year, int& rows)
 {
     QList<QPair<QString, QStringList>> runs;
     rows = 0;
@@ -90,7 +90,7 @@ CertificateFigures CertificateLines(data::Connection& year, const QHash<QString,
 {
     CertificateFigures figures;
     int total = 0;
-    const QList<QPair<QString, QStringList>> runs = conceptAccounts(year, total);
+    const QList<QPair<QString, QStringList>> runs = certificateConceptAccounts(year, total);
     int done = 0;
     const QString thirdParty = request.thirdParty.trimmed();
     for (const auto& [code, accounts] : runs) {
@@ -108,12 +108,12 @@ CertificateFigures CertificateLines(data::Connection& year, const QHash<QString,
         QueryTemplate sql{"SELECT H.NITBCTA, MAX(T.BENETCR), SUM(H.SALDO)",
                           "FROM TBLKONTH H LEFT JOIN TBLKONTC T ON T.NITBTCR = H.NITBCTA",
                           "WHERE H.CDGOCTA IN " + in,
-                          QueryTemplate::slot(kOneThirdPartySlot, QStringLiteral("AND H.NITBCTA = :nit")),
+                          QueryTemplate::slot(kCertificateThirdPartySlot, QStringLiteral("AND H.NITBCTA = :nit")),
                           "GROUP BY H.NITBCTA"};
         for (auto p = params.cbegin(); p != params.cend(); ++p)
             sql.bind(p.key(), p.value());
         if (!thirdParty.isEmpty())
-            sql.on(kOneThirdPartySlot, {{QStringLiteral("nit"), thirdParty}});
+            sql.on(kCertificateThirdPartySlot, {{QStringLiteral("nit"), thirdParty}});
         const data::SqlFragment statement = sql.statement();
         year.store()->executeRows(
             statement.sql, statement.values,

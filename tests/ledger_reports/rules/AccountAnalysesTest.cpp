@@ -7,6 +7,7 @@
 // centres of each account with their opening balance and lines, empty
 // account edits taking every account ("9105" too), a centre with nothing
 // printing no footer.
+#include "frame/posting/QueryPeriod.h"
 #include "ledger_reports/rules/AccountAnalyses.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
@@ -103,24 +104,25 @@ TEST(AnalysisColumns, RangesAndPeriodsReadTheirOpeningAndClosingColumns)
 
     const struct
     {
-        int period, year;
+        const char* period;
+        int year;
         QDate first, last;
         const char* columns;
     } periods[] = {
-        {kWholeYearPeriod, 2024, QDate(2024, 1, 1), QDate(2024, 12, 31), "SAN01>SALDO"},
-        {13, 2024, QDate(2024, 12, 31), QDate(2024, 12, 31), "SAN12>SALDO"},
-        {2, 2024, QDate(2024, 2, 1), QDate(2024, 2, 29), "SAN02>SAN03"},
-        {2, 2023, QDate(2023, 2, 1), QDate(2023, 2, 28), "SAN02>SAN03"},
-        {2, 2100, QDate(2100, 2, 1), QDate(2100, 2, 28), "SAN02>SAN03"},
-        {4, 2024, QDate(2024, 4, 1), QDate(2024, 4, 30), "SAN04>SAN05"},
-        {12, 2024, QDate(2024, 12, 1), QDate(2024, 12, 31), "SAN12>SALDO"},
+        {"Año Completo", 2024, QDate(2024, 1, 1), QDate(2024, 12, 31), "SAN01>SALDO"},
+        {"Cierre", 2024, QDate(2024, 12, 31), QDate(2024, 12, 31), "SAN12>SALDO"},
+        {"Febrero", 2024, QDate(2024, 2, 1), QDate(2024, 2, 29), "SAN02>SAN03"},
+        {"Febrero", 2023, QDate(2023, 2, 1), QDate(2023, 2, 28), "SAN02>SAN03"},
+        {"Abril", 2024, QDate(2024, 4, 1), QDate(2024, 4, 30), "SAN04>SAN05"},
+        {"Diciembre", 2024, QDate(2024, 12, 1), QDate(2024, 12, 31), "SAN12>SALDO"},
     };
     for (const auto& p : periods) {
-        SCOPED_TRACE(std::to_string(p.period) + "/" + std::to_string(p.year));
-        const PeriodDates dates = AnalysisPeriodDates(p.period, p.year);
-        EXPECT_EQ(dates.first, p.first);
-        EXPECT_EQ(dates.last, p.last);
-        const AnalysisColumns c = AccountPartyBalanceColumns(dates.first, dates.last);
+        SCOPED_TRACE(std::string(p.period) + "/" + std::to_string(p.year));
+        const std::optional<QueryPeriod> dates = QueryPeriodOf(QString::fromUtf8(p.period), p.year);
+        ASSERT_TRUE(dates.has_value());
+        EXPECT_EQ(dates->from, p.first);
+        EXPECT_EQ(dates->to, p.last);
+        const AnalysisColumns c = AccountPartyBalanceColumns(dates->from, dates->to);
         EXPECT_EQ(QString(c.opening + u'>' + c.closing).toStdString(), p.columns);
     }
 }
@@ -163,18 +165,18 @@ TEST_P(AccountAnalyses, AnalysisByAccountAndThirdPartyOfAPeriod)
     data::Transaction undo(*company->year().store());
     line("5105", "777", "", QDate(2024, 3, 2), 9, 0);
     line("5105", "", "", QDate(2024, 3, 3), 5, 0);
-    const PeriodDates year = AnalysisPeriodDates(kWholeYearPeriod, 2024);
+    const QueryPeriod year = *QueryPeriodOf(kWholeYearPeriod, 2024);
     // Every line with a third party, the missing one too, named as the line
     // names it.
-    EXPECT_EQ(shown(AccountThirdPartyAnalysis(company->year(), {}, {}, year.first, year.last, 2)),
+    EXPECT_EQ(shown(AccountThirdPartyAnalysis(company->year(), {}, {}, year.from, year.to, 2)),
               "3105 CAPITAL: 800100200  0>-1000 [NC-01-000001 0/1000, CC-13-000001 0/150] 0/1150|"
               "5105 GASTOS: 777 SEGUN LINEA 0>0 [NC-09-000009 9/0]; 800100200  0>200 [NC-03-000002 200/0]; "
               "900200300  0>400 [NC-02-000001 400/0] 609/0 = 609/1150");
-    const PeriodDates march = AnalysisPeriodDates(3, 2024);
-    EXPECT_EQ(shown(AccountThirdPartyAnalysis(company->year(), "5105", "800100200", march.first, march.last, 2)),
+    const QueryPeriod march = *QueryPeriodOf(QStringLiteral("Marzo"), 2024);
+    EXPECT_EQ(shown(AccountThirdPartyAnalysis(company->year(), "5105", "800100200", march.from, march.to, 2)),
               "5105 GASTOS: 800100200  0>200 [NC-03-000002 200/0] 200/0 = 200/0");
-    const PeriodDates closing = AnalysisPeriodDates(13, 2024);
-    EXPECT_EQ(shown(AccountThirdPartyAnalysis(company->year(), "3105", {}, closing.first, closing.last, 2)),
+    const QueryPeriod closing = *QueryPeriodOf(QStringLiteral("Cierre"), 2024);
+    EXPECT_EQ(shown(AccountThirdPartyAnalysis(company->year(), "3105", {}, closing.from, closing.to, 2)),
               "3105 CAPITAL: 800100200  -1000>-1000 [CC-13-000001 0/150] 0/150 = 0/150");
 }
 

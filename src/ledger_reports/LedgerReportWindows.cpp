@@ -3,6 +3,7 @@
 #include "frame/posting/PostingContext.h"
 #include "frame/prints/ReportRegistry.h"
 #include "frame/windows/WindowRegistry.h"
+#include "ledger_reports/analyses/TfmAnalisiscCosto.h"
 #include "ledger_reports/analyses/TfmCetiRetef.h"
 #include "ledger_reports/analyses/Tfmctasterc.h"
 #include "ledger_reports/books/TfmLibroDiarioNivelCta.h"
@@ -49,6 +50,7 @@ void RegisterLedgerReportWindows()
     RegisterForm<TfmAccReports>(QStringLiteral("TfmAccReports"));
     RegisterForm<TfmCetiRetef>(QStringLiteral("TfmCetiRetef"));
     RegisterForm<Tfmctasterc>(QStringLiteral("Tfmctasterc"));
+    RegisterForm<TfmAnalisiscCosto>(QStringLiteral("TfmAnalisiscCosto"));
 }
 
 } // namespace zav

@@ -3,6 +3,7 @@
 #include "frame/posting/PostingContext.h"
 #include "frame/prints/ReportRegistry.h"
 #include "frame/windows/WindowRegistry.h"
+#include "ledger_reports/analyses/TfmAnalisisCtaTercero.h"
 #include "ledger_reports/analyses/TfmAnalisiscCosto.h"
 #include "ledger_reports/analyses/TfmCetiRetef.h"
 #include "ledger_reports/analyses/Tfmctasterc.h"
@@ -51,6 +52,7 @@ void RegisterLedgerReportWindows()
     RegisterForm<TfmCetiRetef>(QStringLiteral("TfmCetiRetef"));
     RegisterForm<Tfmctasterc>(QStringLiteral("Tfmctasterc"));
     RegisterForm<TfmAnalisiscCosto>(QStringLiteral("TfmAnalisiscCosto"));
+    RegisterForm<TfmAnalisisCtaTercero>(QStringLiteral("TfmAnalisisCtaTercero"));
 }
 
 } // namespace zav

@@ -18,12 +18,19 @@ const QString kTransactionsParty = QStringLiteral("NITBMVK");
 
 const QString TRptctasterc::kTitle = QStringLiteral("TRANSACCIONES POR CUENTA Y TERCERO");
 
-TRptctasterc::TRptctasterc(const QDate& from, const QDate& to) : GroupedReport(kTitle, Style::ledger())
+TRptctasterc::TRptctasterc(const QDate& from, const QDate& to)
+    : TRptctasterc(kTitle,
+                   QStringLiteral("Desde ") + ShortDateCaption(from) + QStringLiteral(" Hasta ") + ShortDateCaption(to),
+                   QStringLiteral("Saldo Actual :"))
+{
+}
+
+TRptctasterc::TRptctasterc(const QString& title, const QString& periodLine, const QString& closingCaption)
+    : GroupedReport(title, Style::ledger())
 {
     setObjectName(QStringLiteral("RptCtasTerc"));
     setMargins(QMarginsF(15, 15, 15, 15));
-    setCutOffLine(QStringLiteral("Desde ") + ShortDateCaption(from) + QStringLiteral(" Hasta ") +
-                  ShortDateCaption(to));
+    setCutOffLine(periodLine);
     setColumns({Column("Comprobante", "Comprobante", Kind::Text, 30, 16), Column("Fecha", "FECHMVK", Kind::Date, 20, 10),
                 Column(QString::fromUtf8("Descripción"), "DESCMVK", Kind::Text, 70, 30),
                 Column("Debito", "VRDBMVK", Kind::Amount, 32, 15), Column("Credito", "VRCRMVK", Kind::Amount, 32, 15)});
@@ -47,7 +54,7 @@ TRptctasterc::TRptctasterc(const QDate& from, const QDate& to) : GroupedReport(k
     label(partyHead, QRectF(5, 6, 30, 5), 1, 2, QStringLiteral("Saldo Anterior :"));
     paperField(partyHead.paper, QRectF(35, 6, 35, 5), QStringLiteral("SaldoAnt"), Kind::Amount);
     textField(partyHead.text, 1, 19, 18, QStringLiteral("SaldoAnt"), Kind::Amount);
-    label(partyHead, QRectF(75, 6, 30, 5), 1, 40, QStringLiteral("Saldo Actual :"));
+    label(partyHead, QRectF(75, 6, 30, 5), 1, 40, closingCaption);
     paperField(partyHead.paper, QRectF(105, 6, 35, 5), QStringLiteral("SaldoAct"), Kind::Amount);
     textField(partyHead.text, 1, 55, 18, QStringLiteral("SaldoAct"), Kind::Amount);
 
@@ -66,7 +73,10 @@ TRptctasterc::TRptctasterc(const QDate& from, const QDate& to) : GroupedReport(k
     sumsUnder(total, sums, Under(1, 1).zeros().bolded());
 
     fitPageHeader();
-    setTextPage(132, {TextLine(qrlEntidad), TextLine(qrlTitulo), TextLine(lblFechaCorte)});
+    if (periodLine.isEmpty())
+        setTextPage(132, {TextLine(qrlEntidad), TextLine(qrlTitulo)});
+    else
+        setTextPage(132, {TextLine(qrlEntidad), TextLine(qrlTitulo), TextLine(lblFechaCorte)});
 }
 
 bool TRptctasterc::Load()

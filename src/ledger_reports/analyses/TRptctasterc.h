@@ -24,7 +24,11 @@ public:
     static TfrmPreview* RunTransactions(const CodeSpan& accounts, const CodeSpan& parties, const QDate& from,
                                         const QDate& to);
 
-private:
+protected:
+    // The layout under another title and period line, with the caption of
+    // the closing balance.
+    TRptctasterc(const QString& title, const QString& periodLine, const QString& closingCaption);
+
     AccountPartyFigures m_figures;
 };
 

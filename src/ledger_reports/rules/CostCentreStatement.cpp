@@ -5,6 +5,7 @@
 #include "platform/data/QueryTemplate.h"
 #include "platform/data/Store.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariantMap>
 #include <algorithm>
@@ -31,7 +32,7 @@ QList<CentreStatementRow> CostCentreStatementRows(data::Connection& year, const 
     QVariantMap centreValues;
     const QString centreList = QueryTemplate::inList(request.centres, QStringLiteral("cto"), centreValues);
     QueryTemplate sql{
-        "SELECT H.CDGOCTA, H.CDGOCTO, T.DEPENDE, " + columns.join(QStringLiteral(", ")),
+        "SELECT H.CDGOCTA, H.CDGOCTO, T.DEPENDE, T.NOMBCCTO, " + columns.join(QStringLiteral(", ")),
         "FROM TBLCTOHI H LEFT JOIN TBLCTOCB T ON T.CDGOCCTO = H.CDGOCTO",
         "WHERE (H.CDGOCTA >= :clase4 AND H.CDGOCTA < :clase6)",
         QueryTemplate::slot(QStringLiteral("centros"), "AND H.CDGOCTO IN " + centreList),
@@ -56,10 +57,11 @@ QList<CentreStatementRow> CostCentreStatementRows(data::Connection& year, const 
             row.account = q.value(0).toString().trimmed();
             row.centre = q.value(1).toString().trimmed();
             row.depends = q.value(2).toString().trimmed();
+            row.centreName = q.value(3).toString().trimmed();
             row.accountClass = row.account.left(1);
             row.parent = row.account.left(4);
             for (int m = first; m <= last; ++m) {
-                const int at = 3 + 2 * (m - first);
+                const int at = 4 + 2 * (m - first);
                 row.months[size_t(m - 1)] = ThousandsOf(q.value(at).toDouble(), q.value(at + 1).toDouble());
                 row.accumulated += row.months[size_t(m - 1)];
             }
@@ -67,6 +69,17 @@ QList<CentreStatementRow> CostCentreStatementRows(data::Connection& year, const 
                 rows << row;
         },
         QStringLiteral("TBLCTOHI"));
+    // The names of the accounts and of their four-digit parents.
+    QHash<QString, QString> names;
+    year.store()->executeRows(
+        QStringLiteral("SELECT CDGOCTA, NOMBCTA FROM TBLKONCB WHERE CDGOCTA >= ? AND CDGOCTA < ?"),
+        {QStringLiteral("4"), QStringLiteral("6")},
+        [&](const QSqlQuery& q) { names.insert(q.value(0).toString().trimmed(), q.value(1).toString().trimmed()); },
+        QStringLiteral("TBLKONCB"));
+    for (CentreStatementRow& row : rows) {
+        row.accountName = names.value(row.account);
+        row.parentName = names.value(row.parent);
+    }
     std::stable_sort(rows.begin(), rows.end(), [](const CentreStatementRow& a, const CentreStatementRow& b) {
         if (a.centre != b.centre)
             return a.centre < b.centre;

@@ -34,6 +34,7 @@ struct CentreStatementRow
     QString centre;       // CC
     QString parent;       // CTAPDRE: the first four characters of the account
     QString depends;      // DE: the centre's DEPENDE
+    QString accountName, parentName, centreName; // from the chart and the centres
     std::array<double, 12> months{}; // M1..M12: only the range's months are filled
     double accumulated = 0;          // Acumulado
 };

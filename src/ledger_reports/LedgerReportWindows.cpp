@@ -3,6 +3,7 @@
 #include "frame/posting/PostingContext.h"
 #include "frame/prints/ReportRegistry.h"
 #include "frame/windows/WindowRegistry.h"
+#include "ledger_reports/analyses/TFrestresctros.h"
 #include "ledger_reports/analyses/TfmAnalisisCtaTercero.h"
 #include "ledger_reports/analyses/TfmAnalisiscCosto.h"
 #include "ledger_reports/analyses/TfmCetiRetef.h"
@@ -53,6 +54,7 @@ void RegisterLedgerReportWindows()
     RegisterForm<Tfmctasterc>(QStringLiteral("Tfmctasterc"));
     RegisterForm<TfmAnalisiscCosto>(QStringLiteral("TfmAnalisiscCosto"));
     RegisterForm<TfmAnalisisCtaTercero>(QStringLiteral("TfmAnalisisCtaTercero"));
+    RegisterForm<TFrestresctros>(QStringLiteral("TFrestresctros"));
 }
 
 } // namespace zav

@@ -179,4 +179,9 @@ TfrmPreview* TFrestresctros::btnGenerarClick()
     return Trepcc::RunStatement(request, chkDetalle->isChecked());
 }
 
+QSize TFrestresctros::sizeHint() const
+{
+    return QSize(660, 440);
+}
+
 } // namespace zav

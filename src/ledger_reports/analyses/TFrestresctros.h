@@ -37,6 +37,8 @@ public:
     QPushButton* btnTerminar = nullptr;
 
 protected:
+    // The size the MDI area opens it at: room for its choices and lines.
+    QSize sizeHint() const override;
     void showEvent(QShowEvent* event) override;
 
 private:

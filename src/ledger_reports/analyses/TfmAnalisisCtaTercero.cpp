@@ -165,4 +165,9 @@ TfrmPreview* TfmAnalisisCtaTercero::btnImprimirClick()
     return TrptAnalisisCtaTercero::RunAnalysis(cmbCuenta->currentText(), cmbTercero->currentText(), m_from, m_to);
 }
 
+QSize TfmAnalisisCtaTercero::sizeHint() const
+{
+    return QSize(900, 560);
+}
+
 } // namespace zav

@@ -44,6 +44,8 @@ public:
     QDate fechaFin() const { return m_to; }
 
 protected:
+    // The size the MDI area opens it at: room for its choices and lines.
+    QSize sizeHint() const override;
     void showEvent(QShowEvent* event) override;
 
 private:

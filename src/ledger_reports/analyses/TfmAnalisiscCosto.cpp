@@ -179,4 +179,9 @@ TfrmPreview* TfmAnalisiscCosto::btnReporteClick()
                                       dtpDesde->date(), dtpHasta->date());
 }
 
+QSize TfmAnalisiscCosto::sizeHint() const
+{
+    return QSize(860, 560);
+}
+
 } // namespace zav

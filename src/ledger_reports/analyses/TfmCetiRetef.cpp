@@ -264,4 +264,9 @@ TfrmPreview* TfmCetiRetef::btnImprimirClick()
     return TRptCertificadoRet::RunCertificates(chkCero->isChecked(), edtTercero->text(), memClausula->toPlainText());
 }
 
+QSize TfmCetiRetef::sizeHint() const
+{
+    return QSize(720, 560);
+}
+
 } // namespace zav

@@ -57,6 +57,8 @@ public:
     static constexpr int kConceptColumn = 2;
 
 protected:
+    // The size the MDI area opens it at: room for its choices and lines.
+    QSize sizeHint() const override;
     bool FormKeyDown(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -139,4 +139,9 @@ TfrmPreview* Tfmctasterc::btnImprimirClick()
                                          dtpDesde->date(), dtpHasta->date());
 }
 
+QSize Tfmctasterc::sizeHint() const
+{
+    return QSize(640, 300);
+}
+
 } // namespace zav

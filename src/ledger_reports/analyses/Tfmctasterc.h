@@ -34,6 +34,8 @@ public:
     QToolButton* btnSalir = nullptr;
 
 protected:
+    // The size the MDI area opens it at: room for its choices and lines.
+    QSize sizeHint() const override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -87,15 +87,20 @@ TfmCetiRetef::TfmCetiRetef(QWidget* owner) : TfmReportLauncher(owner)
     lookup.nameField = kRetefThirdPartyName;
     lookup.titles = {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")};
     lookup.caption = QStringLiteral("Buscar Tercero");
+    // A cancelled search leaves no third party.
+    lookup.blankOnCancel = true;
     btnBuscarTercero = searchButton(edtTercero, QStringLiteral("btnBuscarTercero"), QStringLiteral("Buscar Tercero"),
                                     lookup);
-    // A cancelled search leaves no third party.
-    connect(btnBuscarTercero, &QToolButton::clicked, this, [this] {
-        if (m_thirdParties->active() && !edtTercero->text().isEmpty())
-            lblNombreTercero->setText(m_thirdParties->fieldByName(kRetefThirdPartyName)->asString().trimmed());
-    });
     lblNombreTercero = new QLabel(party);
     lblNombreTercero->setObjectName(QStringLiteral("lblNombreTercero"));
+    // The name follows the code: a third party chosen in the search (the
+    // table stands on it), none for anything else typed.
+    connect(edtTercero, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const bool onIt = m_thirdParties->active() && !m_thirdParties->isEmpty() &&
+                          m_thirdParties->fieldByName(kRetefThirdParty)->asString().trimmed() == text.trimmed();
+        lblNombreTercero->setText(onIt ? m_thirdParties->fieldByName(kRetefThirdPartyName)->asString().trimmed()
+                                       : QString());
+    });
     partyRow->addWidget(edtTercero);
     partyRow->addWidget(btnBuscarTercero);
     partyRow->addWidget(lblNombreTercero, 1);

@@ -131,6 +131,15 @@ TEST_F(CentreStatementWindowTest, EachCentreOnPagesOfItsOwnAndTheTextTwinAsPrint
     }
     test::expectGoldenFile(QStringLiteral("tests/ledger_reports/expected/estado_resultados_centros.txt"),
                            test::printedTwinText(preview, QDateTime(QDate(2025, 1, 31), QTime(9, 30))));
+
+    // A second statement of another centre while the first is open: each
+    // keeps its own rows.
+    request.centres = {QStringLiteral("002")};
+    TfrmPreview* other = Trepcc::RunStatement(request, true);
+    ASSERT_NE(other, nullptr) << told();
+    EXPECT_EQ(other->pages().pageCount(), 1);
+    EXPECT_EQ(test::paperTexts(other->pages()).find("ADMINISTRACION"), std::string::npos);
+    EXPECT_NE(test::paperTexts(preview->pages()).find("ADMINISTRACION"), std::string::npos);
 }
 
 } // namespace tfrestresctros_test

@@ -92,6 +92,20 @@ TEST_F(CertificateWindowTest, ThirdPartyClauseAndConceptsTypedAndTheCertificates
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Tercero no Existe")});
     EXPECT_EQ(form->edtTercero->text(), QString());
     EXPECT_EQ(KeyTyping::focusName(), "edtTercero");
+    // F4 chooses one; a cancelled search leaves none.
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [] {
+        KeyTyping::type(QStringLiteral("9002"));
+        KeyTyping::press(Qt::Key_Return);
+    });
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_EQ(form->edtTercero->text(), "900200300");
+    EXPECT_EQ(form->lblNombreTercero->text(), "TERCERO DOS");
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [] { KeyTyping::press(Qt::Key_Escape); });
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_EQ(form->edtTercero->text().trimmed(), QString());
+    EXPECT_EQ(form->lblNombreTercero->text(), QString());
+    KeyTyping::expectFocus(form->edtTercero, QStringLiteral("after the search"));
+    KeyTyping::press(Qt::Key_Backspace);
     KeyTyping::type(QStringLiteral("800100200"));
     KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(form->lblNombreTercero->text(), "TERCERO UNO");

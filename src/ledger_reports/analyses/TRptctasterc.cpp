@@ -6,6 +6,7 @@
 #include "ledger_reports/rules/LedgerCaptions.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/ReportBand.h"
+#include "platform/report/ReportContext.h"
 
 namespace zav {
 
@@ -52,11 +53,17 @@ TRptctasterc::TRptctasterc(const QString& title, const QString& periodLine, cons
     textField(partyHead.text, 0, 8, 20, kTransactionsParty);
     textField(partyHead.text, 0, 29, 40, QStringLiteral("benetcr"));
     label(partyHead, QRectF(5, 6, 30, 5), 1, 2, QStringLiteral("Saldo Anterior :"));
-    paperField(partyHead.paper, QRectF(35, 6, 35, 5), QStringLiteral("SaldoAnt"), Kind::Amount);
-    textField(partyHead.text, 1, 19, 18, QStringLiteral("SaldoAnt"), Kind::Amount);
+    // A balance of zero prints as such: it is a figure, not a missing one.
+    const auto balance = [this](const QString& field) {
+        return [this, field](const report::ReportContext& c) {
+            return QVariant(formatted(Kind::Amount, c.value(field), {}, false));
+        };
+    };
+    paperValue(partyHead.paper, QRectF(35, 6, 35, 5), balance(QStringLiteral("SaldoAnt")), false, Qt::AlignRight);
+    textValue(partyHead.text, 1, 19, 18, balance(QStringLiteral("SaldoAnt")), Qt::AlignRight);
     label(partyHead, QRectF(75, 6, 30, 5), 1, 40, closingCaption);
-    paperField(partyHead.paper, QRectF(105, 6, 35, 5), QStringLiteral("SaldoAct"), Kind::Amount);
-    textField(partyHead.text, 1, 55, 18, QStringLiteral("SaldoAct"), Kind::Amount);
+    paperValue(partyHead.paper, QRectF(105, 6, 35, 5), balance(QStringLiteral("SaldoAct")), false, Qt::AlignRight);
+    textValue(partyHead.text, 1, 55, 18, balance(QStringLiteral("SaldoAct")), Qt::AlignRight);
 
     const QStringList sums{QStringLiteral("VRDBMVK"), QStringLiteral("VRCRMVK")};
     const Bands partyFoot = party.footer(7, 1);

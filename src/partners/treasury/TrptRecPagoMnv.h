@@ -56,9 +56,6 @@ public:
     report::MemoryDataSource& Header() { return *m_header; }
     report::MemoryDataSource& Lines() { return *m_lines; }
 
-    // The net value's whole pesos in capital words + " PESOS M/CTE".
-    static QString NetValueInWords(double value);
-
 private:
     void layText();
 

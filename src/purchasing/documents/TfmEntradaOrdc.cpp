@@ -277,7 +277,9 @@ void TfmEntradaOrdc::buildReceiptPanel()
         edit->setControlReadOnly(true);
         edit->setFocusPolicy(Qt::NoFocus);
         *member = edit;
-        totals->addWidget(new QLabel(QString::fromUtf8(caption), grbTotales), 0, column);
+        auto* label = new QLabel(QString::fromUtf8(caption), grbTotales);
+        label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(name).mid(3));
+        totals->addWidget(label, 0, column);
         totals->addWidget(edit, 1, column);
         ++column;
     }

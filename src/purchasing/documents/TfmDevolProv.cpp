@@ -52,6 +52,7 @@ TfmDevolProv::TfmDevolProv(QWidget* owner) : TfmEntradaOrdc(owner)
     setWindowTitle(QStringLiteral("Devoluciones a Proveedores"));
     FSourceFilterParams = {{QStringLiteral("clase"), 14}};
     FOriginCode = SupplierReturns::kOrigin;
+    FReversedConcepts = true;
     // The grid shows the returned item lines.
     tblDetalle->setFilter(QStringLiteral("CDGOINT <> '' AND CANSMVI > 0"));
     tblDetalle->setFiltered(true);

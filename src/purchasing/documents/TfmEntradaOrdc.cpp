@@ -1442,11 +1442,17 @@ void TfmEntradaOrdc::conceptLookUp(const QString& column)
     const double amount = ReceiptAccounting::ConceptAmount(
         chosen, FVatTotal, tblMaestro->fieldByName(QStringLiteral("TotalEntrada"))->asFloat(), FValueDecimals);
     tblDescuento->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(chosen.account);
-    if (tblProveedor->findKey({tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed()}))
+    if (FReversedConcepts)
+        tblDescuento->fieldByName(QStringLiteral("DESCMVK"))
+            ->setAsString(tblConceptos->fieldByName(QStringLiteral("DESCIMP"))->asString());
+    else if (tblProveedor->findKey({tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed()}))
         tblDescuento->fieldByName(QStringLiteral("DESCMVK"))
             ->setAsString(tblProveedor->fieldByName(QStringLiteral("NOMBPRV"))->asString());
-    tblDescuento->fieldByName(chosen.credit ? QStringLiteral("VRCRMVK") : QStringLiteral("VRDBMVK"))->setAsFloat(amount);
-    setConceptValueColumn(!chosen.credit);
+    // A document that turns the receipt around takes each concept on the
+    // other side.
+    const bool credit = chosen.credit != FReversedConcepts;
+    tblDescuento->fieldByName(credit ? QStringLiteral("VRCRMVK") : QStringLiteral("VRDBMVK"))->setAsFloat(amount);
+    setConceptValueColumn(!credit);
 }
 
 void TfmEntradaOrdc::openDocumentLookUp()
@@ -1595,6 +1601,9 @@ void TfmEntradaOrdc::bbtFactProvClick()
         dtsMaestroDataChange();
     }
     tblMaestro->refresh();
+    // A return's value is not what the order bought.
+    if (FReversedConcepts)
+        return;
     try {
         ReceiptAccounting::UpdateOrderTotals(*tblMaestro->connection(),
                                              tblMaestro->fieldByName(kReceiptOrder)->asString(),

@@ -225,6 +225,10 @@ protected:
     bool FVatLinesDone = false;
     bool FAllowForeignOrders = false;
     bool FKeepLineValue = false;
+    // The document turns the receipt around (a return to the supplier): a
+    // purchase concept goes on the other side, named as the concept, and
+    // the order's totals are the receipt's alone.
+    bool FReversedConcepts = false;
     QString FDocumentKind = QStringLiteral("E");
     PostingSign FStatisticsSign = PostingSign::Add;
     PostingSign FReverseStatisticsSign = PostingSign::Remove;

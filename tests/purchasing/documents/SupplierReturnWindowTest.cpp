@@ -16,6 +16,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -36,7 +37,10 @@ protected:
     {
         insert("TBLKONCB", {"CDGOCTA", "NOMBCTA", "NIVECTA", "TIPOCTA", "IFSECTA", "PAGTCTA", "IFCCTO"},
                {{"240810", "IVA DESCONTABLE", 4, "D", "0", true, false},
-                {"240815", "IVA DEVOLUCIONES", 4, "D", "0", true, false}});
+                {"240815", "IVA DEVOLUCIONES", 4, "D", "0", true, false},
+                {"530505", "FLETES", 4, "D", "0", false, false}});
+        insert("TBLIMPTO", {"CDGOIMP", "TIPOIMP", "DESCIMP", "CDGOCTA", "DBCRIMP", "PORCIMP", "FIVAIMP", "ITEMIMP"},
+               {{"01", "O", "FLETES", "530505", "D", 10.0, false, false}});
         insert("TBLOCPCB", {"NUMEOCP", "CDGOPRV", "FECHOCP", "MONEOCP"}, {{"100012", "P1", QDate(2024, 3, 1), "P"}});
         insert("TBLOCPIT",
                {"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "CAPDOCP", "CADSOCP", "BODEGENT", "SALDOU", "SALDOV",
@@ -127,6 +131,31 @@ TEST_F(SupplierReturnWindowTest, AReturnFromAnOrderTypedThroughItsDetailIsSavedW
     EXPECT_TRUE(form->lblNotaTexto->isVisible());
     EXPECT_EQ(form->lblNotaTexto->text(), QStringLiteral("Diferencia en el item LOCAL por"));
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("Valor"))->asFloat(), -270);
+
+    // A purchase concept goes on the other side in a return: the freight
+    // the receipt debits is credited, 10 % of the 270 returned.
+    QApplication::setActiveWindow(form->window());
+    QTest::mouseClick(form->dbgDescuento->viewport(), Qt::LeftButton);
+    form->dbgDescuento->setFocus();
+    KeyTyping::press(Qt::Key_Insert);
+    ASSERT_EQ(form->tblDescuento->state(), data::DatasetState::Insert) << told();
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [] { KeyTyping::press(Qt::Key_Return); });
+    KeyTyping::press(Qt::Key_F4);
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT DESCMVK, VRDBMVK, VRCRMVK, ORITMVK FROM TBLKONTR WHERE CDGOCTA = '530505'")),
+              "FLETES|0|27|47");
+    if (form->tblDescuento->state() == data::DatasetState::Insert)
+        form->tblDescuento->cancel();
+
+    // The return deleted: everything it moved goes back, the units to the
+    // receipt line they came from.
+    dialogs.reply(Yes);
+    form->tblMaestro->deleteRecord();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 1) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CANDMVI FROM TBLKONTR WHERE ORITMVK = '11'")), "4");
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVHB WHERE CDGOINV = 'LOCAL'")), "10|1000");
+    EXPECT_EQ(row(QStringLiteral("SELECT ISATOCP, SALDOU, CADSOCP FROM TBLOCPIT")), "3|0|10");
 }
 
 TEST_F(SupplierReturnWindowTest, AReturnWithoutOrderIsConfirmedThenTypedLineByLine)

@@ -1186,8 +1186,9 @@ void TfmEntradaOrdc::setConceptValueColumn(bool debit)
 void TfmEntradaOrdc::setConceptFilter(bool on)
 {
     if (on) {
-        tblDescuento->setFilter(QStringLiteral("(CDGOINT = '' OR BODEMVI = '') AND NOT (CDGOINT <> '' AND "
-                                               "DESCMVK = :tax)"),
+        // Neither warehouse: a return's item lines leave from BODDMVI.
+        tblDescuento->setFilter(QStringLiteral("(CDGOINT = '' OR (BODEMVI = '' AND BODDMVI = '')) AND NOT "
+                                               "(CDGOINT <> '' AND DESCMVK = :tax)"),
                                 {{QStringLiteral("tax"), GoodsReceiptPosting::kConsumptionTaxDescription}});
         tblDescuento->setFiltered(true);
     } else {

@@ -131,6 +131,9 @@ TEST_F(SupplierReturnWindowTest, AReturnFromAnOrderTypedThroughItsDetailIsSavedW
     EXPECT_TRUE(form->lblNotaTexto->isVisible());
     EXPECT_EQ(form->lblNotaTexto->text(), QStringLiteral("Diferencia en el item LOCAL por"));
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("Valor"))->asFloat(), -270);
+    // The additional concepts show the VAT line, not the returned item.
+    ASSERT_EQ(form->tblDescuento->recordCount(), 1);
+    EXPECT_EQ(form->tblDescuento->fieldByName(QStringLiteral("CDGOCTA"))->asString(), QStringLiteral("240815"));
 
     // A purchase concept goes on the other side in a return: the freight
     // the receipt debits is credited, 10 % of the 270 returned.

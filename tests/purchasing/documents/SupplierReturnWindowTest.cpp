@@ -188,10 +188,13 @@ TEST_F(SupplierReturnWindowTest, AReturnWithoutOrderIsConfirmedThenTypedLineByLi
     KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Bodega No Existe")});
     dialogs.clear();
+    // The warehouse from its look-up instead.
     goToColumn(form->dbgDetalle, QStringLiteral("BODDMVI"));
     KeyTyping::press(Qt::Key_Backspace);
     KeyTyping::press(Qt::Key_Backspace);
-    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [] { KeyTyping::press(Qt::Key_Return); });
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("BODDMVI"))->asString(), QStringLiteral("01")) << told();
     // A quantity of 0 is refused when the line is saved.
     goToColumn(form->dbgDetalle, QStringLiteral("CANSMVI"));
     KeyTyping::type(QStringLiteral("0"));

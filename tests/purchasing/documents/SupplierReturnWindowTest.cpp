@@ -8,6 +8,7 @@
 
 #include "frame/forms/TfmSrchDlg.h"
 #include "purchasing/documents/GoodsReceiptFixture.h"
+#include "purchasing/documents/TfmGenFact.h"
 #include "purchasing/documents/TfmItemsXDoc.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -151,14 +152,29 @@ TEST_F(SupplierReturnWindowTest, AReturnFromAnOrderTypedThroughItsDetailIsSavedW
     if (form->tblDescuento->state() == data::DatasetState::Insert)
         form->tblDescuento->cancel();
 
+    // "Contabilización": the VAT lines are not built again, and the
+    // supplier's purchases go down by the 270 returned, once.
+    ASSERT_TRUE(form->bbtFactProv->isVisible() && form->bbtFactProv->isEnabled());
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmGenFact>(), [this, form] {
+        dialogs.reply(Yes); // closed with its balance still open
+        QTest::mouseClick(form->FGenFact->tbtSalir, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->bbtFactProv, Qt::LeftButton);
+    EXPECT_FALSE(form->documentOpen());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE CDGOCTA = '240815'")), 1);
+    EXPECT_EQ(row(QStringLiteral("SELECT STATDCT FROM TBLKONDC")), "C");
+    EXPECT_EQ(row(QStringLiteral("SELECT CMPMMPR, CMP3MPR FROM TBLPRVCB")), "-270|-270");
+    dialogs.clear();
+
     // The return deleted: everything it moved goes back, the units to the
-    // receipt line they came from.
+    // receipt line they came from, the supplier's purchases.
     dialogs.reply(Yes);
     form->tblMaestro->deleteRecord();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 1) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT CANDMVI FROM TBLKONTR WHERE ORITMVK = '11'")), "4");
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVHB WHERE CDGOINV = 'LOCAL'")), "10|1000");
     EXPECT_EQ(row(QStringLiteral("SELECT ISATOCP, SALDOU, CADSOCP FROM TBLOCPIT")), "3|0|10");
+    EXPECT_EQ(row(QStringLiteral("SELECT CMPMMPR, CMP3MPR FROM TBLPRVCB")), "0|0");
 }
 
 TEST_F(SupplierReturnWindowTest, AReturnWithoutOrderIsConfirmedThenTypedLineByLine)

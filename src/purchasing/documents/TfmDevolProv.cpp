@@ -75,9 +75,8 @@ TfmDevolProv::TfmDevolProv(QWidget* owner) : TfmEntradaOrdc(owner)
         };
     }
     const std::tuple<const char*, const char*, const char*, bool> columns[] = {
-        {"CDGOINT", "", "CODIGO", false},          {"DESCMVK", "", "DESCRIPCION", true},
-        {"BODDMVI", "", "BDGA", false},            {"CANSMVI", "", "CANTIDAD", false},
-        {"Valor", "VRCRMVK", "VALOR", false},      {"PDSCMVI", "", "% DCTO", false},
+        {"CDGOINT", "", "CODIGO", false},   {"DESCMVK", "", "DESCRIPCION", true}, {"BODDMVI", "", "BDGA", false},
+        {"CANSMVI", "", "CANTIDAD", false}, {"Valor", "VRCRMVK", "VALOR", false}, {"PDSCMVI", "", "% DCTO", false},
         {"PIVAMVI", "", "% IVA", false}};
     QList<ui::GridColumn> grid;
     for (const auto& [field, typed, title, readOnly] : columns) {
@@ -147,7 +146,7 @@ void TfmDevolProv::tblMaestroCalcFields(data::Dataset& dataset)
     dataset.fieldByName(QStringLiteral("TotalEntrada"))->setAsFloat(returned);
     dataset.fieldByName(QStringLiteral("ValorNeto"))
         ->setAsFloat(std::abs(credits - debits) > 0.000001 ? std::abs(credits - debits)
-                                                            : value("OTCRDCT") + returned - value("OTDBDCT"));
+                                                           : value("OTCRDCT") + returned - value("OTDBDCT"));
 }
 
 void TfmDevolProv::dtsMaestroDataChange()
@@ -217,7 +216,8 @@ void TfmDevolProv::tblDetalleCDGOINTChange(data::Field& sender)
 {
     if (tblDetalle->state() != data::DatasetState::Insert)
         return;
-    const GoodsReceiptPosting::ReceiptItem item = GoodsReceiptPosting::FindReceiptItem(rules(), sender.asString(), nullptr);
+    const GoodsReceiptPosting::ReceiptItem item =
+        GoodsReceiptPosting::FindReceiptItem(rules(), sender.asString(), nullptr);
     if (item.code.isEmpty())
         return;
     tblDetalle->fieldByName(QStringLiteral("DESCMVK"))->setAsString(item.name);

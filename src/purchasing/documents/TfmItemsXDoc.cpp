@@ -23,13 +23,11 @@ TfmItemsXDoc::TfmItemsXDoc(QWidget* parent) : QDialog(parent)
     layout->addWidget(lblEntradas);
     stgDetalle = new QTableWidget(0, ColumnCount, this);
     stgDetalle->setObjectName(QStringLiteral("stgDetalle"));
-    stgDetalle->setHorizontalHeaderLabels({QStringLiteral("FT"), QStringLiteral("PREF"), QStringLiteral("COMPTE"),
-                                           QStringLiteral("FECHA"), QStringLiteral("DESCRIPCION"),
-                                           QStringLiteral("CANT RECIB"), QStringLiteral("VALOR"),
-                                           QStringLiteral("ARTICULO"), QStringLiteral("NUCJMVK"),
-                                           QStringLiteral("PDSCMVI"), QStringLiteral("PIVAMVI"),
-                                           QStringLiteral("BODEMVI"), QStringLiteral("CANDMVI"),
-                                           QStringLiteral("CANT DEV")});
+    stgDetalle->setHorizontalHeaderLabels(
+        {QStringLiteral("FT"), QStringLiteral("PREF"), QStringLiteral("COMPTE"), QStringLiteral("FECHA"),
+         QStringLiteral("DESCRIPCION"), QStringLiteral("CANT RECIB"), QStringLiteral("VALOR"),
+         QStringLiteral("ARTICULO"), QStringLiteral("NUCJMVK"), QStringLiteral("PDSCMVI"), QStringLiteral("PIVAMVI"),
+         QStringLiteral("BODEMVI"), QStringLiteral("CANDMVI"), QStringLiteral("CANT DEV")});
     for (int c = Sequence; c <= Returned; ++c)
         stgDetalle->setColumnHidden(c, true);
     // Quantities are typed through the dialog's key rules, never an editor.

@@ -167,7 +167,8 @@ QString ReturnVatAccount(data::Connection& connection, const QString& item, cons
                             "V.CDGOIVA = I.CDGOIVA2 AND I.CDGOIVA2 <> ''"));
     q.bind(QStringLiteral("item"), item.trimmed());
     q.open();
-    const QString own = q.isEmpty() || q.fields().first()->isNull() ? QString() : q.fields().first()->asString().trimmed();
+    const QString own =
+        q.isEmpty() || q.fields().first()->isNull() ? QString() : q.fields().first()->asString().trimmed();
     return own.isEmpty() && q.isEmpty() ? parameters.ReturnVatAccount.trimmed() : own;
 }
 
@@ -193,8 +194,7 @@ void AccumulateReturnTaxes(ReturnTaxes& taxes, const ParametrosOrdc& parameters,
         taxes.ica += value * parameters.IcaWithheld.percentage / 100.0;
 }
 
-QList<ReceiptAccounting::WithholdingLine> ReturnWithholdings(const ReturnTaxes& taxes,
-                                                             const ParametrosOrdc& parameters,
+QList<ReceiptAccounting::WithholdingLine> ReturnWithholdings(const ReturnTaxes& taxes, const ParametrosOrdc& parameters,
                                                              const ReceiptAccounting::SupplierTaxes& supplier,
                                                              int decimals)
 {
@@ -447,7 +447,8 @@ InsertOutcome InsertFromReceipts(StockDocument& document, VoucherPosting& postin
             l.stock.number = headers.fieldByName(QStringLiteral("CBTEDCT"))->asString();
             l.stock.date = headers.fieldByName(QStringLiteral("FECHDCT"))->asDate();
             QString error;
-            const GoodsReceiptPosting::ReceiptItem item = GoodsReceiptPosting::FindReceiptItem(document, r.item, &error);
+            const GoodsReceiptPosting::ReceiptItem item =
+                GoodsReceiptPosting::FindReceiptItem(document, r.item, &error);
             if (!error.isEmpty())
                 Refuse(error);
             l.stock.item = item.code;
@@ -492,8 +493,8 @@ InsertOutcome InsertFromReceipts(StockDocument& document, VoucherPosting& postin
         }
         // What was withheld from the supplier comes back as debits.
         const QList<ReceiptAccounting::WithholdingLine> withheld =
-            ReturnWithholdings(outcome.taxes, parameters, ReceiptAccounting::SupplierTaxesOf(connection, party.supplier),
-                               context.valueDecimals);
+            ReturnWithholdings(outcome.taxes, parameters,
+                               ReceiptAccounting::SupplierTaxesOf(connection, party.supplier), context.valueDecimals);
         for (const ReceiptAccounting::WithholdingLine& w : withheld) {
             VoucherLine line = voucherLineOf(headers, party);
             line.account = w.account;
@@ -534,7 +535,8 @@ void UpdateSupplierStatistics(data::Connection& connection, data::Table& headers
             account = FieldText(*suppliers, "CDGOCTA").trimmed();
             EditRow(*suppliers, context, QStringLiteral("Error Actualizando Proveedor"), true, [&] {
                 for (const char* name : {"CMPMMPR", "CMP3MPR"})
-                    suppliers->fieldByName(QString::fromLatin1(name))->setAsFloat(FieldNumber(*suppliers, name) + delta);
+                    suppliers->fieldByName(QString::fromLatin1(name))
+                        ->setAsFloat(FieldNumber(*suppliers, name) + delta);
             });
         }
         const int month = context.month.trimmed().toInt();
@@ -543,8 +545,8 @@ void UpdateSupplierStatistics(data::Connection& connection, data::Table& headers
             if (history->locate(QStringLiteral("CDGOPRV;CDGOCTA"), QVariantList{supplier, account})) {
                 const QString column = QStringLiteral("CMP%1").arg(month, 2, 10, QLatin1Char('0'));
                 EditRow(*history, context, QString::fromUtf8("Error Actualizando Histórico"), true, [&] {
-                    history->fieldByName(column)->setAsFloat(
-                        FieldNumber(*history, column.toLatin1().constData()) + delta);
+                    history->fieldByName(column)->setAsFloat(FieldNumber(*history, column.toLatin1().constData()) +
+                                                             delta);
                 });
             }
         }
@@ -573,7 +575,7 @@ QStringList DeleteReturnLines(StockDocument& document, VoucherPosting& posting, 
         QList<qint64> itemRows, conceptRows;
         for (lines->first(); !lines->eof(); lines->next())
             (FieldNumber(*lines, "CANSMVI") > 0 && !FieldText(*lines, "CDGOINT").trimmed().isEmpty() ? itemRows
-                                                                                                   : conceptRows)
+                                                                                                     : conceptRows)
                 << lines->recNo();
         double returned = 0;
         for (qint64 recNo : std::as_const(itemRows)) {

@@ -60,14 +60,14 @@ struct ReturnableLine
     QString source, prefix, number; // the receipt
     QDate date;
     QString description;
-    double returnable = 0;     // CANEMVI - CANDMVI
-    double value = 0;          // VRDBMVK / CANEMVI x returnable
+    double returnable = 0; // CANEMVI - CANDMVI
+    double value = 0;      // VRDBMVK / CANEMVI x returnable
     QString item;
-    QString sequence;          // NUCJMVK
+    QString sequence; // NUCJMVK
     double discountPercent = 0;
     double vatPercent = 0;
-    QString warehouse;         // BODEMVI: where the goods were received
-    double returned = 0;       // CANDMVI
+    QString warehouse;   // BODEMVI: where the goods were received
+    double returned = 0; // CANDMVI
 };
 // Every line with units of the receipts (origin "11") that received the
 // order, receipt by receipt in stored order.
@@ -108,8 +108,7 @@ void AccumulateReturnTaxes(ReturnTaxes& taxes, const ParametrosOrdc& parameters,
 // The withholding lines the supplier is subject to, in order (at source,
 // ICA, VAT withheld): the block's credit account and the amount, rounded,
 // which a return debits.
-QList<ReceiptAccounting::WithholdingLine> ReturnWithholdings(const ReturnTaxes& taxes,
-                                                             const ParametrosOrdc& parameters,
+QList<ReceiptAccounting::WithholdingLine> ReturnWithholdings(const ReturnTaxes& taxes, const ParametrosOrdc& parameters,
                                                              const ReceiptAccounting::SupplierTaxes& supplier,
                                                              int decimals);
 

@@ -7,15 +7,15 @@
 #include "purchasing/documents/TfmDevolProv.h"
 
 #include "frame/forms/TfmSrchDlg.h"
-#include "purchasing/documents/GoodsReceiptFixture.h"
-#include "purchasing/documents/TfmGenFact.h"
-#include "purchasing/documents/TfmItemsXDoc.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "purchasing/documents/GoodsReceiptFixture.h"
+#include "purchasing/documents/TfmGenFact.h"
+#include "purchasing/documents/TfmItemsXDoc.h"
 
 #include <QApplication>
 #include <QFile>
@@ -69,7 +69,6 @@ protected:
             KeyTyping::press(Qt::Key_Return);
         ASSERT_EQ(column(grid), field);
     }
-
 
     // Ctrl+Insert, the series digit, the date, the supplier, the concept,
     // and on to the lines.

@@ -1,6 +1,7 @@
 #include "purchasing/PurchasingWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "purchasing/documents/TfmDevolProv.h"
 #include "purchasing/documents/TfmEntradaOrdc.h"
 #include "purchasing/documents/TfmOrdenCompra.h"
 #include "purchasing/masters/TfmImpuestoOrdc.h"
@@ -14,6 +15,7 @@ void RegisterPurchasingWindows()
     RegisterForm<TfmImpuestoOrdc>(QStringLiteral("TfmImpuestoOrdc"));
     RegisterForm<TfmOrdenCompra>(QStringLiteral("TfmOrdenCompra"));
     RegisterForm<TfmEntradaOrdc>(QStringLiteral("TfmEntradaOrdc"));
+    RegisterForm<TfmDevolProv>(QStringLiteral("TfmDevolProv"));
 }
 
 } // namespace zav

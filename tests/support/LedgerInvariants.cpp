@@ -129,11 +129,15 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
 {
     Figures out;
     const std::map<QString, QString> consigned = consignmentAccounts();
+    // A return to a supplier (origin "47") takes its units out of stock at
+    // the month's average cost of the item, not at the value it credits.
     QSqlQuery q = m_store.execute(QStringLiteral(
         "SELECT l.FNTEMVK, l.CDGOCTA, l.CDGOINT, l.DESCMVK, l.NITBMVK, l.CDGOCCTO, l.CDGOANA, l.VRDBMVK, l.VRCRMVK, "
         "l.BODEMVI, l.BODDMVI, l.CANEMVI, l.CANSMVI, "
         "COALESCE((SELECT c.IFSECTA FROM TBLKONCB c WHERE c.CDGOCTA = l.CDGOCTA), ''), l.ORITMVK, "
-        "COALESCE((SELECT c.PAGTCTA FROM TBLKONCB c WHERE c.CDGOCTA = l.CDGOCTA), 0) FROM TBLKONTR l"));
+        "COALESCE((SELECT c.PAGTCTA FROM TBLKONCB c WHERE c.CDGOCTA = l.CDGOCTA), 0), "
+        "COALESCE((SELECT h.VUCS%1 FROM TBLINVHI h WHERE h.CDGOCTA = l.CDGOCTA AND h.CDGOINV = l.CDGOINT), 0) "
+        "FROM TBLKONTR l").arg(m_month));
     while (q.next()) {
         const QString account = text(q, 1);
         const QString party = text(q, 2);
@@ -148,10 +152,12 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
             s.c += net;
         };
         ledger("TBLKONHI", account);
-        // A goods receipt's item line carries its supplier's NIT whatever
-        // its account, and posts it only where the account takes a third
-        // party; every other line posts the NIT it carries.
-        const bool receiptLine = text(q, 14) == QLatin1String("11") && q.value(11).toDouble() > 0;
+        // A goods receipt's item line, and a return to the supplier's,
+        // carries its supplier's NIT whatever its account, and posts it only
+        // where the account takes a third party; every other line posts the
+        // NIT it carries.
+        const bool receiptLine = (text(q, 14) == QLatin1String("11") && q.value(11).toDouble() > 0) ||
+                                 (text(q, 14) == QLatin1String("47") && q.value(12).toDouble() > 0);
         if (!text(q, 4).isEmpty() && (!receiptLine || q.value(15).toBool()))
             ledger("TBLKONTH", account + u'|' + text(q, 4));
         if (!text(q, 5).isEmpty())
@@ -184,12 +190,14 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
             const auto stock = consigned.find(account);
             const QString byWarehouse = (stock == consigned.end() ? QStringLiteral("TBLINVHB") : stock->second) +
                                         u' ' + party + u'|' + warehouse;
+            const bool returned = origin == QLatin1String("47") && q.value(12).toDouble() > 0;
+            const double value = returned ? std::round(units * q.value(16).toDouble() * 100.0) / 100.0 : net;
             for (const QString& key : {byAccount, byWarehouse}) {
                 Sums& s = out[key];
                 s.a += units;
-                s.b += net;
+                s.b += value;
                 s.c += units;
-                s.d += net;
+                s.d += value;
             }
         }
     }

@@ -277,7 +277,9 @@ void TfmEntradaOrdc::buildReceiptPanel()
         edit->setControlReadOnly(true);
         edit->setFocusPolicy(Qt::NoFocus);
         *member = edit;
-        totals->addWidget(new QLabel(QString::fromUtf8(caption), grbTotales), 0, column);
+        auto* label = new QLabel(QString::fromUtf8(caption), grbTotales);
+        label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(name).mid(3));
+        totals->addWidget(label, 0, column);
         totals->addWidget(edit, 1, column);
         ++column;
     }
@@ -1184,8 +1186,9 @@ void TfmEntradaOrdc::setConceptValueColumn(bool debit)
 void TfmEntradaOrdc::setConceptFilter(bool on)
 {
     if (on) {
-        tblDescuento->setFilter(QStringLiteral("(CDGOINT = '' OR BODEMVI = '') AND NOT (CDGOINT <> '' AND "
-                                               "DESCMVK = :tax)"),
+        // Neither warehouse: a return's item lines leave from BODDMVI.
+        tblDescuento->setFilter(QStringLiteral("(CDGOINT = '' OR (BODEMVI = '' AND BODDMVI = '')) AND NOT "
+                                               "(CDGOINT <> '' AND DESCMVK = :tax)"),
                                 {{QStringLiteral("tax"), GoodsReceiptPosting::kConsumptionTaxDescription}});
         tblDescuento->setFiltered(true);
     } else {
@@ -1440,11 +1443,17 @@ void TfmEntradaOrdc::conceptLookUp(const QString& column)
     const double amount = ReceiptAccounting::ConceptAmount(
         chosen, FVatTotal, tblMaestro->fieldByName(QStringLiteral("TotalEntrada"))->asFloat(), FValueDecimals);
     tblDescuento->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(chosen.account);
-    if (tblProveedor->findKey({tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed()}))
+    if (FReversedConcepts)
+        tblDescuento->fieldByName(QStringLiteral("DESCMVK"))
+            ->setAsString(tblConceptos->fieldByName(QStringLiteral("DESCIMP"))->asString());
+    else if (tblProveedor->findKey({tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed()}))
         tblDescuento->fieldByName(QStringLiteral("DESCMVK"))
             ->setAsString(tblProveedor->fieldByName(QStringLiteral("NOMBPRV"))->asString());
-    tblDescuento->fieldByName(chosen.credit ? QStringLiteral("VRCRMVK") : QStringLiteral("VRDBMVK"))->setAsFloat(amount);
-    setConceptValueColumn(!chosen.credit);
+    // A document that turns the receipt around takes each concept on the
+    // other side.
+    const bool credit = chosen.credit != FReversedConcepts;
+    tblDescuento->fieldByName(credit ? QStringLiteral("VRCRMVK") : QStringLiteral("VRDBMVK"))->setAsFloat(amount);
+    setConceptValueColumn(!credit);
 }
 
 void TfmEntradaOrdc::openDocumentLookUp()
@@ -1593,6 +1602,9 @@ void TfmEntradaOrdc::bbtFactProvClick()
         dtsMaestroDataChange();
     }
     tblMaestro->refresh();
+    // A return's value is not what the order bought.
+    if (FReversedConcepts)
+        return;
     try {
         ReceiptAccounting::UpdateOrderTotals(*tblMaestro->connection(),
                                              tblMaestro->fieldByName(kReceiptOrder)->asString(),

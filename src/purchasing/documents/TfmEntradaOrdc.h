@@ -99,7 +99,7 @@ public:
     void bbtFactProvClick();
     // The supplier's orders with pending lines, the one chosen received
     // through "Detalle de la Entrada".
-    void spbOrdenClick();
+    virtual void spbOrdenClick();
     // Before a concept line's unit: account, detail and value, then the
     // codes its account demands (asked for by look-up); false refuses it.
     bool ValidateConceptLine();
@@ -206,6 +206,10 @@ protected:
     virtual void tblDescuentoCDGOCTAChange(data::Field& sender);
 
     StockDocument& rules() const { return *m_rules; }
+    VoucherPosting& posting() const { return *m_posting; }
+    // The items whose lines went with the whole document, re-priced once
+    // the delete stands.
+    QSet<QString> m_itemsLeft;
     // The line being saved or deleted, as the rules read it.
     GoodsReceiptPosting::ReceiptLine FLine;
 
@@ -221,6 +225,10 @@ protected:
     bool FVatLinesDone = false;
     bool FAllowForeignOrders = false;
     bool FKeepLineValue = false;
+    // The document turns the receipt around (a return to the supplier): a
+    // purchase concept goes on the other side, named as the concept, and
+    // the order's totals are the receipt's alone.
+    bool FReversedConcepts = false;
     QString FDocumentKind = QStringLiteral("E");
     PostingSign FStatisticsSign = PostingSign::Add;
     PostingSign FReverseStatisticsSign = PostingSign::Remove;
@@ -255,9 +263,6 @@ private:
     // A line's unit runs: a header cancelled by its rollback does not end
     // the receipt.
     bool m_inLineUnit = false;
-    // The items whose lines went with the whole document, re-priced once
-    // the delete stands.
-    QSet<QString> m_itemsLeft;
 };
 
 } // namespace zav

@@ -47,7 +47,8 @@ void bindVoucher(data::Query& q, const Voucher& voucher)
 
 // The concept line as a row of TBLKONTR: the payables line's supplier in
 // CDGOINT, no warehouse, no units.
-StockLine rowOf(const VoucherLine& line, const PostingContext& context, const QString& timeKey)
+StockLine rowOf(const VoucherLine& line, const PostingContext& context, const QString& timeKey,
+                const QString& origin)
 {
     StockLine row;
     row.source = line.source;
@@ -64,7 +65,7 @@ StockLine rowOf(const VoucherLine& line, const PostingContext& context, const QS
     row.analysis = line.analysis;
     row.costCentre = line.costCentre;
     row.timeKey = timeKey;
-    row.origin = QStringLiteral("11");
+    row.origin = origin;
     row.user = context.user;
     return row;
 }
@@ -248,7 +249,8 @@ void PostConceptLine(VoucherPosting& posting, const VoucherLine& line, PostingSi
 }
 
 void SaveConceptLine(VoucherPosting& posting, data::Table& headers, const VoucherLine& typed,
-                     const ReceiptTerms& terms, const PostingContext& context, const QString& timeKey)
+                     const ReceiptTerms& terms, const PostingContext& context, const QString& timeKey,
+                     const QString& origin)
 {
     const QString error = ConceptLineError(typed);
     if (!error.isEmpty())
@@ -257,7 +259,7 @@ void SaveConceptLine(VoucherPosting& posting, data::Table& headers, const Vouche
     data::Connection& connection = *headers.connection();
     data::UnitOfWork::run(*connection.store(), [&] {
         PostConceptLine(posting, line, PostingSign::Add, terms, context);
-        writeRow(connection, rowOf(line, context, timeKey));
+        writeRow(connection, rowOf(line, context, timeKey, origin));
         GoodsReceiptPosting::UpdateHeaderTotals(connection, headers, context);
     });
 }
@@ -279,12 +281,13 @@ void DeleteConceptLine(VoucherPosting& posting, data::Table& headers, qint64 rec
 }
 
 void SaveAutoLine(data::Connection& connection, VoucherPosting& posting, data::Table& headers,
-                  const VoucherLine& typed, const PostingContext& context, const QString& timeKey)
+                  const VoucherLine& typed, const PostingContext& context, const QString& timeKey,
+                  const QString& origin)
 {
     const VoucherLine line = rounded(typed, context.valueDecimals);
     data::UnitOfWork::run(*connection.store(), [&] {
         posting.PostLineHistories(line, PostingSign::Add, false, context);
-        writeRow(connection, rowOf(line, context, timeKey));
+        writeRow(connection, rowOf(line, context, timeKey, origin));
         GoodsReceiptPosting::UpdateHeaderTotals(connection, headers, context);
     });
 }

@@ -152,9 +152,11 @@ void PostConceptLine(VoucherPosting& posting, const VoucherLine& line, PostingSi
 
 // One whole unit: the concept line (already checked, its codes complete)
 // posted, written with the voucher's key, origin "11" and the stamps, and
-// the header's totals; refused (RuleError) with nothing written.
+// the header's totals; refused (RuleError) with nothing written. A return
+// to the supplier writes its lines with its own origin.
 void SaveConceptLine(VoucherPosting& posting, data::Table& headers, const VoucherLine& line,
-                     const ReceiptTerms& terms, const PostingContext& context, const QString& timeKey);
+                     const ReceiptTerms& terms, const PostingContext& context, const QString& timeKey,
+                     const QString& origin = QStringLiteral("11"));
 // One whole unit: the concept line stored at recNo reversed, stamped and
 // deleted, and the header's totals.
 // headerTotals false: the whole receipt is being deleted, its header is
@@ -164,7 +166,8 @@ void DeleteConceptLine(VoucherPosting& posting, data::Table& headers, qint64 rec
 // One whole unit: an automatic line (a withholding) posted into the ledger
 // (and the third party's history when it has one), written and the totals.
 void SaveAutoLine(data::Connection& connection, VoucherPosting& posting, data::Table& headers,
-                  const VoucherLine& line, const PostingContext& context, const QString& timeKey);
+                  const VoucherLine& line, const PostingContext& context, const QString& timeKey,
+                  const QString& origin = QStringLiteral("11"));
 
 // --- Statistics, order, balance ------------------------------------------------------
 

@@ -1,7 +1,8 @@
 #pragma once
 // A company-year of March 2024 ready for goods receipts: sources E1
 // (monthly numbering, series 1 at counter 6), E2 (manual) and E3 (monthly,
-// without a counter row) of class 11; supplier P1 with its NIT; item LOCAL
+// without a counter row) of class 11, and D1 (monthly, series 1 at counter
+// 0) of class 14 for returns to suppliers; supplier P1 with its NIT; item LOCAL
 // in warehouse 01 (10 units worth 1,000 at 100, 19 % VAT, a consumption tax
 // of 50 a unit, on account 143501 with its tax on 240801) and its price
 // list of base "1" at a margin of 20; the purchasing parameters file; the
@@ -27,8 +28,8 @@ protected:
         RegisterPurchasingWindows();
         insert("TBLPARFT", {"CDGOFTE", "DESCFTE", "CLASFTE", "TIPOCONS"},
                {{"E1", "ENTRADA ALMACEN", 11, "1"}, {"E2", "ENTRADA MANUAL", 11, "0"}, {"E3", "ENTRADA SIN", 11, "1"},
-                {"15", "CONSUMO INTERNO", 15, "1"}});
-        insert("TBLFTEHI", {"CDGOFTE", "MES", "ULTFTE1"}, {{"E1", 3, 6}, {"E1", 13, 0}});
+                {"15", "CONSUMO INTERNO", 15, "1"}, {"D1", "DEVOLUCION PROVEEDOR", 14, "1"}});
+        insert("TBLFTEHI", {"CDGOFTE", "MES", "ULTFTE1"}, {{"E1", 3, 6}, {"E1", 13, 0}, {"D1", 3, 0}, {"D1", 13, 0}});
         // The year's purchase-order source "22" has its counters already.
         dm.AdsLocal()->store()->execute(
             QStringLiteral("UPDATE ZAV_T_TBLFTEHI SET ULTFTE1 = 40 WHERE CDGOFTE = '22' AND MES = 13"));

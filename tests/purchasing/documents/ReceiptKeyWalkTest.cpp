@@ -1,6 +1,6 @@
-// The goods receipt window under a seeded random walk of keys: whatever is
-// typed, pressed and answered, the books stay whole (support/KeyWalk.h,
-// support/LedgerInvariants.h). A short walk on a fixed seed;
+// The goods receipt and supplier return windows under a seeded random walk
+// of keys: whatever is typed, pressed and answered, the books stay whole
+// (support/KeyWalk.h, support/LedgerInvariants.h). A short walk on a fixed seed;
 // ZAV_KEY_WALK_STEPS and ZAV_KEY_WALK_SEED for a long one. The faults walks
 // find are kept as the keys that found them (test::Fault).
 #include "frame/forms/LineDocumentForm.h"
@@ -24,6 +24,7 @@ struct Window
 
 const Window kWindows[] = {
     {"TfmEntradaOrdc", "E1"},
+    {"TfmDevolProv", "D1"},
 };
 
 void PrintTo(const Window& w, std::ostream* out)
@@ -65,6 +66,10 @@ protected:
             {QStringLiteral("VRDBMVK"), values},
             {QStringLiteral("PDSCMVI"), {QStringLiteral("0"), QStringLiteral("10")}},
             {QStringLiteral("PIVAMVI"), {QStringLiteral("19"), QStringLiteral("0")}},
+            {QStringLiteral("BODDMVI"), {QStringLiteral("01")}},
+            {QStringLiteral("CANSMVI"), quantities},
+            {QStringLiteral("VRCRMVK"), values},
+            {QStringLiteral("Valor"), values},
         };
         return walk;
     }

@@ -335,12 +335,21 @@ int32_t ImprimirFacturaGral(ZavText module, ZavText format, ZavText source, ZavT
     return guarded(params, [&] { return printInvoice(params, str(module), str(format), source, prefix, number, folder, true); });
 }
 
-// Documents whose tables this library does not read yet: nothing is printed.
-
-int32_t ImprimirFacturaRango(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+// The invoices of a source numbered first to last, of every prefix, in the
+// library's standard layout ("Estandar" or folder 0) or the stored format
+// of that folder, all in one print.
+int32_t ImprimirFacturaRango(ZavText, ZavText format, ZavText source, ZavText first, ZavText last, int32_t folder,
+                             ZavParamsC params)
 {
-    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+    return guarded(params, [&]() -> int32_t {
+        const FormatLayout layout =
+            formatFor(params, str(format), folder, DocumentPrinter::standardInvoice(field(params.CompanyName)));
+        const auto documents = DocumentPrinter::invoices(field(params.WorkPath), str(source), str(first), str(last));
+        return printPages(DocumentPrinter::pages(documents, layout, field(params.ValueFormat)));
+    });
 }
+
+// Documents whose tables this library does not read yet: nothing is printed.
 
 int32_t ImprimirGuia(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
 {

@@ -12,6 +12,7 @@
 // voucher raises the converter's error instead of printing a wrong amount.
 #include "frame/prints/TfmMaestroFZeravid.h"
 
+#include <QList>
 #include <memory>
 
 namespace zav::data {
@@ -52,6 +53,11 @@ public:
     // Reads the voucher's header, cheque and lines; false when the voucher
     // is not stored. Raises ConversionError when the net value has no words.
     bool LoadVoucher(const PaymentVoucherPrintData& voucher);
+    // A range of vouchers, each on a form of its own with its own net value,
+    // party, concept and lines; vouchers not stored are left out. Answers
+    // how many were loaded. Raises ConversionError, before anything is laid,
+    // when a net value has no words.
+    int LoadVouchers(const QList<PaymentVoucherPrintData>& vouchers);
 
     void ReporteBeforePrint(report::ReportContext& context) override;
 

@@ -9,6 +9,7 @@
 #include "frame/prints/TfmMaestroFZeravid.h"
 #include "partners/treasury/ReceiptPrinting.h"
 
+#include <QList>
 #include <memory>
 
 namespace zav::data {
@@ -31,6 +32,10 @@ public:
     // Reads the receipt's header, instruments and lines; false when the
     // receipt is not stored.
     bool LoadReceipt(const ReceiptPrintData& receipt);
+    // A range of receipts, each on a form of its own with its own party,
+    // value, instruments and lines; receipts not stored are left out.
+    // Answers how many were loaded.
+    int LoadReceipts(const QList<ReceiptPrintData>& receipts);
 
     report::ReportBand* qrbEncabezado = nullptr;
     report::ReportBand* qrbEfectos = nullptr;

@@ -407,4 +407,27 @@ TEST_F(RangePrintWindowTest, StationeryRangesPrintAFormPerDocumentWithItsOwnValu
     EXPECT_TRUE(libraryCalls().isEmpty());
 }
 
+TEST_F(RangePrintWindowTest, InvoiceLayoutsNeedTheInvoicingParametersAndAnInvoiceInTheRange)
+{
+    TFM_ImpreDctos* form = open();
+    ASSERT_NE(form, nullptr);
+    form->Edt_TipoDoc->setText(QStringLiteral("F8"));
+    form->Edt_prefijo->setText(QStringLiteral("00"));
+    form->Edt_Inicial->setText(QStringLiteral("000001"));
+    form->Edt_Final->setText(QStringLiteral("000009"));
+    // "Estándar" without the invoicing parameters file.
+    dialogs.reply(1);
+    QTest::mouseClick(form->Btn_Imprimir, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts().last(), QString::fromUtf8("Verifique configuración módulo de facturación")) << told();
+    // A stationery model over a range without invoices.
+    dialogs.clear();
+    dialogs.reply(3);
+    QTest::mouseClick(form->Btn_Imprimir, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts().last(),
+              QString::fromUtf8("No hay documentos de la fuente F8 con números entre 000001 y 000009"))
+        << told();
+    EXPECT_TRUE(TfrmPreview::openPreviews().isEmpty());
+    EXPECT_TRUE(libraryCalls().isEmpty());
+}
+
 } // namespace tfm_impre_dctos_test

@@ -271,12 +271,18 @@ int32_t ImprimirCompEgr(ZavText, ZavText format, ZavText source, ZavText prefix,
     });
 }
 
+// The payment vouchers of a range. The library's own range format (the
+// chooser's "Estándar", filed in folder 4) is its standard voucher layout
+// until someone stores a format of that name there.
 int32_t ImprimirCompEgrRango(ZavText, ZavText format, ZavText source, ZavText first, ZavText last, int32_t folder,
                              ZavParamsC params)
 {
     return guarded(params, [&] {
-        return printVoucherRange(params, QStringLiteral("COMPROBANTE DE EGRESO"), str(format), str(source), QString(),
-                                 str(first), str(last), folder);
+        const QString name = str(format);
+        const bool own = name == QString::fromUtf8("Impresión Rango Comprobante Egreso") &&
+                         !FormatRepository(field(params.InstallPath)).load(folder, name);
+        return printVoucherRange(params, QStringLiteral("COMPROBANTE DE EGRESO"), own ? QStringLiteral("Estandar") : name,
+                                 str(source), QString(), str(first), str(last), own ? 0 : folder);
     });
 }
 

@@ -106,6 +106,14 @@ TEST(ReportLibrary, AccountingVoucherAndItsRangePrintInTheStandardLayout)
     gParams.WorkPath = year.path();
     EXPECT_EQ(ReportLibrary::ImprimirCmpte2006("01", "03", "100001", "Estandar", "", "", 0), Outcome::Done);
     EXPECT_EQ(ReportLibrary::ImprimirCmpte2006Rango("01", "100001", "100002"), Outcome::Done);
+    // The payment range's own format, not stored: the standard layout.
+    QFile formats(zav::test::sourcePath(QStringLiteral("data/dictionary/global/RBITEM.tbl")));
+    ASSERT_TRUE(formats.open(QIODevice::ReadOnly));
+    test::TempStore install(QString::fromUtf8(formats.readAll()));
+    gParams.InstallPath = install.path();
+    EXPECT_EQ(ReportLibrary::ImprimirCompEgrRango("3", QString::fromUtf8("Impresión Rango Comprobante Egreso"), "01",
+                                                  "100002", "100002", 4),
+              Outcome::Done);
     qunsetenv("ZAVRINO_SPOOL_DIR");
 
     const QString one = pdfText(spool.filePath(QStringLiteral("zavrep-1.pdf")));
@@ -115,6 +123,10 @@ TEST(ReportLibrary, AccountingVoucherAndItsRangePrintInTheStandardLayout)
     const QString range = pdfText(spool.filePath(QStringLiteral("zavrep-2.pdf")));
     for (const char* expected : {"ARRIENDO MARZO", "ENERGIA MARZO", "100002"})
         EXPECT_TRUE(range.contains(QLatin1String(expected))) << expected;
+    const QString payments = pdfText(spool.filePath(QStringLiteral("zavrep-3.pdf")));
+    EXPECT_TRUE(payments.contains(QStringLiteral("COMPROBANTE DE EGRESO"))) << payments.toStdString();
+    EXPECT_TRUE(payments.contains(QStringLiteral("ENERGIA MARZO")));
+    EXPECT_FALSE(payments.contains(QStringLiteral("ARRIENDO MARZO")));
 }
 
 // The invoices of a source between two numbers, of every prefix, in one

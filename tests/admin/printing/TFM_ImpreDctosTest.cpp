@@ -121,10 +121,6 @@ protected:
     void typeRange(TFM_ImpreDctos* form, const QString& source, const QString& prefix, const QString& first,
                    const QString& last, const std::function<void()>& answer = {})
     {
-        // Without a window manager the keyboard does not come back by itself
-        // once the format chooser has closed: the user clicks the window.
-        if (!KeyTyping::focusedIn(form))
-            KeyTyping::giveFocusTo(form);
         form->Edt_TipoDoc->setFocus();
         KeyTyping::expectFocus(form->Edt_TipoDoc, QStringLiteral("the source"));
         KeyTyping::type(source);

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -117,6 +118,11 @@ TFM_ImpreDctos::TFM_ImpreDctos(QWidget* owner) : TfmReportLauncher(owner)
     UpDown1->setFixedWidth(18);
     connect(UpDown1, &QSpinBox::valueChanged, this,
             [this](int value) { Edt_prefijo->setText(QString::number(value)); });
+    // The spin control steps from the prefix typed.
+    connect(Edt_prefijo, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QSignalBlocker quiet(UpDown1);
+        UpDown1->setValue(qBound(0, text.trimmed().toInt(), 12));
+    });
     Edt_Inicial = codeEdit(QStringLiteral("Edt_Inicial"), false);
     Edt_Inicial->setMaxLength(6);
     Edt_Final = codeEdit(QStringLiteral("Edt_Final"), false);

@@ -80,6 +80,8 @@ protected:
         voucher("E1", "01", "000002", kMarch, "PRANGO", 2000.0);
         voucher("R9", "01", "000001", kFebruary, "CRANGO", 500.0);
         voucher("R9", "01", "000002", kMarch, "CRANGO", 600.0);
+        voucher("J2", "05", "000001", kMarch, "", 700.0);
+        voucher("J2", "07", "000002", kFebruary, "", 800.0); // outside the session's period
         insert("TBLKONDC",
                {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "DESCDCT", "CLPRDCT", "SUDBDCT", "SUCRDCT"}, headers);
         insert("TBLKONTR", {"FNTEMVK", "PREFMVK", "CBTEMVK", "FECHMVK", "CDGOCTA", "DESCMVK", "VRDBMVK", "VRCRMVK"},
@@ -186,8 +188,11 @@ TEST_F(RangePrintWindowTest, TheEditsKeepOnlyWhatTheyTake)
         EXPECT_EQ(c.edit->text().size(), int(qstrlen(c.kept)) - (erases ? 1 : 0));
     }
     // The arrows step the prefix between 0 and 12.
-    form->Edt_prefijo->setText(QStringLiteral("12"));
+    form->Edt_prefijo->clear();
     form->Edt_prefijo->setFocus();
+    KeyTyping::type(QStringLiteral("12"));
+    QTest::mouseClick(form->UpDown1, Qt::LeftButton, {}, QPoint(form->UpDown1->width() / 2, 2));
+    EXPECT_EQ(form->Edt_prefijo->text(), "12");
     KeyTyping::press(Qt::Key_Up);
     EXPECT_EQ(form->Edt_prefijo->text(), "12");
     KeyTyping::press(Qt::Key_Down);
@@ -352,6 +357,23 @@ TEST_F(RangePrintWindowTest, PartyNotesPrintEachVoucherOfThePeriodAndTheOpenPrev
     for (const char* expected : {"CLIENTE:", "CLIENTE RANGO", "000001", "000002", "LINEA 000001"})
         EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected << "\n" << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("CONCEPTO 000003")));
+
+    // Any other class prints as accounting vouchers: the journal's standard
+    // range, every prefix, the session's period.
+    dialogs.clear();
+    dialogs.reply(1).reply(No);
+    form->Edt_TipoDoc->setText(QStringLiteral("J2"));
+    QTest::mouseClick(form->Btn_Imprimir, Qt::LeftButton);
+    TfrmPreview* journal = nullptr;
+    for (TfrmPreview* p : TfrmPreview::openPreviews())
+        if (p->FReportTitle == QStringLiteral("NOTA CONTABILIDAD"))
+            journal = p;
+    ASSERT_NE(journal, nullptr) << told();
+    const QStringList journalTexts = paperTexts(journal);
+    EXPECT_TRUE(journalTexts.contains(QStringLiteral("LINEA 000001"))) << journalTexts.join(u'|').toStdString();
+    EXPECT_FALSE(journalTexts.contains(QStringLiteral("LINEA 000002")));
+    delete journal;
+    form->Edt_TipoDoc->setText(QStringLiteral("D3"));
 
     // Asked again: the open preview comes forward, nothing is asked or run.
     dialogs.clear();

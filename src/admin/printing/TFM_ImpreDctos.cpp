@@ -204,10 +204,11 @@ bool TFM_ImpreDctos::eventFilter(QObject* watched, QEvent* event)
     }
     if (edit && (edit == Edt_TipoDoc || edit == Edt_prefijo) && event->type() == QEvent::FocusOut) {
         auto* focus = static_cast<QFocusEvent*>(event);
-        // Leaving for another window, or to close this one, checks nothing.
+        // Leaving for another window, or to close this one, checks nothing;
+        // the print checks the source itself (one message, not two).
         const QWidget* next = QApplication::focusWidget();
         if (focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason &&
-            next != Btn_Cancelar && isVisible())
+            next != Btn_Cancelar && next != Btn_Imprimir && isVisible())
             checkSource();
     }
     return TfmReportLauncher::eventFilter(watched, event);

@@ -218,7 +218,7 @@ TEST_F(RangePrintWindowTest, AnUnknownSourceIsToldOnLeavingAndPrintsNothing)
     form->Edt_Inicial->setText(QStringLiteral("000001"));
     form->Edt_Final->setText(QStringLiteral("000009"));
     QTest::mouseClick(form->Btn_Imprimir, Qt::LeftButton);
-    EXPECT_TRUE(dialogs.shown(QString::fromUtf8("Tipo de Documento no válido."))) << told();
+    EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8("Tipo de Documento no válido.")});
     EXPECT_TRUE(TfrmPreview::openPreviews().isEmpty());
     EXPECT_TRUE(libraryCalls().isEmpty());
 

@@ -3,6 +3,7 @@
 #include "admin/audit/TfmGralAudit.h"
 #include "admin/maintenance/TfmRecSdos.h"
 #include "admin/maintenance/TfmReindex.h"
+#include "admin/printing/TFM_ImpreDctos.h"
 #include "frame/windows/WindowRegistry.h"
 
 namespace zav {
@@ -12,6 +13,7 @@ void RegisterDataAdministrationWindows()
     RegisterForm<TfmGralAudit>(QStringLiteral("TfmGralAudit"));
     RegisterForm<TfmRecSdos>(QStringLiteral("TfmRecSdos"));
     RegisterForm<TfmReindex>(QStringLiteral("TfmReindex"));
+    RegisterForm<TFM_ImpreDctos>(QStringLiteral("TFM_ImpreDctos"));
 }
 
 } // namespace zav

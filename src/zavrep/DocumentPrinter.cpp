@@ -453,6 +453,33 @@ DocumentPrinter::Document DocumentPrinter::invoice(const QString& workPath, cons
     return d;
 }
 
+QList<DocumentPrinter::Document> DocumentPrinter::invoices(const QString& workPath, const QString& source,
+                                                           const QString& first, const QString& last)
+{
+    QList<QStringList> keys;
+    {
+        Connection connection;
+        connection.setConnectPath(workPath);
+        requireTables(connection, {QStringLiteral("TBLFACCB"), QStringLiteral("TBLFACIT")});
+        Query headers(&connection);
+        headers.setSql(QStringLiteral("SELECT PREFFAC, CBTEFAC FROM TBLFACCB WHERE FNTEFAC = :s AND CBTEFAC >= :a "
+                                      "AND CBTEFAC <= :b ORDER BY PREFFAC, CBTEFAC"));
+        headers.bind(QStringLiteral("s"), source.trimmed());
+        headers.bind(QStringLiteral("a"), first.trimmed());
+        headers.bind(QStringLiteral("b"), last.trimmed());
+        for (const QVariantMap& header : rows(headers))
+            keys << QStringList{header.value(QStringLiteral("PREFFAC")).toString(),
+                                header.value(QStringLiteral("CBTEFAC")).toString()};
+    }
+    if (keys.isEmpty())
+        fail(QStringLiteral("No hay facturas de la fuente ") + source.trimmed() + QStringLiteral(" entre ") +
+             first.trimmed() + QStringLiteral(" y ") + last.trimmed());
+    QList<Document> documents;
+    for (const QStringList& key : keys)
+        documents << invoice(workPath, source, key.at(0), key.at(1), false);
+    return documents;
+}
+
 FormatLayout DocumentPrinter::standardInvoice(const QString& companyName)
 {
     using K = FormatLayout::Kind;

@@ -54,6 +54,11 @@ public:
     // Throws std::runtime_error when the invoice is not found.
     static Document invoice(const QString& workPath, const QString& source, const QString& prefix,
                             const QString& number, bool grouped);
+    // The invoices of a source numbered first to last, of every prefix, in
+    // key order, each as invoice() reads it. Numbers compare as the stored
+    // texts. Throws std::runtime_error when the range holds none.
+    static QList<Document> invoices(const QString& workPath, const QString& source, const QString& first,
+                                    const QString& last);
     // A cheque's value in capital words with its cents.
     static QString amountInWords(double value);
 

@@ -271,12 +271,18 @@ int32_t ImprimirCompEgr(ZavText, ZavText format, ZavText source, ZavText prefix,
     });
 }
 
+// The payment vouchers of a range. The library's own range format (the
+// chooser's "Estándar", filed in folder 4) is its standard voucher layout
+// until someone stores a format of that name there.
 int32_t ImprimirCompEgrRango(ZavText, ZavText format, ZavText source, ZavText first, ZavText last, int32_t folder,
                              ZavParamsC params)
 {
     return guarded(params, [&] {
-        return printVoucherRange(params, QStringLiteral("COMPROBANTE DE EGRESO"), str(format), str(source), QString(),
-                                 str(first), str(last), folder);
+        const QString name = str(format);
+        const bool own = name == QString::fromUtf8("Impresión Rango Comprobante Egreso") &&
+                         !FormatRepository(field(params.InstallPath)).load(folder, name);
+        return printVoucherRange(params, QStringLiteral("COMPROBANTE DE EGRESO"), own ? QStringLiteral("Estandar") : name,
+                                 str(source), QString(), str(first), str(last), own ? 0 : folder);
     });
 }
 
@@ -335,12 +341,21 @@ int32_t ImprimirFacturaGral(ZavText module, ZavText format, ZavText source, ZavT
     return guarded(params, [&] { return printInvoice(params, str(module), str(format), source, prefix, number, folder, true); });
 }
 
-// Documents whose tables this library does not read yet: nothing is printed.
-
-int32_t ImprimirFacturaRango(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+// The invoices of a source numbered first to last, of every prefix, in the
+// library's standard layout ("Estandar" or folder 0) or the stored format
+// of that folder, all in one print.
+int32_t ImprimirFacturaRango(ZavText, ZavText format, ZavText source, ZavText first, ZavText last, int32_t folder,
+                             ZavParamsC params)
 {
-    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+    return guarded(params, [&]() -> int32_t {
+        const FormatLayout layout =
+            formatFor(params, str(format), folder, DocumentPrinter::standardInvoice(field(params.CompanyName)));
+        const auto documents = DocumentPrinter::invoices(field(params.WorkPath), str(source), str(first), str(last));
+        return printPages(DocumentPrinter::pages(documents, layout, field(params.ValueFormat)));
+    });
 }
+
+// Documents whose tables this library does not read yet: nothing is printed.
 
 int32_t ImprimirGuia(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
 {

@@ -7,7 +7,9 @@
 #include "platform/data/DataError.h"
 #include "platform/dialogs/Dialogs.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -140,11 +142,18 @@ QString TfmDisenoFormato::currentFormatName() const
 
 void TfmDisenoFormato::showModal()
 {
+    // The control that had the keyboard gets it back once the choice is
+    // made, window manager or not.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     show();
     QEventLoop loop;
     m_loop = &loop;
     loop.exec();
     m_loop = nullptr;
+    if (focus && focus->isVisible()) {
+        QApplication::setActiveWindow(focus->window());
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 void TfmDisenoFormato::finish(int choice)

@@ -15,6 +15,7 @@
 #include "platform/report/TextReport.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRectF>
 #include <QSqlQuery>
 #include <optional>
@@ -112,14 +113,58 @@ inline QString cityAndDate(const QDate& date)
     return gParams.CompanyCity + u' ' + date.toString(os::SystemLocale::shortDatePattern());
 }
 
-inline void loadLines(data::Store& store, const QVariantList& key, report::MemoryDataSource& rows)
+// The rows of a sub-detail kept per document, for a print of several
+// documents: each pass over them (first()) shows the rows of the document
+// the header stands on, found by the header's key field. Between passes it
+// shows the rows of the document added last.
+class RowsPerDocument : public report::MemoryDataSource
 {
-    rows.clear();
+public:
+    RowsPerDocument(const QStringList& fields, report::ReportDataSource* header, const QString& keyField)
+        : MemoryDataSource(fields), m_header(header), m_keyField(keyField)
+    {
+    }
+    void clearDocuments()
+    {
+        m_rows.clear();
+        clear();
+    }
+    // Starts the rows of another document (shown until the next one).
+    void startDocument(const QString& key)
+    {
+        m_rows.insert(key, {});
+        clear();
+        m_current = key;
+    }
+    void addDocumentRow(const QVariantList& values)
+    {
+        m_rows[m_current].append(values);
+        addRow(values);
+    }
+    void first() override
+    {
+        if (!m_header->eof()) {
+            clear();
+            for (const QVariantList& row : m_rows.value(m_header->value(m_keyField).toString()))
+                addRow(row);
+        }
+        MemoryDataSource::first();
+    }
+
+private:
+    report::ReportDataSource* m_header;
+    QString m_keyField;
+    QHash<QString, QList<QVariantList>> m_rows;
+    QString m_current;
+};
+
+inline void loadLines(data::Store& store, const QVariantList& key, RowsPerDocument& rows)
+{
     QSqlQuery lines = store.execute(QStringLiteral("SELECT CDGOCTA, VRDBMVK, VRCRMVK FROM TBLKONTR "
                                                    "WHERE FNTEMVK = ? AND PREFMVK = ? AND CBTEMVK = ? ORDER BY RECNO"),
                                     key, QStringLiteral("TBLKONTR"));
     while (lines.next())
-        rows.addRow(
+        rows.addDocumentRow(
             {lines.value(0).toString().trimmed(), money(lines.value(1).toDouble()), money(lines.value(2).toDouble())});
 }
 

@@ -6,7 +6,6 @@
 #include "platform/data/Connection.h"
 #include "platform/report/PageSetup.h"
 
-
 namespace zav {
 
 namespace {
@@ -21,7 +20,8 @@ const QStringList kVoucherHeaderFields = {
 TrptRecPagoMnv::TrptRecPagoMnv(data::Connection* companyYear, QWidget* owner)
     : TfmMaestroFZeravid(owner), m_companyYear(companyYear),
       m_header(std::make_unique<report::MemoryDataSource>(kVoucherHeaderFields)),
-      m_lines(std::make_unique<report::MemoryDataSource>(stationery::lineFields()))
+      m_lines(std::make_unique<stationery::RowsPerDocument>(stationery::lineFields(), m_header.get(),
+                                                             QStringLiteral("Numero")))
 {
     setObjectName(QStringLiteral("rptRecPagoMnv"));
     report::PageSetup setup = report::PageSetup::halfLetter();
@@ -32,6 +32,8 @@ TrptRecPagoMnv::TrptRecPagoMnv(data::Connection* companyYear, QWidget* owner)
         stationery::layPages(*this, m_header.get(), m_lines.get(),
                              {QRectF(15, 0, 45, 5), QRectF(width - 95, 0, 34, 5), QRectF(width - 58, 0, 34, 5)});
     qrbEncabezado->setHeight(58);
+    // One form of the stationery per voucher.
+    qrbEncabezado->setForceNewPage(true);
     stationery::addDataText(qrbEncabezado, QRectF(width - 70, 2, 45, 5), QStringLiteral("Numero"));
     stationery::addDataText(qrbEncabezado, QRectF(15, 8, 90, 5), QStringLiteral("Ciudad"));
     stationery::addDataText(qrbEncabezado, QRectF(width - 70, 8, 45, 5), QStringLiteral("Valor"), true);
@@ -66,37 +68,51 @@ void TrptRecPagoMnv::layText()
 
 bool TrptRecPagoMnv::LoadVoucher(const PaymentVoucherPrintData& voucher)
 {
+    return LoadVouchers({voucher}) == 1;
+}
+
+int TrptRecPagoMnv::LoadVouchers(const QList<PaymentVoucherPrintData>& vouchers)
+{
     data::Store& store = *m_companyYear->store();
-    const QVariantList key = {voucher.source, voucher.prefix, voucher.number};
-    const std::optional<QDate> stored = stationery::storedDate(store, key);
-    if (!stored)
-        return false;
-    const QDate date = *stored;
     // Before anything is laid: a value without words stops the print here.
-    const QString words = PesosInWords(voucher.netValue);
+    QStringList words;
+    for (const PaymentVoucherPrintData& voucher : vouchers)
+        words << PesosInWords(voucher.netValue);
 
-    QString cheque;
-    QString bankName;
-    QSqlQuery instrument = store.execute(QStringLiteral("SELECT E.NUMCHECK, E.BANCOECK FROM TBLKONCG E "
-                                                        "WHERE E.FNTEMVK = ? AND E.PREFMVK = ? AND E.CBTEMVK = ? "
-                                                        "ORDER BY E.RECNO"),
-                                         key, QStringLiteral("TBLKONCG"));
-    if (instrument.next()) {
-        cheque = instrument.value(0).toString().trimmed();
-        QSqlQuery bank = store.execute(QStringLiteral("SELECT NOMBBAN FROM TBLPARBN WHERE CDGOBAN = ?"),
-                                       {instrument.value(1).toString().trimmed()}, QStringLiteral("TBLPARBN"));
-        if (bank.next())
-            bankName = bank.value(0).toString().trimmed();
-    }
-
+    auto& lines = static_cast<stationery::RowsPerDocument&>(*m_lines);
     m_header->clear();
-    const QString number = voucher.source + voucher.prefix + voucher.number;
-    const QString city = stationery::cityAndDate(date);
-    m_header->addRow({number, city, voucher.partyName, words, voucher.conceptText, cheque, bankName,
-                      cheque.isEmpty() ? QStringLiteral("X") : QString(), stationery::money(voucher.netValue)});
+    lines.clearDocuments();
+    int loaded = 0;
+    for (qsizetype i = 0; i < vouchers.size(); ++i) {
+        const PaymentVoucherPrintData& voucher = vouchers.at(i);
+        const QVariantList key = {voucher.source, voucher.prefix, voucher.number};
+        const std::optional<QDate> stored = stationery::storedDate(store, key);
+        if (!stored)
+            continue;
 
-    stationery::loadLines(store, key, *m_lines);
-    return true;
+        QString cheque;
+        QString bankName;
+        QSqlQuery instrument = store.execute(QStringLiteral("SELECT E.NUMCHECK, E.BANCOECK FROM TBLKONCG E "
+                                                            "WHERE E.FNTEMVK = ? AND E.PREFMVK = ? AND E.CBTEMVK = ? "
+                                                            "ORDER BY E.RECNO"),
+                                             key, QStringLiteral("TBLKONCG"));
+        if (instrument.next()) {
+            cheque = instrument.value(0).toString().trimmed();
+            QSqlQuery bank = store.execute(QStringLiteral("SELECT NOMBBAN FROM TBLPARBN WHERE CDGOBAN = ?"),
+                                           {instrument.value(1).toString().trimmed()}, QStringLiteral("TBLPARBN"));
+            if (bank.next())
+                bankName = bank.value(0).toString().trimmed();
+        }
+
+        const QString number = voucher.source + voucher.prefix + voucher.number;
+        m_header->addRow({number, stationery::cityAndDate(*stored), voucher.partyName, words.at(i),
+                          voucher.conceptText, cheque, bankName, cheque.isEmpty() ? QStringLiteral("X") : QString(),
+                          stationery::money(voucher.netValue)});
+        lines.startDocument(number);
+        stationery::loadLines(store, key, lines);
+        ++loaded;
+    }
+    return loaded;
 }
 
 void TrptRecPagoMnv::ReporteBeforePrint(report::ReportContext& context)

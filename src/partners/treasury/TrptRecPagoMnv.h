@@ -13,6 +13,7 @@
 #include "frame/prints/TfmMaestroFZeravid.h"
 #include "platform/data/DataFwd.h"
 
+#include <QList>
 #include <memory>
 
 namespace zav::report {
@@ -49,6 +50,11 @@ public:
     // Reads the voucher's header, cheque and lines; false when the voucher
     // is not stored. Raises ConversionError when the net value has no words.
     bool LoadVoucher(const PaymentVoucherPrintData& voucher);
+    // A range of vouchers, each on a form of its own with its own net value,
+    // party, concept and lines; vouchers not stored are left out. Answers
+    // how many were loaded. Raises ConversionError, before anything is laid,
+    // when a net value has no words.
+    int LoadVouchers(const QList<PaymentVoucherPrintData>& vouchers);
 
     void ReporteBeforePrint(report::ReportContext& context) override;
 

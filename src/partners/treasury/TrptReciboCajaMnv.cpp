@@ -21,8 +21,10 @@ const QStringList kReceiptInstrumentFields = {QStringLiteral("NUMCHECK"), QStrin
 TrptReciboCajaMnv::TrptReciboCajaMnv(data::Connection* companyYear, QWidget* owner)
     : TfmMaestroFZeravid(owner), m_companyYear(companyYear),
       m_header(std::make_unique<report::MemoryDataSource>(kReceiptHeaderFields)),
-      m_instruments(std::make_unique<report::MemoryDataSource>(kReceiptInstrumentFields)),
-      m_lines(std::make_unique<report::MemoryDataSource>(stationery::lineFields()))
+      m_instruments(std::make_unique<stationery::RowsPerDocument>(kReceiptInstrumentFields, m_header.get(),
+                                                                   QStringLiteral("Numero"))),
+      m_lines(std::make_unique<stationery::RowsPerDocument>(stationery::lineFields(), m_header.get(),
+                                                             QStringLiteral("Numero")))
 {
     setObjectName(QStringLiteral("rptReciboCajaMnv"));
     qrlTitulo->setCaption(QStringLiteral("RECIBO DE CAJA"));
@@ -31,6 +33,8 @@ TrptReciboCajaMnv::TrptReciboCajaMnv(data::Connection* companyYear, QWidget* own
         stationery::layPages(*this, m_header.get(), m_lines.get(),
                              {QRectF(15, 0, 40, 5), QRectF(width - 80, 0, 32, 5), QRectF(width - 45, 0, 32, 5)});
     qrbEncabezado->setHeight(62);
+    // One form of the stationery per receipt.
+    qrbEncabezado->setForceNewPage(true);
     stationery::addDataText(qrbEncabezado, QRectF(15, 2, width - 70, 5), QStringLiteral("Empresa"));
     stationery::addDataText(qrbEncabezado, QRectF(15, 7, 60, 5), QStringLiteral("Nit"));
     stationery::addDataText(qrbEncabezado, QRectF(width - 50, 2, 40, 5), QStringLiteral("Numero"));
@@ -80,39 +84,52 @@ void TrptReciboCajaMnv::layText()
 
 bool TrptReciboCajaMnv::LoadReceipt(const ReceiptPrintData& receipt)
 {
+    return LoadReceipts({receipt}) == 1;
+}
+
+int TrptReciboCajaMnv::LoadReceipts(const QList<ReceiptPrintData>& receipts)
+{
     data::Store& store = *m_companyYear->store();
-    const QVariantList key = {receipt.source, receipt.prefix, receipt.number};
-    const std::optional<QDate> stored = stationery::storedDate(store, key);
-    if (!stored)
-        return false;
-    const QDate date = receipt.date.isValid() ? receipt.date : *stored;
-
+    auto& instruments = static_cast<stationery::RowsPerDocument&>(*m_instruments);
+    auto& lines = static_cast<stationery::RowsPerDocument&>(*m_lines);
     m_header->clear();
-    const QString number = receipt.source + receipt.prefix + receipt.number;
-    const QString city = stationery::cityAndDate(date);
-    m_header->addRow({gParams.CompanyName, gParams.CompanyNit, number, city, receipt.partyName, receipt.partyAddress,
-                      receipt.conceptText, ReceiptPrinting::AmountInWords(receipt.netValue),
-                      stationery::money(receipt.netValue)});
+    instruments.clearDocuments();
+    lines.clearDocuments();
+    int loaded = 0;
+    for (const ReceiptPrintData& receipt : receipts) {
+        const QVariantList key = {receipt.source, receipt.prefix, receipt.number};
+        const std::optional<QDate> stored = stationery::storedDate(store, key);
+        if (!stored)
+            continue;
+        const QDate date = receipt.date.isValid() ? receipt.date : *stored;
 
-    m_instruments->clear();
-    QSqlQuery instruments = store.execute(QStringLiteral("SELECT E.NUMCHECK, E.BENCHECK AS DETALLE_PAGO, "
-                                                         "E.VALCHECK AS VALOR_PAGO FROM TBLKONCG E "
-                                                         "WHERE E.FNTEMVK = ? AND E.PREFMVK = ? AND E.CBTEMVK = ? "
-                                                         "ORDER BY E.RECNO"),
-                                          key, QStringLiteral("TBLKONCG"));
-    while (instruments.next()) {
-        const QString detail = instruments.value(1).toString();
-        const bool cash = detail.trimmed().isEmpty();
-        // Bank and branch are the first two 10-character parts of the
-        // support document's description.
-        m_instruments->addRow({instruments.value(0).toString().trimmed(),
-                               cash ? QString() : detail.mid(0, 10).trimmed(),
-                               cash ? QString() : detail.mid(11, 10).trimmed(), cash ? QStringLiteral("X") : QString(),
-                               stationery::money(instruments.value(2).toDouble())});
+        const QString number = receipt.source + receipt.prefix + receipt.number;
+        m_header->addRow({gParams.CompanyName, gParams.CompanyNit, number, stationery::cityAndDate(date),
+                          receipt.partyName, receipt.partyAddress, receipt.conceptText,
+                          ReceiptPrinting::AmountInWords(receipt.netValue), stationery::money(receipt.netValue)});
+
+        instruments.startDocument(number);
+        QSqlQuery rows = store.execute(QStringLiteral("SELECT E.NUMCHECK, E.BENCHECK AS DETALLE_PAGO, "
+                                                      "E.VALCHECK AS VALOR_PAGO FROM TBLKONCG E "
+                                                      "WHERE E.FNTEMVK = ? AND E.PREFMVK = ? AND E.CBTEMVK = ? "
+                                                      "ORDER BY E.RECNO"),
+                                       key, QStringLiteral("TBLKONCG"));
+        while (rows.next()) {
+            const QString detail = rows.value(1).toString();
+            const bool cash = detail.trimmed().isEmpty();
+            // Bank and branch are the first two 10-character parts of the
+            // support document's description.
+            instruments.addDocumentRow({rows.value(0).toString().trimmed(),
+                                        cash ? QString() : detail.mid(0, 10).trimmed(),
+                                        cash ? QString() : detail.mid(11, 10).trimmed(),
+                                        cash ? QStringLiteral("X") : QString(),
+                                        stationery::money(rows.value(2).toDouble())});
+        }
+        lines.startDocument(number);
+        stationery::loadLines(store, key, lines);
+        ++loaded;
     }
-
-    stationery::loadLines(store, key, *m_lines);
-    return true;
+    return loaded;
 }
 
 } // namespace zav

@@ -10,6 +10,7 @@
 #include "partners/treasury/ReceiptPrinting.h"
 #include "platform/data/DataFwd.h"
 
+#include <QList>
 #include <memory>
 
 namespace zav::report {
@@ -28,6 +29,10 @@ public:
     // Reads the receipt's header, instruments and lines; false when the
     // receipt is not stored.
     bool LoadReceipt(const ReceiptPrintData& receipt);
+    // A range of receipts, each on a form of its own with its own party,
+    // value, instruments and lines; receipts not stored are left out.
+    // Answers how many were loaded.
+    int LoadReceipts(const QList<ReceiptPrintData>& receipts);
 
     report::ReportBand* qrbEncabezado = nullptr;
     report::ReportBand* qrbEfectos = nullptr;

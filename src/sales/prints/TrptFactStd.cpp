@@ -523,6 +523,12 @@ TfrmPreview* TrptFactStd::ReportePreview()
     }
 }
 
+report::PageList TrptFactStd::RenderPages()
+{
+    hookDataTexts();
+    return Reporte().render();
+}
+
 TfrmPreview* TrptFactStd::Print(const QString& source, const QString& prefix, const QString& number,
                                 const ParametrosFact& texts, const QString& lead, int printMode, int copies)
 {

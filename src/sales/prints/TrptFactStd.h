@@ -20,6 +20,7 @@ class Connection;
 
 namespace zav::report {
 class MemoryDataSource;
+class PageList;
 }
 
 namespace zav::InvoicePrint {
@@ -59,6 +60,10 @@ public:
                               const ParametrosFact& texts, const QString& lead, int printMode = 0, int copies = 1);
 
     report::MemoryDataSource& Lines() { return *m_lines; }
+
+    // The invoice's pages as the preview would make them, without a preview
+    // (a range of invoices gathers them in one preview).
+    report::PageList RenderPages();
 
 private:
     void layPaper(const InvoicePrint::Invoice& invoice);

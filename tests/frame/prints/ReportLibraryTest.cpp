@@ -106,6 +106,14 @@ TEST(ReportLibrary, AccountingVoucherAndItsRangePrintInTheStandardLayout)
     gParams.WorkPath = year.path();
     EXPECT_EQ(ReportLibrary::ImprimirCmpte2006("01", "03", "100001", "Estandar", "", "", 0), Outcome::Done);
     EXPECT_EQ(ReportLibrary::ImprimirCmpte2006Rango("01", "100001", "100002"), Outcome::Done);
+    // The payment range's own format, not stored: the standard layout.
+    QFile formats(zav::test::sourcePath(QStringLiteral("data/dictionary/global/RBITEM.tbl")));
+    ASSERT_TRUE(formats.open(QIODevice::ReadOnly));
+    test::TempStore install(QString::fromUtf8(formats.readAll()));
+    gParams.InstallPath = install.path();
+    EXPECT_EQ(ReportLibrary::ImprimirCompEgrRango("3", QString::fromUtf8("Impresión Rango Comprobante Egreso"), "01",
+                                                  "100002", "100002", 4),
+              Outcome::Done);
     qunsetenv("ZAVRINO_SPOOL_DIR");
 
     const QString one = pdfText(spool.filePath(QStringLiteral("zavrep-1.pdf")));
@@ -115,6 +123,43 @@ TEST(ReportLibrary, AccountingVoucherAndItsRangePrintInTheStandardLayout)
     const QString range = pdfText(spool.filePath(QStringLiteral("zavrep-2.pdf")));
     for (const char* expected : {"ARRIENDO MARZO", "ENERGIA MARZO", "100002"})
         EXPECT_TRUE(range.contains(QLatin1String(expected))) << expected;
+    const QString payments = pdfText(spool.filePath(QStringLiteral("zavrep-3.pdf")));
+    EXPECT_TRUE(payments.contains(QStringLiteral("COMPROBANTE DE EGRESO"))) << payments.toStdString();
+    EXPECT_TRUE(payments.contains(QStringLiteral("ENERGIA MARZO")));
+    EXPECT_FALSE(payments.contains(QStringLiteral("ARRIENDO MARZO")));
+}
+
+// The invoices of a source between two numbers, of every prefix, in one
+// print of the standard layout; numbers compare as the stored texts.
+TEST(ReportLibrary, InvoiceRangePrintsEveryPrefixInTheStandardLayout)
+{
+    ReportLibrary::setLibraryOverride(QString());
+    test::TempStore year(companyDictionary({QStringLiteral("TBLFACCB"), QStringLiteral("TBLFACIT")}));
+    const QStringList key = {QStringLiteral("FNTEFAC"), QStringLiteral("PREFFAC"), QStringLiteral("CBTEFAC")};
+    year.insertRows(QStringLiteral("TBLFACCB"), key + QStringList{QStringLiteral("FECHFAC")},
+                    {{"FV", "01", "000001", QDate(2004, 3, 5)},
+                     {"FV", "02", "000002", QDate(2004, 1, 6)},
+                     {"FV", "01", "000003", QDate(2004, 3, 7)},
+                     {"FX", "01", "000002", QDate(2004, 3, 7)}});
+    year.insertRows(QStringLiteral("TBLFACIT"), key + QStringList{QStringLiteral("CDGOINV"), QStringLiteral("DESCFAC")},
+                    {{"FV", "01", "000001", "I1", "TORNILLO"},
+                     {"FV", "02", "000002", "I2", "TUERCA"},
+                     {"FV", "01", "000003", "I3", "ARANDELA"},
+                     {"FX", "01", "000002", "I4", "MARTILLO"}});
+    QTemporaryDir spool;
+    qputenv("ZAVRINO_SPOOL_DIR", spool.path().toUtf8());
+    gParams.WorkPath = year.path();
+    EXPECT_EQ(ReportLibrary::ImprimirFacturaRango("5", "Estandar", "FV", "000001", "000002", 0), Outcome::Done);
+    // "100" to "99" holds nothing: the library says why.
+    EXPECT_THROW(ReportLibrary::ImprimirFacturaRango("5", "Estandar", "FV", "100", "99", 0), ReportLibraryError);
+    qunsetenv("ZAVRINO_SPOOL_DIR");
+
+    const QString range = pdfText(spool.filePath(QStringLiteral("zavrep-1.pdf")));
+    for (const char* expected : {"TORNILLO", "TUERCA", "FV-01-000001", "FV-02-000002"})
+        EXPECT_TRUE(range.contains(QLatin1String(expected))) << expected << "\n" << range.toStdString();
+    for (const char* outside : {"ARANDELA", "MARTILLO"})
+        EXPECT_FALSE(range.contains(QLatin1String(outside))) << outside;
+    EXPECT_FALSE(QFile::exists(spool.filePath(QStringLiteral("zavrep-2.pdf"))));
 }
 
 }  // namespace report_library_test

@@ -5,6 +5,7 @@
 // each pre-printed "Zeravid" model on its own paper, its twin at the spool
 // printer and brought forward when printed again; and a total the words
 // converter cannot say stopping the print with its message.
+#include "sales/prints/InvoiceRangePrint.h"
 #include "sales/prints/TrptFacMva.h"
 #include "sales/prints/TrptFactStd.h"
 
@@ -238,6 +239,52 @@ TEST_F(InvoicePrintsTest, ATotalTheWordsConverterCannotSayIsToldAndNothingPrints
                                 QStringLiteral("999999")),
               nullptr);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("No existe la factura FV03999999")});
+}
+
+// A range of invoices in one preview of the layout's title: each invoice
+// laid by its own layout, in the order given; one that is not stored is
+// passed over, and a total without words stops the whole print.
+TEST_F(InvoicePrintsTest, ARangeOfInvoicesGathersEachInvoicesPagesInOnePreview)
+{
+    const auto pageOf = [](const report::PageList& pages, int page) {
+        QStringList texts;
+        for (const report::PagePrimitive& item : pages.page(page).items)
+            texts << item.text;
+        return texts;
+    };
+    const auto key = [](const char* number) {
+        return InvoiceRangeKey{QStringLiteral("FV"), QStringLiteral("03"), QString::fromLatin1(number)};
+    };
+    const QList<InvoiceRangeKey> range = {key("100001"), key("999999"), key("100002")};
+    TfrmPreview* standard = InvoiceRangePrint::PrintStandard(dm.AdsLocal(), range, texts);
+    ASSERT_NE(standard, nullptr) << told();
+    EXPECT_EQ(standard->FReportTitle, QStringLiteral("FACTURAS A CLIENTES"));
+    ASSERT_EQ(standard->pages().pageCount(), 2);
+    const QStringList first = pageOf(standard->pages(), 0);
+    const QStringList second = pageOf(standard->pages(), 1);
+    for (const char* expected : {"FV-03-100001", "TORNILLO HEXAGONAL 1/2", "Gracias por su compra",
+                                 "Valor en venta de los siguientes articulos :"})
+        EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << "\n" << first.join(u'|').toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("FV-03-100002"))) << second.join(u'|').toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("TALADRO IMPORTADO")));
+    EXPECT_FALSE(second.contains(QStringLiteral("TORNILLO HEXAGONAL 1/2")));
+
+    TfrmPreview* stationery = InvoiceRangePrint::PrintPreprinted(dm.AdsLocal(), TrptFacMva::Model::Mva2503, range);
+    ASSERT_NE(stationery, nullptr) << told();
+    EXPECT_EQ(stationery->FReportTitle, QStringLiteral("FACTURA ZERAVID 25-03"));
+    ASSERT_EQ(stationery->pages().pageCount(), 2);
+    EXPECT_TRUE(pageOf(stationery->pages(), 0).contains(QStringLiteral("FV-03-100001")));
+    EXPECT_TRUE(pageOf(stationery->pages(), 1).contains(QStringLiteral("FV-03-100002")));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+
+    EXPECT_EQ(InvoiceRangePrint::PrintPreprinted(dm.AdsLocal(), TrptFacMva::Model::Mva2504,
+                                                 {key("100002"), key("100003")}),
+              nullptr);
+    EXPECT_TRUE(dialogs.shownContaining(QStringLiteral("NumWords - Lo siento, Esto es solo un entero ..."))) << told();
+    dialogs.clear();
+    EXPECT_EQ(InvoiceRangePrint::PrintStandard(dm.AdsLocal(), {key("999999")}, texts), nullptr);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("No hay facturas para imprimir")});
+    EXPECT_EQ(TfrmPreview::openPreviews().size(), 2);
 }
 
 } // namespace invoice_prints_test

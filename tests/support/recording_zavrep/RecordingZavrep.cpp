@@ -1,5 +1,5 @@
 // A stand-in for the report library that prints nothing and writes each
-// cheque and invoice call it receives, one line of arguments joined by '|', to the file
+// cheque, invoice and range call it receives, one line of arguments joined by '|', to the file
 // ZAV_RECORDING_ZAVREP_LOG names: tests see exactly what the program passed.
 #include "platform/report/zavrep.h"
 
@@ -67,6 +67,27 @@ __attribute__((visibility("default"))) int32_t ImprimirFacturaGral(ZavText modul
 {
     record("ImprimirFacturaGral",
            {text(module), text(format), text(source), text(prefix), text(number), std::to_string(folder)});
+    return ZAVREP_DONE;
+}
+
+// The range prints of a source's documents between two numbers.
+#define ZAV_RECORD_RANGE(name)                                                                                         \
+    __attribute__((visibility("default"))) int32_t name(ZavText module, ZavText format, ZavText source,               \
+                                                        ZavText first, ZavText last, int32_t folder, ZavParamsC)       \
+    {                                                                                                                  \
+        record(#name, {text(module), text(format), text(source), text(first), text(last), std::to_string(folder)});   \
+        return ZAVREP_DONE;                                                                                            \
+    }
+
+ZAV_RECORD_RANGE(ImprimirCompEgrRango)
+ZAV_RECORD_RANGE(ImprimirFacturaRango)
+ZAV_RECORD_RANGE(ImprimirRecCajaRango)
+#undef ZAV_RECORD_RANGE
+
+__attribute__((visibility("default"))) int32_t ImprimirCmpte2006Rango(ZavText source, ZavText first, ZavText last,
+                                                                      ZavParamsC)
+{
+    record("ImprimirCmpte2006Rango", {text(source), text(first), text(last)});
     return ZAVREP_DONE;
 }
 

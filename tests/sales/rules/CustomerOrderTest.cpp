@@ -192,6 +192,44 @@ TEST_F(CustomerOrderTest, UnitsOnOrderFollowTheDispatchYearAndAnEditAndDeleteLea
     EXPECT_EQ(headerNumber(order, QStringLiteral("VLR_BRUTO")), 1000);
 }
 
+TEST_F(CustomerOrderTest, ADispatchedLineKeepsItsQuantityAndAnOrderWithoutDispatchDateTakesItsOwn)
+{
+    // No dispatch date: the order's date stands for it, so March on.
+    const QString order = create(QString(), line(QStringLiteral("A"), 3), QStringLiteral("03"),
+                                 header(QStringLiteral("01"), QDate()));
+    EXPECT_EQ(value("SELECT FLLEPDC FROM TBLPDCCB WHERE NUMEPDC = :p0", {order}).toDate(), QDate(2026, 3, 1));
+    EXPECT_EQ(onOrder(QStringLiteral("A")), (QList<double>{0, 0, 7, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+
+    ts.store()->execute(QStringLiteral("UPDATE ") + physical(QStringLiteral("TBLPDCIT")) +
+                            QStringLiteral(" SET CADSPDC = 2 WHERE NUMEPDC = ?"),
+                        {order});
+    struct Case
+    {
+        const char* what;
+        std::function<void(data::Connection&)> call;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"delete", [&](data::Connection& c) { DeleteLine(c, order, "A", "0", inMonth("03")); },
+         DispatchedLineMessage()},
+        {"below dispatched",
+         [&](data::Connection& c) { SaveEditedLine(c, order, "A", "0", line("A", 1), inMonth("03")); },
+         QStringLiteral("La Cantidad pedida no puede ser menor que la cantidad despachada")},
+        {"no quantity", [&](data::Connection& c) { SaveNewLine(c, order, line("A", 0), inMonth("03")); },
+         QStringLiteral("Cantidad Pedida debe ser mayor a cero")},
+        {"unknown item", [&](data::Connection& c) { SaveNewLine(c, order, line("Z", 1), inMonth("03")); },
+         QStringLiteral("Artículo Inexistente")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(test::Refusal([&] { unit([&](data::Connection& conn) { c.call(conn); }); }),
+                  QStringList{c.message});
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TBLPDCIT WHERE NUMEPDC = :p0", {order}).toInt(), 1);
+    EXPECT_EQ(onOrder(QStringLiteral("A")), (QList<double>{0, 0, 7, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+    EXPECT_EQ(headerNumber(order, QStringLiteral("PESO")), 7.5);
+}
+
 TEST_F(CustomerOrderTest, SequencesOfOneItemStopAtTheTenthLine)
 {
     // A bar code stands for its item, stored under the item's code.

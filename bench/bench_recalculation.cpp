@@ -26,7 +26,9 @@ using namespace zav;
 
 namespace {
 
-constexpr int kVouchers = 200000;
+// ZAV_BENCH_VOUCHERS shrinks the set for a quick look at how the run scales.
+const int kVouchers = qEnvironmentVariableIsSet("ZAV_BENCH_VOUCHERS") ? qEnvironmentVariableIntValue("ZAV_BENCH_VOUCHERS")
+                                                                        : 200000;
 constexpr int kLinesPerVoucher = 5;
 constexpr int kAccounts = 210;
 

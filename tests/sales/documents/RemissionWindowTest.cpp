@@ -1,0 +1,194 @@
+// The remission window typed from the keyboard on the remissions' company
+// (sales/rules/RemissionRulesFixture.h: order 100020 of C1 with A pending 5,
+// G pending 2 and an attended line; March 2024): a remission of the order
+// typed from its customer and order to its last line and saved with its
+// confirmation, the customer an order holds, a date outside the month, and
+// a posted remission's line that cannot go.
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/windows/WindowRegistry.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "sales/documents/TfmRemision.h"
+#include "sales/rules/Remission.h"
+#include "sales/documents/RemissionWindowFixture.h"
+#include "support/KeyTyping.h"
+#include "support/LocaleFixture.h"
+#include "support/MdiWindows.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace remission_window_test {
+
+using namespace zav;
+using namespace zav::test;
+
+namespace {
+
+class RemissionWindowTest : public RemissionWindowFixture
+{
+protected:
+    TfmRemision* open() { return OpenFromMenu<TfmRemision>("TfmRemision", [this] { return told(); }); }
+    static QString column(ui::DBGrid* grid) { return grid->column(grid->selectedIndex()).fieldName; }
+    static void goToColumn(ui::DBGrid* grid, const QString& field)
+    {
+        for (int i = 0; i < 10 && column(grid) != field; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(column(grid), field);
+    }
+    // A new header typed from its source to its order.
+    void typeHeader(TfmRemision* form, const QString& order)
+    {
+        KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+        ASSERT_EQ(KeyTyping::focusName(), "dedFnte");
+        KeyTyping::type(QStringLiteral("rm"));
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dedNumber");
+        KeyTyping::type(QStringLiteral("1"));
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dedCust") << told();
+        KeyTyping::type(QStringLiteral("c1"));
+        for (int i = 0; i < 4 && KeyTyping::focusName() != "dedOrderNo"; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dedOrderNo") << told();
+        KeyTyping::type(order);
+        KeyTyping::press(Qt::Key_Return);
+    }
+    // The next order line picked in the item's look-up by its code, and the
+    // line saved with Enter to its end.
+    void pickLine(TfmRemision* form, const QString& item)
+    {
+        if (!form->tblDetalle->isEditing())
+            KeyTyping::press(form->tblDetalle->isEmpty() ? Qt::Key_Down : Qt::Key_Insert);
+        ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+        bool shown = false;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [item, &shown] {
+            TfmSrchDlg& dlg = SearchDialog();
+            shown = true;
+            EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("Seleccione Arículo"));
+            QTest::keyClicks(dlg.SearchEd, item);
+            dlg.OKBtn->click();
+        });
+        KeyTyping::press(Qt::Key_F4);
+        ASSERT_TRUE(shown) << told();
+        for (int i = 0; i < 10 && form->tblDetalle->state() == data::DatasetState::Insert &&
+                        form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed() == item;
+             ++i)
+            KeyTyping::press(Qt::Key_Return);
+    }
+
+};
+
+} // namespace
+
+TEST_F(RemissionWindowTest, AnOrderRemissionTypedToItsLastLineAndSavedPostsItsStockAndJournal)
+{
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QStringLiteral("100020"));
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    // The customer's salesman and zone came with the customer.
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("ZONA"))->asString(), QStringLiteral("02"));
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("PREFIJO"))->asString(), QStringLiteral("00"));
+
+    pickLine(form, QStringLiteral("A"));
+    pickLine(form, QStringLiteral("G"));
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT FUENTE, PREFIJO, CBNTE, CDGOCLI, PEDIPDC, SUBTREM FROM TBLREMCB")),
+              QStringLiteral("RM|00|100001|C1|100020|2800"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*), SUM(CANSREM) FROM TBLREMIT")), QStringLiteral("2|7"));
+    EXPECT_EQ(row(QStringLiteral("SELECT CADSPDC, ISATPDC FROM TBLPDCIT WHERE CDGOINV = 'G'")), QStringLiteral("2|1"));
+    // Lines saved move no stock yet.
+    EXPECT_EQ(row(QStringLiteral("SELECT SANU04 FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '01'")),
+              QStringLiteral("10"));
+
+    // The save of the remission, confirmed, posts it.
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.texts().value(0), kRemissionPostQuestion) << told();
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Browse) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = 'RM' AND CBTEDCT = '100001'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SANU04 FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '01'")),
+              QStringLiteral("5"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR")), QStringLiteral("0"));
+
+    // Posted: a line of it cannot go on its own, and none can be added.
+    dialogs.clear();
+    form->dbgDetalle->setFocus();
+    form->tblDetalle->first();
+    dialogs.reply(Yes).reply(Ok);
+    form->DBNavigator2->btnClick(ui::DBNavigator::Delete);
+    EXPECT_TRUE(dialogs.texts().contains(kRemissionClosedMessage)) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMIT")), QStringLiteral("2"));
+    dialogs.clear();
+    KeyTyping::press(Qt::Key_Insert);
+    EXPECT_TRUE(dialogs.texts().contains(kRemissionNotOpenMessage)) << told();
+    EXPECT_FALSE(form->tblDetalle->isEditing());
+
+    // The whole remission goes: its stock, its order lines and its number
+    // come back.
+    dialogs.clear();
+    dialogs.reply(Yes).reply(Yes);
+    KeyTyping::press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMCB")), QStringLiteral("0")) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT SANU04 FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '01'")),
+              QStringLiteral("10"));
+    EXPECT_EQ(row(QStringLiteral("SELECT CADSPDC FROM TBLPDCIT WHERE CDGOINV = 'G'")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'RM' AND MES = 13")),
+              QStringLiteral("0"));
+}
+
+TEST_F(RemissionWindowTest, TheHeaderRefusesAnotherCustomerForItsOrderAndADateOutsideTheMonth)
+{
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QStringLiteral("100020"));
+    ASSERT_EQ(form->tblMaestro->fieldByName(QStringLiteral("PEDIPDC"))->asString(), QStringLiteral("100020"));
+    // Saved without a line, nothing is stored (the key walk stored such
+    // headers before).
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.texts(), QStringList{kRemissionWithoutLinesMessage});
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMCB")), QStringLiteral("0"));
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
+    dialogs.clear();
+
+    form->dedCust->setFocus();
+    form->dedCust->selectAll();
+    KeyTyping::type(QStringLiteral("c2"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts().value(0), RemissionOrderCustomerMessage(QStringLiteral("C1"))) << told();
+    EXPECT_EQ(dialogs.texts().value(0),
+              QString::fromUtf8("Pedido está asociado al cliente, C1 no se puede cambiar"));
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CDGOCLI"))->asString(), QStringLiteral("C1"));
+    // The customer typed back, the header goes on.
+    form->dedCust->selectAll();
+    KeyTyping::type(QStringLiteral("c1"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts().size(), 1) << told();
+
+    dialogs.clear();
+    form->ddFecha->setFocus(Qt::TabFocusReason);
+    KeyTyping::press(Qt::Key_A, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("10042024"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts().value(0), kRemissionDateMessage) << told();
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FECHA"))->asDate(), QDate(2024, 3, 1));
+}
+
+} // namespace remission_window_test
+

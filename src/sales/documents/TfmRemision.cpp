@@ -6,7 +6,10 @@
 #include "frame/core/ZavUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
+#include "frame/forms/ShowMultiButtonDialog.h"
 #include "frame/forms/TfmSrchDlg.h"
+#include "frame/prints/FormatLibraryPrint.h"
+#include "frame/prints/ReportLibrary.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/PostingContext.h"
 #include "platform/data/DataError.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBNavigator.h"
 #include "inventory/rules/StockDocument.h"
+#include "sales/prints/TrptRemisionStd.h"
 #include "sales/rules/Remission.h"
 
 #include <QApplication>
@@ -823,6 +827,48 @@ void TfmRemision::ShowRunningTotals()
 void TfmRemision::tbtImprimirClick()
 {
     LineDocumentForm::tbtImprimirClick();
+    if (tblMaestro->isEmpty() || tblMaestro->state() == data::DatasetState::Insert)
+        return;
+    switch (ShowMultiButtonDialog(QString::fromUtf8("Confirmación"), QString::fromUtf8("Formato de Impresión"),
+                                  MsgIcon::Question,
+                                  {QString::fromUtf8("Estándar"), QStringLiteral("Zeravid"), QStringLiteral("PreImpreso")})) {
+    case 1:
+        PrintDocumentStandard();
+        break;
+    case 2:
+        PrintRemissionPreprinted();
+        break;
+    case 3:
+        PrintRemissionFormat();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmRemision::PrintDocumentStandard()
+{
+    TrptRemisionStd::Print(tblMaestro->fieldByName(kRemSource)->asString(),
+                           tblMaestro->fieldByName(kRemPrefix)->asString(),
+                           tblMaestro->fieldByName(kRemNumber)->asString());
+}
+
+void TfmRemision::PrintRemissionPreprinted()
+{
+    // The stationery layout is not made yet: nothing is printed.
+}
+
+void TfmRemision::PrintRemissionFormat()
+{
+    const QString source = tblMaestro->fieldByName(kRemSource)->asString();
+    const QString prefix = tblMaestro->fieldByName(kRemPrefix)->asString();
+    const QString number = tblMaestro->fieldByName(kRemNumber)->asString();
+    const int choice =
+        FormatLibraryPrint::Run(QStringLiteral("9"), ZeravidButton, [&](const QString& format, int folder) {
+            return ReportLibrary::ImprimirRemision(QStringLiteral("9"), format, source, prefix, number, folder);
+        });
+    if (choice == TfmDisenoFormato::Zeravid)
+        PrintRemissionPreprinted();
 }
 
 } // namespace zav

@@ -32,6 +32,8 @@ public:
     bool DeleteDocumentLines(const PostingContext& context) override;
     bool CanChangeDetail() override;
     void UpdateCustomerStatistics(PostingSign, const PostingContext&) override {}
+    // "REMISION A CLIENTES".
+    void PrintDocumentStandard() override;
 
     void TakeNumberOnInsert(QVariantList& values) override;
     void PostDetailLine() override;
@@ -46,6 +48,11 @@ public:
     // "Remisionar Pedido": every pending line of the header's order.
     void RemitWholeOrder();
     RemissionDocument& remission() const { return *m_remission; }
+    // The pre-printed stationery layout.
+    void PrintRemissionPreprinted();
+    // A format designed in the report library (module "9"); its
+    // pre-printed answer prints the stationery layout.
+    virtual void PrintRemissionFormat();
 
     // The number this window gave to the remission being entered; empty
     // otherwise.

@@ -26,6 +26,7 @@
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBNavigator.h"
 #include "inventory/rules/StockDocument.h"
+#include "sales/prints/TrptRemisionMnv.h"
 #include "sales/prints/TrptRemisionStd.h"
 #include "sales/rules/Remission.h"
 
@@ -855,7 +856,9 @@ void TfmRemision::PrintDocumentStandard()
 
 void TfmRemision::PrintRemissionPreprinted()
 {
-    // The stationery layout is not made yet: nothing is printed.
+    TrptRemisionMnv::Print(tblMaestro->fieldByName(kRemSource)->asString(),
+                           tblMaestro->fieldByName(kRemPrefix)->asString(),
+                           tblMaestro->fieldByName(kRemNumber)->asString());
 }
 
 void TfmRemision::PrintRemissionFormat()

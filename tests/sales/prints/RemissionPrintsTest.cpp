@@ -2,10 +2,12 @@
 // paper with the weight under "Peso Rem:", the amount in words with its
 // currency and cents filled to its width, the dispatch conditions by the
 // delivery chosen, and a second print bringing the open preview forward.
+#include "sales/prints/TrptRemisionMnv.h"
 #include "sales/prints/TrptRemisionStd.h"
 
 #include "sales/SalesFixture.h"
 #include "sales/rules/RemissionPrintData.h"
+#include "support/GoldenText.h"
 #include "support/PrintedPageChecks.h"
 
 #include "frame/prints/TfrmPreview.h"
@@ -28,12 +30,13 @@ protected:
         insert("TBLREMCB",
                {"FUENTE", "PREFIJO", "CBNTE", "CDGOCLI", "PEDIPDC", "FECHA", "FLLEREM", "CDGORPV", "ZONA", "NORDCLI",
                 "NOMBDSP", "DIR1DSP", "CTFLPDC", "DELIVERY", "DISPATCH", "FREIGHT", "INSURANCE", "SUBTREM",
-                "VTDSREM", "VTIVREM", "PESO", "NOTAS"},
+                "VTDSREM", "VTIVREM", "PESO", "NOTAS", "CTY1DSP", "CDGOTRP"},
                {{"RM", "00", "000045", "C001", "100007", QDate(2024, 3, 15), QDate(2024, 3, 16), "01", "02",
                  "OC-4512", "BODEGA ITAGUI", "CALLE 30 # 65-10", "7777", "1", "1", "1", "1", 1100.0, 50.5, 200.0,
-                 37.25, "Entregar en la mañana"},
+                 37.25, "Entregar en la mañana", "ITAGUI", "T01"},
                 {"RM", "00", "000046", "C001", "", QDate(2024, 3, 18), QDate(), "01", "02", "", "", "", "0", "0",
-                 "0", "2", "3", 1250.0, 0.0, 0.0, 0.0, ""}});
+                 "0", "2", "3", 1250.0, 0.0, 0.0, 0.0, "", "", ""}});
+        insert("TBLTRASP", {"CODITRA", "NOMBTRA"}, {{"T01", "TRANSPORTES RAPIDOS"}});
         insert("TBLREMIT",
                {"FUENTE", "PREFIJO", "CBNTE", "CDGOINV", "DESCREM", "REFEREM", "CANSREM", "VUVTREM", "VTVTREM"},
                {{"RM", "00", "000045", "TOR-001", "TORNILLO HEXAGONAL 1/2", "HX-12", 10.0, 110.0, 1100.0},
@@ -114,6 +117,24 @@ TEST_F(RemissionPrintsTest, ACollectedRemissionPrintsOnlyWhoCollectsAndWhere)
     EXPECT_EQ(report.Shown(QStringLiteral("qrlCondDesp")), QStringLiteral("El Cliente recoge localmente"));
     EXPECT_EQ(report.Shown(QStringLiteral("qrlPeso")), QStringLiteral("0,00"));
     EXPECT_FALSE(report.LoadRemission(QStringLiteral("RM"), QStringLiteral("00"), QStringLiteral("000099")));
+}
+
+TEST_F(RemissionPrintsTest, TheStationeryLayoutFillsItsBoxesAndItsTwinPrintsTheSameValues)
+{
+    TfrmPreview* preview = TrptRemisionMnv::Print(QStringLiteral("RM"), QStringLiteral("00"), QStringLiteral("000045"));
+    ASSERT_NE(preview, nullptr) << told();
+    EXPECT_EQ(preview->FReportTitle, TrptRemisionMnv::Title());
+    EXPECT_EQ(preview->pages().pageSetup().pageSizeMm(), QSizeF(215.9, 139.7));
+    const QStringList shown = pageTexts(preview->pages());
+    for (const char* expected : {"RM-00-000045", "FERRETERIA CENTRAL LTDA", "CRA 50 # 10-20", "15/03/2024", "100007",
+                                 "ITAGUI", "TRANSPORTES RAPIDOS", "TOR-001", "10,00", "TORNILLO HEXAGONAL 1/2",
+                                 "Entregar en la mañana", "peso:  37,25"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << "\n" << shown.join(u'|').toStdString();
+    test::expectGoldenFile(QStringLiteral("tests/sales/prints/expected/remision_zeravid.txt"),
+                           test::printedTwinText(preview, QDateTime(QDate(2024, 3, 20), QTime(9, 30))));
+    EXPECT_EQ(TrptRemisionMnv::Print(QStringLiteral("RM"), QStringLiteral("00"), QStringLiteral("000046")), nullptr);
+    EXPECT_EQ(previewsTitled(TrptRemisionMnv::Title()).size(), 1);
+    preview->close();
 }
 
 } // namespace remission_prints_test

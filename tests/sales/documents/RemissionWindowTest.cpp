@@ -16,7 +16,10 @@
 #include "sales/documents/TfmRemision.h"
 #include "sales/rules/Remission.h"
 #include "sales/documents/RemissionWindowFixture.h"
+#include "frame/prints/ReportLibrary.h"
+#include "support/FormatChooserAnswer.h"
 #include "support/KeyTyping.h"
+#include "support/PdfText.h"
 #include "support/LocaleFixture.h"
 #include "support/MdiWindows.h"
 
@@ -24,7 +27,11 @@
 #include <QMdiArea>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace remission_window_test {
 
@@ -188,6 +195,34 @@ TEST_F(RemissionWindowTest, TheHeaderRefusesAnotherCustomerForItsOrderAndADateOu
     KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(dialogs.texts().value(0), kRemissionDateMessage) << told();
     EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FECHA"))->asDate(), QDate(2024, 3, 1));
+}
+
+TEST_F(RemissionWindowTest, TheLibraryPrintsTheRemissionInItsStandardLayout)
+{
+    QTemporaryDir spool;
+    gParams.CompanyName = QStringLiteral("COMERCIAL ZAVRINO");
+    gParams.InstallPath = ts.path();
+    ReportLibrary::setLibraryOverride(QString());
+    qputenv("ZAVRINO_SPOOL_DIR", spool.path().toUtf8());
+    const auto restore = qScopeGuard([] { qunsetenv("ZAVRINO_SPOOL_DIR"); });
+    RemissionDocument r(dm.AdsLocal());
+    r.ordersSeries = 1;
+    r.NewRemission(RemissionCompany::remissionHeader());
+    r.autoOrder = true;
+    ASSERT_TRUE(r.SaveRemissionLine(RemissionCompany::remissionLine("A", "01", 2, 250), SessionPostingContext()));
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("CBNTE"), QStringLiteral("100001")));
+    // "PreImpreso", then the library's standard layout.
+    dialogs.reply(3);
+    answerFormatChooser("btnEstandar");
+    form->tbtImprimir->click();
+    const QStringList pdfs = QDir(spool.path()).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(pdfs.size(), 1) << told();
+    const QString printed = pdfText(QDir(spool.path()).filePath(pdfs.first()));
+    for (const char* expected : {"COMERCIAL ZAVRINO", "REMISION A CLIENTES", "RM-00-100001", "CLIENTE UNO",
+                                 "ARTICULO A", "500,00", "595,00"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n" << printed.toStdString();
 }
 
 } // namespace remission_window_test

@@ -218,7 +218,8 @@ bool TfmRemision::FormKeyDown(QKeyEvent* event)
     if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
         QWidget* focus = QApplication::focusWidget();
         if (focus && (focus == dbgDetalle || dbgDetalle->isAncestorOf(focus))) {
-            runCommand([this] { itemSearch(); });
+            const bool warehouse = dbgDetalle->columnFieldName(dbgDetalle->selectedIndex()) == QLatin1String("BODEREM");
+            runCommand([this, warehouse] { warehouse ? warehouseSearch() : itemSearch(); });
             return true;
         }
         if (focus == dedFnte) {
@@ -730,6 +731,19 @@ void TfmRemision::itemSearch()
         ->setAsString(qryPendientes->fieldByName(QStringLiteral("ITEM"))->asString());
 }
 
+void TfmRemision::warehouseSearch()
+{
+    // The warehouse is chosen in automatic-order mode only: an order line
+    // brings its own.
+    if (tblDetalle->state() != data::DatasetState::Insert || !autoOrder())
+        return;
+    if (SearchDialog().SearchTable(nullptr, TblBdgas, {QStringLiteral("CDGOWHS"), QStringLiteral("NOMBWHS")},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("BODEGA")},
+                                   QStringLiteral("Seleccione una Bodega")) == TfmSrchDlg::mrOk)
+        tblDetalle->fieldByName(QStringLiteral("BODEREM"))
+            ->setAsString(TblBdgas->fieldByName(QStringLiteral("CDGOWHS"))->asString());
+}
+
 void TfmRemision::tblDetalleBeforeInsert(data::Dataset& dataset)
 {
     if (!m_remission->documentOpen)
@@ -758,6 +772,23 @@ void TfmRemision::tblDetalleBeforeDelete(data::Dataset& dataset)
 {
     m_deletedLine = tblDetalle->bookmark();
     TfmNotaFact::tblDetalleBeforeDelete(dataset);
+}
+
+void TfmRemision::tblDetalleAfterDelete(data::Dataset& dataset)
+{
+    const bool single = !FDeletingAllDetail;
+    TfmNotaFact::tblDetalleAfterDelete(dataset);
+    // The deleted line keeps who deleted it and when; the lines of a whole
+    // remission are marked in its delete's unit.
+    if (single && m_deletedLine != 0)
+        StampDeletedRecord(QStringLiteral("TBLREMIT"), QStringLiteral("USER"), QStringLiteral("FECHREM"), m_deletedLine);
+    m_deletedLine = 0;
+}
+
+void TfmRemision::mniModificarClick()
+{
+    PostJournalOnSave = false;
+    TfmNotaFact::mniModificarClick();
 }
 
 void TfmRemision::tblDetalleAfterPost(data::Dataset& dataset)

@@ -85,11 +85,14 @@ protected:
     void tblDetalleBeforeInsert(data::Dataset& dataset) override;
     void tblDetalleBeforeDelete(data::Dataset& dataset) override;
     void tblDetalleAfterPost(data::Dataset& dataset) override;
+    void tblDetalleAfterDelete(data::Dataset& dataset) override;
+    void mniModificarClick() override;
     bool DBNavigator1BeforeAction(int button) override;
 
 private:
     void sourceSearch();
     void itemSearch();
+    void warehouseSearch();
     void refuse(const QString& message);
     void orderLineOfItem(const QString& item, const QString& sequence);
     bool autoOrder() const;

@@ -197,6 +197,41 @@ TEST_F(RemissionWindowTest, TheHeaderRefusesAnotherCustomerForItsOrderAndADateOu
     EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FECHA"))->asDate(), QDate(2024, 3, 1));
 }
 
+TEST_F(RemissionWindowTest, ALineDeletedWhileTheRemissionIsEnteredGivesItsOrderLineBackAndIsStamped)
+{
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QStringLiteral("100020"));
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    pickLine(form, QStringLiteral("A"));
+    pickLine(form, QStringLiteral("G"));
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(row(QStringLiteral("SELECT CADSPDC FROM TBLPDCIT WHERE CDGOINV = 'A' AND SEQUPDC = '0'")),
+              QStringLiteral("5"))
+        << told();
+    ASSERT_TRUE(form->tblDetalle->locate(QStringLiteral("CDGOINV"), QStringLiteral("A")));
+    dialogs.clear();
+    dialogs.reply(Yes).reply(Yes);
+    form->DBNavigator2->btnClick(ui::DBNavigator::Delete);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMIT")), QStringLiteral("1")) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CADSPDC, ISATPDC FROM TBLPDCIT WHERE CDGOINV = 'A' AND SEQUPDC = '0'")),
+              QStringLiteral("0|"));
+    // The header, held in edit while the remission is entered, took the
+    // line's share off; it is stored with the next line or its save.
+    EXPECT_DOUBLE_EQ(form->tblMaestro->fieldByName(QStringLiteral("SUBTREM"))->asFloat(), 800.0);
+    // The deleted row names who deleted it and when.
+    data::Table deleted(dm.AdsLocal());
+    deleted.setTableName(QStringLiteral("TBLREMIT"));
+    deleted.setShowDeleted(true);
+    deleted.open();
+    ASSERT_TRUE(deleted.locate(QStringLiteral("CDGOINV"), QStringLiteral("A")));
+    EXPECT_TRUE(deleted.isDeleted());
+    EXPECT_EQ(deleted.fieldByName(QStringLiteral("FECHREM"))->asDate(), QDate::currentDate());
+    EXPECT_EQ(deleted.fieldByName(QStringLiteral("USER"))->asString().trimmed(), QStringLiteral("ANA"));
+}
+
 TEST_F(RemissionWindowTest, TheLibraryPrintsTheRemissionInItsStandardLayout)
 {
     QTemporaryDir spool;

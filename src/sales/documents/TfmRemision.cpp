@@ -758,7 +758,7 @@ void TfmRemision::tblDetalleBeforeInsert(data::Dataset& dataset)
                 refuse(counter);
             if (Dialogs::multiButton(QString::fromUtf8("Confirmación"),
                                      QString::fromUtf8("Se generará el número de pedido automáticamente "),
-                                     MsgIcon::Question, {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}) != 0)
+                                     MsgIcon::Question, {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}) != 1)
                 throw data::OperationAborted();
             m_remission->autoOrder = true;
         } else {

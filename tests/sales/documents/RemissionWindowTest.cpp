@@ -160,6 +160,42 @@ TEST_F(RemissionWindowTest, AnOrderRemissionTypedToItsLastLineAndSavedPostsItsSt
               QStringLiteral("0"));
 }
 
+TEST_F(RemissionWindowTest, WithoutAnOrderTheFirstLineAsksAndTheRemissionWritesItsOwnOrder)
+{
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QString());
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    // Declined, no line starts; accepted, the mode is fixed.
+    dialogs.reply(2);
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_FALSE(form->tblDetalle->isEditing());
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Se generará el número de pedido automáticamente ")})
+        << told();
+    dialogs.clear();
+    dialogs.reply(1);
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("a"));
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEREM"));
+    KeyTyping::type(QStringLiteral("01"));
+    goToColumn(form->dbgDetalle, QStringLiteral("CANSREM"));
+    KeyTyping::type(QStringLiteral("3"));
+    goToColumn(form->dbgDetalle, QStringLiteral("VUVTREM"));
+    KeyTyping::type(QStringLiteral("250"));
+    for (int i = 0; i < 6 && form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString() == QLatin1String("A") &&
+                    form->tblDetalle->state() == data::DatasetState::Insert;
+         ++i)
+        KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts().size(), 1) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CBNTE, PEDIPDC, SUBTREM FROM TBLREMCB")), QStringLiteral("100001|100001|750"));
+    EXPECT_EQ(row(QStringLiteral("SELECT NPEDREM, SEQUREM, CANSREM FROM TBLREMIT")), QStringLiteral("100001|0|3"));
+    EXPECT_EQ(row(QStringLiteral("SELECT CAPDPDC, CADSPDC, ISATPDC FROM TBLPDCIT WHERE NUMEPDC = '100001'")),
+              QStringLiteral("3|3|1"));
+}
+
 TEST_F(RemissionWindowTest, TheHeaderRefusesAnotherCustomerForItsOrderAndADateOutsideTheMonth)
 {
     TfmRemision* form = open();

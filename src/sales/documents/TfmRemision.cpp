@@ -231,6 +231,10 @@ bool TfmRemision::FormKeyDown(QKeyEvent* event)
             return true;
         }
     }
+    // Remissions have no instalment plan: its keys do nothing here.
+    if (event->type() == QEvent::KeyPress && (event->modifiers() & Qt::ControlModifier) &&
+        (event->key() == Qt::Key_I || event->key() == Qt::Key_U || event->key() == Qt::Key_D))
+        return LineDocumentForm::FormKeyDown(event);
     return TfmNotaFact::FormKeyDown(event);
 }
 

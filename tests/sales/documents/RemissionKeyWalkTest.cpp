@@ -58,8 +58,11 @@ protected:
         walk.values = {
             {QStringLiteral("FUENTE"), {QString::fromLatin1(w.source)}},
             {QStringLiteral("CBNTE"), {QStringLiteral("1")}},
-            {QStringLiteral("CDGOCLI"), {QStringLiteral("C1"), QStringLiteral("C2")}},
-            {QStringLiteral("PEDIPDC"), {QStringLiteral("100020"), QString()}},
+            // The order's customer: another one is refused while the order
+            // is named, and the order is typed now and then only, so that
+            // the walk enters remissions of both modes.
+            {QStringLiteral("CDGOCLI"), {QStringLiteral("C1")}},
+            {QStringLiteral("PEDIPDC"), {QStringLiteral("100020")}},
             {QStringLiteral("CDGOINV"), {QStringLiteral("A"), QStringLiteral("G")}},
             {QStringLiteral("BODEREM"), {QStringLiteral("01"), QStringLiteral("02")}},
             {QStringLiteral("CANSREM"), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6")}},

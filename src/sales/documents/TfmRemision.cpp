@@ -8,10 +8,11 @@
 #include "frame/forms/FormTable.h"
 #include "frame/forms/ShowMultiButtonDialog.h"
 #include "frame/forms/TfmSrchDlg.h"
-#include "frame/prints/FormatLibraryPrint.h"
-#include "frame/prints/ReportLibrary.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/PostingContext.h"
+#include "frame/prints/FormatLibraryPrint.h"
+#include "frame/prints/ReportLibrary.h"
+#include "inventory/rules/StockDocument.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBNavigator.h"
-#include "inventory/rules/StockDocument.h"
 #include "sales/prints/TrptRemisionMnv.h"
 #include "sales/prints/TrptRemisionStd.h"
 #include "sales/rules/Remission.h"
@@ -205,8 +205,9 @@ void TfmRemision::FormCreate()
     m_remission->ordersSeries = gParams.OrdersNumbering;
     TfmNotaFact::FormCreate();
     // The session's period only.
-    tblMaestro->setFilter(QStringLiteral("FECHA >= :desde AND FECHA <= :hasta"),
-                          {{QStringLiteral("desde"), gParams.PeriodStart}, {QStringLiteral("hasta"), gParams.PeriodEnd}});
+    tblMaestro->setFilter(
+        QStringLiteral("FECHA >= :desde AND FECHA <= :hasta"),
+        {{QStringLiteral("desde"), gParams.PeriodStart}, {QStringLiteral("hasta"), gParams.PeriodEnd}});
     tblMaestro->setFiltered(true);
     tblMaestro->refresh();
     tblMaestro->last();
@@ -244,10 +245,8 @@ bool TfmRemision::FormKeyDown(QKeyEvent* event)
 void TfmRemision::tblMaestroAfterOpen(data::Dataset& dataset)
 {
     LineDocumentForm::tblMaestroAfterOpen(dataset);
-    const std::pair<const char*, const char*> labels[] = {{"FUENTE", "TIPO DCTO"},
-                                                          {"CBNTE", "REMISION NO."},
-                                                          {"CDGOCLI", "CLIENTE"},
-                                                          {"CDGORPV", "rep. venta"}};
+    const std::pair<const char*, const char*> labels[] = {
+        {"FUENTE", "TIPO DCTO"}, {"CBNTE", "REMISION NO."}, {"CDGOCLI", "CLIENTE"}, {"CDGORPV", "rep. venta"}};
     for (const auto& [name, label] : labels)
         dataset.fieldByName(QString::fromLatin1(name))->setDisplayLabel(QString::fromUtf8(label));
     for (const char* required : {"FUENTE", "CBNTE", "CDGOCLI", "FECHA", "CDGORPV", "ZONA"})
@@ -286,9 +285,9 @@ void TfmRemision::tblMaestroAfterOpen(data::Dataset& dataset)
         if (!TblClientes->locate(QStringLiteral("CDGOCLI"), f.asString().trimmed()))
             return;
         const std::pair<const char*, const char*> copied[] = {
-            {"ZONA", "ZONAMCL"},     {"CDGORPV", "VENDMCL"}, {"INSURANCE", "SGETMCL"}, {"DELIVERY", "FMETMCL"},
-            {"DISPATCH", "TPETMCL"}, {"FREIGHT", "FLETMCL"}, {"NOMBDSP", "NOMBCLI"},   {"DIR1DSP", "DIR4MCL"},
-            {"DIR2DSP", "DIR5MCL"}};
+            {"ZONA", "ZONAMCL"},     {"CDGORPV", "VENDMCL"},  {"INSURANCE", "SGETMCL"},
+            {"DELIVERY", "FMETMCL"}, {"DISPATCH", "TPETMCL"}, {"FREIGHT", "FLETMCL"},
+            {"NOMBDSP", "NOMBCLI"},  {"DIR1DSP", "DIR4MCL"},  {"DIR2DSP", "DIR5MCL"}};
         for (const auto& [header, customer] : copied) {
             data::Field* from = TblClientes->findField(QString::fromLatin1(customer));
             if (from)
@@ -359,8 +358,8 @@ void TfmRemision::tblMaestroBeforeEdit(data::Dataset& dataset)
 {
     LineDocumentForm::tblMaestroBeforeEdit(dataset);
     // A stored remission keeps its customer, date and source.
-    const bool entering = !NumberedRemission.isEmpty() &&
-                          dataset.fieldByName(kRemNumber)->asString().trimmed() == NumberedRemission;
+    const bool entering =
+        !NumberedRemission.isEmpty() && dataset.fieldByName(kRemNumber)->asString().trimmed() == NumberedRemission;
     for (const char* f : {"CDGOCLI", "FECHA", "FUENTE"})
         dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(!entering);
 }
@@ -428,7 +427,8 @@ void TfmRemision::sourceSearch()
     if (SearchDialog().SearchTable(dtsFuentes, TblFuentes, {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
                                    {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
                                    QStringLiteral("Seleccione un Tipo de Documento")) == TfmSrchDlg::mrOk) {
-        tblMaestro->fieldByName(kRemSource)->setAsString(TblFuentes->fieldByName(QStringLiteral("CDGOFTE"))->asString());
+        tblMaestro->fieldByName(kRemSource)
+            ->setAsString(TblFuentes->fieldByName(QStringLiteral("CDGOFTE"))->asString());
         dedFnte->setFocus();
     }
 }
@@ -451,12 +451,12 @@ void TfmRemision::sbSrchPedClick()
     qryPendientes->bind(QStringLiteral("Cliente"), customer);
     qryPendientes->open();
     const QString name = TblClientes->lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("NOMBCLI")).toString();
-    if (SearchDialog().SearchQuery(nullptr, qryPendientes,
-                                   {QStringLiteral("PEDIDO"), QStringLiteral("ITEM"), QStringLiteral("DESCR"),
-                                    QStringLiteral("CANT")},
-                                   {QStringLiteral("Pedido #"), QStringLiteral("Item"), QString::fromUtf8("Descripción"),
-                                    QStringLiteral("Cantidad")},
-                                   QStringLiteral("Pedidos Cliente : ") + name.trimmed()) != TfmSrchDlg::mrOk)
+    if (SearchDialog().SearchQuery(
+            nullptr, qryPendientes,
+            {QStringLiteral("PEDIDO"), QStringLiteral("ITEM"), QStringLiteral("DESCR"), QStringLiteral("CANT")},
+            {QStringLiteral("Pedido #"), QStringLiteral("Item"), QString::fromUtf8("Descripción"),
+             QStringLiteral("Cantidad")},
+            QStringLiteral("Pedidos Cliente : ") + name.trimmed()) != TfmSrchDlg::mrOk)
         return;
     const QString order = qryPendientes->fieldByName(QStringLiteral("PEDIDO"))->asString().trimmed();
     tblMaestro->fieldByName(kRemOrder)->setAsString(order);
@@ -465,9 +465,9 @@ void TfmRemision::sbSrchPedClick()
     if (!lines.isEmpty()) {
         const PendingOrderLine& l = lines.first();
         const std::pair<const char*, QString> copied[] = {
-            {"NOMBDSP", l.shipToName}, {"DIR1DSP", l.shipToAddress1}, {"DIR2DSP", l.shipToAddress2},
-            {"CTY1DSP", l.shipToCity}, {"INSURANCE", l.insurance},     {"DELIVERY", l.delivery},
-            {"DISPATCH", l.dispatch},  {"FREIGHT", l.freight},         {"CDGOTRP", l.carrier},
+            {"NOMBDSP", l.shipToName},  {"DIR1DSP", l.shipToAddress1}, {"DIR2DSP", l.shipToAddress2},
+            {"CTY1DSP", l.shipToCity},  {"INSURANCE", l.insurance},    {"DELIVERY", l.delivery},
+            {"DISPATCH", l.dispatch},   {"FREIGHT", l.freight},        {"CDGOTRP", l.carrier},
             {"CDGOCTY", l.carrierCity}, {"CDTRIFA", l.tariff},         {"CTFLPDC", l.carrierAccount}};
         for (const auto& [field, value] : copied)
             tblMaestro->fieldByName(QString::fromLatin1(field))->setAsString(value);
@@ -497,9 +497,15 @@ void TfmRemision::RemitWholeOrder()
             rows.fieldByName(QStringLiteral("ISATPDC"))->asString().trimmed() == QLatin1String("1"))
             continue;
         QVariantMap v;
-        for (const auto& [to, from] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"SEQUREM", "SEQUPDC"}, {"BODEREM", "BODSPDC"}, {"CDGOINV", "CDGOINV"}, {"VUVTREM", "VUNIPDC"},
-                 {"PDESREM", "PODSPDC"}, {"PIVAREM", "PIVAPDC"}, {"CDGOIVA", "CDGOIVA"}, {"CANSREM", "PENDIENTE"}})
+        for (const auto& [to, from] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"SEQUREM", "SEQUPDC"},
+                                                                        {"BODEREM", "BODSPDC"},
+                                                                        {"CDGOINV", "CDGOINV"},
+                                                                        {"VUVTREM", "VUNIPDC"},
+                                                                        {"PDESREM", "PODSPDC"},
+                                                                        {"PIVAREM", "PIVAPDC"},
+                                                                        {"CDGOIVA", "CDGOIVA"},
+                                                                        {"CANSREM", "PENDIENTE"}})
             v.insert(QString::fromLatin1(to), rows.fieldByName(QString::fromLatin1(from))->value());
         pending << v;
     }
@@ -635,15 +641,19 @@ void TfmRemision::tblDetalleAfterOpen(data::Dataset& dataset)
         items.open();
         if (!items.locate(QStringLiteral("CDGOINV"), item))
             return;
-        const std::pair<const char*, const char*> copied[] = {
-            {"CDGOIVA", "CDGOIVA"}, {"DESCREM", "DESCMIN"}, {"REFEREM", "REFEMIN"}, {"GRAVAME", "CMGEMIN"},
-            {"PIVAREM", "PIVAMIN"}};
+        const std::pair<const char*, const char*> copied[] = {{"CDGOIVA", "CDGOIVA"},
+                                                              {"DESCREM", "DESCMIN"},
+                                                              {"REFEREM", "REFEMIN"},
+                                                              {"GRAVAME", "CMGEMIN"},
+                                                              {"PIVAREM", "PIVAMIN"}};
         for (const auto& [line, master] : copied)
-            tblDetalle->fieldByName(QString::fromLatin1(line))->setValue(items.fieldByName(QString::fromLatin1(master))->value());
+            tblDetalle->fieldByName(QString::fromLatin1(line))
+                ->setValue(items.fieldByName(QString::fromLatin1(master))->value());
         if (autoOrder()) {
-            const QString list = TblClientes->lookup(QStringLiteral("CDGOCLI"),
-                                                     tblMaestro->fieldByName(QStringLiteral("CDGOCLI"))->asString().trimmed(),
-                                                     QStringLiteral("CLASMCL"))
+            const QString list = TblClientes
+                                     ->lookup(QStringLiteral("CDGOCLI"),
+                                              tblMaestro->fieldByName(QStringLiteral("CDGOCLI"))->asString().trimmed(),
+                                              QStringLiteral("CLASMCL"))
                                      .toString()
                                      .trimmed();
             data::Table prices(dmGlobal->AdsLocal());
@@ -708,10 +718,10 @@ void TfmRemision::itemSearch()
     if (tblDetalle->state() != data::DatasetState::Insert)
         return;
     if (autoOrder() || tblMaestro->fieldByName(kRemOrder)->asString().trimmed().isEmpty()) {
-        if (SearchDialog().SearchTable(nullptr, TblArticulo,
-                                       {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("REFEMIN")},
-                                       {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), QStringLiteral("REFERENCIA")},
-                                       QString::fromUtf8("Seleccione un Artículo")) == TfmSrchDlg::mrOk)
+        if (SearchDialog().SearchTable(
+                nullptr, TblArticulo, {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("REFEMIN")},
+                {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), QStringLiteral("REFERENCIA")},
+                QString::fromUtf8("Seleccione un Artículo")) == TfmSrchDlg::mrOk)
             tblDetalle->fieldByName(QStringLiteral("CDGOINV"))
                 ->setAsString(TblArticulo->fieldByName(QStringLiteral("CDGOINV"))->asString());
         return;
@@ -723,10 +733,10 @@ void TfmRemision::itemSearch()
                                          "ORDER BY a.CDGOINV, a.SEQUPDC"));
     qryPendientes->bind(QStringLiteral("Pedido"), tblMaestro->fieldByName(kRemOrder)->asString().trimmed());
     qryPendientes->open();
-    if (SearchDialog().SearchQuery(nullptr, qryPendientes,
-                                   {QStringLiteral("ITEM"), QStringLiteral("DESCR"), QStringLiteral("CANT")},
-                                   {QStringLiteral("Item"), QString::fromUtf8("Descripción"), QStringLiteral("Cantidad")},
-                                   QString::fromUtf8("Seleccione Arículo")) != TfmSrchDlg::mrOk)
+    if (SearchDialog().SearchQuery(
+            nullptr, qryPendientes, {QStringLiteral("ITEM"), QStringLiteral("DESCR"), QStringLiteral("CANT")},
+            {QStringLiteral("Item"), QString::fromUtf8("Descripción"), QStringLiteral("Cantidad")},
+            QString::fromUtf8("Seleccione Arículo")) != TfmSrchDlg::mrOk)
         return;
     // The sequence first: the item's check looks for the pair.
     tblDetalle->fieldByName(QStringLiteral("SEQUREM"))
@@ -785,7 +795,8 @@ void TfmRemision::tblDetalleAfterDelete(data::Dataset& dataset)
     // The deleted line keeps who deleted it and when; the lines of a whole
     // remission are marked in its delete's unit.
     if (single && m_deletedLine != 0)
-        StampDeletedRecord(QStringLiteral("TBLREMIT"), QStringLiteral("USER"), QStringLiteral("FECHREM"), m_deletedLine);
+        StampDeletedRecord(QStringLiteral("TBLREMIT"), QStringLiteral("USER"), QStringLiteral("FECHREM"),
+                           m_deletedLine);
     m_deletedLine = 0;
 }
 
@@ -865,9 +876,9 @@ void TfmRemision::tbtImprimirClick()
     LineDocumentForm::tbtImprimirClick();
     if (tblMaestro->isEmpty() || tblMaestro->state() == data::DatasetState::Insert)
         return;
-    switch (ShowMultiButtonDialog(QString::fromUtf8("Confirmación"), QString::fromUtf8("Formato de Impresión"),
-                                  MsgIcon::Question,
-                                  {QString::fromUtf8("Estándar"), QStringLiteral("Zeravid"), QStringLiteral("PreImpreso")})) {
+    switch (ShowMultiButtonDialog(
+        QString::fromUtf8("Confirmación"), QString::fromUtf8("Formato de Impresión"), MsgIcon::Question,
+        {QString::fromUtf8("Estándar"), QStringLiteral("Zeravid"), QStringLiteral("PreImpreso")})) {
     case 1:
         PrintDocumentStandard();
         break;

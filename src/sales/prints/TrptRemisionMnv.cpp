@@ -37,8 +37,8 @@ struct RemissionPlace
 };
 
 const RemissionPlace kRemissionHeader[] = {
-    {"Remision", 150, 2, 40, 0, 58, 20},  {"NOMBCLI", 30, 14, 112, 3, 8, 45}, {"FECHA", 150, 14, 40, 3, 58, 10},
-    {"DIR1MCL", 30, 19, 112, 4, 8, 45},   {"PEDIPDC", 150, 19, 40, 4, 58, 6}, {"CTY1DSP", 30, 24, 60, 5, 8, 15},
+    {"Remision", 150, 2, 40, 0, 58, 20}, {"NOMBCLI", 30, 14, 112, 3, 8, 45}, {"FECHA", 150, 14, 40, 3, 58, 10},
+    {"DIR1MCL", 30, 19, 112, 4, 8, 45},  {"PEDIPDC", 150, 19, 40, 4, 58, 6}, {"CTY1DSP", 30, 24, 60, 5, 8, 15},
     {"NOMBTRA", 100, 24, 90, 5, 30, 40},
 };
 const RemissionPlace kRemissionLines[] = {
@@ -96,8 +96,7 @@ TrptRemisionMnv::TrptRemisionMnv(data::Connection* companyYear, QWidget* owner)
         place(p, PageFooterBand1, textFoot);
     for (const RemissionPlace& p : kRemissionLines) {
         const QString field = QString::fromLatin1(p.name);
-        ReportDataText* paper =
-            lines->addDataText(QRectF(p.x, p.y, p.width, kRemissionFormTextMm), field);
+        ReportDataText* paper = lines->addDataText(QRectF(p.x, p.y, p.width, kRemissionFormTextMm), field);
         paper->setFont(remissionFormFont());
         ReportDataText* twin = textLines->addDataText(TextReport::cell(p.line, p.column, p.textWidth), field);
         if (field == QLatin1String("CANSREM"))
@@ -154,16 +153,15 @@ void TrptRemisionMnv::ReporteBeforePrint(ReportContext& context)
 
 TfrmPreview* TrptRemisionMnv::Print(const QString& source, const QString& prefix, const QString& number)
 {
-    return PreviewCommand(Title(), QStringLiteral("Error al imprimir la remisión"),
-                          [&]() -> std::unique_ptr<TrptRemisionMnv> {
-                              auto report =
-                                  std::make_unique<TrptRemisionMnv>(dmGlobal ? dmGlobal->AdsLocal() : nullptr);
-                              if (!report->LoadRemission(source, prefix, number)) {
-                                  Dialogs::info(QString::fromUtf8("No existe la remisión ") + source + prefix + number);
-                                  return nullptr;
-                              }
-                              return report;
-                          });
+    return PreviewCommand(
+        Title(), QStringLiteral("Error al imprimir la remisión"), [&]() -> std::unique_ptr<TrptRemisionMnv> {
+            auto report = std::make_unique<TrptRemisionMnv>(dmGlobal ? dmGlobal->AdsLocal() : nullptr);
+            if (!report->LoadRemission(source, prefix, number)) {
+                Dialogs::info(QString::fromUtf8("No existe la remisión ") + source + prefix + number);
+                return nullptr;
+            }
+            return report;
+        });
 }
 
 } // namespace zav

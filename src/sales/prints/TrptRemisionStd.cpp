@@ -68,8 +68,7 @@ TrptRemisionStd::TrptRemisionStd(data::Connection* companyYear, QObject* owner)
 
 TrptRemisionStd::~TrptRemisionStd() = default;
 
-void TrptRemisionStd::SetTexts(const QStringList& headerLeft, const QStringList& headerRight,
-                               const QStringList& footer)
+void TrptRemisionStd::SetTexts(const QStringList& headerLeft, const QStringList& headerRight, const QStringList& footer)
 {
     m_headerLeft = headerLeft;
     m_headerRight = headerRight;
@@ -349,21 +348,21 @@ void TrptRemisionStd::layText(const RemissionPrint::Remission& r)
 
 TfrmPreview* TrptRemisionStd::Print(const QString& source, const QString& prefix, const QString& number)
 {
-    return PreviewCommand(Title(), QStringLiteral("Error al imprimir la remisión"),
-                          [&]() -> std::unique_ptr<TrptRemisionStd> {
-                              auto report = std::make_unique<TrptRemisionStd>(dmGlobal ? dmGlobal->AdsLocal() : nullptr);
-                              // The user's heading and footer lines, in file order.
-                              ParametrosFact texts;
-                              if (dmGlobal)
-                                  texts = ReadInvoicingParameters(os::IniFile(
-                                      QDir(gParams.WorkPath).filePath(QStringLiteral("PARAMFA.INI"))));
-                              report->SetTexts(texts.HeaderLeft, texts.HeaderRight, texts.Footer);
-                              if (!report->LoadRemission(source, prefix, number)) {
-                                  Dialogs::info(QString::fromUtf8("No existe la remisión ") + source + prefix + number);
-                                  return nullptr;
-                              }
-                              return report;
-                          });
+    return PreviewCommand(
+        Title(), QStringLiteral("Error al imprimir la remisión"), [&]() -> std::unique_ptr<TrptRemisionStd> {
+            auto report = std::make_unique<TrptRemisionStd>(dmGlobal ? dmGlobal->AdsLocal() : nullptr);
+            // The user's heading and footer lines, in file order.
+            ParametrosFact texts;
+            if (dmGlobal)
+                texts = ReadInvoicingParameters(
+                    os::IniFile(QDir(gParams.WorkPath).filePath(QStringLiteral("PARAMFA.INI"))));
+            report->SetTexts(texts.HeaderLeft, texts.HeaderRight, texts.Footer);
+            if (!report->LoadRemission(source, prefix, number)) {
+                Dialogs::info(QString::fromUtf8("No existe la remisión ") + source + prefix + number);
+                return nullptr;
+            }
+            return report;
+        });
 }
 
 } // namespace zav

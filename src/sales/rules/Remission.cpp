@@ -141,8 +141,9 @@ QuantityRefusal CheckRemissionQuantity(data::Connection& connection, const QStri
     data::Table stock(&connection);
     stock.setTableName(QStringLiteral("TBLINVHB"));
     stock.open();
-    const QVariant units = stock.lookup(QStringLiteral("CDGOINV;BDGAMIN"), QVariantList{item.trimmed(), warehouse.trimmed()},
-                                        ClosingUnitsColumn(context.month));
+    const QVariant units =
+        stock.lookup(QStringLiteral("CDGOINV;BDGAMIN"), QVariantList{item.trimmed(), warehouse.trimmed()},
+                     ClosingUnitsColumn(context.month));
     if (!units.isValid())
         return {kRemissionNoStockMessage};
     const double epsilon = remissionEpsilon(context.quantityDecimals);
@@ -298,10 +299,9 @@ void RemissionDocument::completeLine(const PostingContext& context)
             Refuse(OrderLines::EleventhLineMessage());
         sales::set(rows, QStringLiteral("SEQUREM"), sequence);
     }
-    const OrderLines::LineAmounts amounts =
-        OrderLines::AmountsOf(lineNumber(QStringLiteral("CANSREM")), lineNumber(QStringLiteral("VUVTREM")),
-                              lineNumber(QStringLiteral("PDESREM")), lineNumber(QStringLiteral("PIVAREM")),
-                              context.valueDecimals);
+    const OrderLines::LineAmounts amounts = OrderLines::AmountsOf(
+        lineNumber(QStringLiteral("CANSREM")), lineNumber(QStringLiteral("VUVTREM")),
+        lineNumber(QStringLiteral("PDESREM")), lineNumber(QStringLiteral("PIVAREM")), context.valueDecimals);
     sales::set(rows, QStringLiteral("VTVTREM"), amounts.gross);
     sales::set(rows, QStringLiteral("VTDSREM"), amounts.discount);
     sales::set(rows, QStringLiteral("VTIVREM"), amounts.vat);
@@ -331,19 +331,19 @@ void RemissionDocument::checkLineAgainstOrder(const PostingContext& context)
     std::optional<double> pending;
     if (!autoOrder) {
         data::Table& orderLines = ownTable(QStringLiteral("TBLPDCIT"));
-        if (!orderLines.locate(kRemissionOrderLineKey,
-                               QVariantList{lineText(QStringLiteral("NPEDREM")).trimmed(),
-                                            lineText(QStringLiteral("CDGOCLI")).trimmed(),
-                                            lineText(QStringLiteral("CDGOINV")).trimmed(),
-                                            lineText(QStringLiteral("SEQUREM")).trimmed()}))
+        if (!orderLines.locate(kRemissionOrderLineKey, QVariantList{lineText(QStringLiteral("NPEDREM")).trimmed(),
+                                                                    lineText(QStringLiteral("CDGOCLI")).trimmed(),
+                                                                    lineText(QStringLiteral("CDGOINV")).trimmed(),
+                                                                    lineText(QStringLiteral("SEQUREM")).trimmed()}))
             Refuse(kRemissionNotInOrderMessage);
-        pending = sales::number(orderLines, QStringLiteral("CAPDPDC")) - sales::number(orderLines, QStringLiteral("CADSPDC"));
+        pending =
+            sales::number(orderLines, QStringLiteral("CAPDPDC")) - sales::number(orderLines, QStringLiteral("CADSPDC"));
         if (*pending <= remissionEpsilon(context.quantityDecimals))
             Refuse(kRemissionOrderLineDoneMessage);
     }
-    const QuantityRefusal refusal = CheckRemissionQuantity(
-        *connection(), lineText(QStringLiteral("CDGOINV")), lineText(QStringLiteral("BODEREM")),
-        lineNumber(QStringLiteral("CANSREM")), allowNegativeStock, pending, context);
+    const QuantityRefusal refusal =
+        CheckRemissionQuantity(*connection(), lineText(QStringLiteral("CDGOINV")), lineText(QStringLiteral("BODEREM")),
+                               lineNumber(QStringLiteral("CANSREM")), allowNegativeStock, pending, context);
     if (refusal)
         Refuse(refusal.message);
 }
@@ -398,12 +398,11 @@ void RemissionDocument::chargeOrderLine(PostingSign sign, const PostingContext& 
     ops.add(QStringLiteral("CADSPDC"), in, q, false, false);
     ops.add(QStringLiteral("ISATPDC"), QLatin1Char('R'), charging ? QStringLiteral("1") : QStringLiteral(" "), false,
             false);
-    PostInventoryHistory(ownTable(QStringLiteral("TBLPDCIT")), kRemissionOrderLineKey,
-                         QVariantList{lineText(QStringLiteral("NPEDREM")).trimmed(),
-                                      lineText(QStringLiteral("CDGOCLI")).trimmed(),
-                                      lineText(QStringLiteral("CDGOINV")).trimmed(),
-                                      lineText(QStringLiteral("SEQUREM")).trimmed()},
-                         4, ops, charging, context);
+    PostInventoryHistory(
+        ownTable(QStringLiteral("TBLPDCIT")), kRemissionOrderLineKey,
+        QVariantList{lineText(QStringLiteral("NPEDREM")).trimmed(), lineText(QStringLiteral("CDGOCLI")).trimmed(),
+                     lineText(QStringLiteral("CDGOINV")).trimmed(), lineText(QStringLiteral("SEQUREM")).trimmed()},
+        4, ops, charging, context);
 }
 
 void RemissionDocument::writeAutomaticOrderLine(const PostingContext& context)
@@ -478,9 +477,10 @@ SalesOutcome RemissionDocument::SaveRemissionLine(const QVariantMap& values, con
         data::Table& h = remissionOpened(header());
         if (firstLine) {
             const QString src = m_typedHeader.value(QStringLiteral("FUENTE")).toString();
-            const NewHeaderKey key = NumberNewHeader(src, m_typedHeader.value(QStringLiteral("PREFIJO")).toString(),
-                                                     m_typedHeader.value(QStringLiteral("CBNTE")).toString(),
-                                                     m_typedHeader.value(QStringLiteral("PEDIPDC")).toString(), context);
+            const NewHeaderKey key =
+                NumberNewHeader(src, m_typedHeader.value(QStringLiteral("PREFIJO")).toString(),
+                                m_typedHeader.value(QStringLiteral("CBNTE")).toString(),
+                                m_typedHeader.value(QStringLiteral("PEDIPDC")).toString(), context);
             h.append();
             try {
                 for (auto it = m_typedHeader.cbegin(); it != m_typedHeader.cend(); ++it)
@@ -604,9 +604,8 @@ void RemissionDocument::PostRemissionInUnit(const PostingContext& context)
             wanted[key] += lineNumber(QStringLiteral("CANSREM"));
         }
         for (const auto& [item, warehouse] : order) {
-            const QString refusal = stock().CheckIssue(item, warehouse,
-                                                       wanted.value(item + QLatin1Char('|') + warehouse), context,
-                                                       true);
+            const QString refusal =
+                stock().CheckIssue(item, warehouse, wanted.value(item + QLatin1Char('|') + warehouse), context, true);
             if (!refusal.isEmpty())
                 Refuse(RemissionStockTakenMessage(item, warehouse));
         }

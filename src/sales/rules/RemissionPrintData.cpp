@@ -78,9 +78,8 @@ std::optional<Remission> Load(data::Connection& companyYear, const QString& sour
     l.bind(QStringLiteral("n"), number);
     l.open();
     for (; !l.eof(); l.next())
-        r.lines << Line{remissionText(l, "CDGOINV"),       remissionText(l, "DESCREM"),
-                        remissionText(l, "REFEREM"),       remissionNumber(l, "CANSREM"),
-                        remissionNumber(l, "VUVTREM"),     remissionNumber(l, "VTVTREM")};
+        r.lines << Line{remissionText(l, "CDGOINV"),   remissionText(l, "DESCREM"),   remissionText(l, "REFEREM"),
+                        remissionNumber(l, "CANSREM"), remissionNumber(l, "VUVTREM"), remissionNumber(l, "VTVTREM")};
     l.close();
     return r;
 }

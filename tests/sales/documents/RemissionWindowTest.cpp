@@ -6,6 +6,7 @@
 // a posted remission's line that cannot go.
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/TfmSrchDlg.h"
+#include "frame/prints/ReportLibrary.h"
 #include "frame/windows/WindowRegistry.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -13,22 +14,21 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "sales/documents/RemissionWindowFixture.h"
 #include "sales/documents/TfmRemision.h"
 #include "sales/rules/Remission.h"
-#include "sales/documents/RemissionWindowFixture.h"
-#include "frame/prints/ReportLibrary.h"
 #include "support/FormatChooserAnswer.h"
 #include "support/KeyTyping.h"
-#include "support/PdfText.h"
 #include "support/LocaleFixture.h"
 #include "support/MdiWindows.h"
+#include "support/PdfText.h"
 
+#include <QDir>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QDir>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -43,7 +43,10 @@ namespace {
 class RemissionWindowTest : public RemissionWindowFixture
 {
 protected:
-    TfmRemision* open() { return OpenFromMenu<TfmRemision>("TfmRemision", [this] { return told(); }); }
+    TfmRemision* open()
+    {
+        return OpenFromMenu<TfmRemision>("TfmRemision", [this] { return told(); });
+    }
     static QString column(ui::DBGrid* grid) { return grid->column(grid->selectedIndex()).fieldName; }
     static void goToColumn(ui::DBGrid* grid, const QString& field)
     {
@@ -92,7 +95,6 @@ protected:
              ++i)
             KeyTyping::press(Qt::Key_Return);
     }
-
 };
 
 } // namespace
@@ -185,8 +187,9 @@ TEST_F(RemissionWindowTest, WithoutAnOrderTheFirstLineAsksAndTheRemissionWritesI
     KeyTyping::type(QStringLiteral("3"));
     goToColumn(form->dbgDetalle, QStringLiteral("VUVTREM"));
     KeyTyping::type(QStringLiteral("250"));
-    for (int i = 0; i < 6 && form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString() == QLatin1String("A") &&
-                    form->tblDetalle->state() == data::DatasetState::Insert;
+    for (int i = 0;
+         i < 6 && form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString() == QLatin1String("A") &&
+         form->tblDetalle->state() == data::DatasetState::Insert;
          ++i)
         KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(dialogs.texts().size(), 1) << told();
@@ -215,8 +218,7 @@ TEST_F(RemissionWindowTest, TheHeaderRefusesAnotherCustomerForItsOrderAndADateOu
     KeyTyping::type(QStringLiteral("c2"));
     KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(dialogs.texts().value(0), RemissionOrderCustomerMessage(QStringLiteral("C1"))) << told();
-    EXPECT_EQ(dialogs.texts().value(0),
-              QString::fromUtf8("Pedido está asociado al cliente, C1 no se puede cambiar"));
+    EXPECT_EQ(dialogs.texts().value(0), QString::fromUtf8("Pedido está asociado al cliente, C1 no se puede cambiar"));
     EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CDGOCLI"))->asString(), QStringLiteral("C1"));
     // The customer typed back, the header goes on.
     form->dedCust->selectAll();
@@ -291,10 +293,9 @@ TEST_F(RemissionWindowTest, TheLibraryPrintsTheRemissionInItsStandardLayout)
     const QStringList pdfs = QDir(spool.path()).entryList({QStringLiteral("*.pdf")});
     ASSERT_EQ(pdfs.size(), 1) << told();
     const QString printed = pdfText(QDir(spool.path()).filePath(pdfs.first()));
-    for (const char* expected : {"COMERCIAL ZAVRINO", "REMISION A CLIENTES", "RM-00-100001", "CLIENTE UNO",
-                                 "ARTICULO A", "500,00", "595,00"})
+    for (const char* expected :
+         {"COMERCIAL ZAVRINO", "REMISION A CLIENTES", "RM-00-100001", "CLIENTE UNO", "ARTICULO A", "500,00", "595,00"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n" << printed.toStdString();
 }
 
 } // namespace remission_window_test
-

@@ -27,15 +27,37 @@ protected:
         gParams.CompanyAddress2 = QStringLiteral("MEDELLIN - COLOMBIA");
         insert("TBLCLICB", {"CDGOCLI", "NOMBCLI", "DIR1MCL", "DIR2MCL"},
                {{"C001", "FERRETERIA CENTRAL LTDA", "CRA 50 # 10-20", "LOCAL 3"}});
-        insert("TBLREMCB",
-               {"FUENTE", "PREFIJO", "CBNTE", "CDGOCLI", "PEDIPDC", "FECHA", "FLLEREM", "CDGORPV", "ZONA", "NORDCLI",
-                "NOMBDSP", "DIR1DSP", "CTFLPDC", "DELIVERY", "DISPATCH", "FREIGHT", "INSURANCE", "SUBTREM",
-                "VTDSREM", "VTIVREM", "PESO", "NOTAS", "CTY1DSP", "CDGOTRP"},
-               {{"RM", "00", "000045", "C001", "100007", QDate(2024, 3, 15), QDate(2024, 3, 16), "01", "02",
-                 "OC-4512", "BODEGA ITAGUI", "CALLE 30 # 65-10", "7777", "1", "1", "1", "1", 1100.0, 50.5, 200.0,
-                 37.25, "Entregar en la mañana", "ITAGUI", "T01"},
-                {"RM", "00", "000046", "C001", "", QDate(2024, 3, 18), QDate(), "01", "02", "", "", "", "0", "0",
-                 "0", "2", "3", 1250.0, 0.0, 0.0, 0.0, "", "", ""}});
+        insert("TBLREMCB", {"FUENTE",    "PREFIJO", "CBNTE",   "CDGOCLI", "PEDIPDC", "FECHA",    "FLLEREM",  "CDGORPV",
+                            "ZONA",      "NORDCLI", "NOMBDSP", "DIR1DSP", "CTFLPDC", "DELIVERY", "DISPATCH", "FREIGHT",
+                            "INSURANCE", "SUBTREM", "VTDSREM", "VTIVREM", "PESO",    "NOTAS",    "CTY1DSP",  "CDGOTRP"},
+               {{"RM",
+                 "00",
+                 "000045",
+                 "C001",
+                 "100007",
+                 QDate(2024, 3, 15),
+                 QDate(2024, 3, 16),
+                 "01",
+                 "02",
+                 "OC-4512",
+                 "BODEGA ITAGUI",
+                 "CALLE 30 # 65-10",
+                 "7777",
+                 "1",
+                 "1",
+                 "1",
+                 "1",
+                 1100.0,
+                 50.5,
+                 200.0,
+                 37.25,
+                 "Entregar en la mañana",
+                 "ITAGUI",
+                 "T01"},
+                {"RM",    "00", "000046", "C001", "",  QDate(2024, 3, 18),
+                 QDate(), "01", "02",     "",     "",  "",
+                 "0",     "0",  "0",      "2",    "3", 1250.0,
+                 0.0,     0.0,  0.0,      "",     "",  ""}});
         insert("TBLTRASP", {"CODITRA", "NOMBTRA"}, {{"T01", "TRANSPORTES RAPIDOS"}});
         insert("TBLREMIT",
                {"FUENTE", "PREFIJO", "CBNTE", "CDGOINV", "DESCREM", "REFEREM", "CANSREM", "VUVTREM", "VTVTREM"},
@@ -126,9 +148,9 @@ TEST_F(RemissionPrintsTest, TheStationeryLayoutFillsItsBoxesAndItsTwinPrintsTheS
     EXPECT_EQ(preview->FReportTitle, TrptRemisionMnv::Title());
     EXPECT_EQ(preview->pages().pageSetup().pageSizeMm(), QSizeF(215.9, 139.7));
     const QStringList shown = pageTexts(preview->pages());
-    for (const char* expected : {"RM-00-000045", "FERRETERIA CENTRAL LTDA", "CRA 50 # 10-20", "15/03/2024", "100007",
-                                 "ITAGUI", "TRANSPORTES RAPIDOS", "TOR-001", "10,00", "TORNILLO HEXAGONAL 1/2",
-                                 "Entregar en la mañana", "peso:  37,25"})
+    for (const char* expected :
+         {"RM-00-000045", "FERRETERIA CENTRAL LTDA", "CRA 50 # 10-20", "15/03/2024", "100007", "ITAGUI",
+          "TRANSPORTES RAPIDOS", "TOR-001", "10,00", "TORNILLO HEXAGONAL 1/2", "Entregar en la mañana", "peso:  37,25"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << "\n" << shown.join(u'|').toStdString();
     test::expectGoldenFile(QStringLiteral("tests/sales/prints/expected/remision_zeravid.txt"),
                            test::printedTwinText(preview, QDateTime(QDate(2024, 3, 20), QTime(9, 30))));

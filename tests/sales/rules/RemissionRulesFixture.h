@@ -6,9 +6,9 @@
 // 901; the order 100020 of C1 (due in March) with A pending 5, G pending 2
 // and a third line of A already attended.
 #include "sales/rules/Remission.h"
+#include "sales/rules/SalesRulesFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
-#include "sales/rules/SalesRulesFixture.h"
 
 namespace zav::test {
 
@@ -59,9 +59,18 @@ public:
     }
     void orderLine(const char* item, const char* sequence, double ordered, double dispatched, const char* attended)
     {
-        Values v{{"NUMEPDC", "100020"}, {"CDGOCLI", "C1"},   {"CDGOINV", item},     {"SEQUPDC", sequence},
-                 {"BODSPDC", "01"},     {"CAPDPDC", ordered}, {"CADSPDC", dispatched}, {"VUNIPDC", 400.0},
-                 {"PIVAPDC", 19.0},     {"PODSPDC", 0.0},     {"CDGOIVA", "01"},     {"ISATPDC", attended},
+        Values v{{"NUMEPDC", "100020"},
+                 {"CDGOCLI", "C1"},
+                 {"CDGOINV", item},
+                 {"SEQUPDC", sequence},
+                 {"BODSPDC", "01"},
+                 {"CAPDPDC", ordered},
+                 {"CADSPDC", dispatched},
+                 {"VUNIPDC", 400.0},
+                 {"PIVAPDC", 19.0},
+                 {"PODSPDC", 0.0},
+                 {"CDGOIVA", "01"},
+                 {"ISATPDC", attended},
                  {"SALDOU", ordered - dispatched}};
         for (int m = 4; m <= 12; ++m)
             v[QStringLiteral("SANU%1").arg(m, 2, 10, QLatin1Char('0'))] = ordered - dispatched;
@@ -72,18 +81,17 @@ public:
     static QVariantMap remissionHeader(const QString& order = {}, const QString& source = QStringLiteral("RM"),
                                        const QString& number = QStringLiteral("1"))
     {
-        return {{"FUENTE", source},     {"PREFIJO", ""},       {"CBNTE", number},
-                {"CDGOCLI", "C1"},      {"PEDIPDC", order},    {"FECHA", QDate(2024, 3, 10)},
-                {"CDGORPV", "V1"},      {"ZONA", "02"},        {"NOMBDSP", "BODEGA CLIENTE"},
-                {"DELIVERY", "1"},      {"DISPATCH", "0"},     {"FREIGHT", "0"},
+        return {{"FUENTE", source}, {"PREFIJO", ""},    {"CBNTE", number},
+                {"CDGOCLI", "C1"},  {"PEDIPDC", order}, {"FECHA", QDate(2024, 3, 10)},
+                {"CDGORPV", "V1"},  {"ZONA", "02"},     {"NOMBDSP", "BODEGA CLIENTE"},
+                {"DELIVERY", "1"},  {"DISPATCH", "0"},  {"FREIGHT", "0"},
                 {"INSURANCE", "0"}};
     }
     static QVariantMap remissionLine(const QString& item, const QString& warehouse, double quantity,
                                      double price = 400.0, const QString& sequence = {})
     {
-        QVariantMap v{{"CDGOINV", item},     {"BODEREM", warehouse}, {"CANSREM", quantity},
-                      {"VUVTREM", price},    {"PIVAREM", 19.0},      {"PDESREM", 0.0},
-                      {"CDGOIVA", "01"}};
+        QVariantMap v{{"CDGOINV", item}, {"BODEREM", warehouse}, {"CANSREM", quantity}, {"VUVTREM", price},
+                      {"PIVAREM", 19.0}, {"PDESREM", 0.0},       {"CDGOIVA", "01"}};
         if (!sequence.isEmpty())
             v.insert(QStringLiteral("SEQUREM"), sequence);
         return v;
@@ -172,8 +180,8 @@ public:
     }
     static QStringList touchedTables()
     {
-        return {"TBLINVHB", "TBLINVHI", "TBLINVCB", "TBLKONHI", "TBLKONTH", "TBLKONTR", "TBLKONDC",
-                "TBLPDCIT", "TBLPDCCB", "TBLFTEHI", "TBLREMCB", "TBLREMIT"};
+        return {"TBLINVHB", "TBLINVHI", "TBLINVCB", "TBLKONHI", "TBLKONTH", "TBLKONTR",
+                "TBLKONDC", "TBLPDCIT", "TBLPDCCB", "TBLFTEHI", "TBLREMCB", "TBLREMIT"};
     }
 
     Parametros saved;

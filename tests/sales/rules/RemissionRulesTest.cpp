@@ -27,7 +27,8 @@ class RemissionRulesTest : public RemissionRulesFixture
 protected:
     double journal(const QString& column, const QString& where, const QVariantList& values = {})
     {
-        return amount(QStringLiteral("SELECT SUM(") + column + QStringLiteral(") FROM TBLKONTR WHERE ") + where, values);
+        return amount(QStringLiteral("SELECT SUM(") + column + QStringLiteral(") FROM TBLKONTR WHERE ") + where,
+                      values);
     }
     int count(const QString& sql, const QVariantList& values = {}) { return value(sql, values).toInt(); }
     double stockUnits(const char* item, const char* warehouse)
@@ -162,8 +163,8 @@ TEST_F(RemissionRulesTest, AnOrderLineIsRemittedOnlyWhilePendingAndNotBeyond)
         QString refusal;
     };
     const Case cases[] = {
-        {remissionLine("A", "01", 2), kRemissionNotInOrderMessage},            // no sequence typed
-        {remissionLine("A", "01", 1, 400, "7"), kRemissionNotInOrderMessage},  // no such line
+        {remissionLine("A", "01", 2), kRemissionNotInOrderMessage},              // no sequence typed
+        {remissionLine("A", "01", 1, 400, "7"), kRemissionNotInOrderMessage},    // no such line
         {remissionLine("A", "01", 1, 400, "1"), kRemissionOrderLineDoneMessage}, // attended
         {remissionLine("A", "01", 6, 400, "0"), kRemissionPendingShortMessage},
         {remissionLine("B", "01", 1, 400, "0"), kRemissionNotInOrderMessage},
@@ -415,12 +416,12 @@ TEST_P(RemissionConcurrency, TwoProcessesRemittingTheLastUnitsNeverTakeStockBelo
 {
     test::TempStore store(engine(), test::remissionDictionary());
     RemissionCompany(&store.connection()).addRemissionCompany();
-    const QStringList outputs = test::RunPeerCopies(
-        QStringLiteral("RemissionConcurrencyTest.DISABLED_PeerRemitsTheLastUnits"), 2,
-        [&](int) -> QList<std::pair<QString, QString>> {
-            return {{QLatin1String(kFolderVariable), store.path()},
-                    {QLatin1String(kEngineVariable), test::PeerEngineName(engine())}};
-        });
+    const QStringList outputs =
+        test::RunPeerCopies(QStringLiteral("RemissionConcurrencyTest.DISABLED_PeerRemitsTheLastUnits"), 2,
+                            [&](int) -> QList<std::pair<QString, QString>> {
+                                return {{QLatin1String(kFolderVariable), store.path()},
+                                        {QLatin1String(kEngineVariable), test::PeerEngineName(engine())}};
+                            });
     EXPECT_EQ(outputs.filter(QStringLiteral("POSTED")).size(), 1) << outputs.join('\n').toStdString();
     EXPECT_EQ(outputs.filter(QStringLiteral("REFUSED")).size(), 1) << outputs.join('\n').toStdString();
     auto stock = store.openTable(QStringLiteral("TBLINVHB"));

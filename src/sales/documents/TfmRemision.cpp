@@ -87,6 +87,22 @@ TfmRemision::TfmRemision(QWidget* owner) : TfmNotaFact(owner)
         if (ToolBar1->widgetForAction(a) == ToolButton1)
             a->setVisible(false);
 
+    // The remission's own captions; it has no payment form.
+    for (QLabel* caption : pnlCabecera->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QString text = caption->text();
+        if (text == QString::fromUtf8("Número"))
+            caption->setText(QStringLiteral("Rem. No."));
+        else if (text == QLatin1String("Fecha"))
+            caption->setText(QString::fromUtf8("Fecha Remisión"));
+        else if (text == QLatin1String("Vendedor"))
+            caption->setText(QStringLiteral("Rep. de Venta"));
+        else if (text == QLatin1String("Zona"))
+            caption->setText(QStringLiteral("Zona de Venta"));
+        else if (text == QLatin1String("Forma Pago"))
+            caption->setVisible(false);
+    }
+    pgcControl->setTabText(pgcControl->indexOf(tbsDatos), QString::fromUtf8("Detalle Remisión"));
+    pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Remisiones"));
     auto* header = static_cast<QGridLayout*>(pnlCabecera->layout());
     auto button = [this](const char* name, const QString& hint, const std::function<void()>& click) {
         auto* b = new QToolButton(pnlCabecera);
@@ -250,7 +266,7 @@ void TfmRemision::tblMaestroAfterOpen(data::Dataset& dataset)
     for (const auto& [name, label] : labels)
         dataset.fieldByName(QString::fromLatin1(name))->setDisplayLabel(QString::fromUtf8(label));
     for (const char* required : {"FUENTE", "CBNTE", "CDGOCLI", "FECHA", "CDGORPV", "ZONA"})
-        dataset.fieldByName(QString::fromLatin1(required))->setRequired(true);
+        dataset.fieldByName(QString::fromLatin1(required))->setConstraintErrorMessage(QStringLiteral("R"));
     dataset.fieldByName(kRemSource)->onValidate = [this](data::Field& f) {
         const QString code = f.asString().trimmed();
         data::Table sources(dmGlobal->AdsLocal());

@@ -472,6 +472,17 @@ SalesOutcome RemissionDocument::SaveRemissionLine(const QVariantMap& values, con
         if (!refusal.isEmpty())
             return {false, {refusal}};
     }
+    if (firstLine) {
+        // The header's required fields, before anything is written.
+        const std::pair<const char*, const char*> required[] = {{"FUENTE", "TIPO DCTO"},
+                                                                {"CDGOCLI", "CLIENTE"},
+                                                                {"FECHA", "FECHA"},
+                                                                {"CDGORPV", "REP. VENTA"},
+                                                                {"ZONA", "ZONA"}};
+        for (const auto& [field, label] : required)
+            if (m_typedHeader.value(QString::fromLatin1(field)).toString().trimmed().isEmpty())
+                return {false, {QStringLiteral("El Campo \"%1\" debe tener un valor").arg(QString::fromLatin1(label))}};
+    }
     QVariantList storedKey;
     const sales::UnitResult r = sales::runUnit(*connection()->store(), [&] {
         data::Table& h = remissionOpened(header());

@@ -199,6 +199,26 @@ TEST_F(RemissionWindowTest, WithoutAnOrderTheFirstLineAsksAndTheRemissionWritesI
               QStringLiteral("3|3|1"));
 }
 
+TEST_F(RemissionWindowTest, NoLineStartsWhileTheHeaderLacksItsSalesman)
+{
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("rm"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("1"));
+    KeyTyping::press(Qt::Key_Return);
+    // C2 has no salesman of its own.
+    KeyTyping::type(QStringLiteral("c2"));
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("El Campo \"REP. VENTA\" debe tener un valor")}) << told();
+    EXPECT_FALSE(form->tblDetalle->isEditing());
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMCB")), QStringLiteral("0"));
+}
+
 TEST_F(RemissionWindowTest, TheHeaderRefusesAnotherCustomerForItsOrderAndADateOutsideTheMonth)
 {
     TfmRemision* form = open();

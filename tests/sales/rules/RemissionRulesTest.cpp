@@ -244,6 +244,15 @@ TEST_F(RemissionRulesTest, TheLineChecksRefuseCostQuantityPriceAndAccounts)
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBLREMCB"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBLPDCCB"), 2);
+    // A header without its salesman is not written with a line.
+    RemissionDocument noSalesman(&connection());
+    QVariantMap h = remissionHeader();
+    h.remove(QStringLiteral("CDGORPV"));
+    noSalesman.NewRemission(h);
+    noSalesman.autoOrder = true;
+    const SalesOutcome refused = noSalesman.SaveRemissionLine(remissionLine("A", "01", 1), context);
+    EXPECT_EQ(refused.messages, QStringList{QStringLiteral("El Campo \"REP. VENTA\" debe tener un valor")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBLREMCB"), 0);
 }
 
 TEST_F(RemissionRulesTest, NumbersComeFromTheSourcesKindAndTheAutomaticOrderFromSource21)

@@ -235,8 +235,15 @@ bool TfmRemision::FormKeyDown(QKeyEvent* event)
     if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
         QWidget* focus = QApplication::focusWidget();
         if (focus && (focus == dbgDetalle || dbgDetalle->isAncestorOf(focus))) {
-            const bool warehouse = dbgDetalle->columnFieldName(dbgDetalle->selectedIndex()) == QLatin1String("BODEREM");
-            runCommand([this, warehouse] { warehouse ? warehouseSearch() : itemSearch(); });
+            const QString column = dbgDetalle->columnFieldName(dbgDetalle->selectedIndex());
+            runCommand([this, column] {
+                if (column == QLatin1String("BODEREM"))
+                    warehouseSearch();
+                else if (column == QLatin1String("VUVTREM"))
+                    priceSearch();
+                else
+                    itemSearch();
+            });
             return true;
         }
         if (focus == dedFnte) {
@@ -772,6 +779,31 @@ void TfmRemision::warehouseSearch()
                                    QStringLiteral("Seleccione una Bodega")) == TfmSrchDlg::mrOk)
         tblDetalle->fieldByName(QStringLiteral("BODEREM"))
             ->setAsString(TblBdgas->fieldByName(QStringLiteral("CDGOWHS"))->asString());
+}
+
+void TfmRemision::priceSearch()
+{
+    // The item's list prices of the month, in automatic-order mode: an
+    // order line brings its own price.
+    if (tblDetalle->state() != data::DatasetState::Insert || !autoOrder())
+        return;
+    const QString item = tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed();
+    if (item.isEmpty())
+        return;
+    // The column is the month's, built from digits only.
+    const QString price = QStringLiteral("VLRVTA") + CostMonth(gParams.Month);
+    qryPendientes->close();
+    qryPendientes->setSql(QStringLiteral("SELECT CDGOINV AS CODIGO, LISTA, %1 AS PRECIO FROM TBLINVLP "
+                                         "WHERE CDGOINV = :Articulo ORDER BY LISTA")
+                              .arg(price));
+    qryPendientes->bind(QStringLiteral("Articulo"), item);
+    qryPendientes->open();
+    if (SearchDialog().SearchQuery(nullptr, qryPendientes,
+                                   {QStringLiteral("CODIGO"), QStringLiteral("LISTA"), QStringLiteral("PRECIO")},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("LISTA"), QStringLiteral("P. Venta")},
+                                   QStringLiteral("Seleccione Precio")) == TfmSrchDlg::mrOk)
+        tblDetalle->fieldByName(QStringLiteral("VUVTREM"))
+            ->setAsFloat(qryPendientes->fieldByName(QStringLiteral("PRECIO"))->asFloat());
 }
 
 void TfmRemision::tblDetalleBeforeInsert(data::Dataset& dataset)

@@ -93,6 +93,7 @@ private:
     void sourceSearch();
     void itemSearch();
     void warehouseSearch();
+    void priceSearch();
     void refuse(const QString& message);
     void orderLineOfItem(const QString& item, const QString& sequence);
     bool autoOrder() const;

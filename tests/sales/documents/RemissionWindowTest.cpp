@@ -164,6 +164,8 @@ TEST_F(RemissionWindowTest, AnOrderRemissionTypedToItsLastLineAndSavedPostsItsSt
 
 TEST_F(RemissionWindowTest, WithoutAnOrderTheFirstLineAsksAndTheRemissionWritesItsOwnOrder)
 {
+    RemissionCompany(dm.AdsLocal())
+        .add(QStringLiteral("TBLINVLP"), {{"CDGOINV", "A"}, {"BDGAMIN", "01"}, {"LISTA", "02"}, {"VLRVTA03", 250.0}});
     TfmRemision* form = open();
     ASSERT_NE(form, nullptr);
     typeHeader(form, QString());
@@ -185,8 +187,18 @@ TEST_F(RemissionWindowTest, WithoutAnOrderTheFirstLineAsksAndTheRemissionWritesI
     KeyTyping::type(QStringLiteral("01"));
     goToColumn(form->dbgDetalle, QStringLiteral("CANSREM"));
     KeyTyping::type(QStringLiteral("3"));
+    // The price from the item's price list, picked with F4.
     goToColumn(form->dbgDetalle, QStringLiteral("VUVTREM"));
-    KeyTyping::type(QStringLiteral("250"));
+    bool shown = false;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&shown] {
+        TfmSrchDlg& dlg = SearchDialog();
+        shown = true;
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Seleccione Precio"));
+        dlg.OKBtn->click();
+    });
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_TRUE(shown);
+    EXPECT_DOUBLE_EQ(form->tblDetalle->fieldByName(QStringLiteral("VUVTREM"))->asFloat(), 250.0);
     for (int i = 0;
          i < 6 && form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString() == QLatin1String("A") &&
          form->tblDetalle->state() == data::DatasetState::Insert;

@@ -70,6 +70,10 @@ TfmRemision::TfmRemision(QWidget* owner) : TfmNotaFact(owner)
     if (data::Field* kind = tblMaestro->findField(QStringLiteral("TipoCons")))
         kind->setKeyFields(kRemSource);
     qryPendientes = makeQuery(QStringLiteral("qryPendientes"));
+    // The line's values as the grid shows them, worked out from what is typed.
+    for (const char* name : {"VLRBRUTO", "VLRDSCTO", "VLRIVA", "VLRNETO", "UTILIDAD"})
+        tblDetalle->addCalculatedField(QString::fromLatin1(name), data::FieldType::Double, 0, gParams.ValueDecimals);
+    tblDetalle->onCalcFields = [this](data::Dataset& d) { tblDetalleCalcFields(d); };
 
     // The header's controls on the remission's fields.
     dedFnte->setDataField(kRemSource);
@@ -137,7 +141,11 @@ TfmRemision::TfmRemision(QWidget* owner) : TfmNotaFact(owner)
     dbgDetalle->addColumn(QStringLiteral("VUVTREM"), QStringLiteral("V. Unitario"));
     dbgDetalle->addColumn(QStringLiteral("PDESREM"), QStringLiteral("% Descto"));
     dbgDetalle->addColumn(QStringLiteral("PIVAREM"), QStringLiteral("% IVA"), 0, true);
-    dbgDetalle->addColumn(QStringLiteral("VTVTREM"), QStringLiteral("SubTotal"), 0, true);
+    dbgDetalle->addColumn(QStringLiteral("VLRBRUTO"), QStringLiteral("SubTotal"), 0, true);
+    dbgDetalle->addColumn(QStringLiteral("VLRDSCTO"), QStringLiteral("Descto"), 0, true);
+    dbgDetalle->addColumn(QStringLiteral("VLRIVA"), QStringLiteral("I.V.A"), 0, true);
+    dbgDetalle->addColumn(QStringLiteral("VLRNETO"), QStringLiteral("TOTAL"), 0, true);
+    dbgDetalle->addColumn(QStringLiteral("UTILIDAD"), QStringLiteral("% Ut."), 0, true);
     for (int i : {0, 2}) {
         ui::GridColumn c = dbgDetalle->column(i);
         c.upperCase = true;
@@ -220,14 +228,57 @@ void TfmRemision::FormCreate()
     m_remission->allowNegativeStock = params.AllowNegativeStock;
     m_remission->ordersSeries = gParams.OrdersNumbering;
     TfmNotaFact::FormCreate();
-    // The session's period only.
-    tblMaestro->setFilter(
-        QStringLiteral("FECHA >= :desde AND FECHA <= :hasta"),
-        {{QStringLiteral("desde"), gParams.PeriodStart}, {QStringLiteral("hasta"), gParams.PeriodEnd}});
-    tblMaestro->setFiltered(true);
+    ApplyPeriodFilter();
     tblMaestro->refresh();
+    // The list shows the remissions of the source row the user is on.
+    connect(dtsFuentes, &data::DataSource::dataChanged, this,
+            [this] { runCommand([this] { dtsFuentesDataChange(); }); });
+    dtsFuentesDataChange();
     tblMaestro->last();
+    // Connected after the navigator's own update, so the remission being
+    // entered keeps its cancel button disabled whatever the navigator decides.
+    connect(dtsMaestro, &data::DataSource::stateChanged, this, [this] { updateCancelButton(); });
+    connect(dtsMaestro, &data::DataSource::dataChanged, this, [this] { updateCancelButton(); });
+    updateCancelButton();
     pgcDetalle->setCurrentWidget(tbsArticulos);
+}
+
+void TfmRemision::ApplyPeriodFilter(const QString& source)
+{
+    QString filter = QStringLiteral("FECHA >= :desde AND FECHA <= :hasta");
+    QVariantMap params{{QStringLiteral("desde"), gParams.PeriodStart}, {QStringLiteral("hasta"), gParams.PeriodEnd}};
+    if (!source.isEmpty()) {
+        filter += QStringLiteral(" AND FUENTE = :fuente");
+        params.insert(QStringLiteral("fuente"), source);
+    }
+    tblMaestro->setFilter(filter, params);
+    tblMaestro->setFiltered(true);
+}
+
+void TfmRemision::dtsFuentesDataChange()
+{
+    if (!tblMaestro->active() || tblMaestro->isEditing() || !TblFuentes->active() || TblFuentes->isEmpty())
+        return;
+    const QString source = TblFuentes->fieldByName(QStringLiteral("CDGOFTE"))->asString().trimmed();
+    if (source.isEmpty() || source == m_listedSource)
+        return;
+    m_listedSource = source;
+    ApplyPeriodFilter(source);
+}
+
+bool TfmRemision::cancelAllowed() const
+{
+    // Once numbered, the remission being entered can only be posted.
+    return tblMaestro->state() == data::DatasetState::Insert ||
+           (tblMaestro->state() == data::DatasetState::Edit &&
+            (NumberedRemission.isEmpty() ||
+             tblMaestro->fieldByName(kRemNumber)->asString().trimmed() != NumberedRemission));
+}
+
+void TfmRemision::updateCancelButton()
+{
+    if (DBNavigator1 && tblMaestro->active())
+        DBNavigator1->button(ui::DBNavigator::Cancel)->setEnabled(cancelAllowed());
 }
 
 bool TfmRemision::FormKeyDown(QKeyEvent* event)
@@ -356,6 +407,11 @@ void TfmRemision::LlaveChange(data::Field& sender)
 void TfmRemision::tblMaestroBeforeInsert(data::Dataset& dataset)
 {
     TfmNotaFact::tblMaestroBeforeInsert(dataset);
+    // A new remission may be of any source: the list goes back to the period.
+    if (!m_listedSource.isEmpty()) {
+        m_listedSource.clear();
+        ApplyPeriodFilter();
+    }
     m_remission->documentOpen = true;
     m_remission->autoOrder = false;
     m_remission->linesSaved = false;
@@ -610,6 +666,8 @@ bool TfmRemision::DBNavigator1BeforeAction(int button)
 {
     if (button == ui::DBNavigator::Edit)
         PostJournalOnSave = false;
+    if (button == ui::DBNavigator::Cancel && !cancelAllowed())
+        return false;
     if (button == ui::DBNavigator::Post && tblMaestro->state() == data::DatasetState::Edit &&
         !NumberedRemission.isEmpty() &&
         tblMaestro->fieldByName(kRemNumber)->asString().trimmed() == NumberedRemission) {
@@ -886,6 +944,31 @@ void TfmRemision::ReverseDetailLine(const PostingContext& context)
 bool TfmRemision::DeleteDocumentLines(const PostingContext& context)
 {
     return m_remission->DeleteDocumentLines(context);
+}
+
+void TfmRemision::tblDetalleCalcFields(data::Dataset& d)
+{
+    const auto number = [&d](const char* name) {
+        const data::Field* f = d.findField(QString::fromLatin1(name));
+        return f && !f->isNull() ? f->asFloat() : 0.0;
+    };
+    const int decimals = gParams.ValueDecimals;
+    const double gross = RoundToDecimals(number("CANSREM") * number("VUVTREM"), decimals);
+    const double off = RoundToDecimals(number("PDESREM") * gross / 100.0, decimals);
+    const double vat = RoundToDecimals(number("PIVAREM") * (gross - off) / 100.0, decimals);
+    const double net = RoundToDecimals(vat + gross - off, decimals);
+    d.fieldByName(QStringLiteral("VLRBRUTO"))->setValue(gross);
+    d.fieldByName(QStringLiteral("VLRDSCTO"))->setValue(off);
+    d.fieldByName(QStringLiteral("VLRIVA"))->setValue(vat);
+    d.fieldByName(QStringLiteral("VLRNETO"))->setValue(net);
+    double margin = 0.0;
+    const QString item = d.fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed();
+    if (net != 0 && gross != off && !item.isEmpty()) {
+        const double cost = RemissionUnitCost(
+            *dmGlobal->AdsLocal(), item, d.fieldByName(QStringLiteral("BODEREM"))->asString(), SessionPostingContext());
+        margin = RoundToDecimals(100.0 - cost * number("CANSREM") / (gross - off) * 100.0, 2);
+    }
+    d.fieldByName(QStringLiteral("UTILIDAD"))->setValue(margin);
 }
 
 void TfmRemision::LoadDocumentTotals()

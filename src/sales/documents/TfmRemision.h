@@ -82,6 +82,12 @@ protected:
     void LlaveChange(data::Field& sender) override;
 
     void tblDetalleAfterOpen(data::Dataset& dataset) override;
+    void tblDetalleCalcFields(data::Dataset& dataset);
+    // The header list: the session's period, of one source when given.
+    void ApplyPeriodFilter(const QString& source = QString());
+    void dtsFuentesDataChange();
+    bool cancelAllowed() const;
+    void updateCancelButton();
     void tblDetalleBeforeInsert(data::Dataset& dataset) override;
     void tblDetalleBeforeDelete(data::Dataset& dataset) override;
     void tblDetalleAfterPost(data::Dataset& dataset) override;
@@ -104,6 +110,7 @@ private:
     data::Query* qryPendientes = nullptr;
     std::unique_ptr<RemissionDocument> m_remission;
     bool m_lineWriting = false;
+    QString m_listedSource;
     qint64 m_deletedLine = 0;
 };
 

@@ -4,6 +4,7 @@
 // typed from its customer and order to its last line and saved with its
 // confirmation, the customer an order holds, a date outside the month, and
 // a posted remission's line that cannot go.
+#include "frame/core/ZavUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/prints/ReportLibrary.h"
@@ -50,7 +51,7 @@ protected:
     static QString column(ui::DBGrid* grid) { return grid->column(grid->selectedIndex()).fieldName; }
     static void goToColumn(ui::DBGrid* grid, const QString& field)
     {
-        for (int i = 0; i < 10 && column(grid) != field; ++i)
+        for (int i = 0; i < grid->columnCount() && column(grid) != field; ++i)
             KeyTyping::press(Qt::Key_Return);
         ASSERT_EQ(column(grid), field);
     }
@@ -90,8 +91,10 @@ protected:
         });
         KeyTyping::press(Qt::Key_F4);
         ASSERT_TRUE(shown) << told();
-        for (int i = 0; i < 10 && form->tblDetalle->state() == data::DatasetState::Insert &&
-                        form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed() == item;
+        // Enter walks every column, the read-only figures too, to the line's end.
+        for (int i = 0;
+             i <= form->dbgDetalle->columnCount() && form->tblDetalle->state() == data::DatasetState::Insert &&
+             form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed() == item;
              ++i)
             KeyTyping::press(Qt::Key_Return);
     }
@@ -123,6 +126,32 @@ TEST_F(RemissionWindowTest, AnOrderRemissionTypedToItsLastLineAndSavedPostsItsSt
     // Lines saved move no stock yet.
     EXPECT_EQ(row(QStringLiteral("SELECT SANU04 FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '01'")),
               QStringLiteral("10"));
+
+    // The grid's figures of the first line: 5 x 400, no discount, 19 % VAT,
+    // and the margin over the cost the line took.
+    form->tblDetalle->first();
+    const auto figure = [form](const char* name) {
+        return form->tblDetalle->fieldByName(QString::fromLatin1(name))->asFloat();
+    };
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed(), QStringLiteral("A"));
+    EXPECT_DOUBLE_EQ(figure("VLRBRUTO"), 2000.0);
+    EXPECT_DOUBLE_EQ(figure("VLRDSCTO"), 0.0);
+    EXPECT_DOUBLE_EQ(figure("VLRIVA"), 380.0);
+    EXPECT_DOUBLE_EQ(figure("VLRNETO"), 2380.0);
+    EXPECT_DOUBLE_EQ(figure("UTILIDAD"), RoundToDecimals(100.0 - figure("COSTREM") * 5 / 2000.0 * 100.0, 2));
+    EXPECT_GT(figure("COSTREM"), 0.0);
+    for (const char* title : {"SubTotal", "Descto", "I.V.A", "TOTAL", "% Ut."}) {
+        bool found = false;
+        for (int i = 0; i < form->dbgDetalle->columnCount(); ++i)
+            found = found || form->dbgDetalle->column(i).title == QString::fromLatin1(title);
+        EXPECT_TRUE(found) << title;
+    }
+
+    // Numbered, the remission being entered cannot be cancelled: only posted.
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Edit);
+    EXPECT_FALSE(form->DBNavigator1->isButtonEnabled(ui::DBNavigator::Cancel));
+    form->DBNavigator1->btnClick(ui::DBNavigator::Cancel);
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Edit);
 
     // The save of the remission, confirmed, posts it.
     dialogs.reply(Ok);
@@ -199,9 +228,9 @@ TEST_F(RemissionWindowTest, WithoutAnOrderTheFirstLineAsksAndTheRemissionWritesI
     KeyTyping::press(Qt::Key_F4);
     EXPECT_TRUE(shown);
     EXPECT_DOUBLE_EQ(form->tblDetalle->fieldByName(QStringLiteral("VUVTREM"))->asFloat(), 250.0);
-    for (int i = 0;
-         i < 6 && form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString() == QLatin1String("A") &&
-         form->tblDetalle->state() == data::DatasetState::Insert;
+    for (int i = 0; i < form->dbgDetalle->columnCount() &&
+                    form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString() == QLatin1String("A") &&
+                    form->tblDetalle->state() == data::DatasetState::Insert;
          ++i)
         KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(dialogs.texts().size(), 1) << told();
@@ -300,6 +329,35 @@ TEST_F(RemissionWindowTest, ALineDeletedWhileTheRemissionIsEnteredGivesItsOrderL
     EXPECT_TRUE(deleted.isDeleted());
     EXPECT_EQ(deleted.fieldByName(QStringLiteral("FECHREM"))->asDate(), QDate::currentDate());
     EXPECT_EQ(deleted.fieldByName(QStringLiteral("USER"))->asString().trimmed(), QStringLiteral("ANA"));
+}
+
+TEST_F(RemissionWindowTest, TheListFollowsTheSourceRowUntilANewRemissionIsStarted)
+{
+    const QString insert = QStringLiteral("INSERT INTO TBLREMCB (FUENTE, PREFIJO, CBNTE, CDGOCLI, FECHA) "
+                                          "VALUES (?, '00', ?, 'C1', ?)");
+    for (const auto& [source, number] : {std::pair{"RM", "000001"}, {"RN", "000002"}, {"RN", "000003"}})
+        ts.store()->execute(insert, {QString::fromLatin1(source), QString::fromLatin1(number), QDate(2024, 3, 5)});
+    // Of another month: never listed.
+    ts.store()->execute(insert, {QStringLiteral("RN"), QStringLiteral("000009"), QDate(2024, 2, 5)});
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    const auto listed = [form] {
+        QStringList out;
+        for (form->tblMaestro->first(); !form->tblMaestro->eof(); form->tblMaestro->next())
+            out << form->tblMaestro->fieldByName(QStringLiteral("FUENTE"))->asString().trimmed();
+        return out.join(u',');
+    };
+    ASSERT_TRUE(form->TblFuentes->locate(QStringLiteral("CDGOFTE"), QStringLiteral("RN")));
+    EXPECT_EQ(listed(), QStringLiteral("RN,RN"));
+    ASSERT_TRUE(form->TblFuentes->locate(QStringLiteral("CDGOFTE"), QStringLiteral("RM")));
+    EXPECT_EQ(listed(), QStringLiteral("RM"));
+    // A new remission may be of any source: the list is the month's again.
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+    EXPECT_TRUE(form->DBNavigator1->isButtonEnabled(ui::DBNavigator::Cancel));
+    form->DBNavigator1->btnClick(ui::DBNavigator::Cancel);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Browse);
+    EXPECT_EQ(listed(), QStringLiteral("RM,RN,RN"));
 }
 
 TEST_F(RemissionWindowTest, TheLibraryPrintsTheRemissionInItsStandardLayout)

@@ -398,11 +398,14 @@ void RemissionDocument::chargeOrderLine(PostingSign sign, const PostingContext& 
     ops.add(QStringLiteral("CADSPDC"), in, q, false, false);
     ops.add(QStringLiteral("ISATPDC"), QLatin1Char('R'), charging ? QStringLiteral("1") : QStringLiteral(" "), false,
             false);
-    PostInventoryHistory(
+    // The closing period has no columns of its own: the order line is charged
+    // in December's, so its dispatched quantity still rises and the line is not
+    // served twice.
+    PostInventoryHistoryForMonth(
         ownTable(QStringLiteral("TBLPDCIT")), kRemissionOrderLineKey,
         QVariantList{lineText(QStringLiteral("NPEDREM")).trimmed(), lineText(QStringLiteral("CDGOCLI")).trimmed(),
                      lineText(QStringLiteral("CDGOINV")).trimmed(), lineText(QStringLiteral("SEQUREM")).trimmed()},
-        4, ops, charging, context);
+        4, ops, charging, CostMonth(context.month), context);
 }
 
 void RemissionDocument::writeAutomaticOrderLine(const PostingContext& context)

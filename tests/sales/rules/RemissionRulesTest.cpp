@@ -182,6 +182,31 @@ TEST_F(RemissionRulesTest, AnOrderLineIsRemittedOnlyWhilePendingAndNotBeyond)
     EXPECT_EQ(r->HeaderValue("PEDIPDC").toString(), "100020");
 }
 
+// The closing period has no order-line columns of its own: December's take
+// the charge, and the line's dispatched quantity rises all the same, so what
+// was served cannot be remitted again.
+TEST_F(RemissionRulesTest, InTheClosingPeriodTheOrderLineIsChargedInDecember)
+{
+    context.month = QStringLiteral("13");
+    auto r = std::make_unique<RemissionDocument>(&connection());
+    r->NewRemission(remissionHeader(QStringLiteral("100020")));
+    const SalesOutcome saved = r->SaveRemissionLine(remissionLine("A", "01", 2, 400, "0"), context);
+    ASSERT_TRUE(saved) << saved.messages.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(orderDispatched("A", "0"), 2.0);
+    EXPECT_EQ(orderAttended("A", "0"), "1");
+    const QString line = QStringLiteral(" FROM TBLPDCIT WHERE CDGOINV = 'A' AND SEQUPDC = '0'");
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT MCRU12") + line), 2.0);
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT SALDOU") + line), 3.0);
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT SANU12") + line), 5.0);
+    const SalesOutcome again = r->SaveRemissionLine(remissionLine("A", "01", 4, 400, "0"), context);
+    EXPECT_FALSE(again);
+    EXPECT_EQ(again.messages, QStringList{kRemissionPendingShortMessage});
+    // The line deleted while entering gives the order line back.
+    ASSERT_TRUE(r->DeleteRemissionLine(context));
+    EXPECT_DOUBLE_EQ(orderDispatched("A", "0"), 0.0);
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT SALDOU") + line), 5.0);
+}
+
 TEST_F(RemissionRulesTest, TheTypedQuantityIsCheckedAgainstStockAndOrderWithTheNegativeStockSwitch)
 {
     QTemporaryDir folder;

@@ -417,7 +417,7 @@ void TfmRemision::tblMaestroBeforeInsert(data::Dataset& dataset)
     m_remission->linesSaved = false;
     PostJournalOnSave = false;
     NumberedRemission.clear();
-    for (const char* f : {"CDGOCLI", "FECHA", "FUENTE"})
+    for (const char* f : {"CDGOCLI", "FECHA", "FUENTE", "PREFIJO", "CBNTE"})
         dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(false);
 }
 
@@ -439,8 +439,12 @@ void TfmRemision::tblMaestroBeforeEdit(data::Dataset& dataset)
     // A stored remission keeps its customer, date and source.
     const bool entering =
         !NumberedRemission.isEmpty() && dataset.fieldByName(kRemNumber)->asString().trimmed() == NumberedRemission;
-    for (const char* f : {"CDGOCLI", "FECHA", "FUENTE"})
+    for (const char* f : {"CDGOCLI", "FECHA"})
         dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(!entering);
+    // Numbered, the remission's key is its lines' and its counter's: a
+    // source or number changed now would leave both behind.
+    for (const char* f : {"FUENTE", "PREFIJO", "CBNTE"})
+        dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(true);
 }
 
 void TfmRemision::tblMaestroBeforePost(data::Dataset& dataset)

@@ -62,7 +62,12 @@ protected:
             // is named, and the order is typed now and then only, so that
             // the walk enters remissions of both modes.
             {QStringLiteral("CDGOCLI"), {QStringLiteral("C1")}},
-            {QStringLiteral("PEDIPDC"), {QStringLiteral("100020")}},
+            // Mostly no order (typed as nothing): the automatic-order mode
+            // takes typed items, where the order mode only takes them from
+            // its look-up, so the walk stores remissions more often.
+            {QStringLiteral("PEDIPDC"), {QString(), QString(), QStringLiteral("100020")}},
+            {QStringLiteral("CDGORPV"), {QStringLiteral("V1")}},
+            {QStringLiteral("ZONA"), {QStringLiteral("02")}},
             {QStringLiteral("CDGOINV"), {QStringLiteral("A"), QStringLiteral("G")}},
             {QStringLiteral("BODEREM"), {QStringLiteral("01"), QStringLiteral("02")}},
             {QStringLiteral("CANSREM"), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6")}},

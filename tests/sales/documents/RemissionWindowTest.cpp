@@ -152,6 +152,17 @@ TEST_F(RemissionWindowTest, AnOrderRemissionTypedToItsLastLineAndSavedPostsItsSt
     EXPECT_FALSE(form->DBNavigator1->isButtonEnabled(ui::DBNavigator::Cancel));
     form->DBNavigator1->btnClick(ui::DBNavigator::Cancel);
     EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Edit);
+    // Nor can its source or number change under its lines (a walk of keys
+    // once typed "1" over the number and saved it so).
+    for (const char* edit : {"dedNumber", "dedFnte"}) {
+        form->findChild<QWidget*>(QString::fromLatin1(edit))->setFocus(Qt::TabFocusReason);
+        KeyTyping::press(Qt::Key_End);
+        KeyTyping::type(QStringLiteral("1"));
+        KeyTyping::press(Qt::Key_Return);
+    }
+    dialogs.clear();
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CBNTE"))->asString(), QStringLiteral("100001"));
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FUENTE"))->asString(), QStringLiteral("RM"));
 
     // The save of the remission, confirmed, posts it.
     dialogs.reply(Ok);

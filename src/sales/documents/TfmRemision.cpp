@@ -748,6 +748,17 @@ void TfmRemision::tblDetalleAfterOpen(data::Dataset& dataset)
                                                  QStringLiteral("VLRVTA") + CostMonth(gParams.Month));
             if (price.isValid())
                 tblDetalle->fieldByName(QStringLiteral("VUVTREM"))->setAsFloat(price.toDouble());
+            // The VAT code's rate, where the company keeps VAT codes; else the item's own.
+            data::Table rates(dmGlobal->AdsLocal());
+            rates.setTableName(QStringLiteral("TBLPAIVA"));
+            rates.open();
+            if (!rates.isEmpty())
+                tblDetalle->fieldByName(QStringLiteral("PIVAREM"))
+                    ->setAsFloat(rates
+                                     .lookup(QStringLiteral("CDGOIVA"),
+                                             tblDetalle->fieldByName(QStringLiteral("CDGOIVA"))->asString().trimmed(),
+                                             QStringLiteral("PORCIVA"))
+                                     .toDouble());
             return;
         }
         orderLineOfItem(item, tblDetalle->fieldByName(QStringLiteral("SEQUREM"))->asString().trimmed());

@@ -206,6 +206,9 @@ TEST_F(RemissionWindowTest, WithoutAnOrderTheFirstLineAsksAndTheRemissionWritesI
 {
     RemissionCompany(dm.AdsLocal())
         .add(QStringLiteral("TBLINVLP"), {{"CDGOINV", "A"}, {"BDGAMIN", "01"}, {"LISTA", "02"}, {"VLRVTA03", 250.0}});
+    // A's VAT code says 5 %, whatever the item's own rate.
+    ts.store()->execute(QStringLiteral("UPDATE TBLINVCB SET CDGOIVA = ? WHERE CDGOINV = ?"),
+                        {QStringLiteral("02"), QStringLiteral("A")});
     TfmRemision* form = open();
     ASSERT_NE(form, nullptr);
     typeHeader(form, QString());
@@ -246,7 +249,8 @@ TEST_F(RemissionWindowTest, WithoutAnOrderTheFirstLineAsksAndTheRemissionWritesI
         KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(dialogs.texts().size(), 1) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT CBNTE, PEDIPDC, SUBTREM FROM TBLREMCB")), QStringLiteral("100001|100001|750"));
-    EXPECT_EQ(row(QStringLiteral("SELECT NPEDREM, SEQUREM, CANSREM FROM TBLREMIT")), QStringLiteral("100001|0|3"));
+    EXPECT_EQ(row(QStringLiteral("SELECT NPEDREM, SEQUREM, CANSREM, PIVAREM FROM TBLREMIT")),
+              QStringLiteral("100001|0|3|5"));
     EXPECT_EQ(row(QStringLiteral("SELECT CAPDPDC, CADSPDC, ISATPDC FROM TBLPDCIT WHERE NUMEPDC = '100001'")),
               QStringLiteral("3|3|1"));
 }

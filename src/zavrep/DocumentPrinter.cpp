@@ -480,6 +480,99 @@ QList<DocumentPrinter::Document> DocumentPrinter::invoices(const QString& workPa
     return documents;
 }
 
+DocumentPrinter::Document DocumentPrinter::remission(const QString& workPath, const QString& source,
+                                                      const QString& prefix, const QString& number)
+{
+    Connection connection;
+    connection.setConnectPath(workPath);
+    requireTables(connection, {QStringLiteral("TBLREMCB"), QStringLiteral("TBLREMIT")});
+    const auto bindKey = [&](Query& q) {
+        q.bind(QStringLiteral("s"), source.trimmed());
+        q.bind(QStringLiteral("p"), prefix.trimmed());
+        q.bind(QStringLiteral("n"), number.trimmed());
+    };
+    Query headers(&connection);
+    headers.setSql(QStringLiteral("SELECT * FROM TBLREMCB WHERE FUENTE = :s AND PREFIJO = :p AND CBNTE = :n"));
+    bindKey(headers);
+    const QList<QVariantMap> found = rows(headers);
+    if (found.isEmpty())
+        fail(QString::fromUtf8("Remisión no existe: ") + source.trimmed() + QLatin1Char('-') + prefix.trimmed() +
+             QLatin1Char('-') + number.trimmed());
+    Document d;
+    d.title = QStringLiteral("REMISION A CLIENTES");
+    d.header = found.first();
+    d.header.insert(QStringLiteral("DOCUMENTO"), QString(source.trimmed() + QLatin1Char('-') + prefix.trimmed() +
+                                                             QLatin1Char('-') + number.trimmed()));
+    if (connection.store()->hasTable(QStringLiteral("TBLCLICB"))) {
+        Query who(&connection);
+        who.setSql(QStringLiteral("SELECT NOMBCLI, NUIDMCL FROM TBLCLICB WHERE CDGOCLI = :c"));
+        who.bind(QStringLiteral("c"), d.header.value(QStringLiteral("CDGOCLI")).toString().trimmed());
+        const QList<QVariantMap> customer = rows(who);
+        if (!customer.isEmpty()) {
+            d.header.insert(QStringLiteral("TERCERO"), customer.first().value(QStringLiteral("NOMBCLI")));
+            d.header.insert(QStringLiteral("NIT"), customer.first().value(QStringLiteral("NUIDMCL")));
+        }
+    }
+    Query lines(&connection);
+    lines.setSql(QStringLiteral("SELECT * FROM TBLREMIT WHERE FUENTE = :s AND PREFIJO = :p AND CBNTE = :n "
+                                "ORDER BY RECNO"));
+    bindKey(lines);
+    d.lines = rows(lines);
+    const auto cents = [](double value) { return std::round(value * 100.0) / 100.0; };
+    const double gross = d.header.value(QStringLiteral("SUBTREM")).toDouble();
+    const double discount = d.header.value(QStringLiteral("VTDSREM")).toDouble();
+    d.header.insert(QStringLiteral("NETO"), cents(gross - discount));
+    d.header.insert(QStringLiteral("TOTAL"),
+                    cents(gross - discount + d.header.value(QStringLiteral("VTIVREM")).toDouble()));
+    return d;
+}
+
+FormatLayout DocumentPrinter::standardRemission(const QString& companyName)
+{
+    using K = FormatLayout::Kind;
+    FormatLayout f;
+    f.items = {
+        {K::Text, 20, 15, 170, 12, true, companyName},
+        {K::Text, 20, 22, 80, 11, true, QStringLiteral("@TITLE")},
+        {K::Text, 120, 22, 20, 11, true, QStringLiteral("No.")},
+        {K::HeaderField, 140, 22, 50, 11, true, QStringLiteral("DOCUMENTO")},
+        {K::Text, 20, 30, 25, 9, false, QStringLiteral("Cliente:")},
+        {K::HeaderField, 45, 30, 95, 9, false, QStringLiteral("TERCERO")},
+        {K::Text, 140, 30, 12, 9, false, QStringLiteral("NIT:")},
+        {K::HeaderField, 152, 30, 38, 9, false, QStringLiteral("NIT")},
+        {K::Text, 20, 36, 25, 9, false, QStringLiteral("Fecha:")},
+        {K::HeaderField, 45, 36, 35, 9, false, QStringLiteral("FECHA")},
+        {K::Text, 85, 36, 30, 9, false, QStringLiteral("Pedido:")},
+        {K::HeaderField, 115, 36, 30, 9, false, QStringLiteral("PEDIPDC")},
+        {K::Text, 20, 41, 25, 9, false, QStringLiteral("Despachar a:")},
+        {K::HeaderField, 45, 41, 95, 9, false, QStringLiteral("NOMBDSP")},
+        {K::Text, 140, 41, 12, 9, false, QStringLiteral("Peso:")},
+        {K::HeaderField, 152, 41, 38, 9, false, QStringLiteral("PESO")},
+        {K::Text, 20, 47, 30, 9, true, QStringLiteral("Artículo")},
+        {K::Text, 50, 47, 60, 9, true, QStringLiteral("Descripción")},
+        {K::Text, 110, 47, 18, 9, true, QStringLiteral("Cantidad")},
+        {K::Text, 128, 47, 24, 9, true, QStringLiteral("Vr. Unitario")},
+        {K::Text, 152, 47, 12, 9, true, QStringLiteral("%IVA")},
+        {K::Text, 164, 47, 26, 9, true, QStringLiteral("Valor")},
+        {K::LineField, 20, 53, 30, 9, false, QStringLiteral("CDGOINV")},
+        {K::LineField, 50, 53, 60, 9, false, QStringLiteral("DESCREM")},
+        {K::LineField, 110, 53, 18, 9, false, QStringLiteral("CANSREM")},
+        {K::LineField, 128, 53, 24, 9, false, QStringLiteral("VUVTREM")},
+        {K::LineField, 152, 53, 12, 9, false, QStringLiteral("PIVAREM")},
+        {K::LineField, 164, 53, 26, 9, false, QStringLiteral("VTVTREM")},
+        {K::Text, 128, 60, 36, 9, true, QStringLiteral("Subtotal")},
+        {K::HeaderField, 164, 60, 26, 9, true, QStringLiteral("SUBTREM")},
+        {K::Text, 128, 65, 36, 9, false, QStringLiteral("Descuentos")},
+        {K::HeaderField, 164, 65, 26, 9, false, QStringLiteral("VTDSREM")},
+        {K::Text, 128, 70, 36, 9, false, QStringLiteral("IVA")},
+        {K::HeaderField, 164, 70, 26, 9, false, QStringLiteral("VTIVREM")},
+        {K::Text, 128, 75, 36, 9, true, QStringLiteral("TOTAL")},
+        {K::HeaderField, 164, 75, 26, 9, true, QStringLiteral("TOTAL")},
+    };
+    f.footerFollowsLines = true;
+    return f;
+}
+
 FormatLayout DocumentPrinter::standardInvoice(const QString& companyName)
 {
     using K = FormatLayout::Kind;

@@ -59,6 +59,11 @@ public:
     // texts. Throws std::runtime_error when the range holds none.
     static QList<Document> invoices(const QString& workPath, const QString& source, const QString& first,
                                     const QString& last);
+    // A remission (TBLREMCB with its TBLREMIT lines) with its customer's
+    // name and identification, its net, total and weight. Throws
+    // std::runtime_error when the remission is not found.
+    static Document remission(const QString& workPath, const QString& source, const QString& prefix,
+                              const QString& number);
     // A cheque's value in capital words with its cents.
     static QString amountInWords(double value);
 
@@ -67,6 +72,7 @@ public:
     static FormatLayout standardCheque();
     static FormatLayout standardPurchaseOrder(const QString& companyName);
     static FormatLayout standardInvoice(const QString& companyName);
+    static FormatLayout standardRemission(const QString& companyName);
 
     // moneyFormat: the company's format for the amounts (empty: plain
     // numbers with two decimals).

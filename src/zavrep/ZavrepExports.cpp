@@ -376,9 +376,18 @@ int32_t ImprimirOrden(ZavText, ZavText format, ZavText order, ZavText currency, 
     });
 }
 
-int32_t ImprimirRemision(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+// A remission, in a stored format of module "9" or the library's standard
+// remission layout ("Estandar").
+int32_t ImprimirRemision(ZavText, ZavText format, ZavText source, ZavText prefix, ZavText number, int32_t folder,
+                         ZavParamsC params)
 {
-    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+    return guarded(params, [&]() -> int32_t {
+        const FormatLayout layout =
+            formatFor(params, str(format), folder, DocumentPrinter::standardRemission(field(params.CompanyName)));
+        const DocumentPrinter::Document document =
+            DocumentPrinter::remission(field(params.WorkPath), str(source), str(prefix), str(number));
+        return printPages(DocumentPrinter::pages({document}, layout, field(params.ValueFormat)));
+    });
 }
 
 int32_t ImprimirTemp(ZavText, ZavText, ZavText, int32_t, ZavParamsC params)

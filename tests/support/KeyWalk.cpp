@@ -566,7 +566,10 @@ void KeyWalk::afterStep()
     if (!m_form)
         return;
     data::Table* header = m_form->tblMaestro;
-    if (header->active() && header->state() == data::DatasetState::Browse && !header->isEmpty()) {
+    // A window whose header is not a voucher header (a remission) writes its
+    // voucher only when it posts, never an empty one.
+    if (header->active() && header->state() == data::DatasetState::Browse && !header->isEmpty() &&
+        header->findField(QStringLiteral("FECHDCT"))) {
         const QDate date = header->fieldByName(QStringLiteral("FECHDCT"))->asDate();
         if (date >= gParams.PeriodStart && date <= gParams.PeriodEnd)
             m_books.noteOnScreen(header->fieldByName(QStringLiteral("FNTEDCT"))->asString(),

@@ -27,7 +27,7 @@ TEST(ReportLibrary, BuiltLibraryIsFoundByNameAndAnswersItsExports)
     EXPECT_NE(probe.resolve("ImprimirRecCaja"), nullptr);
     probe.unload();
     // A document this library does not print yet: nothing printed, no error.
-    EXPECT_EQ(ReportLibrary::ImprimirRemision("7", "Estandar", "RM", "01", "000001", 0), Outcome::NotDone);
+    EXPECT_EQ(ReportLibrary::ImprimirGuia("7", "Estandar", "01", "000001", "T01", 0), Outcome::NotDone);
 }
 
 TEST(ReportLibrary, FailureInsideReachesTheCallerAsError)

@@ -1,0 +1,1069 @@
+#include "sales/documents/TfmRemision.h"
+
+#include "frame/core/DocumentCodes.h"
+#include "frame/core/Parametros.h"
+#include "frame/core/RuleError.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/FormTable.h"
+#include "frame/forms/ShowMultiButtonDialog.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/posting/DocumentNumbering.h"
+#include "frame/posting/PostingContext.h"
+#include "frame/prints/FormatLibraryPrint.h"
+#include "frame/prints/ReportLibrary.h"
+#include "inventory/rules/StockDocument.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/os/IniFile.h"
+#include "platform/report/DisplayFormat.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBNavigator.h"
+#include "sales/prints/TrptRemisionMnv.h"
+#include "sales/prints/TrptRemisionStd.h"
+#include "sales/rules/Remission.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace zav {
+
+namespace {
+
+const QString kRemSource = QStringLiteral("FUENTE");
+const QString kRemPrefix = QStringLiteral("PREFIJO");
+const QString kRemNumber = QStringLiteral("CBNTE");
+const QString kRemOrder = QStringLiteral("PEDIPDC");
+
+QString remissionCurrency(double value)
+{
+    return QStringLiteral("%1").arg(report::DisplayFormat::formatFloat(value, gParams.ValueFormat), 14);
+}
+
+} // namespace
+
+TfmRemision::TfmRemision(QWidget* owner) : TfmNotaFact(owner)
+{
+    setObjectName(QStringLiteral("fmRemision"));
+    setWindowTitle(QString::fromUtf8("Remisión de Productos"));
+    tblMaestro->setTableName(QStringLiteral("TBLREMCB"));
+    tblMaestro->setIndexName(QStringLiteral("REMISION"));
+    tblDetalle->setTableName(QStringLiteral("TBLREMIT"));
+    tblDetalle->setIndexName(QStringLiteral("REMISION"));
+    tblDetalle->setMasterFields(QStringLiteral("FUENTE;PREFIJO;CBNTE"));
+    // Remissions have no additional concepts and no instalments.
+    TblConcAdi->setMasterSource(nullptr);
+    TblConcAdi->setMasterFields(QString());
+    if (data::Field* kind = tblMaestro->findField(QStringLiteral("TipoCons")))
+        kind->setKeyFields(kRemSource);
+    qryPendientes = makeQuery(QStringLiteral("qryPendientes"));
+    // The line's values as the grid shows them, worked out from what is typed.
+    for (const char* name : {"VLRBRUTO", "VLRDSCTO", "VLRIVA", "VLRNETO", "UTILIDAD"})
+        tblDetalle->addCalculatedField(QString::fromLatin1(name), data::FieldType::Double, 0, gParams.ValueDecimals);
+    tblDetalle->onCalcFields = [this](data::Dataset& d) { tblDetalleCalcFields(d); };
+
+    // The header's controls on the remission's fields.
+    dedFnte->setDataField(kRemSource);
+    dedPref->setDataField(kRemPrefix);
+    dedNumber->setDataField(kRemNumber);
+    ddFecha->setDataField(QStringLiteral("FECHA"));
+    ddFPedido->setDataField(QStringLiteral("FLLEREM"));
+    dblcbZone->setDataField(QStringLiteral("ZONA"));
+    dblcbPago->setDataField(QString());
+    dblcbPago->setVisible(false);
+    dedOrderNo->setControlReadOnly(false);
+    dedOrderNo->setFocusPolicy(Qt::StrongFocus);
+    disconnect(dedNumber, &QLineEdit::editingFinished, this, nullptr);
+    for (QAction* a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == ToolButton1)
+            a->setVisible(false);
+
+    // The remission's own captions; it has no payment form.
+    for (QLabel* caption : pnlCabecera->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QString text = caption->text();
+        if (text == QString::fromUtf8("Número"))
+            caption->setText(QStringLiteral("Rem. No."));
+        else if (text == QLatin1String("Fecha"))
+            caption->setText(QString::fromUtf8("Fecha Remisión"));
+        else if (text == QLatin1String("Vendedor"))
+            caption->setText(QStringLiteral("Rep. de Venta"));
+        else if (text == QLatin1String("Zona"))
+            caption->setText(QStringLiteral("Zona de Venta"));
+        else if (text == QLatin1String("Forma Pago"))
+            caption->setVisible(false);
+    }
+    pgcControl->setTabText(pgcControl->indexOf(tbsDatos), QString::fromUtf8("Detalle Remisión"));
+    pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Remisiones"));
+    auto* header = static_cast<QGridLayout*>(pnlCabecera->layout());
+    auto button = [this](const char* name, const QString& hint, const std::function<void()>& click) {
+        auto* b = new QToolButton(pnlCabecera);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QStringLiteral("..."));
+        b->setToolTip(hint);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, click] { runCommand(click); });
+        return b;
+    };
+    sbSrchPed = button("sbSrchPed", QStringLiteral("Buscar Pedido"), [this] { sbSrchPedClick(); });
+    sbRemiPdc = button("sbRemiPdc", QStringLiteral("Remisionar Pedido"), [this] { RemitWholeOrder(); });
+    sbRemiPdc->setText(QStringLiteral("Remisionar Pedido"));
+    header->addWidget(sbSrchPed, 2, 2);
+    header->addWidget(sbRemiPdc, 2, 8);
+
+    // The totals panel shows the weight too; the instalments page is gone.
+    auto* totals = tbsArticulos->findChild<QGridLayout*>();
+    lblPeso = new QLabel(tbsArticulos);
+    lblPeso->setObjectName(QStringLiteral("lblPeso"));
+    lblPeso->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (totals) {
+        totals->addWidget(new QLabel(QStringLiteral("Peso"), tbsArticulos), 0, 5);
+        totals->addWidget(lblPeso, 1, 5);
+    }
+    pgcDetalle->removeTab(pgcDetalle->indexOf(tbsCartera));
+
+    dbgDetalle->addColumn(QStringLiteral("CDGOINV"), QStringLiteral("Articulo"));
+    dbgDetalle->addColumn(QStringLiteral("DESCREM"), QString::fromUtf8("Descripción"), 0, true);
+    dbgDetalle->addColumn(QStringLiteral("BODEREM"), QStringLiteral("Bodega"));
+    dbgDetalle->addColumn(QStringLiteral("CANSREM"), QStringLiteral("Cantidad"));
+    dbgDetalle->addColumn(QStringLiteral("VUVTREM"), QStringLiteral("V. Unitario"));
+    dbgDetalle->addColumn(QStringLiteral("PDESREM"), QStringLiteral("% Descto"));
+    dbgDetalle->addColumn(QStringLiteral("PIVAREM"), QStringLiteral("% IVA"), 0, true);
+    dbgDetalle->addColumn(QStringLiteral("VLRBRUTO"), QStringLiteral("SubTotal"), 0, true);
+    dbgDetalle->addColumn(QStringLiteral("VLRDSCTO"), QStringLiteral("Descto"), 0, true);
+    dbgDetalle->addColumn(QStringLiteral("VLRIVA"), QStringLiteral("I.V.A"), 0, true);
+    dbgDetalle->addColumn(QStringLiteral("VLRNETO"), QStringLiteral("TOTAL"), 0, true);
+    dbgDetalle->addColumn(QStringLiteral("UTILIDAD"), QStringLiteral("% Ut."), 0, true);
+    for (int i : {0, 2}) {
+        ui::GridColumn c = dbgDetalle->column(i);
+        c.upperCase = true;
+        dbgDetalle->setColumn(i, c);
+    }
+    // The save of the header the user confirmed posts the remission in the
+    // header save's own unit: both are written, or neither.
+    auto* headerTable = static_cast<FormTable*>(tblMaestro);
+    auto inherited = headerTable->aroundWrite;
+    headerTable->aroundWrite = [this, inherited](const FormTable::Write& write) {
+        const bool posting = PostJournalOnSave && tblMaestro->state() == data::DatasetState::Edit;
+        const FormTable::Write withPosting = [this, write, posting] {
+            write();
+            if (posting)
+                m_remission->PostRemissionInUnit(SessionPostingContext());
+        };
+        if (inherited)
+            inherited(withPosting);
+        else
+            withPosting();
+    };
+    // The number edit warns of a number its series would take in use.
+    connect(dedNumber, &QLineEdit::editingFinished, this, [this] {
+        runCommand([this] {
+            if (tblMaestro->state() != data::DatasetState::Insert)
+                return;
+            const QString warning = document().NumberTakenWarning(
+                tblMaestro->fieldByName(kRemSource)->asString(), tblMaestro->fieldByName(kRemPrefix)->asString(),
+                tblMaestro->fieldByName(kRemNumber)->asString(), gParams.PeriodStart.month());
+            if (!warning.isEmpty())
+                Dialogs::message(MsgIcon::None, warning);
+        });
+    });
+}
+
+TfmRemision::~TfmRemision() = default;
+
+SalesKind TfmRemision::DocumentKind() const
+{
+    return RemissionKind();
+}
+
+QString TfmRemision::sourceNumbering() const
+{
+    if (!tblMaestro->active() || !TblFuentes->active())
+        return {};
+    const QString source = tblMaestro->fieldByName(kRemSource)->asString().trimmed();
+    if (source.isEmpty())
+        return {};
+    return TblFuentes->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("TIPOCONS")).toString().trimmed();
+}
+
+bool TfmRemision::autoOrder() const
+{
+    return m_remission && m_remission->autoOrder;
+}
+
+void TfmRemision::refuse(const QString& message)
+{
+    Dialogs::error(message);
+    throw data::OperationAborted();
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+void TfmRemision::FormCreate()
+{
+    TblFuentes->setFilter(QStringLiteral("CLASFTE = :clase"), {{QStringLiteral("clase"), kRemissionSourceClass}});
+    TblFuentes->setFiltered(true);
+    NumberedRemission.clear();
+    PostJournalOnSave = false;
+    m_remission = std::make_unique<RemissionDocument>(dmGlobal->AdsLocal(),
+                                                      SalesDocumentTables{tblMaestro, tblDetalle, nullptr, nullptr});
+    // FACT_NEG of the company-year's parameters; without the file, its
+    // defaults (no negative stock).
+    const ParametrosFact params =
+        ReadInvoicingParameters(os::IniFile(QDir(gParams.WorkPath).filePath(QStringLiteral("PARAMFA.INI"))));
+    m_remission->params = params;
+    m_remission->allowNegativeStock = params.AllowNegativeStock;
+    m_remission->ordersSeries = gParams.OrdersNumbering;
+    TfmNotaFact::FormCreate();
+    ApplyPeriodFilter();
+    tblMaestro->refresh();
+    // The list shows the remissions of the source row the user is on.
+    connect(dtsFuentes, &data::DataSource::dataChanged, this,
+            [this] { runCommand([this] { dtsFuentesDataChange(); }); });
+    dtsFuentesDataChange();
+    tblMaestro->last();
+    // Connected after the navigator's own update, so the remission being
+    // entered keeps its cancel button disabled whatever the navigator decides.
+    connect(dtsMaestro, &data::DataSource::stateChanged, this, [this] { updateCancelButton(); });
+    connect(dtsMaestro, &data::DataSource::dataChanged, this, [this] { updateCancelButton(); });
+    updateCancelButton();
+    pgcDetalle->setCurrentWidget(tbsArticulos);
+}
+
+void TfmRemision::ApplyPeriodFilter(const QString& source)
+{
+    QString filter = QStringLiteral("FECHA >= :desde AND FECHA <= :hasta");
+    QVariantMap params{{QStringLiteral("desde"), gParams.PeriodStart}, {QStringLiteral("hasta"), gParams.PeriodEnd}};
+    if (!source.isEmpty()) {
+        filter += QStringLiteral(" AND FUENTE = :fuente");
+        params.insert(QStringLiteral("fuente"), source);
+    }
+    tblMaestro->setFilter(filter, params);
+    tblMaestro->setFiltered(true);
+}
+
+void TfmRemision::dtsFuentesDataChange()
+{
+    if (!tblMaestro->active() || tblMaestro->isEditing() || !TblFuentes->active() || TblFuentes->isEmpty())
+        return;
+    const QString source = TblFuentes->fieldByName(QStringLiteral("CDGOFTE"))->asString().trimmed();
+    if (source.isEmpty() || source == m_listedSource)
+        return;
+    m_listedSource = source;
+    ApplyPeriodFilter(source);
+}
+
+bool TfmRemision::cancelAllowed() const
+{
+    // Once numbered, the remission being entered can only be posted.
+    return tblMaestro->state() == data::DatasetState::Insert ||
+           (tblMaestro->state() == data::DatasetState::Edit &&
+            (NumberedRemission.isEmpty() ||
+             tblMaestro->fieldByName(kRemNumber)->asString().trimmed() != NumberedRemission));
+}
+
+void TfmRemision::updateCancelButton()
+{
+    if (DBNavigator1 && tblMaestro->active())
+        DBNavigator1->button(ui::DBNavigator::Cancel)->setEnabled(cancelAllowed());
+}
+
+bool TfmRemision::FormKeyDown(QKeyEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && (focus == dbgDetalle || dbgDetalle->isAncestorOf(focus))) {
+            const QString column = dbgDetalle->columnFieldName(dbgDetalle->selectedIndex());
+            runCommand([this, column] {
+                if (column == QLatin1String("BODEREM"))
+                    warehouseSearch();
+                else if (column == QLatin1String("VUVTREM"))
+                    priceSearch();
+                else
+                    itemSearch();
+            });
+            return true;
+        }
+        if (focus == dedFnte) {
+            runCommand([this] { sourceSearch(); });
+            return true;
+        }
+        if (focus == dedOrderNo && sbSrchPed->isEnabled()) {
+            runCommand([this] { sbSrchPedClick(); });
+            return true;
+        }
+    }
+    // Remissions have no instalment plan: its keys do nothing here.
+    if (event->type() == QEvent::KeyPress && (event->modifiers() & Qt::ControlModifier) &&
+        (event->key() == Qt::Key_I || event->key() == Qt::Key_U || event->key() == Qt::Key_D))
+        return LineDocumentForm::FormKeyDown(event);
+    return TfmNotaFact::FormKeyDown(event);
+}
+
+// ---------------------------------------------------------------------------
+// Header
+
+void TfmRemision::tblMaestroAfterOpen(data::Dataset& dataset)
+{
+    LineDocumentForm::tblMaestroAfterOpen(dataset);
+    const std::pair<const char*, const char*> labels[] = {
+        {"FUENTE", "TIPO DCTO"}, {"CBNTE", "REMISION NO."}, {"CDGOCLI", "CLIENTE"}, {"CDGORPV", "rep. venta"}};
+    for (const auto& [name, label] : labels)
+        dataset.fieldByName(QString::fromLatin1(name))->setDisplayLabel(QString::fromUtf8(label));
+    for (const char* required : {"FUENTE", "CBNTE", "CDGOCLI", "FECHA", "CDGORPV", "ZONA"})
+        dataset.fieldByName(QString::fromLatin1(required))->setConstraintErrorMessage(QStringLiteral("R"));
+    dataset.fieldByName(kRemSource)->onValidate = [this](data::Field& f) {
+        const QString code = f.asString().trimmed();
+        data::Table sources(dmGlobal->AdsLocal());
+        sources.setTableName(QStringLiteral("TBLPARFT"));
+        sources.open();
+        if (!sources.locate(QStringLiteral("CDGOFTE"), code))
+            refuse(QStringLiteral("Fuente Inexistente"));
+        if (sources.fieldByName(QStringLiteral("CLASFTE"))->asInteger() != kRemissionSourceClass)
+            refuse(QStringLiteral("Fuente No Corresponde"));
+    };
+    dataset.fieldByName(QStringLiteral("FECHA"))->onValidate = [this](data::Field& f) {
+        if (!f.isNull() && !RemissionDateAllowed(f.asDate(), SessionPostingContext()))
+            refuse(kRemissionDateMessage);
+    };
+    dataset.fieldByName(QStringLiteral("CDGOCLI"))->onValidate = [this](data::Field& f) {
+        TblClientes->refresh();
+        if (!TblClientes->locate(QStringLiteral("CDGOCLI"), f.asString().trimmed()))
+            refuse(QStringLiteral("Cliente Inexistente"));
+        const QString order = tblMaestro->fieldByName(kRemOrder)->asString().trimmed();
+        if (order.isEmpty())
+            return;
+        data::Table orders(dmGlobal->AdsLocal());
+        orders.setTableName(QStringLiteral("TBLPDCCB"));
+        orders.open();
+        const QVariant owner = orders.lookup(QStringLiteral("NUMEPDC"), order, QStringLiteral("CDGOCLI"));
+        if (owner.isValid() && owner.toString().trimmed() != f.asString().trimmed())
+            refuse(RemissionOrderCustomerMessage(owner.toString()));
+    };
+    dataset.fieldByName(QStringLiteral("CDGOCLI"))->onChange = [this](data::Field& f) {
+        if (tblMaestro->state() != data::DatasetState::Insert)
+            return;
+        if (!TblClientes->locate(QStringLiteral("CDGOCLI"), f.asString().trimmed()))
+            return;
+        const std::pair<const char*, const char*> copied[] = {
+            {"ZONA", "ZONAMCL"},     {"CDGORPV", "VENDMCL"},  {"INSURANCE", "SGETMCL"},
+            {"DELIVERY", "FMETMCL"}, {"DISPATCH", "TPETMCL"}, {"FREIGHT", "FLETMCL"},
+            {"NOMBDSP", "NOMBCLI"},  {"DIR1DSP", "DIR4MCL"},  {"DIR2DSP", "DIR5MCL"}};
+        for (const auto& [header, customer] : copied) {
+            data::Field* from = TblClientes->findField(QString::fromLatin1(customer));
+            if (from)
+                tblMaestro->fieldByName(QString::fromLatin1(header))->setValue(from->value());
+        }
+        tblMaestro->fieldByName(QStringLiteral("FLLEREM"))->setAsDate(gParams.PeriodStart);
+    };
+    // An order typed into the header: one of the customer's.
+    dataset.fieldByName(kRemOrder)->onValidate = [this](data::Field& f) {
+        const QString order = f.asString().trimmed();
+        if (order.isEmpty())
+            return;
+        const QString customer = tblMaestro->fieldByName(QStringLiteral("CDGOCLI"))->asString().trimmed();
+        if (customer.isEmpty())
+            refuse(QStringLiteral("No ha seleccionado Cliente"));
+        data::Table orders(dmGlobal->AdsLocal());
+        orders.setTableName(QStringLiteral("TBLPDCCB"));
+        orders.open();
+        const QVariant owner = orders.lookup(QStringLiteral("NUMEPDC"), order, QStringLiteral("CDGOCLI"));
+        if (!owner.isValid())
+            refuse(QStringLiteral("Pedido Inexistente"));
+        if (owner.toString().trimmed() != customer)
+            refuse(RemissionOrderCustomerMessage(owner.toString()));
+    };
+    if (data::Field* carrier = dataset.findField(QStringLiteral("CDGOCTY")))
+        carrier->onChange = [this](data::Field& f) { CDGOTRPChange(f); };
+    if (data::Field* carrier = dataset.findField(QStringLiteral("CDGOTRP")))
+        carrier->onChange = [this](data::Field& f) { CDGOTRPChange(f); };
+}
+
+void TfmRemision::LlaveChange(data::Field& sender)
+{
+    LineDocumentForm::LlaveChange(sender);
+    if (sender.fieldName().compare(kRemSource, Qt::CaseInsensitive) != 0 ||
+        tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    const QString kind = sourceNumbering();
+    if (!kind.isEmpty())
+        tblMaestro->fieldByName(kRemPrefix)->setAsString(DocumentPrefix(kind, gParams.Month));
+    dedNumber->setMaxLength(kind.isEmpty() || kind == kNumberingManual ? 6 : 1);
+}
+
+void TfmRemision::tblMaestroBeforeInsert(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroBeforeInsert(dataset);
+    // A new remission may be of any source: the list goes back to the period.
+    if (!m_listedSource.isEmpty()) {
+        m_listedSource.clear();
+        ApplyPeriodFilter();
+    }
+    m_remission->documentOpen = true;
+    m_remission->autoOrder = false;
+    m_remission->linesSaved = false;
+    PostJournalOnSave = false;
+    NumberedRemission.clear();
+    for (const char* f : {"CDGOCLI", "FECHA", "FUENTE", "PREFIJO", "CBNTE"})
+        dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(false);
+}
+
+void TfmRemision::tblMaestroNewRecord(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroNewRecord(dataset);
+    dataset.fieldByName(QStringLiteral("FECHA"))->setAsDate(gParams.PeriodStart);
+    for (const char* f : {"SUBTREM", "VTDSREM", "VTIVREM", "COSTREM", "UTILITY", "PESO"})
+        dataset.fieldByName(QString::fromLatin1(f))->setAsFloat(0);
+    dataset.fieldByName(QStringLiteral("CTFLPDC"))->setAsString(QStringLiteral("0"));
+    m_remission->RemissionShown();
+    ShowRunningTotals();
+    dedFnte->setFocus();
+}
+
+void TfmRemision::tblMaestroBeforeEdit(data::Dataset& dataset)
+{
+    LineDocumentForm::tblMaestroBeforeEdit(dataset);
+    // A stored remission keeps its customer, date and source.
+    const bool entering =
+        !NumberedRemission.isEmpty() && dataset.fieldByName(kRemNumber)->asString().trimmed() == NumberedRemission;
+    for (const char* f : {"CDGOCLI", "FECHA"})
+        dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(!entering);
+    // Numbered, the remission's key is its lines' and its counter's: a
+    // source or number changed now would leave both behind.
+    for (const char* f : {"FUENTE", "PREFIJO", "CBNTE"})
+        dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(true);
+}
+
+void TfmRemision::tblMaestroBeforePost(data::Dataset& dataset)
+{
+    // A new remission is stored with its first line, never alone.
+    if (dataset.state() == data::DatasetState::Insert &&
+        !(tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert)) {
+        PostJournalOnSave = false;
+        refuse(kRemissionWithoutLinesMessage);
+    }
+    try {
+        LineDocumentForm::tblMaestroBeforePost(dataset);
+    } catch (...) {
+        PostJournalOnSave = false;
+        throw;
+    }
+}
+
+void TfmRemision::tblMaestroAfterPost(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroAfterPost(dataset);
+    if (!PostJournalOnSave)
+        return;
+    // Posted: no line may be added any more.
+    PostJournalOnSave = false;
+    m_remission->documentOpen = false;
+    m_remission->autoOrder = false;
+    NumberedRemission.clear();
+}
+
+void TfmRemision::tblMaestroAfterScroll(data::Dataset& dataset)
+{
+    if (m_remission && !tblMaestro->isEditing()) {
+        // Lines may be added only to the remission this window is entering.
+        m_remission->documentOpen = !NumberedRemission.isEmpty() &&
+                                    tblMaestro->fieldByName(kRemNumber)->asString().trimmed() == NumberedRemission;
+        if (!m_remission->documentOpen)
+            m_remission->autoOrder = false;
+        m_remission->RemissionShown();
+    }
+    TfmNotaFact::tblMaestroAfterScroll(dataset);
+}
+
+void TfmRemision::dtsMaestroDataChange()
+{
+    LineDocumentForm::dtsMaestroDataChange();
+    const QString kind = sourceNumbering();
+    dedNumber->setMaxLength(kind.isEmpty() || kind == kNumberingManual ? 6 : 1);
+}
+
+void TfmRemision::dtsMaestroStateChange()
+{
+    TfmNotaFact::dtsMaestroStateChange();
+    const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
+    sbSrchPed->setEnabled(inserting);
+    sbRemiPdc->setEnabled(inserting);
+}
+
+void TfmRemision::sourceSearch()
+{
+    if (!tblMaestro->isEditing())
+        return;
+    if (SearchDialog().SearchTable(dtsFuentes, TblFuentes, {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                   QStringLiteral("Seleccione un Tipo de Documento")) == TfmSrchDlg::mrOk) {
+        tblMaestro->fieldByName(kRemSource)
+            ->setAsString(TblFuentes->fieldByName(QStringLiteral("CDGOFTE"))->asString());
+        dedFnte->setFocus();
+    }
+}
+
+void TfmRemision::sbSrchPedClick()
+{
+    if (tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    const QString customer = tblMaestro->fieldByName(QStringLiteral("CDGOCLI"))->asString().trimmed();
+    if (customer.isEmpty()) {
+        Dialogs::error(QStringLiteral("No ha seleccionado Cliente"));
+        return;
+    }
+    qryPendientes->close();
+    qryPendientes->setSql(
+        QStringLiteral("SELECT a.NUMEPDC AS PEDIDO, a.CDGOINV AS ITEM, d.DESCMIN AS DESCR, a.CAPDPDC - a.CADSPDC AS "
+                       "CANT FROM TBLPDCIT a, TBLPDCCB b, TBLINVCB d WHERE d.CDGOINV = a.CDGOINV AND "
+                       "a.CAPDPDC - a.CADSPDC > 0 AND a.NUMEPDC = b.NUMEPDC AND a.CDGOCLI = :Cliente "
+                       "ORDER BY a.NUMEPDC, a.CDGOINV"));
+    qryPendientes->bind(QStringLiteral("Cliente"), customer);
+    qryPendientes->open();
+    const QString name = TblClientes->lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("NOMBCLI")).toString();
+    if (SearchDialog().SearchQuery(
+            nullptr, qryPendientes,
+            {QStringLiteral("PEDIDO"), QStringLiteral("ITEM"), QStringLiteral("DESCR"), QStringLiteral("CANT")},
+            {QStringLiteral("Pedido #"), QStringLiteral("Item"), QString::fromUtf8("Descripción"),
+             QStringLiteral("Cantidad")},
+            QStringLiteral("Pedidos Cliente : ") + name.trimmed()) != TfmSrchDlg::mrOk)
+        return;
+    const QString order = qryPendientes->fieldByName(QStringLiteral("PEDIDO"))->asString().trimmed();
+    tblMaestro->fieldByName(kRemOrder)->setAsString(order);
+    // The order's ship-to and carrier data; the remission keeps its own date.
+    const QList<PendingOrderLine> lines = PendingOrderLines(*dmGlobal->AdsLocal(), order, true);
+    if (!lines.isEmpty()) {
+        const PendingOrderLine& l = lines.first();
+        const std::pair<const char*, QString> copied[] = {
+            {"NOMBDSP", l.shipToName},  {"DIR1DSP", l.shipToAddress1}, {"DIR2DSP", l.shipToAddress2},
+            {"CTY1DSP", l.shipToCity},  {"INSURANCE", l.insurance},    {"DELIVERY", l.delivery},
+            {"DISPATCH", l.dispatch},   {"FREIGHT", l.freight},        {"CDGOTRP", l.carrier},
+            {"CDGOCTY", l.carrierCity}, {"CDTRIFA", l.tariff},         {"CTFLPDC", l.carrierAccount}};
+        for (const auto& [field, value] : copied)
+            tblMaestro->fieldByName(QString::fromLatin1(field))->setAsString(value);
+    }
+    dedOrderNo->setFocus();
+}
+
+void TfmRemision::RemitWholeOrder()
+{
+    if (tblMaestro->state() != data::DatasetState::Insert ||
+        tblMaestro->fieldByName(kRemOrder)->asString().trimmed().isEmpty())
+        return;
+    sbRemiPdc->setEnabled(false);
+    if (Dialogs::message(MsgIcon::Question, QString::fromUtf8("Desea remisionar automáticamente todo el pedido"),
+                         MsgButtons(Ok | Cancel)) != Ok)
+        return;
+    const QString order = tblMaestro->fieldByName(kRemOrder)->asString().trimmed();
+    data::Query rows(dmGlobal->AdsLocal());
+    rows.setSql(QStringLiteral("SELECT CDGOINV, SEQUPDC, BODSPDC, VUNIPDC, PODSPDC, PIVAPDC, CDGOIVA, "
+                               "CAPDPDC - CADSPDC AS PENDIENTE, ISATPDC FROM TBLPDCIT WHERE NUMEPDC = :ord "
+                               "ORDER BY RECNO"));
+    rows.bind(QStringLiteral("ord"), order);
+    rows.open();
+    QList<QVariantMap> pending;
+    for (; !rows.eof(); rows.next()) {
+        if (rows.fieldByName(QStringLiteral("PENDIENTE"))->asFloat() <= 0 ||
+            rows.fieldByName(QStringLiteral("ISATPDC"))->asString().trimmed() == QLatin1String("1"))
+            continue;
+        QVariantMap v;
+        for (const auto& [to, from] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"SEQUREM", "SEQUPDC"},
+                                                                        {"BODEREM", "BODSPDC"},
+                                                                        {"CDGOINV", "CDGOINV"},
+                                                                        {"VUVTREM", "VUNIPDC"},
+                                                                        {"PDESREM", "PODSPDC"},
+                                                                        {"PIVAREM", "PIVAPDC"},
+                                                                        {"CDGOIVA", "CDGOIVA"},
+                                                                        {"CANSREM", "PENDIENTE"}})
+            v.insert(QString::fromLatin1(to), rows.fieldByName(QString::fromLatin1(from))->value());
+        pending << v;
+    }
+    rows.close();
+    for (const QVariantMap& line : pending) {
+        tblDetalle->append();
+        if (tblDetalle->state() != data::DatasetState::Insert)
+            return;
+        for (const char* f : {"SEQUREM", "BODEREM", "CDGOINV", "VUVTREM", "PDESREM", "PIVAREM", "CDGOIVA", "CANSREM"})
+            tblDetalle->fieldByName(QString::fromLatin1(f))->setValue(line.value(QString::fromLatin1(f)));
+        tblDetalle->post();
+        // A refused line stays in the grid being entered, and the run stops.
+        if (tblDetalle->state() == data::DatasetState::Insert)
+            return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Numbering and the units of work
+
+void TfmRemision::TakeNumberOnInsert(QVariantList& values)
+{
+    const PostingContext context = SessionPostingContext();
+    const SalesDocument::NewHeaderKey key = m_remission->NumberNewHeader(
+        tblMaestro->fieldByName(kRemSource)->asString(), tblMaestro->fieldByName(kRemPrefix)->asString(),
+        tblMaestro->fieldByName(kRemNumber)->asString(), tblMaestro->fieldByName(kRemOrder)->asString(), context);
+    values[tblMaestro->fieldByName(kRemPrefix)->index()] = key.prefix;
+    values[tblMaestro->fieldByName(kRemNumber)->index()] = key.number;
+    values[tblMaestro->fieldByName(kRemOrder)->index()] = key.order;
+    NumberedRemission = key.number;
+    FDocumentNumber = key.number;
+}
+
+void TfmRemision::PostDetailLine()
+{
+    // The header being entered is written (and numbered) with the line.
+    TfmNotaFact::PostDetailLine();
+    m_remission->PrepareLine(SessionPostingContext());
+    m_lineWriting = true;
+}
+
+void TfmRemision::UpdateHeaderTotals()
+{
+    if (!m_lineWriting)
+        return;
+    m_lineWriting = false;
+    m_remission->LineStored(SessionPostingContext());
+}
+
+void TfmRemision::UnpostDetailLine()
+{
+    m_lineWriting = false;
+    if (FDeletingAllDetail)
+        return;
+    const PostingContext context = SessionPostingContext();
+    m_remission->ReverseDetailLine(context);
+}
+
+bool TfmRemision::DeleteAllDetailLines()
+{
+    const PostingContext context = SessionPostingContext();
+    const bool confirm = FConfirmDetailDelete;
+    FDeletingAllDetail = true;
+    FConfirmDetailDelete = false;
+    struct Restore
+    {
+        TfmRemision& w;
+        bool confirm;
+        ~Restore()
+        {
+            w.FDeletingAllDetail = false;
+            w.FConfirmDetailDelete = confirm;
+        }
+    } restore{*this, confirm};
+    return m_remission->DeleteDocumentRows(context);
+}
+
+bool TfmRemision::DBNavigator1BeforeAction(int button)
+{
+    if (button == ui::DBNavigator::Edit)
+        PostJournalOnSave = false;
+    if (button == ui::DBNavigator::Cancel && !cancelAllowed())
+        return false;
+    if (button == ui::DBNavigator::Post && tblMaestro->state() == data::DatasetState::Edit &&
+        !NumberedRemission.isEmpty() &&
+        tblMaestro->fieldByName(kRemNumber)->asString().trimmed() == NumberedRemission) {
+        if (!TfmNotaFact::DBNavigator1BeforeAction(button))
+            return false;
+        if (Dialogs::message(MsgIcon::Question, kRemissionPostQuestion, MsgButtons(Ok | Cancel)) != Ok)
+            return false;
+        PostJournalOnSave = true;
+        return true;
+    }
+    return TfmNotaFact::DBNavigator1BeforeAction(button);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void TfmRemision::tblDetalleAfterOpen(data::Dataset& dataset)
+{
+    LineDocumentForm::tblDetalleAfterOpen(dataset);
+    dataset.fieldByName(QStringLiteral("CDGOINV"))->onValidate = [this](data::Field& f) {
+        const QString item = f.asString().trimmed();
+        if (item.isEmpty())
+            return;
+        if (autoOrder()) {
+            data::Table items(dmGlobal->AdsLocal());
+            items.setTableName(QStringLiteral("TBLINVCB"));
+            items.open();
+            if (!items.locate(QStringLiteral("CDGOINV"), item) && !items.locate(QStringLiteral("PLUPMIN"), item))
+                refuse(QString::fromUtf8("Artículo Inexistente"));
+            if (items.fieldByName(QStringLiteral("TIPOMIN"))->asString().trimmed() == QLatin1String("G"))
+                refuse(QString::fromUtf8("Artículo es de tipo General"));
+            return;
+        }
+        const QString sequence = tblDetalle->fieldByName(QStringLiteral("SEQUREM"))->asString().trimmed();
+        const QString order = tblMaestro->fieldByName(kRemOrder)->asString().trimmed();
+        for (const PendingOrderLine& l : PendingOrderLines(*dmGlobal->AdsLocal(), order, true))
+            if (l.item == item && l.sequence == sequence)
+                return;
+        data::Table lines(dmGlobal->AdsLocal());
+        lines.setTableName(QStringLiteral("TBLPDCIT"));
+        lines.open();
+        if (lines.locate(QStringLiteral("NUMEPDC;CDGOINV;SEQUPDC"), QVariantList{order, item, sequence}))
+            refuse(kRemissionOrderLineDoneMessage);
+        refuse(kRemissionNotInOrderMessage);
+    };
+    dataset.fieldByName(QStringLiteral("CDGOINV"))->onChange = [this](data::Field& f) {
+        if (tblDetalle->state() != data::DatasetState::Insert)
+            return;
+        const QString item = f.asString().trimmed();
+        data::Table items(dmGlobal->AdsLocal());
+        items.setTableName(QStringLiteral("TBLINVCB"));
+        items.open();
+        if (!items.locate(QStringLiteral("CDGOINV"), item))
+            return;
+        const std::pair<const char*, const char*> copied[] = {{"CDGOIVA", "CDGOIVA"},
+                                                              {"DESCREM", "DESCMIN"},
+                                                              {"REFEREM", "REFEMIN"},
+                                                              {"GRAVAME", "CMGEMIN"},
+                                                              {"PIVAREM", "PIVAMIN"}};
+        for (const auto& [line, master] : copied)
+            tblDetalle->fieldByName(QString::fromLatin1(line))
+                ->setValue(items.fieldByName(QString::fromLatin1(master))->value());
+        if (autoOrder()) {
+            const QString list = TblClientes
+                                     ->lookup(QStringLiteral("CDGOCLI"),
+                                              tblMaestro->fieldByName(QStringLiteral("CDGOCLI"))->asString().trimmed(),
+                                              QStringLiteral("CLASMCL"))
+                                     .toString()
+                                     .trimmed();
+            data::Table prices(dmGlobal->AdsLocal());
+            prices.setTableName(QStringLiteral("TBLINVLP"));
+            prices.open();
+            const QVariant price = prices.lookup(QStringLiteral("CDGOINV;LISTA"), QVariantList{item, list},
+                                                 QStringLiteral("VLRVTA") + CostMonth(gParams.Month));
+            if (price.isValid())
+                tblDetalle->fieldByName(QStringLiteral("VUVTREM"))->setAsFloat(price.toDouble());
+            // The VAT code's rate, where the company keeps VAT codes; else the item's own.
+            data::Table rates(dmGlobal->AdsLocal());
+            rates.setTableName(QStringLiteral("TBLPAIVA"));
+            rates.open();
+            if (!rates.isEmpty())
+                tblDetalle->fieldByName(QStringLiteral("PIVAREM"))
+                    ->setAsFloat(rates
+                                     .lookup(QStringLiteral("CDGOIVA"),
+                                             tblDetalle->fieldByName(QStringLiteral("CDGOIVA"))->asString().trimmed(),
+                                             QStringLiteral("PORCIVA"))
+                                     .toDouble());
+            return;
+        }
+        orderLineOfItem(item, tblDetalle->fieldByName(QStringLiteral("SEQUREM"))->asString().trimmed());
+    };
+    dataset.fieldByName(QStringLiteral("BODEREM"))->onValidate = [this](data::Field& f) {
+        if (!f.asString().trimmed().isEmpty() && !TblBdgas->locate(QStringLiteral("CDGOWHS"), f.asString().trimmed()))
+            refuse(QString::fromUtf8("Código de bodega errado!"));
+    };
+    dataset.fieldByName(QStringLiteral("CANSREM"))->onValidate = [this](data::Field& f) {
+        std::optional<double> pending;
+        const QString item = tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed();
+        if (!autoOrder()) {
+            const QString sequence = tblDetalle->fieldByName(QStringLiteral("SEQUREM"))->asString().trimmed();
+            for (const PendingOrderLine& l : PendingOrderLines(
+                     *dmGlobal->AdsLocal(), tblMaestro->fieldByName(kRemOrder)->asString().trimmed(), true))
+                if (l.item == item && l.sequence == sequence)
+                    pending = l.pending;
+        }
+        const QuantityRefusal refusal = CheckRemissionQuantity(
+            *dmGlobal->AdsLocal(), item, tblDetalle->fieldByName(QStringLiteral("BODEREM"))->asString(), f.asFloat(),
+            m_remission->allowNegativeStock, pending, SessionPostingContext());
+        if (!refusal)
+            return;
+        if (refusal.confirmation) {
+            Dialogs::message(MsgIcon::Question, refusal.message, MsgButtons(Ok));
+            dbgDetalle->setSelectedIndex(0);
+            throw data::OperationAborted();
+        }
+        refuse(refusal.message);
+    };
+    for (const char* name : {"CANSREM", "VUVTREM", "PIVAREM", "PDESREM"})
+        dataset.fieldByName(QString::fromLatin1(name))->onChange = [this](data::Field&) { ShowRunningTotals(); };
+}
+
+void TfmRemision::orderLineOfItem(const QString& item, const QString& sequence)
+{
+    const QString order = tblMaestro->fieldByName(kRemOrder)->asString().trimmed();
+    for (const PendingOrderLine& l : PendingOrderLines(*dmGlobal->AdsLocal(), order, true)) {
+        if (l.item != item || l.sequence != sequence)
+            continue;
+        tblDetalle->fieldByName(QStringLiteral("BODEREM"))->setAsString(l.warehouse);
+        tblDetalle->fieldByName(QStringLiteral("CANSREM"))->setAsFloat(l.pending);
+        tblDetalle->fieldByName(QStringLiteral("VUVTREM"))->setAsFloat(l.unitPrice);
+        tblDetalle->fieldByName(QStringLiteral("PDESREM"))->setAsFloat(l.discountPercent);
+        tblDetalle->fieldByName(QStringLiteral("PIVAREM"))->setAsFloat(l.vatPercent);
+        tblDetalle->fieldByName(QStringLiteral("CDGOIVA"))->setAsString(l.vatCode);
+        return;
+    }
+}
+
+void TfmRemision::itemSearch()
+{
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    if (autoOrder() || tblMaestro->fieldByName(kRemOrder)->asString().trimmed().isEmpty()) {
+        if (SearchDialog().SearchTable(
+                nullptr, TblArticulo, {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("REFEMIN")},
+                {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), QStringLiteral("REFERENCIA")},
+                QString::fromUtf8("Seleccione un Artículo")) == TfmSrchDlg::mrOk)
+            tblDetalle->fieldByName(QStringLiteral("CDGOINV"))
+                ->setAsString(TblArticulo->fieldByName(QStringLiteral("CDGOINV"))->asString());
+        return;
+    }
+    qryPendientes->close();
+    qryPendientes->setSql(QStringLiteral("SELECT a.CDGOINV AS ITEM, d.DESCMIN AS DESCR, a.CAPDPDC - a.CADSPDC AS CANT, "
+                                         "a.SEQUPDC AS SECUENCIA FROM TBLPDCIT a, TBLINVCB d WHERE d.CDGOINV = "
+                                         "a.CDGOINV AND a.CAPDPDC - a.CADSPDC > 0 AND a.NUMEPDC = :Pedido "
+                                         "ORDER BY a.CDGOINV, a.SEQUPDC"));
+    qryPendientes->bind(QStringLiteral("Pedido"), tblMaestro->fieldByName(kRemOrder)->asString().trimmed());
+    qryPendientes->open();
+    if (SearchDialog().SearchQuery(
+            nullptr, qryPendientes, {QStringLiteral("ITEM"), QStringLiteral("DESCR"), QStringLiteral("CANT")},
+            {QStringLiteral("Item"), QString::fromUtf8("Descripción"), QStringLiteral("Cantidad")},
+            QString::fromUtf8("Seleccione Arículo")) != TfmSrchDlg::mrOk)
+        return;
+    // The sequence first: the item's check looks for the pair.
+    tblDetalle->fieldByName(QStringLiteral("SEQUREM"))
+        ->setAsString(qryPendientes->fieldByName(QStringLiteral("SECUENCIA"))->asString());
+    tblDetalle->fieldByName(QStringLiteral("CDGOINV"))
+        ->setAsString(qryPendientes->fieldByName(QStringLiteral("ITEM"))->asString());
+}
+
+void TfmRemision::warehouseSearch()
+{
+    // The warehouse is chosen in automatic-order mode only: an order line
+    // brings its own.
+    if (tblDetalle->state() != data::DatasetState::Insert || !autoOrder())
+        return;
+    if (SearchDialog().SearchTable(nullptr, TblBdgas, {QStringLiteral("CDGOWHS"), QStringLiteral("NOMBWHS")},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("BODEGA")},
+                                   QStringLiteral("Seleccione una Bodega")) == TfmSrchDlg::mrOk)
+        tblDetalle->fieldByName(QStringLiteral("BODEREM"))
+            ->setAsString(TblBdgas->fieldByName(QStringLiteral("CDGOWHS"))->asString());
+}
+
+void TfmRemision::priceSearch()
+{
+    // The item's list prices of the month, in automatic-order mode: an
+    // order line brings its own price.
+    if (tblDetalle->state() != data::DatasetState::Insert || !autoOrder())
+        return;
+    const QString item = tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed();
+    if (item.isEmpty())
+        return;
+    // The column is the month's, built from digits only.
+    const QString price = QStringLiteral("VLRVTA") + CostMonth(gParams.Month);
+    qryPendientes->close();
+    qryPendientes->setSql(QStringLiteral("SELECT CDGOINV AS CODIGO, LISTA, %1 AS PRECIO FROM TBLINVLP "
+                                         "WHERE CDGOINV = :Articulo ORDER BY LISTA")
+                              .arg(price));
+    qryPendientes->bind(QStringLiteral("Articulo"), item);
+    qryPendientes->open();
+    if (SearchDialog().SearchQuery(nullptr, qryPendientes,
+                                   {QStringLiteral("CODIGO"), QStringLiteral("LISTA"), QStringLiteral("PRECIO")},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("LISTA"), QStringLiteral("P. Venta")},
+                                   QStringLiteral("Seleccione Precio")) == TfmSrchDlg::mrOk)
+        tblDetalle->fieldByName(QStringLiteral("VUVTREM"))
+            ->setAsFloat(qryPendientes->fieldByName(QStringLiteral("PRECIO"))->asFloat());
+}
+
+void TfmRemision::tblDetalleBeforeInsert(data::Dataset& dataset)
+{
+    if (!m_remission->documentOpen)
+        refuse(kRemissionNotOpenMessage);
+    if (tblMaestro->state() == data::DatasetState::Insert) {
+        if (!ValidateHeaderKey())
+            throw data::OperationAborted();
+        const bool noOrder = tblMaestro->fieldByName(kRemOrder)->asString().trimmed().isEmpty();
+        if (noOrder) {
+            const QString counter = m_remission->CheckOrderCounter();
+            if (!counter.isEmpty())
+                refuse(counter);
+            if (Dialogs::multiButton(QString::fromUtf8("Confirmación"),
+                                     QString::fromUtf8("Se generará el número de pedido automáticamente "),
+                                     MsgIcon::Question, {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}) != 1)
+                throw data::OperationAborted();
+            m_remission->autoOrder = true;
+        } else {
+            m_remission->autoOrder = false;
+        }
+    }
+    TfmNotaFact::tblDetalleBeforeInsert(dataset);
+}
+
+void TfmRemision::tblDetalleBeforeDelete(data::Dataset& dataset)
+{
+    m_deletedLine = tblDetalle->bookmark();
+    TfmNotaFact::tblDetalleBeforeDelete(dataset);
+}
+
+void TfmRemision::tblDetalleAfterDelete(data::Dataset& dataset)
+{
+    const bool single = !FDeletingAllDetail;
+    TfmNotaFact::tblDetalleAfterDelete(dataset);
+    // The deleted line keeps who deleted it and when; the lines of a whole
+    // remission are marked in its delete's unit.
+    if (single && m_deletedLine != 0)
+        StampDeletedRecord(QStringLiteral("TBLREMIT"), QStringLiteral("USER"), QStringLiteral("FECHREM"),
+                           m_deletedLine);
+    m_deletedLine = 0;
+}
+
+void TfmRemision::mniModificarClick()
+{
+    PostJournalOnSave = false;
+    TfmNotaFact::mniModificarClick();
+}
+
+void TfmRemision::tblDetalleAfterPost(data::Dataset& dataset)
+{
+    TfmNotaFact::tblDetalleAfterPost(dataset);
+    m_remission->linesSaved = true;
+    // The remission being entered stays in edit, held against other users,
+    // until the user saves it.
+    if (m_remission->documentOpen && tblMaestro->state() == data::DatasetState::Browse)
+        tblMaestro->edit();
+}
+
+// ---------------------------------------------------------------------------
+// Virtual operations
+
+bool TfmRemision::CanChangeDetail()
+{
+    m_remission->confirmLineDelete = !FDeletingAllDetail;
+    try {
+        return m_remission->CanChangeDetail();
+    } catch (const RuleError& refusal) {
+        Dialogs::message(refusal.icon(), refusal.text());
+        throw data::OperationAborted();
+    }
+}
+
+void TfmRemision::ReverseDetailLine(const PostingContext& context)
+{
+    m_remission->ReverseDetailLine(context);
+}
+
+bool TfmRemision::DeleteDocumentLines(const PostingContext& context)
+{
+    return m_remission->DeleteDocumentLines(context);
+}
+
+void TfmRemision::tblDetalleCalcFields(data::Dataset& d)
+{
+    const auto number = [&d](const char* name) {
+        const data::Field* f = d.findField(QString::fromLatin1(name));
+        return f && !f->isNull() ? f->asFloat() : 0.0;
+    };
+    const int decimals = gParams.ValueDecimals;
+    const double gross = RoundToDecimals(number("CANSREM") * number("VUVTREM"), decimals);
+    const double off = RoundToDecimals(number("PDESREM") * gross / 100.0, decimals);
+    const double vat = RoundToDecimals(number("PIVAREM") * (gross - off) / 100.0, decimals);
+    const double net = RoundToDecimals(vat + gross - off, decimals);
+    d.fieldByName(QStringLiteral("VLRBRUTO"))->setValue(gross);
+    d.fieldByName(QStringLiteral("VLRDSCTO"))->setValue(off);
+    d.fieldByName(QStringLiteral("VLRIVA"))->setValue(vat);
+    d.fieldByName(QStringLiteral("VLRNETO"))->setValue(net);
+    double margin = 0.0;
+    const QString item = d.fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed();
+    if (net != 0 && gross != off && !item.isEmpty()) {
+        const double cost = RemissionUnitCost(
+            *dmGlobal->AdsLocal(), item, d.fieldByName(QStringLiteral("BODEREM"))->asString(), SessionPostingContext());
+        margin = RoundToDecimals(100.0 - cost * number("CANSREM") / (gross - off) * 100.0, 2);
+    }
+    d.fieldByName(QStringLiteral("UTILIDAD"))->setValue(margin);
+}
+
+void TfmRemision::LoadDocumentTotals()
+{
+    if (m_remission)
+        m_remission->RemissionShown();
+}
+
+void TfmRemision::ShowRunningTotals()
+{
+    if (!m_remission || !lblPeso)
+        return;
+    RemissionDocument& r = *m_remission;
+    double subtotal = r.runningSubtotal, discount = r.runningDiscount, vat = r.runningVat, weight = r.runningWeight;
+    if (tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert) {
+        const auto number = [this](const char* name) {
+            const data::Field* f = tblDetalle->findField(QString::fromLatin1(name));
+            return f && !f->isNull() ? f->asFloat() : 0.0;
+        };
+        const double gross = RoundToDecimals(number("CANSREM") * number("VUVTREM"), gParams.ValueDecimals);
+        const double off = RoundToDecimals(gross * number("PDESREM") / 100.0, gParams.ValueDecimals);
+        subtotal += gross;
+        discount += off;
+        vat += RoundToDecimals((gross - off) * number("PIVAREM") / 100.0, gParams.ValueDecimals);
+    }
+    lblSubTotal->setText(remissionCurrency(subtotal));
+    lblDescto->setText(remissionCurrency(discount));
+    lblIva->setText(remissionCurrency(vat));
+    lblTotal->setText(remissionCurrency(subtotal - discount + vat));
+    lblUtil->setText(report::DisplayFormat::formatFloat(r.runningMargin, QStringLiteral("##0.00")));
+    lblPeso->setText(report::DisplayFormat::formatFloat(weight, QStringLiteral("###,##0.00")));
+}
+
+void TfmRemision::tbtImprimirClick()
+{
+    LineDocumentForm::tbtImprimirClick();
+    if (tblMaestro->isEmpty() || tblMaestro->state() == data::DatasetState::Insert)
+        return;
+    switch (ShowMultiButtonDialog(
+        QString::fromUtf8("Confirmación"), QString::fromUtf8("Formato de Impresión"), MsgIcon::Question,
+        {QString::fromUtf8("Estándar"), QStringLiteral("Zeravid"), QStringLiteral("PreImpreso")})) {
+    case 1:
+        PrintDocumentStandard();
+        break;
+    case 2:
+        PrintRemissionPreprinted();
+        break;
+    case 3:
+        PrintRemissionFormat();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmRemision::PrintDocumentStandard()
+{
+    TrptRemisionStd::Print(tblMaestro->fieldByName(kRemSource)->asString(),
+                           tblMaestro->fieldByName(kRemPrefix)->asString(),
+                           tblMaestro->fieldByName(kRemNumber)->asString());
+}
+
+void TfmRemision::PrintRemissionPreprinted()
+{
+    TrptRemisionMnv::Print(tblMaestro->fieldByName(kRemSource)->asString(),
+                           tblMaestro->fieldByName(kRemPrefix)->asString(),
+                           tblMaestro->fieldByName(kRemNumber)->asString());
+}
+
+void TfmRemision::PrintRemissionFormat()
+{
+    const QString source = tblMaestro->fieldByName(kRemSource)->asString();
+    const QString prefix = tblMaestro->fieldByName(kRemPrefix)->asString();
+    const QString number = tblMaestro->fieldByName(kRemNumber)->asString();
+    const int choice =
+        FormatLibraryPrint::Run(QStringLiteral("9"), ZeravidButton, [&](const QString& format, int folder) {
+            return ReportLibrary::ImprimirRemision(QStringLiteral("9"), format, source, prefix, number, folder);
+        });
+    if (choice == TfmDisenoFormato::Zeravid)
+        PrintRemissionPreprinted();
+}
+
+} // namespace zav

@@ -1,0 +1,406 @@
+// The remission window typed from the keyboard on the remissions' company
+// (sales/rules/RemissionRulesFixture.h: order 100020 of C1 with A pending 5,
+// G pending 2 and an attended line; March 2024): a remission of the order
+// typed from its customer and order to its last line and saved with its
+// confirmation, the customer an order holds, a date outside the month, and
+// a posted remission's line that cannot go.
+#include "frame/core/ZavUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/prints/ReportLibrary.h"
+#include "frame/windows/WindowRegistry.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "sales/documents/RemissionWindowFixture.h"
+#include "sales/documents/TfmRemision.h"
+#include "sales/rules/Remission.h"
+#include "support/FormatChooserAnswer.h"
+#include "support/KeyTyping.h"
+#include "support/LocaleFixture.h"
+#include "support/MdiWindows.h"
+#include "support/PdfText.h"
+
+#include <QDir>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace remission_window_test {
+
+using namespace zav;
+using namespace zav::test;
+
+namespace {
+
+class RemissionWindowTest : public RemissionWindowFixture
+{
+protected:
+    TfmRemision* open()
+    {
+        return OpenFromMenu<TfmRemision>("TfmRemision", [this] { return told(); });
+    }
+    static QString column(ui::DBGrid* grid) { return grid->column(grid->selectedIndex()).fieldName; }
+    static void goToColumn(ui::DBGrid* grid, const QString& field)
+    {
+        for (int i = 0; i < grid->columnCount() && column(grid) != field; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(column(grid), field);
+    }
+    // A new header typed from its source to its order.
+    void typeHeader(TfmRemision* form, const QString& order)
+    {
+        KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+        ASSERT_EQ(KeyTyping::focusName(), "dedFnte");
+        KeyTyping::type(QStringLiteral("rm"));
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dedNumber");
+        KeyTyping::type(QStringLiteral("1"));
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dedCust") << told();
+        KeyTyping::type(QStringLiteral("c1"));
+        for (int i = 0; i < 4 && KeyTyping::focusName() != "dedOrderNo"; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dedOrderNo") << told();
+        KeyTyping::type(order);
+        KeyTyping::press(Qt::Key_Return);
+    }
+    // The next order line picked in the item's look-up by its code, and the
+    // line saved with Enter to its end.
+    void pickLine(TfmRemision* form, const QString& item)
+    {
+        if (!form->tblDetalle->isEditing())
+            KeyTyping::press(form->tblDetalle->isEmpty() ? Qt::Key_Down : Qt::Key_Insert);
+        ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+        bool shown = false;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [item, &shown] {
+            TfmSrchDlg& dlg = SearchDialog();
+            shown = true;
+            EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("Seleccione Arículo"));
+            QTest::keyClicks(dlg.SearchEd, item);
+            dlg.OKBtn->click();
+        });
+        KeyTyping::press(Qt::Key_F4);
+        ASSERT_TRUE(shown) << told();
+        // Enter walks every column, the read-only figures too, to the line's end.
+        for (int i = 0;
+             i <= form->dbgDetalle->columnCount() && form->tblDetalle->state() == data::DatasetState::Insert &&
+             form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed() == item;
+             ++i)
+            KeyTyping::press(Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+TEST_F(RemissionWindowTest, AnOrderRemissionTypedToItsLastLineAndSavedPostsItsStockAndJournal)
+{
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QStringLiteral("100020"));
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    // The customer's salesman and zone came with the customer.
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("ZONA"))->asString(), QStringLiteral("02"));
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("PREFIJO"))->asString(), QStringLiteral("00"));
+
+    pickLine(form, QStringLiteral("A"));
+    pickLine(form, QStringLiteral("G"));
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT FUENTE, PREFIJO, CBNTE, CDGOCLI, PEDIPDC, SUBTREM FROM TBLREMCB")),
+              QStringLiteral("RM|00|100001|C1|100020|2800"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*), SUM(CANSREM) FROM TBLREMIT")), QStringLiteral("2|7"));
+    EXPECT_EQ(row(QStringLiteral("SELECT CADSPDC, ISATPDC FROM TBLPDCIT WHERE CDGOINV = 'G'")), QStringLiteral("2|1"));
+    // Lines saved move no stock yet.
+    EXPECT_EQ(row(QStringLiteral("SELECT SANU04 FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '01'")),
+              QStringLiteral("10"));
+
+    // The grid's figures of the first line: 5 x 400, no discount, 19 % VAT,
+    // and the margin over the cost the line took.
+    form->tblDetalle->first();
+    const auto figure = [form](const char* name) {
+        return form->tblDetalle->fieldByName(QString::fromLatin1(name))->asFloat();
+    };
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed(), QStringLiteral("A"));
+    EXPECT_DOUBLE_EQ(figure("VLRBRUTO"), 2000.0);
+    EXPECT_DOUBLE_EQ(figure("VLRDSCTO"), 0.0);
+    EXPECT_DOUBLE_EQ(figure("VLRIVA"), 380.0);
+    EXPECT_DOUBLE_EQ(figure("VLRNETO"), 2380.0);
+    EXPECT_DOUBLE_EQ(figure("UTILIDAD"), RoundToDecimals(100.0 - figure("COSTREM") * 5 / 2000.0 * 100.0, 2));
+    EXPECT_GT(figure("COSTREM"), 0.0);
+    for (const char* title : {"SubTotal", "Descto", "I.V.A", "TOTAL", "% Ut."}) {
+        bool found = false;
+        for (int i = 0; i < form->dbgDetalle->columnCount(); ++i)
+            found = found || form->dbgDetalle->column(i).title == QString::fromLatin1(title);
+        EXPECT_TRUE(found) << title;
+    }
+
+    // Numbered, the remission being entered cannot be cancelled: only posted.
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Edit);
+    EXPECT_FALSE(form->DBNavigator1->isButtonEnabled(ui::DBNavigator::Cancel));
+    form->DBNavigator1->btnClick(ui::DBNavigator::Cancel);
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Edit);
+    // Nor can its source or number change under its lines (a walk of keys
+    // once typed "1" over the number and saved it so).
+    for (const char* edit : {"dedNumber", "dedFnte"}) {
+        form->findChild<QWidget*>(QString::fromLatin1(edit))->setFocus(Qt::TabFocusReason);
+        KeyTyping::press(Qt::Key_End);
+        KeyTyping::type(QStringLiteral("1"));
+        KeyTyping::press(Qt::Key_Return);
+    }
+    dialogs.clear();
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CBNTE"))->asString(), QStringLiteral("100001"));
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FUENTE"))->asString(), QStringLiteral("RM"));
+
+    // The save of the remission, confirmed, posts it.
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.texts().value(0), kRemissionPostQuestion) << told();
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Browse) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = 'RM' AND CBTEDCT = '100001'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SANU04 FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '01'")),
+              QStringLiteral("5"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR")), QStringLiteral("0"));
+
+    // Posted: a line of it cannot go on its own, and none can be added.
+    dialogs.clear();
+    form->dbgDetalle->setFocus();
+    form->tblDetalle->first();
+    dialogs.reply(Yes).reply(Ok);
+    form->DBNavigator2->btnClick(ui::DBNavigator::Delete);
+    EXPECT_TRUE(dialogs.texts().contains(kRemissionClosedMessage)) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMIT")), QStringLiteral("2"));
+    dialogs.clear();
+    KeyTyping::press(Qt::Key_Insert);
+    EXPECT_TRUE(dialogs.texts().contains(kRemissionNotOpenMessage)) << told();
+    EXPECT_FALSE(form->tblDetalle->isEditing());
+
+    // The whole remission goes: its stock, its order lines and its number
+    // come back.
+    dialogs.clear();
+    dialogs.reply(Yes).reply(Yes);
+    KeyTyping::press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMCB")), QStringLiteral("0")) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT SANU04 FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '01'")),
+              QStringLiteral("10"));
+    EXPECT_EQ(row(QStringLiteral("SELECT CADSPDC FROM TBLPDCIT WHERE CDGOINV = 'G'")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'RM' AND MES = 13")),
+              QStringLiteral("0"));
+}
+
+TEST_F(RemissionWindowTest, WithoutAnOrderTheFirstLineAsksAndTheRemissionWritesItsOwnOrder)
+{
+    RemissionCompany(dm.AdsLocal())
+        .add(QStringLiteral("TBLINVLP"), {{"CDGOINV", "A"}, {"BDGAMIN", "01"}, {"LISTA", "02"}, {"VLRVTA03", 250.0}});
+    // A's VAT code says 5 %, whatever the item's own rate.
+    ts.store()->execute(QStringLiteral("UPDATE TBLINVCB SET CDGOIVA = ? WHERE CDGOINV = ?"),
+                        {QStringLiteral("02"), QStringLiteral("A")});
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QString());
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    // Declined, no line starts; accepted, the mode is fixed.
+    dialogs.reply(2);
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_FALSE(form->tblDetalle->isEditing());
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Se generará el número de pedido automáticamente ")})
+        << told();
+    dialogs.clear();
+    dialogs.reply(1);
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("a"));
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEREM"));
+    KeyTyping::type(QStringLiteral("01"));
+    goToColumn(form->dbgDetalle, QStringLiteral("CANSREM"));
+    KeyTyping::type(QStringLiteral("3"));
+    // The price from the item's price list, picked with F4.
+    goToColumn(form->dbgDetalle, QStringLiteral("VUVTREM"));
+    bool shown = false;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&shown] {
+        TfmSrchDlg& dlg = SearchDialog();
+        shown = true;
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Seleccione Precio"));
+        dlg.OKBtn->click();
+    });
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_TRUE(shown);
+    EXPECT_DOUBLE_EQ(form->tblDetalle->fieldByName(QStringLiteral("VUVTREM"))->asFloat(), 250.0);
+    for (int i = 0; i < form->dbgDetalle->columnCount() &&
+                    form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString() == QLatin1String("A") &&
+                    form->tblDetalle->state() == data::DatasetState::Insert;
+         ++i)
+        KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts().size(), 1) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CBNTE, PEDIPDC, SUBTREM FROM TBLREMCB")), QStringLiteral("100001|100001|750"));
+    EXPECT_EQ(row(QStringLiteral("SELECT NPEDREM, SEQUREM, CANSREM, PIVAREM FROM TBLREMIT")),
+              QStringLiteral("100001|0|3|5"));
+    EXPECT_EQ(row(QStringLiteral("SELECT CAPDPDC, CADSPDC, ISATPDC FROM TBLPDCIT WHERE NUMEPDC = '100001'")),
+              QStringLiteral("3|3|1"));
+}
+
+TEST_F(RemissionWindowTest, NoLineStartsWhileTheHeaderLacksItsSalesman)
+{
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("rm"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("1"));
+    KeyTyping::press(Qt::Key_Return);
+    // C2 has no salesman of its own.
+    KeyTyping::type(QStringLiteral("c2"));
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("El Campo \"REP. VENTA\" debe tener un valor")}) << told();
+    EXPECT_FALSE(form->tblDetalle->isEditing());
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMCB")), QStringLiteral("0"));
+}
+
+TEST_F(RemissionWindowTest, TheHeaderRefusesAnotherCustomerForItsOrderAndADateOutsideTheMonth)
+{
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QStringLiteral("100020"));
+    ASSERT_EQ(form->tblMaestro->fieldByName(QStringLiteral("PEDIPDC"))->asString(), QStringLiteral("100020"));
+    // Saved without a line, nothing is stored (the key walk stored such
+    // headers before).
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.texts(), QStringList{kRemissionWithoutLinesMessage});
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMCB")), QStringLiteral("0"));
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
+    dialogs.clear();
+
+    form->dedCust->setFocus();
+    form->dedCust->selectAll();
+    KeyTyping::type(QStringLiteral("c2"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts().value(0), RemissionOrderCustomerMessage(QStringLiteral("C1"))) << told();
+    EXPECT_EQ(dialogs.texts().value(0), QString::fromUtf8("Pedido está asociado al cliente, C1 no se puede cambiar"));
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CDGOCLI"))->asString(), QStringLiteral("C1"));
+    // The customer typed back, the header goes on.
+    form->dedCust->selectAll();
+    KeyTyping::type(QStringLiteral("c1"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts().size(), 1) << told();
+
+    dialogs.clear();
+    form->ddFecha->setFocus(Qt::TabFocusReason);
+    KeyTyping::press(Qt::Key_A, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("10042024"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts().value(0), kRemissionDateMessage) << told();
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FECHA"))->asDate(), QDate(2024, 3, 1));
+}
+
+TEST_F(RemissionWindowTest, ALineDeletedWhileTheRemissionIsEnteredGivesItsOrderLineBackAndIsStamped)
+{
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QStringLiteral("100020"));
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    pickLine(form, QStringLiteral("A"));
+    pickLine(form, QStringLiteral("G"));
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(row(QStringLiteral("SELECT CADSPDC FROM TBLPDCIT WHERE CDGOINV = 'A' AND SEQUPDC = '0'")),
+              QStringLiteral("5"))
+        << told();
+    ASSERT_TRUE(form->tblDetalle->locate(QStringLiteral("CDGOINV"), QStringLiteral("A")));
+    dialogs.clear();
+    dialogs.reply(Yes).reply(Yes);
+    form->DBNavigator2->btnClick(ui::DBNavigator::Delete);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMIT")), QStringLiteral("1")) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CADSPDC, ISATPDC FROM TBLPDCIT WHERE CDGOINV = 'A' AND SEQUPDC = '0'")),
+              QStringLiteral("0|"));
+    // The header, held in edit while the remission is entered, took the
+    // line's share off; it is stored with the next line or its save.
+    EXPECT_DOUBLE_EQ(form->tblMaestro->fieldByName(QStringLiteral("SUBTREM"))->asFloat(), 800.0);
+    // The deleted row names who deleted it and when.
+    data::Table deleted(dm.AdsLocal());
+    deleted.setTableName(QStringLiteral("TBLREMIT"));
+    deleted.setShowDeleted(true);
+    deleted.open();
+    ASSERT_TRUE(deleted.locate(QStringLiteral("CDGOINV"), QStringLiteral("A")));
+    EXPECT_TRUE(deleted.isDeleted());
+    EXPECT_EQ(deleted.fieldByName(QStringLiteral("FECHREM"))->asDate(), QDate::currentDate());
+    EXPECT_EQ(deleted.fieldByName(QStringLiteral("USER"))->asString().trimmed(), QStringLiteral("ANA"));
+}
+
+TEST_F(RemissionWindowTest, TheListFollowsTheSourceRowUntilANewRemissionIsStarted)
+{
+    const QString insert = QStringLiteral("INSERT INTO TBLREMCB (FUENTE, PREFIJO, CBNTE, CDGOCLI, FECHA) "
+                                          "VALUES (?, '00', ?, 'C1', ?)");
+    for (const auto& [source, number] : {std::pair{"RM", "000001"}, {"RN", "000002"}, {"RN", "000003"}})
+        ts.store()->execute(insert, {QString::fromLatin1(source), QString::fromLatin1(number), QDate(2024, 3, 5)});
+    // Of another month: never listed.
+    ts.store()->execute(insert, {QStringLiteral("RN"), QStringLiteral("000009"), QDate(2024, 2, 5)});
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    const auto listed = [form] {
+        QStringList out;
+        for (form->tblMaestro->first(); !form->tblMaestro->eof(); form->tblMaestro->next())
+            out << form->tblMaestro->fieldByName(QStringLiteral("FUENTE"))->asString().trimmed();
+        return out.join(u',');
+    };
+    ASSERT_TRUE(form->TblFuentes->locate(QStringLiteral("CDGOFTE"), QStringLiteral("RN")));
+    EXPECT_EQ(listed(), QStringLiteral("RN,RN"));
+    ASSERT_TRUE(form->TblFuentes->locate(QStringLiteral("CDGOFTE"), QStringLiteral("RM")));
+    EXPECT_EQ(listed(), QStringLiteral("RM"));
+    // A new remission may be of any source: the list is the month's again.
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+    EXPECT_TRUE(form->DBNavigator1->isButtonEnabled(ui::DBNavigator::Cancel));
+    form->DBNavigator1->btnClick(ui::DBNavigator::Cancel);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Browse);
+    EXPECT_EQ(listed(), QStringLiteral("RM,RN,RN"));
+}
+
+TEST_F(RemissionWindowTest, TheLibraryPrintsTheRemissionInItsStandardLayout)
+{
+    QTemporaryDir spool;
+    gParams.CompanyName = QStringLiteral("COMERCIAL ZAVRINO");
+    gParams.InstallPath = ts.path();
+    ReportLibrary::setLibraryOverride(QString());
+    qputenv("ZAVRINO_SPOOL_DIR", spool.path().toUtf8());
+    const auto restore = qScopeGuard([] { qunsetenv("ZAVRINO_SPOOL_DIR"); });
+    RemissionDocument r(dm.AdsLocal());
+    r.ordersSeries = 1;
+    r.NewRemission(RemissionCompany::remissionHeader());
+    r.autoOrder = true;
+    ASSERT_TRUE(r.SaveRemissionLine(RemissionCompany::remissionLine("A", "01", 2, 250), SessionPostingContext()));
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("CBNTE"), QStringLiteral("100001")));
+    // "PreImpreso", then the library's standard layout.
+    dialogs.reply(3);
+    answerFormatChooser("btnEstandar");
+    form->tbtImprimir->click();
+    const QStringList pdfs = QDir(spool.path()).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(pdfs.size(), 1) << told();
+    const QString printed = pdfText(QDir(spool.path()).filePath(pdfs.first()));
+    for (const char* expected :
+         {"COMERCIAL ZAVRINO", "REMISION A CLIENTES", "RM-00-100001", "CLIENTE UNO", "ARTICULO A", "500,00", "595,00"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n" << printed.toStdString();
+}
+
+} // namespace remission_window_test

@@ -3,6 +3,7 @@
 #include "frame/windows/WindowRegistry.h"
 #include "sales/masters/TfmImpuestoFA.h"
 #include "sales/masters/TfmParamFA.h"
+#include "sales/masters/TfmParamServ.h"
 #include "sales/masters/TfmPlazos.h"
 #include "sales/masters/TfmTBasVtas.h"
 #include "sales/masters/TfmZonas.h"
@@ -16,6 +17,7 @@ void RegisterSalesWindows()
     RegisterForm<TfmPlazos>(QStringLiteral("TfmPlazos"));
     RegisterForm<TfmZonas>(QStringLiteral("TfmZonas"));
     RegisterForm<TfmTBasVtas>(QStringLiteral("TfmTBasVtas"));
+    RegisterForm<TfmParamServ>(QStringLiteral("TfmParamServ"));
 }
 
 } // namespace zav

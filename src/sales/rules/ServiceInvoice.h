@@ -3,6 +3,8 @@
 // A concept is a code with the income account its value posts to, its VAT
 // class and, when taxed, its VAT parameter; an invoice line of a concept
 // carries that account in the item column and moves no stock.
+#include "sales/rules/SalesDocument.h"
+
 #include <QString>
 
 namespace zav::data {
@@ -33,4 +35,43 @@ QString PrepareConcept(data::Dataset& row);
 // "EXCLUIDO", empty for anything else.
 QString TaxClassText(const QString& taxClass);
 
+// The figures of a service line, each rounded to the value decimals: the
+// gross value, its discount, the VAT of what is left and the line's total.
+struct LineFigures
+{
+    double subtotal = 0;
+    double discount = 0;
+    double vat = 0;
+    double total = 0;
+};
+LineFigures FiguresOf(double quantity, double unitValue, double discountPercent, double vatPercent,
+                      int valueDecimals);
+
+// The discount account of a line's class: the taxed, exempt or excluded
+// discount account of the invoicing parameters (any other class takes the
+// excluded one).
+QString DiscountAccount(const QString& taxClass, const ParametrosFact& params);
+
+// What the confirmed save of a service invoice posts: each line's value to
+// its income account, no stock, no cost and no sales lines of the items;
+// the withholdings as the invoicing parameters switch them on for service
+// invoices.
+SalesPostingSwitches PostingSwitches(const QString& zone, const ParametrosFact& params);
+
 } // namespace zav::ServiceInvoice
+
+namespace zav {
+
+// The service invoice as a document kind of the sales core: a line's item
+// column holds the concept's income account; its discount account follows
+// its class and its VAT account its VAT code; nothing moves in stock.
+class ServiceInvoiceDocument : public SalesDocument
+{
+public:
+    explicit ServiceInvoiceDocument(data::Connection* connection, const Tables& tables = {});
+
+    SalesLineAccounts AccountsOfLine() const override;
+    bool PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context) override;
+};
+
+} // namespace zav

@@ -83,6 +83,16 @@ SalesPostingSwitches PostingSwitches(const QString& zone, const ParametrosFact& 
     return s;
 }
 
+QDate DefaultDate(const QDate& today, const QDate& periodStart, const QDate& periodEnd)
+{
+    return today <= periodStart || today >= periodEnd ? periodStart : today;
+}
+
+bool DateInSessionMonth(const QDate& date, int year, int month)
+{
+    return date.isValid() && date.year() == year && date.month() == month;
+}
+
 } // namespace zav::ServiceInvoice
 
 namespace zav {

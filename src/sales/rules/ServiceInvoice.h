@@ -5,6 +5,7 @@
 // carries that account in the item column and moves no stock.
 #include "sales/rules/SalesDocument.h"
 
+#include <QDate>
 #include <QString>
 
 namespace zav::data {
@@ -57,6 +58,14 @@ QString DiscountAccount(const QString& taxClass, const ParametrosFact& params);
 // the withholdings as the invoicing parameters switch them on for service
 // invoices.
 SalesPostingSwitches PostingSwitches(const QString& zone, const ParametrosFact& params);
+
+inline const QString kDateOutsidePeriodMessage =
+    QStringLiteral("Fecha Incorrecta\rDebe Digitar una Fecha Dentro del Periodo Actual ");
+// The date a new invoice proposes: today, unless today is not after the
+// period's first day or is on or after its last, then the first day.
+QDate DefaultDate(const QDate& today, const QDate& periodStart, const QDate& periodEnd);
+// Whether an invoice may carry the date: in the session's year and month.
+bool DateInSessionMonth(const QDate& date, int year, int month);
 
 } // namespace zav::ServiceInvoice
 

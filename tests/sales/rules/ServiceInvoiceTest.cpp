@@ -82,6 +82,22 @@ TEST(ServiceLineFigures, TheLineOfTheExampleAndTheDiscountAccountOfEachClass)
             << taxClass;
 }
 
+TEST(ServiceInvoiceDates, TheDefaultDateAndTheSessionMonth)
+{
+    const QDate start(2024, 3, 1), end(2024, 3, 31);
+    const std::pair<QDate, QDate> defaults[] = {{QDate(2024, 3, 15), QDate(2024, 3, 15)},
+                                                {start, start},
+                                                {end, start},
+                                                {QDate(2024, 4, 2), start},
+                                                {QDate(2024, 2, 20), start}};
+    for (auto [today, proposed] : defaults)
+        EXPECT_EQ(ServiceInvoice::DefaultDate(today, start, end), proposed) << today.toString().toStdString();
+    EXPECT_TRUE(ServiceInvoice::DateInSessionMonth(QDate(2024, 3, 31), 2024, 3));
+    EXPECT_FALSE(ServiceInvoice::DateInSessionMonth(QDate(2024, 4, 1), 2024, 3));
+    EXPECT_FALSE(ServiceInvoice::DateInSessionMonth(QDate(2023, 3, 10), 2024, 3));
+    EXPECT_FALSE(ServiceInvoice::DateInSessionMonth(QDate(), 2024, 3));
+}
+
 TEST_F(ServiceInvoiceTest, EachInvoicePostsToItsAccountsBalancesAndLeavesNothingWhenUndone)
 {
     const struct Case

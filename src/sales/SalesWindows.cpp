@@ -4,6 +4,7 @@
 #include "sales/documents/TfmRemision.h"
 #include "sales/masters/TfmImpuestoFA.h"
 #include "sales/masters/TfmParamFA.h"
+#include "sales/masters/TfmParamServ.h"
 #include "sales/masters/TfmPlazos.h"
 #include "sales/masters/TfmTBasVtas.h"
 #include "sales/masters/TfmZonas.h"
@@ -18,6 +19,7 @@ void RegisterSalesWindows()
     RegisterForm<TfmZonas>(QStringLiteral("TfmZonas"));
     RegisterForm<TfmTBasVtas>(QStringLiteral("TfmTBasVtas"));
     RegisterForm<TfmRemision>(QStringLiteral("TfmRemision"));
+    RegisterForm<TfmParamServ>(QStringLiteral("TfmParamServ"));
 }
 
 } // namespace zav

@@ -1,0 +1,86 @@
+#pragma once
+// The service concepts and the invoice that bills them, free of widgets.
+// A concept is a code with the income account its value posts to, its VAT
+// class and, when taxed, its VAT parameter; an invoice line of a concept
+// carries that account in the item column and moves no stock.
+#include "sales/rules/SalesDocument.h"
+
+#include <QDate>
+#include <QString>
+
+namespace zav::data {
+class Connection;
+class Dataset;
+} // namespace zav::data
+
+namespace zav::ServiceInvoice {
+
+// VAT classes of a concept (and of a service line).
+inline const QString kTaxed = QStringLiteral("G");
+inline const QString kExempt = QStringLiteral("E");
+inline const QString kExcluded = QStringLiteral("X");
+
+inline const QString kAccountMessage = QStringLiteral("Cuenta no existe o no es de detalle");
+inline const QString kVatParameterMessage = QString::fromUtf8("Debe estblecer el parámetro de IVA");
+
+// True when the account may be a concept's income account: a detail account
+// of the chart without receivables or payables interface.
+bool ConceptAccountAccepted(data::Connection& connection, const QString& account);
+
+// The concept row about to be stored: a taxed concept must name its VAT
+// parameter (the refusal text comes back); any other class keeps neither
+// percent nor parameter. Empty text when the row may be stored.
+QString PrepareConcept(data::Dataset& row);
+
+// The text of a VAT class in the concepts' listing: "GRAVADO", "EXENTO",
+// "EXCLUIDO", empty for anything else.
+QString TaxClassText(const QString& taxClass);
+
+// The figures of a service line, each rounded to the value decimals: the
+// gross value, its discount, the VAT of what is left and the line's total.
+struct LineFigures
+{
+    double subtotal = 0;
+    double discount = 0;
+    double vat = 0;
+    double total = 0;
+};
+LineFigures FiguresOf(double quantity, double unitValue, double discountPercent, double vatPercent,
+                      int valueDecimals);
+
+// The discount account of a line's class: the taxed, exempt or excluded
+// discount account of the invoicing parameters (any other class takes the
+// excluded one).
+QString DiscountAccount(const QString& taxClass, const ParametrosFact& params);
+
+// What the confirmed save of a service invoice posts: each line's value to
+// its income account, no stock, no cost and no sales lines of the items;
+// the withholdings as the invoicing parameters switch them on for service
+// invoices.
+SalesPostingSwitches PostingSwitches(const QString& zone, const ParametrosFact& params);
+
+inline const QString kDateOutsidePeriodMessage =
+    QStringLiteral("Fecha Incorrecta\rDebe Digitar una Fecha Dentro del Periodo Actual ");
+// The date a new invoice proposes: today, unless today is not after the
+// period's first day or is on or after its last, then the first day.
+QDate DefaultDate(const QDate& today, const QDate& periodStart, const QDate& periodEnd);
+// Whether an invoice may carry the date: in the session's year and month.
+bool DateInSessionMonth(const QDate& date, int year, int month);
+
+} // namespace zav::ServiceInvoice
+
+namespace zav {
+
+// The service invoice as a document kind of the sales core: a line's item
+// column holds the concept's income account; its discount account follows
+// its class and its VAT account its VAT code; nothing moves in stock.
+class ServiceInvoiceDocument : public SalesDocument
+{
+public:
+    explicit ServiceInvoiceDocument(data::Connection* connection, const Tables& tables = {});
+
+    SalesLineAccounts AccountsOfLine() const override;
+    bool PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context) override;
+};
+
+} // namespace zav

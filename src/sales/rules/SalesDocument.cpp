@@ -1645,6 +1645,7 @@ void SalesDocument::LineWritten(const PostingContext& context)
                       lineNumber(QStringLiteral("VTIVFAC")),
                       RoundToDecimals(lineNumber(m_kind.unitCostField) * quantity, context.valueDecimals),
                       RoundToDecimals(weight * quantity, context.valueDecimals), context);
+    DetailLineWritten(context);
     if (!autoOrder)
         return;
     AutomaticOrderLine o;

@@ -1,6 +1,7 @@
 #include "sales/SalesWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "sales/documents/TfmFactInv.h"
 #include "sales/masters/TfmImpuestoFA.h"
 #include "sales/masters/TfmParamFA.h"
 #include "sales/masters/TfmPlazos.h"
@@ -16,6 +17,7 @@ void RegisterSalesWindows()
     RegisterForm<TfmPlazos>(QStringLiteral("TfmPlazos"));
     RegisterForm<TfmZonas>(QStringLiteral("TfmZonas"));
     RegisterForm<TfmTBasVtas>(QStringLiteral("TfmTBasVtas"));
+    RegisterForm<TfmFactInv>(QStringLiteral("TfmFactInv"));
 }
 
 } // namespace zav

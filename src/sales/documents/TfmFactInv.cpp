@@ -226,29 +226,43 @@ void TfmFactInv::tblMaestroAfterOpen(data::Dataset& dataset)
     };
     chain("CDGOCLI", [this] { CustomerChange(); });
     chain("ZONAFAC", [this] { ZoneChange(); });
-    chain("CDGOLIN", [this] {
-        if (!tblMaestro->isEditing())
-            return;
-        // The payment form's kind and due date follow the credit line.
-        if (TblCredLine->locate(QStringLiteral("CDGOCLI;CDGOLIN"),
-                                QVariantList{factText(*tblMaestro, "CDGOCLI"), factText(*tblMaestro, "CDGOLIN")})) {
-            factSet(*tblMaestro, "TIPOLIN", factText(*TblCredLine, "TIPLMLC"));
-            const QDate date = tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate();
-            if (date.isValid())
-                factSet(*tblMaestro, "VCTOMFC", date.addDays(int(factNumber(*TblCredLine, "PZMDMLC"))));
-        }
-    });
+    chain("CDGOLIN", [this] { CreditLineChange(); });
+    chain("FECHFAC", [this] { CreditLineChange(); });
     chain("PEDIPDC", [this] {
         // An order with lines of its own is billed, not written.
         if (tblMaestro->state() == data::DatasetState::Insert && !orderNumber().isEmpty() &&
             m_orderLines->locate(QStringLiteral("NUMEPDC"), orderNumber()))
             document().autoOrder = false;
+        btnFactPedido->setEnabled(tblMaestro->state() == data::DatasetState::Insert && !orderNumber().isEmpty());
     });
+}
+
+void TfmFactInv::CreditLineChange()
+{
+    if (!tblMaestro->isEditing())
+        return;
+    // The payment form's kind and the due date follow the credit line.
+    data::Table lines(dmGlobal->AdsLocal());
+    lines.setTableName(QStringLiteral("TBLCLILC"));
+    lines.open();
+    int term = 0;
+    if (lines.locate(QStringLiteral("CDGOCLI;CDGOLIN"),
+                     QVariantList{factText(*tblMaestro, "CDGOCLI"), factText(*tblMaestro, "CDGOLIN")})) {
+        factSet(*tblMaestro, "TIPOLIN", factText(lines, "TIPLMLC"));
+        term = int(factNumber(lines, "PZMDMLC"));
+    }
+    const QDate date = tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate();
+    if (date.isValid())
+        factSet(*tblMaestro, "VCTOMFC", date.addDays(term));
 }
 
 void TfmFactInv::tblMaestroBeforeInsert(data::Dataset& dataset)
 {
     TfmNotaFact::tblMaestroBeforeInsert(dataset);
+    // A line's unit that failed brings back the header as typed: the
+    // invoice being entered goes on as it was.
+    if (m_inLineUnit)
+        return;
     ApplyPeriodFilter();
     document().autoOrder = false;
     FInvoicePosted = false;
@@ -259,6 +273,8 @@ void TfmFactInv::tblMaestroBeforeInsert(data::Dataset& dataset)
 void TfmFactInv::tblMaestroNewRecord(data::Dataset& dataset)
 {
     TfmNotaFact::tblMaestroNewRecord(dataset);
+    if (std::exchange(m_inLineUnit, false))
+        return;
     const PostingContext context = SessionPostingContext();
     factSet(dataset, "FECHFAC", rules::DefaultInvoiceDate(QDate::currentDate(), context));
     for (const char* f : {"SUBTFAC", "VTDSFAC", "VTIVFAC", "COSTFAC", "PESO", "UTILITY"})
@@ -362,6 +378,15 @@ void TfmFactInv::dtsMaestroDataChange()
     pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), instalments);
 }
 
+void TfmFactInv::UpdateControlStates()
+{
+    TfmNotaFact::UpdateControlStates();
+    // The invoice being entered is saved from browse: its header was
+    // written with its first line.
+    if (m_created && FLineCount > 0 && newInvoice())
+        mniGrabar->setEnabled(true);
+}
+
 void TfmFactInv::tblMaestroAfterScroll(data::Dataset& dataset)
 {
     TfmNotaFact::tblMaestroAfterScroll(dataset);
@@ -378,11 +403,12 @@ void TfmFactInv::LoadDocumentTotals()
 
 bool TfmFactInv::eventFilter(QObject* watched, QEvent* event)
 {
+    // Once the control has given its value to the field.
     if (event->type() == QEvent::FocusOut) {
         if (watched == ddFecha)
-            runCommand([this] { DateExit(); });
+            QTimer::singleShot(0, this, [this] { runCommand([this] { DateExit(); }); });
         else if (watched == dedCust)
-            runCommand([this] { CustomerExit(); });
+            QTimer::singleShot(0, this, [this] { runCommand([this] { CustomerExit(); }); });
     }
     return TfmNotaFact::eventFilter(watched, event);
 }
@@ -505,6 +531,12 @@ void TfmFactInv::btnFactPedidoClick()
     }
 }
 
+double TfmFactInv::lineUnitCost()
+{
+    return rules::UnitCostOf(document(), factText(*tblDetalle, "CDGOINV"), factText(*tblDetalle, "BODEFAC"),
+                             SessionPostingContext());
+}
+
 bool TfmFactInv::locateOrderLine(const QString& item, const QString& sequence)
 {
     m_orderLines->refresh();
@@ -581,7 +613,8 @@ void TfmFactInv::tblDetalleBeforeInsert(data::Dataset& dataset)
 
 void TfmFactInv::LineNewRecord(data::Dataset& dataset)
 {
-    for (const char* f : {"CDGOCLI", "CDGORPV", "ZONAFAC", "FECHFAC"})
+    // The date and the key come from the header as the line is written.
+    for (const char* f : {"CDGOCLI", "CDGORPV", "ZONAFAC"})
         factSet(dataset, f, tblMaestro->fieldByName(QString::fromLatin1(f))->value());
     factSet(dataset, "NPEDFAC", orderNumber());
     factSet(dataset, "USERFAC", gParams.UserName);
@@ -637,12 +670,13 @@ void TfmFactInv::ItemChange()
     if (!document().autoOrder && !orderNumber().isEmpty()) {
         if (!locateOrderLine(item.code.trimmed(), factText(*tblDetalle, "SEQUFAC")))
             return;
+        // The warehouse before the quantity, whose check needs it.
         factSet(*tblDetalle, "SEQUFAC", factText(*m_orderLines, "SEQUPDC"));
-        factSet(*tblDetalle, "CANSFAC", factNumber(*m_orderLines, "CAPDPDC") - factNumber(*m_orderLines, "CADSPDC"));
+        factSet(*tblDetalle, "BODEFAC", factText(*m_orderLines, "BODSPDC"));
         factSet(*tblDetalle, "PIVAFAC", factNumber(*m_orderLines, "PIVAPDC"));
         factSet(*tblDetalle, "VUVTFAC", factNumber(*m_orderLines, "VUNIPDC"));
         factSet(*tblDetalle, "PDESFAC", factNumber(*m_orderLines, "PODSPDC"));
-        factSet(*tblDetalle, "BODEFAC", factText(*m_orderLines, "BODSPDC"));
+        factSet(*tblDetalle, "CANSFAC", factNumber(*m_orderLines, "CAPDPDC") - factNumber(*m_orderLines, "CADSPDC"));
         return;
     }
     // The month's price of the customer's price list.
@@ -713,7 +747,7 @@ void TfmFactInv::PriceValidate(data::Field& field)
 {
     if (!FParams.CostControl)
         return;
-    const QString refusal = rules::PriceRefusal(field.asFloat(), rate(), factNumber(*tblDetalle, "VLRCOSTO"));
+    const QString refusal = rules::PriceRefusal(field.asFloat(), rate(), lineUnitCost());
     if (!refusal.isEmpty()) {
         Dialogs::error(refusal);
         throw data::OperationAborted();
@@ -730,8 +764,8 @@ void TfmFactInv::LineCalcFields(data::Dataset& d)
     const double net = RoundToDecimals(vat + gross - discount, decimals);
     // The cost of a line being entered is the month's; a stored line keeps its own.
     double cost = factNumber(d, "COSTFAC");
-    if (d.state() == data::DatasetState::Insert && m_created)
-        cost = rules::UnitCostOf(document(), factText(d, "CDGOINV"), factText(d, "BODEFAC"), SessionPostingContext());
+    if (cost == 0 && m_created && tblDetalle->isEditing())
+        cost = lineUnitCost();
     factSet(d, "VLRBRUTO", gross);
     factSet(d, "VLRDSCTO", discount);
     factSet(d, "VLRIVA", vat);
@@ -745,7 +779,7 @@ void TfmFactInv::tblDetalleBeforePost(data::Dataset& dataset)
 {
     const PostingContext context = SessionPostingContext();
     // The line's figures as the invoice keeps them.
-    factSet(dataset, "COSTFAC", factNumber(dataset, "VLRCOSTO"));
+    factSet(dataset, "COSTFAC", lineUnitCost());
     factSet(dataset, "VTVTFAC", factNumber(dataset, "VLRBRUTO"));
     factSet(dataset, "VTDSFAC", factNumber(dataset, "VLRDSCTO"));
     factSet(dataset, "VTIVFAC", factNumber(dataset, "VLRIVA"));
@@ -779,6 +813,7 @@ void TfmFactInv::tblDetalleBeforePost(data::Dataset& dataset)
 
 void TfmFactInv::PostDetailLine()
 {
+    m_inLineUnit = true;
     TfmNotaFact::PostDetailLine();
     m_chargeOrderLine = !document().autoOrder;
 }
@@ -794,8 +829,10 @@ void TfmFactInv::UpdateHeaderTotals()
 
 void TfmFactInv::tblDetalleAfterPost(data::Dataset& dataset)
 {
+    m_inLineUnit = false;
     TfmNotaFact::tblDetalleAfterPost(dataset);
     countLines();
+    UpdateControlStates();
 }
 
 void TfmFactInv::tblDetalleAfterDelete(data::Dataset& dataset)

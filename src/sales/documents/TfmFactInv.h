@@ -73,6 +73,7 @@ protected:
     void FormCreate() override;
     bool FormKeyDown(QKeyEvent* event) override;
     void tbtImprimirClick() override;
+    void UpdateControlStates() override;
     void tblMaestroAfterOpen(data::Dataset& dataset) override;
     void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void tblMaestroNewRecord(data::Dataset& dataset) override;
@@ -96,6 +97,7 @@ protected:
     void CustomerExit();
     void DateExit();
     void ZoneChange();
+    void CreditLineChange();
     // Line fields.
     void ItemValidate(data::Field& field);
     void ItemChange();
@@ -112,11 +114,14 @@ private:
     double rate() const;
     QString orderNumber() const;
     bool locateOrderLine(const QString& item, const QString& sequence);
+    // The month's unit cost of the line being entered.
+    double lineUnitCost();
     void countLines();
     data::Table* m_orderLines = nullptr;
     bool m_chargeOrderLine = false;
     bool m_checkingDate = false;
     bool m_created = false;
+    bool m_inLineUnit = false; // a line's unit is running (its header may come back as typed)
 };
 
 } // namespace zav

@@ -16,7 +16,7 @@
 #include "sales/documents/TfmFactInv.h"
 #include "sales/rules/CustomerChecks.h"
 #include "sales/rules/InventoryInvoice.h"
-#include "sales/rules/SalesRulesFixture.h"
+#include "sales/documents/InventoryInvoiceFixture.h"
 #include "support/KeyTyping.h"
 #include "support/LocaleFixture.h"
 #include "support/MdiWindows.h"
@@ -37,76 +37,9 @@ using namespace zav::test;
 
 namespace {
 
-QString windowDictionary()
-{
-    QString text = salesRulesDictionary() +
-                   companyTables({"TBLRPVCB", "TBLCLILC", "TBLTRASP", "TBLTFTRA", "TBLPARCD", "TBLSERIAL", "TBLAUTORIZ"});
-    for (const char* t : {"ZavRefer", "RBFOLDER", "RBITEM"})
-        text += dictionaryFile(QStringLiteral("global"), QString::fromLatin1(t)) + QLatin1Char('\n');
-    return text;
-}
-
-class InventoryInvoiceWindowTest : public ::testing::Test
+class InventoryInvoiceWindowTest : public InventoryInvoiceFixture
 {
 protected:
-    InventoryInvoiceWindowTest()
-    {
-        saved = gParams;
-        gParams.UserName = QStringLiteral("ANA");
-        gParams.OptionLevel = QLatin1Char('0');
-        gParams.TablePrefix = QStringLiteral("TBL");
-        gParams.FirstMonth = 1;
-        gParams.Month = QStringLiteral("03");
-        gParams.Year = QStringLiteral("2024");
-        gParams.PeriodStart = QDate(2024, 3, 1);
-        gParams.PeriodEnd = QDate(2024, 3, 31);
-        gParams.ValueDecimals = 2;
-        gParams.QuantityDecimals = 2;
-        gParams.ValueFormat = QStringLiteral("###,##0.00");
-        gParams.DecimalSeparator = QLatin1Char(',');
-        gParams.OrdersNumbering = 1;
-        gParams.WorkPath = ts.path();
-        for (data::Connection* c : {dm.AdsGlobal(), dm.AdsLocal()}) {
-            c->disconnect();
-            c->setConnectPath(ts.path());
-        }
-        SalesCompany company(dm.AdsLocal());
-        company.addCompany();
-        // Customer C1 on credit line 01 of kind 02, thirty days.
-        company.add(QStringLiteral("TBLCLILC"),
-                    {{"CDGOCLI", "C1"}, {"CDGOLIN", "01"}, {"TIPLMLC", "02"}, {"PZMDMLC", 30}});
-        QFile file(QDir(ts.path()).filePath(QStringLiteral("PARAMFA.INI")));
-        file.open(QIODevice::WriteOnly);
-        file.write("[CUENTAS]\nFACT_NEG=0\nCOSTOS=1\n[LNS_FACTURA]\nNUMERO=20\n");
-        file.close();
-        RegisterForm<TfmFactInv>(QStringLiteral("TfmFactInv"));
-        area = ShowMainWithMdiArea(main, QSize(1300, 900));
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
-    }
-    ~InventoryInvoiceWindowTest() override
-    {
-        for (QWidget* w : MdiChildWindows()) {
-            if (auto* form = qobject_cast<TfmNotaFact*>(w)) {
-                if (form->tblDetalle->isEditing())
-                    form->tblDetalle->cancel();
-                if (form->tblMaestro->isEditing())
-                    form->tblMaestro->cancel();
-            }
-        }
-        CloseTestWindows(area);
-        gParams = saved;
-    }
-    std::string told() const { return dialogs.texts().join(u'|').toStdString(); }
-    QString row(const QString& sql)
-    {
-        QSqlQuery q = ts.store()->execute(sql, {});
-        QStringList out;
-        if (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                out << q.value(i).toString();
-        return out.join(u'|');
-    }
-    TfmFactInv* open() { return OpenFromMenu<TfmFactInv>("TfmFactInv", [this] { return told(); }); }
     static QString column(ui::DBGrid* grid) { return grid->column(grid->selectedIndex()).fieldName; }
     static void goToColumn(ui::DBGrid* grid, const QString& field)
     {
@@ -153,14 +86,6 @@ protected:
         KeyTyping::press(Qt::Key_Return);
     }
 
-    Parametros saved;
-    LocaleFixture locale{
-        os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
-    ScriptedDialogs dialogs;
-    TdmGlobal dm;
-    TempStore ts{windowDictionary()};
-    QMainWindow main;
-    QMdiArea* area = nullptr;
 };
 
 } // namespace

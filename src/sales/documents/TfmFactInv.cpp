@@ -16,6 +16,8 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
+#include "frame/forms/FormTable.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/ui/Bind.h"
@@ -134,6 +136,31 @@ TfmFactInv::TfmFactInv(QWidget* owner) : TfmNotaFact(owner)
 
     ddFecha->installEventFilter(this);
     dedCust->installEventFilter(this);
+
+    // A stored invoice's header edited rewrites its lines and receivable
+    // documents in the header's own unit.
+    FormTable* header = formTable();
+    auto inherited = header->aroundWrite;
+    header->aroundWrite = [this, inherited](const FormTable::Write& write) {
+        if (tblMaestro->state() != data::DatasetState::Edit || !m_created) {
+            inherited(write);
+            return;
+        }
+        data::UnitOfWork::run(*tblMaestro->store(), [&] {
+            inherited(write);
+            rules::RewriteFromHeader(document(), SessionPostingContext());
+        });
+    };
+}
+
+void TfmFactInv::tblMaestroBeforeEdit(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroBeforeEdit(dataset);
+    // Only the invoice being entered changes its source, customer, date
+    // and payment form.
+    const bool fixed = !newInvoice();
+    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN", "FNTEFAC"})
+        dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(fixed);
 }
 
 TfmFactInv::~TfmFactInv() = default;
@@ -264,6 +291,8 @@ void TfmFactInv::tblMaestroBeforeInsert(data::Dataset& dataset)
     if (m_inLineUnit)
         return;
     ApplyPeriodFilter();
+    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN", "FNTEFAC"})
+        tblMaestro->fieldByName(QString::fromLatin1(f))->setReadOnly(false);
     document().autoOrder = false;
     FInvoicePosted = false;
     FShortageAccepted = false;

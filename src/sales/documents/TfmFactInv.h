@@ -77,6 +77,7 @@ protected:
     void tblMaestroAfterOpen(data::Dataset& dataset) override;
     void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void tblMaestroNewRecord(data::Dataset& dataset) override;
+    void tblMaestroBeforeEdit(data::Dataset& dataset) override;
     void tblMaestroBeforeDelete(data::Dataset& dataset) override;
     void tblMaestroAfterScroll(data::Dataset& dataset) override;
     void dtsMaestroDataChange() override;

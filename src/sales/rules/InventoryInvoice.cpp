@@ -183,6 +183,37 @@ QString RecheckLineStock(SalesDocument& document, double quantity, const Posting
     return refusal.isEmpty() ? QString() : kInvoiceStockShortMessage + QStringLiteral(": ") + item;
 }
 
+void RewriteFromHeader(SalesDocument& document, const PostingContext& context)
+{
+    const QString source = document.source(), prefix = document.prefix(), number = document.number();
+    const QVariantMap key{{QStringLiteral("s"), source}, {QStringLiteral("p"), prefix}, {QStringLiteral("n"), number}};
+    const data::Table& header = document.header();
+    const QVariant rep = header.fieldByName(QStringLiteral("CDGORPV"))->value();
+    const QVariant date = header.fieldByName(QStringLiteral("FECHFAC"))->value();
+    data::Table lines(document.connection());
+    lines.setTableName(QStringLiteral("TBLFACIT"));
+    lines.setFilter(QStringLiteral("FNTEFAC = :s AND PREFFAC = :p AND CBTEFAC = :n"), key);
+    lines.setFiltered(true);
+    lines.open();
+    for (lines.first(); !lines.eof(); lines.next())
+        EditRowInUnit(lines, context, QStringLiteral("Error Actualizando Factura"), [&] {
+            sales::set(lines, QStringLiteral("CDGORPV"), rep);
+            sales::set(lines, QStringLiteral("NPEDFAC"), header.fieldByName(QStringLiteral("PEDIPDC"))->value());
+            sales::set(lines, QStringLiteral("FECHFAC"), date);
+        });
+    data::Table documents(document.connection());
+    documents.setTableName(QStringLiteral("TBLCLIFC"));
+    documents.setFilter(QStringLiteral("TIDOMFC = :s AND PREFMFC = :p AND NUDOMFC = :n"), key);
+    documents.setFiltered(true);
+    documents.open();
+    for (documents.first(); !documents.eof(); documents.next())
+        EditRowInUnit(documents, context, QStringLiteral("Error Actualizando Documento"), [&] {
+            sales::set(documents, QStringLiteral("VENDMFC"), rep);
+            sales::set(documents, QStringLiteral("MEDCMFC"), header.fieldByName(QStringLiteral("ZONAFAC"))->value());
+            sales::set(documents, QStringLiteral("FCHCMFC"), date);
+        });
+}
+
 QString DeleteRefusal(SalesDocument& document)
 {
     const QString source = document.source(), prefix = document.prefix(), number = document.number();

@@ -121,6 +121,11 @@ void ChargeOrderLine(SalesDocument& document, PostingSign sign, const PostingCon
 // the item, else empty.
 QString RecheckLineStock(SalesDocument& document, double quantity, const PostingContext& context);
 
+// A stored invoice's header edited: its saved lines take the header's
+// representative, order and date, and its receivable documents the
+// representative, zone and date, in the caller's unit.
+void RewriteFromHeader(SalesDocument& document, const PostingContext& context);
+
 // The refusal of a delete or annulment of the document shown: a line with
 // returned units, or a receivable document of the invoice that another
 // voucher (a receipt, a crossing) has posted to; empty when it may go.

@@ -413,4 +413,22 @@ TEST_F(InventoryInvoiceTest, LineChecksDatesPlansAndTheSerialList)
     EXPECT_EQ(list[4], QStringLiteral("X1"));
 }
 
+TEST_F(InventoryInvoiceTest, AStoredHeaderEditedRewritesItsLinesAndReceivableDocuments)
+{
+    InventoryInvoice invoice(&connection());
+    invoice.params = invoicingParameters();
+    invoice.NewDocument(orderHeader());
+    orderLine("A", "0", 10, 0);
+    ASSERT_TRUE(invoice.SaveInvoiceLine(orderedLine("A", "0", 1), context));
+    ASSERT_TRUE(invoice.PostInvoice(context));
+    data::Table& head = invoice.header();
+    head.edit();
+    head.fieldByName(QStringLiteral("CDGORPV"))->setAsString(QStringLiteral("V9"));
+    head.fieldByName(QStringLiteral("ZONAFAC"))->setAsString(QStringLiteral("01"));
+    head.post();
+    rules::RewriteFromHeader(invoice, context);
+    EXPECT_EQ(value("SELECT CDGORPV || '|' || NPEDFAC FROM TBLFACIT").toString(), QStringLiteral("V9|100007"));
+    EXPECT_EQ(value("SELECT VENDMFC || '|' || MEDCMFC FROM TBLCLIFC").toString(), QStringLiteral("V9|01"));
+}
+
 } // namespace inventory_invoice_test

@@ -131,7 +131,9 @@ TfmFactInv::TfmFactInv(QWidget* owner) : TfmNotaFact(owner)
     grid->addWidget(btnFactPedido, row, 0);
     grid->addWidget(SpeedButton3, row, 1);
     grid->addWidget(lblExenta, row, 3, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("T.R.M."), pnlCabecera), row, 5);
+    lblTRM = new QLabel(QStringLiteral("T.R.M."), pnlCabecera);
+    lblTRM->setVisible(false);
+    grid->addWidget(lblTRM, row, 5);
     grid->addWidget(dedTRM, row, 6);
 
     ddFecha->installEventFilter(this);
@@ -251,6 +253,10 @@ void TfmFactInv::tblMaestroAfterOpen(data::Dataset& dataset)
             handler();
         };
     };
+    if (data::Field* source = dataset.findField(QStringLiteral("FNTEFAC")))
+        source->onValidate = [this](data::Field& f) { SourceValidate(f); };
+    if (data::Field* customer = dataset.findField(QStringLiteral("CDGOCLI")))
+        customer->onValidate = [this](data::Field& f) { CustomerValidate(f); };
     chain("CDGOCLI", [this] { CustomerChange(); });
     chain("ZONAFAC", [this] { ZoneChange(); });
     chain("CDGOLIN", [this] { CreditLineChange(); });
@@ -312,6 +318,35 @@ void TfmFactInv::tblMaestroNewRecord(data::Dataset& dataset)
     factSet(dataset, "FFISCAL", gParams.MachineCode);
     FLineCount = 0;
     dedFnte->setFocus();
+}
+
+void TfmFactInv::SourceValidate(data::Field& field)
+{
+    const QString source = field.asString().trimmed();
+    if (source.isEmpty())
+        return;
+    data::Table sources(dmGlobal->AdsLocal());
+    sources.setTableName(QStringLiteral("TBLPARFT"));
+    sources.open();
+    if (!sources.locate(QStringLiteral("CDGOFTE"), source)) {
+        Dialogs::error(QStringLiteral("Fuente Inexistente"));
+        throw data::OperationAborted();
+    }
+    if (sources.fieldByName(QStringLiteral("CLASFTE"))->asInteger() != 8) {
+        Dialogs::error(QStringLiteral("Fuente No Corresponde"));
+        throw data::OperationAborted();
+    }
+}
+
+void TfmFactInv::CustomerValidate(data::Field& field)
+{
+    const QString customer = field.asString().trimmed();
+    if (customer.isEmpty())
+        return;
+    if (TblClientes->lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("CDGOCLI")).toString().trimmed().isEmpty()) {
+        Dialogs::error(QStringLiteral("Cliente Inexistente"));
+        throw data::OperationAborted();
+    }
 }
 
 void TfmFactInv::CustomerChange()
@@ -403,6 +438,7 @@ void TfmFactInv::dtsMaestroDataChange()
     ZoneChange();
     const bool foreign = foreignCurrency();
     dedTRM->setVisible(foreign);
+    lblTRM->setVisible(foreign);
     const bool instalments = factText(*tblMaestro, "TIPOLIN") == QLatin1String("03") && newInvoice();
     pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), instalments);
 }

@@ -67,6 +67,7 @@ public:
     QToolButton* SpeedButton3 = nullptr;
     QLabel* lblExenta = nullptr;
     ui::DBEdit* dedTRM = nullptr;
+    QLabel* lblTRM = nullptr;
     data::Query* QryPedidos = nullptr;
 
 protected:
@@ -94,6 +95,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Header fields.
+    void SourceValidate(data::Field& field);
+    void CustomerValidate(data::Field& field);
     void CustomerChange();
     void CustomerExit();
     void DateExit();

@@ -206,6 +206,19 @@ TEST_F(InventoryInvoiceWindowTest, ADateOfAnotherMonthIsRefusedAndACustomerNotTo
     EXPECT_EQ(dialogs.texts(), QStringList{kMonthChangeMessage}) << told();
     EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate().month(), 3);
 
+    // Only an existing source of the invoices' class is taken.
+    for (const auto& [source, refusal] : {std::pair{"21", "Fuente No Corresponde"}, std::pair{"zz", "Fuente Inexistente"}}) {
+        dialogs.clear();
+        form->dedFnte->setFocus();
+        form->dedFnte->selectAll();
+        KeyTyping::type(QString::fromLatin1(source));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts().value(0), QString::fromLatin1(refusal)) << told();
+    }
+    form->dedFnte->selectAll();
+    KeyTyping::type(QStringLiteral("fv"));
+    KeyTyping::press(Qt::Key_Return);
+
     // C1 marked not to be sold to: leaving the customer asks for an
     // authorisation, and without one the customer is typed again.
     data::Table customers(dm.AdsLocal());

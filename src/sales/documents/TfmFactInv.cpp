@@ -478,8 +478,69 @@ bool TfmFactInv::eventFilter(QObject* watched, QEvent* event)
     return TfmNotaFact::eventFilter(watched, event);
 }
 
+void TfmFactInv::PickInLine()
+{
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    const int column = dbgDetalle->selectedIndex();
+    if (column < 0)
+        return;
+    const QString field = dbgDetalle->column(column).fieldName;
+    const bool orderMode = !document().autoOrder && !orderNumber().isEmpty();
+    if (field == QLatin1String("CDGOINV") && orderMode) {
+        // The order's lines still pending.
+        m_orderLines->setFilter(QStringLiteral("NUMEPDC = :o AND CAPDPDC > CADSPDC AND ISATPDC <> :attended"),
+                                {{QStringLiteral("o"), orderNumber()}, {QStringLiteral("attended"), QStringLiteral("1")}});
+        m_orderLines->setFiltered(true);
+        m_orderLines->refresh();
+        const bool chosen = SearchDialog().SearchTable(nullptr, m_orderLines,
+                                                       {QStringLiteral("CDGOINV"), QStringLiteral("SEQUPDC"),
+                                                        QStringLiteral("CAPDPDC"), QStringLiteral("CADSPDC")},
+                                                       {QStringLiteral("CODIGO"), QStringLiteral("SEC."),
+                                                        QStringLiteral("CANT. PEDIDA"), QStringLiteral("CANT. DESPACHADA")},
+                                                       QString::fromUtf8("Seleccione un Artículo")) == TfmSrchDlg::mrOk;
+        const QString item = factText(*m_orderLines, "CDGOINV"), sequence = factText(*m_orderLines, "SEQUPDC");
+        m_orderLines->setFiltered(false);
+        m_orderLines->setFilter(QString());
+        m_orderLines->refresh();
+        if (chosen) {
+            factSet(*tblDetalle, "SEQUFAC", sequence);
+            tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setAsString(item);
+        }
+    } else if (field == QLatin1String("CDGOINV")) {
+        if (SearchDialog().SearchTable(nullptr, TblArticulo,
+                                       {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("REFEMIN")},
+                                       {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), QStringLiteral("REFERENCIA")},
+                                       QString::fromUtf8("Seleccione un Artículo")) == TfmSrchDlg::mrOk)
+            tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setAsString(factText(*TblArticulo, "CDGOINV"));
+    } else if (field == QLatin1String("BODEFAC")) {
+        if (SearchDialog().SearchTable(nullptr, TblBdgas, {QStringLiteral("CDGOWHS"), QStringLiteral("NOMBWHS")},
+                                       {QStringLiteral("CODIGO"), QStringLiteral("BODEGA")},
+                                       QStringLiteral("Seleccione una Bodega")) == TfmSrchDlg::mrOk)
+            tblDetalle->fieldByName(QStringLiteral("BODEFAC"))->setAsString(factText(*TblBdgas, "CDGOWHS"));
+    } else if (field == QLatin1String("VUVTFAC") && !orderMode && !factText(*tblDetalle, "CDGOINV").isEmpty()) {
+        // The item's prices, only while the choice is shown.
+        const QString month =
+            QStringLiteral("VLRVTA%1").arg(std::clamp(gParams.Month.toInt(), 1, 12), 2, 10, QLatin1Char('0'));
+        data::Table prices(dmGlobal->AdsLocal());
+        prices.setTableName(QStringLiteral("TBLINVLP"));
+        prices.setFilter(QStringLiteral("CDGOINV = :i"), {{QStringLiteral("i"), factText(*tblDetalle, "CDGOINV")}});
+        prices.setFiltered(true);
+        prices.open();
+        if (SearchDialog().SearchTable(nullptr, &prices, {QStringLiteral("CDGOINV"), QStringLiteral("LISTA"), month},
+                                       {QStringLiteral("CODIGO"), QStringLiteral("LISTA"), QStringLiteral("P. Venta")},
+                                       QStringLiteral("Seleccione Precio")) == TfmSrchDlg::mrOk)
+            tblDetalle->fieldByName(QStringLiteral("VUVTFAC"))->setAsFloat(factNumber(prices, month.toLatin1().constData()));
+    }
+}
+
 bool TfmFactInv::FormKeyDown(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && dbgDetalle->hasFocus() &&
+        tblDetalle->state() == data::DatasetState::Insert) {
+        runCommand([this] { PickInLine(); });
+        return true;
+    }
     if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && dedOrderNo->hasFocus() &&
         sbSrchPedido->isEnabled()) {
         runCommand([this] { sbSrchPedidoClick(); });

@@ -53,6 +53,9 @@ public:
     void ToolButton2Click();
     // "Buscar Seriales" of the current line.
     void SpeedButton3Click();
+    // F4 in the line being entered: the item (or the order's pending
+    // lines), the warehouse, or the item's prices.
+    void PickInLine();
 
     // --- State ---------------------------------------------------------------------------
     ParametrosFact FParams;        // read when the window is made

@@ -29,6 +29,7 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <QToolButton>
+#include <tuple>
 
 namespace inventory_invoice_window_test {
 
@@ -276,6 +277,57 @@ TEST_F(InventoryInvoiceWindowTest, TheCostColumnIsForPrivilegedUsersAndAnUnposte
         form->closeForm();
         QApplication::processEvents();
     }
+}
+
+TEST_F(InventoryInvoiceWindowTest, F4PicksTheItemAndWarehouseAndTheOrderIsBilledWhole)
+{
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    for (const auto& [field, title] : {std::pair{"CDGOINV", "Seleccione un Artículo"},
+                                       std::pair{"BODEFAC", "Seleccione una Bodega"}}) {
+        goToColumn(form->dbgDetalle, QString::fromLatin1(field));
+        QString shown;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&shown] {
+            shown = SearchDialog().windowTitle();
+            SearchDialog().accept();
+        });
+        KeyTyping::press(Qt::Key_F4);
+        EXPECT_EQ(shown, QString::fromUtf8(title));
+    }
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString(), QStringLiteral("A"));
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("BODEFAC"))->asString(), QStringLiteral("01"));
+    KeyTyping::press(Qt::Key_Escape);
+    KeyTyping::press(Qt::Key_Escape);
+    form->tblMaestro->cancel();
+
+    // "Facturar Pedido": each pending line's pending units; G, short of
+    // stock, is left as it was.
+    SalesCompany company(dm.AdsLocal());
+    for (const auto& [item, ordered, dispatched] :
+         {std::tuple{"A", 10.0, 4.0}, std::tuple{"G", 6.0, 1.0}})
+        company.add(QStringLiteral("TBLPDCIT"), {{"NUMEPDC", "100007"}, {"CDGOCLI", "C1"}, {"CDGOINV", item},
+                                                 {"SEQUPDC", "0"}, {"BODSPDC", "01"}, {"CAPDPDC", ordered},
+                                                 {"CADSPDC", dispatched}, {"VUNIPDC", 1000.0}, {"PIVAPDC", 19.0}});
+    dialogs.clear();
+    typeHeader(form);
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [] { SearchDialog().accept(); });
+    form->sbSrchPedido->click();
+    ASSERT_TRUE(form->btnFactPedido->isEnabled()) << told();
+    // The question, the shortage notice, the list accepted.
+    dialogs.reply(Ok).reply(Ok).reply(Ok);
+    form->btnFactPedido->click();
+    EXPECT_EQ(dialogs.texts().value(0), kWholeOrderQuestion) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOINV || ':' || CANSFAC) FROM TBLFACIT")), QStringLiteral("A:6.0"))
+        << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOINV || ':' || CADSPDC) FROM TBLPDCIT")),
+              QStringLiteral("A:10.0,G:1.0"));
+    EXPECT_FALSE(form->btnFactPedido->isEnabled());
 }
 
 } // namespace inventory_invoice_window_test

@@ -6,6 +6,7 @@
 // another month; the cost column; printing an invoice whose save failed.
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/TfmSrchDlg.h"
+#include "frame/prints/TfrmPreview.h"
 #include "frame/windows/WindowRegistry.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -28,6 +29,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QLabel>
 #include <QToolButton>
 #include <tuple>
 
@@ -328,6 +330,32 @@ TEST_F(InventoryInvoiceWindowTest, F4PicksTheItemAndWarehouseAndTheOrderIsBilled
     EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOINV || ':' || CADSPDC) FROM TBLPDCIT")),
               QStringLiteral("A:10.0,G:1.0"));
     EXPECT_FALSE(form->btnFactPedido->isEnabled());
+}
+
+TEST_F(InventoryInvoiceWindowTest, InAZoneExemptOfVatEveryLineIsExemptAndTheSerialListOpens)
+{
+    ts.store()->execute(QStringLiteral("UPDATE ") + ts.store()->schema(QStringLiteral("TBLPARMX"))->physical +
+                        QStringLiteral(" SET EXCIVA = 1 WHERE CDGOPMX = '02'"));
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    EXPECT_TRUE(form->lblExenta->isVisibleTo(form));
+    dialogs.reply(1);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("300"));
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(row(QStringLiteral("SELECT GRAVAME, VTIVFAC FROM TBLFACIT")), QStringLiteral("E|0")) << told();
+
+    // The serial list of the invoice: a title, then its serials.
+    SalesCompany company(dm.AdsLocal());
+    for (const char* serial : {"S1", "S2"})
+        company.add(QStringLiteral("TBLSERIAL"), {{"FNTEFAC", "FV"}, {"PREFFAC", "03"}, {"CBTEFAC", "100001"},
+                                                  {"CDGOINV", "A"}, {"SERIAL", serial}});
+    const int before = TfrmPreview::openPreviews().size();
+    form->ToolButton2->click();
+    EXPECT_EQ(TfrmPreview::openPreviews().size(), before + 1) << told();
+    for (TfrmPreview* p : TfrmPreview::openPreviews())
+        p->close();
 }
 
 } // namespace inventory_invoice_window_test

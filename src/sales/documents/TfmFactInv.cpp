@@ -170,6 +170,14 @@ TfmFactInv::~TfmFactInv() = default;
 // ---------------------------------------------------------------------------
 // Opening
 
+SalesKind TfmFactInv::DocumentKind() const
+{
+    // A debit concept's VAT counts against the invoice's.
+    SalesKind kind = TfmNotaFact::DocumentKind();
+    kind.negateDebitConceptVat = true;
+    return kind;
+}
+
 void TfmFactInv::FormCreate()
 {
     if (!ReadInvoicingParameters(FParams, gParams.WorkPath)) {

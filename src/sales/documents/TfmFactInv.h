@@ -74,6 +74,7 @@ public:
     data::Query* QryPedidos = nullptr;
 
 protected:
+    SalesKind DocumentKind() const override;
     void FormCreate() override;
     bool FormKeyDown(QKeyEvent* event) override;
     void tbtImprimirClick() override;

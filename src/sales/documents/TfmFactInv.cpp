@@ -36,6 +36,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -138,6 +139,30 @@ TfmFactInv::TfmFactInv(QWidget* owner) : TfmNotaFact(owner)
 
     ddFecha->installEventFilter(this);
     dedCust->installEventFilter(this);
+
+    // "Miscelaneos": the invoice's additional concepts.
+    tbsMiscelaneos = new QWidget;
+    tbsMiscelaneos->setObjectName(QStringLiteral("tbsMiscelaneos"));
+    auto* concepts = new QGridLayout(tbsMiscelaneos);
+    dbgConceptos = new ui::DBGrid(tbsMiscelaneos);
+    dbgConceptos->setObjectName(QStringLiteral("dbgConceptos"));
+    dbgConceptos->setDataSource(dtsConcAdi);
+    for (const auto& [field, title] : {std::pair{"CDGOCON", "Código"}, std::pair{"BASE", "Base"},
+                                       std::pair{"VALOR", "Valor"}, std::pair{"VIVACON", "I.V.A."}})
+        dbgConceptos->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 0, true);
+    edtConcepto = new QLineEdit(tbsMiscelaneos);
+    edtConcepto->setObjectName(QStringLiteral("edtConcepto"));
+    edtConcepto->installEventFilter(this);
+    btnAddConcepto = button("btnAddConcepto", QStringLiteral("Adicionar"), [this] { AddConcept(); });
+    btnDelConcepto = button("btnDelConcepto", QStringLiteral("Borrar"), [this] { DeleteConcept(); });
+    for (QToolButton* b : {btnAddConcepto, btnDelConcepto})
+        b->setParent(tbsMiscelaneos);
+    concepts->addWidget(new QLabel(QStringLiteral("Concepto"), tbsMiscelaneos), 0, 0);
+    concepts->addWidget(edtConcepto, 0, 1);
+    concepts->addWidget(btnAddConcepto, 0, 2);
+    concepts->addWidget(btnDelConcepto, 0, 3);
+    concepts->addWidget(dbgConceptos, 1, 0, 1, 4);
+    pgcDetalle->addTab(tbsMiscelaneos, QStringLiteral("Miscelaneos"));
 
     // A stored invoice's header edited rewrites its lines and receivable
     // documents in the header's own unit.
@@ -486,6 +511,47 @@ bool TfmFactInv::eventFilter(QObject* watched, QEvent* event)
     return TfmNotaFact::eventFilter(watched, event);
 }
 
+void TfmFactInv::AddConcept()
+{
+    // Only the invoice being entered takes concepts.
+    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert) {
+        Dialogs::error(kExistingInvoiceConceptMessage);
+        return;
+    }
+    const SalesOutcome outcome = document().SaveConcept(edtConcepto->text().trimmed(), SessionPostingContext());
+    for (const QString& m : outcome.messages)
+        Dialogs::error(m);
+    if (!outcome.done)
+        return;
+    edtConcepto->clear();
+    RefreshDocument();
+    LoadDocumentTotals();
+}
+
+void TfmFactInv::DeleteConcept()
+{
+    if (!newInvoice() || TblConcAdi->isEmpty())
+        return;
+    const SalesOutcome outcome = document().DeleteConcept(SessionPostingContext());
+    for (const QString& m : outcome.messages)
+        Dialogs::error(m);
+    RefreshDocument();
+    LoadDocumentTotals();
+}
+
+void TfmFactInv::PickConcept()
+{
+    data::Table concepts(dmGlobal->AdsLocal());
+    concepts.setTableName(QStringLiteral("TBLIMPTO"));
+    concepts.setFilter(QStringLiteral("TIPOIMP = :t"), {{QStringLiteral("t"), QStringLiteral("F")}});
+    concepts.setFiltered(true);
+    concepts.open();
+    if (SearchDialog().SearchTable(nullptr, &concepts, {QStringLiteral("CDGOIMP"), QStringLiteral("DESCIMP")},
+                                   {QString::fromUtf8("Código"), QStringLiteral("Concepto")},
+                                   QStringLiteral("Seleccione concepto a aplicar")) == TfmSrchDlg::mrOk)
+        edtConcepto->setText(factText(concepts, "CDGOIMP"));
+}
+
 void TfmFactInv::PickInLine()
 {
     if (tblDetalle->state() != data::DatasetState::Insert)
@@ -544,6 +610,10 @@ void TfmFactInv::PickInLine()
 
 bool TfmFactInv::FormKeyDown(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && edtConcepto->hasFocus()) {
+        runCommand([this] { PickConcept(); });
+        return true;
+    }
     if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && dbgDetalle->hasFocus() &&
         tblDetalle->state() == data::DatasetState::Insert) {
         runCommand([this] { PickInLine(); });

@@ -12,6 +12,7 @@
 #include "sales/documents/TfmNotaFact.h"
 
 class QLabel;
+class QLineEdit;
 class QToolButton;
 
 namespace zav {
@@ -56,6 +57,11 @@ public:
     // F4 in the line being entered: the item (or the order's pending
     // lines), the warehouse, or the item's prices.
     void PickInLine();
+    // The concepts page: a concept by its code added to the invoice being
+    // entered, the current one deleted, the code picked with F4.
+    void AddConcept();
+    void DeleteConcept();
+    void PickConcept();
 
     // --- State ---------------------------------------------------------------------------
     ParametrosFact FParams;        // read when the window is made
@@ -71,6 +77,11 @@ public:
     QLabel* lblExenta = nullptr;
     ui::DBEdit* dedTRM = nullptr;
     QLabel* lblTRM = nullptr;
+    QWidget* tbsMiscelaneos = nullptr;
+    ui::DBGrid* dbgConceptos = nullptr;
+    QLineEdit* edtConcepto = nullptr;
+    QToolButton* btnAddConcepto = nullptr;
+    QToolButton* btnDelConcepto = nullptr;
     data::Query* QryPedidos = nullptr;
 
 protected:

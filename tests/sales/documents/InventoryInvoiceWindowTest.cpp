@@ -139,6 +139,14 @@ TEST_F(InventoryInvoiceWindowTest, ATypedInvoiceWritesItsOwnOrderAndPostsOnlyWhe
         EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("1"));
     }
 
+    // A concept on the page "Miscelaneos": freight, 10 % of the lines.
+    dialogs.clear();
+    form->edtConcepto->setText(QStringLiteral("FL"));
+    form->btnAddConcepto->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOCON, VALOR FROM TBLFACAD")), QStringLiteral("FL|60"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUBTFAC FROM TBLFACCB")), QStringLiteral("660"));
+
     // The save asks first: cancelled, nothing is posted.
     dialogs.clear();
     dialogs.reply(Cancel);
@@ -151,7 +159,11 @@ TEST_F(InventoryInvoiceWindowTest, ATypedInvoiceWritesItsOwnOrderAndPostsOnlyWhe
     EXPECT_TRUE(form->InvoicePosted()) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC WHERE CBTEDCT = '100001'")), QStringLiteral("1"));
     EXPECT_EQ(row(QStringLiteral("SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR")), QStringLiteral("0"));
-    // Its lines no longer change singly.
+    // Neither its concepts nor its lines change any more.
+    dialogs.clear();
+    form->edtConcepto->setText(QStringLiteral("SE"));
+    form->btnAddConcepto->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{kExistingInvoiceConceptMessage}) << told();
     dialogs.clear();
     form->dbgDetalle->setFocus();
     KeyTyping::press(Qt::Key_Insert);

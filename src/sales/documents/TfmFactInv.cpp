@@ -35,6 +35,7 @@
 #include <utility>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -140,6 +141,19 @@ TfmFactInv::TfmFactInv(QWidget* owner) : TfmNotaFact(owner)
     ddFecha->installEventFilter(this);
     dedCust->installEventFilter(this);
 
+    // The stock of the current line's item in each warehouse.
+    TblExistencias = makeTable(QStringLiteral("TblExistencias"), QStringLiteral("TBLINVHB"), QStringLiteral("CDGOINV"));
+    TblExistencias->setMasterSource(dtsDetalle);
+    TblExistencias->setMasterFields(QStringLiteral("CDGOINV"));
+    dtsExistencias = makeSource(TblExistencias, QStringLiteral("dtsExistencias"));
+    dbgExistencias = new ui::DBGrid(tbsArticulos);
+    dbgExistencias->setObjectName(QStringLiteral("dbgExistencias"));
+    dbgExistencias->setDataSource(dtsExistencias);
+    dbgExistencias->setFocusPolicy(Qt::NoFocus);
+    dbgExistencias->setMaximumHeight(90);
+    if (auto* articles = qobject_cast<QBoxLayout*>(tbsArticulos->layout()))
+        articles->addWidget(dbgExistencias);
+
     // "Miscelaneos": the invoice's additional concepts.
     tbsMiscelaneos = new QWidget;
     tbsMiscelaneos->setObjectName(QStringLiteral("tbsMiscelaneos"));
@@ -219,6 +233,10 @@ void TfmFactInv::FormCreate()
     document().ordersSeries = gParams.OrdersNumbering;
     document().autoOrder = false;
     OpenTableOrAbort(*m_orderLines);
+    // The stock column of the session month's close.
+    dbgExistencias->addColumn(QStringLiteral("BDGAMIN"), QStringLiteral("BODEGA"), 0, true);
+    dbgExistencias->addColumn(ClosingUnitsColumn(gParams.Month), QStringLiteral("EXISTENCIA"), 0, true);
+    OpenTableOrAbort(*TblExistencias);
     pgcDetalle->setCurrentWidget(tbsArticulos);
     pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), false);
     // The cost column only for the users who may see costs.

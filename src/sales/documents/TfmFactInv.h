@@ -78,6 +78,9 @@ public:
     ui::DBEdit* dedTRM = nullptr;
     QLabel* lblTRM = nullptr;
     QWidget* tbsMiscelaneos = nullptr;
+    data::Table* TblExistencias = nullptr;
+    data::DataSource* dtsExistencias = nullptr;
+    ui::DBGrid* dbgExistencias = nullptr;
     ui::DBGrid* dbgConceptos = nullptr;
     QLineEdit* edtConcepto = nullptr;
     QToolButton* btnAddConcepto = nullptr;

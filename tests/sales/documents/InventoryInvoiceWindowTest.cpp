@@ -314,6 +314,9 @@ TEST_F(InventoryInvoiceWindowTest, F4PicksTheItemAndWarehouseAndTheOrderIsBilled
         EXPECT_EQ(shown, QString::fromUtf8(title));
     }
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString(), QStringLiteral("A"));
+    // The stock grid follows the line's item.
+    EXPECT_EQ(form->TblExistencias->recordCount(), 1);
+    EXPECT_EQ(form->TblExistencias->fieldByName(QStringLiteral("SANU04"))->asFloat(), 10);
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("BODEFAC"))->asString(), QStringLiteral("01"));
     KeyTyping::press(Qt::Key_Escape);
     KeyTyping::press(Qt::Key_Escape);

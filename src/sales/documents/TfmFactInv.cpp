@@ -90,13 +90,19 @@ TfmFactInv::TfmFactInv(QWidget* owner) : TfmNotaFact(owner)
                             Column{"PIVAFAC", "% IVA", true}, Column{"VLRBRUTO", "VLR. BRUTO", true},
                             Column{"VLRDSCTO", "DESCUENTO", true}, Column{"VLRIVA", "I.V.A.", true},
                             Column{"VLRNETO", "VLR. NETO", true}, Column{"UTILIDAD", "% UTIL.", true},
-                            Column{"REFEFAC", "REFERENCIA", true}})
+                            Column{"NOTAS", "NOTAS", true}})
         dbgDetalle->addColumn(QString::fromLatin1(c.field), QString::fromLatin1(c.title), 0, c.readOnly);
     for (int i : {0, 2}) {
         ui::GridColumn c = dbgDetalle->column(i);
         c.upperCase = true;
         dbgDetalle->setColumn(i, c);
     }
+    // The notes of the line being entered open in their editor on a double
+    // click of their column (F4 there does the same).
+    connect(dbgDetalle, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (dbgDetalle->columnFieldName(index.column()) == QLatin1String("NOTAS"))
+            runCommand([this] { EditNotes(); });
+    });
     for (const char* name : {"VLRBRUTO", "VLRDSCTO", "VLRIVA", "VLRNETO", "VLRCOSTO", "UTILIDAD"})
         tblDetalle->addCalculatedField(QString::fromLatin1(name), data::FieldType::Double);
     tblDetalle->onCalcFields = [this](data::Dataset& d) { LineCalcFields(d); };
@@ -633,6 +639,11 @@ bool TfmFactInv::FormKeyDown(QKeyEvent* event)
         return true;
     }
     if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && dbgDetalle->hasFocus() &&
+        dbgDetalle->columnFieldName(dbgDetalle->selectedIndex()) == QLatin1String("NOTAS")) {
+        runCommand([this] { EditNotes(); });
+        return true;
+    }
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && dbgDetalle->hasFocus() &&
         tblDetalle->state() == data::DatasetState::Insert) {
         runCommand([this] { PickInLine(); });
         return true;
@@ -643,6 +654,15 @@ bool TfmFactInv::FormKeyDown(QKeyEvent* event)
         return true;
     }
     return TfmNotaFact::FormKeyDown(event);
+}
+
+void TfmFactInv::EditNotes()
+{
+    // A saved line is not changed singly; its notes went with it.
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    dbgDetalle->submitCell();
+    EditLineNotes();
 }
 
 // ---------------------------------------------------------------------------

@@ -62,6 +62,8 @@ public:
     void AddConcept();
     void DeleteConcept();
     void PickConcept();
+    // The notes editor on the line being entered.
+    void EditNotes();
 
     // --- State ---------------------------------------------------------------------------
     ParametrosFact FParams;        // read when the window is made

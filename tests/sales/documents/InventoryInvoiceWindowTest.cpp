@@ -14,6 +14,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "sales/documents/TFmAutorizacion.h"
+#include "sales/documents/TfmEditMemo.h"
 #include "sales/documents/TfmFactInv.h"
 #include "sales/rules/CustomerChecks.h"
 #include "sales/rules/InventoryInvoice.h"
@@ -85,7 +86,7 @@ protected:
         goToColumn(form->dbgDetalle, QStringLiteral("VUVTFAC"));
         if (!price.isEmpty())
             KeyTyping::type(price);
-        goToColumn(form->dbgDetalle, QStringLiteral("REFEFAC"));
+        goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
         KeyTyping::press(Qt::Key_Return);
     }
 
@@ -371,6 +372,41 @@ TEST_F(InventoryInvoiceWindowTest, InAZoneExemptOfVatEveryLineIsExemptAndTheSeri
     EXPECT_EQ(TfrmPreview::openPreviews().size(), before + 1) << told();
     for (TfrmPreview* p : TfrmPreview::openPreviews())
         p->close();
+}
+
+TEST_F(InventoryInvoiceWindowTest, ALinesNotesAreTypedInTheirEditorAndSavedWithIt)
+{
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    // A line of A with notes typed in their editor (F4 on the notes
+    // column), kept with the line as it is saved.
+    typeLine(form, QStringLiteral("g"), QStringLiteral("1"), QStringLiteral("1000"));
+    ASSERT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("1")) << told();
+    if (!form->tblDetalle->isEditing())
+        KeyTyping::press(Qt::Key_Insert);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("a"));
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEFAC"));
+    KeyTyping::type(QStringLiteral("01"));
+    goToColumn(form->dbgDetalle, QStringLiteral("CANSFAC"));
+    KeyTyping::type(QStringLiteral("1"));
+    goToColumn(form->dbgDetalle, QStringLiteral("VUVTFAC"));
+    KeyTyping::type(QStringLiteral("400"));
+    goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
+    bool edited = false;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmEditMemo>(), [&edited] {
+        edited = KeyTyping::focusName() == "dbmMemo1";
+        KeyTyping::type(QStringLiteral("ENTREGAR EN PORTERIA"));
+        KeyTyping::press(Qt::Key_A, Qt::AltModifier);
+    });
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_TRUE(edited);
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(row(QStringLiteral("SELECT TRIM(NOTAS) FROM TBLFACIT WHERE VUVTFAC = 400")),
+              QStringLiteral("ENTREGAR EN PORTERIA")) << told();
 }
 
 } // namespace inventory_invoice_window_test

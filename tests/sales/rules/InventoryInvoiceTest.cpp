@@ -431,4 +431,34 @@ TEST_F(InventoryInvoiceTest, AStoredHeaderEditedRewritesItsLinesAndReceivableDoc
     EXPECT_EQ(value("SELECT VENDMFC || '|' || MEDCMFC FROM TBLCLIFC").toString(), QStringLiteral("V9|01"));
 }
 
+TEST_F(InventoryInvoiceTest, AnOwnOrderInvoiceDeletedInALaterSessionLeavesItsOrderPendingAgain)
+{
+    const std::string posted = snapshot(postedTables());
+    QString number;
+    {
+        InventoryInvoice invoice(&connection());
+        invoice.params = invoicingParameters();
+        invoice.autoOrder = true;
+        invoice.ordersSeries = 1;
+        invoice.NewDocument(header());
+        ASSERT_TRUE(invoice.SaveInvoiceLine(line("A", 5, 300, 100), context));
+        ASSERT_TRUE(invoice.PostInvoice(context));
+        number = invoice.number();
+    }
+    // Another session finds the stored invoice, not one of its own orders:
+    // the order stays and its line is pending again, as if never billed.
+    InventoryInvoice later(&connection());
+    later.params = invoicingParameters();
+    ASSERT_TRUE(later.Open(QStringLiteral("FV"), QStringLiteral("03"), number));
+    const SalesOutcome deleted = later.DeleteInvoice(context);
+    ASSERT_TRUE(deleted) << told(deleted);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TBLPDCCB WHERE NUMEPDC = '100001'").toInt(), 1);
+    EXPECT_EQ(value("SELECT CAPDPDC || '|' || CADSPDC || '|' || MCRU03 || '|' || SANU04 || '|' || SALDOU || '|' || "
+                    "COALESCE(ISATPDC, '') FROM TBLPDCIT WHERE NUMEPDC = '100001'")
+                  .toString(),
+              QStringLiteral("5.0|0.0|0.0|5.0|5.0|"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TBLFACCB").toInt(), 0);
+    EXPECT_EQ(snapshot(postedTables()), posted);
+}
+
 } // namespace inventory_invoice_test

@@ -79,7 +79,8 @@ TEST_P(InvoiceKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
     KeyWalk walk(books, walked(GetParam()));
     const std::string failure = walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kSteps));
     EXPECT_EQ(failure, "");
-    std::printf("%s: %s\n", GetParam().name, walk.summary().toUtf8().constData());
+    std::printf("%s: %s; invoices %s\n", GetParam().name, walk.summary().toUtf8().constData(),
+                row(QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM TBLFACIT) FROM TBLFACCB")).toUtf8().constData());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, InvoiceKeyWalkTest, ::testing::ValuesIn(kWindows),

@@ -173,15 +173,20 @@ TfmFactInv::TfmFactInv(QWidget* owner) : TfmNotaFact(owner)
     edtConcepto = new QLineEdit(tbsMiscelaneos);
     edtConcepto->setObjectName(QStringLiteral("edtConcepto"));
     edtConcepto->installEventFilter(this);
+    // The concept's base as typed; left empty, the base the concept takes.
+    edtBaseConcepto = new QLineEdit(tbsMiscelaneos);
+    edtBaseConcepto->setObjectName(QStringLiteral("edtBaseConcepto"));
     btnAddConcepto = button("btnAddConcepto", QStringLiteral("Adicionar"), [this] { AddConcept(); });
     btnDelConcepto = button("btnDelConcepto", QStringLiteral("Borrar"), [this] { DeleteConcept(); });
     for (QToolButton* b : {btnAddConcepto, btnDelConcepto})
         b->setParent(tbsMiscelaneos);
     concepts->addWidget(new QLabel(QStringLiteral("Concepto"), tbsMiscelaneos), 0, 0);
     concepts->addWidget(edtConcepto, 0, 1);
-    concepts->addWidget(btnAddConcepto, 0, 2);
-    concepts->addWidget(btnDelConcepto, 0, 3);
-    concepts->addWidget(dbgConceptos, 1, 0, 1, 4);
+    concepts->addWidget(new QLabel(QStringLiteral("Base"), tbsMiscelaneos), 0, 2);
+    concepts->addWidget(edtBaseConcepto, 0, 3);
+    concepts->addWidget(btnAddConcepto, 0, 4);
+    concepts->addWidget(btnDelConcepto, 0, 5);
+    concepts->addWidget(dbgConceptos, 1, 0, 1, 6);
     pgcDetalle->addTab(tbsMiscelaneos, QStringLiteral("Miscelaneos"));
 
     // A stored invoice's header edited rewrites its lines and receivable
@@ -542,12 +547,27 @@ void TfmFactInv::AddConcept()
         Dialogs::error(kExistingInvoiceConceptMessage);
         return;
     }
-    const SalesOutcome outcome = document().SaveConcept(edtConcepto->text().trimmed(), SessionPostingContext());
+    QVariant base;
+    if (const QString typed = edtBaseConcepto->text().trimmed(); !typed.isEmpty()) {
+        QString plain = typed;
+        plain.remove(gParams.DecimalSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
+        plain.replace(gParams.DecimalSeparator, QLatin1Char('.'));
+        bool ok = false;
+        const double value = plain.toDouble(&ok);
+        if (!ok || value < 0) {
+            Dialogs::error(QString::fromUtf8("Base del concepto no válida"));
+            return;
+        }
+        base = value;
+    }
+    const SalesOutcome outcome = document().SaveConcept(edtConcepto->text().trimmed(), SessionPostingContext(), base);
     for (const QString& m : outcome.messages)
         Dialogs::error(m);
     if (!outcome.done)
         return;
     edtConcepto->clear();
+    edtBaseConcepto->clear();
+    edtConcepto->setFocus();
     RefreshDocument();
     LoadDocumentTotals();
 }
@@ -634,6 +654,15 @@ void TfmFactInv::PickInLine()
 
 bool TfmFactInv::FormKeyDown(QKeyEvent* event)
 {
+    // The concept's code, then its base, then added.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && edtConcepto->hasFocus()) {
+        edtBaseConcepto->setFocus();
+        return true;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && edtBaseConcepto->hasFocus()) {
+        runCommand([this] { AddConcept(); });
+        return true;
+    }
     if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && edtConcepto->hasFocus()) {
         runCommand([this] { PickConcept(); });
         return true;

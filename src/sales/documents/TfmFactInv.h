@@ -85,6 +85,7 @@ public:
     ui::DBGrid* dbgExistencias = nullptr;
     ui::DBGrid* dbgConceptos = nullptr;
     QLineEdit* edtConcepto = nullptr;
+    QLineEdit* edtBaseConcepto = nullptr;
     QToolButton* btnAddConcepto = nullptr;
     QToolButton* btnDelConcepto = nullptr;
     data::Query* QryPedidos = nullptr;

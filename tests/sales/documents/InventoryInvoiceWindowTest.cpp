@@ -407,6 +407,20 @@ TEST_F(InventoryInvoiceWindowTest, ALinesNotesAreTypedInTheirEditorAndSavedWithI
     KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(row(QStringLiteral("SELECT TRIM(NOTAS) FROM TBLFACIT WHERE VUVTFAC = 400")),
               QStringLiteral("ENTREGAR EN PORTERIA")) << told();
+    KeyTyping::press(Qt::Key_Escape);
+
+    // On "Miscelaneos" a concept's base may be typed: freight (10 %) on
+    // 2.500,50 of the invoice's 1.400.
+    dialogs.clear();
+    form->edtConcepto->setFocus();
+    KeyTyping::type(QStringLiteral("FL"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "edtBaseConcepto");
+    KeyTyping::type(QStringLiteral("2.500,50"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOCON, BASE, VALOR FROM TBLFACAD")), QStringLiteral("FL|2500.5|250.05"));
+    EXPECT_EQ(KeyTyping::focusName(), "edtConcepto");
 }
 
 } // namespace inventory_invoice_window_test

@@ -3,6 +3,11 @@
 #include "frame/posting/PostingContext.h"
 #include "frame/prints/ReportRegistry.h"
 #include "frame/windows/WindowRegistry.h"
+#include "ledger_reports/analyses/TFrestresctros.h"
+#include "ledger_reports/analyses/TfmAnalisisCtaTercero.h"
+#include "ledger_reports/analyses/TfmAnalisiscCosto.h"
+#include "ledger_reports/analyses/TfmCetiRetef.h"
+#include "ledger_reports/analyses/Tfmctasterc.h"
 #include "ledger_reports/books/TfmLibroDiarioNivelCta.h"
 #include "ledger_reports/books/TrptBalanceComp.h"
 #include "ledger_reports/books/TrptComprobDiario.h"
@@ -45,6 +50,11 @@ void RegisterLedgerReportWindows()
     RegisterForm<TfmLibros>(QStringLiteral("TfmLibros"));
     RegisterForm<TfmOpcReporte>(QStringLiteral("TfmOpcReporte"));
     RegisterForm<TfmAccReports>(QStringLiteral("TfmAccReports"));
+    RegisterForm<TfmCetiRetef>(QStringLiteral("TfmCetiRetef"));
+    RegisterForm<Tfmctasterc>(QStringLiteral("Tfmctasterc"));
+    RegisterForm<TfmAnalisiscCosto>(QStringLiteral("TfmAnalisiscCosto"));
+    RegisterForm<TfmAnalisisCtaTercero>(QStringLiteral("TfmAnalisisCtaTercero"));
+    RegisterForm<TFrestresctros>(QStringLiteral("TFrestresctros"));
 }
 
 } // namespace zav

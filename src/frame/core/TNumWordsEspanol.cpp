@@ -2,6 +2,8 @@
 
 #include "frame/core/ZavUtils.h"
 
+#include <cmath>
+
 namespace zav {
 
 TNumWordsEspanol TNumWordsEspanol::CreateForCountry(int countryCode, bool useEuro)
@@ -187,6 +189,13 @@ QString TNumWordsEspanol::words(qint64 n, bool beforeNoun) const
     if (r.isEmpty())
         r = QStringLiteral("Cero");
     return r;
+}
+
+QString PesosInWords(double amount)
+{
+    const auto cents = static_cast<qint64>(std::llround(std::fabs(static_cast<long double>(amount)) * 100.0L));
+    const TNumWordsEspanol words = TNumWordsEspanol::CreateForCountry(1, false);
+    return words.NumberToWords(cents / 100).toUpper() + QStringLiteral(" PESOS M/CTE");
 }
 
 } // namespace zav

@@ -34,4 +34,10 @@ private:
     QString tensOfThousandsWords(int t, int u) const;
 };
 
+// The whole pesos of an amount's absolute value in capital words followed by
+// " PESOS M/CTE", as vouchers and certificates print it; the amount is
+// rounded to cents first, so 1135999.9999999 reads as 1,136,000. Raises
+// ConversionError above 999,999,999.
+QString PesosInWords(double amount);
+
 } // namespace zav

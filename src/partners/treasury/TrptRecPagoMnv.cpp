@@ -6,7 +6,6 @@
 #include "platform/data/Connection.h"
 #include "platform/report/PageSetup.h"
 
-#include <cmath>
 
 namespace zav {
 
@@ -18,15 +17,6 @@ const QStringList kVoucherHeaderFields = {
     QStringLiteral("NombBan"), QStringLiteral("FPago"),   QStringLiteral("Valor")};
 
 } // namespace
-
-QString TrptRecPagoMnv::NetValueInWords(double value)
-{
-    // Whole pesos, counted after rounding to cents: a value stored as
-    // 1135999.9999999 is read as 1,136,000.
-    const auto cents = static_cast<qint64>(std::llround(std::fabs(static_cast<long double>(value)) * 100.0L));
-    const TNumWordsEspanol words = TNumWordsEspanol::CreateForCountry(1, false);
-    return words.NumberToWords(cents / 100).toUpper() + QStringLiteral(" PESOS M/CTE");
-}
 
 TrptRecPagoMnv::TrptRecPagoMnv(data::Connection* companyYear, QWidget* owner)
     : TfmMaestroFZeravid(owner), m_companyYear(companyYear),
@@ -83,7 +73,7 @@ bool TrptRecPagoMnv::LoadVoucher(const PaymentVoucherPrintData& voucher)
         return false;
     const QDate date = *stored;
     // Before anything is laid: a value without words stops the print here.
-    const QString words = NetValueInWords(voucher.netValue);
+    const QString words = PesosInWords(voucher.netValue);
 
     QString cheque;
     QString bankName;

@@ -11,12 +11,9 @@
 // to 999,999,999: a larger net value cannot be printed, and loading the
 // voucher raises the converter's error instead of printing a wrong amount.
 #include "frame/prints/TfmMaestroFZeravid.h"
+#include "platform/data/DataFwd.h"
 
 #include <memory>
-
-namespace zav::data {
-class Connection;
-}
 
 namespace zav::report {
 class MemoryDataSource;
@@ -58,9 +55,6 @@ public:
     report::ReportBand* qrbEncabezado = nullptr;
     report::MemoryDataSource& Header() { return *m_header; }
     report::MemoryDataSource& Lines() { return *m_lines; }
-
-    // The net value's whole pesos in capital words + " PESOS M/CTE".
-    static QString NetValueInWords(double value);
 
 private:
     void layText();

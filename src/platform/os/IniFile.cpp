@@ -309,6 +309,63 @@ IniFile::Line IniFile::makeSection(const QString& name)
     return l;
 }
 
+QString IniFile::escapeLineBreaks(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\') {
+            out += QStringLiteral("\\\\");
+        } else if (c == u'\r') {
+            out += QStringLiteral("\\n");
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            out += QStringLiteral("\\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString IniFile::unescapeLineBreaks(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == u'\\' && i + 1 < value.size()) {
+            const QChar next = value.at(i + 1);
+            if (next == u'n') {
+                out += u'\n';
+                ++i;
+                continue;
+            }
+            if (next == u'\\') {
+                out += u'\\';
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+bool IniFile::writeText(const QString& section, const QString& key, const QString& text)
+{
+    return writeString(section, key, escapeLineBreaks(text));
+}
+
+QString IniFile::readText(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    if (!valueExists(section, key))
+        return defaultValue;
+    return unescapeLineBreaks(readString(section, key));
+}
+
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     if (!validSection(section) || !validKey(key) || !validValue(value))

@@ -70,6 +70,17 @@ public:
     // not be read back and any line break, which would let a value write
     // other keys or sections.
     bool writeString(const QString& section, const QString& key, const QString& value);
+    // A text of several lines (a printed clause) kept in one value: each
+    // line break is written as the two characters "\n" and a backslash as
+    // "\\", so the value stays one line and reads back whole. A "\r\n" or
+    // lone "\r" break is kept as "\n".
+    bool writeText(const QString& section, const QString& key, const QString& text);
+    QString readText(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    // The escape writeText applies, and its inverse (an unknown escape and a
+    // final lone backslash are kept as written).
+    static QString escapeLineBreaks(const QString& text);
+    static QString unescapeLineBreaks(const QString& value);
+
     // Removes the key's line; nothing when missing.
     void eraseKey(const QString& section, const QString& key);
     // Removes every section of that name with its lines.

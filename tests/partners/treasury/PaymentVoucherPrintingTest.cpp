@@ -17,6 +17,7 @@
 #include "support/TextTwinPrint.h"
 
 #include "frame/core/ConversionError.h"
+#include "frame/core/TNumWordsEspanol.h"
 #include "frame/prints/ReportLibrary.h"
 #include "frame/prints/TfmDisenoFormato.h"
 #include "frame/prints/TfrmPreview.h"
@@ -141,8 +142,8 @@ TEST(PaymentVoucherWords, WholePesosOfTheConverterUpToItsLimit)
                     "PESOS M/CTE"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TrptRecPagoMnv::NetValueInWords(c.value), QString::fromUtf8(c.words)) << c.value;
-    EXPECT_THROW(TrptRecPagoMnv::NetValueInWords(1000000000), ConversionError);
+        EXPECT_EQ(PesosInWords(c.value), QString::fromUtf8(c.words)) << c.value;
+    EXPECT_THROW(PesosInWords(1000000000), ConversionError);
 }
 
 TEST_F(PaymentVoucherPrintingTest, StationeryShowsTheVoucherAndItsChequeAndPrintsItsTwin)

@@ -268,6 +268,37 @@ TEST_F(IniFileTest, SaveIntoAMissingFolderFailsWithoutCreatingIt)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("no")));
 }
 
+TEST_F(IniFileTest, TextsOfSeveralLinesStayOneValueAndReadBackWhole)
+{
+    const struct
+    {
+        const char* written;
+        const char* stored;
+        const char* read;
+    } cases[] = {
+        {"Primera linea\nSegunda = dos\n;Tercera [x]", "Primera linea\\nSegunda = dos\\n;Tercera [x]",
+         "Primera linea\nSegunda = dos\n;Tercera [x]"},
+        {"C:\\ruta\\n no es salto", "C:\\\\ruta\\\\n no es salto", "C:\\ruta\\n no es salto"},
+        {"windows\r\nlinea\rsola", "windows\\nlinea\\nsola", "windows\nlinea\nsola"},
+        {"", "", ""},
+    };
+    const QString path = dir.filePath(QStringLiteral("texts.ini"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        IniFile ini(path);
+        ASSERT_TRUE(ini.writeText(QStringLiteral("TEXTO RETE"), QStringLiteral("RETE"), QString::fromUtf8(c.written)));
+        ASSERT_TRUE(ini.save());
+        const IniFile again(path);
+        EXPECT_EQ(again.readString(QStringLiteral("texto rete"), QStringLiteral("rete")), QString::fromUtf8(c.stored));
+        EXPECT_EQ(again.readText(QStringLiteral("texto rete"), QStringLiteral("rete")), QString::fromUtf8(c.read));
+        EXPECT_EQ(again.keys(QStringLiteral("TEXTO RETE")), QStringList{QStringLiteral("RETE")});
+    }
+    // A value written by hand with a lone backslash at its end keeps it.
+    EXPECT_EQ(IniFile::unescapeLineBreaks(QStringLiteral("fin\\")), QStringLiteral("fin\\"));
+    EXPECT_EQ(IniFile(path).readText(QStringLiteral("OTRA"), QStringLiteral("RETE"), QStringLiteral("x")),
+              QStringLiteral("x"));
+}
+
 } // namespace
 
 }  // namespace ini_file_test

@@ -1,6 +1,7 @@
 #include "sales/SalesWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "sales/documents/TfmFactInv.h"
 #include "sales/documents/TfmRemision.h"
 #include "sales/masters/TfmImpuestoFA.h"
 #include "sales/masters/TfmParamFA.h"
@@ -20,6 +21,7 @@ void RegisterSalesWindows()
     RegisterForm<TfmTBasVtas>(QStringLiteral("TfmTBasVtas"));
     RegisterForm<TfmRemision>(QStringLiteral("TfmRemision"));
     RegisterForm<TfmParamServ>(QStringLiteral("TfmParamServ"));
+    RegisterForm<TfmFactInv>(QStringLiteral("TfmFactInv"));
 }
 
 } // namespace zav

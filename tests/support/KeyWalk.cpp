@@ -411,6 +411,13 @@ QString KeyWalk::nextToken(QWidget* receiver)
         if (inLines && m_form->tblDetalle->state() == data::DatasetState::Browse &&
             !m_form->dbgDetalle->isEditingCell() && pick < 40)
             return QStringLiteral("Ins");
+        // A value refused in a cell (its message just answered) is dropped,
+        // and the column before it, which it may have needed, taken again.
+        if (inLines && m_form->dbgDetalle->isEditingCell() && !m_trail.isEmpty() &&
+            m_trail.back().startsWith(u'[') && pick < 30) {
+            m_queued << QStringLiteral("Shift+Tab");
+            return QStringLiteral("Esc");
+        }
         // A column the Enter walk passes by is reached back with Left.
         if (inLines && pick >= 90)
             return QStringLiteral("Left");
@@ -418,7 +425,10 @@ QString KeyWalk::nextToken(QWidget* receiver)
         const bool afterTyping = !m_trail.isEmpty() && m_trail.back().startsWith(u'"');
         // An empty field is filled before it is left, most of the time.
         data::Field* field = fieldOf(receiver);
-        const bool empty = field && field->asString().trimmed().isEmpty();
+        bool empty = field && field->asString().trimmed().isEmpty();
+        // A box still holding a refused value is typed over, not added to.
+        if (auto* edit = qobject_cast<QLineEdit*>(receiver); edit && !edit->text().trimmed().isEmpty())
+            empty = false;
         if (!afterTyping && empty && then < 85)
             return u'"' + valueFor(receiver, 9) + u'"';
         if (afterTyping ? then < 75 : then >= 60 && then < 90)
@@ -566,8 +576,8 @@ void KeyWalk::afterStep()
     if (!m_form)
         return;
     data::Table* header = m_form->tblMaestro;
-    // A window whose header is not a voucher header (a remission) writes its
-    // voucher only when it posts, never an empty one.
+    // Only a voucher's header is a voucher on screen; a sales document's
+    // header carries none of its fields.
     if (header->active() && header->state() == data::DatasetState::Browse && !header->isEmpty() &&
         header->findField(QStringLiteral("FECHDCT"))) {
         const QDate date = header->fieldByName(QStringLiteral("FECHDCT"))->asDate();

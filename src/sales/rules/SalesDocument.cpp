@@ -1602,6 +1602,9 @@ void SalesDocument::CompleteLine(const PostingContext& context)
     // worked out; one given keeps its value.
     const auto unset = [&lines](const QString& field) {
         const data::Field* f = lines.findField(field);
+        // A date or a text holds no figure: only an empty one is unset.
+        if (f && !data::fieldTypeNumeric(f->dataType()))
+            return f->isNull() || f->asString().trimmed().isEmpty();
         return f && (f->isNull() || (f->dataType() != data::FieldType::Character && f->asFloat() == 0));
     };
     for (const QString& f : m_kind.keyFields)
@@ -1645,6 +1648,7 @@ void SalesDocument::LineWritten(const PostingContext& context)
                       lineNumber(QStringLiteral("VTIVFAC")),
                       RoundToDecimals(lineNumber(m_kind.unitCostField) * quantity, context.valueDecimals),
                       RoundToDecimals(weight * quantity, context.valueDecimals), context);
+    DetailLineWritten(context);
     if (!autoOrder)
         return;
     AutomaticOrderLine o;

@@ -420,6 +420,10 @@ public:
     // 15., 16. Printing belongs to the kinds and their windows.
     virtual void PrintDocumentStandard() {}
     virtual void PrintDocumentFormat() {}
+    // 17. What a kind adds to a line's unit once the line's row and the
+    // header's totals are written (its checks, the order line it bills);
+    // nothing in the base.
+    virtual void DetailLineWritten(const PostingContext& context) { Q_UNUSED(context) }
 
     // The accounts of a line: the inventory invoices' rule (the item's group
     // for an item costed by account, else the warehouse), the VAT account of

@@ -368,4 +368,20 @@ TEST_F(SalesDocumentRulesTest, TheCustomersStatisticsMoveByTheDocumentsOwnSalesB
     }
 }
 
+TEST_F(SalesDocumentRulesTest, ALineThatCarriesItsOwnDateAndCustomerKeepsThemAndSaves)
+{
+    // A window may give the line the header's date before the save: a date
+    // holds no figure, so it counts as given, not as an empty field.
+    TestInvoice invoice(&connection());
+    invoice.params = invoicingParameters();
+    invoice.NewDocument(header());
+    QVariantMap given = line("A", 2, 1000, 100);
+    given[QStringLiteral("FECHFAC")] = QDate(2024, 3, 10);
+    given[QStringLiteral("CDGOCLI")] = QStringLiteral("C1");
+    const SalesOutcome saved = invoice.SaveLine(given, context);
+    ASSERT_TRUE(saved) << saved.messages.join('|').toStdString();
+    EXPECT_EQ(value("SELECT FECHFAC || '|' || CDGOCLI || '|' || VTVTFAC FROM TBLFACIT").toString(),
+              QStringLiteral("2024-03-10|C1|2000.0"));
+}
+
 } // namespace sales_document_rules_test

@@ -1,0 +1,1271 @@
+#include "sales/documents/TfmFactInv.h"
+
+#include "frame/core/Parametros.h"
+#include "frame/core/RuleError.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/posting/PostingContext.h"
+#include "frame/prints/TfrmPreview.h"
+#include "inventory/rules/StockDocument.h"
+#include "inventory/serials/SerialReports.h"
+#include "inventory/serials/TFmEntSerial.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
+#include "frame/forms/FormTable.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/report/DisplayFormat.h"
+#include "platform/ui/Bind.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "sales/documents/TFmAutorizacion.h"
+#include "sales/prints/TrptFactStd.h"
+#include "sales/rules/CustomerChecks.h"
+#include "sales/rules/InventoryInvoice.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <utility>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace zav {
+
+namespace rules = InventoryInvoiceRules;
+
+namespace {
+
+const QString kFactInvLead = QStringLiteral("Valor en venta de los siguientes articulos :");
+
+QString factText(const data::Dataset& d, const char* field)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(field));
+    return f ? f->asString().trimmed() : QString();
+}
+double factNumber(const data::Dataset& d, const char* field)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(field));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+void factSet(data::Dataset& d, const char* field, const QVariant& value)
+{
+    if (data::Field* f = d.findField(QString::fromLatin1(field)))
+        f->setValue(value);
+}
+
+} // namespace
+
+TfmFactInv::TfmFactInv(QWidget* owner) : TfmNotaFact(owner)
+{
+    setObjectName(QStringLiteral("fmFactInv"));
+    setWindowTitle(QString::fromUtf8("Facturación Inventarios"));
+    tblMaestro->setIndexName(QStringLiteral("CBTEFAC"));
+    QryPedidos = makeQuery(QStringLiteral("QryPedidos"));
+    m_orderLines = makeTable(QStringLiteral("TblPedidosIt"), QStringLiteral("TBLPDCIT"), QString());
+
+    // The lines: item, its name, warehouse, quantity, price, discount and
+    // VAT, then the figures worked out from them.
+    struct Column
+    {
+        const char* field;
+        const char* title;
+        bool readOnly;
+    };
+    for (const Column& c : {Column{"CDGOINV", "CODIGO", false}, Column{"DESCFAC", "DESCRIPCION", true},
+                            Column{"BODEFAC", "BODEGA", false}, Column{"CANSFAC", "CANTIDAD", false},
+                            Column{"VUVTFAC", "VLR. UNIT", false}, Column{"PDESFAC", "% DSCTO", false},
+                            Column{"PIVAFAC", "% IVA", true}, Column{"VLRBRUTO", "VLR. BRUTO", true},
+                            Column{"VLRDSCTO", "DESCUENTO", true}, Column{"VLRIVA", "I.V.A.", true},
+                            Column{"VLRNETO", "VLR. NETO", true}, Column{"UTILIDAD", "% UTIL.", true},
+                            Column{"NOTAS", "NOTAS", true}})
+        dbgDetalle->addColumn(QString::fromLatin1(c.field), QString::fromLatin1(c.title), 0, c.readOnly);
+    for (int i : {0, 2}) {
+        ui::GridColumn c = dbgDetalle->column(i);
+        c.upperCase = true;
+        dbgDetalle->setColumn(i, c);
+    }
+    // The notes of the line being entered open in their editor on a double
+    // click of their column (F4 there does the same).
+    connect(dbgDetalle, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (dbgDetalle->columnFieldName(index.column()) == QLatin1String("NOTAS"))
+            runCommand([this] { EditNotes(); });
+    });
+    for (const char* name : {"VLRBRUTO", "VLRDSCTO", "VLRIVA", "VLRNETO", "VLRCOSTO", "UTILIDAD"})
+        tblDetalle->addCalculatedField(QString::fromLatin1(name), data::FieldType::Double);
+    tblDetalle->onCalcFields = [this](data::Dataset& d) { LineCalcFields(d); };
+    tblDetalle->onNewRecord = [this](data::Dataset& d) { LineNewRecord(d); };
+
+    ToolButton2 = addToolButton(ToolBar1, "ToolButton2", QStringLiteral("Listado de Seriales"),
+                                [this] { ToolButton2Click(); });
+    ToolButton1->setToolTip(QStringLiteral("Anular Documento"));
+    tbtImprimir->setToolTip(QStringLiteral("Imprimir Factura"));
+    for (QAction* a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == ToolButton3)
+            a->setVisible(true);
+
+    auto* grid = static_cast<QGridLayout*>(pnlCabecera->layout());
+    auto button = [this](const char* name, const QString& caption, const std::function<void()>& click) {
+        auto* b = new QToolButton(pnlCabecera);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, click] { runCommand(click); });
+        return b;
+    };
+    sbSrchPedido = button("sbSrchPedido", QStringLiteral("Buscar Pedido"), [this] { sbSrchPedidoClick(); });
+    btnFactPedido = button("btnFactPedido", QStringLiteral("Facturar Pedido"), [this] { btnFactPedidoClick(); });
+    SpeedButton3 = button("SpeedButton3", QStringLiteral("Buscar Seriales"), [this] { SpeedButton3Click(); });
+    lblExenta = new QLabel(QStringLiteral("FACTURA EXENTA DE IVA"), pnlCabecera);
+    lblExenta->setObjectName(QStringLiteral("lblExenta"));
+    lblExenta->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lblExenta->setVisible(false);
+    dedTRM = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("TRM"), QStringLiteral("dedTRM"), pnlCabecera);
+    dedTRM->setVisible(false);
+    const int row = grid->rowCount();
+    grid->addWidget(sbSrchPedido, 2, 2);
+    grid->addWidget(btnFactPedido, row, 0);
+    grid->addWidget(SpeedButton3, row, 1);
+    grid->addWidget(lblExenta, row, 3, 1, 2);
+    lblTRM = new QLabel(QStringLiteral("T.R.M."), pnlCabecera);
+    lblTRM->setVisible(false);
+    grid->addWidget(lblTRM, row, 5);
+    grid->addWidget(dedTRM, row, 6);
+
+    ddFecha->installEventFilter(this);
+    dedCust->installEventFilter(this);
+
+    // The stock of the current line's item in each warehouse.
+    TblExistencias = makeTable(QStringLiteral("TblExistencias"), QStringLiteral("TBLINVHB"), QStringLiteral("CDGOINV"));
+    TblExistencias->setMasterSource(dtsDetalle);
+    TblExistencias->setMasterFields(QStringLiteral("CDGOINV"));
+    dtsExistencias = makeSource(TblExistencias, QStringLiteral("dtsExistencias"));
+    dbgExistencias = new ui::DBGrid(tbsArticulos);
+    dbgExistencias->setObjectName(QStringLiteral("dbgExistencias"));
+    dbgExistencias->setDataSource(dtsExistencias);
+    dbgExistencias->setFocusPolicy(Qt::NoFocus);
+    dbgExistencias->setMaximumHeight(90);
+    if (auto* articles = qobject_cast<QBoxLayout*>(tbsArticulos->layout()))
+        articles->addWidget(dbgExistencias);
+
+    // "Miscelaneos": the invoice's additional concepts.
+    tbsMiscelaneos = new QWidget;
+    tbsMiscelaneos->setObjectName(QStringLiteral("tbsMiscelaneos"));
+    auto* concepts = new QGridLayout(tbsMiscelaneos);
+    dbgConceptos = new ui::DBGrid(tbsMiscelaneos);
+    dbgConceptos->setObjectName(QStringLiteral("dbgConceptos"));
+    dbgConceptos->setDataSource(dtsConcAdi);
+    for (const auto& [field, title] : {std::pair{"CDGOCON", "Código"}, std::pair{"BASE", "Base"},
+                                       std::pair{"VALOR", "Valor"}, std::pair{"VIVACON", "I.V.A."}})
+        dbgConceptos->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 0, true);
+    edtConcepto = new QLineEdit(tbsMiscelaneos);
+    edtConcepto->setObjectName(QStringLiteral("edtConcepto"));
+    edtConcepto->installEventFilter(this);
+    // The concept's base as typed; left empty, the base the concept takes.
+    edtBaseConcepto = new QLineEdit(tbsMiscelaneos);
+    edtBaseConcepto->setObjectName(QStringLiteral("edtBaseConcepto"));
+    btnAddConcepto = button("btnAddConcepto", QStringLiteral("Adicionar"), [this] { AddConcept(); });
+    btnDelConcepto = button("btnDelConcepto", QStringLiteral("Borrar"), [this] { DeleteConcept(); });
+    for (QToolButton* b : {btnAddConcepto, btnDelConcepto})
+        b->setParent(tbsMiscelaneos);
+    concepts->addWidget(new QLabel(QStringLiteral("Concepto"), tbsMiscelaneos), 0, 0);
+    concepts->addWidget(edtConcepto, 0, 1);
+    concepts->addWidget(new QLabel(QStringLiteral("Base"), tbsMiscelaneos), 0, 2);
+    concepts->addWidget(edtBaseConcepto, 0, 3);
+    concepts->addWidget(btnAddConcepto, 0, 4);
+    concepts->addWidget(btnDelConcepto, 0, 5);
+    concepts->addWidget(dbgConceptos, 1, 0, 1, 6);
+    pgcDetalle->addTab(tbsMiscelaneos, QStringLiteral("Miscelaneos"));
+
+    // A stored invoice's header edited rewrites its lines and receivable
+    // documents in the header's own unit.
+    FormTable* header = formTable();
+    auto inherited = header->aroundWrite;
+    header->aroundWrite = [this, inherited](const FormTable::Write& write) {
+        if (tblMaestro->state() != data::DatasetState::Edit || !m_created) {
+            inherited(write);
+            return;
+        }
+        data::UnitOfWork::run(*tblMaestro->store(), [&] {
+            inherited(write);
+            rules::RewriteFromHeader(document(), SessionPostingContext());
+        });
+    };
+}
+
+void TfmFactInv::tblMaestroBeforeEdit(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroBeforeEdit(dataset);
+    // Only the invoice being entered changes its source, customer, date
+    // and payment form.
+    const bool fixed = !newInvoice();
+    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN", "FNTEFAC"})
+        dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(fixed);
+}
+
+TfmFactInv::~TfmFactInv() = default;
+
+// ---------------------------------------------------------------------------
+// Opening
+
+SalesKind TfmFactInv::DocumentKind() const
+{
+    // A debit concept's VAT counts against the invoice's.
+    SalesKind kind = TfmNotaFact::DocumentKind();
+    kind.negateDebitConceptVat = true;
+    return kind;
+}
+
+void TfmFactInv::FormCreate()
+{
+    if (!ReadInvoicingParameters(FParams, gParams.WorkPath)) {
+        Dialogs::error(kInvoicingSetupMessage);
+        throw data::OperationAborted();
+    }
+    TblFuentes->setFilter(QStringLiteral("CLASFTE = 8"));
+    TblFuentes->setFiltered(true);
+    FInvoicePosted = false;
+    FShortageAccepted = false;
+    ApplyPeriodFilter();
+    TfmNotaFact::FormCreate();
+    document().params = FParams;
+    document().ordersSeries = gParams.OrdersNumbering;
+    document().autoOrder = false;
+    OpenTableOrAbort(*m_orderLines);
+    // The stock column of the session month's close.
+    dbgExistencias->addColumn(QStringLiteral("BDGAMIN"), QStringLiteral("BODEGA"), 0, true);
+    dbgExistencias->addColumn(ClosingUnitsColumn(gParams.Month), QStringLiteral("EXISTENCIA"), 0, true);
+    OpenTableOrAbort(*TblExistencias);
+    pgcDetalle->setCurrentWidget(tbsArticulos);
+    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), false);
+    // The cost column only for the users who may see costs.
+    if (gParams.ExtensionFrom900)
+        dbgDetalle->addColumn(QStringLiteral("VLRCOSTO"), QStringLiteral("Costo."), 0, true);
+    m_created = true;
+    countLines();
+    LoadDocumentTotals();
+}
+
+void TfmFactInv::ApplyPeriodFilter()
+{
+    // The session period's invoices that bill an order, not consignment ones.
+    tblMaestro->setFilter(QStringLiteral("FECHFAC >= :desde AND FECHFAC <= :hasta AND PEDIPDC <> '' AND SAL_CONS = ''"),
+                          {{QStringLiteral("desde"), gParams.PeriodStart}, {QStringLiteral("hasta"), gParams.PeriodEnd}});
+    tblMaestro->setFiltered(true);
+}
+
+bool TfmFactInv::newInvoice() const
+{
+    return document().documentOpen && tblMaestro->active() &&
+           (tblMaestro->state() == data::DatasetState::Insert || !document().IsPosted());
+}
+
+bool TfmFactInv::exempt() const
+{
+    return lblExenta->isVisible();
+}
+
+bool TfmFactInv::foreignCurrency() const
+{
+    return tblMaestro->active() && !gParams.SecondaryCurrencyCode.isEmpty() &&
+           factText(*tblMaestro, "MONEFAC") == gParams.SecondaryCurrencyCode;
+}
+
+double TfmFactInv::rate() const
+{
+    return foreignCurrency() ? factNumber(*tblMaestro, "TRM") : 1.0;
+}
+
+QString TfmFactInv::orderNumber() const
+{
+    return tblMaestro->active() ? factText(*tblMaestro, "PEDIPDC") : QString();
+}
+
+void TfmFactInv::countLines()
+{
+    FLineCount = tblDetalle->active() && !tblMaestro->isEmpty() ? tblDetalle->recordCount() : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Header
+
+void TfmFactInv::tblMaestroAfterOpen(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroAfterOpen(dataset);
+    auto chain = [&dataset](const char* name, const std::function<void()>& handler) {
+        data::Field* f = dataset.findField(QString::fromLatin1(name));
+        if (!f)
+            return;
+        auto inherited = f->onChange;
+        f->onChange = [inherited, handler](data::Field& field) {
+            if (inherited)
+                inherited(field);
+            handler();
+        };
+    };
+    if (data::Field* source = dataset.findField(QStringLiteral("FNTEFAC")))
+        source->onValidate = [this](data::Field& f) { SourceValidate(f); };
+    if (data::Field* customer = dataset.findField(QStringLiteral("CDGOCLI")))
+        customer->onValidate = [this](data::Field& f) { CustomerValidate(f); };
+    chain("CDGOCLI", [this] { CustomerChange(); });
+    chain("ZONAFAC", [this] { ZoneChange(); });
+    chain("CDGOLIN", [this] { CreditLineChange(); });
+    chain("FECHFAC", [this] { CreditLineChange(); });
+    chain("PEDIPDC", [this] {
+        // An order with lines of its own is billed, not written.
+        if (tblMaestro->state() == data::DatasetState::Insert && !orderNumber().isEmpty() &&
+            m_orderLines->locate(QStringLiteral("NUMEPDC"), orderNumber()))
+            document().autoOrder = false;
+        btnFactPedido->setEnabled(tblMaestro->state() == data::DatasetState::Insert && !orderNumber().isEmpty());
+    });
+}
+
+void TfmFactInv::CreditLineChange()
+{
+    if (!tblMaestro->isEditing())
+        return;
+    // The payment form's kind and the due date follow the credit line.
+    data::Table lines(dmGlobal->AdsLocal());
+    lines.setTableName(QStringLiteral("TBLCLILC"));
+    lines.open();
+    int term = 0;
+    if (lines.locate(QStringLiteral("CDGOCLI;CDGOLIN"),
+                     QVariantList{factText(*tblMaestro, "CDGOCLI"), factText(*tblMaestro, "CDGOLIN")})) {
+        factSet(*tblMaestro, "TIPOLIN", factText(lines, "TIPLMLC"));
+        term = int(factNumber(lines, "PZMDMLC"));
+    }
+    const QDate date = tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate();
+    if (date.isValid())
+        factSet(*tblMaestro, "VCTOMFC", date.addDays(term));
+}
+
+void TfmFactInv::tblMaestroBeforeInsert(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroBeforeInsert(dataset);
+    // A line's unit that failed brings back the header as typed: the
+    // invoice being entered goes on as it was.
+    if (m_inLineUnit)
+        return;
+    ApplyPeriodFilter();
+    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN", "FNTEFAC"})
+        tblMaestro->fieldByName(QString::fromLatin1(f))->setReadOnly(false);
+    document().autoOrder = false;
+    FInvoicePosted = false;
+    FShortageAccepted = false;
+    FDocumentNumber.clear();
+}
+
+void TfmFactInv::tblMaestroNewRecord(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroNewRecord(dataset);
+    if (std::exchange(m_inLineUnit, false))
+        return;
+    const PostingContext context = SessionPostingContext();
+    factSet(dataset, "FECHFAC", rules::DefaultInvoiceDate(QDate::currentDate(), context));
+    for (const char* f : {"SUBTFAC", "VTDSFAC", "VTIVFAC", "COSTFAC", "PESO", "UTILITY"})
+        factSet(dataset, f, 0.0);
+    factSet(dataset, "FMENPDC", QStringLiteral("0"));
+    factSet(dataset, "FFISCAL", gParams.MachineCode);
+    FLineCount = 0;
+    dedFnte->setFocus();
+}
+
+void TfmFactInv::SourceValidate(data::Field& field)
+{
+    const QString source = field.asString().trimmed();
+    if (source.isEmpty())
+        return;
+    data::Table sources(dmGlobal->AdsLocal());
+    sources.setTableName(QStringLiteral("TBLPARFT"));
+    sources.open();
+    if (!sources.locate(QStringLiteral("CDGOFTE"), source)) {
+        Dialogs::error(QStringLiteral("Fuente Inexistente"));
+        throw data::OperationAborted();
+    }
+    if (sources.fieldByName(QStringLiteral("CLASFTE"))->asInteger() != 8) {
+        Dialogs::error(QStringLiteral("Fuente No Corresponde"));
+        throw data::OperationAborted();
+    }
+}
+
+void TfmFactInv::CustomerValidate(data::Field& field)
+{
+    const QString customer = field.asString().trimmed();
+    if (customer.isEmpty())
+        return;
+    if (TblClientes->lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("CDGOCLI")).toString().trimmed().isEmpty()) {
+        Dialogs::error(QStringLiteral("Cliente Inexistente"));
+        throw data::OperationAborted();
+    }
+}
+
+void TfmFactInv::CustomerChange()
+{
+    if (tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    const QString customer = factText(*tblMaestro, "CDGOCLI");
+    if (!TblClientes->locate(QStringLiteral("CDGOCLI"), customer))
+        return;
+    const std::pair<const char*, const char*> copies[] = {
+        {"ZONAFAC", "ZONAMCL"}, {"CDGORPV", "VENDMCL"}, {"INSURANCE", "SGETMCL"}, {"DELIVERY", "FMETMCL"},
+        {"DISPATCH", "TPETMCL"}, {"FREIGHT", "FLETMCL"}, {"NOMBDSP", "NOMBCLI"}, {"DIR1DSP", "DIR4MCL"},
+        {"DIR2DSP", "DIR5MCL"}, {"DIR3DSP", "DIR6MCL"}};
+    for (const auto& [to, from] : copies)
+        if (TblClientes->findField(QString::fromLatin1(from)))
+            factSet(*tblMaestro, to, TblClientes->fieldByName(QString::fromLatin1(from))->value());
+    factSet(*tblMaestro, "FLLEFAC", gParams.PeriodStart);
+    TblCredLine->refresh();
+    if (TblCredLine->locate(QStringLiteral("CDGOCLI"), customer))
+        factSet(*tblMaestro, "CDGOLIN", factText(*TblCredLine, "CDGOLIN"));
+}
+
+void TfmFactInv::CustomerExit()
+{
+    if (tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    const QString customer = factText(*tblMaestro, "CDGOCLI");
+    if (customer.isEmpty())
+        return;
+    const QDate date = tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate();
+    const sales::CustomerBalance overdue =
+        sales::OverdueBalance(dmGlobal->AdsLocal(), customer, date, gParams.Month.toInt());
+    const sales::CustomerCheck check =
+        sales::CheckOverdueCustomer(sales::ReadCustomerHoldFlags(dmGlobal->AdsLocal(), customer), overdue.value);
+    for (const QString& m : check.messages)
+        Dialogs::warning(m);
+    if (check)
+        return;
+    TFmAutorizacion& dialog = SalesAuthorizationDialog();
+    dialog.customerCode = customer;
+    dialog.customerName = TblClientes->lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("NOMBCLI")).toString();
+    dialog.documentDate = date;
+    if (dialog.AskAuthorization(true) == TFmAutorizacion::mrOk)
+        QTimer::singleShot(0, dedCustOrd, [this] { dedCustOrd->setFocus(); });
+    else
+        QTimer::singleShot(0, dedCust, [this] { dedCust->setFocus(); });
+}
+
+void TfmFactInv::DateExit()
+{
+    if (m_checkingDate || tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    const PostingContext context = SessionPostingContext();
+    data::Field* date = tblMaestro->fieldByName(QStringLiteral("FECHFAC"));
+    if (rules::DateInSessionMonth(date->asDate(), context))
+        return;
+    // A new invoice of another month would post into this month's
+    // histories: the date goes back to the session month's.
+    m_checkingDate = true;
+    Dialogs::warning(kMonthChangeMessage);
+    date->setAsDate(rules::DefaultInvoiceDate(QDate::currentDate(), context));
+    m_checkingDate = false;
+    QTimer::singleShot(0, ddFecha, [this] { ddFecha->setFocus(); });
+}
+
+void TfmFactInv::ZoneChange()
+{
+    const QString zone = factText(*tblMaestro, "ZONAFAC");
+    bool exemptZone = false;
+    if (!zone.isEmpty() && TblZonas->active() && TblZonas->locate(QStringLiteral("CDGOPMX"), zone))
+        exemptZone = TblZonas->fieldByName(QStringLiteral("EXCIVA"))->asBoolean();
+    lblExenta->setVisible(exemptZone);
+}
+
+void TfmFactInv::dtsMaestroStateChange()
+{
+    TfmNotaFact::dtsMaestroStateChange();
+    const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
+    sbSrchPedido->setEnabled(inserting);
+}
+
+void TfmFactInv::dtsMaestroDataChange()
+{
+    TfmNotaFact::dtsMaestroDataChange();
+    if (!tblMaestro->active())
+        return;
+    const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
+    btnFactPedido->setEnabled(inserting && !orderNumber().isEmpty());
+    ZoneChange();
+    const bool foreign = foreignCurrency();
+    dedTRM->setVisible(foreign);
+    lblTRM->setVisible(foreign);
+    const bool instalments = factText(*tblMaestro, "TIPOLIN") == QLatin1String("03") && newInvoice();
+    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), instalments);
+}
+
+void TfmFactInv::UpdateControlStates()
+{
+    TfmNotaFact::UpdateControlStates();
+    // The invoice being entered is saved from browse: its header was
+    // written with its first line.
+    if (m_created && FLineCount > 0 && newInvoice())
+        mniGrabar->setEnabled(true);
+}
+
+void TfmFactInv::tblMaestroAfterScroll(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroAfterScroll(dataset);
+    FDocumentNumber.clear();
+    countLines();
+    LoadDocumentTotals();
+}
+
+void TfmFactInv::LoadDocumentTotals()
+{
+    TfmNotaFact::LoadDocumentTotals();
+    ShowRunningTotals();
+}
+
+bool TfmFactInv::eventFilter(QObject* watched, QEvent* event)
+{
+    // Once the control has given its value to the field.
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == ddFecha)
+            QTimer::singleShot(0, this, [this] { runCommand([this] { DateExit(); }); });
+        else if (watched == dedCust)
+            QTimer::singleShot(0, this, [this] { runCommand([this] { CustomerExit(); }); });
+    }
+    return TfmNotaFact::eventFilter(watched, event);
+}
+
+void TfmFactInv::AddConcept()
+{
+    // Only the invoice being entered takes concepts.
+    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert) {
+        Dialogs::error(kExistingInvoiceConceptMessage);
+        return;
+    }
+    QVariant base;
+    if (const QString typed = edtBaseConcepto->text().trimmed(); !typed.isEmpty()) {
+        QString plain = typed;
+        plain.remove(gParams.DecimalSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
+        plain.replace(gParams.DecimalSeparator, QLatin1Char('.'));
+        bool ok = false;
+        const double value = plain.toDouble(&ok);
+        if (!ok || value < 0) {
+            Dialogs::error(QString::fromUtf8("Base del concepto no válida"));
+            return;
+        }
+        base = value;
+    }
+    const SalesOutcome outcome = document().SaveConcept(edtConcepto->text().trimmed(), SessionPostingContext(), base);
+    for (const QString& m : outcome.messages)
+        Dialogs::error(m);
+    if (!outcome.done)
+        return;
+    edtConcepto->clear();
+    edtBaseConcepto->clear();
+    edtConcepto->setFocus();
+    RefreshDocument();
+    LoadDocumentTotals();
+}
+
+void TfmFactInv::DeleteConcept()
+{
+    if (!newInvoice() || TblConcAdi->isEmpty())
+        return;
+    const SalesOutcome outcome = document().DeleteConcept(SessionPostingContext());
+    for (const QString& m : outcome.messages)
+        Dialogs::error(m);
+    RefreshDocument();
+    LoadDocumentTotals();
+}
+
+void TfmFactInv::PickConcept()
+{
+    data::Table concepts(dmGlobal->AdsLocal());
+    concepts.setTableName(QStringLiteral("TBLIMPTO"));
+    concepts.setFilter(QStringLiteral("TIPOIMP = :t"), {{QStringLiteral("t"), QStringLiteral("F")}});
+    concepts.setFiltered(true);
+    concepts.open();
+    if (SearchDialog().SearchTable(nullptr, &concepts, {QStringLiteral("CDGOIMP"), QStringLiteral("DESCIMP")},
+                                   {QString::fromUtf8("Código"), QStringLiteral("Concepto")},
+                                   QStringLiteral("Seleccione concepto a aplicar")) == TfmSrchDlg::mrOk)
+        edtConcepto->setText(factText(concepts, "CDGOIMP"));
+}
+
+void TfmFactInv::PickInLine()
+{
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    const int column = dbgDetalle->selectedIndex();
+    if (column < 0)
+        return;
+    const QString field = dbgDetalle->column(column).fieldName;
+    const bool orderMode = !document().autoOrder && !orderNumber().isEmpty();
+    if (field == QLatin1String("CDGOINV") && orderMode) {
+        // The order's lines still pending.
+        m_orderLines->setFilter(QStringLiteral("NUMEPDC = :o AND CAPDPDC > CADSPDC AND ISATPDC <> :attended"),
+                                {{QStringLiteral("o"), orderNumber()}, {QStringLiteral("attended"), QStringLiteral("1")}});
+        m_orderLines->setFiltered(true);
+        m_orderLines->refresh();
+        const bool chosen = SearchDialog().SearchTable(nullptr, m_orderLines,
+                                                       {QStringLiteral("CDGOINV"), QStringLiteral("SEQUPDC"),
+                                                        QStringLiteral("CAPDPDC"), QStringLiteral("CADSPDC")},
+                                                       {QStringLiteral("CODIGO"), QStringLiteral("SEC."),
+                                                        QStringLiteral("CANT. PEDIDA"), QStringLiteral("CANT. DESPACHADA")},
+                                                       QString::fromUtf8("Seleccione un Artículo")) == TfmSrchDlg::mrOk;
+        const QString item = factText(*m_orderLines, "CDGOINV"), sequence = factText(*m_orderLines, "SEQUPDC");
+        m_orderLines->setFiltered(false);
+        m_orderLines->setFilter(QString());
+        m_orderLines->refresh();
+        if (chosen) {
+            factSet(*tblDetalle, "SEQUFAC", sequence);
+            tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setAsString(item);
+        }
+    } else if (field == QLatin1String("CDGOINV")) {
+        if (SearchDialog().SearchTable(nullptr, TblArticulo,
+                                       {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("REFEMIN")},
+                                       {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), QStringLiteral("REFERENCIA")},
+                                       QString::fromUtf8("Seleccione un Artículo")) == TfmSrchDlg::mrOk)
+            tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setAsString(factText(*TblArticulo, "CDGOINV"));
+    } else if (field == QLatin1String("BODEFAC")) {
+        if (SearchDialog().SearchTable(nullptr, TblBdgas, {QStringLiteral("CDGOWHS"), QStringLiteral("NOMBWHS")},
+                                       {QStringLiteral("CODIGO"), QStringLiteral("BODEGA")},
+                                       QStringLiteral("Seleccione una Bodega")) == TfmSrchDlg::mrOk)
+            tblDetalle->fieldByName(QStringLiteral("BODEFAC"))->setAsString(factText(*TblBdgas, "CDGOWHS"));
+    } else if (field == QLatin1String("VUVTFAC") && !orderMode && !factText(*tblDetalle, "CDGOINV").isEmpty()) {
+        // The item's prices, only while the choice is shown.
+        const QString month =
+            QStringLiteral("VLRVTA%1").arg(std::clamp(gParams.Month.toInt(), 1, 12), 2, 10, QLatin1Char('0'));
+        data::Table prices(dmGlobal->AdsLocal());
+        prices.setTableName(QStringLiteral("TBLINVLP"));
+        prices.setFilter(QStringLiteral("CDGOINV = :i"), {{QStringLiteral("i"), factText(*tblDetalle, "CDGOINV")}});
+        prices.setFiltered(true);
+        prices.open();
+        if (SearchDialog().SearchTable(nullptr, &prices, {QStringLiteral("CDGOINV"), QStringLiteral("LISTA"), month},
+                                       {QStringLiteral("CODIGO"), QStringLiteral("LISTA"), QStringLiteral("P. Venta")},
+                                       QStringLiteral("Seleccione Precio")) == TfmSrchDlg::mrOk)
+            tblDetalle->fieldByName(QStringLiteral("VUVTFAC"))->setAsFloat(factNumber(prices, month.toLatin1().constData()));
+    }
+}
+
+bool TfmFactInv::FormKeyDown(QKeyEvent* event)
+{
+    // The concept's code, then its base, then added.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && edtConcepto->hasFocus()) {
+        edtBaseConcepto->setFocus();
+        return true;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && edtBaseConcepto->hasFocus()) {
+        runCommand([this] { AddConcept(); });
+        return true;
+    }
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && edtConcepto->hasFocus()) {
+        runCommand([this] { PickConcept(); });
+        return true;
+    }
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && dbgDetalle->hasFocus() &&
+        dbgDetalle->columnFieldName(dbgDetalle->selectedIndex()) == QLatin1String("NOTAS")) {
+        runCommand([this] { EditNotes(); });
+        return true;
+    }
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && dbgDetalle->hasFocus() &&
+        tblDetalle->state() == data::DatasetState::Insert) {
+        runCommand([this] { PickInLine(); });
+        return true;
+    }
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && dedOrderNo->hasFocus() &&
+        sbSrchPedido->isEnabled()) {
+        runCommand([this] { sbSrchPedidoClick(); });
+        return true;
+    }
+    return TfmNotaFact::FormKeyDown(event);
+}
+
+void TfmFactInv::EditNotes()
+{
+    // A saved line is not changed singly; its notes went with it.
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    dbgDetalle->submitCell();
+    EditLineNotes();
+}
+
+// ---------------------------------------------------------------------------
+// The customer order
+
+void TfmFactInv::sbSrchPedidoClick()
+{
+    if (tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    const QString customer = factText(*tblMaestro, "CDGOCLI");
+    if (customer.isEmpty()) {
+        Dialogs::error(QStringLiteral("No ha seleccionado Cliente"));
+        return;
+    }
+    QryPedidos->close();
+    QryPedidos->setSql(QStringLiteral("SELECT a.NUMEPDC, a.FECHPDC, a.NORDCLI, a.FORDCLI, a.MONEPDC, a.CDGORPV, "
+                                      "a.ZONAPDC, a.CDGOLIN, a.NOMBDSP, a.DIR1DSP, a.DIR2DSP, a.DIR3DSP, a.CTY1DSP, "
+                                      "a.INSURANCE, a.DELIVERY, a.DISPATCH, a.FREIGHT, a.CDGOTRP, a.CDGOCTY, "
+                                      "a.CDTRIFA, a.CTFLPDC FROM TBLPDCCB a WHERE a.CDGOCLI = :Cust AND EXISTS "
+                                      "(SELECT 1 FROM TBLPDCIT b WHERE b.NUMEPDC = a.NUMEPDC AND b.CAPDPDC > "
+                                      "b.CADSPDC AND (b.ISATPDC IS NULL OR b.ISATPDC <> :attended)) ORDER BY a.NUMEPDC"));
+    QryPedidos->bind(QStringLiteral("Cust"), customer);
+    QryPedidos->bind(QStringLiteral("attended"), QStringLiteral("1"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        QryPedidos->open();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    if (SearchDialog().SearchQueryByColumns(
+            nullptr, QryPedidos,
+            {QStringLiteral("NUMEPDC"), QStringLiteral("FECHPDC"), QStringLiteral("NORDCLI"), QStringLiteral("FORDCLI")},
+            {QStringLiteral("# Pedido"), QStringLiteral("Fecha"), QStringLiteral("# Orden"), QStringLiteral("Fecha Orden")},
+            QStringLiteral("Seleccione Pedido"), {true, false, true, true}, QColor(255, 255, 225), Qt::blue) !=
+        TfmSrchDlg::mrOk)
+        return;
+    factSet(*tblMaestro, "PEDIPDC", factText(*QryPedidos, "NUMEPDC"));
+    if (!gParams.SecondaryCurrencyCode.isEmpty() && factText(*QryPedidos, "MONEPDC") == gParams.SecondaryCurrencyCode)
+        factSet(*tblMaestro, "MONEFAC", factText(*QryPedidos, "MONEPDC"));
+    const std::pair<const char*, const char*> copies[] = {
+        {"CDGORPV", "CDGORPV"}, {"ZONAFAC", "ZONAPDC"}, {"CDGOLIN", "CDGOLIN"}, {"NOMBDSP", "NOMBDSP"},
+        {"DIR1DSP", "DIR1DSP"}, {"DIR2DSP", "DIR2DSP"}, {"DIR3DSP", "DIR3DSP"}, {"CTY1DSP", "CTY1DSP"},
+        {"INSURANCE", "INSURANCE"}, {"DELIVERY", "DELIVERY"}, {"DISPATCH", "DISPATCH"}, {"FREIGHT", "FREIGHT"},
+        {"CDGOTRP", "CDGOTRP"}, {"CDGOCTY", "CDGOCTY"}, {"CDTRIFA", "CDTRIFA"}, {"CTFLPDC", "CTFLPDC"},
+        {"NORDCLI", "NORDCLI"}};
+    for (const auto& [to, from] : copies)
+        if (!factText(*QryPedidos, from).isEmpty())
+            factSet(*tblMaestro, to, QryPedidos->fieldByName(QString::fromLatin1(from))->value());
+    QryPedidos->close();
+    ZoneChange();
+}
+
+void TfmFactInv::btnFactPedidoClick()
+{
+    if (tblMaestro->state() != data::DatasetState::Insert || orderNumber().isEmpty())
+        return;
+    btnFactPedido->setEnabled(false);
+    if (Dialogs::message(MsgIcon::Question, kWholeOrderQuestion, MsgButtons(Ok | Cancel)) != Ok)
+        return;
+    const PostingContext context = SessionPostingContext();
+    bool accepted = false;
+    if (!FParams.AllowNegativeStock) {
+        const QList<OrderShortage> shortages = rules::OrderShortages(*dmGlobal->AdsLocal(), orderNumber(), context);
+        if (!shortages.isEmpty()) {
+            Dialogs::message(MsgIcon::Information, QString::fromUtf8("Existe uno o más items sin existencias"),
+                             MsgButtons(Ok), QStringLiteral("Items sin existencias"));
+            QString items;
+            for (const OrderShortage& s : shortages)
+                items += s.item + QLatin1Char('\n');
+            if (Dialogs::message(MsgIcon::Warning,
+                                 QStringLiteral("I T E M S   S I N   E X I S T E N C I A\n") + items,
+                                 MsgButtons(Ok | Cancel)) != Ok) {
+                Dialogs::message(MsgIcon::Information, QString::fromUtf8("Facturación cancelada"), MsgButtons(Ok),
+                                 QStringLiteral("Facturacion"));
+                return;
+            }
+            accepted = true;
+        }
+    }
+    const QList<QVariantMap> lines = rules::WholeOrderLines(document(), orderNumber(),
+                                                            std::max(0, FParams.LinesPerInvoice - FLineCount),
+                                                            FParams.AllowNegativeStock, foreignCurrency(), context);
+    FShortageAccepted = accepted;
+    struct Restore
+    {
+        bool& flag;
+        ~Restore() { flag = false; }
+    } restore{FShortageAccepted};
+    for (const QVariantMap& line : lines) {
+        if (!tblDetalle->isEditing())
+            tblDetalle->append();
+        // The item first: its change fills the line from the item.
+        factSet(*tblDetalle, "SEQUFAC", line.value(QStringLiteral("SEQUFAC")));
+        factSet(*tblDetalle, "BODEFAC", line.value(QStringLiteral("BODEFAC")));
+        tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setAsString(line.value(QStringLiteral("CDGOINV")).toString());
+        for (auto it = line.cbegin(); it != line.cend(); ++it)
+            if (it.key() != QLatin1String("CDGOINV"))
+                tblDetalle->fieldByName(it.key())->setValue(it.value());
+        try {
+            tblDetalle->post();
+        } catch (const data::OperationAborted&) {
+            if (tblDetalle->isEditing())
+                tblDetalle->cancel();
+            return;
+        }
+    }
+}
+
+double TfmFactInv::lineUnitCost()
+{
+    return rules::UnitCostOf(document(), factText(*tblDetalle, "CDGOINV"), factText(*tblDetalle, "BODEFAC"),
+                             SessionPostingContext());
+}
+
+bool TfmFactInv::locateOrderLine(const QString& item, const QString& sequence)
+{
+    m_orderLines->refresh();
+    if (!sequence.isEmpty())
+        return m_orderLines->locate(QStringLiteral("NUMEPDC;CDGOINV;SEQUPDC"), QVariantList{orderNumber(), item, sequence});
+    // Typed without its sequence: the item's first line still pending.
+    m_orderLines->setFilter(QStringLiteral("NUMEPDC = :o AND CDGOINV = :i AND CAPDPDC > CADSPDC"),
+                            {{QStringLiteral("o"), orderNumber()}, {QStringLiteral("i"), item}});
+    m_orderLines->setFiltered(true);
+    m_orderLines->refresh();
+    m_orderLines->first();
+    const bool found = !m_orderLines->isEmpty();
+    const QVariantList key = found ? QVariantList{orderNumber(), item, factText(*m_orderLines, "SEQUPDC")} : QVariantList{};
+    m_orderLines->setFiltered(false);
+    m_orderLines->setFilter(QString());
+    m_orderLines->refresh();
+    return found && m_orderLines->locate(QStringLiteral("NUMEPDC;CDGOINV;SEQUPDC"), key);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void TfmFactInv::tblDetalleAfterOpen(data::Dataset& dataset)
+{
+    TfmNotaFact::tblDetalleAfterOpen(dataset);
+    dataset.fieldByName(QStringLiteral("CDGOINV"))->onValidate = [this](data::Field& f) { ItemValidate(f); };
+    dataset.fieldByName(QStringLiteral("CDGOINV"))->onChange = [this](data::Field&) { ItemChange(); };
+    dataset.fieldByName(QStringLiteral("BODEFAC"))->onValidate = [this](data::Field& f) { WarehouseValidate(f); };
+    dataset.fieldByName(QStringLiteral("CANSFAC"))->onValidate = [this](data::Field& f) { QuantityValidate(f); };
+    dataset.fieldByName(QStringLiteral("VUVTFAC"))->onValidate = [this](data::Field& f) { PriceValidate(f); };
+}
+
+void TfmFactInv::tblDetalleBeforeInsert(data::Dataset& dataset)
+{
+    if (!newInvoice()) {
+        Dialogs::error(kInvoiceClosedMessage);
+        throw data::OperationAborted();
+    }
+    if (TblConcAdi->active() && !TblConcAdi->isEmpty() && tblMaestro->state() != data::DatasetState::Insert) {
+        Dialogs::error(kInvoiceHasConceptsMessage);
+        throw data::OperationAborted();
+    }
+    if (FLineCount >= FParams.LinesPerInvoice) {
+        Dialogs::error(LineLimitMessage(FParams.LinesPerInvoice));
+        throw data::OperationAborted();
+    }
+    const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
+    if (inserting) {
+        if (!rules::DateInSessionMonth(tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate(),
+                                       SessionPostingContext())) {
+            Dialogs::warning(kMonthChangeMessage);
+            throw data::OperationAborted();
+        }
+        if (!ValidateHeaderKey())
+            throw data::OperationAborted();
+        const QString refusal = document().CheckOrderCounter();
+        if (!refusal.isEmpty()) {
+            Dialogs::error(refusal);
+            throw data::OperationAborted();
+        }
+    }
+    if (foreignCurrency() && factNumber(*tblMaestro, "TRM") == 0) {
+        Dialogs::error(kNoExchangeRateMessage);
+        throw data::OperationAborted();
+    }
+    TfmNotaFact::tblDetalleBeforeInsert(dataset);
+    if (inserting && orderNumber().isEmpty() && !document().autoOrder) {
+        if (Dialogs::multiButton(QString::fromUtf8("Confirmación"), kOwnOrderQuestion, MsgIcon::Question,
+                                 {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}) != 1)
+            throw data::OperationAborted();
+        document().autoOrder = true;
+    }
+}
+
+void TfmFactInv::LineNewRecord(data::Dataset& dataset)
+{
+    // The date and the key come from the header as the line is written.
+    for (const char* f : {"CDGOCLI", "CDGORPV", "ZONAFAC"})
+        factSet(dataset, f, tblMaestro->fieldByName(QString::fromLatin1(f))->value());
+    factSet(dataset, "NPEDFAC", orderNumber());
+    factSet(dataset, "USERFAC", gParams.UserName);
+    factSet(dataset, "NOTAS", QStringLiteral(" "));
+    for (const char* f : {"PIVAFAC", "PDESFAC", "VUVTFAC", "BACKFAC"})
+        factSet(dataset, f, 0.0);
+    factSet(dataset, "FFISCAL", gParams.MachineCode);
+    dbgDetalle->setSelectedIndex(0);
+}
+
+void TfmFactInv::ItemValidate(data::Field& field)
+{
+    const QString typed = field.asString().trimmed();
+    if (typed.isEmpty())
+        return;
+    if (!document().autoOrder && !orderNumber().isEmpty()) {
+        if (!locateOrderLine(typed, factText(*tblDetalle, "SEQUFAC"))) {
+            Dialogs::error(QString::fromUtf8("Artículo Inexistente en el pedido"));
+            throw data::OperationAborted();
+        }
+        if (factNumber(*m_orderLines, "CAPDPDC") - factNumber(*m_orderLines, "CADSPDC") <= 0) {
+            Dialogs::error(QString::fromUtf8("Artículo totalmente facturado"));
+            throw data::OperationAborted();
+        }
+        return;
+    }
+    const StockItem item = document().stock().FindItem(typed);
+    if (!item.found || item.kind != QLatin1String("D")) {
+        Dialogs::error(QString::fromUtf8("Artículo Inexistente"));
+        throw data::OperationAborted();
+    }
+}
+
+void TfmFactInv::ItemChange()
+{
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    data::Field* code = tblDetalle->fieldByName(QStringLiteral("CDGOINV"));
+    const StockItem item = document().stock().FindItem(code->asString());
+    if (!item.found)
+        return;
+    // A scan code typed becomes the item's code.
+    if (item.code.trimmed() != code->asString().trimmed()) {
+        code->setAsString(item.code.trimmed());
+        return;
+    }
+    if (!TblArticulo->locate(QStringLiteral("CDGOINV"), item.code.trimmed()))
+        return;
+    factSet(*tblDetalle, "CDGOIVA", factText(*TblArticulo, "CDGOIVA"));
+    factSet(*tblDetalle, "DESCFAC", factText(*TblArticulo, "DESCMIN"));
+    factSet(*tblDetalle, "REFEFAC", factText(*TblArticulo, "REFEMIN"));
+    factSet(*tblDetalle, "GRAVAME", exempt() ? QStringLiteral("E") : factText(*TblArticulo, "CMGEMIN"));
+    if (!document().autoOrder && !orderNumber().isEmpty()) {
+        if (!locateOrderLine(item.code.trimmed(), factText(*tblDetalle, "SEQUFAC")))
+            return;
+        // The warehouse before the quantity, whose check needs it.
+        factSet(*tblDetalle, "SEQUFAC", factText(*m_orderLines, "SEQUPDC"));
+        factSet(*tblDetalle, "BODEFAC", factText(*m_orderLines, "BODSPDC"));
+        factSet(*tblDetalle, "PIVAFAC", factNumber(*m_orderLines, "PIVAPDC"));
+        factSet(*tblDetalle, "VUVTFAC", factNumber(*m_orderLines, "VUNIPDC"));
+        factSet(*tblDetalle, "PDESFAC", factNumber(*m_orderLines, "PODSPDC"));
+        factSet(*tblDetalle, "CANSFAC", factNumber(*m_orderLines, "CAPDPDC") - factNumber(*m_orderLines, "CADSPDC"));
+        return;
+    }
+    // The month's price of the customer's price list.
+    const QString list = TblClientes->lookup(QStringLiteral("CDGOCLI"), factText(*tblMaestro, "CDGOCLI"),
+                                             QStringLiteral("CLASMCL"))
+                             .toString()
+                             .trimmed();
+    data::Table prices(dmGlobal->AdsLocal());
+    prices.setTableName(QStringLiteral("TBLINVLP"));
+    prices.open();
+    const QString month = QStringLiteral("%1").arg(std::clamp(gParams.Month.toInt(), 1, 12), 2, 10, QLatin1Char('0'));
+    if (!list.isEmpty() && prices.locate(QStringLiteral("CDGOINV;LISTA"), QVariantList{item.code.trimmed(), list}))
+        if (data::Field* price = prices.findField(QStringLiteral("VLRVTA") + month))
+            factSet(*tblDetalle, "VUVTFAC", price->asFloat());
+    const double vat = tblPaiva->isEmpty()
+                           ? factNumber(*TblArticulo, "PIVAMIN")
+                           : tblPaiva->lookup(QStringLiteral("CDGOIVA"), factText(*TblArticulo, "CDGOIVA"),
+                                              QStringLiteral("PORCIVA"))
+                                 .toDouble();
+    factSet(*tblDetalle, "PIVAFAC", exempt() ? 0.0 : vat);
+}
+
+void TfmFactInv::WarehouseValidate(data::Field& field)
+{
+    const QString warehouse = field.asString().trimmed();
+    if (warehouse.isEmpty())
+        return;
+    if (!TblBdgas->locate(QStringLiteral("CDGOWHS"), warehouse)) {
+        Dialogs::error(QStringLiteral("Bodega Inexistente"));
+        throw data::OperationAborted();
+    }
+}
+
+void TfmFactInv::QuantityValidate(data::Field& field)
+{
+    if (factText(*tblDetalle, "BODEFAC").isEmpty()) {
+        Dialogs::error(kNoWarehouseChosenMessage);
+        throw data::OperationAborted();
+    }
+    if (field.asFloat() <= 0) {
+        Dialogs::error(kQuantityNotPositiveMessage);
+        throw data::OperationAborted();
+    }
+    const QString item = factText(*tblDetalle, "CDGOINV");
+    const InvoiceLineStock stock = rules::LineStock(document(), item, factText(*tblDetalle, "BODEFAC"), field.asFloat(),
+                                                    SessionPostingContext());
+    if (stock.verdict == InvoiceLineStock::Enough || FShortageAccepted)
+        return;
+    if (FParams.AllowNegativeStock) {
+        const QString question = stock.verdict == InvoiceLineStock::Short
+                                     ? QStringLiteral("Item ") + item +
+                                           QStringLiteral(" Tiene Cantidad menor a la facturada\r\ndesea continuar?")
+                                     : QStringLiteral("Item sin existencias en la bodega, desea continuar?");
+        const int yes = stock.verdict == InvoiceLineStock::Short ? int(Yes) : int(Ok);
+        const MsgButtons buttons = stock.verdict == InvoiceLineStock::Short ? MsgButtons(Yes | No | Cancel)
+                                                                            : MsgButtons(Ok | Cancel);
+        if (Dialogs::message(MsgIcon::Question, question, buttons) != yes)
+            throw data::OperationAborted();
+        return;
+    }
+    // Without negative stock, neither fewer units nor a missing stock row
+    // can be sold.
+    Dialogs::warning(kInvoiceStockShortMessage);
+    throw data::OperationAborted();
+}
+
+void TfmFactInv::PriceValidate(data::Field& field)
+{
+    if (!FParams.CostControl)
+        return;
+    const QString refusal = rules::PriceRefusal(field.asFloat(), rate(), lineUnitCost());
+    if (!refusal.isEmpty()) {
+        Dialogs::error(refusal);
+        throw data::OperationAborted();
+    }
+}
+
+void TfmFactInv::LineCalcFields(data::Dataset& d)
+{
+    const int decimals = gParams.ValueDecimals;
+    const double quantity = factNumber(d, "CANSFAC");
+    const double gross = RoundToDecimals(quantity * factNumber(d, "VUVTFAC"), decimals);
+    const double discount = RoundToDecimals(gross * factNumber(d, "PDESFAC") / 100.0, decimals);
+    const double vat = exempt() ? 0.0 : RoundToDecimals((gross - discount) * factNumber(d, "PIVAFAC") / 100.0, decimals);
+    const double net = RoundToDecimals(vat + gross - discount, decimals);
+    // The cost of a line being entered is the month's; a stored line keeps its own.
+    double cost = factNumber(d, "COSTFAC");
+    if (cost == 0 && m_created && tblDetalle->isEditing())
+        cost = lineUnitCost();
+    factSet(d, "VLRBRUTO", gross);
+    factSet(d, "VLRDSCTO", discount);
+    factSet(d, "VLRIVA", vat);
+    factSet(d, "VLRNETO", net);
+    factSet(d, "VLRCOSTO", cost);
+    const double base = gross - discount;
+    factSet(d, "UTILIDAD", net != 0 && base != 0 ? RoundToDecimals(100.0 - quantity * cost / base * 100.0, 2) : 0.0);
+}
+
+void TfmFactInv::tblDetalleBeforePost(data::Dataset& dataset)
+{
+    const PostingContext context = SessionPostingContext();
+    // The line's figures as the invoice keeps them.
+    factSet(dataset, "COSTFAC", lineUnitCost());
+    factSet(dataset, "VTVTFAC", factNumber(dataset, "VLRBRUTO"));
+    factSet(dataset, "VTDSFAC", factNumber(dataset, "VLRDSCTO"));
+    factSet(dataset, "VTIVFAC", factNumber(dataset, "VLRIVA"));
+    QString refusal = rules::ValidateInvoiceLine(document(), factText(*tblMaestro, "ZONAFAC"), false, FShortageAccepted);
+    if (refusal.isEmpty()) {
+        const InvoiceLineStock stock = rules::LineStock(document(), factText(dataset, "CDGOINV"), factText(dataset, "BODEFAC"),
+                                                        factNumber(dataset, "CANSFAC"), context);
+        refusal = rules::StockRefusal(stock, FParams.AllowNegativeStock, FShortageAccepted);
+    }
+    if (!refusal.isEmpty()) {
+        Dialogs::error(refusal);
+        throw data::OperationAborted();
+    }
+    // The customer's credit line with this line on the invoice.
+    const QString line = factText(*tblMaestro, "CDGOLIN");
+    if (!line.isEmpty() && factText(*tblMaestro, "TIPOLIN") != QLatin1String("01")) {
+        const double total = document().DocumentTotal() + factNumber(dataset, "VLRNETO");
+        const sales::CustomerBalance balance = sales::CustomerCreditBalance(
+            dmGlobal->AdsLocal(), factText(*tblMaestro, "CDGOCLI"), factText(*tblMaestro, "CtaCliente"), line,
+            gParams.Month.toInt());
+        const sales::CustomerCheck check = sales::CheckCreditLine(
+            dmGlobal->AdsLocal(), factText(*tblMaestro, "CDGOCLI"), line, total + balance.value, total,
+            [](double v) { return report::DisplayFormat::formatFloat(v, gParams.ValueFormat); });
+        for (const QString& m : check.messages)
+            Dialogs::warning(m);
+        if (!check)
+            throw data::OperationAborted();
+    }
+    TfmNotaFact::tblDetalleBeforePost(dataset);
+}
+
+void TfmFactInv::PostDetailLine()
+{
+    m_inLineUnit = true;
+    TfmNotaFact::PostDetailLine();
+    m_chargeOrderLine = !document().autoOrder;
+}
+
+void TfmFactInv::UpdateHeaderTotals()
+{
+    const bool charge = std::exchange(m_chargeOrderLine, false);
+    TfmNotaFact::UpdateHeaderTotals();
+    // The order line the line bills, in the line's unit.
+    if (charge)
+        rules::ChargeOrderLine(document(), PostingSign::Add, SessionPostingContext());
+}
+
+void TfmFactInv::tblDetalleAfterPost(data::Dataset& dataset)
+{
+    m_inLineUnit = false;
+    TfmNotaFact::tblDetalleAfterPost(dataset);
+    countLines();
+    UpdateControlStates();
+}
+
+void TfmFactInv::tblDetalleAfterDelete(data::Dataset& dataset)
+{
+    TfmNotaFact::tblDetalleAfterDelete(dataset);
+    countLines();
+}
+
+// ---------------------------------------------------------------------------
+// Virtual operations
+
+bool TfmFactInv::PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context)
+{
+    // Under the stock row's lock, so no other sale takes the units between
+    // the line's check and its posting.
+    if (mode == 1 && !FParams.AllowNegativeStock) {
+        const QString refusal = rules::RecheckLineStock(document(), quantity, context);
+        if (!refusal.isEmpty())
+            throw RuleError(refusal);
+    }
+    return TfmNotaFact::PostSalesLineStock(mode, quantity, value, context);
+}
+
+void TfmFactInv::ReverseDetailLine(const PostingContext& context)
+{
+    rules::ReverseLine(document(), context);
+}
+
+void TfmFactInv::AnnulDetailLine(const PostingContext& context)
+{
+    rules::AnnulLine(document(), context);
+}
+
+bool TfmFactInv::CanChangeDetail()
+{
+    if (document().deletingLines || document().deleting)
+        return true;
+    if (!newInvoice())
+        return false;
+    if (TblConcAdi->active() && !TblConcAdi->isEmpty()) {
+        Dialogs::error(kInvoiceConceptsLockMessage);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Save, delete, annul
+
+bool TfmFactInv::SaveInvoice()
+{
+    FInvoicePosted = false;
+    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert)
+        return false;
+    if (Dialogs::message(MsgIcon::Question, kSaveInvoiceQuestion, MsgButtons(Ok | Cancel)) != Ok)
+        return false;
+    if (factText(*tblMaestro, "TIPOLIN") == QLatin1String("03")) {
+        const QString refusal = rules::InstalmentsRefusal(rules::PlanTotal(document().instalments, gParams.DecimalSeparator, gParams.ValueDecimals),
+                                                          document().DocumentTotal(), gParams.ValueDecimals);
+        if (!refusal.isEmpty()) {
+            Dialogs::error(refusal);
+            return false;
+        }
+    }
+    if (tblMaestro->isEditing())
+        tblMaestro->post();
+    FInvoicePosted = ConfirmedSave(
+        SalesPostingSwitches::InventoryInvoice(factText(*tblMaestro, "ZONAFAC"), FParams));
+    if (FInvoicePosted)
+        FDocumentNumber.clear();
+    return FInvoicePosted;
+}
+
+bool TfmFactInv::DBNavigator1BeforeAction(int button)
+{
+    if (!TfmNotaFact::DBNavigator1BeforeAction(button))
+        return false;
+    if (button != ui::DBNavigator::Post)
+        return true;
+    if (tblMaestro->state() == data::DatasetState::Insert && FLineCount == 0) {
+        Dialogs::error(kInvoiceWithoutLinesMessage);
+        return false;
+    }
+    if (newInvoice() && tblMaestro->state() != data::DatasetState::Insert) {
+        SaveInvoice();
+        return false;
+    }
+    return true;
+}
+
+void TfmFactInv::tblMaestroBeforeDelete(data::Dataset& dataset)
+{
+    const QString refusal = rules::DeleteRefusal(document());
+    if (!refusal.isEmpty()) {
+        Dialogs::message(MsgIcon::Information, refusal);
+        throw data::OperationAborted();
+    }
+    TfmNotaFact::tblMaestroBeforeDelete(dataset);
+}
+
+void TfmFactInv::ToolButton1Click()
+{
+    if (tblMaestro->isEditing() || tblMaestro->isEmpty())
+        return;
+    const QString refusal = rules::DeleteRefusal(document());
+    if (!refusal.isEmpty()) {
+        Dialogs::message(MsgIcon::Information, refusal);
+        return;
+    }
+    TfmNotaFact::ToolButton1Click();
+}
+
+// ---------------------------------------------------------------------------
+// Printing and serials
+
+void TfmFactInv::tbtImprimirClick()
+{
+    if (tblMaestro->isEmpty() || !document().IsPosted()) {
+        Dialogs::message(MsgIcon::Information, kInvoiceNotPostedMessage);
+        return;
+    }
+    printer().directPrint = QStringLiteral("0");
+    TfmNotaFact::tbtImprimirClick();
+}
+
+void TfmFactInv::PrintDocumentStandard()
+{
+    if (ActivatePreviewIfOpen(TrptFactStd::Title()))
+        return;
+    int mode = 0;
+    int copies = 1;
+    if (printer().directPrint == QLatin1String("1")) {
+        mode = printer().printSetting.left(1).toInt();
+        copies = std::max(1, printer().printCopies);
+    }
+    TrptFactStd::Print(factText(*tblMaestro, "FNTEFAC"), factText(*tblMaestro, "PREFFAC"), factText(*tblMaestro, "CBTEFAC"),
+                       FParams, kFactInvLead, mode, copies);
+}
+
+void TfmFactInv::ToolButton2Click()
+{
+    if (tblMaestro->isEmpty())
+        return;
+    const QStringList lines = rules::SerialListLines(rules::InvoiceSerials(
+        *dmGlobal->AdsLocal(), factText(*tblMaestro, "FNTEFAC"), factText(*tblMaestro, "PREFFAC"), factText(*tblMaestro, "CBTEFAC")));
+    TRptpackList::PreviewPackingList(lines);
+}
+
+void TfmFactInv::SpeedButton3Click()
+{
+    if (tblDetalle->isEmpty())
+        return;
+    TFmEntSerial& dialog = EntSerialDialog();
+    dialog.Mode = QStringLiteral("V");
+    dialog.Fecha = tblDetalle->fieldByName(QStringLiteral("FECHFAC"))->asDate();
+    dialog.Pedido = factText(*tblDetalle, "NPEDFAC");
+    dialog.Tercero = factText(*tblDetalle, "CDGOCLI");
+    dialog.Cantidad = factNumber(*tblDetalle, "CANSFAC");
+    dialog.lblCodigo->setText(factText(*tblDetalle, "CDGOINV"));
+    dialog.lblDescripcion->setText(factText(*tblDetalle, "DESCFAC"));
+    dialog.ShowDocumentSerials(factText(*tblDetalle, "FNTEFAC"), factText(*tblDetalle, "PREFFAC"), factText(*tblDetalle, "CDGOINV"),
+                               factText(*tblDetalle, "CBTEFAC"));
+}
+
+} // namespace zav

@@ -1,0 +1,427 @@
+// The inventory invoice window on the posting rules' company (customer C1,
+// items A and G in warehouse 01, source FV numbered by month, the order
+// 100007 of C1; March 2024), typed from the keyboard: a typed invoice that
+// writes its own order and is saved after its question; an invoice billing
+// a customer order's line; the customer marked not to be sold to; a date of
+// another month; the cost column; printing an invoice whose save failed.
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/prints/TfrmPreview.h"
+#include "frame/windows/WindowRegistry.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "sales/documents/TFmAutorizacion.h"
+#include "sales/documents/TfmEditMemo.h"
+#include "sales/documents/TfmFactInv.h"
+#include "sales/rules/CustomerChecks.h"
+#include "sales/rules/InventoryInvoice.h"
+#include "sales/documents/InventoryInvoiceFixture.h"
+#include "support/KeyTyping.h"
+#include "support/LocaleFixture.h"
+#include "support/MdiWindows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QLabel>
+#include <QToolButton>
+#include <tuple>
+
+namespace inventory_invoice_window_test {
+
+using namespace zav;
+using namespace zav::test;
+
+namespace {
+
+class InventoryInvoiceWindowTest : public InventoryInvoiceFixture
+{
+protected:
+    static QString column(ui::DBGrid* grid) { return grid->column(grid->selectedIndex()).fieldName; }
+    static void goToColumn(ui::DBGrid* grid, const QString& field)
+    {
+        for (int i = 0; i < 14 && column(grid) != field; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(column(grid), field);
+    }
+    // A new header typed from the source to the customer, then on to the lines.
+    void typeHeader(TfmFactInv* form)
+    {
+        KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+        ASSERT_EQ(KeyTyping::focusName(), "dedFnte");
+        KeyTyping::type(QStringLiteral("fv"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::type(QStringLiteral("1"));
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dedCust") << told();
+        KeyTyping::type(QStringLiteral("c1"));
+    }
+    void toLines()
+    {
+        for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    }
+    // A line typed from its item to its price and saved by leaving the row.
+    void typeLine(TfmFactInv* form, const QString& item, const QString& quantity, const QString& price)
+    {
+        if (!form->tblDetalle->isEditing())
+            KeyTyping::press(form->tblDetalle->isEmpty() ? Qt::Key_Down : Qt::Key_Insert);
+        ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+        KeyTyping::type(item);
+        goToColumn(form->dbgDetalle, QStringLiteral("BODEFAC"));
+        if (form->tblDetalle->fieldByName(QStringLiteral("BODEFAC"))->asString().isEmpty())
+            KeyTyping::type(QStringLiteral("01"));
+        goToColumn(form->dbgDetalle, QStringLiteral("CANSFAC"));
+        if (!quantity.isEmpty())
+            KeyTyping::type(quantity);
+        goToColumn(form->dbgDetalle, QStringLiteral("VUVTFAC"));
+        if (!price.isEmpty())
+            KeyTyping::type(price);
+        goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
+        KeyTyping::press(Qt::Key_Return);
+    }
+
+};
+
+} // namespace
+
+TEST_F(InventoryInvoiceWindowTest, ATypedInvoiceWritesItsOwnOrderAndPostsOnlyWhenTheSaveIsConfirmed)
+{
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    // The first line asks whether the invoice writes its own order.
+    dialogs.reply(1);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("300"));
+    EXPECT_EQ(dialogs.texts().value(0), kOwnOrderQuestion) << told();
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(row(QStringLiteral("SELECT CBTEFAC, PEDIPDC, SUBTFAC, VTIVFAC FROM TBLFACCB")),
+              QStringLiteral("100001|100001|600|114")) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CAPDPDC, CADSPDC, ISATPDC FROM TBLPDCIT")), QStringLiteral("2|2|1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COSTFAC FROM TBLFACIT")), QStringLiteral("100"));
+
+    // Nine more of A with two on the invoice already: fewer than ten in
+    // stock. Then a price not above the cost, refused where it is typed.
+    const struct
+    {
+        const char* quantity;
+        const char* price;
+        QString refusal;
+    } refused[] = {{"9", "", kInvoiceStockShortMessage}, {"1", "100", kBelowCostMessage}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.quantity);
+        dialogs.clear();
+        KeyTyping::press(Qt::Key_Insert);
+        KeyTyping::type(QStringLiteral("a"));
+        goToColumn(form->dbgDetalle, QStringLiteral("BODEFAC"));
+        KeyTyping::type(QStringLiteral("01"));
+        goToColumn(form->dbgDetalle, QStringLiteral("CANSFAC"));
+        KeyTyping::type(QString::fromLatin1(r.quantity));
+        KeyTyping::press(Qt::Key_Return);
+        if (*r.price) {
+            goToColumn(form->dbgDetalle, QStringLiteral("VUVTFAC"));
+            KeyTyping::type(QString::fromLatin1(r.price));
+            KeyTyping::press(Qt::Key_Return);
+        }
+        EXPECT_EQ(dialogs.texts().value(0), r.refusal) << told();
+        for (int i = 0; i < 3 && form->tblDetalle->isEditing(); ++i)
+            KeyTyping::press(Qt::Key_Escape);
+        ASSERT_FALSE(form->tblDetalle->isEditing());
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("1"));
+    }
+
+    // A concept on the page "Miscelaneos": freight, 10 % of the lines.
+    dialogs.clear();
+    form->edtConcepto->setText(QStringLiteral("FL"));
+    form->btnAddConcepto->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOCON, VALOR FROM TBLFACAD")), QStringLiteral("FL|60"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUBTFAC FROM TBLFACCB")), QStringLiteral("660"));
+
+    // The save asks first: cancelled, nothing is posted.
+    dialogs.clear();
+    dialogs.reply(Cancel);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.texts(), QStringList{kSaveInvoiceQuestion}) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC")), QStringLiteral("0"));
+    dialogs.clear();
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(form->InvoicePosted()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC WHERE CBTEDCT = '100001'")), QStringLiteral("1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR")), QStringLiteral("0"));
+    // Neither its concepts nor its lines change any more.
+    dialogs.clear();
+    form->edtConcepto->setText(QStringLiteral("SE"));
+    form->btnAddConcepto->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{kExistingInvoiceConceptMessage}) << told();
+    dialogs.clear();
+    form->dbgDetalle->setFocus();
+    KeyTyping::press(Qt::Key_Insert);
+    EXPECT_EQ(dialogs.texts(), QStringList{kInvoiceClosedMessage}) << told();
+}
+
+TEST_F(InventoryInvoiceWindowTest, AnInvoiceBillsTheChosenOrdersPendingLine)
+{
+    SalesCompany company(dm.AdsLocal());
+    company.add(QStringLiteral("TBLPDCIT"), {{"NUMEPDC", "100007"}, {"CDGOCLI", "C1"}, {"CDGOINV", "A"},
+                                             {"SEQUPDC", "0"}, {"BODSPDC", "01"}, {"CAPDPDC", 10.0},
+                                             {"CADSPDC", 4.0}, {"VUNIPDC", 300.0}, {"PIVAPDC", 19.0}});
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    KeyTyping::press(Qt::Key_Return);
+    // "Buscar Pedido": the customer's order with pending lines.
+    bool offered = false;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&offered] {
+        offered = SearchDialog().windowTitle() == QStringLiteral("Seleccione Pedido");
+        SearchDialog().accept();
+    });
+    form->sbSrchPedido->click();
+    EXPECT_TRUE(offered);
+    ASSERT_EQ(form->tblMaestro->fieldByName(QStringLiteral("PEDIPDC"))->asString(), QStringLiteral("100007")) << told();
+    EXPECT_TRUE(form->btnFactPedido->isEnabled());
+    form->dbgDetalle->setFocus();
+    // The item of the order proposes its pending units, price and warehouse.
+    typeLine(form, QStringLiteral("a"), QString(), QString());
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CANSFAC, VUVTFAC, NPEDFAC, SEQUFAC FROM TBLFACIT")),
+              QStringLiteral("6|300|100007|0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT CADSPDC, ISATPDC FROM TBLPDCIT")), QStringLiteral("10|0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCCB")), QStringLiteral("1"));
+    // Deleting the new invoice gives the order line its units back.
+    dialogs.reply(Yes);
+    form->tblMaestro->deleteRecord();
+    EXPECT_EQ(row(QStringLiteral("SELECT CADSPDC, ISATPDC FROM TBLPDCIT")), QStringLiteral("4|")) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACCB")), QStringLiteral("0"));
+}
+
+TEST_F(InventoryInvoiceWindowTest, ADateOfAnotherMonthIsRefusedAndACustomerNotToBeSoldToNeedsAnAuthorisation)
+{
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    // A date of April on a March session goes back to March.
+    form->ddFecha->setFocus();
+    form->ddFecha->selectAll();
+    KeyTyping::type(QStringLiteral("10/04/2024"));
+    form->dedCustOrd->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(dialogs.texts(), QStringList{kMonthChangeMessage}) << told();
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate().month(), 3);
+
+    // Only an existing source of the invoices' class is taken.
+    for (const auto& [source, refusal] : {std::pair{"21", "Fuente No Corresponde"}, std::pair{"zz", "Fuente Inexistente"}}) {
+        dialogs.clear();
+        form->dedFnte->setFocus();
+        form->dedFnte->selectAll();
+        KeyTyping::type(QString::fromLatin1(source));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts().value(0), QString::fromLatin1(refusal)) << told();
+    }
+    form->dedFnte->selectAll();
+    KeyTyping::type(QStringLiteral("fv"));
+    KeyTyping::press(Qt::Key_Return);
+
+    // C1 marked not to be sold to: leaving the customer asks for an
+    // authorisation, and without one the customer is typed again.
+    data::Table customers(dm.AdsLocal());
+    customers.setTableName(QStringLiteral("TBLCLICB"));
+    customers.open();
+    ASSERT_TRUE(customers.locate(QStringLiteral("CDGOCLI"), QStringLiteral("C1")));
+    customers.edit();
+    customers.fieldByName(QStringLiteral("NOVTMCL"))->setAsBoolean(true);
+    customers.post();
+    dialogs.clear();
+    form->dedCust->setFocus();
+    bool asked = false;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TFmAutorizacion>(), [&asked] {
+        asked = true;
+        SalesAuthorizationDialog().reject();
+    });
+    KeyTyping::press(Qt::Key_Return);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(asked) << told();
+    EXPECT_EQ(dialogs.texts().value(0), sales::kDoNotSellMessage) << told();
+}
+
+TEST_F(InventoryInvoiceWindowTest, TheCostColumnIsForPrivilegedUsersAndAnUnpostedInvoiceIsNotPrinted)
+{
+    SalesCompany company(dm.AdsLocal());
+    company.add(QStringLiteral("TBLFACCB"), {{"FNTEFAC", "FV"},
+                                             {"PREFFAC", "03"},
+                                             {"CBTEFAC", "100004"},
+                                             {"CDGOCLI", "C1"},
+                                             {"PEDIPDC", "100007"},
+                                             {"FECHFAC", QDate(2024, 3, 5)}});
+    // A consignment invoice and one without order are not listed.
+    company.add(QStringLiteral("TBLFACCB"), {{"FNTEFAC", "FV"}, {"PREFFAC", "03"}, {"CBTEFAC", "100005"},
+                                             {"CDGOCLI", "C1"}, {"FECHFAC", QDate(2024, 3, 5)}});
+    company.add(QStringLiteral("TBLFACCB"), {{"FNTEFAC", "FV"}, {"PREFFAC", "03"}, {"CBTEFAC", "100006"},
+                                             {"CDGOCLI", "C1"}, {"PEDIPDC", "100007"}, {"SAL_CONS", "S"},
+                                             {"FECHFAC", QDate(2024, 3, 5)}});
+    for (bool privileged : {false, true}) {
+        SCOPED_TRACE(privileged);
+        gParams.ExtensionFrom900 = privileged;
+        TfmFactInv* form = open();
+        ASSERT_NE(form, nullptr);
+        const QStringList titles = [form] {
+            QStringList t;
+            for (const ui::GridColumn& c : form->dbgDetalle->columns())
+                t << c.title;
+            return t;
+        }();
+        EXPECT_EQ(titles.contains(QStringLiteral("Costo.")), privileged);
+        EXPECT_EQ(form->tblMaestro->recordCount(), 1);
+        dialogs.clear();
+        form->tbtImprimir->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{kInvoiceNotPostedMessage}) << told();
+        form->closeForm();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(InventoryInvoiceWindowTest, F4PicksTheItemAndWarehouseAndTheOrderIsBilledWhole)
+{
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    for (const auto& [field, title] : {std::pair{"CDGOINV", "Seleccione un Artículo"},
+                                       std::pair{"BODEFAC", "Seleccione una Bodega"}}) {
+        goToColumn(form->dbgDetalle, QString::fromLatin1(field));
+        QString shown;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&shown] {
+            shown = SearchDialog().windowTitle();
+            SearchDialog().accept();
+        });
+        KeyTyping::press(Qt::Key_F4);
+        EXPECT_EQ(shown, QString::fromUtf8(title));
+    }
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString(), QStringLiteral("A"));
+    // The stock grid follows the line's item.
+    EXPECT_EQ(form->TblExistencias->recordCount(), 1);
+    EXPECT_EQ(form->TblExistencias->fieldByName(QStringLiteral("SANU04"))->asFloat(), 10);
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("BODEFAC"))->asString(), QStringLiteral("01"));
+    KeyTyping::press(Qt::Key_Escape);
+    KeyTyping::press(Qt::Key_Escape);
+    form->tblMaestro->cancel();
+
+    // "Facturar Pedido": each pending line's pending units; G, short of
+    // stock, is left as it was.
+    SalesCompany company(dm.AdsLocal());
+    for (const auto& [item, ordered, dispatched] :
+         {std::tuple{"A", 10.0, 4.0}, std::tuple{"G", 6.0, 1.0}})
+        company.add(QStringLiteral("TBLPDCIT"), {{"NUMEPDC", "100007"}, {"CDGOCLI", "C1"}, {"CDGOINV", item},
+                                                 {"SEQUPDC", "0"}, {"BODSPDC", "01"}, {"CAPDPDC", ordered},
+                                                 {"CADSPDC", dispatched}, {"VUNIPDC", 1000.0}, {"PIVAPDC", 19.0}});
+    dialogs.clear();
+    typeHeader(form);
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [] { SearchDialog().accept(); });
+    form->sbSrchPedido->click();
+    ASSERT_TRUE(form->btnFactPedido->isEnabled()) << told();
+    // The question, the shortage notice, the list accepted.
+    dialogs.reply(Ok).reply(Ok).reply(Ok);
+    form->btnFactPedido->click();
+    EXPECT_EQ(dialogs.texts().value(0), kWholeOrderQuestion) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOINV || ':' || CANSFAC) FROM TBLFACIT")), QStringLiteral("A:6.0"))
+        << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOINV || ':' || CADSPDC) FROM TBLPDCIT")),
+              QStringLiteral("A:10.0,G:1.0"));
+    EXPECT_FALSE(form->btnFactPedido->isEnabled());
+}
+
+TEST_F(InventoryInvoiceWindowTest, InAZoneExemptOfVatEveryLineIsExemptAndTheSerialListOpens)
+{
+    ts.store()->execute(QStringLiteral("UPDATE ") + ts.store()->schema(QStringLiteral("TBLPARMX"))->physical +
+                        QStringLiteral(" SET EXCIVA = 1 WHERE CDGOPMX = '02'"));
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    EXPECT_TRUE(form->lblExenta->isVisibleTo(form));
+    dialogs.reply(1);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("300"));
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(row(QStringLiteral("SELECT GRAVAME, VTIVFAC FROM TBLFACIT")), QStringLiteral("E|0")) << told();
+
+    // The serial list of the invoice: a title, then its serials.
+    SalesCompany company(dm.AdsLocal());
+    for (const char* serial : {"S1", "S2"})
+        company.add(QStringLiteral("TBLSERIAL"), {{"FNTEFAC", "FV"}, {"PREFFAC", "03"}, {"CBTEFAC", "100001"},
+                                                  {"CDGOINV", "A"}, {"SERIAL", serial}});
+    const int before = TfrmPreview::openPreviews().size();
+    form->ToolButton2->click();
+    EXPECT_EQ(TfrmPreview::openPreviews().size(), before + 1) << told();
+    for (TfrmPreview* p : TfrmPreview::openPreviews())
+        p->close();
+}
+
+TEST_F(InventoryInvoiceWindowTest, ALinesNotesAreTypedInTheirEditorAndSavedWithIt)
+{
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    // A line of A with notes typed in their editor (F4 on the notes
+    // column), kept with the line as it is saved.
+    typeLine(form, QStringLiteral("g"), QStringLiteral("1"), QStringLiteral("1000"));
+    ASSERT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("1")) << told();
+    if (!form->tblDetalle->isEditing())
+        KeyTyping::press(Qt::Key_Insert);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("a"));
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEFAC"));
+    KeyTyping::type(QStringLiteral("01"));
+    goToColumn(form->dbgDetalle, QStringLiteral("CANSFAC"));
+    KeyTyping::type(QStringLiteral("1"));
+    goToColumn(form->dbgDetalle, QStringLiteral("VUVTFAC"));
+    KeyTyping::type(QStringLiteral("400"));
+    goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
+    bool edited = false;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmEditMemo>(), [&edited] {
+        edited = KeyTyping::focusName() == "dbmMemo1";
+        KeyTyping::type(QStringLiteral("ENTREGAR EN PORTERIA"));
+        KeyTyping::press(Qt::Key_A, Qt::AltModifier);
+    });
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_TRUE(edited);
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(row(QStringLiteral("SELECT TRIM(NOTAS) FROM TBLFACIT WHERE VUVTFAC = 400")),
+              QStringLiteral("ENTREGAR EN PORTERIA")) << told();
+    KeyTyping::press(Qt::Key_Escape);
+
+    // On "Miscelaneos" a concept's base may be typed: freight (10 %) on
+    // 2.500,50 of the invoice's 1.400.
+    dialogs.clear();
+    form->edtConcepto->setFocus();
+    KeyTyping::type(QStringLiteral("FL"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "edtBaseConcepto");
+    KeyTyping::type(QStringLiteral("2.500,50"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOCON, BASE, VALOR FROM TBLFACAD")), QStringLiteral("FL|2500.5|250.05"));
+    EXPECT_EQ(KeyTyping::focusName(), "edtConcepto");
+}
+
+} // namespace inventory_invoice_window_test
+

@@ -1,0 +1,89 @@
+// The inventory invoice window under a seeded random walk of keys: whatever
+// is typed, pressed and answered, the books stay whole (support/KeyWalk.h,
+// support/LedgerInvariants.h). A short walk on a fixed seed;
+// ZAV_KEY_WALK_STEPS and ZAV_KEY_WALK_SEED for a long one. The faults walks
+// find are kept as the keys that found them (test::Fault).
+#include "frame/forms/LineDocumentForm.h"
+#include "sales/documents/InventoryInvoiceFixture.h"
+#include "support/KeyWalk.h"
+
+namespace invoice_key_walk_test {
+
+using namespace zav;
+using test::KeyWalk;
+
+namespace {
+
+// A sales document window and the source of its class it numbers from.
+struct Window
+{
+    const char* name;
+    const char* source;
+};
+
+const Window kWindows[] = {
+    {"TfmFactInv", "FA"},
+};
+
+void PrintTo(const Window& w, std::ostream* out)
+{
+    *out << w.name;
+}
+
+// The steps of the walk each window takes in every run, and its seed.
+const int kSteps = 300;
+const quint64 kSeed = 20240301;
+
+class InvoiceKeyWalkTest : public test::InventoryInvoiceFixture, public ::testing::WithParamInterface<Window>
+{
+protected:
+    // Invoices are numbered as their first line is written, and the lines
+    // typed freely number the invoice's own customer order.
+    InvoiceKeyWalkTest()
+    {
+        // The company's order 100007 was numbered by the orders' counter.
+        ts.store()->execute(QStringLiteral("UPDATE ") + ts.store()->schema(QStringLiteral("TBLFTEHI"))->physical +
+                            QStringLiteral(" SET ULTFTE1 = 7 WHERE CDGOFTE = '21' AND MES = 13"));
+        books.takeBaseline();
+        books.addNumberedTable(QStringLiteral("TBLFACCB"), QStringLiteral("CBTEFAC"), QStringLiteral("FA"));
+        books.addNumberedTable(QStringLiteral("TBLPDCCB"), QStringLiteral("NUMEPDC"), QStringLiteral("21"));
+    }
+
+    KeyWalk::Window walked(const Window& w)
+    {
+        KeyWalk::Window walk;
+        walk.name = QString::fromLatin1(w.name);
+        walk.open = [this, w]() -> LineDocumentForm* {
+            return test::OpenFromMenu<LineDocumentForm>(w.name, [this] { return told(); });
+        };
+        walk.values = {
+            {QStringLiteral("FNTEFAC"), {QString::fromLatin1(w.source)}},
+            {QStringLiteral("CBTEFAC"), {QStringLiteral("1")}},
+            {QStringLiteral("CDGOCLI"), {QStringLiteral("C1"), QStringLiteral("C2")}},
+            {QStringLiteral("CDGOINV"), {QStringLiteral("A"), QStringLiteral("G"), QStringLiteral("B")}},
+            {QStringLiteral("BODEFAC"), {QStringLiteral("01")}},
+            {QStringLiteral("CANSFAC"), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")}},
+            {QStringLiteral("VUVTFAC"), {QStringLiteral("300"), QStringLiteral("1000")}},
+            {QStringLiteral("PDESFAC"), {QStringLiteral("0"), QStringLiteral("10")}},
+        };
+        return walk;
+    }
+
+    test::LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};
+};
+
+} // namespace
+
+TEST_P(InvoiceKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
+{
+    KeyWalk walk(books, walked(GetParam()));
+    const std::string failure = walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kSteps));
+    EXPECT_EQ(failure, "");
+    std::printf("%s: %s; invoices %s\n", GetParam().name, walk.summary().toUtf8().constData(),
+                row(QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM TBLFACIT) FROM TBLFACCB")).toUtf8().constData());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, InvoiceKeyWalkTest, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
+
+} // namespace invoice_key_walk_test

@@ -22,13 +22,13 @@ std::optional<Party> partyOf(data::Store& store, const QString& typed, bool* unk
     *unknown = false;
     std::optional<Party> party;
     const auto read = [&](const QSqlQuery& q) {
-        party = Party{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-                      q.value(2).toString().trimmed()};
+        party =
+            Party{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()};
     };
     const QString nit = typed.trimmed();
     if (nit.isEmpty()) {
-        store.executeRows(
-            QStringLiteral("SELECT NITBTCR, BENETCR, CDGOACT FROM TBLKONTC ORDER BY NITBTCR LIMIT 1"), {}, read);
+        store.executeRows(QStringLiteral("SELECT NITBTCR, BENETCR, CDGOACT FROM TBLKONTC ORDER BY NITBTCR LIMIT 1"), {},
+                          read);
     } else {
         store.executeRows(QStringLiteral("SELECT NITBTCR, BENETCR, CDGOACT FROM TBLKONTC WHERE NITBTCR = ?"), {nit},
                           read);

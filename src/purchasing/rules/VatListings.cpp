@@ -104,11 +104,10 @@ PurchasesListing PurchasesVat(data::Connection& year, const QDate& from, const Q
         double rate = 0;
     };
     QList<Code> codes;
-    store.executeRows(QStringLiteral("SELECT CTAIVA, CTADEV, PORCIVA FROM TBLPAIVA2 ORDER BY CDGOIVA"), {},
-                      [&](const QSqlQuery& q) {
-                          codes.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-                                        q.value(2).toDouble()});
-                      });
+    store.executeRows(
+        QStringLiteral("SELECT CTAIVA, CTADEV, PORCIVA FROM TBLPAIVA2 ORDER BY CDGOIVA"), {}, [&](const QSqlQuery& q) {
+            codes.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toDouble()});
+        });
     for (const Code& code : codes) {
         for (const QString& account : {code.vatAccount, code.returnAccount}) {
             SummaryRow row;
@@ -158,29 +157,30 @@ PurchasesListing PurchasesVat(data::Connection& year, const QDate& from, const Q
     if (listing.documents.isEmpty())
         return listing;
     auto rowFor = [&](const QSqlQuery& q) -> DocumentRow* {
-        const auto it = rowOf.constFind(keyOf(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-                                              q.value(2).toString().trimmed()));
+        const auto it = rowOf.constFind(
+            keyOf(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()));
         return it == rowOf.constEnd() ? nullptr : &listing.documents[*it];
     };
 
     // The purchase value of each voucher header.
     store.executeRows(QStringLiteral("SELECT FNTEDCT, PREFDCT, CBTEDCT, SUDBDCT, SUCRDCT, OTDBDCT, OTCRDCT "
                                      "FROM TBLKONDC H WHERE EXISTS (SELECT 1 FROM ") +
-                          w + QStringLiteral(" WHERE W.FNTEMVK = H.FNTEDCT AND W.PREFMVK = H.PREFDCT AND "
-                                             "W.CBTEMVK = H.CBTEDCT)"),
+                          w +
+                          QStringLiteral(" WHERE W.FNTEMVK = H.FNTEDCT AND W.PREFMVK = H.PREFDCT AND "
+                                         "W.CBTEMVK = H.CBTEDCT)"),
                       {}, [&](const QSqlQuery& q) {
                           if (DocumentRow* row = rowFor(q)) {
                               const double debits = q.value(3).toDouble(), credits = q.value(4).toDouble();
                               const double otherDebits = q.value(5).toDouble(), otherCredits = q.value(6).toDouble();
-                              row->purchase = row->isReturn ? -(credits - otherCredits - otherDebits)
-                                                            : debits - otherDebits;
+                              row->purchase =
+                                  row->isReturn ? -(credits - otherCredits - otherDebits) : debits - otherDebits;
                           }
                       });
     // A receipt's VAT and discounts: its stock lines' debits at their rates.
     store.executeRows(QStringLiteral("SELECT W.FNTEMVK, W.PREFMVK, W.CBTEMVK, SUM(W.VRDBMVK * W.PIVAMVI / 100), "
                                      "SUM(W.VRDBMVK * W.PDSCMVI / 100) FROM ") +
-                          w + QStringLiteral(" WHERE W.VRDBMVK > 0 AND W.CDGOCTA IN ") +
-                          QLatin1String(kStockAccounts) + QStringLiteral(" GROUP BY W.FNTEMVK, W.PREFMVK, W.CBTEMVK"),
+                          w + QStringLiteral(" WHERE W.VRDBMVK > 0 AND W.CDGOCTA IN ") + QLatin1String(kStockAccounts) +
+                          QStringLiteral(" GROUP BY W.FNTEMVK, W.PREFMVK, W.CBTEMVK"),
                       {}, [&](const QSqlQuery& q) {
                           DocumentRow* row = rowFor(q);
                           if (row && !row->isReturn) {

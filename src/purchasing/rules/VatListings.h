@@ -26,7 +26,12 @@ inline const QString kMissingSourceMessage = QString::fromUtf8("Falta la fuente 
 inline const QString kAllSources = QStringLiteral("Todas");
 
 // Which listing the window's choices ask for.
-enum class Listing { Purchases, OtherSources, Refused };
+enum class Listing
+{
+    Purchases,
+    OtherSources,
+    Refused
+};
 // parameterMode: "Cuentas y Fuentes" (else the list of accounts and sources);
 // purchases: its "Entradas y Devoluciones por Compras" option is chosen;
 // bySource: the chosen group's "Fuente" option; source: that group's edit.
@@ -59,11 +64,11 @@ struct DocumentRow
     QDate date;
     QString nit, name;
     bool isReturn = false;
-    double purchase = 0;  // ValorCompra
-    double vat = 0;       // ValorIva
-    double discounts = 0; // ValorDescuentos
-    double total = 0;     // ValorTotal
-    double taxed = 0;     // ComprasGravadas
+    double purchase = 0;                                                       // ValorCompra
+    double vat = 0;                                                            // ValorIva
+    double discounts = 0;                                                      // ValorDescuentos
+    double total = 0;                                                          // ValorTotal
+    double taxed = 0;                                                          // ComprasGravadas
     QString invoice() const { return source + u'-' + prefix + u'-' + number; } // FactNro
 };
 
@@ -88,9 +93,9 @@ struct AccountSource
 struct OtherSourcesRequest
 {
     QDate from, to;
-    bool parameterMode = true;   // the accounts of every purchase VAT code
-    QList<AccountSource> rows;   // list mode: these accounts and sources
-    QString source;              // empty: any source
+    bool parameterMode = true; // the accounts of every purchase VAT code
+    QList<AccountSource> rows; // list mode: these accounts and sources
+    QString source;            // empty: any source
 };
 struct OtherSourcesLine
 {

@@ -37,7 +37,8 @@ protected:
         ts.insertRows(QStringLiteral("TBLRETEF"), {"CDGOCTA", "CDGORET"}, {{kIca, "07"}});
         ts.insertRows(QStringLiteral("ZavRetef"), {"CDGORET", "DESCRET"}, {{"07", "RETENCION ICA"}});
         ts.insertRows(QStringLiteral("TBLPAIVA"), {"CDGOIVA", "NOMBIVA", "CTAIVA", "PORCIVA"},
-                      {{"01", "IVA 19", "23670101", 19.0}, {"02", "IVA 5", "23670102", 5.0},
+                      {{"01", "IVA 19", "23670101", 19.0},
+                       {"02", "IVA 5", "23670102", 5.0},
                        {"03", "IVA CERO", "23670103", 0.0}});
         ts.insertRows(QStringLiteral("TBLKONTR"), {"CDGOCTA", "NITBMVK", "FECHMVK", "VRDBMVK", "VRCRMVK"},
                       {{kIca, "800", QDate(2024, 3, 2), 0.0, 1000.0},

@@ -96,14 +96,14 @@ protected:
     {
         QStringList out;
         for (const OtherSourcesLine& l : listing.lines)
-            out << l.date.toString(QStringLiteral("dd")) + u' ' + l.source + u'-' + l.prefix + u'-' + l.number +
-                       u' ' + l.account + u' ' + l.nit + u' ' + l.name + u' ' + QString::number(l.value);
+            out << l.date.toString(QStringLiteral("dd")) + u' ' + l.source + u'-' + l.prefix + u'-' + l.number + u' ' +
+                       l.account + u' ' + l.nit + u' ' + l.name + u' ' + QString::number(l.value);
         out << QStringLiteral("Total ") + QString::number(listing.total);
         return out.join(u'|').toStdString();
     }
 
-    test::TempStore ts{companyTables({"TBLKONTR", "TBLKONDC", "TBLKONCB", "TBLKONTC", "TBLINVCB", "TBLPAIVA2",
-                                      "TBLPARFT", "TBLPARIN", "TBLPARWH"})};
+    test::TempStore ts{companyTables(
+        {"TBLKONTR", "TBLKONDC", "TBLKONCB", "TBLKONTC", "TBLINVCB", "TBLPAIVA2", "TBLPARFT", "TBLPARIN", "TBLPARWH"})};
 };
 
 } // namespace

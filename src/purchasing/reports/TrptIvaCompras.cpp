@@ -2,8 +2,10 @@
 
 #include "frame/core/Parametros.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/prints/TfrmPreview.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -110,6 +112,21 @@ bool TrptIvaCompras::Load()
             .set("FECHMVK", d.date, "BENEMVK", d.name, "FactNro", d.invoice(), kAmounts[0], d.purchase)
             .set(kAmounts[1], d.vat, kAmounts[2], d.discounts, kAmounts[3], d.total, kAmounts[4], d.taxed);
     return true;
+}
+
+TfrmPreview* TrptIvaCompras::RunListing(const QDate& from, const QDate& to,
+                                        QList<VatListings::UnclassifiedItem>* unclassified)
+{
+    if (ActivatePreviewIfOpen(VatListings::kPurchasesTitle))
+        return nullptr;
+    const QList<VatListings::UnclassifiedItem> items = VatListings::ItemsWithoutTaxClass(*dmGlobal->AdsLocal());
+    if (unclassified)
+        *unclassified = items;
+    if (!items.isEmpty()) {
+        Dialogs::warning(VatListings::ItemsWithoutTaxClassMessage(int(items.size())));
+        return nullptr;
+    }
+    return Run(std::make_unique<TrptIvaCompras>(from, to), QStringLiteral("Error al generar el listado"));
 }
 
 } // namespace zav

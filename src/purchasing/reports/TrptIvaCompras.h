@@ -16,6 +16,13 @@ public:
 
     bool Load() override;
 
+    // The listing as the purchase reports window asks it: an open preview
+    // comes forward; while a detail item has no tax class nothing is listed,
+    // the refusal is told and the items are handed back for the window's
+    // panel. nullptr when nothing was previewed.
+    static TfrmPreview* RunListing(const QDate& from, const QDate& to,
+                                   QList<VatListings::UnclassifiedItem>* unclassified = nullptr);
+
 private:
     QDate m_from, m_to;
     VatListings::PurchasesListing m_figures;

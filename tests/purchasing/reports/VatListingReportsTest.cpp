@@ -54,13 +54,24 @@ protected:
 
 TEST_F(VatListingReportsTest, PurchasesListingPrintsItsRowsTotalsAndSummaryAndComesForwardWhenOpen)
 {
-    TfrmPreview* preview = GroupedReport::Run(std::make_unique<TrptIvaCompras>(kFrom, kTo), QStringLiteral("x"));
+    TfrmPreview* preview = TrptIvaCompras::RunListing(kFrom, kTo);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->FReportTitle, VatListings::kPurchasesTitle);
-    EXPECT_EQ(GroupedReport::Run(std::make_unique<TrptIvaCompras>(kFrom, kTo), QStringLiteral("x")), nullptr);
+    EXPECT_EQ(TrptIvaCompras::RunListing(kFrom, kTo), nullptr);
     EXPECT_EQ(int(TfrmPreview::openPreviews().size()), 1);
     test::expectGoldenFile(QStringLiteral("tests/purchasing/expected/iva_compras.txt"),
                            test::printedTwinText(preview, kPrintedAt));
+}
+
+TEST_F(VatListingReportsTest, AnItemWithoutTaxClassStopsTheListingAndIsHandedBack)
+{
+    insert("TBLINVCB", {"CDGOINV", "DESCMIN", "TIPOMIN", "CMGEMIN"}, {{"SINCLASE", "CLAVO", "D", ""}});
+    QList<VatListings::UnclassifiedItem> items;
+    EXPECT_EQ(TrptIvaCompras::RunListing(kFrom, kTo, &items), nullptr);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].code, u"SINCLASE");
+    EXPECT_TRUE(dialogs.shown(VatListings::ItemsWithoutTaxClassMessage(1)));
+    EXPECT_TRUE(TfrmPreview::openPreviews().isEmpty());
 }
 
 TEST_F(VatListingReportsTest, OtherSourcesListingPrintsTheNoteAndItsTotal)

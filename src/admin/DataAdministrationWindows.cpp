@@ -2,6 +2,7 @@
 
 #include "admin/audit/TfmGralAudit.h"
 #include "admin/maintenance/TfmRecSdos.h"
+#include "admin/maintenance/TfmReindex.h"
 #include "frame/windows/WindowRegistry.h"
 
 namespace zav {
@@ -10,6 +11,7 @@ void RegisterDataAdministrationWindows()
 {
     RegisterForm<TfmGralAudit>(QStringLiteral("TfmGralAudit"));
     RegisterForm<TfmRecSdos>(QStringLiteral("TfmRecSdos"));
+    RegisterForm<TfmReindex>(QStringLiteral("TfmReindex"));
 }
 
 } // namespace zav

@@ -1,13 +1,9 @@
 #pragma once
 // Listing of the companies, each followed by its fiscal years.
 #include "frame/prints/MasterListing.h"
+#include "platform/data/DataFwd.h"
 
 #include <memory>
-
-namespace zav::data {
-class DataSource;
-class Table;
-} // namespace zav::data
 
 namespace zav {
 

@@ -19,13 +19,21 @@ InstallationUpdate::Result InstallationUpdate::Run(data::Store& global, const QS
     const data::Dictionary companyTables =
         QFileInfo(companyFolder).isDir() ? data::Dictionary::loadFolder(companyFolder) : data::Dictionary();
 
+    // The folder is taken alone only when something is missing: every
+    // running program holds it shared, and a start that finds the
+    // installation up to date must not wait for them all to leave.
     std::unique_ptr<data::UseLock> use = global.createUseLock();
-    FolderStructure::TakeAlone(*use, global.folder(), waitMs);
     const FolderStructure::Layouts layouts = FolderStructure::LayoutsOf(globalTables.tables());
     const FolderStructure::Outcome outcome = FolderStructure::BringUpToDate(global, layouts, *use, waitMs);
-    if (outcome.stampDue)
+    if (outcome.stampDue && (use->isExclusive() || use->tryExclusive(global.folder())))
         FolderStructure::Stamp(global, layouts);
-    data::DictionaryInstaller::addMissingRows(global, companyTables);
+    if (data::DictionaryInstaller::addMissingRows(global, companyTables, false) > 0) {
+        if (!use->isExclusive())
+            FolderStructure::TakeAlone(*use, global.folder(), waitMs);
+        // Counted again with the folder held: another program may have
+        // added them meanwhile.
+        data::DictionaryInstaller::addMissingRows(global, companyTables);
+    }
     Result result{outcome.mismatches, FolderStructure::InstalledLayouts(global)};
     use->release();
     return result;

@@ -10,6 +10,8 @@
 //
 // The work is done with the installation folder to this program alone, so
 // two programs starting at once do it once; the second waits for the first.
+// The folder is taken alone only when something is missing, so a program
+// starts while others work in an installation already up to date.
 // A demo installation is an installation like any other.
 #include "frame/data/FolderStructure.h"
 

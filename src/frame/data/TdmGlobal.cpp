@@ -8,7 +8,9 @@
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Expression.h"
+#include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "platform/data/UseLock.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/SystemLocale.h"
 
@@ -83,6 +85,20 @@ TdmGlobal::~TdmGlobal()
     m_dsEmpresa = nullptr;
     if (dmGlobal == this)
         dmGlobal = nullptr;
+}
+
+bool TdmGlobal::EnterInstallation()
+{
+    try {
+        auto store = m_adsGlobal->store();
+        std::unique_ptr<data::UseLock> use = store->createUseLock();
+        use->acquireShared(store->folder());
+        m_installationUse = std::move(use);
+        return true;
+    } catch (const data::DataError& e) {
+        qWarning("TdmGlobal: no se pudo entrar en la carpeta de la instalación: %s", qUtf8Printable(e.message()));
+        return false;
+    }
 }
 
 QString TdmGlobal::EngineDateFormatFor(const QString& shortDatePattern, QChar dateSeparator)

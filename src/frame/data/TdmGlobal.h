@@ -12,7 +12,10 @@
 //
 // SessionUse is the session's shared use of its company-year: taken by the
 // session start, given back at a change of session and when the module goes
-// at the program's end.
+// at the program's end. InstallationUse is the program's shared use of the
+// installation folder, taken once the start-up brought the installation up
+// and kept to the end, so work that needs the global tables alone (their
+// reindexing) sees who is in.
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -21,6 +24,7 @@ namespace zav::data {
 class Connection;
 class DataSource;
 class Table;
+class UseLock;
 } // namespace zav::data
 
 namespace zav {
@@ -48,6 +52,10 @@ public:
     data::Connection* AdsGlobal() const { return m_adsGlobal.get(); }
     data::Connection* AdsLocal() const { return m_adsLocal.get(); }
     SessionYearUse* SessionUse() const { return m_sessionUse.get(); }
+    // Enters the installation folder as one of its users (false, logged,
+    // when it cannot: the program goes on without it); nullptr before.
+    bool EnterInstallation();
+    data::UseLock* InstallationUse() const { return m_installationUse.get(); }
 
     data::Table* tblRelacion() const { return m_tblRelacion.get(); }
     data::Table* TblUsers() const { return m_tblUsers.get(); }
@@ -74,6 +82,7 @@ private:
     std::unique_ptr<data::Connection> m_adsGlobal;
     std::unique_ptr<data::Connection> m_adsLocal;
     std::unique_ptr<SessionYearUse> m_sessionUse;
+    std::unique_ptr<data::UseLock> m_installationUse;
     std::unique_ptr<data::Table> m_tblRelacion;
     std::unique_ptr<data::Table> m_tblUsers;
     std::unique_ptr<data::Table> m_tblEmpresa;

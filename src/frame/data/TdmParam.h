@@ -2,13 +2,10 @@
 // The second data module, created by the log-in: the users and companies
 // tables on the global connection. Nothing reads it; it only has to exist
 // after log-in.
+#include "platform/data/DataFwd.h"
+
 #include <QObject>
 #include <memory>
-
-namespace zav::data {
-class DataSource;
-class Table;
-} // namespace zav::data
 
 namespace zav {
 

@@ -1,9 +1,12 @@
 #include "frame/forms/ControlUtils.h"
 
+#include "frame/core/SilentAbort.h"
+#include "platform/data/DataError.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,6 +81,47 @@ QToolButton* NewLookupButton(QWidget* parent, const QString& objectName, const Q
     button->setToolTip(hint);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+QWidget* EditWithButton(QLineEdit* edit, QToolButton* button)
+{
+    auto* w = new QWidget;
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(edit);
+    row->addWidget(button);
+    return w;
+}
+
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+QHBoxLayout* WalkedButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    for (QPushButton* b : buttons) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    return ButtonRow(buttons);
+}
+
+bool OpenedForWindow(const std::function<void()>& open)
+{
+    try {
+        open();
+    } catch (const SilentAbort&) {
+        return false;
+    } catch (const data::DataError& error) {
+        Dialogs::error(QStringLiteral("Error abriendo las tablas\n") + error.message());
+        return false;
+    }
+    return true;
 }
 
 } // namespace zav

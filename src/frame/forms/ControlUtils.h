@@ -2,9 +2,12 @@
 // Checks and shared behaviours of edit boxes.
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
+class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -48,5 +51,18 @@ void ShowOnly(ui::DBEdit* edit);
 // The "..." button beside a code that opens its look-up, with its hint;
 // clicked, never reached by Enter.
 QToolButton* NewLookupButton(QWidget* parent, const QString& objectName, const QString& hint);
+// A code edit and its look-up button side by side, as one row of a form.
+QWidget* EditWithButton(QLineEdit* edit, QToolButton* button);
+// A dialog's buttons in a row on its right.
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
+// The same, none of the buttons the default: Enter
+// walks the fields and presses a button only when the button has the
+// keyboard.
+QHBoxLayout* WalkedButtonRow(std::initializer_list<QPushButton*> buttons);
+
+// Runs a window's opening steps (its tables opened with OpenTableOrAbort,
+// its lists filled); true when all ran. A table that would not open has said
+// so; any other engine error shows "Error abriendo las tablas" and its text.
+bool OpenedForWindow(const std::function<void()>& open);
 
 } // namespace zav

@@ -55,8 +55,11 @@ bool DescriptionRepeat::undoForTypedText(QKeyEvent* event)
 
 bool DescriptionRepeat::repeat(QKeyEvent* event, const std::function<Values()>& values)
 {
+    // A cell editor already open is typing: so is the key a grid forwards to
+    // the editor it opens for it (the first letter typed into an empty grid,
+    // whose first cell is the description).
     if (event->key() != Qt::Key_A || event->modifiers() != Qt::ShiftModifier || !m_lines->active() ||
-        m_lines->state() != data::DatasetState::Insert ||
+        m_grid->isEditingCell() || m_lines->state() != data::DatasetState::Insert ||
         m_grid->column(m_grid->selectedIndex()).fieldName != m_descriptionField ||
         !m_grid->currentCellText().trimmed().isEmpty())
         return false;

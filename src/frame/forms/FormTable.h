@@ -32,6 +32,11 @@ public:
     // typed, so a rolled-back insert can be posted again as it was.
     std::function<void(QVariantList& values)> prepareInsert;
 
+    // Wraps the row writes (around what wraps them already) so that flag
+    // drops when a write fails: the mark of a save in progress must not
+    // outlive a save that failed after its checks passed.
+    void dropOnFailedWrite(bool& flag);
+
     // The row being edited or inserted, or the row a delete is removing:
     // readable through the fields while the wrapped write runs.
     static bool isDuplicateKey(const data::DataError& error);

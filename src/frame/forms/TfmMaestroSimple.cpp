@@ -62,6 +62,22 @@ void FormTable::runEvent(const std::function<void()>& event)
     RunAsEngineAbort(event, store().get());
 }
 
+void FormTable::dropOnFailedWrite(bool& flag)
+{
+    const Around previous = aroundWrite;
+    aroundWrite = [&flag, previous](const Write& write) {
+        try {
+            if (previous)
+                previous(write);
+            else
+                write();
+        } catch (...) {
+            flag = false;
+            throw;
+        }
+    };
+}
+
 void FormTable::run(const Around& around, const Write& write)
 {
     try {

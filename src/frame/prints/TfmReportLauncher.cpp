@@ -13,7 +13,9 @@
 #include "platform/ui/DateEdit.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace zav {
@@ -132,6 +134,25 @@ void TfmReportLauncher::fillCodeList(QComboBox* list, const QString& kind, bool 
     rows.setParams({{QStringLiteral("tipo"), kind}});
     rows.open();
     fillChoices(list, rows, QStringLiteral("CDGOPMX"), QStringLiteral("NOMBPMX"), blankFirst);
+}
+
+QHBoxLayout* TfmReportLauncher::printButtons(QPushButton*& preview, QPushButton*& print, QPushButton*& exit,
+                                             const std::function<void()>& run)
+{
+    auto* buttons = new QHBoxLayout;
+    preview = new QPushButton(QStringLiteral("Vista Preliminar "));
+    preview->setObjectName(QStringLiteral("btnVista"));
+    print = new QPushButton(QStringLiteral("Imprimir"));
+    print->setObjectName(QStringLiteral("btnImprimir"));
+    exit = new QPushButton(QStringLiteral("Salir"));
+    exit->setObjectName(QStringLiteral("btnSalir"));
+    buttons->addWidget(preview);
+    buttons->addWidget(print);
+    buttons->addWidget(exit);
+    connect(preview, &QPushButton::clicked, this, run);
+    connect(print, &QPushButton::clicked, this, run);
+    connect(exit, &QPushButton::clicked, this, [this] { closeForm(); });
+    return buttons;
 }
 
 } // namespace zav

@@ -15,9 +15,12 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 
 namespace zav {
@@ -79,6 +82,11 @@ protected:
                         const QString& searchToName, const QString& hint, const Lookup& lookup, bool upperCase);
     // A lookup into edit; true when a row was chosen.
     bool lookUp(QLineEdit* edit, const Lookup& lookup);
+    // The row of "Vista Preliminar ", "Imprimir" and "Salir": both print
+    // commands run the report into the preview (which prints), the last
+    // closes the window.
+    QHBoxLayout* printButtons(QPushButton*& preview, QPushButton*& print, QPushButton*& exit,
+                              const std::function<void()>& run);
 
     // A typed date entry (a calendar on demand) that never stays empty, on
     // date.

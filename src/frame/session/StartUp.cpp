@@ -50,6 +50,9 @@ bool updateInstallation(TdmGlobal& global, const QString& dataDir)
         // The sessions of this run bring their years up to the copy as it
         // stands now, without reading it again.
         global.SessionUse()->setLayouts(result.yearLayouts);
+        // From now to the end the program is one of the installation's
+        // users: a reindex of the global tables waits for it to leave.
+        global.EnterInstallation();
     } catch (const data::LockError& e) {
         Dialogs::warning(e.message());
         return false;

@@ -1,6 +1,7 @@
 #include "frame/session/TfmAbout.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/session/ProductTitle_p.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,13 +15,6 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Acerca de ZAVRINO VORANTIQUE"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    auto* product1 = new QLabel(QStringLiteral("ZAVRINO"), this);
-    auto* product2 = new QLabel(QStringLiteral("VORANTIQUE"), this);
-    QFont big = product1->font();
-    big.setPointSize(big.pointSize() + 8);
-    big.setBold(true);
-    product1->setFont(big);
-    product2->setFont(big);
     m_lblVer = new QLabel(this);
     m_lblVer->setObjectName(QStringLiteral("lblVer"));
     m_lblRel = new QLabel(this);
@@ -33,8 +27,7 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(product1, 0, Qt::AlignHCenter);
-    layout->addWidget(product2, 0, Qt::AlignHCenter);
+    AddProductTitle(this, layout);
     layout->addWidget(m_lblVer);
     layout->addWidget(m_lblRel);
     layout->addWidget(m_lblCpRight);

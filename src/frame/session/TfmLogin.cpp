@@ -12,6 +12,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/data/TdmParam.h"
 #include "frame/forms/ControlUtils.h"
+#include "frame/session/ProductTitle_p.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -42,13 +43,6 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Control de Acceso"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    auto* product1 = new QLabel(QStringLiteral("ZAVRINO"), this);
-    auto* product2 = new QLabel(QStringLiteral("VORANTIQUE"), this);
-    QFont big = product1->font();
-    big.setPointSize(big.pointSize() + 8);
-    big.setBold(true);
-    product1->setFont(big);
-    product2->setFont(big);
     m_lblVersion = new QLabel(this);
     m_lblVersion->setObjectName(QStringLiteral("lblVersion"));
 
@@ -89,8 +83,7 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent)
     buttons->addWidget(m_btOk);
     buttons->addWidget(m_btCancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(product1, 0, Qt::AlignHCenter);
-    layout->addWidget(product2, 0, Qt::AlignHCenter);
+    AddProductTitle(this, layout);
     layout->addWidget(m_lblVersion, 0, Qt::AlignHCenter);
     layout->addLayout(grid);
     layout->addLayout(buttons);

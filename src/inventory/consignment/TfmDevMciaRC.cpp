@@ -1,7 +1,6 @@
 #include "inventory/consignment/TfmDevMciaRC.h"
 
 #include "frame/core/Parametros.h"
-#include "frame/core/SilentAbort.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/data/DataUtils.h"
 #include "frame/forms/RuleMessages.h"
@@ -14,7 +13,6 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Bind.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
@@ -176,29 +174,8 @@ void TfmDevMciaRC::UnpostDetailLine()
 
 bool TfmDevMciaRC::DeleteAllDetailLines()
 {
-    FDeletingAllDetail = true;
-    try {
-        FDeletedLines = m_returns->DeleteAllPairs(*tblMaestro, SessionPostingContext());
-    } catch (const data::LockError&) {
-        FDeletingAllDetail = false;
-        throw;
-    } catch (const data::BusyError&) {
-        FDeletingAllDetail = false;
-        throw;
-    } catch (const RuleError&) {
-        // Told when the document's unit has rolled back.
-        FDeletingAllDetail = false;
-        throw;
-    } catch (const SilentAbort&) {
-        FDeletingAllDetail = false;
-        return false;
-    } catch (const data::DataError& e) {
-        FDeletingAllDetail = false;
-        Dialogs::error(QStringLiteral("Error borrando los registros del detalle") + QLatin1Char('\r') + e.message());
-        return false;
-    }
-    FDeletingAllDetail = false;
-    return true;
+    return deleteAllDetailWith(
+        [this] { FDeletedLines = m_returns->DeleteAllPairs(*tblMaestro, SessionPostingContext()); });
 }
 
 } // namespace zav

@@ -46,14 +46,11 @@ void TfmAjusteExistencia::showColumns()
     // show the signed quantity and value and the warehouse whichever side it
     // is on, and stay in view while the new line is typed.
     setLineColumns({{QStringLiteral("CDGOINT"), QStringLiteral("CODIGO")},
-                    {QStringLiteral("NombreArticulo"), QStringLiteral("NOMBRE")},
+                    {QStringLiteral("NombreArticulo"), QStringLiteral("NOMBRE"), {}, true},
                     {QStringLiteral("Bodega"), QStringLiteral("BODEGA"), QStringLiteral("BODEMVI")},
                     {QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD"), QStringLiteral("CANEMVI")},
                     {QStringLiteral("Valor"), QStringLiteral("VALOR"), QStringLiteral("VRDBMVK")},
                     {QStringLiteral("DESCMVK"), QStringLiteral("CONCEPTO")}});
-    ui::GridColumn name = dbgDetalle->column(1);
-    name.readOnly = true;
-    dbgDetalle->setColumn(1, name);
 }
 
 void TfmAjusteExistencia::tblDetalleAfterOpen(data::Dataset& dataset)

@@ -112,18 +112,7 @@ TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner), VoucherHeader
         };
         // A line whose unit failed is over as a save: Down works again on
         // the line left in insert for correction.
-        const FormTable::Around previous = lines->aroundWrite;
-        lines->aroundWrite = [this, previous](const FormTable::Write& write) {
-            try {
-                if (previous)
-                    previous(write);
-                else
-                    write();
-            } catch (...) {
-                FSavingLine = false;
-                throw;
-            }
-        };
+        lines->dropOnFailedWrite(FSavingLine);
     }
 
     OnAverageUnitCost = [this](const QString& warehouse, bool add) { return GetAverageUnitCost(warehouse, add); };
@@ -223,6 +212,7 @@ void TfmNotaInv::setLineColumns(const QList<LineGridColumn>& columns)
         c.fieldName = column.field;
         c.title = column.title;
         c.insertFieldName = column.insertField;
+        c.readOnly = column.readOnly;
         list << c;
     }
     dbgDetalle->setColumns(list);
@@ -401,6 +391,10 @@ void TfmNotaInv::dtsDetalleDataChange()
     const QString item =
         tblDetalle->isEmpty() && !tblDetalle->isEditing() ? QString() : rowText(*tblDetalle, "CDGOINT");
     if (tblExistencias->filterParams().value(QStringLiteral("item")).toString() == item && tblExistencias->filtered())
+        return;
+    // A new line that names no item yet (the one the grid opens after a
+    // save) leaves the pane on the stock the last line just moved.
+    if (item.isEmpty() && tblDetalle->isEditing() && tblExistencias->filtered())
         return;
     tblExistencias->setFilter(QStringLiteral("CDGOINV = :item"), {{QStringLiteral("item"), item}});
     tblExistencias->setFiltered(true);

@@ -180,6 +180,7 @@ protected:
         QString field;
         QString title;
         QString insertField = {};
+        bool readOnly = false; // shown, never typed
     };
     void setLineColumns(const QList<LineGridColumn>& columns);
     // The required marks of the line fields as the window needs them.

@@ -84,12 +84,9 @@ TfmSalidaInv::TfmSalidaInv(QWidget* owner) : StockLineWindow(owner)
     setLineColumns({{QStringLiteral("CDGOINT"), QStringLiteral("ARTICULO")},
                     {QStringLiteral("BODDMVI"), QStringLiteral("BODEGA")},
                     {QStringLiteral("CANSMVI"), QStringLiteral("CANTIDAD")},
-                    {QStringLiteral("VRCRMVK"), QStringLiteral("VALOR")},
+                    // The value is computed, never typed.
+                    {QStringLiteral("VRCRMVK"), QStringLiteral("VALOR"), {}, true},
                     {QStringLiteral("DESCMVK"), QStringLiteral("DESCRIPCION")}});
-    // The value is computed, never typed.
-    ui::GridColumn value = dbgDetalle->column(3);
-    value.readOnly = true;
-    dbgDetalle->setColumn(3, value);
     // The stock pane's total is the units at the unit cost it shows.
     tblExistencias->addCalculatedField(QStringLiteral("TotalInv"), data::FieldType::Double);
     ui::GridColumn total = dbgExistencias->column(3);

@@ -64,10 +64,7 @@ TfmTranformacion::TfmTranformacion(QWidget* owner) : TfmNotaInv(owner)
                     {QStringLiteral("BODDMVI"), QStringLiteral("BODEGA")},
                     {QStringLiteral("DESCMVK"), QStringLiteral("DESCRIPCION")},
                     {QStringLiteral("CANSMVI"), QStringLiteral("CANTIDAD")},
-                    {QStringLiteral("VRCRMVK"), QStringLiteral("VALOR")}});
-    ui::GridColumn value = dbgDetalle->column(4);
-    value.readOnly = true;
-    dbgDetalle->setColumn(4, value);
+                    {QStringLiteral("VRCRMVK"), QStringLiteral("VALOR"), {}, true}});
     // No offset line here: its panel never shows.
     auto* parked = new QWidget(this);
     parked->hide();

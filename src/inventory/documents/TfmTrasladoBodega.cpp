@@ -91,11 +91,8 @@ void TfmTrasladoBodega::showColumns()
                     {QStringLiteral("BODDMVI"), QStringLiteral("BOD. ORIG")},
                     {QStringLiteral("BODEMVI"), QStringLiteral("BOD. DEST")},
                     {QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD"), QStringLiteral("CANEMVI")},
-                    {QStringLiteral("Valor"), QStringLiteral("VALOR"), QStringLiteral("VRDBMVK")}});
-    // The value is computed, never typed.
-    ui::GridColumn value = dbgDetalle->column(5);
-    value.readOnly = true;
-    dbgDetalle->setColumn(5, value);
+                    // The value is computed, never typed.
+                    {QStringLiteral("Valor"), QStringLiteral("VALOR"), QStringLiteral("VRDBMVK"), true}});
 }
 
 void TfmTrasladoBodega::dtsDetalleDataChange()

@@ -79,16 +79,6 @@ QWidget* panel(const QString& name, const QString& title, QFormLayout*& form)
     return box;
 }
 
-QWidget* withButton(QLineEdit* edit, QToolButton* button)
-{
-    auto* w = new QWidget;
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(edit);
-    row->addWidget(button);
-    return w;
-}
-
 template <class Range> Range typed(const Codes& r)
 {
     return Range{r.given, r.first, r.last};
@@ -170,8 +160,8 @@ TfmInvReports::TfmInvReports(QWidget* owner) : TfmReportLauncher(owner)
                                       QString::fromLatin1(from).replace(QStringLiteral("edt"), QStringLiteral("btn")),
                                       QString::fromLatin1(to).replace(QStringLiteral("edt"), QStringLiteral("btn")),
                                       QStringLiteral("Buscar"), l, true);
-        form->addRow(fromCaption, withButton(r.from, r.searchFrom));
-        form->addRow(toCaption, withButton(r.to, r.searchTo));
+        form->addRow(fromCaption, EditWithButton(r.from, r.searchFrom));
+        form->addRow(toCaption, EditWithButton(r.to, r.searchTo));
         right->addWidget(p);
         return std::make_tuple(p, r.from, r.to);
     };
@@ -211,23 +201,8 @@ TfmInvReports::TfmInvReports(QWidget* owner) : TfmReportLauncher(owner)
     form->addRow(QStringLiteral("Final"), EdtManFin);
     right->addWidget(PnlManifiesto);
 
-    auto* buttons = new QHBoxLayout;
-    btnVista = new QPushButton(QStringLiteral("Vista Preliminar "));
-    btnVista->setObjectName(QStringLiteral("btnVista"));
-    btnImprimir = new QPushButton(QStringLiteral("Imprimir"));
-    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-    btnSalir = new QPushButton(QStringLiteral("Salir"));
-    btnSalir->setObjectName(QStringLiteral("btnSalir"));
-    buttons->addWidget(btnVista);
-    buttons->addWidget(btnImprimir);
-    buttons->addWidget(btnSalir);
-    right->addLayout(buttons);
+    right->addLayout(printButtons(btnVista, btnImprimir, btnSalir, [this] { runCommand([this] { RunReport(); }); }));
     right->addStretch();
-
-    // Both print commands run into the preview, which prints.
-    connect(btnVista, &QPushButton::clicked, this, [this] { runCommand([this] { RunReport(); }); });
-    connect(btnImprimir, &QPushButton::clicked, this, [this] { runCommand([this] { RunReport(); }); });
-    connect(btnSalir, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(options, &QButtonGroup::idClicked, this, [this](int id) { chooseOption(id); });
     connect(kinds, &QButtonGroup::idClicked, this, [this](int id) { chooseKind(id); });
     connect(orders, &QButtonGroup::idClicked, this, [this](int id) { chooseOrder(id); });
@@ -261,16 +236,10 @@ bool TfmInvReports::eventFilter(QObject* watched, QEvent* event)
 
 bool TfmInvReports::Create()
 {
-    try {
+    return OpenedForWindow([&] {
         OpenTableOrAbort(*m_warehouses);
         fillChoices(cmbBodega, *m_warehouses, QStringLiteral("CDGOWHS"), QStringLiteral("NOMBWHS"), true);
-    } catch (const SilentAbort&) {
-        return false;
-    } catch (const data::DataError& error) {
-        Dialogs::error(QStringLiteral("Error abriendo las tablas\n") + error.message());
-        return false;
-    }
-    return true;
+    });
 }
 
 void TfmInvReports::showEvent(QShowEvent* event)

@@ -23,18 +23,13 @@
 // follows the posting contract of frame/posting/HistoryPosting.h: a refusal
 // is raised as a RuleError with its message, leaving nothing written.
 #include "inventory/rules/StockDocument.h"
+#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 
 namespace zav {
-
-namespace data {
-class Connection;
-class Dataset;
-class Table;
-} // namespace data
 
 inline const QString kConsignmentIssueOrigin = QStringLiteral("24");
 inline const QString kConsignmentReturnOrigin = QStringLiteral("25");

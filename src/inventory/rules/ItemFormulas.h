@@ -13,15 +13,11 @@
 #include "frame/core/RuleError.h"
 #include "frame/posting/PostingContext.h"
 #include "inventory/rules/Transformation.h"
+#include "platform/data/DataFwd.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
-
-namespace zav::data {
-class Connection;
-class Table;
-} // namespace zav::data
 
 namespace zav {
 

@@ -14,18 +14,13 @@
 // SANU(m+1) = SANU(m) + MDBU(m) - MCRU(m), SALDOU after December, the same
 // for the values. Nothing moves in the closing period.
 #include "frame/posting/PostingContext.h"
+#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
 
 namespace zav {
-
-namespace data {
-class Connection;
-class Dataset;
-class Table;
-} // namespace data
 
 namespace OrderLines {
 

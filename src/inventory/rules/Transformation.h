@@ -14,16 +14,12 @@
 // each row its own unit, once the line stands.
 #include "frame/posting/PostingContext.h"
 #include "inventory/rules/StockDocument.h"
+#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
-
-namespace zav::data {
-class Connection;
-class Table;
-} // namespace zav::data
 
 namespace zav {
 

@@ -4,6 +4,7 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/forms/ControlUtils.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "inventory/rules/ReplenishmentFigures.h"
 #include "inventory/stockanalysis/TrptArtPtoReordern.h"
@@ -293,18 +294,12 @@ TfmAnalisInvRep::~TfmAnalisInvRep() = default;
 
 bool TfmAnalisInvRep::Create()
 {
-    try {
+    return OpenedForWindow([&] {
         for (data::Table* t : {tblArticulos, tblBusca, tblProveedor, tblOrdenes, tblPedidos, tblHistoria})
             OpenTableOrAbort(*t);
         tblArticulos->fieldByName(kSupplier)->setDisplayLabel(QStringLiteral("PROVEEDOR"));
         tblArticulos->fieldByName(kSupplier)->onValidate = [this](data::Field& f) { validateSupplier(f); };
-    } catch (const SilentAbort&) {
-        return false;
-    } catch (const data::DataError& error) {
-        Dialogs::error(QStringLiteral("Error abriendo las tablas\n") + error.message());
-        return false;
-    }
-    return true;
+    });
 }
 
 void TfmAnalisInvRep::calcItem(data::Dataset& items)

@@ -2,6 +2,7 @@
 
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/forms/ControlUtils.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -32,15 +33,11 @@ TFmSelCentro::TFmSelCentro(QWidget* parent) : QDialog(parent)
     tvCentros->setSortingEnabled(true);
     tvCentros->sortByColumn(0, Qt::AscendingOrder);
     layout->addWidget(tvCentros, 1);
-    auto* buttons = new QHBoxLayout;
     btnAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
     btnAceptar->setObjectName(QStringLiteral("btnAceptar"));
     btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    buttons->addStretch();
-    buttons->addWidget(btnAceptar);
-    buttons->addWidget(btnCancelar);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({btnAceptar, btnCancelar}));
     connect(btnAceptar, &QPushButton::clicked, this, &TFmSelCentro::accept);
     connect(btnCancelar, &QPushButton::clicked, this, &TFmSelCentro::reject);
     connect(tvCentros, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {

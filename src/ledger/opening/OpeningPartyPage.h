@@ -8,6 +8,7 @@
 // in its tab, tells it the current account and asks it, when the user leaves
 // the account, whether a row is being edited and what the rows add up to.
 #include "ledger/rules/OpeningDocuments.h"
+#include "platform/data/DataFwd.h"
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -16,13 +17,6 @@ class QLabel;
 class QToolButton;
 
 namespace zav {
-
-namespace data {
-class Connection;
-class Dataset;
-class DataSource;
-class Table;
-} // namespace data
 
 namespace ui {
 class DBGrid;

@@ -11,6 +11,8 @@
 // The window hosts the page in its "Inventario" tab and accountPage() in
 // "Cuenta Inventario", tells it the current account and asks it, when the
 // user leaves the account, whether a row is being edited.
+#include "platform/data/DataFwd.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -18,13 +20,6 @@
 class QLabel;
 
 namespace zav {
-
-namespace data {
-class Connection;
-class DataSource;
-class Query;
-class Table;
-} // namespace data
 
 namespace ui {
 class DBGrid;

@@ -6,16 +6,12 @@
 // and warehouse of a stock line, its stock postings) is its own.
 #include "frame/posting/HistoryPosting.h"
 #include "frame/posting/PostingContext.h"
+#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
-
-namespace zav::data {
-class Connection;
-class Table;
-} // namespace zav::data
 
 namespace zav {
 

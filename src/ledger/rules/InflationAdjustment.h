@@ -24,6 +24,7 @@
 // The routines show nothing: each returns an outcome (done, or refused, with
 // the one message) that the window shows, instead of throwing.
 #include "frame/data/YearAgreement.h"
+#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QList>
@@ -32,11 +33,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace zav::data {
-class Connection;
-class Table;
-} // namespace zav::data
 
 namespace zav {
 

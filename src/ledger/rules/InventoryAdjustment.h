@@ -12,6 +12,7 @@
 // Every calculation starts from empty lists, so a second calculation in the
 // same window gives the same result as the first instead of doubling it.
 #include "ledger/rules/InflationAdjustment.h"
+#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QList>
@@ -19,11 +20,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-
-namespace zav::data {
-class Connection;
-class Table;
-} // namespace zav::data
 
 namespace zav {
 

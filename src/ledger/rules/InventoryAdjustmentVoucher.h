@@ -35,17 +35,13 @@
 // outcome.
 #include "frame/posting/PostingContext.h"
 #include "ledger/rules/InventoryAdjustment.h"
+#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
-
-namespace zav::data {
-class Connection;
-class Table;
-} // namespace zav::data
 
 namespace zav {
 

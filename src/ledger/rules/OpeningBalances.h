@@ -8,6 +8,7 @@
 // Every amount is the opening column of the fiscal year's first month; the
 // later months and SALDO follow through SetOpeningBalanceAndCascade.
 #include "frame/posting/PostingContext.h"
+#include "platform/data/DataFwd.h"
 
 #include <QChar>
 #include <QList>
@@ -17,12 +18,6 @@
 #include <functional>
 
 namespace zav {
-
-namespace data {
-class Connection;
-class Dataset;
-class Table;
-} // namespace data
 
 // "SAN07", "SANV07", "SANU07" for a year that starts in July: the opening
 // does not depend on the session's working month.

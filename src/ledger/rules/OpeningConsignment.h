@@ -16,18 +16,13 @@
 // same counters the order windows number from. Every routine that writes
 // runs inside the caller's unit of work.
 #include "frame/posting/PostingContext.h"
+#include "platform/data/DataFwd.h"
 
 #include <QString>
 
 #include <optional>
 
 namespace zav {
-
-namespace data {
-class Connection;
-class Dataset;
-class Table;
-} // namespace data
 
 namespace OpeningConsignment {
 

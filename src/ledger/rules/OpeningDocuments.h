@@ -18,15 +18,11 @@
 //    opening and the third party row in the same unit of work.
 #include "frame/core/RuleError.h"
 #include "frame/posting/PostingContext.h"
+#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
-
-namespace zav::data {
-class Connection;
-class Table;
-} // namespace zav::data
 
 namespace zav {
 

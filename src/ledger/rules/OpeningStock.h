@@ -16,18 +16,13 @@
 // unit costs, margins or sale values.
 #include "frame/core/RuleError.h"
 #include "frame/posting/PostingContext.h"
+#include "platform/data/DataFwd.h"
 
 #include <QString>
 
 #include <array>
 
 namespace zav {
-
-namespace data {
-class Connection;
-class Dataset;
-class Table;
-} // namespace data
 
 namespace OpeningStock {
 

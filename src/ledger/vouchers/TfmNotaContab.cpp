@@ -87,20 +87,8 @@ TfmNotaContab::TfmNotaContab(QWidget* owner) : TfmNota(owner)
 
     // The mark of a line save in progress also goes when the line's write
     // fails after its checks passed (a post error of the line table).
-    if (auto* lines = dynamic_cast<FormTable*>(tblDetalle)) {
-        const FormTable::Around previous = lines->aroundWrite;
-        lines->aroundWrite = [this, previous](const FormTable::Write& write) {
-            try {
-                if (previous)
-                    previous(write);
-                else
-                    write();
-            } catch (...) {
-                FSavingLine = false;
-                throw;
-            }
-        };
-    }
+    if (auto* lines = dynamic_cast<FormTable*>(tblDetalle))
+        lines->dropOnFailedWrite(FSavingLine);
 
     buildJournalControls();
 }

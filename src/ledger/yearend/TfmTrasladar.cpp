@@ -3,10 +3,12 @@
 #include "frame/core/Parametros.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/forms/ControlUtils.h"
 #include "frame/forms/MasterFormKit.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "ledger/rules/MovementTransfer.h"
 #include "platform/data/DataError.h"
+#include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 
@@ -86,15 +88,11 @@ TfmTrasladar::TfmTrasladar(QWidget* owner) : TfmOLM(owner)
     codes->addWidget(cmbPeriodo, 2, 1);
     layout->addLayout(codes);
 
-    auto* buttons = new QHBoxLayout;
     btnAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
     btnAceptar->setObjectName(QStringLiteral("btnAceptar"));
     btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    buttons->addStretch();
-    buttons->addWidget(btnAceptar);
-    buttons->addWidget(btnCancelar);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({btnAceptar, btnCancelar}));
     connect(btnAceptar, &QPushButton::clicked, this, [this] { btnAceptarClick(); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { closeForm(); });
     setTabOrder(edtOrigen, edtDestino);

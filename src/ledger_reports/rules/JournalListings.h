@@ -11,17 +11,13 @@
 // source with the same number under two prefixes are two vouchers with two
 // totals, even when they print one after the other.
 #include "frame/posting/VoucherPosting.h"
+#include "platform/data/DataFwd.h"
 #include "platform/data/Expression.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
-
-namespace zav::data {
-class Connection;
-class Store;
-} // namespace zav::data
 
 namespace zav {
 

@@ -10,6 +10,8 @@
 // renumbering anything. When repeated insertions at one place have used up
 // the room, the statement's keys are spread again (LINEA untouched, so no
 // formula changes).
+#include "platform/data/DataFwd.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -17,11 +19,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace zav::data {
-class Connection;
-class Store;
-} // namespace zav::data
 
 namespace zav {
 

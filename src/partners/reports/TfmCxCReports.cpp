@@ -3,6 +3,7 @@
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
+#include "frame/forms/ControlUtils.h"
 #include "frame/forms/MasterFormKit.h"
 #include "frame/prints/PreviewCommand.h"
 #include "frame/prints/TfrmPreview.h"
@@ -57,16 +58,6 @@ QWidget* cxcPanel(QVBoxLayout* column, const QString& name, QFormLayout*& form)
     return w;
 }
 
-QWidget* cxcWithButton(QLineEdit* edit, QToolButton* button)
-{
-    auto* w = new QWidget;
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(edit);
-    row->addWidget(button);
-    return w;
-}
-
 } // namespace
 
 TfmCxCReports::TfmCxCReports(QWidget* owner) : TfmReportLauncher(owner)
@@ -116,8 +107,8 @@ TfmCxCReports::TfmCxCReports(QWidget* owner) : TfmReportLauncher(owner)
     edtCodigoFin = range.to;
     btnBuscarIni = range.searchFrom;
     btnBuscarFin = range.searchTo;
-    form->addRow(QStringLiteral("Código Inicial"), cxcWithButton(edtCodigoIni, btnBuscarIni));
-    form->addRow(QStringLiteral("Código Final"), cxcWithButton(edtCodigoFin, btnBuscarFin));
+    form->addRow(QStringLiteral("Código Inicial"), EditWithButton(edtCodigoIni, btnBuscarIni));
+    form->addRow(QStringLiteral("Código Final"), EditWithButton(edtCodigoFin, btnBuscarFin));
 
     pnlListado = cxcPanel(column, QStringLiteral("pnlListado"), form);
     cbListado = new QComboBox;
@@ -144,7 +135,7 @@ TfmCxCReports::TfmCxCReports(QWidget* owner) : TfmReportLauncher(owner)
                                     {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
                                     QStringLiteral("Seleccione una Cuenta"),
                                     false});
-    form->addRow(QStringLiteral("Cuenta Contable"), cxcWithButton(edtCuenta, btnBuscarCuenta));
+    form->addRow(QStringLiteral("Cuenta Contable"), EditWithButton(edtCuenta, btnBuscarCuenta));
 
     pnlFechas = cxcPanel(column, QStringLiteral("pnlFechas"), form);
     dtpDel = periodStartEdit(QStringLiteral("dtpDel"));
@@ -181,23 +172,8 @@ TfmCxCReports::TfmCxCReports(QWidget* owner) : TfmReportLauncher(owner)
     form->addRow(chkInteres, edtTasa);
     connect(chkInteres, &QCheckBox::toggled, edtTasa, &QWidget::setVisible);
 
-    auto* buttons = new QHBoxLayout;
-    btnVista = new QPushButton(QStringLiteral("Vista Preliminar "));
-    btnVista->setObjectName(QStringLiteral("btnVista"));
-    btnImprimir = new QPushButton(QStringLiteral("Imprimir"));
-    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-    btnSalir = new QPushButton(QStringLiteral("Salir"));
-    btnSalir->setObjectName(QStringLiteral("btnSalir"));
-    buttons->addWidget(btnVista);
-    buttons->addWidget(btnImprimir);
-    buttons->addWidget(btnSalir);
-    column->addLayout(buttons);
+    column->addLayout(printButtons(btnVista, btnImprimir, btnSalir, [this] { RunReport(); }));
     column->addStretch();
-
-    // Both print commands run into the preview, which prints.
-    connect(btnVista, &QPushButton::clicked, this, [this] { RunReport(); });
-    connect(btnImprimir, &QPushButton::clicked, this, [this] { RunReport(); });
-    connect(btnSalir, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(cbReporte, &QComboBox::currentIndexChanged, this, [this] { reportChanged(); });
     connect(cbClasificacion, &QComboBox::currentIndexChanged, this, [this] { classificationChanged(); });
     reportChanged();
@@ -206,19 +182,13 @@ TfmCxCReports::TfmCxCReports(QWidget* owner) : TfmReportLauncher(owner)
 bool TfmCxCReports::Create()
 {
     data::Table* salesmen = makeTable(QStringLiteral("tblRepVentas"), QStringLiteral("TBLRPVCB"));
-    try {
+    return OpenedForWindow([&] {
         OpenTableOrAbort(*salesmen);
         OpenTableOrAbort(*m_customers);
         // Nothing chosen at first: the classifications that need one refuse.
         fillCodeList(cbZona, QStringLiteral("03"), true);
         fillChoices(cbVendedor, *salesmen, QStringLiteral("CDGORPV"), QStringLiteral("NOMBRPV"), true);
-    } catch (const SilentAbort&) {
-        return false;
-    } catch (const data::DataError& error) {
-        Dialogs::error(QStringLiteral("Error abriendo las tablas\n") + error.message());
-        return false;
-    }
-    return true;
+    });
 }
 
 void TfmCxCReports::reportChanged()

@@ -4,6 +4,7 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/forms/ControlUtils.h"
 #include "partners/reports/TrptAnalizCxP.h"
 #include "partners/reports/TrptComprasXProv.h"
 #include "partners/reports/TrptEstCtaProvCxP.h"
@@ -250,17 +251,13 @@ void TfmCxPReports::buildControls()
 
 bool TfmCxPReports::Create()
 {
-    try {
-        for (data::Table* table : {tblProveedores, tblCuentas, tblArticulos})
-            OpenTableOrAbort(*table);
-        fillCodeList(cmbZona, QStringLiteral("08"), false);
-        fillCodeList(cmbTipo, QStringLiteral("07"), false);
-    } catch (const SilentAbort&) {
+    if (!OpenedForWindow([&] {
+            for (data::Table* table : {tblProveedores, tblCuentas, tblArticulos})
+                OpenTableOrAbort(*table);
+            fillCodeList(cmbZona, QStringLiteral("08"), false);
+            fillCodeList(cmbTipo, QStringLiteral("07"), false);
+        }))
         return false;
-    } catch (const data::DataError& error) {
-        Dialogs::error(QStringLiteral("Error abriendo las tablas\n") + error.message());
-        return false;
-    }
     setAccountRangeToChart();
     edtCodigoIni->setFocus();
     return true;

@@ -3,13 +3,9 @@
 // cheque issue and the tests share them: the values a new bank starts with,
 // the ledger account a bank may take (one bank per account, a bank account
 // of the chart) and the range of its cheque book.
-#include <QString>
+#include "platform/data/DataFwd.h"
 
-namespace zav::data {
-class Connection;
-class Dataset;
-class Table;
-} // namespace zav::data
+#include <QString>
 
 namespace zav::BankRules {
 

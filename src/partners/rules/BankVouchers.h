@@ -11,17 +11,13 @@
 //    instrument is never deposited (or returned, or paid) twice;
 //  - the returned-cheque row (TBLCLIRC) of a returned instrument;
 //  - the sales representative of the customer document a return opens.
+#include "platform/data/DataFwd.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <stdexcept>
-
-namespace zav::data {
-class Connection;
-class Dataset;
-class Table;
-} // namespace zav::data
 
 namespace zav::BankVouchers {
 

@@ -5,14 +5,11 @@
 // customer's histories and the period's sales less returns. Every value a
 // query needs is bound; column names come only from OpenDocumentColumns.
 #include "partners/rules/Ageing.h"
+#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QString>
 #include <optional>
-
-namespace zav::data {
-class Connection;
-} // namespace zav::data
 
 namespace zav {
 

@@ -3,14 +3,11 @@
 // tests share them: the mirror of a customer in the third parties, the
 // yearly recount of invoices, sales and cost of sales, and the checks of a
 // credit line's term and limit.
+#include "platform/data/DataFwd.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
-
-namespace zav::data {
-class Connection;
-class Table;
-} // namespace zav::data
 
 namespace zav {
 

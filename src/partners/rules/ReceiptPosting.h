@@ -11,16 +11,12 @@
 // runs inside the caller's unit of work; a failure is raised as a RuleError
 // with its message so the unit rolls back whole.
 #include "frame/posting/VoucherPosting.h"
+#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
 #include <vector>
-
-namespace zav::data {
-class Connection;
-class Table;
-} // namespace zav::data
 
 namespace zav {
 

@@ -75,6 +75,22 @@ private:
     data::Query m_query;
 };
 
+
+// What every report's line reads of an open document, with its days overdue
+// at the cut-off.
+template <class Line> Line openDocumentLine(const data::Dataset& docs, const QDate& cutOff)
+{
+    Line l;
+    l.type = text(docs, "TIDOMFC");
+    l.number = text(docs, "NUDOMFC");
+    l.reference = text(docs, "REFEMFC");
+    l.due = docs.fieldByName(QStringLiteral("VCTOMFC"))->asDate();
+    if constexpr (requires(Line& x) { x.date; })
+        l.date = docs.fieldByName(QStringLiteral("FCHCMFC"))->asDate();
+    l.balance = docs.fieldByName(QStringLiteral("SALDOREP"))->asFloat();
+    l.days = DaysOverdueAt(l.due, cutOff);
+    return l;
+}
 } // namespace
 
 CustomerSelectionResult BuildCustomerSelection(const CustomerSelectionChoices& choices)
@@ -169,14 +185,7 @@ QList<StatementCustomer> CustomerStatement(data::Connection& connection, const C
         StatementCustomer c;
         c.customer = customerOf(customers, salesmen);
         for (; !docs.eof(); docs.next()) {
-            StatementLine l;
-            l.type = text(docs, "TIDOMFC");
-            l.number = text(docs, "NUDOMFC");
-            l.reference = text(docs, "REFEMFC");
-            l.due = docs.fieldByName(QStringLiteral("VCTOMFC"))->asDate();
-            l.date = docs.fieldByName(QStringLiteral("FCHCMFC"))->asDate();
-            l.balance = docs.fieldByName(QStringLiteral("SALDOREP"))->asFloat();
-            l.days = DaysOverdueAt(l.due, cutOff);
+            StatementLine l = openDocumentLine<StatementLine>(docs, cutOff);
             if (l.days < 1) {
                 l.days = 0;
                 l.current = l.balance;
@@ -259,14 +268,7 @@ AgeingReport ReceivablesAgeing(data::Connection& connection, const CustomerSelec
         data::Query& docs = documents.of(text(customers, "CDGOCLI"), params);
         AgeingCustomer c;
         for (; !docs.eof(); docs.next()) {
-            AgeingLine l;
-            l.type = text(docs, "TIDOMFC");
-            l.number = text(docs, "NUDOMFC");
-            l.reference = text(docs, "REFEMFC");
-            l.due = docs.fieldByName(QStringLiteral("VCTOMFC"))->asDate();
-            l.date = docs.fieldByName(QStringLiteral("FCHCMFC"))->asDate();
-            l.balance = docs.fieldByName(QStringLiteral("SALDOREP"))->asFloat();
-            l.days = DaysOverdueAt(l.due, analysisDate);
+            AgeingLine l = openDocumentLine<AgeingLine>(docs, analysisDate);
             l.amounts[buckets.columnFor(l.days)] = l.balance;
             c.totals.add(l);
             c.lines << l;
@@ -311,13 +313,7 @@ OverdueReport CustomersOverdue(data::Connection& connection, const CustomerSelec
         OverdueCustomer c;
         bool prints = false;
         for (; !docs.eof(); docs.next()) {
-            OverdueLine l;
-            l.type = text(docs, "TIDOMFC");
-            l.number = text(docs, "NUDOMFC");
-            l.reference = text(docs, "REFEMFC");
-            l.due = docs.fieldByName(QStringLiteral("VCTOMFC"))->asDate();
-            l.balance = docs.fieldByName(QStringLiteral("SALDOREP"))->asFloat();
-            l.days = DaysOverdueAt(l.due, cutOff);
+            OverdueLine l = openDocumentLine<OverdueLine>(docs, cutOff);
             if (l.days <= 0)
                 l.notDue = l.balance;
             else if (l.days >= minimumDays)

@@ -8,17 +8,13 @@
 // language with its values as parameters: a typed code, a zone or an account
 // is compared whole, whatever characters it holds.
 #include "partners/rules/PartnerFilter.h"
+#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-
-namespace zav::data {
-class Connection;
-class Table;
-} // namespace zav::data
 
 namespace zav {
 

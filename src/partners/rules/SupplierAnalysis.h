@@ -6,16 +6,13 @@
 // routines of the customer side do the reading; these name the supplier's
 // tables and columns.
 #include "partners/rules/Ageing.h"
+#include "platform/data/DataFwd.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <optional>
-
-namespace zav::data {
-class Connection;
-} // namespace zav::data
 
 namespace zav {
 

@@ -9,16 +9,13 @@
 // ReportLibrary: a missing library or export prints nothing and says
 // nothing.
 #include "partners/treasury/TrptRecPagoMnv.h"
+#include "platform/data/DataFwd.h"
 
 #include <QString>
 
 class QWidget;
 
 namespace zav {
-
-namespace data {
-class Connection;
-}
 
 class TfrmPreview;
 

@@ -5,16 +5,14 @@
 // the fixed layout for pre-printed stationery (TrptReciboCajaMnv). The
 // library calls go through ReportLibrary: a missing library or export prints
 // nothing and says nothing.
+#include "platform/data/DataFwd.h"
+
 #include <QDate>
 #include <QString>
 
 class QWidget;
 
 namespace zav {
-
-namespace data {
-class Connection;
-}
 
 class TfrmPreview;
 

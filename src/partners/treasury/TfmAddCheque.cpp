@@ -105,20 +105,11 @@ TfmAddCheque::TfmAddCheque(QWidget* owner)
     form->addRow(QStringLiteral("Vendedor"), cbxVendedor);
     m_typed = {edtBanco, edtAgencia, edtNroCuenta, cbxMotivo, edtValor, cbxVendedor};
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     btnAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
     btnAceptar->setObjectName(QStringLiteral("btnAceptar"));
     btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    // Enter walks the fields; it presses a button only when the button has
-    // the keyboard.
-    for (QPushButton* b : {btnAceptar, btnCancelar}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(WalkedButtonRow({btnAceptar, btnCancelar}));
     connect(btnAceptar, &QPushButton::clicked, this, &TfmAddCheque::btnAceptarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -43,18 +43,11 @@ TfmDocSoporte::TfmDocSoporte(QWidget* owner) : QDialog(owner)
     edtFecha->setDate(QDate::currentDate());
     form->addRow(QStringLiteral("Fecha"), edtFecha);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     btnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     btnAceptar->setObjectName(QStringLiteral("btnAceptar"));
     btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    for (QPushButton* b : {btnAceptar, btnCancelar}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(WalkedButtonRow({btnAceptar, btnCancelar}));
     connect(btnAceptar, &QPushButton::clicked, this, &TfmDocSoporte::btnAceptarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -3,6 +3,7 @@
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/data/DataUtils.h"
+#include "frame/forms/ControlUtils.h"
 #include "frame/prints/TfrmPreview.h"
 #include "partners/treasury/TrptChequesDevueltos.h"
 #include "partners/treasury/TrptCuadreCaja.h"
@@ -138,14 +139,10 @@ bool TfmTessReports::Create()
 
 bool TfmTessReports::FormCreate()
 {
-    try {
-        OpenTableOrAbort(*tblFuentes);
-    } catch (const SilentAbort&) {
+    if (!OpenedForWindow([&] {
+            OpenTableOrAbort(*tblFuentes);
+        }))
         return false;
-    } catch (const data::DataError& error) {
-        Dialogs::error(QStringLiteral("Error abriendo las tablas\n") + error.message());
-        return false;
-    }
     grpOptionReport->button(CuadreCaja)->setChecked(true);
     rgrOptionReportClick();
     grpOptionReport->button(CuadreCaja)->setFocus();

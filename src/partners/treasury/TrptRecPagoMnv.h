@@ -11,12 +11,9 @@
 // to 999,999,999: a larger net value cannot be printed, and loading the
 // voucher raises the converter's error instead of printing a wrong amount.
 #include "frame/prints/TfmMaestroFZeravid.h"
+#include "platform/data/DataFwd.h"
 
 #include <memory>
-
-namespace zav::data {
-class Connection;
-}
 
 namespace zav::report {
 class MemoryDataSource;

@@ -8,12 +8,9 @@
 // receipt's lines. The text twin prints the same fields.
 #include "frame/prints/TfmMaestroFZeravid.h"
 #include "partners/treasury/ReceiptPrinting.h"
+#include "platform/data/DataFwd.h"
 
 #include <memory>
-
-namespace zav::data {
-class Connection;
-}
 
 namespace zav::report {
 class MemoryDataSource;

@@ -162,7 +162,7 @@ void DictionaryInstaller::fillDictionaryTables(Store& store, const Dictionary& d
     }
 }
 
-int DictionaryInstaller::addMissingRows(Store& store, const Dictionary& dictionary)
+int DictionaryInstaller::addMissingRows(Store& store, const Dictionary& dictionary, bool write)
 {
     const auto structure = store.schema(QStringLiteral("ZAVSTRUC"));
     const auto files = store.schema(QStringLiteral("ZAVFILES"));
@@ -246,8 +246,9 @@ int DictionaryInstaller::addMissingRows(Store& store, const Dictionary& dictiona
             ++row->used;
         }
     }
-    if (newFields.isEmpty() && newFilesRows.isEmpty() && newTags.isEmpty())
-        return 0;
+    const int count = int(newFields.size() + newFilesRows.size() + newTags.size());
+    if (count == 0 || !write)
+        return count;
 
     Transaction tx(store);
     if (!newFields.isEmpty()) {
@@ -272,7 +273,7 @@ int DictionaryInstaller::addMissingRows(Store& store, const Dictionary& dictiona
                             QStringLiteral("ZAVFILES"));
     }
     tx.commit();
-    return int(newFields.size() + newFilesRows.size() + newTags.size());
+    return count;
 }
 
 } // namespace zav::data

@@ -34,8 +34,9 @@ public:
     // rows already there are kept as they are, the installation's own ones
     // included. All in one unit of work; a value that does not fit, or a row
     // with no free slot left, refuses everything (DataError). Returns how
-    // many rows were added or given a tag.
-    static int addMissingRows(Store& store, const Dictionary& dictionary);
+    // many rows were added or given a tag. With write false nothing is
+    // written: how many would be.
+    static int addMissingRows(Store& store, const Dictionary& dictionary, bool write = true);
 
     // The slot suffixes of ZAVFILES, in order: "1".."9", "A".."F".
     static QString slotSuffix(int slot);

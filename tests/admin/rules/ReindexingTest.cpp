@@ -195,6 +195,19 @@ TEST_P(Reindexing, AFolderAnotherSessionIsInIsNotTouched)
     peer.kill();
     EXPECT_TRUE(test::OnceTheServerNotices([&] { return reindex().unavailable.isEmpty(); }));
     EXPECT_EQ(tagsOf(store, QStringLiteral("TBLKONCB")), freshTags(QStringLiteral("TBLKONCB")));
+
+    // Another program in the installation keeps its global tables as they are.
+    auto& installation = *global->store();
+    installation.dropIndex(QStringLiteral("ZAVUSERS"), QStringLiteral("USUARIO"));
+    const QString installationBefore = tagsOf(installation, QStringLiteral("ZAVUSERS"));
+    test::LockPeer program(engine());
+    ASSERT_TRUE(program.start({QStringLiteral("hold-shared"), installation.folder(), QStringLiteral("PEDRO")}));
+    ASSERT_TRUE(program.waitForLine(QStringLiteral("ready"))) << program.output().toStdString();
+    const ReindexOutcome installationHeld = reindex();
+    ASSERT_EQ(installationHeld.unavailable.size(), 1);
+    EXPECT_TRUE(installationHeld.unavailable[0].startsWith("Table ZAVUSERS unavaliable\r"));
+    EXPECT_EQ(tagsOf(installation, QStringLiteral("ZAVUSERS")), installationBefore);
+    EXPECT_EQ(installationHeld.rebuilt, 2);
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(Reindexing);

@@ -8,7 +8,9 @@
 #include "inventory/InventoryFixture.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
+#include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "platform/data/TableSchema.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 
@@ -158,6 +160,33 @@ TEST_F(StockAdjustmentWindowTest, LinesTypedByKeysWithSignedAmountsAndTheConcept
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT MCRU03, MCRV03, MDBV03, SANU04, SANV04, SALDOU, SALDOV FROM TBLINVHB")),
               "0|0|0|10|1000|10|1000");
+}
+
+TEST_F(StockAdjustmentWindowTest, TheFirstLineOfAnItemInAWarehouseShowsTheStockItMade)
+{
+    // No stock row yet: the saved line makes it, and the pane shows it at once.
+    data::Store& store = *dm.AdsLocal()->store();
+    for (const char* table : {"TBLINVHB", "TBLINVHI"})
+        store.execute(QStringLiteral("DELETE FROM ") + store.schema(QLatin1String(table))->physical);
+    TfmAjusteExistencia* form = open();
+    ASSERT_NE(form, nullptr);
+    KeyTyping::step([] { KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier); },
+                    [form] { return form->tblMaestro->state() == data::DatasetState::Insert; },
+                    [form] { form->tblMaestro->insert(); }, "Ctrl+Insert starts a new adjustment");
+    form->edtNumero->setFocus();
+    KeyTyping::type(QStringLiteral("1"));
+    KeyTyping::pressTimes(3, Qt::Key_Return);
+    typeLine(form, QStringLiteral("3"), QStringLiteral("300"), [] {
+        KeyTyping::type(QStringLiteral("ENTRADA"));
+        KeyTyping::press(Qt::Key_Return);
+    });
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLINVHB")), 1) << told();
+    ASSERT_TRUE(form->tblExistencias->active());
+    EXPECT_EQ(form->tblExistencias->recordCount(), 1) << "while the next line waits to be typed";
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(form->tblExistencias->recordCount(), 1) << "once the empty line is dropped";
+    EXPECT_EQ(form->tblExistencias->fieldByName(QStringLiteral("Cantidad"))->asFloat(), 3);
 }
 
 TEST_F(StockAdjustmentWindowTest, RefusedLinesStayForCorrection)

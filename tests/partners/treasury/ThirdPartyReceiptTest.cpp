@@ -103,8 +103,9 @@ protected:
     data::Field* header(const char* name) { return form->tblMaestro->fieldByName(QString::fromLatin1(name)); }
     data::Field* line(const char* name) { return form->tblDetalle->fieldByName(QString::fromLatin1(name)); }
 
-    // A new receipt of 800100200 saved; the counter-account typed by keys.
-    void newReceipt(const QString& counterKeys)
+    // A new receipt of 800100200, saved unless told otherwise (the first
+    // line then saves it); the counter-account typed by keys.
+    void newReceipt(const QString& counterKeys, bool saved = true)
     {
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -112,7 +113,8 @@ protected:
         header("CBTEDCT")->setAsString(QStringLiteral("1"));
         header("DESCDCT")->setAsString(QStringLiteral("ARRIENDO BODEGA"));
         header("BENEDCT")->setAsString(QStringLiteral("800100200"));
-        ASSERT_NO_THROW(form->tblMaestro->post()) << told();
+        if (saved)
+            ASSERT_NO_THROW(form->tblMaestro->post()) << told();
         form->edtContrapartida->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), form->edtContrapartida);
@@ -196,6 +198,29 @@ TEST_F(ThirdPartyReceiptTest, AReceiptOf300000PaidInCashEndsBalancedWithNoOtherD
                      300000);
     EXPECT_DOUBLE_EQ(hist("TBLKONHI", QStringLiteral("CDGOCTA"), QStringLiteral("1105"), "MDB03"), 300000);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+}
+
+// A letter typed into the empty lines starts the first line and is its
+// description's first letter, whether the header was saved before or is
+// saved by that line; a capital A too, which the description repeat must not
+// take once the grid has opened the cell for it.
+TEST_F(ThirdPartyReceiptTest, TheFirstKeyTypedIntoTheEmptyLinesIsKept)
+{
+    for (const bool headerSaved : {false, true}) {
+        SCOPED_TRACE(headerSaved ? "header saved" : "header still new");
+        form = std::make_unique<TestRecCajaTer>();
+        ASSERT_TRUE(form->Create()) << told();
+        newReceipt(QStringLiteral("4210"), headerSaved);
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::expectFocus(form->dbgDetalle, "the counter-account hands over to the lines");
+        ASSERT_EQ(form->dbgDetalle->model()->rowCount(), 0);
+        KeyTyping::type(QStringLiteral("ARRIENDO MARZO"));
+        ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+        EXPECT_FALSE(form->tblMaestro->isEditing()) << "the first line saved its header";
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(line("DESCMVK")->asString().trimmed(), QStringLiteral("ARRIENDO MARZO")) << told();
+        TearDown();
+    }
 }
 
 TEST_F(ThirdPartyReceiptTest, TheCounterAccountIsCheckedWhenTypedAndBeforeEveryLine)

@@ -1,0 +1,235 @@
+// The VAT listings of purchasing on a small journal of March 2024: receipt
+// EO-01-000001 (a taxed and an exempt item, VAT and discount), return
+// DP-01-000001 (its item line of origin 47, its other lines of origin 14),
+// receipt EO-01-000002 whose lines carry two dates and two third parties,
+// and notes NC/CG that move the VAT accounts from other sources.
+#include "purchasing/rules/VatListings.h"
+
+#include "platform/data/Connection.h"
+#include "platform/data/Store.h"
+#include "platform/data/WorkTable.h"
+#include "support/LedgerFixture.h"
+#include "support/TempStore.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace vat_listings_test {
+
+using namespace zav;
+using namespace zav::VatListings;
+using test::companyTables;
+
+namespace {
+
+const QDate kFrom(2024, 3, 1), kTo(2024, 3, 31);
+
+class VatListingsTest : public ::testing::Test
+{
+protected:
+    VatListingsTest()
+    {
+        ts.insertRows(QStringLiteral("TBLKONCB"), {"CDGOCTA", "NOMBCTA", "TIPOCTA"},
+                      {{"14350101", "INVENTARIO", "D"},
+                       {"24080101", "IVA DESCONTABLE", "D"},
+                       {"24080102", "IVA DEVOLUCIONES", "D"},
+                       {"24089999", "OTRO IVA", "D"},
+                       {"22050501", "PROVEEDORES", "D"}});
+        ts.insertRows(QStringLiteral("TBLKONTC"), {"NITBTCR", "BENETCR"},
+                      {{"800", "PROVEEDOR UNO"}, {"900", "PROVEEDOR DOS"}});
+        ts.insertRows(QStringLiteral("TBLINVCB"), {"CDGOINV", "DESCMIN", "TIPOMIN", "CMGEMIN"},
+                      {{"A1", "TORNILLO", "D", "G"}, {"B2", "TUERCA", "D", "E"}, {"C3", "ARANDELA", "D", "X"}});
+        ts.insertRows(QStringLiteral("TBLPAIVA2"), {"CDGOIVA", "NOMBIVA", "CTAIVA", "CTADEV", "PORCIVA"},
+                      {{"19", "IVA 19", "24080101", "24080102", 19.0}});
+        ts.insertRows(QStringLiteral("TBLPARFT"), {"CDGOFTE", "DESCFTE", "CLASFTE"},
+                      {{"EO", "ENTRADAS", 11}, {"DP", "DEVOLUCIONES", 14}, {"NC", "NOTAS", 2}, {"CG", "OTRAS", 2}});
+        ts.insertRows(QStringLiteral("TBLPARIN"), {"CDGOPAR", "CTAINVF"}, {{"01", "14350101"}});
+        ts.insertRows(QStringLiteral("TBLKONDC"),
+                      {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "SUDBDCT", "SUCRDCT", "OTDBDCT", "OTCRDCT"},
+                      {{"EO", "01", "000001", QDate(2024, 3, 10), 1690.0, 1690.0, 190.0, 1590.0},
+                       {"DP", "01", "000001", QDate(2024, 3, 15), 238.0, 238.0, 0.0, 38.0},
+                       {"EO", "01", "000002", QDate(2024, 3, 20), 300.0, 300.0, 0.0, 300.0}});
+        // source, number, date, account, item, third party, debit, credit, VAT %, discount %, origin
+        lines({{"EO", "000001", QDate(2024, 3, 10), "14350101", "A1", "800", 1000.0, 0.0, 19.0, 10.0, "11"},
+               {"EO", "000001", QDate(2024, 3, 10), "14350101", "B2", "800", 500.0, 0.0, 0.0, 0.0, "11"},
+               {"EO", "000001", QDate(2024, 3, 10), "24080101", "", "800", 190.0, 0.0, 0.0, 0.0, "11"},
+               {"EO", "000001", QDate(2024, 3, 10), "22050501", "P1", "800", 0.0, 1590.0, 0.0, 0.0, "11"},
+               {"DP", "000001", QDate(2024, 3, 15), "14350101", "A1", "800", 0.0, 200.0, 19.0, 0.0, "47"},
+               {"DP", "000001", QDate(2024, 3, 15), "24080102", "", "800", 0.0, 38.0, 0.0, 0.0, "14"},
+               {"DP", "000001", QDate(2024, 3, 15), "22050501", "P1", "800", 238.0, 0.0, 0.0, 0.0, "14"},
+               {"EO", "000002", QDate(2024, 3, 20), "14350101", "C3", "800", 100.0, 0.0, 0.0, 0.0, "11"},
+               {"EO", "000002", QDate(2024, 3, 21), "14350101", "C3", "900", 200.0, 0.0, 0.0, 0.0, "11"},
+               {"EO", "000002", QDate(2024, 3, 21), "22050501", "P1", "900", 0.0, 300.0, 0.0, 0.0, "11"},
+               // Out of the period.
+               {"EO", "000003", QDate(2024, 4, 2), "24080101", "", "800", 77.0, 0.0, 0.0, 0.0, "11"},
+               // Other sources.
+               {"NC", "000001", QDate(2024, 3, 5), "24080101", "", "800", 50.0, 0.0, 0.0, 0.0, "01"},
+               {"NC", "000002", QDate(2024, 3, 6), "24080102", "", "900", 0.0, 20.0, 0.0, 0.0, "01"},
+               {"NC", "000003", QDate(2024, 3, 7), "24080101", "", "900", 0.0, 0.0, 0.0, 0.0, "01"},
+               {"CG", "000001", QDate(2024, 3, 8), "24089999", "", "900", 70.0, 0.0, 0.0, 0.0, "01"}});
+    }
+
+    void lines(const QList<QVariantList>& rows)
+    {
+        QList<QVariantList> full;
+        for (const QVariantList& r : rows)
+            full.append({r[0], "01", r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10]});
+        ts.insertRows(QStringLiteral("TBLKONTR"),
+                      {"FNTEMVK", "PREFMVK", "CBTEMVK", "FECHMVK", "CDGOCTA", "CDGOINT", "NITBMVK", "VRDBMVK",
+                       "VRCRMVK", "PIVAMVI", "PDSCMVI", "ORITMVK"},
+                      full);
+    }
+
+    QStringList origins()
+    {
+        QStringList out;
+        ts.store()->executeRows(QStringLiteral("SELECT FNTEMVK, CBTEMVK, CDGOCTA, ORITMVK FROM TBLKONTR "
+                                               "ORDER BY FNTEMVK, CBTEMVK, CDGOCTA, ORITMVK"),
+                                {}, [&](const QSqlQuery& q) {
+                                    out << q.value(0).toString() + q.value(1).toString() + q.value(2).toString() +
+                                               q.value(3).toString();
+                                });
+        return out;
+    }
+
+    static std::string shown(const OtherSourcesListing& listing)
+    {
+        QStringList out;
+        for (const OtherSourcesLine& l : listing.lines)
+            out << l.date.toString(QStringLiteral("dd")) + u' ' + l.source + u'-' + l.prefix + u'-' + l.number + u' ' +
+                       l.account + u' ' + l.nit + u' ' + l.name + u' ' + QString::number(l.value);
+        out << QStringLiteral("Total ") + QString::number(listing.total);
+        return out.join(u'|').toStdString();
+    }
+
+    test::TempStore ts{companyTables(
+        {"TBLKONTR", "TBLKONDC", "TBLKONCB", "TBLKONTC", "TBLINVCB", "TBLPAIVA2", "TBLPARFT", "TBLPARIN", "TBLPARWH"})};
+};
+
+} // namespace
+
+TEST_F(VatListingsTest, ReceiptsAndReturnsListOncePerDocumentWithTheirClassTotalsAndSummary)
+{
+    const QStringList before = origins();
+    const PurchasesListing listing = PurchasesVat(ts.connection(), kFrom, kTo);
+
+    QStringList rows;
+    for (const DocumentRow& r : listing.documents)
+        rows << r.invoice() + u' ' + r.date.toString(QStringLiteral("dd")) + u' ' + r.nit + u' ' + r.name + u' ' +
+                    QString::number(r.purchase) + u'/' + QString::number(r.vat) + u'/' + QString::number(r.discounts) +
+                    u'/' + QString::number(r.total) + u'/' + QString::number(r.taxed);
+    // The return is negative throughout with no discount; the receipt whose
+    // lines carry two dates and two third parties is one row, its header's
+    // value once.
+    EXPECT_EQ(rows, (QStringList{"DP-01-000001 15 800 PROVEEDOR UNO -200/-38/0/-238/-200",
+                                 "EO-01-000001 10 800 PROVEEDOR UNO 1500/190/100/1590/1000",
+                                 "EO-01-000002 20 800 PROVEEDOR UNO 300/0/0/300/0"}));
+    EXPECT_DOUBLE_EQ(listing.taxedPurchases, 800);
+    EXPECT_DOUBLE_EQ(listing.exemptPurchases, 500);
+    EXPECT_DOUBLE_EQ(listing.excludedPurchases, 300);
+    EXPECT_DOUBLE_EQ(listing.purchase, 1600);
+    EXPECT_DOUBLE_EQ(listing.vat, 152);
+    EXPECT_DOUBLE_EQ(listing.discounts, 100);
+    EXPECT_DOUBLE_EQ(listing.total, 1652);
+    EXPECT_DOUBLE_EQ(listing.taxed, 800);
+    EXPECT_DOUBLE_EQ(listing.vatReturned, -38);
+
+    // Receipt (11) and return (14) lines of the period count, the notes and
+    // April's receipt do not.
+    QStringList summary;
+    for (const SummaryRow& s : listing.summary)
+        summary << s.account + u' ' + s.name + u' ' + s.rate + u' ' + QString::number(s.debits) + u'/' +
+                       QString::number(s.credits);
+    EXPECT_EQ(summary, (QStringList{"24080101 IVA DESCONTABLE 19 190/0", "24080102 IVA DEVOLUCIONES 19 0/38"}));
+
+    // Nothing posted changed, and the work table went with the reading.
+    EXPECT_EQ(origins(), before);
+    EXPECT_EQ(data::WorkTableCount(*ts.store()), 0);
+}
+
+TEST_F(VatListingsTest, ReturnItemLinesOfOrigin47CountInTheSummary)
+{
+    ts.store()->executeUpdate(QStringLiteral("UPDATE TBLKONTR SET ORITMVK = ? WHERE CDGOCTA = ? AND FNTEMVK = ?"),
+                              {QStringLiteral("47"), QStringLiteral("24080102"), QStringLiteral("DP")});
+    const PurchasesListing listing = PurchasesVat(ts.connection(), kFrom, kTo);
+    ASSERT_EQ(listing.summary.size(), 2);
+    EXPECT_DOUBLE_EQ(listing.summary[1].credits, 38);
+}
+
+TEST_F(VatListingsTest, AnEmptyPeriodOrNoVatCodesGiveNoRows)
+{
+    EXPECT_TRUE(PurchasesVat(ts.connection(), QDate(2024, 5, 1), QDate(2024, 5, 31)).documents.isEmpty());
+    ts.store()->executeUpdate(QStringLiteral("DELETE FROM TBLPAIVA2"));
+    const PurchasesListing listing = PurchasesVat(ts.connection(), kFrom, kTo);
+    EXPECT_TRUE(listing.summary.isEmpty());
+    EXPECT_EQ(listing.documents.size(), 3);
+}
+
+TEST_F(VatListingsTest, DetailItemsWithoutTaxClassAreListedForTheRefusal)
+{
+    EXPECT_TRUE(ItemsWithoutTaxClass(ts.connection()).isEmpty());
+    ts.insertRows(QStringLiteral("TBLINVCB"), {"CDGOINV", "DESCMIN", "TIPOMIN", "CMGEMIN"},
+                  {{"D4", "CLAVO", "D", ""}, {"E5", "PUNTILLA", "D", ""}, {"GR", "GRUPO", "G", ""}});
+    const QList<UnclassifiedItem> items = ItemsWithoutTaxClass(ts.connection());
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].code, u"D4");
+    EXPECT_EQ(items[1].description, u"PUNTILLA");
+    EXPECT_EQ(ItemsWithoutTaxClassMessage(items.size()),
+              QString::fromUtf8("Existen 2 artículos sin definición de tipo de gravamen\n"
+                                "No es posible generar el reporte"));
+}
+
+TEST_F(VatListingsTest, TheChoicesPickTheListingOrAskForTheSource)
+{
+    EXPECT_EQ(ChooseListing(true, true, false, {}), Listing::Purchases);
+    EXPECT_EQ(ChooseListing(true, false, false, {}), Listing::OtherSources);
+    EXPECT_EQ(ChooseListing(true, false, true, QStringLiteral("  ")), Listing::Refused);
+    EXPECT_EQ(ChooseListing(false, false, true, {}), Listing::Refused);
+    EXPECT_EQ(ChooseListing(false, false, true, QStringLiteral("NC")), Listing::OtherSources);
+}
+
+TEST_F(VatListingsTest, OtherSourcesListTheVatAccountsOutsideReceiptsAndReturns)
+{
+    const QString nc50 = QStringLiteral("05 NC-01-000001 24080101 800 PROVEEDOR UNO 50");
+    const QString nc20 = QStringLiteral("06 NC-01-000002 24080102 900 PROVEEDOR DOS -20");
+    const QString cg70 = QStringLiteral("08 CG-01-000001 24089999 900 PROVEEDOR DOS 70");
+    const QString dp47 = QStringLiteral("15 DP-01-000001 14350101 800 PROVEEDOR UNO -200");
+    const auto request = [](bool parameterMode, QList<AccountSource> rows, const char* source) {
+        OtherSourcesRequest r;
+        r.from = kFrom;
+        r.to = kTo;
+        r.parameterMode = parameterMode;
+        r.rows = rows;
+        r.source = QString::fromLatin1(source);
+        return r;
+    };
+    const AccountSource vat{QStringLiteral("24080101"), kAllSources};
+    const AccountSource vatReturn{QStringLiteral("24080102"), kAllSources};
+    const AccountSource other{QStringLiteral("24089999"), QStringLiteral("NC")};
+    const AccountSource otherCg{QStringLiteral("24089999"), QStringLiteral("CG")};
+    const struct
+    {
+        const char* name;
+        OtherSourcesRequest request;
+        QStringList lines;
+    } cases[] = {
+        {"cuentas del parametro", request(true, {}, ""), {nc50, nc20, "Total 30"}},
+        {"parametro con fuente", request(true, {}, "NC"), {nc50, nc20, "Total 30"}},
+        {"parametro con otra fuente", request(true, {}, "CG"), {"Total 0"}},
+        {"lista con Todas", request(false, {vat, vatReturn}, ""), {nc50, nc20, "Total 30"}},
+        {"lista por fuente", request(false, {vat, other}, ""), {nc50, "Total 50"}},
+        {"lista con su fuente", request(false, {otherCg}, ""), {cg70, "Total 70"}},
+        {"lista y fuente", request(false, {vat, otherCg}, "CG"), {cg70, "Total 70"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shown(OtherSourcesVat(ts.connection(), c.request)), c.lines.join(u'|').toStdString());
+    }
+    // Without VAT codes the parameter mode has no account condition: every
+    // line of other origins, the return's item line (47) among them.
+    ts.store()->executeUpdate(QStringLiteral("DELETE FROM TBLPAIVA2"));
+    EXPECT_EQ(shown(OtherSourcesVat(ts.connection(), request(true, {}, ""))),
+              QStringList({nc50, nc20, cg70, dp47, "Total -100"}).join(u'|').toStdString());
+}
+
+} // namespace vat_listings_test

@@ -164,6 +164,10 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(test::OpenAppSession(m_inst, m_dm).isEmpty());
+        // The invoice windows open only where the invoicing parameters were
+        // saved: the demo's own file stands for them.
+        QFile::copy(zav::test::sourcePath(QStringLiteral("data/demo/PARAMFA.INI")),
+                    QDir(gParams.WorkPath).filePath(QStringLiteral("PARAMFA.INI")));
 
         RegisterMenuWindows();
         RegisterAdminWindows();

@@ -184,8 +184,11 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
         } else if (interface == QLatin1String("3") && !party.isEmpty()) {
             const double units = q.value(11).toDouble() - q.value(12).toDouble();
             // An exit leaves from its giving warehouse; an entry comes into
-            // its receiving one, else the giving one.
-            const QString warehouse = q.value(12).toDouble() != 0 || text(q, 9).isEmpty() ? text(q, 10) : text(q, 9);
+            // its receiving one. A line naming one warehouse only (a sales
+            // exit keeps it in the receiving column) moves that one.
+            const bool exit = q.value(12).toDouble() != 0;
+            const QString own = exit ? text(q, 10) : text(q, 9);
+            const QString warehouse = own.isEmpty() ? (exit ? text(q, 9) : text(q, 10)) : own;
             const QString byAccount = QStringLiteral("TBLINVHI ") + account + u'|' + party;
             const auto stock = consigned.find(account);
             const QString byWarehouse = (stock == consigned.end() ? QStringLiteral("TBLINVHB") : stock->second) +

@@ -21,13 +21,14 @@ const quint64 kSeed = 20240315;
 class ServiceInvoiceKeyWalkTest : public test::ServiceInvoiceFixture
 {
 protected:
-    // Invoices are numbered by the yearly source FA as their first line is
-    // written; the lines name income accounts (4155), a summary account
+    // Invoices are numbered by the yearly source FA or the monthly FV as
+    // their first line is written; the lines name income accounts (4155), a summary account
     // (4135) or none that exists, with values of either sign.
     ServiceInvoiceKeyWalkTest()
     {
         books.takeBaseline();
-        books.addNumberedTable(QStringLiteral("TBLFACCB"), QStringLiteral("CBTEFAC"), QStringLiteral("FA"));
+        books.addNumberedTable(QStringLiteral("TBLFACCB"), QStringLiteral("CBTEFAC"), QStringLiteral("FNTEFAC"),
+                               QStringLiteral("PREFFAC"));
     }
 
     KeyWalk::Window walked()
@@ -38,7 +39,7 @@ protected:
             return test::OpenFromMenu<LineDocumentForm>("TfmFactServ", [this] { return told(); });
         };
         walk.values = {
-            {QStringLiteral("FNTEFAC"), {QStringLiteral("FA")}},
+            {QStringLiteral("FNTEFAC"), {QStringLiteral("FA"), QStringLiteral("FV")}},
             {QStringLiteral("CBTEFAC"), {QStringLiteral("1")}},
             {QStringLiteral("CDGOCLI"), {QStringLiteral("C1"), QStringLiteral("C2")}},
             {QStringLiteral("CDGOINV"), {QStringLiteral("4155"), QStringLiteral("4135"), QStringLiteral("9999")}},

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -87,6 +88,10 @@ TfmFactServ::TfmFactServ(QWidget* owner) : TfmNotaFact(owner)
     ToolButton1->setToolTip(QStringLiteral("Anular Documento"));
     tbtImprimir->setToolTip(QStringLiteral("Imprimir Factura"));
     pgcDetalle->setTabText(pgcDetalle->indexOf(tbsArticulos), QStringLiteral("Detalle"));
+    // A service has no cost: the panel shows no margin.
+    for (QLabel* label : tbsArticulos->findChildren<QLabel*>())
+        if (label == lblUtil || label->text() == QLatin1String("% Ut."))
+            label->setVisible(false);
     buildConceptsPage();
     ddFecha->installEventFilter(this);
     dedCust->installEventFilter(this);
@@ -323,7 +328,7 @@ void TfmFactServ::tblDetalleBeforePost(data::Dataset& dataset)
         throw data::OperationAborted();
     }
     // An account left empty (the picker never used) is refused here too.
-    const QString refusal = ServiceInvoice::LineAccountRefusal(*dmGlobal->AdsLocal(), factText(dataset, "CDGOINV"));
+    const QString refusal = ServiceInvoice::LineRefusal(document(), factText(*tblMaestro, "ZONAFAC"));
     if (!refusal.isEmpty()) {
         Dialogs::error(refusal);
         throw data::OperationAborted();

@@ -685,8 +685,11 @@ void TfmNotaFact::dtsMaestroDataChange()
     if (!m_document)
         return;
     m_document->detailEditAllowed = false;
+    // Only a number being typed is the series digit alone: a stored
+    // document shows its whole number.
     const QString kind = TipoCons();
-    dedNumber->setMaxLength(kind.isEmpty() || kind == kNumberingManual ? 6 : 1);
+    const bool series = tblMaestro->state() == data::DatasetState::Insert && !kind.isEmpty() && kind != kNumberingManual;
+    dedNumber->setMaxLength(series ? 1 : 6);
     if (FShowAnnulState == 1)
         showAnnulState();
 }

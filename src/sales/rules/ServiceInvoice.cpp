@@ -114,6 +114,17 @@ QString LineAccountRefusal(data::Connection& connection, const QString& account)
     return {};
 }
 
+QString LineRefusal(SalesDocument& document, const QString& zone)
+{
+    const SalesLineAccounts a = document.AccountsOfLine();
+    if (const QString refusal = LineAccountRefusal(*document.connection(), a.sales); !refusal.isEmpty())
+        return refusal;
+    const data::Field* discount = document.lines().findField(QStringLiteral("PDESFAC"));
+    if (discount && !discount->isNull() && discount->asFloat() != 0)
+        return document.CheckAccount(a.discount, QStringLiteral("Cuenta de descuentos"), zone);
+    return {};
+}
+
 QDate DefaultDate(const QDate& today, const QDate& periodStart, const QDate& periodEnd)
 {
     return today <= periodStart || today >= periodEnd ? periodStart : today;

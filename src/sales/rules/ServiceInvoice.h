@@ -70,6 +70,13 @@ inline const QString kAccountNotDetailMessage = QStringLiteral("Cuenta no es de 
 // detail account; empty when the line may post to it.
 QString LineAccountRefusal(data::Connection& connection, const QString& account);
 
+// The refusal of the current line of a service invoice (the document's
+// line as typed): its income account, and, when it has a discount, the
+// discount account of its class (a discount account missing from the
+// invoicing parameters would post the discount to no account). Empty when
+// the line may be saved.
+QString LineRefusal(SalesDocument& document, const QString& zone);
+
 inline const QString kNoLinesMessage = QStringLiteral("Factura sin Detalle no puede ser grabada");
 // The lead text of the service invoice's print.
 inline const QString kPrintLead = QStringLiteral("Valor por servicios o suministros diversos prestados como sigue :");

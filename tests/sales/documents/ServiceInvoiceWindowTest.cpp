@@ -155,6 +155,8 @@ TEST_F(ServiceInvoiceWindowTest, TwoServicesAreTypedSavedWithTheirPostingAndPrin
                                  "(SELECT COUNT(*) FROM TBLKONTR WHERE CDGOCTA LIKE '14%' OR CDGOCTA LIKE '61%')")),
               QStringLiteral("250000|20000|34200|0|0"));
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC WHERE CBTEDCT = '100001'")), QStringLiteral("1"));
+    // The stored invoice shows its whole number.
+    EXPECT_EQ(form->dedNumber->text(), QStringLiteral("100001"));
 
     // The posted invoice takes no new line.
     dialogs.clear();
@@ -225,6 +227,14 @@ TEST_F(ServiceInvoiceWindowTest, ADateAnAccountAQuantityAndAHeaderWithoutLinesAr
     dialogs.clear();
     typeServiceLine(form, QStringLiteral("as"), QString(), QString());
     EXPECT_EQ(dialogs.texts().value(0), kQuantityNotPositiveMessage) << told();
+    for (int i = 0; i < 3 && form->tblDetalle->isEditing(); ++i)
+        KeyTyping::press(Qt::Key_Escape);
+    // A discount without the discount account of its class in the invoicing
+    // parameters would post to no account.
+    form->FParams.GeneralDiscountAccount.clear();
+    dialogs.clear();
+    typeServiceLine(form, QStringLiteral("as"), QStringLiteral("1"), QStringLiteral("10"));
+    EXPECT_EQ(dialogs.texts().value(0), QStringLiteral("Cuenta de descuentos  Inexistente")) << told();
     for (int i = 0; i < 3 && form->tblDetalle->isEditing(); ++i)
         KeyTyping::press(Qt::Key_Escape);
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM TBLFACIT) FROM TBLFACCB")),

@@ -2,6 +2,7 @@
 
 #include "frame/windows/WindowRegistry.h"
 #include "sales/documents/TfmFactInv.h"
+#include "sales/documents/TfmFactServ.h"
 #include "sales/documents/TfmRemision.h"
 #include "sales/masters/TfmImpuestoFA.h"
 #include "sales/masters/TfmParamFA.h"
@@ -22,6 +23,7 @@ void RegisterSalesWindows()
     RegisterForm<TfmRemision>(QStringLiteral("TfmRemision"));
     RegisterForm<TfmParamServ>(QStringLiteral("TfmParamServ"));
     RegisterForm<TfmFactInv>(QStringLiteral("TfmFactInv"));
+    RegisterForm<TfmFactServ>(QStringLiteral("TfmFactServ"));
 }
 
 } // namespace zav

@@ -50,22 +50,6 @@ namespace {
 
 const QString kFactInvLead = QStringLiteral("Valor en venta de los siguientes articulos :");
 
-QString factText(const data::Dataset& d, const char* field)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(field));
-    return f ? f->asString().trimmed() : QString();
-}
-double factNumber(const data::Dataset& d, const char* field)
-{
-    const data::Field* f = d.findField(QString::fromLatin1(field));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-void factSet(data::Dataset& d, const char* field, const QVariant& value)
-{
-    if (data::Field* f = d.findField(QString::fromLatin1(field)))
-        f->setValue(value);
-}
-
 } // namespace
 
 TfmFactInv::TfmFactInv(QWidget* owner) : TfmNotaFact(owner)
@@ -160,34 +144,7 @@ TfmFactInv::TfmFactInv(QWidget* owner) : TfmNotaFact(owner)
     if (auto* articles = qobject_cast<QBoxLayout*>(tbsArticulos->layout()))
         articles->addWidget(dbgExistencias);
 
-    // "Miscelaneos": the invoice's additional concepts.
-    tbsMiscelaneos = new QWidget;
-    tbsMiscelaneos->setObjectName(QStringLiteral("tbsMiscelaneos"));
-    auto* concepts = new QGridLayout(tbsMiscelaneos);
-    dbgConceptos = new ui::DBGrid(tbsMiscelaneos);
-    dbgConceptos->setObjectName(QStringLiteral("dbgConceptos"));
-    dbgConceptos->setDataSource(dtsConcAdi);
-    for (const auto& [field, title] : {std::pair{"CDGOCON", "Código"}, std::pair{"BASE", "Base"},
-                                       std::pair{"VALOR", "Valor"}, std::pair{"VIVACON", "I.V.A."}})
-        dbgConceptos->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 0, true);
-    edtConcepto = new QLineEdit(tbsMiscelaneos);
-    edtConcepto->setObjectName(QStringLiteral("edtConcepto"));
-    edtConcepto->installEventFilter(this);
-    // The concept's base as typed; left empty, the base the concept takes.
-    edtBaseConcepto = new QLineEdit(tbsMiscelaneos);
-    edtBaseConcepto->setObjectName(QStringLiteral("edtBaseConcepto"));
-    btnAddConcepto = button("btnAddConcepto", QStringLiteral("Adicionar"), [this] { AddConcept(); });
-    btnDelConcepto = button("btnDelConcepto", QStringLiteral("Borrar"), [this] { DeleteConcept(); });
-    for (QToolButton* b : {btnAddConcepto, btnDelConcepto})
-        b->setParent(tbsMiscelaneos);
-    concepts->addWidget(new QLabel(QStringLiteral("Concepto"), tbsMiscelaneos), 0, 0);
-    concepts->addWidget(edtConcepto, 0, 1);
-    concepts->addWidget(new QLabel(QStringLiteral("Base"), tbsMiscelaneos), 0, 2);
-    concepts->addWidget(edtBaseConcepto, 0, 3);
-    concepts->addWidget(btnAddConcepto, 0, 4);
-    concepts->addWidget(btnDelConcepto, 0, 5);
-    concepts->addWidget(dbgConceptos, 1, 0, 1, 6);
-    pgcDetalle->addTab(tbsMiscelaneos, QStringLiteral("Miscelaneos"));
+    buildConceptsPage();
 
     // A stored invoice's header edited rewrites its lines and receivable
     // documents in the header's own unit.
@@ -266,12 +223,6 @@ void TfmFactInv::ApplyPeriodFilter()
     tblMaestro->setFiltered(true);
 }
 
-bool TfmFactInv::newInvoice() const
-{
-    return document().documentOpen && tblMaestro->active() &&
-           (tblMaestro->state() == data::DatasetState::Insert || !document().IsPosted());
-}
-
 bool TfmFactInv::exempt() const
 {
     return lblExenta->isVisible();
@@ -332,25 +283,6 @@ void TfmFactInv::tblMaestroAfterOpen(data::Dataset& dataset)
     });
 }
 
-void TfmFactInv::CreditLineChange()
-{
-    if (!tblMaestro->isEditing())
-        return;
-    // The payment form's kind and the due date follow the credit line.
-    data::Table lines(dmGlobal->AdsLocal());
-    lines.setTableName(QStringLiteral("TBLCLILC"));
-    lines.open();
-    int term = 0;
-    if (lines.locate(QStringLiteral("CDGOCLI;CDGOLIN"),
-                     QVariantList{factText(*tblMaestro, "CDGOCLI"), factText(*tblMaestro, "CDGOLIN")})) {
-        factSet(*tblMaestro, "TIPOLIN", factText(lines, "TIPLMLC"));
-        term = int(factNumber(lines, "PZMDMLC"));
-    }
-    const QDate date = tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate();
-    if (date.isValid())
-        factSet(*tblMaestro, "VCTOMFC", date.addDays(term));
-}
-
 void TfmFactInv::tblMaestroBeforeInsert(data::Dataset& dataset)
 {
     TfmNotaFact::tblMaestroBeforeInsert(dataset);
@@ -380,81 +312,6 @@ void TfmFactInv::tblMaestroNewRecord(data::Dataset& dataset)
     factSet(dataset, "FFISCAL", gParams.MachineCode);
     FLineCount = 0;
     dedFnte->setFocus();
-}
-
-void TfmFactInv::SourceValidate(data::Field& field)
-{
-    const QString source = field.asString().trimmed();
-    if (source.isEmpty())
-        return;
-    data::Table sources(dmGlobal->AdsLocal());
-    sources.setTableName(QStringLiteral("TBLPARFT"));
-    sources.open();
-    if (!sources.locate(QStringLiteral("CDGOFTE"), source)) {
-        Dialogs::error(QStringLiteral("Fuente Inexistente"));
-        throw data::OperationAborted();
-    }
-    if (sources.fieldByName(QStringLiteral("CLASFTE"))->asInteger() != 8) {
-        Dialogs::error(QStringLiteral("Fuente No Corresponde"));
-        throw data::OperationAborted();
-    }
-}
-
-void TfmFactInv::CustomerValidate(data::Field& field)
-{
-    const QString customer = field.asString().trimmed();
-    if (customer.isEmpty())
-        return;
-    if (TblClientes->lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("CDGOCLI")).toString().trimmed().isEmpty()) {
-        Dialogs::error(QStringLiteral("Cliente Inexistente"));
-        throw data::OperationAborted();
-    }
-}
-
-void TfmFactInv::CustomerChange()
-{
-    if (tblMaestro->state() != data::DatasetState::Insert)
-        return;
-    const QString customer = factText(*tblMaestro, "CDGOCLI");
-    if (!TblClientes->locate(QStringLiteral("CDGOCLI"), customer))
-        return;
-    const std::pair<const char*, const char*> copies[] = {
-        {"ZONAFAC", "ZONAMCL"}, {"CDGORPV", "VENDMCL"}, {"INSURANCE", "SGETMCL"}, {"DELIVERY", "FMETMCL"},
-        {"DISPATCH", "TPETMCL"}, {"FREIGHT", "FLETMCL"}, {"NOMBDSP", "NOMBCLI"}, {"DIR1DSP", "DIR4MCL"},
-        {"DIR2DSP", "DIR5MCL"}, {"DIR3DSP", "DIR6MCL"}};
-    for (const auto& [to, from] : copies)
-        if (TblClientes->findField(QString::fromLatin1(from)))
-            factSet(*tblMaestro, to, TblClientes->fieldByName(QString::fromLatin1(from))->value());
-    factSet(*tblMaestro, "FLLEFAC", gParams.PeriodStart);
-    TblCredLine->refresh();
-    if (TblCredLine->locate(QStringLiteral("CDGOCLI"), customer))
-        factSet(*tblMaestro, "CDGOLIN", factText(*TblCredLine, "CDGOLIN"));
-}
-
-void TfmFactInv::CustomerExit()
-{
-    if (tblMaestro->state() != data::DatasetState::Insert)
-        return;
-    const QString customer = factText(*tblMaestro, "CDGOCLI");
-    if (customer.isEmpty())
-        return;
-    const QDate date = tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate();
-    const sales::CustomerBalance overdue =
-        sales::OverdueBalance(dmGlobal->AdsLocal(), customer, date, gParams.Month.toInt());
-    const sales::CustomerCheck check =
-        sales::CheckOverdueCustomer(sales::ReadCustomerHoldFlags(dmGlobal->AdsLocal(), customer), overdue.value);
-    for (const QString& m : check.messages)
-        Dialogs::warning(m);
-    if (check)
-        return;
-    TFmAutorizacion& dialog = SalesAuthorizationDialog();
-    dialog.customerCode = customer;
-    dialog.customerName = TblClientes->lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("NOMBCLI")).toString();
-    dialog.documentDate = date;
-    if (dialog.AskAuthorization(true) == TFmAutorizacion::mrOk)
-        QTimer::singleShot(0, dedCustOrd, [this] { dedCustOrd->setFocus(); });
-    else
-        QTimer::singleShot(0, dedCust, [this] { dedCust->setFocus(); });
 }
 
 void TfmFactInv::DateExit()
@@ -535,65 +392,9 @@ bool TfmFactInv::eventFilter(QObject* watched, QEvent* event)
         if (watched == ddFecha)
             QTimer::singleShot(0, this, [this] { runCommand([this] { DateExit(); }); });
         else if (watched == dedCust)
-            QTimer::singleShot(0, this, [this] { runCommand([this] { CustomerExit(); }); });
+            QTimer::singleShot(0, this, [this] { runCommand([this] { CustomerExit(dedCustOrd); }); });
     }
     return TfmNotaFact::eventFilter(watched, event);
-}
-
-void TfmFactInv::AddConcept()
-{
-    // Only the invoice being entered takes concepts.
-    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert) {
-        Dialogs::error(kExistingInvoiceConceptMessage);
-        return;
-    }
-    QVariant base;
-    if (const QString typed = edtBaseConcepto->text().trimmed(); !typed.isEmpty()) {
-        QString plain = typed;
-        plain.remove(gParams.DecimalSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
-        plain.replace(gParams.DecimalSeparator, QLatin1Char('.'));
-        bool ok = false;
-        const double value = plain.toDouble(&ok);
-        if (!ok || value < 0) {
-            Dialogs::error(QString::fromUtf8("Base del concepto no válida"));
-            return;
-        }
-        base = value;
-    }
-    const SalesOutcome outcome = document().SaveConcept(edtConcepto->text().trimmed(), SessionPostingContext(), base);
-    for (const QString& m : outcome.messages)
-        Dialogs::error(m);
-    if (!outcome.done)
-        return;
-    edtConcepto->clear();
-    edtBaseConcepto->clear();
-    edtConcepto->setFocus();
-    RefreshDocument();
-    LoadDocumentTotals();
-}
-
-void TfmFactInv::DeleteConcept()
-{
-    if (!newInvoice() || TblConcAdi->isEmpty())
-        return;
-    const SalesOutcome outcome = document().DeleteConcept(SessionPostingContext());
-    for (const QString& m : outcome.messages)
-        Dialogs::error(m);
-    RefreshDocument();
-    LoadDocumentTotals();
-}
-
-void TfmFactInv::PickConcept()
-{
-    data::Table concepts(dmGlobal->AdsLocal());
-    concepts.setTableName(QStringLiteral("TBLIMPTO"));
-    concepts.setFilter(QStringLiteral("TIPOIMP = :t"), {{QStringLiteral("t"), QStringLiteral("F")}});
-    concepts.setFiltered(true);
-    concepts.open();
-    if (SearchDialog().SearchTable(nullptr, &concepts, {QStringLiteral("CDGOIMP"), QStringLiteral("DESCIMP")},
-                                   {QString::fromUtf8("Código"), QStringLiteral("Concepto")},
-                                   QStringLiteral("Seleccione concepto a aplicar")) == TfmSrchDlg::mrOk)
-        edtConcepto->setText(factText(concepts, "CDGOIMP"));
 }
 
 void TfmFactInv::PickInLine()
@@ -654,19 +455,6 @@ void TfmFactInv::PickInLine()
 
 bool TfmFactInv::FormKeyDown(QKeyEvent* event)
 {
-    // The concept's code, then its base, then added.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && edtConcepto->hasFocus()) {
-        edtBaseConcepto->setFocus();
-        return true;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && edtBaseConcepto->hasFocus()) {
-        runCommand([this] { AddConcept(); });
-        return true;
-    }
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && edtConcepto->hasFocus()) {
-        runCommand([this] { PickConcept(); });
-        return true;
-    }
     if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && dbgDetalle->hasFocus() &&
         dbgDetalle->columnFieldName(dbgDetalle->selectedIndex()) == QLatin1String("NOTAS")) {
         runCommand([this] { EditNotes(); });
@@ -1065,20 +853,8 @@ void TfmFactInv::tblDetalleBeforePost(data::Dataset& dataset)
         throw data::OperationAborted();
     }
     // The customer's credit line with this line on the invoice.
-    const QString line = factText(*tblMaestro, "CDGOLIN");
-    if (!line.isEmpty() && factText(*tblMaestro, "TIPOLIN") != QLatin1String("01")) {
-        const double total = document().DocumentTotal() + factNumber(dataset, "VLRNETO");
-        const sales::CustomerBalance balance = sales::CustomerCreditBalance(
-            dmGlobal->AdsLocal(), factText(*tblMaestro, "CDGOCLI"), factText(*tblMaestro, "CtaCliente"), line,
-            gParams.Month.toInt());
-        const sales::CustomerCheck check = sales::CheckCreditLine(
-            dmGlobal->AdsLocal(), factText(*tblMaestro, "CDGOCLI"), line, total + balance.value, total,
-            [](double v) { return report::DisplayFormat::formatFloat(v, gParams.ValueFormat); });
-        for (const QString& m : check.messages)
-            Dialogs::warning(m);
-        if (!check)
-            throw data::OperationAborted();
-    }
+    if (!CreditLineAccepts(factNumber(dataset, "VLRNETO")))
+        throw data::OperationAborted();
     TfmNotaFact::tblDetalleBeforePost(dataset);
 }
 
@@ -1158,16 +934,8 @@ bool TfmFactInv::SaveInvoice()
     FInvoicePosted = false;
     if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert)
         return false;
-    if (Dialogs::message(MsgIcon::Question, kSaveInvoiceQuestion, MsgButtons(Ok | Cancel)) != Ok)
+    if (!ConfirmInvoiceSave())
         return false;
-    if (factText(*tblMaestro, "TIPOLIN") == QLatin1String("03")) {
-        const QString refusal = rules::InstalmentsRefusal(rules::PlanTotal(document().instalments, gParams.DecimalSeparator, gParams.ValueDecimals),
-                                                          document().DocumentTotal(), gParams.ValueDecimals);
-        if (!refusal.isEmpty()) {
-            Dialogs::error(refusal);
-            return false;
-        }
-    }
     if (tblMaestro->isEditing())
         tblMaestro->post();
     FInvoicePosted = ConfirmedSave(
@@ -1231,16 +999,7 @@ void TfmFactInv::tbtImprimirClick()
 
 void TfmFactInv::PrintDocumentStandard()
 {
-    if (ActivatePreviewIfOpen(TrptFactStd::Title()))
-        return;
-    int mode = 0;
-    int copies = 1;
-    if (printer().directPrint == QLatin1String("1")) {
-        mode = printer().printSetting.left(1).toInt();
-        copies = std::max(1, printer().printCopies);
-    }
-    TrptFactStd::Print(factText(*tblMaestro, "FNTEFAC"), factText(*tblMaestro, "PREFFAC"), factText(*tblMaestro, "CBTEFAC"),
-                       FParams, kFactInvLead, mode, copies);
+    PrintStandardInvoice(FParams, kFactInvLead);
 }
 
 void TfmFactInv::ToolButton2Click()

@@ -57,11 +57,6 @@ public:
     // F4 in the line being entered: the item (or the order's pending
     // lines), the warehouse, or the item's prices.
     void PickInLine();
-    // The concepts page: a concept by its code added to the invoice being
-    // entered, the current one deleted, the code picked with F4.
-    void AddConcept();
-    void DeleteConcept();
-    void PickConcept();
     // The notes editor on the line being entered.
     void EditNotes();
 
@@ -79,15 +74,9 @@ public:
     QLabel* lblExenta = nullptr;
     ui::DBEdit* dedTRM = nullptr;
     QLabel* lblTRM = nullptr;
-    QWidget* tbsMiscelaneos = nullptr;
     data::Table* TblExistencias = nullptr;
     data::DataSource* dtsExistencias = nullptr;
     ui::DBGrid* dbgExistencias = nullptr;
-    ui::DBGrid* dbgConceptos = nullptr;
-    QLineEdit* edtConcepto = nullptr;
-    QLineEdit* edtBaseConcepto = nullptr;
-    QToolButton* btnAddConcepto = nullptr;
-    QToolButton* btnDelConcepto = nullptr;
     data::Query* QryPedidos = nullptr;
 
 protected:
@@ -116,13 +105,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Header fields.
-    void SourceValidate(data::Field& field);
-    void CustomerValidate(data::Field& field);
-    void CustomerChange();
-    void CustomerExit();
     void DateExit();
     void ZoneChange();
-    void CreditLineChange();
     // Line fields.
     void ItemValidate(data::Field& field);
     void ItemChange();
@@ -133,7 +117,6 @@ protected:
     void LineNewRecord(data::Dataset& dataset);
 
 private:
-    bool newInvoice() const;
     bool exempt() const;
     bool foreignCurrency() const;
     double rate() const;

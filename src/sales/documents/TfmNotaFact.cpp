@@ -30,6 +30,11 @@
 #include "platform/ui/DBNavigator.h"
 #include "sales/documents/InstalmentPanel.h"
 #include "sales/documents/TfmEditMemo.h"
+#include "sales/prints/TrptFactStd.h"
+#include "frame/prints/TfrmPreview.h"
+#include "sales/documents/TFmAutorizacion.h"
+#include "sales/rules/CustomerChecks.h"
+#include "sales/rules/InventoryInvoice.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -57,6 +62,24 @@ QString currency(double value)
 }
 
 } // namespace
+
+QString factText(const data::Dataset& d, const char* field)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(field));
+    return f ? f->asString().trimmed() : QString();
+}
+
+double factNumber(const data::Dataset& d, const char* field)
+{
+    const data::Field* f = d.findField(QString::fromLatin1(field));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
+void factSet(data::Dataset& d, const char* field, const QVariant& value)
+{
+    if (data::Field* f = d.findField(QString::fromLatin1(field)))
+        f->setValue(value);
+}
 
 // ---------------------------------------------------------------------------
 // The core the window hosts: every virtual operation goes through the
@@ -97,6 +120,7 @@ public:
     }
     void PrintDocumentStandard() override { w.PrintDocumentStandard(); }
     void PrintDocumentFormat() override { w.PrintDocumentFormat(); }
+    SalesLineAccounts AccountsOfLine() const override { return w.AccountsOfLine(); }
 
     TfmNotaFact& w;
 };
@@ -465,6 +489,21 @@ bool TfmNotaFact::FormClose()
 
 bool TfmNotaFact::FormKeyDown(QKeyEvent* event)
 {
+    // The concept's code, then its base, then added.
+    if (edtConcepto && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (edtConcepto->hasFocus()) {
+            edtBaseConcepto->setFocus();
+            return true;
+        }
+        if (edtBaseConcepto->hasFocus()) {
+            runCommand([this] { AddConcept(); });
+            return true;
+        }
+    }
+    if (edtConcepto && event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && edtConcepto->hasFocus()) {
+        runCommand([this] { PickConcept(); });
+        return true;
+    }
     if (LineDocumentForm::FormKeyDown(event))
         return true;
     if (event->type() == QEvent::KeyPress && pnlCartera->FormKeyDown(event))
@@ -646,8 +685,11 @@ void TfmNotaFact::dtsMaestroDataChange()
     if (!m_document)
         return;
     m_document->detailEditAllowed = false;
+    // Only a number being typed is the series digit alone: a stored
+    // document shows its whole number.
     const QString kind = TipoCons();
-    dedNumber->setMaxLength(kind.isEmpty() || kind == kNumberingManual ? 6 : 1);
+    const bool series = tblMaestro->state() == data::DatasetState::Insert && !kind.isEmpty() && kind != kNumberingManual;
+    dedNumber->setMaxLength(series ? 1 : 6);
     if (FShowAnnulState == 1)
         showAnnulState();
 }
@@ -1079,6 +1121,25 @@ void TfmNotaFact::PrintDocumentFormat()
     m_print.PrintDocumentFormat();
 }
 
+SalesLineAccounts TfmNotaFact::AccountsOfLine() const
+{
+    return m_document->SalesDocument::AccountsOfLine();
+}
+
+void TfmNotaFact::PrintStandardInvoice(const ParametrosFact& texts, const QString& lead)
+{
+    if (ActivatePreviewIfOpen(TrptFactStd::Title()))
+        return;
+    int mode = 0;
+    int copies = 1;
+    if (m_print.directPrint == QLatin1String("1")) {
+        mode = m_print.printSetting.left(1).toInt();
+        copies = std::max(1, m_print.printCopies);
+    }
+    TrptFactStd::Print(factText(*tblMaestro, "FNTEFAC"), factText(*tblMaestro, "PREFFAC"),
+                       factText(*tblMaestro, "CBTEFAC"), texts, lead, mode, copies);
+}
+
 void TfmNotaFact::PrintPreprintedInvoice(TrptFacMva::Model model)
 {
     m_print.PrintPreprintedInvoice(model);
@@ -1094,6 +1155,235 @@ void TfmNotaFact::ToolButton1Click()
     for (const QString& m : outcome.messages)
         Dialogs::error(m);
     RefreshDocument();
+}
+
+// ---------------------------------------------------------------------------
+// What the invoice kinds share
+
+void TfmNotaFact::CreditLineChange()
+{
+    if (!tblMaestro->isEditing())
+        return;
+    // The payment form's kind and the due date follow the credit line.
+    data::Table lines(dmGlobal->AdsLocal());
+    lines.setTableName(QStringLiteral("TBLCLILC"));
+    lines.open();
+    int term = 0;
+    if (lines.locate(QStringLiteral("CDGOCLI;CDGOLIN"),
+                     QVariantList{factText(*tblMaestro, "CDGOCLI"), factText(*tblMaestro, "CDGOLIN")})) {
+        factSet(*tblMaestro, "TIPOLIN", factText(lines, "TIPLMLC"));
+        term = int(factNumber(lines, "PZMDMLC"));
+    }
+    const QDate date = tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate();
+    if (date.isValid())
+        factSet(*tblMaestro, "VCTOMFC", date.addDays(term));
+}
+
+void TfmNotaFact::SourceValidate(data::Field& field)
+{
+    const QString source = field.asString().trimmed();
+    if (source.isEmpty())
+        return;
+    data::Table sources(dmGlobal->AdsLocal());
+    sources.setTableName(QStringLiteral("TBLPARFT"));
+    sources.open();
+    if (!sources.locate(QStringLiteral("CDGOFTE"), source)) {
+        Dialogs::error(QStringLiteral("Fuente Inexistente"));
+        throw data::OperationAborted();
+    }
+    if (sources.fieldByName(QStringLiteral("CLASFTE"))->asInteger() != 8) {
+        Dialogs::error(QStringLiteral("Fuente No Corresponde"));
+        throw data::OperationAborted();
+    }
+}
+
+void TfmNotaFact::CustomerValidate(data::Field& field)
+{
+    const QString customer = field.asString().trimmed();
+    if (customer.isEmpty())
+        return;
+    if (TblClientes->lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("CDGOCLI")).toString().trimmed().isEmpty()) {
+        Dialogs::error(QStringLiteral("Cliente Inexistente"));
+        throw data::OperationAborted();
+    }
+}
+
+void TfmNotaFact::CustomerChange()
+{
+    if (tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    const QString customer = factText(*tblMaestro, "CDGOCLI");
+    if (!TblClientes->locate(QStringLiteral("CDGOCLI"), customer))
+        return;
+    const std::pair<const char*, const char*> copies[] = {
+        {"ZONAFAC", "ZONAMCL"}, {"CDGORPV", "VENDMCL"}, {"INSURANCE", "SGETMCL"}, {"DELIVERY", "FMETMCL"},
+        {"DISPATCH", "TPETMCL"}, {"FREIGHT", "FLETMCL"}, {"NOMBDSP", "NOMBCLI"}, {"DIR1DSP", "DIR4MCL"},
+        {"DIR2DSP", "DIR5MCL"}, {"DIR3DSP", "DIR6MCL"}};
+    for (const auto& [to, from] : copies)
+        if (TblClientes->findField(QString::fromLatin1(from)))
+            factSet(*tblMaestro, to, TblClientes->fieldByName(QString::fromLatin1(from))->value());
+    factSet(*tblMaestro, "FLLEFAC", gParams.PeriodStart);
+    TblCredLine->refresh();
+    if (TblCredLine->locate(QStringLiteral("CDGOCLI"), customer))
+        factSet(*tblMaestro, "CDGOLIN", factText(*TblCredLine, "CDGOLIN"));
+}
+
+void TfmNotaFact::CustomerExit(QWidget* authorisedFocus)
+{
+    if (tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    const QString customer = factText(*tblMaestro, "CDGOCLI");
+    if (customer.isEmpty())
+        return;
+    const QDate date = tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate();
+    const sales::CustomerBalance overdue =
+        sales::OverdueBalance(dmGlobal->AdsLocal(), customer, date, gParams.Month.toInt());
+    const sales::CustomerCheck check =
+        sales::CheckOverdueCustomer(sales::ReadCustomerHoldFlags(dmGlobal->AdsLocal(), customer), overdue.value);
+    for (const QString& m : check.messages)
+        Dialogs::warning(m);
+    if (check)
+        return;
+    TFmAutorizacion& dialog = SalesAuthorizationDialog();
+    dialog.customerCode = customer;
+    dialog.customerName = TblClientes->lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("NOMBCLI")).toString();
+    dialog.documentDate = date;
+    if (dialog.AskAuthorization(true) == TFmAutorizacion::mrOk)
+        QTimer::singleShot(0, authorisedFocus, [authorisedFocus] { authorisedFocus->setFocus(); });
+    else
+        QTimer::singleShot(0, dedCust, [this] { dedCust->setFocus(); });
+}
+
+bool TfmNotaFact::newInvoice() const
+{
+    return document().documentOpen && tblMaestro->active() &&
+           (tblMaestro->state() == data::DatasetState::Insert || !document().IsPosted());
+}
+
+void TfmNotaFact::AddConcept()
+{
+    // Only the invoice being entered takes concepts.
+    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert) {
+        Dialogs::error(kExistingInvoiceConceptMessage);
+        return;
+    }
+    QVariant base;
+    if (const QString typed = edtBaseConcepto->text().trimmed(); !typed.isEmpty()) {
+        QString plain = typed;
+        plain.remove(gParams.DecimalSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
+        plain.replace(gParams.DecimalSeparator, QLatin1Char('.'));
+        bool ok = false;
+        const double value = plain.toDouble(&ok);
+        if (!ok || value < 0) {
+            Dialogs::error(QString::fromUtf8("Base del concepto no válida"));
+            return;
+        }
+        base = value;
+    }
+    const SalesOutcome outcome = document().SaveConcept(edtConcepto->text().trimmed(), SessionPostingContext(), base);
+    for (const QString& m : outcome.messages)
+        Dialogs::error(m);
+    if (!outcome.done)
+        return;
+    edtConcepto->clear();
+    edtBaseConcepto->clear();
+    edtConcepto->setFocus();
+    RefreshDocument();
+    LoadDocumentTotals();
+}
+
+void TfmNotaFact::DeleteConcept()
+{
+    if (!newInvoice() || TblConcAdi->isEmpty())
+        return;
+    const SalesOutcome outcome = document().DeleteConcept(SessionPostingContext());
+    for (const QString& m : outcome.messages)
+        Dialogs::error(m);
+    RefreshDocument();
+    LoadDocumentTotals();
+}
+
+void TfmNotaFact::PickConcept()
+{
+    data::Table concepts(dmGlobal->AdsLocal());
+    concepts.setTableName(QStringLiteral("TBLIMPTO"));
+    concepts.setFilter(QStringLiteral("TIPOIMP = :t"), {{QStringLiteral("t"), QStringLiteral("F")}});
+    concepts.setFiltered(true);
+    concepts.open();
+    if (SearchDialog().SearchTable(nullptr, &concepts, {QStringLiteral("CDGOIMP"), QStringLiteral("DESCIMP")},
+                                   {QString::fromUtf8("Código"), QStringLiteral("Concepto")},
+                                   QStringLiteral("Seleccione concepto a aplicar")) == TfmSrchDlg::mrOk)
+        edtConcepto->setText(factText(concepts, "CDGOIMP"));
+}
+
+
+bool TfmNotaFact::CreditLineAccepts(double lineTotal)
+{
+    const QString line = factText(*tblMaestro, "CDGOLIN");
+    if (line.isEmpty() || factText(*tblMaestro, "TIPOLIN") == QLatin1String("01"))
+        return true;
+    const double total = m_document->DocumentTotal() + lineTotal;
+    const sales::CustomerBalance balance =
+        sales::CustomerCreditBalance(dmGlobal->AdsLocal(), factText(*tblMaestro, "CDGOCLI"),
+                                     factText(*tblMaestro, "CtaCliente"), line, gParams.Month.toInt());
+    const sales::CustomerCheck check = sales::CheckCreditLine(
+        dmGlobal->AdsLocal(), factText(*tblMaestro, "CDGOCLI"), line, total + balance.value, total,
+        [](double v) { return report::DisplayFormat::formatFloat(v, gParams.ValueFormat); });
+    for (const QString& m : check.messages)
+        Dialogs::warning(m);
+    return bool(check);
+}
+
+bool TfmNotaFact::ConfirmInvoiceSave()
+{
+    if (Dialogs::message(MsgIcon::Question, kSaveInvoiceQuestion, MsgButtons(Ok | Cancel)) != Ok)
+        return false;
+    if (factText(*tblMaestro, "TIPOLIN") != QLatin1String("03"))
+        return true;
+    const QString refusal = InventoryInvoiceRules::InstalmentsRefusal(
+        InventoryInvoiceRules::PlanTotal(m_document->instalments, gParams.DecimalSeparator, gParams.ValueDecimals),
+        m_document->DocumentTotal(), gParams.ValueDecimals);
+    if (refusal.isEmpty())
+        return true;
+    Dialogs::error(refusal);
+    return false;
+}
+
+void TfmNotaFact::buildConceptsPage()
+{
+    tbsMiscelaneos = new QWidget;
+    tbsMiscelaneos->setObjectName(QStringLiteral("tbsMiscelaneos"));
+    auto* concepts = new QGridLayout(tbsMiscelaneos);
+    dbgConceptos = new ui::DBGrid(tbsMiscelaneos);
+    dbgConceptos->setObjectName(QStringLiteral("dbgConceptos"));
+    dbgConceptos->setDataSource(dtsConcAdi);
+    for (const auto& [field, title] : {std::pair{"CDGOCON", "Código"}, std::pair{"BASE", "Base"},
+                                       std::pair{"VALOR", "Valor"}, std::pair{"VIVACON", "I.V.A."}})
+        dbgConceptos->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 0, true);
+    edtConcepto = new QLineEdit(tbsMiscelaneos);
+    edtConcepto->setObjectName(QStringLiteral("edtConcepto"));
+    edtConcepto->installEventFilter(this);
+    // The concept's base as typed; left empty, the base the concept takes.
+    edtBaseConcepto = new QLineEdit(tbsMiscelaneos);
+    edtBaseConcepto->setObjectName(QStringLiteral("edtBaseConcepto"));
+    auto button = [this](const char* name, const QString& caption, const std::function<void()>& click) {
+        auto* b = new QToolButton(tbsMiscelaneos);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, click] { runCommand(click); });
+        return b;
+    };
+    btnAddConcepto = button("btnAddConcepto", QStringLiteral("Adicionar"), [this] { AddConcept(); });
+    btnDelConcepto = button("btnDelConcepto", QStringLiteral("Borrar"), [this] { DeleteConcept(); });
+    concepts->addWidget(new QLabel(QStringLiteral("Concepto"), tbsMiscelaneos), 0, 0);
+    concepts->addWidget(edtConcepto, 0, 1);
+    concepts->addWidget(new QLabel(QStringLiteral("Base"), tbsMiscelaneos), 0, 2);
+    concepts->addWidget(edtBaseConcepto, 0, 3);
+    concepts->addWidget(btnAddConcepto, 0, 4);
+    concepts->addWidget(btnDelConcepto, 0, 5);
+    concepts->addWidget(dbgConceptos, 1, 0, 1, 6);
+    pgcDetalle->addTab(tbsMiscelaneos, QStringLiteral("Miscelaneos"));
 }
 
 } // namespace zav

@@ -31,6 +31,7 @@
 #include <memory>
 
 class QLabel;
+class QLineEdit;
 class QTabWidget;
 class QToolButton;
 
@@ -42,6 +43,7 @@ namespace zav::ui {
 class DBComboBox;
 class DBDateEdit;
 class DBEdit;
+class DBGrid;
 class DBLookupComboBox;
 class DBMemo;
 } // namespace zav::ui
@@ -51,6 +53,12 @@ namespace zav {
 class InstalmentPanel;
 class TfmEditMemo;
 struct PostingContext;
+
+// A field of a sales dataset by name: its text trimmed, its number (0 when
+// empty), a value set; nothing when the dataset has no such field.
+QString factText(const data::Dataset& dataset, const char* field);
+double factNumber(const data::Dataset& dataset, const char* field);
+void factSet(data::Dataset& dataset, const char* field, const QVariant& value);
 
 class TfmNotaFact : public LineDocumentForm
 {
@@ -79,6 +87,9 @@ public:
     virtual void PrintDocumentStandard() {}
     // A format designed in the report library ("Normal" or "Agrupado").
     virtual void PrintDocumentFormat();
+    // The accounts of the core's current line; the core's own rule unless a
+    // kind has its own.
+    virtual SalesLineAccounts AccountsOfLine() const;
 
     // --- The document base's operations, on the core -----------------------------
     void TakeNumberOnInsert(QVariantList& values) override;
@@ -107,6 +118,22 @@ public:
     void dedNumberExit();
 
     SalesDocument& document() const;
+
+    // --- What the invoice kinds share --------------------------------------------
+    // The invoice is being entered in this window: its lines, concepts and
+    // instalments may still change.
+    bool newInvoice() const;
+    // The page "Miscelaneos" of the additional concepts: a concept by its
+    // code (and its base as typed) added to the invoice being entered, the
+    // current one deleted, the code picked with F4. A kind builds it.
+    void buildConceptsPage();
+    void AddConcept();
+    void DeleteConcept();
+    void PickConcept();
+    // The standard invoice print of the invoice shown, with the texts of
+    // the invoicing parameters and the lead text above its lines (as the
+    // print choice says: a preview, or printed at once).
+    void PrintStandardInvoice(const ParametrosFact& texts, const QString& lead);
     SalesDocumentPrint& printer() { return m_print; }
     // The numbering kind of the header's source ("0" manual, "1" monthly,
     // "2" yearly); empty when there is none.
@@ -175,6 +202,13 @@ public:
     ui::DBComboBox* dcbTarifa = nullptr;
     InstalmentPanel* pnlCartera = nullptr;
     ui::DBMemo* dbmNotas = nullptr;
+    // The concepts page, when the kind has one.
+    QWidget* tbsMiscelaneos = nullptr;
+    ui::DBGrid* dbgConceptos = nullptr;
+    QLineEdit* edtConcepto = nullptr;
+    QLineEdit* edtBaseConcepto = nullptr;
+    QToolButton* btnAddConcepto = nullptr;
+    QToolButton* btnDelConcepto = nullptr;
 
     // --- State (as the kinds read and set it) --------------------------------------
     // 1: a header marked annulled shows so and refuses edit and delete.
@@ -226,6 +260,23 @@ protected:
     virtual void ToolButton3Click();
     void sbSrchCusClick();
     void bbSrchFnteClick();
+
+    // The invoice header's fields, as the invoice kinds check them: a source
+    // of the invoices' class, an existing customer whose defaults a new
+    // invoice takes, the customer's overdue check on leaving the box (the
+    // authorisation dialog when refused; authorised, the focus goes to
+    // authorisedFocus), the payment form's kind and due date.
+    void SourceValidate(data::Field& field);
+    void CustomerValidate(data::Field& field);
+    void CustomerChange();
+    void CustomerExit(QWidget* authorisedFocus);
+    void CreditLineChange();
+    // The customer's credit line with a line of lineTotal more on the
+    // invoice; false (told) when it refuses.
+    bool CreditLineAccepts(double lineTotal);
+    // The confirmed save's question and the instalment plan's check against
+    // the invoice's total; false (told) when either refuses.
+    bool ConfirmInvoiceSave();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

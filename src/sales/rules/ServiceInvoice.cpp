@@ -5,6 +5,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
+#include "sales/rules/InventoryInvoice.h"
 
 namespace zav::ServiceInvoice {
 
@@ -83,6 +84,47 @@ SalesPostingSwitches PostingSwitches(const QString& zone, const ParametrosFact& 
     return s;
 }
 
+SalesLineAccounts LineAccounts(data::Connection& connection, const QString& account, const QString& taxClass,
+                               const QString& vatCode, const ParametrosFact& params)
+{
+    SalesLineAccounts a;
+    a.sales = account.trimmed();
+    a.discount = DiscountAccount(taxClass, params);
+    if (!vatCode.trimmed().isEmpty()) {
+        data::Query q(&connection);
+        q.setSql(QStringLiteral("SELECT CTAIVA FROM TBLPAIVA WHERE CDGOIVA = :codigo"));
+        q.bind(QStringLiteral("codigo"), vatCode.trimmed());
+        q.open();
+        if (!q.eof())
+            a.vat = q.field(0)->asString().trimmed();
+    }
+    return a;
+}
+
+QString LineAccountRefusal(data::Connection& connection, const QString& account)
+{
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT TIPOCTA FROM TBLKONCB WHERE CDGOCTA = :cuenta"));
+    q.bind(QStringLiteral("cuenta"), account.trimmed());
+    q.open();
+    if (account.trimmed().isEmpty() || q.eof())
+        return kAccountMissingMessage;
+    if (q.field(0)->asString().trimmed() != QLatin1String("D"))
+        return kAccountNotDetailMessage;
+    return {};
+}
+
+QString LineRefusal(SalesDocument& document, const QString& zone)
+{
+    const SalesLineAccounts a = document.AccountsOfLine();
+    if (const QString refusal = LineAccountRefusal(*document.connection(), a.sales); !refusal.isEmpty())
+        return refusal;
+    const data::Field* discount = document.lines().findField(QStringLiteral("PDESFAC"));
+    if (discount && !discount->isNull() && discount->asFloat() != 0)
+        return document.CheckAccount(a.discount, QStringLiteral("Cuenta de descuentos"), zone);
+    return {};
+}
+
 QDate DefaultDate(const QDate& today, const QDate& periodStart, const QDate& periodEnd)
 {
     return today <= periodStart || today >= periodEnd ? periodStart : today;
@@ -104,19 +146,8 @@ ServiceInvoiceDocument::ServiceInvoiceDocument(data::Connection* connection, con
 
 SalesLineAccounts ServiceInvoiceDocument::AccountsOfLine() const
 {
-    SalesLineAccounts a;
-    a.sales = lineText(QStringLiteral("CDGOINV")).trimmed();
-    a.discount = ServiceInvoice::DiscountAccount(lineText(QStringLiteral("GRAVAME")), params);
-    const QString vatCode = lineText(QStringLiteral("CDGOIVA")).trimmed();
-    if (!vatCode.isEmpty()) {
-        data::Query q(connection());
-        q.setSql(QStringLiteral("SELECT CTAIVA FROM TBLPAIVA WHERE CDGOIVA = :codigo"));
-        q.bind(QStringLiteral("codigo"), vatCode);
-        q.open();
-        if (!q.eof())
-            a.vat = q.field(0)->asString().trimmed();
-    }
-    return a;
+    return ServiceInvoice::LineAccounts(*connection(), lineText(QStringLiteral("CDGOINV")),
+                                        lineText(QStringLiteral("GRAVAME")), lineText(QStringLiteral("CDGOIVA")), params);
 }
 
 bool ServiceInvoiceDocument::PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context)
@@ -127,6 +158,27 @@ bool ServiceInvoiceDocument::PostSalesLineStock(int mode, double quantity, doubl
     Q_UNUSED(value)
     Q_UNUSED(context)
     return true;
+}
+
+QString ServiceInvoiceDocument::refusal()
+{
+    if (headerPending() || header().isEmpty())
+        return {};
+    return InventoryInvoiceRules::DeleteRefusal(*this);
+}
+
+SalesOutcome ServiceInvoiceDocument::DeleteInvoice(const PostingContext& context)
+{
+    if (const QString r = refusal(); !r.isEmpty())
+        return {false, {r}};
+    return DeleteDocument(context);
+}
+
+SalesOutcome ServiceInvoiceDocument::AnnulInvoice(const PostingContext& context)
+{
+    if (const QString r = refusal(); !r.isEmpty())
+        return {false, {r}};
+    return AnnulDocument(context);
 }
 
 } // namespace zav

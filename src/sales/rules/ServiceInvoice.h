@@ -59,6 +59,28 @@ QString DiscountAccount(const QString& taxClass, const ParametrosFact& params);
 // invoices.
 SalesPostingSwitches PostingSwitches(const QString& zone, const ParametrosFact& params);
 
+// The accounts of a service line: its income account (the item column), the
+// discount account of its class and the VAT account of its VAT code.
+SalesLineAccounts LineAccounts(data::Connection& connection, const QString& account, const QString& taxClass,
+                               const QString& vatCode, const ParametrosFact& params);
+
+inline const QString kAccountMissingMessage = QStringLiteral("Cuenta Inexistente");
+inline const QString kAccountNotDetailMessage = QStringLiteral("Cuenta no es de detalle");
+// The refusal of a line's income account: missing from the chart, or not a
+// detail account; empty when the line may post to it.
+QString LineAccountRefusal(data::Connection& connection, const QString& account);
+
+// The refusal of the current line of a service invoice (the document's
+// line as typed): its income account, and, when it has a discount, the
+// discount account of its class (a discount account missing from the
+// invoicing parameters would post the discount to no account). Empty when
+// the line may be saved.
+QString LineRefusal(SalesDocument& document, const QString& zone);
+
+inline const QString kNoLinesMessage = QStringLiteral("Factura sin Detalle no puede ser grabada");
+// The lead text of the service invoice's print.
+inline const QString kPrintLead = QStringLiteral("Valor por servicios o suministros diversos prestados como sigue :");
+
 inline const QString kDateOutsidePeriodMessage =
     QStringLiteral("Fecha Incorrecta\rDebe Digitar una Fecha Dentro del Periodo Actual ");
 // The date a new invoice proposes: today, unless today is not after the
@@ -81,6 +103,15 @@ public:
 
     SalesLineAccounts AccountsOfLine() const override;
     bool PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context) override;
+
+    // Delete and annulment, refused as the inventory invoice's are: while a
+    // line has returned units, or a receipt or crossing is applied to one
+    // of the invoice's receivable documents.
+    SalesOutcome DeleteInvoice(const PostingContext& context);
+    SalesOutcome AnnulInvoice(const PostingContext& context);
+
+private:
+    QString refusal();
 };
 
 } // namespace zav

@@ -5,6 +5,7 @@
 // delete or an annulment after the post restores every table it touched.
 #include "sales/rules/ServiceInvoice.h"
 
+#include "sales/rules/InventoryInvoice.h"
 #include "sales/rules/SalesRulesFixture.h"
 
 namespace service_invoice_test {
@@ -174,6 +175,42 @@ TEST_F(ServiceInvoiceTest, EachInvoicePostsToItsAccountsBalancesAndLeavesNothing
             }
         }
     }
+}
+
+TEST_F(ServiceInvoiceTest, DeleteAndAnnulAreRefusedWhileGoodsCameBackOrAPaymentIsApplied)
+{
+    ServiceInvoiceDocument invoice(&connection());
+    invoice.params = parameters(false, false);
+    invoice.NewDocument(header(QStringLiteral("C1"), QStringLiteral("02")));
+    ASSERT_TRUE(invoice.SaveLine(serviceLine("G", 1, 100000, 0, "03", 16), context));
+    ASSERT_TRUE(invoice.PostDocument(ServiceInvoice::PostingSwitches(QStringLiteral("02"), invoice.params), context));
+    const std::string posted = snapshot(postedTables());
+    const struct
+    {
+        const char* why;
+        const char* change;
+        const char* undo;
+        QString refusal;
+    } refusals[] = {
+        {"goods returned", "UPDATE TBLFACIT SET BACKFAC = 1", "UPDATE TBLFACIT SET BACKFAC = 0", kInvoiceReturnsMessage},
+        {"a payment applied", "UPDATE TBLCLIFC SET MCR03 = 1000", "UPDATE TBLCLIFC SET MCR03 = 0",
+         kInvoicePaymentsMessage},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.why);
+        execute(QString::fromLatin1(r.change));
+        const std::string changed = snapshot(postedTables());
+        for (const SalesOutcome& refused : {invoice.DeleteInvoice(context), invoice.AnnulInvoice(context)}) {
+            EXPECT_FALSE(refused.done);
+            EXPECT_EQ(refused.messages, QStringList{r.refusal});
+        }
+        EXPECT_EQ(snapshot(postedTables()), changed);
+        execute(QString::fromLatin1(r.undo));
+    }
+    EXPECT_EQ(snapshot(postedTables()), posted);
+    const SalesOutcome deleted = invoice.DeleteInvoice(context);
+    EXPECT_TRUE(deleted) << deleted.messages.join('|').toStdString();
+    EXPECT_EQ(amount("SELECT COUNT(*) FROM TBLFACCB", {}), 0);
 }
 
 } // namespace service_invoice_test

@@ -107,7 +107,7 @@ TEST_F(ImportLiquidationWindowTest, ALiquidationTypedFromItsRateAndConceptsLoads
         typeCell(QStringLiteral("FLETE MARITIMO"));  // DETALLE
         typeCell(QStringLiteral("20"));               // VALOR US$
         typeCell(QStringLiteral("24"));               // VALOR PESOS: on to SEGURO
-        EXPECT_EQ(dialog->lblTotal->text().remove(QLatin1Char(' ')), QStringLiteral("Total:64.00")) << told();
+        EXPECT_EQ(dialog->lblTotal->text().remove(QLatin1Char(' ')), QStringLiteral("Total:64,00")) << told();
         EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
         QTest::mouseClick(dialog->bbtOk, Qt::LeftButton);
     });
@@ -119,10 +119,11 @@ TEST_F(ImportLiquidationWindowTest, ALiquidationTypedFromItsRateAndConceptsLoads
     });
     QTest::mouseClick(form->spbOrden, Qt::LeftButton);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
-    // 10 x 10.00 at 2 is 200, the charges 64: the line carries 264, the
-    // charges are its credits, the order keeps the rate.
+    // 10 x 10.00 at 2 is 200, the charges 64: the line carries 264 (its
+    // consumption-tax line follows it), the charges are its credits, the
+    // order keeps the rate.
     EXPECT_EQ(rows(QStringLiteral("SELECT CDGOINT, CANEMVI, VRDBMVK, VRCRMVK FROM TBLKONTR ORDER BY RECNO")),
-              QStringList({"LOCAL|10|264|0", "|0|0|64"}))
+              QStringList({"LOCAL|10|264|0", "LOCAL|0|500|0", "|0|0|64"}))
         << told();
     EXPECT_EQ(row(QStringLiteral("SELECT VLR_TASA FROM TBLOCPCB")), "2");
     EXPECT_EQ(row(QStringLiteral("SELECT CDGOLIQ, VLRDOLAR, VLRPESOS, TASA, DESCMVK FROM TBLCPLHI")),

@@ -47,6 +47,9 @@ TfmliqImp::TfmliqImp(QWidget* owner) : TfmEntradaOrdc(owner)
     m_accounts->setFilter(QStringLiteral("TIPOCTA = 'D' AND IFSECTA <> '3'"));
     m_accounts->setFiltered(true);
     m_accountsSource = makeSource(m_accounts, QStringLiteral("dtsCuentaLiq"));
+    // The order-lines dialog previews the liquidation being prepared.
+    if (FItemsOrden && FItemsOrden->bbtVistaPrevia)
+        connect(FItemsOrden->bbtVistaPrevia, &QPushButton::clicked, this, [this] { previewLiquidation(); });
 }
 
 TfmliqImp::~TfmliqImp() = default;
@@ -55,9 +58,6 @@ void TfmliqImp::FormCreate()
 {
     TfmEntradaOrdc::FormCreate();
     FAllowForeignOrders = true;
-    if (FItemsOrden && FItemsOrden->bbtVistaPrevia)
-        connect(FItemsOrden->bbtVistaPrevia, &QPushButton::clicked, this, [this] { previewLiquidation(); },
-                Qt::UniqueConnection);
 }
 
 void TfmliqImp::tblDetalleBeforeInsert(data::Dataset& dataset)

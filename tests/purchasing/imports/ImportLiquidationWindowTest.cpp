@@ -158,6 +158,43 @@ TEST_F(ImportLiquidationWindowTest, TheConceptsDialogRefusesARateOfZeroAndAnInve
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLCPLHI")), 0);
 }
 
+TEST_F(ImportLiquidationWindowTest, TheReprintShowsThePostedLiquidationAndANormalReceiptIsTold)
+{
+    // A written liquidation (10 units with 10 % discount: 180 at the rate,
+    // 64 of charges) and a normal receipt of an order in pesos.
+    insert("TBLOCPCB", {"NUMEOCP", "CDGOPRV", "FECHOCP", "MONEOCP"}, {{"100099", "P1", QDate(2024, 3, 1), "P"}});
+    insert("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT", "NPEDMVI", "DESCDCT"},
+           {{"E1", "03", "000007", QDate(2024, 3, 10), "P1", "200001", "LIQUIDACION"},
+            {"E1", "03", "000008", QDate(2024, 3, 11), "P1", "100099", "ENTRADA"}});
+    insert("TBLKONTR",
+           {"FNTEMVK", "PREFMVK", "CBTEMVK", "CDGOCTA", "CDGOINT", "BODEMVI", "CANEMVI", "VRDBMVK", "PDSCMVI",
+            "NPEDMVI", "NUCJMVK", "NRRGMVK", "ORITMVK"},
+           {{"E1", "03", "000007", "143501", "LOCAL", "01", 10.0, 244.0, 10.0, "200001", "1", 1, "11"},
+            {"E1", "03", "000008", "143501", "LOCAL", "01", 2.0, 500.0, 0.0, "100099", "1", 1, "11"}});
+    insert("TBLCPLHI", {"FNTEDCT", "PREFDCT", "CBTEDCT", "CDGOLIQ", "DESCLIQ", "VLRDOLAR", "VLRPESOS", "TASA"},
+           {{"E1", "03", "000007", "01", "FLETE", 20.0, 24.0, 2.0}});
+    TfmliqImp* form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("CBTEDCT"), {QStringLiteral("000007")})) << told();
+    dialogs.reply(2); // "Liquidación"
+    form->tbtImprimir->click();
+    QStringList texts;
+    for (TfrmPreview* p : TfrmPreview::openPreviews())
+        if (p->FReportTitle == QString::fromUtf8("Liquidación de Mercancía Recibida"))
+            texts = pageTexts(p->pages());
+    // What was posted: the line's 244 over 10 received units, the charges.
+    EXPECT_TRUE(texts.contains(QStringLiteral("244,00"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("24,40"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("CARGOS Y GASTOS PRORRATEADOS")));
+    ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("CBTEDCT"), {QStringLiteral("000008")}));
+    dialogs.clear();
+    dialogs.reply(2);
+    form->tbtImprimir->click();
+    EXPECT_TRUE(dialogs.shown(QString::fromUtf8(
+        "Documento corresponde a una entrada normal y no a una liquidación de importación")))
+        << told();
+}
+
 TEST_F(ImportLiquidationWindowTest, AConceptIsTypedAndItsListingComesForwardWhenPrintedAgain)
 {
     auto* form = test::OpenFromMenu<TfmConceliq>("TfmConceliq", [this] { return told(); });

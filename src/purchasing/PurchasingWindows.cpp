@@ -4,6 +4,8 @@
 #include "purchasing/documents/TfmDevolProv.h"
 #include "purchasing/documents/TfmEntradaOrdc.h"
 #include "purchasing/documents/TfmOrdenCompra.h"
+#include "purchasing/imports/TfmConceliq.h"
+#include "purchasing/imports/TfmliqImp.h"
 #include "purchasing/masters/TfmImpuestoOrdc.h"
 #include "purchasing/masters/TfmParamOrdc.h"
 
@@ -12,9 +14,11 @@ namespace zav {
 void RegisterPurchasingWindows()
 {
     RegisterForm<TfmParamOrdc>(QStringLiteral("TfmParamOrdc"));
+    RegisterForm<TfmConceliq>(QStringLiteral("TfmConceliq"));
     RegisterForm<TfmImpuestoOrdc>(QStringLiteral("TfmImpuestoOrdc"));
     RegisterForm<TfmOrdenCompra>(QStringLiteral("TfmOrdenCompra"));
     RegisterForm<TfmEntradaOrdc>(QStringLiteral("TfmEntradaOrdc"));
+    RegisterForm<TfmliqImp>(QStringLiteral("TfmliqImp"));
     RegisterForm<TfmDevolProv>(QStringLiteral("TfmDevolProv"));
 }
 

@@ -672,14 +672,8 @@ void TfmEntradaOrdc::tblDetalleBeforeEdit(data::Dataset&)
     refuseLine(kNoEdit);
 }
 
-bool TfmEntradaOrdc::ValidateReceiptLine()
+GoodsReceiptPosting::CodeChoice TfmEntradaOrdc::LookUpMissingCode(GoodsReceiptPosting::MissingCode missing)
 {
-    GoodsReceiptPosting::ReceiptLine line = GoodsReceiptPosting::ReadReceiptLine(*tblDetalle);
-    const QString valueError = GoodsReceiptPosting::ValueError(line);
-    if (!valueError.isEmpty()) {
-        Dialogs::error(valueError);
-        return false;
-    }
     struct LookUp
     {
         data::Table* table;
@@ -688,31 +682,40 @@ bool TfmEntradaOrdc::ValidateReceiptLine()
         QStringList titles;
         QString caption;
     };
-    auto lookUp = [this](GoodsReceiptPosting::MissingCode missing) {
-        using GoodsReceiptPosting::MissingCode;
-        const LookUp l = missing == MissingCode::ThirdParty
-                             ? LookUp{tblTercero, dtsTercero, {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")},
-                                      {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                      QStringLiteral("Seleccione un Tercero")}
-                         : missing == MissingCode::Analysis
-                             ? LookUp{tblAnalisis, dtsAnalisis, {QStringLiteral("CDGOANA"), QStringLiteral("DESCANA")},
-                                      {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION")},
-                                      QString::fromUtf8("Seleccione un código de análisis")}
-                             : LookUp{tblCCosto, dtsCCosto, {QStringLiteral("CDGOCCTO"), QStringLiteral("NOMBCCTO")},
-                                      {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                      QStringLiteral("Seleccione un Centro de Costo")};
-        GoodsReceiptPosting::CodeChoice choice;
-        if (!l.table->active())
-            OpenTableOrAbort(*l.table);
-        l.table->refresh();
-        choice.offered = !l.table->isEmpty();
-        if (choice.offered &&
-            SearchDialog().SearchTable(l.source, l.table, l.fields, l.titles, l.caption) == TfmSrchDlg::mrOk) {
-            choice.code = l.table->fieldByName(l.fields.at(0))->asString();
-            choice.name = l.table->fieldByName(l.fields.at(1))->asString();
-        }
-        return choice;
-    };
+    using GoodsReceiptPosting::MissingCode;
+    const LookUp l = missing == MissingCode::ThirdParty
+                         ? LookUp{tblTercero, dtsTercero, {QStringLiteral("NITBTCR"), QStringLiteral("BENETCR")},
+                                  {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                  QStringLiteral("Seleccione un Tercero")}
+                     : missing == MissingCode::Analysis
+                         ? LookUp{tblAnalisis, dtsAnalisis, {QStringLiteral("CDGOANA"), QStringLiteral("DESCANA")},
+                                  {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION")},
+                                  QString::fromUtf8("Seleccione un código de análisis")}
+                         : LookUp{tblCCosto, dtsCCosto, {QStringLiteral("CDGOCCTO"), QStringLiteral("NOMBCCTO")},
+                                  {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
+                                  QStringLiteral("Seleccione un Centro de Costo")};
+    GoodsReceiptPosting::CodeChoice choice;
+    if (!l.table->active())
+        OpenTableOrAbort(*l.table);
+    l.table->refresh();
+    choice.offered = !l.table->isEmpty();
+    if (choice.offered &&
+        SearchDialog().SearchTable(l.source, l.table, l.fields, l.titles, l.caption) == TfmSrchDlg::mrOk) {
+        choice.code = l.table->fieldByName(l.fields.at(0))->asString();
+        choice.name = l.table->fieldByName(l.fields.at(1))->asString();
+    }
+    return choice;
+}
+
+bool TfmEntradaOrdc::ValidateReceiptLine()
+{
+    GoodsReceiptPosting::ReceiptLine line = GoodsReceiptPosting::ReadReceiptLine(*tblDetalle);
+    const QString valueError = GoodsReceiptPosting::ValueError(line);
+    if (!valueError.isEmpty()) {
+        Dialogs::error(valueError);
+        return false;
+    }
+    auto lookUp = [this](GoodsReceiptPosting::MissingCode missing) { return LookUpMissingCode(missing); };
     if (!GoodsReceiptPosting::CompleteRequiredCodes(
             *m_rules, line, [](const QString& message) { Dialogs::error(message); }, lookUp))
         return false;

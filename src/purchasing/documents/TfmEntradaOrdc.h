@@ -87,6 +87,9 @@ public:
     // Before a line's unit: its value, and the codes its account demands
     // (asked for by look-up); false refuses the line.
     bool ValidateReceiptLine();
+    // The look-up of a code a line's account demands: third party, analysis
+    // code or cost centre; offered false when there is none to choose from.
+    GoodsReceiptPosting::CodeChoice LookUpMissingCode(GoodsReceiptPosting::MissingCode missing);
     // A line typed by hand leaves the warehouse's stock and cost together.
     bool CheckStockCostSigns();
     // The item's price lists after a line is written or deleted.

@@ -434,14 +434,15 @@ void SetHeaderOrder(data::Table& headers, const QString& order, const PostingCon
 }
 
 RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line,
-                      const PostingContext& context, const AutomaticOrder* automatic)
+                      const PostingContext& context, const AutomaticOrder* automatic, bool keepValue)
 {
     data::Connection& connection = *document.connection();
     const StockItem item = document.FindItem(line.stock.item);
     // The stored value is net of the line's discount; taken once, outside
     // the unit, which may run again.
     const double gross = line.stock.debit;
-    line.stock.debit = NetOfDiscount(gross, line.discountPercent, context.valueDecimals);
+    line.stock.debit = keepValue ? roundTo(gross, context.valueDecimals)
+                                 : NetOfDiscount(gross, line.discountPercent, context.valueDecimals);
     line.stock.origin = QStringLiteral("11");
     const QString typedOrder = line.order;
     const QString typedSequence = line.orderSequence;

@@ -161,9 +161,11 @@ void SetHeaderOrder(data::Table& headers, const QString& order, const PostingCon
 // skipped, the others follow): the window shows it after the unit.
 // A line typed by hand is given automatic (its automatic order line then
 // takes the place of the order balances; the header gets the order's
-// number with the first one).
+// number with the first one). keepValue: the value arrives net of the
+// discount already (an import liquidation's line) and is stored as given.
 RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line,
-                      const PostingContext& context, const AutomaticOrder* automatic = nullptr);
+                      const PostingContext& context, const AutomaticOrder* automatic = nullptr,
+                      bool keepValue = false);
 // Deletes the line stored at the line's pair with its consumption-tax line,
 // taking back everything the save posted, as one unit; then re-prices the
 // deleted line's item and answers what the price lists told.

@@ -1,5 +1,6 @@
-// The goods receipt and supplier return windows under a seeded random walk
-// of keys: whatever is typed, pressed and answered, the books stay whole
+// The goods receipt, import liquidation and supplier return windows under a
+// seeded random walk of keys: whatever is typed, pressed and answered, the
+// books stay whole
 // (support/KeyWalk.h, support/LedgerInvariants.h). A short walk on a fixed seed;
 // ZAV_KEY_WALK_STEPS and ZAV_KEY_WALK_SEED for a long one. The faults walks
 // find are kept as the keys that found them (test::Fault).
@@ -25,6 +26,7 @@ struct Window
 const Window kWindows[] = {
     {"TfmEntradaOrdc", "E1"},
     {"TfmDevolProv", "D1"},
+    {"TfmliqImp", "E1"},
 };
 
 void PrintTo(const Window& w, std::ostream* out)

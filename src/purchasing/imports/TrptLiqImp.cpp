@@ -1,0 +1,91 @@
+#include "purchasing/imports/TrptLiqImp.h"
+
+#include "frame/core/Parametros.h"
+#include "platform/report/DisplayFormat.h"
+
+namespace zav {
+
+namespace {
+
+const QString kSection = QStringLiteral("SECCION");
+const QString kTwoDecimals = QStringLiteral("#,##0.00");
+
+} // namespace
+
+TrptLiqImp::TrptLiqImp(const ImportLiquidation::Sheet& sheet)
+    : GroupedReport(Title(), Style::payables()), m_sheet(sheet)
+{
+    setObjectName(QStringLiteral("rptLiqImp"));
+    setLandscape();
+    setCutOffLine(QStringLiteral("Tipo de Cambio: ") +
+                  report::DisplayFormat::formatFloat(sheet.rate, gParams.ValueFormat));
+    setColumns({Column(QString::fromUtf8("Código"), "CODIGO", Kind::Text, 24, 10).twin("CODIGO"),
+                Column(QString::fromUtf8("Descripción"), "DESCRIPCION", Kind::Text, 60, 24).twin("DESCRIPCION"),
+                Column(QStringLiteral("Orden"), "ORDEN", Kind::Text, 18, 7).twin("ORDEN"),
+                Column(QStringLiteral("Cantidad"), "CANTIDAD", Kind::Quantity, 20, 9).twin("CANTIDAD").twinMasked(kTwoDecimals),
+                Column(QStringLiteral("Vr Unit Us$"), "VUNITUS", Kind::Amount, 24, 11)
+                    .twin("VR UNIT US$")
+                    .twinMasked(kTwoDecimals),
+                Column(QStringLiteral("Vr Total Us$"), "VTOTUS", Kind::Amount, 28, 13)
+                    .twin("VR TOTAL US$")
+                    .twinMasked(kTwoDecimals),
+                Column(QStringLiteral("Vr Total  Ps $"), "VTOTPS", Kind::Amount, 30, 14)
+                    .twin("VR UNIT PS$")
+                    .twinMasked(kTwoDecimals),
+                Column(QStringLiteral("Vr Total  Pr $"), "VTOTPR", Kind::Amount, 30, 14)
+                    .twin("VR UNIT PR $")
+                    .twinMasked(kTwoDecimals),
+                Column(QStringLiteral("Vr Unit Lq   $"), "VUNITLQ", Kind::Amount, 28, 13)
+                    .twin("VR UNIT LQ $")
+                    .twinMasked(kTwoDecimals)});
+    Level& section = addGroup(kSection);
+    captions(section.header(6, 1), 0, 0);
+    const Bands foot = summary(12, 2);
+    label(foot, QRectF(0, 0, 60, 5), 0, 0, QStringLiteral("Factor % Gastos: "), QStringLiteral("Factor % Gastos: "));
+    valueUnder(foot, QStringLiteral("DESCRIPCION"), Under(0, 0), [this] {
+        return m_sheet.pesosTotal != 0 ? QVariant(QString::number(m_sheet.factor())) : QVariant(QString());
+    });
+    setTextPage(132, {QStringLiteral("LIQUIDACION DE MERCANCIA RECIBIDA"),
+                      QStringLiteral("Tipo de Cambio: ") +
+                          report::DisplayFormat::formatFloat(sheet.rate, kTwoDecimals)});
+}
+
+bool TrptLiqImp::Load()
+{
+    for (const ImportLiquidation::SheetItem& item : std::as_const(m_sheet.items))
+        addRow()
+            .set(kSection, QStringLiteral("1"))
+            .set("CODIGO", item.code, "DESCRIPCION", item.description, "ORDEN", item.order)
+            .set("CANTIDAD", item.units, "VUNITUS", item.unitForeign, "VTOTUS", item.totalForeign)
+            .set("VTOTPS", item.totalPesos, "VTOTPR", item.totalLoaded, "VUNITLQ", item.unitLoaded);
+    // The charges: their heading with the totals of the items, then one row
+    // each, then their sums.
+    addRow()
+        .set(kSection, QStringLiteral("2"))
+        .set("DESCRIPCION", QStringLiteral("CARGOS Y GASTOS PRORRATEADOS"))
+        .set("VTOTUS", m_sheet.foreignTotal, "VTOTPS", m_sheet.pesosTotal, "VTOTPR",
+             m_sheet.pesosTotal + m_sheet.conceptsTotal);
+    double foreign = 0, pesos = 0;
+    for (const ImportLiquidation::Concept& c : std::as_const(m_sheet.concepts)) {
+        addRow()
+            .set(kSection, QStringLiteral("2"))
+            .set("CODIGO", c.code, "DESCRIPCION", c.name)
+            .set("VTOTUS", c.foreign, "VTOTPS", c.pesos, "VTOTPR", c.Value(m_sheet.rate));
+        foreign += c.foreign;
+        pesos += c.pesos;
+    }
+    addRow()
+        .set(kSection, QStringLiteral("2"))
+        .set("DESCRIPCION", QStringLiteral("TOTAL CARGOS"))
+        .set("VTOTUS", foreign, "VTOTPS", pesos, "VTOTPR", m_sheet.conceptsTotal);
+    return true;
+}
+
+TfrmPreview* TrptLiqImp::Preview(const ImportLiquidation::Sheet& sheet, bool plainTextAllowed)
+{
+    // The preview of a sheet being prepared prints as designed only.
+    Q_UNUSED(plainTextAllowed);
+    return Run(std::make_unique<TrptLiqImp>(sheet), QString::fromUtf8("Error al imprimir la liquidación"));
+}
+
+} // namespace zav

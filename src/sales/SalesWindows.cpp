@@ -1,7 +1,9 @@
 #include "sales/SalesWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "sales/documents/TFmConsolPedido.h"
 #include "sales/documents/TfmFactInv.h"
+#include "sales/documents/TfmPedidoCli.h"
 #include "sales/documents/TfmRemision.h"
 #include "sales/masters/TfmImpuestoFA.h"
 #include "sales/masters/TfmParamFA.h"
@@ -22,6 +24,8 @@ void RegisterSalesWindows()
     RegisterForm<TfmRemision>(QStringLiteral("TfmRemision"));
     RegisterForm<TfmParamServ>(QStringLiteral("TfmParamServ"));
     RegisterForm<TfmFactInv>(QStringLiteral("TfmFactInv"));
+    RegisterForm<TfmPedidoCli>(QStringLiteral("TfmPedidoCli"));
+    RegisterForm<TFmConsolPedido>(QStringLiteral("TFmConsolPedido"));
 }
 
 } // namespace zav

@@ -7,6 +7,7 @@
 #include "frame/forms/FormTable.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
+#include "frame/posting/VoucherPosting.h"
 #include "frame/prints/FormatLibraryPrint.h"
 #include "frame/prints/PreviewCommand.h"
 #include "frame/prints/ReportLibrary.h"
@@ -622,8 +623,25 @@ void TfmPedidoCli::tblDetalleAfterOpen(data::Dataset& dataset)
         if (f.asFloat() < numberOf(*tblDetalle, kDispatched))
             refuse(QStringLiteral("La Cantidad pedida no puede ser menor que la cantidad despachada"));
     };
-    for (const char* name : {"CAPDPDC", "VUNIPDC", "PODSPDC", "PIVAPDC"})
-        dataset.fieldByName(QString::fromLatin1(name))->onChange = [this](data::Field&) { ShowRunningTotals(); };
+    for (const char* name : {"CAPDPDC", "VUNIPDC", "PODSPDC", "PIVAPDC"}) {
+        data::Field* figure = dataset.fieldByName(QString::fromLatin1(name));
+        auto inherited = figure->onValidate;
+        // A figure the line's amounts cannot carry is refused where it is typed.
+        figure->onValidate = [this, inherited](data::Field& f) {
+            if (inherited)
+                inherited(f);
+            CustomerOrder::LineInput line = lineInput();
+            const QString name = f.fieldName().toUpper();
+            double& typed = name == kQuantity                    ? line.quantity
+                            : name == QLatin1String("VUNIPDC") ? line.unitPrice
+                            : name == QLatin1String("PODSPDC") ? line.discountPercent
+                                                               : line.vatPercent;
+            typed = f.asFloat();
+            if (CustomerOrder::LineAmountTooLarge(line))
+                refuse(kLineAmountTooLargeText);
+        };
+        figure->onChange = [this](data::Field&) { ShowRunningTotals(); };
+    }
 }
 
 void TfmPedidoCli::tblDetalleBeforeInsert(data::Dataset& dataset)

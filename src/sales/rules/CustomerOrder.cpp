@@ -5,6 +5,7 @@
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/RoundFloatFields.h"
+#include "frame/posting/VoucherPosting.h"
 #include "inventory/rules/OrderLines.h"
 #include "sales/rules/SalesMasters.h"
 #include "platform/data/Connection.h"
@@ -12,6 +13,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 
+#include <cmath>
 #include <memory>
 
 namespace zav::CustomerOrder {
@@ -169,6 +171,8 @@ void checkLine(data::Connection& connection, const LineInput& line)
         Refuse(QStringLiteral("Cantidad Pedida debe ser mayor a cero"));
     if (!(line.unitPrice > 0.0))
         Refuse(QStringLiteral("Valor Unitario debe ser mayor a cero"));
+    if (LineAmountTooLarge(line))
+        Refuse(kLineAmountTooLargeText);
 }
 
 std::unique_ptr<data::Table> lineOf(data::Connection& connection, const QString& order, const QString& item,
@@ -292,6 +296,15 @@ QString ItemCodeOf(data::Connection& connection, const QString& typed)
     const QString code = q.eof() ? QString() : q.field(0)->asString().trimmed();
     q.close();
     return code;
+}
+
+bool LineAmountTooLarge(const LineInput& line)
+{
+    const LineValues v = ValuesOf(line.quantity, line.unitPrice, line.discountPercent, line.vatPercent, false);
+    for (const double amount : {line.quantity, line.unitPrice, v.gross, v.discount, v.vat, v.net})
+        if (!std::isfinite(amount) || std::fabs(amount) >= kLineAmountLimit)
+            return true;
+    return false;
 }
 
 LineValues ValuesOf(double quantity, double unitPrice, double discountPercent, double vatPercent, bool vatExempt)

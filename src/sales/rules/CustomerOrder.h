@@ -90,6 +90,10 @@ struct LineInput
     double vatPercent = 0.0;
 };
 
+// A line whose quantity, price or amounts reach the amounts the books can
+// carry to the cent (kLineAmountLimit); refused with kLineAmountTooLargeText.
+bool LineAmountTooLarge(const LineInput& line);
+
 // Stores a new line of order (its header must exist): sequence "0" for the
 // item's first line, then the next; an eleventh line of one item is refused.
 // Writes the amounts (VAT none in a VAT-exempt zone), the pending columns of

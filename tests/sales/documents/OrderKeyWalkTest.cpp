@@ -31,8 +31,9 @@ protected:
         };
         walk.values = {
             // Mostly the series' next number; now and then one in use or a
-            // fixed one.
-            {QStringLiteral("NUMEPDC"), {QString(), QString(), QStringLiteral("100020"), QStringLiteral("77")}},
+            // fixed one typed by hand (under its series' counter, which a
+            // fixed number leaves alone).
+            {QStringLiteral("NUMEPDC"), {QString(), QString(), QStringLiteral("100020"), QStringLiteral("100015")}},
             {QStringLiteral("CDGOCLI"), {QStringLiteral("C1")}},
             {QStringLiteral("CDGORPV"), {QStringLiteral("V1")}},
             {QStringLiteral("ZONAPDC"), {QStringLiteral("02")}},

@@ -228,6 +228,27 @@ TEST_F(OrderWindowTest, AnOrderDeletedGivesItsNumberAndItsUnitsOnOrderBack)
     EXPECT_DOUBLE_EQ(onOrder("03"), before);
 }
 
+TEST_F(OrderWindowTest, AFigureTheAmountsCannotCarryIsRefusedWhereItIsTyped)
+{
+    TfmPedidoCli* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    KeyTyping::press(Qt::Key_Down);
+    KeyTyping::type(QStringLiteral("a"));
+    KeyTyping::press(Qt::Key_Return);
+    goToColumn(form->dbgDetalle, QStringLiteral("BODSPDC"));
+    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("12500"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::press(Qt::Key_Backspace);
+    KeyTyping::type(QStringLiteral("99999999999"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_NE(told().find("demasiado grande"), std::string::npos) << told();
+    EXPECT_EQ(column(form->dbgDetalle), QStringLiteral("VUNIPDC"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCCB")), QStringLiteral("2"));
+}
+
 TEST_F(OrderWindowTest, PrintingWhileALineIsTypedIsRefusedWithoutAsking)
 {
     TfmPedidoCli* form = open();

@@ -439,7 +439,8 @@ void TfmPedidoCli::applyCurrency()
     const bool foreign = !currency.isEmpty() && currency == gParams.SecondaryCurrencyCode.trimmed();
     CmbMoneda1->setCurrentIndex(foreign && CmbMoneda1->count() > 1 ? 1 : 0);
     CmbMoneda1->setEnabled(tblMaestro->isEditing());
-    const QString mask = foreign ? gParams.ForeignFormat : gParams.ValueFormat;
+    // Pesos show in the company's money look; a foreign currency in its own.
+    const QString mask = foreign ? gParams.ForeignFormat : QString();
     for (const char* name : {"VUNIPDC", "VLRBRUTO", "VLRDSCTO", "VLRIVA", "VLRNETO"})
         if (data::Field* f = tblDetalle->findField(QString::fromLatin1(name)))
             f->setDisplayFormat(mask);

@@ -1,8 +1,10 @@
 #include "sales/SalesWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "sales/documents/TFmConsolPedido.h"
 #include "sales/documents/TfmFactInv.h"
 #include "sales/documents/TfmFactServ.h"
+#include "sales/documents/TfmPedidoCli.h"
 #include "sales/documents/TfmRemision.h"
 #include "sales/masters/TfmImpuestoFA.h"
 #include "sales/masters/TfmParamFA.h"
@@ -24,6 +26,8 @@ void RegisterSalesWindows()
     RegisterForm<TfmParamServ>(QStringLiteral("TfmParamServ"));
     RegisterForm<TfmFactInv>(QStringLiteral("TfmFactInv"));
     RegisterForm<TfmFactServ>(QStringLiteral("TfmFactServ"));
+    RegisterForm<TfmPedidoCli>(QStringLiteral("TfmPedidoCli"));
+    RegisterForm<TFmConsolPedido>(QStringLiteral("TFmConsolPedido"));
 }
 
 } // namespace zav

@@ -527,6 +527,95 @@ DocumentPrinter::Document DocumentPrinter::remission(const QString& workPath, co
     return d;
 }
 
+DocumentPrinter::Document DocumentPrinter::customerOrder(const QString& workPath, const QString& number)
+{
+    Connection connection;
+    connection.setConnectPath(workPath);
+    requireTables(connection, {QStringLiteral("TBLPDCCB"), QStringLiteral("TBLPDCIT")});
+    Query headers(&connection);
+    headers.setSql(QStringLiteral("SELECT * FROM TBLPDCCB WHERE NUMEPDC = :n"));
+    headers.bind(QStringLiteral("n"), number.trimmed());
+    const QList<QVariantMap> found = rows(headers);
+    if (found.isEmpty())
+        fail(QStringLiteral("Pedido no existe: ") + number.trimmed());
+    Document d;
+    d.title = QStringLiteral("ORDEN PEDIDO DE CLIENTES");
+    d.header = found.first();
+    d.header.insert(QStringLiteral("DOCUMENTO"), number.trimmed());
+    if (connection.store()->hasTable(QStringLiteral("TBLCLICB"))) {
+        Query who(&connection);
+        who.setSql(QStringLiteral("SELECT NOMBCLI, NUIDMCL FROM TBLCLICB WHERE CDGOCLI = :c"));
+        who.bind(QStringLiteral("c"), d.header.value(QStringLiteral("CDGOCLI")).toString().trimmed());
+        const QList<QVariantMap> customer = rows(who);
+        if (!customer.isEmpty()) {
+            d.header.insert(QStringLiteral("TERCERO"), customer.first().value(QStringLiteral("NOMBCLI")));
+            d.header.insert(QStringLiteral("NIT"), customer.first().value(QStringLiteral("NUIDMCL")));
+        }
+    }
+    Query lines(&connection);
+    lines.setSql(QStringLiteral("SELECT * FROM TBLPDCIT WHERE NUMEPDC = :n ORDER BY CDGOINV, SEQUPDC"));
+    lines.bind(QStringLiteral("n"), number.trimmed());
+    const auto cents = [](double value) { return std::round(value * 100.0) / 100.0; };
+    for (QVariantMap line : rows(lines)) {
+        line.insert(QStringLiteral("VALOR"), cents(line.value(QStringLiteral("VLR_BRUTO")).toDouble() -
+                                                   line.value(QStringLiteral("VLR_DSCTO")).toDouble() +
+                                                   line.value(QStringLiteral("VLR_IVA")).toDouble()));
+        d.lines << line;
+    }
+    d.header.insert(QStringLiteral("TOTAL"), cents(d.header.value(QStringLiteral("VLR_BRUTO")).toDouble() -
+                                                   d.header.value(QStringLiteral("VLR_DSCTO")).toDouble() +
+                                                   d.header.value(QStringLiteral("VLR_IVA")).toDouble()));
+    return d;
+}
+
+FormatLayout DocumentPrinter::standardCustomerOrder(const QString& companyName)
+{
+    using K = FormatLayout::Kind;
+    FormatLayout f;
+    f.items = {
+        {K::Text, 20, 15, 170, 12, true, companyName},
+        {K::Text, 20, 22, 100, 11, true, QStringLiteral("@TITLE")},
+        {K::Text, 120, 22, 20, 11, true, QStringLiteral("No.")},
+        {K::HeaderField, 140, 22, 50, 11, true, QStringLiteral("DOCUMENTO")},
+        {K::Text, 20, 30, 25, 9, false, QStringLiteral("Cliente:")},
+        {K::HeaderField, 45, 30, 95, 9, false, QStringLiteral("TERCERO")},
+        {K::Text, 140, 30, 12, 9, false, QStringLiteral("NIT:")},
+        {K::HeaderField, 152, 30, 38, 9, false, QStringLiteral("NIT")},
+        {K::Text, 20, 36, 25, 9, false, QStringLiteral("Fecha:")},
+        {K::HeaderField, 45, 36, 35, 9, false, QStringLiteral("FECHPDC")},
+        {K::Text, 85, 36, 30, 9, false, QStringLiteral("Despacho:")},
+        {K::HeaderField, 115, 36, 30, 9, false, QStringLiteral("FLLEPDC")},
+        {K::Text, 20, 41, 25, 9, false, QStringLiteral("Despachar a:")},
+        {K::HeaderField, 45, 41, 95, 9, false, QStringLiteral("NOMBDSP")},
+        {K::Text, 140, 41, 12, 9, false, QStringLiteral("Peso:")},
+        {K::HeaderField, 152, 41, 38, 9, false, QStringLiteral("PESO")},
+        {K::Text, 20, 47, 30, 9, true, QStringLiteral("Artículo")},
+        {K::Text, 50, 47, 20, 9, true, QStringLiteral("Bodega")},
+        {K::Text, 70, 47, 22, 9, true, QStringLiteral("Pedido")},
+        {K::Text, 92, 47, 22, 9, true, QStringLiteral("Despachado")},
+        {K::Text, 114, 47, 26, 9, true, QStringLiteral("Vr. Unitario")},
+        {K::Text, 140, 47, 12, 9, true, QStringLiteral("%IVA")},
+        {K::Text, 164, 47, 26, 9, true, QStringLiteral("Valor")},
+        {K::LineField, 20, 53, 30, 9, false, QStringLiteral("CDGOINV")},
+        {K::LineField, 50, 53, 20, 9, false, QStringLiteral("BODSPDC")},
+        {K::LineField, 70, 53, 22, 9, false, QStringLiteral("CAPDPDC")},
+        {K::LineField, 92, 53, 22, 9, false, QStringLiteral("CADSPDC")},
+        {K::LineField, 114, 53, 26, 9, false, QStringLiteral("VUNIPDC")},
+        {K::LineField, 140, 53, 12, 9, false, QStringLiteral("PIVAPDC")},
+        {K::LineField, 164, 53, 26, 9, false, QStringLiteral("VALOR")},
+        {K::Text, 128, 60, 36, 9, true, QStringLiteral("Subtotal")},
+        {K::HeaderField, 164, 60, 26, 9, true, QStringLiteral("VLR_BRUTO")},
+        {K::Text, 128, 65, 36, 9, false, QStringLiteral("Descuentos")},
+        {K::HeaderField, 164, 65, 26, 9, false, QStringLiteral("VLR_DSCTO")},
+        {K::Text, 128, 70, 36, 9, false, QStringLiteral("IVA")},
+        {K::HeaderField, 164, 70, 26, 9, false, QStringLiteral("VLR_IVA")},
+        {K::Text, 128, 75, 36, 9, true, QStringLiteral("TOTAL")},
+        {K::HeaderField, 164, 75, 26, 9, true, QStringLiteral("TOTAL")},
+    };
+    f.footerFollowsLines = true;
+    return f;
+}
+
 FormatLayout DocumentPrinter::standardRemission(const QString& companyName)
 {
     using K = FormatLayout::Kind;

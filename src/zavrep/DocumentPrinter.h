@@ -64,6 +64,11 @@ public:
     // std::runtime_error when the remission is not found.
     static Document remission(const QString& workPath, const QString& source, const QString& prefix,
                               const QString& number);
+    // A customer order (TBLPDCCB with its TBLPDCIT lines) with its
+    // customer's name and identification, each line's value (gross less
+    // discount plus VAT) and the order's total. Throws std::runtime_error
+    // when the order is not found.
+    static Document customerOrder(const QString& workPath, const QString& number);
     // A cheque's value in capital words with its cents.
     static QString amountInWords(double value);
 
@@ -73,6 +78,7 @@ public:
     static FormatLayout standardPurchaseOrder(const QString& companyName);
     static FormatLayout standardInvoice(const QString& companyName);
     static FormatLayout standardRemission(const QString& companyName);
+    static FormatLayout standardCustomerOrder(const QString& companyName);
 
     // moneyFormat: the company's format for the amounts (empty: plain
     // numbers with two decimals).

@@ -390,9 +390,16 @@ int32_t ImprimirRemision(ZavText, ZavText format, ZavText source, ZavText prefix
     });
 }
 
-int32_t ImprimirTemp(ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+// A customer order in the library's "Estandar" layout (or folder 0) or the
+// stored format of module "8" in that folder.
+int32_t ImprimirTemp(ZavText, ZavText format, ZavText order, int32_t folder, ZavParamsC params)
 {
-    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+    return guarded(params, [&]() -> int32_t {
+        const FormatLayout layout =
+            formatFor(params, str(format), folder, DocumentPrinter::standardCustomerOrder(field(params.CompanyName)));
+        const DocumentPrinter::Document document = DocumentPrinter::customerOrder(field(params.WorkPath), str(order));
+        return printPages(DocumentPrinter::pages({document}, layout, field(params.ValueFormat)));
+    });
 }
 
 } // extern "C"

@@ -5,6 +5,7 @@
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/RoundFloatFields.h"
+#include "frame/posting/VoucherPosting.h"
 #include "inventory/rules/OrderLines.h"
 #include "sales/rules/SalesMasters.h"
 #include "platform/data/Connection.h"
@@ -12,6 +13,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 
+#include <cmath>
 #include <memory>
 
 namespace zav::CustomerOrder {
@@ -169,6 +171,8 @@ void checkLine(data::Connection& connection, const LineInput& line)
         Refuse(QStringLiteral("Cantidad Pedida debe ser mayor a cero"));
     if (!(line.unitPrice > 0.0))
         Refuse(QStringLiteral("Valor Unitario debe ser mayor a cero"));
+    if (LineAmountTooLarge(line))
+        Refuse(kLineAmountTooLargeText);
 }
 
 std::unique_ptr<data::Table> lineOf(data::Connection& connection, const QString& order, const QString& item,
@@ -294,6 +298,15 @@ QString ItemCodeOf(data::Connection& connection, const QString& typed)
     return code;
 }
 
+bool LineAmountTooLarge(const LineInput& line)
+{
+    const LineValues v = ValuesOf(line.quantity, line.unitPrice, line.discountPercent, line.vatPercent, false);
+    for (const double amount : {line.quantity, line.unitPrice, v.gross, v.discount, v.vat, v.net})
+        if (!std::isfinite(amount) || std::fabs(amount) >= kLineAmountLimit)
+            return true;
+    return false;
+}
+
 LineValues ValuesOf(double quantity, double unitPrice, double discountPercent, double vatPercent, bool vatExempt)
 {
     LineValues v;
@@ -304,8 +317,8 @@ LineValues ValuesOf(double quantity, double unitPrice, double discountPercent, d
     return v;
 }
 
-QString SaveNewLine(data::Connection& connection, const QString& order, const LineInput& line,
-                    const PostingContext& context)
+QString PrepareNewLine(data::Connection& connection, data::Dataset& row, const QString& order,
+                       const LineInput& line, const PostingContext& context)
 {
     checkLine(connection, line);
     auto header = headerOf(connection, order);
@@ -313,70 +326,95 @@ QString SaveNewLine(data::Connection& connection, const QString& order, const Li
     if (sequence.isEmpty())
         Refuse(OrderLines::EleventhLineMessage());
     const bool exempt = ZoneIsVatExempt(connection, text(*header, QStringLiteral("ZONAPDC")));
-
-    auto lines = openTable(connection, QStringLiteral("TBLPDCIT"));
-    lines->append();
-    lines->fieldByName(QStringLiteral("NUMEPDC"))->setValue(order.trimmed());
-    lines->fieldByName(QStringLiteral("CDGOCLI"))->setValue(text(*header, QStringLiteral("CDGOCLI")));
-    lines->fieldByName(QStringLiteral("CDGOINV"))->setValue(line.item.trimmed());
-    lines->fieldByName(QStringLiteral("SEQUPDC"))->setValue(sequence);
-    lines->fieldByName(QStringLiteral("USERPDC"))->setValue(context.user);
+    row.fieldByName(QStringLiteral("NUMEPDC"))->setValue(order.trimmed());
+    row.fieldByName(QStringLiteral("CDGOCLI"))->setValue(text(*header, QStringLiteral("CDGOCLI")));
+    row.fieldByName(QStringLiteral("CDGOINV"))->setValue(line.item.trimmed());
+    row.fieldByName(QStringLiteral("SEQUPDC"))->setValue(sequence);
+    row.fieldByName(QStringLiteral("USERPDC"))->setValue(context.user);
     data::Query vat(&connection);
     vat.setSql(QStringLiteral("SELECT CDGOIVA FROM TBLINVCB WHERE CDGOINV = :Articulo"));
     vat.bind(QStringLiteral("Articulo"), line.item.trimmed());
     vat.open();
     if (!vat.eof())
-        lines->fieldByName(QStringLiteral("CDGOIVA"))->setValue(vat.field(0)->asString());
+        row.fieldByName(QStringLiteral("CDGOIVA"))->setValue(vat.field(0)->asString());
     vat.close();
-    setNum(*lines, QStringLiteral("CADSPDC"), 0.0);
-    writeAmounts(*lines, line, exempt);
-    movePending(*lines, line.quantity, netOf(*lines), context);
-    RoundFloatFields(*lines, context);
-    lines->post();
+    setNum(row, QStringLiteral("CADSPDC"), 0.0);
+    writeAmounts(row, line, exempt);
+    movePending(row, line.quantity, netOf(row), context);
+    RoundFloatFields(row, context);
+    return sequence;
+}
 
+void NewLineStored(data::Connection& connection, const QString& order, const LineInput& line,
+                   const PostingContext& context)
+{
+    auto header = headerOf(connection, order);
     moveUnitsOnOrder(connection, line.item, line.warehouse, dispatchDateOf(*header), line.quantity, context);
     addHeaderWeight(*header, lineWeight(connection, line.item, line.quantity, context), context);
     OrderLines::RefreshOrderTotals(*header, order.trimmed(), context);
+}
+
+QString SaveNewLine(data::Connection& connection, const QString& order, const LineInput& line,
+                    const PostingContext& context)
+{
+    auto lines = openTable(connection, QStringLiteral("TBLPDCIT"));
+    lines->append();
+    const QString sequence = PrepareNewLine(connection, *lines, order, line, context);
+    lines->post();
+    NewLineStored(connection, order, line, context);
     return sequence;
+}
+
+StoredLine PrepareEditedLine(data::Connection& connection, data::Dataset& row, const QString& order,
+                             const QString& item, const QString& sequence, const LineInput& line,
+                             const PostingContext& context)
+{
+    checkLine(connection, line);
+    auto header = headerOf(connection, order);
+    auto stored = lineOf(connection, order, item, sequence);
+    if (line.item.trimmed() != item.trimmed())
+        Refuse(QStringLiteral("El artículo de una línea grabada no se cambia: borre la línea"));
+    StoredLine before{text(*stored, QStringLiteral("BODSPDC")), num(*stored, QStringLiteral("CAPDPDC"))};
+    if (line.quantity < num(*stored, QStringLiteral("CADSPDC")))
+        Refuse(QStringLiteral("La Cantidad pedida no puede ser menor que la cantidad despachada"));
+    const double netBefore = netOf(*stored);
+    const bool exempt = ZoneIsVatExempt(connection, text(*header, QStringLiteral("ZONAPDC")));
+    writeAmounts(row, line, exempt);
+    movePending(row, line.quantity - before.quantity, netOf(row) - netBefore, context);
+    RoundFloatFields(row, context);
+    return before;
+}
+
+void EditedLineStored(data::Connection& connection, const QString& order, const QString& item,
+                      const StoredLine& before, const LineInput& line, const PostingContext& context)
+{
+    auto header = headerOf(connection, order);
+    const QDate dispatch = dispatchDateOf(*header);
+    if (before.warehouse == line.warehouse.trimmed()) {
+        moveUnitsOnOrder(connection, item, before.warehouse, dispatch, line.quantity - before.quantity, context);
+    } else {
+        moveUnitsOnOrder(connection, item, before.warehouse, dispatch, -before.quantity, context);
+        moveUnitsOnOrder(connection, item, line.warehouse, dispatch, line.quantity, context);
+    }
+    addHeaderWeight(*header,
+                    lineWeight(connection, item, line.quantity, context) -
+                        lineWeight(connection, item, before.quantity, context),
+                    context);
+    OrderLines::RefreshOrderTotals(*header, order.trimmed(), context);
 }
 
 void SaveEditedLine(data::Connection& connection, const QString& order, const QString& item,
                     const QString& sequence, const LineInput& line, const PostingContext& context)
 {
-    checkLine(connection, line);
-    auto header = headerOf(connection, order);
     auto lines = lineOf(connection, order, item, sequence);
-    if (line.item.trimmed() != item.trimmed())
-        Refuse(QStringLiteral("El artículo de una línea grabada no se cambia: borre la línea"));
-    const double before = num(*lines, QStringLiteral("CAPDPDC"));
-    const double dispatched = num(*lines, QStringLiteral("CADSPDC"));
-    if (line.quantity < dispatched)
-        Refuse(QStringLiteral("La Cantidad pedida no puede ser menor que la cantidad despachada"));
-    const QString warehouseBefore = text(*lines, QStringLiteral("BODSPDC"));
-    const double netBefore = netOf(*lines);
-    const bool exempt = ZoneIsVatExempt(connection, text(*header, QStringLiteral("ZONAPDC")));
-
     lines->edit();
-    writeAmounts(*lines, line, exempt);
-    movePending(*lines, line.quantity - before, netOf(*lines) - netBefore, context);
-    RoundFloatFields(*lines, context);
+    const StoredLine before = PrepareEditedLine(connection, *lines, order, item, sequence, line, context);
     lines->post();
-
-    const QDate dispatch = dispatchDateOf(*header);
-    if (warehouseBefore == line.warehouse.trimmed()) {
-        moveUnitsOnOrder(connection, item, warehouseBefore, dispatch, line.quantity - before, context);
-    } else {
-        moveUnitsOnOrder(connection, item, warehouseBefore, dispatch, -before, context);
-        moveUnitsOnOrder(connection, item, line.warehouse, dispatch, line.quantity, context);
-    }
-    addHeaderWeight(*header,
-                    lineWeight(connection, item, line.quantity, context) - lineWeight(connection, item, before, context),
-                    context);
-    OrderLines::RefreshOrderTotals(*header, order.trimmed(), context);
+    EditedLineStored(connection, order, item, before, line, context);
 }
 
-void DeleteLine(data::Connection& connection, const QString& order, const QString& item, const QString& sequence,
-                const PostingContext& context)
+void LineLeaving(data::Connection& connection, const QString& order, const QString& item, const QString& sequence,
+                 const PostingContext& context)
 {
     auto header = headerOf(connection, order);
     auto lines = lineOf(connection, order, item, sequence);
@@ -384,10 +422,23 @@ void DeleteLine(data::Connection& connection, const QString& order, const QStrin
         RefuseWithWarning(DispatchedLineMessage());
     const double quantity = num(*lines, QStringLiteral("CAPDPDC"));
     const QString warehouse = text(*lines, QStringLiteral("BODSPDC"));
-    lines->deleteRecord();
     moveUnitsOnOrder(connection, item, warehouse, dispatchDateOf(*header), -quantity, context);
     addHeaderWeight(*header, -lineWeight(connection, item, quantity, context), context);
+}
+
+void OrderTotalsRefreshed(data::Connection& connection, const QString& order, const PostingContext& context)
+{
+    auto header = headerOf(connection, order);
     OrderLines::RefreshOrderTotals(*header, order.trimmed(), context);
+}
+
+void DeleteLine(data::Connection& connection, const QString& order, const QString& item, const QString& sequence,
+                const PostingContext& context)
+{
+    LineLeaving(connection, order, item, sequence, context);
+    auto lines = lineOf(connection, order, item, sequence);
+    lines->deleteRecord();
+    OrderTotalsRefreshed(connection, order, context);
 }
 
 QString CreateOrder(data::Connection& connection, const QVariantMap& values, const QString& typedNumber,
@@ -411,9 +462,9 @@ QString CreateOrder(data::Connection& connection, const QVariantMap& values, con
     return number;
 }
 
-void DeleteOrder(data::Connection& connection, const QString& order, const PostingContext& context)
+void DeleteOrderLines(data::Connection& connection, const QString& order, const PostingContext& context)
 {
-    auto header = headerOf(connection, order);
+    headerOf(connection, order);
     if (OrderIsInvoiced(connection, order))
         RefuseWithWarning(InvoicedLabel());
     data::Query q(&connection);
@@ -430,7 +481,12 @@ void DeleteOrder(data::Connection& connection, const QString& order, const Posti
     } catch (const RuleError& e) {
         throw e.followedBy(RuleMessage{MsgIcon::Error, QStringLiteral("Error borrando los registros del detalle")});
     }
-    header = headerOf(connection, order);
+}
+
+void DeleteOrder(data::Connection& connection, const QString& order, const PostingContext& context)
+{
+    DeleteOrderLines(connection, order, context);
+    auto header = headerOf(connection, order);
     header->deleteRecord();
     auto counters = openTable(connection, QStringLiteral("TBLFTEHI"));
     ReleaseOrderNumber(*counters, order);
@@ -469,6 +525,23 @@ QString MergeRefusal(data::Connection& connection, const QString& target, const 
     if (OrderIsRemitted(connection, s))
         return QStringLiteral("El pedido %1 tiene remisión").arg(s);
     return {};
+}
+
+QList<MergeCandidate> MergeCandidates(data::Connection& connection, const QString& customer)
+{
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT NUMEPDC, FECHPDC FROM TBLPDCCB WHERE CDGOCLI = :Cliente ORDER BY RECNO"));
+    q.bind(QStringLiteral("Cliente"), customer.trimmed());
+    q.open();
+    QList<MergeCandidate> all;
+    for (; !q.eof(); q.next())
+        all.append({q.field(0)->asString().trimmed(), q.field(1)->isNull() ? QDate() : q.field(1)->asDate()});
+    q.close();
+    QList<MergeCandidate> out;
+    for (const MergeCandidate& c : all)
+        if (!OrderIsInvoiced(connection, c.number) && !OrderIsRemitted(connection, c.number))
+            out << c;
+    return out;
 }
 
 void MergeOrder(data::Connection& connection, const QString& target, const QString& source,

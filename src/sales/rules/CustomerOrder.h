@@ -12,6 +12,7 @@
 #include "frame/posting/PostingContext.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -19,6 +20,7 @@ namespace zav {
 
 namespace data {
 class Connection;
+class Dataset;
 class Table;
 } // namespace data
 
@@ -88,6 +90,10 @@ struct LineInput
     double vatPercent = 0.0;
 };
 
+// A line whose quantity, price or amounts reach the amounts the books can
+// carry to the cent (kLineAmountLimit); refused with kLineAmountTooLargeText.
+bool LineAmountTooLarge(const LineInput& line);
+
 // Stores a new line of order (its header must exist): sequence "0" for the
 // item's first line, then the next; an eleventh line of one item is refused.
 // Writes the amounts (VAT none in a VAT-exempt zone), the pending columns of
@@ -103,6 +109,36 @@ QString SaveNewLine(data::Connection& connection, const QString& order, const Li
 // before, the header's weight likewise, its totals from its lines.
 void SaveEditedLine(data::Connection& connection, const QString& order, const QString& item,
                     const QString& sequence, const LineInput& line, const PostingContext& context);
+
+// The steps of the three routines above as a window runs them around the
+// row its own line dataset writes, inside the same unit of work:
+//  - a new line: PrepareNewLine fills the row being inserted (its
+//    sequence, customer, VAT code, user, amounts and pending columns), the
+//    row is written, NewLineStored moves the units on order and the header;
+//  - an edited line: PrepareEditedLine fills the row being edited from the
+//    stored one (returned), the row is written, EditedLineStored follows;
+//  - a deleted line: LineLeaving (refusals, units on order and weight)
+//    before the row goes, OrderTotalsRefreshed after.
+struct StoredLine
+{
+    QString warehouse;
+    double quantity = 0.0;
+};
+QString PrepareNewLine(data::Connection& connection, data::Dataset& row, const QString& order,
+                       const LineInput& line, const PostingContext& context);
+void NewLineStored(data::Connection& connection, const QString& order, const LineInput& line,
+                   const PostingContext& context);
+StoredLine PrepareEditedLine(data::Connection& connection, data::Dataset& row, const QString& order,
+                             const QString& item, const QString& sequence, const LineInput& line,
+                             const PostingContext& context);
+void EditedLineStored(data::Connection& connection, const QString& order, const QString& item,
+                      const StoredLine& before, const LineInput& line, const PostingContext& context);
+void LineLeaving(data::Connection& connection, const QString& order, const QString& item, const QString& sequence,
+                 const PostingContext& context);
+void OrderTotalsRefreshed(data::Connection& connection, const QString& order, const PostingContext& context);
+// Every line of the order deleted (the header's delete runs next); refused
+// when an invoice names the order.
+void DeleteOrderLines(data::Connection& connection, const QString& order, const PostingContext& context);
 
 // Deletes the line: refused (DispatchedLineMessage) when it is attended
 // or dispatched; PEDIDOmm and the header's weight fall by its quantity, the
@@ -126,6 +162,15 @@ void DeleteOrder(data::Connection& connection, const QString& order, const Posti
 // when it can: the target itself, an order that no longer exists or is of
 // another customer, one an invoice or a remission names.
 QString MergeRefusal(data::Connection& connection, const QString& target, const QString& source);
+
+// The customer's orders "Pedidos Origen" offers, in stored order: those no
+// invoice and no remission names.
+struct MergeCandidate
+{
+    QString number;
+    QDate date;
+};
+QList<MergeCandidate> MergeCandidates(data::Connection& connection, const QString& customer);
 
 // Moves every line of source into target (a line whose key repeats one of
 // the target takes the next free sequence of its item; none left refuses

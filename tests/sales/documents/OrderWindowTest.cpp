@@ -1,0 +1,354 @@
+// The customer-order window typed from the keyboard on the remissions'
+// company (sales/documents/OrderWindowFixture.h: order 100020 of C1 with a
+// line of A attended, March 2024): an order typed from its number to its
+// second line and saved, the number in use, the reopen of a line by its
+// quantity, the lock of an invoiced order and the lines that cannot change.
+#include "frame/forms/TfmSrchDlg.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "sales/documents/OrderWindowFixture.h"
+#include "sales/documents/TFmConsolPedido.h"
+#include "sales/documents/TfmPedidoCli.h"
+#include "sales/rules/CustomerOrder.h"
+#include "support/KeyTyping.h"
+#include "support/MdiWindows.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTest>
+
+namespace order_window_test {
+
+using namespace zav;
+using namespace zav::test;
+
+namespace {
+
+class OrderWindowTest : public OrderWindowFixture
+{
+protected:
+    TfmPedidoCli* open() { return OpenFromMenu<TfmPedidoCli>("TfmPedidoCli", [this] { return told(); }); }
+    static QString column(ui::DBGrid* grid) { return grid->column(grid->selectedIndex()).fieldName; }
+    static void goToColumn(ui::DBGrid* grid, const QString& field)
+    {
+        for (int i = 0; i < grid->columnCount() && column(grid) != field; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(column(grid), field);
+    }
+    // A new order typed from its number (none: the series' next) and
+    // customer to the lines' grid.
+    void typeHeader(TfmPedidoCli* form, const QString& number = {})
+    {
+        KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+        ASSERT_EQ(KeyTyping::focusName(), "dedOrderNo");
+        if (!number.isEmpty())
+            KeyTyping::type(number);
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dedCust") << told();
+        KeyTyping::type(QStringLiteral("c1"));
+        for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    }
+    // A line typed cell by cell and saved with Enter from its last column.
+    void typeLine(TfmPedidoCli* form, const QString& item, const QString& warehouse, const QString& quantity,
+                  const QString& price, const QString& discount = QStringLiteral("0"))
+    {
+        if (!form->tblDetalle->isEditing())
+            KeyTyping::press(form->tblDetalle->isEmpty() ? Qt::Key_Down : Qt::Key_Insert);
+        ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+        ASSERT_EQ(column(form->dbgDetalle), QStringLiteral("CDGOINV"));
+        KeyTyping::type(item);
+        KeyTyping::press(Qt::Key_Return);
+        goToColumn(form->dbgDetalle, QStringLiteral("BODSPDC"));
+        KeyTyping::type(warehouse);
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(column(form->dbgDetalle), QStringLiteral("CAPDPDC")) << told();
+        KeyTyping::type(quantity);
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::press(Qt::Key_Backspace);
+        KeyTyping::type(price);
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::press(Qt::Key_Backspace);
+        KeyTyping::type(discount);
+        for (int i = 0; i <= form->dbgDetalle->columnCount() && form->tblDetalle->state() == data::DatasetState::Insert &&
+                        form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed().compare(item, Qt::CaseInsensitive) == 0;
+             ++i)
+            KeyTyping::press(Qt::Key_Return);
+    }
+    double onOrder(const char* month) { return row(QStringLiteral("SELECT PEDIDO%1 FROM TBLINVHB WHERE CDGOINV = 'A' "
+                                                                  "AND BDGAMIN = '01'").arg(QLatin1String(month))).toDouble(); }
+};
+
+} // namespace
+
+TEST_F(OrderWindowTest, AnOrderTypedFromItsCustomerToItsSecondLineIsNumberedAndStored)
+{
+    TfmPedidoCli* form = open();
+    ASSERT_NE(form, nullptr);
+    const double marchBefore = onOrder("03");
+    typeHeader(form);
+    // The customer's zone and salesman came with it, and its credit line.
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("ZONAPDC"))->asString(), QStringLiteral("02"));
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CDGOLIN"))->asString(), QStringLiteral("01"));
+    typeLine(form, QStringLiteral("a"), QStringLiteral("01"), QStringLiteral("10"), QStringLiteral("1000"),
+             QStringLiteral("10"));
+    ASSERT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCCB WHERE NUMEPDC = '100021'")), QStringLiteral("1"))
+        << told() << " state " << int(form->tblDetalle->state()) << " col " << column(form->dbgDetalle).toStdString()
+        << " item " << form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString().toStdString() << " q "
+        << form->tblDetalle->fieldByName(QStringLiteral("CAPDPDC"))->asFloat() << " p "
+        << form->tblDetalle->fieldByName(QStringLiteral("VUNIPDC"))->asFloat() << " d "
+        << form->tblDetalle->fieldByName(QStringLiteral("PODSPDC"))->asFloat() << " w "
+        << form->tblDetalle->fieldByName(QStringLiteral("BODSPDC"))->asString().toStdString();
+    typeLine(form, QStringLiteral("a"), QStringLiteral("01"), QStringLiteral("2"), QStringLiteral("500"));
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(row(QStringLiteral("SELECT group_concat(SEQUPDC || ':' || CAPDPDC || ':' || VLR_BRUTO || ':' || "
+                                 "VLR_DSCTO, ' ') FROM TBLPDCIT WHERE NUMEPDC = '100021'")),
+              QStringLiteral("0:10.0:10000.0:1000.0 1:2.0:1000.0:0.0"))
+        << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT VLR_BRUTO, VLR_DSCTO, PESO, FNTEDCT FROM TBLPDCCB WHERE NUMEPDC = '100021'")),
+              QStringLiteral("11000|1000|24|21"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '21' AND MES = 13")),
+              QStringLiteral("21"));
+    // The dispatch is in March: March's units on order grow by both lines.
+    EXPECT_DOUBLE_EQ(onOrder("03"), marchBefore + 12);
+    EXPECT_EQ(told(), "");
+}
+
+TEST_F(OrderWindowTest, ANumberInUseIsToldWhileTypedAndRefusedOnSave)
+{
+    TfmPedidoCli* form = open();
+    ASSERT_NE(form, nullptr);
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(KeyTyping::focusName(), "dedOrderNo");
+    KeyTyping::type(QStringLiteral("100020"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(told(), "Pedido Pre-Existente");
+    EXPECT_EQ(KeyTyping::focusName(), "dedOrderNo");
+    dialogs.clear();
+    // Left as it is, the first line's save refuses it and stores nothing.
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("c1"));
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("100"));
+    EXPECT_NE(told().find("Pedido Pre-Existente"), std::string::npos) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCIT WHERE NUMEPDC = '100020'")), QStringLiteral("3"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCCB")), QStringLiteral("2"));
+    // Saved alone, a new order is refused.
+    dialogs.clear();
+    form->tblDetalle->cancel();
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
+    form->tblMaestro->fieldByName(QStringLiteral("NUMEPDC"))->setAsString(QStringLiteral("555"));
+    EXPECT_ANY_THROW(form->tblMaestro->post());
+    EXPECT_EQ(told(), "Pedido sin detalle, no puede ser grabado");
+}
+
+TEST_F(OrderWindowTest, EnteringTheQuantityReopensALineAndAnAttendedOneIsRefused)
+{
+    TfmPedidoCli* form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("NUMEPDC"), QStringLiteral("100020")));
+    // The pending line of A: entering its quantity puts it in edit, and a
+    // new quantity is saved with the units on order moved by the difference.
+    KeyTyping::giveFocusTo(form->dbgDetalle);
+    ASSERT_TRUE(form->tblDetalle->locate(QStringLiteral("CDGOINV;SEQUPDC"), QVariantList{"A", "0"}));
+    const double before = onOrder("03");
+    goToColumn(form->dbgDetalle, QStringLiteral("CAPDPDC"));
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Edit) << told();
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("ISATPDC"))->asString(), QStringLiteral("0"));
+    KeyTyping::press(Qt::Key_Backspace);
+    KeyTyping::type(QStringLiteral("7"));
+    form->dbgDetalle->submitCell();
+    form->tblDetalle->post();
+    EXPECT_EQ(row(QStringLiteral("SELECT CAPDPDC, ISATPDC FROM TBLPDCIT WHERE NUMEPDC = '100020' AND CDGOINV = 'A' "
+                                 "AND SEQUPDC = '0'")),
+              QStringLiteral("7|0"))
+        << told();
+    EXPECT_DOUBLE_EQ(onOrder("03"), before + 2);
+    // The attended line, fully dispatched: no reopen, no edit, no delete.
+    dialogs.clear();
+    ASSERT_TRUE(form->tblDetalle->locate(QStringLiteral("CDGOINV;SEQUPDC"), QVariantList{"A", "1"}));
+    EXPECT_ANY_THROW(form->tblDetalle->edit());
+    EXPECT_EQ(told(), "Item facturado no se puede modificar");
+    dialogs.clear();
+    dialogs.reply(Yes);
+    EXPECT_ANY_THROW(form->tblDetalle->deleteRecord());
+    EXPECT_EQ(told(), "Artículo ya fue facturado");
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCIT WHERE NUMEPDC = '100020'")), QStringLiteral("3"));
+}
+
+TEST_F(OrderWindowTest, AnInvoicedOrderOpensLockedWithItsLabel)
+{
+    ts.store()->execute(QStringLiteral("INSERT INTO TBLFACCB (FNTEFAC, PREFFAC, CBTEFAC, CDGOCLI, PEDIPDC) VALUES "
+                                       "('FV', '03', '000001', 'C1', '100020')"),
+                        {});
+    TfmPedidoCli* form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("NUMEPDC"), QStringLiteral("100020")));
+    EXPECT_TRUE(form->OrderLocked());
+    EXPECT_TRUE(form->lblFacturado->isVisibleTo(form));
+    EXPECT_EQ(form->lblFacturado->text(), QStringLiteral("Pedido Facturado"));
+    EXPECT_FALSE(form->DBNavigator2->isEnabled());
+    EXPECT_ANY_THROW(form->tblMaestro->edit());
+    EXPECT_ANY_THROW(form->tblDetalle->append());
+    // Another order is not locked.
+    ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("NUMEPDC"), QStringLiteral("100007")));
+    EXPECT_FALSE(form->OrderLocked());
+    EXPECT_FALSE(form->lblFacturado->isVisibleTo(form));
+}
+
+TEST_F(OrderWindowTest, AnOrderDeletedGivesItsNumberAndItsUnitsOnOrderBack)
+{
+    TfmPedidoCli* form = open();
+    ASSERT_NE(form, nullptr);
+    const double before = onOrder("03");
+    typeHeader(form);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("01"), QStringLiteral("4"), QStringLiteral("100"));
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '21' AND MES = 13")),
+              QStringLiteral("21"))
+        << told();
+    ASSERT_EQ(form->tblMaestro->fieldByName(QStringLiteral("NUMEPDC"))->asString(), QStringLiteral("100021"));
+    dialogs.reply(Yes);
+    form->tblMaestro->deleteRecord();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCCB WHERE NUMEPDC = '100021'")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCIT WHERE NUMEPDC = '100021'")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '21' AND MES = 13")),
+              QStringLiteral("20"));
+    EXPECT_DOUBLE_EQ(onOrder("03"), before);
+}
+
+TEST_F(OrderWindowTest, AFigureTheAmountsCannotCarryIsRefusedWhereItIsTyped)
+{
+    TfmPedidoCli* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    KeyTyping::press(Qt::Key_Down);
+    KeyTyping::type(QStringLiteral("a"));
+    KeyTyping::press(Qt::Key_Return);
+    goToColumn(form->dbgDetalle, QStringLiteral("BODSPDC"));
+    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("12500"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::press(Qt::Key_Backspace);
+    KeyTyping::type(QStringLiteral("99999999999"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_NE(told().find("demasiado grande"), std::string::npos) << told();
+    EXPECT_EQ(column(form->dbgDetalle), QStringLiteral("VUNIPDC"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCCB")), QStringLiteral("2"));
+}
+
+TEST_F(OrderWindowTest, PrintingWhileALineIsTypedIsRefusedWithoutAsking)
+{
+    TfmPedidoCli* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("100"));
+    // The order is stored; the next line is being typed.
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Browse) << told();
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    ASSERT_TRUE(form->tbtImprimir->isEnabled());
+    form->tbtImprimir->click();
+    EXPECT_EQ(told(), "No ha grabado las modificaciones realizadas");
+    form->tblDetalle->cancel();
+}
+
+// "Consolidador de Pedidos" over the same company: C1's orders 100007 and
+// 100020, besides one an invoice names and one a remission names.
+class OrderMergeWindowTest : public OrderWindowTest
+{
+protected:
+    OrderMergeWindowTest()
+    {
+        RegisterForm<TFmConsolPedido>(QStringLiteral("TFmConsolPedido"));
+        for (const char* order : {"100030", "100031"})
+            ts.store()->execute(QStringLiteral("INSERT INTO TBLPDCCB (NUMEPDC, CDGOCLI, FNTEDCT) VALUES (?, 'C1', '21')"),
+                                {QString::fromLatin1(order)});
+        ts.store()->execute(QStringLiteral("INSERT INTO TBLFACCB (FNTEFAC, PREFFAC, CBTEFAC, CDGOCLI, PEDIPDC) VALUES "
+                                           "('FV', '03', '000001', 'C1', '100030')"),
+                            {});
+        // The order lines' stored amounts: 400 a unit and 19 % VAT.
+        ts.store()->execute(
+            QStringLiteral("UPDATE TBLPDCIT SET VLR_BRUTO = CAPDPDC * 400, VLR_IVA = CAPDPDC * 400 * 0.19"), {});
+        ts.store()->execute(QStringLiteral("INSERT INTO TBLREMCB (FUENTE, PREFIJO, CBNTE, CDGOCLI, PEDIPDC) VALUES "
+                                           "('RM', '00', '000001', 'C1', '100031')"),
+                            {});
+    }
+    TFmConsolPedido* openMerge()
+    {
+        auto* form = OpenFromMenu<TFmConsolPedido>("TFmConsolPedido", [this] { return told(); });
+        if (form) {
+            KeyTyping::giveFocusTo(form->edtCliente);
+            KeyTyping::type(QStringLiteral("C1"));
+            KeyTyping::press(Qt::Key_Return);
+        }
+        return form;
+    }
+    static QStringList listed(QTreeWidget* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(0);
+        return out;
+    }
+    static void drag(TFmConsolPedido* form, const QString& order)
+    {
+        for (int i = 0; i < form->lvOrigen->topLevelItemCount(); ++i)
+            if (form->lvOrigen->topLevelItem(i)->text(0) == order) {
+                form->lvOrigen->setCurrentItem(form->lvOrigen->topLevelItem(i));
+                form->lvOrigen->topLevelItem(i)->setSelected(true);
+            }
+        form->MoveSelected(form->lvOrigen, form->lvConsolidar);
+    }
+};
+
+TEST_F(OrderMergeWindowTest, OnlyOrdersNoInvoiceOrRemissionNamesAreOffered)
+{
+    TFmConsolPedido* form = openMerge();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->edtNombre->text().toStdString(), "CLIENTE UNO") << told();
+    EXPECT_EQ(listed(form->lvOrigen), (QStringList{"100007", "100020"}));
+    EXPECT_EQ(form->cbDestino->count(), 2);
+    EXPECT_EQ(form->lvOrigen->topLevelItem(0)->text(2), QStringLiteral("No"));
+    // A customer that does not exist is told and changes nothing.
+    KeyTyping::giveFocusTo(form->edtCliente);
+    form->edtCliente->clear();
+    KeyTyping::type(QStringLiteral("ZZ"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(told(), "Cliente no Existe");
+    EXPECT_EQ(listed(form->lvOrigen).size(), 2);
+}
+
+TEST_F(OrderMergeWindowTest, MergingMovesEveryLineAndRefusesTheTargetItself)
+{
+    TFmConsolPedido* form = openMerge();
+    ASSERT_NE(form, nullptr);
+    drag(form, QStringLiteral("100020"));
+    drag(form, QStringLiteral("100007"));
+    EXPECT_EQ(listed(form->lvConsolidar), (QStringList{"100020", "100007"}));
+    EXPECT_EQ(listed(form->lvOrigen), QStringList());
+    form->cbDestino->setEditText(QStringLiteral("100007"));
+    form->btnCargar->click();
+    EXPECT_EQ(told(), "El pedido 100007 es el Pedido Destino");
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCCB WHERE NUMEPDC IN ('100007', '100020')")),
+              QStringLiteral("1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCIT WHERE NUMEPDC = '100007'")), QStringLiteral("3"));
+    // 5 + 2 + 3 units at 400 with 19 % VAT.
+    EXPECT_EQ(row(QStringLiteral("SELECT VLR_BRUTO, VLR_IVA FROM TBLPDCCB WHERE NUMEPDC = '100007'")),
+              QStringLiteral("4000|760"));
+    // The refused entry stays in the list for the user to take back.
+    EXPECT_EQ(listed(form->lvConsolidar), QStringList{"100007"});
+}
+
+} // namespace order_window_test

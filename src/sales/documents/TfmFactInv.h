@@ -57,13 +57,15 @@ public:
     // F4 in the line being entered: the item (or the order's pending
     // lines), the warehouse, or the item's prices.
     void PickInLine();
-    // The concepts page: a concept by its code added to the invoice being
-    // entered, the current one deleted, the code picked with F4.
-    void AddConcept();
+    // The concepts page: the current concept deleted, the code of the one
+    // being entered picked with F4 or its cell's button.
     void DeleteConcept();
     void PickConcept();
     // The notes editor on the line being entered.
     void EditNotes();
+    // A click on a line column's title: the lines by customer and item (and
+    // the order's lines by order), or back in the order they were entered.
+    void dbgDetalleTitleClick();
 
     // --- State ---------------------------------------------------------------------------
     ParametrosFact FParams;        // read when the window is made
@@ -82,11 +84,9 @@ public:
     QWidget* tbsMiscelaneos = nullptr;
     data::Table* TblExistencias = nullptr;
     data::DataSource* dtsExistencias = nullptr;
+    data::DataSource* dtsArticulo = nullptr; // the item search's cursor
     ui::DBGrid* dbgExistencias = nullptr;
     ui::DBGrid* dbgConceptos = nullptr;
-    QLineEdit* edtConcepto = nullptr;
-    QLineEdit* edtBaseConcepto = nullptr;
-    QToolButton* btnAddConcepto = nullptr;
     QToolButton* btnDelConcepto = nullptr;
     data::Query* QryPedidos = nullptr;
 
@@ -131,6 +131,15 @@ protected:
     void PriceValidate(data::Field& field);
     void LineCalcFields(data::Dataset& dataset);
     void LineNewRecord(data::Dataset& dataset);
+    // The concept grid's row: added only to the invoice being entered, its
+    // code checked, its base and value shown as typed, saved with the
+    // header's totals.
+    void ConceptBeforeInsert();
+    void ConceptNewRecord(data::Dataset& dataset);
+    void ConceptCodeValidate(data::Field& field);
+    void ConceptFill();
+    void ConceptBeforePost(data::Dataset& dataset);
+    void ConceptAfterPost();
 
 private:
     bool newInvoice() const;
@@ -147,6 +156,11 @@ private:
     bool m_checkingDate = false;
     bool m_created = false;
     bool m_inLineUnit = false; // a line's unit is running (its header may come back as typed)
+    QVariant typedConceptBase() const;
+    void fillConceptRow(const SalesConcept& entry);
+    SalesConcept m_concept;     // the concept row being saved
+    QString m_conceptCode;      // the code the row's base was proposed for
+    bool m_fillingConcept = false;
 };
 
 } // namespace zav

@@ -249,12 +249,21 @@ QString Table::compare(const QStringList& lhs, const QStringList& rhs, const QSt
 
 QList<int> Table::masterFieldIndexes() const
 {
-    // The detail side of the link: the active index's leading fields, or
-    // without an index the detail fields named like the master's.
+    // The detail side of the link: the active index's leading fields; the
+    // detail fields named for the link, whatever the index; or without an
+    // index the detail fields named like the master's.
     QList<int> result;
-    const QStringList names = m_master.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList masterNames = m_master.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const bool byName = linkedByName();
+    const QStringList names =
+        byName && !m_master.detailFields.trimmed().isEmpty()
+            ? m_master.detailFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)
+            : masterNames;
+    if (names.size() != masterNames.size())
+        throw DataError(QStringLiteral("El enlace maestro de %1 no tiene tantos campos de detalle como maestros")
+                            .arg(m_schema->def.name));
     for (int i = 0; i < names.size(); ++i) {
-        if (m_activeIndex >= 0) {
+        if (!byName) {
             const auto& terms = m_schema->indexes[m_activeIndex].terms;
             if (i >= terms.size())
                 throw DataError(QStringLiteral("El índice %1 de %2 tiene menos campos que el enlace maestro")
@@ -341,7 +350,7 @@ const QList<SqlFragment>& Table::conditions()
         SqlFragment link;
         QStringList parts;
         for (int i = 0; i < fields.size(); ++i) {
-            if (idx) {
+            if (!linkedByName()) {
                 parts << idx->terms[i].sql + QStringLiteral(" = ") + termMark(i);
                 link.values << termValue(i, values[i]);
             } else {
@@ -1041,17 +1050,27 @@ void Table::initNewRow(QVariantList& values)
 
 void Table::setMasterSource(DataSource* source)
 {
-    setMasterLink({source, m_master.fields});
+    setMasterLink({source, m_master.fields, m_master.detailFields});
 }
 
 void Table::setMasterFields(const QString& fields)
 {
-    setMasterLink({m_master.source, fields});
+    setMasterLink({m_master.source, fields, m_master.detailFields});
+}
+
+void Table::setDetailFields(const QString& fields)
+{
+    setMasterLink({m_master.source, m_master.fields, fields});
+}
+
+bool Table::linkedByName() const
+{
+    return m_activeIndex < 0 || !m_master.detailFields.trimmed().isEmpty();
 }
 
 void Table::setMasterLink(const MasterLink& link)
 {
-    if (link.source == m_master.source && link.fields == m_master.fields)
+    if (link.source == m_master.source && link.fields == m_master.fields && link.detailFields == m_master.detailFields)
         return;
     if (active())
         checkBrowseMode();

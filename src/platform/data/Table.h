@@ -32,6 +32,9 @@ struct MasterLink
 {
     DataSource* source = nullptr;
     QString fields;
+    // The detail's own fields the master's are compared with, when they
+    // are not the active index's leading ones (see setDetailFields).
+    QString detailFields;
     bool isSet() const { return source != nullptr; }
 };
 
@@ -92,6 +95,12 @@ public:
     void setMasterSource(DataSource* source);
     QString masterFields() const { return m_master.fields; }
     void setMasterFields(const QString& fields);
+    // The detail fields (";"-separated, as many as masterFields) that the
+    // link compares by name instead of the active index's leading parts, so
+    // the index only orders the linked rows: the lines of one document shown
+    // by an index that does not start with the document's key.
+    QString detailFields() const { return m_master.detailFields; }
+    void setDetailFields(const QString& fields);
     MasterLink masterLink() const { return m_master; }
     void setMasterLink(const MasterLink& link);
     // Removes the master link (the table then shows all its rows) and
@@ -160,6 +169,9 @@ private:
     QString termMark(int term) const;
     QString compare(const QStringList& lhs, const QStringList& rhs, const QString& op) const;
     QList<int> masterFieldIndexes() const;
+    // Whether the link compares fields by name (no index, or detail fields
+    // named) rather than the active index's leading parts.
+    bool linkedByName() const;
     QVariantList masterValues() const;
     SqlFragment locateCondition(const QStringList& fields, const QVariantList& values, LocateOptions options) const;
     void resetWindow(std::vector<Record> rows, int pos, bool moreBefore, bool moreAfter);

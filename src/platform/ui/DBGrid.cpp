@@ -10,6 +10,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleOptionButton>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
@@ -287,9 +289,66 @@ QRect DBGrid::firstRowCell() const
     return QRect(columnViewportPosition(column), 0, columnWidth(column), verticalHeader()->defaultSectionSize());
 }
 
+bool DBGrid::cellButtonShown(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return false;
+    switch (m_model->column(column).button) {
+    case GridColumn::CellButton::None:
+        return false;
+    case GridColumn::CellButton::Ellipsis:
+        return true;
+    case GridColumn::CellButton::EllipsisWhileInserting: {
+        const data::Dataset* ds = dataSet();
+        return ds && ds->active() && ds->state() == data::DatasetState::Insert;
+    }
+    }
+    return false;
+}
+
+QRect DBGrid::cellButtonRect() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !cellButtonShown(current.column()) || current.row() != m_model->currentRow())
+        return {};
+    const QRect cell = visualRect(current);
+    const int side = qMin(cell.height(), cell.width() / 2);
+    return QRect(cell.right() - side + 1, cell.top(), side, cell.height());
+}
+
+void DBGrid::clickCellButton()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !cellButtonShown(current.column()))
+        return;
+    if (isEditingCell())
+        closeEditor(indexWidget(current), QAbstractItemDelegate::NoHint);
+    Q_EMIT editButtonClicked(current.column());
+}
+
+void DBGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && !isEditingCell() && cellButtonRect().contains(event->position().toPoint())) {
+        event->accept();
+        clickCellButton();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
 void DBGrid::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
+    // The open editor carries its own button.
+    if (const QRect button = cellButtonRect(); !button.isEmpty() && !isEditingCell()) {
+        QPainter painter(viewport());
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.rect = button;
+        option.text = QStringLiteral("...");
+        option.state |= QStyle::State_Raised;
+        style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+    }
     if (!awaitsFirstRow())
         return;
     QPainter painter(viewport());

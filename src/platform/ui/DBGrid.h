@@ -3,7 +3,9 @@
 // dataset's current record both ways (selecting a row moves the dataset,
 // moving the dataset moves the selection); in-place editing writes through
 // the dataset unless the grid is read-only. A click on a column title emits
-// titleClicked(column), where forms sort the rows (SortGridByColumn).
+// titleClicked(column), where forms sort the rows (SortGridByColumn). A
+// column with a cell button (GridColumn::button) shows an ellipsis button in
+// its current cell; a click on it emits editButtonClicked(column).
 //
 // Rows are typed from the keyboard alone (in a grid that edits):
 // - a printable key starts typing in the current cell (capitals and every
@@ -81,8 +83,19 @@ public:
     // the selection there.
     void advanceFromLastColumn(int firstColumn);
 
+    // --- Cell buttons -----------------------------------------------------------
+    // Whether the column's current cell shows its ellipsis button now.
+    bool cellButtonShown(int column) const;
+    // Where the current cell's button is drawn (empty when none shows).
+    QRect cellButtonRect() const;
+    // The current cell's button pressed: an editor open on the cell is
+    // closed without writing (the lookup gives the value), then
+    // editButtonClicked is emitted.
+    void clickCellButton();
+
 Q_SIGNALS:
     void titleClicked(int column);
+    void editButtonClicked(int column);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -92,6 +105,7 @@ protected:
     // An empty grid that takes rows shows, while it has the keyboard, the
     // cell a typed key goes to: the first column of the row to come.
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     // A grid shown, or given another font or style, widens any column its

@@ -28,6 +28,17 @@ struct GridColumn
     // longer meaning ("1" shown as what base 1 is); editing still takes the
     // code. Unset: the field's own display text.
     std::function<QString(const QVariant&)> displayText;
+    // An ellipsis button in the column's current cell (and in its open
+    // editor) that opens the column's lookup: a click on it emits
+    // DBGrid::editButtonClicked. WhileInserting shows it only on a row being
+    // inserted, where the lookup may still change the value.
+    enum class CellButton
+    {
+        None,
+        Ellipsis,
+        EllipsisWhileInserting
+    };
+    CellButton button = CellButton::None;
 
     // Look, as the sort routine marks the column that orders the rows: an
     // invalid colour means the grid's default.

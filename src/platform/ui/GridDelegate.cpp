@@ -2,10 +2,13 @@
 
 #include "platform/data/Field.h"
 #include "platform/os/SystemLocale.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNumEdit.h"
 #include "platform/ui/DatasetModel.h"
 
+#include <QAction>
 #include <QFocusEvent>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -103,6 +106,14 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     }
     if (model->column(index.column()).upperCase)
         edit->setUpperCase(true);
+    // The column's lookup button rides in its editor too.
+    if (auto* grid = qobject_cast<DBGrid*>(this->parent()); grid && grid->cellButtonShown(index.column())) {
+        QAction* button = edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                          QLineEdit::TrailingPosition);
+        button->setObjectName(QStringLiteral("actCellButton"));
+        button->setToolTip(QStringLiteral("..."));
+        connect(button, &QAction::triggered, grid, [grid] { grid->clickCellButton(); }, Qt::QueuedConnection);
+    }
     return edit;
 }
 

@@ -57,8 +57,15 @@ public:
     // F4 in the line being entered: the item (or the order's pending
     // lines), the warehouse, or the item's prices.
     void PickInLine();
+    // The concepts page: the current concept deleted, the code of the one
+    // being entered picked with F4 or its cell's button.
+    void DeleteConcept();
+    void PickConcept();
     // The notes editor on the line being entered.
     void EditNotes();
+    // A click on a line column's title: the lines by customer and item (and
+    // the order's lines by order), or back in the order they were entered.
+    void dbgDetalleTitleClick();
 
     // --- State ---------------------------------------------------------------------------
     ParametrosFact FParams;        // read when the window is made
@@ -76,6 +83,7 @@ public:
     QLabel* lblTRM = nullptr;
     data::Table* TblExistencias = nullptr;
     data::DataSource* dtsExistencias = nullptr;
+    data::DataSource* dtsArticulo = nullptr; // the item search's cursor
     ui::DBGrid* dbgExistencias = nullptr;
     data::Query* QryPedidos = nullptr;
 
@@ -115,6 +123,15 @@ protected:
     void PriceValidate(data::Field& field);
     void LineCalcFields(data::Dataset& dataset);
     void LineNewRecord(data::Dataset& dataset);
+    // The concept grid's row: added only to the invoice being entered, its
+    // code checked, its base and value shown as typed, saved with the
+    // header's totals.
+    void ConceptBeforeInsert();
+    void ConceptNewRecord(data::Dataset& dataset);
+    void ConceptCodeValidate(data::Field& field);
+    void ConceptFill();
+    void ConceptBeforePost(data::Dataset& dataset);
+    void ConceptAfterPost();
 
 private:
     bool exempt() const;
@@ -130,6 +147,11 @@ private:
     bool m_checkingDate = false;
     bool m_created = false;
     bool m_inLineUnit = false; // a line's unit is running (its header may come back as typed)
+    QVariant typedConceptBase() const;
+    void fillConceptRow(const SalesConcept& entry);
+    SalesConcept m_concept;     // the concept row being saved
+    QString m_conceptCode;      // the code the row's base was proposed for
+    bool m_fillingConcept = false;
 };
 
 } // namespace zav

@@ -151,7 +151,12 @@ TfmNotaFact::TfmNotaFact(QWidget* owner) : LineDocumentForm(owner)
     TblCredLine = makeTable(QStringLiteral("TblCredLine"), QStringLiteral("TBLCLILC"), QStringLiteral("CDGOCLI"));
     TblBdgas = makeTable(QStringLiteral("TblBdgas"), QStringLiteral("TBLPARWH"), QStringLiteral("CDGOWHS"));
     tblPaiva = makeTable(QStringLiteral("tblPaiva"), QStringLiteral("TBLPAIVA"), QStringLiteral("CDGOIVA"));
-    TblConcAdi = makeTable(QStringLiteral("TblConcAdi"), QStringLiteral("TBLFACAD"), QStringLiteral("FTECBTFAC"));
+    // A form table: a kind whose concept grid writes its rows wraps the
+    // write in the unit that moves the header's totals.
+    TblConcAdi = adoptDataset(std::make_unique<FormTable>(dmGlobal ? dmGlobal->AdsLocal() : nullptr));
+    TblConcAdi->setName(QStringLiteral("TblConcAdi"));
+    TblConcAdi->setTableName(QStringLiteral("TBLFACAD"));
+    TblConcAdi->setIndexName(QStringLiteral("FTECBTFAC"));
     TblCartera = makeTable(QStringLiteral("TblCartera"), QStringLiteral("TBLCLIFC"));
     TblTercero = makeTable(QStringLiteral("TblTercero"), QStringLiteral("TBLKONTC"), QStringLiteral("NIT"));
     TblAnalisis = makeTable(QStringLiteral("TblAnalisis"), QStringLiteral("TBLANACB"), QStringLiteral("CDGOANA"));

@@ -52,6 +52,8 @@ inline const QString kInvoiceHasConceptsMessage = QStringLiteral("Factura posee 
 inline const QString kInvoiceConceptsLockMessage =
     QStringLiteral("Factura con conceptos adicionales, no se puede modificar");
 inline const QString kExistingInvoiceConceptMessage = QStringLiteral("Factura existente, no puede ser modificada");
+// A concept saved on the invoice being entered is deleted and typed again.
+inline const QString kSavedConceptMessage = QString::fromUtf8("Concepto ya grabado: bórrelo para cambiarlo");
 inline const QString kNoExchangeRateMessage = QStringLiteral("Debe ingressar el Valor de la tasa Representativa");
 inline const QString kWholeOrderQuestion = QString::fromUtf8("Pedido existente, desea facturar automáticamente todo el pedido");
 // "No se pueden insertar más de [n] items por factura."

@@ -1764,79 +1764,113 @@ SalesOutcome SalesDocument::DeleteLine(const PostingContext& context)
     return outcome;
 }
 
-SalesOutcome SalesDocument::SaveConcept(const QString& code, const PostingContext& context, const QVariant& base)
+QString SalesDocument::ConceptRefusal() const
 {
-    if (!m_concepts)
-        return {false, {}};
     if (m_pendingHeader)
-        return {false, {kConceptWithoutNumberMessage}};
+        return kConceptWithoutNumberMessage;
     if (!linesSaved)
-        return {false, {kConceptWithoutLinesMessage}};
+        return kConceptWithoutLinesMessage;
     if (!documentOpen)
-        return {false, {kDocumentClosedMessage}};
+        return kDocumentClosedMessage;
+    return {};
+}
+
+SalesConcept SalesDocument::ConceptOf(const QString& code, const PostingContext& context, const QVariant& base)
+{
+    SalesConcept c;
     if (conceptBase == 0 && m_kind.headerTable.compare(QLatin1String("TBLDEVCB"), Qt::CaseInsensitive) != 0)
         conceptBase = headerNumber(QStringLiteral("SUBTFAC"));
     data::Table& master = opened(own(QStringLiteral("TBLIMPTO")));
     master.refresh();
-    if (!master.locate(QStringLiteral("CDGOIMP;TIPOIMP"), QVariantList{code.trimmed(), QStringLiteral("F")}))
-        return {false, {kConceptUnknownMessage}};
-    const QString account = sales::text(master, QStringLiteral("CDGOCTA")).trimmed();
-    if (account.isEmpty())
-        return {false, {QStringLiteral("El Campo \"Cuenta\" debe tener un valor")}};
-    const QString side = sales::text(master, QStringLiteral("DBCRIMP")).trimmed();
-    const bool credit = side == QLatin1String("C");
-    const bool bearsVat = master.fieldByName(QStringLiteral("MIVAIMP"))->asBoolean();
-    const QString printing = sales::text(master, QStringLiteral("TPRTIMP")).trimmed();
-    const QString vatCode = sales::text(master, QStringLiteral("CDGOIVA")).trimmed();
-    const double vatPercent = vatCode.isEmpty() ? 0.0
-                                                : opened(own(QStringLiteral("TBLPAIVA")))
-                                                      .lookup(QStringLiteral("CDGOIVA"), vatCode,
-                                                              QStringLiteral("PORCIVA"))
-                                                      .toDouble();
-    const double conceptValueBase =
-        base.isValid() ? base.toDouble()
-        : master.fieldByName(QStringLiteral("FIVAIMP"))->asBoolean()
-            ? headerNumber(QStringLiteral("VTIVFAC"))
-            : conceptBase - headerNumber(QStringLiteral("VTDSFAC"));
-    const double value = RoundToDecimals(conceptValueBase * sales::number(master, QStringLiteral("PORCIMP")) / 100.0,
-                                         context.valueDecimals);
-    double vat = RoundToDecimals(value * vatPercent / 100.0, context.valueDecimals);
-    if (m_kind.negateDebitConceptVat && !credit)
-        vat = -vat;
+    if (!master.locate(QStringLiteral("CDGOIMP;TIPOIMP"), QVariantList{code.trimmed(), QStringLiteral("F")})) {
+        c.refusal = kConceptUnknownMessage;
+        return c;
+    }
+    c.found = true;
+    c.code = code.trimmed();
+    c.account = sales::text(master, QStringLiteral("CDGOCTA")).trimmed();
+    if (c.account.isEmpty())
+        c.refusal = QStringLiteral("El Campo \"Cuenta\" debe tener un valor");
+    c.side = sales::text(master, QStringLiteral("DBCRIMP")).trimmed();
+    c.credit = c.side == QLatin1String("C");
+    c.bearsVat = master.fieldByName(QStringLiteral("MIVAIMP"))->asBoolean();
+    c.printing = sales::text(master, QStringLiteral("TPRTIMP")).trimmed();
+    c.vatCode = sales::text(master, QStringLiteral("CDGOIVA")).trimmed();
+    c.vatPercent = c.vatCode.isEmpty() ? 0.0
+                                       : opened(own(QStringLiteral("TBLPAIVA")))
+                                             .lookup(QStringLiteral("CDGOIVA"), c.vatCode, QStringLiteral("PORCIVA"))
+                                             .toDouble();
+    c.percent = sales::number(master, QStringLiteral("PORCIMP"));
+    c.base = base.isValid() ? base.toDouble()
+             : master.fieldByName(QStringLiteral("FIVAIMP"))->asBoolean()
+                 ? headerNumber(QStringLiteral("VTIVFAC"))
+                 : conceptBase - headerNumber(QStringLiteral("VTDSFAC"));
+    c.value = RoundToDecimals(c.base * c.percent / 100.0, context.valueDecimals);
+    c.vat = RoundToDecimals(c.value * c.vatPercent / 100.0, context.valueDecimals);
+    if (m_kind.negateDebitConceptVat && !c.credit)
+        c.vat = -c.vat;
+    return c;
+}
+
+void SalesDocument::FillConceptRow(const SalesConcept& c, const PostingContext& context)
+{
+    data::Table& concepts = *m_concepts;
+    for (const QString& f : m_kind.keyFields)
+        sales::set(concepts, f, headerText(f));
+    sales::set(concepts, QStringLiteral("CDGOCON"), c.code);
+    sales::set(concepts, QStringLiteral("CDGOCTA"), c.account);
+    sales::set(concepts, QStringLiteral("VALOR"), c.value);
+    sales::set(concepts, QStringLiteral("BASE"), c.base);
+    sales::set(concepts, QStringLiteral("DBCRIMP"), c.side);
+    sales::set(concepts, QStringLiteral("PIVACON"), c.vatPercent);
+    sales::set(concepts, QStringLiteral("VIVACON"), c.vat);
+    sales::set(concepts, QStringLiteral("CDGOIVA"), c.vatCode);
+    RoundFloatFields(concepts, context);
+}
+
+void SalesDocument::ConceptWritten(const SalesConcept& c, const PostingContext& context)
+{
+    if (conceptSubtotal == 0)
+        conceptSubtotal = headerNumber(QStringLiteral("SUBTFAC"));
+    writeHeaderTotals(c.credit ? c.value : -c.value, 0, c.vat, 0, 0, context);
+}
+
+void SalesDocument::ConceptSaved(const SalesConcept& c)
+{
+    if (!c.printing.isEmpty() && c.printing != QLatin1String("0"))
+        conceptSubtotal += c.credit ? c.value : -c.value;
+    if (c.bearsVat)
+        conceptBase += c.value;
+    conceptsChanged = true;
+    runningSubtotal = headerNumber(QStringLiteral("SUBTFAC"));
+    runningVat = headerNumber(QStringLiteral("VTIVFAC"));
+    filterDocument();
+}
+
+SalesOutcome SalesDocument::SaveConcept(const QString& code, const PostingContext& context, const QVariant& base)
+{
+    if (!m_concepts)
+        return {false, {}};
+    if (const QString refusal = ConceptRefusal(); !refusal.isEmpty())
+        return {false, {refusal}};
+    const SalesConcept c = ConceptOf(code, context, base);
+    if (!c.refusal.isEmpty())
+        return {false, {c.refusal}};
     SalesOutcome outcome = runUnit([&] {
         data::Table& concepts = opened(*m_concepts);
         concepts.append();
         try {
-            for (const QString& f : m_kind.keyFields)
-                sales::set(concepts, f, headerText(f));
-            sales::set(concepts, QStringLiteral("CDGOCON"), code.trimmed());
-            sales::set(concepts, QStringLiteral("CDGOCTA"), account);
-            sales::set(concepts, QStringLiteral("VALOR"), value);
-            sales::set(concepts, QStringLiteral("BASE"), conceptValueBase);
-            sales::set(concepts, QStringLiteral("DBCRIMP"), side);
-            sales::set(concepts, QStringLiteral("PIVACON"), vatPercent);
-            sales::set(concepts, QStringLiteral("VIVACON"), vat);
-            sales::set(concepts, QStringLiteral("CDGOIVA"), vatCode);
-            RoundFloatFields(concepts, context);
+            FillConceptRow(c, context);
             concepts.post();
         } catch (...) {
             concepts.cancel();
             throw;
         }
-        if (conceptSubtotal == 0)
-            conceptSubtotal = headerNumber(QStringLiteral("SUBTFAC"));
-        writeHeaderTotals(credit ? value : -value, 0, vat, 0, 0, context);
+        ConceptWritten(c, context);
     });
     if (!outcome.done)
         return outcome;
-    if (!printing.isEmpty() && printing != QLatin1String("0"))
-        conceptSubtotal += credit ? value : -value;
-    if (bearsVat)
-        conceptBase += value;
-    conceptsChanged = true;
-    runningSubtotal = headerNumber(QStringLiteral("SUBTFAC"));
-    runningVat = headerNumber(QStringLiteral("VTIVFAC"));
-    filterDocument();
+    ConceptSaved(c);
     return outcome;
 }
 

@@ -267,6 +267,27 @@ struct SalesDocumentTables
     data::Table* journal = nullptr;
 };
 
+// An additional concept as a document takes it: the master's account,
+// side and VAT, the base and the value worked out from it. refusal tells why
+// it cannot be taken (unknown code, no account).
+struct SalesConcept
+{
+    bool found = false;
+    QString refusal;
+    QString code;
+    QString account;
+    QString side;
+    QString printing;
+    QString vatCode;
+    bool credit = false;
+    bool bearsVat = false;
+    double percent = 0;
+    double vatPercent = 0;
+    double base = 0;
+    double value = 0;
+    double vat = 0;
+};
+
 class SalesDocument
 {
 public:
@@ -342,6 +363,16 @@ public:
     // An additional concept by its code; base given: the concept's base as
     // typed (else the base the concept takes).
     SalesOutcome SaveConcept(const QString& code, const PostingContext& context, const QVariant& base = {});
+    // The steps of SaveConcept, for a window whose concept grid writes the
+    // row itself: whether a concept may be added now (empty: yes); what a
+    // concept code takes on this document (base as in SaveConcept); the
+    // row being inserted filled from it; inside the row's unit after its
+    // write, the header's totals; after the unit, the running figures.
+    QString ConceptRefusal() const;
+    SalesConcept ConceptOf(const QString& code, const PostingContext& context, const QVariant& base = {});
+    void FillConceptRow(const SalesConcept& entry, const PostingContext& context);
+    void ConceptWritten(const SalesConcept& entry, const PostingContext& context);
+    void ConceptSaved(const SalesConcept& entry);
     SalesOutcome DeleteConcept(const PostingContext& context);
     // The confirmed save. picker answers what the journal's accounts
     // demand; without one such a demand refuses the save.

@@ -494,6 +494,68 @@ TEST_P(DataTable, DetailFollowsItsMasterAndCanBeDetachedAndRestored)
     EXPECT_EQ(walk(*detail, QStringLiteral("NUMERO")), QStringList{"4"});
 }
 
+TEST_P(DataTable, DetailLinkedByNamedFieldsIsOrderedByAnyIndex)
+{
+    // A document's lines shown in the order of an index that does not start
+    // with the document's key: the link compares the named fields, the index
+    // only orders, and paging keeps every row of the link and none other.
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    fillAccounts(ts);
+    QList<QVariantList> rows;
+    for (int n = 150; n >= 1; --n)
+        rows.append(QVariantList{n % 3 == 0 ? "2205" : "1105", n});
+    ts.insertRows(QStringLiteral("MOVTOS"), {"CDGOCTA", "NUMERO"}, rows);
+    auto master = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+    DataSource ds(master.get());
+    auto detail = ts.openTable(QStringLiteral("MOVTOS"), QStringLiteral("CTAFECH"));
+    detail->setMasterFields(QStringLiteral("CDGOCTA"));
+    detail->setMasterSource(&ds);
+    detail->setDetailFields(QStringLiteral("CDGOCTA"));
+    ASSERT_TRUE(master->findKey({"2205"}));
+
+    QStringList expected;
+    for (int n = 3; n <= 150; n += 3)
+        expected << QString::number(n);
+    // The index NUMERO has one part, the link one: before, a shorter or
+    // foreign index compared its own leading part with the master's code.
+    detail->setIndexName(QStringLiteral("NUMERO"));
+    EXPECT_EQ(walk(*detail, QStringLiteral("NUMERO")), expected);
+    detail->last();
+    EXPECT_EQ(detail->fieldByName(QStringLiteral("NUMERO"))->asInteger(), 150);
+    QStringList backwards;
+    for (; !detail->bof(); detail->prior())
+        backwards.prepend(detail->fieldByName(QStringLiteral("NUMERO"))->asString());
+    EXPECT_EQ(backwards, expected);
+    ASSERT_TRUE(detail->findKey({42}));
+    EXPECT_FALSE(detail->findKey({41})); // another account's row
+
+    // The natural order: insertion, so the highest number first.
+    detail->setIndexName(QString());
+    detail->first();
+    EXPECT_EQ(detail->fieldByName(QStringLiteral("NUMERO"))->asInteger(), 150);
+    EXPECT_EQ(detail->recordCount(), 50);
+
+    // A new row takes the master's code in the named field; the link survives
+    // being detached and put back, and the master moving.
+    detail->setIndexName(QStringLiteral("NUMERO"));
+    detail->append();
+    EXPECT_EQ(detail->fieldByName(QStringLiteral("CDGOCTA"))->asString(), QStringLiteral("2205"));
+    detail->fieldByName(QStringLiteral("NUMERO"))->setValue(0);
+    detail->post();
+    detail->first();
+    EXPECT_EQ(detail->fieldByName(QStringLiteral("NUMERO"))->asInteger(), 0);
+    detail->setMasterLink(detail->detachMaster());
+    EXPECT_EQ(detail->detailFields(), QStringLiteral("CDGOCTA"));
+    EXPECT_EQ(detail->recordCount(), 51);
+    ASSERT_TRUE(master->findKey({"1105"}));
+    QStringList others;
+    for (int n = 1; n <= 150; ++n)
+        if (n % 3 != 0)
+            others << QString::number(n);
+    EXPECT_EQ(walk(*detail, QStringLiteral("NUMERO")), others); // past a page of rows
+    EXPECT_EQ(walkBack(*detail, QStringLiteral("NUMERO")).size(), 100);
+}
+
 // ---------------------------------------------------------------------------
 // Deleted rows
 

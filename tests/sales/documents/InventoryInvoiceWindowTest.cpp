@@ -24,6 +24,7 @@
 #include "support/MdiWindows.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -89,6 +90,47 @@ protected:
         goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
         KeyTyping::press(Qt::Key_Return);
     }
+    // A concept typed in the grid of "Miscelaneos": a new row, its code, its
+    // base when given (else the one proposed), and on to the row's end,
+    // which saves it; the next new row is dropped.
+    void typeConcept(TfmFactInv* form, const QString& code, const QString& base)
+    {
+        form->pgcDetalle->setCurrentWidget(form->tbsMiscelaneos);
+        form->dbgConceptos->setFocus();
+        KeyTyping::press(form->TblConcAdi->isEmpty() ? Qt::Key_Down : Qt::Key_Insert);
+        ASSERT_EQ(form->TblConcAdi->state(), data::DatasetState::Insert) << told();
+        KeyTyping::type(code);
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(column(form->dbgConceptos), QStringLiteral("BASE")) << told();
+        if (!base.isEmpty())
+            KeyTyping::type(base);
+        for (int i = 0; i < 3 && form->TblConcAdi->state() == data::DatasetState::Insert &&
+                        form->TblConcAdi->modified();
+             ++i)
+            KeyTyping::press(Qt::Key_Return);
+        if (form->TblConcAdi->state() == data::DatasetState::Insert && !form->TblConcAdi->modified())
+            KeyTyping::press(Qt::Key_Escape);
+    }
+    // A click on a grid's column title, or on its current cell's button.
+    static void clickTitle(ui::DBGrid* grid, int column)
+    {
+        QHeaderView* header = grid->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
+    }
+    static void clickCellButton(ui::DBGrid* grid)
+    {
+        const QRect button = grid->cellButtonRect();
+        ASSERT_FALSE(button.isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center());
+    }
+    static QString shownItems(ui::DBGrid* grid)
+    {
+        QStringList items;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            items << grid->model()->index(r, 0).data().toString().trimmed();
+        return items.join(QLatin1Char(','));
+    }
 
 };
 
@@ -142,8 +184,7 @@ TEST_F(InventoryInvoiceWindowTest, ATypedInvoiceWritesItsOwnOrderAndPostsOnlyWhe
 
     // A concept on the page "Miscelaneos": freight, 10 % of the lines.
     dialogs.clear();
-    form->edtConcepto->setText(QStringLiteral("FL"));
-    form->btnAddConcepto->click();
+    typeConcept(form, QStringLiteral("fl"), QString());
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT CDGOCON, VALOR FROM TBLFACAD")), QStringLiteral("FL|60"));
     EXPECT_EQ(row(QStringLiteral("SELECT SUBTFAC FROM TBLFACCB")), QStringLiteral("660"));
@@ -162,9 +203,12 @@ TEST_F(InventoryInvoiceWindowTest, ATypedInvoiceWritesItsOwnOrderAndPostsOnlyWhe
     EXPECT_EQ(row(QStringLiteral("SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR")), QStringLiteral("0"));
     // Neither its concepts nor its lines change any more.
     dialogs.clear();
-    form->edtConcepto->setText(QStringLiteral("SE"));
-    form->btnAddConcepto->click();
+    form->pgcDetalle->setCurrentWidget(form->tbsMiscelaneos);
+    form->dbgConceptos->setFocus();
+    KeyTyping::press(Qt::Key_Insert);
     EXPECT_EQ(dialogs.texts(), QStringList{kExistingInvoiceConceptMessage}) << told();
+    EXPECT_FALSE(form->TblConcAdi->isEditing());
+    form->pgcDetalle->setCurrentWidget(form->tbsArticulos);
     dialogs.clear();
     form->dbgDetalle->setFocus();
     KeyTyping::press(Qt::Key_Insert);
@@ -412,15 +456,118 @@ TEST_F(InventoryInvoiceWindowTest, ALinesNotesAreTypedInTheirEditorAndSavedWithI
     // On "Miscelaneos" a concept's base may be typed: freight (10 %) on
     // 2.500,50 of the invoice's 1.400.
     dialogs.clear();
-    form->edtConcepto->setFocus();
-    KeyTyping::type(QStringLiteral("FL"));
-    KeyTyping::press(Qt::Key_Return);
-    ASSERT_EQ(KeyTyping::focusName(), "edtBaseConcepto");
-    KeyTyping::type(QStringLiteral("2.500,50"));
-    KeyTyping::press(Qt::Key_Return);
+    typeConcept(form, QStringLiteral("fl"), QStringLiteral("2500,50"));
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT CDGOCON, BASE, VALOR FROM TBLFACAD")), QStringLiteral("FL|2500.5|250.05"));
-    EXPECT_EQ(KeyTyping::focusName(), "edtConcepto");
+    EXPECT_EQ(KeyTyping::focusName(), "dbgConceptos");
+}
+
+TEST_F(InventoryInvoiceWindowTest, LinesReorderOnATitleClickAndCellButtonsPickWhileTheStockFollows)
+{
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    typeLine(form, QStringLiteral("g"), QStringLiteral("1"), QStringLiteral("1000"));
+    typeLine(form, QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("400"));
+    KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("2")) << told();
+    ASSERT_FALSE(form->tblDetalle->isEditing());
+
+    // A title click orders the lines by customer and item, a second one
+    // back as they were entered; the invoice's lines only, both times.
+    EXPECT_EQ(shownItems(form->dbgDetalle), QStringLiteral("G,A"));
+    clickTitle(form->dbgDetalle, 3);
+    EXPECT_EQ(shownItems(form->dbgDetalle), QStringLiteral("A,G")) << told();
+    EXPECT_EQ(form->tblDetalle->recordCount(), 2);
+    clickTitle(form->dbgDetalle, 3);
+    EXPECT_EQ(shownItems(form->dbgDetalle), QStringLiteral("G,A")) << told();
+
+    // On a saved line only the notes carry their button; on a new line the
+    // item's button opens the items, and the stock grid shows the item under
+    // the dialog's cursor, then the line's again.
+    form->dbgDetalle->setFocus();
+    form->dbgDetalle->setSelectedIndex(0);
+    EXPECT_TRUE(form->dbgDetalle->cellButtonRect().isEmpty());
+    EXPECT_TRUE(form->dbgDetalle->cellButtonShown(12));
+    KeyTyping::press(Qt::Key_Insert);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    ASSERT_EQ(column(form->dbgDetalle), QStringLiteral("CDGOINV"));
+    QStringList followed;
+    QString shown;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&] {
+        shown = SearchDialog().windowTitle();
+        auto stockItem = [form] {
+            return form->TblExistencias->isEmpty() ? QStringLiteral("-")
+                                                   : form->TblExistencias->fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed();
+        };
+        followed << stockItem();
+        SearchDialog().dbgSearch->setFocus();
+        KeyTyping::press(Qt::Key_Down);
+        followed << stockItem();
+        KeyTyping::press(Qt::Key_Up);
+        SearchDialog().accept();
+    });
+    clickCellButton(form->dbgDetalle);
+    EXPECT_EQ(shown, QString::fromUtf8("Seleccione un Artículo"));
+    EXPECT_EQ(followed, (QStringList{QStringLiteral("A"), QStringLiteral("B")})) << told();
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString(), QStringLiteral("A"));
+    EXPECT_EQ(form->TblExistencias->fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed(), QStringLiteral("A"));
+    // The warehouse's button.
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEFAC"));
+    shown.clear();
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&shown] {
+        shown = SearchDialog().windowTitle();
+        SearchDialog().accept();
+    });
+    clickCellButton(form->dbgDetalle);
+    EXPECT_EQ(shown, QStringLiteral("Seleccione una Bodega"));
+    KeyTyping::press(Qt::Key_Escape);
+    KeyTyping::press(Qt::Key_Escape);
+    ASSERT_FALSE(form->tblDetalle->isEditing());
+
+    // "Miscelaneos" is typed in place: the code picked with F4 proposes the
+    // concept's base (the lines' 1.400) and value; a debit concept's VAT is
+    // negated; an unknown code is refused where it is typed; a saved concept
+    // is not changed.
+    dialogs.clear();
+    form->pgcDetalle->setCurrentWidget(form->tbsMiscelaneos);
+    form->dbgConceptos->setFocus();
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->TblConcAdi->state(), data::DatasetState::Insert) << told();
+    shown.clear();
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&shown] {
+        shown = SearchDialog().windowTitle();
+        SearchDialog().accept();
+    });
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_EQ(shown, QStringLiteral("Seleccione concepto a aplicar"));
+    EXPECT_EQ(form->TblConcAdi->fieldByName(QStringLiteral("CDGOCON"))->asString(), QStringLiteral("FL")) << told();
+    EXPECT_EQ(form->TblConcAdi->fieldByName(QStringLiteral("BASE"))->asFloat(), 1400);
+    EXPECT_EQ(form->TblConcAdi->fieldByName(QStringLiteral("VALOR"))->asFloat(), 140);
+    goToColumn(form->dbgConceptos, QStringLiteral("VIVACON"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::press(Qt::Key_Escape);
+    typeConcept(form, QStringLiteral("dc"), QStringLiteral("1000"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOCON || ':' || BASE || ':' || VALOR || ':' || VIVACON) FROM TBLFACAD")),
+              QStringLiteral("FL:1400.0:140.0:26.6,DC:1000.0:100.0:-19.0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUBTFAC, VTIVFAC FROM TBLFACCB")), QStringLiteral("1440|273.6")) << told();
+    KeyTyping::press(Qt::Key_Insert);
+    KeyTyping::type(QStringLiteral("zz"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{kConceptUnknownMessage});
+    KeyTyping::press(Qt::Key_Escape);
+    KeyTyping::press(Qt::Key_Escape);
+    ASSERT_FALSE(form->TblConcAdi->isEditing());
+    dialogs.clear();
+    form->dbgConceptos->setSelectedIndex(1);
+    KeyTyping::type(QStringLiteral("5"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{kSavedConceptMessage}) << told();
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACAD")), QStringLiteral("2"));
 }
 
 } // namespace inventory_invoice_window_test

@@ -1010,8 +1010,22 @@ void TfmRemision::tblDetalleAfterDelete(data::Dataset& dataset)
 void TfmRemision::dbgDetalleColExit(int column)
 {
     TfmNotaFact::dbgDetalleColExit(column);
-    if (!tblDetalle->active() || !tblDetalle->isEditing() ||
-        dbgDetalle->column(column).fieldName != QLatin1String("CDGOINV"))
+    if (dbgDetalle->column(column).fieldName == QLatin1String("CDGOINV"))
+        itemCodeForBarCode();
+}
+
+void TfmRemision::tblDetalleBeforePost(data::Dataset& dataset)
+{
+    // A line saved from its item's cell (Down, the navigator) leaves that
+    // cell too: a bar code still in it is the item's code by then, or the
+    // line would be refused as an unknown item.
+    itemCodeForBarCode();
+    TfmNotaFact::tblDetalleBeforePost(dataset);
+}
+
+void TfmRemision::itemCodeForBarCode()
+{
+    if (!tblDetalle->active() || !tblDetalle->isEditing())
         return;
     // The item's check took the bar code; the line keeps the item's own
     // code, which brings its description, price and VAT with it.

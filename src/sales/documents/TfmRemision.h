@@ -107,11 +107,13 @@ protected:
     // A bar code typed in the item column becomes the item's code as the
     // column is left.
     void dbgDetalleColExit(int column) override;
+    void tblDetalleBeforePost(data::Dataset& dataset) override;
     void mniModificarClick() override;
     bool DBNavigator1BeforeAction(int button) override;
 
 private:
     void buildShippingPage();
+    void itemCodeForBarCode();
     void sourceSearch();
     void itemSearch();
     void warehouseSearch();

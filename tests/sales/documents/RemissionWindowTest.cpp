@@ -296,6 +296,31 @@ TEST_F(RemissionWindowTest, ABarCodeTypedForTheItemBecomesTheItemsCodeAsTheColum
               QStringLiteral("A|ARTICULO A|01|2|300"));
     EXPECT_EQ(row(QStringLiteral("SELECT CDGOINV, CAPDPDC FROM TBLPDCIT WHERE NUMEPDC = '100001'")),
               QStringLiteral("A|2"));
+
+    // A line saved from the item's cell itself (Down) takes the item's code
+    // too, not the bar code.
+    dialogs.clear();
+    ts.store()->execute(QStringLiteral("UPDATE TBLINVCB SET PLUPMIN = ? WHERE CDGOINV = ?"),
+                        {QStringLiteral("7701234500024"), QStringLiteral("C")});
+    if (!form->tblDetalle->isEditing())
+        KeyTyping::press(Qt::Key_Insert);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("c"));
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEREM"));
+    KeyTyping::type(QStringLiteral("01"));
+    goToColumn(form->dbgDetalle, QStringLiteral("CANSREM"));
+    KeyTyping::type(QStringLiteral("1"));
+    goToColumn(form->dbgDetalle, QStringLiteral("VUVTREM"));
+    KeyTyping::type(QStringLiteral("100"));
+    for (int i = 0; i < form->dbgDetalle->columnCount() && column(form->dbgDetalle) != QLatin1String("CDGOINV"); ++i)
+        KeyTyping::press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(column(form->dbgDetalle), QStringLiteral("CDGOINV"));
+    // Typed over the code: the bar code stays in the cell as the row is left.
+    KeyTyping::type(QStringLiteral("7701234500024"));
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMIT WHERE CDGOINV = 'C'")), QStringLiteral("1")) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMIT WHERE CDGOINV = '7701234500024'")),
+              QStringLiteral("0"));
 }
 
 TEST_F(RemissionWindowTest, TheShippingPageShowsTheCustomersConditionsAndStoresWhatIsChosenOnIt)

@@ -21,18 +21,25 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/IniFile.h"
 #include "platform/report/DisplayFormat.h"
+#include "platform/ui/Bind.h"
+#include "platform/ui/DBComboBox.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DBRadioGroup.h"
 #include "sales/prints/TrptRemisionMnv.h"
 #include "sales/prints/TrptRemisionStd.h"
+#include "sales/rules/CustomerOrder.h"
 #include "sales/rules/Remission.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
@@ -133,6 +140,7 @@ TfmRemision::TfmRemision(QWidget* owner) : TfmNotaFact(owner)
         totals->addWidget(lblPeso, 1, 5);
     }
     pgcDetalle->removeTab(pgcDetalle->indexOf(tbsCartera));
+    buildShippingPage();
 
     dbgDetalle->addColumn(QStringLiteral("CDGOINV"), QStringLiteral("Articulo"));
     dbgDetalle->addColumn(QStringLiteral("DESCREM"), QString::fromUtf8("Descripción"), 0, true);
@@ -182,6 +190,78 @@ TfmRemision::TfmRemision(QWidget* owner) : TfmNotaFact(owner)
 }
 
 TfmRemision::~TfmRemision() = default;
+
+void TfmRemision::buildShippingPage()
+{
+    // The base's shipping controls go into the remission's two frames, with
+    // the second address line, the ship-to city, the carrier account and the
+    // four dispatch conditions beside them.
+    auto* old = tbsEnvio->layout();
+    while (QLayoutItem* item = old->takeAt(0)) {
+        if (QWidget* w = item->widget(); w && qobject_cast<QLabel*>(w))
+            w->deleteLater();
+        delete item;
+    }
+    delete old;
+    auto* page = new QGridLayout(tbsEnvio);
+
+    auto* addresses = new QGroupBox(QStringLiteral("Direcciones Despacho"), tbsEnvio);
+    addresses->setObjectName(QStringLiteral("gbxDirecciones"));
+    auto* addressRows = new QFormLayout(addresses);
+    dedShipAddress2 = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("DIR2DSP"), QStringLiteral("dedShipAddress2"));
+    dedShipAddress2->setUpperCase(true);
+    // The city is chosen by its name; its code is stored.
+    dblcbShipCity = ui::bind<ui::DBLookupComboBox>(dtsMaestro, QStringLiteral("CTY1DSP"),
+                                                   QStringLiteral("dblcbShipCity"));
+    dblcbShipCity->setListSource(makeSource(tblCiudad, QStringLiteral("dtsCiudad")));
+    dblcbShipCity->setKeyField(QStringLiteral("CDGOCTY"));
+    dblcbShipCity->setListField(QStringLiteral("NOMBCTY"));
+    addressRows->addRow(QStringLiteral("Nombre"), dedShipName);
+    addressRows->addRow(QString::fromUtf8("Dirección"), dedShipAddress);
+    addressRows->addRow(QString(), dedShipAddress2);
+    addressRows->addRow(QStringLiteral("Ciudad"), dblcbShipCity);
+
+    const auto conditions = [this](const char* field, const char* name, const QString& title,
+                                   const QStringList& options) {
+        auto* group = ui::bind<ui::DBRadioGroup>(dtsMaestro, QString::fromLatin1(field), QString::fromLatin1(name),
+                                                 title, tbsEnvio);
+        group->setItems(options);
+        return group;
+    };
+    rgpSeguro = conditions("INSURANCE", "rgpSeguro", QStringLiteral(" Condiciones Seguro "),
+                           {QStringLiteral("Cargo Cliente"), QStringLiteral("Transportador"),
+                            QStringLiteral("Prepago/Fact."), QStringLiteral("Su Riesgo")});
+    rgpEntrega = conditions("DELIVERY", "rgpEntrega", QStringLiteral("Entrega"),
+                            {QStringLiteral("Recoge Cliente"), QStringLiteral("Enviar Cliente")});
+    rgpDespacho = conditions("DISPATCH", "rgpDespacho", QStringLiteral("Despacho"),
+                             {QStringLiteral("Local"), QStringLiteral("Fuera")});
+    rgpFletes = conditions("FREIGHT", "rgpFletes", QStringLiteral("Pago Fletes"),
+                           {QStringLiteral("C.O.D."), QStringLiteral("Prepago/Fact."), QStringLiteral("Nta. Cuenta")});
+
+    auto* carrier = new QGroupBox(QStringLiteral("Transportador"), tbsEnvio);
+    carrier->setObjectName(QStringLiteral("gbxTransportador"));
+    auto* carrierRows = new QFormLayout(carrier);
+    dedCarrierAccount = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("CTFLPDC"), QStringLiteral("dedCarrierAccount"));
+    dedCarrierAccount->setUpperCase(true);
+    carrierRows->addRow(QStringLiteral("Transportador"), dblcbCarrier);
+    carrierRows->addRow(QStringLiteral("Tarifa"), dcbTarifa);
+    carrierRows->addRow(QStringLiteral("Ciudad Destino"), dedCarrierCity);
+    carrierRows->addRow(QStringLiteral("No. Cuenta"), dedCarrierAccount);
+
+    page->addWidget(addresses, 0, 0, 1, 2);
+    page->addWidget(carrier, 0, 2, 1, 2);
+    page->addWidget(rgpSeguro, 1, 0);
+    page->addWidget(rgpEntrega, 1, 1);
+    page->addWidget(rgpDespacho, 1, 2);
+    page->addWidget(rgpFletes, 1, 3);
+    page->setRowStretch(2, 1);
+    // Enter walks the page in the order it reads.
+    QWidget* order[] = {dedShipName,          dedShipAddress,         dedShipAddress2,         dblcbShipCity,
+                        rgpSeguro->button(0), rgpEntrega->button(0),  rgpDespacho->button(0),  rgpFletes->button(0),
+                        dblcbCarrier,         dcbTarifa,              dedCarrierCity,          dedCarrierAccount};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
 
 SalesKind TfmRemision::DocumentKind() const
 {
@@ -277,8 +357,12 @@ bool TfmRemision::cancelAllowed() const
 
 void TfmRemision::updateCancelButton()
 {
-    if (DBNavigator1 && tblMaestro->active())
-        DBNavigator1->button(ui::DBNavigator::Cancel)->setEnabled(cancelAllowed());
+    if (!DBNavigator1 || !tblMaestro->active())
+        return;
+    DBNavigator1->button(ui::DBNavigator::Cancel)->setEnabled(cancelAllowed());
+    // A new remission is stored with its first line: the button saves only
+    // the header of one being entered or edited.
+    DBNavigator1->button(ui::DBNavigator::Post)->setEnabled(tblMaestro->state() == data::DatasetState::Edit);
 }
 
 bool TfmRemision::FormKeyDown(QKeyEvent* event)
@@ -886,11 +970,13 @@ void TfmRemision::tblDetalleBeforeInsert(data::Dataset& dataset)
     if (tblMaestro->state() == data::DatasetState::Insert) {
         if (!ValidateHeaderKey())
             throw data::OperationAborted();
+        // The orders' counter must be usable whatever the mode the first
+        // line fixes.
+        const QString counter = m_remission->CheckOrderCounter();
+        if (!counter.isEmpty())
+            refuse(counter);
         const bool noOrder = tblMaestro->fieldByName(kRemOrder)->asString().trimmed().isEmpty();
         if (noOrder) {
-            const QString counter = m_remission->CheckOrderCounter();
-            if (!counter.isEmpty())
-                refuse(counter);
             if (Dialogs::multiButton(QString::fromUtf8("Confirmación"),
                                      QString::fromUtf8("Se generará el número de pedido automáticamente "),
                                      MsgIcon::Question, {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}) != 1)
@@ -919,6 +1005,34 @@ void TfmRemision::tblDetalleAfterDelete(data::Dataset& dataset)
         StampDeletedRecord(QStringLiteral("TBLREMIT"), QStringLiteral("USER"), QStringLiteral("FECHREM"),
                            m_deletedLine);
     m_deletedLine = 0;
+}
+
+void TfmRemision::dbgDetalleColExit(int column)
+{
+    TfmNotaFact::dbgDetalleColExit(column);
+    if (dbgDetalle->column(column).fieldName == QLatin1String("CDGOINV"))
+        itemCodeForBarCode();
+}
+
+void TfmRemision::tblDetalleBeforePost(data::Dataset& dataset)
+{
+    // A line saved from its item's cell (Down, the navigator) leaves that
+    // cell too: a bar code still in it is the item's code by then, or the
+    // line would be refused as an unknown item.
+    itemCodeForBarCode();
+    TfmNotaFact::tblDetalleBeforePost(dataset);
+}
+
+void TfmRemision::itemCodeForBarCode()
+{
+    if (!tblDetalle->active() || !tblDetalle->isEditing())
+        return;
+    // The item's check took the bar code; the line keeps the item's own
+    // code, which brings its description, price and VAT with it.
+    data::Field* item = tblDetalle->fieldByName(QStringLiteral("CDGOINV"));
+    const QString code = CustomerOrder::ItemCodeOf(*dmGlobal->AdsLocal(), item->asString());
+    if (!code.isEmpty() && code != item->asString().trimmed())
+        item->setAsString(code);
 }
 
 void TfmRemision::mniModificarClick()

@@ -16,6 +16,10 @@ class QToolButton;
 
 namespace zav {
 
+namespace ui {
+class DBRadioGroup;
+} // namespace ui
+
 class RemissionDocument;
 
 class TfmRemision : public TfmNotaFact
@@ -63,6 +67,14 @@ public:
     QToolButton* sbSrchPed = nullptr; // "Buscar Pedido"
     QToolButton* sbRemiPdc = nullptr; // "Remisionar Pedido"
     QLabel* lblPeso = nullptr;
+    // The shipping page's own controls, beside the base's.
+    ui::DBEdit* dedShipAddress2 = nullptr;
+    ui::DBLookupComboBox* dblcbShipCity = nullptr;
+    ui::DBEdit* dedCarrierAccount = nullptr;
+    ui::DBRadioGroup* rgpSeguro = nullptr;   // INSURANCE
+    ui::DBRadioGroup* rgpEntrega = nullptr;  // DELIVERY
+    ui::DBRadioGroup* rgpDespacho = nullptr; // DISPATCH
+    ui::DBRadioGroup* rgpFletes = nullptr;   // FREIGHT
 
 protected:
     SalesKind DocumentKind() const override;
@@ -92,10 +104,16 @@ protected:
     void tblDetalleBeforeDelete(data::Dataset& dataset) override;
     void tblDetalleAfterPost(data::Dataset& dataset) override;
     void tblDetalleAfterDelete(data::Dataset& dataset) override;
+    // A bar code typed in the item column becomes the item's code as the
+    // column is left.
+    void dbgDetalleColExit(int column) override;
+    void tblDetalleBeforePost(data::Dataset& dataset) override;
     void mniModificarClick() override;
     bool DBNavigator1BeforeAction(int button) override;
 
 private:
+    void buildShippingPage();
+    void itemCodeForBarCode();
     void sourceSearch();
     void itemSearch();
     void warehouseSearch();

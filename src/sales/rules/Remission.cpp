@@ -470,7 +470,8 @@ SalesOutcome RemissionDocument::SaveRemissionLine(const QVariantMap& values, con
     if (!documentOpen)
         return {false, {kRemissionNotOpenMessage}};
     const bool firstLine = headerPending();
-    if (firstLine && autoOrder) {
+    // The orders' counter must be usable whatever the mode.
+    if (firstLine) {
         const QString refusal = CheckOrderCounter();
         if (!refusal.isEmpty())
             return {false, {refusal}};

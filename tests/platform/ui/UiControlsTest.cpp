@@ -13,6 +13,7 @@
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DBNumEdit.h"
+#include "platform/ui/DBRadioGroup.h"
 #include "platform/ui/DataLink.h"
 #include "support/LocaleFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -45,6 +47,7 @@ table TERCEROS
   CIUDAD  Character 5
   FECHA   Date
   CUPO    Numeric 12 2
+  ENVIO   Character 1
 index NIT unique: NITTERC
 table CIUDADES
   CDGOCIU Character 5
@@ -56,9 +59,9 @@ struct Fixture
 {
     Fixture() : store(QString::fromUtf8(kLayout))
     {
-        store.insertRows("TERCEROS", {"NITTERC", "NOMBTER", "NOTAS", "ACTIVO", "TIPO", "CIUDAD", "FECHA", "CUPO"},
-                         {{"800", "ALFA", "uno", false, "CLIENTE", "001", QDate(2024, 3, 1), 10.5},
-                          {"900", "BETA", "dos", true, "PROVEEDOR", "002", QVariant(), 0.0}});
+        store.insertRows("TERCEROS", {"NITTERC", "NOMBTER", "NOTAS", "ACTIVO", "TIPO", "CIUDAD", "FECHA", "CUPO", "ENVIO"},
+                         {{"800", "ALFA", "uno", false, "CLIENTE", "001", QDate(2024, 3, 1), 10.5, "1"},
+                          {"900", "BETA", "dos", true, "PROVEEDOR", "002", QVariant(), 0.0, "0"}});
         store.insertRows("CIUDADES", {"CDGOCIU", "NOMBCIU"}, {{"001", "BOGOTA"}, {"002", "CALI"}});
         table = store.openTable("TERCEROS", "NIT");
         cities = store.openTable("CIUDADES", "CIU");
@@ -126,6 +129,13 @@ const ControlCase kCases[] = {
      QDate(2024, 3, 1), QVariant(), QVariant()},
     {"DBNumEdit", "CUPO", [](Fixture& f, QWidget* p) { return bound<DBNumEdit>(f, "CUPO", p); }, 10.5, 1234.25,
      1234.25},
+    {"DBRadioGroup", "ENVIO",
+     [](Fixture& f, QWidget* p) {
+         auto* g = bound<DBRadioGroup>(f, "ENVIO", p);
+         g->setItems({"Local", "Fuera", "Otro"});
+         return g;
+     },
+     QString("1"), QString("2"), QString("2")},
 };
 
 class UiControlTable : public ::testing::TestWithParam<ControlCase>
@@ -178,6 +188,36 @@ TEST_P(UiControlTable, IsReadOnlyWhileBrowsingWithoutAutoEditAndEditableWhileEdi
 
 INSTANTIATE_TEST_SUITE_P(Controls, UiControlTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UiDBRadioGroup, AClickOrAnArrowKeyWritesTheOptionsPositionAndAStrangeValueShowsNone)
+{
+    Fixture f;
+    QWidget window;
+    auto* group = bound<DBRadioGroup>(f, "ENVIO", &window);
+    group->setItems({"Local", "Fuera", "Otro"});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(group->button(1)->isChecked());
+    group->button(2)->click();
+    EXPECT_EQ(f.table->state(), data::DatasetState::Edit) << "auto-edit starts with the click";
+    EXPECT_EQ(f.table->fieldByName("ENVIO")->asString(), QString("2"));
+    group->button(2)->setFocus();
+    QTest::keyClick(group->button(2), Qt::Key_Up);
+    EXPECT_EQ(f.table->fieldByName("ENVIO")->asString(), QString("1"));
+    f.table->post();
+    // "7" names no option: none is chosen, and nothing is written back.
+    f.table->next();
+    f.table->edit();
+    f.table->fieldByName("ENVIO")->setAsString("7");
+    EXPECT_EQ(group->itemIndex(), -1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(group->button(i)->isChecked()) << i;
+    EXPECT_TRUE(group->value().isNull());
+    f.table->cancel();
+    f.table->first();
+    EXPECT_EQ(group->itemIndex(), 1);
+}
 
 TEST(UiDBEdit, TypingStartsTheEditAndUpperCasesAndKeepsWithinTheFieldWidth)
 {

@@ -44,6 +44,9 @@ protected:
         // is brought up to them.
         dm.AdsLocal()->store()->execute(
             QStringLiteral("UPDATE TBLFTEHI SET ULTFTE1 = 20 WHERE CDGOFTE = '21' AND MES = 13"));
+        // A's bar code, typed now and then in place of its code.
+        dm.AdsLocal()->store()->execute(
+            QStringLiteral("UPDATE TBLINVCB SET PLUPMIN = '7701234500017' WHERE CDGOINV = 'A'"));
         books.addNumberedTable(QStringLiteral("TBLPDCCB"), QStringLiteral("NUMEPDC"), QStringLiteral("21"));
         books.addNumberedTable(QStringLiteral("TBLREMCB"), QStringLiteral("CBNTE"), QStringLiteral("FUENTE"),
                                QStringLiteral("PREFIJO"));
@@ -69,7 +72,7 @@ protected:
             {QStringLiteral("PEDIPDC"), {QString(), QString(), QStringLiteral("100020")}},
             {QStringLiteral("CDGORPV"), {QStringLiteral("V1")}},
             {QStringLiteral("ZONA"), {QStringLiteral("02")}},
-            {QStringLiteral("CDGOINV"), {QStringLiteral("A"), QStringLiteral("G")}},
+            {QStringLiteral("CDGOINV"), {QStringLiteral("A"), QStringLiteral("G"), QStringLiteral("7701234500017")}},
             {QStringLiteral("BODEREM"), {QStringLiteral("01"), QStringLiteral("02")}},
             {QStringLiteral("CANSREM"), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6")}},
             {QStringLiteral("VUVTREM"), {QStringLiteral("100"), QStringLiteral("400")}},

@@ -14,6 +14,8 @@
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBRadioGroup.h"
 #include "platform/ui/DBNavigator.h"
 #include "sales/documents/RemissionWindowFixture.h"
 #include "sales/documents/TfmRemision.h"
@@ -32,6 +34,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace remission_window_test {
@@ -150,6 +154,7 @@ TEST_F(RemissionWindowTest, AnOrderRemissionTypedToItsLastLineAndSavedPostsItsSt
     // Numbered, the remission being entered cannot be cancelled: only posted.
     ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Edit);
     EXPECT_FALSE(form->DBNavigator1->isButtonEnabled(ui::DBNavigator::Cancel));
+    EXPECT_TRUE(form->DBNavigator1->isButtonEnabled(ui::DBNavigator::Post));
     form->DBNavigator1->btnClick(ui::DBNavigator::Cancel);
     EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Edit);
     // Nor can its source or number change under its lines (a walk of keys
@@ -255,6 +260,114 @@ TEST_F(RemissionWindowTest, WithoutAnOrderTheFirstLineAsksAndTheRemissionWritesI
               QStringLiteral("3|3|1"));
 }
 
+TEST_F(RemissionWindowTest, ABarCodeTypedForTheItemBecomesTheItemsCodeAsTheColumnIsLeft)
+{
+    ts.store()->execute(QStringLiteral("UPDATE TBLINVCB SET PLUPMIN = ? WHERE CDGOINV = ?"),
+                        {QStringLiteral("7701234500017"), QStringLiteral("A")});
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QString());
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    dialogs.reply(1);
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    dialogs.clear();
+    KeyTyping::type(QStringLiteral("7701234500017"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(column(form->dbgDetalle), QStringLiteral("DESCREM"));
+    // The item's own code, and what comes with it.
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString(), QStringLiteral("A"));
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("DESCREM"))->asString(), QStringLiteral("ARTICULO A"));
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEREM"));
+    KeyTyping::type(QStringLiteral("01"));
+    goToColumn(form->dbgDetalle, QStringLiteral("CANSREM"));
+    KeyTyping::type(QStringLiteral("2"));
+    goToColumn(form->dbgDetalle, QStringLiteral("VUVTREM"));
+    KeyTyping::type(QStringLiteral("300"));
+    for (int i = 0; i < form->dbgDetalle->columnCount() && form->tblDetalle->state() == data::DatasetState::Insert &&
+                    form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString() == QLatin1String("A");
+         ++i)
+        KeyTyping::press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOINV, DESCREM, BODEREM, CANSREM, VUVTREM FROM TBLREMIT")),
+              QStringLiteral("A|ARTICULO A|01|2|300"));
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOINV, CAPDPDC FROM TBLPDCIT WHERE NUMEPDC = '100001'")),
+              QStringLiteral("A|2"));
+
+    // A line saved from the item's cell itself (Down) takes the item's code
+    // too, not the bar code.
+    dialogs.clear();
+    ts.store()->execute(QStringLiteral("UPDATE TBLINVCB SET PLUPMIN = ? WHERE CDGOINV = ?"),
+                        {QStringLiteral("7701234500024"), QStringLiteral("C")});
+    if (!form->tblDetalle->isEditing())
+        KeyTyping::press(Qt::Key_Insert);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("c"));
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEREM"));
+    KeyTyping::type(QStringLiteral("01"));
+    goToColumn(form->dbgDetalle, QStringLiteral("CANSREM"));
+    KeyTyping::type(QStringLiteral("1"));
+    goToColumn(form->dbgDetalle, QStringLiteral("VUVTREM"));
+    KeyTyping::type(QStringLiteral("100"));
+    for (int i = 0; i < form->dbgDetalle->columnCount() && column(form->dbgDetalle) != QLatin1String("CDGOINV"); ++i)
+        KeyTyping::press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(column(form->dbgDetalle), QStringLiteral("CDGOINV"));
+    // Typed over the code: the bar code stays in the cell as the row is left.
+    KeyTyping::type(QStringLiteral("7701234500024"));
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMIT WHERE CDGOINV = 'C'")), QStringLiteral("1")) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMIT WHERE CDGOINV = '7701234500024'")),
+              QStringLiteral("0"));
+}
+
+TEST_F(RemissionWindowTest, TheShippingPageShowsTheCustomersConditionsAndStoresWhatIsChosenOnIt)
+{
+    ts.store()->execute(QStringLiteral("UPDATE TBLCLICB SET SGETMCL = ?, FMETMCL = ?, TPETMCL = ?, FLETMCL = ?, "
+                                       "DIR5MCL = ? WHERE CDGOCLI = ?"),
+                        {QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2"),
+                         QStringLiteral("PISO 2"), QStringLiteral("C1")});
+    for (const auto& [code, name] : {std::pair{"05001", "MEDELLIN"}, {"11001", "BOGOTA"}})
+        ts.store()->execute(QStringLiteral("INSERT INTO TBLPARCD (CDGOCTY, DEPTO, NOMBCTY) VALUES (?, ?, ?)"),
+                            {QString::fromLatin1(code), QString::fromLatin1(code).left(2), QString::fromLatin1(name)});
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QStringLiteral("100020"));
+    // The customer's dispatch conditions and second address line.
+    EXPECT_EQ(form->rgpSeguro->itemIndex(), 3);
+    EXPECT_EQ(form->rgpEntrega->itemIndex(), 1);
+    EXPECT_EQ(form->rgpDespacho->itemIndex(), 0);
+    EXPECT_EQ(form->rgpFletes->itemIndex(), 2);
+    EXPECT_EQ(form->dedShipAddress2->text(), QStringLiteral("PISO 2"));
+    EXPECT_EQ(form->rgpFletes->button(2)->text(), QStringLiteral("Nta. Cuenta"));
+
+    // On the page: the customer collects, the goods go out of town, the
+    // carrier account and the ship-to city.
+    form->pgcDetalle->setCurrentWidget(form->tbsEnvio);
+    form->rgpEntrega->button(1)->setFocus(Qt::TabFocusReason);
+    KeyTyping::press(Qt::Key_Up);
+    form->rgpDespacho->button(0)->setFocus(Qt::TabFocusReason);
+    KeyTyping::press(Qt::Key_Down);
+    form->dedCarrierAccount->setFocus(Qt::TabFocusReason);
+    KeyTyping::press(Qt::Key_A, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("cta-77"));
+    KeyTyping::press(Qt::Key_Return);
+    form->dblcbShipCity->setFocus(Qt::TabFocusReason);
+    KeyTyping::press(Qt::Key_Down);
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+
+    form->pgcDetalle->setCurrentWidget(form->tbsArticulos);
+    form->dbgDetalle->setFocus(Qt::TabFocusReason);
+    pickLine(form, QStringLiteral("A"));
+    EXPECT_EQ(row(QStringLiteral("SELECT INSURANCE, DELIVERY, DISPATCH, FREIGHT, CTFLPDC, DIR2DSP, CTY1DSP "
+                                 "FROM TBLREMCB")),
+              QStringLiteral("3|0|1|2|CTA-77|PISO 2|11001"))
+        << told();
+}
+
 TEST_F(RemissionWindowTest, NoLineStartsWhileTheHeaderLacksItsSalesman)
 {
     TfmRemision* form = open();
@@ -281,6 +394,9 @@ TEST_F(RemissionWindowTest, TheHeaderRefusesAnotherCustomerForItsOrderAndADateOu
     ASSERT_NE(form, nullptr);
     typeHeader(form, QStringLiteral("100020"));
     ASSERT_EQ(form->tblMaestro->fieldByName(QStringLiteral("PEDIPDC"))->asString(), QStringLiteral("100020"));
+    // A new remission is stored with its first line: the navigator does not
+    // offer to save the header alone.
+    EXPECT_FALSE(form->DBNavigator1->isButtonEnabled(ui::DBNavigator::Post));
     // Saved without a line, nothing is stored (the key walk stored such
     // headers before).
     KeyTyping::press(Qt::Key_G, Qt::ControlModifier);

@@ -310,6 +310,15 @@ TEST_F(RemissionRulesTest, NumbersComeFromTheSourcesKindAndTheAutomaticOrderFrom
     const SalesOutcome refused = zero->SaveRemissionLine(remissionLine("A", "01", 1), context);
     EXPECT_FALSE(refused);
     EXPECT_TRUE(refused.messages.contains(kNumberNotPositiveMessage));
+    // Without the orders' yearly counter no first line is taken, in order
+    // mode too, and nothing is numbered.
+    execute(QStringLiteral("DELETE FROM TBLFTEHI WHERE CDGOFTE = '21' AND MES = 13"));
+    auto ordered = std::make_unique<RemissionDocument>(&connection());
+    ordered->NewRemission(remissionHeader(QStringLiteral("100020")));
+    const SalesOutcome noCounter = ordered->SaveRemissionLine(remissionLine("G", "01", 1, 400, "0"), context);
+    EXPECT_FALSE(noCounter);
+    EXPECT_EQ(noCounter.messages, QStringList{kOrderSourceCounterMissingMessage});
+    EXPECT_DOUBLE_EQ(amount("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'RM' AND MES = 13"), 1.0);
 }
 
 TEST_F(RemissionRulesTest, PostThenDeleteOfAnOrderRemissionRestoresEveryTable)

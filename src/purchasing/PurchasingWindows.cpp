@@ -1,11 +1,13 @@
 #include "purchasing/PurchasingWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "purchasing/documents/TFmOrdenPedido.h"
 #include "purchasing/documents/TfmDevolProv.h"
 #include "purchasing/documents/TfmEntradaOrdc.h"
 #include "purchasing/documents/TfmOrdenCompra.h"
 #include "purchasing/masters/TfmImpuestoOrdc.h"
 #include "purchasing/masters/TfmParamOrdc.h"
+#include "purchasing/reports/TfmOrdcReports.h"
 
 namespace zav {
 
@@ -16,6 +18,8 @@ void RegisterPurchasingWindows()
     RegisterForm<TfmOrdenCompra>(QStringLiteral("TfmOrdenCompra"));
     RegisterForm<TfmEntradaOrdc>(QStringLiteral("TfmEntradaOrdc"));
     RegisterForm<TfmDevolProv>(QStringLiteral("TfmDevolProv"));
+    RegisterForm<TFmOrdenPedido>(QStringLiteral("TFmOrdenPedido"));
+    RegisterForm<TfmOrdcReports>(QStringLiteral("TfmOrdcReports"));
 }
 
 } // namespace zav

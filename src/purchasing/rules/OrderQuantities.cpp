@@ -1,0 +1,229 @@
+#include "purchasing/rules/OrderQuantities.h"
+
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/TableSchema.h"
+#include "platform/data/Store.h"
+#include "platform/data/Transaction.h"
+#include "platform/data/WorkTable.h"
+#include "sales/rules/Remission.h"
+#include "sales/rules/SalesDocument.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace zav::OrderQuantities {
+
+namespace {
+
+const QString kConsignment = QStringLiteral("CONSIGNADO");
+
+QString mm(int month)
+{
+    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+// The codes of a column in order, cut into ranges of at most size codes.
+QList<QPair<QString, QString>> rangesOf(data::Store& store, const QString& sql, const QVariantList& values, int size)
+{
+    QStringList codes;
+    store.executeRows(sql, values, [&](const QSqlQuery& q) { codes << q.value(0).toString(); });
+    QList<QPair<QString, QString>> ranges;
+    size = std::max(1, size);
+    for (qsizetype i = 0; i < codes.size(); i += size)
+        ranges.append({codes[i], codes[std::min<qsizetype>(i + size, codes.size()) - 1]});
+    return ranges;
+}
+
+// Runs each range as one unit of work; stops at the first failure, leaving
+// the ranges before it committed.
+Outcome runRanges(data::Store& store, const QList<QPair<QString, QString>>& ranges, const Options& options,
+                  const QString& finished, const std::function<void(const QString&, const QString&)>& rebuild)
+{
+    Outcome outcome;
+    for (int i = 0; i < ranges.size(); ++i) {
+        try {
+            data::Transaction unit(store);
+            rebuild(ranges[i].first, ranges[i].second);
+            if (options.beforeCommit)
+                options.beforeCommit(i);
+            unit.commit();
+        } catch (const std::exception& e) {
+            outcome.message = QString::fromUtf8(e.what());
+            return outcome;
+        }
+        ++outcome.ranges;
+        if (options.progress)
+            options.progress(i + 1, int(ranges.size()));
+    }
+    outcome.done = true;
+    outcome.message = finished;
+    return outcome;
+}
+
+} // namespace
+
+Outcome RebuildUnitsOnOrder(data::Connection& year, int sessionYear, const Options& options)
+{
+    const auto store = year.store();
+    const data::Dialect& d = store->dialect();
+    try {
+        // An order without required date is due on its order date.
+        store->executeUpdate(QStringLiteral("UPDATE ") + store->schema(QStringLiteral("TBLPDCCB"))->view +
+                                 QStringLiteral(" SET FLLEPDC = FECHPDC WHERE FLLEPDC IS NULL"),
+                             {}, QStringLiteral("TBLPDCCB"));
+    } catch (const std::exception& e) {
+        return {false, QString::fromUtf8(e.what()), 0};
+    }
+    const QDate first(sessionYear, 1, 1), last(sessionYear, 12, 31);
+    const QString stock = store->schema(QStringLiteral("TBLINVHB"))->view;
+    const QList<QPair<QString, QString>> ranges =
+        rangesOf(*store, QStringLiteral("SELECT DISTINCT CDGOINV FROM TBLINVHB ORDER BY CDGOINV"), {},
+                 options.rangeSize);
+    std::unique_ptr<data::WorkTable> work;
+    try {
+        work = std::make_unique<data::WorkTable>(
+            store, QStringLiteral("unidorden"),
+            QList<data::FieldDef>{{QStringLiteral("CDGOINV"), data::FieldType::Character, 20, 0},
+                                  {QStringLiteral("BDGAMIN"), data::FieldType::Character, 2, 0},
+                                  {QStringLiteral("MES"), data::FieldType::Integer, 0, 0},
+                                  {QStringLiteral("PEDIDO"), data::FieldType::Double, 0, 0},
+                                  {QStringLiteral("ORDEN"), data::FieldType::Double, 0, 0}});
+        work->createIndex({QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN")});
+    } catch (const std::exception& e) {
+        return {false, QString::fromUtf8(e.what()), 0};
+    }
+    // Each month carries what is due in it and in the months before.
+    QStringList set;
+    for (const char* column : {"PEDIDO", "ORDEN"})
+        for (int m = 1; m <= 12; ++m)
+            set << QLatin1String(column) + mm(m) + QStringLiteral(" = COALESCE((SELECT SUM(w.") +
+                       QLatin1String(column) + QStringLiteral(") FROM ") + work->name() +
+                       QStringLiteral(" w WHERE w.CDGOINV = ") + stock + QStringLiteral(".CDGOINV AND w.BDGAMIN = ") +
+                       stock + QStringLiteral(".BDGAMIN AND w.MES <= %1), 0)").arg(m);
+    const QString update = QStringLiteral("UPDATE ") + stock + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
+                           QStringLiteral(" WHERE CDGOINV >= ? AND CDGOINV <= ?");
+    const QString customers =
+        QStringLiteral("SELECT L.CDGOINV, L.BODSPDC, ") + d.month(QStringLiteral("H.FLLEPDC")) +
+        QStringLiteral(", SUM(L.CAPDPDC - L.CADSPDC), 0 FROM TBLPDCIT L JOIN TBLPDCCB H ON H.NUMEPDC = L.NUMEPDC "
+                       "WHERE L.CADSPDC < L.CAPDPDC AND H.FLLEPDC >= ? AND H.FLLEPDC <= ? "
+                       "AND L.CDGOINV >= ? AND L.CDGOINV <= ? GROUP BY L.CDGOINV, L.BODSPDC, ") +
+        d.month(QStringLiteral("H.FLLEPDC"));
+    const QString purchases =
+        QStringLiteral("SELECT CDGOINV, BODEGENT, ") + d.month(QStringLiteral("FLLEOCP")) +
+        QStringLiteral(", 0, SUM(CAPDOCP - CADSOCP) FROM TBLOCPIT WHERE CADSOCP < CAPDOCP AND FLLEOCP >= ? AND "
+                       "FLLEOCP <= ? AND CDGOINV >= ? AND CDGOINV <= ? GROUP BY CDGOINV, BODEGENT, ") +
+        d.month(QStringLiteral("FLLEOCP"));
+    return runRanges(*store, ranges, options, kFinished, [&](const QString& from, const QString& to) {
+        store->executeUpdate(QStringLiteral("DELETE FROM ") + work->name());
+        work->fill(customers, {first, last, from, to});
+        work->fill(purchases, {first, last, from, to});
+        store->executeUpdate(update, {from, to}, QStringLiteral("TBLINVHB"));
+    });
+}
+
+Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStart, const Options& options)
+{
+    const auto store = year.store();
+    const data::Dialect& d = store->dialect();
+    const QString lines = store->schema(QStringLiteral("TBLPDCIT"))->view;
+    const QList<QPair<QString, QString>> ranges =
+        rangesOf(*store,
+                 QStringLiteral("SELECT DISTINCT NUMEPDC FROM TBLPDCCB WHERE FECHPDC > ? ORDER BY NUMEPDC"),
+                 {periodStart}, options.rangeSize);
+    std::unique_ptr<data::WorkTable> work;
+    try {
+        work = std::make_unique<data::WorkTable>(
+            store, QStringLiteral("despachos"),
+            QList<data::FieldDef>{{QStringLiteral("NUMEPDC"), data::FieldType::Character, 6, 0},
+                                  {QStringLiteral("CDGOINV"), data::FieldType::Character, 20, 0},
+                                  {QStringLiteral("SEQUPDC"), data::FieldType::Character, 1, 0},
+                                  {QStringLiteral("MES"), data::FieldType::Integer, 0, 0},
+                                  {QStringLiteral("CANE"), data::FieldType::Double, 0, 0},
+                                  {QStringLiteral("CANS"), data::FieldType::Double, 0, 0},
+                                  {QStringLiteral("VRDB"), data::FieldType::Double, 0, 0},
+                                  {QStringLiteral("VRCR"), data::FieldType::Double, 0, 0},
+                                  {QStringLiteral("CAPD"), data::FieldType::Double, 0, 0},
+                                  {QStringLiteral("CADS"), data::FieldType::Double, 0, 0}});
+        work->createIndex({QStringLiteral("NUMEPDC"), QStringLiteral("CDGOINV"), QStringLiteral("SEQUPDC")});
+    } catch (const std::exception& e) {
+        return {false, QString::fromUtf8(e.what()), 0};
+    }
+
+    // The lines of a range that are rebuilt: not consignment, of an order
+    // dated after the period's start (and, per statement, of its month).
+    const QString eligible =
+        QStringLiteral(" WHERE NUMEPDC >= ? AND NUMEPDC <= ? AND COALESCE(ULUSPDC, '') <> ? AND NUMEPDC IN "
+                       "(SELECT H.NUMEPDC FROM TBLPDCCB H WHERE H.FECHPDC > ? AND ") +
+        d.month(QStringLiteral("H.FECHPDC")) + QStringLiteral(" = ?)");
+    // Reset: as just ordered in the order's month, nothing dispatched.
+    QList<QString> resets;
+    for (int m = 1; m <= 12; ++m) {
+        QStringList set;
+        for (int n = 1; n <= 12; ++n) {
+            if (n > m)
+                set << QStringLiteral("SANU") + mm(n) + QStringLiteral(" = CAPDPDC") << QStringLiteral("SANV") + mm(n) +
+                                                                                        QStringLiteral(" = CAPDPDC * VUNIPDC");
+            set << QStringLiteral("MCRU") + mm(n) + QStringLiteral(" = 0") << QStringLiteral("MCRV") + mm(n) +
+                                                                                 QStringLiteral(" = 0");
+        }
+        set << QStringLiteral("MDBU") + mm(m) + QStringLiteral(" = CAPDPDC")
+            << QStringLiteral("MDBV") + mm(m) + QStringLiteral(" = CAPDPDC * VUNIPDC") << QStringLiteral("CADSPDC = 0")
+            << QStringLiteral("SALDOU = CAPDPDC") << QStringLiteral("SALDOV = CAPDPDC * VUNIPDC");
+        resets << QStringLiteral("UPDATE ") + lines + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
+                      eligible;
+    }
+    // Replay: the dispatches of each line, by month.
+    const QString match = QStringLiteral(" w WHERE w.NUMEPDC = ") + lines + QStringLiteral(".NUMEPDC AND w.CDGOINV = ") +
+                          lines + QStringLiteral(".CDGOINV AND w.SEQUPDC = ") + lines + QStringLiteral(".SEQUPDC");
+    const auto sum = [&](const QString& what, const QString& months) -> QString {
+        return QStringLiteral("COALESCE((SELECT SUM(") + what + QStringLiteral(") FROM ") + work->name() + match +
+               months + QStringLiteral("), 0)");
+    };
+    QStringList replaySet;
+    for (int n = 2; n <= 12; ++n) {
+        const QString before = QStringLiteral(" AND w.MES < %1").arg(n);
+        replaySet << QStringLiteral("SANU") + mm(n) + QStringLiteral(" = SANU") + mm(n) + QStringLiteral(" + ") +
+                         sum(QStringLiteral("w.CANE - w.CANS"), before)
+                  << QStringLiteral("SANV") + mm(n) + QStringLiteral(" = SANV") + mm(n) + QStringLiteral(" + ") +
+                         sum(QStringLiteral("w.VRDB - w.VRCR"), before);
+    }
+    for (int n = 1; n <= 12; ++n) {
+        const QString in = QStringLiteral(" AND w.MES = %1").arg(n);
+        replaySet << QStringLiteral("MCRU") + mm(n) + QStringLiteral(" = MCRU") + mm(n) + QStringLiteral(" + ") +
+                         sum(QStringLiteral("w.CANS"), in)
+                  << QStringLiteral("MCRV") + mm(n) + QStringLiteral(" = MCRV") + mm(n) + QStringLiteral(" + ") +
+                         sum(QStringLiteral("w.VRCR"), in);
+    }
+    replaySet << QStringLiteral("CAPDPDC = CAPDPDC + ") + sum(QStringLiteral("w.CAPD"), {})
+              << QStringLiteral("CADSPDC = CADSPDC + ") + sum(QStringLiteral("w.CADS"), {})
+              << QStringLiteral("SALDOU = SALDOU - ") + sum(QStringLiteral("w.CANS"), {})
+              << QStringLiteral("SALDOV = SALDOV - ") + sum(QStringLiteral("w.VRCR"), {});
+    const QString replay = QStringLiteral("UPDATE ") + lines + QStringLiteral(" SET ") +
+                           replaySet.join(QStringLiteral(", ")) +
+                           QStringLiteral(" WHERE NUMEPDC >= ? AND NUMEPDC <= ? AND COALESCE(ULUSPDC, '') <> ? AND "
+                                          "NUMEPDC IN (SELECT H.NUMEPDC FROM TBLPDCCB H WHERE H.FECHPDC > ?) AND "
+                                          "EXISTS (SELECT 1 FROM ") +
+                           work->name() + match + QStringLiteral(")");
+    // The item lines of invoices and remissions that took units out for an
+    // order of the range.
+    const QString month = d.month(QStringLiteral("FECHMVK"));
+    const QString dispatches =
+        QStringLiteral("SELECT NPEDMVI, CDGOINT, NUCJMVK, ") + month +
+        QStringLiteral(", SUM(CANEMVI), SUM(CANSMVI), SUM(VRDBMVK), SUM(VRCRMVK), "
+                       "SUM(CASE WHEN CANEMVI > 0 THEN CANEMVI ELSE 0 END), "
+                       "SUM(CASE WHEN CANEMVI > 0 THEN 0 ELSE CANSMVI END) FROM TBLKONTR "
+                       "WHERE ORITMVK IN (?, ?) AND CANSMVI > 0 AND CDGOINT <> '' AND NPEDMVI >= ? AND NPEDMVI <= ? "
+                       "GROUP BY NPEDMVI, CDGOINT, NUCJMVK, ") +
+        month;
+    return runRanges(*store, ranges, options, kRecalculated, [&](const QString& from, const QString& to) {
+        for (int m = 1; m <= 12; ++m)
+            store->executeUpdate(resets[m - 1], {from, to, kConsignment, periodStart, m}, QStringLiteral("TBLPDCIT"));
+        store->executeUpdate(QStringLiteral("DELETE FROM ") + work->name());
+        work->fill(dispatches, {kSalesOrigin, kRemissionOrigin, from, to});
+        store->executeUpdate(replay, {from, to, kConsignment, periodStart}, QStringLiteral("TBLPDCIT"));
+    });
+}
+
+} // namespace zav::OrderQuantities

@@ -8,6 +8,7 @@
 #include "frame/prints/TfrmPreview.h"
 #include "frame/windows/MdiChildren.h"
 #include "platform/os/IniFile.h"
+#include "platform/ui/DateEdit.h"
 #include "purchasing/documents/GoodsReceiptFixture.h"
 #include "purchasing/rules/PurchaseCertificates.h"
 #include "support/KeyTyping.h"

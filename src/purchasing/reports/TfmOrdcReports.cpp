@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -410,7 +411,8 @@ void TfmOrdcReports::reportChanged()
             ordcYearFolder(), report == CertificadoIca ? PurchaseReportSettings::Certificate::Ica
                                                        : PurchaseReportSettings::Certificate::Vat));
     resize(width(), m_designedHeight);
-    centerOnMainForm();
+    // Once the frame has taken the new size (and, at opening, exists).
+    QTimer::singleShot(0, this, [this] { centerOnMainForm(); });
 }
 
 void TfmOrdcReports::orderChanged()

@@ -174,38 +174,53 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
         resets << QStringLiteral("UPDATE ") + lines + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
                       eligible;
     }
-    // Replay: the dispatches of each line, by month.
-    const QString match = QStringLiteral(" w WHERE w.NUMEPDC = ") + lines + QStringLiteral(".NUMEPDC AND w.CDGOINV = ") +
-                          lines + QStringLiteral(".CDGOINV AND w.SEQUPDC = ") + lines + QStringLiteral(".SEQUPDC");
-    const auto sum = [&](const QString& what, const QString& months) -> QString {
-        return QStringLiteral("COALESCE((SELECT SUM(") + what + QStringLiteral(") FROM ") + work->name() + match +
-               months + QStringLiteral("), 0)");
+    // Replay: the dispatches of each line, by month, turned into one row per
+    // line holding what each column gains, written in one assignment per line.
+    QList<data::FieldDef> deltaFields{{QStringLiteral("NUMEPDC"), data::FieldType::Character, 6, 0},
+                                      {QStringLiteral("CDGOINV"), data::FieldType::Character, 20, 0},
+                                      {QStringLiteral("SEQUPDC"), data::FieldType::Character, 1, 0}};
+    QStringList deltaSums, columns, assigned;
+    const auto delta = [&](const QString& column, const QString& sum, const QString& op) {
+        const QString name = QStringLiteral("D%1").arg(deltaFields.size());
+        deltaFields.append({name, data::FieldType::Double, 0, 0});
+        deltaSums << QStringLiteral("SUM(") + sum + QStringLiteral(")");
+        columns << column;
+        assigned << lines + u'.' + column + op + QStringLiteral("p.") + name;
     };
-    QStringList replaySet;
     for (int n = 2; n <= 12; ++n) {
-        const QString before = QStringLiteral(" AND w.MES < %1").arg(n);
-        replaySet << QStringLiteral("SANU") + mm(n) + QStringLiteral(" = SANU") + mm(n) + QStringLiteral(" + ") +
-                         sum(QStringLiteral("w.CANE - w.CANS"), before)
-                  << QStringLiteral("SANV") + mm(n) + QStringLiteral(" = SANV") + mm(n) + QStringLiteral(" + ") +
-                         sum(QStringLiteral("w.VRDB - w.VRCR"), before);
+        delta(QStringLiteral("SANU") + mm(n), QStringLiteral("CASE WHEN MES < %1 THEN CANE - CANS ELSE 0 END").arg(n),
+              QStringLiteral(" + "));
+        delta(QStringLiteral("SANV") + mm(n), QStringLiteral("CASE WHEN MES < %1 THEN VRDB - VRCR ELSE 0 END").arg(n),
+              QStringLiteral(" + "));
     }
     for (int n = 1; n <= 12; ++n) {
-        const QString in = QStringLiteral(" AND w.MES = %1").arg(n);
-        replaySet << QStringLiteral("MCRU") + mm(n) + QStringLiteral(" = MCRU") + mm(n) + QStringLiteral(" + ") +
-                         sum(QStringLiteral("w.CANS"), in)
-                  << QStringLiteral("MCRV") + mm(n) + QStringLiteral(" = MCRV") + mm(n) + QStringLiteral(" + ") +
-                         sum(QStringLiteral("w.VRCR"), in);
+        delta(QStringLiteral("MCRU") + mm(n), QStringLiteral("CASE WHEN MES = %1 THEN CANS ELSE 0 END").arg(n),
+              QStringLiteral(" + "));
+        delta(QStringLiteral("MCRV") + mm(n), QStringLiteral("CASE WHEN MES = %1 THEN VRCR ELSE 0 END").arg(n),
+              QStringLiteral(" + "));
     }
-    replaySet << QStringLiteral("CAPDPDC = CAPDPDC + ") + sum(QStringLiteral("w.CAPD"), {})
-              << QStringLiteral("CADSPDC = CADSPDC + ") + sum(QStringLiteral("w.CADS"), {})
-              << QStringLiteral("SALDOU = SALDOU - ") + sum(QStringLiteral("w.CANS"), {})
-              << QStringLiteral("SALDOV = SALDOV - ") + sum(QStringLiteral("w.VRCR"), {});
-    const QString replay = QStringLiteral("UPDATE ") + lines + QStringLiteral(" SET ") +
-                           replaySet.join(QStringLiteral(", ")) +
-                           QStringLiteral(" WHERE NUMEPDC >= ? AND NUMEPDC <= ? AND COALESCE(ULUSPDC, '') <> ? AND "
+    delta(QStringLiteral("CAPDPDC"), QStringLiteral("CAPD"), QStringLiteral(" + "));
+    delta(QStringLiteral("CADSPDC"), QStringLiteral("CADS"), QStringLiteral(" + "));
+    delta(QStringLiteral("SALDOU"), QStringLiteral("CANS"), QStringLiteral(" - "));
+    delta(QStringLiteral("SALDOV"), QStringLiteral("VRCR"), QStringLiteral(" - "));
+    std::unique_ptr<data::WorkTable> deltas;
+    try {
+        deltas = std::make_unique<data::WorkTable>(store, QStringLiteral("despachoslinea"), deltaFields);
+        deltas->createIndex({QStringLiteral("NUMEPDC"), QStringLiteral("CDGOINV"), QStringLiteral("SEQUPDC")});
+    } catch (const std::exception& e) {
+        return {false, QString::fromUtf8(e.what()), 0};
+    }
+    const QString pivot = QStringLiteral("SELECT NUMEPDC, CDGOINV, SEQUPDC, ") + deltaSums.join(QStringLiteral(", ")) +
+                          QStringLiteral(" FROM ") + work->name() + QStringLiteral(" GROUP BY NUMEPDC, CDGOINV, SEQUPDC");
+    const QString match = QStringLiteral(" p WHERE p.NUMEPDC = ") + lines + QStringLiteral(".NUMEPDC AND p.CDGOINV = ") +
+                          lines + QStringLiteral(".CDGOINV AND p.SEQUPDC = ") + lines + QStringLiteral(".SEQUPDC");
+    const QString replay = QStringLiteral("UPDATE ") + lines + QStringLiteral(" SET (") +
+                           columns.join(QStringLiteral(", ")) + QStringLiteral(") = (SELECT ") +
+                           assigned.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + deltas->name() + match +
+                           QStringLiteral(") WHERE NUMEPDC >= ? AND NUMEPDC <= ? AND COALESCE(ULUSPDC, '') <> ? AND "
                                           "NUMEPDC IN (SELECT H.NUMEPDC FROM TBLPDCCB H WHERE H.FECHPDC > ?) AND "
                                           "EXISTS (SELECT 1 FROM ") +
-                           work->name() + match + QStringLiteral(")");
+                           deltas->name() + match + QStringLiteral(")");
     // The item lines of invoices and remissions that took units out for an
     // order of the range.
     const QString month = d.month(QStringLiteral("FECHMVK"));
@@ -222,6 +237,8 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
             store->executeUpdate(resets[m - 1], {from, to, kConsignment, periodStart, m}, QStringLiteral("TBLPDCIT"));
         store->executeUpdate(QStringLiteral("DELETE FROM ") + work->name());
         work->fill(dispatches, {kSalesOrigin, kRemissionOrigin, from, to});
+        store->executeUpdate(QStringLiteral("DELETE FROM ") + deltas->name());
+        deltas->fill(pivot, {});
         store->executeUpdate(replay, {from, to, kConsignment, periodStart}, QStringLiteral("TBLPDCIT"));
     });
 }

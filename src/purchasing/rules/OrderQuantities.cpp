@@ -94,16 +94,41 @@ Outcome RebuildUnitsOnOrder(data::Connection& year, int sessionYear, const Optio
     } catch (const std::exception& e) {
         return {false, QString::fromUtf8(e.what()), 0};
     }
-    // Each month carries what is due in it and in the months before.
-    QStringList set;
+    // Each month carries what is due in it and in the months before: one
+    // row per item and warehouse with its twenty-four figures, written in
+    // one assignment per stock row; a row nothing is due for goes to 0.
+    QList<data::FieldDef> totalFields{{QStringLiteral("CDGOINV"), data::FieldType::Character, 20, 0},
+                                      {QStringLiteral("BDGAMIN"), data::FieldType::Character, 2, 0}};
+    QStringList sums, columns, values, zeros;
     for (const char* column : {"PEDIDO", "ORDEN"})
-        for (int m = 1; m <= 12; ++m)
-            set << QLatin1String(column) + mm(m) + QStringLiteral(" = COALESCE((SELECT SUM(w.") +
-                       QLatin1String(column) + QStringLiteral(") FROM ") + work->name() +
-                       QStringLiteral(" w WHERE w.CDGOINV = ") + stock + QStringLiteral(".CDGOINV AND w.BDGAMIN = ") +
-                       stock + QStringLiteral(".BDGAMIN AND w.MES <= %1), 0)").arg(m);
-    const QString update = QStringLiteral("UPDATE ") + stock + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
-                           QStringLiteral(" WHERE CDGOINV >= ? AND CDGOINV <= ?");
+        for (int m = 1; m <= 12; ++m) {
+            const QString name = QLatin1String(column) + mm(m);
+            totalFields.append({name, data::FieldType::Double, 0, 0});
+            sums << QStringLiteral("SUM(CASE WHEN MES <= %1 THEN ").arg(m) + QLatin1String(column) +
+                        QStringLiteral(" ELSE 0 END)");
+            columns << name;
+            values << QStringLiteral("t.") + name;
+            zeros << name + QStringLiteral(" = 0");
+        }
+    std::unique_ptr<data::WorkTable> totals;
+    try {
+        totals = std::make_unique<data::WorkTable>(store, QStringLiteral("totorden"), totalFields);
+        totals->createIndex({QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN")});
+    } catch (const std::exception& e) {
+        return {false, QString::fromUtf8(e.what()), 0};
+    }
+    const QString pivot = QStringLiteral("SELECT CDGOINV, BDGAMIN, ") + sums.join(QStringLiteral(", ")) +
+                          QStringLiteral(" FROM ") + work->name() + QStringLiteral(" GROUP BY CDGOINV, BDGAMIN");
+    const QString match = QStringLiteral(" t WHERE t.CDGOINV = ") + stock + QStringLiteral(".CDGOINV AND t.BDGAMIN = ") +
+                          stock + QStringLiteral(".BDGAMIN");
+    const QString update = QStringLiteral("UPDATE ") + stock + QStringLiteral(" SET (") +
+                           columns.join(QStringLiteral(", ")) + QStringLiteral(") = (SELECT ") +
+                           values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + totals->name() + match +
+                           QStringLiteral(") WHERE CDGOINV >= ? AND CDGOINV <= ? AND EXISTS (SELECT 1 FROM ") +
+                           totals->name() + match + QStringLiteral(")");
+    const QString clear = QStringLiteral("UPDATE ") + stock + QStringLiteral(" SET ") + zeros.join(QStringLiteral(", ")) +
+                          QStringLiteral(" WHERE CDGOINV >= ? AND CDGOINV <= ? AND NOT EXISTS (SELECT 1 FROM ") +
+                          totals->name() + match + QStringLiteral(")");
     const QString customers =
         QStringLiteral("SELECT L.CDGOINV, L.BODSPDC, ") + d.month(QStringLiteral("H.FLLEPDC")) +
         QStringLiteral(", SUM(L.CAPDPDC - L.CADSPDC), 0 FROM TBLPDCIT L JOIN TBLPDCCB H ON H.NUMEPDC = L.NUMEPDC "
@@ -119,6 +144,9 @@ Outcome RebuildUnitsOnOrder(data::Connection& year, int sessionYear, const Optio
         store->executeUpdate(QStringLiteral("DELETE FROM ") + work->name());
         work->fill(customers, {first, last, from, to});
         work->fill(purchases, {first, last, from, to});
+        store->executeUpdate(QStringLiteral("DELETE FROM ") + totals->name());
+        totals->fill(pivot, {});
+        store->executeUpdate(clear, {from, to}, QStringLiteral("TBLINVHB"));
         store->executeUpdate(update, {from, to}, QStringLiteral("TBLINVHB"));
     });
 }

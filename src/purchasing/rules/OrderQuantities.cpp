@@ -179,29 +179,54 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
         return {false, QString::fromUtf8(e.what()), 0};
     }
 
-    // The lines of a range that are rebuilt: not consignment, of an order
-    // dated after the period's start (and, per statement, of its month).
-    const QString eligible =
-        QStringLiteral(" WHERE NUMEPDC >= ? AND NUMEPDC <= ? AND COALESCE(ULUSPDC, '') <> ? AND NUMEPDC IN "
-                       "(SELECT H.NUMEPDC FROM TBLPDCCB H WHERE H.FECHPDC > ? AND ") +
-        d.month(QStringLiteral("H.FECHPDC")) + QStringLiteral(" = ?)");
-    // Reset: as just ordered in the order's month, nothing dispatched.
-    QList<QString> resets;
-    for (int m = 1; m <= 12; ++m) {
-        QStringList set;
-        for (int n = 1; n <= 12; ++n) {
-            if (n > m)
-                set << QStringLiteral("SANU") + mm(n) + QStringLiteral(" = CAPDPDC") << QStringLiteral("SANV") + mm(n) +
-                                                                                        QStringLiteral(" = CAPDPDC * VUNIPDC");
-            set << QStringLiteral("MCRU") + mm(n) + QStringLiteral(" = 0") << QStringLiteral("MCRV") + mm(n) +
-                                                                                 QStringLiteral(" = 0");
-        }
-        set << QStringLiteral("MDBU") + mm(m) + QStringLiteral(" = CAPDPDC")
-            << QStringLiteral("MDBV") + mm(m) + QStringLiteral(" = CAPDPDC * VUNIPDC") << QStringLiteral("CADSPDC = 0")
-            << QStringLiteral("SALDOU = CAPDPDC") << QStringLiteral("SALDOV = CAPDPDC * VUNIPDC");
-        resets << QStringLiteral("UPDATE ") + lines + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
-                      eligible;
+    // The lines of a range that are rebuilt (not consignment, of an order
+    // dated after the period's start) with their order's month; each is
+    // reset as just ordered in that month, nothing dispatched, in one
+    // assignment per line.
+    std::unique_ptr<data::WorkTable> months;
+    try {
+        months = std::make_unique<data::WorkTable>(
+            store, QStringLiteral("lineasmes"),
+            QList<data::FieldDef>{{QStringLiteral("NUMEPDC"), data::FieldType::Character, 6, 0},
+                                  {QStringLiteral("CDGOINV"), data::FieldType::Character, 20, 0},
+                                  {QStringLiteral("SEQUPDC"), data::FieldType::Character, 1, 0},
+                                  {QStringLiteral("MES"), data::FieldType::Integer, 0, 0}});
+        months->createIndex({QStringLiteral("NUMEPDC"), QStringLiteral("CDGOINV"), QStringLiteral("SEQUPDC")});
+    } catch (const std::exception& e) {
+        return {false, QString::fromUtf8(e.what()), 0};
     }
+    const QString eligible =
+        QStringLiteral("SELECT L.NUMEPDC, L.CDGOINV, L.SEQUPDC, ") + d.month(QStringLiteral("H.FECHPDC")) +
+        QStringLiteral(" FROM TBLPDCIT L JOIN TBLPDCCB H ON H.NUMEPDC = L.NUMEPDC WHERE L.NUMEPDC >= ? AND "
+                       "L.NUMEPDC <= ? AND COALESCE(L.ULUSPDC, '') <> ? AND H.FECHPDC > ?");
+    const QString inMonths = QStringLiteral(" m WHERE m.NUMEPDC = ") + lines + QStringLiteral(".NUMEPDC AND m.CDGOINV = ") +
+                             lines + QStringLiteral(".CDGOINV AND m.SEQUPDC = ") + lines + QStringLiteral(".SEQUPDC");
+    QStringList resetColumns, resetValues;
+    const QString units = lines + QStringLiteral(".CAPDPDC");
+    const QString value = lines + QStringLiteral(".CAPDPDC * ") + lines + QStringLiteral(".VUNIPDC");
+    const auto reset = [&](const QString& column, const QString& expression) {
+        resetColumns << column;
+        resetValues << expression;
+    };
+    for (int n = 1; n <= 12; ++n) {
+        const QString later = QStringLiteral("CASE WHEN m.MES < %1 THEN ").arg(n);
+        const QString same = QStringLiteral("CASE WHEN m.MES = %1 THEN ").arg(n);
+        const auto kept = [&](const QString& c) -> QString { return QStringLiteral(" ELSE ") + lines + u'.' + c + QStringLiteral(" END"); };
+        reset(QStringLiteral("SANU") + mm(n), later + units + kept(QStringLiteral("SANU") + mm(n)));
+        reset(QStringLiteral("SANV") + mm(n), later + value + kept(QStringLiteral("SANV") + mm(n)));
+        reset(QStringLiteral("MDBU") + mm(n), same + units + kept(QStringLiteral("MDBU") + mm(n)));
+        reset(QStringLiteral("MDBV") + mm(n), same + value + kept(QStringLiteral("MDBV") + mm(n)));
+        reset(QStringLiteral("MCRU") + mm(n), QStringLiteral("0"));
+        reset(QStringLiteral("MCRV") + mm(n), QStringLiteral("0"));
+    }
+    reset(QStringLiteral("CADSPDC"), QStringLiteral("0"));
+    reset(QStringLiteral("SALDOU"), units);
+    reset(QStringLiteral("SALDOV"), value);
+    const QString resetLines = QStringLiteral("UPDATE ") + lines + QStringLiteral(" SET (") +
+                               resetColumns.join(QStringLiteral(", ")) + QStringLiteral(") = (SELECT ") +
+                               resetValues.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + months->name() +
+                               inMonths + QStringLiteral(") WHERE NUMEPDC >= ? AND NUMEPDC <= ? AND EXISTS (SELECT 1 FROM ") +
+                               months->name() + inMonths + QStringLiteral(")");
     // Replay: the dispatches of each line, by month, turned into one row per
     // line holding what each column gains, written in one assignment per line.
     QList<data::FieldDef> deltaFields{{QStringLiteral("NUMEPDC"), data::FieldType::Character, 6, 0},
@@ -245,9 +270,8 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
     const QString replay = QStringLiteral("UPDATE ") + lines + QStringLiteral(" SET (") +
                            columns.join(QStringLiteral(", ")) + QStringLiteral(") = (SELECT ") +
                            assigned.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + deltas->name() + match +
-                           QStringLiteral(") WHERE NUMEPDC >= ? AND NUMEPDC <= ? AND COALESCE(ULUSPDC, '') <> ? AND "
-                                          "NUMEPDC IN (SELECT H.NUMEPDC FROM TBLPDCCB H WHERE H.FECHPDC > ?) AND "
-                                          "EXISTS (SELECT 1 FROM ") +
+                           QStringLiteral(") WHERE NUMEPDC >= ? AND NUMEPDC <= ? AND EXISTS (SELECT 1 FROM ") +
+                           months->name() + inMonths + QStringLiteral(") AND EXISTS (SELECT 1 FROM ") +
                            deltas->name() + match + QStringLiteral(")");
     // The item lines of invoices and remissions that took units out for an
     // order of the range.
@@ -261,13 +285,14 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
                        "GROUP BY NPEDMVI, CDGOINT, NUCJMVK, ") +
         month;
     return runRanges(*store, ranges, options, kRecalculated, [&](const QString& from, const QString& to) {
-        for (int m = 1; m <= 12; ++m)
-            store->executeUpdate(resets[m - 1], {from, to, kConsignment, periodStart, m}, QStringLiteral("TBLPDCIT"));
+        store->executeUpdate(QStringLiteral("DELETE FROM ") + months->name());
+        months->fill(eligible, {from, to, kConsignment, periodStart});
+        store->executeUpdate(resetLines, {from, to}, QStringLiteral("TBLPDCIT"));
         store->executeUpdate(QStringLiteral("DELETE FROM ") + work->name());
         work->fill(dispatches, {kSalesOrigin, kRemissionOrigin, from, to});
         store->executeUpdate(QStringLiteral("DELETE FROM ") + deltas->name());
         deltas->fill(pivot, {});
-        store->executeUpdate(replay, {from, to, kConsignment, periodStart}, QStringLiteral("TBLPDCIT"));
+        store->executeUpdate(replay, {from, to}, QStringLiteral("TBLPDCIT"));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "purchasing/PurchasingWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "purchasing/documents/TFmOrdenPedido.h"
 #include "purchasing/documents/TfmDevolProv.h"
 #include "purchasing/documents/TfmEntradaOrdc.h"
 #include "purchasing/documents/TfmOrdenCompra.h"
@@ -8,6 +9,7 @@
 #include "purchasing/imports/TfmliqImp.h"
 #include "purchasing/masters/TfmImpuestoOrdc.h"
 #include "purchasing/masters/TfmParamOrdc.h"
+#include "purchasing/reports/TfmOrdcReports.h"
 
 namespace zav {
 
@@ -20,6 +22,8 @@ void RegisterPurchasingWindows()
     RegisterForm<TfmEntradaOrdc>(QStringLiteral("TfmEntradaOrdc"));
     RegisterForm<TfmliqImp>(QStringLiteral("TfmliqImp"));
     RegisterForm<TfmDevolProv>(QStringLiteral("TfmDevolProv"));
+    RegisterForm<TFmOrdenPedido>(QStringLiteral("TFmOrdenPedido"));
+    RegisterForm<TfmOrdcReports>(QStringLiteral("TfmOrdcReports"));
 }
 
 } // namespace zav

@@ -1,0 +1,228 @@
+// The order figures rebuilt from the documents on a small year 2024: the
+// units on order of each item and warehouse from pending customer-order and
+// purchase-order lines, and the month columns of customer-order lines reset
+// and replayed from the invoices and remissions that dispatched them; both
+// in ranges, a failure leaving whole ranges that a second run completes.
+#include "purchasing/rules/OrderQuantities.h"
+
+#include "platform/data/Connection.h"
+#include "platform/data/Store.h"
+#include "support/LedgerFixture.h"
+#include "support/TempStore.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace order_quantities_test {
+
+using namespace zav;
+using namespace zav::OrderQuantities;
+using test::companyTables;
+
+namespace {
+
+const QDate kPeriodStart(2024, 1, 1);
+
+class OrderQuantitiesTest : public ::testing::Test
+{
+protected:
+    OrderQuantitiesTest()
+    {
+        // Stock rows: A1 and B2 in warehouse 01, C3 in 01 with stale figures.
+        ts.insertRows(QStringLiteral("TBLINVHB"), {"CDGOINV", "BDGAMIN", "PEDIDO05", "ORDEN07"},
+                      {{"A1", "01", 0.0, 0.0}, {"B2", "01", 0.0, 0.0}, {"C3", "01", 99.0, 77.0}});
+        ts.insertRows(QStringLiteral("TBLPDCCB"), {"NUMEPDC", "CDGOCLI", "FECHPDC", "FLLEPDC"},
+                      {{"000001", "C1", QDate(2024, 2, 1), QDate(2024, 3, 15)},
+                       {"000002", "C1", QDate(2024, 4, 2), QVariant()},
+                       {"000003", "C1", QDate(2023, 12, 1), QDate(2023, 12, 20)},
+                       // A warehouse without stock row adds nothing anywhere.
+                       {"000004", "C1", QDate(2024, 2, 1), QDate(2024, 3, 1)}});
+        ts.insertRows(QStringLiteral("TBLPDCIT"), {"NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "BODSPDC", "CAPDPDC",
+                                                   "CADSPDC", "VUNIPDC", "ULUSPDC"},
+                      {{"000001", "C1", "A1", "0", "01", 10.0, 4.0, 5.0, "U"},
+                       {"000001", "C1", "A1", "1", "01", 3.0, 0.0, 5.0, "U"},
+                       {"000002", "C1", "A1", "0", "01", 2.0, 0.0, 5.0, "U"},
+                       {"000003", "C1", "A1", "0", "01", 50.0, 0.0, 5.0, "U"},
+                       {"000004", "C1", "B2", "0", "09", 8.0, 0.0, 5.0, "U"}});
+        ts.insertRows(QStringLiteral("TBLOCPIT"),
+                      {"NUMEOCP", "CDGOINV", "SEQUOCP", "BODEGENT", "CAPDOCP", "CADSOCP", "FLLEOCP"},
+                      {{"000100", "B2", "1", "01", 20.0, 20.0, QDate(2024, 5, 1)},
+                       {"000101", "B2", "1", "01", 20.0, 5.0, QDate(2024, 6, 10)},
+                       {"000102", "B2", "1", "01", 1.0, 0.0, QDate(2025, 1, 10)}});
+    }
+
+    double value(const QString& sql, const QVariantList& values = {})
+    {
+        double v = 0;
+        ts.store()->executeRows(sql, values, [&](const QSqlQuery& q) { v = q.value(0).toDouble(); });
+        return v;
+    }
+    // The twelve months of a column of a stock row, as "m:v" where not 0.
+    QString months(const QString& stem, const QString& item)
+    {
+        QStringList out;
+        for (int m = 1; m <= 12; ++m) {
+            const QString column = stem + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+            const double v =
+                value(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM TBLINVHB WHERE CDGOINV = ?"), {item});
+            if (v != 0)
+                out << QString::number(m) + u':' + QString::number(v);
+        }
+        return out.join(u' ');
+    }
+
+    test::TempStore ts{companyTables({"TBLINVHB", "TBLPDCCB", "TBLPDCIT", "TBLOCPIT", "TBLKONTR"})};
+};
+
+} // namespace
+
+TEST_F(OrderQuantitiesTest, TheUnitsOnOrderAreRebuiltFromThePendingLinesDueInTheYear)
+{
+    const Outcome outcome = RebuildUnitsOnOrder(ts.connection(), 2024);
+    ASSERT_TRUE(outcome.done) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.message, kFinished);
+    // A1: 6 + 3 pending from March, 2 from April (the order without
+    // required date takes its order date); last year's order adds nothing.
+    EXPECT_EQ(months(QStringLiteral("PEDIDO"), QStringLiteral("A1")),
+              QStringLiteral("3:9 4:11 5:11 6:11 7:11 8:11 9:11 10:11 11:11 12:11"));
+    QString required;
+    ts.store()->executeRows(QStringLiteral("SELECT FLLEPDC FROM TBLPDCCB WHERE NUMEPDC = '000002'"), {},
+                            [&](const QSqlQuery& q) { required = q.value(0).toString(); });
+    EXPECT_TRUE(required.startsWith(QStringLiteral("2024-04-02"))) << required.toStdString();
+    // B2: the received line adds nothing, next year's nothing, 15 from June.
+    EXPECT_EQ(months(QStringLiteral("ORDEN"), QStringLiteral("B2")),
+              QStringLiteral("6:15 7:15 8:15 9:15 10:15 11:15 12:15"));
+    EXPECT_EQ(months(QStringLiteral("PEDIDO"), QStringLiteral("B2")), QString());
+    // An untouched row ends at 0; no stock row was added.
+    EXPECT_EQ(months(QStringLiteral("PEDIDO"), QStringLiteral("C3")) + months(QStringLiteral("ORDEN"), "C3"),
+              QString());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TBLINVHB")), 3.0);
+
+    // A second run gives the same figures.
+    ASSERT_TRUE(RebuildUnitsOnOrder(ts.connection(), 2024).done);
+    EXPECT_EQ(months(QStringLiteral("PEDIDO"), QStringLiteral("A1")),
+              QStringLiteral("3:9 4:11 5:11 6:11 7:11 8:11 9:11 10:11 11:11 12:11"));
+    EXPECT_EQ(months(QStringLiteral("ORDEN"), QStringLiteral("B2")),
+              QStringLiteral("6:15 7:15 8:15 9:15 10:15 11:15 12:15"));
+}
+
+TEST_F(OrderQuantitiesTest, AFailureInARangeLeavesTheRangesBeforeItWholeAndASecondRunCompletes)
+{
+    Options options;
+    options.rangeSize = 1; // A1, B2, C3: three ranges
+    options.beforeCommit = [](int range) {
+        if (range == 1)
+            throw std::runtime_error("fallo");
+    };
+    const Outcome stopped = RebuildUnitsOnOrder(ts.connection(), 2024, options);
+    EXPECT_FALSE(stopped.done);
+    EXPECT_EQ(stopped.ranges, 1);
+    EXPECT_EQ(months(QStringLiteral("PEDIDO"), QStringLiteral("A1")).left(3), QStringLiteral("3:9"));
+    EXPECT_EQ(months(QStringLiteral("ORDEN"), QStringLiteral("B2")), QString());
+    EXPECT_EQ(months(QStringLiteral("PEDIDO"), QStringLiteral("C3")), QStringLiteral("5:99"));
+
+    options.beforeCommit = {};
+    int told = 0;
+    options.progress = [&](int done, int total) {
+        told = done;
+        EXPECT_EQ(total, 3);
+    };
+    const Outcome completed = RebuildUnitsOnOrder(ts.connection(), 2024, options);
+    EXPECT_TRUE(completed.done);
+    EXPECT_EQ(told, 3);
+    EXPECT_EQ(months(QStringLiteral("ORDEN"), QStringLiteral("B2")),
+              QStringLiteral("6:15 7:15 8:15 9:15 10:15 11:15 12:15"));
+    EXPECT_EQ(months(QStringLiteral("PEDIDO"), QStringLiteral("C3")), QString());
+}
+
+class OrderLineBalancesTest : public OrderQuantitiesTest
+{
+protected:
+    OrderLineBalancesTest()
+    {
+        ts.insertRows(QStringLiteral("TBLPDCCB"), {"NUMEPDC", "CDGOCLI", "FECHPDC"},
+                      {{"000010", "C2", QDate(2024, 4, 5)}, {"000011", "C2", QDate(2024, 4, 6)}});
+        // 000010: the Part's line of 10 at 5 ordered in April, a second line
+        // of the same item, a consignment line; stale figures everywhere.
+        ts.insertRows(QStringLiteral("TBLPDCIT"),
+                      {"NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "CAPDPDC", "CADSPDC", "VUNIPDC", "ULUSPDC",
+                       "SANU03", "MCRU07", "SALDOU"},
+                      {{"000010", "C2", "A1", "0", 10.0, 9.0, 5.0, "U", 0.0, 3.0, 1.0},
+                       {"000010", "C2", "A1", "1", 4.0, 0.0, 2.0, "U", 0.0, 0.0, 4.0},
+                       {"000011", "C2", "B2", "0", 7.0, 7.0, 1.0, "CONSIGNADO", 0.0, 7.0, 0.0}});
+        // order, item, sequence, date, units out, credit, origin
+        const QList<QVariantList> moves{
+            {"000010", "A1", "0", QDate(2024, 5, 3), 4.0, 20.0, "46"}, // an invoice of the first line
+            {"000010", "A1", "1", QDate(2024, 6, 1), 1.0, 2.0, "30"},  // a remission of the second
+            {"000010", "A1", "1", QDate(2024, 6, 2), 1.0, 2.0, "47"},  // a return to a supplier: not replayed
+            {"000010", "A1", "0", QDate(2024, 5, 3), 0.0, 0.0, "46"},  // its consumption-tax line
+            {"000011", "B2", "0", QDate(2024, 5, 3), 7.0, 7.0, "46"}}; // consignment: untouched
+        QList<QVariantList> rows;
+        for (const QVariantList& m : moves)
+            rows.append({m[0], m[1], m[2], m[3], m[4], m[5], m[6], "F1"});
+        ts.insertRows(QStringLiteral("TBLKONTR"),
+                      {"NPEDMVI", "CDGOINT", "NUCJMVK", "FECHMVK", "CANSMVI", "VRCRMVK", "ORITMVK", "FNTEMVK"}, rows);
+    }
+
+    // The columns of a line that are not 0, as "COLUMN:v".
+    QString line(const QString& order, const QString& sequence)
+    {
+        QStringList columns{QStringLiteral("CAPDPDC"), QStringLiteral("CADSPDC"), QStringLiteral("SALDOU"),
+                            QStringLiteral("SALDOV")};
+        for (const char* stem : {"SANU", "MDBU", "MCRU", "SANV", "MDBV", "MCRV"})
+            for (int m = 1; m <= 12; ++m)
+                columns << QLatin1String(stem) + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+        QStringList out;
+        ts.store()->executeRows(QStringLiteral("SELECT ") + columns.join(u',') +
+                                    QStringLiteral(" FROM TBLPDCIT WHERE NUMEPDC = ? AND SEQUPDC = ?"),
+                                {order, sequence}, [&](const QSqlQuery& q) {
+                                    for (int i = 0; i < columns.size(); ++i)
+                                        if (q.value(i).toDouble() != 0)
+                                            out << columns[i] + u':' + QString::number(q.value(i).toDouble());
+                                });
+        return out.join(u' ');
+    }
+};
+
+TEST_F(OrderLineBalancesTest, EachLineIsResetAndReplayedFromItsOwnDispatches)
+{
+    const Outcome outcome = RebuildOrderLineBalances(ts.connection(), kPeriodStart);
+    ASSERT_TRUE(outcome.done) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.message, kRecalculated);
+    EXPECT_EQ(line(QStringLiteral("000010"), QStringLiteral("0")),
+              QStringLiteral("CAPDPDC:10 CADSPDC:4 SALDOU:6 SALDOV:30 SANU05:10 SANU06:6 SANU07:6 SANU08:6 "
+                             "SANU09:6 SANU10:6 SANU11:6 SANU12:6 MDBU04:10 MCRU05:4 SANV05:50 SANV06:30 SANV07:30 "
+                             "SANV08:30 SANV09:30 SANV10:30 SANV11:30 SANV12:30 MDBV04:50 MCRV05:20"));
+    // The second line of the item gets its own dispatch, not the return's.
+    EXPECT_EQ(line(QStringLiteral("000010"), QStringLiteral("1")),
+              QStringLiteral("CAPDPDC:4 CADSPDC:1 SALDOU:3 SALDOV:6 SANU05:4 SANU06:4 SANU07:3 SANU08:3 SANU09:3 "
+                             "SANU10:3 SANU11:3 SANU12:3 MDBU04:4 MCRU06:1 SANV05:8 SANV06:8 SANV07:6 SANV08:6 "
+                             "SANV09:6 SANV10:6 SANV11:6 SANV12:6 MDBV04:8 MCRV06:2"));
+    const QString consignment = line(QStringLiteral("000011"), QStringLiteral("0"));
+    EXPECT_EQ(consignment, QStringLiteral("CAPDPDC:7 CADSPDC:7 MCRU07:7"));
+
+    // Twice gives the same.
+    const QString first = line(QStringLiteral("000010"), QStringLiteral("0"));
+    ASSERT_TRUE(RebuildOrderLineBalances(ts.connection(), kPeriodStart).done);
+    EXPECT_EQ(line(QStringLiteral("000010"), QStringLiteral("0")), first);
+}
+
+TEST_F(OrderLineBalancesTest, AFailureLeavesWholeOrdersAndASecondRunCompletes)
+{
+    Options options;
+    options.rangeSize = 1;
+    // Orders after January 1st: 000001, 000002, 000004, 000010, 000011.
+    options.beforeCommit = [](int range) {
+        if (range == 3)
+            throw std::runtime_error("fallo");
+    };
+    const QString stale = line(QStringLiteral("000010"), QStringLiteral("0"));
+    EXPECT_FALSE(RebuildOrderLineBalances(ts.connection(), kPeriodStart, options).done);
+    EXPECT_EQ(line(QStringLiteral("000010"), QStringLiteral("0")), stale);
+    options.beforeCommit = {};
+    EXPECT_TRUE(RebuildOrderLineBalances(ts.connection(), kPeriodStart, options).done);
+    EXPECT_TRUE(line(QStringLiteral("000010"), QStringLiteral("0")).startsWith(QStringLiteral("CAPDPDC:10 CADSPDC:4")));
+}
+
+} // namespace order_quantities_test

@@ -219,6 +219,16 @@ QString quoted(const QString& code)
     return QLatin1Char('\'') + code + QLatin1Char('\'');
 }
 
+// A cash receipt's or payment voucher's line without a party posts as one
+// of its concepts, into the ledger histories alone, as the receipt's own
+// posting does: it names no customer or supplier history, open document or
+// reference. The condition on a line l that leaves it out.
+QString NoReceiptConceptLine()
+{
+    return QStringLiteral("NOT (l.ORITMVK IN (") + quoted(kCashReceipt) + QStringLiteral(", ") +
+           quoted(kPaymentVoucher) + QStringLiteral(") AND l.CDGOINT = '')");
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -602,6 +612,7 @@ MonthReposting::HistoryLines MonthReposting::historyLines(const QString& table, 
         h.keys = {QStringLiteral("CDGOCTA"), customers ? QStringLiteral("CDGOCLI") : QStringLiteral("CDGOPRV")};
         h.lineKeys = {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOINT")};
         partner(customers ? QString(kInterfaceReceivables) : QString(kInterfacePayables));
+        h.condition << QStringLiteral(" AND ") << NoReceiptConceptLine();
     } else if (name == QLatin1String("TBLINVHI")) {
         h.keys = {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV")};
         h.lineKeys = {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOINT")};
@@ -710,7 +721,8 @@ QStringList MonthReposting::badReferences(bool customers)
     const QString kind = customers ? QString(kInterfaceReceivables) : QString(kInterfacePayables);
     Sql s;
     s << QStringLiteral("SELECT DISTINCT l.DESCMVK, l.FNTEMVK, l.PREFMVK, l.CBTEMVK FROM ") << lines()
-      << QStringLiteral(" AND ") << interfaceOf(QStringLiteral("l")) << QStringLiteral(" = ") << quoted(kind);
+      << QStringLiteral(" AND ") << interfaceOf(QStringLiteral("l")) << QStringLiteral(" = ") << quoted(kind)
+      << QStringLiteral(" AND ") << NoReceiptConceptLine();
     QStringList bad;
     m_connection.store()->executeRows(
         s.text, s.values,

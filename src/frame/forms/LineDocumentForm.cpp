@@ -1,4 +1,5 @@
 #include "frame/forms/LineDocumentForm.h"
+#include "frame/forms/TypedCodes.h"
 
 #include "frame/core/HourglassCursor.h"
 #include "frame/core/SilentAbort.h"
@@ -499,6 +500,26 @@ void LineDocumentForm::tblDetalleAfterInsert(data::Dataset&) {}
 void LineDocumentForm::tblDetalleBeforeEdit(data::Dataset&)
 {
     BeforeChangeHook();
+}
+
+void TrimTypedCodes(data::Dataset& dataset, std::initializer_list<const char*> columns)
+{
+    for (const char* name : columns) {
+        data::Field* code = dataset.findField(QString::fromLatin1(name));
+        if (!code)
+            continue;
+        const QString typed = code->asString();
+        if (typed == typed.trimmed())
+            continue;
+        data::Field::Event change = std::exchange(code->onChange, {});
+        try {
+            code->setAsString(typed.trimmed());
+        } catch (...) {
+            code->onChange = std::move(change);
+            throw;
+        }
+        code->onChange = std::move(change);
+    }
 }
 
 void LineDocumentForm::tblDetalleBeforePost(data::Dataset& dataset)

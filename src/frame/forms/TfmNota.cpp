@@ -1,4 +1,5 @@
 #include "frame/forms/TfmNota.h"
+#include "frame/forms/TypedCodes.h"
 
 #include "frame/core/DocumentCodes.h"
 #include "frame/core/HourglassCursor.h"
@@ -416,24 +417,7 @@ bool TfmNota::LineCodesExist()
 
 void TfmNota::tblDetalleBeforePost(data::Dataset& dataset)
 {
-    // The codes are found with the blanks typed before them left out (a
-    // space before the account); they are stored so too, or the line would
-    // name no account, third party or code. Quietly: the account's change
-    // would clear what the line already holds.
-    for (const char* name : {"CDGOCTA", "CDGOINT", "NITBMVK", "CDGOANA", "CDGOCCTO"}) {
-        data::Field* code = dataset.fieldByName(QString::fromLatin1(name));
-        const QString typed = code->asString();
-        if (typed == typed.trimmed())
-            continue;
-        data::Field::Event change = std::exchange(code->onChange, {});
-        try {
-            code->setAsString(typed.trimmed());
-        } catch (...) {
-            code->onChange = std::move(change);
-            throw;
-        }
-        code->onChange = std::move(change);
-    }
+    TrimTypedCodes(dataset, {"CDGOCTA", "CDGOINT", "NITBMVK", "CDGOANA", "CDGOCCTO"});
     if (!ValidateDetailLine() || !LineCodesExist())
         throw data::OperationAborted();
     TfmMaestroDetalle::tblDetalleBeforePost(dataset);

@@ -9,6 +9,7 @@
 #include "frame/forms/FormTable.h"
 #include "frame/forms/RuleMessages.h"
 #include "frame/forms/TfmSrchDlg.h"
+#include "frame/forms/TypedCodes.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/LinePairs.h"
 #include "frame/posting/VoucherPosting.h"
@@ -559,8 +560,14 @@ bool TfmNotaInv::LineWarehousesExist()
     return true;
 }
 
+void TfmNotaInv::TrimLineCodes(data::Dataset& lines)
+{
+    TrimTypedCodes(lines, {"CDGOCTA", "CDGOINT", "BODEMVI", "BODDMVI", "NITBMVK", "CDGOANA", "CDGOCCTO"});
+}
+
 void TfmNotaInv::tblDetalleBeforePost(data::Dataset& dataset)
 {
+    TrimLineCodes(dataset);
     FSavingLine = true;
     try {
         if (!LineWarehousesExist() || !ValidateOffsetAccount())

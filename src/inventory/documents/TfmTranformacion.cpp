@@ -92,7 +92,10 @@ TfmTranformacion::TfmTranformacion(QWidget* owner) : TfmNotaInv(owner)
     }
     tblEntran->beforeInsert = [this](data::Dataset& d) { tblEntranBeforeInsert(d); };
     tblEntran->onNewRecord = [this](data::Dataset& d) { tblEntranNewRecord(d); };
-    tblEntran->beforePost = [this](data::Dataset& d) { tblEntranBeforePost(d); };
+    tblEntran->beforePost = [this](data::Dataset& d) {
+        TrimLineCodes(d);
+        tblEntranBeforePost(d);
+    };
     tblEntran->beforeDelete = [this](data::Dataset& d) { tblEntranBeforeDelete(d); };
     tblEntran->beforeEdit = [](data::Dataset&) {
         Dialogs::error(QStringLiteral("Registro no puede ser modificado"));
@@ -424,6 +427,7 @@ bool TfmTranformacion::ValidateIncomingLine()
 
 void TfmTranformacion::tblDetalleBeforePost(data::Dataset& dataset)
 {
+    TrimLineCodes(dataset);
     FSavingLine = true;
     try {
         if (!ValidateOutgoingLine())

@@ -152,6 +152,19 @@ void refreshOrderTotals(data::Connection* connection, const QString& order, cons
     OrderLines::RefreshOrderTotals(*orderHeaders, order, context);
 }
 
+// The refusal of an issue line whose units, stock value or sale amounts
+// (its price times its units, the discount and the VAT its order line sums)
+// reach the limit of a line; empty when they stay below it.
+QString IssueSizeRefusal(const IssueLine& line, double value, int valueDecimals)
+{
+    const OrderLines::LineAmounts sale =
+        OrderLines::AmountsOf(line.quantity, line.unitPrice, line.discountPercent, line.vatPercent, valueDecimals);
+    for (double amount : {value, sale.gross, sale.discount, sale.vat})
+        if (QString refusal = LineSizeRefusal(amount, line.quantity); !refusal.isEmpty())
+            return refusal;
+    return {};
+}
+
 } // namespace
 
 QList<double> DistributeRequiredTotal(const QList<double>& offered, double required)
@@ -356,6 +369,8 @@ QString ConsignmentIssue::CheckIssue(const IssueLine& line, const PostingContext
 {
     if (context.inClosingPeriod())
         return kConsignmentClosingMessage;
+    if (const QString refusal = IssueSizeRefusal(line, 0, context.valueDecimals); !refusal.isEmpty())
+        return refusal;
     const StockDocument::StockRow stock = m_document.WarehouseStock(line.item, line.warehouse, context);
     if (!stock.found)
         return kConsignmentNoStockMessage;
@@ -429,6 +444,9 @@ ConsignmentIssue::PostedIssue ConsignmentIssue::PostIssueLine(const IssueLine& t
     const double cost =
         item.globalCost ? m_document.AccountStock(accounts.inventory, item.code, context).cost : held.cost;
     const double value = IssueLineValue(held, typed.quantity, cost, context.valueDecimals);
+    // Before the order line, whose sums would not hold such a value.
+    if (const QString refusal = IssueSizeRefusal(typed, value, context.valueDecimals); !refusal.isEmpty())
+        refuse(refusal);
 
     // The order line first: its sequence names it on both rows.
     OrderLines::ConsignmentIssueLine orderLine;

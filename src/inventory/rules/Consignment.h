@@ -145,8 +145,9 @@ public:
     explicit ConsignmentIssue(StockDocument& document);
 
     // The message refusing the issue, empty when it may be written: the
-    // closing period, the stock row of the warehouse missing, or fewer units
-    // than issued at the end of the session month.
+    // closing period, units or sale amounts past the limit of a line
+    // (LineSizeRefusal), the stock row of the warehouse missing, or fewer
+    // units than issued at the end of the session month.
     QString CheckIssue(const IssueLine& line, const PostingContext& context) const;
     // The cost value the line would carry now.
     double ProposeValue(const IssueLine& line, const PostingContext& context) const;

@@ -360,9 +360,35 @@ QString StockDocument::IssueRefusal(double onHand, double units, const PostingCo
     return {};
 }
 
+QString LineSizeRefusal(double value, double quantity)
+{
+    // Written so that a NaN is refused too.
+    if (!(std::abs(value) < kLineAmountLimit))
+        return kLineAmountTooLargeText;
+    if (!(std::abs(quantity) < kLineAmountLimit))
+        return kLineQuantityTooLargeText;
+    return {};
+}
+
+QString LineSizeRefusal(const StockLine& line)
+{
+    for (double value : {line.debit, line.credit})
+        if (QString refusal = LineSizeRefusal(value, 0); !refusal.isEmpty())
+            return refusal;
+    for (double units : {line.quantityIn, line.quantityOut})
+        if (QString refusal = LineSizeRefusal(0, units); !refusal.isEmpty())
+            return refusal;
+    return {};
+}
+
 void StockDocument::PostLedger(const StockLine& line, PostingSign sign, const PostingContext& context,
                                bool accountHistory)
 {
+    if (sign == PostingSign::Add) {
+        const QString refusal = LineSizeRefusal(line);
+        if (!refusal.isEmpty())
+            Refuse(refusal);
+    }
     m_ledger->PostLineHistories(ledgerLine(line), sign, false, context, accountHistory);
 }
 

@@ -53,6 +53,10 @@ inline const QString kAboveStockMessage =
 inline const QString kPriceListFailure = QStringLiteral("Error actualizando Lista de precios");
 inline const QString kOffsetAccountRequired = QStringLiteral("Cuenta Contrapartida Requerida");
 inline const QString kOffsetAccountWrong = QStringLiteral("Cuenta Contrapartida no Existe o es de Interface");
+// Told when a line's units reach the limit of a line's amounts
+// (kLineAmountLimit); a value that reaches it is told as a voucher line's is.
+inline const QString kLineQuantityTooLargeText =
+    QStringLiteral("La Cantidad es demasiado grande: debe ser menor que 10.000.000.000.000");
 
 // The closing units and value columns of a month ("01".."13"): the next
 // month's openings, or SALDOU / SALDOV from December on.
@@ -112,6 +116,14 @@ inline StockLine WithOffsetCodes(StockLine line, const StockLine& codes)
 // rows of tables that differ by a few columns).
 QString RowText(const data::Dataset& row, const char* name);
 double RowNumber(const data::Dataset& row, const char* name);
+
+// The refusal of a line whose value or units reach kLineAmountLimit either
+// way, empty when both stay below: past it a double no longer keeps the
+// cents and the unit decimals of the histories the line adds to, and taking
+// the line out again would leave them off.
+QString LineSizeRefusal(double value, double quantity);
+// The same for the line's debit and credit and its units in and out.
+QString LineSizeRefusal(const StockLine& line);
 
 // The current row of a dataset with TBLKONTR's columns.
 StockLine ReadStockLine(const data::Dataset& lines);
@@ -252,7 +264,8 @@ public:
 
     // The line's debit and credit into the ledger histories; without
     // accountHistory only those of its third party, analysis code and cost
-    // centre.
+    // centre. Every stock line posts here first: one whose value or units
+    // reach the limit (LineSizeRefusal) is refused as it is added.
     void PostLedger(const StockLine& line, PostingSign sign, const PostingContext& context,
                     bool accountHistory = true);
     // The item line into both stock histories; unitCost is written as the

@@ -180,7 +180,7 @@ QString ValidateReceipt(double quantity, double value)
         return kReceiptQuantityMessage;
     if (value <= 0)
         return kReceiptValueMessage;
-    return {};
+    return LineSizeRefusal(value, quantity);
 }
 
 QString NextPurchaseOrderNumber(data::Table& counters, int seriesDigit, const QString& missingCounterMessage)

@@ -62,7 +62,7 @@ inline const QString kSupplierReturnChangedMessage =
 namespace SupplierConsignment {
 
 // The message refusing a typed receipt quantity or value, empty when both
-// are above zero.
+// are above zero and below the limit of a line (LineSizeRefusal).
 QString ValidateReceipt(double quantity, double value);
 
 // The next purchase-order number of the series digit from the yearly

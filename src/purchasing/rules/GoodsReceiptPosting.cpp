@@ -110,7 +110,9 @@ void WriteReceiptLine(data::Dataset& lines, const ReceiptLine& line)
 
 QString ValueError(const ReceiptLine& line)
 {
-    return line.stock.debit > 0 || line.stock.credit > 0 ? QString() : kValueMessage;
+    if (!(line.stock.debit > 0 || line.stock.credit > 0))
+        return kValueMessage;
+    return LineSizeRefusal(line.stock);
 }
 
 MissingCode FirstMissingCode(StockDocument& document, const ReceiptLine& line)

@@ -53,7 +53,8 @@ void WriteReceiptLine(data::Dataset& lines, const ReceiptLine& line);
 
 // --- Checks before the line's unit ------------------------------------------------
 
-// The line carries a value.
+// The line carries a value, and neither it nor its units reach the limit of
+// a line (LineSizeRefusal).
 QString ValueError(const ReceiptLine& line);
 // The first code the line's account demands and the line lacks, as the
 // requirement message the window shows before its look-up ("La Cuenta …

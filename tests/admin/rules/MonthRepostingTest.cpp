@@ -14,6 +14,7 @@
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/VoucherPosting.h"
 #include "inventory/rules/StockDocument.h"
+#include "partners/rules/ReceiptPosting.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Dialect.h"
@@ -111,6 +112,56 @@ TEST_P(RepostedYear, AFailingStatementLeavesThePeriodAsItWas)
     dialogs.clear();
     MonthReposting(ts->connection(), periodFor(3)).RepostMonthMovements();
     EXPECT_NE(state(), before);
+}
+
+// A cash receipt's or payment voucher's line on a receivable or payable
+// account without a party posts as one of its concepts: live into the ledger
+// histories alone. Re-posted, the month gives the same rows back, with no
+// customer or supplier of an empty code.
+TEST_P(RepostedYear, APartyLessPartnerLineOfAReceiptOrAPaymentIsRepostedAsItPostedLive)
+{
+    postYear();
+    const Row rows[] = {
+        {"RC", "03", "000002", QDate(2024, 3, 7), kCash, 300, 0, "09"},
+        {"RC", "03", "000002", QDate(2024, 3, 7), kCustomers, 0, 300, "09"},
+        {"CE", "03", "000002", QDate(2024, 3, 8), kSuppliers, 200, 0, "01"},
+        {"CE", "03", "000002", QDate(2024, 3, 8), kBank, 0, 200, "01"},
+    };
+    const PostingContext context = contextFor(3);
+    for (const Row& r : rows) {
+        header(r.source, r.prefix, r.number, r.date);
+        data::UnitOfWork::run(*ts->store(), [&] {
+            insertLines(*ts, {r});
+            VoucherLine line;
+            line.source = r.source;
+            line.prefix = r.prefix;
+            line.number = r.number;
+            line.date = r.date;
+            line.voucherDate = r.date;
+            line.account = r.account;
+            line.debit = r.debit;
+            line.credit = r.credit;
+            PostReceiptLine(*ledger,
+                            PlanReceiptLine(line, ledger->ReadAccount(r.account), false, QString(), {},
+                                            PostingSign::Add),
+                            context);
+            headers->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), QVariantList{r.source, r.prefix, r.number});
+            AddToVoucherTotals(*headers, r.debit, r.credit, context);
+        });
+    }
+    const QString live = snapshot();
+    for (const char* table : {"TBLCLIHI", "TBLPRVHI"}) {
+        QSqlQuery q = ts->store()->execute(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ''")
+                                               .arg(QString::fromLatin1(table),
+                                                    table == QLatin1String("TBLCLIHI") ? QStringLiteral("CDGOCLI")
+                                                                                       : QStringLiteral("CDGOPRV")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0) << table << " live";
+    }
+    emptyPeriod(3);
+    const RepostOutcome outcome = MonthReposting(ts->connection(), periodFor(3)).RepostMonthMovements();
+    EXPECT_TRUE(outcome.messages.isEmpty()) << outcome.messages.join('|').toStdString();
+    EXPECT_EQ(snapshot(), live);
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(RepostedYear);

@@ -440,6 +440,28 @@ TEST_F(StockDocumentWindowsTest, AValueTypedInAReturnStays)
     EXPECT_EQ(row(QStringLiteral("SELECT CANEMVI, VRDBMVK FROM TBLKONTR WHERE CDGOINT = 'LOCAL'")), "3|440") << told();
 }
 
+// An item typed after a space is found without it, and so it is stored:
+// stored with it, the line would name no item and its stock no row.
+TEST_F(StockDocumentWindowsTest, AnItemTypedAfterASpaceIsStoredWithoutIt)
+{
+    auto* form = test::OpenFromMenu<TfmDevolucionInv>("TfmDevolucionInv", [this] { return told(); });
+    ASSERT_NE(form, nullptr);
+    startDocumentByKeys(form);
+    KeyTyping::press(Qt::Key_Insert);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+    KeyTyping::type(QStringLiteral(" LOCAL"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("613505"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("2"));
+    KeyTyping::pressTimes(2, Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("CLIENTE"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOINT, CANEMVI FROM TBLKONTR WHERE CANEMVI <> 0")), "LOCAL|2") << told();
+}
+
 } // namespace
 
 } // namespace stock_document_windows_test

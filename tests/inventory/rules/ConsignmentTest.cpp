@@ -6,6 +6,7 @@
 
 #include "TwoItemStock.h"
 #include "frame/core/SilentAbort.h"
+#include "frame/posting/VoucherPosting.h"
 #include "frame/posting/PostingContext.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
@@ -317,16 +318,25 @@ TEST_F(ConsignmentTest, AnIssueIsRefusedBeforeAnythingIsWritten)
         const char* month;
         const char* warehouse;
         QString message;
+        double unitPrice = 150;
+        double vatPercent = 19;
     } cases[] = {
         {11, "03", "01", kConsignmentAboveStockMessage},
         {4, "03", "03", kConsignmentNoStockMessage},
         {4, "13", "01", kConsignmentClosingMessage},
+        // A sale value its order line's sums could not hold.
+        {4, "03", "01", kLineAmountTooLargeText, 9999999999912500.0},
+        {4, "03", "01", kLineAmountTooLargeText, 150, 1e13},
     };
     for (const auto& c : cases) {
         dialogs.clear();
         context.month = QString::fromLatin1(c.month);
         IssueLine line = typed(c.quantity);
         line.warehouse = QString::fromLatin1(c.warehouse);
+        line.unitPrice = c.unitPrice;
+        line.vatPercent = c.vatPercent;
+        if (c.message == kLineAmountTooLargeText)
+            EXPECT_EQ(issue->CheckIssue(line, context), c.message) << "checked before the unit too";
         EXPECT_EQ(test::Refusal([&] { issue->SaveIssueLine(*headers, line, context); }), QStringList{c.message});
         EXPECT_EQ(balances(), before);
     }

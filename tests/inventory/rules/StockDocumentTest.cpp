@@ -8,6 +8,7 @@
 #include "frame/core/SilentAbort.h"
 #include "frame/posting/LinePairs.h"
 #include "frame/posting/PostingContext.h"
+#include "frame/posting/VoucherPosting.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -283,6 +285,40 @@ TEST_F(StockDocumentTest, PostThenDeleteRestoresEveryTouchedTable)
     EXPECT_EQ(document->DeleteAllLines(*headers, exitRules(), context).size(), 2);
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), QStringLiteral("0"));
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
+TEST_F(StockDocumentTest, AValueOrUnitsPastTheLimitOfALineAreRefusedWithNothingWritten)
+{
+    // Past 10^13 a double no longer keeps the cents of the histories the
+    // line adds to: taken out again, the line would leave them off.
+    const QString before = everything();
+    const double limit = kLineAmountLimit;
+    struct Case
+    {
+        const char* what;
+        StockLine line;
+        StockLineRules rules;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"a return's value at the limit", returnLine(2, limit), returnRules(), kLineAmountTooLargeText},
+        {"an exit's value past it", exitLine(1, 1.25e16), exitRules(), kLineAmountTooLargeText},
+        {"a return's units at the limit", returnLine(limit, 300), returnRules(), kLineQuantityTooLargeText},
+        {"a value that is no number", returnLine(2, std::nan("")), returnRules(), kLineAmountTooLargeText},
+    };
+    for (const Case& c : cases) {
+        StockLine line = c.line;
+        EXPECT_EQ(test::Refusal([&] { document->SaveLine(*headers, line, c.rules, kOffsetAccount, context); }),
+                  QStringList{c.refusal})
+            << c.what;
+        EXPECT_EQ(everything(), before) << c.what;
+    }
+    // Just below the limit the line goes in, and out again to the cent.
+    StockLine below = returnLine(2, limit - 0.01);
+    document->SaveLine(*headers, below, returnRules(), kOffsetAccount, context);
+    document->DeleteLine(*headers, below, returnRules(), context);
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(LineSizeRefusal(limit - 1, limit - 1), QString());
 }
 
 TEST_F(StockDocumentTest, AverageUnitCostGloballyPerWarehouseAndAtZeroUnits)

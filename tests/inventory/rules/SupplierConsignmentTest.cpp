@@ -8,6 +8,7 @@
 
 #include "TwoItemStock.h"
 #include "frame/core/SilentAbort.h"
+#include "frame/posting/VoucherPosting.h"
 #include "frame/posting/PostingContext.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
@@ -308,6 +309,8 @@ TEST_F(SupplierConsignmentTest, ARefusedReceiptWritesNothing)
         {"zero quantity", 0, 1000, "04", "", kReceiptQuantityMessage},
         {"negative quantity", -2, 1000, "04", "", kReceiptQuantityMessage},
         {"zero value", 10, 0, "04", "", kReceiptValueMessage},
+        {"a value past the limit of a line", 10, 1e14, "04", "", kLineAmountTooLargeText},
+        {"units past it", 1e13, 1000, "04", "", kLineQuantityTooLargeText},
         {"closing period", 10, 1000, "13", "", kReceiptClosingMessage},
         {"no counter", 10, 1000, "04", "DELETE FROM TBLFTEHI", kPurchaseCounterMissingMessage},
     };

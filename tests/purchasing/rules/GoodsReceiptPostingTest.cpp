@@ -10,6 +10,7 @@
 #include "purchasing/rules/GoodsReceiptPosting.h"
 
 #include "frame/core/SilentAbort.h"
+#include "frame/posting/VoucherPosting.h"
 #include "frame/posting/PostingContext.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
@@ -316,7 +317,12 @@ TEST_F(GoodsReceiptPostingTest, ValueAndTheCodesTheAccountDemands)
 {
     ReceiptLine l = line(QStringLiteral("A1"), 1, 0);
     EXPECT_EQ(ValueError(l), kValueMessage);
+    l.stock.debit = kLineAmountLimit;
+    EXPECT_EQ(ValueError(l), kLineAmountTooLargeText);
     l.stock.debit = 10;
+    l.stock.quantityIn = kLineAmountLimit;
+    EXPECT_EQ(ValueError(l), kLineQuantityTooLargeText);
+    l.stock.quantityIn = 1;
     EXPECT_EQ(ValueError(l), QString());
     EXPECT_EQ(FirstMissingCode(*document, l), MissingCode::None);
     l.stock.account = QStringLiteral("14359901");

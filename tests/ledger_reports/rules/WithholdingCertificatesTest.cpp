@@ -14,6 +14,7 @@
 #include "support/VoucherLedger.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 #include "support/GoldenText.h"
 #include "support/KeyTyping.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>

@@ -36,7 +36,7 @@ QList<OutlineAccount> outlineAccounts(data::Connection& year)
     return accounts;
 }
 
-QList<OutlineAccount> childrenOf(const QList<OutlineAccount>& all, int level, const QString& parent,
+QList<OutlineAccount> outlineChildrenOf(const QList<OutlineAccount>& all, int level, const QString& parent,
                                  bool (*classTaken)(const QString&))
 {
     QList<OutlineAccount> children;
@@ -47,23 +47,23 @@ QList<OutlineAccount> childrenOf(const QList<OutlineAccount>& all, int level, co
 }
 
 // The month's movement and the figure to its end, as history columns.
-QList<QStringList> monthFigures(int month)
+QList<QStringList> outlineMonthFigures(int month)
 {
     const HistoryMonthColumns c = HistoryColumnsForMonth(month >= kClosingMonth ? kClosingMonth : qBound(1, month, 12));
     return {{c.debit, QLatin1Char('-') + c.credit}, {c.closing}};
 }
 
-double percentOf(double part, double whole)
+double outlinePercentOf(double part, double whole)
 {
     return whole == 0 ? 0.0 : part * 100 / whole;
 }
 
-bool resultClass(const QString& c)
+bool outlineResultClass(const QString& c)
 {
     return c > QStringLiteral("3") && c < QStringLiteral("7");
 }
 
-bool balanceClass(const QString& c)
+bool outlineBalanceClass(const QString& c)
 {
     return c < QStringLiteral("4");
 }
@@ -83,7 +83,7 @@ ProfitAndLossFigures ProfitAndLossOf(data::Connection& year, int month, int deci
     QStringList codes{QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")};
     for (const OutlineAccount& a : accounts)
         codes << a.code;
-    const auto sums = SumOverSubAccounts(year, codes, monthFigures(month), decimals);
+    const auto sums = SumOverSubAccounts(year, codes, outlineMonthFigures(month), decimals);
     figures.incomeMonth = sums.value(QStringLiteral("4")).value(0);
     figures.incomeToDate = sums.value(QStringLiteral("4")).value(1);
 
@@ -95,7 +95,7 @@ ProfitAndLossFigures ProfitAndLossOf(data::Connection& year, int month, int deci
         head.name = QString::fromLatin1(cls.name);
         figures.lines << head;
         double classMonth = 0, classBudget = 0, classBudgetToDate = 0;
-        for (const OutlineAccount& group : childrenOf(accounts, 2, classCode, resultClass)) {
+        for (const OutlineAccount& group : outlineChildrenOf(accounts, 2, classCode, outlineResultClass)) {
             OutlineLine groupLine;
             groupLine.kind = OutlineLine::Kind::Group;
             groupLine.code = group.code;
@@ -104,19 +104,19 @@ ProfitAndLossFigures ProfitAndLossOf(data::Connection& year, int month, int deci
             groupLine.prints = groupLine.month != 0;
             figures.lines << groupLine;
             double groupMonth = 0, groupToDate = 0, groupBudget = 0, groupBudgetToDate = 0;
-            for (const OutlineAccount& account : childrenOf(accounts, 3, group.code, resultClass)) {
+            for (const OutlineAccount& account : outlineChildrenOf(accounts, 3, group.code, outlineResultClass)) {
                 OutlineLine line;
                 line.code = account.code;
                 line.name = account.name;
                 line.month = sums.value(account.code).value(0);
                 line.toDate = sums.value(account.code).value(1);
-                line.monthShare = percentOf(line.month, figures.incomeMonth);
-                line.toDateShare = percentOf(line.toDate, figures.incomeToDate);
+                line.monthShare = outlinePercentOf(line.month, figures.incomeMonth);
+                line.toDateShare = outlinePercentOf(line.toDate, figures.incomeToDate);
                 const BudgetSums budget = BudgetOfPrefix(year, account.code, month);
                 line.budget = RoundToDecimals(budget.month, decimals);
                 line.budgetToDate = RoundToDecimals(budget.toMonth, decimals);
-                line.execution = percentOf(line.month, line.budget);
-                line.executionToDate = percentOf(line.toDate, line.budgetToDate);
+                line.execution = outlinePercentOf(line.month, line.budget);
+                line.executionToDate = outlinePercentOf(line.toDate, line.budgetToDate);
                 line.prints = line.month != 0;
                 figures.lines << line;
                 classMonth += line.month;
@@ -133,8 +133,8 @@ ProfitAndLossFigures ProfitAndLossOf(data::Connection& year, int month, int deci
             total.toDate = RoundToDecimals(groupToDate, decimals);
             total.budget = RoundToDecimals(groupBudget, decimals);
             total.budgetToDate = RoundToDecimals(groupBudgetToDate, decimals);
-            total.execution = percentOf(total.month, total.budget);
-            total.executionToDate = percentOf(total.toDate, total.budgetToDate);
+            total.execution = outlinePercentOf(total.month, total.budget);
+            total.executionToDate = outlinePercentOf(total.toDate, total.budgetToDate);
             total.prints = total.month != 0;
             figures.lines << total;
             classBudget += groupBudget;
@@ -182,7 +182,7 @@ BudgetedBalanceFigures BudgetedBalanceOf(data::Connection& year, int month, int 
     QStringList codes;
     for (const OutlineAccount& a : accounts)
         codes << a.code;
-    const auto sums = SumOverSubAccounts(year, codes, {monthFigures(month).at(1)}, decimals);
+    const auto sums = SumOverSubAccounts(year, codes, {outlineMonthFigures(month).at(1)}, decimals);
 
     for (const OutlineAccount& cls : classes) {
         OutlineLine head;
@@ -191,14 +191,14 @@ BudgetedBalanceFigures BudgetedBalanceOf(data::Connection& year, int month, int 
         head.name = cls.name;
         figures.lines << head;
         double classSum = 0;
-        for (const OutlineAccount& group : childrenOf(accounts, 2, cls.code, balanceClass)) {
+        for (const OutlineAccount& group : outlineChildrenOf(accounts, 2, cls.code, outlineBalanceClass)) {
             OutlineLine groupLine;
             groupLine.kind = OutlineLine::Kind::Group;
             groupLine.code = group.code;
             groupLine.name = group.name;
             figures.lines << groupLine;
             double groupSum = 0;
-            for (const OutlineAccount& account : childrenOf(accounts, 3, group.code, balanceClass)) {
+            for (const OutlineAccount& account : outlineChildrenOf(accounts, 3, group.code, outlineBalanceClass)) {
                 OutlineLine line;
                 line.code = account.code;
                 line.name = account.name;

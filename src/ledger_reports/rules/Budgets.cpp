@@ -21,7 +21,7 @@ QString budgetColumns()
     return columns.join(QStringLiteral(", "));
 }
 
-QList<double> monthsOf(const QSqlQuery& q, int first)
+QList<double> budgetMonthsOf(const QSqlQuery& q, int first)
 {
     QList<double> months;
     for (int m = 0; m < 12; ++m)
@@ -136,7 +136,7 @@ QList<BudgetRow> ReadBudgetRows(data::Connection& year)
         {},
         [&rows](const QSqlQuery& q) {
             rows.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-                         q.value(2).toString().trimmed(), monthsOf(q, 3)});
+                         q.value(2).toString().trimmed(), budgetMonthsOf(q, 3)});
         },
         QStringLiteral("TBLPRESU"));
     return rows;
@@ -174,7 +174,7 @@ BudgetSums BudgetOfPrefix(data::Connection& year, const QString& code, int month
             store.dialect().substring(QStringLiteral("CUENTA"), 1, int(trimmed.size())) + QStringLiteral(" = ?"),
         {trimmed},
         [&sums, budgetMonth](const QSqlQuery& q) {
-            const QList<double> months = monthsOf(q, 0);
+            const QList<double> months = budgetMonthsOf(q, 0);
             sums.month += months.at(budgetMonth - 1);
             sums.toMonth += BudgetToMonth(months, budgetMonth);
         },

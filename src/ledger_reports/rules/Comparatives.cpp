@@ -15,7 +15,7 @@ namespace zav {
 
 namespace {
 
-const QList<ComparativeKind>& kinds()
+const QList<ComparativeKind>& comparativeKinds()
 {
     static const QList<ComparativeKind> all{
         {QStringLiteral("CUENTAS"), QStringLiteral("TBLKONCB"), QStringLiteral("TBLKONHI"), QStringLiteral("CDGOCTA"),
@@ -36,25 +36,25 @@ const QList<ComparativeKind>& kinds()
 
 // The thirteen figures of a row, as SQL sums of whitelisted columns on the
 // alias.
-QString figureColumns(bool balances, const QString& alias)
+QString comparativeFigureColumns(bool balances, const QString& alias)
 {
     QStringList sums;
     for (int m = 1; m <= kClosingMonth; ++m) {
         const HistoryMonthColumns c = HistoryColumnsForMonth(m);
-        sums << (balances ? QStringLiteral("SUM(") + alias + c.closing + QLatin1Char(')')
-                          : QStringLiteral("SUM(") + alias + c.debit + QStringLiteral(" - ") + alias + c.credit +
-                                QLatin1Char(')'));
+        const QString figure =
+            balances ? QString(alias + c.closing) : QString(alias + c.debit + QStringLiteral(" - ") + alias + c.credit);
+        sums << QStringLiteral("SUM(") + figure + QLatin1Char(')');
     }
     return sums.join(QStringLiteral(", "));
 }
 
-struct YearRow
+struct ComparativeYearRow
 {
     QString account;
     QList<double> figures;
 };
 
-QList<YearRow> readYear(data::Connection& year, const ComparativeKind& kind, const ComparativeChoice& choice,
+QList<ComparativeYearRow> readComparativeYear(data::Connection& year, const ComparativeKind& kind, const ComparativeChoice& choice,
                         const QString& code, int decimals)
 {
     data::Store& store = *year.store();
@@ -64,27 +64,27 @@ QList<YearRow> readYear(data::Connection& year, const ComparativeKind& kind, con
     if (kind.accounts()) {
         // Every history row under the code, as long as the year's chart has
         // the account.
-        sql = QStringLiteral("SELECT C.CDGOCTA, ") + figureColumns(choice.balances, QStringLiteral("H.")) +
+        sql = QStringLiteral("SELECT C.CDGOCTA, ") + comparativeFigureColumns(choice.balances, QStringLiteral("H.")) +
               QStringLiteral(" FROM TBLKONCB C, TBLKONHI H WHERE ") +
               store.dialect().substring(QStringLiteral("H.CDGOCTA"), 1, int(code.size())) +
               QStringLiteral(" = ? AND C.CDGOCTA = ? GROUP BY C.CDGOCTA");
         values << code << code;
     } else if (detailed) {
-        sql = QStringLiteral("SELECT CDGOCTA, ") + figureColumns(choice.balances, {}) + QStringLiteral(" FROM ") +
+        sql = QStringLiteral("SELECT CDGOCTA, ") + comparativeFigureColumns(choice.balances, {}) + QStringLiteral(" FROM ") +
               kind.historyTable + QStringLiteral(" WHERE ") + kind.historyKey +
               QStringLiteral(" = ? GROUP BY CDGOCTA ORDER BY CDGOCTA");
         values << code;
     } else {
-        sql = QStringLiteral("SELECT ") + kind.historyKey + QStringLiteral(", ") + figureColumns(choice.balances, {}) +
+        sql = QStringLiteral("SELECT ") + kind.historyKey + QStringLiteral(", ") + comparativeFigureColumns(choice.balances, {}) +
               QStringLiteral(" FROM ") + kind.historyTable + QStringLiteral(" WHERE ") + kind.historyKey +
               QStringLiteral(" = ? GROUP BY ") + kind.historyKey;
         values << code;
     }
-    QList<YearRow> rows;
+    QList<ComparativeYearRow> rows;
     store.executeRows(
         sql, values,
         [&](const QSqlQuery& q) {
-            YearRow row;
+            ComparativeYearRow row;
             row.account = detailed ? q.value(0).toString().trimmed() : QString();
             for (int m = 1; m <= kClosingMonth; ++m)
                 row.figures << RoundToDecimals(q.value(m).toDouble(), decimals) + 0.0;
@@ -98,7 +98,7 @@ QList<YearRow> readYear(data::Connection& year, const ComparativeKind& kind, con
 
 const ComparativeKind* ComparativeKindNamed(const QString& kind)
 {
-    for (const ComparativeKind& k : kinds())
+    for (const ComparativeKind& k : comparativeKinds())
         if (k.kind == kind.trimmed().toUpper())
             return &k;
     return nullptr;
@@ -177,17 +177,17 @@ QList<ComparativeRow> ComparativeRows(const QList<data::Connection*>& years, con
     if (years.isEmpty() || code.trimmed().isEmpty())
         return rows;
     const QString trimmed = code.trimmed();
-    for (const YearRow& base : readYear(*years.first(), kind, choice, trimmed, decimals)) {
+    for (const ComparativeYearRow& base : readComparativeYear(*years.first(), kind, choice, trimmed, decimals)) {
         ComparativeRow row;
         row.account = base.account;
         row.years << base.figures;
         rows << row;
     }
     for (qsizetype y = 1; y < years.size(); ++y) {
-        const QList<YearRow> later = readYear(*years.at(y), kind, choice, trimmed, decimals);
+        const QList<ComparativeYearRow> later = readComparativeYear(*years.at(y), kind, choice, trimmed, decimals);
         for (ComparativeRow& row : rows) {
             std::optional<QList<double>> match;
-            for (const YearRow& r : later)
+            for (const ComparativeYearRow& r : later)
                 if (r.account == row.account)
                     match = r.figures;
             row.years << match;

@@ -1,16 +1,17 @@
 #pragma once
-// Shows a chart description (ledger_reports/rules/ChartDescription) in a
-// chart view: its title lines, one series per description series with its
-// legend, the categories on the bottom axis and the vertical scale it fixes.
-// The budget's projected and executed figures are lines; the comparatives'
-// years are bars side by side.
+// Draws a chart description (ledger_reports/rules/ChartDescription): its
+// title lines, a legend, the categories along the bottom, the vertical
+// scale it fixes (or one fitted to the values) and one series per
+// description series. The budget's projected and executed figures are
+// lines; the comparatives' years are bars side by side. Painted with
+// QPainter, so no chart library is needed.
+#include "ledger_reports/rules/ChartDescription.h"
+
 #include <QWidget>
 
-class QChartView;
+class QPainter;
 
 namespace zav {
-
-struct ChartDescription;
 
 class ChartPresenter : public QWidget
 {
@@ -23,22 +24,23 @@ public:
     };
     explicit ChartPresenter(Shape shape, QWidget* parent = nullptr);
 
-    // Replaces what is shown (every series is cleared first).
+    // Replaces what is shown.
     void show(const ChartDescription& description);
+    const ChartDescription& shown() const { return m_chart; }
 
-    // What is shown, for the tests: the title lines joined by a line break,
-    // the legends, and each series' values.
-    QString titleText() const;
-    QStringList legends() const;
-    QList<double> valuesOf(int series) const;
+    // The scale the vertical axis takes.
     double axisMinimum() const;
     double axisMaximum() const;
 
-    QChartView* view() const { return m_view; }
+    // Draws the chart into rect (the widget, a printed page).
+    void paintChart(QPainter& painter, const QRectF& rect) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     Shape m_shape;
-    QChartView* m_view = nullptr;
+    ChartDescription m_chart;
 };
 
 } // namespace zav

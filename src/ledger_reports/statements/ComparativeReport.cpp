@@ -8,9 +8,9 @@ namespace zav {
 
 namespace {
 
-const QString kYearFields[5] = {"ANO1", "ANO2", "ANO3", "ANO4", "ANO5"};
-const QString kMasterCode = QStringLiteral("CODIGO");
-const QString kAccount = QStringLiteral("CUENTA");
+const QString kComparativeYearFields[5] = {"ANO1", "ANO2", "ANO3", "ANO4", "ANO5"};
+const QString kComparativeMasterCode = QStringLiteral("CODIGO");
+const QString kComparativeAccount = QStringLiteral("CUENTA");
 
 } // namespace
 
@@ -30,23 +30,23 @@ ComparativeReport::ComparativeReport(const ComparativeKind& kind, const Comparat
     setMargins(QMarginsF(10, 10, 10, 10));
     QList<Column> columns{Column("MES", "MES", Kind::Text, 30, 12)};
     for (qsizetype y = 0; y < choice.years.size() && y < 5; ++y)
-        columns << Column(QString::number(choice.years.at(y)), kYearFields[y], Kind::Amount, 36, 18);
+        columns << Column(QString::number(choice.years.at(y)), kComparativeYearFields[y], Kind::Amount, 36, 18);
     setColumns(columns);
 
-    Level& master = addGroup(kMasterCode);
+    Level& master = addGroup(kComparativeMasterCode);
     const Bands head = master.header(7, 1);
     label(head, QRectF(0, 1, 18, 5), 0, 0, "CODIGO", "CODIGO:", true);
-    paperField(head.paper, QRectF(18, 1, 40, 5), kMasterCode);
-    textField(head.text, 0, 8, kind.width, kMasterCode);
+    paperField(head.paper, QRectF(18, 1, 40, 5), kComparativeMasterCode);
+    textField(head.text, 0, 8, kind.width, kComparativeMasterCode);
     label(head, QRectF(62, 1, 20, 5), 0, 10 + kind.width, "NOMBRE", "NOMBRE:", true);
     paperField(head.paper, QRectF(82, 1, 110, 5), QStringLiteral("NOMBRE"));
     textField(head.text, 0, 18 + kind.width, 40, QStringLiteral("NOMBRE"));
     if (choice.detailed && !kind.accounts()) {
-        Level& account = addGroup(kAccount);
+        Level& account = addGroup(kComparativeAccount);
         const Bands accountHead = account.header(6, 1);
         label(accountHead, QRectF(6, 0, 18, 5), 0, 2, "CUENTA", "CUENTA:", true);
-        paperField(accountHead.paper, QRectF(24, 0, 40, 5), kAccount);
-        textField(accountHead.text, 0, 10, 20, kAccount);
+        paperField(accountHead.paper, QRectF(24, 0, 40, 5), kComparativeAccount);
+        textField(accountHead.text, 0, 10, 20, kComparativeAccount);
     }
     captions({ColumnHeaderBand1, textColumnHeader(1)}, 0, 0);
     fitPageHeader();
@@ -59,11 +59,11 @@ bool ComparativeReport::Load()
         for (const ComparativeRow& figures :
              ComparativeRows(m_years, m_kind, m_choice, master.code, gParams.ValueDecimals))
             for (int month : m_choice.months) {
-                Row row = addRow().set(kMasterCode, master.code, "NOMBRE", master.name, kAccount, figures.account,
+                Row row = addRow().set(kComparativeMasterCode, master.code, "NOMBRE", master.name, kComparativeAccount, figures.account,
                                        "MES", MonthNames.value(month - 1));
                 for (qsizetype y = 0; y < m_choice.years.size() && y < 5; ++y)
                     if (const auto v = figures.value(int(y), month))
-                        row.set(kYearFields[y], *v);
+                        row.set(kComparativeYearFields[y], *v);
             }
     return true;
 }

@@ -28,14 +28,14 @@ namespace zav {
 
 namespace {
 
-const QString kPercentMask = QStringLiteral("###.#0");
+const QString kBudgetPercentMask = QStringLiteral("###.#0");
 
-QString percentText(const std::optional<double>& percent)
+QString budgetPercentText(const std::optional<double>& percent)
 {
-    return percent ? report::DisplayFormat::formatFloat(*percent, kPercentMask) : QStringLiteral("0%");
+    return percent ? report::DisplayFormat::formatFloat(*percent, kBudgetPercentMask) : QStringLiteral("0%");
 }
 
-QLabel* figureLabel(QWidget* parent, const QString& name, const QString& text = {})
+QLabel* budgetFigureLabel(QWidget* parent, const QString& name, const QString& text = {})
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -92,10 +92,10 @@ TFmpresupu::TFmpresupu(QWidget* owner) : TfmMaestroSimple(owner)
         edtMes[m]->setDataSource(dtsMaestro);
         edtMes[m]->setDataField(BudgetMonthColumn(m + 1));
         grid->addWidget(edtMes[m], m + 2, 1);
-        lblEjecutado[m] = figureLabel(tbsDatos, QStringLiteral("lblEje") + nn);
-        lblPorPeriodo[m] = figureLabel(tbsDatos, QStringLiteral("lblPorPer") + nn, QStringLiteral("0%"));
-        lblAcumulado[m] = figureLabel(tbsDatos, QStringLiteral("lblAcu") + nn);
-        lblPorAcumulado[m] = figureLabel(tbsDatos, QStringLiteral("lblPorAcu") + nn, QStringLiteral("0%"));
+        lblEjecutado[m] = budgetFigureLabel(tbsDatos, QStringLiteral("lblEje") + nn);
+        lblPorPeriodo[m] = budgetFigureLabel(tbsDatos, QStringLiteral("lblPorPer") + nn, QStringLiteral("0%"));
+        lblAcumulado[m] = budgetFigureLabel(tbsDatos, QStringLiteral("lblAcu") + nn);
+        lblPorAcumulado[m] = budgetFigureLabel(tbsDatos, QStringLiteral("lblPorAcu") + nn, QStringLiteral("0%"));
         grid->addWidget(lblEjecutado[m], m + 2, 2);
         grid->addWidget(lblPorPeriodo[m], m + 2, 3);
         grid->addWidget(lblAcumulado[m], m + 2, 4);
@@ -177,8 +177,8 @@ void TFmpresupu::recompute()
         lblAcumulado[m]->setText(actual.found ? report::DisplayFormat::formatFloat(actual.accumulated.at(m),
                                                                                    gParams.ValueFormat)
                                               : QString());
-        lblPorPeriodo[m]->setText(percentText(c.period.at(m)));
-        lblPorAcumulado[m]->setText(percentText(c.accumulated.at(m)));
+        lblPorPeriodo[m]->setText(budgetPercentText(c.period.at(m)));
+        lblPorAcumulado[m]->setText(budgetPercentText(c.accumulated.at(m)));
     }
 }
 

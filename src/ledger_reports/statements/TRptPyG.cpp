@@ -13,9 +13,9 @@ namespace zav {
 namespace {
 
 // Description, the month's four figures, then the four to date.
-const QString kFields[9] = {"NOMBRE", "Mes", "PorMes", "Presup", "EjeMes", "Acum", "PorAcum", "PresupAcum", "EjeAcum"};
-constexpr double kNameMm = 62, kAmountMm = 29, kPercentMm = 16;
-constexpr int kNameChars = 34, kAmountChars = 16, kPercentChars = 8;
+const QString kPygFields[9] = {"NOMBRE", "Mes", "PorMes", "Presup", "EjeMes", "Acum", "PorAcum", "PresupAcum", "EjeAcum"};
+constexpr double kPygNameMm = 62, kPygAmountMm = 29, kPygPercentMm = 16;
+constexpr int kPygNameChars = 34, kPygAmountChars = 17, kPygPercentChars = 8;
 
 } // namespace
 
@@ -29,25 +29,25 @@ TRptPyG::TRptPyG(int month) : GroupedReport(QStringLiteral("Estado de Resultados
     const QString headings[9] = {QString(),  monthName,   QStringLiteral("%"), QStringLiteral("Vlr Presupuesto "),
                                  QStringLiteral("%"), QStringLiteral("Acumulado"), QStringLiteral("%"),
                                  QStringLiteral("Presup. Acumulado"), QStringLiteral("%")};
-    QList<Column> columns{Column(headings[0], kFields[0], Kind::Text, kNameMm, kNameChars)};
+    QList<Column> columns{Column(headings[0], kPygFields[0], Kind::Text, kPygNameMm, kPygNameChars)};
     for (int c = 1; c < 9; ++c) {
         const bool percent = c % 2 == 0;
-        columns << Column(headings[c], kFields[c], Kind::Text, percent ? kPercentMm : kAmountMm,
-                          percent ? kPercentChars : kAmountChars)
+        columns << Column(headings[c], kPygFields[c], Kind::Text, percent ? kPygPercentMm : kPygAmountMm,
+                          percent ? kPygPercentChars : kPygAmountChars)
                        .aligned(Qt::AlignRight);
     }
     setColumns(columns);
 
     ColumnHeaderBand1->setHeight(10);
     const Bands heading{ColumnHeaderBand1, textColumnHeader(2)};
-    const double monthX = kNameMm, toDateX = kNameMm + 2 * (kAmountMm + kPercentMm);
-    label({heading.paper, nullptr}, QRectF(monthX, 0, 2 * (kAmountMm + kPercentMm), 4), 0, 0, "PERIODO", {}, true,
+    const double monthX = kPygNameMm, toDateX = kPygNameMm + 2 * (kPygAmountMm + kPygPercentMm);
+    label({heading.paper, nullptr}, QRectF(monthX, 0, 2 * (kPygAmountMm + kPygPercentMm), 4), 0, 0, "PERIODO", {}, true,
           Qt::AlignHCenter);
-    label({heading.paper, nullptr}, QRectF(toDateX, 0, 2 * (kAmountMm + kPercentMm), 4), 0, 0, "A C U M U L A D O",
+    label({heading.paper, nullptr}, QRectF(toDateX, 0, 2 * (kPygAmountMm + kPygPercentMm), 4), 0, 0, "A C U M U L A D O",
           {}, true, Qt::AlignHCenter);
-    valueUnder({nullptr, heading.text}, kFields[1], Under::text(0).aligned(Qt::AlignLeft),
+    valueUnder({nullptr, heading.text}, kPygFields[1], Under::text(0).aligned(Qt::AlignLeft),
                [] { return QVariant(QStringLiteral("PERIODO")); });
-    valueUnder({nullptr, heading.text}, kFields[5], Under::text(0).aligned(Qt::AlignLeft),
+    valueUnder({nullptr, heading.text}, kPygFields[5], Under::text(0).aligned(Qt::AlignLeft),
                [] { return QVariant(QStringLiteral("A C U M U L A D O")); });
     captions(heading, 5, 1);
 
@@ -110,9 +110,9 @@ bool TRptPyG::Load()
         Row paper = addRow(On::Paper);
         Row text = addRow(On::Text);
         for (int c = 0; c < 9; ++c) {
-            paper.set(kFields[c], texts[c]);
-            const int chars = c == 0 ? kNameChars : c % 2 == 0 ? kPercentChars : kAmountChars;
-            text.set(kFields[c], c == 0 ? texts[c] : texts[c].rightJustified(chars, u' ', false));
+            paper.set(kPygFields[c], texts[c]);
+            const int chars = c == 0 ? kPygNameChars : c % 2 == 0 ? kPygPercentChars : kPygAmountChars;
+            text.set(kPygFields[c], c == 0 ? texts[c] : texts[c].rightJustified(chars, u' ', false));
         }
     }
     return true;

@@ -12,7 +12,7 @@ namespace zav {
 
 namespace {
 
-constexpr int kNameChars = 46, kAmountChars = 18;
+constexpr int kBalanceNameChars = 46, kBalanceAmountChars = 18;
 
 } // namespace
 
@@ -23,8 +23,8 @@ TRptbalance::TRptbalance(int month)
     setMargins(QMarginsF(10, 10, 10, 10));
     setCutOffLine(MonthCutOffCaption(gParams.PeriodEnd, false));
     // The share and the budget are headed but receive no figures.
-    setColumns({Column(QString(), "NOMBRE", Kind::Text, 86, kNameChars),
-                Column(MonthNames.value(qBound(1, month, 13) - 1), "Saldo", Kind::Text, 36, kAmountChars)
+    setColumns({Column(QString(), "NOMBRE", Kind::Text, 86, kBalanceNameChars),
+                Column(MonthNames.value(qBound(1, month, 13) - 1), "Saldo", Kind::Text, 36, kBalanceAmountChars)
                     .aligned(Qt::AlignRight),
                 Column("%", "Por", Kind::Text, 16, 6), Column("VLR PRESUPUESTADO", "Presup", Kind::Text, 36, 18)});
     captions({ColumnHeaderBand1, textColumnHeader(1)}, 0, 0);
@@ -42,7 +42,7 @@ bool TRptbalance::Load()
         const bool figure = l.kind != K::Class && l.kind != K::Group;
         const QString amount = figure ? report::DisplayFormat::formatFloat(l.month, gParams.ValueFormat) : QString();
         addRow(On::Paper).set("NOMBRE", l.name, "Saldo", amount);
-        addRow(On::Text).set("NOMBRE", l.name, "Saldo", amount.rightJustified(kAmountChars, u' ', false));
+        addRow(On::Text).set("NOMBRE", l.name, "Saldo", amount.rightJustified(kBalanceAmountChars, u' ', false));
     }
     return true;
 }

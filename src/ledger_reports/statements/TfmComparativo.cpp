@@ -30,7 +30,7 @@ namespace zav {
 
 namespace {
 
-QPushButton* moveButton(QWidget* parent, const QString& name, const QString& text)
+QPushButton* comparativeMoveButton(QWidget* parent, const QString& name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -39,7 +39,7 @@ QPushButton* moveButton(QWidget* parent, const QString& name, const QString& tex
 }
 
 // A group of two lists with the four move buttons between them.
-QGroupBox* listPair(QWidget* parent, const QString& title, QListWidget* left, QListWidget* right,
+QGroupBox* comparativeListPair(QWidget* parent, const QString& title, QListWidget* left, QListWidget* right,
                     QPushButton* buttons[4])
 {
     auto* box = new QGroupBox(title, parent);
@@ -90,19 +90,19 @@ TfmComparativo::TfmComparativo(QWidget* owner) : TfmReportLauncher(owner)
     lstAnosSel = list(QStringLiteral("lstAnosSel"));
     lstMeses = list(QStringLiteral("lstMeses"));
     lstMesesSel = list(QStringLiteral("lstMesesSel"));
-    btnAnoDer = moveButton(pnlContenido, QStringLiteral("btnAnoDer"), QStringLiteral(">"));
-    btnAnosDer = moveButton(pnlContenido, QStringLiteral("btnAnosDer"), QStringLiteral(">>"));
-    btnAnoIzq = moveButton(pnlContenido, QStringLiteral("btnAnoIzq"), QStringLiteral("<"));
-    btnAnosIzq = moveButton(pnlContenido, QStringLiteral("btnAnosIzq"), QStringLiteral("<<"));
-    btnMesDer = moveButton(pnlContenido, QStringLiteral("btnMesDer"), QStringLiteral(">"));
-    btnMesesDer = moveButton(pnlContenido, QStringLiteral("btnMesesDer"), QStringLiteral(">>"));
-    btnMesIzq = moveButton(pnlContenido, QStringLiteral("btnMesIzq"), QStringLiteral("<"));
-    btnMesesIzq = moveButton(pnlContenido, QStringLiteral("btnMesesIzq"), QStringLiteral("<<"));
+    btnAnoDer = comparativeMoveButton(pnlContenido, QStringLiteral("btnAnoDer"), QStringLiteral(">"));
+    btnAnosDer = comparativeMoveButton(pnlContenido, QStringLiteral("btnAnosDer"), QStringLiteral(">>"));
+    btnAnoIzq = comparativeMoveButton(pnlContenido, QStringLiteral("btnAnoIzq"), QStringLiteral("<"));
+    btnAnosIzq = comparativeMoveButton(pnlContenido, QStringLiteral("btnAnosIzq"), QStringLiteral("<<"));
+    btnMesDer = comparativeMoveButton(pnlContenido, QStringLiteral("btnMesDer"), QStringLiteral(">"));
+    btnMesesDer = comparativeMoveButton(pnlContenido, QStringLiteral("btnMesesDer"), QStringLiteral(">>"));
+    btnMesIzq = comparativeMoveButton(pnlContenido, QStringLiteral("btnMesIzq"), QStringLiteral("<"));
+    btnMesesIzq = comparativeMoveButton(pnlContenido, QStringLiteral("btnMesesIzq"), QStringLiteral("<<"));
     QPushButton* yearButtons[4] = {btnAnoDer, btnAnosDer, btnAnoIzq, btnAnosIzq};
     QPushButton* monthButtons[4] = {btnMesDer, btnMesesDer, btnMesIzq, btnMesesIzq};
     auto* lists = new QHBoxLayout;
-    lists->addWidget(listPair(pnlContenido, QStringLiteral("Años"), lstAnos, lstAnosSel, yearButtons));
-    lists->addWidget(listPair(pnlContenido, QStringLiteral("Meses"), lstMeses, lstMesesSel, monthButtons));
+    lists->addWidget(comparativeListPair(pnlContenido, QStringLiteral("Años"), lstAnos, lstAnosSel, yearButtons));
+    lists->addWidget(comparativeListPair(pnlContenido, QStringLiteral("Meses"), lstMeses, lstMesesSel, monthButtons));
     content->addLayout(lists, 1);
     connect(btnAnoDer, &QPushButton::clicked, this, [this] { moveSelected(lstAnos, lstAnosSel); });
     connect(btnAnosDer, &QPushButton::clicked, this, [this] { moveAll(lstAnos, lstAnosSel); });

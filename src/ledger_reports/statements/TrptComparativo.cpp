@@ -27,7 +27,7 @@ namespace zav {
 
 namespace {
 
-QToolButton* tool(QWidget* parent, const QString& name, const QString& text, const QString& hint = {})
+QToolButton* comparativeTool(QWidget* parent, const QString& name, const QString& text, const QString& hint = {})
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
@@ -44,16 +44,16 @@ TrptComparativo::TrptComparativo(QWidget* owner) : TfmOLM(owner)
     setObjectName(QStringLiteral("rptComparativo"));
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    btnVerReporte = tool(this, QStringLiteral("btnVerReporte"), QStringLiteral("Ver Reporte"));
-    btnSalir = tool(this, QStringLiteral("btnSalir"), QStringLiteral("Salir"));
-    btnPrimero = tool(this, QStringLiteral("btnPrimero"), QStringLiteral("|<"), QStringLiteral("Primero"));
-    btnAnterior = tool(this, QStringLiteral("btnAnterior"), QStringLiteral("<"), QStringLiteral("Anterior"));
-    btnSiguiente = tool(this, QStringLiteral("btnSiguiente"), QStringLiteral(">"), QStringLiteral("Siguiente"));
-    btnUltimo = tool(this, QStringLiteral("btnUltimo"), QStringLiteral(">|"), QStringLiteral("Último"));
-    btnRefrescar = tool(this, QStringLiteral("btnRefrescar"), QStringLiteral("R"), QStringLiteral("Refrescar"));
+    btnVerReporte = comparativeTool(this, QStringLiteral("btnVerReporte"), QStringLiteral("Ver Reporte"));
+    btnSalir = comparativeTool(this, QStringLiteral("btnSalir"), QStringLiteral("Salir"));
+    btnPrimero = comparativeTool(this, QStringLiteral("btnPrimero"), QStringLiteral("|<"), QStringLiteral("Primero"));
+    btnAnterior = comparativeTool(this, QStringLiteral("btnAnterior"), QStringLiteral("<"), QStringLiteral("Anterior"));
+    btnSiguiente = comparativeTool(this, QStringLiteral("btnSiguiente"), QStringLiteral(">"), QStringLiteral("Siguiente"));
+    btnUltimo = comparativeTool(this, QStringLiteral("btnUltimo"), QStringLiteral(">|"), QStringLiteral("Último"));
+    btnRefrescar = comparativeTool(this, QStringLiteral("btnRefrescar"), QStringLiteral("R"), QStringLiteral("Refrescar"));
     edtCodigo = new QLineEdit(this);
     edtCodigo->setObjectName(QStringLiteral("edtCodigo"));
-    sbtCodigo = tool(this, QStringLiteral("sbtCodigo"), QStringLiteral("..."), QStringLiteral("Buscar Código"));
+    sbtCodigo = comparativeTool(this, QStringLiteral("sbtCodigo"), QStringLiteral("..."), QStringLiteral("Buscar Código"));
     lblNombre = new QLabel(this);
     lblNombre->setObjectName(QStringLiteral("lblNombre"));
     for (QWidget* w : {static_cast<QWidget*>(btnVerReporte), static_cast<QWidget*>(btnSalir),
@@ -72,10 +72,10 @@ TrptComparativo::TrptComparativo(QWidget* owner) : TfmOLM(owner)
     auto* accountBar = new QHBoxLayout(pnlCuenta);
     lblCuenta = new QLabel(pnlCuenta);
     lblCuenta->setObjectName(QStringLiteral("lblCuenta"));
-    btnCtaPrimero = tool(pnlCuenta, QStringLiteral("btnCtaPrimero"), QStringLiteral("|<"));
-    btnCtaAnterior = tool(pnlCuenta, QStringLiteral("btnCtaAnterior"), QStringLiteral("<"));
-    btnCtaSiguiente = tool(pnlCuenta, QStringLiteral("btnCtaSiguiente"), QStringLiteral(">"));
-    btnCtaUltimo = tool(pnlCuenta, QStringLiteral("btnCtaUltimo"), QStringLiteral(">|"));
+    btnCtaPrimero = comparativeTool(pnlCuenta, QStringLiteral("btnCtaPrimero"), QStringLiteral("|<"));
+    btnCtaAnterior = comparativeTool(pnlCuenta, QStringLiteral("btnCtaAnterior"), QStringLiteral("<"));
+    btnCtaSiguiente = comparativeTool(pnlCuenta, QStringLiteral("btnCtaSiguiente"), QStringLiteral(">"));
+    btnCtaUltimo = comparativeTool(pnlCuenta, QStringLiteral("btnCtaUltimo"), QStringLiteral(">|"));
     accountBar->addWidget(lblCuenta, 1);
     for (QToolButton* b : {btnCtaPrimero, btnCtaAnterior, btnCtaSiguiente, btnCtaUltimo})
         accountBar->addWidget(b);
@@ -93,7 +93,6 @@ TrptComparativo::TrptComparativo(QWidget* owner) : TfmOLM(owner)
     connect(btnCtaAnterior, &QToolButton::clicked, this, [this] { moveToRow(m_row - 1); });
     connect(btnCtaSiguiente, &QToolButton::clicked, this, [this] { moveToRow(m_row + 1); });
     connect(btnCtaUltimo, &QToolButton::clicked, this, [this] { moveToRow(int(m_rows.size()) - 1); });
-    connect(edtCodigo, &QLineEdit::returnPressed, this, [this] { locateTyped(); });
     connect(sbtCodigo, &QToolButton::clicked, this, [this] { search(); });
     MasterFormKit::OnF4(edtCodigo, [this] { search(); });
 }
@@ -194,6 +193,16 @@ void TrptComparativo::locateTyped()
     }
     Dialogs::warning(m_kind.label + QStringLiteral("no Existe"));
     edtCodigo->setText(currentCode());
+}
+
+bool TrptComparativo::FormKeyDown(QKeyEvent* event)
+{
+    // Enter in the code edit locates the code instead of walking on.
+    if (focusWidget() == edtCodigo && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        locateTyped();
+        return true;
+    }
+    return TfmOLM::FormKeyDown(event);
 }
 
 void TrptComparativo::search()

@@ -57,6 +57,8 @@ public:
     // The report of what is browsed (for the code typed, or every code).
     void VerReporte();
 
+    bool FormKeyDown(QKeyEvent* event) override;
+
 private:
     void moveTo(int index);
     void moveToRow(int row);

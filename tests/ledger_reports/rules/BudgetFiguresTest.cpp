@@ -320,8 +320,8 @@ TEST_P(BudgetFigures, ComparativesPerKindAndModeOverTwoYears)
         {"CUENTAS", true, false, {2023, 2024}, "1105", {": 0 999 0 | 1100 900 1050"}},
         {"TERCEROS", false, false, {2024}, "800100200", {": -1000 200 -150"}},
         {"TERCEROS", false, true, {2024}, "800100200", {"3105: -1000 0 -150", "5105: 0 200 0"}},
-        {"CENTROS DE COSTO", true, false, {2024}, "001", {": 0 600 -600"}},
-        {"AUXILIARES", false, false, {2024, 2023}, "A1", {": 0 200 -600 | -"}},
+        {"CENTROS DE COSTO", true, false, {2024}, "001", {": 0 600 600"}}, // the closing lines carry no centre
+        {"AUXILIARES", false, false, {2024, 2023}, "A1", {": 0 200 0 | -"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.code + (c.balances ? " saldos" : " movimiento") +

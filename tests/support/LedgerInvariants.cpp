@@ -230,7 +230,13 @@ void LedgerInvariants::takeBaseline()
 
 void LedgerInvariants::addNumberedTable(const QString& table, const QString& numberColumn, const QString& source)
 {
-    m_numberedTables.append({table, numberColumn, source});
+    m_numberedTables.append({table, numberColumn, source, {}, {}});
+}
+
+void LedgerInvariants::addNumberedTable(const QString& table, const QString& numberColumn,
+                                        const QString& sourceColumn, const QString& prefixColumn)
+{
+    m_numberedTables.append({table, numberColumn, {}, sourceColumn, prefixColumn});
 }
 
 void LedgerInvariants::noteListed(const QStringList& sources, const QDate& start, const QDate& end)
@@ -325,12 +331,17 @@ void LedgerInvariants::checkNumbering(QStringList& out)
         take(QStringLiteral("header %1-%2-%3").arg(text(all, 0), text(all, 1), text(all, 2)),
              counterOf(text(all, 0), text(all, 1), text(all, 2)), text(all, 2), !all.value(3).toBool());
     for (const Numbered& t : std::as_const(m_numberedTables)) {
-        QSqlQuery rows = m_store.execute(QStringLiteral("SELECT %1, %2 FROM %3")
-                                             .arg(t.numberColumn, data::Dialect::deletedColumn(),
-                                                  m_store.schema(t.table)->physical));
+        const bool ownSource = !t.sourceColumn.isEmpty();
+        QSqlQuery rows = m_store.execute(
+            QStringLiteral("SELECT %1, %2, %3, %4 FROM %5")
+                .arg(t.numberColumn, data::Dialect::deletedColumn(), ownSource ? t.sourceColumn : QStringLiteral("''"),
+                     ownSource ? t.prefixColumn : QStringLiteral("''"), m_store.schema(t.table)->physical));
         while (rows.next()) {
             const QString number = text(rows, 0);
-            if (number.size() == 6 && number[0].isDigit())
+            if (ownSource)
+                take(QStringLiteral("%1 %2-%3-%4").arg(t.table, text(rows, 2), text(rows, 3), number),
+                     counterOf(text(rows, 2), text(rows, 3), number), number, !rows.value(1).toBool());
+            else if (number.size() == 6 && number[0].isDigit())
                 take(t.table + u' ' + number, QStringLiteral("%1|13|%2").arg(t.source, number[0]), number,
                      !rows.value(1).toBool());
         }

@@ -54,6 +54,10 @@ public:
     // by the rules (the orders a consignment writes): table, its number
     // column, the source whose yearly counter numbers them.
     void addNumberedTable(const QString& table, const QString& numberColumn, const QString& source);
+    // Documents whose rows name their own source and prefix (remissions of
+    // several sources, some numbered monthly): counted like voucher headers.
+    void addNumberedTable(const QString& table, const QString& numberColumn, const QString& sourceColumn,
+                          const QString& prefixColumn);
 
     // The header (source, prefix, number as stored) was shown stored on
     // screen; left without lines, it is the user's to finish.
@@ -98,6 +102,7 @@ private:
     struct Numbered
     {
         QString table, numberColumn, source;
+        QString sourceColumn, prefixColumn;
     };
     QList<Numbered> m_numberedTables;
     QSet<QString> m_shown;

@@ -45,7 +45,8 @@ protected:
         dm.AdsLocal()->store()->execute(
             QStringLiteral("UPDATE TBLFTEHI SET ULTFTE1 = 20 WHERE CDGOFTE = '21' AND MES = 13"));
         books.addNumberedTable(QStringLiteral("TBLPDCCB"), QStringLiteral("NUMEPDC"), QStringLiteral("21"));
-        books.addNumberedTable(QStringLiteral("TBLREMCB"), QStringLiteral("CBNTE"), QStringLiteral("RM"));
+        books.addNumberedTable(QStringLiteral("TBLREMCB"), QStringLiteral("CBNTE"), QStringLiteral("FUENTE"),
+                               QStringLiteral("PREFIJO"));
     }
 
     KeyWalk::Window walked(const Window& w)

@@ -16,6 +16,11 @@
 #include "ledger_reports/launchers/TfmAccReports.h"
 #include "ledger_reports/launchers/TfmOpcReporte.h"
 #include "ledger_reports/queries/TfmMovtoXComprob.h"
+#include "ledger_reports/statements/TFmpresupu.h"
+#include "ledger_reports/statements/TRptPresup.h"
+#include "ledger_reports/statements/TRptPyG.h"
+#include "ledger_reports/statements/TRptbalance.h"
+#include "ledger_reports/statements/TfmComparativo.h"
 #include "ledger_reports/statements/TfmDefEstadoFinanciero.h"
 #include "ledger_reports/statements/TfmEstFinanEstandar.h"
 #include "ledger_reports/statements/TfmEstadoFinanciero.h"
@@ -55,6 +60,24 @@ void RegisterLedgerReportWindows()
     RegisterForm<TfmAnalisiscCosto>(QStringLiteral("TfmAnalisiscCosto"));
     RegisterForm<TfmAnalisisCtaTercero>(QStringLiteral("TfmAnalisisCtaTercero"));
     RegisterForm<TFrestresctros>(QStringLiteral("TFrestresctros"));
+    RegisterForm<TFmpresupu>(QStringLiteral("TFmpresupu"));
+    RegisterForm<TfmComparativo>(QStringLiteral("TfmComparativo"));
+    // The budget reports of the session's month, previewed by the menu.
+    RegisterReportClass(QStringLiteral("TRptPresup"), [](QObject* owner, const QString&) {
+        auto* report = new TRptPresup(SessionPostingContext().month.toInt());
+        report->setParent(owner);
+        return report;
+    });
+    RegisterReportClass(QStringLiteral("TRptbalance"), [](QObject* owner, const QString&) {
+        auto* report = new TRptbalance(SessionPostingContext().month.toInt());
+        report->setParent(owner);
+        return report;
+    });
+    RegisterReportClass(QStringLiteral("TRptPyG"), [](QObject* owner, const QString&) {
+        auto* report = new TRptPyG(SessionPostingContext().month.toInt());
+        report->setParent(owner);
+        return report;
+    });
 }
 
 } // namespace zav

@@ -4,6 +4,7 @@
 #include "platform/os/SystemLocale.h"
 
 #include <QDate>
+#include <QLocale>
 
 namespace zav {
 
@@ -23,6 +24,13 @@ QString closingSuffix(bool closingPeriod)
 }
 
 } // namespace
+
+QString MonthCutOffCaption(const QDate& cutOff, bool longMonthName)
+{
+    return QStringLiteral("Fecha Corte ") +
+           QLocale().monthName(cutOff.month(), longMonthName ? QLocale::LongFormat : QLocale::ShortFormat) +
+           QLatin1Char(' ') + QString::number(cutOff.day()) + QLatin1Char('/') + QString::number(cutOff.year());
+}
 
 QString ShortDateCaption(const QDate& date)
 {

@@ -16,5 +16,8 @@ QString ShortDateCaption(const QDate& date);
 QString DateRangeCaption(const QDate& from, const QDate& to, bool closingPeriod);
 // The month's name, a blank, the day, " de " and the four-digit year.
 QString SpelledDate(const QDate& date);
+// "Fecha Corte ", the locale's long or short name of the date's month, a
+// blank, the day, "/" and the year: the budget reports' period line.
+QString MonthCutOffCaption(const QDate& cutOff, bool longMonthName);
 
 } // namespace zav

@@ -33,13 +33,17 @@ QHash<QString, QList<double>> SumOverSubAccounts(data::Connection& year, const Q
     QStringList sums;
     for (const QStringList& columns : figures) {
         QStringList terms;
-        for (const QString& column : columns) {
+        for (const QString& named : columns) {
+            // A leading "-" subtracts the column (a month's credits from its
+            // debits); the name itself must still be a history column.
+            const bool subtract = named.startsWith(QLatin1Char('-'));
+            const QString column = subtract ? named.mid(1) : named;
             if (!IsHistoryColumn(column))
                 throw std::invalid_argument("not a history column: " + column.toStdString());
-            terms << QStringLiteral("COALESCE(") + column + QStringLiteral(", 0)");
+            terms << (subtract ? QStringLiteral("- COALESCE(") : QStringLiteral("+ COALESCE(")) + column +
+                         QStringLiteral(", 0)");
         }
-        sums << QStringLiteral("SUM(") + (terms.isEmpty() ? QStringLiteral("0") : terms.join(QStringLiteral(" + "))) +
-                    QLatin1Char(')');
+        sums << QStringLiteral("SUM(0 ") + terms.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
 
     QHash<QString, QList<double>> result;

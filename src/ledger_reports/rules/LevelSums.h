@@ -34,8 +34,9 @@ struct LevelAccount
 QList<LevelAccount> AccountsOfLevel(data::Connection& year, int level);
 
 // For each account code, one sum per figure: a figure is the sum of its
-// history columns (names of HistoryColumnWhitelist only; any other is a
-// programming error and throws std::invalid_argument) over every history
+// history columns (names of HistoryColumnWhitelist only, one with a leading
+// "-" subtracted; any other is a programming error and throws
+// std::invalid_argument) over every history
 // row whose code begins with the account's code, rounded to decimals. An
 // account with no such row reads zeros.
 QHash<QString, QList<double>> SumOverSubAccounts(data::Connection& year, const QStringList& accounts,

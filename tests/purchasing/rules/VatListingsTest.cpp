@@ -2,13 +2,16 @@
 // EO-01-000001 (a taxed and an exempt item, VAT and discount), return
 // DP-01-000001 (its item line of origin 47, its other lines of origin 14),
 // receipt EO-01-000002 whose lines carry two dates and two third parties,
-// and notes NC/CG that move the VAT accounts from other sources.
+// and notes NC/CG that move the VAT accounts from other sources. Two
+// processes listing the year at once, on both engines.
 #include "purchasing/rules/VatListings.h"
 
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
 #include "platform/data/WorkTable.h"
 #include "support/LedgerFixture.h"
+#include "support/PeerTests.h"
+#include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
 #include <QSqlQuery>
@@ -24,73 +27,110 @@ namespace {
 
 const QDate kFrom(2024, 3, 1), kTo(2024, 3, 31);
 
+void insertLines(test::TempStore& ts, const QList<QVariantList>& rows)
+{
+    QList<QVariantList> full;
+    for (const QVariantList& r : rows)
+        full.append({r[0], "01", r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10]});
+    ts.insertRows(QStringLiteral("TBLKONTR"),
+                  {"FNTEMVK", "PREFMVK", "CBTEMVK", "FECHMVK", "CDGOCTA", "CDGOINT", "NITBMVK", "VRDBMVK", "VRCRMVK",
+                   "PIVAMVI", "PDSCMVI", "ORITMVK"},
+                  full);
+}
+
+QString listingTables()
+{
+    return companyTables(
+        {"TBLKONTR", "TBLKONDC", "TBLKONCB", "TBLKONTC", "TBLINVCB", "TBLPAIVA2", "TBLPARFT", "TBLPARIN", "TBLPARWH"});
+}
+
+// The small journal of March 2024 the header describes.
+void fillJournal(test::TempStore& ts)
+{
+    ts.insertRows(QStringLiteral("TBLKONCB"), {"CDGOCTA", "NOMBCTA", "TIPOCTA"},
+                  {{"14350101", "INVENTARIO", "D"},
+                   {"24080101", "IVA DESCONTABLE", "D"},
+                   {"24080102", "IVA DEVOLUCIONES", "D"},
+                   {"24089999", "OTRO IVA", "D"},
+                   {"22050501", "PROVEEDORES", "D"}});
+    ts.insertRows(QStringLiteral("TBLKONTC"), {"NITBTCR", "BENETCR"},
+                  {{"800", "PROVEEDOR UNO"}, {"900", "PROVEEDOR DOS"}});
+    ts.insertRows(QStringLiteral("TBLINVCB"), {"CDGOINV", "DESCMIN", "TIPOMIN", "CMGEMIN"},
+                  {{"A1", "TORNILLO", "D", "G"}, {"B2", "TUERCA", "D", "E"}, {"C3", "ARANDELA", "D", "X"}});
+    ts.insertRows(QStringLiteral("TBLPAIVA2"), {"CDGOIVA", "NOMBIVA", "CTAIVA", "CTADEV", "PORCIVA"},
+                  {{"19", "IVA 19", "24080101", "24080102", 19.0}});
+    ts.insertRows(QStringLiteral("TBLPARFT"), {"CDGOFTE", "DESCFTE", "CLASFTE"},
+                  {{"EO", "ENTRADAS", 11}, {"DP", "DEVOLUCIONES", 14}, {"NC", "NOTAS", 2}, {"CG", "OTRAS", 2}});
+    ts.insertRows(QStringLiteral("TBLPARIN"), {"CDGOPAR", "CTAINVF"}, {{"01", "14350101"}});
+    ts.insertRows(QStringLiteral("TBLKONDC"),
+                  {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "SUDBDCT", "SUCRDCT", "OTDBDCT", "OTCRDCT"},
+                  {{"EO", "01", "000001", QDate(2024, 3, 10), 1690.0, 1690.0, 190.0, 1590.0},
+                   {"DP", "01", "000001", QDate(2024, 3, 15), 238.0, 238.0, 0.0, 38.0},
+                   {"EO", "01", "000002", QDate(2024, 3, 20), 300.0, 300.0, 0.0, 300.0}});
+    // source, number, date, account, item, third party, debit, credit, VAT %, discount %, origin
+    insertLines(ts, {{"EO", "000001", QDate(2024, 3, 10), "14350101", "A1", "800", 1000.0, 0.0, 19.0, 10.0, "11"},
+                     {"EO", "000001", QDate(2024, 3, 10), "14350101", "B2", "800", 500.0, 0.0, 0.0, 0.0, "11"},
+                     {"EO", "000001", QDate(2024, 3, 10), "24080101", "", "800", 190.0, 0.0, 0.0, 0.0, "11"},
+                     {"EO", "000001", QDate(2024, 3, 10), "22050501", "P1", "800", 0.0, 1590.0, 0.0, 0.0, "11"},
+                     {"DP", "000001", QDate(2024, 3, 15), "14350101", "A1", "800", 0.0, 200.0, 19.0, 0.0, "47"},
+                     {"DP", "000001", QDate(2024, 3, 15), "24080102", "", "800", 0.0, 38.0, 0.0, 0.0, "14"},
+                     {"DP", "000001", QDate(2024, 3, 15), "22050501", "P1", "800", 238.0, 0.0, 0.0, 0.0, "14"},
+                     {"EO", "000002", QDate(2024, 3, 20), "14350101", "C3", "800", 100.0, 0.0, 0.0, 0.0, "11"},
+                     {"EO", "000002", QDate(2024, 3, 21), "14350101", "C3", "900", 200.0, 0.0, 0.0, 0.0, "11"},
+                     {"EO", "000002", QDate(2024, 3, 21), "22050501", "P1", "900", 0.0, 300.0, 0.0, 0.0, "11"},
+                     // Out of the period.
+                     {"EO", "000003", QDate(2024, 4, 2), "24080101", "", "800", 77.0, 0.0, 0.0, 0.0, "11"},
+                     // Other sources.
+                     {"NC", "000001", QDate(2024, 3, 5), "24080101", "", "800", 50.0, 0.0, 0.0, 0.0, "01"},
+                     {"NC", "000002", QDate(2024, 3, 6), "24080102", "", "900", 0.0, 20.0, 0.0, 0.0, "01"},
+                     {"NC", "000003", QDate(2024, 3, 7), "24080101", "", "900", 0.0, 0.0, 0.0, 0.0, "01"},
+                     {"CG", "000001", QDate(2024, 3, 8), "24089999", "", "900", 70.0, 0.0, 0.0, 0.0, "01"}});
+}
+
+// Every journal line as stored, its origin among its fields.
+QStringList journalLines(data::Store& store)
+{
+    QStringList out;
+    store.executeRows(QStringLiteral("SELECT FNTEMVK, CBTEMVK, CDGOCTA, ORITMVK, FECHMVK, NITBMVK, VRDBMVK, VRCRMVK "
+                                     "FROM TBLKONTR ORDER BY FNTEMVK, CBTEMVK, CDGOCTA, ORITMVK, NITBMVK, FECHMVK"),
+                      {}, [&](const QSqlQuery& q) {
+                          QStringList fields;
+                          for (int i = 0; i < 8; ++i)
+                              fields << q.value(i).toString().trimmed();
+                          out << fields.join(u' ');
+                      });
+    return out;
+}
+
+// A purchases listing whole: its rows, totals and summary, as one line.
+std::string shownListing(const PurchasesListing& listing)
+{
+    const auto n = [](double v) { return QString::number(v, 'f', 2); };
+    QStringList out;
+    for (const DocumentRow& r : listing.documents)
+        out << r.invoice() + u' ' + r.date.toString(Qt::ISODate) + u' ' + r.nit + u' ' + r.name + u' ' + n(r.purchase) +
+                   u'/' + n(r.vat) + u'/' + n(r.discounts) + u'/' + n(r.total) + u'/' + n(r.taxed);
+    out << QStringList{n(listing.taxedPurchases),
+                       n(listing.exemptPurchases),
+                       n(listing.excludedPurchases),
+                       n(listing.purchase),
+                       n(listing.vat),
+                       n(listing.discounts),
+                       n(listing.total),
+                       n(listing.taxed),
+                       n(listing.vatReturned)}
+               .join(u'/');
+    for (const SummaryRow& s : listing.summary)
+        out << s.account + u' ' + s.name + u' ' + s.rate + u' ' + n(s.debits) + u'/' + n(s.credits);
+    return out.join(u'|').toStdString();
+}
+
 class VatListingsTest : public ::testing::Test
 {
 protected:
-    VatListingsTest()
-    {
-        ts.insertRows(QStringLiteral("TBLKONCB"), {"CDGOCTA", "NOMBCTA", "TIPOCTA"},
-                      {{"14350101", "INVENTARIO", "D"},
-                       {"24080101", "IVA DESCONTABLE", "D"},
-                       {"24080102", "IVA DEVOLUCIONES", "D"},
-                       {"24089999", "OTRO IVA", "D"},
-                       {"22050501", "PROVEEDORES", "D"}});
-        ts.insertRows(QStringLiteral("TBLKONTC"), {"NITBTCR", "BENETCR"},
-                      {{"800", "PROVEEDOR UNO"}, {"900", "PROVEEDOR DOS"}});
-        ts.insertRows(QStringLiteral("TBLINVCB"), {"CDGOINV", "DESCMIN", "TIPOMIN", "CMGEMIN"},
-                      {{"A1", "TORNILLO", "D", "G"}, {"B2", "TUERCA", "D", "E"}, {"C3", "ARANDELA", "D", "X"}});
-        ts.insertRows(QStringLiteral("TBLPAIVA2"), {"CDGOIVA", "NOMBIVA", "CTAIVA", "CTADEV", "PORCIVA"},
-                      {{"19", "IVA 19", "24080101", "24080102", 19.0}});
-        ts.insertRows(QStringLiteral("TBLPARFT"), {"CDGOFTE", "DESCFTE", "CLASFTE"},
-                      {{"EO", "ENTRADAS", 11}, {"DP", "DEVOLUCIONES", 14}, {"NC", "NOTAS", 2}, {"CG", "OTRAS", 2}});
-        ts.insertRows(QStringLiteral("TBLPARIN"), {"CDGOPAR", "CTAINVF"}, {{"01", "14350101"}});
-        ts.insertRows(QStringLiteral("TBLKONDC"),
-                      {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "SUDBDCT", "SUCRDCT", "OTDBDCT", "OTCRDCT"},
-                      {{"EO", "01", "000001", QDate(2024, 3, 10), 1690.0, 1690.0, 190.0, 1590.0},
-                       {"DP", "01", "000001", QDate(2024, 3, 15), 238.0, 238.0, 0.0, 38.0},
-                       {"EO", "01", "000002", QDate(2024, 3, 20), 300.0, 300.0, 0.0, 300.0}});
-        // source, number, date, account, item, third party, debit, credit, VAT %, discount %, origin
-        lines({{"EO", "000001", QDate(2024, 3, 10), "14350101", "A1", "800", 1000.0, 0.0, 19.0, 10.0, "11"},
-               {"EO", "000001", QDate(2024, 3, 10), "14350101", "B2", "800", 500.0, 0.0, 0.0, 0.0, "11"},
-               {"EO", "000001", QDate(2024, 3, 10), "24080101", "", "800", 190.0, 0.0, 0.0, 0.0, "11"},
-               {"EO", "000001", QDate(2024, 3, 10), "22050501", "P1", "800", 0.0, 1590.0, 0.0, 0.0, "11"},
-               {"DP", "000001", QDate(2024, 3, 15), "14350101", "A1", "800", 0.0, 200.0, 19.0, 0.0, "47"},
-               {"DP", "000001", QDate(2024, 3, 15), "24080102", "", "800", 0.0, 38.0, 0.0, 0.0, "14"},
-               {"DP", "000001", QDate(2024, 3, 15), "22050501", "P1", "800", 238.0, 0.0, 0.0, 0.0, "14"},
-               {"EO", "000002", QDate(2024, 3, 20), "14350101", "C3", "800", 100.0, 0.0, 0.0, 0.0, "11"},
-               {"EO", "000002", QDate(2024, 3, 21), "14350101", "C3", "900", 200.0, 0.0, 0.0, 0.0, "11"},
-               {"EO", "000002", QDate(2024, 3, 21), "22050501", "P1", "900", 0.0, 300.0, 0.0, 0.0, "11"},
-               // Out of the period.
-               {"EO", "000003", QDate(2024, 4, 2), "24080101", "", "800", 77.0, 0.0, 0.0, 0.0, "11"},
-               // Other sources.
-               {"NC", "000001", QDate(2024, 3, 5), "24080101", "", "800", 50.0, 0.0, 0.0, 0.0, "01"},
-               {"NC", "000002", QDate(2024, 3, 6), "24080102", "", "900", 0.0, 20.0, 0.0, 0.0, "01"},
-               {"NC", "000003", QDate(2024, 3, 7), "24080101", "", "900", 0.0, 0.0, 0.0, 0.0, "01"},
-               {"CG", "000001", QDate(2024, 3, 8), "24089999", "", "900", 70.0, 0.0, 0.0, 0.0, "01"}});
-    }
+    VatListingsTest() { fillJournal(ts); }
 
-    void lines(const QList<QVariantList>& rows)
-    {
-        QList<QVariantList> full;
-        for (const QVariantList& r : rows)
-            full.append({r[0], "01", r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10]});
-        ts.insertRows(QStringLiteral("TBLKONTR"),
-                      {"FNTEMVK", "PREFMVK", "CBTEMVK", "FECHMVK", "CDGOCTA", "CDGOINT", "NITBMVK", "VRDBMVK",
-                       "VRCRMVK", "PIVAMVI", "PDSCMVI", "ORITMVK"},
-                      full);
-    }
-
-    QStringList origins()
-    {
-        QStringList out;
-        ts.store()->executeRows(QStringLiteral("SELECT FNTEMVK, CBTEMVK, CDGOCTA, ORITMVK FROM TBLKONTR "
-                                               "ORDER BY FNTEMVK, CBTEMVK, CDGOCTA, ORITMVK"),
-                                {}, [&](const QSqlQuery& q) {
-                                    out << q.value(0).toString() + q.value(1).toString() + q.value(2).toString() +
-                                               q.value(3).toString();
-                                });
-        return out;
-    }
+    QStringList origins() { return journalLines(*ts.store()); }
 
     static std::string shown(const OtherSourcesListing& listing)
     {
@@ -102,8 +142,7 @@ protected:
         return out.join(u'|').toStdString();
     }
 
-    test::TempStore ts{companyTables(
-        {"TBLKONTR", "TBLKONDC", "TBLKONCB", "TBLKONTC", "TBLINVCB", "TBLPAIVA2", "TBLPARFT", "TBLPARIN", "TBLPARWH"})};
+    test::TempStore ts{listingTables()};
 };
 
 } // namespace
@@ -231,5 +270,66 @@ TEST_F(VatListingsTest, OtherSourcesListTheVatAccountsOutsideReceiptsAndReturns)
     EXPECT_EQ(shown(OtherSourcesVat(ts.connection(), request(true, {}, ""))),
               QStringList({nc50, nc20, cg70, dp47, "Total -100"}).join(u'|').toStdString());
 }
+
+// --- Two processes listing at once ------------------------------------------
+
+constexpr int kListingsPerPeer = 40;
+const char* const kFolderVariable = "ZAV_VAT_LISTING_PEER_FOLDER";
+const char* const kEngineVariable = "ZAV_VAT_LISTING_PEER_ENGINE";
+const char* const kPeriodEndVariable = "ZAV_VAT_LISTING_PEER_TO";
+const char* const kExpectedVariable = "ZAV_VAT_LISTING_PEER_EXPECTED";
+
+// Run only as a child of the test below: lists its period over and over on
+// its own connection, each listing whole and equal to the one the parent
+// made alone, and no work table left behind after any of them.
+TEST(VatListingPeer, DISABLED_ListsItsPeriod)
+{
+    const QString folder = qEnvironmentVariable(kFolderVariable);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run by the concurrency test";
+    if (qEnvironmentVariable(kEngineVariable) == QLatin1String("postgres"))
+        test::TempStore::useEngine(data::Dialect::Engine::Postgres);
+    data::Connection year;
+    year.setConnectPath(folder);
+    const QDate to = QDate::fromString(qEnvironmentVariable(kPeriodEndVariable), Qt::ISODate);
+    const std::string expected = qEnvironmentVariable(kExpectedVariable).toStdString();
+    for (int i = 0; i < kListingsPerPeer; ++i) {
+        ASSERT_EQ(shownListing(PurchasesVat(year, kFrom, to)), expected) << "listado " << i;
+        ASSERT_EQ(data::WorkTableCount(*year.store()), 0) << "listado " << i;
+    }
+}
+
+class VatListingConcurrency : public test::StoreEngineTest
+{
+};
+
+// Two sessions list the same year at once, each its own period (the whole
+// month, and its first half without the second receipt): had they shared a
+// work table, one would read or drop the other's copy of the lines.
+TEST_P(VatListingConcurrency, TwoProcessesListingAtOnceEachGetTheirOwnListing)
+{
+    test::TempStore ts(engine(), listingTables());
+    fillJournal(ts);
+    const QDate ends[] = {kTo, QDate(2024, 3, 15)};
+    std::string expected[2];
+    for (int copy = 0; copy < 2; ++copy)
+        expected[copy] = shownListing(PurchasesVat(ts.connection(), kFrom, ends[copy]));
+    ASSERT_NE(expected[0], expected[1]);
+    const QStringList before = journalLines(*ts.store());
+
+    test::RunPeerCopies(QStringLiteral("VatListingPeer.DISABLED_ListsItsPeriod"), 2,
+                        [&](int copy) -> QList<std::pair<QString, QString>> {
+                            return {{QLatin1String(kFolderVariable), ts.path()},
+                                    {QLatin1String(kEngineVariable), test::PeerEngineName(engine())},
+                                    {QLatin1String(kPeriodEndVariable), ends[copy].toString(Qt::ISODate)},
+                                    {QLatin1String(kExpectedVariable), QString::fromStdString(expected[copy])}};
+                        });
+
+    EXPECT_EQ(journalLines(*ts.store()), before);
+    EXPECT_EQ(shownListing(PurchasesVat(ts.connection(), kFrom, kTo)), expected[0]);
+    EXPECT_EQ(data::WorkTableCount(*ts.store()), 0);
+}
+
+ZAV_INSTANTIATE_ENGINE_SUITE(VatListingConcurrency);
 
 } // namespace vat_listings_test

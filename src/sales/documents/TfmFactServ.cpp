@@ -88,6 +88,21 @@ TfmFactServ::TfmFactServ(QWidget* owner) : TfmNotaFact(owner)
     ToolButton1->setToolTip(QStringLiteral("Anular Documento"));
     tbtImprimir->setToolTip(QStringLiteral("Imprimir Factura"));
     pgcDetalle->setTabText(pgcDetalle->indexOf(tbsArticulos), QStringLiteral("Detalle"));
+    pgcControl->setTabText(pgcControl->indexOf(tbsDatos), QStringLiteral("Detalle Factura"));
+    pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Facturas"));
+    // The header speaks of the invoice: its own captions in place of the
+    // base's, which the other sales documents keep.
+    const std::pair<const char*, const char*> captions[] = {{"Número", "Factura No."},
+                                                            {"Orden Cliente", "O. Compra"},
+                                                            {"Vendedor", "Rep. Venta"},
+                                                            {"Fecha", "Fecha Factura"},
+                                                            {"Forma Pago", "Forma de Pago"}};
+    for (QLabel* caption : pnlCabecera->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        for (const auto& [base, own] : captions)
+            if (caption->text() == QString::fromUtf8(base)) {
+                caption->setText(QString::fromUtf8(own));
+                break;
+            }
     // A service has no cost: the panel shows no margin.
     for (QLabel* label : tbsArticulos->findChildren<QLabel*>())
         if (label == lblUtil || label->text() == QLatin1String("% Ut."))

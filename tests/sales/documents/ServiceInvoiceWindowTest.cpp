@@ -15,13 +15,16 @@
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "sales/documents/ServiceInvoiceFixture.h"
 #include "sales/rules/InventoryInvoice.h"
 #include "sales/rules/ServiceInvoice.h"
 #include "support/GoldenText.h"
 #include "support/KeyTyping.h"
 
+#include <QGridLayout>
 #include <QLabel>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace service_invoice_window_test {
@@ -179,6 +182,35 @@ TEST_F(ServiceInvoiceWindowTest, TwoServicesAreTypedSavedWithTheirPostingAndPrin
     const std::string twin = printedTwinText(preview, QDateTime(QDate(2024, 3, 20), QTime(9, 30)));
     EXPECT_NE(twin.find(ServiceInvoice::kPrintLead.toStdString()), std::string::npos) << twin;
     EXPECT_NE(twin.find("CURSO"), std::string::npos) << twin;
+}
+
+TEST_F(ServiceInvoiceWindowTest, TheHeaderBoxesAndPagesCarryTheServiceInvoicesCaptions)
+{
+    TfmFactServ* form = openService();
+    ASSERT_NE(form, nullptr);
+    // Each box with the caption beside it, as the user reads the header.
+    auto* header = qobject_cast<QGridLayout*>(form->pnlCabecera->layout());
+    ASSERT_NE(header, nullptr);
+    auto captionOf = [header, form](QWidget* box) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        header->getItemPosition(header->indexOf(box), &row, &column, &rows, &columns);
+        QLayoutItem* left = header->itemAtPosition(row, column - 1);
+        auto* label = left ? qobject_cast<QLabel*>(left->widget()) : nullptr;
+        return label && label->isVisibleTo(form->pnlCabecera) ? label->text() : QStringLiteral("?");
+    };
+    const QStringList shown{form->windowTitle(),
+                            form->pgcControl->tabText(form->pgcControl->indexOf(form->tbsDatos)),
+                            form->pgcControl->tabText(form->pgcControl->indexOf(form->tbsGrid)),
+                            form->pgcDetalle->tabText(form->pgcDetalle->indexOf(form->tbsArticulos)),
+                            captionOf(form->ddFecha),
+                            captionOf(form->dedCustOrd),
+                            captionOf(form->dblcbSRep),
+                            captionOf(form->dedNumber),
+                            captionOf(form->dblcbPago)};
+    EXPECT_EQ(shown, (QStringList{QString::fromUtf8("Facturación de Servicios"), QStringLiteral("Detalle Factura"),
+                                  QStringLiteral("Facturas"), QStringLiteral("Detalle"), QStringLiteral("Fecha Factura"),
+                                  QStringLiteral("O. Compra"), QStringLiteral("Rep. Venta"),
+                                  QStringLiteral("Factura No."), QStringLiteral("Forma de Pago")}));
 }
 
 TEST_F(ServiceInvoiceWindowTest, ADateAnAccountAQuantityAndAHeaderWithoutLinesAreRefused)

@@ -151,16 +151,7 @@ TfmFactInv::TfmFactInv(QWidget* owner) : TfmNotaFact(owner)
     dedCust->installEventFilter(this);
 
     // The stock of the current line's item in each warehouse.
-    TblExistencias = makeTable(QStringLiteral("TblExistencias"), QStringLiteral("TBLINVHB"), QStringLiteral("CDGOINV"));
-    TblExistencias->setMasterSource(dtsDetalle);
-    TblExistencias->setMasterFields(QStringLiteral("CDGOINV"));
-    dtsExistencias = makeSource(TblExistencias, QStringLiteral("dtsExistencias"));
-    dtsArticulo = makeSource(TblArticulo, QStringLiteral("dtsArticulo"));
-    dbgExistencias = new ui::DBGrid(tbsArticulos);
-    dbgExistencias->setObjectName(QStringLiteral("dbgExistencias"));
-    dbgExistencias->setDataSource(dtsExistencias);
-    dbgExistencias->setFocusPolicy(Qt::NoFocus);
-    dbgExistencias->setMaximumHeight(90);
+    buildStockGrid(tbsArticulos);
     if (auto* articles = qobject_cast<QBoxLayout*>(tbsArticulos->layout()))
         articles->addWidget(dbgExistencias);
 
@@ -292,9 +283,7 @@ void TfmFactInv::FormCreate()
     document().autoOrder = false;
     OpenTableOrAbort(*m_orderLines);
     // The stock column of the session month's close.
-    dbgExistencias->addColumn(QStringLiteral("BDGAMIN"), QStringLiteral("BODEGA"), 0, true);
-    dbgExistencias->addColumn(ClosingUnitsColumn(gParams.Month), QStringLiteral("EXISTENCIA"), 0, true);
-    OpenTableOrAbort(*TblExistencias);
+    openStockGrid();
     pgcDetalle->setCurrentWidget(tbsArticulos);
     pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), false);
     // The cost column only for the users who may see costs.
@@ -639,26 +628,13 @@ void TfmFactInv::PickInLine()
     } else if (field == QLatin1String("CDGOINV")) {
         // While the items are shown the stock grid follows the item under
         // the dialog's cursor, then the line's item again.
-        const data::MasterLink lineItem = TblExistencias->detachMaster();
-        struct Restore
-        {
-            data::Table* stock;
-            data::MasterLink link;
-            ~Restore()
-            {
-                try {
-                    stock->setMasterLink(link);
-                } catch (const data::DataError&) {
-                    // The stock grid is a view: it shows the line's item at the next move.
-                }
-            }
-        } restore{TblExistencias, lineItem};
-        TblExistencias->setMasterLink({dtsArticulo, QStringLiteral("CDGOINV")});
-        if (SearchDialog().SearchTable(dtsArticulo, TblArticulo,
-                                       {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("REFEMIN")},
-                                       {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), QStringLiteral("REFERENCIA")},
-                                       QString::fromUtf8("Seleccione un Artículo")) == TfmSrchDlg::mrOk)
-            tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setAsString(factText(*TblArticulo, "CDGOINV"));
+        searchItemWithStock([this] {
+            if (SearchDialog().SearchTable(dtsArticulo, TblArticulo,
+                                           {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("REFEMIN")},
+                                           {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), QStringLiteral("REFERENCIA")},
+                                           QString::fromUtf8("Seleccione un Artículo")) == TfmSrchDlg::mrOk)
+                tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setAsString(factText(*TblArticulo, "CDGOINV"));
+        });
     } else if (field == QLatin1String("BODEFAC")) {
         if (SearchDialog().SearchTable(nullptr, TblBdgas, {QStringLiteral("CDGOWHS"), QStringLiteral("NOMBWHS")},
                                        {QStringLiteral("CODIGO"), QStringLiteral("BODEGA")},

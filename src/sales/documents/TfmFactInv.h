@@ -81,10 +81,6 @@ public:
     QLabel* lblExenta = nullptr;
     ui::DBEdit* dedTRM = nullptr;
     QLabel* lblTRM = nullptr;
-    data::Table* TblExistencias = nullptr;
-    data::DataSource* dtsExistencias = nullptr;
-    data::DataSource* dtsArticulo = nullptr; // the item search's cursor
-    ui::DBGrid* dbgExistencias = nullptr;
     data::Query* QryPedidos = nullptr;
 
 protected:

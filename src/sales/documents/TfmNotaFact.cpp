@@ -28,10 +28,12 @@
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DatasetModel.h"
 #include "sales/documents/InstalmentPanel.h"
 #include "sales/documents/TfmEditMemo.h"
 #include "sales/prints/TrptFactStd.h"
 #include "frame/prints/TfrmPreview.h"
+#include "inventory/rules/StockDocument.h"
 #include "sales/documents/TFmAutorizacion.h"
 #include "sales/rules/CustomerChecks.h"
 #include "sales/rules/InventoryInvoice.h"
@@ -1389,6 +1391,60 @@ void TfmNotaFact::buildConceptsPage()
     concepts->addWidget(btnDelConcepto, 0, 5);
     concepts->addWidget(dbgConceptos, 1, 0, 1, 6);
     pgcDetalle->addTab(tbsMiscelaneos, QStringLiteral("Miscelaneos"));
+}
+
+// ---------------------------------------------------------------------------
+// The stock of the line's item by warehouse
+
+void TfmNotaFact::buildStockGrid(QWidget* parent)
+{
+    TblExistencias = makeTable(QStringLiteral("TblExistencias"), QStringLiteral("TBLINVHB"), QStringLiteral("CDGOINV"));
+    TblExistencias->setMasterSource(dtsDetalle);
+    TblExistencias->setMasterFields(QStringLiteral("CDGOINV"));
+    dtsExistencias = makeSource(TblExistencias, QStringLiteral("dtsExistencias"));
+    dtsArticulo = makeSource(TblArticulo, QStringLiteral("dtsArticulo"));
+    dbgExistencias = new ui::DBGrid(parent);
+    dbgExistencias->setObjectName(QStringLiteral("dbgExistencias"));
+    dbgExistencias->setDataSource(dtsExistencias);
+    dbgExistencias->setFocusPolicy(Qt::NoFocus);
+    dbgExistencias->setMaximumHeight(90);
+}
+
+void TfmNotaFact::openStockGrid()
+{
+    // The stock column of the session month's close (December's in the
+    // closing period, whose own columns the history does not have).
+    dbgExistencias->addColumn(QStringLiteral("BDGAMIN"), QStringLiteral("BODEGA"), 0, true);
+    dbgExistencias->addColumn(ClosingUnitsColumn(gParams.Month), QStringLiteral("EXISTENCIA"), 0, true);
+    OpenTableOrAbort(*TblExistencias);
+}
+
+void TfmNotaFact::searchItemWithStock(const std::function<void()>& search)
+{
+    if (!TblExistencias) {
+        search();
+        return;
+    }
+    const data::MasterLink lineItem = TblExistencias->detachMaster();
+    struct Restore
+    {
+        data::Table* stock;
+        ui::DBGrid* grid;
+        data::MasterLink link;
+        ~Restore()
+        {
+            try {
+                stock->setMasterLink(link);
+                grid->datasetModel()->reload();
+            } catch (const data::DataError&) {
+                // The stock grid is a view: it shows the line's item at the next move.
+            }
+        }
+    } restore{TblExistencias, dbgExistencias, lineItem};
+    TblExistencias->setMasterLink({dtsArticulo, QStringLiteral("CDGOINV"), QString()});
+    // The rows the grid holds are the line item's.
+    dbgExistencias->datasetModel()->reload();
+    search();
 }
 
 } // namespace zav

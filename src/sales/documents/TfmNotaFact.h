@@ -28,6 +28,7 @@
 #include "sales/rules/SalesDocument.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -209,6 +210,12 @@ public:
     QLineEdit* edtBaseConcepto = nullptr;
     QToolButton* btnAddConcepto = nullptr;
     QToolButton* btnDelConcepto = nullptr;
+    // The stock of the current line's item in each warehouse, in the kinds
+    // that show it (buildStockGrid).
+    data::Table* TblExistencias = nullptr;
+    data::DataSource* dtsExistencias = nullptr;
+    data::DataSource* dtsArticulo = nullptr; // the item search's cursor
+    ui::DBGrid* dbgExistencias = nullptr;
 
     // --- State (as the kinds read and set it) --------------------------------------
     // 1: a header marked annulled shows so and refuses edit and delete.
@@ -279,6 +286,17 @@ protected:
     bool ConfirmInvoiceSave();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The small grid of the current line's item's stock in each warehouse
+    // ("BODEGA", "EXISTENCIA" at the session month's close): a kind builds
+    // it on parent in its constructor, places dbgExistencias, and opens it
+    // after the base's FormCreate with openStockGrid.
+    void buildStockGrid(QWidget* parent);
+    void openStockGrid();
+    // An item search (with dtsArticulo as the dialog's cursor) during which
+    // the stock grid follows the item under that cursor; it shows the
+    // line's item again afterwards.
+    void searchItemWithStock(const std::function<void()>& search);
 
     // The kind of document the core works on: the window's own table names
     // with the invoice's fields; a kind whose fields differ changes it.

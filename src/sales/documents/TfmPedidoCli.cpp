@@ -26,6 +26,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DatasetModel.h"
 #include "sales/rules/CustomerOrder.h"
 #include "sales/prints/TrptPedidoMnv.h"
 #include "sales/prints/TrptPedidoRem.h"
@@ -180,6 +181,14 @@ TfmPedidoCli::TfmPedidoCli(QWidget* owner) : TfmNotaFact(owner)
     }
     connect(dbgDetalle->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { runCommand([this] { dbgDetalleColEnter(); }); });
+    // The lines follow the order by its number whatever index orders them,
+    // so a click on a column title may show them as they were entered.
+    tblDetalle->setDetailFields(kOrder);
+    connect(dbgDetalle, &ui::DBGrid::titleClicked, this, [this](int) { runCommand([this] { dbgDetalleTitleClick(); }); });
+    // Beside the header, the stock of the current line's item in each warehouse.
+    buildStockGrid(pnlCabecera);
+    dbgExistencias->setMaximumWidth(260);
+    header->addWidget(dbgExistencias, 0, header->columnCount(), header->rowCount(), 1);
     // The number typed is checked as it is left.
     connect(dedOrderNo, &QLineEdit::editingFinished, this, [this] {
         runCommand([this] {
@@ -250,6 +259,7 @@ void TfmPedidoCli::FormCreate()
     tblMaestro->setFilter(QStringLiteral("FNTEDCT = :fuente"), {{QStringLiteral("fuente"), CustomerOrder::kOrderSource}});
     tblMaestro->setFiltered(true);
     TfmNotaFact::FormCreate();
+    openStockGrid();
     FShowAnnulState = 0;
     tblMaestro->last();
     pgcDetalle->setCurrentWidget(tbsArticulos);
@@ -821,14 +831,29 @@ void TfmPedidoCli::itemSearch()
 {
     if (!tblDetalle->isEditing())
         return;
-    if (SearchDialog().SearchTable(nullptr, TblArticulo,
-                                   {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("REFEMIN"),
-                                    QStringLiteral("PLUPMIN")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), QStringLiteral("REFERENCIA"),
-                                    QStringLiteral("CDGO. BARRAS")},
-                                   QString::fromUtf8("Seleccione un Artículo")) == TfmSrchDlg::mrOk)
-        tblDetalle->fieldByName(QStringLiteral("CDGOINV"))
-            ->setAsString(TblArticulo->fieldByName(QStringLiteral("CDGOINV"))->asString());
+    // While the items are shown the stock grid follows the one under the
+    // dialog's cursor.
+    searchItemWithStock([this] {
+        if (SearchDialog().SearchTable(dtsArticulo, TblArticulo,
+                                       {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("REFEMIN"),
+                                        QStringLiteral("PLUPMIN")},
+                                       {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), QStringLiteral("REFERENCIA"),
+                                        QStringLiteral("CDGO. BARRAS")},
+                                       QString::fromUtf8("Seleccione un Artículo")) == TfmSrchDlg::mrOk)
+            tblDetalle->fieldByName(QStringLiteral("CDGOINV"))
+                ->setAsString(TblArticulo->fieldByName(QStringLiteral("CDGOINV"))->asString());
+    });
+}
+
+void TfmPedidoCli::dbgDetalleTitleClick()
+{
+    // The order changes between lines, never under one being typed.
+    if (!tblDetalle->active() || tblDetalle->isEditing())
+        return;
+    const bool byItem = tblDetalle->indexName().isEmpty();
+    tblDetalle->setIndexName(byItem ? QStringLiteral("PEDINUM") : QString());
+    // The rows the grid holds are in the old order.
+    dbgDetalle->datasetModel()->reload();
 }
 
 void TfmPedidoCli::warehouseSearch()

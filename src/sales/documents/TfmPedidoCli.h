@@ -84,6 +84,8 @@ private:
     // Entering "Cantidad Pedida" of a stored line decides whether it may
     // be reopened.
     void dbgDetalleColEnter();
+    // A column title's click: the lines as entered, or by item (PEDINUM).
+    void dbgDetalleTitleClick();
     void showLock();
     void showZone();
     void applyCurrency();

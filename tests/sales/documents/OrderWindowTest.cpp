@@ -17,6 +17,7 @@
 #include "support/MdiWindows.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +35,10 @@ class OrderWindowTest : public OrderWindowFixture
 {
 protected:
     TfmPedidoCli* open() { return OpenFromMenu<TfmPedidoCli>("TfmPedidoCli", [this] { return told(); }); }
+    static QString textOf(data::Dataset* d, const char* field)
+    {
+        return d->fieldByName(QString::fromLatin1(field))->asString().trimmed();
+    }
     static QString column(ui::DBGrid* grid) { return grid->column(grid->selectedIndex()).fieldName; }
     static void goToColumn(ui::DBGrid* grid, const QString& field)
     {
@@ -82,6 +87,31 @@ protected:
                         form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed().compare(item, Qt::CaseInsensitive) == 0;
              ++i)
             KeyTyping::press(Qt::Key_Return);
+    }
+    // Order 100020 with the salesman and zone a new line asks of it.
+    void giveOrderItsSalesman()
+    {
+        ts.store()->execute(QStringLiteral("UPDATE TBLPDCCB SET CDGORPV = 'V1', ZONAPDC = '02', CDGOLIN = '01' "
+                                           "WHERE NUMEPDC = '100020'"),
+                            {});
+    }
+    static void clickTitle(ui::DBGrid* grid, int column)
+    {
+        QHeaderView* header = grid->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
+    }
+    // The grid's rows as shown, each as its first columns joined by ":".
+    static QString shown(ui::DBGrid* grid, int columns = 1)
+    {
+        QStringList rows;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < columns; ++c)
+                cells << grid->model()->index(r, c).data().toString().trimmed();
+            rows << cells.join(QLatin1Char(':'));
+        }
+        return rows.join(QLatin1Char(','));
     }
     double onOrder(const char* month) { return row(QStringLiteral("SELECT PEDIDO%1 FROM TBLINVHB WHERE CDGOINV = 'A' "
                                                                   "AND BDGAMIN = '01'").arg(QLatin1String(month))).toDouble(); }
@@ -184,6 +214,72 @@ TEST_F(OrderWindowTest, EnteringTheQuantityReopensALineAndAnAttendedOneIsRefused
     EXPECT_ANY_THROW(form->tblDetalle->deleteRecord());
     EXPECT_EQ(told(), "Artículo ya fue facturado");
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCIT WHERE NUMEPDC = '100020'")), QStringLiteral("3"));
+}
+
+TEST_F(OrderWindowTest, ATitleClickShowsTheLinesAsEnteredOrByItem)
+{
+    giveOrderItsSalesman();
+    TfmPedidoCli* form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("NUMEPDC"), QStringLiteral("100020")));
+    KeyTyping::giveFocusTo(form->dbgDetalle);
+    // By item first; a click shows them as entered, a second by item again:
+    // the order's three lines each time, whichever title is clicked.
+    EXPECT_EQ(shown(form->dbgDetalle), QStringLiteral("A,A,G"));
+    clickTitle(form->dbgDetalle, 3);
+    EXPECT_EQ(shown(form->dbgDetalle), QStringLiteral("A,G,A")) << told();
+    EXPECT_EQ(form->tblDetalle->recordCount(), 3);
+    clickTitle(form->dbgDetalle, 0);
+    EXPECT_EQ(shown(form->dbgDetalle), QStringLiteral("A,A,G")) << told();
+    // Under a line being typed the order stays.
+    form->dbgDetalle->setFocus();
+    KeyTyping::press(Qt::Key_Insert);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    clickTitle(form->dbgDetalle, 3);
+    EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+    EXPECT_EQ(form->tblDetalle->indexName(), QStringLiteral("PEDINUM"));
+    EXPECT_EQ(told(), "");
+}
+
+TEST_F(OrderWindowTest, TheStockGridFollowsTheLinesItemAndTheItemSearch)
+{
+    giveOrderItsSalesman();
+    TfmPedidoCli* form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("NUMEPDC"), QStringLiteral("100020")));
+    ui::DBGrid* stock = form->dbgExistencias;
+    EXPECT_TRUE(stock->isVisibleTo(form));
+    EXPECT_EQ(stock->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("BODEGA"));
+    EXPECT_EQ(stock->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("EXISTENCIA"));
+    // March's session: the stock after March, by warehouse of the line's item.
+    KeyTyping::giveFocusTo(form->dbgDetalle);
+    form->dbgDetalle->setFocus();
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle");
+    EXPECT_EQ(textOf(form->tblDetalle, "CDGOINV"), QStringLiteral("A"));
+    EXPECT_EQ(shown(stock, 2), QStringLiteral("01:10,02:6")) << told();
+    KeyTyping::press(Qt::Key_Down);
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_EQ(textOf(form->tblDetalle, "CDGOINV"), QStringLiteral("G"));
+    EXPECT_EQ(shown(stock, 2), QStringLiteral("01:4"));
+    // While the items are searched with F4 the grid shows the one under the
+    // dialog's cursor; the item chosen is the line's afterwards.
+    KeyTyping::press(Qt::Key_Insert);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    ASSERT_EQ(column(form->dbgDetalle), QStringLiteral("CDGOINV"));
+    QStringList followed;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&] {
+        followed << shown(stock, 2);
+        SearchDialog().dbgSearch->setFocus();
+        KeyTyping::press(Qt::Key_Down);
+        followed << shown(stock, 2);
+        SearchDialog().accept();
+    });
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_EQ(followed, (QStringList{QStringLiteral("01:10,02:6"), QStringLiteral("01:5")})) << told();
+    EXPECT_EQ(textOf(form->tblDetalle, "CDGOINV"), QStringLiteral("B"));
+    EXPECT_EQ(shown(stock, 2), QStringLiteral("01:5"));
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(told(), "");
 }
 
 TEST_F(OrderWindowTest, AnInvoicedOrderOpensLockedWithItsLabel)

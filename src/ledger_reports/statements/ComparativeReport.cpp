@@ -3,6 +3,9 @@
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/Parametros.h"
 #include "platform/report/ReportBand.h"
+#include "platform/report/ReportContext.h"
+
+#include <QHash>
 
 namespace zav {
 
@@ -11,6 +14,14 @@ namespace {
 const QString kComparativeYearFields[5] = {"ANO1", "ANO2", "ANO3", "ANO4", "ANO5"};
 const QString kComparativeMasterCode = QStringLiteral("CODIGO");
 const QString kComparativeAccount = QStringLiteral("CUENTA");
+const QString kComparativeAccountName = QStringLiteral("NOMBRECTA");
+// A code without rows in the base year: its heading and no line.
+const QString kComparativeNoLine = QStringLiteral("SINLINEA");
+
+bool comparativeLine(report::ReportBand&, report::ReportContext& c)
+{
+    return !c.value(kComparativeNoLine).toBool();
+}
 
 } // namespace
 
@@ -46,8 +57,14 @@ ComparativeReport::ComparativeReport(const ComparativeKind& kind, const Comparat
         const Bands accountHead = account.header(6, 1);
         label(accountHead, QRectF(6, 0, 18, 5), 0, 2, "CUENTA", "CUENTA:", true);
         paperField(accountHead.paper, QRectF(24, 0, 40, 5), kComparativeAccount);
+        paperField(accountHead.paper, QRectF(66, 0, 110, 5), kComparativeAccountName);
         textField(accountHead.text, 0, 10, 20, kComparativeAccount);
+        textField(accountHead.text, 0, 32, 40, kComparativeAccountName);
+        accountHead.paper->setBeforePrint(comparativeLine);
+        accountHead.text->setBeforePrint(comparativeLine);
     }
+    DetailBand1->setBeforePrint(comparativeLine);
+    textDetail()->setBeforePrint(comparativeLine);
     captions({ColumnHeaderBand1, textColumnHeader(1)}, 0, 0);
     fitPageHeader();
     setTextPage(132, {TextLine(qrlEntidad), TextLine(qrlTitulo)});
@@ -55,16 +72,34 @@ ComparativeReport::ComparativeReport(const ComparativeKind& kind, const Comparat
 
 bool ComparativeReport::Load()
 {
-    for (const ComparativeMaster& master : m_masters)
-        for (const ComparativeRow& figures :
-             ComparativeRows(m_years, m_kind, m_choice, master.code, gParams.ValueDecimals))
+    const ComparativeKind& accounts = *ComparativeKindNamed(QStringLiteral("CUENTAS"));
+    QHash<QString, QString> accountNames;
+    const auto accountName = [&](const QString& account) {
+        if (account.isEmpty())
+            return QString();
+        if (!accountNames.contains(account)) {
+            const auto found = FindComparativeMaster(*m_years.first(), accounts, account);
+            accountNames.insert(account, found ? found->name : QString());
+        }
+        return accountNames.value(account);
+    };
+    for (const ComparativeMaster& master : m_masters) {
+        const QList<ComparativeRow> rows =
+            ComparativeRows(m_years, m_kind, m_choice, master.code, gParams.ValueDecimals);
+        // Every code of the master prints its heading, the ones the base
+        // year has no figures for too.
+        if (rows.isEmpty())
+            addRow().set(kComparativeMasterCode, master.code, "NOMBRE", master.name, kComparativeNoLine, true);
+        for (const ComparativeRow& figures : rows)
             for (int month : m_choice.months) {
-                Row row = addRow().set(kComparativeMasterCode, master.code, "NOMBRE", master.name, kComparativeAccount, figures.account,
-                                       "MES", MonthNames.value(month - 1));
+                Row row = addRow().set(kComparativeMasterCode, master.code, "NOMBRE", master.name, kComparativeAccount,
+                                       figures.account, kComparativeAccountName, accountName(figures.account), "MES",
+                                       MonthNames.value(month - 1));
                 for (qsizetype y = 0; y < m_choice.years.size() && y < 5; ++y)
                     if (const auto v = figures.value(int(y), month))
                         row.set(kComparativeYearFields[y], *v);
             }
+    }
     return true;
 }
 

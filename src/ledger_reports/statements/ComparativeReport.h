@@ -1,8 +1,9 @@
 #pragma once
 // The print of a comparative: per code of the master its code and name (in
-// the detailed mode per account under it too), then one line for each
-// chosen month, in the order chosen, with the month's figure of every
-// chosen year. A code without rows in the base year prints no lines.
+// the detailed mode per account under it, its code and name, too), then one
+// line for each chosen month, in the order chosen, with the month's figure
+// of every chosen year. A code without rows in the base year prints its
+// heading and no lines.
 #include "frame/prints/GroupedReport.h"
 #include "ledger_reports/rules/Comparatives.h"
 

@@ -6,12 +6,16 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/MasterFormKit.h"
 #include "frame/prints/GroupedReport.h"
+#include "frame/prints/PreviewCommand.h"
+#include "frame/prints/TfrmPreview.h"
 #include "ledger_reports/rules/Budgets.h"
 #include "ledger_reports/statements/TRptLisPre.h"
 #include "ledger_reports/statements/ChartPresenter.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/report/PageList.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
@@ -118,6 +122,11 @@ TFmpresupu::TFmpresupu(QWidget* owner) : TfmMaestroSimple(owner)
     btnGrafica->setToolTip(QStringLiteral("Ver Grafica"));
     connect(btnGrafica, &QPushButton::clicked, this, [this] { DrawChart(); });
     buttons->addWidget(btnGrafica);
+    btnImprimirGrafica = new QPushButton(QStringLiteral("Imprimir"), tbsGraficas);
+    btnImprimirGrafica->setObjectName(QStringLiteral("btnImprimirGrafica"));
+    btnImprimirGrafica->setToolTip(QStringLiteral("Ver Grafica"));
+    connect(btnImprimirGrafica, &QPushButton::clicked, this, [this] { PrintChart(); });
+    buttons->addWidget(btnImprimirGrafica);
     buttons->addStretch(1);
     charts->addLayout(buttons);
     pgcControl->addTab(tbsGraficas, QStringLiteral("Graficas"));
@@ -193,6 +202,25 @@ void TFmpresupu::DrawChart()
     chtPresupuesto->show(BudgetChart(lblNombreCta->text(), budget, actual, m_nextAccumulated));
     m_drawnAccumulated = m_nextAccumulated;
     m_nextAccumulated = !m_nextAccumulated;
+}
+
+void TFmpresupu::PrintChart()
+{
+    const ChartDescription& chart = chtPresupuesto->shown();
+    if (chart.series.isEmpty()) {
+        Dialogs::info(QStringLiteral("No hay información para imprimir"));
+        return;
+    }
+    const QString title = chart.title.value(0);
+    // Each account's chart is a print of its own: an open one is not
+    // brought forward in its place.
+    RunPreviewCommand(QString(), QStringLiteral("Error al imprimir la gráfica"), [&]() -> TfrmPreview* {
+        auto* preview = new TfrmPreview(nullptr);
+        preview->FReportTitle = title;
+        preview->showPreview();
+        preview->setPages(chtPresupuesto->printedPages(title));
+        return preview;
+    });
 }
 
 void TFmpresupu::searchAccount()

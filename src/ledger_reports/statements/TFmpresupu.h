@@ -33,12 +33,15 @@ public:
     QWidget* tbsGraficas = nullptr;
     ChartPresenter* chtPresupuesto = nullptr;
     QPushButton* btnGrafica = nullptr;
+    QPushButton* btnImprimirGrafica = nullptr;
     data::Table* tblCuentas = nullptr;
 
     // Draws the chart in the view after the last one (monthly first).
     void DrawChart();
     // The view the chart shows now.
     bool chartAccumulated() const { return m_drawnAccumulated; }
+    // The chart as it stands, on a page of the preview.
+    void PrintChart();
 
 protected:
     void FormCreate() override;

@@ -20,6 +20,7 @@
 #include "support/LedgerReportsFixture.h"
 #include "support/VoucherLedger.h"
 #include "platform/data/Dialect.h"
+#include "platform/report/PageList.h"
 #include "platform/ui/DBEdit.h"
 
 #include <QSqlQuery>
@@ -129,8 +130,25 @@ TEST_F(BudgetWindowsTest, BudgetTypedByKeysShowsItsComplianceAndTheChartAlternat
     EXPECT_FALSE(form->chartAccumulated());
     form->chtPresupuesto->grab(); // paints without a fault
 
+    // The chart's print goes to the preview as drawn, its view kept.
+    const int before = previews();
+    form->btnImprimirGrafica->click();
+    ASSERT_EQ(previews(), before + 1) << told();
+    EXPECT_FALSE(form->chartAccumulated());
+    const QStringList printed = paperTexts(lastPreview());
+    for (const char* text : {"PRESUPUESTO PROYECTADO POR PERIODO", "CUENTA : GASTOS", "Proyectado", "Ejecutado", "MESES",
+                             "PRESUPUESTO", "Enero", "Diciembre"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text << ": " << printed.join('|').toStdString();
+    int segments = 0;
+    for (const report::PagePrimitive& item : lastPreview()->pages().page(0).items)
+        segments += item.kind == report::PagePrimitive::Kind::Line;
+    EXPECT_GE(segments, 2 * 11); // both series through the twelve months
+    lastPreview()->close();
+    QApplication::processEvents();
+
     // A typed account that may not be budgeted is refused.
     form->mniAdicionar->trigger();
+    KeyTyping::giveFocusTo(form);
     form->edtCuenta->setFocus();
     KeyTyping::type("1105");
     KeyTyping::press(Qt::Key_Return);
@@ -275,6 +293,34 @@ TEST_F(BudgetWindowsTest, ProfitAndLossAndAComparativeAsThePrinterGetsThem)
     ASSERT_NE(comparative, nullptr) << told();
     test::expectGoldenFile(QStringLiteral("tests/ledger_reports/expected/comparativo_cuentas.txt"),
                            test::printedTwinText(comparative, kPrintedAt));
+}
+
+TEST_F(BudgetWindowsTest, ADetailedComparativeNamesItsAccountsAndHeadsACodeWithoutFigures)
+{
+    test::VoucherLedger(&company.year()).add("TBLKONTC", {{"NITBTCR", "950000000"}, {"BENETCR", "TERCERO SIN CIFRAS"}});
+    ComparativeChoice choice;
+    choice.years = {test::LedgerReportCompany::kYear};
+    choice.months = {2};
+    choice.balances = false;
+    choice.detailed = true;
+    const ComparativeKind& kind = *ComparativeKindNamed("TERCEROS");
+    TfrmPreview* preview = GroupedReport::Run(
+        std::make_unique<ComparativeReport>(kind, choice, ComparativeMasters(company.year(), kind, "900200300", "950000000"),
+                                            QList<data::Connection*>{&company.year()}),
+        QStringLiteral("Error"), false);
+    ASSERT_NE(preview, nullptr) << told();
+    const QStringList texts = paperTexts(preview);
+    const std::string all = texts.join('|').toStdString();
+    // The account heading carries the account's name by its code.
+    const qsizetype account = texts.indexOf("5105");
+    ASSERT_GE(account, 0) << all;
+    EXPECT_EQ(texts.value(account + 1), "GASTOS") << all;
+    // The third party without figures in the base year heads its place with
+    // no line under it.
+    EXPECT_TRUE(texts.contains("950000000")) << all;
+    EXPECT_TRUE(texts.contains("TERCERO SIN CIFRAS")) << all;
+    EXPECT_EQ(texts.count("Febrero"), 1) << all;
+    EXPECT_EQ(texts.count("CUENTA"), 1) << all;
 }
 
 } // namespace budget_windows_test

@@ -1181,26 +1181,10 @@ bool TfmFactInv::DBNavigator1BeforeAction(int button)
     return true;
 }
 
-void TfmFactInv::tblMaestroBeforeDelete(data::Dataset& dataset)
+QString TfmFactInv::DeleteRefusal()
 {
-    const QString refusal = rules::DeleteRefusal(document());
-    if (!refusal.isEmpty()) {
-        Dialogs::message(MsgIcon::Information, refusal);
-        throw data::OperationAborted();
-    }
-    TfmNotaFact::tblMaestroBeforeDelete(dataset);
-}
-
-void TfmFactInv::ToolButton1Click()
-{
-    if (tblMaestro->isEditing() || tblMaestro->isEmpty())
-        return;
-    const QString refusal = rules::DeleteRefusal(document());
-    if (!refusal.isEmpty()) {
-        Dialogs::message(MsgIcon::Information, refusal);
-        return;
-    }
-    TfmNotaFact::ToolButton1Click();
+    // A payment, a crossing or a return applied to the invoice keeps it.
+    return rules::DeleteRefusal(document());
 }
 
 // ---------------------------------------------------------------------------

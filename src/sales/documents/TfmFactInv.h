@@ -93,7 +93,6 @@ protected:
     void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void tblMaestroNewRecord(data::Dataset& dataset) override;
     void tblMaestroBeforeEdit(data::Dataset& dataset) override;
-    void tblMaestroBeforeDelete(data::Dataset& dataset) override;
     void tblMaestroAfterScroll(data::Dataset& dataset) override;
     void dtsMaestroDataChange() override;
     void dtsMaestroStateChange() override;
@@ -105,7 +104,7 @@ protected:
     void PostDetailLine() override;
     void UpdateHeaderTotals() override;
     bool DBNavigator1BeforeAction(int button) override;
-    void ToolButton1Click() override;
+    QString DeleteRefusal() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Header fields.

@@ -511,27 +511,10 @@ bool TfmFactServ::DBNavigator1BeforeAction(int button)
     return true;
 }
 
-void TfmFactServ::tblMaestroBeforeDelete(data::Dataset& dataset)
+QString TfmFactServ::DeleteRefusal()
 {
-    const QString refusal = InventoryInvoiceRules::DeleteRefusal(document());
-    if (!refusal.isEmpty()) {
-        Dialogs::message(MsgIcon::Information, refusal);
-        throw data::OperationAborted();
-    }
-    TfmNotaFact::tblMaestroBeforeDelete(dataset);
-}
-
-void TfmFactServ::ToolButton1Click()
-{
-    if (tblMaestro->isEditing() || tblMaestro->isEmpty())
-        return;
-    // Refused before anything changes.
-    const QString refusal = InventoryInvoiceRules::DeleteRefusal(document());
-    if (!refusal.isEmpty()) {
-        Dialogs::message(MsgIcon::Information, refusal);
-        return;
-    }
-    TfmNotaFact::ToolButton1Click();
+    // A payment, a crossing or a return applied to the invoice keeps it.
+    return InventoryInvoiceRules::DeleteRefusal(document());
 }
 
 void TfmFactServ::PrintDocumentStandard()

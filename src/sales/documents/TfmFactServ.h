@@ -56,7 +56,6 @@ protected:
     void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void tblMaestroNewRecord(data::Dataset& dataset) override;
     void tblMaestroBeforeEdit(data::Dataset& dataset) override;
-    void tblMaestroBeforeDelete(data::Dataset& dataset) override;
     void tblMaestroAfterScroll(data::Dataset& dataset) override;
     void dtsMaestroDataChange() override;
     void tblDetalleAfterOpen(data::Dataset& dataset) override;
@@ -67,7 +66,7 @@ protected:
     void tblDetalleAfterDelete(data::Dataset& dataset) override;
     void PostDetailLine() override;
     bool DBNavigator1BeforeAction(int button) override;
-    void ToolButton1Click() override;
+    QString DeleteRefusal() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void DateValidate(data::Field& field);

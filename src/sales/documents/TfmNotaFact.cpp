@@ -670,6 +670,11 @@ void TfmNotaFact::tblMaestroAfterScroll(data::Dataset&)
 
 void TfmNotaFact::tblMaestroBeforeDelete(data::Dataset& dataset)
 {
+    const QString refusal = DeleteRefusal();
+    if (!refusal.isEmpty()) {
+        Dialogs::message(MsgIcon::Information, refusal);
+        throw data::OperationAborted();
+    }
     if (!Dialogs::confirm(QString::fromUtf8("Está seguro que desea borrar el Documento?")))
         throw data::OperationAborted();
     LineDocumentForm::tblMaestroBeforeDelete(dataset);
@@ -1156,6 +1161,11 @@ void TfmNotaFact::ToolButton1Click()
 {
     if (tblMaestro->isEditing() || tblMaestro->isEmpty())
         return;
+    const QString refusal = DeleteRefusal();
+    if (!refusal.isEmpty()) {
+        Dialogs::message(MsgIcon::Information, refusal);
+        return;
+    }
     if (!Dialogs::confirm(QString::fromUtf8("Está seguro que desea Anular el Documento?")))
         return;
     const SalesOutcome outcome = m_document->AnnulDocument(SessionPostingContext());

@@ -264,6 +264,9 @@ protected:
     // first, or dropped ("Grabar cambios en el detalle?").
     virtual bool DBNavigator1BeforeAction(int button);
     virtual void ToolButton1Click();
+    // Why the shown document may be neither deleted nor annulled (told in an
+    // information box before anything changes); empty when it may.
+    virtual QString DeleteRefusal() { return {}; }
     virtual void ToolButton3Click();
     void sbSrchCusClick();
     void bbSrchFnteClick();

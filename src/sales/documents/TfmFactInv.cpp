@@ -585,15 +585,9 @@ void TfmFactInv::PickConcept()
 {
     if (TblConcAdi->state() != data::DatasetState::Insert || dbgConceptos->selectedIndex() != 0)
         return;
-    data::Table concepts(dmGlobal->AdsLocal());
-    concepts.setTableName(QStringLiteral("TBLIMPTO"));
-    concepts.setFilter(QStringLiteral("TIPOIMP = :t"), {{QStringLiteral("t"), QStringLiteral("F")}});
-    concepts.setFiltered(true);
-    concepts.open();
-    if (SearchDialog().SearchTable(nullptr, &concepts, {QStringLiteral("CDGOIMP"), QStringLiteral("DESCIMP")},
-                                   {QString::fromUtf8("Código"), QStringLiteral("Concepto")},
-                                   QStringLiteral("Seleccione concepto a aplicar")) == TfmSrchDlg::mrOk)
-        TblConcAdi->fieldByName(QStringLiteral("CDGOCON"))->setAsString(factText(concepts, "CDGOIMP"));
+    const QString code = ChooseConceptCode();
+    if (!code.isEmpty())
+        TblConcAdi->fieldByName(QStringLiteral("CDGOCON"))->setAsString(code);
 }
 
 void TfmFactInv::PickInLine()

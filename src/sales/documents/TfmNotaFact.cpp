@@ -1320,7 +1320,7 @@ void TfmNotaFact::DeleteConcept()
     LoadDocumentTotals();
 }
 
-void TfmNotaFact::PickConcept()
+QString TfmNotaFact::ChooseConceptCode()
 {
     data::Table concepts(dmGlobal->AdsLocal());
     concepts.setTableName(QStringLiteral("TBLIMPTO"));
@@ -1329,8 +1329,16 @@ void TfmNotaFact::PickConcept()
     concepts.open();
     if (SearchDialog().SearchTable(nullptr, &concepts, {QStringLiteral("CDGOIMP"), QStringLiteral("DESCIMP")},
                                    {QString::fromUtf8("Código"), QStringLiteral("Concepto")},
-                                   QStringLiteral("Seleccione concepto a aplicar")) == TfmSrchDlg::mrOk)
-        edtConcepto->setText(factText(concepts, "CDGOIMP"));
+                                   QStringLiteral("Seleccione concepto a aplicar")) != TfmSrchDlg::mrOk)
+        return {};
+    return factText(concepts, "CDGOIMP");
+}
+
+void TfmNotaFact::PickConcept()
+{
+    const QString code = ChooseConceptCode();
+    if (!code.isEmpty())
+        edtConcepto->setText(code);
 }
 
 

@@ -131,6 +131,9 @@ public:
     void AddConcept();
     void DeleteConcept();
     void PickConcept();
+    // The additional concepts' list ("Seleccione concepto a aplicar"): the
+    // code chosen, empty when the list was left.
+    QString ChooseConceptCode();
     // The standard invoice print of the invoice shown, with the texts of
     // the invoicing parameters and the lead text above its lines (as the
     // print choice says: a preview, or printed at once).

@@ -169,6 +169,20 @@ TfmEntradaOrdc::TfmEntradaOrdc(QWidget* owner) : TfmNotaOrdc(owner), VoucherHead
     tblConsecOrd->setFiltered(true);
     tblDocPrv = makeTable(QStringLiteral("tblDocPrv"), QStringLiteral("TBLPRVFC"), QStringLiteral("DOCUMENTO"));
     dtsDocPrv = makeSource(tblDocPrv, QStringLiteral("dtsDocPrv"));
+    // The open documents shown by the picker follow the party it shows, so
+    // a user who may cross documents sees those of the party searched.
+    tblProveedorDoc = makeTable(QStringLiteral("tblProveedorDoc"), QStringLiteral("TBLPRVCB"), QStringLiteral("CDGOPRV"));
+    dtsProveedorDoc = makeSource(tblProveedorDoc, QStringLiteral("dtsProveedorDoc"));
+    tblDocPrv->setMasterSource(dtsProveedorDoc);
+    tblDocPrv->setMasterFields(QStringLiteral("CDGOPRV"));
+    tblDocPrv->setDetailFields(QStringLiteral("CDGOPRV"));
+    tblCliente = MakeVoucherTable(VoucherTable::Customers);
+    dtsCliente = makeSource(tblCliente, QStringLiteral("dtsCliente"));
+    tblDocCli = MakeVoucherTable(VoucherTable::CustomerDocuments);
+    dtsDocCli = makeSource(tblDocCli, QStringLiteral("dtsDocCli"));
+    tblDocCli->setMasterSource(dtsCliente);
+    tblDocCli->setMasterFields(QStringLiteral("CDGOCLI"));
+    tblDocCli->setDetailFields(QStringLiteral("CDGOCLI"));
     tblConceptos = makeTable(QStringLiteral("tblConceptos"), QStringLiteral("TBLIMPTO"), QStringLiteral("CDGOIMP"));
     tblConceptos->setFilter(QStringLiteral("TIPOIMP = 'O' AND NOT ITEMIMP"));
     tblConceptos->setFiltered(true);
@@ -1461,31 +1475,60 @@ void TfmEntradaOrdc::conceptLookUp(const QString& column)
 
 void TfmEntradaOrdc::openDocumentLookUp()
 {
-    const QString supplier = tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed();
-    if (!tblProveedor->findKey({supplier}))
-        return;
-    if (!tblDocPrv->active())
-        OpenTableOrAbort(*tblDocPrv);
     const QString account = tblDescuento->fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed();
-    tblDocPrv->setFilter(QStringLiteral("CDGOPRV = :supplier AND CODKMFP = :account"),
-                         {{QStringLiteral("supplier"), supplier}, {QStringLiteral("account"), account}});
-    tblDocPrv->setFiltered(true);
-    tblDocPrv->refresh();
-    TfmDocumentos picker(FGenFact ? static_cast<QWidget*>(FGenFact) : this);
+    const std::optional<ReceiptAccounting::PickedDocument> picked =
+        PickOpenDocument(false, account, FGenFact ? static_cast<QWidget*>(FGenFact) : this, dtsDescuento);
+    if (!picked)
+        return;
+    tblDescuento->fieldByName(QStringLiteral("DESCMVK"))->setAsString(picked->reference);
+    tblDescuento->fieldByName(QStringLiteral("CDGOINT"))->setAsString(picked->party);
+    tblDescuento->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(std::abs(picked->balance));
+    if (m_posting->EnsureThirdParty(picked->nit, picked->name, gParams.UserName)) {
+        tblDescuento->fieldByName(QStringLiteral("NITBMVK"))->setAsString(picked->nit);
+        tblDescuento->fieldByName(QStringLiteral("BENEMVK"))->setAsString(picked->name);
+    }
+}
+
+std::optional<ReceiptAccounting::PickedDocument> TfmEntradaOrdc::PickOpenDocument(bool customers,
+                                                                                  const QString& account,
+                                                                                  QWidget* parent,
+                                                                                  data::DataSource* line)
+{
+    data::Table* parties = customers ? tblCliente : tblProveedorDoc;
+    data::Table* documents = customers ? tblDocCli : tblDocPrv;
+    const QString codeField = customers ? QStringLiteral("CDGOCLI") : QStringLiteral("CDGOPRV");
+    const QString party = tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed();
+    if (!parties->active())
+        OpenTableOrAbort(*parties);
+    parties->refresh();
+    if (!parties->locate(codeField, party) && !gParams.CanCrossDocuments) {
+        // Another party's documents are not this user's to take.
+        Dialogs::warning(customers ? QStringLiteral("Cliente no Existe") : QStringLiteral("Proveedor no Existe"));
+        return std::nullopt;
+    }
+    if (!documents->active())
+        OpenTableOrAbort(*documents);
+    // Only the documents of the line's account, the account bound as a value.
+    documents->setFilter(customers ? QStringLiteral("CODKMFC = :account") : QStringLiteral("CODKMFP = :account"),
+                         {{QStringLiteral("account"), account.trimmed()}});
+    documents->setFiltered(true);
+    documents->refresh();
+    TfmDocumentos picker(parent);
     picker.setPartySearchVisible(gParams.CanCrossDocuments);
     picker.FLineDate = tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate();
-    if (picker.SelectDocument(QStringLiteral("Proveedores"), dtsDocPrv, nullptr, tblProveedor, dtsDescuento, nullptr,
-                              dtsProveedor) != 1)
-        return;
-    tblDescuento->fieldByName(QStringLiteral("DESCMVK"))->setAsString(picker.FReferenceText);
-    tblDescuento->fieldByName(QStringLiteral("CDGOINT"))->setAsString(picker.FPartyCode);
-    tblDescuento->fieldByName(QStringLiteral("VRDBMVK"))->setAsFloat(std::abs(picker.FDocumentBalance));
-    const QString nit = tblProveedor->fieldByName(QStringLiteral("NUIDMPR"))->asString();
-    const QString name = tblProveedor->fieldByName(QStringLiteral("NOMBPRV"))->asString();
-    if (m_posting->EnsureThirdParty(nit, name, gParams.UserName)) {
-        tblDescuento->fieldByName(QStringLiteral("NITBMVK"))->setAsString(nit);
-        tblDescuento->fieldByName(QStringLiteral("BENEMVK"))->setAsString(name);
+    if (picker.SelectDocument(customers ? QStringLiteral("Clientes") : QStringLiteral("Proveedores"),
+                              customers ? dtsDocCli : dtsDocPrv, nullptr, parties, line, nullptr,
+                              customers ? dtsCliente : dtsProveedorDoc) != 1)
+        return std::nullopt;
+    ReceiptAccounting::PickedDocument picked;
+    picked.reference = picker.FReferenceText;
+    picked.party = picker.FPartyCode;
+    picked.balance = picker.FDocumentBalance;
+    if (parties->locate(codeField, picker.FPartyCode)) {
+        picked.nit = parties->fieldByName(customers ? QStringLiteral("NUIDMCL") : QStringLiteral("NUIDMPR"))->asString();
+        picked.name = parties->fieldByName(customers ? QStringLiteral("NOMBCLI") : QStringLiteral("NOMBPRV"))->asString();
     }
+    return picked;
 }
 
 // ---------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 
 #include <QSet>
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -110,6 +111,16 @@ public:
     // dialog, the account or open-document look-up of column).
     void conceptLookUp(const QString& column);
 
+    // The open-document picker on the documents kept on account of the
+    // voucher's party: a customer's for a receivables account (customers),
+    // a supplier's for a payables one. The picker searches another party
+    // only for a user who may cross documents; one who may not is told when
+    // the voucher's party is not there. Nothing when the picker is left.
+    // line, when given, dates the documents.
+    std::optional<ReceiptAccounting::PickedDocument> PickOpenDocument(bool customers, const QString& account,
+                                                                      QWidget* parent,
+                                                                      data::DataSource* line = nullptr);
+
     // A receipt was started in this window and is not finished.
     bool documentOpen() const { return FDocumentOpen; }
     const ParametrosOrdc& parameters() const { return FParameters; }
@@ -152,6 +163,13 @@ public:
     data::Table* tblConceptos = nullptr;
     data::Table* tblCuenta = nullptr;
     data::DataSource* dtsDocPrv = nullptr;
+    // The parties of the open-document picker; the documents follow them.
+    data::Table* tblProveedorDoc = nullptr;
+    data::DataSource* dtsProveedorDoc = nullptr;
+    data::Table* tblCliente = nullptr;
+    data::DataSource* dtsCliente = nullptr;
+    data::Table* tblDocCli = nullptr;
+    data::DataSource* dtsDocCli = nullptr;
     data::DataSource* dtsConceptos = nullptr;
     data::DataSource* dtsCuenta = nullptr;
     TfmItemsOrden* FItemsOrden = nullptr;

@@ -105,6 +105,24 @@ void TfmConceptosLiqImp::setCell(int row, int column, const QString& text)
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
+void TfmConceptosLiqImp::setDetailTyped(int row, bool typed)
+{
+    QTableWidgetItem* item = dbgConceliq->item(row, ColDetail);
+    if (!item)
+        return;
+    item->setFlags(typed ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+}
+
+bool TfmConceptosLiqImp::interfaceAccount(const QString& account, bool* customers)
+{
+    if (account.trimmed().isEmpty())
+        return false;
+    const QString interface = AccountInterface(m_posting, account);
+    if (customers)
+        *customers = interface == kInterfaceReceivables;
+    return interface == kInterfaceReceivables || interface == kInterfacePayables;
+}
+
 void TfmConceptosLiqImp::fill()
 {
     m_filling = true;
@@ -118,6 +136,7 @@ void TfmConceptosLiqImp::fill()
         setCell(r, ColDetail, c.detail);
         setCell(r, ColForeign, c.foreign != 0 ? ReceiptOrderLines::NumberText(c.foreign, conceptsSeparator()) : QString());
         setCell(r, ColPesos, c.pesos != 0 ? ReceiptOrderLines::NumberText(c.pesos, conceptsSeparator()) : QString());
+        setDetailTyped(r, !interfaceAccount(c.account));
     }
     Q_UNUSED(decimals);
     m_filling = false;
@@ -173,14 +192,19 @@ void TfmConceptosLiqImp::cellChanged(int row, int column)
             return;
         }
         c.account = text;
-        const QString interface = AccountInterface(m_posting, text);
-        // The party and the document belong to an interface account only.
-        if (interface != kInterfaceReceivables && interface != kInterfacePayables) {
+        // On a receivables or payables account the detail is the document
+        // picked; the party belongs to such an account only.
+        const bool documents = interfaceAccount(text);
+        m_filling = true;
+        if (documents) {
+            c.detail.clear();
+            setCell(row, ColDetail, QString());
+        } else {
             c.party.clear();
-            m_filling = true;
             setCell(row, ColParty, QString());
-            m_filling = false;
         }
+        setDetailTyped(row, !documents);
+        m_filling = false;
         break;
     }
     case ColParty: {
@@ -212,6 +236,35 @@ void TfmConceptosLiqImp::cellChanged(int row, int column)
     default:
         return;
     }
+    m_changed.insert(row);
+}
+
+bool TfmConceptosLiqImp::EnsureThirdParty(const QString& nit, const QString& name)
+{
+    return m_posting.EnsureThirdParty(nit, name, gParams.UserName);
+}
+
+void TfmConceptosLiqImp::pickDocument(int row)
+{
+    if (row < 0 || row >= m_concepts.size() || !lookUpDocument)
+        return;
+    Concept& c = m_concepts[row];
+    bool customers = false;
+    if (!interfaceAccount(c.account, &customers))
+        return;
+    const std::optional<ReceiptAccounting::PickedDocument> picked = lookUpDocument(customers, c.account);
+    if (!picked)
+        return;
+    c.detail = picked->reference;
+    c.party = picked->party;
+    if (EnsureThirdParty(picked->nit, picked->name)) {
+        c.thirdParty = picked->nit;
+        c.thirdPartyName = picked->name;
+    }
+    m_filling = true;
+    setCell(row, ColDetail, c.detail);
+    setCell(row, ColParty, c.party);
+    m_filling = false;
     m_changed.insert(row);
 }
 
@@ -305,6 +358,11 @@ bool TfmConceptosLiqImp::eventFilter(QObject* watched, QEvent* event)
         const QString account = lookUpAccount();
         if (!account.isEmpty())
             setCell(dbgConceliq->currentRow(), ColAccount, account);
+        return true;
+    }
+    if (watched == dbgConceliq && key->key() == Qt::Key_F4 &&
+        (dbgConceliq->currentColumn() == ColParty || dbgConceliq->currentColumn() == ColDetail)) {
+        pickDocument(dbgConceliq->currentRow());
         return true;
     }
     if (watched == dbgConceliq && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&

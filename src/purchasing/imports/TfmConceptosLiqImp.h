@@ -6,10 +6,12 @@
 // this window's alone (the session's memory), so two users prepare
 // liquidations at the same time.
 #include "purchasing/rules/ImportLiquidation.h"
+#include "purchasing/rules/ReceiptAccounting.h"
 
 #include <QDialog>
 #include <QSet>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -45,12 +47,19 @@ public:
     // chosen, empty when none) and a code the account demands.
     std::function<QString()> lookUpAccount;
     std::function<GoodsReceiptPosting::CodeChoice(GoodsReceiptPosting::MissingCode)> lookUpCode;
+    // The open-document picker of a receivables (customers) or payables
+    // account (F4 on "CLI / PROV" or "DETALLE"): nothing when left.
+    std::function<std::optional<ReceiptAccounting::PickedDocument>(bool customers, const QString& account)>
+        lookUpDocument;
 
     // Lists concepts and shows the dialog modally: true on "Aceptar".
     bool ShowConcepts(const QList<ImportLiquidation::Concept>& concepts);
     const QList<ImportLiquidation::Concept>& concepts() const { return m_concepts; }
     double ExchangeRate() const;
     double ConceptsTotalInPesos() const;
+    // The third party of a picked document's customer or supplier, added to
+    // the third parties when missing; false when it could not be.
+    bool EnsureThirdParty(const QString& nit, const QString& name);
 
     QLineEdit* edtTasaCambio = nullptr;
     QLabel* lblTotal = nullptr;
@@ -77,6 +86,11 @@ private:
     bool cellEditing() const;
     void showTotal();
     void setCell(int row, int column, const QString& text);
+    // The detail of a concept on a receivables or payables account is the
+    // picked document's reference: not typed.
+    void setDetailTyped(int row, bool typed);
+    bool interfaceAccount(const QString& account, bool* customers = nullptr);
+    void pickDocument(int row);
 
     data::Connection& m_connection;
     VoucherPosting& m_posting;

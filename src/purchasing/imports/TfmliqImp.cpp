@@ -89,6 +89,9 @@ void TfmliqImp::spbOrdenClick()
     TfmConceptosLiqImp dialog(*tblMaestro->connection(), posting(), this);
     dialog.lookUpAccount = [this] { return accountLookUp(); };
     dialog.lookUpCode = [this](GoodsReceiptPosting::MissingCode missing) { return LookUpMissingCode(missing); };
+    dialog.lookUpDocument = [this, &dialog](bool customers, const QString& account) {
+        return PickOpenDocument(customers, account, &dialog);
+    };
     FConceptos = &dialog;
     const auto done = qScopeGuard([this] {
         FConceptos = nullptr;
@@ -152,10 +155,7 @@ void TfmliqImp::InsertReceiptLine()
         UpdateControlStates();
         return;
     }
-    for (const ItemRow& r : std::as_const(liq.rows))
-        FVatTotal += LineValue(r, outcome.proration, liq.rate, liq.foreignOrder, gParams.ValueDecimals,
-                               liq.foreignDecimals) *
-                     r.vatPercent / 100.0;
+    FVatTotal += outcome.vatTotal;
     FHasLines = outcome.itemLines > 0;
     FHasConcepts = outcome.conceptLines > 0;
     FOrderLinesInserted = true;

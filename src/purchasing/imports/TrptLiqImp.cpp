@@ -1,7 +1,12 @@
 #include "purchasing/imports/TrptLiqImp.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/prints/TfrmPreview.h"
 #include "platform/report/DisplayFormat.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QToolButton>
 
 namespace zav {
 
@@ -83,9 +88,30 @@ bool TrptLiqImp::Load()
 
 TfrmPreview* TrptLiqImp::Preview(const ImportLiquidation::Sheet& sheet, bool plainTextAllowed)
 {
-    // The preview of a sheet being prepared prints as designed only.
-    Q_UNUSED(plainTextAllowed);
-    return Run(std::make_unique<TrptLiqImp>(sheet), QString::fromUtf8("Error al imprimir la liquidación"));
+    // Every sheet is run anew: the units of the one being prepared change in
+    // the order-lines dialog, and every voucher's sheet has the same title.
+    TfrmPreview* preview =
+        Run(std::make_unique<TrptLiqImp>(sheet), QString::fromUtf8("Error al imprimir la liquidación"), false);
+    if (!preview || plainTextAllowed)
+        return preview;
+    // The sheet of a liquidation being prepared prints as designed only.
+    if (auto* text = preview->findChild<QToolButton*>(QStringLiteral("Sbt_PrintText")))
+        text->hide();
+    // It is asked for from the order-lines dialog, which waits for its
+    // answer: the sheet stays on top as a window of that dialog's, read and
+    // printed while the dialog waits.
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog)
+        return preview;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(preview->parentWidget())) {
+        frame->setWidget(nullptr);
+        frame->deleteLater();
+    }
+    preview->setParent(dialog, Qt::Window | Qt::WindowStaysOnTopHint);
+    preview->showMaximized();
+    preview->activateWindow();
+    preview->takeKeyboard();
+    return preview;
 }
 
 } // namespace zav

@@ -18,7 +18,9 @@ public:
     explicit TrptLiqImp(const ImportLiquidation::Sheet& sheet);
 
     static QString Title() { return QString::fromUtf8("Liquidación de Mercancía Recibida"); }
-    // Previews the sheet (an open preview of it comes forward instead).
+    // Previews the sheet, always anew. Without plain text allowed (a sheet
+    // being prepared) the preview offers no "Imprimir sin formato" and stays
+    // on top of the dialog it was asked from.
     static TfrmPreview* Preview(const ImportLiquidation::Sheet& sheet, bool plainTextAllowed);
 
     bool Load() override;

@@ -297,7 +297,8 @@ Outcome Liquidate(StockDocument& document, VoucherPosting& posting, data::Table&
         outcome.itemLines = 0;
         outcome.conceptLines = 0;
         outcome.told.clear();
-        double vatTotal = 0;
+        outcome.vatTotal = 0;
+        double& vatTotal = outcome.vatTotal;
         QString order;
         for (const ItemRow& r : std::as_const(rows)) {
             tellFailure(kInsertFailure, [&] {

@@ -160,6 +160,9 @@ struct Outcome
     Proration proration;
     int itemLines = 0;
     int conceptLines = 0;
+    // The VAT of the item lines as posted (their values at the decimals
+    // the line save kept).
+    double vatTotal = 0;
     // What the price lists told (rows skipped): shown after the unit.
     RuleMessages told;
 };

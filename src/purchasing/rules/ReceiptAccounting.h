@@ -119,6 +119,18 @@ QString DialogAccountError(VoucherPosting& posting, data::Connection& connection
 // document of the supplier's.
 bool IsPayablesAccount(VoucherPosting& posting, const QString& account);
 
+// The open document picked for a line on a receivables or payables
+// account: its reference text (the line's detail), its customer or supplier,
+// that party's NIT and name, and the document's balance.
+struct PickedDocument
+{
+    QString reference;
+    QString party;
+    QString nit;
+    QString name;
+    double balance = 0;
+};
+
 // An additional concept of purchasing documents (TBLIMPTO, ITEMIMP false,
 // TIPOIMP "O").
 struct Concept

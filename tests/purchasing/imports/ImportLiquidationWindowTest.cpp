@@ -4,6 +4,7 @@
 // 10.00) and the import concepts FLETE and SEGURO, credited to 233595.
 #include "purchasing/imports/TfmliqImp.h"
 
+#include "frame/forms/TfmDocumentos.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/prints/TfrmPreview.h"
 #include "platform/data/Field.h"
@@ -20,6 +21,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace import_liquidation_window_test {
@@ -112,9 +114,24 @@ TEST_F(ImportLiquidationWindowTest, ALiquidationTypedFromItsRateAndConceptsLoads
         QTest::mouseClick(dialog->bbtOk, Qt::LeftButton);
     });
     KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [] { KeyTyping::press(Qt::Key_Return); });
-    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmItemsOrden>(), [form] {
-        // The sheet can be previewed while the liquidation is prepared.
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmItemsOrden>(), [this, form] {
+        // The sheet can be previewed while the liquidation is prepared: on
+        // top of the dialog, which waits, and as designed only.
         EXPECT_TRUE(form->FItemsOrden->bbtVistaPrevia->isVisible());
+        QTest::mouseClick(form->FItemsOrden->bbtVistaPrevia, Qt::LeftButton);
+        TfrmPreview* sheet = nullptr;
+        for (TfrmPreview* p : TfrmPreview::openPreviews())
+            if (p->FReportTitle == QString::fromUtf8("Liquidación de Mercancía Recibida"))
+                sheet = p;
+        ASSERT_NE(sheet, nullptr) << told();
+        EXPECT_TRUE(sheet->isWindow());
+        EXPECT_EQ(sheet->parentWidget(), form->FItemsOrden);
+        EXPECT_TRUE(sheet->windowFlags() & Qt::WindowStaysOnTopHint);
+        auto* text = sheet->findChild<QToolButton*>(QStringLiteral("Sbt_PrintText"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_FALSE(text->isVisibleTo(sheet));
+        EXPECT_TRUE(pageTexts(sheet->pages()).contains(QStringLiteral("CARGOS Y GASTOS PRORRATEADOS")));
+        sheet->close();
         QTest::mouseClick(form->FItemsOrden->bbtOk, Qt::LeftButton);
     });
     QTest::mouseClick(form->spbOrden, Qt::LeftButton);
@@ -176,12 +193,23 @@ TEST_F(ImportLiquidationWindowTest, TheReprintShowsThePostedLiquidationAndANorma
     TfmliqImp* form = open();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("CBTEDCT"), {QStringLiteral("000007")})) << told();
-    dialogs.reply(2); // "Liquidación"
-    form->tbtImprimir->click();
+    // Printed twice: each print runs anew (another voucher's sheet has the
+    // same title), with "Imprimir sin formato".
     QStringList texts;
-    for (TfrmPreview* p : TfrmPreview::openPreviews())
-        if (p->FReportTitle == QString::fromUtf8("Liquidación de Mercancía Recibida"))
-            texts = pageTexts(p->pages());
+    for (int print = 1; print <= 2; ++print) {
+        dialogs.reply(2); // "Liquidación"
+        form->tbtImprimir->click();
+        int sheets = 0;
+        for (TfrmPreview* p : TfrmPreview::openPreviews())
+            if (p->FReportTitle == QString::fromUtf8("Liquidación de Mercancía Recibida")) {
+                ++sheets;
+                texts = pageTexts(p->pages());
+                auto* text = p->findChild<QToolButton*>(QStringLiteral("Sbt_PrintText"));
+                ASSERT_NE(text, nullptr);
+                EXPECT_TRUE(text->isVisibleTo(p));
+            }
+        EXPECT_EQ(sheets, print) << told();
+    }
     // What was posted: the line's 244 over 10 received units, the charges.
     EXPECT_TRUE(texts.contains(QStringLiteral("244,00"))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("24,40"))) << texts.join(u'|').toStdString();
@@ -193,6 +221,113 @@ TEST_F(ImportLiquidationWindowTest, TheReprintShowsThePostedLiquidationAndANorma
     EXPECT_TRUE(dialogs.shown(QString::fromUtf8(
         "Documento corresponde a una entrada normal y no a una liquidación de importación")))
         << told();
+}
+
+// The concepts on a payables account (220505, the supplier P1's invoice)
+// and on a receivables account (130505 of the fixture, the invoice of
+// customer P1, whose NIT is no third party yet) take their party and detail
+// from the picked open document; the detail of such an account is not
+// typed.
+TEST_F(ImportLiquidationWindowTest, AConceptOnAnInterfaceAccountTakesThePickedOpenDocument)
+{
+    insert("TBLCLICB", {"CDGOCLI", "NOMBCLI", "NUIDMCL"}, {{"P1", "CLIENTE UNO", "900555666"}});
+    insert("TBLPRVFC",
+           {"CDGOPRV", "TIDOMFP", "PREFMFP", "NUDOMFP", "VCTOMFP", "CODKMFP", "REFEMFP", "VALOINI", "VALOMFP",
+            "MCR01", "SALDO", "SAN04"},
+           {{"P1", "FA", "03", "000123", QDate(2024, 4, 30), "220505", "FLETE", 500.0, -500.0, 500.0, -500.0,
+             -500.0}});
+    insert("TBLCLIFC",
+           {"CDGOCLI", "TIDOMFC", "PREFMFC", "NUDOMFC", "VCTOMFC", "CODKMFC", "REFEMFC", "VALOINI", "VALOMFC",
+            "MDB01", "SALDO", "SAN04"},
+           {{"P1", "FA", "03", "000456", QDate(2024, 4, 30), "130505", "ANTICIPO", 300.0, 300.0, 300.0, 300.0,
+             300.0}});
+    TfmliqImp* form = open();
+    ASSERT_NE(form, nullptr);
+    startLiquidation(form);
+    // F4 on the current cell: the picker, where Enter takes the document;
+    // the party search is not offered (documents are not crossed here).
+    auto pickWithF4 = [this](const char* kind) {
+        bool picked = false;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmDocumentos>(), [&picked, kind] {
+            auto* picker = qobject_cast<TfmDocumentos*>(QApplication::activeModalWidget());
+            ASSERT_NE(picker, nullptr);
+            picked = true;
+            EXPECT_EQ(picker->lblParty->text(), QString::fromLatin1(kind));
+            EXPECT_FALSE(picker->sbSrchCust->isVisibleTo(picker));
+            KeyTyping::press(Qt::Key_Return);
+            QTimer::singleShot(3000, picker, [picker] {
+                ADD_FAILURE() << "Enter did not take the document";
+                picker->reject();
+            });
+        });
+        KeyTyping::press(Qt::Key_F4);
+        EXPECT_TRUE(picked) << "no picker had the keyboard " << told();
+    };
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmConceptosLiqImp>(), [this, form, pickWithF4] {
+        TfmConceptosLiqImp* dialog = form->FConceptos;
+        ASSERT_NE(dialog, nullptr);
+        KeyTyping::type(QStringLiteral("2"));
+        KeyTyping::press(Qt::Key_Return);
+        typeCell(QStringLiteral("220505"));          // CUENTA, on to CLI / PROV
+        pickWithF4("Proveedor");
+        KeyTyping::press(Qt::Key_Return);             // on to DETALLE
+        KeyTyping::type(QStringLiteral("TYPED"));     // not taken: the document's
+        KeyTyping::press(Qt::Key_Return);             // on to VALOR US$
+        typeCell(QStringLiteral("20"));
+        KeyTyping::press(Qt::Key_Return);             // VALOR PESOS: on to SEGURO
+        typeCell(QStringLiteral("130505"));
+        KeyTyping::press(Qt::Key_Return);             // on to DETALLE
+        pickWithF4("Clientes");
+        KeyTyping::press(Qt::Key_Return);
+        typeCell(QStringLiteral("0"));
+        typeCell(QStringLiteral("24"));
+        const QList<ImportLiquidation::Concept>& concepts = dialog->concepts();
+        ASSERT_EQ(concepts.size(), 2);
+        EXPECT_TRUE(concepts[0].detail.startsWith(QStringLiteral("FA 03 000123"))) << concepts[0].detail.toStdString();
+        EXPECT_EQ(dialog->dbgConceliq->item(0, TfmConceptosLiqImp::ColDetail)->text(), concepts[0].detail);
+        EXPECT_EQ(concepts[0].party, QStringLiteral("P1"));
+        EXPECT_EQ(concepts[0].thirdParty, QStringLiteral("800111222"));
+        EXPECT_TRUE(concepts[1].detail.startsWith(QStringLiteral("FA 03 000456"))) << concepts[1].detail.toStdString();
+        EXPECT_EQ(concepts[1].thirdParty, QStringLiteral("900555666"));
+        EXPECT_EQ(concepts[1].thirdPartyName, QStringLiteral("CLIENTE UNO"));
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+        QTest::mouseClick(dialog->bbtOk, Qt::LeftButton);
+    });
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [] { KeyTyping::press(Qt::Key_Return); });
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmItemsOrden>(),
+                         [form] { QTest::mouseClick(form->FItemsOrden->bbtOk, Qt::LeftButton); });
+    QTest::mouseClick(form->spbOrden, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    // The concepts kept and their credit lines name the document's party.
+    EXPECT_EQ(rows(QStringLiteral("SELECT CDGOCTA, CDGOINT, NITBMVK, SUBSTR(DESCMVK, 1, 12) FROM TBLCPLHI "
+                                  "ORDER BY CDGOLIQ")),
+              QStringList({"220505|P1|800111222|FA 03 000123", "130505|P1|900555666|FA 03 000456"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CDGOCTA, CDGOINT, NITBMVK, VRCRMVK FROM TBLKONTR WHERE VRCRMVK > 0 "
+                                  "ORDER BY CDGOCTA")),
+              QStringList({"130505|P1|900555666|24", "220505|P1|800111222|40"}))
+        << told();
+    // The customer's NIT became a third party.
+    EXPECT_EQ(row(QStringLiteral("SELECT BENETCR FROM TBLKONTC WHERE NITBTCR = '900555666'")), "CLIENTE UNO");
+}
+
+TEST_F(ImportLiquidationWindowTest, AReceivablesConceptOfAPartyThatIsNoCustomerIsTold)
+{
+    TfmliqImp* form = open();
+    ASSERT_NE(form, nullptr);
+    startLiquidation(form);
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmConceptosLiqImp>(), [this, form] {
+        TfmConceptosLiqImp* dialog = form->FConceptos;
+        ASSERT_NE(dialog, nullptr);
+        KeyTyping::type(QStringLiteral("2"));
+        KeyTyping::press(Qt::Key_Return);
+        typeCell(QStringLiteral("130505"));
+        KeyTyping::press(Qt::Key_F4);
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cliente no Existe")});
+        EXPECT_EQ(dialog->concepts()[0].detail, QString());
+        QTest::mouseClick(dialog->bbtCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->spbOrden, Qt::LeftButton);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0);
 }
 
 TEST_F(ImportLiquidationWindowTest, AConceptIsTypedAndItsListingComesForwardWhenPrintedAgain)

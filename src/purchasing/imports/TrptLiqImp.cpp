@@ -47,7 +47,8 @@ TrptLiqImp::TrptLiqImp(const ImportLiquidation::Sheet& sheet)
     captions(section.header(6, 1), 0, 0);
     const Bands foot = summary(12, 2);
     label(foot, QRectF(0, 0, 60, 5), 0, 0, QStringLiteral("Factor % Gastos: "), QStringLiteral("Factor % Gastos: "));
-    valueUnder(foot, QStringLiteral("DESCRIPCION"), Under(0, 0), [this] {
+    // Past the caption, which is wider than the code column.
+    valueUnder(foot, QStringLiteral("ORDEN"), Under(0, 0), [this] {
         return m_sheet.pesosTotal != 0 ? QVariant(QString::number(m_sheet.factor())) : QVariant(QString());
     });
     setTextPage(132, {QStringLiteral("LIQUIDACION DE MERCANCIA RECIBIDA"),

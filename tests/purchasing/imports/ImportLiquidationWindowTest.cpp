@@ -14,6 +14,7 @@
 #include "purchasing/imports/TfmConceliq.h"
 #include "purchasing/imports/TfmConceptosLiqImp.h"
 #include "purchasing/imports/TrptConcepLiquidacion.h"
+#include "support/PrintedPageChecks.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -204,6 +205,8 @@ TEST_F(ImportLiquidationWindowTest, TheReprintShowsThePostedLiquidationAndANorma
             if (p->FReportTitle == QString::fromUtf8("Liquidación de Mercancía Recibida")) {
                 ++sheets;
                 texts = pageTexts(p->pages());
+                const QStringList faults = test::paperFaults(p->pages());
+                EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
                 auto* text = p->findChild<QToolButton*>(QStringLiteral("Sbt_PrintText"));
                 ASSERT_NE(text, nullptr);
                 EXPECT_TRUE(text->isVisibleTo(p));

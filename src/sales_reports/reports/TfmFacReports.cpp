@@ -16,6 +16,7 @@
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DateEdit.h"
+#include "sales_reports/reports/TRPedRngoMnv.h"
 #include "sales_reports/reports/TRptFactExp.h"
 #include "sales_reports/reports/TrptArtSinMovimiento.h"
 #include "sales_reports/reports/TrptDocumentosClientes.h"
@@ -143,7 +144,6 @@ void TfmFacReports::buildControls()
     for (int i = 0; i < InvoicingReportChoices::kReportCount; ++i) {
         auto* button = new QRadioButton(QString::fromUtf8(kFacReportNames[i]), rgrReportes);
         button->setObjectName(QStringLiteral("rbReporte%1").arg(i));
-        button->setEnabled(IsAvailable(Report(i)));
         grpReportes->addButton(button, i);
         reports->addWidget(button);
     }
@@ -320,27 +320,6 @@ bool TfmFacReports::Create()
     return true;
 }
 
-bool TfmFacReports::IsAvailable(Report report)
-{
-    switch (report) {
-    case InvoicingReportChoices::ListaPrecios:
-    case InvoicingReportChoices::ArticulosSinMovimiento:
-    case InvoicingReportChoices::VentasContado:
-    case InvoicingReportChoices::FacturasExportacion:
-    case InvoicingReportChoices::PedidosPendientes:
-    case InvoicingReportChoices::PedidosClientes:
-    case InvoicingReportChoices::RemisionesClientes:
-    case InvoicingReportChoices::FacturasClientes:
-    case InvoicingReportChoices::DevolucionesClientes:
-    case InvoicingReportChoices::ListadoIva:
-    case InvoicingReportChoices::RemisionesPorFacturar:
-    case InvoicingReportChoices::ListadoDian:
-        return true;
-    default:
-        return false;
-    }
-}
-
 TfmFacReports::Report TfmFacReports::CurrentReport() const
 {
     const int id = grpReportes->checkedId();
@@ -421,8 +400,6 @@ bool TfmFacReports::checkRange(QLineEdit* first, QLineEdit* last, InvoicingRepor
 TfrmPreview* TfmFacReports::RunReport()
 {
     const Report report = CurrentReport();
-    if (!IsAvailable(report))
-        return nullptr;
     if (InvoicingReportChoices::ChecksCustomer(report) &&
         !checkCode(edtCliente, InvoicingReportChoices::Master::Customer))
         return nullptr;
@@ -436,6 +413,8 @@ TfrmPreview* TfmFacReports::RunReport()
         return showPendingOrders();
     case InvoicingReportChoices::ListaPrecios:
         return showPriceList();
+    case InvoicingReportChoices::PedidosFormato:
+        return showOrderForms();
     case InvoicingReportChoices::ArticulosSinMovimiento:
         return GroupedReport::Run(std::make_unique<TrptArtSinMovimiento>(dtpDel->date(), dtpAl->date()),
                                   QStringLiteral("Error consultando transacciones de inventario"));
@@ -552,6 +531,32 @@ TfrmPreview* TfmFacReports::showCashSales()
     return GroupedReport::Run(
         std::make_unique<TrptListadoVtaContado>(parameters.CashAccount, dtpDel->date(), dtpAl->date()),
         QStringLiteral("Error al generar el listado"));
+}
+
+TfrmPreview* TfmFacReports::showOrderForms()
+{
+    const int format =
+        ShowMultiButtonDialog(QString::fromUtf8("Confirmación"), QString::fromUtf8("Formato de Impresión"),
+                              MsgIcon::Question, {QString::fromUtf8("Estándar"), QStringLiteral("Zeravid")});
+    const bool byNumbers = rbtRango->isChecked();
+    if (format == 1) {
+        if (byNumbers)
+            return TrptPedidoStd::Print(edtPedIni->text().trimmed(), edtPedFin->text().trimmed(), 0);
+        // Every order number, narrowed by the dates and the customer.
+        return TrptPedidoStd::Print(QString(), QStringLiteral("zzzzzz"), 0,
+                                    {dtpDel->date(), dtpAl->date(), edtCliente->text().trimmed()});
+    }
+    if (format != 2)
+        return nullptr;
+    OrderForms::Selection selection;
+    selection.byNumbers = byNumbers;
+    selection.from = dtpDel->date();
+    selection.to = dtpAl->date();
+    selection.customer = edtCliente->text().trimmed();
+    selection.first = edtPedIni->text().trimmed();
+    selection.last = edtPedFin->text().trimmed();
+    return GroupedReport::Run(std::make_unique<TRPedRngoMnv>(selection),
+                              QStringLiteral("Error al imprimir los pedidos"));
 }
 
 } // namespace zav

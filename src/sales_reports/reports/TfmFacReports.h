@@ -37,8 +37,6 @@ public:
 
     Report CurrentReport() const;
     void SetReport(Report report);
-    // Whether the report can be run from this window yet.
-    static bool IsAvailable(Report report);
 
     // "Vista Preliminar ": the chosen report into its preview; nullptr when
     // a check refused it (told), an open preview came forward or nothing
@@ -108,6 +106,7 @@ private:
     TfrmPreview* showPendingOrders();
     TfrmPreview* showPriceList();
     TfrmPreview* showCashSales();
+    TfrmPreview* showOrderForms();
 
     data::DataSource* dtsClientes = nullptr;
     data::DataSource* dtsArticulos = nullptr;

@@ -10,7 +10,9 @@
 #include "frame/windows/MdiChildren.h"
 #include "sales_reports/reports/SalesReportsFixture.h"
 #include "sales_reports/rules/DailyInvoicingVoucher.h"
+#include "sales_reports/rules/OrderForms.h"
 #include "sales_reports/rules/SalesVatListing.h"
+#include "support/GoldenText.h"
 #include "support/KeyTyping.h"
 
 #include <QGroupBox>
@@ -133,6 +135,28 @@ TEST_F(InvoicingReportsWindow, PendingOrdersBySalesmanAndOneCustomersInvoicesRun
     TfrmPreview* voucher = run();
     ASSERT_NE(voucher, nullptr) << told();
     EXPECT_EQ(voucher->FReportTitle, DailyInvoicingVoucher::kTitle);
+}
+
+TEST_F(InvoicingReportsWindow, OrdersOnTheFormAskTheFormatAndPrintTheRangeTyped)
+{
+    ASSERT_NE(form, nullptr) << told();
+    choose(Choices::PedidosFormato);
+    EXPECT_TRUE(form->gbxSeleccion->isVisible());
+    QTest::mouseClick(form->rbtRango, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_FALSE(form->edtCliente->isEnabled());
+    typeInto(form->edtPedIni, QStringLiteral("000102"));
+    typeInto(form->edtPedFin, QStringLiteral("000104"));
+    // Closing the question prints nothing.
+    dialogs.replyCancel();
+    EXPECT_EQ(run(), nullptr);
+    dialogs.reply(2);
+    TfrmPreview* preprinted = run();
+    ASSERT_NE(preprinted, nullptr) << told();
+    EXPECT_EQ(preprinted->FReportTitle, OrderForms::kPreprintedTitle);
+    const std::string twin = test::printedTwinText(preprinted, QDateTime(QDate(2024, 3, 31), QTime(10, 0)));
+    EXPECT_NE(twin.find("000103"), std::string::npos);
+    EXPECT_NE(twin.find("CALLE 2"), std::string::npos);
+    EXPECT_EQ(twin.find("000101"), std::string::npos);
 }
 
 } // namespace invoicing_reports_window_test

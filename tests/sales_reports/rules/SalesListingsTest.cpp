@@ -3,6 +3,7 @@
 // without movement with their stock, the cash sales and the export
 // invoices.
 #include "sales_reports/rules/SalesListings.h"
+#include "sales_reports/rules/OrderForms.h"
 
 #include "sales_reports/rules/InvoicingFixture.h"
 
@@ -113,6 +114,40 @@ TEST_F(SalesListingsTest, CashSalesAndExportInvoices)
     EXPECT_EQ(exports[0].nit, u"900200");
     EXPECT_EQ(ExportInvoices(ts.connection(), QDate(2024, 3, 1), QDate(2024, 4, 30), QStringLiteral("C2")).size(), 1);
     EXPECT_TRUE(ExportInvoices(ts.connection(), QDate(2024, 3, 1), QDate(2024, 4, 30), QStringLiteral("C1")).isEmpty());
+}
+
+} // namespace sales_listings_test
+
+namespace sales_listings_test {
+
+TEST_F(SalesListingsTest, PreprintedOrdersByDatesCustomerOrNumbersMarkTheirSaleBox)
+{
+    using namespace zav::OrderForms;
+    const auto numbers = [](const QList<Order>& orders) {
+        QStringList out;
+        for (const Order& o : orders)
+            out << o.number + (o.cash ? QStringLiteral(" contado ") : QStringLiteral(" credito ")) +
+                       QString::number(o.total);
+        return out;
+    };
+    Selection march;
+    march.from = QDate(2024, 3, 1);
+    march.to = QDate(2024, 3, 31);
+    EXPECT_EQ(numbers(Orders(ts.connection(), march)),
+              (QStringList{"000101 contado 1090", "000102 credito 250", "000104 credito 150"}));
+    Selection one = march;
+    one.customer = QStringLiteral("C2");
+    EXPECT_EQ(numbers(Orders(ts.connection(), one)), (QStringList{"000102 credito 250", "000104 credito 150"}));
+    Selection range;
+    range.byNumbers = true;
+    range.first = QStringLiteral("000103");
+    range.last = QStringLiteral("000104");
+    const QList<Order> ranged = Orders(ts.connection(), range);
+    EXPECT_EQ(numbers(ranged), (QStringList{"000103 contado 500", "000104 credito 150"}));
+    ASSERT_EQ(ranged[1].lines.size(), 1);
+    EXPECT_EQ(ranged[1].lines[0].description, u"ARROZ");
+    EXPECT_EQ(ranged[1].name, u"CLIENTE DOS");
+    EXPECT_EQ(ranged[1].address, u"CALLE 2");
 }
 
 } // namespace sales_listings_test

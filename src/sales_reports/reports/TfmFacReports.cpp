@@ -364,7 +364,12 @@ void TfmFacReports::reportChanged()
 
 void TfmFacReports::selectionChanged()
 {
-    const bool byCustomer = rbtClienteFecha->isChecked();
+    // Only the orders choose between customer and dates or numbers; every
+    // other report takes its customer and dates.
+    const Report report = CurrentReport();
+    const bool orders =
+        report == InvoicingReportChoices::PedidosClientes || report == InvoicingReportChoices::PedidosFormato;
+    const bool byCustomer = !orders || rbtClienteFecha->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{m_clienteRow, dtpDel, dtpAl})
         w->setEnabled(byCustomer);
     edtPedIni->parentWidget()->setEnabled(!byCustomer);

@@ -8,6 +8,7 @@
 
 #include "frame/prints/TfrmPreview.h"
 #include "frame/windows/MdiChildren.h"
+#include "platform/ui/DateEdit.h"
 #include "sales_reports/reports/SalesReportsFixture.h"
 #include "sales_reports/rules/DailyInvoicingVoucher.h"
 #include "sales_reports/rules/OrderForms.h"
@@ -157,6 +158,10 @@ TEST_F(InvoicingReportsWindow, OrdersOnTheFormAskTheFormatAndPrintTheRangeTyped)
     EXPECT_NE(twin.find("000103"), std::string::npos);
     EXPECT_NE(twin.find("CALLE 2"), std::string::npos);
     EXPECT_EQ(twin.find("000101"), std::string::npos);
+    // Another report takes its customer and dates again.
+    choose(Choices::FacturasClientes);
+    EXPECT_TRUE(form->edtCliente->isEnabled());
+    EXPECT_TRUE(form->dtpDel->isEnabled());
 }
 
 } // namespace invoicing_reports_window_test

@@ -5,6 +5,7 @@
 #include "sales_reports/rules/PendingOrders.h"
 
 #include "sales_reports/rules/InvoicingFixture.h"
+#include "support/StoreEngineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,13 @@ QStringList shown(const QList<Line>& lines)
 
 } // namespace
 
-TEST(PendingOrdersTest, EachClassificationListsThePendingLinesOfItsRange)
+class PendingOrdersTest : public test::StoreEngineTest
 {
-    test::TempStore ts(test::invoicingTables());
+};
+
+TEST_P(PendingOrdersTest, EachClassificationListsThePendingLinesOfItsRange)
+{
+    test::TempStore ts(engine(), test::invoicingTables());
     test::fillInvoicing(ts);
     const QDate end(2024, 3, 31);
     const QString c1 = "000101 C1 A1 01 V1 10/4 600", c2 = "000104 C2 B2 02 V2 3/1 100";
@@ -61,5 +66,7 @@ TEST(PendingOrdersTest, EachClassificationListsThePendingLinesOfItsRange)
     EXPECT_TRUE(
         Subtitle(By::Item, end).startsWith(QString::fromUtf8("Informe de pedidos pendientes por Artículo Al ")));
 }
+
+ZAV_INSTANTIATE_ENGINE_SUITE(PendingOrdersTest);
 
 } // namespace pending_orders_test

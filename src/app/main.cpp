@@ -39,6 +39,7 @@
 #include "platform/data/StoreEngine.h"
 #include "platform/dialogs/Dialogs.h"
 #include "purchasing/PurchasingWindows.h"
+#include "sales_reports/SalesReportWindows.h"
 #include "sales/SalesWindows.h"
 #include "platform/os/InstallConfig.h"
 #include "platform/ui/QtTranslation.h"
@@ -264,6 +265,7 @@ int main(int argc, char** argv)
     zav::RegisterSalesWindows();
     zav::RegisterPurchasingWindows();
     zav::RegisterLedgerReportWindows();
+    zav::RegisterSalesReportWindows();
     zav::RegisterDataAdministrationWindows();
     return zav::StartUp::Run();
 }

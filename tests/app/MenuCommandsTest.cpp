@@ -25,6 +25,7 @@
 #include "ledger/masters/TfmPuc.h"
 #include "ledger/vouchers/TfmNotaContab.h"
 #include "ledger_reports/LedgerReportWindows.h"
+#include "sales_reports/SalesReportWindows.h"
 #include "partners/PartnersWindows.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
@@ -177,6 +178,7 @@ protected:
         RegisterInventoryWindows();
         RegisterSalesWindows();
         RegisterLedgerReportWindows();
+        RegisterSalesReportWindows();
         RegisterDataAdministrationWindows();
 
         m_main = std::make_unique<QMainWindow>();

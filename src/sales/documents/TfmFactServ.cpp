@@ -70,6 +70,16 @@ TfmFactServ::TfmFactServ(QWidget* owner) : TfmNotaFact(owner)
         ui::GridColumn description = dbgDetalle->column(1);
         description.upperCase = true;
         dbgDetalle->setColumn(1, description);
+        // The class shows as the entry of its list the code stands for.
+        ui::GridColumn taxClass = dbgDetalle->column(6);
+        taxClass.displayText = [](const QVariant& value) {
+            const QString code = value.toString().trimmed();
+            for (const char* entry : {"G - Gravado", "E - Exento", "X - Excluido"})
+                if (!code.isEmpty() && QString::fromLatin1(entry).startsWith(code + QLatin1Char(' ')))
+                    return QString::fromLatin1(entry);
+            return code;
+        };
+        dbgDetalle->setColumn(6, taxClass);
     }
     // The service picker and the notes editor open on a double click of
     // their column too.
@@ -107,6 +117,8 @@ TfmFactServ::TfmFactServ(QWidget* owner) : TfmNotaFact(owner)
     for (QLabel* label : tbsArticulos->findChildren<QLabel*>())
         if (label == lblUtil || label->text() == QLatin1String("% Ut."))
             label->setVisible(false);
+    // Services are not shipped.
+    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsEnvio), false);
     buildConceptsPage();
     ddFecha->installEventFilter(this);
     dedCust->installEventFilter(this);

@@ -654,14 +654,7 @@ void TfmFactInv::tblDetalleAfterOpen(data::Dataset& dataset)
 
 void TfmFactInv::tblDetalleBeforeInsert(data::Dataset& dataset)
 {
-    if (!newInvoice()) {
-        Dialogs::error(kInvoiceClosedMessage);
-        throw data::OperationAborted();
-    }
-    if (TblConcAdi->active() && !TblConcAdi->isEmpty() && tblMaestro->state() != data::DatasetState::Insert) {
-        Dialogs::error(kInvoiceHasConceptsMessage);
-        throw data::OperationAborted();
-    }
+    CheckInvoiceTakesLine();
     if (FLineCount >= FParams.LinesPerInvoice) {
         Dialogs::error(LineLimitMessage(FParams.LinesPerInvoice));
         throw data::OperationAborted();
@@ -939,15 +932,7 @@ void TfmFactInv::AnnulDetailLine(const PostingContext& context)
 
 bool TfmFactInv::CanChangeDetail()
 {
-    if (document().deletingLines || document().deleting)
-        return true;
-    if (!newInvoice())
-        return false;
-    if (TblConcAdi->active() && !TblConcAdi->isEmpty()) {
-        Dialogs::error(kInvoiceConceptsLockMessage);
-        return false;
-    }
-    return true;
+    return InvoiceLinesChangeable();
 }
 
 // ---------------------------------------------------------------------------

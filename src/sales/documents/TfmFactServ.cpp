@@ -337,14 +337,7 @@ void TfmFactServ::LineNewRecord(data::Dataset& dataset)
 
 void TfmFactServ::tblDetalleBeforeInsert(data::Dataset& dataset)
 {
-    if (!newInvoice()) {
-        Dialogs::error(kInvoiceClosedMessage);
-        throw data::OperationAborted();
-    }
-    if (TblConcAdi->active() && !TblConcAdi->isEmpty() && tblMaestro->state() != data::DatasetState::Insert) {
-        Dialogs::error(kInvoiceHasConceptsMessage);
-        throw data::OperationAborted();
-    }
+    CheckInvoiceTakesLine();
     TfmNotaFact::tblDetalleBeforeInsert(dataset);
 }
 
@@ -471,15 +464,7 @@ SalesLineAccounts TfmFactServ::AccountsOfLine() const
 
 bool TfmFactServ::CanChangeDetail()
 {
-    if (document().deletingLines || document().deleting)
-        return true;
-    if (!newInvoice())
-        return false;
-    if (TblConcAdi->active() && !TblConcAdi->isEmpty()) {
-        Dialogs::error(kInvoiceConceptsLockMessage);
-        return false;
-    }
-    return true;
+    return InvoiceLinesChangeable();
 }
 
 // ---------------------------------------------------------------------------

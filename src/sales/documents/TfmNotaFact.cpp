@@ -1417,6 +1417,31 @@ void TfmNotaFact::buildConceptsPage()
     pgcDetalle->insertTab(pgcDetalle->indexOf(tbsCartera), tbsMiscelaneos, QStringLiteral("Miscelaneos"));
 }
 
+void TfmNotaFact::CheckInvoiceTakesLine()
+{
+    if (!newInvoice()) {
+        Dialogs::error(kInvoiceClosedMessage);
+        throw data::OperationAborted();
+    }
+    if (TblConcAdi->active() && !TblConcAdi->isEmpty() && tblMaestro->state() != data::DatasetState::Insert) {
+        Dialogs::error(kInvoiceHasConceptsMessage);
+        throw data::OperationAborted();
+    }
+}
+
+bool TfmNotaFact::InvoiceLinesChangeable()
+{
+    if (document().deletingLines || document().deleting)
+        return true;
+    if (!newInvoice())
+        return false;
+    if (TblConcAdi->active() && !TblConcAdi->isEmpty()) {
+        Dialogs::error(kInvoiceConceptsLockMessage);
+        return false;
+    }
+    return true;
+}
+
 void TfmNotaFact::ConceptBeforeInsert()
 {
     // Only the invoice being entered takes concepts, once it has lines.

@@ -308,6 +308,13 @@ protected:
     // line's item again afterwards.
     void searchItemWithStock(const std::function<void()>& search);
 
+    // The lines of an invoice with concepts: only the invoice being entered
+    // takes or changes them, and not once concepts were saved on it (they
+    // were worked out from its lines). A new line's refusal is told and
+    // aborts; a change's is told and answers false.
+    void CheckInvoiceTakesLine();
+    bool InvoiceLinesChangeable();
+
     // The concept grid's row (buildConceptsPage): added only to the invoice
     // being entered once it has lines, its code checked where it is typed,
     // its base and value shown as typed, saved with the header's totals.

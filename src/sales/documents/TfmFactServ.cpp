@@ -79,6 +79,7 @@ TfmFactServ::TfmFactServ(QWidget* owner) : TfmNotaFact(owner)
                     return QString::fromLatin1(entry);
             return code;
         };
+        taxClass.width = dbgDetalle->fontMetrics().horizontalAdvance(QStringLiteral("X - Excluido")) + 16;
         dbgDetalle->setColumn(6, taxClass);
     }
     // The service picker and the notes editor open on a double click of

@@ -188,6 +188,9 @@ TEST_F(ServiceInvoiceWindowTest, TwoServicesAreTypedSavedWithTheirPostingAndPrin
     EXPECT_EQ(form->lblTotal->text().trimmed(), QStringLiteral("264.200,00"));
     // The class reads as the entry of its list.
     EXPECT_EQ(cells(form->dbgDetalle, QStringLiteral("GRAVAME")), QStringLiteral("G - Gravado,E - Exento"));
+    EXPECT_GE(form->dbgDetalle->columnWidth(6),
+              form->dbgDetalle->fontMetrics().horizontalAdvance(QStringLiteral("X - Excluido")))
+        << "the class's text fits its column";
 
     // The save asks; confirmed, each line's value goes to 4155, the discount
     // to the taxed class's account and the VAT to its code's account.

@@ -33,13 +33,11 @@
 
 #include <QApplication>
 #include <algorithm>
-#include <tuple>
 #include <utility>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -155,77 +153,8 @@ TfmFactInv::TfmFactInv(QWidget* owner) : TfmNotaFact(owner)
     if (auto* articles = qobject_cast<QBoxLayout*>(tbsArticulos->layout()))
         articles->addWidget(dbgExistencias);
 
-    // "Miscelaneos": the invoice's additional concepts, typed in their grid:
-    // the code (F4 or the cell's button picks it), then the base, which
-    // proposes the concept's own; leaving the row saves it.
-    tbsMiscelaneos = new QWidget;
-    tbsMiscelaneos->setObjectName(QStringLiteral("tbsMiscelaneos"));
-    auto* concepts = new QGridLayout(tbsMiscelaneos);
-    dbgConceptos = new ui::DBGrid(tbsMiscelaneos);
-    dbgConceptos->setObjectName(QStringLiteral("dbgConceptos"));
-    dbgConceptos->setDataSource(dtsConcAdi);
-    for (const auto& [field, title, readOnly] :
-         {std::tuple{"CDGOCON", "Código", false}, std::tuple{"BASE", "Base", false},
-          std::tuple{"VALOR", "Valor", true}, std::tuple{"VIVACON", "I.V.A.", true}})
-        dbgConceptos->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 0, readOnly);
-    {
-        ui::GridColumn code = dbgConceptos->column(0);
-        code.upperCase = true;
-        code.button = ui::GridColumn::CellButton::EllipsisWhileInserting;
-        dbgConceptos->setColumn(0, code);
-    }
-    connect(dbgConceptos, &ui::DBGrid::editButtonClicked, this, [this](int) { runCommand([this] { PickConcept(); }); });
-    btnDelConcepto = button("btnDelConcepto", QStringLiteral("Borrar"), [this] { DeleteConcept(); });
-    btnDelConcepto->setParent(tbsMiscelaneos);
-    concepts->addWidget(dbgConceptos, 0, 0);
-    concepts->addWidget(btnDelConcepto, 1, 0, Qt::AlignLeft);
-    TblConcAdi->beforeInsert = [this](data::Dataset&) { ConceptBeforeInsert(); };
-    TblConcAdi->onNewRecord = [this](data::Dataset& d) { ConceptNewRecord(d); };
-    TblConcAdi->beforeEdit = [this](data::Dataset&) {
-        // A saved concept moved the totals: it is deleted, not changed
-        // (the annulment zeroes it through the core).
-        if (document().deletingLines || document().deleting)
-            return;
-        Dialogs::error(kSavedConceptMessage);
-        throw data::OperationAborted();
-    };
-    TblConcAdi->beforePost = [this](data::Dataset& d) { ConceptBeforePost(d); };
-    TblConcAdi->afterPost = [this](data::Dataset&) { ConceptAfterPost(); };
-    TblConcAdi->afterOpen = [this](data::Dataset& d) {
-        d.fieldByName(QStringLiteral("CDGOCON"))->onValidate = [this](data::Field& f) { ConceptCodeValidate(f); };
-        d.fieldByName(QStringLiteral("CDGOCON"))->onChange = [this](data::Field&) { ConceptFill(); };
-        d.fieldByName(QStringLiteral("BASE"))->onChange = [this](data::Field&) { ConceptFill(); };
-    };
-    // The concept's row and the header's totals are written in one unit;
-    // meanwhile the concepts do not follow the header being written.
-    static_cast<FormTable*>(TblConcAdi)->aroundWrite = [this](const FormTable::Write& write) {
-        if (TblConcAdi->state() != data::DatasetState::Insert) {
-            write();
-            return;
-        }
-        const PostingContext context = SessionPostingContext();
-        const bool linked = dtsMaestro->details().contains(TblConcAdi);
-        if (linked)
-            dtsMaestro->removeDetail(TblConcAdi);
-        try {
-            data::UnitOfWork::run(*TblConcAdi->store(), [&] {
-                write();
-                document().ConceptWritten(m_concept, context);
-            });
-        } catch (...) {
-            if (linked)
-                dtsMaestro->addDetail(TblConcAdi);
-            try {
-                if (tblMaestro->active() && !tblMaestro->isEditing())
-                    tblMaestro->refresh();
-            } catch (const data::DataError&) {
-            }
-            throw;
-        }
-        if (linked)
-            dtsMaestro->addDetail(TblConcAdi);
-    };
-    pgcDetalle->addTab(tbsMiscelaneos, QStringLiteral("Miscelaneos"));
+    // "Miscelaneos": the invoice's additional concepts.
+    buildConceptsPage();
 
     // A stored invoice's header edited rewrites its lines and receivable
     // documents in the header's own unit.
@@ -476,120 +405,6 @@ bool TfmFactInv::eventFilter(QObject* watched, QEvent* event)
     return TfmNotaFact::eventFilter(watched, event);
 }
 
-void TfmFactInv::ConceptBeforeInsert()
-{
-    // Only the invoice being entered takes concepts, once it has lines.
-    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert) {
-        Dialogs::error(kExistingInvoiceConceptMessage);
-        throw data::OperationAborted();
-    }
-    QString refusal = tblDetalle->state() == data::DatasetState::Insert ? kConceptWhileLineMessage
-                                                                         : document().ConceptRefusal();
-    if (!refusal.isEmpty()) {
-        Dialogs::error(refusal);
-        throw data::OperationAborted();
-    }
-}
-
-void TfmFactInv::ConceptNewRecord(data::Dataset& dataset)
-{
-    for (const char* f : {"FNTEFAC", "PREFFAC", "CBTEFAC"})
-        factSet(dataset, f, tblMaestro->fieldByName(QString::fromLatin1(f))->value());
-    m_conceptCode.clear();
-    dbgConceptos->setSelectedIndex(0);
-}
-
-void TfmFactInv::ConceptCodeValidate(data::Field& field)
-{
-    const QString code = field.asString().trimmed();
-    if (code.isEmpty())
-        return;
-    const SalesConcept entry = document().ConceptOf(code, SessionPostingContext());
-    if (!entry.found) {
-        Dialogs::error(entry.refusal);
-        throw data::OperationAborted();
-    }
-}
-
-QVariant TfmFactInv::typedConceptBase() const
-{
-    const data::Field* base = TblConcAdi->fieldByName(QStringLiteral("BASE"));
-    return base->isNull() ? QVariant() : QVariant(base->asFloat());
-}
-
-void TfmFactInv::ConceptFill()
-{
-    // The row shows what the concept takes from its code and base: the
-    // code proposes the concept's own base, a base typed gives the value.
-    if (m_fillingConcept || TblConcAdi->state() != data::DatasetState::Insert)
-        return;
-    const QString code = factText(*TblConcAdi, "CDGOCON");
-    if (code.isEmpty())
-        return;
-    const bool codeChanged = code != m_conceptCode;
-    m_conceptCode = code;
-    const SalesConcept entry =
-        document().ConceptOf(code, SessionPostingContext(), codeChanged ? QVariant() : typedConceptBase());
-    if (entry.found)
-        fillConceptRow(entry);
-}
-
-void TfmFactInv::fillConceptRow(const SalesConcept& entry)
-{
-    // The row's own fields set here must not propose again.
-    m_fillingConcept = true;
-    try {
-        document().FillConceptRow(entry, SessionPostingContext());
-    } catch (...) {
-        m_fillingConcept = false;
-        throw;
-    }
-    m_fillingConcept = false;
-}
-
-void TfmFactInv::ConceptBeforePost(data::Dataset&)
-{
-    const QVariant base = typedConceptBase();
-    if (base.isValid() && base.toDouble() < 0) {
-        Dialogs::error(QString::fromUtf8("Base del concepto no válida"));
-        throw data::OperationAborted();
-    }
-    m_concept = document().ConceptOf(factText(*TblConcAdi, "CDGOCON"), SessionPostingContext(), base);
-    if (!m_concept.refusal.isEmpty()) {
-        Dialogs::error(m_concept.refusal);
-        throw data::OperationAborted();
-    }
-    fillConceptRow(m_concept);
-}
-
-void TfmFactInv::ConceptAfterPost()
-{
-    m_conceptCode.clear();
-    document().ConceptSaved(m_concept);
-    RefreshDocument();
-    LoadDocumentTotals();
-}
-
-void TfmFactInv::DeleteConcept()
-{
-    if (!newInvoice() || TblConcAdi->isEmpty())
-        return;
-    const SalesOutcome outcome = document().DeleteConcept(SessionPostingContext());
-    for (const QString& m : outcome.messages)
-        Dialogs::error(m);
-    RefreshDocument();
-    LoadDocumentTotals();
-}
-
-void TfmFactInv::PickConcept()
-{
-    if (TblConcAdi->state() != data::DatasetState::Insert || dbgConceptos->selectedIndex() != 0)
-        return;
-    const QString code = ChooseConceptCode();
-    if (!code.isEmpty())
-        TblConcAdi->fieldByName(QStringLiteral("CDGOCON"))->setAsString(code);
-}
-
 void TfmFactInv::PickInLine()
 {
     if (tblDetalle->state() != data::DatasetState::Insert)
@@ -652,10 +467,6 @@ void TfmFactInv::PickInLine()
 
 bool TfmFactInv::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && dbgConceptos->hasFocus()) {
-        dbgConceptos->clickCellButton();
-        return true;
-    }
     if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && dbgDetalle->hasFocus() &&
         dbgDetalle->columnFieldName(dbgDetalle->selectedIndex()) == QLatin1String("NOTAS")) {
         runCommand([this] { EditNotes(); });
@@ -843,14 +654,7 @@ void TfmFactInv::tblDetalleAfterOpen(data::Dataset& dataset)
 
 void TfmFactInv::tblDetalleBeforeInsert(data::Dataset& dataset)
 {
-    if (!newInvoice()) {
-        Dialogs::error(kInvoiceClosedMessage);
-        throw data::OperationAborted();
-    }
-    if (TblConcAdi->active() && !TblConcAdi->isEmpty() && tblMaestro->state() != data::DatasetState::Insert) {
-        Dialogs::error(kInvoiceHasConceptsMessage);
-        throw data::OperationAborted();
-    }
+    CheckInvoiceTakesLine();
     if (FLineCount >= FParams.LinesPerInvoice) {
         Dialogs::error(LineLimitMessage(FParams.LinesPerInvoice));
         throw data::OperationAborted();
@@ -1128,15 +932,7 @@ void TfmFactInv::AnnulDetailLine(const PostingContext& context)
 
 bool TfmFactInv::CanChangeDetail()
 {
-    if (document().deletingLines || document().deleting)
-        return true;
-    if (!newInvoice())
-        return false;
-    if (TblConcAdi->active() && !TblConcAdi->isEmpty()) {
-        Dialogs::error(kInvoiceConceptsLockMessage);
-        return false;
-    }
-    return true;
+    return InvoiceLinesChangeable();
 }
 
 // ---------------------------------------------------------------------------

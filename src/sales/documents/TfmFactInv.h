@@ -12,7 +12,6 @@
 #include "sales/documents/TfmNotaFact.h"
 
 class QLabel;
-class QLineEdit;
 class QToolButton;
 
 namespace zav {
@@ -57,10 +56,6 @@ public:
     // F4 in the line being entered: the item (or the order's pending
     // lines), the warehouse, or the item's prices.
     void PickInLine();
-    // The concepts page: the current concept deleted, the code of the one
-    // being entered picked with F4 or its cell's button.
-    void DeleteConcept();
-    void PickConcept();
     // The notes editor on the line being entered.
     void EditNotes();
     // A click on a line column's title: the lines by customer and item (and
@@ -118,15 +113,6 @@ protected:
     void PriceValidate(data::Field& field);
     void LineCalcFields(data::Dataset& dataset);
     void LineNewRecord(data::Dataset& dataset);
-    // The concept grid's row: added only to the invoice being entered, its
-    // code checked, its base and value shown as typed, saved with the
-    // header's totals.
-    void ConceptBeforeInsert();
-    void ConceptNewRecord(data::Dataset& dataset);
-    void ConceptCodeValidate(data::Field& field);
-    void ConceptFill();
-    void ConceptBeforePost(data::Dataset& dataset);
-    void ConceptAfterPost();
 
 private:
     bool exempt() const;
@@ -142,11 +128,6 @@ private:
     bool m_checkingDate = false;
     bool m_created = false;
     bool m_inLineUnit = false; // a line's unit is running (its header may come back as typed)
-    QVariant typedConceptBase() const;
-    void fillConceptRow(const SalesConcept& entry);
-    SalesConcept m_concept;     // the concept row being saved
-    QString m_conceptCode;      // the code the row's base was proposed for
-    bool m_fillingConcept = false;
 };
 
 } // namespace zav

@@ -70,6 +70,17 @@ TfmFactServ::TfmFactServ(QWidget* owner) : TfmNotaFact(owner)
         ui::GridColumn description = dbgDetalle->column(1);
         description.upperCase = true;
         dbgDetalle->setColumn(1, description);
+        // The class shows as the entry of its list the code stands for.
+        ui::GridColumn taxClass = dbgDetalle->column(6);
+        taxClass.displayText = [](const QVariant& value) {
+            const QString code = value.toString().trimmed();
+            for (const char* entry : {"G - Gravado", "E - Exento", "X - Excluido"})
+                if (!code.isEmpty() && QString::fromLatin1(entry).startsWith(code + QLatin1Char(' ')))
+                    return QString::fromLatin1(entry);
+            return code;
+        };
+        taxClass.width = dbgDetalle->fontMetrics().horizontalAdvance(QStringLiteral("X - Excluido")) + 16;
+        dbgDetalle->setColumn(6, taxClass);
     }
     // The service picker and the notes editor open on a double click of
     // their column too.
@@ -107,6 +118,8 @@ TfmFactServ::TfmFactServ(QWidget* owner) : TfmNotaFact(owner)
     for (QLabel* label : tbsArticulos->findChildren<QLabel*>())
         if (label == lblUtil || label->text() == QLatin1String("% Ut."))
             label->setVisible(false);
+    // Services are not shipped.
+    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsEnvio), false);
     buildConceptsPage();
     ddFecha->installEventFilter(this);
     dedCust->installEventFilter(this);
@@ -325,14 +338,7 @@ void TfmFactServ::LineNewRecord(data::Dataset& dataset)
 
 void TfmFactServ::tblDetalleBeforeInsert(data::Dataset& dataset)
 {
-    if (!newInvoice()) {
-        Dialogs::error(kInvoiceClosedMessage);
-        throw data::OperationAborted();
-    }
-    if (TblConcAdi->active() && !TblConcAdi->isEmpty() && tblMaestro->state() != data::DatasetState::Insert) {
-        Dialogs::error(kInvoiceHasConceptsMessage);
-        throw data::OperationAborted();
-    }
+    CheckInvoiceTakesLine();
     TfmNotaFact::tblDetalleBeforeInsert(dataset);
 }
 
@@ -459,15 +465,7 @@ SalesLineAccounts TfmFactServ::AccountsOfLine() const
 
 bool TfmFactServ::CanChangeDetail()
 {
-    if (document().deletingLines || document().deleting)
-        return true;
-    if (!newInvoice())
-        return false;
-    if (TblConcAdi->active() && !TblConcAdi->isEmpty()) {
-        Dialogs::error(kInvoiceConceptsLockMessage);
-        return false;
-    }
-    return true;
+    return InvoiceLinesChangeable();
 }
 
 // ---------------------------------------------------------------------------

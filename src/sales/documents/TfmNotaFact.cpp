@@ -18,6 +18,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/ui/Bind.h"
@@ -42,12 +43,12 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace zav {
 
@@ -159,6 +160,9 @@ TfmNotaFact::TfmNotaFact(QWidget* owner) : LineDocumentForm(owner)
     TblConcAdi->setName(QStringLiteral("TblConcAdi"));
     TblConcAdi->setTableName(QStringLiteral("TBLFACAD"));
     TblConcAdi->setIndexName(QStringLiteral("FTECBTFAC"));
+    TblConceptos = makeTable(QStringLiteral("TblConceptos"), QStringLiteral("TBLIMPTO"), QStringLiteral("CDGOIMP"));
+    TblConceptos->setFilter(QStringLiteral("TIPOIMP = 'F'"));
+    TblConceptos->setFiltered(true);
     TblCartera = makeTable(QStringLiteral("TblCartera"), QStringLiteral("TBLCLIFC"));
     TblTercero = makeTable(QStringLiteral("TblTercero"), QStringLiteral("TBLKONTC"), QStringLiteral("NIT"));
     TblAnalisis = makeTable(QStringLiteral("TblAnalisis"), QStringLiteral("TBLANACB"), QStringLiteral("CDGOANA"));
@@ -456,7 +460,7 @@ void TfmNotaFact::FormCreate()
     m_document->decimalSeparator = gParams.DecimalSeparator;
     LineDocumentForm::FormCreate();
     for (data::Dataset* t : std::initializer_list<data::Dataset*>{
-             TblVendedor, TblZonas, TblCredLine, TblBdgas, TblConcAdi, TblTercero, TblAnalisis, TblCcosto, tblCarrier,
+             TblVendedor, TblZonas, TblCredLine, TblBdgas, TblConceptos, TblConcAdi, TblTercero, TblAnalisis, TblCcosto, tblCarrier,
              tblCiudad, tblTarifas})
         OpenTableOrAbort(*t);
     pnlCartera->setDocument(m_document.get());
@@ -496,19 +500,10 @@ bool TfmNotaFact::FormClose()
 
 bool TfmNotaFact::FormKeyDown(QKeyEvent* event)
 {
-    // The concept's code, then its base, then added.
-    if (edtConcepto && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        if (edtConcepto->hasFocus()) {
-            edtBaseConcepto->setFocus();
-            return true;
-        }
-        if (edtBaseConcepto->hasFocus()) {
-            runCommand([this] { AddConcept(); });
-            return true;
-        }
-    }
-    if (edtConcepto && event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && edtConcepto->hasFocus()) {
-        runCommand([this] { PickConcept(); });
+    // F4 in the concept grid is its current cell's button.
+    if (dbgConceptos && event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier &&
+        dbgConceptos->hasFocus()) {
+        dbgConceptos->clickCellButton();
         return true;
     }
     if (LineDocumentForm::FormKeyDown(event))
@@ -1277,49 +1272,6 @@ bool TfmNotaFact::newInvoice() const
            (tblMaestro->state() == data::DatasetState::Insert || !document().IsPosted());
 }
 
-void TfmNotaFact::AddConcept()
-{
-    // Only the invoice being entered takes concepts.
-    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert) {
-        Dialogs::error(kExistingInvoiceConceptMessage);
-        return;
-    }
-    QVariant base;
-    if (const QString typed = edtBaseConcepto->text().trimmed(); !typed.isEmpty()) {
-        QString plain = typed;
-        plain.remove(gParams.DecimalSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
-        plain.replace(gParams.DecimalSeparator, QLatin1Char('.'));
-        bool ok = false;
-        const double value = plain.toDouble(&ok);
-        if (!ok || value < 0) {
-            Dialogs::error(QString::fromUtf8("Base del concepto no válida"));
-            return;
-        }
-        base = value;
-    }
-    const SalesOutcome outcome = document().SaveConcept(edtConcepto->text().trimmed(), SessionPostingContext(), base);
-    for (const QString& m : outcome.messages)
-        Dialogs::error(m);
-    if (!outcome.done)
-        return;
-    edtConcepto->clear();
-    edtBaseConcepto->clear();
-    edtConcepto->setFocus();
-    RefreshDocument();
-    LoadDocumentTotals();
-}
-
-void TfmNotaFact::DeleteConcept()
-{
-    if (!newInvoice() || TblConcAdi->isEmpty())
-        return;
-    const SalesOutcome outcome = document().DeleteConcept(SessionPostingContext());
-    for (const QString& m : outcome.messages)
-        Dialogs::error(m);
-    RefreshDocument();
-    LoadDocumentTotals();
-}
-
 QString TfmNotaFact::ChooseConceptCode()
 {
     data::Table concepts(dmGlobal->AdsLocal());
@@ -1333,14 +1285,6 @@ QString TfmNotaFact::ChooseConceptCode()
         return {};
     return factText(concepts, "CDGOIMP");
 }
-
-void TfmNotaFact::PickConcept()
-{
-    const QString code = ChooseConceptCode();
-    if (!code.isEmpty())
-        edtConcepto->setText(code);
-}
-
 
 bool TfmNotaFact::CreditLineAccepts(double lineTotal)
 {
@@ -1378,37 +1322,240 @@ void TfmNotaFact::buildConceptsPage()
 {
     tbsMiscelaneos = new QWidget;
     tbsMiscelaneos->setObjectName(QStringLiteral("tbsMiscelaneos"));
-    auto* concepts = new QGridLayout(tbsMiscelaneos);
+    auto* page = new QVBoxLayout(tbsMiscelaneos);
+    auto* title = new QLabel(QStringLiteral("CONCEPTOS ADICIONALES"), tbsMiscelaneos);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    page->addWidget(title);
+    // The concept's name beside its code, from the concept master.
+    TblConcAdi->addLookupField(QStringLiteral("Concepto"), data::FieldType::Character, 30, QStringLiteral("CDGOCON"),
+                               TblConceptos, QStringLiteral("CDGOIMP"), QStringLiteral("DESCIMP"));
     dbgConceptos = new ui::DBGrid(tbsMiscelaneos);
     dbgConceptos->setObjectName(QStringLiteral("dbgConceptos"));
     dbgConceptos->setDataSource(dtsConcAdi);
-    for (const auto& [field, title] : {std::pair{"CDGOCON", "Código"}, std::pair{"BASE", "Base"},
-                                       std::pair{"VALOR", "Valor"}, std::pair{"VIVACON", "I.V.A."}})
-        dbgConceptos->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 0, true);
-    edtConcepto = new QLineEdit(tbsMiscelaneos);
-    edtConcepto->setObjectName(QStringLiteral("edtConcepto"));
-    edtConcepto->installEventFilter(this);
-    // The concept's base as typed; left empty, the base the concept takes.
-    edtBaseConcepto = new QLineEdit(tbsMiscelaneos);
-    edtBaseConcepto->setObjectName(QStringLiteral("edtBaseConcepto"));
-    auto button = [this](const char* name, const QString& caption, const std::function<void()>& click) {
-        auto* b = new QToolButton(tbsMiscelaneos);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, [this, click] { runCommand(click); });
-        return b;
+    // The code and the base are typed; the rest is the concept's, or
+    // worked out from the base.
+    for (const auto& [field, caption, readOnly] :
+         {std::tuple{"CDGOCON", "Código", false}, std::tuple{"Concepto", "Concepto", true},
+          std::tuple{"CDGOCTA", "Cuenta", true}, std::tuple{"BASE", "Base", false},
+          std::tuple{"VALOR", "Valor", true}, std::tuple{"PIVACON", "% I.V.A.", true}})
+        dbgConceptos->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), 0, readOnly);
+    {
+        ui::GridColumn code = dbgConceptos->column(0);
+        code.upperCase = true;
+        code.button = ui::GridColumn::CellButton::EllipsisWhileInserting;
+        dbgConceptos->setColumn(0, code);
+    }
+    connect(dbgConceptos, &ui::DBGrid::editButtonClicked, this, [this](int) { runCommand([this] { PickConcept(); }); });
+    dbnConceptos = new ui::DBNavigator(tbsMiscelaneos);
+    dbnConceptos->setObjectName(QStringLiteral("dbnConceptos"));
+    dbnConceptos->setDataSource(dtsConcAdi);
+    dbnConceptos->setVisibleButtons(ui::DBNavigator::Insert | ui::DBNavigator::Delete | ui::DBNavigator::Post |
+                                    ui::DBNavigator::Cancel);
+    dbnConceptos->setConfirmDelete(false);
+    for (const auto& [button, hint] : {std::pair{ui::DBNavigator::Insert, "Adicionar Concepto"},
+                                       std::pair{ui::DBNavigator::Delete, "Eliminar Concepto"}}) {
+        dbnConceptos->button(button)->setToolTip(QString::fromLatin1(hint));
+        dbnConceptos->button(button)->setStatusTip(QString::fromLatin1(hint));
+    }
+    // A concept goes with its share of the header's totals.
+    dbnConceptos->beforeAction = [this](ui::DBNavigator::Button button) {
+        if (button != ui::DBNavigator::Delete)
+            return true;
+        runCommand([this] { DeleteConcept(); });
+        return false;
     };
-    btnAddConcepto = button("btnAddConcepto", QStringLiteral("Adicionar"), [this] { AddConcept(); });
-    btnDelConcepto = button("btnDelConcepto", QStringLiteral("Borrar"), [this] { DeleteConcept(); });
-    concepts->addWidget(new QLabel(QStringLiteral("Concepto"), tbsMiscelaneos), 0, 0);
-    concepts->addWidget(edtConcepto, 0, 1);
-    concepts->addWidget(new QLabel(QStringLiteral("Base"), tbsMiscelaneos), 0, 2);
-    concepts->addWidget(edtBaseConcepto, 0, 3);
-    concepts->addWidget(btnAddConcepto, 0, 4);
-    concepts->addWidget(btnDelConcepto, 0, 5);
-    concepts->addWidget(dbgConceptos, 1, 0, 1, 6);
-    pgcDetalle->addTab(tbsMiscelaneos, QStringLiteral("Miscelaneos"));
+    page->addWidget(dbgConceptos, 1);
+    page->addWidget(dbnConceptos, 0, Qt::AlignLeft);
+
+    TblConcAdi->beforeInsert = [this](data::Dataset&) { ConceptBeforeInsert(); };
+    TblConcAdi->onNewRecord = [this](data::Dataset& d) { ConceptNewRecord(d); };
+    TblConcAdi->beforeEdit = [this](data::Dataset&) {
+        // A saved concept moved the totals: it is deleted, not changed
+        // (the annulment zeroes it through the core).
+        if (document().deletingLines || document().deleting)
+            return;
+        Dialogs::error(kSavedConceptMessage);
+        throw data::OperationAborted();
+    };
+    TblConcAdi->beforePost = [this](data::Dataset& d) { ConceptBeforePost(d); };
+    TblConcAdi->afterPost = [this](data::Dataset&) { ConceptAfterPost(); };
+    TblConcAdi->afterOpen = [this](data::Dataset& d) {
+        d.fieldByName(QStringLiteral("CDGOCON"))->onValidate = [this](data::Field& f) { ConceptCodeValidate(f); };
+        d.fieldByName(QStringLiteral("CDGOCON"))->onChange = [this](data::Field&) { ConceptFill(); };
+        d.fieldByName(QStringLiteral("BASE"))->onChange = [this](data::Field&) { ConceptFill(); };
+    };
+    // The concept's row and the header's totals are written in one unit;
+    // meanwhile the concepts do not follow the header being written.
+    static_cast<FormTable*>(TblConcAdi)->aroundWrite = [this](const FormTable::Write& write) {
+        if (TblConcAdi->state() != data::DatasetState::Insert) {
+            write();
+            return;
+        }
+        const PostingContext context = SessionPostingContext();
+        const bool linked = dtsMaestro->details().contains(TblConcAdi);
+        if (linked)
+            dtsMaestro->removeDetail(TblConcAdi);
+        try {
+            data::UnitOfWork::run(*TblConcAdi->store(), [&] {
+                write();
+                document().ConceptWritten(m_concept, context);
+            });
+        } catch (...) {
+            if (linked)
+                dtsMaestro->addDetail(TblConcAdi);
+            try {
+                if (tblMaestro->active() && !tblMaestro->isEditing())
+                    tblMaestro->refresh();
+            } catch (const data::DataError&) {
+            }
+            throw;
+        }
+        if (linked)
+            dtsMaestro->addDetail(TblConcAdi);
+    };
+    pgcDetalle->insertTab(pgcDetalle->indexOf(tbsCartera), tbsMiscelaneos, QStringLiteral("Miscelaneos"));
+}
+
+void TfmNotaFact::CheckInvoiceTakesLine()
+{
+    if (!newInvoice()) {
+        Dialogs::error(kInvoiceClosedMessage);
+        throw data::OperationAborted();
+    }
+    if (TblConcAdi->active() && !TblConcAdi->isEmpty() && tblMaestro->state() != data::DatasetState::Insert) {
+        Dialogs::error(kInvoiceHasConceptsMessage);
+        throw data::OperationAborted();
+    }
+}
+
+bool TfmNotaFact::InvoiceLinesChangeable()
+{
+    if (document().deletingLines || document().deleting)
+        return true;
+    if (!newInvoice())
+        return false;
+    if (TblConcAdi->active() && !TblConcAdi->isEmpty()) {
+        Dialogs::error(kInvoiceConceptsLockMessage);
+        return false;
+    }
+    return true;
+}
+
+void TfmNotaFact::ConceptBeforeInsert()
+{
+    // Only the invoice being entered takes concepts, once it has lines.
+    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert) {
+        Dialogs::error(kExistingInvoiceConceptMessage);
+        throw data::OperationAborted();
+    }
+    QString refusal = tblDetalle->state() == data::DatasetState::Insert ? kConceptWhileLineMessage
+                                                                         : document().ConceptRefusal();
+    if (!refusal.isEmpty()) {
+        Dialogs::error(refusal);
+        throw data::OperationAborted();
+    }
+}
+
+void TfmNotaFact::ConceptNewRecord(data::Dataset& dataset)
+{
+    for (const char* f : {"FNTEFAC", "PREFFAC", "CBTEFAC"})
+        factSet(dataset, f, tblMaestro->fieldByName(QString::fromLatin1(f))->value());
+    m_conceptCode.clear();
+    // A concept added to the master since the window opened shows its name.
+    TblConceptos->refresh();
+    dbgConceptos->setSelectedIndex(0);
+}
+
+void TfmNotaFact::ConceptCodeValidate(data::Field& field)
+{
+    const QString code = field.asString().trimmed();
+    if (code.isEmpty())
+        return;
+    const SalesConcept entry = document().ConceptOf(code, SessionPostingContext());
+    if (!entry.found) {
+        Dialogs::error(entry.refusal);
+        throw data::OperationAborted();
+    }
+}
+
+QVariant TfmNotaFact::typedConceptBase() const
+{
+    const data::Field* base = TblConcAdi->fieldByName(QStringLiteral("BASE"));
+    return base->isNull() ? QVariant() : QVariant(base->asFloat());
+}
+
+void TfmNotaFact::ConceptFill()
+{
+    // The row shows what the concept takes from its code and base: the
+    // code proposes the concept's own base, a base typed gives the value.
+    if (m_fillingConcept || TblConcAdi->state() != data::DatasetState::Insert)
+        return;
+    const QString code = factText(*TblConcAdi, "CDGOCON");
+    if (code.isEmpty())
+        return;
+    const bool codeChanged = code != m_conceptCode;
+    m_conceptCode = code;
+    const SalesConcept entry =
+        document().ConceptOf(code, SessionPostingContext(), codeChanged ? QVariant() : typedConceptBase());
+    if (entry.found)
+        fillConceptRow(entry);
+}
+
+void TfmNotaFact::fillConceptRow(const SalesConcept& entry)
+{
+    // The row's own fields set here must not propose again.
+    m_fillingConcept = true;
+    try {
+        document().FillConceptRow(entry, SessionPostingContext());
+    } catch (...) {
+        m_fillingConcept = false;
+        throw;
+    }
+    m_fillingConcept = false;
+}
+
+void TfmNotaFact::ConceptBeforePost(data::Dataset&)
+{
+    const QVariant base = typedConceptBase();
+    if (base.isValid() && base.toDouble() < 0) {
+        Dialogs::error(QString::fromUtf8("Base del concepto no válida"));
+        throw data::OperationAborted();
+    }
+    m_concept = document().ConceptOf(factText(*TblConcAdi, "CDGOCON"), SessionPostingContext(), base);
+    if (!m_concept.refusal.isEmpty()) {
+        Dialogs::error(m_concept.refusal);
+        throw data::OperationAborted();
+    }
+    fillConceptRow(m_concept);
+}
+
+void TfmNotaFact::ConceptAfterPost()
+{
+    m_conceptCode.clear();
+    document().ConceptSaved(m_concept);
+    RefreshDocument();
+    LoadDocumentTotals();
+}
+
+void TfmNotaFact::DeleteConcept()
+{
+    if (!newInvoice() || TblConcAdi->isEmpty())
+        return;
+    const SalesOutcome outcome = document().DeleteConcept(SessionPostingContext());
+    for (const QString& m : outcome.messages)
+        Dialogs::error(m);
+    RefreshDocument();
+    LoadDocumentTotals();
+}
+
+void TfmNotaFact::PickConcept()
+{
+    if (TblConcAdi->state() != data::DatasetState::Insert || dbgConceptos->selectedIndex() != 0)
+        return;
+    const QString code = ChooseConceptCode();
+    if (!code.isEmpty())
+        TblConcAdi->fieldByName(QStringLiteral("CDGOCON"))->setAsString(code);
 }
 
 // ---------------------------------------------------------------------------

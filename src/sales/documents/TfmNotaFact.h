@@ -21,7 +21,8 @@
 // The header's controls are the invoice header's (source, prefix, number,
 // customer, order, dates, representative, zone, payment form); under them
 // the pages "Artículos" (the lines and their running totals), "Envio" (ship
-// to, carrier and tariff), "Cartera" (the instalment plan) and "Notas".
+// to, carrier and tariff), "Cartera" (the instalment plan) and "Notas"; the
+// kinds with additional concepts add "Miscelaneos" (buildConceptsPage).
 #include "frame/forms/LineDocumentForm.h"
 #include "frame/posting/HistoryPosting.h"
 #include "sales/documents/SalesDocumentPrint.h"
@@ -32,7 +33,6 @@
 #include <memory>
 
 class QLabel;
-class QLineEdit;
 class QTabWidget;
 class QToolButton;
 
@@ -47,6 +47,7 @@ class DBEdit;
 class DBGrid;
 class DBLookupComboBox;
 class DBMemo;
+class DBNavigator;
 } // namespace zav::ui
 
 namespace zav {
@@ -124,12 +125,17 @@ public:
     // The invoice is being entered in this window: its lines, concepts and
     // instalments may still change.
     bool newInvoice() const;
-    // The page "Miscelaneos" of the additional concepts: a concept by its
-    // code (and its base as typed) added to the invoice being entered, the
-    // current one deleted, the code picked with F4. A kind builds it.
+    // The page "Miscelaneos" of the additional concepts ("CONCEPTOS
+    // ADICIONALES"), typed in place in its grid: a new row's code (F4 or
+    // the cell's button picks it) proposes the concept's base and value, a
+    // base typed gives the value, and leaving the row saves it with the
+    // header's totals in one unit. Only the invoice being entered takes
+    // concepts; a saved one is deleted, not changed. A kind with concepts
+    // builds it in its constructor.
     void buildConceptsPage();
-    void AddConcept();
+    // The current concept deleted with its share of the header's totals.
     void DeleteConcept();
+    // The code of the row being entered, from the additional concepts' list.
     void PickConcept();
     // The additional concepts' list ("Seleccione concepto a aplicar"): the
     // code chosen, empty when the list was left.
@@ -207,12 +213,10 @@ public:
     InstalmentPanel* pnlCartera = nullptr;
     ui::DBMemo* dbmNotas = nullptr;
     // The concepts page, when the kind has one.
+    data::Table* TblConceptos = nullptr; // the invoice concepts of the concept master
     QWidget* tbsMiscelaneos = nullptr;
     ui::DBGrid* dbgConceptos = nullptr;
-    QLineEdit* edtConcepto = nullptr;
-    QLineEdit* edtBaseConcepto = nullptr;
-    QToolButton* btnAddConcepto = nullptr;
-    QToolButton* btnDelConcepto = nullptr;
+    ui::DBNavigator* dbnConceptos = nullptr;
     // The stock of the current line's item in each warehouse, in the kinds
     // that show it (buildStockGrid).
     data::Table* TblExistencias = nullptr;
@@ -304,6 +308,22 @@ protected:
     // line's item again afterwards.
     void searchItemWithStock(const std::function<void()>& search);
 
+    // The lines of an invoice with concepts: only the invoice being entered
+    // takes or changes them, and not once concepts were saved on it (they
+    // were worked out from its lines). A new line's refusal is told and
+    // aborts; a change's is told and answers false.
+    void CheckInvoiceTakesLine();
+    bool InvoiceLinesChangeable();
+
+    // The concept grid's row (buildConceptsPage): added only to the invoice
+    // being entered once it has lines, its code checked where it is typed,
+    // its base and value shown as typed, saved with the header's totals.
+    virtual void ConceptBeforeInsert();
+    virtual void ConceptNewRecord(data::Dataset& dataset);
+    virtual void ConceptCodeValidate(data::Field& field);
+    virtual void ConceptBeforePost(data::Dataset& dataset);
+    virtual void ConceptAfterPost();
+
     // The kind of document the core works on: the window's own table names
     // with the invoice's fields; a kind whose fields differ changes it.
     virtual SalesKind DocumentKind() const;
@@ -323,6 +343,10 @@ private:
     void fillTariffs();
     LineFigures currentLineFigures() const;
     void restoreHeaderBeingEntered();
+    // The row being entered shows what its code and base take.
+    void ConceptFill();
+    QVariant typedConceptBase() const;
+    void fillConceptRow(const SalesConcept& entry);
 
     std::unique_ptr<Core> m_document;
     SalesDocumentPrint m_print;
@@ -333,6 +357,9 @@ private:
     // A line is being written (not deleted) in the current unit.
     bool m_lineWriting = false;
     bool m_restoringHeader = false;
+    SalesConcept m_concept;     // the concept row being saved
+    QString m_conceptCode;      // the code the row's base was proposed for
+    bool m_fillingConcept = false;
 };
 
 } // namespace zav

@@ -1889,8 +1889,11 @@ SalesOutcome SalesDocument::DeleteConcept(const PostingContext& context)
                                       QStringLiteral("MIVAIMP"))
                               .toBool();
     SalesOutcome outcome = runUnit([&] {
-        writeHeaderTotals(credit ? -value : value, 0, -vat, 0, 0, context);
+        // The row first: the header's write moves the cursor of concepts
+        // that follow the header, and the row deleted must be the one whose
+        // figures leave the totals.
         m_concepts->deleteRecord();
+        writeHeaderTotals(credit ? -value : value, 0, -vat, 0, 0, context);
     });
     if (!outcome.done)
         return outcome;

@@ -100,11 +100,10 @@ protected:
         KeyTyping::press(form->TblConcAdi->isEmpty() ? Qt::Key_Down : Qt::Key_Insert);
         ASSERT_EQ(form->TblConcAdi->state(), data::DatasetState::Insert) << told();
         KeyTyping::type(code);
-        KeyTyping::press(Qt::Key_Return);
-        ASSERT_EQ(column(form->dbgConceptos), QStringLiteral("BASE")) << told();
+        goToColumn(form->dbgConceptos, QStringLiteral("BASE"));
         if (!base.isEmpty())
             KeyTyping::type(base);
-        for (int i = 0; i < 3 && form->TblConcAdi->state() == data::DatasetState::Insert &&
+        for (int i = 0; i < 6 && form->TblConcAdi->state() == data::DatasetState::Insert &&
                         form->TblConcAdi->modified();
              ++i)
             KeyTyping::press(Qt::Key_Return);
@@ -546,7 +545,7 @@ TEST_F(InventoryInvoiceWindowTest, LinesReorderOnATitleClickAndCellButtonsPickWh
     EXPECT_EQ(form->TblConcAdi->fieldByName(QStringLiteral("CDGOCON"))->asString(), QStringLiteral("FL")) << told();
     EXPECT_EQ(form->TblConcAdi->fieldByName(QStringLiteral("BASE"))->asFloat(), 1400);
     EXPECT_EQ(form->TblConcAdi->fieldByName(QStringLiteral("VALOR"))->asFloat(), 140);
-    goToColumn(form->dbgConceptos, QStringLiteral("VIVACON"));
+    goToColumn(form->dbgConceptos, QStringLiteral("PIVACON"));
     KeyTyping::press(Qt::Key_Return);
     KeyTyping::press(Qt::Key_Escape);
     typeConcept(form, QStringLiteral("dc"), QStringLiteral("1000"));
@@ -562,7 +561,8 @@ TEST_F(InventoryInvoiceWindowTest, LinesReorderOnATitleClickAndCellButtonsPickWh
     KeyTyping::press(Qt::Key_Escape);
     ASSERT_FALSE(form->TblConcAdi->isEditing());
     dialogs.clear();
-    form->dbgConceptos->setSelectedIndex(1);
+    form->dbgConceptos->setSelectedIndex(3);
+    ASSERT_EQ(column(form->dbgConceptos), QStringLiteral("BASE"));
     KeyTyping::type(QStringLiteral("5"));
     KeyTyping::press(Qt::Key_Return);
     EXPECT_EQ(dialogs.texts(), QStringList{kSavedConceptMessage}) << told();

@@ -66,6 +66,8 @@ protected:
             {QStringLiteral("CANSFAC"), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")}},
             {QStringLiteral("VUVTFAC"), {QStringLiteral("300"), QStringLiteral("1000")}},
             {QStringLiteral("PDESFAC"), {QStringLiteral("0"), QStringLiteral("10")}},
+            {QStringLiteral("CDGOCON"), {QStringLiteral("FL"), QStringLiteral("DC"), QStringLiteral("ZZ")}},
+            {QStringLiteral("BASE"), {QStringLiteral("1000"), QStringLiteral("-5")}},
         };
         return walk;
     }

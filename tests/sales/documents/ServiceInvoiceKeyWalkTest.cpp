@@ -23,7 +23,8 @@ class ServiceInvoiceKeyWalkTest : public test::ServiceInvoiceFixture
 protected:
     // Invoices are numbered by the yearly source FA or the monthly FV as
     // their first line is written; the lines name income accounts (4155), a summary account
-    // (4135) or none that exists, with values of either sign.
+    // (4135) or none that exists, with values of either sign; the concepts
+    // typed on "Miscelaneos" are invoice concepts of the company or none.
     ServiceInvoiceKeyWalkTest()
     {
         books.takeBaseline();
@@ -46,6 +47,8 @@ protected:
             {QStringLiteral("CANSFAC"), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0")}},
             {QStringLiteral("VUVTFAC"), {QStringLiteral("300"), QStringLiteral("1000"), QStringLiteral("-500")}},
             {QStringLiteral("PDESFAC"), {QStringLiteral("0"), QStringLiteral("10")}},
+            {QStringLiteral("CDGOCON"), {QStringLiteral("FL"), QStringLiteral("DC"), QStringLiteral("ZZ")}},
+            {QStringLiteral("BASE"), {QStringLiteral("1000"), QStringLiteral("-5")}},
         };
         return walk;
     }

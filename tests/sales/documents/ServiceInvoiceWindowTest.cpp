@@ -2,7 +2,8 @@
 // taxed at 19 %, and CU, exempt, both on 4155; source FV numbered by month;
 // March 2024), typed from the keyboard: an invoice of two services picked
 // with F4, saved and posted, then closed to new lines and printed with its
-// lead text; the refusals of a date, an account, a quantity and a header
+// lead text; additional concepts typed in their grid and posted with it; the
+// refusals of a date, an account, a quantity and a header
 // without lines; the default date on the period's last day; the delete and
 // annulment refused while goods were returned or a payment is applied, then
 // done, the delete giving its number back.
@@ -16,6 +17,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBNavigator.h"
 #include "sales/documents/ServiceInvoiceFixture.h"
 #include "sales/rules/InventoryInvoice.h"
 #include "sales/rules/ServiceInvoice.h"
@@ -113,6 +115,46 @@ protected:
         } catch (const data::OperationAborted&) {
         }
     }
+    // The texts a grid shows in a column, row by row.
+    static QString cells(ui::DBGrid* grid, const QString& field)
+    {
+        int c = 0;
+        while (c < grid->columns().size() && grid->columns().at(c).fieldName != field)
+            ++c;
+        QStringList shown;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            shown << grid->model()->index(r, c).data().toString().trimmed();
+        return shown.join(QLatin1Char(','));
+    }
+    // A concept typed in the grid of "Miscelaneos": a new row, its code (F4
+    // picks the list's first when code is empty), its base when given, and
+    // on to the row's end, which saves it; the next new row is dropped.
+    void typeConcept(TfmFactServ* form, const QString& code, const QString& base)
+    {
+        form->pgcDetalle->setCurrentWidget(form->tbsMiscelaneos);
+        form->dbgConceptos->setFocus();
+        KeyTyping::press(form->TblConcAdi->isEmpty() ? Qt::Key_Down : Qt::Key_Insert);
+        ASSERT_EQ(form->TblConcAdi->state(), data::DatasetState::Insert) << told();
+        ASSERT_EQ(column(form->dbgConceptos), QStringLiteral("CDGOCON"));
+        if (code.isEmpty()) {
+            QString title;
+            KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&title] {
+                title = SearchDialog().windowTitle();
+                SearchDialog().accept();
+            });
+            KeyTyping::press(Qt::Key_F4);
+            EXPECT_EQ(title, QStringLiteral("Seleccione concepto a aplicar"));
+        } else {
+            KeyTyping::type(code);
+        }
+        goToColumn(form->dbgConceptos, QStringLiteral("BASE"));
+        if (!base.isEmpty())
+            KeyTyping::type(base);
+        goToColumn(form->dbgConceptos, QStringLiteral("PIVACON"));
+        KeyTyping::press(Qt::Key_Return);
+        if (form->TblConcAdi->state() == data::DatasetState::Insert && !form->TblConcAdi->modified())
+            KeyTyping::press(Qt::Key_Escape);
+    }
     // What a refused delete or annulment must leave as it was.
     QString books()
     {
@@ -144,6 +186,11 @@ TEST_F(ServiceInvoiceWindowTest, TwoServicesAreTypedSavedWithTheirPostingAndPrin
                                  "FROM TBLFACCB")),
               QStringLiteral("100001|1|250000|20000|34200"));
     EXPECT_EQ(form->lblTotal->text().trimmed(), QStringLiteral("264.200,00"));
+    // The class reads as the entry of its list.
+    EXPECT_EQ(cells(form->dbgDetalle, QStringLiteral("GRAVAME")), QStringLiteral("G - Gravado,E - Exento"));
+    EXPECT_GE(form->dbgDetalle->columnWidth(6),
+              form->dbgDetalle->fontMetrics().horizontalAdvance(QStringLiteral("X - Excluido")))
+        << "the class's text fits its column";
 
     // The save asks; confirmed, each line's value goes to 4155, the discount
     // to the taxed class's account and the VAT to its code's account.
@@ -211,6 +258,70 @@ TEST_F(ServiceInvoiceWindowTest, TheHeaderBoxesAndPagesCarryTheServiceInvoicesCa
                                   QStringLiteral("Facturas"), QStringLiteral("Detalle"), QStringLiteral("Fecha Factura"),
                                   QStringLiteral("O. Compra"), QStringLiteral("Rep. Venta"),
                                   QStringLiteral("Factura No."), QStringLiteral("Forma de Pago")}));
+}
+
+TEST_F(ServiceInvoiceWindowTest, ConceptsAreTypedInTheirGridMoveTheTotalsAndArePostedWithTheInvoice)
+{
+    TfmFactServ* form = openService();
+    ASSERT_NE(form, nullptr);
+    // The pages of a service invoice: nothing is shipped.
+    QStringList pages;
+    for (int i = 0; i < form->pgcDetalle->count(); ++i)
+        if (form->pgcDetalle->isTabVisible(i))
+            pages << form->pgcDetalle->tabText(i);
+    EXPECT_EQ(pages, (QStringList{QStringLiteral("Detalle"), QStringLiteral("Miscelaneos"), QStringLiteral("Notas")}));
+    QStringList titles;
+    for (const ui::GridColumn& c : form->dbgConceptos->columns())
+        titles << c.title;
+    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Código"), QStringLiteral("Concepto"), QStringLiteral("Cuenta"),
+                                   QStringLiteral("Base"), QStringLiteral("Valor"), QStringLiteral("% I.V.A.")}));
+    EXPECT_EQ(form->dbnConceptos->button(ui::DBNavigator::Insert)->toolTip(), QStringLiteral("Adicionar Concepto"));
+    EXPECT_EQ(form->dbnConceptos->button(ui::DBNavigator::Delete)->toolTip(), QStringLiteral("Eliminar Concepto"));
+
+    typeHeader(form);
+    toLines();
+    typeServiceLine(form, QStringLiteral("cu"), QStringLiteral("1"), QString());
+    KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(row(QStringLiteral("SELECT SUBTFAC, VTIVFAC FROM TBLFACCB")), QStringLiteral("50000|0")) << told();
+
+    // Freight picked with F4: 10 % of the services, taxed at 19 %; insurance
+    // typed by its code on a base of 20.000 typed (5 %, no VAT).
+    dialogs.clear();
+    typeConcept(form, QString(), QString());
+    typeConcept(form, QStringLiteral("se"), QStringLiteral("20000"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOCON || ':' || CDGOCTA || ':' || BASE || ':' || VALOR || ':' || "
+                                 "PIVACON || ':' || VIVACON) FROM TBLFACAD")),
+              QStringLiteral("FL:4250:50000.0:5000.0:19.0:950.0,SE:4250:20000.0:1000.0:0.0:0.0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUBTFAC, VTIVFAC FROM TBLFACCB")), QStringLiteral("56000|950"));
+    // Each row shows the concept's name beside its code.
+    EXPECT_EQ(cells(form->dbgConceptos, QStringLiteral("Concepto")), QStringLiteral("FLETES,SEGURO"));
+    // A saved concept is deleted, not changed: its share of the totals goes.
+    form->TblConcAdi->last();
+    ASSERT_EQ(form->TblConcAdi->fieldByName(QStringLiteral("CDGOCON"))->asString(), QStringLiteral("SE"));
+    form->dbnConceptos->button(ui::DBNavigator::Delete)->click();
+    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOCON), (SELECT SUBTFAC FROM TBLFACCB), "
+                                 "(SELECT VTIVFAC FROM TBLFACCB) FROM TBLFACAD")),
+              QStringLiteral("FL|55000|950"))
+        << told();
+
+    // Saved: the freight is credited to its account and its VAT to the VAT
+    // code's; the voucher balances.
+    dialogs.clear();
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(gServiceInvoicePostOK) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT (SELECT SUM(VRCRMVK) FROM TBLKONTR WHERE CDGOCTA = '4250'), "
+                                 "(SELECT SUM(VRCRMVK) FROM TBLKONTR WHERE CDGOCTA = '240801'), "
+                                 "(SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR)")),
+              QStringLiteral("5000|950|0"));
+    // The posted invoice takes no more concepts.
+    dialogs.clear();
+    form->pgcDetalle->setCurrentWidget(form->tbsMiscelaneos);
+    form->dbgConceptos->setFocus();
+    KeyTyping::press(Qt::Key_Insert);
+    EXPECT_EQ(dialogs.texts(), QStringList{kExistingInvoiceConceptMessage}) << told();
+    EXPECT_FALSE(form->TblConcAdi->isEditing());
 }
 
 TEST_F(ServiceInvoiceWindowTest, ADateAnAccountAQuantityAndAHeaderWithoutLinesAreRefused)

@@ -16,6 +16,7 @@
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBNavigator.h"
 #include "sales/rules/InventoryInvoice.h"
 #include "sales/rules/RemissionInvoice.h"
@@ -104,17 +105,17 @@ TfmFactRemision::TfmFactRemision(QWidget* owner) : TfmNotaFact(owner)
                         [this] { sbSrchRemiClick(); });
     sbFacPdc = button("sbFacPdc", QString::fromUtf8("Facturar Remisión"), QString::fromUtf8("Facturar Remisión"),
                       [this] { sbFacPdcClick(); });
-    const int row = grid->rowCount();
-    grid->addWidget(new QLabel(QString::fromUtf8("Remisión No. "), pnlCabecera), row, 0);
-    grid->addWidget(dedRemision, row, 1);
-    grid->addWidget(sbSrchRemi, row, 2);
-    grid->addWidget(sbFacPdc, row, 3);
-    // The remission is chosen right after the customer.
-    setTabOrder(dedCust, dedRemision);
+    // On the customer's row: the keyboard walks the header as it reads, and
+    // the remission is chosen right after the customer.
+    grid->addWidget(new QLabel(QString::fromUtf8("Remisión No. "), pnlCabecera), 1, 8);
+    grid->addWidget(dedRemision, 1, 9);
+    grid->addWidget(sbSrchRemi, 1, 10);
+    grid->addWidget(sbFacPdc, grid->rowCount(), 8, 1, 2);
 
     buildConceptsPage();
     ddFecha->installEventFilter(this);
     dedCust->installEventFilter(this);
+    dblcbPago->installEventFilter(this);
 }
 
 TfmFactRemision::~TfmFactRemision() = default;
@@ -182,7 +183,12 @@ void TfmFactRemision::tblMaestroAfterOpen(data::Dataset& dataset)
         dataset.fieldByName(QString::fromLatin1(required))->setConstraintErrorMessage(QStringLiteral("R"));
     chain("CDGOLIN", [this] { CreditLineChange(); });
     chain("FECHFAC", [this] { CreditLineChange(); });
-    chain("NUMREMI", [this] { RemissionChange(); });
+    chain("NUMREMI", [this] {
+        RemissionChange();
+        // "Facturar Remisión" only while a header with a remission is inserted.
+        sbFacPdc->setEnabled(tblMaestro->state() == data::DatasetState::Insert &&
+                             !factText(*tblMaestro, "NUMREMI").isEmpty());
+    });
 }
 
 void TfmFactRemision::DateValidate(data::Field& field)
@@ -276,6 +282,13 @@ void TfmFactRemision::LoadDocumentTotals()
 
 bool TfmFactRemision::eventFilter(QObject* watched, QEvent* event)
 {
+    // Nothing is copied from the customer (the remission gives zone,
+    // representative and shipping), but the payment forms offered are his.
+    if (event->type() == QEvent::FocusIn && watched == dblcbPago &&
+        tblMaestro->state() == data::DatasetState::Insert) {
+        TblCredLine->refresh();
+        dblcbPago->refreshList();
+    }
     // Once the box has given its value to the field: an overdue customer
     // sends the focus back to the box, with no authorisation asked.
     if (event->type() == QEvent::FocusOut && watched == dedCust)
@@ -327,7 +340,8 @@ void TfmFactRemision::sbSrchRemiClick()
             {QString::fromUtf8("Remisión #"), QStringLiteral("Fecha"), QStringLiteral("Item"),
              QString::fromUtf8("Descripción"), QStringLiteral("Cantidad")},
             kRemissionPickCaption + factText(*tblMaestro, "Cliente"), {true, false, true, true, false},
-            QColor(255, 255, 225), Qt::blue) != TfmSrchDlg::mrOk)
+            QColor(255, 255, 225), Qt::blue) != TfmSrchDlg::mrOk ||
+        QryItems->isEmpty())
         return;
     const rules::PendingRemissionLine chosen = rules::PendingLineOf(*QryItems);
     const QVariantMap values = rules::HeaderValuesOf(chosen);
@@ -413,7 +427,8 @@ void TfmFactRemision::PickLine()
             {QStringLiteral("Remision #"), QStringLiteral("Item"), QString::fromUtf8("Descripción"),
              QStringLiteral("Cantidad")},
             kRemissionPickCaption + factText(*tblMaestro, "Cliente"), {true, true, true, false}, QColor(255, 255, 225),
-            Qt::blue) != TfmSrchDlg::mrOk)
+            Qt::blue) != TfmSrchDlg::mrOk ||
+        QryItems->isEmpty())
         return;
     const rules::PendingRemissionLine chosen = rules::PendingLineOf(*QryItems);
     factSet(*tblDetalle, "NUMREMI", chosen.remission.joined());

@@ -53,7 +53,7 @@ protected:
         books.addNumberedTable(QStringLiteral("TBLPDCCB"), QStringLiteral("NUMEPDC"), QStringLiteral("21"));
         // The remission the invoice of remissions bills: 10 of A and 2 of G.
         test::SalesCompany company(dm.AdsLocal());
-        test::addRemission(company, QStringLiteral("000001"), QDate(2024, 3, 5),
+        test::addRemission(company, QStringLiteral("000001"), QDate(2024, 3, 1),
                            {{"A", "0", 10, 0, 0}, {"G", "0", 2, 0, 0}});
         RegisterForm<TfmFactRemision>(QStringLiteral("TfmFactRemision"));
     }

@@ -1,6 +1,6 @@
 // The invoice of remissions window on the inventory invoice window's
 // company (customer C1 on credit line 01, source FV numbered by month; March
-// 2024) with the remission "RM 00 000001" of C1, dated 5 March, of 10 of A
+// 2024) with the remission "RM 00 000001" of C1, dated 1 March (a new invoice proposes the period's first day), of 10 of A
 // and 2 of G: an invoice typed from the customer and the remission searched
 // with F4 through two lines picked with F4, then saved with its posting; the
 // repeated item answered No; the whole-remission button; a date of another
@@ -12,6 +12,7 @@
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "sales/documents/InventoryInvoiceFixture.h"
 #include "sales/documents/TfmFactRemision.h"
 #include "sales/rules/InventoryInvoice.h"
@@ -35,7 +36,7 @@ protected:
     RemissionInvoiceWindowTest()
     {
         SalesCompany company(dm.AdsLocal());
-        addRemission(company, QStringLiteral("000001"), QDate(2024, 3, 5), {{"A", "0", 10, 0, 0}, {"G", "0", 2, 0, 0}});
+        addRemission(company, QStringLiteral("000001"), QDate(2024, 3, 1), {{"A", "0", 10, 0, 0}, {"G", "0", 2, 0, 0}});
         RegisterForm<TfmFactRemision>(QStringLiteral("TfmFactRemision"));
         gRemissionInvoicePostOK = false;
     }
@@ -117,10 +118,9 @@ TEST_F(RemissionInvoiceWindowTest, AnInvoiceTypedThroughTwoPickedLinesIsSavedWit
     ASSERT_NE(form, nullptr);
     typeHeader(form);
     // The remission gives the header its representative, zone and order.
-    EXPECT_EQ(factText(*form->tblMaestro, "NUMREMI") + QLatin1Char('|') + factText(*form->tblMaestro, "CDGORPV") +
-                  QLatin1Char('|') + factText(*form->tblMaestro, "ZONAFAC") + QLatin1Char('|') +
-                  factText(*form->tblMaestro, "PEDIPDC"),
-              QStringLiteral("RM00000001|V1|02|100020"));
+    const QStringList header{factText(*form->tblMaestro, "NUMREMI"), factText(*form->tblMaestro, "CDGORPV"),
+                             factText(*form->tblMaestro, "ZONAFAC"), factText(*form->tblMaestro, "PEDIPDC")};
+    EXPECT_EQ(header.join(u'|').toStdString(), "RM00000001|V1|02|100020") << told();
     toLines();
     // 4 of the 10 of A, then G whole.
     pickLine(form, 0, QStringLiteral("4"));
@@ -167,14 +167,14 @@ TEST_F(RemissionInvoiceWindowTest, NoToTheRepeatedItemRefusesTheNextStoreUntilAK
     toLines();
     pickLine(form, 0, QStringLiteral("4"));
     storeLine(form);
-    // A again: the key in the reference column asks; No sends the
+    // A again: a key typed in the reference column asks; No sends the
     // selection back to the item.
     pickLine(form, 0, QString());
     EXPECT_EQ(factText(*form->tblDetalle, "CDGOINV"), QStringLiteral("A"));
     dialogs.clear();
     dialogs.reply(No);
     goToColumn(form->dbgDetalle, QStringLiteral("REFEFAC"));
-    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("x"));
     EXPECT_EQ(dialogs.texts(), QStringList{kRemissionInvoiceRepeatedQuestion}) << told();
     EXPECT_EQ(column(form->dbgDetalle), QStringLiteral("CDGOINV"));
     EXPECT_FALSE(form->FLineAccepted);
@@ -185,7 +185,7 @@ TEST_F(RemissionInvoiceWindowTest, NoToTheRepeatedItemRefusesTheNextStoreUntilAK
     EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
     EXPECT_EQ(remitted(), QStringLiteral("A:4.0 G:0.0"));
     // A key in another column lets it go.
-    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("x"));
     EXPECT_TRUE(form->FLineAccepted);
     KeyTyping::press(Qt::Key_Down);
     EXPECT_EQ(remitted(), QStringLiteral("A:10.0 G:0.0")) << told();

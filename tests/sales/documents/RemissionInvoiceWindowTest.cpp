@@ -211,6 +211,12 @@ TEST_F(RemissionInvoiceWindowTest, TheWholeRemissionButtonOnlyWhileAHeaderWithAR
     EXPECT_EQ(remitted(), QStringLiteral("A:10.0 G:2.0"));
     // The header is stored now: no second fill.
     EXPECT_FALSE(form->sbFacPdc->isEnabled());
+    EXPECT_EQ(form->tblMaestro->recordCount(), 1);
+    // The inventory invoice's window, which would give its lines back to
+    // the order instead of the remission, does not list it.
+    TfmFactInv* inventory = open();
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_EQ(inventory->tblMaestro->recordCount(), 0);
 }
 
 TEST_F(RemissionInvoiceWindowTest, ADateOfAnotherMonthIsRefused)

@@ -2,13 +2,15 @@
 // company (customer C1 on credit line 01, source FV numbered by month; March
 // 2024) with the remission "RM 00 000001" of C1, dated 1 March (a new invoice proposes the period's first day), of 10 of A
 // and 2 of G: an invoice typed from the customer and the remission searched
-// with F4 through two lines picked with F4, then saved with its posting; the
-// repeated item answered No; the whole-remission button; a date of another
-// month.
+// with F4 through two lines picked with F4, saved with its posting, printed
+// and deleted; the repeated item answered No; the whole-remission button and
+// an annulment giving the units back; a date of another month.
 #include "frame/forms/TfmSrchDlg.h"
+#include "frame/prints/TfrmPreview.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/report/PageList.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
@@ -146,6 +148,17 @@ TEST_F(RemissionInvoiceWindowTest, AnInvoiceTypedThroughTwoPickedLinesIsSavedWit
               QStringLiteral("0|0|240000|1|1"));
     EXPECT_EQ(remitted(), QStringLiteral("A:4.0 G:2.0"));
 
+    // The standard print, with the inventory invoice's lead text.
+    form->PrintDocumentStandard();
+    ASSERT_EQ(TfrmPreview::openPreviews().size(), 1) << told();
+    QStringList shown;
+    const report::PageList& pages = TfrmPreview::openPreviews().first()->pages();
+    for (int p = 0; p < pages.pageCount(); ++p)
+        for (const report::PagePrimitive& item : pages.page(p).items)
+            shown << item.text;
+    EXPECT_TRUE(shown.contains(kRemissionInvoiceLead)) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("REMITIDO G"))) << shown.join(u'|').toStdString();
+
     // Deleted, the remission gets its units back.
     dialogs.clear();
     dialogs.reply(Yes);
@@ -212,6 +225,12 @@ TEST_F(RemissionInvoiceWindowTest, TheWholeRemissionButtonOnlyWhileAHeaderWithAR
     // The header is stored now: no second fill.
     EXPECT_FALSE(form->sbFacPdc->isEnabled());
     EXPECT_EQ(form->tblMaestro->recordCount(), 1);
+    // Annulled before its save, each line gives its units back.
+    dialogs.clear();
+    dialogs.reply(Yes);
+    form->ToolButton1->click();
+    EXPECT_EQ(remitted(), QStringLiteral("A:0.0 G:0.0")) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT DETFAC, SUBTFAC FROM TBLFACCB")), QStringLiteral("Anulado|0")) << told();
     // The inventory invoice's window, which would give its lines back to
     // the order instead of the remission, does not list it.
     TfmFactInv* inventory = open();

@@ -3,6 +3,7 @@
 #include "frame/windows/WindowRegistry.h"
 #include "sales/documents/TFmConsolPedido.h"
 #include "sales/documents/TfmFactInv.h"
+#include "sales/documents/TfmFactRemision.h"
 #include "sales/documents/TfmFactServ.h"
 #include "sales/documents/TfmPedidoCli.h"
 #include "sales/documents/TfmRemision.h"
@@ -26,6 +27,7 @@ void RegisterSalesWindows()
     RegisterForm<TfmParamServ>(QStringLiteral("TfmParamServ"));
     RegisterForm<TfmFactInv>(QStringLiteral("TfmFactInv"));
     RegisterForm<TfmFactServ>(QStringLiteral("TfmFactServ"));
+    RegisterForm<TfmFactRemision>(QStringLiteral("TfmFactRemision"));
     RegisterForm<TfmPedidoCli>(QStringLiteral("TfmPedidoCli"));
     RegisterForm<TFmConsolPedido>(QStringLiteral("TFmConsolPedido"));
 }

@@ -225,8 +225,10 @@ void TfmFactInv::FormCreate()
 
 void TfmFactInv::ApplyPeriodFilter()
 {
-    // The session period's invoices that bill an order, not consignment ones.
-    tblMaestro->setFilter(QStringLiteral("FECHFAC >= :desde AND FECHFAC <= :hasta AND PEDIPDC <> '' AND SAL_CONS = ''"),
+    // The session period's invoices that bill an order, neither consignment
+    // nor remission ones (each kind deletes and annuls by its own rules).
+    tblMaestro->setFilter(QStringLiteral("FECHFAC >= :desde AND FECHFAC <= :hasta AND PEDIPDC <> '' AND SAL_CONS = '' "
+                                         "AND NUMREMI = ''"),
                           {{QStringLiteral("desde"), gParams.PeriodStart}, {QStringLiteral("hasta"), gParams.PeriodEnd}});
     tblMaestro->setFiltered(true);
 }

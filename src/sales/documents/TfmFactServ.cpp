@@ -153,8 +153,9 @@ void TfmFactServ::FormCreate()
 
 void TfmFactServ::ApplyPeriodFilter()
 {
-    // The session period's invoices that bill no customer order.
-    tblMaestro->setFilter(QStringLiteral("FECHFAC >= :desde AND FECHFAC <= :hasta AND PEDIPDC = ''"),
+    // The session period's invoices that bill no customer order nor a
+    // remission (each kind deletes and annuls by its own rules).
+    tblMaestro->setFilter(QStringLiteral("FECHFAC >= :desde AND FECHFAC <= :hasta AND PEDIPDC = '' AND NUMREMI = ''"),
                           {{QStringLiteral("desde"), gParams.PeriodStart}, {QStringLiteral("hasta"), gParams.PeriodEnd}});
     tblMaestro->setFiltered(true);
 }

@@ -1240,7 +1240,7 @@ void TfmNotaFact::CustomerChange()
         factSet(*tblMaestro, "CDGOLIN", factText(*TblCredLine, "CDGOLIN"));
 }
 
-void TfmNotaFact::CustomerExit(QWidget* authorisedFocus)
+void TfmNotaFact::CustomerExit(QWidget* authorisedFocus, bool askAuthorisation)
 {
     if (tblMaestro->state() != data::DatasetState::Insert)
         return;
@@ -1256,6 +1256,10 @@ void TfmNotaFact::CustomerExit(QWidget* authorisedFocus)
         Dialogs::warning(m);
     if (check)
         return;
+    if (!askAuthorisation) {
+        QTimer::singleShot(0, dedCust, [this] { dedCust->setFocus(); });
+        return;
+    }
     TFmAutorizacion& dialog = SalesAuthorizationDialog();
     dialog.customerCode = customer;
     dialog.customerName = TblClientes->lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("NOMBCLI")).toString();

@@ -282,11 +282,12 @@ protected:
     // of the invoices' class, an existing customer whose defaults a new
     // invoice takes, the customer's overdue check on leaving the box (the
     // authorisation dialog when refused; authorised, the focus goes to
-    // authorisedFocus), the payment form's kind and due date.
+    // authorisedFocus; without askAuthorisation the focus goes back to the
+    // customer), the payment form's kind and due date.
     void SourceValidate(data::Field& field);
     void CustomerValidate(data::Field& field);
     void CustomerChange();
-    void CustomerExit(QWidget* authorisedFocus);
+    void CustomerExit(QWidget* authorisedFocus, bool askAuthorisation = true);
     void CreditLineChange();
     // The customer's credit line with a line of lineTotal more on the
     // invoice; false (told) when it refuses.

@@ -1736,6 +1736,10 @@ SalesOutcome SalesDocument::SaveLine(const QVariantMap& values, const PostingCon
         // What the unit wrote is gone: the tables show what is stored.
         if (firstLine && m_header->active())
             m_header->refresh();
+        else if (!firstLine)
+            // The refused line's row went with the unit: the lines shown are
+            // the stored ones again, so the next delete finds its own.
+            filterDocument();
         return outcome;
     }
     if (firstLine) {
@@ -1758,6 +1762,8 @@ SalesOutcome SalesDocument::DeleteLine(const PostingContext& context)
         if (!CanChangeDetail())
             refuse(kDocumentClosedMessage);
         ReverseDetailLine(context);
+        // The header's totals lose the line once, as a window's line delete does.
+        SubtractLineFromHeader(context);
         m_lines->deleteRecord();
     });
     filterDocument();

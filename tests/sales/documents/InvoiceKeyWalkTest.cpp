@@ -5,6 +5,8 @@
 // find are kept as the keys that found them (test::Fault).
 #include "frame/forms/LineDocumentForm.h"
 #include "sales/documents/InventoryInvoiceFixture.h"
+#include "sales/documents/TfmFactRemision.h"
+#include "sales/rules/RemissionInvoiceRows.h"
 #include "support/KeyWalk.h"
 
 namespace invoice_key_walk_test {
@@ -23,6 +25,7 @@ struct Window
 
 const Window kWindows[] = {
     {"TfmFactInv", "FA"},
+    {"TfmFactRemision", "FA"},
 };
 
 void PrintTo(const Window& w, std::ostream* out)
@@ -48,6 +51,11 @@ protected:
         books.addNumberedTable(QStringLiteral("TBLFACCB"), QStringLiteral("CBTEFAC"), QStringLiteral("FNTEFAC"),
                                QStringLiteral("PREFFAC"));
         books.addNumberedTable(QStringLiteral("TBLPDCCB"), QStringLiteral("NUMEPDC"), QStringLiteral("21"));
+        // The remission the invoice of remissions bills: 10 of A and 2 of G.
+        test::SalesCompany company(dm.AdsLocal());
+        test::addRemission(company, QStringLiteral("000001"), QDate(2024, 3, 1),
+                           {{"A", "0", 10, 0, 0}, {"G", "0", 2, 0, 0}});
+        RegisterForm<TfmFactRemision>(QStringLiteral("TfmFactRemision"));
     }
 
     KeyWalk::Window walked(const Window& w)
@@ -68,6 +76,8 @@ protected:
             {QStringLiteral("PDESFAC"), {QStringLiteral("0"), QStringLiteral("10")}},
             {QStringLiteral("CDGOCON"), {QStringLiteral("FL"), QStringLiteral("DC"), QStringLiteral("ZZ")}},
             {QStringLiteral("BASE"), {QStringLiteral("1000"), QStringLiteral("-5")}},
+            {QStringLiteral("NUMREMI"), {QStringLiteral("RM00000001"), QStringLiteral("RM00000009")}},
+            {QStringLiteral("CDGOLIN"), {QStringLiteral("01")}},
         };
         return walk;
     }
@@ -82,6 +92,13 @@ TEST_P(InvoiceKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
     KeyWalk walk(books, walked(GetParam()));
     const std::string failure = walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kSteps));
     EXPECT_EQ(failure, "");
+    // What the remission's lines hold invoiced is what live invoice lines
+    // bill of them, and never more than was remitted.
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMIT r WHERE r.CANSFAC > r.CANSREM - r.BACKFAC OR "
+                                 "ABS(r.CANSFAC - (SELECT COALESCE(SUM(f.CANSFAC), 0) FROM TBLFACIT f WHERE "
+                                 "f.NUMREMI = r.FUENTE || r.PREFIJO || r.CBNTE AND f.CDGOINV = r.CDGOINV AND "
+                                 "f.SEQUFAC = r.SEQUREM)) > 0.001")),
+              QStringLiteral("0"));
     std::printf("%s: %s; invoices %s\n", GetParam().name, walk.summary().toUtf8().constData(),
                 row(QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM TBLFACIT) FROM TBLFACCB")).toUtf8().constData());
 }

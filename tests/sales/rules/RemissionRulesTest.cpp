@@ -6,6 +6,7 @@
 #include "sales/rules/Remission.h"
 
 #include "frame/data/ParametrosFact.h"
+#include "frame/posting/DocumentNumbering.h"
 #include "platform/os/IniFile.h"
 #include "sales/rules/RemissionRulesFixture.h"
 #include "support/PeerTests.h"

@@ -1,0 +1,737 @@
+#include "sales/documents/TfmFactRemision.h"
+
+#include "frame/core/Parametros.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/posting/PostingContext.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBNavigator.h"
+#include "sales/rules/InventoryInvoice.h"
+#include "sales/rules/RemissionInvoice.h"
+#include "sales/rules/ServiceInvoice.h"
+
+#include <QColor>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <utility>
+
+namespace zav {
+
+bool gRemissionInvoicePostOK = false;
+
+namespace rules = RemissionInvoiceRules;
+
+namespace {
+
+// The figures of a line as the window shows and stores them.
+ServiceInvoice::LineFigures billedFiguresOf(const data::Dataset& line)
+{
+    return ServiceInvoice::FiguresOf(factNumber(line, "CANSFAC"), factNumber(line, "VUVTFAC"),
+                                     factNumber(line, "PDESFAC"), factNumber(line, "PIVAFAC"), gParams.ValueDecimals);
+}
+
+const QString kRemissionPickCaption = QString::fromUtf8("Mercancía remisionada cliente : ");
+
+} // namespace
+
+TfmFactRemision::TfmFactRemision(QWidget* owner) : TfmNotaFact(owner)
+{
+    setObjectName(QStringLiteral("fmFactRemision"));
+    setWindowTitle(QString::fromUtf8("Facturación Mercancia Remisionada"));
+    tblMaestro->setIndexName(QStringLiteral("CBTEFAC"));
+    QryItems = makeQuery(QStringLiteral("QryItems"));
+
+    // The lines: what the remission line gives (item, description,
+    // reference, warehouse) is shown, not typed; then quantity, price,
+    // discount and VAT, and the figures worked out from them.
+    struct Column
+    {
+        const char* field;
+        const char* title;
+        bool readOnly;
+    };
+    for (const Column& c : {Column{"CDGOINV", "Artículo", true}, Column{"DESCFAC", "Descripción", true},
+                            Column{"REFEFAC", "Referencia", true}, Column{"BODEFAC", "Bodega", true},
+                            Column{"CANSFAC", "Cantidad", false}, Column{"VUVTFAC", "Valor Unitario", false},
+                            Column{"PDESFAC", "% Descto.", false}, Column{"PIVAFAC", "% I.V.A.", false},
+                            Column{"vlrbruto", "SubTotal", true}, Column{"vlrdscto", "Descuento", true},
+                            Column{"vlriva", "Valor I.V.A.", true}, Column{"vlrneto", "TOTAL", true}})
+        dbgDetalle->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 0, c.readOnly);
+    {
+        ui::GridColumn item = dbgDetalle->column(0);
+        item.button = ui::GridColumn::CellButton::EllipsisWhileInserting;
+        dbgDetalle->setColumn(0, item);
+    }
+    connect(dbgDetalle, &ui::DBGrid::editButtonClicked, this, [this](int) { runCommand([this] { PickLine(); }); });
+    for (const char* name : {"vlrbruto", "vlrdscto", "vlriva", "vlrneto", "vlrcosto", "Utilidad"})
+        tblDetalle->addCalculatedField(QString::fromLatin1(name), data::FieldType::Double);
+    tblDetalle->onCalcFields = [this](data::Dataset& d) { LineCalcFields(d); };
+    tblDetalle->onNewRecord = [this](data::Dataset& d) { LineNewRecord(d); };
+
+    ToolButton1->setToolTip(QStringLiteral("Anular Documento"));
+    tbtImprimir->setToolTip(QStringLiteral("Imprimir Factura"));
+
+    // The remission billed, its search and the whole-remission fill.
+    auto* grid = static_cast<QGridLayout*>(pnlCabecera->layout());
+    auto button = [this](const char* name, const QString& caption, const QString& hint,
+                         const std::function<void()>& click) {
+        auto* b = new QToolButton(pnlCabecera);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setToolTip(hint);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, click] { runCommand(click); });
+        return b;
+    };
+    dedRemision = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NUMREMI"), QStringLiteral("dedRemision"), pnlCabecera);
+    dedRemision->setUpperCase(true);
+    sbSrchRemi = button("sbSrchRemi", QStringLiteral("..."), QString::fromUtf8("Buscar Remisión"),
+                        [this] { sbSrchRemiClick(); });
+    sbFacPdc = button("sbFacPdc", QString::fromUtf8("Facturar Remisión"), QString::fromUtf8("Facturar Remisión"),
+                      [this] { sbFacPdcClick(); });
+    // On the customer's row: the keyboard walks the header as it reads, and
+    // the remission is chosen right after the customer.
+    grid->addWidget(new QLabel(QString::fromUtf8("Remisión No. "), pnlCabecera), 1, 8);
+    grid->addWidget(dedRemision, 1, 9);
+    grid->addWidget(sbSrchRemi, 1, 10);
+    grid->addWidget(sbFacPdc, grid->rowCount(), 8, 1, 2);
+
+    buildConceptsPage();
+    ddFecha->installEventFilter(this);
+    dedCust->installEventFilter(this);
+    dblcbPago->installEventFilter(this);
+}
+
+TfmFactRemision::~TfmFactRemision() = default;
+
+// ---------------------------------------------------------------------------
+// Opening
+
+void TfmFactRemision::FormCreate()
+{
+    if (!ReadInvoicingParameters(FParams, gParams.WorkPath)) {
+        Dialogs::error(kInvoicingSetupMessage);
+        throw data::OperationAborted();
+    }
+    FLineAccepted = true;
+    FWholeRemissionFill = false;
+    TblFuentes->setFilter(QStringLiteral("CLASFTE = 8"));
+    TblFuentes->setFiltered(true);
+    gRemissionInvoicePostOK = false;
+    FDocumentNumber.clear();
+    ApplyPeriodFilter();
+    TfmNotaFact::FormCreate();
+    document().params = FParams;
+    document().autoOrder = false;
+    pgcDetalle->setCurrentWidget(tbsArticulos);
+    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), false);
+    m_created = true;
+    LoadDocumentTotals();
+}
+
+void TfmFactRemision::ApplyPeriodFilter()
+{
+    // The session period's invoices that bill a remission.
+    tblMaestro->setFilter(QStringLiteral("FECHFAC >= :desde AND FECHFAC <= :hasta AND NUMREMI <> ''"),
+                          {{QStringLiteral("desde"), gParams.PeriodStart}, {QStringLiteral("hasta"), gParams.PeriodEnd}});
+    tblMaestro->setFiltered(true);
+}
+
+int TfmFactRemision::lineCount() const
+{
+    return tblDetalle->active() && !tblMaestro->isEmpty() ? tblDetalle->recordCount() : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Header
+
+void TfmFactRemision::tblMaestroAfterOpen(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroAfterOpen(dataset);
+    auto chain = [&dataset](const char* name, const std::function<void()>& handler) {
+        data::Field* f = dataset.findField(QString::fromLatin1(name));
+        if (!f)
+            return;
+        auto inherited = f->onChange;
+        f->onChange = [inherited, handler](data::Field& field) {
+            if (inherited)
+                inherited(field);
+            handler();
+        };
+    };
+    dataset.fieldByName(QStringLiteral("FNTEFAC"))->onValidate = [this](data::Field& f) { SourceValidate(f); };
+    dataset.fieldByName(QStringLiteral("CDGOCLI"))->onValidate = [this](data::Field& f) { CustomerValidate(f); };
+    dataset.fieldByName(QStringLiteral("FECHFAC"))->onValidate = [this](data::Field& f) { DateValidate(f); };
+    dataset.fieldByName(QStringLiteral("NUMREMI"))->setDisplayLabel(QString::fromUtf8("Remisión"));
+    for (const char* required : {"FNTEFAC", "CDGOCLI", "FECHFAC", "CDGORPV", "ZONAFAC", "CDGOLIN", "NUMREMI"})
+        dataset.fieldByName(QString::fromLatin1(required))->setConstraintErrorMessage(QStringLiteral("R"));
+    chain("CDGOLIN", [this] { CreditLineChange(); });
+    chain("FECHFAC", [this] { CreditLineChange(); });
+    chain("NUMREMI", [this] {
+        RemissionChange();
+        // "Facturar Remisión" only while a header with a remission is inserted.
+        sbFacPdc->setEnabled(tblMaestro->state() == data::DatasetState::Insert &&
+                             !factText(*tblMaestro, "NUMREMI").isEmpty());
+    });
+}
+
+void TfmFactRemision::DateValidate(data::Field& field)
+{
+    if (!tblMaestro->isEditing() || field.isNull())
+        return;
+    if (ServiceInvoice::DateInSessionMonth(field.asDate(), gParams.Year.toInt(), gParams.Month.toInt()))
+        return;
+    Dialogs::error(ServiceInvoice::kDateOutsidePeriodMessage);
+    throw data::OperationAborted();
+}
+
+void TfmFactRemision::tblMaestroBeforeInsert(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroBeforeInsert(dataset);
+    // A line's unit that failed brings back the header as typed: the
+    // invoice being entered goes on as it was.
+    if (m_inLineUnit)
+        return;
+    ApplyPeriodFilter();
+    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN", "FNTEFAC"})
+        tblMaestro->fieldByName(QString::fromLatin1(f))->setReadOnly(false);
+    document().autoOrder = false;
+    gRemissionInvoicePostOK = false;
+    FWholeRemissionFill = false;
+    FLineAccepted = true;
+    FDocumentNumber.clear();
+}
+
+void TfmFactRemision::tblMaestroNewRecord(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroNewRecord(dataset);
+    if (std::exchange(m_inLineUnit, false))
+        return;
+    factSet(dataset, "FECHFAC", ServiceInvoice::DefaultDate(QDate::currentDate(), gParams.PeriodStart, gParams.PeriodEnd));
+    for (const char* f : {"SUBTFAC", "VTDSFAC", "VTIVFAC", "COSTFAC", "PESO", "UTILITY"})
+        factSet(dataset, f, 0.0);
+    factSet(dataset, "FFISCAL", gParams.MachineCode);
+    QryItems->close();
+    dedFnte->setFocus();
+}
+
+void TfmFactRemision::tblMaestroBeforeEdit(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroBeforeEdit(dataset);
+    // Only the invoice being entered in this window changes its source,
+    // customer, date and payment form.
+    const bool fixed = !newInvoice();
+    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN", "FNTEFAC"})
+        dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(fixed);
+}
+
+void TfmFactRemision::tblMaestroAfterScroll(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroAfterScroll(dataset);
+    FDocumentNumber.clear();
+    LoadDocumentTotals();
+}
+
+void TfmFactRemision::dtsMaestroStateChange()
+{
+    TfmNotaFact::dtsMaestroStateChange();
+    sbSrchRemi->setEnabled(tblMaestro->state() == data::DatasetState::Insert);
+}
+
+void TfmFactRemision::dtsMaestroDataChange()
+{
+    TfmNotaFact::dtsMaestroDataChange();
+    if (!tblMaestro->active())
+        return;
+    sbFacPdc->setEnabled(tblMaestro->state() == data::DatasetState::Insert &&
+                         !factText(*tblMaestro, "NUMREMI").isEmpty());
+    const bool instalments = factText(*tblMaestro, "TIPOLIN") == QLatin1String("03") && newInvoice();
+    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), instalments);
+}
+
+void TfmFactRemision::UpdateControlStates()
+{
+    TfmNotaFact::UpdateControlStates();
+    // The invoice being entered is saved from browse: its header was
+    // written with its first line.
+    if (m_created && lineCount() > 0 && newInvoice())
+        mniGrabar->setEnabled(true);
+}
+
+void TfmFactRemision::LoadDocumentTotals()
+{
+    TfmNotaFact::LoadDocumentTotals();
+    ShowRunningTotals();
+}
+
+bool TfmFactRemision::eventFilter(QObject* watched, QEvent* event)
+{
+    // Nothing is copied from the customer (the remission gives zone,
+    // representative and shipping), but the payment forms offered are his.
+    if (event->type() == QEvent::FocusIn && watched == dblcbPago &&
+        tblMaestro->state() == data::DatasetState::Insert) {
+        TblCredLine->refresh();
+        dblcbPago->refreshList();
+    }
+    // Once the box has given its value to the field: an overdue customer
+    // sends the focus back to the box, with no authorisation asked.
+    if (event->type() == QEvent::FocusOut && watched == dedCust)
+        QTimer::singleShot(0, this, [this] {
+            runCommand([this] {
+                if (tblMaestro->state() == data::DatasetState::Insert)
+                    CustomerExit(dedRemision, false);
+            });
+        });
+    return TfmNotaFact::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// The remission
+
+void TfmFactRemision::openPending()
+{
+    rules::PreparePendingQuery(*QryItems, factText(*tblMaestro, "CDGOCLI"),
+                               tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate());
+    QryItems->open();
+}
+
+bool TfmFactRemision::locatePending(const QString& remission, const QString& item, const QString& sequence)
+{
+    openPending();
+    const rules::RemissionKey key = rules::RemissionKey::split(remission);
+    QVariantList values{key.source, key.prefix, key.number, item.trimmed()};
+    QString fields = QStringLiteral("FUENTE;PREFIJO;CBNTE;Item");
+    if (!sequence.trimmed().isEmpty()) {
+        fields += QStringLiteral(";secuencia");
+        values << sequence.trimmed();
+    }
+    return QryItems->locate(fields, values);
+}
+
+void TfmFactRemision::sbSrchRemiClick()
+{
+    if (tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    if (factText(*tblMaestro, "CDGOCLI").isEmpty()) {
+        Dialogs::error(kRemissionInvoiceNoCustomerMessage);
+        return;
+    }
+    openPending();
+    if (SearchDialog().SearchQueryByColumns(
+            nullptr, QryItems,
+            {QStringLiteral("Remision"), QStringLiteral("Fecha"), QStringLiteral("Item"), QStringLiteral("Descr"),
+             QStringLiteral("Cant")},
+            {QString::fromUtf8("Remisión #"), QStringLiteral("Fecha"), QStringLiteral("Item"),
+             QString::fromUtf8("Descripción"), QStringLiteral("Cantidad")},
+            kRemissionPickCaption + factText(*tblMaestro, "Cliente"), {true, false, true, true, false},
+            QColor(255, 255, 225), Qt::blue) != TfmSrchDlg::mrOk ||
+        QryItems->isEmpty())
+        return;
+    const rules::PendingRemissionLine chosen = rules::PendingLineOf(*QryItems);
+    const QVariantMap values = rules::HeaderValuesOf(chosen);
+    m_fillingHeader = true;
+    try {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            tblMaestro->fieldByName(it.key())->setValue(it.value());
+    } catch (...) {
+        m_fillingHeader = false;
+        throw;
+    }
+    m_fillingHeader = false;
+    dedRemision->setFocus();
+}
+
+void TfmFactRemision::RemissionChange()
+{
+    if (m_fillingHeader || tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    // A remission typed: its data from the customer's pending lines, as
+    // the search gives it.
+    const QString remission = factText(*tblMaestro, "NUMREMI");
+    if (remission.isEmpty() || factText(*tblMaestro, "CDGOCLI").isEmpty())
+        return;
+    openPending();
+    const rules::RemissionKey key = rules::RemissionKey::split(remission);
+    if (!QryItems->locate(QStringLiteral("FUENTE;PREFIJO;CBNTE"), QVariantList{key.source, key.prefix, key.number}))
+        return;
+    const QVariantMap values = rules::HeaderValuesOf(rules::PendingLineOf(*QryItems));
+    m_fillingHeader = true;
+    try {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (it.key() != QLatin1String("NUMREMI"))
+                tblMaestro->fieldByName(it.key())->setValue(it.value());
+    } catch (...) {
+        m_fillingHeader = false;
+        throw;
+    }
+    m_fillingHeader = false;
+}
+
+void TfmFactRemision::sbFacPdcClick()
+{
+    const QString remission = factText(*tblMaestro, "NUMREMI");
+    if (tblMaestro->state() != data::DatasetState::Insert || remission.isEmpty())
+        return;
+    if (Dialogs::message(MsgIcon::Question, kRemissionInvoiceWholeQuestion, MsgButtons(Ok | Cancel)) != Ok)
+        return;
+    FWholeRemissionFill = true;
+    FLineAccepted = true;
+    const rules::WholeRemission whole =
+        rules::WholeRemissionLines(*dmGlobal->AdsLocal(), rules::RemissionKey::split(remission),
+                                   factText(*tblMaestro, "CDGOCLI"),
+                                   tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate());
+    for (const QVariantMap& line : whole.lines) {
+        if (!tblDetalle->isEditing())
+            tblDetalle->append();
+        // The remission line first: the item's change fills the line from it.
+        factSet(*tblDetalle, "NUMREMI", line.value(QStringLiteral("NUMREMI")));
+        factSet(*tblDetalle, "SEQUFAC", line.value(QStringLiteral("SEQUFAC")));
+        tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setAsString(line.value(QStringLiteral("CDGOINV")).toString());
+        try {
+            tblDetalle->post();
+        } catch (const data::OperationAborted&) {
+            // The refused line stays being entered, told.
+            return;
+        }
+    }
+    if (!whole.refusal.isEmpty())
+        Dialogs::error(whole.refusal);
+}
+
+void TfmFactRemision::PickLine()
+{
+    if (tblDetalle->state() != data::DatasetState::Insert ||
+        dbgDetalle->columnFieldName(dbgDetalle->selectedIndex()) != QLatin1String("CDGOINV"))
+        return;
+    // Lines may come from any pending remission of the customer.
+    openPending();
+    if (SearchDialog().SearchQueryByColumns(
+            nullptr, QryItems,
+            {QStringLiteral("Remision"), QStringLiteral("Item"), QStringLiteral("Descr"), QStringLiteral("Cant")},
+            {QStringLiteral("Remision #"), QStringLiteral("Item"), QString::fromUtf8("Descripción"),
+             QStringLiteral("Cantidad")},
+            kRemissionPickCaption + factText(*tblMaestro, "Cliente"), {true, true, true, false}, QColor(255, 255, 225),
+            Qt::blue) != TfmSrchDlg::mrOk ||
+        QryItems->isEmpty())
+        return;
+    const rules::PendingRemissionLine chosen = rules::PendingLineOf(*QryItems);
+    factSet(*tblDetalle, "NUMREMI", chosen.remission.joined());
+    factSet(*tblDetalle, "SEQUFAC", chosen.sequence);
+    tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setAsString(chosen.item);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void TfmFactRemision::tblDetalleAfterOpen(data::Dataset& dataset)
+{
+    TfmNotaFact::tblDetalleAfterOpen(dataset);
+    dataset.fieldByName(QStringLiteral("CDGOINV"))->onValidate = [this](data::Field& f) { ItemValidate(f); };
+    dataset.fieldByName(QStringLiteral("CDGOINV"))->onChange = [this](data::Field&) { ItemChange(); };
+    dataset.fieldByName(QStringLiteral("CANSFAC"))->onValidate = [this](data::Field& f) { QuantityValidate(f); };
+    for (const char* f : {"CANSFAC", "VUVTFAC", "PDESFAC", "PIVAFAC"})
+        dataset.fieldByName(QString::fromLatin1(f))->onChange = [this](data::Field&) { LineFiguresChange(); };
+}
+
+void TfmFactRemision::ItemValidate(data::Field& field)
+{
+    const QString item = field.asString().trimmed();
+    if (item.isEmpty())
+        return;
+    if (!locatePending(factText(*tblDetalle, "NUMREMI"), item, factText(*tblDetalle, "SEQUFAC"))) {
+        Dialogs::error(kRemissionInvoiceNotPendingMessage);
+        throw data::OperationAborted();
+    }
+    if (factNumber(*QryItems, "Cant") <= 0) {
+        Dialogs::error(kRemissionInvoiceBilledMessage);
+        throw data::OperationAborted();
+    }
+}
+
+void TfmFactRemision::ItemChange()
+{
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    // The validation left the pending row of the line current.
+    const QVariantMap values = rules::LineValuesOf(rules::PendingLineOf(*QryItems));
+    if (values.value(QStringLiteral("CDGOINV")).toString() != factText(*tblDetalle, "CDGOINV"))
+        return;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.key() != QLatin1String("CDGOINV"))
+            factSet(*tblDetalle, it.key().toLatin1().constData(), it.value());
+}
+
+void TfmFactRemision::QuantityValidate(data::Field& field)
+{
+    if (document().detailEditAllowed || factText(*tblDetalle, "CDGOINV").isEmpty())
+        return;
+    // A remission line may be invoiced in parts, never beyond what it has
+    // pending.
+    if (locatePending(factText(*tblDetalle, "NUMREMI"), factText(*tblDetalle, "CDGOINV"),
+                      factText(*tblDetalle, "SEQUFAC")) &&
+        field.asFloat() <= factNumber(*QryItems, "Cant"))
+        return;
+    Dialogs::error(kRemissionInvoicePendingMessage);
+    throw data::OperationAborted();
+}
+
+void TfmFactRemision::LineFiguresChange()
+{
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    const ServiceInvoice::LineFigures f = billedFiguresOf(*tblDetalle);
+    factSet(*tblDetalle, "VTVTFAC", f.subtotal);
+    factSet(*tblDetalle, "VTDSFAC", f.discount);
+    factSet(*tblDetalle, "VTIVFAC", f.vat);
+    ShowRunningTotals();
+}
+
+void TfmFactRemision::LineCalcFields(data::Dataset& d)
+{
+    const ServiceInvoice::LineFigures f = billedFiguresOf(d);
+    const double cost = factNumber(d, "COSTFAC");
+    const double base = f.subtotal - f.discount;
+    factSet(d, "vlrbruto", f.subtotal);
+    factSet(d, "vlrdscto", f.discount);
+    factSet(d, "vlriva", f.vat);
+    factSet(d, "vlrneto", f.total);
+    factSet(d, "vlrcosto", cost);
+    // The margin on the remission's unit cost: a line sold at cost shows 0.
+    factSet(d, "Utilidad",
+            f.total != 0 && base != 0 ? RoundToDecimals(100.0 - factNumber(d, "CANSFAC") * cost / base * 100.0, 2)
+                                      : 0.0);
+}
+
+void TfmFactRemision::LineNewRecord(data::Dataset& dataset)
+{
+    // The date and the key come from the header as the line is written.
+    for (const char* f : {"CDGOCLI", "CDGORPV", "ZONAFAC", "FECHFAC", "NUMREMI"})
+        factSet(dataset, f, tblMaestro->fieldByName(QString::fromLatin1(f))->value());
+    factSet(dataset, "NPEDFAC", factText(*tblMaestro, "PEDIPDC"));
+    factSet(dataset, "USERFAC", gParams.UserName);
+    for (const char* f : {"PIVAFAC", "PDESFAC", "VUVTFAC", "BACKFAC"})
+        factSet(dataset, f, 0.0);
+    factSet(dataset, "FFISCAL", gParams.MachineCode);
+    dbgDetalle->setSelectedIndex(0);
+}
+
+void TfmFactRemision::tblDetalleBeforeInsert(data::Dataset& dataset)
+{
+    if (!newInvoice()) {
+        Dialogs::error(kInvoiceClosedMessage);
+        throw data::OperationAborted();
+    }
+    if (TblConcAdi->active() && !TblConcAdi->isEmpty() && tblMaestro->state() != data::DatasetState::Insert) {
+        Dialogs::error(kInvoiceHasConceptsMessage);
+        throw data::OperationAborted();
+    }
+    TfmNotaFact::tblDetalleBeforeInsert(dataset);
+}
+
+bool TfmFactRemision::dbgDetalleKeyPress(QKeyEvent* event)
+{
+    // A key in the reference column of a line whose item the invoice
+    // bills from the same remission already asks whether it goes again; a
+    // key anywhere else (or nothing repeated) lets the line be stored.
+    if (!event->text().isEmpty() && tblDetalle->state() == data::DatasetState::Insert) {
+        const QString item = factText(*tblDetalle, "CDGOINV");
+        const bool reference = dbgDetalle->columnFieldName(dbgDetalle->selectedIndex()) == QLatin1String("REFEFAC");
+        if (!reference || item.isEmpty() ||
+            !rules::ItemOnInvoice(*dmGlobal->AdsLocal(), factText(*tblMaestro, "FNTEFAC"),
+                                  factText(*tblMaestro, "PREFFAC"),
+                                  factText(*tblMaestro, "CBTEFAC").rightJustified(6, QLatin1Char('0')), item,
+                                  factText(*tblMaestro, "NUMREMI"))) {
+            FLineAccepted = true;
+        } else if (Dialogs::message(MsgIcon::Question, kRemissionInvoiceRepeatedQuestion, MsgButtons(No | Ok)) == No) {
+            dbgDetalle->setSelectedIndex(0);
+            dbgDetalle->setFocus();
+            FLineAccepted = false;
+            return true;
+        }
+    }
+    return TfmNotaFact::dbgDetalleKeyPress(event);
+}
+
+void TfmFactRemision::tblDetalleBeforePost(data::Dataset& dataset)
+{
+    const ServiceInvoice::LineFigures f = billedFiguresOf(dataset);
+    if (!CreditLineAccepts(f.total))
+        throw data::OperationAborted();
+    // Refused silently: the user answered that the item does not go again.
+    if (!FLineAccepted)
+        throw data::OperationAborted();
+    const QString refusal = rules::ValidateRemissionInvoiceLine(document(), factText(*tblMaestro, "ZONAFAC"),
+                                                                document().detailEditAllowed);
+    if (!refusal.isEmpty()) {
+        Dialogs::error(refusal);
+        throw data::OperationAborted();
+    }
+    factSet(dataset, "VTVTFAC", f.subtotal);
+    factSet(dataset, "VTDSFAC", f.discount);
+    factSet(dataset, "VTIVFAC", f.vat);
+    TfmNotaFact::tblDetalleBeforePost(dataset);
+}
+
+void TfmFactRemision::PostDetailLine()
+{
+    m_inLineUnit = true;
+    TfmNotaFact::PostDetailLine();
+    m_chargeRemission = true;
+}
+
+void TfmFactRemision::UpdateHeaderTotals()
+{
+    const bool charge = std::exchange(m_chargeRemission, false);
+    TfmNotaFact::UpdateHeaderTotals();
+    // The remission line the line bills, in the line's unit, checked
+    // against what it has pending under its lock.
+    if (charge)
+        rules::ChargeRemissionLine(document(), factNumber(*tblDetalle, "CANSFAC"), SessionPostingContext());
+}
+
+void TfmFactRemision::tblDetalleAfterPost(data::Dataset& dataset)
+{
+    m_inLineUnit = false;
+    TfmNotaFact::tblDetalleAfterPost(dataset);
+    UpdateControlStates();
+}
+
+void TfmFactRemision::tblDetalleBeforeDelete(data::Dataset& dataset)
+{
+    m_deletedLine = tblDetalle->bookmark();
+    TfmNotaFact::tblDetalleBeforeDelete(dataset);
+}
+
+void TfmFactRemision::tblDetalleAfterDelete(data::Dataset& dataset)
+{
+    const bool single = !FDeletingAllDetail;
+    TfmNotaFact::tblDetalleAfterDelete(dataset);
+    // The deleted line keeps who deleted it and when; the lines of a whole
+    // invoice go in its delete's unit.
+    if (single && m_deletedLine != 0)
+        StampDeletedRecord(QStringLiteral("TBLFACIT"), QStringLiteral("USERFAC"), QStringLiteral("FECHFAC"),
+                           m_deletedLine);
+    m_deletedLine = 0;
+    UpdateControlStates();
+}
+
+bool TfmFactRemision::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
+        if (dedRemision->hasFocus() && sbSrchRemi->isEnabled()) {
+            runCommand([this] { sbSrchRemiClick(); });
+            return true;
+        }
+        if (dbgDetalle->hasFocus() && tblDetalle->state() == data::DatasetState::Insert) {
+            runCommand([this] { PickLine(); });
+            return true;
+        }
+    }
+    return TfmNotaFact::FormKeyDown(event);
+}
+
+// ---------------------------------------------------------------------------
+// Virtual operations
+
+bool TfmFactRemision::PostSalesLineStock(int, double, double, const PostingContext&)
+{
+    // The remission moved the goods and posted their cost.
+    return true;
+}
+
+SalesLineAccounts TfmFactRemision::AccountsOfLine() const
+{
+    return rules::LineAccounts(TfmNotaFact::AccountsOfLine());
+}
+
+void TfmFactRemision::ReverseDetailLine(const PostingContext& context)
+{
+    rules::ChargeRemissionLine(document(), -factNumber(document().lines(), "CANSFAC"), context);
+}
+
+void TfmFactRemision::AnnulDetailLine(const PostingContext& context)
+{
+    rules::ChargeRemissionLine(document(), -factNumber(document().lines(), "CANSFAC"), context);
+}
+
+bool TfmFactRemision::CanChangeDetail()
+{
+    if (document().deletingLines || document().deleting)
+        return true;
+    if (!newInvoice())
+        return false;
+    if (TblConcAdi->active() && !TblConcAdi->isEmpty()) {
+        Dialogs::error(kInvoiceConceptsLockMessage);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Save, delete, annul, print
+
+bool TfmFactRemision::SaveInvoice()
+{
+    gRemissionInvoicePostOK = false;
+    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert)
+        return false;
+    if (!ConfirmInvoiceSave())
+        return false;
+    gRemissionInvoicePostOK = true;
+    if (tblMaestro->isEditing())
+        tblMaestro->post();
+    // A save that did not post leaves the flag down: nothing was posted.
+    gRemissionInvoicePostOK = ConfirmedSave(rules::PostingSwitches(factText(*tblMaestro, "ZONAFAC"), FParams));
+    if (gRemissionInvoicePostOK)
+        FDocumentNumber.clear();
+    return gRemissionInvoicePostOK;
+}
+
+bool TfmFactRemision::DBNavigator1BeforeAction(int button)
+{
+    if (button == ui::DBNavigator::Edit)
+        gRemissionInvoicePostOK = false;
+    if (!TfmNotaFact::DBNavigator1BeforeAction(button))
+        return false;
+    if (button != ui::DBNavigator::Post)
+        return true;
+    if (tblMaestro->state() == data::DatasetState::Insert && lineCount() == 0) {
+        gRemissionInvoicePostOK = false;
+        Dialogs::error(kInvoiceWithoutLinesMessage);
+        return false;
+    }
+    if (newInvoice() && tblMaestro->state() != data::DatasetState::Insert) {
+        SaveInvoice();
+        return false;
+    }
+    return true;
+}
+
+QString TfmFactRemision::DeleteRefusal()
+{
+    // A payment, a crossing or a return applied to the invoice keeps it.
+    return InventoryInvoiceRules::DeleteRefusal(document());
+}
+
+void TfmFactRemision::PrintDocumentStandard()
+{
+    PrintStandardInvoice(FParams, kRemissionInvoiceLead);
+}
+
+} // namespace zav

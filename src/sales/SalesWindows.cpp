@@ -2,6 +2,7 @@
 
 #include "frame/windows/WindowRegistry.h"
 #include "sales/documents/TFmConsolPedido.h"
+#include "sales/documents/TfmDevVentas.h"
 #include "sales/documents/TfmFactInv.h"
 #include "sales/documents/TfmFactServ.h"
 #include "sales/documents/TfmPedidoCli.h"
@@ -27,6 +28,7 @@ void RegisterSalesWindows()
     RegisterForm<TfmFactInv>(QStringLiteral("TfmFactInv"));
     RegisterForm<TfmFactServ>(QStringLiteral("TfmFactServ"));
     RegisterForm<TfmPedidoCli>(QStringLiteral("TfmPedidoCli"));
+    RegisterForm<TfmDevVentas>(QStringLiteral("TfmDevVentas"));
     RegisterForm<TFmConsolPedido>(QStringLiteral("TFmConsolPedido"));
 }
 

@@ -701,7 +701,11 @@ void TfmDevVentas::tblDetalleBeforeInsert(data::Dataset& dataset)
     }
     sbSrchFac->setVisible(!gReturnWithoutInvoice);
     dedFactura->setEnabled(!gReturnWithoutInvoice);
-    TfmNotaFact::tblDetalleBeforeInsert(dataset);
+    // The open return's header stays in edit while its lines are entered
+    // (held against other users); the base would save it first.
+    Q_UNUSED(dataset)
+    dbgDetalle->setFocus();
+    BeforeChangeHook();
 }
 
 void TfmDevVentas::tblDetalleBeforeDelete(data::Dataset& dataset)

@@ -79,6 +79,7 @@ protected:
         gParams = saved;
     }
     std::string told() const { return dialogs.texts().join(u'|').toStdString(); }
+    void execute(const QString& sql) { ts.store()->execute(sql, {}); }
     QString row(const QString& sql)
     {
         QSqlQuery q = ts.store()->execute(sql, {});

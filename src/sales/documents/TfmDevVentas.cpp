@@ -150,8 +150,11 @@ TfmDevVentas::TfmDevVentas(QWidget* owner) : TfmNotaFact(owner)
         else
             withPosting();
     };
-    if (StatusBar)
-        StatusBar->showMessage(QStringLiteral("Ctrl + Enter = Cartera"));
+    if (StatusBar) {
+        auto* hint = new QLabel(QStringLiteral("Ctrl + Enter = Cartera"), StatusBar);
+        hint->setObjectName(QStringLiteral("lblCartera"));
+        StatusBar->addPermanentWidget(hint);
+    }
 }
 
 TfmDevVentas::~TfmDevVentas() = default;

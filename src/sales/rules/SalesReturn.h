@@ -90,9 +90,8 @@ struct ReturnableLine
     double unitValue = 0, vatPercent = 0, discountPercent = 0, unitCost = 0;
     QString zone, salesRep, warehouse, taxClass, remission;
 };
-// The customer's returnable lines (invoice empty), or one invoice's.
-// exceptReturn: the open return whose own saved lines are not counted as
-// held (none: every open return's lines are).
+// The customer's returnable lines (invoice empty), or one invoice's; the
+// saved lines of every open return, this one's too, count as held.
 QList<ReturnableLine> ReturnableLines(data::Connection& connection, const QString& customer,
                                       const InvoiceKey& invoice, const QDate& periodEnd);
 
@@ -138,8 +137,9 @@ public:
     // An additional concept by its code; the current one deleted.
     SalesOutcome SaveReturnConcept(const QString& code, const PostingContext& context);
     SalesOutcome DeleteReturnConcept(const PostingContext& context);
-    // The confirmed save: invoice quantities, journal, withholdings,
-    // statistics. withholdings: the inventory switches of the parameters.
+    // The confirmed save: invoice quantities, journal, withholdings (those the
+    // parameters apply to inventory), statistics. picker answers what the
+    // journal's accounts demand.
     SalesOutcome PostReturn(const PostingContext& context, const DimensionPicker& picker = {});
     // The whole return: when posted, its statistics, the invoice quantities
     // and its journal; its lines (their stock out again) and concepts; its

@@ -423,7 +423,8 @@ void VoucherPosting::PostDocument(data::Table& documents, const VoucherLine& lin
             if (adding && !existed) {
                 documents.fieldByName(col("FCHC"))->setValue(line.voucherDate);
                 documents.fieldByName(col("HORC"))->setAsString(QTime::currentTime().toString(QStringLiteral("hh:mm")));
-                documents.fieldByName(QStringLiteral("VALOINI"))->setAsFloat(debit - credit);
+                if (options.writeInitialValue)
+                    documents.fieldByName(QStringLiteral("VALOINI"))->setAsFloat(debit - credit);
                 data::Table* customers = m_tables.customers;
                 if (options.takeSalesmanAndZone && customer && customers && customers->active()) {
                     const QVariant rep =

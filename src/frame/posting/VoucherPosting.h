@@ -195,6 +195,9 @@ struct DocumentPostingOptions
     bool writeCostCentre = true;     // the line's cost centre (ENTIMFC / NUPDMFP)
     bool takeSalesmanAndZone = true; // a new customer document's, from the customer
     bool deleteAtZero = true;        // a reversed document whose value falls to zero
+    // A new document takes the line's amount as its initial value (VALOINI);
+    // off, the initial value is left as it is (a credit that is no sale).
+    bool writeInitialValue = true;
     // Off: PostLine leaves the open document to its caller (a window that
     // posts it through its own operation, after PostLine).
     bool postDocument = true;

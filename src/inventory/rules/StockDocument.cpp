@@ -407,8 +407,11 @@ void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign
     movement.checkIssue = exit && side.checkIssue && sign == PostingSign::Add;
     if (exit)
         movement.soldValue = side.soldValue;
-    else
+    else {
         movement.boughtValue = side.boughtValue;
+        movement.returnedSaleValue = side.returnedSaleValue;
+        movement.soldMonth = side.soldMonth;
+    }
     PostStockMovement(line.account, line.item, exit ? line.giving : line.warehouse(), movement, sign, context,
                       side.warehouseTable);
 }
@@ -438,6 +441,20 @@ void StockDocument::PostStockMovement(const QString& account, const QString& ite
             ops.add(QStringLiteral("VLRVEN"), s, *movement.soldValue, false, true);
             ops.add(QStringLiteral("UNDVEN"), s, q, false, false);
             ops.add(QStringLiteral("VLRVEN"), s, *movement.soldValue, false, false);
+        }
+        if (movement.returnedSaleValue) {
+            const QChar back = signChar(sign, true);
+            const double returned = *movement.returnedSaleValue;
+            if (movement.soldMonth >= 1 && movement.soldMonth <= 12) {
+                const QString mm = QStringLiteral("%1").arg(movement.soldMonth, 2, 10, QLatin1Char('0'));
+                ops.add(QStringLiteral("UNDVEN") + mm, back, q, false, false);
+                ops.add(QStringLiteral("VLRVEN") + mm, back, returned, false, false);
+            } else {
+                ops.add(QStringLiteral("UNDVEN"), back, q, false, true);
+                ops.add(QStringLiteral("VLRVEN"), back, returned, false, true);
+            }
+            ops.add(QStringLiteral("UNDVEN"), back, q, false, false);
+            ops.add(QStringLiteral("VLRVEN"), back, returned, false, false);
         }
         if (movement.boughtValue) {
             ops.add(QStringLiteral("UNDCMP"), s, q, false, true);

@@ -185,6 +185,12 @@ struct StockMovement
     // An entry that is a purchase: the units and value bought of the month
     // (UNDCMPmm, VLRCMPmm) move by the units entering and this value.
     std::optional<double> boughtValue;
+    // An entry that gives a sale back (a customer's return): the units and
+    // value sold (UNDVENmm, VLRVENmm, UNDVEN, VLRVEN) fall by the units
+    // entering and this value, in the month of soldMonth (the sale's; 0: the
+    // working month).
+    std::optional<double> returnedSaleValue;
+    int soldMonth = 0;
 };
 
 // Where and how PostStock posts a line when it is not a plain line of the
@@ -198,6 +204,8 @@ struct StockSide
     bool checkIssue = false;  // an exit's units checked under the row's lock (StockMovement)
     std::optional<double> soldValue; // an exit that is a sale: its value sold (StockMovement)
     std::optional<double> boughtValue; // an entry that is a purchase: its value bought (StockMovement)
+    std::optional<double> returnedSaleValue; // an entry giving a sale back: its value (StockMovement)
+    int soldMonth = 0;                       // the month of that sale's columns (0: the working month)
 };
 
 // How a kind of document posts one of its lines into the ledger and the

@@ -226,8 +226,8 @@ QVariant SalesDocument::HeaderValue(const QString& field) const
 
 double SalesDocument::DocumentTotal() const
 {
-    return headerNumber(QStringLiteral("SUBTFAC")) - headerNumber(QStringLiteral("VTDSFAC")) +
-           headerNumber(QStringLiteral("VTIVFAC"));
+    return headerNumber(m_kind.totalFields.value(0)) - headerNumber(m_kind.totalFields.value(1)) +
+           headerNumber(m_kind.totalFields.value(2));
 }
 
 QString SalesDocument::source() const
@@ -1060,7 +1060,7 @@ void SalesDocument::writeJournal(std::vector<SalesJournalLine>& lines, const Dim
             set("BODDMVI", QString());
             set("VRDBMVK", line.debit * f);
             set("VRCRMVK", line.credit * f);
-            set("CANEMVI", 0.0);
+            set("CANEMVI", line.quantityIn);
             set("CANSMVI", line.quantityOut);
             set("NPEDMVI", line.order);
             set("PVTAMVI", line.salePrice);

@@ -104,6 +104,9 @@ struct SalesKind
     QString stockOrigin = kSalesOrigin;
     // The VAT of a debit concept is counted negative (the inventory invoice).
     bool negateDebitConceptVat = false;
+    // The header's gross, discount and VAT totals: the document's total is
+    // gross - discount + VAT.
+    QStringList totalFields{QStringLiteral("SUBTFAC"), QStringLiteral("VTDSFAC"), QStringLiteral("VTIVFAC")};
 
     static SalesKind Invoice() { return {}; }
     // Whether the header is an invoice header: its date dates every journal
@@ -159,6 +162,7 @@ struct SalesJournalLine
     double debit = 0;
     double credit = 0;
     double quantityOut = 0;
+    double quantityIn = 0; // CANEMVI: goods a return brings back
     double salePrice = 0;
     double vatPercent = 0;
     double discountPercent = 0;

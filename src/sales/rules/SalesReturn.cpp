@@ -1,0 +1,1256 @@
+#include "sales/rules/SalesReturn.h"
+
+#include "frame/core/RuleError.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/posting/BalanceHelpers.h"
+#include "frame/posting/DocumentReference.h"
+#include "frame/posting/RoundFloatFields.h"
+#include "frame/posting/RowEdit.h"
+#include "frame/posting/VoucherPosting.h"
+#include "inventory/rules/StockDocument.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+#include "sales/rules/SalesRules_p.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace zav {
+
+// The library compiles in unity batches: these names are the return's own.
+namespace {
+
+const QString kReturnHeaderFailure = QString::fromUtf8("Error Actualizando Devolución");
+const QString kReturnDeleteLinesFailure = QStringLiteral("Error borrando los registros del detalle\r");
+const QString kInvoiceLineKey = QStringLiteral("FNTEFAC;PREFFAC;CBTEFAC;CDGOINV;SEQUFAC");
+
+data::Table& returnOpened(data::Table& t)
+{
+    if (!t.active())
+        t.open();
+    return t;
+}
+
+double returnEpsilon(int decimals)
+{
+    return std::pow(10.0, -std::max(0, decimals)) / 2;
+}
+
+// The last day of the session's period (December's in the closing period).
+QDate periodEnd(const PostingContext& context)
+{
+    const int year = context.year.trimmed().toInt();
+    const int month = std::min(12, std::max(1, context.month.trimmed().toInt()));
+    const QDate first(year, month, 1);
+    return first.isValid() ? QDate(year, month, first.daysInMonth()) : QDate();
+}
+
+QString two(int month)
+{
+    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+// What the open (never posted) returns hold of each invoice line: their
+// saved lines, keyed by invoice, item and sequence. The posted ones are in
+// the invoice lines' BACKFAC already.
+QHash<QString, double> heldByOpenReturns(data::Connection& connection, const QString& customer,
+                                         const InvoiceKey& invoice)
+{
+    data::Query q(&connection);
+    if (invoice.isEmpty()) {
+        q.setSql(QStringLiteral("SELECT FUENTE, PREFIJO, CBNTE, FACTURA, CDGOINV, SEQUDEV, CANTIDAD FROM TBLDEVIT "
+                                "WHERE CDGOCLI = :c AND FACTURA <> ''"));
+        q.bind(QStringLiteral("c"), customer.trimmed());
+    } else {
+        q.setSql(QStringLiteral("SELECT FUENTE, PREFIJO, CBNTE, FACTURA, CDGOINV, SEQUDEV, CANTIDAD FROM TBLDEVIT "
+                                "WHERE FACTURA = :f"));
+        q.bind(QStringLiteral("f"), invoice.text());
+    }
+    q.open();
+    data::Table vouchers(&connection);
+    vouchers.setTableName(QStringLiteral("TBLKONDC"));
+    vouchers.open();
+    QHash<QString, bool> posted;
+    QHash<QString, double> held;
+    for (; !q.eof(); q.next()) {
+        const QString s = q.field(0)->asString().trimmed(), p = q.field(1)->asString().trimmed(),
+                      n = q.field(2)->asString().trimmed();
+        const QString returnKey = s + QLatin1Char('|') + p + QLatin1Char('|') + n;
+        if (!posted.contains(returnKey))
+            posted.insert(returnKey, vouchers.locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), QVariantList{s, p, n}));
+        if (posted.value(returnKey))
+            continue;
+        held[q.field(3)->asString().trimmed() + QLatin1Char('|') + q.field(4)->asString().trimmed() +
+             QLatin1Char('|') + q.field(5)->asString().trimmed()] += q.field(6)->asFloat();
+    }
+    q.close();
+    return held;
+}
+
+} // namespace
+
+QString ReturnQuantityLimitMessage(double pending, int quantityDecimals)
+{
+    return QStringLiteral("Cantidad Devuelta no puede ser mayor a la pendiente en la factura ") +
+           QStringLiteral("%1").arg(QString::number(pending, 'f', std::max(0, quantityDecimals)), 14);
+}
+
+QString ReturnInvoiceLineGoneMessage(const QString& item)
+{
+    return QString::fromUtf8("La línea de la factura del artículo ") + item.trimmed() +
+           QString::fromUtf8(" ya no existe: la devolución no puede grabarse");
+}
+
+QString ReturnAboveInvoicedMessage(const QString& item)
+{
+    return QString::fromUtf8("La cantidad devuelta del artículo ") + item.trimmed() +
+           QString::fromUtf8(" supera la cantidad facturada");
+}
+
+SalesKind ReturnKind()
+{
+    SalesKind k;
+    k.headerTable = QStringLiteral("TBLDEVCB");
+    k.lineTable = QStringLiteral("TBLDEVIT");
+    k.conceptTable = QStringLiteral("TBLDEVAD");
+    k.headerIndex = QStringLiteral("DEVOLUCION");
+    k.keyFields = {QStringLiteral("FUENTE"), QStringLiteral("PREFIJO"), QStringLiteral("CBNTE")};
+    k.warehouseField = QStringLiteral("BODEGA");
+    k.unitCostField = QStringLiteral("COSTO");
+    k.orderField = QStringLiteral("PEDIDO");
+    k.sequenceField = QStringLiteral("SEQUDEV");
+    k.stockOrigin = kReturnOrigin;
+    k.totalFields = {QStringLiteral("SUBTOTAL"), QStringLiteral("VTDSDEV"), QStringLiteral("VTIVDEV")};
+    return k;
+}
+
+QString InvoiceKey::text() const
+{
+    if (isEmpty())
+        return {};
+    return source.trimmed().leftJustified(2, QLatin1Char(' '), true) +
+           prefix.trimmed().leftJustified(2, QLatin1Char(' '), true) + number.trimmed().left(6);
+}
+
+InvoiceKey InvoiceKey::parse(const QString& text)
+{
+    InvoiceKey k;
+    k.source = text.mid(0, 2).trimmed();
+    k.prefix = text.mid(2, 2).trimmed();
+    k.number = text.mid(4, 6).trimmed();
+    return k;
+}
+
+QList<ReturnableLine> ReturnableLines(data::Connection& connection, const QString& customer,
+                                      const InvoiceKey& invoice, const QDate& periodEndDate)
+{
+    data::Query q(&connection);
+    // Portable SQL: the invoice's key is read as its three columns, and a
+    // line carries an order when its order number is not blank.
+    QString sql = QStringLiteral(
+        "SELECT FNTEFAC, PREFFAC, CBTEFAC, FECHFAC, CDGOCLI, CDGOINV, DESCFAC, REFEFAC, NPEDFAC, SEQUFAC, "
+        "CANSFAC, BACKFAC, VUVTFAC, ZONAFAC, CDGORPV, BODEFAC, PIVAFAC, PDESFAC, GRAVAME, COSTFAC, NUMREMI "
+        "FROM TBLFACIT WHERE CANSFAC - BACKFAC > 0 AND FECHFAC <= :FechaMes AND NPEDFAC <> '' ");
+    if (invoice.isEmpty()) {
+        sql += QStringLiteral("AND CDGOCLI = :Cliente ");
+    } else {
+        sql += QStringLiteral("AND FNTEFAC = :s AND PREFFAC = :p AND CBTEFAC = :n ");
+    }
+    sql += QStringLiteral("ORDER BY FNTEFAC, PREFFAC, CBTEFAC, CDGOINV, SEQUFAC");
+    q.setSql(sql);
+    q.bind(QStringLiteral("FechaMes"), periodEndDate);
+    if (invoice.isEmpty()) {
+        q.bind(QStringLiteral("Cliente"), customer.trimmed());
+    } else {
+        q.bind(QStringLiteral("s"), invoice.source.trimmed());
+        q.bind(QStringLiteral("p"), invoice.prefix.trimmed());
+        q.bind(QStringLiteral("n"), invoice.number.trimmed());
+    }
+    q.open();
+    QList<ReturnableLine> rows;
+    auto text = [&q](int i) { return q.field(i)->isNull() ? QString() : q.field(i)->asString().trimmed(); };
+    for (; !q.eof(); q.next()) {
+        ReturnableLine l;
+        l.invoice = {text(0), text(1), text(2)};
+        l.invoiceDate = q.field(3)->isNull() ? QDate() : q.field(3)->asDate();
+        l.customer = text(4);
+        l.item = text(5);
+        l.description = text(6);
+        l.reference = text(7);
+        l.order = text(8);
+        l.sequence = text(9);
+        l.invoiced = q.field(10)->asFloat();
+        l.returned = q.field(11)->asFloat();
+        l.unitValue = q.field(12)->asFloat();
+        l.zone = text(13);
+        l.salesRep = text(14);
+        l.warehouse = text(15);
+        l.vatPercent = q.field(16)->asFloat();
+        l.discountPercent = q.field(17)->asFloat();
+        l.taxClass = text(18);
+        l.unitCost = q.field(19)->asFloat();
+        l.remission = text(20);
+        rows << l;
+    }
+    q.close();
+    if (rows.isEmpty())
+        return rows;
+    // An invoice of remissions says so on its header.
+    data::Table headers(&connection);
+    headers.setTableName(QStringLiteral("TBLFACCB"));
+    headers.open();
+    const QHash<QString, double> held = heldByOpenReturns(connection, customer, invoice);
+    QList<ReturnableLine> out;
+    for (ReturnableLine& l : rows) {
+        if (l.remission.isEmpty())
+            l.remission = headers
+                              .lookup(QStringLiteral("FNTEFAC;PREFFAC;CBTEFAC"),
+                                      QVariantList{l.invoice.source, l.invoice.prefix, l.invoice.number},
+                                      QStringLiteral("NUMREMI"))
+                              .toString()
+                              .trimmed();
+        l.pending = l.invoiced - l.returned -
+                    held.value(l.invoice.text() + QLatin1Char('|') + l.item + QLatin1Char('|') + l.sequence);
+        if (l.pending > 1e-9)
+            out << l;
+    }
+    return out;
+}
+
+int InvoiceCreditLineType(data::Connection& connection, const InvoiceKey& invoice)
+{
+    if (invoice.isEmpty())
+        return 0;
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("select tipolin from tblfaccb where fntefac = :fte and preffac = :pref and cbtefac = :cbte"));
+    q.bind(QStringLiteral("fte"), invoice.source.trimmed());
+    q.bind(QStringLiteral("pref"), invoice.prefix.trimmed());
+    q.bind(QStringLiteral("cbte"), invoice.number.trimmed());
+    q.open();
+    const int kind = q.eof() || q.field(0)->isNull() ? 0 : q.field(0)->asString().trimmed().toInt();
+    q.close();
+    return kind;
+}
+
+bool CheckReturnInstalments(int creditLineType, bool cashSales, bool hasInstalmentRows)
+{
+    if (hasInstalmentRows)
+        return true;
+    if ((creditLineType == 1 || creditLineType == 2) && !cashSales)
+        return false;
+    return creditLineType != 3;
+}
+
+double ReturnAverageCost(data::Connection& connection, const QString& item, const QString& warehouse, int month)
+{
+    const QString mm = two(std::min(12, std::max(1, month)));
+    data::Table items(&connection);
+    items.setTableName(QStringLiteral("TBLINVCB"));
+    items.open();
+    const QVariantList facts =
+        items.lookup(QStringLiteral("CDGOINV"), item.trimmed(), QStringLiteral("TPCSMIN;CDGOPAR")).toList();
+    if (facts.size() == 2 && facts[0].toBool()) {
+        data::Table groups(&connection);
+        groups.setTableName(QStringLiteral("TBLPARIN"));
+        groups.open();
+        const QString account =
+            groups.lookup(QStringLiteral("CDGOPAR"), facts[1].toString().trimmed(), QStringLiteral("CTAINVF"))
+                .toString()
+                .trimmed();
+        data::Table rows(&connection);
+        rows.setTableName(QStringLiteral("TBLINVHI"));
+        rows.open();
+        return rows
+            .lookup(QStringLiteral("CDGOCTA;CDGOINV"), QVariantList{account, item.trimmed()}, QStringLiteral("VUCS") + mm)
+            .toDouble();
+    }
+    data::Table rows(&connection);
+    rows.setTableName(QStringLiteral("TBLINVHB"));
+    rows.open();
+    return rows
+        .lookup(QStringLiteral("CDGOINV;BDGAMIN"), QVariantList{item.trimmed(), warehouse.trimmed()},
+                QStringLiteral("VUCOSTO") + mm)
+        .toDouble();
+}
+
+QDate DefaultReturnDate(const QDate& today, int year, int month)
+{
+    const int m = std::min(12, std::max(1, month));
+    const QDate first(year, m, 1);
+    if (!first.isValid())
+        return {};
+    return QDate(year, m, std::min(today.day(), first.daysInMonth()));
+}
+
+// ---------------------------------------------------------------------------
+// The document
+
+SalesReturnDocument::SalesReturnDocument(data::Connection* connection, const Tables& tables)
+    : SalesDocument(connection, ReturnKind(), tables)
+{
+}
+
+SalesReturnDocument::~SalesReturnDocument() = default;
+
+data::Table& SalesReturnDocument::table(const QString& name) const
+{
+    for (auto& [n, t] : m_own)
+        if (n == name)
+            return returnOpened(*t);
+    auto t = std::make_unique<data::Table>(connection());
+    t->setTableName(name);
+    m_own.emplace_back(name, std::move(t));
+    return returnOpened(*m_own.back().second);
+}
+
+void SalesReturnDocument::NewReturn(const QVariantMap& headerValues)
+{
+    m_typedHeader = headerValues;
+    NewDocument(headerValues);
+}
+
+double SalesReturnDocument::ReturnTotal() const
+{
+    return DocumentTotal();
+}
+
+void SalesReturnDocument::LoadDocumentTotals()
+{
+    runningCost = headerNumber(QStringLiteral("COSTO"));
+    runningSubtotal = headerNumber(QStringLiteral("SUBTOTAL"));
+    runningDiscount = headerNumber(QStringLiteral("VTDSDEV"));
+    runningVat = headerNumber(QStringLiteral("VTIVDEV"));
+    runningWeight = 0;
+    runningMargin = 0;
+}
+
+void SalesReturnDocument::ReturnShown()
+{
+    orderNumber = headerText(QStringLiteral("PEDIDO")).trimmed();
+    LoadDocumentTotals();
+}
+
+void SalesReturnDocument::showLines()
+{
+    for (data::Table* t : {&lines(), concepts()}) {
+        if (!t)
+            continue;
+        returnOpened(*t);
+        t->setFilter(QStringLiteral("FUENTE = :s AND PREFIJO = :p AND CBNTE = :n"),
+                     {{QStringLiteral("s"), source()}, {QStringLiteral("p"), prefix()}, {QStringLiteral("n"), number()}});
+        t->setFiltered(true);
+        t->refresh();
+        t->first();
+    }
+}
+
+SalesLineAccounts SalesReturnDocument::AccountsOfLine() const
+{
+    SalesLineAccounts a;
+    const QString item = lineText(QStringLiteral("CDGOINV")).trimmed();
+    const QString warehouse = lineText(QStringLiteral("BODEGA")).trimmed();
+    const QVariantList facts =
+        table(QStringLiteral("TBLINVCB")).lookup(QStringLiteral("CDGOINV"), item, QStringLiteral("TPCSMIN;CDGOPAR")).toList();
+    a.globalCost = facts.size() == 2 && facts[0].toBool();
+    a.group = facts.size() == 2 ? facts[1].toString().trimmed() : QString();
+    const QString taxClass = lineText(QStringLiteral("GRAVAME")).trimmed();
+    const int column = taxClass == QLatin1String("G") ? 0 : taxClass == QLatin1String("E") ? 1 : 2;
+    static const QString kRoles = QStringLiteral("CTADEVG;CTADEVE;CTADEVX;CTADESG;CTADESE;CTADESX;CTACVNG;CTACVNE;CTACVNX");
+    const QVariantList group = table(QStringLiteral("TBLPARIN"))
+                                   .lookup(QStringLiteral("CDGOPAR"), a.group, QStringLiteral("CTAINVF;") + kRoles)
+                                   .toList();
+    if (group.size() == 10) {
+        if (a.globalCost)
+            a.inventory = group[0].toString().trimmed();
+        a.sales = group[1 + column].toString().trimmed();
+        a.discount = group[4 + column].toString().trimmed();
+        a.cost = group[7 + column].toString().trimmed();
+    }
+    // The warehouse's own accounts, where it has the row, take the place of
+    // the group's.
+    const QVariantList own = table(QStringLiteral("TBLPARWH"))
+                                 .lookup(QStringLiteral("CDGOWHS"), warehouse, QStringLiteral("CDGOCTA;") + kRoles)
+                                 .toList();
+    if (own.size() == 10) {
+        if (!a.globalCost)
+            a.inventory = own[0].toString().trimmed();
+        // An account the warehouse leaves blank stays the group's.
+        const auto take = [](QString& account, const QVariant& value) {
+            if (!value.toString().trimmed().isEmpty())
+                account = value.toString().trimmed();
+        };
+        take(a.sales, own[1 + column]);
+        take(a.discount, own[4 + column]);
+        take(a.cost, own[7 + column]);
+    }
+    const QString vatCode = lineText(QStringLiteral("CDGOIVA")).trimmed();
+    if (!vatCode.isEmpty())
+        a.vat = table(QStringLiteral("TBLPAIVA"))
+                    .lookup(QStringLiteral("CDGOIVA"), vatCode, QStringLiteral("CTADEV"))
+                    .toString()
+                    .trimmed();
+    return a;
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+QString SalesReturnDocument::NextReturnLineSequence(const QString& item) const
+{
+    if (headerPending())
+        return QStringLiteral("0");
+    data::Query q(connection());
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM TBLDEVIT WHERE FUENTE = :s AND PREFIJO = :p AND CBNTE = :n AND "
+                            "CDGOINV = :i"));
+    q.bind(QStringLiteral("s"), source());
+    q.bind(QStringLiteral("p"), prefix());
+    q.bind(QStringLiteral("n"), number());
+    q.bind(QStringLiteral("i"), item.trimmed());
+    q.open();
+    const int count = q.eof() ? 0 : q.field(0)->asInteger();
+    q.close();
+    // One character holds the sequence.
+    return QString::number(count).left(1);
+}
+
+std::optional<ReturnableLine> SalesReturnDocument::InvoiceLineOf(const InvoiceKey& invoice, const QString& item,
+                                                                 const QString& sequence,
+                                                                 const PostingContext& context) const
+{
+    for (const ReturnableLine& l : ReturnableLines(*connection(), headerText(QStringLiteral("CDGOCLI")), invoice,
+                                                   periodEnd(context)))
+        if (l.item == item.trimmed() && l.sequence == sequence.trimmed())
+            return l;
+    return std::nullopt;
+}
+
+void SalesReturnDocument::lockInvoiceLine(const PostingContext& context)
+{
+    Q_UNUSED(context)
+    const InvoiceKey invoice = InvoiceKey::parse(lineText(QStringLiteral("FACTURA")));
+    data::Table& invoiceLines = table(QStringLiteral("TBLFACIT"));
+    invoiceLines.refresh();
+    if (!invoiceLines.locate(kInvoiceLineKey,
+                             QVariantList{invoice.source, invoice.prefix, invoice.number,
+                                          lineText(QStringLiteral("CDGOINV")).trimmed(),
+                                          lineText(QStringLiteral("SEQUDEV")).trimmed()}))
+        return;
+    // Under the invoice line's lock no other return's line of it can be
+    // written before this unit commits: what is still returnable holds.
+    invoiceLines.edit();
+    invoiceLines.cancel();
+}
+
+double SalesReturnDocument::lineStockValue(const PostingContext& context) const
+{
+    const double quantity = lineNumber(QStringLiteral("CANTIDAD"));
+    const double computed = RoundToDecimals(lineNumber(QStringLiteral("COSTO")) * quantity, context.valueDecimals);
+    const InvoiceKey invoice = InvoiceKey::parse(lineText(QStringLiteral("FACTURA")));
+    if (invoice.isEmpty())
+        return computed;
+    const QDate invoiceDate = sales::date(lines(), QStringLiteral("FECHFAC"));
+    if (!invoiceDate.isValid() || QString::number(invoiceDate.year()) != context.year.trimmed())
+        return computed;
+    const QString item = lineText(QStringLiteral("CDGOINV")).trimmed();
+    const QString sequence = lineText(QStringLiteral("SEQUDEV")).trimmed();
+    const std::optional<ReturnableLine> line = InvoiceLineOf(invoice, item, sequence, context);
+    // An invoice of remissions wrote no stock line of its own.
+    if (!line || !line->remission.isEmpty())
+        return computed;
+    if (std::abs(line->pending - quantity) >= returnEpsilon(context.quantityDecimals))
+        return computed;
+    // The whole remainder comes back at what the invoice's stock line took
+    // out, less what earlier returns of the line brought back.
+    data::Query q(connection());
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS FILAS, SUM(VRCRMVK) AS CREDITOS, SUM(VRDBMVK) AS DEBITOS FROM TBLKONTR "
+                            "WHERE FNTEMVK = :s AND PREFMVK = :p AND CBTEMVK = :n AND CDGOINT = :i AND NPEDMVI = :o "
+                            "AND NUCJMVK = :q AND ORITMVK = :origin"));
+    q.bind(QStringLiteral("s"), invoice.source);
+    q.bind(QStringLiteral("p"), invoice.prefix);
+    q.bind(QStringLiteral("n"), invoice.number);
+    q.bind(QStringLiteral("i"), item);
+    q.bind(QStringLiteral("o"), line->order);
+    q.bind(QStringLiteral("q"), sequence);
+    q.bind(QStringLiteral("origin"), kSalesOrigin);
+    q.open();
+    const bool found = !q.eof() && q.fieldByName(QStringLiteral("FILAS"))->asInteger() > 0;
+    const double credit =
+        found ? q.fieldByName(QStringLiteral("CREDITOS"))->asFloat() - q.fieldByName(QStringLiteral("DEBITOS"))->asFloat()
+              : 0.0;
+    q.close();
+    if (!found)
+        return computed;
+    data::Query back(connection());
+    back.setSql(QStringLiteral("SELECT SUM(VCSTDEV) FROM TBLDEVIT WHERE FACTURA = :f AND CDGOINV = :i AND SEQUDEV = :q"));
+    back.bind(QStringLiteral("f"), invoice.text());
+    back.bind(QStringLiteral("i"), item);
+    back.bind(QStringLiteral("q"), sequence);
+    back.open();
+    const double earlier = back.eof() || back.field(0)->isNull() ? 0.0 : back.field(0)->asFloat();
+    back.close();
+    return RoundToDecimals(credit - earlier, context.valueDecimals);
+}
+
+void SalesReturnDocument::PrepareReturnLine(const PostingContext& context)
+{
+    data::Table& rows = lines();
+    // The header as written in this unit (numbered with the first line).
+    const data::Table& h = header();
+    const auto textOf = [&h](const char* f) { return sales::text(h, QString::fromLatin1(f)); };
+    for (const QString& f : kind().keyFields)
+        sales::set(rows, f, sales::text(h, f));
+    sales::set(rows, QStringLiteral("FECHA"), sales::date(h, QStringLiteral("FECHA")));
+    for (const char* f : {"CDGOCLI", "CDGORPV", "ZONA", "FACTURA"})
+        sales::set(rows, QString::fromLatin1(f), textOf(f));
+    if (lineText(QStringLiteral("PEDIDO")).trimmed().isEmpty())
+        sales::set(rows, QStringLiteral("PEDIDO"), textOf("PEDIDO"));
+    if (lineText(QStringLiteral("REMISION")).trimmed().isEmpty())
+        sales::set(rows, QStringLiteral("REMISION"), textOf("REMISION"));
+    sales::set(rows, QStringLiteral("USER"), context.user);
+
+    const QString item = lineText(QStringLiteral("CDGOINV")).trimmed();
+    data::Table& items = table(QStringLiteral("TBLINVCB"));
+    if (!items.locate(QStringLiteral("CDGOINV"), item))
+        Refuse(kReturnItemUnknownMessage);
+    if (sales::text(items, QStringLiteral("TIPOMIN")).trimmed() == QLatin1String("G"))
+        Refuse(kReturnItemGeneralMessage);
+    const auto unset = [this](const char* f) {
+        const QString name = QString::fromLatin1(f);
+        const data::Field* field = lines().findField(name);
+        if (!field || field->isNull())
+            return true;
+        return data::fieldTypeNumeric(field->dataType()) ? field->asFloat() == 0
+                                                         : field->asString().trimmed().isEmpty();
+    };
+    const auto fill = [&](const char* f, const QVariant& value) {
+        if (unset(f))
+            sales::set(rows, QString::fromLatin1(f), value);
+    };
+    sales::set(rows, QStringLiteral("CDGOIVA"), sales::text(items, QStringLiteral("CDGOIVA")));
+
+    const InvoiceKey invoice = InvoiceKey::parse(lineText(QStringLiteral("FACTURA")));
+    if (!invoice.isEmpty()) {
+        lockInvoiceLine(context);
+        const std::optional<ReturnableLine> l =
+            InvoiceLineOf(invoice, item, lineText(QStringLiteral("SEQUDEV")), context);
+        if (!l)
+            Refuse(kReturnNotInInvoiceMessage);
+        fill("DESCDEV", l->description);
+        fill("PIVADEV", l->vatPercent);
+        fill("REFERENCIA", l->reference);
+        fill("PEDIDO", l->order);
+        fill("BODEGA", l->warehouse);
+        fill("VUVTDEV", l->unitValue);
+        fill("PDESDEV", l->discountPercent);
+        fill("COSTO", l->unitCost);
+        fill("GRAVAME", l->taxClass);
+        fill("REMISION", l->remission);
+        sales::set(rows, QStringLiteral("FECHFAC"), l->invoiceDate);
+        if (lineNumber(QStringLiteral("CANTIDAD")) > l->pending + returnEpsilon(context.quantityDecimals))
+            Refuse(ReturnQuantityLimitMessage(l->pending, context.quantityDecimals));
+    } else {
+        sales::set(rows, QStringLiteral("SEQUDEV"), NextReturnLineSequence(item));
+        fill("DESCDEV", sales::text(items, QStringLiteral("DESCMIN")));
+        fill("PIVADEV", sales::number(items, QStringLiteral("PIVAMIN")));
+        fill("REFERENCIA", sales::text(items, QStringLiteral("REFEMIN")));
+        fill("GRAVAME", sales::text(items, QStringLiteral("CMGEMIN")));
+        fill("COSTO", ReturnAverageCost(*connection(), item, lineText(QStringLiteral("BODEGA")),
+                                        context.month.trimmed().toInt()));
+    }
+    if (vatExempt)
+        sales::set(rows, QStringLiteral("PIVADEV"), 0.0);
+
+    const double quantity = lineNumber(QStringLiteral("CANTIDAD"));
+    if (quantity <= 0)
+        Refuse(kReturnQuantityMessage);
+    if (lineNumber(QStringLiteral("VUVTDEV")) <= 0)
+        Refuse(kReturnUnitValueMessage);
+    if (lineText(QStringLiteral("BODEGA")).trimmed().isEmpty())
+        Refuse(QStringLiteral("No ha seleccionado la bodega"));
+    const int decimals = context.valueDecimals;
+    const double gross = RoundToDecimals(quantity * lineNumber(QStringLiteral("VUVTDEV")), decimals);
+    const double discount = RoundToDecimals(gross * lineNumber(QStringLiteral("PDESDEV")) / 100.0, decimals);
+    const double vat =
+        vatExempt ? 0.0 : RoundToDecimals((gross - discount) * lineNumber(QStringLiteral("PIVADEV")) / 100.0, decimals);
+    sales::set(rows, QStringLiteral("VTVTDEV"), gross);
+    sales::set(rows, QStringLiteral("VTDSDEV"), discount);
+    sales::set(rows, QStringLiteral("VTIVDEV"), vat);
+    sales::set(rows, QStringLiteral("VCSTDEV"), lineStockValue(context));
+    RoundFloatFields(rows, context);
+}
+
+void SalesReturnDocument::addLineToHeader(double sign, const PostingContext& context)
+{
+    data::Table& h = header();
+    const double cost =
+        RoundToDecimals(lineNumber(QStringLiteral("COSTO")) * lineNumber(QStringLiteral("CANTIDAD")), context.valueDecimals);
+    const double gross = lineNumber(QStringLiteral("VTVTDEV"));
+    const double discount = lineNumber(QStringLiteral("VTDSDEV"));
+    const double vat = lineNumber(QStringLiteral("VTIVDEV"));
+    const auto change = [&] {
+        const auto add = [&h](const char* field, double amount) {
+            data::Field* f = h.fieldByName(QString::fromLatin1(field));
+            f->setAsFloat(f->asFloat() + amount);
+        };
+        add("SUBTOTAL", sign * gross);
+        add("VTDSDEV", sign * discount);
+        add("VTIVDEV", sign * vat);
+        add("COSTO", sign * cost);
+        RoundFloatFields(h, context);
+    };
+    if (h.state() == data::DatasetState::Edit || h.state() == data::DatasetState::Insert) {
+        change();
+        return;
+    }
+    EditRowInUnit(h, context, kReturnHeaderFailure, change);
+}
+
+void SalesReturnDocument::ReturnLineStored(const PostingContext& context)
+{
+    addLineToHeader(1.0, context);
+    PostReturnLineStock(1, context);
+}
+
+void SalesReturnDocument::PostReturnLineStock(int mode, const PostingContext& context)
+{
+    const SalesLineAccounts accounts = AccountsOfLine();
+    const QString item = lineText(QStringLiteral("CDGOINV")).trimmed();
+    const double quantity = lineNumber(QStringLiteral("CANTIDAD"));
+    const double value = lineNumber(QStringLiteral("VCSTDEV"));
+    const double sold = lineNumber(QStringLiteral("VTVTDEV"));
+    const PostingSign sign = mode == 1 ? PostingSign::Add : PostingSign::Remove;
+    if (!context.inClosingPeriod()) {
+        StockLine moved;
+        moved.account = accounts.inventory;
+        moved.item = item;
+        moved.receiving = lineText(QStringLiteral("BODEGA")).trimmed();
+        moved.quantityIn = quantity;
+        moved.debit = value;
+        StockSide side;
+        // The month's average cost is worked out again from the stock.
+        side.entryCost = false;
+        side.returnedSaleValue = sold;
+        // The sold columns of the invoice's month, when it was sold this
+        // year; else the working month's.
+        const QDate invoiceDate = sales::date(lines(), QStringLiteral("FECHFAC"));
+        if (invoiceDate.isValid() && QString::number(invoiceDate.year()) == context.year.trimmed())
+            side.soldMonth = invoiceDate.month();
+        stock().PostStock(moved, StockMove::Entry, sign, 0.0, context, side);
+    }
+    // The item's sales of the year fall by what came back.
+    data::Query update(connection());
+    UpdateTableBySQL(update, QStringLiteral("TBLINVCB"), mode == 1 ? QStringLiteral("---") : QStringLiteral("+++"),
+                     {QStringLiteral("UVHIMIN3"), QStringLiteral("VNHIMIN3"), QStringLiteral("CSHIMIN3")},
+                     {SqlCondition{QStringLiteral("CDGOINV"), item}}, {quantity, sold, value});
+}
+
+SalesOutcome SalesReturnDocument::SaveReturnLine(const QVariantMap& values, const PostingContext& context)
+{
+    if (!documentOpen)
+        return {false, {kReturnNotOpenMessage}};
+    if (conceptsChanged)
+        return {false, {kReturnConceptsSavedMessage}};
+    const bool firstLine = headerPending();
+    if (firstLine) {
+        const std::pair<const char*, const char*> required[] = {{"FUENTE", "FUENTE"},
+                                                                {"CDGOCLI", "Id. Cliente"},
+                                                                {"FECHA", "FECHA"},
+                                                                {"CDGORPV", "Rep. Venta"},
+                                                                {"ZONA", "ZONA"}};
+        for (const auto& [field, label] : required)
+            if (m_typedHeader.value(QString::fromLatin1(field)).toString().trimmed().isEmpty())
+                return {false, {QStringLiteral("El Campo \"%1\" debe tener un valor").arg(QString::fromLatin1(label))}};
+    }
+    QVariantList storedKey;
+    const sales::UnitResult r = sales::runUnit(*connection()->store(), [&] {
+        data::Table& h = returnOpened(header());
+        if (firstLine) {
+            const QString src = m_typedHeader.value(QStringLiteral("FUENTE")).toString();
+            const NewHeaderKey key =
+                NumberNewHeader(src, m_typedHeader.value(QStringLiteral("PREFIJO")).toString(),
+                                m_typedHeader.value(QStringLiteral("CBNTE")).toString(), QString(), context);
+            h.append();
+            try {
+                for (auto it = m_typedHeader.cbegin(); it != m_typedHeader.cend(); ++it)
+                    sales::set(h, it.key(), it.value());
+                sales::set(h, QStringLiteral("PREFIJO"), key.prefix);
+                sales::set(h, QStringLiteral("CBNTE"), key.number);
+                for (const char* f : {"SUBTOTAL", "VTDSDEV", "VTIVDEV", "COSTO", "RTE_FTE", "RTE_IVA", "RTE_ICA"})
+                    sales::set(h, QString::fromLatin1(f), 0.0);
+                h.post();
+            } catch (...) {
+                h.cancel();
+                throw;
+            }
+            storedKey = {src, key.prefix, key.number};
+            h.locate(kind().keyFields.join(QLatin1Char(';')), storedKey);
+        }
+        data::Table& rows = returnOpened(lines());
+        rows.append();
+        try {
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                sales::set(rows, it.key(), it.value());
+            PrepareReturnLine(context);
+            rows.post();
+        } catch (...) {
+            rows.cancel();
+            throw;
+        }
+        ReturnLineStored(context);
+    });
+    if (!r.done) {
+        if (header().active())
+            header().refresh();
+        return {false, r.messages};
+    }
+    if (firstLine) {
+        Open(storedKey.value(0).toString(), storedKey.value(1).toString(), storedKey.value(2).toString());
+        documentOpen = true;
+    } else {
+        header().refresh();
+    }
+    showLines();
+    linesSaved = true;
+    ReturnShown();
+    return {};
+}
+
+bool SalesReturnDocument::CanChangeDetail()
+{
+    if (documentOpen || deletingLines)
+        return true;
+    Refuse(kReturnNotOpenMessage);
+}
+
+void SalesReturnDocument::ReverseDetailLine(const PostingContext& context)
+{
+    // A return being deleted goes with its header: only its stock and, when
+    // it was posted, the invoice's quantities are given back.
+    if (!deletingLines)
+        addLineToHeader(-1.0, context);
+    PostReturnLineStock(2, context);
+    if (deletingLines && IsPosted())
+        raiseInvoiceLine(-lineNumber(QStringLiteral("CANTIDAD")), false, context);
+}
+
+void SalesReturnDocument::raiseInvoiceLine(double quantity, bool refuseBeyond, const PostingContext& context)
+{
+    const InvoiceKey invoice = InvoiceKey::parse(lineText(QStringLiteral("FACTURA")));
+    if (invoice.isEmpty())
+        return;
+    const QString item = lineText(QStringLiteral("CDGOINV")).trimmed();
+    data::Table& invoiceLines = table(QStringLiteral("TBLFACIT"));
+    invoiceLines.refresh();
+    if (!invoiceLines.locate(kInvoiceLineKey, QVariantList{invoice.source, invoice.prefix, invoice.number, item,
+                                                           lineText(QStringLiteral("SEQUDEV")).trimmed()})) {
+        if (refuseBeyond)
+            Refuse(ReturnInvoiceLineGoneMessage(item));
+        return;
+    }
+    EditRowInUnit(invoiceLines, context, kReturnHeaderFailure, [&] {
+        data::Field* back = invoiceLines.fieldByName(QStringLiteral("BACKFAC"));
+        const double raised = back->asFloat() + quantity;
+        if (refuseBeyond && raised > sales::number(invoiceLines, QStringLiteral("CANSFAC")) +
+                                         returnEpsilon(context.quantityDecimals))
+            Refuse(ReturnAboveInvoicedMessage(item));
+        back->setAsFloat(std::max(0.0, raised));
+    });
+}
+
+bool SalesReturnDocument::DeleteDocumentLines(const PostingContext& context)
+{
+    deletingLines = true;
+    confirmLineDelete = false;
+    struct Restore
+    {
+        SalesReturnDocument& d;
+        ~Restore()
+        {
+            d.deletingLines = false;
+            d.confirmLineDelete = true;
+        }
+    } restore{*this};
+    data::Table& rows = returnOpened(lines());
+    try {
+        for (rows.first(); !rows.isEmpty(); rows.first()) {
+            ReverseDetailLine(context);
+            const qint64 bookmark = rows.bookmark();
+            rows.deleteRecord();
+            StampDeletedLine(bookmark, context);
+        }
+        if (data::Table* c = concepts()) {
+            returnOpened(*c);
+            for (c->first(); !c->isEmpty(); c->first())
+                c->deleteRecord();
+        }
+    } catch (const data::LockError&) {
+        throw;
+    } catch (const data::BusyError&) {
+        throw;
+    } catch (const data::OperationAborted&) {
+        throw;
+    } catch (const data::DataError& e) {
+        Refuse(kReturnDeleteLinesFailure + e.message());
+    }
+    return true;
+}
+
+void SalesReturnDocument::StampDeletedLine(qint64 bookmark, const PostingContext& context)
+{
+    data::Table deleted(connection());
+    deleted.setTableName(QStringLiteral("TBLDEVIT"));
+    deleted.setShowDeleted(true);
+    deleted.open();
+    if (!deleted.gotoBookmark(bookmark))
+        return;
+    EditRowInUnit(deleted, context, kReturnDeleteLinesFailure, [&] {
+        sales::set(deleted, QStringLiteral("USER"), context.user);
+        sales::set(deleted, QStringLiteral("FECHA"), QDate::currentDate());
+    });
+}
+
+SalesOutcome SalesReturnDocument::DeleteReturnLine(const PostingContext& context)
+{
+    if (returnOpened(lines()).isEmpty())
+        return {false, {}};
+    if (!documentOpen)
+        return {false, {kReturnNotOpenMessage}};
+    const sales::UnitResult r = sales::runUnit(*connection()->store(), [&] {
+        ReverseDetailLine(context);
+        const qint64 bookmark = lines().bookmark();
+        lines().deleteRecord();
+        StampDeletedLine(bookmark, context);
+    });
+    header().refresh();
+    showLines();
+    ReturnShown();
+    return {r.done, r.messages};
+}
+
+// ---------------------------------------------------------------------------
+// Concepts
+
+SalesOutcome SalesReturnDocument::SaveReturnConcept(const QString& code, const PostingContext& context)
+{
+    if (headerPending())
+        return {false, {kConceptWithoutNumberMessage}};
+    if (!documentOpen)
+        return {false, {kReturnNotOpenMessage}};
+    // The base of every concept is the lines' gross value as it stood at the
+    // first concept.
+    if (conceptBase == 0)
+        conceptBase = headerNumber(QStringLiteral("SUBTOTAL"));
+    data::Table& master = table(QStringLiteral("TBLIMPTO"));
+    master.refresh();
+    const bool onVat = master.lookup(QStringLiteral("CDGOIMP"), code.trimmed(), QStringLiteral("FIVAIMP")).toBool();
+    const double base =
+        onVat ? headerNumber(QStringLiteral("VTIVDEV")) : conceptBase - headerNumber(QStringLiteral("VTDSDEV"));
+    const SalesConcept c = ConceptOf(code, context, base);
+    if (!c.refusal.isEmpty())
+        return {false, {c.refusal}};
+    const sales::UnitResult r = sales::runUnit(*connection()->store(), [&] {
+        data::Table& rows = returnOpened(*concepts());
+        rows.append();
+        try {
+            FillConceptRow(c, context);
+            rows.post();
+        } catch (...) {
+            rows.cancel();
+            throw;
+        }
+        EditRowInUnit(header(), context, kReturnHeaderFailure, [&] {
+            data::Field* subtotal = header().fieldByName(QStringLiteral("SUBTOTAL"));
+            subtotal->setAsFloat(subtotal->asFloat() + (c.credit ? c.value : -c.value));
+            data::Field* vat = header().fieldByName(QStringLiteral("VTIVDEV"));
+            vat->setAsFloat(vat->asFloat() + c.vat);
+        });
+    });
+    if (!r.done)
+        return {false, r.messages};
+    conceptsChanged = true;
+    header().refresh();
+    showLines();
+    ReturnShown();
+    return {};
+}
+
+SalesOutcome SalesReturnDocument::DeleteReturnConcept(const PostingContext& context)
+{
+    data::Table* rows = concepts();
+    if (!rows || returnOpened(*rows).isEmpty())
+        return {false, {}};
+    if (!documentOpen)
+        return {false, {kReturnNotOpenMessage}};
+    const double value = sales::number(*rows, QStringLiteral("VALOR"));
+    const double vat = sales::number(*rows, QStringLiteral("VIVACON"));
+    const bool credit = sales::text(*rows, QStringLiteral("DBCRIMP")).trimmed() == QLatin1String("C");
+    const sales::UnitResult r = sales::runUnit(*connection()->store(), [&] {
+        EditRowInUnit(header(), context, kReturnHeaderFailure, [&] {
+            data::Field* subtotal = header().fieldByName(QStringLiteral("SUBTOTAL"));
+            subtotal->setAsFloat(subtotal->asFloat() - (credit ? value : -value));
+            data::Field* v = header().fieldByName(QStringLiteral("VTIVDEV"));
+            v->setAsFloat(v->asFloat() - vat);
+        });
+        rows->deleteRecord();
+    });
+    header().refresh();
+    showLines();
+    ReturnShown();
+    return {r.done, r.messages};
+}
+
+// ---------------------------------------------------------------------------
+// The confirmed save
+
+std::vector<SalesJournalLine> SalesReturnDocument::PlanReturnJournal(const PostingContext& context,
+                                                                     QList<double>* withholdings)
+{
+    std::vector<SalesJournalLine> out;
+    const QString zone = headerText(QStringLiteral("ZONA")).trimmed();
+    const QString customer = headerText(QStringLiteral("CDGOCLI")).trimmed();
+    data::Table& customers = table(QStringLiteral("TBLCLICB"));
+    const QVariantList facts =
+        customers.lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("NUIDMCL;NOMBCLI;CDGOCTA")).toList();
+    const QString nit = facts.size() == 3 ? facts[0].toString().trimmed() : QString();
+    const QString clientName = facts.size() == 3 ? facts[1].toString().trimmed() : QString();
+    const QString customerAccount = facts.size() == 3 ? facts[2].toString().trimmed() : QString();
+    const QDate date = headerDate(QStringLiteral("FECHA"));
+    const QString src = source().trimmed(), pre = prefix().trimmed(), num = number().trimmed();
+    data::Table& vatCodes = table(QStringLiteral("TBLPAIVA"));
+    vatCodes.refresh();
+    const bool vatTable = !vatCodes.isEmpty();
+
+    struct Sums
+    {
+        QList<QPair<QString, double>> entries;
+        void add(const QString& account, double amount)
+        {
+            for (auto& e : entries)
+                if (e.first == account) {
+                    e.second += amount;
+                    return;
+                }
+            entries.append({account, amount});
+        }
+    } costs, vats, sales, discounts;
+
+    QString lastNumber = num, lastOrder = headerText(QStringLiteral("PEDIDO")).trimmed(), lastCustomer = customer,
+            lastRep = headerText(QStringLiteral("CDGORPV")).trimmed(), lastZone = zone;
+    data::Table& rows = returnOpened(lines());
+    int index = 0;
+    for (rows.first(); !rows.eof(); rows.next(), ++index) {
+        const SalesLineAccounts accounts = AccountsOfLine();
+        const double cost = lineNumber(QStringLiteral("VCSTDEV"));
+        costs.add(ZoneAccount(accounts.cost, zone), cost);
+        if (vatTable) {
+            const QString account = accounts.vat.isEmpty() ? params.VatAccount.trimmed() : accounts.vat;
+            vats.add(ZoneAccount(account, zone), lineNumber(QStringLiteral("VTIVDEV")));
+        }
+        sales.add(ZoneAccount(accounts.sales, zone), lineNumber(QStringLiteral("VTVTDEV")));
+        discounts.add(ZoneAccount(accounts.discount, zone), lineNumber(QStringLiteral("VTDSDEV")));
+        SalesJournalLine stock;
+        stock.slot = QStringLiteral("S%1").arg(index);
+        stock.account = accounts.inventory;
+        stock.item = lineText(QStringLiteral("CDGOINV")).trimmed();
+        stock.description = lineText(QStringLiteral("DESCDEV"));
+        stock.customerKey = nit;
+        stock.warehouse = lineText(QStringLiteral("BODEGA")).trimmed();
+        stock.order = lineText(QStringLiteral("PEDIDO")).trimmed();
+        stock.counterpart = lineText(QStringLiteral("CDGOCLI")).trimmed();
+        stock.sequence = lineText(QStringLiteral("SEQUDEV")).trimmed();
+        stock.date = date;
+        stock.debit = cost;
+        stock.quantityIn = lineNumber(QStringLiteral("CANTIDAD"));
+        stock.salePrice = lineNumber(QStringLiteral("VUVTDEV"));
+        stock.vatPercent = lineNumber(QStringLiteral("PIVADEV"));
+        stock.discountPercent = lineNumber(QStringLiteral("PDESDEV"));
+        out.push_back(stock);
+        lastNumber = lineText(QStringLiteral("CBNTE")).trimmed();
+        lastOrder = stock.order;
+        lastCustomer = stock.counterpart;
+        lastRep = lineText(QStringLiteral("CDGORPV")).trimmed();
+        lastZone = lineText(QStringLiteral("ZONA")).trimmed();
+    }
+    const QString common = lastNumber + QLatin1Char(' ') + lastOrder + QLatin1Char(' ') + lastCustomer +
+                           QLatin1Char(' ') + lastRep + QLatin1Char(' ') + lastZone;
+    const auto documentLine = [&](const QString& slot, const QString& account, const QString& description) {
+        SalesJournalLine l;
+        l.slot = slot;
+        l.account = account;
+        l.description = description;
+        l.customerKey = nit;
+        l.order = lastOrder;
+        l.counterpart = lastCustomer;
+        l.date = date;
+        return l;
+    };
+    for (const auto& [account, amount] : costs.entries) {
+        SalesJournalLine l = documentLine(QStringLiteral("C:") + account, account, common);
+        l.credit = amount;
+        out.push_back(l);
+    }
+    for (const auto& [account, amount] : sales.entries) {
+        SalesJournalLine l = documentLine(QStringLiteral("R:") + account, account, common);
+        l.debit = amount;
+        out.push_back(l);
+    }
+    for (const auto& [account, amount] : discounts.entries) {
+        if (amount == 0)
+            continue;
+        SalesJournalLine l = documentLine(QStringLiteral("D:") + account, account, QStringLiteral("Descnto ") + clientName);
+        l.credit = amount;
+        out.push_back(l);
+    }
+    // The concepts' own VAT comes back with the lines': the customer's credit
+    // carries it.
+    data::Table* conceptRows = concepts();
+    if (conceptRows)
+        returnOpened(*conceptRows);
+    if (vatTable && conceptRows) {
+        for (conceptRows->first(); !conceptRows->eof(); conceptRows->next()) {
+            const double vat = sales::number(*conceptRows, QStringLiteral("VIVACON"));
+            if (vat == 0)
+                continue;
+            const QString code = sales::text(*conceptRows, QStringLiteral("CDGOIVA")).trimmed();
+            QString account = code.isEmpty() ? QString()
+                                             : vatCodes.lookup(QStringLiteral("CDGOIVA"), code, QStringLiteral("CTADEV"))
+                                                   .toString()
+                                                   .trimmed();
+            if (account.isEmpty())
+                account = params.VatAccount.trimmed();
+            vats.add(ZoneAccount(account, zone), vat);
+        }
+    }
+    if (vatTable) {
+        for (const auto& [account, amount] : vats.entries) {
+            if (amount == 0)
+                continue;
+            SalesJournalLine l =
+                documentLine(QStringLiteral("I:") + account, account, QStringLiteral("I.V.A. ") + clientName);
+            l.debit = amount;
+            out.push_back(l);
+        }
+    } else if (headerNumber(QStringLiteral("VTIVDEV")) != 0) {
+        // Without VAT codes, one line to the parameters' account, as the
+        // invoices write.
+        SalesJournalLine l = documentLine(QStringLiteral("I:"), params.VatAccount.trimmed(),
+                                          QStringLiteral("I.V.A. ") + clientName);
+        l.debit = headerNumber(QStringLiteral("VTIVDEV"));
+        out.push_back(l);
+    }
+
+    // The customer's credit.
+    const double total = ReturnTotal();
+    const int creditKind = InvoiceCreditLineType(*connection(), InvoiceKey::parse(headerText(QStringLiteral("FACTURA"))));
+    const QList<QStringList> plan = instalments.dataRows();
+    if (creditKind == 1 && params.CashSales && plan.isEmpty()) {
+        SalesJournalLine l = documentLine(QStringLiteral("CLI"), params.CashAccount.trimmed(),
+                                          QStringLiteral("dev Fact ") + src + QLatin1Char(' ') + pre +
+                                              QLatin1Char(' ') + num);
+        l.item = customer;
+        l.credit = total;
+        out.push_back(l);
+    } else if (!plan.isEmpty()) {
+        for (int r = 0; r < plan.size(); ++r) {
+            const QStringList& row = plan.at(r);
+            DocumentReference doc{row.at(Instalments::Source).trimmed(), row.at(Instalments::Prefix).trimmed(),
+                                  row.at(Instalments::Number).trimmed(),
+                                  Instalments::ParseGridDate(row.at(Instalments::DueDate)),
+                                  row.at(Instalments::Reference).trimmed()};
+            SalesJournalLine l = documentLine(QStringLiteral("CLI%1").arg(r), customerAccount, BuildDocumentReference(doc));
+            l.item = customer;
+            l.credit = Instalments::ParseGridValue(row.at(Instalments::Value), decimalSeparator);
+            out.push_back(l);
+        }
+    } else {
+        DocumentReference doc{src, pre, num, date, QStringLiteral("1/1")};
+        SalesJournalLine l = documentLine(QStringLiteral("CLI"), customerAccount, BuildDocumentReference(doc));
+        l.item = customer;
+        l.credit = total;
+        out.push_back(l);
+    }
+
+    if (conceptRows) {
+        data::Table& master = table(QStringLiteral("TBLIMPTO"));
+        int n = 0;
+        for (conceptRows->first(); !conceptRows->eof(); conceptRows->next(), ++n) {
+            const QString name =
+                master
+                    .lookup(QStringLiteral("CDGOIMP"), sales::text(*conceptRows, QStringLiteral("CDGOCON")).trimmed(),
+                            QStringLiteral("DESCIMP"))
+                    .toString()
+                    .trimmed();
+            SalesJournalLine l = documentLine(QStringLiteral("A%1").arg(n),
+                                              sales::text(*conceptRows, QStringLiteral("CDGOCTA")).trimmed(),
+                                              name + QLatin1Char(' ') + clientName);
+            const double value = sales::number(*conceptRows, QStringLiteral("VALOR"));
+            if (sales::text(*conceptRows, QStringLiteral("DBCRIMP")).trimmed() == QLatin1String("C"))
+                l.debit = value;
+            else
+                l.credit = value;
+            out.push_back(l);
+        }
+    }
+
+    // The withholdings the invoice wrote, reversed.
+    const double base = headerNumber(QStringLiteral("SUBTOTAL")) - headerNumber(QStringLiteral("VTDSDEV"));
+    const double vatTotal = headerNumber(QStringLiteral("VTIVDEV"));
+    const QString key = src + QLatin1Char(' ') + pre + QLatin1Char(' ') + num;
+    struct Block
+    {
+        bool on;
+        bool applies;
+        QString debitAccount, creditAccount;
+        double minimum, percent, base;
+        QString description;
+    };
+    const Block blocks[] = {
+        {params.SelfWithholdingOnInventory, params.SelfWithholdingApplies, params.SelfWithholdingDebitAccount,
+         params.SelfWithholdingCreditAccount, params.SelfWithholdingMinimumBase, params.SelfWithholdingPercentage, base,
+         QStringLiteral("Autoretencion ") + key},
+        {params.VatWithholdingOnInventory, params.VatWithholdingApplies, params.VatWithholdingDebitAccount,
+         params.VatWithholdingCreditAccount, params.VatWithholdingMinimumBase, params.VatWithholdingPercentage,
+         vatTotal, QStringLiteral("Retencion IVA ") + key},
+        {params.IcaWithholdingOnInventory, params.IcaWithholdingApplies, params.IcaWithholdingDebitAccount,
+         params.IcaWithholdingCreditAccount, params.IcaWithholdingMinimumBase, params.IcaWithholdingPercentage, base,
+         QStringLiteral("Retencion ICA ") + key},
+    };
+    if (withholdings)
+        withholdings->clear();
+    for (int k = 0; k < 3; ++k) {
+        const Block& b = blocks[k];
+        double amount = 0;
+        if (b.on && b.applies && CustomerWithholdingApplies(k + 1) && b.base >= b.minimum) {
+            amount = RoundToDecimals(b.base * b.percent / 100.0, context.valueDecimals);
+            SalesJournalLine credit = documentLine(QStringLiteral("W%1D").arg(k + 1), b.debitAccount.trimmed(), b.description);
+            credit.credit = amount;
+            out.push_back(credit);
+            SalesJournalLine debit = documentLine(QStringLiteral("W%1C").arg(k + 1), b.creditAccount.trimmed(), b.description);
+            debit.debit = amount;
+            out.push_back(debit);
+        }
+        if (withholdings)
+            *withholdings << amount;
+    }
+    return out;
+}
+
+void SalesReturnDocument::PostSalesReturn(const PostingContext& context, const DimensionAnswers& answers)
+{
+    QList<double> withholdings;
+    const std::vector<SalesJournalLine> plan = PlanReturnJournal(context, &withholdings);
+    for (const SalesJournalLine& line : plan)
+        WriteSalesJournalLine(line, kReturnOrigin, context, answers);
+    const auto written = [&] {
+        sales::set(header(), QStringLiteral("RTE_FTE"), withholdings.value(0));
+        sales::set(header(), QStringLiteral("RTE_IVA"), withholdings.value(1));
+        sales::set(header(), QStringLiteral("RTE_ICA"), withholdings.value(2));
+    };
+    // A window saving the header writes them with it.
+    if (header().state() == data::DatasetState::Edit || header().state() == data::DatasetState::Insert)
+        written();
+    else
+        EditRowInUnit(header(), context, kReturnHeaderFailure, written);
+    UpdateCustomerStatistics(PostingSign::Add, context);
+}
+
+void SalesReturnDocument::PostReturnInUnit(const PostingContext& context, const DimensionAnswers& answers)
+{
+    data::Table& rows = returnOpened(lines());
+    if (rows.isEmpty())
+        Refuse(kReturnWithoutLinesMessage);
+    if (IsPosted())
+        Refuse(kReturnAlreadyPostedMessage);
+    const int creditKind = InvoiceCreditLineType(*connection(), InvoiceKey::parse(headerText(QStringLiteral("FACTURA"))));
+    if (!CheckReturnInstalments(creditKind, params.CashSales, !instalments.dataRows().isEmpty()))
+        Refuse(kReturnCreditCustomerMessage);
+    for (rows.first(); !rows.eof(); rows.next())
+        raiseInvoiceLine(lineNumber(QStringLiteral("CANTIDAD")), true, context);
+    PostSalesReturn(context, answers);
+}
+
+SalesOutcome SalesReturnDocument::PostReturn(const PostingContext& context, const DimensionPicker& picker)
+{
+    if (headerPending())
+        return {false, {kReturnWithoutLinesMessage}};
+    if (IsPosted())
+        return {false, {kReturnAlreadyPostedMessage}};
+    DimensionAnswers answers;
+    const std::vector<SalesJournalLine> plan = PlanReturnJournal(context, nullptr);
+    const SalesOutcome asked = EnsureJournalLineDimensions(plan, picker, answers);
+    if (!asked.done)
+        return asked;
+    const sales::UnitResult r = sales::runUnit(*connection()->store(), [&] { PostReturnInUnit(context, answers); });
+    header().refresh();
+    showLines();
+    if (!r.done)
+        return {false, r.messages};
+    documentOpen = false;
+    ReturnShown();
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Receivables and statistics
+
+void SalesReturnDocument::PostCustomerDocument(const CustomerDocumentPosting& p, const PostingContext& context)
+{
+    if (editingHeader)
+        return;
+    data::Table& documents = *ledger().tables().customerDocuments;
+    returnOpened(documents);
+    VoucherLine line;
+    line.source = p.originSource;
+    line.prefix = p.originPrefix;
+    line.number = p.originNumber;
+    line.date = p.originDate;
+    line.voucherDate = headerDate(QStringLiteral("FECHA"));
+    line.account = p.account;
+    line.party = p.customer;
+    line.description = BuildDocumentReference({p.type, p.prefix, p.number, p.dueDate, p.reference});
+    if (p.amount >= 0)
+        line.debit = p.amount;
+    else
+        line.credit = -p.amount;
+    // A return credits a document: it never changes what the document was
+    // worth at first (VALOINI), neither as it posts nor as it is undone.
+    DocumentPostingOptions options;
+    options.writeCostCentre = false;
+    options.takeSalesmanAndZone = false;
+    options.writeInitialValue = false;
+    ledger().PostDocument(documents, line, p.sign, PartyKind::Customer, context, options);
+}
+
+void SalesReturnDocument::UpdateCustomerStatistics(PostingSign sign, const PostingContext& context)
+{
+    data::Table& customers = table(QStringLiteral("TBLCLICB"));
+    customers.refresh();
+    if (!customers.locate(QStringLiteral("CDGOCLI"), headerText(QStringLiteral("CDGOCLI")).trimmed()))
+        return;
+    const double s = sign == PostingSign::Add ? -1.0 : 1.0;
+    const double subtotal = headerNumber(QStringLiteral("SUBTOTAL"));
+    const double cost = headerNumber(QStringLiteral("COSTO"));
+    EditRowInUnit(customers, context, QStringLiteral("Error Actualizando Cliente"), [&] {
+        const auto add = [&customers](const char* name, double value) {
+            data::Field* f = customers.fieldByName(QString::fromLatin1(name));
+            f->setAsFloat(f->asFloat() + value);
+        };
+        add("UCMVMCL", s * subtotal);
+        add("VTA3MCL", s * subtotal);
+        add("COS3MCL", s * cost);
+    });
+}
+
+SalesOutcome SalesReturnDocument::DeleteReturn(const PostingContext& context)
+{
+    if (headerPending() || returnOpened(header()).isEmpty())
+        return {false, {}};
+    const SalesOutcome outcome = DeleteDocument(context);
+    showLines();
+    return outcome;
+}
+
+} // namespace zav

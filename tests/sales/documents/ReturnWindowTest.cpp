@@ -1,0 +1,221 @@
+// The return window typed from the keyboard on the returns' company
+// (sales/documents/ReturnWindowFixture.h: an invoice of C2 with 2 of A and
+// 1 of G; March 2024): a return typed from its customer and invoice through
+// a returned line and saved with its confirmation; the quantity above what
+// is still returnable; a return without invoice asked for; the save's
+// instalment checks; Ctrl+Enter to the instalments.
+#include "frame/core/ZavUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "sales/documents/InstalmentPanel.h"
+#include "sales/documents/ReturnWindowFixture.h"
+#include "sales/documents/TfmDevVentas.h"
+#include "sales/rules/SalesReturn.h"
+#include "support/KeyTyping.h"
+#include "support/MdiWindows.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace return_window_test {
+
+using namespace zav;
+using namespace zav::test;
+
+namespace {
+
+class ReturnWindowTest : public ReturnWindowFixture
+{
+protected:
+    TfmDevVentas* open() { return OpenFromMenu<TfmDevVentas>("TfmDevVentas", [this] { return told(); }); }
+    static QString column(ui::DBGrid* grid) { return grid->column(grid->selectedIndex()).fieldName; }
+
+    // A new header typed from its source to the invoice, then into the grid.
+    void typeHeader(TfmDevVentas* form, const QString& invoiceText)
+    {
+        KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+        ASSERT_EQ(KeyTyping::focusName(), "dedFnte");
+        KeyTyping::type(QStringLiteral("dv"));
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dedNumber");
+        KeyTyping::type(QStringLiteral("1"));
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dedCust") << told();
+        KeyTyping::type(QStringLiteral("c2"));
+        for (int i = 0; i < 12 && KeyTyping::focusName() != "dedFactura"; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dedFactura") << told();
+        KeyTyping::type(invoiceText);
+        for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    }
+    // In the grid: a new line with the item typed, then Enter to the
+    // quantity column.
+    void startLine(TfmDevVentas* form, const QString& item)
+    {
+        if (!form->tblDetalle->isEditing())
+            KeyTyping::press(form->tblDetalle->isEmpty() ? Qt::Key_Down : Qt::Key_Insert);
+        ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+        KeyTyping::type(item);
+        for (int i = 0; i < form->dbgDetalle->columnCount() && column(form->dbgDetalle) != "CANTIDAD"; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(column(form->dbgDetalle), QStringLiteral("CANTIDAD"));
+    }
+    // Enter to the line's end saves it; the grid then starts a new line,
+    // which is left.
+    void finishLine(TfmDevVentas* form)
+    {
+        const int before = row(QStringLiteral("SELECT COUNT(*) FROM TBLDEVIT")).toInt();
+        for (int i = 0; i <= form->dbgDetalle->columnCount() && form->tblDetalle->state() == data::DatasetState::Insert &&
+                        row(QStringLiteral("SELECT COUNT(*) FROM TBLDEVIT")).toInt() == before;
+             ++i)
+            KeyTyping::press(Qt::Key_Return);
+        if (row(QStringLiteral("SELECT COUNT(*) FROM TBLDEVIT")).toInt() > before &&
+            form->tblDetalle->state() == data::DatasetState::Insert)
+            KeyTyping::press(Qt::Key_Escape);
+    }
+};
+
+} // namespace
+
+TEST_F(ReturnWindowTest, AReturnTypedFromCustomerAndInvoiceThroughALineAndSavedPostsIt)
+{
+    TfmDevVentas* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, invoice.text());
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("PEDIDO"))->asString(), QStringLiteral("100007"));
+
+    // More than the invoice line still has is refused, naming what it has.
+    startLine(form, QStringLiteral("a"));
+    KeyTyping::type(QStringLiteral("5"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().contains(ReturnQuantityLimitMessage(2, 2))) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLDEVIT")), QStringLiteral("0"));
+    dialogs.clear();
+    KeyTyping::press(Qt::Key_Escape);
+    if (form->tblDetalle->isEditing())
+        KeyTyping::press(Qt::Key_Escape);
+
+    startLine(form, QStringLiteral("a"));
+    KeyTyping::press(Qt::Key_A, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("2"));
+    finishLine(form);
+    ASSERT_NE(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT FUENTE, PREFIJO, CBNTE, CDGOCLI, FACTURA, SUBTOTAL FROM TBLDEVCB")),
+              QStringLiteral("DV|00|100001|C2|") + invoice.text() + QStringLiteral("|300"));
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOINV, CANTIDAD, VUVTDEV, SEQUDEV, VCSTDEV FROM TBLDEVIT")),
+              QStringLiteral("A|2|150|0|200"));
+    // The goods are back in stock with the line.
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '01'")),
+              QStringLiteral("10"));
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Edit);
+    EXPECT_FALSE(form->DBNavigator1->isButtonEnabled(ui::DBNavigator::Cancel));
+
+    // The save, confirmed, posts it.
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.texts().value(0), kReturnPostQuestion) << told();
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Browse) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = 'DV'")), QStringLiteral("1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR WHERE FNTEMVK = 'DV'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT BACKFAC FROM TBLFACIT WHERE CDGOINV = 'A'")), QStringLiteral("2"));
+
+    // Posted: no line may be added.
+    dialogs.clear();
+    form->dbgDetalle->setFocus();
+    KeyTyping::press(Qt::Key_Insert);
+    EXPECT_TRUE(dialogs.texts().contains(kReturnNotOpenMessage)) << told();
+    EXPECT_FALSE(form->tblDetalle->isEditing());
+
+    // Deleted, everything comes back.
+    dialogs.clear();
+    dialogs.reply(Yes).reply(Yes);
+    KeyTyping::press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLDEVCB")), QStringLiteral("0")) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT BACKFAC FROM TBLFACIT WHERE CDGOINV = 'A'")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '01'")),
+              QStringLiteral("8"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = 'DV'")), QStringLiteral("0"));
+}
+
+TEST_F(ReturnWindowTest, ALineWithoutInvoiceIsAskedFor)
+{
+    execute("UPDATE TBLCLICB SET VENDMCL = 'V1' WHERE CDGOCLI = 'C2'");
+    TfmDevVentas* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QString());
+    dialogs.reply(2);
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_EQ(dialogs.texts().value(0), kReturnWithoutInvoiceQuestion) << told();
+    EXPECT_FALSE(form->tblDetalle->isEditing());
+    EXPECT_FALSE(form->gReturnWithoutInvoice);
+
+    dialogs.clear();
+    dialogs.reply(1);
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_EQ(dialogs.texts().value(0), kReturnWithoutInvoiceQuestion) << told();
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+    EXPECT_TRUE(form->gReturnWithoutInvoice);
+    EXPECT_FALSE(form->sbSrchFac->isVisible());
+    // Any item, at the month's average cost once its warehouse is typed.
+    KeyTyping::type(QStringLiteral("a"));
+    for (int i = 0; i < 4 && column(form->dbgDetalle) != "BODEGA"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(form->tblDetalle->fieldByName(QStringLiteral("COSTO"))->asFloat(), 100);
+    KeyTyping::type(QStringLiteral("7"));
+    finishLine(form);
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOINV, CANTIDAD, SEQUDEV, VCSTDEV FROM TBLDEVIT")),
+              QStringLiteral("A|7|0|700"))
+        << told();
+}
+
+TEST_F(ReturnWindowTest, TheSaveChecksTheInstalments)
+{
+    // An invoice in instalments (kind 3): the return's credit must be split
+    // or crossed.
+    const InvoiceKey credit = ReturnCompany(dm.AdsLocal()).invoice({{"A", 1, 150, 100}}, "C2", "03");
+    TfmDevVentas* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, credit.text());
+    startLine(form, QStringLiteral("a"));
+    KeyTyping::type(QStringLiteral("1"));
+    finishLine(form);
+    ASSERT_NE(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+
+    // Ctrl+Enter in the grid opens the instalments at "Total Cuotas".
+    form->dbgDetalle->setFocus();
+    KeyTyping::press(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(form->pgcDetalle->currentWidget(), form->tbsCartera);
+    EXPECT_EQ(KeyTyping::focusName(), "EdTotalCuotas");
+
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(dialogs.texts().contains(kReturnCreditCustomerMessage)) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = 'DV'")), QStringLiteral("0"));
+
+    // More applied to the instalments than the return is worth.
+    dialogs.clear();
+    form->document().instalments.AddInstalmentRow();
+    form->document().instalments.SetInstalmentRow(
+        {credit.source, credit.prefix, credit.number, QStringLiteral("10/03/2024"), QStringLiteral("1/1"),
+         QStringLiteral("999999")},
+        form->document().instalments.currentRow());
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(dialogs.texts().contains(kReturnInstalmentsDifferMessage)) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = 'DV'")), QStringLiteral("0"));
+}
+
+} // namespace return_window_test

@@ -100,16 +100,16 @@ TFrestavta::TFrestavta(const Request& request, const QDate& cutOff, bool detaile
     columns << Column("Utilidad", "UTILIDAD", Kind::Amount, 24, 13);
     if (customer)
         columns << Column("Galones", "GALONES", Kind::Quantity, 14, 8);
-    columns << Column("Venta Neta", "DIANETO", Kind::Amount, 24, 13)
-            << Column("Utilidad Bruta", "DIAUTIL", Kind::Amount, 24, 13);
+    columns << Column("Venta Neta", "DIANETO", Kind::Amount, 24, 14)
+            << Column("Utilidad Bruta", "DIAUTIL", Kind::Amount, 24, 14);
     if (margin)
-        columns << Column("Mgn Utilidad", "MARGEN", Kind::Text, 16, 9).aligned(Qt::AlignRight);
+        columns << Column("Mgn Utilidad", "MARGEN", Kind::Text, 16, 12).aligned(Qt::AlignRight);
     setColumns(columns);
     setCutOffLine(estadPeriodLine(o, request.from, request.to));
     const QString dayLine = QStringLiteral("DEL DIA ") + estadShortDate(cutOff);
     const Bands heading{ColumnHeaderBand1, textColumnHeader(3)};
     label(heading, QRectF(64, 0, 60, 5), 0, 38, QStringLiteral("Acumulado del Mes"));
-    label(heading, QRectF(customer ? 210 : 154, 0, 50, 5), 0, customer ? 127 : 91, dayLine);
+    label(heading, QRectF(customer ? 210 : 154, 0, 50, 5), 0, customer ? 126 : 91, dayLine);
     captions(heading, 6, 1);
 
     QStringList sums{"CANTIDAD", "VENTA", "NETO", "UTILIDAD"};
@@ -153,7 +153,7 @@ bool TFrestavta::Load()
                                           : o == Option::Item   ? ItemNames(year)
                                           : o == Option::Zone   ? ZoneNames(year)
                                                                 : SalesmanNames(year);
-    const auto percent = [this](double value) {
+    const auto percent = [this](double value) -> QString {
         return formatted(Kind::Quantity, value, {}, false) + u'%';
     };
     const auto period = [](GroupedReport::Row& line, const Totals& t) {

@@ -148,10 +148,13 @@ bool TFrestavtacdcli::Load()
             return salesmen.value(code, QStringLiteral("no encontrado"));
         return (key == cdcliKey::Customer ? customers : items).value(code);
     };
-    const auto percent = [this](double value) { return formatted(Kind::Quantity, value, {}, false) + u'%'; };
-    const auto lineMargin = [](const Totals& t) {
+    const auto percent = [this](double value) -> QString {
+        return formatted(Kind::Quantity, value, {}, false) + u'%';
+    };
+    const auto lineMargin = [this](const Totals& t) -> QString {
         // The item's line and the detail show a margin only on a positive net.
-        return QString::number(t.net > 0 ? t.profit / t.net * 100.0 : 0.0, 'f', 2) + u'%';
+        return formatted(Kind::Quantity, t.net > 0 ? t.profit / t.net * 100.0 : 0.0, QStringLiteral("#0.00"), false) +
+               u'%';
     };
 
     // The totals of every level's group, keyed by the codes down to it.

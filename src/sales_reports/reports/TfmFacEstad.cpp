@@ -61,6 +61,19 @@ QWidget* estadRow(QWidget* parent, const QList<QWidget*>& widgets, const QString
     return box;
 }
 
+// "Del" and "Al" with their dates side by side.
+QWidget* estadDates(QWidget* parent, QWidget* from, QWidget* to)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("Del"), box));
+    row->addWidget(from, 1);
+    row->addWidget(new QLabel(QStringLiteral("Al"), box));
+    row->addWidget(to, 1);
+    return box;
+}
+
 } // namespace
 
 bool TfmFacEstad::CheckRangePair(const QString& first, const QString& last)
@@ -174,7 +187,7 @@ void TfmFacEstad::buildControls()
     month->addWidget(rbtRangoFechas);
     dtpDel = periodStartEdit(QStringLiteral("dtpDel"));
     dtpAl = periodEndEdit(QStringLiteral("dtpAl"));
-    m_fechas = estadRow(pnlMes, {dtpDel, dtpAl}, {QStringLiteral("Del"), QStringLiteral("Al")});
+    m_fechas = estadDates(pnlMes, dtpDel, dtpAl);
     month->addWidget(m_fechas);
     connect(rbtRangoFechas, &QRadioButton::toggled, this, [this] { monthChanged(); });
     panels->addWidget(pnlMes);
@@ -192,7 +205,7 @@ void TfmFacEstad::buildControls()
                               {QStringLiteral("Vendedor Inicial"), {}, QStringLiteral("Vendedor Final")}));
     dtpVendDel = periodStartEdit(QStringLiteral("dtpVendDel"));
     dtpVendAl = periodEndEdit(QStringLiteral("dtpVendAl"));
-    sales->addWidget(estadRow(pnlVendedores, {dtpVendDel, dtpVendAl}, {QStringLiteral("Del"), QStringLiteral("Al")}));
+    sales->addWidget(estadDates(pnlVendedores, dtpVendDel, dtpVendAl));
     panels->addWidget(pnlVendedores);
 
     // The zone.
@@ -205,7 +218,7 @@ void TfmFacEstad::buildControls()
     zone->addWidget(cbxZona);
     dtpZonaDel = periodStartEdit(QStringLiteral("dtpZonaDel"));
     dtpZonaAl = periodEndEdit(QStringLiteral("dtpZonaAl"));
-    zone->addWidget(estadRow(pnlZona, {dtpZonaDel, dtpZonaAl}, {QStringLiteral("Del"), QStringLiteral("Al")}));
+    zone->addWidget(estadDates(pnlZona, dtpZonaDel, dtpZonaAl));
     panels->addWidget(pnlZona);
 
     // Customers.
@@ -221,7 +234,7 @@ void TfmFacEstad::buildControls()
                                 {QStringLiteral("Cliente Inicial"), {}, QStringLiteral("Cliente Final")}));
     dtpCliDel = periodStartEdit(QStringLiteral("dtpCliDel"));
     dtpCliAl = periodEndEdit(QStringLiteral("dtpCliAl"));
-    clients->addWidget(estadRow(pnlClientes, {dtpCliDel, dtpCliAl}, {QStringLiteral("Del"), QStringLiteral("Al")}));
+    clients->addWidget(estadDates(pnlClientes, dtpCliDel, dtpCliAl));
     panels->addWidget(pnlClientes);
 
     // Items.
@@ -240,6 +253,10 @@ void TfmFacEstad::buildControls()
     stock->addWidget(chkDetallado);
     panels->addWidget(pnlInventario);
     panels->addStretch(1);
+    // Dates print whole: the window grows to show them rather than cutting
+    // them.
+    for (ui::DateEdit* date : findChildren<ui::DateEdit*>())
+        date->setMinimumWidth(date->sizeHint().width());
 }
 
 bool TfmFacEstad::Create()

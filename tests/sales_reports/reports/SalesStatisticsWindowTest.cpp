@@ -102,6 +102,10 @@ TEST_F(SalesStatisticsWindow, EachStatisticShowsItsPanels)
         EXPECT_EQ(form->pnlClientes->isVisible(), c.customers);
         EXPECT_EQ(form->pnlInventario->isVisible(), c.items);
     }
+    // Every date of the three-range statistic shows whole.
+    QCoreApplication::processEvents();
+    for (ui::DateEdit* date : {form->dtpVendDel, form->dtpVendAl, form->dtpCliDel, form->dtpCliAl})
+        EXPECT_GE(date->width(), date->sizeHint().width()) << date->objectName().toStdString();
     // The range's dates show only with "Rango de Fechas".
     choose(Option::Item);
     EXPECT_FALSE(form->dtpDel->isVisible());

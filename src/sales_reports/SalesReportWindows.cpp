@@ -1,6 +1,7 @@
 #include "sales_reports/SalesReportWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "sales_reports/reports/TfmFacEstad.h"
 #include "sales_reports/reports/TfmFacReports.h"
 
 namespace zav {
@@ -8,6 +9,7 @@ namespace zav {
 void RegisterSalesReportWindows()
 {
     RegisterForm<TfmFacReports>(QStringLiteral("TfmFacReports"));
+    RegisterForm<TfmFacEstad>(QStringLiteral("TfmFacEstad"));
 }
 
 } // namespace zav

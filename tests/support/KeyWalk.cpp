@@ -294,6 +294,7 @@ std::string KeyWalk::run(int steps)
     m_checks = 0;
     m_reopened = 0;
     m_stopped = false;
+    m_pollPosted = false;
     m_working = true;
     m_trail.clear();
     m_queued.clear();

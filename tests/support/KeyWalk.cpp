@@ -20,7 +20,10 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QAbstractItemView>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <limits>
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -518,7 +521,7 @@ void KeyWalk::deliver(const QString& token)
     // told), anything else the user sees as "Error inesperado" — a fault.
     try {
         if (token.startsWith(u'"')) {
-            KeyTyping::type(token.mid(1, token.size() - 2));
+            typeValue(token.mid(1, token.size() - 2));
         } else if (const KeyDef* k = findKey(token)) {
             KeyTyping::press(k->key, k->modifiers);
         }
@@ -530,6 +533,29 @@ void KeyWalk::deliver(const QString& token)
         m_escaped << QString::fromLocal8Bit(e.what());
     }
     m_delivering.removeLast();
+}
+
+void KeyWalk::typeValue(const QString& text)
+{
+    // A list typed into searches by what was typed since the user paused:
+    // the clock would decide where one search ends. Here a value is one
+    // search: its first character starts it, the rest add to it, whatever
+    // the time each key takes.
+    QWidget* to = KeyTyping::receiver();
+    bool inList = false;
+    for (QWidget* w = to; w && !inList; w = w->isWindow() ? nullptr : w->parentWidget())
+        inList = qobject_cast<QAbstractItemView*>(w) != nullptr;
+    if (!inList || text.isEmpty()) {
+        KeyTyping::type(text);
+        return;
+    }
+    const int interval = QApplication::keyboardInputInterval();
+    const auto restore = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+    QApplication::setKeyboardInputInterval(0);
+    QTest::qSleep(2);
+    KeyTyping::type(text.left(1));
+    QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max());
+    KeyTyping::type(text.mid(1));
 }
 
 void KeyWalk::note(const QString& entry)

@@ -125,6 +125,7 @@ private:
     // script ran out.
     bool step();
     void deliver(const QString& token);
+    void typeValue(const QString& text);
     QString nextToken(QWidget* receiver);
     // A value for the field the receiver edits, good ones goodInTen times
     // in ten.

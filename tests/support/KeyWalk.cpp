@@ -20,7 +20,10 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QTimer>
+#include <QAbstractItemView>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <limits>
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -294,6 +297,7 @@ std::string KeyWalk::run(int steps)
     m_checks = 0;
     m_reopened = 0;
     m_stopped = false;
+    m_pollPosted = false;
     m_working = true;
     m_trail.clear();
     m_queued.clear();
@@ -314,13 +318,12 @@ std::string KeyWalk::run(int steps)
     } restore;
 
     m_answers = std::make_unique<Answers>([this](const QString& entry) { note(entry); });
-    m_timers = std::make_unique<QObject>();
+    m_pollContext = std::make_unique<QObject>();
     m_books.takeBaseline();
     std::string failure;
     if (!openWindow()) {
         failure = report({QStringLiteral("the window does not open")});
     } else {
-        QTimer::singleShot(5, m_timers.get(), [this] { pollModal(); });
         while (m_step < m_steps && !m_stopped) {
             if (!step())
                 break;
@@ -352,7 +355,7 @@ std::string KeyWalk::run(int steps)
         }
     }
     m_stopped = true;
-    m_timers.reset();
+    m_pollContext.reset();
     m_summary = QStringLiteral("%1 steps, %2 checks, %3 messages answered, reopened %4 times; %5")
                     .arg(m_step)
                     .arg(m_checks)
@@ -512,12 +515,13 @@ void KeyWalk::deliver(const QString& token)
                      field ? qPrintable(field->fieldName()) : "-", qPrintable(token));
     }
     m_delivering << QPointer<QWidget>(KeyTyping::receiver() ? KeyTyping::receiver()->window() : nullptr);
+    schedulePoll();
     // What the program's last-chance handler does with an error a key let
     // out of the window: a silent abort ends the operation (the user was
     // told), anything else the user sees as "Error inesperado" — a fault.
     try {
         if (token.startsWith(u'"')) {
-            KeyTyping::type(token.mid(1, token.size() - 2));
+            typeValue(token.mid(1, token.size() - 2));
         } else if (const KeyDef* k = findKey(token)) {
             KeyTyping::press(k->key, k->modifiers);
         }
@@ -529,6 +533,29 @@ void KeyWalk::deliver(const QString& token)
         m_escaped << QString::fromLocal8Bit(e.what());
     }
     m_delivering.removeLast();
+}
+
+void KeyWalk::typeValue(const QString& text)
+{
+    // A list typed into searches by what was typed since the user paused:
+    // the clock would decide where one search ends. Here a value is one
+    // search: its first character starts it, the rest add to it, whatever
+    // the time each key takes.
+    QWidget* to = KeyTyping::receiver();
+    bool inList = false;
+    for (QWidget* w = to; w && !inList; w = w->isWindow() ? nullptr : w->parentWidget())
+        inList = qobject_cast<QAbstractItemView*>(w) != nullptr;
+    if (!inList || text.isEmpty()) {
+        KeyTyping::type(text);
+        return;
+    }
+    const int interval = QApplication::keyboardInputInterval();
+    const auto restore = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+    QApplication::setKeyboardInputInterval(0);
+    QTest::qSleep(2);
+    KeyTyping::type(text.left(1));
+    QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max());
+    KeyTyping::type(text.mid(1));
 }
 
 void KeyWalk::note(const QString& entry)
@@ -588,14 +615,27 @@ void KeyWalk::afterStep()
     }
 }
 
+void KeyWalk::schedulePoll()
+{
+    // A posted call, not a timer: it runs at the event loop's next turn
+    // whatever the time a turn takes, so the keys a modal window gets, and
+    // the work queued between them, come in the same order on a loaded
+    // machine as on an idle one, and a seed replays exactly.
+    if (m_pollPosted || m_stopped)
+        return;
+    m_pollPosted = true;
+    QMetaObject::invokeMethod(m_pollContext.get(), [this] { pollModal(); }, Qt::QueuedConnection);
+}
+
 void KeyWalk::pollModal()
 {
-    if (m_stopped)
-        return;
-    QTimer::singleShot(5, m_timers.get(), [this] { pollModal(); });
+    m_pollPosted = false;
     // Only while a key is being delivered (its window waits in the modal
     // window's loop), and never into a window a key is going to already.
-    if (m_delivering.isEmpty())
+    if (m_stopped || m_delivering.isEmpty())
+        return;
+    schedulePoll();
+    if (m_settling)
         return;
     QWidget* top = QApplication::activePopupWidget();
     if (!top)
@@ -618,31 +658,16 @@ void KeyWalk::pollModal()
         QApplication::setActiveWindow(top);
         TfmOLM::focusFirstControl(top) || (top->setFocus(), true);
     }
-    if (m_step >= m_steps) {
-        // The walk is over: out of the window as the user would, and when
-        // Escape does not close it, closed by its frame.
-        if (m_modalPolls > 200) {
-            note(QStringLiteral("<closed %1>").arg(top->objectName()));
-            if (auto* dialog = qobject_cast<QDialog*>(top))
-                dialog->reject();
-            else
-                top->close();
-            return;
-        }
-        // Escape, and Enter every other time: a look-up the window asks
-        // again until a code is chosen is left by choosing.
-        m_delivering << QPointer<QWidget>(top);
-        const bool choose = m_modalPolls % 2 == 0;
-        note(choose ? QStringLiteral("<Enter>") : QStringLiteral("<Esc>"));
-        try {
-            KeyTyping::press(choose ? Qt::Key_Return : Qt::Key_Escape);
-        } catch (const SilentAbort&) {
-        } catch (const data::DataError& e) {
-            m_escaped << e.message();
-        }
-        m_delivering.removeLast();
-        return;
+    // As between two keys of the walk itself: what the last key left queued
+    // is done before the next is chosen; the window may close meanwhile.
+    {
+        const QScopedValueRollback<bool> settling(m_settling, true);
+        QApplication::processEvents();
     }
+    const QWidget* still = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                                : QApplication::activeModalWidget();
+    if (m_stopped || still != top || !top->isVisible())
+        return;
     const QString token = nextToken(KeyTyping::receiver() ? KeyTyping::receiver() : top);
     if (token.isNull()) {
         m_stopped = true;

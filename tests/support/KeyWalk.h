@@ -125,11 +125,13 @@ private:
     // script ran out.
     bool step();
     void deliver(const QString& token);
+    void typeValue(const QString& text);
     QString nextToken(QWidget* receiver);
     // A value for the field the receiver edits, good ones goodInTen times
     // in ten.
     QString valueFor(QWidget* receiver, int goodInTen);
     void afterStep();
+    void schedulePoll();
     void pollModal();
     void note(const QString& entry);
     std::string report(const QStringList& violations) const;
@@ -155,13 +157,16 @@ private:
     QStringList m_trail;
     QList<QPointer<QWidget>> m_delivering;
     int m_modalPolls = 0;
+    bool m_pollPosted = false;
+    bool m_settling = false;
     QPointer<QWidget> m_modal;
     bool m_stopped = false;
     bool m_working = true;
     QString m_summary;
     class Answers;
     std::unique_ptr<Answers> m_answers;
-    std::unique_ptr<QObject> m_timers;
+    // The context of the modal poll's posted calls: gone with the walk.
+    std::unique_ptr<QObject> m_pollContext;
 };
 
 template <class W> std::string KeyWalk::again(const Fault<W>& fault)

@@ -1,6 +1,7 @@
 #include "frame/forms/TfmNotaOrdc.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/forms/TypedCodes.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "platform/data/DataError.h"
@@ -60,6 +61,7 @@ void TfmNotaOrdc::tblMaestroBeforeDelete(data::Dataset& dataset)
 
 void TfmNotaOrdc::tblDetalleBeforePost(data::Dataset& dataset)
 {
+    TrimTypedCodes(dataset, {"CDGOINT", "BODEMVI", "CDGOCTA", "CDGOANA", "CDGOCCTO"});
     if (!ValidarRequeridos(dataset))
         throw data::OperationAborted();
     // The document's own decimals for money (foreign-currency documents

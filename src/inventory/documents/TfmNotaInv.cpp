@@ -41,7 +41,9 @@
 
 namespace zav {
 
-TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmMaestroDetalle(owner), VoucherHeader(*this, StockStyle())
+TfmNotaInv::TfmNotaInv(QWidget* owner) : TfmNotaInv(owner, StockStyle()) {}
+
+TfmNotaInv::TfmNotaInv(QWidget* owner, const Style& style) : TfmMaestroDetalle(owner), VoucherHeader(*this, style)
 {
     setObjectName(QStringLiteral("fmNotaInv"));
     data::Connection* local = dmGlobal ? dmGlobal->AdsLocal() : nullptr;

@@ -146,6 +146,9 @@ public:
     ui::DBGrid* dbgExistencias = nullptr;
 
 protected:
+    // A window whose header differs from the stock documents' own (the
+    // transformation's date stays open on a stored header).
+    TfmNotaInv(QWidget* owner, const Style& style);
     void FormCreate() override;
     // The header's stamp, then the price lists of the items that left.
     void tblMaestroAfterDelete(data::Dataset& dataset) override;

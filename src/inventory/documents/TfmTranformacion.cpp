@@ -47,9 +47,18 @@ bool inside(QWidget* widget, QWidget* container)
     return widget && container && (widget == container || container->isAncestorOf(widget));
 }
 
+// The stock documents' header, but a stored document's date stays open
+// while its number does not: a new date takes the lines along.
+VoucherHeader::Style transformationStyle()
+{
+    VoucherHeader::Style s = VoucherHeader::StockStyle();
+    s.dateFollowsNumber = false;
+    return s;
+}
+
 } // namespace
 
-TfmTranformacion::TfmTranformacion(QWidget* owner) : TfmNotaInv(owner)
+TfmTranformacion::TfmTranformacion(QWidget* owner) : TfmNotaInv(owner, transformationStyle())
 {
     setObjectName(QStringLiteral("fmTranformacion"));
     setWindowTitle(QString::fromUtf8("Transformación de Equipos o Sub-ensambles"));
@@ -215,11 +224,6 @@ void TfmTranformacion::FormCreate()
     }
     tblMaestro->fieldByName(QStringLiteral("CDGOWHS"))->setDisplayLabel(QStringLiteral("Bodega"));
     tblMaestro->fieldByName(QStringLiteral("CDGOWHS"))->setRequired(true);
-    tblMaestro->beforeEdit = [this, previous = tblMaestro->beforeEdit](data::Dataset& d) {
-        if (previous)
-            previous(d);
-        tblMaestroBeforeEdit(d);
-    };
     // The date stays inside the session's month: another month's or year's
     // date keeps its day there (the month's last day when the day does not
     // exist in it; the period's end in the closing period).
@@ -277,8 +281,13 @@ void TfmTranformacion::tblMaestroNewRecord(data::Dataset& dataset)
         edbBodega->setControlReadOnly(false);
 }
 
-void TfmTranformacion::tblMaestroBeforeEdit(data::Dataset&)
+void TfmTranformacion::tblMaestroBeforeEdit(data::Dataset& dataset)
 {
+    // The base keeps a stored header's prefix and number, and its source
+    // once it has components; produced lines hang from the same key.
+    TfmNotaInv::tblMaestroBeforeEdit(dataset);
+    if (tblEntran->active() && !tblEntran->isEmpty())
+        tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->setReadOnly(true);
     m_dateBeforeEdit = tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate();
     // The warehouse of a document with components stays as they left it.
     if (edbBodega)

@@ -59,7 +59,7 @@ public:
 protected:
     void FormCreate() override;
     void tblMaestroNewRecord(data::Dataset& dataset) override;
-    void tblMaestroBeforeEdit(data::Dataset& dataset);
+    void tblMaestroBeforeEdit(data::Dataset& dataset) override;
     void dtsMaestroDataChange() override;
     void tbtImprimirClick() override;
     void tblDetalleAfterOpen(data::Dataset& dataset) override;

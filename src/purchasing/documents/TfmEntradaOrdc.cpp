@@ -428,6 +428,11 @@ void TfmEntradaOrdc::tblMaestroBeforeDelete(data::Dataset& dataset)
     FSupplierStatsDone = false;
     m_itemsLeft.clear();
     TfmNotaOrdc::tblMaestroBeforeDelete(dataset);
+    // A concept line being entered goes with the document, unsaved: saved
+    // once the header is gone it would hang from none, and refused there it
+    // would stop the lines of the header shown next from being read.
+    if (tblDescuento->state() == data::DatasetState::Insert)
+        tblDescuento->cancel();
     // The lines, the number given back and the header's delete follow as
     // one unit.
 }

@@ -355,6 +355,45 @@ TEST_F(LeavingTheHeaderTest, CtrlCOutsideTheGridsUndoesTheHeader)
 
 // Entering the number edit moves the date shown into the session's month:
 // a browsed document only shows it, a header being edited takes it.
+TEST_F(TransformationWindowTest, AStoredDocumentKeepsItsSourceAndNumberWhateverIsTypedOverThem)
+{
+    // A document with a produced line only: its lines hang from its whole
+    // key, in either grid. A number or source typed over a stored one would
+    // leave them without their header and the counter's number unused.
+    insert("TBLPARFT", {"CDGOFTE", "DESCFTE", "CLASFTE", "TIPOCONS"}, {{"19", "ARMADO", 17, "1"}});
+    insert("TBLKONDC",
+           {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "DESCDCT", "CDGOWHS", "STATDCT", "SUDBDCT", "CDGOINV", "CANFMLA"},
+           {{"17", "03", "100041", QDate(2024, 3, 5), "ENSAMBLE", "01", "0", 150.0, "EQUIPO", 2.0}});
+    insert("TBLKONTR", {"FNTEMVK", "PREFMVK", "CBTEMVK", "FECHMVK", "CDGOCTA", "CDGOINT", "BODEMVI", "CANEMVI",
+                        "VRDBMVK", "VRCRMVK", "ORITMVK"},
+           {{"17", "03", "100041", QDate(2024, 3, 5), "143501", "EQUIPO", "01", 2.0, 150.0, 0.0, "17"}});
+    for (const char* window : {"TfmTranformacion", "TfmTransformaFmla"}) {
+        SCOPED_TRACE(window);
+        auto* form = test::OpenFromMenu<TfmTranformacion>(window, [this] { return told(); });
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(), QStringLiteral("100041"))
+            << told();
+        ASSERT_EQ(form->tblEntran->recordCount(), 1);
+        form->edtConcepto->setFocus();
+        KeyTyping::press(Qt::Key_M, Qt::ControlModifier);
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Edit) << told();
+        for (QWidget* edit : {static_cast<QWidget*>(form->edtNumero), static_cast<QWidget*>(form->edtTipo)}) {
+            QTest::mouseClick(edit, Qt::LeftButton);
+            KeyTyping::press(Qt::Key_Home);
+            KeyTyping::press(Qt::Key_End, Qt::ShiftModifier);
+            KeyTyping::type(edit == form->edtNumero ? QStringLiteral("2") : QStringLiteral("19"));
+            KeyTyping::press(Qt::Key_Return);
+        }
+        KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+        EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Browse) << told();
+        EXPECT_EQ(row(QStringLiteral("SELECT FNTEDCT, PREFDCT, CBTEDCT FROM TBLKONDC")), "17|03|100041") << told();
+        EXPECT_EQ(row(QStringLiteral("SELECT FNTEMVK, PREFMVK, CBTEMVK FROM TBLKONTR")), "17|03|100041");
+        EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '17' AND MES = 3")), "41");
+        form->closeForm();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(TransformationWindowTest, EnteringTheNumberMovesTheDateShownIntoTheSessionMonth)
 {
     gParams.PeriodStart = QDate(2024, 2, 1);

@@ -60,13 +60,14 @@ protected:
     }
 
     // A line typed from its item to its last column, which saves it.
-    void typeLine(TfmEntradaOrdc* form, const QString& units, const QString& value, const QString& discount)
+    void typeLine(TfmEntradaOrdc* form, const QString& units, const QString& value, const QString& discount,
+                  const QString& item = QStringLiteral("7701234"), const QString& warehouse = QStringLiteral("01"))
     {
         KeyTyping::press(Qt::Key_Insert);
         ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
-        KeyTyping::type(QStringLiteral("7701234")); // the item's scan code
+        KeyTyping::type(item); // the item's scan code by default
         goToColumn(form->dbgDetalle, QStringLiteral("BODEMVI"));
-        KeyTyping::type(QStringLiteral("01"));
+        KeyTyping::type(warehouse);
         goToColumn(form->dbgDetalle, QStringLiteral("CANEMVI"));
         KeyTyping::type(units);
         goToColumn(form->dbgDetalle, QStringLiteral("VRDBMVK"));
@@ -128,6 +129,18 @@ TEST_F(GoodsReceiptWindowTest, AReceiptTypedFromItsSupplierToALineIsNumberedAndP
     dialogs.clear();
     EXPECT_THROW(form->tblDetalle->edit(), data::OperationAborted);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Registro no puede ser modificado")});
+}
+
+TEST_F(GoodsReceiptWindowTest, AnItemTypedAfterASpaceIsStoredWithoutIt)
+{
+    // The look-up finds " LOCAL"; stored as typed, the line would name no
+    // item.
+    TfmEntradaOrdc* form = open();
+    ASSERT_NE(form, nullptr);
+    startReceiptByKeys(form, QStringLiteral("1"));
+    typeLine(form, QStringLiteral("10"), QStringLiteral("1000"), QStringLiteral("0"), QStringLiteral(" LOCAL"));
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOINT, BODEMVI, CANEMVI FROM TBLKONTR WHERE CANEMVI > 0")), "LOCAL|01|10")
+        << told();
 }
 
 TEST_F(GoodsReceiptWindowTest, ALineOfAFinishedReceiptIsRefusedAndTheWholeReceiptGoesWithEverythingItPosted)

@@ -99,6 +99,11 @@ const Replay kReplays[] = {
     // A discount of 12,500 % stored a negative value: the stock took it in
     // as positive while the ledger took it out.
     {"ADiscountAboveAHundred", kWindows[0], nullptr, 1, 1200},
+    // A receipt deleted with a concept line pending (its account missing):
+    // the line, saved as the next receipt was shown, was refused there and
+    // that receipt's lines were never read; deleted in turn, it went
+    // without them, leaving six lines with no header.
+    {"ADeleteWithAConceptLinePending", kWindows[0], nullptr, 1, 6204},
 };
 
 TEST_P(ReceiptKeyWalkTest, TheWalksThatFoundAFaultKeepTheBooksWhole)

@@ -995,6 +995,11 @@ int Store::updateLiveRows(const QString& tableName, const QString& alias, const 
     const Dialect& d = dialect();
     QStringList set, changed;
     for (const Assignment& a : assignments) {
+        // A value bound in an assignment would be needed twice when only
+        // changed rows are written; the values go to from and condition.
+        if (a.expression.contains(QLatin1Char('?')))
+            throw DataError(QStringLiteral("La asignación de %1 en %2 no admite valores: van en la condición")
+                                .arg(a.field, table->def.name));
         const QString column = table->column(a.field);
         const FieldDef& field = table->def.fields[table->def.fieldIndex(a.field.trimmed())];
         const QString value = m_backend->normalised(field, QLatin1Char('(') + a.expression + QLatin1Char(')'));

@@ -155,7 +155,8 @@ public:
     // rebuilds of many rows. Each field takes its expression, stored as a
     // write through the view stores it. alias names the table in the
     // expressions, in from (the tables joined, "" for none) and in
-    // condition; values are bound in that order. With onlyChanged a row
+    // condition; values are bound in from and condition, in that order (an
+    // expression that names a value is refused). With onlyChanged a row
     // whose fields already hold their new values is not written. Field
     // names are checked against the table (DataError). Returns the rows
     // written.

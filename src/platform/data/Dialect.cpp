@@ -147,6 +147,17 @@ QString Dialect::liveRowCondition() const
                       : QStringLiteral("NOT ") + quoteIdentifier(deletedColumn());
 }
 
+QString Dialect::liveRowCondition(const QString& alias) const
+{
+    const QString column = alias + QLatin1Char('.') + quoteIdentifier(deletedColumn());
+    return isSqlite() ? column + QStringLiteral(" = 0") : QStringLiteral("NOT ") + column;
+}
+
+QString Dialect::differs(const QString& left, const QString& right) const
+{
+    return left + (isSqlite() ? QStringLiteral(" IS NOT ") : QStringLiteral(" IS DISTINCT FROM ")) + right;
+}
+
 QString Dialect::concat(const QString& left, const QString& right) const
 {
     return left + QStringLiteral(" || ") + right;

@@ -54,6 +54,11 @@ public:
     QString deletedColumnDefinition() const;
     // SQL condition true for rows that are not deleted.
     QString liveRowCondition() const;
+    // The same for the rows of a table named by alias in the statement.
+    QString liveRowCondition(const QString& alias) const;
+    // SQL condition true when the two values differ, NULL counting as a
+    // value of its own.
+    QString differs(const QString& left, const QString& right) const;
 
     // SQL spellings of the engine functions the expression language needs.
     // Arguments are SQL expressions; integer arguments are written as numbers.

@@ -987,6 +987,39 @@ int Store::executeUpdate(const QString& sql, const QVariantList& values, const Q
     return int(changes() - before);
 }
 
+int Store::updateLiveRows(const QString& tableName, const QString& alias, const QList<Assignment>& assignments,
+                          const QString& from, const QString& condition, const QVariantList& values,
+                          bool onlyChanged)
+{
+    const auto table = schema(tableName);
+    const Dialect& d = dialect();
+    QStringList set, changed;
+    for (const Assignment& a : assignments) {
+        // A value bound in an assignment would be needed twice when only
+        // changed rows are written; the values go to from and condition.
+        if (a.expression.contains(QLatin1Char('?')))
+            throw DataError(QStringLiteral("La asignación de %1 en %2 no admite valores: van en la condición")
+                                .arg(a.field, table->def.name));
+        const QString column = table->column(a.field);
+        const FieldDef& field = table->def.fields[table->def.fieldIndex(a.field.trimmed())];
+        const QString value = m_backend->normalised(field, QLatin1Char('(') + a.expression + QLatin1Char(')'));
+        set << column + QStringLiteral(" = ") + value;
+        changed << d.differs(alias + QLatin1Char('.') + column, value);
+    }
+    if (set.isEmpty())
+        return 0;
+    QString sql = QStringLiteral("UPDATE ") + table->physical + QStringLiteral(" AS ") + alias + QStringLiteral(" SET ") +
+                  set.join(QStringLiteral(", "));
+    if (!from.isEmpty())
+        sql += QStringLiteral(" FROM ") + from;
+    sql += QStringLiteral(" WHERE ") + d.liveRowCondition(alias);
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" AND (") + condition + QLatin1Char(')');
+    if (onlyChanged)
+        sql += QStringLiteral(" AND (") + changed.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return executeUpdate(sql, values, table->def.name);
+}
+
 void Store::executeRows(const QString& sql, const QVariantList& values,
                         const std::function<void(const QSqlQuery&)>& eachRow, const QString& context) const
 {

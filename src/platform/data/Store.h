@@ -150,6 +150,24 @@ public:
     // deallocate round trips on PostgreSQL. eachRow must not keep the query.
     void executeRows(const QString& sql, const QVariantList& values,
                      const std::function<void(const QSqlQuery&)>& eachRow, const QString& context = {}) const;
+    // One UPDATE of the live rows of a table written straight to its
+    // stored rows, not row by row through its live-row view: for set-based
+    // rebuilds of many rows. Each field takes its expression, stored as a
+    // write through the view stores it. alias names the table in the
+    // expressions, in from (the tables joined, "" for none) and in
+    // condition; values are bound in from and condition, in that order (an
+    // expression that names a value is refused). With onlyChanged a row
+    // whose fields already hold their new values is not written. Field
+    // names are checked against the table (DataError). Returns the rows
+    // written.
+    struct Assignment
+    {
+        QString field;
+        QString expression;
+    };
+    int updateLiveRows(const QString& tableName, const QString& alias, const QList<Assignment>& assignments,
+                       const QString& from, const QString& condition, const QVariantList& values,
+                       bool onlyChanged = false);
     QSqlDatabase database() const { return m_db; }
     // Tells the store that a statement run on database() directly wrote rows
     // inside the open unit of work, so a refused write later in the unit

@@ -89,6 +89,10 @@ public:
     // nullptr when the engine has none. Default: nullptr.
     virtual std::unique_ptr<UseLock> createUseLock() const;
 
+    // What value becomes when written to a field of the physical table, as
+    // a write through the live-row view stores it.
+    QString normalised(const FieldDef& field, const QString& value) const;
+
     // The backend of the process-wide default engine (SQLite).
     static std::unique_ptr<StoreBackend> createDefault();
 
@@ -106,9 +110,6 @@ protected:
                                             const QString& statement) const = 0;
     // How a generated column is kept: "VIRTUAL" or "STORED".
     virtual QString generatedColumnStorage() const = 0;
-
-private:
-    QString normalised(const FieldDef& field, const QString& value) const;
 };
 
 } // namespace zav::data

@@ -77,7 +77,6 @@ Outcome RebuildUnitsOnOrder(data::Connection& year, int sessionYear, const Optio
         return {false, QString::fromUtf8(e.what()), 0};
     }
     const QDate first(sessionYear, 1, 1), last(sessionYear, 12, 31);
-    const QString stock = store->schema(QStringLiteral("TBLINVHB"))->view;
     const QList<QPair<QString, QString>> ranges =
         rangesOf(*store, QStringLiteral("SELECT DISTINCT CDGOINV FROM TBLINVHB ORDER BY CDGOINV"), {},
                  options.rangeSize);
@@ -95,20 +94,21 @@ Outcome RebuildUnitsOnOrder(data::Connection& year, int sessionYear, const Optio
         return {false, QString::fromUtf8(e.what()), 0};
     }
     // Each month carries what is due in it and in the months before: one
-    // row per item and warehouse with its twenty-four figures, written in
-    // one assignment per stock row; a row nothing is due for goes to 0.
+    // row per item and warehouse with its twenty-four figures, written onto
+    // the stock rows of the range in one statement; a row nothing is due for
+    // goes to 0. Rows already holding their figures are not written.
     QList<data::FieldDef> totalFields{{QStringLiteral("CDGOINV"), data::FieldType::Character, 20, 0},
                                       {QStringLiteral("BDGAMIN"), data::FieldType::Character, 2, 0}};
-    QStringList sums, columns, values, zeros;
+    QStringList sums;
+    QList<data::Store::Assignment> fromTotals, zeros;
     for (const char* column : {"PEDIDO", "ORDEN"})
         for (int m = 1; m <= 12; ++m) {
             const QString name = QLatin1String(column) + mm(m);
             totalFields.append({name, data::FieldType::Double, 0, 0});
             sums << QStringLiteral("SUM(CASE WHEN MES <= %1 THEN ").arg(m) + QLatin1String(column) +
                         QStringLiteral(" ELSE 0 END)");
-            columns << name;
-            values << QStringLiteral("t.") + name;
-            zeros << name + QStringLiteral(" = 0");
+            fromTotals.append({name, QStringLiteral("t.") + name});
+            zeros.append({name, QStringLiteral("0")});
         }
     std::unique_ptr<data::WorkTable> totals;
     try {
@@ -119,16 +119,10 @@ Outcome RebuildUnitsOnOrder(data::Connection& year, int sessionYear, const Optio
     }
     const QString pivot = QStringLiteral("SELECT CDGOINV, BDGAMIN, ") + sums.join(QStringLiteral(", ")) +
                           QStringLiteral(" FROM ") + work->name() + QStringLiteral(" GROUP BY CDGOINV, BDGAMIN");
-    const QString match = QStringLiteral(" t WHERE t.CDGOINV = ") + stock + QStringLiteral(".CDGOINV AND t.BDGAMIN = ") +
-                          stock + QStringLiteral(".BDGAMIN");
-    const QString update = QStringLiteral("UPDATE ") + stock + QStringLiteral(" SET (") +
-                           columns.join(QStringLiteral(", ")) + QStringLiteral(") = (SELECT ") +
-                           values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + totals->name() + match +
-                           QStringLiteral(") WHERE CDGOINV >= ? AND CDGOINV <= ? AND EXISTS (SELECT 1 FROM ") +
-                           totals->name() + match + QStringLiteral(")");
-    const QString clear = QStringLiteral("UPDATE ") + stock + QStringLiteral(" SET ") + zeros.join(QStringLiteral(", ")) +
-                          QStringLiteral(" WHERE CDGOINV >= ? AND CDGOINV <= ? AND NOT EXISTS (SELECT 1 FROM ") +
-                          totals->name() + match + QStringLiteral(")");
+    const QString matched = QStringLiteral("t.CDGOINV = S.CDGOINV AND t.BDGAMIN = S.BDGAMIN");
+    const QString inRange = QStringLiteral("S.CDGOINV >= ? AND S.CDGOINV <= ?");
+    const QString unmatched = inRange + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + totals->name() +
+                              QStringLiteral(" t WHERE ") + matched + QLatin1Char(')');
     const QString customers =
         QStringLiteral("SELECT L.CDGOINV, L.BODSPDC, ") + d.month(QStringLiteral("H.FLLEPDC")) +
         QStringLiteral(", SUM(L.CAPDPDC - L.CADSPDC), 0 FROM TBLPDCIT L JOIN TBLPDCCB H ON H.NUMEPDC = L.NUMEPDC "
@@ -146,8 +140,10 @@ Outcome RebuildUnitsOnOrder(data::Connection& year, int sessionYear, const Optio
         work->fill(purchases, {first, last, from, to});
         store->executeUpdate(QStringLiteral("DELETE FROM ") + totals->name());
         totals->fill(pivot, {});
-        store->executeUpdate(clear, {from, to}, QStringLiteral("TBLINVHB"));
-        store->executeUpdate(update, {from, to}, QStringLiteral("TBLINVHB"));
+        store->updateLiveRows(QStringLiteral("TBLINVHB"), QStringLiteral("S"), zeros, {}, unmatched, {from, to}, true);
+        store->updateLiveRows(QStringLiteral("TBLINVHB"), QStringLiteral("S"), fromTotals,
+                              totals->name() + QStringLiteral(" t"), matched + QStringLiteral(" AND ") + inRange,
+                              {from, to}, true);
     });
 }
 
@@ -155,144 +151,117 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
 {
     const auto store = year.store();
     const data::Dialect& d = store->dialect();
-    const QString lines = store->schema(QStringLiteral("TBLPDCIT"))->view;
     const QList<QPair<QString, QString>> ranges =
         rangesOf(*store,
                  QStringLiteral("SELECT DISTINCT NUMEPDC FROM TBLPDCCB WHERE FECHPDC > ? ORDER BY NUMEPDC"),
                  {periodStart}, options.rangeSize);
-    std::unique_ptr<data::WorkTable> work;
-    try {
-        work = std::make_unique<data::WorkTable>(
-            store, QStringLiteral("despachos"),
-            QList<data::FieldDef>{{QStringLiteral("NUMEPDC"), data::FieldType::Character, 6, 0},
-                                  {QStringLiteral("CDGOINV"), data::FieldType::Character, 20, 0},
-                                  {QStringLiteral("SEQUPDC"), data::FieldType::Character, 1, 0},
-                                  {QStringLiteral("MES"), data::FieldType::Integer, 0, 0},
-                                  {QStringLiteral("CANE"), data::FieldType::Double, 0, 0},
-                                  {QStringLiteral("CANS"), data::FieldType::Double, 0, 0},
-                                  {QStringLiteral("VRDB"), data::FieldType::Double, 0, 0},
-                                  {QStringLiteral("VRCR"), data::FieldType::Double, 0, 0},
-                                  {QStringLiteral("CAPD"), data::FieldType::Double, 0, 0},
-                                  {QStringLiteral("CADS"), data::FieldType::Double, 0, 0}});
-        work->createIndex({QStringLiteral("NUMEPDC"), QStringLiteral("CDGOINV"), QStringLiteral("SEQUPDC")});
-    } catch (const std::exception& e) {
-        return {false, QString::fromUtf8(e.what()), 0};
-    }
+    const QList<data::FieldDef> lineKey{{QStringLiteral("NUMEPDC"), data::FieldType::Character, 6, 0},
+                                        {QStringLiteral("CDGOINV"), data::FieldType::Character, 20, 0},
+                                        {QStringLiteral("SEQUPDC"), data::FieldType::Character, 1, 0}};
+    const QStringList keyColumns{QStringLiteral("NUMEPDC"), QStringLiteral("CDGOINV"), QStringLiteral("SEQUPDC")};
+    const auto withKey = [&](const QList<data::FieldDef>& more) { return lineKey + more; };
 
     // The lines of a range that are rebuilt (not consignment, of an order
-    // dated after the period's start) with their order's month; each is
-    // reset as just ordered in that month, nothing dispatched, in one
-    // assignment per line.
-    std::unique_ptr<data::WorkTable> months;
+    // dated after the period's start) with their order's month.
+    std::unique_ptr<data::WorkTable> months, work, deltas;
+    // What each line gains from its dispatches: the sums of the dispatching
+    // stock lines by line and month, turned into one row per line.
+    QList<data::FieldDef> deltaFields;
+    QStringList deltaSums;
+    // A sum over some months only skips the other months' rows (FILTER)
+    // instead of adding a 0 for each.
+    const auto delta = [&](const QString& sum, const QString& months = {}) -> QString {
+        const QString name = QStringLiteral("D%1").arg(deltaFields.size() + 1);
+        deltaFields.append({name, data::FieldType::Double, 0, 0});
+        deltaSums << QStringLiteral("SUM(") + sum + QStringLiteral(")") +
+                         (months.isEmpty() ? QString() : QStringLiteral(" FILTER (WHERE ") + months + u')');
+        return QStringLiteral("COALESCE(p.") + name + QStringLiteral(", 0)");
+    };
+    // Each rebuilt line is reset as just ordered in its order's month with
+    // nothing dispatched and its dispatches replayed onto it, in one
+    // assignment per line: every expression reads the line as stored before.
+    const QString units = QStringLiteral("L.CAPDPDC");
+    const QString value = QStringLiteral("L.CAPDPDC * L.VUNIPDC");
+    QList<data::Store::Assignment> assignments;
+    for (int n = 1; n <= 12; ++n) {
+        const QString later = QStringLiteral("CASE WHEN m.MES < %1 THEN ").arg(n);
+        const QString same = QStringLiteral("CASE WHEN m.MES = %1 THEN ").arg(n);
+        const auto kept = [](const QString& c) -> QString { return QStringLiteral(" ELSE L.") + c + QStringLiteral(" END"); };
+        const QString sanu = QStringLiteral("SANU") + mm(n), sanv = QStringLiteral("SANV") + mm(n);
+        const QString mdbu = QStringLiteral("MDBU") + mm(n), mdbv = QStringLiteral("MDBV") + mm(n);
+        const QString mcru = QStringLiteral("MCRU") + mm(n), mcrv = QStringLiteral("MCRV") + mm(n);
+        if (n == 1) {
+            assignments.append({sanu, later + units + kept(sanu)});
+            assignments.append({sanv, later + value + kept(sanv)});
+        } else {
+            assignments.append({sanu, later + units + kept(sanu) + QStringLiteral(" + ") +
+                                          delta(QStringLiteral("CANE - CANS"), QStringLiteral("MES < %1").arg(n))});
+            assignments.append({sanv, later + value + kept(sanv) + QStringLiteral(" + ") +
+                                          delta(QStringLiteral("VRDB - VRCR"), QStringLiteral("MES < %1").arg(n))});
+        }
+        assignments.append({mdbu, same + units + kept(mdbu)});
+        assignments.append({mdbv, same + value + kept(mdbv)});
+        assignments.append({mcru, delta(QStringLiteral("CANS"), QStringLiteral("MES = %1").arg(n))});
+        assignments.append({mcrv, delta(QStringLiteral("VRCR"), QStringLiteral("MES = %1").arg(n))});
+    }
+    assignments.append({QStringLiteral("CAPDPDC"), units + QStringLiteral(" + ") + delta(QStringLiteral("CAPD"))});
+    assignments.append({QStringLiteral("CADSPDC"), delta(QStringLiteral("CADS"))});
+    assignments.append({QStringLiteral("SALDOU"), units + QStringLiteral(" - ") + delta(QStringLiteral("CANS"))});
+    assignments.append({QStringLiteral("SALDOV"), value + QStringLiteral(" - ") + delta(QStringLiteral("VRCR"))});
     try {
+        // With the customer the line's key is whole, so each line is found
+        // by its unique index.
         months = std::make_unique<data::WorkTable>(
             store, QStringLiteral("lineasmes"),
-            QList<data::FieldDef>{{QStringLiteral("NUMEPDC"), data::FieldType::Character, 6, 0},
-                                  {QStringLiteral("CDGOINV"), data::FieldType::Character, 20, 0},
-                                  {QStringLiteral("SEQUPDC"), data::FieldType::Character, 1, 0},
-                                  {QStringLiteral("MES"), data::FieldType::Integer, 0, 0}});
-        months->createIndex({QStringLiteral("NUMEPDC"), QStringLiteral("CDGOINV"), QStringLiteral("SEQUPDC")});
+            withKey({{QStringLiteral("CDGOCLI"), data::FieldType::Character, 20, 0},
+                     {QStringLiteral("MES"), data::FieldType::Integer, 0, 0}}));
+        months->createIndex(keyColumns);
+        work = std::make_unique<data::WorkTable>(store, QStringLiteral("despachos"),
+                                                 withKey({{QStringLiteral("MES"), data::FieldType::Integer, 0, 0},
+                                                          {QStringLiteral("CANE"), data::FieldType::Double, 0, 0},
+                                                          {QStringLiteral("CANS"), data::FieldType::Double, 0, 0},
+                                                          {QStringLiteral("VRDB"), data::FieldType::Double, 0, 0},
+                                                          {QStringLiteral("VRCR"), data::FieldType::Double, 0, 0},
+                                                          {QStringLiteral("CAPD"), data::FieldType::Double, 0, 0},
+                                                          {QStringLiteral("CADS"), data::FieldType::Double, 0, 0}}));
+        work->createIndex(keyColumns);
+        deltas = std::make_unique<data::WorkTable>(store, QStringLiteral("despachoslinea"), withKey(deltaFields));
+        deltas->createIndex(keyColumns);
     } catch (const std::exception& e) {
         return {false, QString::fromUtf8(e.what()), 0};
     }
     const QString eligible =
-        QStringLiteral("SELECT L.NUMEPDC, L.CDGOINV, L.SEQUPDC, ") + d.month(QStringLiteral("H.FECHPDC")) +
+        QStringLiteral("SELECT L.NUMEPDC, L.CDGOINV, L.SEQUPDC, L.CDGOCLI, ") + d.month(QStringLiteral("H.FECHPDC")) +
         QStringLiteral(" FROM TBLPDCIT L JOIN TBLPDCCB H ON H.NUMEPDC = L.NUMEPDC WHERE L.NUMEPDC >= ? AND "
                        "L.NUMEPDC <= ? AND COALESCE(L.ULUSPDC, '') <> ? AND H.FECHPDC > ?");
-    const QString inMonths = QStringLiteral(" m WHERE m.NUMEPDC = ") + lines + QStringLiteral(".NUMEPDC AND m.CDGOINV = ") +
-                             lines + QStringLiteral(".CDGOINV AND m.SEQUPDC = ") + lines + QStringLiteral(".SEQUPDC");
-    QStringList resetColumns, resetValues;
-    const QString units = lines + QStringLiteral(".CAPDPDC");
-    const QString value = lines + QStringLiteral(".CAPDPDC * ") + lines + QStringLiteral(".VUNIPDC");
-    const auto reset = [&](const QString& column, const QString& expression) {
-        resetColumns << column;
-        resetValues << expression;
-    };
-    for (int n = 1; n <= 12; ++n) {
-        const QString later = QStringLiteral("CASE WHEN m.MES < %1 THEN ").arg(n);
-        const QString same = QStringLiteral("CASE WHEN m.MES = %1 THEN ").arg(n);
-        const auto kept = [&](const QString& c) -> QString { return QStringLiteral(" ELSE ") + lines + u'.' + c + QStringLiteral(" END"); };
-        reset(QStringLiteral("SANU") + mm(n), later + units + kept(QStringLiteral("SANU") + mm(n)));
-        reset(QStringLiteral("SANV") + mm(n), later + value + kept(QStringLiteral("SANV") + mm(n)));
-        reset(QStringLiteral("MDBU") + mm(n), same + units + kept(QStringLiteral("MDBU") + mm(n)));
-        reset(QStringLiteral("MDBV") + mm(n), same + value + kept(QStringLiteral("MDBV") + mm(n)));
-        reset(QStringLiteral("MCRU") + mm(n), QStringLiteral("0"));
-        reset(QStringLiteral("MCRV") + mm(n), QStringLiteral("0"));
-    }
-    reset(QStringLiteral("CADSPDC"), QStringLiteral("0"));
-    reset(QStringLiteral("SALDOU"), units);
-    reset(QStringLiteral("SALDOV"), value);
-    const QString resetLines = QStringLiteral("UPDATE ") + lines + QStringLiteral(" SET (") +
-                               resetColumns.join(QStringLiteral(", ")) + QStringLiteral(") = (SELECT ") +
-                               resetValues.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + months->name() +
-                               inMonths + QStringLiteral(") WHERE NUMEPDC >= ? AND NUMEPDC <= ? AND EXISTS (SELECT 1 FROM ") +
-                               months->name() + inMonths + QStringLiteral(")");
-    // Replay: the dispatches of each line, by month, turned into one row per
-    // line holding what each column gains, written in one assignment per line.
-    QList<data::FieldDef> deltaFields{{QStringLiteral("NUMEPDC"), data::FieldType::Character, 6, 0},
-                                      {QStringLiteral("CDGOINV"), data::FieldType::Character, 20, 0},
-                                      {QStringLiteral("SEQUPDC"), data::FieldType::Character, 1, 0}};
-    QStringList deltaSums, columns, assigned;
-    const auto delta = [&](const QString& column, const QString& sum, const QString& op) {
-        const QString name = QStringLiteral("D%1").arg(deltaFields.size());
-        deltaFields.append({name, data::FieldType::Double, 0, 0});
-        deltaSums << QStringLiteral("SUM(") + sum + QStringLiteral(")");
-        columns << column;
-        assigned << lines + u'.' + column + op + QStringLiteral("p.") + name;
-    };
-    for (int n = 2; n <= 12; ++n) {
-        delta(QStringLiteral("SANU") + mm(n), QStringLiteral("CASE WHEN MES < %1 THEN CANE - CANS ELSE 0 END").arg(n),
-              QStringLiteral(" + "));
-        delta(QStringLiteral("SANV") + mm(n), QStringLiteral("CASE WHEN MES < %1 THEN VRDB - VRCR ELSE 0 END").arg(n),
-              QStringLiteral(" + "));
-    }
-    for (int n = 1; n <= 12; ++n) {
-        delta(QStringLiteral("MCRU") + mm(n), QStringLiteral("CASE WHEN MES = %1 THEN CANS ELSE 0 END").arg(n),
-              QStringLiteral(" + "));
-        delta(QStringLiteral("MCRV") + mm(n), QStringLiteral("CASE WHEN MES = %1 THEN VRCR ELSE 0 END").arg(n),
-              QStringLiteral(" + "));
-    }
-    delta(QStringLiteral("CAPDPDC"), QStringLiteral("CAPD"), QStringLiteral(" + "));
-    delta(QStringLiteral("CADSPDC"), QStringLiteral("CADS"), QStringLiteral(" + "));
-    delta(QStringLiteral("SALDOU"), QStringLiteral("CANS"), QStringLiteral(" - "));
-    delta(QStringLiteral("SALDOV"), QStringLiteral("VRCR"), QStringLiteral(" - "));
-    std::unique_ptr<data::WorkTable> deltas;
-    try {
-        deltas = std::make_unique<data::WorkTable>(store, QStringLiteral("despachoslinea"), deltaFields);
-        deltas->createIndex({QStringLiteral("NUMEPDC"), QStringLiteral("CDGOINV"), QStringLiteral("SEQUPDC")});
-    } catch (const std::exception& e) {
-        return {false, QString::fromUtf8(e.what()), 0};
-    }
     const QString pivot = QStringLiteral("SELECT NUMEPDC, CDGOINV, SEQUPDC, ") + deltaSums.join(QStringLiteral(", ")) +
                           QStringLiteral(" FROM ") + work->name() + QStringLiteral(" GROUP BY NUMEPDC, CDGOINV, SEQUPDC");
-    const QString match = QStringLiteral(" p WHERE p.NUMEPDC = ") + lines + QStringLiteral(".NUMEPDC AND p.CDGOINV = ") +
-                          lines + QStringLiteral(".CDGOINV AND p.SEQUPDC = ") + lines + QStringLiteral(".SEQUPDC");
-    const QString replay = QStringLiteral("UPDATE ") + lines + QStringLiteral(" SET (") +
-                           columns.join(QStringLiteral(", ")) + QStringLiteral(") = (SELECT ") +
-                           assigned.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + deltas->name() + match +
-                           QStringLiteral(") WHERE NUMEPDC >= ? AND NUMEPDC <= ? AND EXISTS (SELECT 1 FROM ") +
-                           months->name() + inMonths + QStringLiteral(") AND EXISTS (SELECT 1 FROM ") +
-                           deltas->name() + match + QStringLiteral(")");
     // The item lines of invoices and remissions that took units out for an
-    // order of the range.
+    // order of the range, read through the index of the lines that name an
+    // order (its condition is repeated so that the engine may use it).
     const QString month = d.month(QStringLiteral("FECHMVK"));
     const QString dispatches =
         QStringLiteral("SELECT NPEDMVI, CDGOINT, NUCJMVK, ") + month +
         QStringLiteral(", SUM(CANEMVI), SUM(CANSMVI), SUM(VRDBMVK), SUM(VRCRMVK), "
                        "SUM(CASE WHEN CANEMVI > 0 THEN CANEMVI ELSE 0 END), "
                        "SUM(CASE WHEN CANEMVI > 0 THEN 0 ELSE CANSMVI END) FROM TBLKONTR "
-                       "WHERE ORITMVK IN (?, ?) AND CANSMVI > 0 AND CDGOINT <> '' AND NPEDMVI >= ? AND NPEDMVI <= ? "
-                       "GROUP BY NPEDMVI, CDGOINT, NUCJMVK, ") +
+                       "WHERE NPEDMVI <> '' AND NPEDMVI >= ? AND NPEDMVI <= ? AND ORITMVK IN (?, ?) AND CANSMVI > 0 "
+                       "AND CDGOINT <> '' GROUP BY NPEDMVI, CDGOINT, NUCJMVK, ") +
         month;
+    const QString joined = months->name() + QStringLiteral(" m LEFT JOIN ") + deltas->name() +
+                           QStringLiteral(" p ON p.NUMEPDC = m.NUMEPDC AND p.CDGOINV = m.CDGOINV AND "
+                                          "p.SEQUPDC = m.SEQUPDC");
+    const QString ofLine = QStringLiteral("m.NUMEPDC = L.NUMEPDC AND m.CDGOCLI = L.CDGOCLI AND m.CDGOINV = L.CDGOINV "
+                                          "AND m.SEQUPDC = L.SEQUPDC AND L.NUMEPDC >= ? AND L.NUMEPDC <= ?");
     return runRanges(*store, ranges, options, kRecalculated, [&](const QString& from, const QString& to) {
         store->executeUpdate(QStringLiteral("DELETE FROM ") + months->name());
         months->fill(eligible, {from, to, kConsignment, periodStart});
-        store->executeUpdate(resetLines, {from, to}, QStringLiteral("TBLPDCIT"));
         store->executeUpdate(QStringLiteral("DELETE FROM ") + work->name());
-        work->fill(dispatches, {kSalesOrigin, kRemissionOrigin, from, to});
+        work->fill(dispatches, {from, to, kSalesOrigin, kRemissionOrigin});
         store->executeUpdate(QStringLiteral("DELETE FROM ") + deltas->name());
         deltas->fill(pivot, {});
-        store->executeUpdate(replay, {from, to}, QStringLiteral("TBLPDCIT"));
+        store->updateLiveRows(QStringLiteral("TBLPDCIT"), QStringLiteral("L"), assignments, joined, ofLine,
+                              {from, to}, true);
     });
 }
 

@@ -298,6 +298,45 @@ TEST_P(DataWritePath, KeptStatementsServeAfterSchemaChangesBehindTheStoresBackAn
     EXPECT_EQ(balances, (QStringList{"1105=13", "1110=6", "1305=8", "2205=4"}));
 }
 
+// A set-based rebuild's UPDATE written straight to the stored rows: live
+// rows only, each value stored as a write through the table stores it (cut
+// to width and trimmed, rounded to the decimals), only the rows that change
+// when asked, and a field the table lacks refused before any SQL runs.
+TEST_P(DataWritePath, SetBasedUpdateWritesLiveRowsAsStoredAndOnlyThoseThatChange)
+{
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    fill(ts);
+    Store& store = *ts.store();
+    store.executeUpdate(QStringLiteral("DELETE FROM CUENTAS WHERE CDGOCTA = ?"), {QStringLiteral("2205")});
+    const QList<Store::Assignment> assignments{
+        {QStringLiteral("NOMBCTA"), QStringLiteral("'Cuenta ' || C.CDGOCTA || ' de la empresa'")},
+        {QStringLiteral("SALDO"), QStringLiteral("C.SALDO * 1.0001")}};
+    const QVariantList values{QStringLiteral("1110")};
+    EXPECT_EQ(store.updateLiveRows(QStringLiteral("CUENTAS"), QStringLiteral("C"), assignments, {},
+                                   QStringLiteral("C.CDGOCTA >= ?"), values),
+              2);
+    QStringList rows;
+    store.executeRows(QStringLiteral("SELECT CDGOCTA, NOMBCTA, SALDO FROM ") + store.schema("CUENTAS")->physical +
+                          QStringLiteral(" ORDER BY CDGOCTA"),
+                      {}, [&](const QSqlQuery& q) {
+                          rows << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' +
+                                      QString::number(q.value(2).toDouble());
+                      });
+    EXPECT_EQ(rows, (QStringList{"1105|Caja|10", "1110|Cuenta 1110 de la em|5", "1305|Cuenta 1305 de la em|7",
+                                 "2205|Proveedores|3"}));
+    // Run again, the rows already hold what it writes.
+    EXPECT_EQ(store.updateLiveRows(QStringLiteral("CUENTAS"), QStringLiteral("C"), assignments, {},
+                                   QStringLiteral("C.CDGOCTA >= ?"), values, true),
+              0);
+    EXPECT_THROW(store.updateLiveRows(QStringLiteral("CUENTAS"), QStringLiteral("C"),
+                                      {{QStringLiteral("SALDO; DROP TABLE CUENTAS"), QStringLiteral("0")}}, {}, {}, {}),
+                 DataError);
+    EXPECT_THROW(store.updateLiveRows(QStringLiteral("CUENTAS"), QStringLiteral("C"),
+                                      {{QStringLiteral("SALDO"), QStringLiteral("?")}}, {}, {}, {1.0}, true),
+                 DataError);
+    EXPECT_EQ(storedCodes(ts).size(), 3);
+}
+
 ZAV_INSTANTIATE_ENGINE_SUITE(DataWritePath);
 
 }  // namespace data_write_path_test

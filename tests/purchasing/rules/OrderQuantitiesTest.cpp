@@ -7,6 +7,10 @@
 
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
+#include "platform/data/UnitOfWork.h"
+#include "sales/rules/CustomerOrder.h"
+#include "sales/rules/InventoryInvoice.h"
+#include "sales/rules/RemissionRulesFixture.h"
 #include "support/LedgerFixture.h"
 #include "support/TempStore.h"
 
@@ -223,6 +227,138 @@ TEST_F(OrderLineBalancesTest, AFailureLeavesWholeOrdersAndASecondRunCompletes)
     options.beforeCommit = {};
     EXPECT_TRUE(RebuildOrderLineBalances(ts.connection(), kPeriodStart, options).done);
     EXPECT_TRUE(line(QStringLiteral("000010"), QStringLiteral("0")).startsWith(QStringLiteral("CAPDPDC:10 CADSPDC:4")));
+}
+
+// Orders, remissions and invoices posted through their own rules on the
+// remissions' company (March 2024): the figures the documents kept are
+// those the two rebuilds give back.
+class RebuiltAsKeptTest : public test::RemissionRulesFixture
+{
+protected:
+    RebuiltAsKeptTest()
+    {
+        ts.createTables(companyTables({"TBLOCPIT"}));
+        // The company's own orders and units on order were laid without
+        // their documents: the year starts with none.
+        clear(QStringLiteral("TBLPDCCB"));
+        clear(QStringLiteral("TBLPDCIT"));
+        QStringList none;
+        for (int m = 1; m <= 12; ++m)
+            none << QStringLiteral("PEDIDO%1 = 0").arg(m, 2, 10, QLatin1Char('0'));
+        execute(QStringLiteral("UPDATE ") + ts.store()->schema(QStringLiteral("TBLINVHB"))->physical +
+                QStringLiteral(" SET ") + none.join(QStringLiteral(", ")));
+    }
+    void clear(const QString& table) { execute(QStringLiteral("DELETE FROM ") + ts.store()->schema(table)->physical); }
+
+    QString order(const QDate& due, const CustomerOrder::LineInput& first,
+                  const QList<CustomerOrder::LineInput>& more = {})
+    {
+        const QVariantMap header{{"CDGOCLI", "C1"},        {"FECHPDC", QDate(2024, 3, 5)}, {"FLLEPDC", due},
+                                 {"ZONAPDC", "02"},        {"CDGORPV", "V1"},              {"CDGOLIN", "01"}};
+        QString number;
+        data::UnitOfWork::run(*ts.store(), [&] {
+            number = CustomerOrder::CreateOrder(connection(), header, {}, 1, first, context);
+            for (const CustomerOrder::LineInput& line : more)
+                CustomerOrder::SaveNewLine(connection(), number, line, context);
+        });
+        return number;
+    }
+    static CustomerOrder::LineInput orderLine(const QString& item, const QString& warehouse, double quantity)
+    {
+        return {item, warehouse, quantity, 400, 0, 19};
+    }
+    std::unique_ptr<RemissionDocument> postedRemission(const QString& orderNumber, const QList<QVariantMap>& lines,
+                                                       const QString& number)
+    {
+        auto r = std::make_unique<RemissionDocument>(&connection());
+        r->NewRemission(remissionHeader(orderNumber, QStringLiteral("RX"), number));
+        for (const QVariantMap& line : lines) {
+            const SalesOutcome saved = r->SaveRemissionLine(line, context);
+            EXPECT_TRUE(saved) << saved.messages.join('|').toStdString();
+        }
+        const SalesOutcome posted = r->PostRemission(context);
+        EXPECT_TRUE(posted) << posted.messages.join('|').toStdString();
+        return r;
+    }
+    static QVariantMap invoiceLine(const QString& item, const QString& sequence, double quantity, double price,
+                                   double cost)
+    {
+        QVariantMap l = line(item, quantity, price, cost);
+        l[QStringLiteral("SEQUFAC")] = sequence;
+        return l;
+    }
+
+    // Every unit figure of the order lines and the units on order of every
+    // stock row, as text.
+    QString kept()
+    {
+        QStringList columns{QStringLiteral("CAPDPDC"), QStringLiteral("CADSPDC"), QStringLiteral("SALDOU")};
+        for (const char* stem : {"SANU", "MDBU", "MCRU"})
+            for (int m = 1; m <= 12; ++m)
+                columns << QLatin1String(stem) + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+        QStringList out;
+        const auto rows = [&](const QString& sql, int keys, const QStringList& names) {
+            ts.store()->executeRows(sql, {}, [&](const QSqlQuery& q) {
+                QStringList cells;
+                for (int i = 0; i < keys; ++i)
+                    cells << q.value(i).toString().trimmed();
+                for (int i = 0; i < names.size(); ++i)
+                    if (q.value(keys + i).toDouble() != 0)
+                        cells << names[i] + u':' + QString::number(q.value(keys + i).toDouble());
+                out << cells.join(u' ');
+            });
+        };
+        rows(QStringLiteral("SELECT NUMEPDC, CDGOINV, SEQUPDC, ") + columns.join(u',') +
+                 QStringLiteral(" FROM TBLPDCIT ORDER BY NUMEPDC, CDGOINV, SEQUPDC"),
+             3, columns);
+        QStringList onOrder;
+        for (int m = 1; m <= 12; ++m)
+            onOrder << QStringLiteral("PEDIDO%1").arg(m, 2, 10, QLatin1Char('0'));
+        rows(QStringLiteral("SELECT CDGOINV, BDGAMIN, ") + onOrder.join(u',') +
+                 QStringLiteral(" FROM TBLINVHB ORDER BY CDGOINV, BDGAMIN"),
+             2, onOrder);
+        return out.join(u'\n');
+    }
+};
+
+TEST_F(RebuiltAsKeptTest, AfterOrdersRemissionsInvoicesAndDeletionsTheRebuiltUnitsAreThoseTheDocumentsKept)
+{
+    // Two lines of A and one of G due in March; A from warehouse 02 due in
+    // April; an order deleted whole.
+    const QString first = order(QDate(2024, 3, 20), orderLine("A", "01", 6),
+                                {orderLine("G", "01", 3), orderLine("A", "01", 2)});
+    const QString april = order(QDate(2024, 4, 10), orderLine("A", "02", 4));
+    const QString dropped = order(QDate(2024, 3, 25), orderLine("G", "01", 1));
+    data::UnitOfWork::run(*ts.store(), [&] { CustomerOrder::DeleteOrder(connection(), dropped, context); });
+
+    // A partial remission of the first line, an invoice of it and of G.
+    postedRemission(first, {remissionLine("A", "01", 2, 400, "0")}, QStringLiteral("1"));
+    InventoryInvoice invoice(&connection());
+    invoice.params = invoicingParameters();
+    QVariantMap head = header();
+    head[QStringLiteral("PEDIPDC")] = first;
+    invoice.NewDocument(head);
+    for (const QVariantMap& l : {invoiceLine("A", "0", 3, 400, 100), invoiceLine("G", "0", 3, 1000, 250)}) {
+        const SalesOutcome saved = invoice.SaveInvoiceLine(l, context);
+        ASSERT_TRUE(saved) << saved.messages.join('|').toStdString();
+    }
+    const SalesOutcome posted = invoice.PostInvoice(context);
+    ASSERT_TRUE(posted) << posted.messages.join('|').toStdString();
+    // The second line of A and the April order remitted, the latter deleted.
+    postedRemission(first, {remissionLine("A", "01", 1, 400, "1")}, QStringLiteral("2"));
+    auto deleted = postedRemission(april, {remissionLine("A", "02", 3, 400, "0")}, QStringLiteral("3"));
+    const SalesOutcome gone = deleted->DeleteRemission(context);
+    ASSERT_TRUE(gone) << gone.messages.join('|').toStdString();
+
+    const QString documents = kept();
+    // What the documents left: A 0 has 1 of 6 pending, A 1 1 of 2, G none;
+    // the April order all 4.
+    EXPECT_TRUE(documents.contains(first + QStringLiteral(" A 0 CAPDPDC:6 CADSPDC:5 SALDOU:1"))) << documents.toStdString();
+    EXPECT_TRUE(documents.contains(april + QStringLiteral(" A 0 CAPDPDC:4 SALDOU:4"))) << documents.toStdString();
+    EXPECT_TRUE(documents.contains(QStringLiteral("A 01 PEDIDO03:2"))) << documents.toStdString();
+    ASSERT_TRUE(RebuildUnitsOnOrder(ts.connection(), 2024).done);
+    ASSERT_TRUE(RebuildOrderLineBalances(ts.connection(), QDate(2024, 1, 1)).done);
+    EXPECT_EQ(kept().toStdString(), documents.toStdString());
 }
 
 } // namespace order_quantities_test

@@ -67,6 +67,10 @@ RepostLines::RepostLines(data::Connection& connection, const QDate& from, const 
                          {from, to}, QStringLiteral("TBLKONTR"));
     store->execute(QStringLiteral("CREATE INDEX ") + kRepostLines + QStringLiteral("_date ON ") + kRepostLines +
                    QStringLiteral(" (FECHMVK)"));
+    // The server gathers no statistics of a temporary table by itself:
+    // without them it would plan every pass's joins blind.
+    if (store->dialect().engine() != data::Dialect::Engine::Sqlite)
+        store->execute(QStringLiteral("ANALYZE ") + kRepostLines);
 }
 
 RepostLines::~RepostLines()

@@ -439,8 +439,7 @@ void MonthReposting::UpdateVoucherHeader()
       << QStringLiteral("' THEN ") << tc << QStringLiteral(" - ") << cheque
       << QStringLiteral(" WHEN CLPRDCT = '' THEN ") << sum(5) << QStringLiteral(" ELSE ") << sum(6)
       << QStringLiteral(" END");
-    s << QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
-      << QLatin1Char(')');
+    s << QStringLiteral(" WHERE ") << workRows(headers, voucherKeys);
     run(s, QStringLiteral("TBLKONDC"));
     dropWork();
 }
@@ -529,6 +528,21 @@ QString MonthReposting::workMatch(const QString& outer, const QStringList& keys)
     return text;
 }
 
+// "(T.k1, ...) IN (SELECT w.K1, ... FROM work)": the rows of the outer
+// history the work table names. Found from the work rows through the
+// history's key index, not by testing every row of the history.
+QString MonthReposting::workRows(const QString& outer, const QStringList& keys) const
+{
+    QStringList columns;
+    QStringList work;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        columns << outer + QLatin1Char('.') + keys[i];
+        work << QStringLiteral("w.K%1").arg(i + 1);
+    }
+    return QStringLiteral("(") + columns.join(QStringLiteral(", ")) + QStringLiteral(") IN (SELECT ") +
+           work.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + kWork + QStringLiteral(" w)");
+}
+
 void MonthReposting::insertMissingKeys(const QString& table, const QStringList& keys)
 {
     // From the work table: the keys the period's lines name but the history
@@ -585,8 +599,7 @@ void MonthReposting::postLedgerTable(const QString& table, const QStringList& ke
         // year-end balance.
         s << QStringLiteral("MDBCLOSE = 0, MCRCLOSE = 0, CLOSE = SALDO");
     }
-    s << QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
-      << QLatin1Char(')');
+    s << QStringLiteral(" WHERE ") << workRows(schema->view, keys);
     run(s, table);
     dropWork();
     if (!m_closing)
@@ -884,8 +897,7 @@ void MonthReposting::PostPartnerDocument(bool customers)
         return QStringLiteral("(SELECT w.V%1 FROM ").arg(value) + kWork + QStringLiteral(" w WHERE 1 = 1") + match +
                QLatin1Char(')');
     };
-    const QString exists = QStringLiteral("EXISTS (SELECT 1 FROM ") + kWork + QStringLiteral(" w WHERE 1 = 1") + match +
-                           QLatin1Char(')');
+    const QString exists = workRows(docs, keys);
     const data::FieldType text = data::FieldType::Character;
     const data::FieldType date = data::FieldType::Date;
     const data::FieldType amount = data::FieldType::Double;
@@ -995,8 +1007,7 @@ void MonthReposting::postStockTable(const QString& table, const QStringList& key
           << QStringLiteral(" + COALESCE((SELECT w.S%1 FROM ").arg(i + 1) << kWork << QStringLiteral(" w WHERE 1 = 1")
           << match << QStringLiteral("), 0)");
     }
-    s << QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
-      << QLatin1Char(')');
+    s << QStringLiteral(" WHERE ") << workRows(schema->view, keys);
     run(s, table);
     dropWork();
     rollStockBalances(table);
@@ -1157,8 +1168,7 @@ void MonthReposting::postOrderLines(bool customers)
     const QString match = workMatch(orders, keys);
     Sql moved;
     moved << QStringLiteral(" WHERE ") << live << QStringLiteral(" AND ") << recno << QStringLiteral(" = ") << firstRow
-          << QStringLiteral(" AND EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
-          << QLatin1Char(')');
+          << QStringLiteral(" AND ") << workRows(orders, keys);
     Sql s;
     s << QStringLiteral("UPDATE ") << orders << QStringLiteral(" SET ");
     const QStringList stems{QStringLiteral("MDBU"), QStringLiteral("MDBV"), QStringLiteral("MCRU"),
@@ -1219,8 +1229,7 @@ void MonthReposting::addSupplierPurchases()
     Sql s;
     s << QStringLiteral("UPDATE ") << purchases << QStringLiteral(" SET ") << column << QStringLiteral(" = ") << column
       << QStringLiteral(" + COALESCE((SELECT w.S1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
-      << QStringLiteral("), 0) WHERE EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
-      << QLatin1Char(')');
+      << QStringLiteral("), 0) WHERE ") << workRows(purchases, keys);
     run(s, QStringLiteral("TBLPRVHI"));
     dropWork();
 }

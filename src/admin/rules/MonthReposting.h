@@ -195,6 +195,7 @@ private:
     // (made by PostInventoryLine).
     QString kindOf(const QString& alias) const;
     QString workMatch(const QString& outer, const QStringList& keys) const;
+    QString workRows(const QString& outer, const QStringList& keys) const;
     void insertMissingKeys(const QString& table, const QStringList& keys);
     QStringList badReferences(bool customers);
     void tell(const QString& message);

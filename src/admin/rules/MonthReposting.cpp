@@ -345,20 +345,6 @@ void MonthReposting::UpdateVoucherHeader()
     const QString headers = store->schema(QStringLiteral("TBLKONDC"))->view;
     const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
 
-    Sql create;
-    const QString created =
-        kCreatedHeaderText + m_period.sessionPeriodStart.toString(os::SystemLocale::shortDatePattern());
-    create << QStringLiteral("INSERT INTO TBLKONDC (FNTEDCT, PREFDCT, CBTEDCT, FECHDCT, DESCDCT, USERDCT) "
-                             "SELECT l.FNTEMVK, l.PREFMVK, l.CBTEMVK, MIN(l.FECHMVK), ");
-    create.bind(created);
-    create << QStringLiteral(", ");
-    create.bind(m_period.context.user);
-    create << QStringLiteral(" FROM ") << lines()
-           << QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM TBLKONDC h WHERE h.FNTEDCT = l.FNTEMVK AND "
-                             "h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK) "
-                             "GROUP BY l.FNTEMVK, l.PREFMVK, l.CBTEMVK");
-    run(create, QStringLiteral("TBLKONDC"));
-
     const QString origin = QStringLiteral("l.ORITMVK");
     const QString type = interfaceOf(QStringLiteral("l"));
     const QString documentOrigins = origin + QStringLiteral(" IN ('") + kCashReceipt + QStringLiteral("', '") +
@@ -384,28 +370,43 @@ void MonthReposting::UpdateVoucherHeader()
     // One pass over the period's lines, by voucher, into the work table:
     // V1, V2 the totals; V3..V6 the partner and other debit and credit; V7,
     // V8 the origin and debit of the voucher's last line in the order the
-    // lines are walked (date, then record).
+    // lines are walked (date, then record); V9 its first date.
     const QStringList voucherKeys{QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT")};
     const data::FieldType amount = data::FieldType::Double;
     const QStringList names = createWork(
         QStringLiteral("TBLKONDC"), voucherKeys,
-        {amount, amount, amount, amount, amount, amount, data::FieldType::Character, amount}, QStringLiteral("V"));
+        {amount, amount, amount, amount, amount, amount, data::FieldType::Character, amount, data::FieldType::Date},
+        QStringLiteral("V"));
     Sql byVoucher;
     byVoucher << QStringLiteral("INSERT INTO ") << kWork << QStringLiteral(" (") << names.join(QStringLiteral(", "))
               << QStringLiteral(") SELECT x.K1, x.K2, x.K3, SUM(x.A1), SUM(x.A2), SUM(x.A3), SUM(x.A4), SUM(x.A5), "
-                                "SUM(x.A6), MAX(CASE WHEN x.RN = 1 THEN x.O END), MAX(CASE WHEN x.RN = 1 THEN x.A1 END) "
+                                "SUM(x.A6), MAX(CASE WHEN x.RN = 1 THEN x.O END), MAX(CASE WHEN x.RN = 1 THEN x.A1 END), MIN(x.D) "
                                 "FROM (SELECT l.FNTEMVK AS K1, l.PREFMVK AS K2, l.CBTEMVK AS K3, l.VRDBMVK AS A1, "
                                 "l.VRCRMVK AS A2, ")
               << when(partner, QStringLiteral("l.VRDBMVK")) << QStringLiteral(" AS A3, ")
               << when(other, QStringLiteral("l.VRDBMVK")) << QStringLiteral(" AS A4, ")
               << when(partner, QStringLiteral("l.VRCRMVK")) << QStringLiteral(" AS A5, ")
               << when(other, QStringLiteral("l.VRCRMVK")) << QStringLiteral(" AS A6, ") << origin
-              << QStringLiteral(" AS O, ROW_NUMBER() OVER (PARTITION BY l.FNTEMVK, l.PREFMVK, l.CBTEMVK ORDER BY "
+              << QStringLiteral(" AS O, l.FECHMVK AS D, ROW_NUMBER() OVER (PARTITION BY l.FNTEMVK, l.PREFMVK, l.CBTEMVK ORDER BY "
                                 "l.FECHMVK DESC, l.")
               << recno << QStringLiteral(" DESC) AS RN FROM ") << lines()
               << QStringLiteral(") x GROUP BY x.K1, x.K2, x.K3");
     run(byVoucher, QStringLiteral("TBLKONDC"));
     indexWork(int(voucherKeys.size()));
+
+    // A voucher whose lines have no header gets one, dated on its first line.
+    Sql create;
+    const QString created =
+        kCreatedHeaderText + m_period.sessionPeriodStart.toString(os::SystemLocale::shortDatePattern());
+    create << QStringLiteral("INSERT INTO TBLKONDC (FNTEDCT, PREFDCT, CBTEDCT, FECHDCT, DESCDCT, USERDCT) "
+                             "SELECT w.K1, w.K2, w.K3, w.V9, ");
+    create.bind(created);
+    create << QStringLiteral(", ");
+    create.bind(m_period.context.user);
+    create << QStringLiteral(" FROM ") << kWork
+           << QStringLiteral(" w WHERE NOT EXISTS (SELECT 1 FROM TBLKONDC h WHERE h.FNTEDCT = w.K1 AND "
+                             "h.PREFDCT = w.K2 AND h.CBTEDCT = w.K3) ORDER BY w.K1, w.K2, w.K3");
+    run(create, QStringLiteral("TBLKONDC"));
 
     const QString match = workMatch(headers, voucherKeys);
     auto value = [&](int which) -> QString {

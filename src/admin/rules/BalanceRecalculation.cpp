@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace zav {
 
@@ -198,6 +199,8 @@ private:
             m_run.progress({text, step, done, total});
     }
     RepostPeriod periodOf(int period, bool closingAlone) const;
+    // The run's copy of the lines its periods read (see RepostLines).
+    std::unique_ptr<RepostLines> m_lines;
     void processPeriod(int period, bool closingAlone);
 
     const RecalculationRun& m_run;
@@ -222,6 +225,8 @@ RepostPeriod RecalcRun::periodOf(int period, bool closingAlone) const
     c.firstMonth = m_run.firstMonth;
     p.sessionYear = year;
     p.sessionPeriodStart = m_run.sessionPeriodStart;
+    if (m_lines)
+        p.linesTable = m_lines->table();
     return p;
 }
 
@@ -303,6 +308,11 @@ RecalculationOutcome RecalcRun::go()
         // Only this run's problems are listed at its end.
         m_store.executeUpdate(QStringLiteral("DELETE FROM ") + m_store.schema(kRepostLogTable)->view, {},
                               kRepostLogTable);
+        // Each pass reads only its period's lines from one copy of them.
+        if (!periods.isEmpty()) {
+            m_lines = std::make_unique<RepostLines>(*m_run.year, periodOf(periods.first(), closingAlone).from,
+                                                    periodOf(periods.last(), closingAlone).to);
+        }
     } catch (const data::DataError& e) {
         failure = e.message();
     }
@@ -322,6 +332,7 @@ RecalculationOutcome RecalcRun::go()
             m_outcome.notProcessed << period;
         }
     }
+    m_lines.reset();
     tell(kRecalcFinishing);
     try {
         data::Transaction unit(m_store);

@@ -39,7 +39,53 @@ QString mm(int month)
     return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
 }
 
+// The work table the sums of one history go through: the key columns
+// K1..Kn, the sums S1..Sm.
+const QString kWork = QStringLiteral("zav_repost_work");
+// The stock kind of each inventory account the pass's lines name, worked out
+// once per pass instead of once per line.
+const QString kKinds = QStringLiteral("zav_repost_kinds");
+// The run's copy of the movement lines (RepostLines).
+const QString kRepostLines = QStringLiteral("zav_repost_lines");
+
 } // namespace
+
+RepostLines::RepostLines(data::Connection& connection, const QDate& from, const QDate& to)
+    : m_connection(connection)
+{
+    const auto store = m_connection.store();
+    const QString recno = store->dialect().quoteIdentifier(data::Dialect::recnoColumn());
+    store->execute(QStringLiteral("DROP TABLE IF EXISTS ") + kRepostLines);
+    // In date order, so a period's lines lie together; RECNO comes along,
+    // the order the passes walk the lines in.
+    const QString lines = store->schema(QStringLiteral("TBLKONTR"))->view;
+    // Made empty first: a statement that makes a table takes no bound value.
+    store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kRepostLines + QStringLiteral(" AS SELECT * FROM ") +
+                   lines + QStringLiteral(" WHERE 1 = 0"));
+    store->executeUpdate(QStringLiteral("INSERT INTO ") + kRepostLines + QStringLiteral(" SELECT * FROM ") + lines +
+                             QStringLiteral(" WHERE FECHMVK >= ? AND FECHMVK <= ? ORDER BY FECHMVK, ") + recno,
+                         {from, to}, QStringLiteral("TBLKONTR"));
+    store->execute(QStringLiteral("CREATE INDEX ") + kRepostLines + QStringLiteral("_date ON ") + kRepostLines +
+                   QStringLiteral(" (FECHMVK)"));
+    // The server gathers no statistics of a temporary table by itself:
+    // without them it would plan every pass's joins blind.
+    if (store->dialect().engine() != data::Dialect::Engine::Sqlite)
+        store->execute(QStringLiteral("ANALYZE ") + kRepostLines);
+}
+
+RepostLines::~RepostLines()
+{
+    try {
+        m_connection.store()->execute(QStringLiteral("DROP TABLE IF EXISTS ") + kRepostLines);
+    } catch (...) {
+        // A temporary table goes with the connection anyway.
+    }
+}
+
+QString RepostLines::table() const
+{
+    return kRepostLines;
+}
 
 // A statement and its positional values, built side by side so a value can
 // never land on another's place.
@@ -126,12 +172,18 @@ MonthReposting::Sql MonthReposting::periodFilter(const QString& alias) const
     return s;
 }
 
+QString MonthReposting::linesSource() const
+{
+    // Only the run's own copy replaces the lines: no other name reaches SQL.
+    return m_period.linesTable == kRepostLines ? kRepostLines : QStringLiteral("TBLKONTR");
+}
+
 // "TBLKONTR l LEFT JOIN TBLKONCB la ... WHERE <the period>": the lines of the
 // pass with their accounts, for a caller that goes on with " AND ...".
 MonthReposting::Sql MonthReposting::lines(const QString& alias) const
 {
     Sql s;
-    s << QStringLiteral("TBLKONTR ") << alias << QStringLiteral(" LEFT JOIN TBLKONCB ") << alias
+    s << linesSource() << QLatin1Char(' ') << alias << QStringLiteral(" LEFT JOIN TBLKONCB ") << alias
       << QStringLiteral("a ON ") << alias << QStringLiteral("a.CDGOCTA = ") << alias
       << QStringLiteral(".CDGOCTA WHERE ") << periodFilter(alias);
     return s;
@@ -293,37 +345,6 @@ void MonthReposting::UpdateVoucherHeader()
     const QString headers = store->schema(QStringLiteral("TBLKONDC"))->view;
     const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
 
-    Sql create;
-    const QString created =
-        kCreatedHeaderText + m_period.sessionPeriodStart.toString(os::SystemLocale::shortDatePattern());
-    create << QStringLiteral("INSERT INTO TBLKONDC (FNTEDCT, PREFDCT, CBTEDCT, FECHDCT, DESCDCT, USERDCT) "
-                             "SELECT l.FNTEMVK, l.PREFMVK, l.CBTEMVK, MIN(l.FECHMVK), ");
-    create.bind(created);
-    create << QStringLiteral(", ");
-    create.bind(m_period.context.user);
-    create << QStringLiteral(" FROM ") << lines()
-           << QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM TBLKONDC h WHERE h.FNTEDCT = l.FNTEMVK AND "
-                             "h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK) "
-                             "GROUP BY l.FNTEMVK, l.PREFMVK, l.CBTEMVK");
-    run(create, QStringLiteral("TBLKONDC"));
-
-    const QString voucher = QStringLiteral(" AND l.FNTEMVK = ") + headers + QStringLiteral(".FNTEDCT AND l.PREFMVK = ") +
-                            headers + QStringLiteral(".PREFDCT AND l.CBTEMVK = ") + headers +
-                            QStringLiteral(".CBTEDCT");
-    auto sum = [&](const QString& expression) {
-        Sql s;
-        s << QStringLiteral("COALESCE((SELECT SUM(") << expression << QStringLiteral(") FROM ") << lines() << voucher
-          << QStringLiteral("), 0)");
-        return s;
-    };
-    // The voucher's last line in the order the lines are walked.
-    auto last = [&](const QString& column) {
-        Sql s;
-        s << QStringLiteral("(SELECT ") << column << QStringLiteral(" FROM ") << lines() << voucher
-          << QStringLiteral(" ORDER BY l.FECHMVK DESC, l.") << recno << QStringLiteral(" DESC") << d.limitOffset(1)
-          << QLatin1Char(')');
-        return s;
-    };
     const QString origin = QStringLiteral("l.ORITMVK");
     const QString type = interfaceOf(QStringLiteral("l"));
     const QString documentOrigins = origin + QStringLiteral(" IN ('") + kCashReceipt + QStringLiteral("', '") +
@@ -345,9 +366,57 @@ void MonthReposting::UpdateVoucherHeader()
         return QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN ") + column +
                QStringLiteral(" ELSE 0 END");
     };
-    const Sql td = sum(QStringLiteral("l.VRDBMVK"));
-    const Sql tc = sum(QStringLiteral("l.VRCRMVK"));
-    const Sql lastOrigin = last(origin);
+
+    // One pass over the period's lines, by voucher, into the work table:
+    // V1, V2 the totals; V3..V6 the partner and other debit and credit; V7,
+    // V8 the origin and debit of the voucher's last line in the order the
+    // lines are walked (date, then record); V9 its first date.
+    const QStringList voucherKeys{QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT")};
+    const data::FieldType amount = data::FieldType::Double;
+    const QStringList names = createWork(
+        QStringLiteral("TBLKONDC"), voucherKeys,
+        {amount, amount, amount, amount, amount, amount, data::FieldType::Character, amount, data::FieldType::Date},
+        QStringLiteral("V"));
+    Sql byVoucher;
+    byVoucher << QStringLiteral("INSERT INTO ") << kWork << QStringLiteral(" (") << names.join(QStringLiteral(", "))
+              << QStringLiteral(") SELECT x.K1, x.K2, x.K3, SUM(x.A1), SUM(x.A2), SUM(x.A3), SUM(x.A4), SUM(x.A5), "
+                                "SUM(x.A6), MAX(CASE WHEN x.RN = 1 THEN x.O END), MAX(CASE WHEN x.RN = 1 THEN x.A1 END), MIN(x.D) "
+                                "FROM (SELECT l.FNTEMVK AS K1, l.PREFMVK AS K2, l.CBTEMVK AS K3, l.VRDBMVK AS A1, "
+                                "l.VRCRMVK AS A2, ")
+              << when(partner, QStringLiteral("l.VRDBMVK")) << QStringLiteral(" AS A3, ")
+              << when(other, QStringLiteral("l.VRDBMVK")) << QStringLiteral(" AS A4, ")
+              << when(partner, QStringLiteral("l.VRCRMVK")) << QStringLiteral(" AS A5, ")
+              << when(other, QStringLiteral("l.VRCRMVK")) << QStringLiteral(" AS A6, ") << origin
+              << QStringLiteral(" AS O, l.FECHMVK AS D, ROW_NUMBER() OVER (PARTITION BY l.FNTEMVK, l.PREFMVK, l.CBTEMVK ORDER BY "
+                                "l.FECHMVK DESC, l.")
+              << recno << QStringLiteral(" DESC) AS RN FROM ") << lines()
+              << QStringLiteral(") x GROUP BY x.K1, x.K2, x.K3");
+    run(byVoucher, QStringLiteral("TBLKONDC"));
+    indexWork(int(voucherKeys.size()));
+
+    // A voucher whose lines have no header gets one, dated on its first line.
+    Sql create;
+    const QString created =
+        kCreatedHeaderText + m_period.sessionPeriodStart.toString(os::SystemLocale::shortDatePattern());
+    create << QStringLiteral("INSERT INTO TBLKONDC (FNTEDCT, PREFDCT, CBTEDCT, FECHDCT, DESCDCT, USERDCT) "
+                             "SELECT w.K1, w.K2, w.K3, w.V9, ");
+    create.bind(created);
+    create << QStringLiteral(", ");
+    create.bind(m_period.context.user);
+    create << QStringLiteral(" FROM ") << kWork
+           << QStringLiteral(" w WHERE NOT EXISTS (SELECT 1 FROM TBLKONDC h WHERE h.FNTEDCT = w.K1 AND "
+                             "h.PREFDCT = w.K2 AND h.CBTEDCT = w.K3) ORDER BY w.K1, w.K2, w.K3");
+    run(create, QStringLiteral("TBLKONDC"));
+
+    const QString match = workMatch(headers, voucherKeys);
+    auto value = [&](int which) -> QString {
+        return QStringLiteral("(SELECT w.V%1 FROM ").arg(which) + kWork + QStringLiteral(" w WHERE 1 = 1") + match +
+               QLatin1Char(')');
+    };
+    auto sum = [&](int which) -> QString { return QStringLiteral("COALESCE(") + value(which) + QStringLiteral(", 0)"); };
+    const QString td = sum(1);
+    const QString tc = sum(2);
+    const QString lastOrigin = value(7);
 
     Sql cheque;
     cheque << QStringLiteral("COALESCE((SELECT g.VALCHECK FROM TBLKONCG g WHERE ") << d.year(QStringLiteral("g.FECHDCT"))
@@ -363,28 +432,22 @@ void MonthReposting::UpdateVoucherHeader()
     // A cash receipt's partner debit is all but its last line; a header
     // naming its customer or supplier keeps the other amounts.
     s << QStringLiteral(", OTDBDCT = CASE WHEN CLPRDCT = '' THEN (CASE WHEN ") << lastOrigin
-      << QStringLiteral(" = '") << kCashReceipt << QStringLiteral("' THEN ") << td << QStringLiteral(" - ")
-      << last(QStringLiteral("l.VRDBMVK")) << QStringLiteral(" ELSE ") << sum(when(partner, QStringLiteral("l.VRDBMVK")))
-      << QStringLiteral(" END) ELSE ") << sum(when(other, QStringLiteral("l.VRDBMVK"))) << QStringLiteral(" END");
+      << QStringLiteral(" = '") << kCashReceipt << QStringLiteral("' THEN ") << td << QStringLiteral(" - ") << value(8)
+      << QStringLiteral(" ELSE ") << sum(3) << QStringLiteral(" END) ELSE ") << sum(4) << QStringLiteral(" END");
     // A payment voucher's credit less the cheque drawn for it, whoever the
     // header names.
     s << QStringLiteral(", OTCRDCT = CASE WHEN ") << lastOrigin << QStringLiteral(" = '") << kPaymentVoucher
       << QStringLiteral("' THEN ") << tc << QStringLiteral(" - ") << cheque
-      << QStringLiteral(" WHEN CLPRDCT = '' THEN ") << sum(when(partner, QStringLiteral("l.VRCRMVK")))
-      << QStringLiteral(" ELSE ") << sum(when(other, QStringLiteral("l.VRCRMVK"))) << QStringLiteral(" END");
-    s << QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") << lines() << voucher << QLatin1Char(')');
+      << QStringLiteral(" WHEN CLPRDCT = '' THEN ") << sum(5) << QStringLiteral(" ELSE ") << sum(6)
+      << QStringLiteral(" END");
+    s << QStringLiteral(" WHERE ") << workRows(headers, voucherKeys);
     run(s, QStringLiteral("TBLKONDC"));
+    dropWork();
 }
 
 // ---------------------------------------------------------------------------
 // Ledger and partner histories
 
-// The work table the sums of one history go through: the key columns
-// K1..Kn, the sums S1..Sm.
-const QString kWork = QStringLiteral("zav_repost_work");
-// The stock kind of each inventory account the pass's lines name, worked out
-// once per pass instead of once per line.
-const QString kKinds = QStringLiteral("zav_repost_kinds");
 
 QStringList MonthReposting::createWork(const QString& table, const QStringList& keys,
                                        const QList<data::FieldType>& values, const QString& prefix)
@@ -466,6 +529,21 @@ QString MonthReposting::workMatch(const QString& outer, const QStringList& keys)
     return text;
 }
 
+// "(T.k1, ...) IN (SELECT w.K1, ... FROM work)": the rows of the outer
+// history the work table names. Found from the work rows through the
+// history's key index, not by testing every row of the history.
+QString MonthReposting::workRows(const QString& outer, const QStringList& keys) const
+{
+    QStringList columns;
+    QStringList work;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        columns << outer + QLatin1Char('.') + keys[i];
+        work << QStringLiteral("w.K%1").arg(i + 1);
+    }
+    return QStringLiteral("(") + columns.join(QStringLiteral(", ")) + QStringLiteral(") IN (SELECT ") +
+           work.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + kWork + QStringLiteral(" w)");
+}
+
 void MonthReposting::insertMissingKeys(const QString& table, const QStringList& keys)
 {
     // From the work table: the keys the period's lines name but the history
@@ -522,8 +600,7 @@ void MonthReposting::postLedgerTable(const QString& table, const QStringList& ke
         // year-end balance.
         s << QStringLiteral("MDBCLOSE = 0, MCRCLOSE = 0, CLOSE = SALDO");
     }
-    s << QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
-      << QLatin1Char(')');
+    s << QStringLiteral(" WHERE ") << workRows(schema->view, keys);
     run(s, table);
     dropWork();
     if (!m_closing)
@@ -821,8 +898,7 @@ void MonthReposting::PostPartnerDocument(bool customers)
         return QStringLiteral("(SELECT w.V%1 FROM ").arg(value) + kWork + QStringLiteral(" w WHERE 1 = 1") + match +
                QLatin1Char(')');
     };
-    const QString exists = QStringLiteral("EXISTS (SELECT 1 FROM ") + kWork + QStringLiteral(" w WHERE 1 = 1") + match +
-                           QLatin1Char(')');
+    const QString exists = workRows(docs, keys);
     const data::FieldType text = data::FieldType::Character;
     const data::FieldType date = data::FieldType::Date;
     const data::FieldType amount = data::FieldType::Double;
@@ -932,8 +1008,7 @@ void MonthReposting::postStockTable(const QString& table, const QStringList& key
           << QStringLiteral(" + COALESCE((SELECT w.S%1 FROM ").arg(i + 1) << kWork << QStringLiteral(" w WHERE 1 = 1")
           << match << QStringLiteral("), 0)");
     }
-    s << QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
-      << QLatin1Char(')');
+    s << QStringLiteral(" WHERE ") << workRows(schema->view, keys);
     run(s, table);
     dropWork();
     rollStockBalances(table);
@@ -1094,8 +1169,7 @@ void MonthReposting::postOrderLines(bool customers)
     const QString match = workMatch(orders, keys);
     Sql moved;
     moved << QStringLiteral(" WHERE ") << live << QStringLiteral(" AND ") << recno << QStringLiteral(" = ") << firstRow
-          << QStringLiteral(" AND EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
-          << QLatin1Char(')');
+          << QStringLiteral(" AND ") << workRows(orders, keys);
     Sql s;
     s << QStringLiteral("UPDATE ") << orders << QStringLiteral(" SET ");
     const QStringList stems{QStringLiteral("MDBU"), QStringLiteral("MDBV"), QStringLiteral("MCRU"),
@@ -1133,7 +1207,8 @@ void MonthReposting::addSupplierPurchases()
     // The supplier named on the voucher's header, in its own account's row;
     // a return takes its VAT off too.
     Sql from;
-    from << QStringLiteral("TBLKONTR l LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA JOIN TBLKONDC h ON "
+    from << linesSource()
+         << QStringLiteral(" l LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA JOIN TBLKONDC h ON "
                            "h.FNTEDCT = l.FNTEMVK AND h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK JOIN TBLPRVCB p "
                            "ON p.CDGOPRV = h.CLPRDCT WHERE ")
          << periodFilter(QStringLiteral("l"));
@@ -1155,8 +1230,7 @@ void MonthReposting::addSupplierPurchases()
     Sql s;
     s << QStringLiteral("UPDATE ") << purchases << QStringLiteral(" SET ") << column << QStringLiteral(" = ") << column
       << QStringLiteral(" + COALESCE((SELECT w.S1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
-      << QStringLiteral("), 0) WHERE EXISTS (SELECT 1 FROM ") << kWork << QStringLiteral(" w WHERE 1 = 1") << match
-      << QLatin1Char(')');
+      << QStringLiteral("), 0) WHERE ") << workRows(purchases, keys);
     run(s, QStringLiteral("TBLPRVHI"));
     dropWork();
 }

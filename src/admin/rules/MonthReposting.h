@@ -53,6 +53,29 @@ struct RepostPeriod
     int sessionYear = 0;
     // Written after "CREADO AUTOMATICAMENTE " on a header the lines lack.
     QDate sessionPeriodStart;
+    // Where the pass reads the movement lines: TBLKONTR when empty, else the
+    // copy a run of several periods made once (RepostLines::table()).
+    QString linesTable;
+};
+
+// The live movement lines of a run's dates copied once into a temporary
+// table, in date order and indexed by date. TBLKONTR has no index on the
+// date, so each statement of a pass would read every line of the year to
+// find its period's; a run of thirteen passes reads them once here and each
+// statement then reads only its period's lines. Dropped with the object.
+// The run holds the year alone, so the lines cannot change meanwhile.
+class RepostLines
+{
+public:
+    RepostLines(data::Connection& connection, const QDate& from, const QDate& to);
+    ~RepostLines();
+    RepostLines(const RepostLines&) = delete;
+    RepostLines& operator=(const RepostLines&) = delete;
+
+    QString table() const;
+
+private:
+    data::Connection& m_connection;
 };
 
 // What a pass has to tell: each message once, in the order met, and the
@@ -146,6 +169,8 @@ private:
                       const Sql* from = nullptr) const;
     Sql closedAccounts(const QString& table) const;
     Sql lines(const QString& alias = QStringLiteral("l")) const;
+    // The table the lines are read from (TBLKONTR or the run's copy).
+    QString linesSource() const;
     Sql periodFilter(const QString& alias) const;
     void postLedgerTable(const QString& table, const QStringList& keys, const QStringList& lineKeys,
                          const Sql& condition);
@@ -170,6 +195,7 @@ private:
     // (made by PostInventoryLine).
     QString kindOf(const QString& alias) const;
     QString workMatch(const QString& outer, const QStringList& keys) const;
+    QString workRows(const QString& outer, const QStringList& keys) const;
     void insertMissingKeys(const QString& table, const QStringList& keys);
     QStringList badReferences(bool customers);
     void tell(const QString& message);

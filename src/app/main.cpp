@@ -35,6 +35,7 @@
 #include "inventory/InventoryWindows.h"
 #include "ledger/LedgerWindows.h"
 #include "ledger_reports/LedgerReportWindows.h"
+#include "sales_reports/SalesReportWindows.h"
 #include "partners/PartnersWindows.h"
 #include "platform/data/StoreEngine.h"
 #include "platform/dialogs/Dialogs.h"
@@ -264,6 +265,7 @@ int main(int argc, char** argv)
     zav::RegisterSalesWindows();
     zav::RegisterPurchasingWindows();
     zav::RegisterLedgerReportWindows();
+    zav::RegisterSalesReportWindows();
     zav::RegisterDataAdministrationWindows();
     return zav::StartUp::Run();
 }

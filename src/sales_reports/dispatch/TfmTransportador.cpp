@@ -13,6 +13,7 @@
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "sales_reports/dispatch/TRptDefTrans.h"
 #include "sales_reports/rules/Dispatch.h"
 
 #include <QFormLayout>
@@ -157,6 +158,11 @@ void TfmTransportador::tblMaestroNewRecord(data::Dataset& dataset)
     TfmMaestroSimple::tblMaestroNewRecord(dataset);
     dataset.fieldByName(QStringLiteral("USER"))->setAsString(gParams.UserName);
     dataset.fieldByName(QStringLiteral("VIADTRA"))->setAsString(Dispatch::kLandWay);
+}
+
+void TfmTransportador::tbtImprimirClick()
+{
+    TRptDefTrans::Print();
 }
 
 void TfmTransportador::bbtBuscarClick()

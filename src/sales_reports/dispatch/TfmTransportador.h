@@ -43,6 +43,7 @@ protected:
     void FormCreate() override;
     void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void tblMaestroNewRecord(data::Dataset& dataset) override;
+    void tbtImprimirClick() override;
 };
 
 } // namespace zav

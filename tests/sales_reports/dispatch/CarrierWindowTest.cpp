@@ -7,6 +7,9 @@
 #include "sales/SalesFixture.h"
 #include "sales_reports/SalesReportWindows.h"
 
+#include "support/PrintedPageChecks.h"
+#include "support/TextTwinPrint.h"
+
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/windows/WindowRegistry.h"
 #include "platform/data/DataError.h"
@@ -87,6 +90,35 @@ TEST_F(CarrierWindowTest, ATariffRowNeedsAStoredCarrierWithACode)
     form->tblTarifas->fieldByName(QStringLiteral("CITYTRA"))->setAsString(QStringLiteral("05001"));
     form->tblTarifas->post();
     EXPECT_EQ(row(QStringLiteral("SELECT CODITRA, CITYTRA, USER FROM TBLTFTRA")), "800111222|05001|ANA") << told();
+}
+
+TEST_F(CarrierWindowTest, TheCarriersListingShowsEachCarrierWithItsTariffsOnPaperAndText)
+{
+    insert("TBLTRASP", {"CODITRA", "NOMBTRA", "VIADTRA", "CANTMIN", "CANTMAX", "SEGACAR"},
+           {{"800111222", "TRANSPORTES RAPIDOS", "T", 20.0, 900.0, true},
+            {"800555666", "CARGA LIBRE", "O", 0.0, 0.0, false}});
+    insert("TBLTFTRA", {"CODITRA", "DEPTO", "CITYTRA", "DESCTF1", "VLRTF1", "DESCTF2", "VLRTF2", "DIAS"},
+           {{"800111222", "105", "05001", "100", 450.0, "1000", 380.0, 2}});
+    auto* form = open();
+    ASSERT_NE(form, nullptr);
+    KeyTyping::press(Qt::Key_I, Qt::ControlModifier);
+    const QList<TfrmPreview*> found = previewsTitled(QString::fromUtf8("Definición Transportadores"));
+    ASSERT_EQ(found.size(), 1) << told();
+    const QStringList faults = test::paperFaults(found.first()->pages());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    const QStringList texts = pageTexts(found.first()->pages());
+    for (const char* expected : {"TRANSPORTES RAPIDOS", "Terrestre", "CARGA LIBRE", "Otro", "05001", "1000", "Si"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(expected))) << expected << texts.join(u'|').toStdString();
+    // Printed again: the open preview comes forward, no second one.
+    form->tbtImprimir->click();
+    EXPECT_EQ(previewsTitled(QString::fromUtf8("Definición Transportadores")).size(), 1);
+
+    const auto text = test::printTextTwin(found.first());
+    ASSERT_TRUE(text.has_value());
+    const QString printed = QString::fromLatin1(*text);
+    for (const char* expected :
+         {"Definición Transportadores", "Fecha Corte", "TRANSPORTES RAPIDOS", "Otro", "05001", "Si", "No"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << QString(printed).replace(QChar(0), u' ').toStdString();
 }
 
 } // namespace carrier_window_test

@@ -35,6 +35,7 @@
 #include "inventory/InventoryWindows.h"
 #include "ledger/LedgerWindows.h"
 #include "ledger_reports/LedgerReportWindows.h"
+#include "sales_reports/SalesReportWindows.h"
 #include "partners/PartnersWindows.h"
 #include "platform/data/StoreEngine.h"
 #include "platform/dialogs/Dialogs.h"

@@ -3,6 +3,7 @@
 #include "frame/windows/WindowRegistry.h"
 #include "sales_reports/reports/TfmFacEstad.h"
 #include "sales_reports/reports/TfmFacReports.h"
+#include "sales_reports/dispatch/TfmTransportador.h"
 
 namespace zav {
 
@@ -10,6 +11,7 @@ void RegisterSalesReportWindows()
 {
     RegisterForm<TfmFacReports>(QStringLiteral("TfmFacReports"));
     RegisterForm<TfmFacEstad>(QStringLiteral("TfmFacEstad"));
+    RegisterForm<TfmTransportador>(QStringLiteral("TfmTransportador"));
 }
 
 } // namespace zav

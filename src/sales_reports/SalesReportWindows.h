@@ -2,7 +2,8 @@
 
 namespace zav {
 
-// Registers the sales reports' windows by class name, for the menu.
+// Registers the sales reports' and the dispatch windows by class name, so
+// the menu's commands open them.
 void RegisterSalesReportWindows();
 
 } // namespace zav

@@ -596,6 +596,30 @@ void Store::addField(const QString& tableName, const FieldDef& field, int positi
     m_fieldTypes.clear();
 }
 
+void Store::widenField(const QString& tableName, const QString& fieldName, int length)
+{
+    auto schema = this->schema(tableName);
+    const QString name = fieldName.trimmed().toUpper();
+    const int index = schema->def.fieldIndex(name);
+    if (index < 0)
+        throw DataError(QStringLiteral("La tabla %1 no tiene el campo %2").arg(schema->def.name, name));
+    const FieldDef& stored = schema->def.fields.at(index);
+    if (stored.type != FieldType::Character || length <= stored.length)
+        throw DataError(QStringLiteral("El campo %1.%2 no se puede ensanchar a %3")
+                            .arg(schema->def.name, name, QString::number(length)));
+    const Dialect& d = dialect();
+    const auto q = [&](const QString& n) { return d.quoteIdentifier(n); };
+    Transaction tx(*this);
+    execute(QStringLiteral("UPDATE ") + q(kCatalogFields) + QStringLiteral(" SET ") + q(QStringLiteral("FIELD_LEN")) +
+                QStringLiteral(" = ? WHERE ") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(" = ? AND ") +
+                q(QStringLiteral("FIELD_NAME")) + QStringLiteral(" = ?"),
+            {length, schema->name, name});
+    clearDictionaryStamp();
+    tx.commit();
+    m_schemas.remove(schema->name);
+    m_fieldTypes.clear();
+}
+
 void Store::addIndex(const TableSchema& schema, const IndexDef& index, int seq)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));

@@ -85,6 +85,10 @@ public:
     // nothing. Throws DataError for a name the table already has or a layout
     // the engine refuses.
     void addField(const QString& tableName, const FieldDef& field, int position);
+    // Gives a Character field a greater width. Text columns carry no width
+    // on either engine, so only the catalog changes and every stored value
+    // stays as it is; a width not greater than the stored one is refused.
+    void widenField(const QString& tableName, const QString& fieldName, int length);
     void dropIndex(const QString& tableName, const QString& tag);
     // Removes the deleted rows of the table for good.
     void pack(const QString& tableName);

@@ -65,7 +65,10 @@ StructureUpdate StructureUpdate::compare(const QList<TableDef>& stored, const QL
         for (const FieldDef& f : layout.fields) {
             const QString name = f.name.toUpper();
             if (const FieldDef* storedField = have->field(name)) {
-                if (!sameStorage(*storedField, f))
+                if (storedField->type == FieldType::Character && f.type == FieldType::Character &&
+                    f.length > storedField->length)
+                    change.widenings.append(f);
+                else if (!sameStorage(*storedField, f))
                     update.m_mismatches.append({have->name, *storedField, f});
             } else {
                 const int position = previous.isEmpty() ? 0 : int(columns.indexOf(previous)) + 1;
@@ -78,7 +81,7 @@ StructureUpdate StructureUpdate::compare(const QList<TableDef>& stored, const QL
             if (!have->index(tag.name))
                 change.tags.append(tag);
         }
-        if (!change.fields.isEmpty() || !change.tags.isEmpty())
+        if (!change.fields.isEmpty() || !change.tags.isEmpty() || !change.widenings.isEmpty())
             update.m_changes.append(change);
     }
     return update;
@@ -124,6 +127,8 @@ void StructureUpdate::apply(Store& store, const TableChange& change)
                 store.addField(change.layout.name, addition.field, addition.position);
             for (const IndexDef& tag : change.tags)
                 store.createIndex(change.layout.name, tag);
+            for (const FieldDef& field : change.widenings)
+                store.widenField(change.layout.name, field.name, field.length);
         }
         tx.commit();
     } catch (...) {

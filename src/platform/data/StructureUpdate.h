@@ -3,8 +3,10 @@
 // tables it does not hold, the fields a stored table does not have and the
 // index tags a stored table does not carry. Only additions: a stored column
 // is never dropped, narrowed or retyped, and tables, fields and tags the
-// store has beyond the dictionary stay as they are. A field stored with
-// another type or width than the dictionary gives is reported, not changed.
+// store has beyond the dictionary stay as they are. A Character field the
+// dictionary makes wider is widened (no stored value changes); a field stored
+// with another type, a narrower width or other decimals is reported, not
+// changed.
 //
 // The comparison reads the store's catalog whole (Store::storedLayouts), so
 // a store already up to date costs three reads, whatever its size.
@@ -37,6 +39,8 @@ struct TableChange
     bool createTable = false;
     QList<FieldAddition> fields;
     QList<IndexDef> tags;
+    // Character fields of the table to widen, each with its wanted width.
+    QList<FieldDef> widenings;
 };
 
 // A field whose stored type, width or decimals differ from the dictionary's.

@@ -164,12 +164,12 @@ TEST_P(OlderInstallation, TheCurrentProgramBringsInstallationAndYearUpOnceKeepin
     const QStringList countersBefore = counters();
     ASSERT_EQ(sourcesBefore.size(), 5);
 
-    // The start-up: the installation folder and the dictionary copy.
-    EXPECT_EQ(updateInstallation(),
-              QStringList{QStringLiteral("zavempre.EMPRESA: guardado Character 40, diccionario Character 50")});
+    // The start-up: the installation folder and the dictionary copy. A text
+    // the dictionary made wider is widened, its values kept.
+    EXPECT_EQ(updateInstallation(), QStringList{});
     EXPECT_TRUE(global().hasTable(QStringLiteral("ZAVDEPTO")));
     EXPECT_TRUE(global().hasTable(QStringLiteral("ZAVPROPIA")));
-    EXPECT_EQ(global().schema(QStringLiteral("zavempre"))->def.field(QStringLiteral("EMPRESA"))->length, 40);
+    EXPECT_EQ(global().schema(QStringLiteral("zavempre"))->def.field(QStringLiteral("EMPRESA"))->length, 50);
     EXPECT_EQ(rowsOf(global(), QStringLiteral("zavempre"), QStringLiteral("CODI_EMPRE, EMPRESA")), company);
     EXPECT_EQ(countOf(global(), QStringLiteral("SELECT COUNT(*) FROM zavempre WHERE FECHACREA IS NULL")), 1);
     {
@@ -226,7 +226,7 @@ TEST_P(OlderInstallation, TheCurrentProgramBringsInstallationAndYearUpOnceKeepin
     };
     global().setStatementObserver(watch);
     m_year->setStatementObserver(watch);
-    EXPECT_EQ(updateInstallation().size(), 1);
+    EXPECT_EQ(updateInstallation().size(), 0);
     SessionYearUse again(m_inst->global());
     again.take(kCompany, kYear);
     EXPECT_TRUE(again.holds());

@@ -94,7 +94,7 @@ QStringList keyFields(const data::IndexDef& index)
 bool knownNarrowerChild(const QString& master, const QString& child, const QString& field)
 {
     static const QSet<QString> known{QStringLiteral("DEPTO>KONTC.DPTO"), QStringLiteral("DEPTO>CLICB.DEPTO"),
-                                     QStringLiteral("PARCD>CLICB.DEPTO"), QStringLiteral("PARCD>TFTRA.DEPTO")};
+                                     QStringLiteral("PARCD>CLICB.DEPTO")};
     return known.contains(master + QLatin1Char('>') + child + QLatin1Char('.') + field);
 }
 

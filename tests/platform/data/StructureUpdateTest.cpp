@@ -39,6 +39,8 @@ QStringList summary(const StructureUpdate& update)
             out << QStringLiteral("%1 +%2@%3").arg(c.layout.name, f.field.name).arg(f.position);
         for (const IndexDef& t : c.tags)
             out << QStringLiteral("%1 índice %2").arg(c.layout.name, t.name);
+        for (const FieldDef& f : c.widenings)
+            out << QStringLiteral("%1 %2 ancho %3").arg(c.layout.name, f.name).arg(f.length);
     }
     return out;
 }
@@ -93,13 +95,13 @@ TEST(StructureCompare, FindsWhatTheStoreLacksAndReportsWhatItStoresOtherwise)
          "table TBLA\n F Character 5\nindex TAG: F\n",
          {},
          {}},
-        {"a width, decimals or type stored otherwise is reported, not changed",
-         "table A\n F Character 5\n N Numeric 12 2\n M Character 10\n D Date\n",
-         "table A\n F Character 8\n N Numeric 12 3\n M Memo\n D Date\n",
-         {},
-         {QStringLiteral("A.F: guardado Character 5, diccionario Character 8"),
-          QStringLiteral("A.N: guardado Numeric 12 2, diccionario Numeric 12 3"),
-          QStringLiteral("A.M: guardado Character 10, diccionario Memo")}},
+        {"a wider text is widened; a narrower one, decimals or a type stored otherwise are reported",
+         "table A\n F Character 5\n N Numeric 12 2\n M Character 10\n D Date\n S Character 9\n",
+         "table A\n F Character 8\n N Numeric 12 3\n M Memo\n D Date\n S Character 4\n",
+         {QStringLiteral("A F ancho 8")},
+         {QStringLiteral("A.N: guardado Numeric 12 2, diccionario Numeric 12 3"),
+          QStringLiteral("A.M: guardado Character 10, diccionario Memo"),
+          QStringLiteral("A.S: guardado Character 9, diccionario Character 4")}},
     };
     for (const CompareCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,6 +212,31 @@ TEST_P(StructureUpdateStore, AddedFieldsAndTagsKeepTheRowsAndGiveThemTheEmptyVal
     const StructureUpdate again = StructureUpdate::compare(store.storedLayouts(), layouts(kNew));
     EXPECT_TRUE(again.upToDate()) << summary(again).join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(again.mismatches().isEmpty());
+}
+
+TEST_P(StructureUpdateStore, AWidenedTextKeepsItsValuesAndTakesLongerOnes)
+{
+    TempStore ts(engine(), QString::fromUtf8(kOld));
+    fill(ts);
+    Store& store = *ts.store();
+    const char* wider = "table CUENTAS\n  CDGOCTA Character 14\n  SALDO Numeric 12 2\nindex CDGOCTA unique: CDGOCTA\n";
+    const StructureUpdate update = StructureUpdate::compare(store.storedLayouts(), layouts(wider));
+    ASSERT_EQ(summary(update), QStringList{QStringLiteral("CUENTAS CDGOCTA ancho 14")});
+    applyAll(store, update);
+    EXPECT_EQ(store.schema(QStringLiteral("CUENTAS"))->def.field(QStringLiteral("CDGOCTA"))->length, 14);
+    EXPECT_EQ(rows(store), (QStringList{QStringLiteral("1105=10.5"), QStringLiteral("2205=-3")}));
+
+    auto table = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+    table->append();
+    table->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(QStringLiteral("11050501234567"));
+    table->post();
+    ASSERT_TRUE(table->findKey({QStringLiteral("11050501234567")})) << "the fourteen characters are kept";
+    table->close();
+    EXPECT_TRUE(StructureUpdate::compare(store.storedLayouts(), layouts(wider)).upToDate());
+    EXPECT_THROW(store.widenField(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"), 10), DataError)
+        << "never narrowed";
+    EXPECT_THROW(store.widenField(QStringLiteral("CUENTAS"), QStringLiteral("SALDO"), 20), DataError)
+        << "only text";
 }
 
 TEST_P(StructureUpdateStore, AFailedStepLeavesTheTableAsItWas)

@@ -40,7 +40,6 @@
 #include "platform/data/StoreEngine.h"
 #include "platform/dialogs/Dialogs.h"
 #include "purchasing/PurchasingWindows.h"
-#include "sales_reports/SalesReportWindows.h"
 #include "sales/SalesWindows.h"
 #include "platform/os/InstallConfig.h"
 #include "platform/ui/QtTranslation.h"

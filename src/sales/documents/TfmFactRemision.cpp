@@ -35,7 +35,7 @@ namespace zav {
 
 bool gRemissionInvoicePostOK = false;
 
-namespace rules = RemissionInvoiceRules;
+namespace remissionRules = RemissionInvoiceRules;
 
 namespace {
 
@@ -306,7 +306,7 @@ bool TfmFactRemision::eventFilter(QObject* watched, QEvent* event)
 
 void TfmFactRemision::openPending()
 {
-    rules::PreparePendingQuery(*QryItems, factText(*tblMaestro, "CDGOCLI"),
+    remissionRules::PreparePendingQuery(*QryItems, factText(*tblMaestro, "CDGOCLI"),
                                tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate());
     QryItems->open();
 }
@@ -314,7 +314,7 @@ void TfmFactRemision::openPending()
 bool TfmFactRemision::locatePending(const QString& remission, const QString& item, const QString& sequence)
 {
     openPending();
-    const rules::RemissionKey key = rules::RemissionKey::split(remission);
+    const remissionRules::RemissionKey key = remissionRules::RemissionKey::split(remission);
     QVariantList values{key.source, key.prefix, key.number, item.trimmed()};
     QString fields = QStringLiteral("FUENTE;PREFIJO;CBNTE;Item");
     if (!sequence.trimmed().isEmpty()) {
@@ -343,8 +343,8 @@ void TfmFactRemision::sbSrchRemiClick()
             QColor(255, 255, 225), Qt::blue) != TfmSrchDlg::mrOk ||
         QryItems->isEmpty())
         return;
-    const rules::PendingRemissionLine chosen = rules::PendingLineOf(*QryItems);
-    const QVariantMap values = rules::HeaderValuesOf(chosen);
+    const remissionRules::PendingRemissionLine chosen = remissionRules::PendingLineOf(*QryItems);
+    const QVariantMap values = remissionRules::HeaderValuesOf(chosen);
     m_fillingHeader = true;
     try {
         for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -367,10 +367,10 @@ void TfmFactRemision::RemissionChange()
     if (remission.isEmpty() || factText(*tblMaestro, "CDGOCLI").isEmpty())
         return;
     openPending();
-    const rules::RemissionKey key = rules::RemissionKey::split(remission);
+    const remissionRules::RemissionKey key = remissionRules::RemissionKey::split(remission);
     if (!QryItems->locate(QStringLiteral("FUENTE;PREFIJO;CBNTE"), QVariantList{key.source, key.prefix, key.number}))
         return;
-    const QVariantMap values = rules::HeaderValuesOf(rules::PendingLineOf(*QryItems));
+    const QVariantMap values = remissionRules::HeaderValuesOf(remissionRules::PendingLineOf(*QryItems));
     m_fillingHeader = true;
     try {
         for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -392,8 +392,8 @@ void TfmFactRemision::sbFacPdcClick()
         return;
     FWholeRemissionFill = true;
     FLineAccepted = true;
-    const rules::WholeRemission whole =
-        rules::WholeRemissionLines(*dmGlobal->AdsLocal(), rules::RemissionKey::split(remission),
+    const remissionRules::WholeRemission whole =
+        remissionRules::WholeRemissionLines(*dmGlobal->AdsLocal(), remissionRules::RemissionKey::split(remission),
                                    factText(*tblMaestro, "CDGOCLI"),
                                    tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate());
     for (const QVariantMap& line : whole.lines) {
@@ -430,7 +430,7 @@ void TfmFactRemision::PickLine()
             Qt::blue) != TfmSrchDlg::mrOk ||
         QryItems->isEmpty())
         return;
-    const rules::PendingRemissionLine chosen = rules::PendingLineOf(*QryItems);
+    const remissionRules::PendingRemissionLine chosen = remissionRules::PendingLineOf(*QryItems);
     factSet(*tblDetalle, "NUMREMI", chosen.remission.joined());
     factSet(*tblDetalle, "SEQUFAC", chosen.sequence);
     tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setAsString(chosen.item);
@@ -469,7 +469,7 @@ void TfmFactRemision::ItemChange()
     if (tblDetalle->state() != data::DatasetState::Insert)
         return;
     // The validation left the pending row of the line current.
-    const QVariantMap values = rules::LineValuesOf(rules::PendingLineOf(*QryItems));
+    const QVariantMap values = remissionRules::LineValuesOf(remissionRules::PendingLineOf(*QryItems));
     if (values.value(QStringLiteral("CDGOINV")).toString() != factText(*tblDetalle, "CDGOINV"))
         return;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -553,7 +553,7 @@ bool TfmFactRemision::dbgDetalleKeyPress(QKeyEvent* event)
         const QString item = factText(*tblDetalle, "CDGOINV");
         const bool reference = dbgDetalle->columnFieldName(dbgDetalle->selectedIndex()) == QLatin1String("REFEFAC");
         if (!reference || item.isEmpty() ||
-            !rules::ItemOnInvoice(*dmGlobal->AdsLocal(), factText(*tblMaestro, "FNTEFAC"),
+            !remissionRules::ItemOnInvoice(*dmGlobal->AdsLocal(), factText(*tblMaestro, "FNTEFAC"),
                                   factText(*tblMaestro, "PREFFAC"),
                                   factText(*tblMaestro, "CBTEFAC").rightJustified(6, QLatin1Char('0')), item,
                                   factText(*tblMaestro, "NUMREMI"))) {
@@ -576,7 +576,7 @@ void TfmFactRemision::tblDetalleBeforePost(data::Dataset& dataset)
     // Refused silently: the user answered that the item does not go again.
     if (!FLineAccepted)
         throw data::OperationAborted();
-    const QString refusal = rules::ValidateRemissionInvoiceLine(document(), factText(*tblMaestro, "ZONAFAC"),
+    const QString refusal = remissionRules::ValidateRemissionInvoiceLine(document(), factText(*tblMaestro, "ZONAFAC"),
                                                                 document().detailEditAllowed);
     if (!refusal.isEmpty()) {
         Dialogs::error(refusal);
@@ -602,7 +602,7 @@ void TfmFactRemision::UpdateHeaderTotals()
     // The remission line the line bills, in the line's unit, checked
     // against what it has pending under its lock.
     if (charge)
-        rules::ChargeRemissionLine(document(), factNumber(*tblDetalle, "CANSFAC"), SessionPostingContext());
+        remissionRules::ChargeRemissionLine(document(), factNumber(*tblDetalle, "CANSFAC"), SessionPostingContext());
 }
 
 void TfmFactRemision::tblDetalleAfterPost(data::Dataset& dataset)
@@ -657,17 +657,17 @@ bool TfmFactRemision::PostSalesLineStock(int, double, double, const PostingConte
 
 SalesLineAccounts TfmFactRemision::AccountsOfLine() const
 {
-    return rules::LineAccounts(TfmNotaFact::AccountsOfLine());
+    return remissionRules::LineAccounts(TfmNotaFact::AccountsOfLine());
 }
 
 void TfmFactRemision::ReverseDetailLine(const PostingContext& context)
 {
-    rules::ChargeRemissionLine(document(), -factNumber(document().lines(), "CANSFAC"), context);
+    remissionRules::ChargeRemissionLine(document(), -factNumber(document().lines(), "CANSFAC"), context);
 }
 
 void TfmFactRemision::AnnulDetailLine(const PostingContext& context)
 {
-    rules::ChargeRemissionLine(document(), -factNumber(document().lines(), "CANSFAC"), context);
+    remissionRules::ChargeRemissionLine(document(), -factNumber(document().lines(), "CANSFAC"), context);
 }
 
 bool TfmFactRemision::CanChangeDetail()
@@ -697,7 +697,7 @@ bool TfmFactRemision::SaveInvoice()
     if (tblMaestro->isEditing())
         tblMaestro->post();
     // A save that did not post leaves the flag down: nothing was posted.
-    gRemissionInvoicePostOK = ConfirmedSave(rules::PostingSwitches(factText(*tblMaestro, "ZONAFAC"), FParams));
+    gRemissionInvoicePostOK = ConfirmedSave(remissionRules::PostingSwitches(factText(*tblMaestro, "ZONAFAC"), FParams));
     if (gRemissionInvoicePostOK)
         FDocumentNumber.clear();
     return gRemissionInvoicePostOK;

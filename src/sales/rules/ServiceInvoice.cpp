@@ -5,6 +5,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
+#include "platform/data/Table.h"
 #include "sales/rules/InventoryInvoice.h"
 
 namespace zav::ServiceInvoice {

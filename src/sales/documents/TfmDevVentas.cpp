@@ -132,6 +132,10 @@ TfmDevVentas::TfmDevVentas(QWidget* owner) : TfmNotaFact(owner)
         dbgDetalle->setColumn(i, c);
     }
 
+    // "Miscelaneos": the return's additional concepts, on the return's own
+    // rules (its totals and the concept base of its first concept).
+    buildConceptsPage();
+
     // The save the user confirmed posts the return in the header save's own
     // unit: both are written, or neither.
     auto* headerTable = static_cast<FormTable*>(tblMaestro);
@@ -158,6 +162,16 @@ TfmDevVentas::TfmDevVentas(QWidget* owner) : TfmNotaFact(owner)
 }
 
 TfmDevVentas::~TfmDevVentas() = default;
+
+SalesDocument& TfmDevVentas::conceptDocument() const
+{
+    return *m_return;
+}
+
+bool TfmDevVentas::conceptsOpen() const
+{
+    return returnOpen();
+}
 
 SalesKind TfmDevVentas::DocumentKind() const
 {

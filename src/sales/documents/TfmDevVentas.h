@@ -62,6 +62,8 @@ public:
 
 protected:
     SalesKind DocumentKind() const override;
+    SalesDocument& conceptDocument() const override;
+    bool conceptsOpen() const override;
     void FormCreate() override;
     bool FormKeyDown(QKeyEvent* event) override;
     void tbtImprimirClick() override;

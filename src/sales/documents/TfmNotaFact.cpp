@@ -1377,7 +1377,7 @@ void TfmNotaFact::buildConceptsPage()
     TblConcAdi->beforeEdit = [this](data::Dataset&) {
         // A saved concept moved the totals: it is deleted, not changed
         // (the annulment zeroes it through the core).
-        if (document().deletingLines || document().deleting)
+        if (conceptDocument().deletingLines || conceptDocument().deleting)
             return;
         Dialogs::error(kSavedConceptMessage);
         throw data::OperationAborted();
@@ -1403,7 +1403,7 @@ void TfmNotaFact::buildConceptsPage()
         try {
             data::UnitOfWork::run(*TblConcAdi->store(), [&] {
                 write();
-                document().ConceptWritten(m_concept, context);
+                conceptDocument().ConceptWritten(m_concept, context);
             });
         } catch (...) {
             if (linked)
@@ -1446,15 +1446,25 @@ bool TfmNotaFact::InvoiceLinesChangeable()
     return true;
 }
 
+SalesDocument& TfmNotaFact::conceptDocument() const
+{
+    return document();
+}
+
+bool TfmNotaFact::conceptsOpen() const
+{
+    return newInvoice();
+}
+
 void TfmNotaFact::ConceptBeforeInsert()
 {
     // Only the invoice being entered takes concepts, once it has lines.
-    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert) {
+    if (!conceptsOpen() || tblMaestro->state() == data::DatasetState::Insert) {
         Dialogs::error(kExistingInvoiceConceptMessage);
         throw data::OperationAborted();
     }
     QString refusal = tblDetalle->state() == data::DatasetState::Insert ? kConceptWhileLineMessage
-                                                                         : document().ConceptRefusal();
+                                                                         : conceptDocument().ConceptRefusal();
     if (!refusal.isEmpty()) {
         Dialogs::error(refusal);
         throw data::OperationAborted();
@@ -1463,8 +1473,8 @@ void TfmNotaFact::ConceptBeforeInsert()
 
 void TfmNotaFact::ConceptNewRecord(data::Dataset& dataset)
 {
-    for (const char* f : {"FNTEFAC", "PREFFAC", "CBTEFAC"})
-        factSet(dataset, f, tblMaestro->fieldByName(QString::fromLatin1(f))->value());
+    for (const QString& f : conceptDocument().kind().keyFields)
+        dataset.fieldByName(f)->setValue(tblMaestro->fieldByName(f)->value());
     m_conceptCode.clear();
     // A concept added to the master since the window opened shows its name.
     TblConceptos->refresh();
@@ -1476,7 +1486,7 @@ void TfmNotaFact::ConceptCodeValidate(data::Field& field)
     const QString code = field.asString().trimmed();
     if (code.isEmpty())
         return;
-    const SalesConcept entry = document().ConceptOf(code, SessionPostingContext());
+    const SalesConcept entry = conceptDocument().ConceptOf(code, SessionPostingContext());
     if (!entry.found) {
         Dialogs::error(entry.refusal);
         throw data::OperationAborted();
@@ -1501,7 +1511,7 @@ void TfmNotaFact::ConceptFill()
     const bool codeChanged = code != m_conceptCode;
     m_conceptCode = code;
     const SalesConcept entry =
-        document().ConceptOf(code, SessionPostingContext(), codeChanged ? QVariant() : typedConceptBase());
+        conceptDocument().ConceptOf(code, SessionPostingContext(), codeChanged ? QVariant() : typedConceptBase());
     if (entry.found)
         fillConceptRow(entry);
 }
@@ -1511,7 +1521,7 @@ void TfmNotaFact::fillConceptRow(const SalesConcept& entry)
     // The row's own fields set here must not propose again.
     m_fillingConcept = true;
     try {
-        document().FillConceptRow(entry, SessionPostingContext());
+        conceptDocument().FillConceptRow(entry, SessionPostingContext());
     } catch (...) {
         m_fillingConcept = false;
         throw;
@@ -1526,7 +1536,7 @@ void TfmNotaFact::ConceptBeforePost(data::Dataset&)
         Dialogs::error(QString::fromUtf8("Base del concepto no válida"));
         throw data::OperationAborted();
     }
-    m_concept = document().ConceptOf(factText(*TblConcAdi, "CDGOCON"), SessionPostingContext(), base);
+    m_concept = conceptDocument().ConceptOf(factText(*TblConcAdi, "CDGOCON"), SessionPostingContext(), base);
     if (!m_concept.refusal.isEmpty()) {
         Dialogs::error(m_concept.refusal);
         throw data::OperationAborted();
@@ -1537,16 +1547,16 @@ void TfmNotaFact::ConceptBeforePost(data::Dataset&)
 void TfmNotaFact::ConceptAfterPost()
 {
     m_conceptCode.clear();
-    document().ConceptSaved(m_concept);
+    conceptDocument().ConceptSaved(m_concept);
     RefreshDocument();
     LoadDocumentTotals();
 }
 
 void TfmNotaFact::DeleteConcept()
 {
-    if (!newInvoice() || TblConcAdi->isEmpty())
+    if (!conceptsOpen() || TblConcAdi->isEmpty())
         return;
-    const SalesOutcome outcome = document().DeleteConcept(SessionPostingContext());
+    const SalesOutcome outcome = conceptDocument().DeleteConcept(SessionPostingContext());
     for (const QString& m : outcome.messages)
         Dialogs::error(m);
     RefreshDocument();

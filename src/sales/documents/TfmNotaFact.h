@@ -324,6 +324,11 @@ protected:
     virtual void ConceptCodeValidate(data::Field& field);
     virtual void ConceptBeforePost(data::Dataset& dataset);
     virtual void ConceptAfterPost();
+    // The document whose concepts and totals the page works on (the base's
+    // core; a kind with rules of its own gives them), and whether it takes
+    // concepts now (the invoice being entered).
+    virtual SalesDocument& conceptDocument() const;
+    virtual bool conceptsOpen() const;
 
     // The kind of document the core works on: the window's own table names
     // with the invoice's fields; a kind whose fields differ changes it.

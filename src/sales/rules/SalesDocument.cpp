@@ -1480,23 +1480,33 @@ void SalesDocument::RemoveOwnOrderLine(const PostingContext& context)
 void SalesDocument::writeHeaderTotals(double gross, double discount, double vat, double cost, double weight,
                                       const PostingContext& context)
 {
-    EditRowInUnit(*m_header, context, QStringLiteral("Error Actualizando Factura"), [&] {
-        auto add = [this](const char* name, double value) {
-            if (data::Field* f = m_header->findField(QString::fromLatin1(name)))
+    const auto change = [&] {
+        auto add = [this](const QString& name, double value) {
+            if (data::Field* f = m_header->findField(name))
                 f->setAsFloat(f->asFloat() + value);
         };
-        add("SUBTFAC", gross);
-        add("VTDSFAC", discount);
-        add("VTIVFAC", vat);
-        add("COSTFAC", cost);
-        add("PESO", weight);
-        const double net = sales::number(*m_header, QStringLiteral("SUBTFAC")) -
-                           sales::number(*m_header, QStringLiteral("VTDSFAC"));
-        const double margin =
-            net != 0 ? RoundToDecimals(100.0 - sales::number(*m_header, QStringLiteral("COSTFAC")) / net * 100.0, 2)
-                     : 0.0;
-        sales::set(*m_header, QStringLiteral("UTILITY"), margin);
-    });
+        add(m_kind.totalFields.value(0), gross);
+        add(m_kind.totalFields.value(1), discount);
+        add(m_kind.totalFields.value(2), vat);
+        add(QStringLiteral("COSTFAC"), cost);
+        add(QStringLiteral("PESO"), weight);
+        // Only the invoices keep their margin on the header.
+        if (m_header->findField(QStringLiteral("UTILITY"))) {
+            const double net = sales::number(*m_header, m_kind.totalFields.value(0)) -
+                               sales::number(*m_header, m_kind.totalFields.value(1));
+            const double margin =
+                net != 0 ? RoundToDecimals(100.0 - sales::number(*m_header, QStringLiteral("COSTFAC")) / net * 100.0, 2)
+                         : 0.0;
+            sales::set(*m_header, QStringLiteral("UTILITY"), margin);
+        }
+    };
+    if (m_kind.headerHeldInEdit &&
+        (m_header->state() == data::DatasetState::Edit || m_header->state() == data::DatasetState::Insert)) {
+        change();
+        RoundFloatFields(*m_header, context);
+        return;
+    }
+    EditRowInUnit(*m_header, context, QStringLiteral("Error Actualizando Factura"), change);
 }
 
 void SalesDocument::SubtractLineFromHeader(const PostingContext& context)
@@ -1784,8 +1794,8 @@ QString SalesDocument::ConceptRefusal() const
 SalesConcept SalesDocument::ConceptOf(const QString& code, const PostingContext& context, const QVariant& base)
 {
     SalesConcept c;
-    if (conceptBase == 0 && m_kind.headerTable.compare(QLatin1String("TBLDEVCB"), Qt::CaseInsensitive) != 0)
-        conceptBase = headerNumber(QStringLiteral("SUBTFAC"));
+    if (conceptBase == 0)
+        conceptBase = headerNumber(m_kind.totalFields.value(0));
     data::Table& master = opened(own(QStringLiteral("TBLIMPTO")));
     master.refresh();
     if (!master.locate(QStringLiteral("CDGOIMP;TIPOIMP"), QVariantList{code.trimmed(), QStringLiteral("F")})) {
@@ -1809,8 +1819,8 @@ SalesConcept SalesDocument::ConceptOf(const QString& code, const PostingContext&
     c.percent = sales::number(master, QStringLiteral("PORCIMP"));
     c.base = base.isValid() ? base.toDouble()
              : master.fieldByName(QStringLiteral("FIVAIMP"))->asBoolean()
-                 ? headerNumber(QStringLiteral("VTIVFAC"))
-                 : conceptBase - headerNumber(QStringLiteral("VTDSFAC"));
+                 ? headerNumber(m_kind.totalFields.value(2))
+                 : conceptBase - headerNumber(m_kind.totalFields.value(1));
     c.value = RoundToDecimals(c.base * c.percent / 100.0, context.valueDecimals);
     c.vat = RoundToDecimals(c.value * c.vatPercent / 100.0, context.valueDecimals);
     if (m_kind.negateDebitConceptVat && !c.credit)
@@ -1837,7 +1847,7 @@ void SalesDocument::FillConceptRow(const SalesConcept& c, const PostingContext& 
 void SalesDocument::ConceptWritten(const SalesConcept& c, const PostingContext& context)
 {
     if (conceptSubtotal == 0)
-        conceptSubtotal = headerNumber(QStringLiteral("SUBTFAC"));
+        conceptSubtotal = headerNumber(m_kind.totalFields.value(0));
     writeHeaderTotals(c.credit ? c.value : -c.value, 0, c.vat, 0, 0, context);
 }
 
@@ -1845,11 +1855,11 @@ void SalesDocument::ConceptSaved(const SalesConcept& c)
 {
     if (!c.printing.isEmpty() && c.printing != QLatin1String("0"))
         conceptSubtotal += c.credit ? c.value : -c.value;
-    if (c.bearsVat)
+    if (c.bearsVat && !m_kind.conceptBaseFixed)
         conceptBase += c.value;
     conceptsChanged = true;
-    runningSubtotal = headerNumber(QStringLiteral("SUBTFAC"));
-    runningVat = headerNumber(QStringLiteral("VTIVFAC"));
+    runningSubtotal = headerNumber(m_kind.totalFields.value(0));
+    runningVat = headerNumber(m_kind.totalFields.value(2));
     filterDocument();
 }
 
@@ -1903,10 +1913,10 @@ SalesOutcome SalesDocument::DeleteConcept(const PostingContext& context)
     });
     if (!outcome.done)
         return outcome;
-    if (bearsVat)
+    if (bearsVat && !m_kind.conceptBaseFixed)
         conceptBase -= value;
-    runningSubtotal = headerNumber(QStringLiteral("SUBTFAC"));
-    runningVat = headerNumber(QStringLiteral("VTIVFAC"));
+    runningSubtotal = headerNumber(m_kind.totalFields.value(0));
+    runningVat = headerNumber(m_kind.totalFields.value(2));
     filterDocument();
     return outcome;
 }

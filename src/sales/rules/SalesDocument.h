@@ -107,6 +107,12 @@ struct SalesKind
     // The header's gross, discount and VAT totals: the document's total is
     // gross - discount + VAT.
     QStringList totalFields{QStringLiteral("SUBTFAC"), QStringLiteral("VTDSFAC"), QStringLiteral("VTIVFAC")};
+    // The header stays in edit while the document is entered (the return):
+    // the totals a concept moves change its buffer and are saved with it.
+    bool headerHeldInEdit = false;
+    // The concepts' base stays the gross as it stood at the first concept;
+    // otherwise a concept bearing VAT widens it for the next ones.
+    bool conceptBaseFixed = false;
 
     static SalesKind Invoice() { return {}; }
     // Whether the header is an invoice header: its date dates every journal

@@ -124,6 +124,8 @@ SalesKind ReturnKind()
     k.sequenceField = QStringLiteral("SEQUDEV");
     k.stockOrigin = kReturnOrigin;
     k.totalFields = {QStringLiteral("SUBTOTAL"), QStringLiteral("VTDSDEV"), QStringLiteral("VTIVDEV")};
+    k.headerHeldInEdit = true;
+    k.conceptBaseFixed = true;
     return k;
 }
 
@@ -840,15 +842,8 @@ SalesOutcome SalesReturnDocument::SaveReturnConcept(const QString& code, const P
     if (!documentOpen)
         return {false, {kReturnNotOpenMessage}};
     // The base of every concept is the lines' gross value as it stood at the
-    // first concept.
-    if (conceptBase == 0)
-        conceptBase = headerNumber(QStringLiteral("SUBTOTAL"));
-    data::Table& master = table(QStringLiteral("TBLIMPTO"));
-    master.refresh();
-    const bool onVat = master.lookup(QStringLiteral("CDGOIMP"), code.trimmed(), QStringLiteral("FIVAIMP")).toBool();
-    const double base =
-        onVat ? headerNumber(QStringLiteral("VTIVDEV")) : conceptBase - headerNumber(QStringLiteral("VTDSDEV"));
-    const SalesConcept c = ConceptOf(code, context, base);
+    // first concept (the kind's fixed concept base).
+    const SalesConcept c = ConceptOf(code, context);
     if (!c.refusal.isEmpty())
         return {false, {c.refusal}};
     const sales::UnitResult r = sales::runUnit(*connection()->store(), [&] {
@@ -861,12 +856,7 @@ SalesOutcome SalesReturnDocument::SaveReturnConcept(const QString& code, const P
             rows.cancel();
             throw;
         }
-        EditRowInUnit(header(), context, kReturnHeaderFailure, [&] {
-            data::Field* subtotal = header().fieldByName(QStringLiteral("SUBTOTAL"));
-            subtotal->setAsFloat(subtotal->asFloat() + (c.credit ? c.value : -c.value));
-            data::Field* vat = header().fieldByName(QStringLiteral("VTIVDEV"));
-            vat->setAsFloat(vat->asFloat() + c.vat);
-        });
+        ConceptWritten(c, context);
     });
     if (!r.done)
         return {false, r.messages};

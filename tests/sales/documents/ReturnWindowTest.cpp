@@ -69,6 +69,23 @@ protected:
             KeyTyping::press(Qt::Key_Return);
         ASSERT_EQ(column(form->dbgDetalle), QStringLiteral("CANTIDAD"));
     }
+    // On "Miscelaneos": a new concept row with its code typed, on to the
+    // row's end, which saves it; the next new row is dropped.
+    void typeConcept(TfmDevVentas* form, const QString& code)
+    {
+        form->pgcDetalle->setCurrentWidget(form->tbsMiscelaneos);
+        form->dbgConceptos->setFocus();
+        KeyTyping::press(form->TblConcAdi->isEmpty() ? Qt::Key_Down : Qt::Key_Insert);
+        ASSERT_EQ(form->TblConcAdi->state(), data::DatasetState::Insert) << told();
+        ASSERT_EQ(column(form->dbgConceptos), QStringLiteral("CDGOCON"));
+        KeyTyping::type(code);
+        for (int i = 0; i < 8 && column(form->dbgConceptos) != "PIVACON"; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(column(form->dbgConceptos), QStringLiteral("PIVACON"));
+        KeyTyping::press(Qt::Key_Return);
+        if (form->TblConcAdi->state() == data::DatasetState::Insert && !form->TblConcAdi->modified())
+            KeyTyping::press(Qt::Key_Escape);
+    }
     // Enter to the line's end saves it; the grid then starts a new line,
     // which is left.
     void finishLine(TfmDevVentas* form)
@@ -146,6 +163,72 @@ TEST_F(ReturnWindowTest, AReturnTypedFromCustomerAndInvoiceThroughALineAndSavedP
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '01'")),
               QStringLiteral("8"));
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = 'DV'")), QStringLiteral("0"));
+}
+
+TEST_F(ReturnWindowTest, ConceptsTypedOnTheOpenReturnMoveItsTotalsAndArePosted)
+{
+    TfmDevVentas* form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->tbsMiscelaneos, nullptr);
+    EXPECT_EQ(form->pgcDetalle->tabText(form->pgcDetalle->indexOf(form->tbsMiscelaneos)),
+              QStringLiteral("Miscelaneos"));
+    typeHeader(form, invoice.text());
+    startLine(form, QStringLiteral("a"));
+    KeyTyping::type(QStringLiteral("2"));
+    finishLine(form);
+    ASSERT_NE(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Edit);
+    const auto header = [form](const char* field) {
+        return form->tblMaestro->fieldByName(QString::fromLatin1(field))->asFloat();
+    };
+    ASSERT_DOUBLE_EQ(header("SUBTOTAL"), 300);
+    ASSERT_DOUBLE_EQ(header("VTIVDEV"), 57);
+
+    // Freight, marked "C": 10 % of the 300 returned, with 19 % VAT, raises
+    // the subtotal; prompt payment, a debit concept, 2 % of the same 300
+    // (the base stays what the lines were at the first concept), lowers it.
+    dialogs.clear();
+    typeConcept(form, QStringLiteral("fl"));
+    typeConcept(form, QStringLiteral("ds"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(FUENTE || PREFIJO || CBNTE || ':' || CDGOCON || ':' || DBCRIMP || "
+                                 "':' || BASE || ':' || VALOR || ':' || VIVACON) FROM TBLDEVAD")),
+              QStringLiteral("DV00100001:FL:C:300.0:30.0:5.7,DV00100001:DS:D:300.0:6.0:0.0"));
+    EXPECT_DOUBLE_EQ(header("SUBTOTAL"), 324);
+    EXPECT_DOUBLE_EQ(header("VTIVDEV"), 62.7);
+    // The header stays the one being entered.
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Edit);
+
+    // With concepts saved, no more lines.
+    form->dbgDetalle->setFocus();
+    KeyTyping::press(Qt::Key_Insert);
+    EXPECT_TRUE(dialogs.texts().contains(kReturnConceptsSavedMessage)) << told();
+    EXPECT_FALSE(form->tblDetalle->isEditing());
+
+    // Deleting prompt payment gives its 6 back.
+    dialogs.clear();
+    form->TblConcAdi->last();
+    ASSERT_EQ(form->TblConcAdi->fieldByName(QStringLiteral("CDGOCON"))->asString(), QStringLiteral("DS"));
+    form->dbnConceptos->button(ui::DBNavigator::Delete)->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOCON) FROM TBLDEVAD")), QStringLiteral("FL"));
+    EXPECT_DOUBLE_EQ(header("SUBTOTAL"), 330);
+    EXPECT_DOUBLE_EQ(header("VTIVDEV"), 62.7);
+
+    // Saved with its posting: the header keeps the concept's amounts, the
+    // freight is debited and the customer credited with the whole.
+    form->dbgDetalle->setFocus();
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Browse) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT SUBTOTAL, VTIVDEV FROM TBLDEVCB")), QStringLiteral("330|62.7"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR WHERE FNTEMVK = 'DV'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(VRDBMVK) FROM TBLKONTR WHERE FNTEMVK = 'DV' AND CDGOCTA = '4250'")),
+              QStringLiteral("30"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(VRCRMVK) FROM TBLKONTR WHERE FNTEMVK = 'DV' AND CDGOCTA = '1305'")),
+              QStringLiteral("392.7"))
+        << told();
 }
 
 TEST_F(ReturnWindowTest, ALineWithoutInvoiceIsAskedFor)

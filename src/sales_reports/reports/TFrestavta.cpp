@@ -88,10 +88,16 @@ TFrestavta::TFrestavta(const Request& request, const QDate& cutOff, bool detaile
                                    : o == Option::Zone      ? "Zona"
                                    : o == Option::Salesman  ? "Vendedor"
                                                             : "Zona";
-    QList<Column> columns{Column(QString::fromUtf8(keyCaption), "CODIGO", Kind::Text, 24, 14),
-                          Column(QString::fromUtf8("Descripción"), "NOMBRE", Kind::Text, 40, 22),
-                          Column("Cantidad", "CANTIDAD", Kind::Quantity, 18, 10),
-                          Column("Venta", "VENTA", Kind::Amount, 24, 13)};
+    QList<Column> columns{Column(QString::fromUtf8(keyCaption), "CODIGO", Kind::Text, 24, 14)};
+    if (m_detailed && o == Option::Item)
+        // An item's line marks a return by the word, its returned value
+        // beside it, then the line's date; the item heads the group.
+        columns << Column(QString(), "DEVOLUCION", Kind::Amount, 24, 13)
+                << Column(QString::fromUtf8("Fecha Ftción"), "FECHA", Kind::Date, 20, 12);
+    else
+        columns << Column(QString::fromUtf8("Descripción"), "NOMBRE", Kind::Text, 40, 22);
+    const qsizetype periodColumn = columns.size();
+    columns << Column("Cantidad", "CANTIDAD", Kind::Quantity, 18, 10) << Column("Venta", "VENTA", Kind::Amount, 24, 13);
     if (customer)
         columns << Column("Dscto.", "DSCTO", Kind::Amount, 20, 11);
     columns << Column("Neto", "NETO", Kind::Amount, 24, 13);
@@ -100,6 +106,7 @@ TFrestavta::TFrestavta(const Request& request, const QDate& cutOff, bool detaile
     columns << Column("Utilidad", "UTILIDAD", Kind::Amount, 24, 13);
     if (customer)
         columns << Column("Galones", "GALONES", Kind::Quantity, 14, 8);
+    const qsizetype dayColumn = columns.size();
     columns << Column("Venta Neta", "DIANETO", Kind::Amount, 24, 14)
             << Column("Utilidad Bruta", "DIAUTIL", Kind::Amount, 24, 14);
     if (margin)
@@ -108,8 +115,18 @@ TFrestavta::TFrestavta(const Request& request, const QDate& cutOff, bool detaile
     setCutOffLine(estadPeriodLine(o, request.from, request.to));
     const QString dayLine = QStringLiteral("DEL DIA ") + estadShortDate(cutOff);
     const Bands heading{ColumnHeaderBand1, textColumnHeader(3)};
-    label(heading, QRectF(64, 0, 60, 5), 0, 38, QStringLiteral("Acumulado del Mes"));
-    label(heading, QRectF(customer ? 210 : 154, 0, 50, 5), 0, customer ? 126 : 91, dayLine);
+    // Each heading over the first of its columns, wherever the layout put it.
+    const auto over = [&columns, &heading, this](qsizetype first, double widthMm, const QString& caption) {
+        double x = 0;
+        int textX = 0;
+        for (qsizetype i = 0; i < first; ++i) {
+            x += columns[i].widthMm;
+            textX += columns[i].chars + 1;
+        }
+        label(heading, QRectF(x, 0, widthMm, 5), 0, textX, caption);
+    };
+    over(periodColumn, 60, QStringLiteral("Acumulado del Mes"));
+    over(dayColumn, 50, dayLine);
     captions(heading, 6, 1);
 
     QStringList sums{"CANTIDAD", "VENTA", "NETO", "UTILIDAD"};
@@ -168,18 +185,22 @@ bool TFrestavta::Load()
         QHash<QString, Day> keyDay;
         for (const StatRow& r : rows)
             keyDay[estadKeyOf(o, r)].add(DayOfRow(r, m_cutOff));
-        const QHash<QString, QString> others = o == Option::Customer ? ItemNames(year) : CustomerNames(year);
+        const QHash<QString, QString> items = o == Option::Customer ? ItemNames(year) : QHash<QString, QString>();
         for (const StatRow& r : rows) {
             const QString key = estadKeyOf(o, r);
             const Day d = DayOfRow(r, m_cutOff);
             m_dayTotal.add(d);
             Totals t;
             t.add(r);
-            const QString other = o == Option::Customer ? r.item : r.customer;
             GroupedReport::Row line = addRow();
-            line.set("CLAVE", key, "NOMBRECLAVE", names.value(key), "MARGENCLAVE", percent(keyDay[key].marginPercent()))
-                .set("CODIGO", QString(r.type()) + u' ' + r.voucher(), "NOMBRE",
-                     estadShortDate(r.date) + u' ' + other + u' ' + others.value(other));
+            line.set("CLAVE", key, "NOMBRECLAVE", names.value(key), "MARGENCLAVE", percent(keyDay[key].marginPercent()));
+            if (o == Option::Item) {
+                line.set("CODIGO", r.isReturn ? QString::fromUtf8("Devolución") : QString(), "DEVOLUCION",
+                         r.returnsValue(), "FECHA", r.date);
+            } else {
+                line.set("CODIGO", QString(r.type()) + u' ' + r.voucher(), "NOMBRE",
+                         estadShortDate(r.date) + u' ' + r.item + u' ' + items.value(r.item));
+            }
             period(line, t);
             if (r.date == m_cutOff)
                 line.set("DIANETO", d.net, "DIAUTIL", d.profit);

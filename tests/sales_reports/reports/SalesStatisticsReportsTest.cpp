@@ -1,6 +1,7 @@
-// The sales statistics as printed on their fixture: the salesman statistic
-// and the salesman–customer–item layout with its lines against their
-// reference text, and every other statistic's twin with its figures.
+// The sales statistics as printed on their fixture: the salesman statistic,
+// the item statistic with its lines and the salesman–customer–item layout
+// with its lines against their reference text, and every other statistic's
+// twin with its figures.
 #include "frame/prints/TfrmPreview.h"
 #include "sales_reports/reports/StatisticsReportsFixture.h"
 #include "sales_reports/reports/TFrestavta.h"
@@ -58,6 +59,16 @@ TEST_F(SalesStatisticsReports, SalesmanCustomerItemLayoutPrintsItsLevelsAndLines
                            twinOf(std::make_unique<TFrestavtacdcli>(march(Option::SalesmanCustomerItem), true)));
 }
 
+// Each item's lines: a return says so with its returned value beside the
+// word (DV-01-000001 of A1 on the 20th, DV-01-000002 of C3 on the 22nd), a
+// sale leaves both blank; the date, the period figures, the day figures only
+// on the cut-off date, and the line's margin.
+TEST_F(SalesStatisticsReports, DetailedItemStatisticMarksReturnsWithTheirValue)
+{
+    test::expectGoldenFile(QStringLiteral("tests/sales_reports/expected/estadistica_articulo_detallado.txt"),
+                           twinOf(std::make_unique<TFrestavta>(march(Option::Item), kCutOff, true)));
+}
+
 TEST_F(SalesStatisticsReports, EveryOtherStatisticPrintsItsTwinWithItsFigures)
 {
     const struct
@@ -74,9 +85,6 @@ TEST_F(SalesStatisticsReports, EveryOtherStatisticPrintsItsTwinWithItsFigures)
         {"clientes detallado",
          [] { return std::make_unique<TFrestavta>(march(Option::Customer), kCutOff, true); },
          {"D DV01000001", "-100,00", "Total"}},
-        {"articulos detallado",
-         [] { return std::make_unique<TFrestavta>(march(Option::Item), kCutOff, true); },
-         {"TUERCA", "V F101000002", "33,33%"}},
         {"zonas",
          [] { return std::make_unique<TFrestavta>(march(Option::Zone), kCutOff, false); },
          {"NORTE", "SUR", "30.100,00"}},

@@ -175,7 +175,7 @@ TEST_F(SalesStatisticsWindow, AStatisticRunsToItsPreviewAndASecondRunBringsItFor
     ASSERT_NE(items, nullptr) << told();
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Desea el Reporte Detallado?")));
     const std::string twin = test::printedTwinText(items, QDateTime(QDate(2024, 3, 31), QTime(10, 0)));
-    EXPECT_NE(twin.find("F101000002"), std::string::npos);
+    EXPECT_NE(twin.find("Devoluci<f3>n     100,00"), std::string::npos) << twin;
 
     // Salesman, customer and item of one salesman's range and an item range
     // typed by keys: the lines inside both.

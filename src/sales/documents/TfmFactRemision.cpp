@@ -533,14 +533,9 @@ void TfmFactRemision::LineNewRecord(data::Dataset& dataset)
 
 void TfmFactRemision::tblDetalleBeforeInsert(data::Dataset& dataset)
 {
-    if (!newInvoice()) {
-        Dialogs::error(kInvoiceClosedMessage);
-        throw data::OperationAborted();
-    }
-    if (TblConcAdi->active() && !TblConcAdi->isEmpty() && tblMaestro->state() != data::DatasetState::Insert) {
-        Dialogs::error(kInvoiceHasConceptsMessage);
-        throw data::OperationAborted();
-    }
+    // Instalments typed in "Cartera" were worked out from the lines stored
+    // so far: the invoice takes no more.
+    CheckInvoiceTakesLine(true);
     TfmNotaFact::tblDetalleBeforeInsert(dataset);
 }
 
@@ -672,15 +667,7 @@ void TfmFactRemision::AnnulDetailLine(const PostingContext& context)
 
 bool TfmFactRemision::CanChangeDetail()
 {
-    if (document().deletingLines || document().deleting)
-        return true;
-    if (!newInvoice())
-        return false;
-    if (TblConcAdi->active() && !TblConcAdi->isEmpty()) {
-        Dialogs::error(kInvoiceConceptsLockMessage);
-        return false;
-    }
-    return true;
+    return InvoiceLinesChangeable(true);
 }
 
 // ---------------------------------------------------------------------------

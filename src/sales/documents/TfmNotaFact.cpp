@@ -1421,7 +1421,7 @@ void TfmNotaFact::buildConceptsPage()
     pgcDetalle->insertTab(pgcDetalle->indexOf(tbsCartera), tbsMiscelaneos, QStringLiteral("Miscelaneos"));
 }
 
-void TfmNotaFact::CheckInvoiceTakesLine()
+void TfmNotaFact::CheckInvoiceTakesLine(bool refuseWithInstalments)
 {
     if (!newInvoice()) {
         Dialogs::error(kInvoiceClosedMessage);
@@ -1431,14 +1431,22 @@ void TfmNotaFact::CheckInvoiceTakesLine()
         Dialogs::error(kInvoiceHasConceptsMessage);
         throw data::OperationAborted();
     }
+    if (refuseWithInstalments && document().instalments.hasDataRows()) {
+        Dialogs::error(kInvoiceHasInstalmentsMessage);
+        throw data::OperationAborted();
+    }
 }
 
-bool TfmNotaFact::InvoiceLinesChangeable()
+bool TfmNotaFact::InvoiceLinesChangeable(bool refuseWithInstalments)
 {
     if (document().deletingLines || document().deleting)
         return true;
     if (!newInvoice())
         return false;
+    if (refuseWithInstalments && document().instalments.hasDataRows()) {
+        Dialogs::error(kInvoiceInstalmentsLockMessage);
+        return false;
+    }
     if (TblConcAdi->active() && !TblConcAdi->isEmpty()) {
         Dialogs::error(kInvoiceConceptsLockMessage);
         return false;

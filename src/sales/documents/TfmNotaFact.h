@@ -312,9 +312,11 @@ protected:
     // The lines of an invoice with concepts: only the invoice being entered
     // takes or changes them, and not once concepts were saved on it (they
     // were worked out from its lines). A new line's refusal is told and
-    // aborts; a change's is told and answers false.
-    void CheckInvoiceTakesLine();
-    bool InvoiceLinesChangeable();
+    // aborts; a change's is told and answers false. With
+    // refuseWithInstalments, an invoice whose instalment plan holds rows
+    // keeps its lines as well (the plan was typed against their total).
+    void CheckInvoiceTakesLine(bool refuseWithInstalments = false);
+    bool InvoiceLinesChangeable(bool refuseWithInstalments = false);
 
     // The concept grid's row (buildConceptsPage): added only to the invoice
     // being entered once it has lines, its code checked where it is typed,

@@ -51,6 +51,10 @@ inline const QString kInvoiceClosedMessage = QStringLiteral("Factura No Puede se
 inline const QString kInvoiceHasConceptsMessage = QStringLiteral("Factura posee conceptos Adicionales");
 inline const QString kInvoiceConceptsLockMessage =
     QStringLiteral("Factura con conceptos adicionales, no se puede modificar");
+// An invoice whose instalment plan holds rows: the plan was worked out from
+// the lines, which stay as they are.
+inline const QString kInvoiceHasInstalmentsMessage = QStringLiteral("Factura con datos de cartera insertados");
+inline const QString kInvoiceInstalmentsLockMessage = QStringLiteral("Factura tiene datos de cartera, no puede modificar");
 inline const QString kExistingInvoiceConceptMessage = QStringLiteral("Factura existente, no puede ser modificada");
 // A concept saved on the invoice being entered is deleted and typed again.
 inline const QString kSavedConceptMessage = QString::fromUtf8("Concepto ya grabado: bórrelo para cambiarlo");

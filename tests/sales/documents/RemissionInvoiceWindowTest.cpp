@@ -4,7 +4,8 @@
 // and 2 of G: an invoice typed from the customer and the remission searched
 // with F4 through two lines picked with F4, saved with its posting, printed
 // and deleted; the repeated item answered No; the whole-remission button and
-// an annulment giving the units back; a date of another month.
+// an annulment giving the units back; instalments typed in "Cartera"
+// keeping the lines as they are; a date of another month.
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/prints/TfrmPreview.h"
 #include "platform/data/DataError.h"
@@ -15,14 +16,21 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBNavigator.h"
+#include "sales/documents/InstalmentPanel.h"
 #include "sales/documents/InventoryInvoiceFixture.h"
+#include "sales/documents/TfmAddCuota.h"
 #include "sales/documents/TfmFactRemision.h"
 #include "sales/rules/InventoryInvoice.h"
 #include "sales/rules/RemissionInvoice.h"
 #include "sales/rules/RemissionInvoiceRows.h"
+#include "sales/rules/SalesDocument.h"
 #include "sales/rules/ServiceInvoice.h"
 #include "support/KeyTyping.h"
 
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 
 namespace remission_invoice_window_test {
@@ -61,7 +69,7 @@ protected:
     }
     // A new header: source, series, customer, the remission searched with
     // F4 (its first pending line chosen), the payment form; then the lines.
-    void typeHeader(TfmFactRemision* form)
+    void typeHeader(TfmFactRemision* form, const QString& payment = QStringLiteral("01"))
     {
         KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
         ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
@@ -82,7 +90,7 @@ protected:
         KeyTyping::press(Qt::Key_F4);
         EXPECT_EQ(title, QString::fromUtf8("Mercancía remisionada cliente : CLIENTE UNO"));
         pressUntilFocus("dblcbPago");
-        KeyTyping::type(QStringLiteral("01"));
+        KeyTyping::type(payment);
     }
     void toLines() { pressUntilFocus("dbgDetalle"); }
     // A new line: F4 on the item, the pending line rows down the list
@@ -236,6 +244,84 @@ TEST_F(RemissionInvoiceWindowTest, TheWholeRemissionButtonOnlyWhileAHeaderWithAR
     TfmFactInv* inventory = open();
     ASSERT_NE(inventory, nullptr);
     EXPECT_EQ(inventory->tblMaestro->recordCount(), 0);
+}
+
+TEST_F(RemissionInvoiceWindowTest, InstalmentsTypedInCarteraKeepTheLinesAsTheyAre)
+{
+    // C1 also buys on credit line 03, in instalments.
+    SalesCompany(dm.AdsLocal())
+        .add(QStringLiteral("TBLCLILC"), {{"CDGOCLI", "C1"}, {"CDGOLIN", "03"}, {"TIPLMLC", "03"}, {"PZMDMLC", 30}});
+    TfmFactRemision* form = openRemission();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QStringLiteral("03"));
+    toLines();
+    pickLine(form, 0, QStringLiteral("4"));
+    storeLine(form);
+    KeyTyping::press(Qt::Key_Escape);
+    ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
+    ASSERT_EQ(factText(*form->tblMaestro, "TIPOLIN"), QStringLiteral("03"));
+    EXPECT_EQ(remitted(), QStringLiteral("A:4.0 G:0.0")) << told();
+
+    // Without instalments the invoice still takes a line.
+    KeyTyping::press(Qt::Key_Insert);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::press(Qt::Key_Escape);
+    ASSERT_FALSE(form->tblDetalle->isEditing());
+
+    // One instalment of 100.000 typed in "Cartera".
+    ASSERT_TRUE(form->pgcDetalle->isTabVisible(form->pgcDetalle->indexOf(form->tbsCartera)));
+    form->pgcDetalle->setCurrentWidget(form->tbsCartera);
+    form->pnlCartera->EdTotalCuotas->setFocus(Qt::MouseFocusReason);
+    form->pnlCartera->EdTotalCuotas->selectAll();
+    KeyTyping::type(QStringLiteral("1"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "stgCartera");
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmAddCuota>(), [] {
+        KeyTyping::press(Qt::Key_Return); // one instalment, as proposed
+        KeyTyping::press(Qt::Key_Return); // the first
+        KeyTyping::press(Qt::Key_Return); // due with the invoice
+        EXPECT_EQ(KeyTyping::focusName(), "VlrCuota");
+        KeyTyping::type(QStringLiteral("100000"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::press(Qt::Key_Down); // every 30 days
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(KeyTyping::focusName(), "bbOk");
+        KeyTyping::press(Qt::Key_Return);
+    });
+    KeyTyping::press(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(form->document().instalments.hasDataRows()) << told();
+    EXPECT_EQ(form->pnlCartera->edTotalCartera->text(), QStringLiteral("100000,00"));
+
+    // Back on the lines: a new line is refused and nothing is stored.
+    form->pgcDetalle->setCurrentWidget(form->tbsArticulos);
+    form->dbgDetalle->setFocus(Qt::MouseFocusReason);
+    dialogs.clear();
+    KeyTyping::press(Qt::Key_Insert);
+    EXPECT_EQ(dialogs.texts(), QStringList{kInvoiceHasInstalmentsMessage}) << told();
+    EXPECT_FALSE(form->tblDetalle->isEditing());
+    // The stored line is not deleted either: the remission keeps its charge.
+    dialogs.clear();
+    dialogs.reply(Yes);
+    form->tblDetalle->first();
+    form->DBNavigator2->btnClick(ui::DBNavigator::Delete);
+    EXPECT_TRUE(dialogs.texts().contains(kInvoiceInstalmentsLockMessage)) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOINV || ':' || CANSFAC, ' ') FROM TBLFACIT")),
+              QStringLiteral("A:4.0"));
+    EXPECT_EQ(remitted(), QStringLiteral("A:4.0 G:0.0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUBTFAC FROM TBLFACCB")), QStringLiteral("160000"));
+
+    // The plan's row deleted (Ctrl+D), lines may change again.
+    form->pgcDetalle->setCurrentWidget(form->tbsCartera);
+    form->pnlCartera->stgCartera->setFocus(Qt::MouseFocusReason);
+    form->pnlCartera->stgCartera->setCurrentCell(1, 0);
+    KeyTyping::press(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_FALSE(form->document().instalments.hasDataRows());
+    form->pgcDetalle->setCurrentWidget(form->tbsArticulos);
+    form->dbgDetalle->setFocus(Qt::MouseFocusReason);
+    dialogs.clear();
+    KeyTyping::press(Qt::Key_Insert);
+    EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 }
 
 TEST_F(RemissionInvoiceWindowTest, ADateOfAnotherMonthIsRefused)

@@ -1448,7 +1448,7 @@ bool TfmNotaFact::InvoiceLinesChangeable(bool refuseWithInstalments)
         return false;
     }
     if (TblConcAdi->active() && !TblConcAdi->isEmpty()) {
-        Dialogs::error(kInvoiceConceptsLockMessage);
+        Dialogs::error(refuseWithInstalments ? kInvoiceConceptsKeepMessage : kInvoiceConceptsLockMessage);
         return false;
     }
     return true;

@@ -55,6 +55,10 @@ inline const QString kInvoiceConceptsLockMessage =
 // the lines, which stay as they are.
 inline const QString kInvoiceHasInstalmentsMessage = QStringLiteral("Factura con datos de cartera insertados");
 inline const QString kInvoiceInstalmentsLockMessage = QStringLiteral("Factura tiene datos de cartera, no puede modificar");
+// The invoices that guard their instalment rows word the concepts refusal
+// the same way as that one.
+inline const QString kInvoiceConceptsKeepMessage =
+    QStringLiteral("Factura con conceptos adicionales, no puede modificar");
 inline const QString kExistingInvoiceConceptMessage = QStringLiteral("Factura existente, no puede ser modificada");
 // A concept saved on the invoice being entered is deleted and typed again.
 inline const QString kSavedConceptMessage = QString::fromUtf8("Concepto ya grabado: bórrelo para cambiarlo");

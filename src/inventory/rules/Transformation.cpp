@@ -276,7 +276,16 @@ void Transformation::PostLine(const StockLine& line, PostingSign sign, const Pos
                 Refuse(refusal);
         }
         m_stock->PostLedger(line, sign, context);
-        m_stock->PostStock(line, StockMove::Exit, sign, 0, context);
+        // The stock takes out the credit the ledger posts, sign and all: the
+        // whole closing value proposed when the whole stock leaves is below
+        // zero once earlier exits took out more than it held, and such a
+        // line gives that value back to the stock as the ledger does.
+        StockMovement movement;
+        movement.units = line.quantityOut;
+        movement.value = line.credit;
+        movement.unitsLeave = true;
+        movement.valueLeaves = true;
+        m_stock->PostStockMovement(line.account, line.item, line.giving, movement, sign, context);
         return;
     }
     const double cost = ProducedUnitCost(line, sign == PostingSign::Add, context);

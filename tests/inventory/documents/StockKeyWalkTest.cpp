@@ -154,6 +154,10 @@ const Replay kReplays[] = {
     // A warehouse typed that is none ("ZZ") on an adjustment whose account
     // was already proposed: the line was stored on it.
     {"AnUnknownWarehouseOnAnAdjustment", kWindows[2], nullptr, 8, 830},
+    // A transformation's component taking the whole stock of an item whose
+    // earlier exits were typed above its value: the line took the closing
+    // value below zero as its credit, and the stock let out its size.
+    {"AWholeStockLeavingAtAValueBelowZero", kWindows[4], nullptr, 2, 4749},
 };
 
 class StockKeyWalkReplay : public StockKeyWalkFixture, public ::testing::WithParamInterface<Replay>

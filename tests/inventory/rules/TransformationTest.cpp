@@ -399,6 +399,32 @@ TEST_F(TransformationTest, PriceListsOfTheProducedItem)
     EXPECT_EQ(row("SELECT VLRVTA02 FROM TBLINVLP WHERE LISTA = '01'"), QStringLiteral("125")) << "earlier months";
 }
 
+// A component typed above its share of the stock's value leaves the rest of
+// the units with a value below zero; the whole of them then leaves at that
+// value, which the stock takes back as the ledger does (credit below zero),
+// and its delete gives back what it took.
+TEST_F(TransformationTest, TheWholeStockLeavesAtAClosingValueBelowZero)
+{
+    const TransformationHeader h = newDocument();
+    StockLine dear = component(h, 1);
+    dear.credit = 150;
+    document->SaveLine(*headers, dear, context);
+    StockLine rest = component(h, 2);
+    EXPECT_DOUBLE_EQ(rest.credit, -50);
+    const QString stock = QStringLiteral("SELECT MCRU03, MCRV03, SALDOU, SALDOV FROM TBLINVHB "
+                                         "WHERE CDGOINV = 'PIEZA' AND BDGAMIN = '01'");
+    const QString ledger = QStringLiteral("SELECT MCR03 FROM TBLKONHI WHERE CDGOCTA = ?");
+    document->SaveLine(*headers, rest, context);
+    // The lines credit 100 in all, the whole value of the three units.
+    EXPECT_EQ(row(ledger, {kWarehouseAccount}), QStringLiteral("100"));
+    EXPECT_EQ(row(stock), QStringLiteral("3|100|0|0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT MCRV03, SALDOV FROM TBLINVHI WHERE CDGOINV = 'PIEZA'")),
+              QStringLiteral("100|0"));
+    document->DeleteLine(*headers, rest, context);
+    EXPECT_EQ(row(ledger, {kWarehouseAccount}), QStringLiteral("150"));
+    EXPECT_EQ(row(stock), QStringLiteral("1|150|2|-50"));
+}
+
 TEST_F(TransformationTest, DeletingTheDocumentTakesEverythingBack)
 {
     const QString before = everything();

@@ -412,6 +412,27 @@ bool TfmNota::LineCodesExist()
             return false;
         }
     }
+    // The party of a line on a receivable or payable account is whose history
+    // and open document the line moves: it must be a customer or a supplier
+    // as the account the line is saved with says. A new line takes the
+    // header's party, and its account may change afterwards (a customer
+    // note's line moved to a payable account keeps the customer's code).
+    const bool receivable = account.interface == kInterfaceReceivables;
+    if (receivable || account.interface == kInterfacePayables) {
+        const QString party = tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->asString().trimmed();
+        data::Table* parties = receivable ? tblCliente : tblProveedor;
+        if (!party.isEmpty()) {
+            if (!parties->active())
+                OpenTableOrAbort(*parties);
+            parties->refresh(); // parties other users added count
+            if (!parties->locate(receivable ? QStringLiteral("CDGOCLI") : QStringLiteral("CDGOPRV"), party)) {
+                Dialogs::error(
+                    (receivable ? QStringLiteral("Cliente No Existe: ") : QStringLiteral("Proveedor No Existe: ")) +
+                    party);
+                return false;
+            }
+        }
+    }
     return true;
 }
 

@@ -78,7 +78,9 @@ public:
     // Tests the current line before it is saved (after its message: false).
     virtual bool ValidateDetailLine();
     // The third party, analysis code and cost centre of the line name rows
-    // of their masters; the message shown when one does not.
+    // of their masters, and its party (CDGOINT) a customer on a receivable
+    // account or a supplier on a payable one; the message shown when one
+    // does not.
     bool LineCodesExist();
 
     // --- Other operations -------------------------------------------------------

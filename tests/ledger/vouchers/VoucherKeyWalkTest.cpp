@@ -214,6 +214,10 @@ const Replay kReplays[] = {
     // lines, whose source stays open: the header was stored on it, out of
     // its source's list, its number taken from a counter no header named.
     {"ASourceThatIsNoneOnAStoredHeader", kWindows[8], nullptr, 1, 117},
+    // A customer note's line, which takes the header's customer as its
+    // party, moved to a payable account and saved
+    // with a reference: the customer's code was stored as its supplier.
+    {"ACustomersCodeKeptOnAPayableLine", kWindows[2], nullptr, 1, 11357},
 };
 
 class VoucherKeyWalkReplay : public VoucherKeyWalkFixture, public ::testing::WithParamInterface<Replay>

@@ -560,5 +560,44 @@ TEST_F(CustomerSupplierVouchersTest, CreditNoteTypedFromCtrlInsertToASavedLine)
     EXPECT_EQ(hist("TBLCLIFC", kCustomerDocKey, docKey, "MCR03"), 400);
 }
 
+// A new line takes the header's customer as its party; typed over with a
+// payable account, the line kept the customer's code and was stored as a
+// supplier's movement, opening a supplier history and bill for a code no
+// supplier has. The party is checked against the account the line ends
+// with: the line is refused and nothing is posted.
+TEST_F(CustomerSupplierVouchersTest, ALineMovedToAPayableAccountDoesNotKeepTheCustomerAsItsSupplier)
+{
+    open<TfmNotaCredCli>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* grid = form->findChild<ui::DBGrid*>(QStringLiteral("dbgDetalle"));
+    auto column = [grid] { return grid->column(grid->selectedIndex()).fieldName; };
+    KeyTyping::press(Qt::Key_Insert, Qt::KeyboardModifiers(Qt::ControlModifier));
+    for (const char* typed : {"c4", "1", "20", "Devolucion", "c002"}) {
+        KeyTyping::type(QString::fromLatin1(typed));
+        KeyTyping::press(Qt::Key_Return);
+    }
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    const auto before = snapshotAll(kPartyTables);
+
+    KeyTyping::type(QStringLiteral("2205"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(line("CDGOCTA")->asString(), QStringLiteral("2205")) << told();
+    ASSERT_EQ(column(), QStringLiteral("DESCMVK"));
+    EXPECT_EQ(line("CDGOINT")->asString(), QStringLiteral("C002"));
+    KeyTyping::type(QString::fromLatin1(kSupplierReference));
+    KeyTyping::pressTimes(2, Qt::Key_Return);
+    ASSERT_EQ(column(), QStringLiteral("VRCRMVK"));
+    KeyTyping::type(QStringLiteral("400"));
+    KeyTyping::pressTimes(4, Qt::Key_Return);
+
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Proveedor No Existe: C002")});
+    EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+    for (const char* table : {"TBLKONTR", "TBLPRVHI", "TBLPRVFC", "TBLKONHI"})
+        EXPECT_EQ(snapshot(table, true), before.at(QString::fromLatin1(table))) << table;
+}
+
 } // namespace
 } // namespace zav::test

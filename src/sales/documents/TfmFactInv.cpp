@@ -266,15 +266,7 @@ void TfmFactInv::tblMaestroAfterOpen(data::Dataset& dataset)
 {
     TfmNotaFact::tblMaestroAfterOpen(dataset);
     auto chain = [&dataset](const char* name, const std::function<void()>& handler) {
-        data::Field* f = dataset.findField(QString::fromLatin1(name));
-        if (!f)
-            return;
-        auto inherited = f->onChange;
-        f->onChange = [inherited, handler](data::Field& field) {
-            if (inherited)
-                inherited(field);
-            handler();
-        };
+        ChainFieldChange(dataset, name, handler);
     };
     if (data::Field* source = dataset.findField(QStringLiteral("FNTEFAC")))
         source->onValidate = [this](data::Field& f) { SourceValidate(f); };

@@ -153,11 +153,6 @@ void TfmFactRemision::ApplyPeriodFilter()
     tblMaestro->setFiltered(true);
 }
 
-int TfmFactRemision::lineCount() const
-{
-    return tblDetalle->active() && !tblMaestro->isEmpty() ? tblDetalle->recordCount() : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Header
 
@@ -165,15 +160,7 @@ void TfmFactRemision::tblMaestroAfterOpen(data::Dataset& dataset)
 {
     TfmNotaFact::tblMaestroAfterOpen(dataset);
     auto chain = [&dataset](const char* name, const std::function<void()>& handler) {
-        data::Field* f = dataset.findField(QString::fromLatin1(name));
-        if (!f)
-            return;
-        auto inherited = f->onChange;
-        f->onChange = [inherited, handler](data::Field& field) {
-            if (inherited)
-                inherited(field);
-            handler();
-        };
+        ChainFieldChange(dataset, name, handler);
     };
     dataset.fieldByName(QStringLiteral("FNTEFAC"))->onValidate = [this](data::Field& f) { SourceValidate(f); };
     dataset.fieldByName(QStringLiteral("CDGOCLI"))->onValidate = [this](data::Field& f) { CustomerValidate(f); };

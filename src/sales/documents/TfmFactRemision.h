@@ -107,7 +107,6 @@ private:
     void openPending();
     // The pending row of the remission's item (its sequence when given).
     bool locatePending(const QString& remission, const QString& item, const QString& sequence);
-    int lineCount() const;
     bool m_created = false;
     bool m_inLineUnit = false;       // a line's unit is running (its header may come back as typed)
     bool m_chargeRemission = false;  // the line's unit bills its remission line

@@ -78,7 +78,6 @@ protected:
     void LineNewRecord(data::Dataset& dataset);
 
 private:
-    int lineCount() const;
     bool m_created = false;
     bool m_inLineUnit = false; // a line's unit is running (its header may come back as typed)
     qint64 m_deletedLine = 0;

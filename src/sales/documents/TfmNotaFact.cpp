@@ -544,6 +544,24 @@ QString TfmNotaFact::TipoCons() const
     return TblFuentes->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("TIPOCONS")).toString().trimmed();
 }
 
+void TfmNotaFact::ChainFieldChange(data::Dataset& dataset, const char* name, const std::function<void()>& handler)
+{
+    data::Field* f = dataset.findField(QString::fromLatin1(name));
+    if (!f)
+        return;
+    auto inherited = f->onChange;
+    f->onChange = [inherited, handler](data::Field& field) {
+        if (inherited)
+            inherited(field);
+        handler();
+    };
+}
+
+int TfmNotaFact::lineCount() const
+{
+    return tblDetalle->active() && !tblMaestro->isEmpty() ? tblDetalle->recordCount() : 0;
+}
+
 void TfmNotaFact::tblMaestroAfterOpen(data::Dataset& dataset)
 {
     LineDocumentForm::tblMaestroAfterOpen(dataset);

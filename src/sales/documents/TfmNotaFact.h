@@ -244,6 +244,12 @@ protected:
     void tbtImprimirClick() override;
 
     void tblMaestroAfterOpen(data::Dataset& dataset) override;
+    // Runs `handler` after whatever the field's change already runs (the
+    // base's own steps stay first); a field the table lacks is left alone.
+    static void ChainFieldChange(data::Dataset& dataset, const char* name, const std::function<void()>& handler);
+    // The stored lines of the invoice shown (none while the table is closed
+    // or has no header).
+    int lineCount() const;
     void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void tblMaestroNewRecord(data::Dataset& dataset) override;
     void tblMaestroAfterPost(data::Dataset& dataset) override;

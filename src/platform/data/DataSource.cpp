@@ -1,5 +1,7 @@
 #include "platform/data/DataSource.h"
 
+#include <exception>
+
 namespace zav::data {
 
 DataSource::DataSource(QObject* parent) : QObject(parent) {}
@@ -66,9 +68,7 @@ void DataSource::relayDataChanged()
     if (!m_enabled)
         return;
     Q_EMIT dataChanged();
-    const QList<Dataset*> details = m_details;
-    for (Dataset* detail : details)
-        detail->masterChanged(nullptr);
+    relayToDetails(nullptr);
 }
 
 void DataSource::relayFieldChanged(Field* field)
@@ -76,9 +76,27 @@ void DataSource::relayFieldChanged(Field* field)
     if (!m_enabled)
         return;
     Q_EMIT fieldChanged(field);
+    relayToDetails(field);
+}
+
+void DataSource::relayToDetails(Field* field)
+{
+    // Every detail follows the master, even when one refuses (its pending
+    // row failing its save): stopping at it would leave the details after it
+    // showing the rows of the master row the cursor has left. The first
+    // refusal is reported once all have moved.
+    std::exception_ptr first;
     const QList<Dataset*> details = m_details;
-    for (Dataset* detail : details)
-        detail->masterChanged(field);
+    for (Dataset* detail : details) {
+        try {
+            detail->masterChanged(field);
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
 }
 
 void DataSource::relayUpdateData()

@@ -50,6 +50,7 @@ private:
     void relayDataChanged();
     void relayFieldChanged(Field* field);
     void relayUpdateData();
+    void relayToDetails(Field* field);
     void datasetDestroyed();
 
     Dataset* m_dataset = nullptr;

@@ -561,6 +561,21 @@ void Dataset::deleteRecord()
         throw DataError(QStringLiteral("No se puede borrar: no hay registros"));
     if (beforeDelete)
         runEvent([this] { beforeDelete(*this); });
+    // A line typed under the row going away goes with it, unsaved: saved by
+    // the move the delete makes, it would hang from no row, and refused there
+    // it would stop the delete half way. The handler above has had its chance
+    // to keep it (the delete can still be refused there).
+    if (m_disableCount == 0) {
+        const QList<DataSource*> sources = m_dataSources;
+        for (DataSource* s : sources) {
+            if (!s->enabled())
+                continue;
+            const QList<Dataset*> details = s->details();
+            for (Dataset* detail : details)
+                if (detail->isEditing())
+                    detail->cancel();
+        }
+    }
     const Record doomed = *m_current;
     const bool lockedHere = !m_locked;
     if (lockedHere)

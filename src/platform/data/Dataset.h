@@ -125,7 +125,9 @@ public:
     void post();
     void cancel();
     // Marks the current row deleted and moves to the next row (the prior
-    // one at the end). In insert state it cancels the insert instead.
+    // one at the end). In insert state it cancels the insert instead. Detail
+    // rows still being entered or edited under the deleted row are cancelled
+    // once its before-delete handler has agreed: they would hang from no row.
     void deleteRecord();
     // Posts a modified row or cancels an untouched one (what moving away
     // from an edited row does), after doing the same to the detail datasets

@@ -556,6 +556,52 @@ TEST_P(DataTable, DetailLinkedByNamedFieldsIsOrderedByAnyIndex)
     EXPECT_EQ(walkBack(*detail, QStringLiteral("NUMERO")).size(), 100);
 }
 
+TEST_P(DataTable, EveryDetailFollowsItsMasterAndALineTypedUnderADeletedRowGoesWithIt)
+{
+    // A document with two line grids: a refusal in one must not leave the
+    // other on the rows of the header the cursor has left, and a line being
+    // typed when its header is deleted is dropped, not saved under no header
+    // nor stopping the delete.
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    fillAccounts(ts);
+    ts.insertRows(QStringLiteral("MOVTOS"), {"CDGOCTA", "NUMERO"},
+                  {{"1105", 1}, {"1110", 2}, {"1105", 3}, {"2205", 4}});
+    auto master = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+    DataSource ds(master.get());
+    auto refusing = ts.openTable(QStringLiteral("MOVTOS"), QStringLiteral("CTAFECH"));
+    auto other = ts.openTable(QStringLiteral("MOVTOS"), QStringLiteral("CTAFECH"));
+    for (auto* d : {refusing.get(), other.get()}) {
+        d->setMasterFields(QStringLiteral("CDGOCTA"));
+        d->setMasterSource(&ds);
+    }
+    bool refuse = false;
+    refusing->afterScroll = [&](Dataset&) {
+        if (refuse)
+            throw DataError(QStringLiteral("rechazado"));
+    };
+    refusing->beforePost = [](Dataset&) { throw DataError(QStringLiteral("Línea incompleta")); };
+
+    ASSERT_TRUE(master->findKey({"1105"}));
+    refuse = true;
+    EXPECT_THROW(master->findKey({"1110"}), DataError);
+    refuse = false;
+    EXPECT_EQ(walk(*other, QStringLiteral("NUMERO")), QStringList{"2"});
+    EXPECT_EQ(walk(*refusing, QStringLiteral("NUMERO")), QStringList{"2"});
+
+    // A line being typed under the header that is deleted, whose save would
+    // be refused: the delete goes through and the line is not stored.
+    refusing->append();
+    refusing->fieldByName(QStringLiteral("NUMERO"))->setValue(9);
+    master->deleteRecord();
+    EXPECT_FALSE(refusing->isEditing());
+    Query q(&ts.connection());
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM MOVTOS WHERE NUMERO = 9"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("N"))->asInteger(), 0);
+    EXPECT_EQ(master->fieldByName(QStringLiteral("CDGOCTA"))->asString(), QStringLiteral("2205"));
+    EXPECT_EQ(walk(*other, QStringLiteral("NUMERO")), QStringList{"4"});
+}
+
 // ---------------------------------------------------------------------------
 // Deleted rows
 

@@ -173,9 +173,10 @@ TEST_F(ConsignmentInvoiceWindowTest, AQuantityAboveThePickedLinesPendingIsRefuse
     EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("0"));
     EXPECT_EQ(consigned(), QStringLiteral("A0:4.0:400.0:0.0 A1:3.0:1000.0:0.0 G0:2.0:500.0:0.0"));
-    // The 4 it holds go.
+    // The 4 it holds go: the 5 typed still in the cell is rubbed out.
     dialogs.clear();
-    goToColumn(form->dbgDetalle, QStringLiteral("CANSFAC"));
+    ASSERT_EQ(column(form->dbgDetalle), QStringLiteral("CANSFAC"));
+    KeyTyping::press(Qt::Key_Backspace);
     KeyTyping::type(QStringLiteral("4"));
     storeLine(form);
     EXPECT_EQ(consigned(), QStringLiteral("A0:0.0:0.0:4.0 A1:3.0:1000.0:0.0 G0:2.0:500.0:0.0")) << told();

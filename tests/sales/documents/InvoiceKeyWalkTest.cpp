@@ -47,9 +47,10 @@ protected:
     // typed freely number the invoice's own customer order.
     InvoiceKeyWalkTest()
     {
-        // The company's order 100007 was numbered by the orders' counter.
+        // The company's order 100007 and the consignment orders 100030 and
+        // 100031 were numbered by the orders' counter.
         ts.store()->execute(QStringLiteral("UPDATE ") + ts.store()->schema(QStringLiteral("TBLFTEHI"))->physical +
-                            QStringLiteral(" SET ULTFTE1 = 7 WHERE CDGOFTE = '21' AND MES = 13"));
+                            QStringLiteral(" SET ULTFTE1 = 31 WHERE CDGOFTE = '21' AND MES = 13"));
         // The goods C1 holds on consignment, which the consignment invoice bills.
         {
             test::SalesCompany company(dm.AdsLocal());

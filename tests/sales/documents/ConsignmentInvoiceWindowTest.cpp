@@ -104,7 +104,7 @@ protected:
     }
     void storeLine(TfmFactCons* form)
     {
-        goToColumn(form->dbgDetalle, QStringLiteral("vlrneto"));
+        goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
         KeyTyping::press(Qt::Key_Return);
     }
     // Each consignment line's pending units and value and units invoiced.

@@ -281,13 +281,13 @@ int AddAllCustomers(data::Connection& connection, const QString& format)
     return added;
 }
 
-QString DeleteFormat(data::Connection& connection, const QString& format)
+QString DeleteFormatLines(data::Connection& connection, const QString& format)
 {
     QString failure;
     try {
         data::UnitOfWork::run(*connection.store(), [&] {
-            for (const QString& id : {kLineRow, kConceptRow, kHeaderRow}) {
-                failure = id == kLineRow ? kDeleteLinesFailure : id == kConceptRow ? kDeleteConceptsFailure : QString();
+            for (const QString& id : {kLineRow, kConceptRow}) {
+                failure = id == kLineRow ? kDeleteLinesFailure : kDeleteConceptsFailure;
                 data::Table rows(&connection);
                 rows.setTableName(QStringLiteral("TBLFLOTE"));
                 rows.setFilter(QStringLiteral("CODIGO = :Codigo AND ID_CAMPO = :Id"),

@@ -126,8 +126,9 @@ void AdjustFormatValue(data::Connection& connection, const QString& format, cons
 // how many were added.
 int AddAllCustomers(data::Connection& connection, const QString& format);
 
-// The format's lines, then its concepts, then its header deleted in one unit;
-// its customer list stays. Empty when done, else the failure and its message.
-QString DeleteFormat(data::Connection& connection, const QString& format);
+// The format's lines, then its concepts deleted in one unit (the window's
+// delete of the header follows); its customer list stays. Empty when done,
+// else the failure and its message.
+QString DeleteFormatLines(data::Connection& connection, const QString& format);
 
 } // namespace zav::BatchFormats

@@ -606,8 +606,8 @@ TEST(BatchFormatsRules, ChecksConceptBaseValueAndCustomers)
     BatchFormats::AdjustFormatValue(conn, QStringLiteral("INV"), QStringLiteral("D"), 30);
     EXPECT_DOUBLE_EQ(b.value("SELECT VUNI_ITEM FROM TBLFLOTE WHERE CODIGO = 'INV' AND ID_CAMPO = '1'").toDouble(), 70);
     // A deleted format keeps its customers, found again by a new format of its code.
-    EXPECT_TRUE(BatchFormats::DeleteFormat(conn, QStringLiteral("INV")).isEmpty());
-    EXPECT_EQ(b.value("SELECT COUNT(*) FROM TBLFLOTE WHERE CODIGO = 'INV'").toInt(), 0);
+    EXPECT_TRUE(BatchFormats::DeleteFormatLines(conn, QStringLiteral("INV")).isEmpty());
+    EXPECT_EQ(b.value("SELECT COUNT(*) FROM TBLFLOTE WHERE CODIGO = 'INV' AND ID_CAMPO <> '1'").toInt(), 0);
     EXPECT_EQ(BatchFormats::ReadFormat(conn, QStringLiteral("INV")).customers.size(), 5);
 }
 

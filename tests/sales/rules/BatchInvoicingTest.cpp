@@ -10,6 +10,7 @@
 
 #include "platform/data/DataError.h"
 #include "sales/rules/BatchFormats.h"
+#include "sales/rules/BatchCompany.h"
 #include "sales/rules/SalesRulesFixture.h"
 #include "sales/rules/ServiceInvoice.h"
 
@@ -23,102 +24,18 @@ namespace BI = zav::BatchInvoicing;
 
 namespace {
 
-QString batchDictionary()
-{
-    return salesRulesDictionary() +
-           companyTables({"TBLCLILC", "TBLPARLC", "TBLCFAEF", "TBLFLOTE", "TBLCLIFL", "TBLPROCE"});
-}
-
-class BatchCompany : public SalesCompany
+class BatchStore : public zav::test::BatchCompany
 {
 public:
-    BatchCompany() : SalesCompany(nullptr)
+    BatchStore() : zav::test::BatchCompany(nullptr)
     {
         m_company = &ts.connection();
         addCompany();
-        for (const char* code : {"K1", "K2", "K3"}) {
-            const bool second = QByteArray(code) == "K2";
-            add(QStringLiteral("TBLCLICB"), {{"CDGOCLI", code},
-                                             {"NOMBCLI", QString(QStringLiteral("CLIENTE ") + QLatin1String(code))},
-                                             {"NUIDMCL", QString(QStringLiteral("800") + QLatin1String(code))},
-                                             {"CDGOCTA", "1305"},
-                                             {"VENDMCL", "V1"},
-                                             {"ZONAMCL", second ? "02" : "01"},
-                                             {"UCMPMCL", QDate(2024, 12, 31)}});
-            for (const char* line : {"CR", "CU"})
-                creditLine(code, line, 10000000);
-        }
-        add(QStringLiteral("TBLPARLC"), {{"CDGOLIN", "CR"}, {"TIPOLIN", "02"}, {"NOMBLIN", "CREDITO"}});
-        add(QStringLiteral("TBLPARLC"), {{"CDGOLIN", "CU"}, {"TIPOLIN", "03"}, {"NOMBLIN", "CUOTAS"}});
-        add(QStringLiteral("TBLCFAEF"), {{"CONCCFE", "SV"},
-                                         {"DESCCFE", "ASESORIA"},
-                                         {"CNTACFE", "4155"},
-                                         {"TMERMIN", "G"},
-                                         {"CDGOIVA", "01"},
-                                         {"VALOR", 100000.0}});
-        // Seven orders were numbered on the yearly row already (100007 is one).
-        execute(QStringLiteral("UPDATE ") + physical(QStringLiteral("TBLFTEHI")) +
-                QStringLiteral(" SET ULTFTE1 = 7 WHERE CDGOFTE = '21' AND MES = 13"));
-        format("INV", "1", "FV", "CR");
-        formatLine("INV", "A", "01", 1, 400);
-        formatLine("INV", "G", "01", 1, 500);
-        formatConcept("INV", "FL", "4250", 1000, 19);
-        format("SRV", "2", "FA", "CR");
-        add(QStringLiteral("TBLFLOTE"), {{"ID_CAMPO", "2"},
-                                         {"CODIGO", "SRV"},
-                                         {"CDGO_ITEM", "4155"},
-                                         {"CDGO_CONC", "SV"},
-                                         {"DESCR", "ASESORIA"},
-                                         {"CAN_ITEM", 1.0},
-                                         {"VUNI_ITEM", 100000.0},
-                                         {"P_DCTO", 10.0},
-                                         {"P_IVA", 19.0},
-                                         {"GRAVAME", "G"}});
-        for (const char* f : {"INV", "SRV"})
-            for (const char* c : {"K1", "K2", "K3"})
-                add(QStringLiteral("TBLCLIFL"), {{"CDGO_FTO", f}, {"CDGOCLI", c}});
+        addBatchCompany([this](const QString& counterUpdate) {
+            execute(QStringLiteral("UPDATE ") + physical(QStringLiteral("TBLFTEHI")) + counterUpdate);
+        });
     }
 
-    void creditLine(const char* customer, const char* line, double limit)
-    {
-        add(QStringLiteral("TBLCLILC"), {{"CDGOCLI", customer},
-                                         {"CDGOLIN", line},
-                                         {"TIPLMLC", "02"},
-                                         {"VRCPMLC", limit},
-                                         {"PZMDMLC", 30}});
-    }
-    void format(const char* code, const char* kind, const char* source, const char* paymentForm)
-    {
-        add(QStringLiteral("TBLFLOTE"), {{"ID_CAMPO", "1"},
-                                         {"CODIGO", code},
-                                         {"TIPO", kind},
-                                         {"DESCR", "FORMATO"},
-                                         {"FUENTE", source},
-                                         {"CONS_FAC", "1"},
-                                         {"F_PAGO", paymentForm}});
-    }
-    void formatLine(const char* code, const char* item, const char* warehouse, double quantity, double price)
-    {
-        add(QStringLiteral("TBLFLOTE"), {{"ID_CAMPO", "2"},
-                                         {"CODIGO", code},
-                                         {"CDGO_ITEM", item},
-                                         {"DESCR", QString(QStringLiteral("ARTICULO ") + QLatin1String(item))},
-                                         {"BDGA_ITEM", warehouse},
-                                         {"CAN_ITEM", quantity},
-                                         {"VUNI_ITEM", price},
-                                         {"P_IVA", 19.0},
-                                         {"GRAVAME", "G"}});
-    }
-    void formatConcept(const char* code, const char* conceptCode, const char* account, double value, double vat)
-    {
-        add(QStringLiteral("TBLFLOTE"), {{"ID_CAMPO", "3"},
-                                         {"CODIGO", code},
-                                         {"CDGO_CONC", conceptCode},
-                                         {"CDGO_ITEM", account},
-                                         {"DESCR", "CONCEPTO"},
-                                         {"VLR_CONC", value},
-                                         {"P_IVA", vat}});
-    }
     void execute(const QString& sql, const QVariantList& values = {}) { ts.store()->execute(sql, values); }
     QString physical(const QString& table) { return ts.store()->schema(table)->physical; }
     QVariant value(const QString& sql, const QVariantList& values = {})
@@ -251,7 +168,7 @@ protected:
 
     Parametros saved;
     ScriptedDialogs dialogs;
-    BatchCompany c;
+    BatchStore c;
 };
 
 } // namespace
@@ -265,7 +182,7 @@ TEST(BatchInvoicingValidation, EachRefusalOfTheFormat)
     {
         const char* name;
         const char* format;
-        std::function<void(BatchCompany&, BI::Settings&)> setUp;
+        std::function<void(BatchStore&, BI::Settings&)> setUp;
         bool done;
         bool warning;
         QString message;
@@ -273,73 +190,73 @@ TEST(BatchInvoicingValidation, EachRefusalOfTheFormat)
         {"the inventory format validates", "INV", {}, true, false, {}},
         {"the service format validates", "SRV", {}, true, false, {}},
         {"no customers", "INV",
-         [](BatchCompany& b, BI::Settings&) { b.execute(QStringLiteral("DELETE FROM ") + b.physical("TBLCLIFL")); },
+         [](BatchStore& b, BI::Settings&) { b.execute(QStringLiteral("DELETE FROM ") + b.physical("TBLCLIFL")); },
          false, true, BI::kNoCustomersMessage},
         {"a customer without zone", "INV",
-         [](BatchCompany& b, BI::Settings&) {
+         [](BatchStore& b, BI::Settings&) {
              b.execute(QStringLiteral("UPDATE ") + b.physical("TBLCLICB") + " SET ZONAMCL = '' WHERE CDGOCLI = 'K2'");
          },
          false, false, BI::IncompleteCustomerMessage(QStringLiteral("CLIENTE K2"))},
         {"a customer without representative", "SRV",
-         [](BatchCompany& b, BI::Settings&) {
+         [](BatchStore& b, BI::Settings&) {
              b.execute(QStringLiteral("UPDATE ") + b.physical("TBLCLICB") + " SET VENDMCL = '' WHERE CDGOCLI = 'K3'");
          },
          false, false, BI::IncompleteCustomerMessage(QStringLiteral("CLIENTE K3"))},
         {"a customer without receivable account", "INV",
-         [](BatchCompany& b, BI::Settings&) {
+         [](BatchStore& b, BI::Settings&) {
              b.execute(QStringLiteral("UPDATE ") + b.physical("TBLCLICB") + " SET CDGOCTA = '' WHERE CDGOCLI = 'K1'");
          },
          false, false, BI::IncompleteCustomerMessage(QStringLiteral("CLIENTE K1"))},
         {"a customer without the format's credit line", "INV",
-         [](BatchCompany& b, BI::Settings&) {
+         [](BatchStore& b, BI::Settings&) {
              b.execute(QStringLiteral("DELETE FROM ") + b.physical("TBLCLILC") + " WHERE CDGOCLI = 'K2' AND CDGOLIN = 'CR'");
          },
          false, false, BI::PaymentFormMessage(QStringLiteral("CLIENTE K2"), QStringLiteral("CREDITO"))},
         {"a credit limit exceeded by the invoice", "INV",
-         [](BatchCompany& b, BI::Settings&) {
+         [](BatchStore& b, BI::Settings&) {
              // 900 + 171 of VAT on the lines and 190 on the concept: 1,261.
              b.execute(QStringLiteral("UPDATE ") + b.physical("TBLCLILC") +
                        " SET VRCPMLC = 1260 WHERE CDGOCLI = 'K3' AND CDGOLIN = 'CR'");
          },
          false, false, BI::CreditExceededMessage(QStringLiteral("CLIENTE K3"))},
         {"a credit limit the invoice just fits", "INV",
-         [](BatchCompany& b, BI::Settings&) {
+         [](BatchStore& b, BI::Settings&) {
              b.execute(QStringLiteral("UPDATE ") + b.physical("TBLCLILC") +
                        " SET VRCPMLC = 1261 WHERE CDGOCLI = 'K3' AND CDGOLIN = 'CR'");
          },
          true, false, {}},
         {"two lines of one item need its units together", "INV",
-         [](BatchCompany& b, BI::Settings&) {
+         [](BatchStore& b, BI::Settings&) {
              // 3 customers x (2 + 2) units of A, 10 in stock: each line alone fits.
              b.execute(QStringLiteral("UPDATE ") + b.physical("TBLFLOTE") +
                        " SET CDGO_ITEM = 'A', CAN_ITEM = 2 WHERE CODIGO = 'INV' AND ID_CAMPO = '2'");
          },
          false, true, BI::StockMessage(QStringLiteral("ARTICULO G"))},
         {"a zero-cost item", "INV",
-         [](BatchCompany& b, BI::Settings&) {
+         [](BatchStore& b, BI::Settings&) {
              b.execute(QStringLiteral("UPDATE ") + b.physical("TBLFLOTE") +
                        " SET CDGO_ITEM = 'B' WHERE CODIGO = 'INV' AND CDGO_ITEM = 'G'");
          },
          false, false, QStringLiteral("ARTICULO G") + BI::kZeroCostSuffix},
         {"a general sales account missing for one zone", "INV",
-         [](BatchCompany& b, BI::Settings&) {
+         [](BatchStore& b, BI::Settings&) {
              b.add(QStringLiteral("TBLPARMX"), {{"TIPOPMX", "03"}, {"CDGOPMX", "03"}, {"NOMBPMX", "CENTRO"}});
          },
          false, false, QStringLiteral("La Cuenta 413503 de la zona 03 Inexistente")},
         {"an instalment form without plan", "INV",
-         [](BatchCompany& b, BI::Settings&) {
+         [](BatchStore& b, BI::Settings&) {
              b.execute(QStringLiteral("UPDATE ") + b.physical("TBLFLOTE") + " SET F_PAGO = 'CU' WHERE CODIGO = 'INV'");
          },
          false, true, BI::kPlanMessage},
         {"a plan short of the concepts and their VAT", "INV",
-         [](BatchCompany& b, BI::Settings& s) {
+         [](BatchStore& b, BI::Settings& s) {
              b.execute(QStringLiteral("UPDATE ") + b.physical("TBLFLOTE") + " SET F_PAGO = 'CU' WHERE CODIGO = 'INV'");
              s.plan.AddInstalmentRow();
              s.plan.SetInstalmentRow({"FV", "03", "Factura No.", "10/04/2024", " 1/1", "1071"}, 1);
          },
          false, true, BI::kPlanMessage},
         {"a plan of the whole total", "INV",
-         [](BatchCompany& b, BI::Settings& s) {
+         [](BatchStore& b, BI::Settings& s) {
              b.execute(QStringLiteral("UPDATE ") + b.physical("TBLFLOTE") + " SET F_PAGO = 'CU' WHERE CODIGO = 'INV'");
              s.plan.AddInstalmentRow();
              s.plan.SetInstalmentRow({"FV", "03", "Factura No.", "10/04/2024", " 1/2", "1130.5"}, 1);
@@ -350,7 +267,7 @@ TEST(BatchInvoicingValidation, EachRefusalOfTheFormat)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        BatchCompany b;
+        BatchStore b;
         BI::Settings s = b.settings(QString::fromLatin1(k.format));
         if (k.setUp)
             k.setUp(b, s);
@@ -366,7 +283,7 @@ TEST(BatchInvoicingValidation, EachRefusalOfTheFormat)
 
 TEST(BatchInvoicingValidation, TheTotalsCountTheConceptsAndTheirVat)
 {
-    BatchCompany b;
+    BatchStore b;
     const BI::Validation v = BI::ValidateBatch(b.settings(QStringLiteral("INV")));
     ASSERT_TRUE(v.outcome.done) << v.outcome.message.toStdString();
     EXPECT_DOUBLE_EQ(v.totals.subtotal, 900);
@@ -574,7 +491,7 @@ TEST_F(BatchInvoicingTest, PressingProcessTwiceMakesTwoRunsAndOnlyThePeriodsRuns
 
 TEST(BatchFormatsRules, ChecksConceptBaseValueAndCustomers)
 {
-    BatchCompany b;
+    BatchStore b;
     data::Connection& conn = b.ts.connection();
     EXPECT_EQ(BatchFormats::CodeRefusal(conn, QStringLiteral("INV")), BatchFormats::kCodeExistsMessage);
     EXPECT_TRUE(BatchFormats::CodeRefusal(conn, QStringLiteral("NEW")).isEmpty());

@@ -16,12 +16,16 @@
 #include "platform/ui/DBLookupComboBox.h"
 #include "sales/rules/BatchFormats.h"
 
+#include <QApplication>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QAction>
 #include <QVBoxLayout>
 
 namespace zav {
@@ -207,6 +211,10 @@ TfmCfgFacLotes::TfmCfgFacLotes(QWidget* owner) : TfmMaestroSimple(owner)
     connect(dbgClientes, &ui::DBGrid::editButtonClicked, this,
             [this](int c) { runCommand([this, c] { dbgClientesEditButtonClick(c); }); });
 
+    // The formats have no listing of their own.
+    tbtImprimir->hide();
+    mniImprimir->setVisible(false);
+    resize(760, 620);
     ui::GridColumn value = MasterFormKit::Column(QStringLiteral("VUNI_ITEM"), QStringLiteral("Valor"));
     dbgMaestro->setColumns({MasterFormKit::Column(code, QString::fromUtf8("Código")),
                             MasterFormKit::Column(QStringLiteral("DESCR"), QString::fromUtf8("Descripción")), value});
@@ -486,6 +494,29 @@ void TfmCfgFacLotes::tblMaestroBeforeDelete(data::Dataset&)
     tblConceptos->refresh();
     if (!failure.isEmpty())
         refuse(failure);
+}
+
+bool TfmCfgFacLotes::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        const std::pair<ui::DBGrid*, void (TfmCfgFacLotes::*)(int)> grids[] = {
+            {dbgArticulos, &TfmCfgFacLotes::dbgArticulosEditButtonClick},
+            {dbgServicios, &TfmCfgFacLotes::dbgServiciosEditButtonClick},
+            {dbgConceptos, &TfmCfgFacLotes::dbgConceptosEditButtonClick},
+            {dbgClientes, &TfmCfgFacLotes::dbgClientesEditButtonClick}};
+        for (auto [grid, click] : grids) {
+            if (focus && (focus == grid || grid->isAncestorOf(focus))) {
+                // What was typed in the cell goes into its field first.
+                if (!grid->submitCell())
+                    return true;
+                const int column = grid->selectedIndex();
+                runCommand([this, click, column] { (this->*click)(column); });
+                return true;
+            }
+        }
+    }
+    return TfmMaestroSimple::FormKeyDown(event);
 }
 
 bool TfmCfgFacLotes::FormClose()

@@ -65,6 +65,8 @@ protected:
     void tblMaestroBeforePost(data::Dataset& dataset) override;
     void tblMaestroBeforeDelete(data::Dataset& dataset) override;
     bool FormClose() override;
+    // F4 in a grid opens its column's picker.
+    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     bool inventory() const;

@@ -98,7 +98,14 @@ TEST_F(BatchWindowsTest, AFormatIsTypedFromItsCodeToALineAndItsCustomers)
     KeyTyping::press(Qt::Key_Escape);
     KeyTyping::type(QStringLiteral("A"));
     goToColumn(form->dbgArticulos, QStringLiteral("BDGA_ITEM"));
-    KeyTyping::type(QStringLiteral("01"));
+    // F4 opens the warehouses; the first is taken.
+    QString caption;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&caption] {
+        caption = SearchDialog().windowTitle();
+        SearchDialog().accept();
+    });
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_EQ(caption, QStringLiteral("Seleccione la Bodega"));
     goToColumn(form->dbgArticulos, QStringLiteral("CAN_ITEM"));
     KeyTyping::type(QStringLiteral("2"));
     goToColumn(form->dbgArticulos, QStringLiteral("VUNI_ITEM"));

@@ -211,9 +211,6 @@ TfmCfgFacLotes::TfmCfgFacLotes(QWidget* owner) : TfmMaestroSimple(owner)
     connect(dbgClientes, &ui::DBGrid::editButtonClicked, this,
             [this](int c) { runCommand([this, c] { dbgClientesEditButtonClick(c); }); });
 
-    // The formats have no listing of their own.
-    tbtImprimir->hide();
-    mniImprimir->setVisible(false);
     resize(760, 620);
     ui::GridColumn value = MasterFormKit::Column(QStringLiteral("VUNI_ITEM"), QStringLiteral("Valor"));
     dbgMaestro->setColumns({MasterFormKit::Column(code, QString::fromUtf8("Código")),
@@ -455,6 +452,9 @@ void TfmCfgFacLotes::dtsMaestroDataChange()
 void TfmCfgFacLotes::UpdateControlStates()
 {
     TfmMaestroSimple::UpdateControlStates();
+    // The formats have no listing of their own.
+    tbtImprimir->setVisible(false);
+    mniImprimir->setVisible(false);
     if (!rgTipo)
         return;
     // The kind is fixed once a line was posted since the window opened.

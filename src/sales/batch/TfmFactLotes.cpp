@@ -236,6 +236,8 @@ TfmFactLotes::TfmFactLotes(QWidget* owner) : TfmOLM(owner)
         totals->addWidget(new QLabel(caption, pnlTotales));
         e = shownText(pnlTotales, name);
         e->setAlignment(Qt::AlignRight);
+        // Wide enough for a total in the millions with its currency sign.
+        e->setMinimumWidth(130);
         totals->addWidget(e);
     };
     total(edtSubTotal, "edtSubTotal", QStringLiteral("Sub-Total"));

@@ -152,6 +152,20 @@ TEST_F(BatchWindowsTest, AFormatIsTypedFromItsCodeToALineAndItsCustomers)
     if (form->tblClientes->state() == data::DatasetState::Insert && !form->tblClientes->modified())
         KeyTyping::press(Qt::Key_Escape);
     EXPECT_EQ(row(QStringLiteral("SELECT CDGOCLI FROM TBLCLIFL WHERE CDGO_FTO = 'MEN'")), QStringLiteral("K1")) << told();
+
+    // The format typed is validated and processed: one invoice for K1.
+    auto* run = test::OpenFromMenu<TfmFactLotes>("TfmFactLotes", [this] { return told(); });
+    ASSERT_NE(run, nullptr);
+    while (run->edtFormato->text() != QLatin1String("MENSUALIDAD") && !run->tblFormatos->eof())
+        run->tblFormatos->next();
+    ASSERT_EQ(run->edtFormato->text(), QStringLiteral("MENSUALIDAD"));
+    run->btnValidar->click();
+    ASSERT_TRUE(run->validated()) << told();
+    run->btnProcesar->click();
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOCLI, FNTEFAC, SUBTFAC FROM TBLFACCB")), QStringLiteral("K1|FA|800")) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT TIPPROC, CDGO_FTO FROM TBLPROCE")), QStringLiteral("F|MEN"));
+    run->closeForm();
+
     form->btnTodos->click();
     const int all = count(QStringLiteral("SELECT COUNT(*) FROM TBLCLICB"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLCLIFL WHERE CDGO_FTO = 'MEN'")), all);

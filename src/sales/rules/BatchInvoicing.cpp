@@ -736,6 +736,12 @@ RunResult Run::execute()
     }
     m_paymentForm = paymentForm(m_connection, m_format.paymentForm);
     const PostingContext& context = m_s.context;
+    // A format without lines could make no invoice: refused before any
+    // record of a run is written.
+    if (m_format.lines.isEmpty()) {
+        result.outcome = warning(kInvoiceWithoutLinesMessage);
+        return result;
+    }
 
     // A run of the format still "P" is continued: its source, prefix and
     // date, the customers without an invoice in it.

@@ -10,6 +10,7 @@
 
 #include "platform/data/DataError.h"
 #include "sales/rules/BatchFormats.h"
+#include "sales/rules/InventoryInvoice.h"
 #include "sales/rules/BatchCompany.h"
 #include "sales/rules/SalesRulesFixture.h"
 #include "sales/rules/ServiceInvoice.h"
@@ -476,6 +477,17 @@ TEST_F(BatchInvoicingTest, AnnullingARunTwiceReversesEachInvoiceOnce)
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBLFACCB WHERE DETFAC = ?", {kAnnulledMark}), 3);
     EXPECT_FALSE(BI::ReadRun(c.ts.connection(), r.runNumber));
     EXPECT_EQ(difference(before, snapshot(postedTables())), "");
+}
+
+TEST_F(BatchInvoicingTest, AFormatWithoutLinesIsRefusedBeforeAnyRunRecord)
+{
+    c.execute(QStringLiteral("DELETE FROM ") + c.physical(QStringLiteral("TBLFLOTE")) +
+              QStringLiteral(" WHERE CODIGO = 'SRV' AND ID_CAMPO = '2'"));
+    const BI::RunResult r = BI::RunBatchInvoicing(c.settings(QStringLiteral("SRV")));
+    EXPECT_FALSE(r.outcome.done);
+    EXPECT_TRUE(r.outcome.refused);
+    EXPECT_EQ(r.outcome.message, kInvoiceWithoutLinesMessage);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBLPROCE"), 0);
 }
 
 TEST_F(BatchInvoicingTest, PressingProcessTwiceMakesTwoRunsAndOnlyThePeriodsRunsAreListed)

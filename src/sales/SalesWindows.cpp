@@ -1,6 +1,8 @@
 #include "sales/SalesWindows.h"
 
 #include "frame/windows/WindowRegistry.h"
+#include "sales/batch/TfmCfgFacLotes.h"
+#include "sales/batch/TfmFactLotes.h"
 #include "sales/documents/TFmConsolPedido.h"
 #include "sales/documents/TfmDevVentas.h"
 #include "sales/documents/TfmFactCons.h"
@@ -34,6 +36,8 @@ void RegisterSalesWindows()
     RegisterForm<TfmPedidoCli>(QStringLiteral("TfmPedidoCli"));
     RegisterForm<TfmDevVentas>(QStringLiteral("TfmDevVentas"));
     RegisterForm<TFmConsolPedido>(QStringLiteral("TFmConsolPedido"));
+    RegisterForm<TfmCfgFacLotes>(QStringLiteral("TfmCfgFacLotes"));
+    RegisterForm<TfmFactLotes>(QStringLiteral("TfmFactLotes"));
 }
 
 } // namespace zav

@@ -230,7 +230,12 @@ TEST_F(EveryCommand, EnabledWindowCommandsOpenTheWindowTheyName)
             QStringList open = runNotingModals(m_menu, command);
             for (QWidget* w : MdiChildWindows())
                 open << WindowClassName(w);
-            if (open.contains(target))
+            // The invoice import reads another year of the company: on an
+            // installation with one year it tells so and does not open.
+            if (target == QStringLiteral("TFmImpFactura") &&
+                m_dialogs.texts.contains(QString::fromUtf8("Faltan Años Anteriores")) && !open.contains(target))
+                ++opened;
+            else if (open.contains(target))
                 ++opened;
             else
                 failures << QStringLiteral("%1 -> %2: abiertas [%3], mensajes [%4]")

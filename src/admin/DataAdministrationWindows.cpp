@@ -1,6 +1,7 @@
 #include "admin/DataAdministrationWindows.h"
 
 #include "admin/audit/TfmGralAudit.h"
+#include "admin/exchange/TfmImpData.h"
 #include "admin/maintenance/TfmRecSdos.h"
 #include "admin/maintenance/TfmReindex.h"
 #include "admin/printing/TFM_ImpreDctos.h"
@@ -11,6 +12,7 @@ namespace zav {
 void RegisterDataAdministrationWindows()
 {
     RegisterForm<TfmGralAudit>(QStringLiteral("TfmGralAudit"));
+    RegisterForm<TfmImpData>(QStringLiteral("TfmImpData"));
     RegisterForm<TfmRecSdos>(QStringLiteral("TfmRecSdos"));
     RegisterForm<TfmReindex>(QStringLiteral("TfmReindex"));
     RegisterForm<TFM_ImpreDctos>(QStringLiteral("TFM_ImpreDctos"));

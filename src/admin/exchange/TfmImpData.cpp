@@ -1,6 +1,8 @@
 #include "admin/exchange/TfmImpData.h"
 
 #include "admin/rules/DataImport.h"
+#include "admin/rules/OpenItemsCopy.h"
+#include "admin/rules/OpeningBalanceCarry.h"
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/HourglassCursor.h"
 #include "frame/core/Parametros.h"
@@ -590,16 +592,83 @@ void TfmImpData::runCopy(const ImportOption& option)
 
 void TfmImpData::runStandardChart()
 {
+    data::Connection* global = dmGlobal ? dmGlobal->AdsGlobal() : nullptr;
+    data::Connection* year = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
+    if (!global || !year)
+        return;
+    if (CountTableRows(*global, kStandardChartTable) < 0) {
+        Dialogs::showMessage(kImportSourceMissing);
+        return;
+    }
+    if (CountTableRows(*year, QStringLiteral("TBLKONCB")) > 0 &&
+        !Dialogs::confirm(kImportChartExists + QStringLiteral("\r") + kImportReplaceQuestion))
+        return;
+    ImportOutcome outcome;
+    {
+        HourglassCursor hourglass;
+        progress(true);
+        outcome = LoadStandardChart(*global, *year);
+        progress(false);
+    }
+    showOutcome(outcome);
 }
 
 void TfmImpData::runCarry(const ImportOption& option)
 {
-    Q_UNUSED(option);
+    const QString company = companyOf(cmbEmp2->currentText());
+    const int year = cmbAnnos2->currentText().toInt();
+    const int month = chosenMonth();
+    if (company.isEmpty() || year == 0 || month == 0) {
+        Dialogs::showMessage(kImportIncomplete);
+        return;
+    }
+    if (!dmGlobal || !dmGlobal->AdsGlobal() || !dmGlobal->AdsLocal())
+        return;
+    CompanyYearLocator source(*dmGlobal->AdsGlobal(), company, year);
+    if (!source.exists()) {
+        Dialogs::showMessage(kImportSourceMissing);
+        return;
+    }
+    CarryRun run;
+    run.target = dmGlobal->AdsLocal();
+    run.month = month;
+    run.carryZero = ChkPase->isChecked();
+    run.context = SessionPostingContext();
+    ImportOutcome outcome;
+    {
+        HourglassCursor hourglass;
+        progress(true);
+        try {
+            run.source = &source.connection();
+            outcome = CarryItemBalances(option.carry, run);
+        } catch (const data::DataError&) {
+            outcome.fail(ImportMessageKind::Plain, kCarryConnectError);
+        }
+        progress(false);
+    }
+    showOutcome(outcome);
 }
 
 void TfmImpData::runConsigned(const ImportOption& option)
 {
     Q_UNUSED(option);
+    std::unique_ptr<CompanyYearLocator> source = chosenSource();
+    if (!source)
+        return;
+    const bool overwrite = Dialogs::confirm(kImportOrdersQuestion, QStringLiteral("Confirmar"));
+    ImportOutcome outcome;
+    {
+        HourglassCursor hourglass;
+        progress(true);
+        try {
+            outcome = CopyConsignedLines(source->connection(), *dmGlobal->AdsLocal(), overwrite,
+                                         SessionPostingContext());
+        } catch (const data::DataError& e) {
+            outcome.fail(ImportMessageKind::Plain, kImportError + QStringLiteral("\r") + e.message());
+        }
+        progress(false);
+    }
+    showOutcome(outcome);
 }
 
 } // namespace zav

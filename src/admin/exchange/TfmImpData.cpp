@@ -299,6 +299,9 @@ void TfmImpData::FormShow()
                 cmbEmpresa->addItem(entry);
         }
         companies->close();
+        // No company chosen until the user picks one: its years come with it.
+        cmbEmp2->setCurrentIndex(-1);
+        cmbEmpresa->setCurrentIndex(-1);
         LoadCompanyYears(gParams.CompanyCode, cmbAnnos);
         const int own = cmbAnnos->findText(gParams.Year.trimmed());
         if (own >= 0)
@@ -596,7 +599,7 @@ void TfmImpData::runStandardChart()
     data::Connection* year = dmGlobal ? dmGlobal->AdsLocal() : nullptr;
     if (!global || !year)
         return;
-    if (CountTableRows(*global, kStandardChartTable) < 0) {
+    if (CountTableRows(*global, kStandardChartTable) <= 0) {
         Dialogs::showMessage(kImportSourceMissing);
         return;
     }

@@ -362,7 +362,9 @@ ImportOutcome LoadStandardChart(data::Connection& global, data::Connection& year
 {
     ImportOutcome outcome;
     const QString chart = QStringLiteral("TBLKONCB");
-    if (!global.store()->hasTable(kStandardChartTable)) {
+    // An empty standard chart is as good as none: it would leave the year
+    // without a chart.
+    if (CountTableRows(global, kStandardChartTable) <= 0) {
         outcome.fail(ImportMessageKind::Plain, kImportSourceMissing);
         return outcome;
     }

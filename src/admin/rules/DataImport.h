@@ -117,7 +117,8 @@ ImportOutcome CarryItemStatistics(data::Connection& source, data::Connection& ta
 qint64 CountTableRows(data::Connection& connection, const QString& table);
 
 // The standard chart ZAVPUC of the installation replaces the company-year's
-// chart of accounts (one unit).
+// chart of accounts (one unit); an empty or missing one is refused as
+// "Archivo Origen Inexistente".
 ImportOutcome LoadStandardChart(data::Connection& global, data::Connection& year);
 
 // One catalogue item of the copy frame, from another year or company: what

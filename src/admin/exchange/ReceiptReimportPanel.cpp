@@ -1,12 +1,16 @@
 #include "admin/exchange/ReceiptReimportPanel.h"
 
+#include "admin/exchange/TfmImpData.h"
 #include "admin/rules/GoodsReceiptReimport.h"
+#include "admin/rules/ImportCatalogue.h"
 #include "frame/core/HourglassCursor.h"
 #include "frame/data/CompanyYearLocator.h"
+#include "frame/data/TdmGlobal.h"
 #include "platform/data/DataError.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QAbstractTableModel>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -114,6 +118,64 @@ ReceiptReimportPanel::ReceiptReimportPanel(QWidget* parent) : QWidget(parent)
 }
 
 ReceiptReimportPanel::~ReceiptReimportPanel() = default;
+
+namespace {
+
+ReceiptReimportPanel* pageOf(TfmImpData& form)
+{
+    return form.PnlImpEntOrdComp ? form.PnlImpEntOrdComp->findChild<ReceiptReimportPanel*>() : nullptr;
+}
+
+bool receiptsChosen(const TfmImpData& form)
+{
+    const ImportOption* option = form.chosenOption();
+    return option && option->action == ImportAction::ReceiptReimport;
+}
+
+// The list follows the source chosen: made again for a year (of the
+// company or of another one), forgotten while none is chosen.
+void followSource(TfmImpData& form)
+{
+    ReceiptReimportPanel* page = pageOf(form);
+    if (!page || !receiptsChosen(form))
+        return;
+    const TfmImpData::SourceChoice choice = form.sourceChoice();
+    if (choice.year == 0 || choice.company.isEmpty() || !dmGlobal)
+        page->CloseSelection();
+    else
+        page->BuildReceiptSelection(*dmGlobal->AdsGlobal(), choice.company, choice.year);
+}
+
+} // namespace
+
+void ReceiptReimportPanel::HookIntoImportWindow()
+{
+    TfmImpData::ImportHook hook;
+    hook.build = [](TfmImpData& form, QWidget* panel) {
+        auto* page = new ReceiptReimportPanel(panel);
+        if (panel->layout())
+            panel->layout()->addWidget(page);
+        // Choosing a year builds the list, as choosing it did.
+        for (QComboBox* years : {form.cmbAnnos, form.cmbAnnoEmp})
+            if (years)
+                QObject::connect(years, &QComboBox::activated, page, [&form] { followSource(form); });
+    };
+    hook.sourceChanged = [](TfmImpData& form) { followSource(form); };
+    hook.run = [](TfmImpData& form) {
+        ReceiptReimportPanel* page = pageOf(form);
+        if (!page || !dmGlobal)
+            return;
+        if (!page->hasSelection()) {
+            // Tells why there is no source (no year, no company, no folder).
+            if (!form.chosenSource())
+                return;
+            followSource(form);
+            return;
+        }
+        page->ReimportGoodsReceipts(*dmGlobal->AdsLocal());
+    };
+    TfmImpData::setImportHook(ImportAction::ReceiptReimport, std::move(hook));
+}
 
 bool ReceiptReimportPanel::eventFilter(QObject* watched, QEvent* event)
 {

@@ -31,6 +31,11 @@ public:
     explicit ReceiptReimportPanel(QWidget* parent = nullptr);
     ~ReceiptReimportPanel() override;
 
+    // Gives the data-import window's "Entradas Ordenes de Compra" this
+    // page: built in its panel, the list made again whenever the source
+    // year or company changes, and the copy run by "Importar Datos".
+    static void HookIntoImportWindow();
+
     // Lists the receipts of the company's year (global: the installation's
     // connection), none ticked; false, with the reason told, when the year
     // cannot be read.
@@ -46,6 +51,8 @@ public:
     int receiptCount() const;
     int markedCount() const;
     bool isMarked(int row) const;
+    // A source year was read and its receipts are listed.
+    bool hasSelection() const { return m_source != nullptr; }
 
     QTableView* dbgImpEntOrdComp = nullptr;
     QLabel* lblPie = nullptr;

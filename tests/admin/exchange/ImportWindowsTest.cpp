@@ -7,6 +7,8 @@
 #include "admin/DataAdministrationWindows.h"
 #include "admin/exchange/ReceiptReimportPanel.h"
 #include "admin/exchange/TFmImpFactura.h"
+#include "admin/exchange/TfmImpData.h"
+#include "admin/rules/ImportCatalogue.h"
 #include "frame/windows/WindowRegistry.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Dataset.h"
@@ -18,14 +20,18 @@
 #include "support/KeyTyping.h"
 #include "support/MdiWindows.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 namespace import_windows_test {
 
@@ -74,6 +80,14 @@ protected:
         lines.finish();
     }
 
+    QStringList targetLines()
+    {
+        QSqlQuery q = data::Store::open(yearFolder)->execute(QStringLiteral("SELECT CBTEMVK, VRDBMVK FROM TBLKONTR"));
+        QStringList copied;
+        while (q.next())
+            copied << q.value(0).toString() + u' ' + QString::number(q.value(1).toDouble());
+        return copied;
+    }
     QStringList targetInvoices()
     {
         QStringList out;
@@ -217,11 +231,49 @@ TEST_F(ImportWindowsTest, TheSpaceBarTicksAReceiptAndTheTickedOneIsCopied)
     EXPECT_EQ(page.markedCount(), 0);
     KeyTyping::press(Qt::Key_Space);
     ASSERT_TRUE(page.ReimportGoodsReceipts(*dm.AdsLocal())) << dialogs.texts().join(u'|').toStdString();
-    QSqlQuery q = data::Store::open(yearFolder)->execute(QStringLiteral("SELECT CBTEMVK, VRDBMVK FROM TBLKONTR"));
-    QStringList copied;
-    while (q.next())
-        copied << q.value(0).toString() + u' ' + QString::number(q.value(1).toDouble());
-    EXPECT_EQ(copied, QStringList{"000002 200"});
+    EXPECT_EQ(targetLines(), QStringList{"000002 200"});
+}
+
+TEST_F(ImportWindowsTest, TheDataImportWindowsReceiptItemListsTheYearChosenAndCopiesTheTickedReceipt)
+{
+    addEarlierYear();
+    gParams.ShowInventory = true;
+    QPointer<TfmImpData> form = qobject_cast<TfmImpData*>(CreateWindowOfClass(QStringLiteral("TfmImpData"), nullptr));
+    ASSERT_NE(form, nullptr);
+    form->show();
+    QApplication::setActiveWindow(form);
+    QApplication::processEvents();
+    // "Inventario", then "Entradas Ordenes de Compra" by the arrow keys.
+    const QList<ImportPage>& pages = ImportPages();
+    int p = 0;
+    while (p < pages.size() && pages.at(p).caption != QStringLiteral("Inventario"))
+        ++p;
+    ASSERT_LT(p, pages.size());
+    form->PageControl1->setCurrentIndex(p);
+    QApplication::processEvents();
+    int item = 0;
+    while (item < pages.at(p).options.size() &&
+           pages.at(p).options.at(item).action != ImportAction::ReceiptReimport)
+        ++item;
+    ASSERT_LT(item, pages.at(p).options.size());
+    form->optionGroups.at(p)->button(0)->setFocus();
+    KeyTyping::press(Qt::Key_Space);
+    for (int k = 0; k < item; ++k)
+        KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->optionGroups.at(p)->checkedId(), item);
+    EXPECT_EQ(form->cmbAnnos->currentText(), "2005");
+
+    auto* page = form->PnlImpEntOrdComp->findChild<ReceiptReimportPanel*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisibleTo(form));
+    ASSERT_EQ(page->receiptCount(), 2) << dialogs.texts().join(u'|').toStdString();
+    page->dbgImpEntOrdComp->setFocus();
+    KeyTyping::press(Qt::Key_Space);
+    EXPECT_EQ(page->markedCount(), 1);
+    QTest::mouseClick(form->ToolButton2, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(targetLines(), QStringList{"000001 100"}) << dialogs.texts().join(u'|').toStdString();
+    delete form.data();
 }
 
 } // namespace import_windows_test

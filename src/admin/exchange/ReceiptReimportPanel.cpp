@@ -107,8 +107,9 @@ ReceiptReimportPanel::ReceiptReimportPanel(QWidget* parent) : QWidget(parent)
     dbgImpEntOrdComp->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgImpEntOrdComp->setTabKeyNavigation(false);
     dbgImpEntOrdComp->verticalHeader()->setDefaultSectionSize(dbgImpEntOrdComp->fontMetrics().height() + 6);
-    dbgImpEntOrdComp->setColumnWidth(0, 56);
-    dbgImpEntOrdComp->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its title or its values, so none is cut in
+    // the wizard's narrow panel.
+    dbgImpEntOrdComp->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     dbgImpEntOrdComp->installEventFilter(this);
     connect(dbgImpEntOrdComp, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { ToggleCurrent(); });
     lblPie = new QLabel(QStringLiteral("Doble click o barra espaciadora"), this);

@@ -25,6 +25,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -221,6 +222,12 @@ TEST_F(ImportWindowsTest, TheSpaceBarTicksAReceiptAndTheTickedOneIsCopied)
     ASSERT_TRUE(page.BuildReceiptSelection(*dm.AdsGlobal(), QStringLiteral("000001"), 2005))
         << dialogs.texts().join(u'|').toStdString();
     ASSERT_EQ(page.receiptCount(), 2);
+    // No column title is cut.
+    QHeaderView* titles = page.dbgImpEntOrdComp->horizontalHeader();
+    for (int c = 0; c < titles->count(); ++c) {
+        const QString title = page.dbgImpEntOrdComp->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(titles->sectionSize(c), titles->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+    }
     QApplication::setActiveWindow(&page);
     page.dbgImpEntOrdComp->setFocus();
     KeyTyping::press(Qt::Key_Down);

@@ -291,6 +291,19 @@ TEST_P(GoodsReceiptReimportTest, AFailureBetweenDeletionsAndInsertsKeepsThatRece
     EXPECT_EQ(orderLines(), (QStringList{"000010 I1 5", "000010 I2 6", "000020 I1 7", "000099 I1 3"}));
 }
 
+TEST_P(GoodsReceiptReimportTest, AnOrderNumberTheYearGivesAnotherOrderStopsThatReceiptUntouched)
+{
+    // The year numbered an order of its own 000020, the number of the
+    // second receipt's order in the source.
+    order(*year(2007), "000020", {"EN", "01", "000555"}, "SUYO");
+    const gr::Outcome stopped = gr::ReimportGoodsReceipts(run({kFirst, kSecond}));
+    EXPECT_FALSE(stopped.done);
+    EXPECT_EQ(stopped.copied, 1);
+    EXPECT_TRUE(stopped.message.startsWith(QStringLiteral("Error al importar datos\r"))) << stopped.message.toStdString();
+    EXPECT_EQ(lines(kSecond), QStringList{"1435 190 2006-04-01"});
+    EXPECT_EQ(orders(), (QStringList{"000010 P1", "000020 SUYO", "000099 P9"}));
+}
+
 ZAV_INSTANTIATE_ENGINE_SUITE(GoodsReceiptReimportTest);
 
 } // namespace goods_receipt_reimport_test

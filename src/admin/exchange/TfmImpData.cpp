@@ -152,7 +152,7 @@ TfmImpData::TfmImpData(QWidget* owner) : TfmOLM(owner)
     dtmFchaIni->setDate(gParams.PeriodStart);
     dtmFchaFin->setDate(gParams.PeriodEnd);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
-    resize(760, 460);
+    resize(900, 520);
 }
 
 TfmImpData::~TfmImpData() = default;

@@ -389,6 +389,20 @@ TEST_P(DataImportTest, LedgerCarryTakesTheChosenMonthsBalanceAndRerollsTheTarget
     }
 }
 
+TEST_P(DataImportTest, TheSessionYearIsNotCarriedIntoItself)
+{
+    put(m_new, QStringLiteral("TBLKONHI"), {QStringLiteral("CDGOCTA"), QStringLiteral("SAN01"), QStringLiteral("SALDO")},
+        {{QStringLiteral("1105"), 50.0, 50.0}});
+    CarryRun itself = carry(13);
+    data::Connection same;
+    same.setConnectPath(folder(2007));
+    itself.source = &same;
+    const ImportOutcome outcome = CarryItemBalances(CarryItem::Ledger, itself);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(texts(outcome), QStringList{kCarrySameYear});
+    EXPECT_EQ(rows(m_new, QStringLiteral("SELECT SAN01, SALDO FROM TBLKONHI")), QStringList{QStringLiteral("50|50")});
+}
+
 TEST_P(DataImportTest, StockCarrySetsUnitsValuesAndEachWarehousesUnitCosts)
 {
     put(m_new, QStringLiteral("TBLINVCB"), {QStringLiteral("CDGOINV")}, {{QStringLiteral("I1")}});

@@ -9,6 +9,7 @@
 #include "admin/exchange/TFmImpFactura.h"
 #include "admin/exchange/TfmImpData.h"
 #include "admin/rules/ImportCatalogue.h"
+#include "frame/forms/TfmSrchDlg.h"
 #include "frame/windows/WindowRegistry.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Dataset.h"
@@ -169,6 +170,17 @@ TEST_F(ImportWindowsTest, TickedInvoicesOfTheMonthNamedAreShownAloneAndImported)
     KeyTyping::press(Qt::Key_Space);
     EXPECT_EQ(form->markedCount(), 2);
     EXPECT_EQ(shown(form), (QStringList{"000001*", "000002", "000003*"}));
+
+    // "Ubicar factura": the invoice chosen in the search becomes the current one.
+    QString caption;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&caption] {
+        caption = SearchDialog().windowTitle();
+        KeyTyping::press(Qt::Key_Down);
+        SearchDialog().accept();
+    });
+    QTest::mouseClick(form->sbtBuscar, Qt::LeftButton);
+    EXPECT_EQ(caption, QStringLiteral("Facturas Clientes "));
+    EXPECT_EQ(form->QryFaccbOri->fieldByName(QStringLiteral("CBTEFAC"))->asString(), "000002");
 
     pressUntilFocus("chbxVer");
     KeyTyping::press(Qt::Key_Space);

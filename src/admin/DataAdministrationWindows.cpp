@@ -1,6 +1,9 @@
 #include "admin/DataAdministrationWindows.h"
 
 #include "admin/audit/TfmGralAudit.h"
+#include "admin/exchange/ReceiptReimportPanel.h"
+#include "admin/exchange/TFmImpFactura.h"
+#include "admin/exchange/TfmImpData.h"
 #include "admin/maintenance/TfmRecSdos.h"
 #include "admin/maintenance/TfmReindex.h"
 #include "admin/printing/TFM_ImpreDctos.h"
@@ -11,9 +14,12 @@ namespace zav {
 void RegisterDataAdministrationWindows()
 {
     RegisterForm<TfmGralAudit>(QStringLiteral("TfmGralAudit"));
+    RegisterForm<TfmImpData>(QStringLiteral("TfmImpData"));
+    ReceiptReimportPanel::HookIntoImportWindow();
     RegisterForm<TfmRecSdos>(QStringLiteral("TfmRecSdos"));
     RegisterForm<TfmReindex>(QStringLiteral("TfmReindex"));
     RegisterForm<TFM_ImpreDctos>(QStringLiteral("TFM_ImpreDctos"));
+    RegisterForm<TFmImpFactura>(QStringLiteral("TFmImpFactura"));
 }
 
 } // namespace zav

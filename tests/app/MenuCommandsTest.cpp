@@ -159,6 +159,15 @@ QStringList runNotingModals(MainMenu* menu, QAction* command)
     return modals;
 }
 
+// A window that rightly does not open on this installation, having told
+// why: the invoice import reads another year of the company, and the
+// installation has one year ("Faltan Años Anteriores").
+bool refusedForItsReason(const QString& target, const QStringList& open, const QStringList& told)
+{
+    return target == QStringLiteral("TFmImpFactura") && !open.contains(target) &&
+           told.contains(QString::fromUtf8("Faltan Años Anteriores"));
+}
+
 class EveryCommand : public ::testing::Test
 {
 protected:
@@ -230,7 +239,9 @@ TEST_F(EveryCommand, EnabledWindowCommandsOpenTheWindowTheyName)
             QStringList open = runNotingModals(m_menu, command);
             for (QWidget* w : MdiChildWindows())
                 open << WindowClassName(w);
-            if (open.contains(target))
+            if (refusedForItsReason(target, open, m_dialogs.texts))
+                ++opened;
+            else if (open.contains(target))
                 ++opened;
             else
                 failures << QStringLiteral("%1 -> %2: abiertas [%3], mensajes [%4]")
@@ -284,7 +295,7 @@ TEST_F(EveryCommand, OnTheDemoEveryDocumentWindowOffersASourceOfItsClass)
             if (!sources->active() || sources->isEmpty())
                 failures << QStringLiteral("%1: sin fuentes de su clase").arg(WindowClassName(w));
         }
-        if (!open.contains(target))
+        if (!open.contains(target) && !refusedForItsReason(target, open, m_dialogs.texts))
             failures << QStringLiteral("%1 -> %2: abiertas [%3], mensajes [%4]")
                             .arg(command->objectName(), target, open.join(u','), m_dialogs.texts.join(u'|'));
         closeMdiChildren(m_area);

@@ -8,6 +8,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
+#include "platform/data/TableSchema.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "support/LedgerFixture.h"
@@ -15,6 +16,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/StoreEngineTest.h"
 
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace dispatch_orders_test {

@@ -24,7 +24,7 @@ TRptDespachos::TRptDespachos(const QString& dispatch)
                 Column(QStringLiteral("Peso"), QStringLiteral("PESO"), Kind::Quantity, 20, 10),
                 Column(QStringLiteral("Seguro"), QStringLiteral("SEGURO"), Kind::Amount, 24, 12),
                 Column(QStringLiteral("Flete"), QStringLiteral("LFLETE"), Kind::Amount, 24, 12),
-                Column(QStringLiteral("Cta Cobro"), QStringLiteral("FACTURA"), Kind::Text, 18, 8),
+                Column(QStringLiteral("Cta Cobro"), QStringLiteral("FACTURA"), Kind::Text, 18, 9),
                 Column(QStringLiteral("Vlr Facturado"), QStringLiteral("VLRFACT2"), Kind::Amount, 28, 14)
                     .twinMasked(kMoneyMask)});
 

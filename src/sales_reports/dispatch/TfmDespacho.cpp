@@ -22,6 +22,7 @@
 #include "sales_reports/dispatch/TRptDespachos.h"
 #include "sales_reports/rules/Dispatch.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -274,7 +275,6 @@ TfmDespacho::TfmDespacho(QWidget* owner) : LineDocumentForm(owner)
     ListaFacturas->setDragEnabled(true);
     ListaFacturas->setDragDropMode(QAbstractItemView::DragOnly);
     ListaFacturas->verticalHeader()->hide();
-    ListaFacturas->installEventFilter(this);
     connect(ListaFacturas, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { runCommand([this, row] { AddListedInvoice(row); }); });
     leftLayout->addWidget(ListaFacturas);
@@ -324,6 +324,12 @@ TfmDespacho::TfmDespacho(QWidget* owner) : LineDocumentForm(owner)
     MasterFormKit::OnF4(edtCiudad, citySearch);
     connect(sbSrchCiudad, &QToolButton::clicked, this, citySearch);
     connect(dedCust, &QLineEdit::editingFinished, this, [this] { runCommand([this] { dedCustExit(); }); });
+    // The destination and the carrier show what they name as they change.
+    connect(dtsMaestro, &data::DataSource::fieldChanged, this, [this](data::Field* field) {
+        static const QStringList shown{QStringLiteral("CDGOCTY"), QStringLiteral("DEPTO"), QStringLiteral("CDGOTRP")};
+        if (field && shown.contains(field->fieldName(), Qt::CaseInsensitive))
+            dtsMaestroDataChange();
+    });
     connect(dblcbCarrier, &QComboBox::activated, this, [this](int index) {
         const QString code = dblcbCarrier->itemData(index).toString();
         runCommand([this, code] { CarrierChosen(code); });
@@ -335,7 +341,10 @@ TfmDespacho::~TfmDespacho() = default;
 
 void TfmDespacho::FormCreate()
 {
+    for (data::Table* t : {tblClientes, tblCiudades, tblDeptos, tblConsecutivo})
+        OpenTableOrAbort(*t);
     LineDocumentForm::FormCreate();
+    OpenTableOrAbort(*tblEmpaques);
     for (const char* name : {"CDGOCLI", "FECHDES", "NOMBDSP", "CDGOTRP", "CDGOCTY"})
         tblMaestro->fieldByName(QString::fromLatin1(name))->setConstraintErrorMessage(QStringLiteral("R"));
     const std::pair<const char*, const char*> labels[] = {
@@ -343,8 +352,6 @@ void TfmDespacho::FormCreate()
         {"CDGOTRP", "Transportador"}, {"CDGOCTY", "Ciudad Destino"}, {"DESPACHO", "Despacho"}};
     for (const auto& [field, caption] : labels)
         tblMaestro->fieldByName(QString::fromLatin1(field))->setDisplayLabel(QString::fromUtf8(caption));
-    for (data::Table* t : {tblClientes, tblCiudades, tblDeptos, tblConsecutivo, tblEmpaques})
-        OpenTableOrAbort(*t);
     FNewOrder = false;
     dtsMaestroDataChange();
 }
@@ -352,7 +359,7 @@ void TfmDespacho::FormCreate()
 void TfmDespacho::dtsMaestroDataChange()
 {
     LineDocumentForm::dtsMaestroDataChange();
-    if (!lblCiudad)
+    if (!lblCiudad || !tblCiudades->active())
         return;
     const bool hasRow = tblMaestro->active() && (tblMaestro->isEditing() || !tblMaestro->isEmpty());
     const bool newOrder = tblMaestro->state() == data::DatasetState::Insert;
@@ -643,16 +650,21 @@ void TfmDespacho::tbtImprimirClick()
     TRptDespachos::Print(text(*tblMaestro, "DESPACHO"));
 }
 
+bool TfmDespacho::FormKeyDown(QKeyEvent* event)
+{
+    // Enter on an invoice of the customer's list puts it on the order, as
+    // dragging it onto the order's lines does.
+    if (QApplication::focusWidget() == ListaFacturas &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->modifiers()) {
+        const int row = ListaFacturas->currentRow();
+        runCommand([this, row] { AddListedInvoice(row); });
+        return true;
+    }
+    return LineDocumentForm::FormKeyDown(event);
+}
+
 bool TfmDespacho::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ListaFacturas && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            const int row = ListaFacturas->currentRow();
-            runCommand([this, row] { AddListedInvoice(row); });
-            return true;
-        }
-    }
     if (dbgDetalle && watched == dbgDetalle->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDropEvent*>(event);

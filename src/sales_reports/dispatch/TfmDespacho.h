@@ -85,6 +85,7 @@ protected:
     bool DeleteAllDetailLines() override;
     void TakeNumberOnInsert(QVariantList& values) override;
     void tbtImprimirClick() override;
+    bool FormKeyDown(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -10,6 +10,7 @@
 #include "sales/SalesFixture.h"
 #include "sales_reports/SalesReportWindows.h"
 
+#include "support/KeyWalk.h"
 #include "support/PrintedPageChecks.h"
 #include "support/TextTwinPrint.h"
 
@@ -206,6 +207,46 @@ TEST_F(DispatchWindowTest, ThePendingDispatchDialogWritesItsTicksOnlyOnAccept)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(rows(QString::fromLatin1(stored)),
               "000101|S|E|100001;000102|S|E|100001;000103||T|;000201|||") << told();
+}
+
+// --- The random key walk ----------------------------------------------------------
+
+// Whatever is typed, pressed and answered, the books stay whole and the
+// orders' numbers follow their counter; at the end every invoice marked as
+// dispatched is on exactly one line of its order and every order's totals
+// are its lines' sums.
+TEST_F(DispatchWindowTest, KeepsTheBooksAndTheOrdersWholeUnderAnyWalkOfKeys)
+{
+    test::LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};
+    books.addNumberedTable(QStringLiteral("TBLDESPCB"), QStringLiteral("DESPACHO"), QStringLiteral("98"));
+    test::KeyWalk::Window window;
+    window.name = QStringLiteral("TfmDespacho");
+    window.open = [this]() -> LineDocumentForm* {
+        return test::OpenFromMenu<LineDocumentForm>("TfmDespacho", [this] { return told(); });
+    };
+    window.values = {{QStringLiteral("CDGOCLI"), {QStringLiteral("C1")}},
+                     {QStringLiteral("CDGOCTY"), {QStringLiteral("05001")}},
+                     {QStringLiteral("NOMBDSP"), {QStringLiteral("ALMACEN")}},
+                     {QStringLiteral("AFORO"), {QStringLiteral("1000")}}};
+    test::KeyWalk walk(books, window);
+    const std::string failure = walk.walk(test::KeyWalk::seed(20261215), test::KeyWalk::steps(2000));
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(rows(QStringLiteral("SELECT F.CBTEFAC FROM TBLFACCB F WHERE F.FMENPDC = '1' AND (SELECT COUNT(*) FROM "
+                                  "TBLDESPIT L JOIN TBLDESPCB H ON H.DESPACHO = L.DESPACHO WHERE L.CBTEFAC = "
+                                  "F.CBTEFAC AND H.DESPACHO = F.ULUSPDC) <> 1")),
+              "")
+        << "invoices marked without their one line";
+    EXPECT_EQ(rows(QStringLiteral("SELECT L.CBTEFAC FROM TBLDESPIT L JOIN TBLFACCB F ON F.CBTEFAC = L.CBTEFAC WHERE "
+                                  "COALESCE(F.FMENPDC, '') <> '1'")),
+              "")
+        << "lines whose invoice is not marked";
+    EXPECT_EQ(rows(QStringLiteral("SELECT H.DESPACHO FROM TBLDESPCB H WHERE ABS(COALESCE(H.PESO, 0) - (SELECT "
+                                  "COALESCE(SUM(PESO), 0) FROM TBLDESPIT L WHERE L.DESPACHO = H.DESPACHO)) > 0.001")),
+              "")
+        << "orders whose weight is not their lines'";
+    std::printf("TfmDespacho: %s; orders %s, lines %s\n", walk.summary().toUtf8().constData(),
+                row(QStringLiteral("SELECT COUNT(*) FROM TBLDESPCB")).c_str(),
+                row(QStringLiteral("SELECT COUNT(*) FROM TBLDESPIT")).c_str());
 }
 
 } // namespace dispatch_window_test

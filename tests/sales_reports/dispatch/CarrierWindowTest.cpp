@@ -121,6 +121,7 @@ TEST_F(CarrierWindowTest, TheCarriersListingShowsEachCarrierWithItsTariffsOnPape
             {"800555666", "CARGA LIBRE", "O", 0.0, 0.0, false}});
     insert("TBLTFTRA", {"CODITRA", "DEPTO", "CITYTRA", "DESCTF1", "VLRTF1", "DESCTF2", "VLRTF2", "DIAS"},
            {{"800111222", "105", "05001", "100", 450.0, "1000", 380.0, 2}});
+    insert("TBLPARCD", {"CDGOCTY", "DEPTO", "NOMBCTY"}, {{"05001", "105", "MEDELLIN"}, {"05001", "99", "OTRA"}});
     auto* form = open();
     ASSERT_NE(form, nullptr);
     KeyTyping::press(Qt::Key_I, Qt::ControlModifier);
@@ -129,8 +130,10 @@ TEST_F(CarrierWindowTest, TheCarriersListingShowsEachCarrierWithItsTariffsOnPape
     const QStringList faults = test::paperFaults(found.first()->pages());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     const QStringList texts = pageTexts(found.first()->pages());
-    for (const char* expected : {"TRANSPORTES RAPIDOS", "Terrestre", "CARGA LIBRE", "Otro", "05001", "1000", "Si"})
+    for (const char* expected :
+         {"TRANSPORTES RAPIDOS", "Terrestre", "CARGA LIBRE", "Otro", "05001", "MEDELLIN", "1000", "$380,00", "Si"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(expected))) << expected << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("OTRA"))) << "the city of the tariff's own department";
     // Printed again: the open preview comes forward, no second one.
     form->tbtImprimir->click();
     EXPECT_EQ(previewsTitled(QString::fromUtf8("Definición Transportadores")).size(), 1);
@@ -139,7 +142,7 @@ TEST_F(CarrierWindowTest, TheCarriersListingShowsEachCarrierWithItsTariffsOnPape
     ASSERT_TRUE(text.has_value());
     const QString printed = QString::fromLatin1(*text);
     for (const char* expected :
-         {"Definición Transportadores", "Fecha Corte", "TRANSPORTES RAPIDOS", "Otro", "05001", "Si", "No"})
+         {"Definición Transportadores", "Fecha Corte", "TRANSPORTES RAPIDOS", "Otro", "05001", "MEDELLIN", "$380,00", "Si", "No"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << QString(printed).replace(QChar(0), u' ').toStdString();
 }
 

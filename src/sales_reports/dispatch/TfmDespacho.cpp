@@ -227,13 +227,13 @@ TfmDespacho::TfmDespacho(QWidget* owner) : LineDocumentForm(owner)
                   4, 3);
     // The four option groups store the option's position ("0".."3").
     const std::tuple<const char*, const char*, const char*, QStringList> groups[] = {
-        {"rgSeguro", "INSURANCE", "Seguro",
-         {QStringLiteral("Sin seguro"), QStringLiteral("Por el cliente"), QStringLiteral("Por la empresa"),
-          QStringLiteral("Por el transportador")}},
-        {"rgEntrega", "DELIVERY", "Entrega", {QStringLiteral("En oficina"), QStringLiteral("A domicilio")}},
-        {"rgDespacho", "DISPATCH", "Despacho", {QStringLiteral("Normal"), QStringLiteral("Urgente")}},
-        {"rgFlete", "FREIGHT", "Flete",
-         {QStringLiteral("Pagado"), QStringLiteral("Contra entrega"), QStringLiteral("Cuenta corriente")}},
+        {"rgSeguro", "INSURANCE", "Condiciones Seguro",
+         {QStringLiteral("Cargo Cliente"), QStringLiteral("Transportador"), QStringLiteral("A Nuestro Cargo."),
+          QStringLiteral("Su Riesgo")}},
+        {"rgEntrega", "DELIVERY", "Entrega", {QStringLiteral("Recoge Cliente"), QStringLiteral("Enviar Cliente")}},
+        {"rgDespacho", "DISPATCH", "Despacho", {QStringLiteral("Local"), QStringLiteral("Fuera")}},
+        {"rgFlete", "FREIGHT", "Pago Fletes",
+         {QStringLiteral("C.O.D."), QStringLiteral("Prepago/Fact."), QStringLiteral("Nta. Cuenta")}},
     };
     int col = 0;
     for (const auto& [name, field, title, items] : groups) {

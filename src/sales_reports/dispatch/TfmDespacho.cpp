@@ -80,6 +80,20 @@ TfmDespacho::TfmDespacho(QWidget* owner) : LineDocumentForm(owner)
     tblEmpaques->setMasterSource(dtsMaestro);
     tblEmpaques->setMasterFields(QStringLiteral("DESPACHO"));
 
+    // The destination's name on the orders' grid.
+    tblMaestro->addCalculatedField(QStringLiteral("NombDestino"), data::FieldType::Character, 20);
+    tblMaestro->onCalcFields = [this](data::Dataset& row) {
+        const QString city = text(row, "CDGOCTY");
+        const QString department = text(row, "DEPTO");
+        QString name;
+        if (!city.isEmpty() && tblCiudades->active())
+            name = tblCiudades
+                       ->lookup(QStringLiteral("DEPTO;CDGOCTY"), QVariantList{department, city}, QStringLiteral("NOMBCTY"))
+                       .toString()
+                       .trimmed();
+        row.fieldByName(QStringLiteral("NombDestino"))->setAsString(name);
+    };
+
     pgcControl->setTabText(pgcControl->indexOf(tbsDatos), QStringLiteral("Orden de Despacho"));
     pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Tabla"));
 
@@ -298,7 +312,7 @@ TfmDespacho::TfmDespacho(QWidget* owner) : LineDocumentForm(owner)
                             MasterFormKit::Column(QStringLiteral("CDGOCLI"), QStringLiteral("CLIENTE")),
                             MasterFormKit::Column(QStringLiteral("BULTOS"), QStringLiteral("BLTS-CJAS")),
                             MasterFormKit::Column(QStringLiteral("PESO"), QStringLiteral("PESO")),
-                            MasterFormKit::Column(QStringLiteral("CDGOCTY"), QStringLiteral("DESTINO")),
+                            MasterFormKit::Column(QStringLiteral("NombDestino"), QStringLiteral("DESTINO"), true),
                             MasterFormKit::Column(QStringLiteral("FLETE"), QStringLiteral("FLETE"))});
 
     tbtBuscarFactura = addToolButton(ToolBar1, "tbtBuscarFactura", QStringLiteral("Buscar Factura"), [this] {

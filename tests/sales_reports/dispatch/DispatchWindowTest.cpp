@@ -106,6 +106,8 @@ TEST_F(DispatchWindowTest, ANewOrderTypedTakesItsNumberAndInvoicesGoOnAndOffItEa
               "100001|C1|ALMACEN EL CENTRO|CALLE 10 # 5-20|05001|05|800111222|000004|2|1|0")
         << told();
     EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '98'")), "1");
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("NombDestino"))->asString(), QStringLiteral("MEDELLIN"))
+        << "the orders' grid names the destination";
     // The customer's invoices still to dispatch (the one in transit is too:
     // only dispatch orders hold an invoice back).
     ASSERT_EQ(form->ListaFacturas->rowCount(), 3);

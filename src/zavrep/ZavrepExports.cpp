@@ -102,8 +102,16 @@ const QStringList kOrderLines = {QStringLiteral("CDGOINV"), QStringLiteral("DESC
                                  QStringLiteral("VUNIOCP"), QStringLiteral("PODSOCP"), QStringLiteral("PIVAOCP"),
                                  QStringLiteral("VALOR")};
 
+// A carrier's transport guide (module "6"): the guide and its dispatches.
+const QStringList kGuideHeader = {QStringLiteral("CBTEGUIA"), QStringLiteral("TRANSP"),   QStringLiteral("FECHA"),
+                                  QStringLiteral("DETALLE"),  QStringLiteral("TOTALCAJ"), QStringLiteral("TOTALPES"),
+                                  QStringLiteral("VLRTOTAL")};
+const QStringList kGuideLines = {QStringLiteral("DESPACHO"), QStringLiteral("PESO"), QStringLiteral("CAJAS"),
+                                 QStringLiteral("FACTOR"), QStringLiteral("DETALLE"), QStringLiteral("DESTINO")};
+
 // The fields a format of a module can place: the cheque's, the purchase
-// order's (module "4"), else the voucher's.
+// order's (module "4"), the transport guide's (module "6"), else the
+// voucher's.
 FormatDesigner* designerFor(const QString& module, const QString& name, const FormatLayout& layout)
 {
     const QString title = QStringLiteral("Diseño del formato ") + name;
@@ -111,6 +119,8 @@ FormatDesigner* designerFor(const QString& module, const QString& name, const Fo
         return new FormatDesigner(title, kChequeFields, QStringList(), layout, QApplication::activeWindow());
     if (module == QLatin1String("4"))
         return new FormatDesigner(title, kOrderHeader, kOrderLines, layout, QApplication::activeWindow());
+    if (module == QLatin1String("6"))
+        return new FormatDesigner(title, kGuideHeader, kGuideLines, layout, QApplication::activeWindow());
     return new FormatDesigner(title, kVoucherHeader, kVoucherLines, layout, QApplication::activeWindow());
 }
 

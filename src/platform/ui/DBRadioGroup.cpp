@@ -41,6 +41,13 @@ void DBRadioGroup::setItems(const QStringList& items)
         check(m_index < items.size() ? m_index : -1);
 }
 
+void DBRadioGroup::setValues(const QStringList& values)
+{
+    m_values = values;
+    if (const data::Field* f = field(); f && f->dataSet() && f->dataSet()->active())
+        display(f->value());
+}
+
 QStringList DBRadioGroup::items() const
 {
     QStringList list;
@@ -56,11 +63,20 @@ QRadioButton* DBRadioGroup::button(int index) const
 
 QVariant DBRadioGroup::value() const
 {
-    return m_index >= 0 ? QVariant(QString::number(m_index)) : QVariant();
+    if (m_index < 0)
+        return QVariant();
+    if (!m_values.isEmpty())
+        return m_index < m_values.size() ? QVariant(m_values.at(m_index)) : QVariant();
+    return QVariant(QString::number(m_index));
 }
 
 void DBRadioGroup::display(const QVariant& value)
 {
+    if (!m_values.isEmpty()) {
+        const int index = value.isNull() ? -1 : int(m_values.indexOf(value.toString().trimmed()));
+        check(index < m_group->buttons().size() ? index : -1);
+        return;
+    }
     bool ok = false;
     const int index = value.isNull() ? -1 : value.toString().trimmed().toInt(&ok);
     check(ok && index >= 0 && index < m_group->buttons().size() ? index : -1);

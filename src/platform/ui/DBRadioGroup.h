@@ -21,6 +21,9 @@ public:
     explicit DBRadioGroup(const QString& title, QWidget* parent = nullptr);
 
     void setItems(const QStringList& items);
+    // The value each option stores, in the options' order, for a field that
+    // holds a code (a letter) rather than the position; empty: positions.
+    void setValues(const QStringList& values);
     QStringList items() const;
     QRadioButton* button(int index) const;
     // The option chosen; -1 when none is.
@@ -37,6 +40,7 @@ private:
     void check(int index);
     QButtonGroup* m_group;
     int m_index = -1;
+    QStringList m_values;
     bool m_editable = true;
 };
 

@@ -3,7 +3,11 @@
 #include "frame/core/Parametros.h"
 #include "frame/data/DataUtils.h"
 #include "frame/forms/MasterFormKit.h"
+#include "frame/data/TdmGlobal.h"
 #include "frame/forms/TfmSrchDlg.h"
+#include "frame/prints/FormatCatalogue.h"
+#include "frame/prints/ReportLibrary.h"
+#include "frame/prints/TfmDisenoFormato.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -13,6 +17,7 @@
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBRadioGroup.h"
 #include "sales_reports/dispatch/TRptDefTrans.h"
 #include "sales_reports/rules/Dispatch.h"
 
@@ -42,9 +47,33 @@ TfmTransportador::TfmTransportador(QWidget* owner) : TfmMaestroSimple(owner)
 
     tblProveedores = makeTable(QStringLiteral("tblProveedores"), QStringLiteral("TBLPRVCB"), QStringLiteral("CDGOPRV"));
     tblProveedores->setReadOnly(true);
+    tblCiudades = makeTable(QStringLiteral("tblCiudades"), QStringLiteral("TBLPARCD"), QStringLiteral("DEPTO"));
+    tblCiudades->setReadOnly(true);
+    tblDeptos = makeTable(QStringLiteral("tblDeptos"), QStringLiteral("TBLDEPTO"), QStringLiteral("DEPTO"));
+    tblDeptos->setReadOnly(true);
     tblTarifas = makeTable(QStringLiteral("tblTarifas"), QStringLiteral("TBLTFTRA"), QStringLiteral("CODITRA"));
     tblTarifas->setMasterSource(dtsMaestro);
     tblTarifas->setMasterFields(QStringLiteral("CODITRA"));
+    // The names of the row's department and city, shown beside their codes.
+    tblTarifas->addCalculatedField(QStringLiteral("Departamento"), data::FieldType::Character, 30);
+    tblTarifas->addCalculatedField(QStringLiteral("Ciudad"), data::FieldType::Character, 50);
+    tblTarifas->onCalcFields = [this](data::Dataset& row) {
+        const QString department = row.fieldByName(QStringLiteral("DEPTO"))->asString().trimmed();
+        const QString city = row.fieldByName(QStringLiteral("CITYTRA"))->asString().trimmed();
+        QString departmentName;
+        QString cityName;
+        if (!department.isEmpty() && tblDeptos->active()) {
+            const QVariant name = tblDeptos->lookup(QStringLiteral("DEPTO"), department, QStringLiteral("NOMBRE"));
+            departmentName = name.toString().trimmed();
+        }
+        if (!department.isEmpty() && !city.isEmpty() && tblCiudades->active()) {
+            const QVariant name = tblCiudades->lookup(QStringLiteral("DEPTO;CDGOCTY"), QVariantList{department, city},
+                                                      QStringLiteral("NOMBCTY"));
+            cityName = name.toString().trimmed();
+        }
+        row.fieldByName(QStringLiteral("Departamento"))->setAsString(departmentName);
+        row.fieldByName(QStringLiteral("Ciudad"))->setAsString(cityName);
+    };
 
     pgcControl->setTabText(pgcControl->indexOf(tbsDatos), QStringLiteral("Datos "));
     pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Listado"));
@@ -67,8 +96,12 @@ TfmTransportador::TfmTransportador(QWidget* owner) : TfmMaestroSimple(owner)
                                        QStringLiteral("edtCuenta"));
     edtSigla = MasterFormKit::AddEdit(form, QStringLiteral("Sigla"), dtsMaestro, QStringLiteral("SIGLTRA"),
                                       QStringLiteral("edtSigla"));
-    edtVia = MasterFormKit::AddEdit(form, QString::fromUtf8("Vía de Transporte"), dtsMaestro,
-                                    QStringLiteral("VIADTRA"), QStringLiteral("edtVia"));
+    rgVia = ui::bind<ui::DBRadioGroup>(dtsMaestro, QStringLiteral("VIADTRA"), QStringLiteral("rgVia"),
+                                       QString::fromUtf8("Vía de Transporte"), tbsDatos);
+    rgVia->setItems({QStringLiteral("Terrestre"), QString::fromUtf8("Aéreo"), QString::fromUtf8("Marítimo"),
+                     QStringLiteral("Otro")});
+    rgVia->setValues({QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("M"), QStringLiteral("O")});
+    form->addRow(rgVia);
     MasterFormKit::AddEdit(form, QStringLiteral("Cantidad Minima"), dtsMaestro, QStringLiteral("CANTMIN"),
                            QStringLiteral("edtCantMin"));
     MasterFormKit::AddEdit(form, QStringLiteral("Cantidad Maxima"), dtsMaestro, QStringLiteral("CANTMAX"),
@@ -83,16 +116,33 @@ TfmTransportador::TfmTransportador(QWidget* owner) : TfmMaestroSimple(owner)
     chkManejo = ui::bind<ui::DBCheckBox>(dtsMaestro, QStringLiteral("MANEJO"), QStringLiteral("chkManejo"),
                                          QStringLiteral("Cobra Manejo"), tbsDatos);
     form->addRow(chkManejo);
+    bbtFormato = new QPushButton(QStringLiteral("Modificar Formato Guia despacho"), tbsDatos);
+    bbtFormato->setObjectName(QStringLiteral("bbtFormato"));
+    bbtFormato->setFocusPolicy(Qt::NoFocus);
+    connect(bbtFormato, &QPushButton::clicked, this, [this] { runCommand([this] { bbtFormatoClick(); }); });
+    form->addRow(bbtFormato);
 
     tbsTarifas = new QWidget;
     tbsTarifas->setObjectName(QStringLiteral("tbsTarifas"));
     pgcControl->insertTab(1, tbsTarifas, QStringLiteral("Tarifas"));
     auto* tariffLayout = new QVBoxLayout(tbsTarifas);
+    auto* carrierName = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NOMBTRA"), QStringLiteral("edtNombreTarifas"),
+                                             tbsTarifas);
+    carrierName->setControlReadOnly(true);
+    carrierName->setFocusPolicy(Qt::NoFocus);
+    tariffLayout->addWidget(carrierName);
     dbgTarifas = new ui::DBGrid(tbsTarifas);
     dbgTarifas->setObjectName(QStringLiteral("dbgTarifas"));
     dbgTarifas->setDataSource(makeSource(tblTarifas, QStringLiteral("dtsTarifas")));
-    QList<ui::GridColumn> columns{MasterFormKit::Column(QStringLiteral("DEPTO"), QStringLiteral("DEPTO")),
-                                  MasterFormKit::Column(QStringLiteral("CITYTRA"), QStringLiteral("Ciudad")),
+    ui::GridColumn department = MasterFormKit::Column(QStringLiteral("DEPTO"), QStringLiteral("DEPTO"));
+    department.button = ui::GridColumn::CellButton::Ellipsis;
+    ui::GridColumn city = MasterFormKit::Column(QStringLiteral("CITYTRA"), QStringLiteral("Ciudad"));
+    city.button = ui::GridColumn::CellButton::Ellipsis;
+    QList<ui::GridColumn> columns{department,
+                                  MasterFormKit::Column(QStringLiteral("Departamento"), QStringLiteral("Departamento"),
+                                                        true),
+                                  city,
+                                  MasterFormKit::Column(QStringLiteral("Ciudad"), QStringLiteral("Nombre Ciudad"), true),
                                   MasterFormKit::Column(QStringLiteral("DIAS"), QStringLiteral("DIAS"))};
     for (int k = 1; k <= 5; ++k) {
         const QString n = QString::number(k);
@@ -101,6 +151,22 @@ TfmTransportador::TfmTransportador(QWidget* owner) : TfmMaestroSimple(owner)
     }
     dbgTarifas->setColumns(columns);
     tariffLayout->addWidget(dbgTarifas);
+    connect(dbgTarifas, &ui::DBGrid::editButtonClicked, this,
+            [this](int column) { runCommand([this, column] { dbgTarifasEditButtonClick(column); }); });
+    connect(dbgTarifas->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                runCommand([&] { dbgTarifasColumnChanged(current.column(), previous.column()); });
+            });
+    connect(pgcControl, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == m_page)
+            return;
+        if (!LeavePage()) {
+            QSignalBlocker quiet(pgcControl);
+            pgcControl->setCurrentIndex(m_page);
+            return;
+        }
+        m_page = page;
+    });
 
     dbgMaestro->setColumns({MasterFormKit::Column(QStringLiteral("CODITRA"), QStringLiteral("CODITRA")),
                             MasterFormKit::Column(QStringLiteral("NOMBTRA"), QStringLiteral("NOMBTRA")),
@@ -127,6 +193,8 @@ void TfmTransportador::FormCreate()
     OpenTableOrAbort(*tblProveedores);
     tblProveedores->setFilter(QStringLiteral("TIPOMPR = :t"), {{QStringLiteral("t"), Dispatch::kCarrierSupplierType}});
     tblProveedores->setFiltered(true);
+    OpenTableOrAbort(*tblDeptos);
+    OpenTableOrAbort(*tblCiudades);
     OpenTableOrAbort(*tblTarifas);
     tblTarifas->beforeInsert = [this](data::Dataset&) {
         if (tblMaestro->isEditing()) {
@@ -163,6 +231,118 @@ void TfmTransportador::tblMaestroNewRecord(data::Dataset& dataset)
 void TfmTransportador::tbtImprimirClick()
 {
     TRptDefTrans::Print();
+}
+
+bool TfmTransportador::LeavePage()
+{
+    if (!tblMaestro->isEditing() && !tblTarifas->isEditing())
+        return true;
+    if (Dialogs::message(MsgIcon::Warning, QStringLiteral("Abandonar Cambios"), MsgButton::Ok | MsgButton::Cancel) !=
+        MsgButton::Ok)
+        return false;
+    if (tblTarifas->isEditing())
+        tblTarifas->cancel();
+    if (tblMaestro->isEditing())
+        tblMaestro->cancel();
+    return true;
+}
+
+namespace {
+
+const int kDepartmentColumn = 0;
+const int kCityColumn = 2;
+
+} // namespace
+
+void TfmTransportador::dbgTarifasColumnChanged(int current, int previous)
+{
+    const QString department = tblTarifas->active() && !tblTarifas->isEmpty()
+                                   ? tblTarifas->fieldByName(QStringLiteral("DEPTO"))->asString().trimmed()
+                                   : QString();
+    if (current == kCityColumn && department.isEmpty() && tblTarifas->isEditing()) {
+        Dialogs::warning(QStringLiteral("Seleccione un Departamento primero"));
+        return;
+    }
+    if (previous == kCityColumn && department.isEmpty() && tblTarifas->isEditing() &&
+        !tblTarifas->fieldByName(QStringLiteral("CITYTRA"))->asString().trimmed().isEmpty()) {
+        tblTarifas->fieldByName(QStringLiteral("CITYTRA"))->clear();
+        Dialogs::warning(QStringLiteral("Seleccione el Departamento primero"));
+    }
+}
+
+void TfmTransportador::dbgTarifasEditButtonClick(int column)
+{
+    if (!tblTarifas->isEditing())
+        return;
+    if (column == kDepartmentColumn) {
+        if (SearchDialog().SearchTable(nullptr, tblDeptos, {QStringLiteral("DEPTO"), QStringLiteral("NOMBRE")},
+                                       {QString::fromUtf8("Código"), QStringLiteral("Departamento")},
+                                       QStringLiteral("Seleccione Ciudad Destino")) == TfmSrchDlg::mrOk &&
+            !tblDeptos->isEmpty())
+            tblTarifas->fieldByName(QStringLiteral("DEPTO"))->setAsString(
+                tblDeptos->fieldByName(QStringLiteral("DEPTO"))->asString());
+        return;
+    }
+    if (column != kCityColumn)
+        return;
+    const QString department = tblTarifas->fieldByName(QStringLiteral("DEPTO"))->asString().trimmed();
+    if (department.isEmpty()) {
+        Dialogs::warning(QStringLiteral("Seleccione un Departamento primero"));
+        return;
+    }
+    // The cities of the row's department only; the filter goes with the search.
+    tblCiudades->setFilter(QStringLiteral("DEPTO = :d"), {{QStringLiteral("d"), department}});
+    tblCiudades->setFiltered(true);
+    const bool chosen =
+        SearchDialog().SearchTable(nullptr, tblCiudades, {QStringLiteral("CDGOCTY"), QStringLiteral("NOMBCTY")},
+                                   {QString::fromUtf8("Código"), QStringLiteral("Ciudad")},
+                                   QStringLiteral("Seleccione Ciudad Destino")) == TfmSrchDlg::mrOk &&
+        !tblCiudades->isEmpty();
+    const QString city = chosen ? tblCiudades->fieldByName(QStringLiteral("CDGOCTY"))->asString() : QString();
+    tblCiudades->setFiltered(false);
+    if (chosen)
+        tblTarifas->fieldByName(QStringLiteral("CITYTRA"))->setAsString(city);
+}
+
+QString TfmTransportador::GuideFormatName() const
+{
+    return QStringLiteral("Guia Despacho ") + tblMaestro->fieldByName(QStringLiteral("CODITRA"))->asString().trimmed();
+}
+
+void TfmTransportador::bbtFormatoClick()
+{
+    if (!dmGlobal || tblMaestro->isEditing() || tblMaestro->isEmpty())
+        return;
+    const QString carrier = tblMaestro->fieldByName(QStringLiteral("CODITRA"))->asString().trimmed();
+    FormatCatalogue catalogue(*dmGlobal->AdsGlobal());
+    int folder = 0;
+    try {
+        folder = catalogue.CreateFormatFolder(kGuideFormatModule, QString::fromUtf8("Guías de Despacho"));
+    } catch (const data::DataError& e) {
+        Dialogs::error(QStringLiteral("Error Creando carpeta de formatos\r") + e.message());
+        return;
+    }
+    // Without its folder a new format could never be filed.
+    if (folder <= 0)
+        return;
+    const QString name = GuideFormatName();
+    if (catalogue.formatExists(folder, name)) {
+        auto* formats = new TfmDisenoFormato(this);
+        formats->setProperty("HelpContext", 717);
+        formats->ManageFormats(kGuideFormatModule, QStringLiteral("Diseño Guias Preimpresas"));
+        return;
+    }
+    try {
+        ReportLibrary::CrearReporte(kGuideFormatModule, name, carrier);
+    } catch (const ReportLibraryError& e) {
+        Dialogs::error(QString::fromUtf8("Error abriendo Diseñador de Formatos\r") + e.message());
+        return;
+    }
+    try {
+        catalogue.fileNewFormat(folder, name);
+    } catch (const data::DataError& e) {
+        Dialogs::error(QString::fromUtf8("Error Guardando Configuración del reporte\r") + e.message());
+    }
 }
 
 void TfmTransportador::bbtBuscarClick()

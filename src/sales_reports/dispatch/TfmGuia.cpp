@@ -338,9 +338,10 @@ void TfmGuia::UpdateControlStates()
     if (!BitBtn1)
         return;
     const bool closed = guideClosed() && !tblMaestro->isEditing();
+    const bool hasGuide = tblMaestro->active() && (tblMaestro->isEditing() || !tblMaestro->isEmpty());
     pnlCabecera->setEnabled(!closed);
     pgcDetalle->setEnabled(!closed);
-    BitBtn1->setVisible(!closed);
+    BitBtn1->setVisible(hasGuide && !closed);
     lblCerrada->setVisible(closed);
 }
 
@@ -451,7 +452,7 @@ void TfmGuia::tbtImprimirClick()
         }
     }
     const QString carrier = tblMaestro->fieldByName(kCarrier)->asString().trimmed();
-    const int folder = dmGlobal->AdsGlobal() ? TG::FindCarrierFormatFolder(*dmGlobal->AdsGlobal(), carrier) : 0;
+    const int folder = dmGlobal->AdsGlobal() ? TG::FindGuideFormatFolder(*dmGlobal->AdsGlobal(), carrier) : 0;
     try {
         ReportLibrary::ImprimirGuia(TG::kFormatModule, TG::GuideFormatName(carrier, folder), number, number, carrier,
                                     folder);

@@ -91,6 +91,11 @@ void RenameGuide(data::Connection& connection, const QString& from, const QStrin
 // The folder of the carrier's own guide format in the installation's
 // formats; 0 when it has none.
 int FindCarrierFormatFolder(data::Connection& global, const QString& carrier);
+// The guide window looks up its guide's carrier the same way.
+inline int FindGuideFormatFolder(data::Connection& global, const QString& carrier)
+{
+    return FindCarrierFormatFolder(global, carrier);
+}
 // "Guia Despacho " + carrier when the carrier has a format, else
 // "Guia Despacho".
 QString GuideFormatName(const QString& carrier, int folder);

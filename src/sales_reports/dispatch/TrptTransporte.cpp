@@ -18,10 +18,10 @@ QString invoiceText(const TR::InvoiceKey& key)
     return key.source + QLatin1Char(' ') + key.prefix + QLatin1Char(' ') + key.number;
 }
 
-QString rangeLine(const QDate& from, const QDate& to)
+// Every transport report carries the company and the session's cut-off.
+QString sessionCutOff()
 {
-    return QLocale().toString(from, QLocale::ShortFormat) + QStringLiteral(" - ") +
-           QLocale().toString(to, QLocale::ShortFormat);
+    return QLocale().toString(gParams.CutOffDate, QLocale::ShortFormat);
 }
 
 } // namespace
@@ -31,7 +31,7 @@ TRptTransDif::TRptTransDif(const QString& carrier, const QDate& from, const QDat
       m_from(from), m_to(to)
 {
     setObjectName(QStringLiteral("rptTransDif"));
-    setCutOffLine(rangeLine(from, to));
+    setCutOffLine(sessionCutOff());
     setColumns({Column("FACTURA", "FACTURA", Kind::Text, 30, 14), Column("COBRO", "COBRO", Kind::Text, 18, 8),
                 Column("FLETE", "FLETE", Kind::Amount, 28, 14), Column("VLR COBRO", "VLRCOBRADO", Kind::Amount, 28, 14),
                 Column("DIFER.", "DIFERENCIA", Kind::Amount, 28, 14), Column("NOTA", "NOTA", Kind::Text, 60, 30)});
@@ -51,7 +51,7 @@ TRptSeguTransp::TRptSeguTransp(const QDate& from, const QDate& to)
     : GroupedReport(QStringLiteral("SEGURO DE TRANSPORTE"), Style::receivables()), m_from(from), m_to(to)
 {
     setObjectName(QStringLiteral("rptSeguTransp"));
-    setCutOffLine(rangeLine(from, to));
+    setCutOffLine(sessionCutOff());
     setColumns({Column("CLIENTE", "CDGOCLI", Kind::Text, 20, 10), Column("NOMBRE", "NOMBCLI", Kind::Text, 50, 25),
                 Column("FACTURA", "FACTURA", Kind::Text, 26, 13), Column("FECHA", "FECHDES", Kind::Date, 20, 10),
                 Column("VALOR", "SUBTFAC", Kind::Amount, 26, 14), Column("FLETE", "FLETE", Kind::Amount, 24, 12),
@@ -75,7 +75,7 @@ TRptFactNoDesp::TRptFactNoDesp(const QDate& from, const QDate& to)
     : GroupedReport(QStringLiteral("FACTURAS NO DESPACHADAS"), Style::receivables()), m_from(from), m_to(to)
 {
     setObjectName(QStringLiteral("rptFactNoDesp"));
-    setCutOffLine(rangeLine(from, to));
+    setCutOffLine(sessionCutOff());
     setColumns({Column("CLIENTE", "CDGOCLI", Kind::Text, 24, 10), Column("FACTURA", "FACTURA", Kind::Text, 30, 14),
                 Column("FECHA", "FECHFAC", Kind::Date, 22, 10), Column("VALOR", "SUBTFAC", Kind::Amount, 32, 16)});
     captions({ColumnHeaderBand1, textColumnHeader(2)}, 1, 0);

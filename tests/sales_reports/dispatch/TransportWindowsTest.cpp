@@ -13,6 +13,7 @@
 #include "sales_reports/SalesReportWindows.h"
 
 #include "frame/prints/ReportLibrary.h"
+#include "support/PrintedPageChecks.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBEdit.h"
@@ -85,7 +86,11 @@ TEST_F(TransportWindowsTest, ADirectDeliveryIsTickedAndClearedOnAnEditedInvoice)
         << told();
 
     KeyTyping::press(Qt::Key_I, Qt::ControlModifier);
-    EXPECT_EQ(previewsTitled(QStringLiteral("Entrega Directa de Mercancia")).size(), 1) << told();
+    const QList<TfrmPreview*> notes = previewsTitled(QStringLiteral("Entrega Directa de Mercancia"));
+    ASSERT_EQ(notes.size(), 1) << told();
+    const QStringList faults = test::paperFaults(notes.first()->pages());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(pageTexts(notes.first()->pages()).contains(QStringLiteral("PORTERIA")));
     form->tbtImprimir->click();
     EXPECT_EQ(previewsTitled(QStringLiteral("Entrega Directa de Mercancia")).size(), 1) << "the open note comes forward";
 
@@ -161,6 +166,8 @@ TEST_F(TransportWindowsTest, TheTransportReportsNeedACarrierForTheDifferences)
     const QList<TfrmPreview*> found = previewsTitled(QStringLiteral("FACTURAS NO DESPACHADAS"));
     ASSERT_EQ(found.size(), 1) << told();
     EXPECT_TRUE(pageTexts(found.first()->pages()).contains(QStringLiteral("FV 00 000020")));
+    const QStringList faults = test::paperFaults(found.first()->pages());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 } // namespace transport_windows_test

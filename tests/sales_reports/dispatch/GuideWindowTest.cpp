@@ -90,6 +90,7 @@ TEST_F(GuideWindowTest, AGuideTypedByKeysIsNumberedAndASecondOpenGuideIsRefusedA
 {
     auto* form = open();
     ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->BitBtn1->isVisibleTo(form)) << "no guide to close";
     newGuideByKeys(form, QStringLiteral("800555"));
     KeyTyping::expectFocus(form->edtDetalle, "Enter leaves the carrier for the concept");
     KeyTyping::type(QStringLiteral("RUTA NORTE"));

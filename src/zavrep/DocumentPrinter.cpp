@@ -568,6 +568,141 @@ DocumentPrinter::Document DocumentPrinter::customerOrder(const QString& workPath
     return d;
 }
 
+namespace {
+
+void addCarrierName(Connection& connection, QVariantMap& header, const QString& carrier)
+{
+    if (!connection.store()->hasTable(QStringLiteral("TBLTRASP")))
+        return;
+    Query who(&connection);
+    who.setSql(QStringLiteral("SELECT NOMBTRA FROM TBLTRASP WHERE CODITRA = :c"));
+    who.bind(QStringLiteral("c"), carrier.trimmed());
+    const QList<QVariantMap> found = rows(who);
+    if (!found.isEmpty())
+        header.insert(QStringLiteral("NOMBTRA"), found.first().value(QStringLiteral("NOMBTRA")));
+}
+
+// An invoice key as the program passes it: source and prefix of two
+// characters each, then the number.
+QStringList splitKey(const QString& key)
+{
+    return {key.left(2).trimmed(), key.mid(2, 2).trimmed(), key.mid(4).trimmed()};
+}
+
+int compareKeys(const QStringList& a, const QStringList& b)
+{
+    for (int i = 0; i < 3; ++i) {
+        const int c = a.at(i).compare(b.at(i));
+        if (c != 0)
+            return c;
+    }
+    return 0;
+}
+
+} // namespace
+
+DocumentPrinter::Document DocumentPrinter::guide(const QString& workPath, const QString& number)
+{
+    Connection connection;
+    connection.setConnectPath(workPath);
+    requireTables(connection, {QStringLiteral("TBLGUIACB"), QStringLiteral("TBLDESPCB")});
+    Query headers(&connection);
+    headers.setSql(QStringLiteral("SELECT * FROM TBLGUIACB WHERE CBTEGUIA = :n"));
+    headers.bind(QStringLiteral("n"), number.trimmed());
+    const QList<QVariantMap> found = rows(headers);
+    if (found.isEmpty())
+        fail(QString::fromUtf8("Guía no existe: ") + number.trimmed());
+    Document d;
+    d.title = QStringLiteral("GUIA DE TRANSPORTE");
+    d.header = found.first();
+    d.header.insert(QStringLiteral("DOCUMENTO"), number.trimmed());
+    addCarrierName(connection, d.header, d.header.value(QStringLiteral("TRANSP")).toString());
+    Query lines(&connection);
+    lines.setSql(QStringLiteral("SELECT * FROM TBLDESPCB WHERE GUIA = :n ORDER BY DESPACHO"));
+    lines.bind(QStringLiteral("n"), number.trimmed());
+    d.lines = rows(lines);
+    return d;
+}
+
+QList<DocumentPrinter::Document> DocumentPrinter::invoiceGuides(const QString& workPath, const QString& carrier,
+                                                                const QString& first, const QString& last)
+{
+    Connection connection;
+    connection.setConnectPath(workPath);
+    requireTables(connection, {QStringLiteral("TBLFACCB")});
+    Query invoices(&connection);
+    invoices.setSql(QStringLiteral("SELECT * FROM TBLFACCB WHERE CDGOTRP = :c AND GUIA IS NOT NULL AND GUIA <> '' "
+                                   "ORDER BY FNTEFAC, PREFFAC, CBTEFAC"));
+    invoices.bind(QStringLiteral("c"), carrier.trimmed());
+    const QStringList from = splitKey(first);
+    const QStringList to = splitKey(last);
+    QList<Document> documents;
+    for (const QVariantMap& invoice : rows(invoices)) {
+        const QStringList key{invoice.value(QStringLiteral("FNTEFAC")).toString().trimmed(),
+                              invoice.value(QStringLiteral("PREFFAC")).toString().trimmed(),
+                              invoice.value(QStringLiteral("CBTEFAC")).toString().trimmed()};
+        if (compareKeys(key, from) < 0 || compareKeys(key, to) > 0)
+            continue;
+        Document d;
+        d.title = QStringLiteral("GUIA DE DESPACHO");
+        d.header = invoice;
+        d.header.insert(QStringLiteral("DOCUMENTO"), invoice.value(QStringLiteral("GUIA")).toString().trimmed());
+        d.header.insert(QStringLiteral("FACTURA"), key.join(QLatin1Char('-')));
+        addCarrierName(connection, d.header, carrier);
+        if (connection.store()->hasTable(QStringLiteral("TBLCLICB"))) {
+            Query who(&connection);
+            who.setSql(QStringLiteral("SELECT NOMBCLI FROM TBLCLICB WHERE CDGOCLI = :c"));
+            who.bind(QStringLiteral("c"), invoice.value(QStringLiteral("CDGOCLI")).toString().trimmed());
+            const QList<QVariantMap> customer = rows(who);
+            if (!customer.isEmpty())
+                d.header.insert(QStringLiteral("TERCERO"), customer.first().value(QStringLiteral("NOMBCLI")));
+        }
+        documents << d;
+    }
+    if (documents.isEmpty())
+        fail(QStringLiteral("No hay guías en las facturas del transportador ") + carrier.trimmed());
+    return documents;
+}
+
+FormatLayout DocumentPrinter::standardGuide(const QString& companyName)
+{
+    using K = FormatLayout::Kind;
+    FormatLayout f;
+    f.items = {
+        {K::Text, 20, 15, 170, 12, true, companyName},
+        {K::Text, 20, 22, 100, 11, true, QStringLiteral("@TITLE")},
+        {K::Text, 120, 22, 20, 11, true, QStringLiteral("No.")},
+        {K::HeaderField, 140, 22, 50, 11, true, QStringLiteral("DOCUMENTO")},
+        {K::Text, 20, 30, 30, 9, false, QStringLiteral("Transportador:")},
+        {K::HeaderField, 50, 30, 90, 9, false, QStringLiteral("NOMBTRA")},
+        {K::Text, 140, 30, 15, 9, false, QStringLiteral("Fecha:")},
+        {K::HeaderField, 155, 30, 35, 9, false, QStringLiteral("FECHA")},
+        {K::Text, 20, 36, 30, 9, false, QStringLiteral("Concepto:")},
+        {K::HeaderField, 50, 36, 140, 9, false, QStringLiteral("DETALLE")},
+        {K::Text, 20, 42, 30, 9, false, QStringLiteral("Factura:")},
+        {K::HeaderField, 50, 42, 40, 9, false, QStringLiteral("FACTURA")},
+        {K::HeaderField, 90, 42, 100, 9, false, QStringLiteral("TERCERO")},
+        {K::Text, 20, 48, 22, 9, true, QStringLiteral("Despacho")},
+        {K::Text, 42, 48, 25, 9, true, QStringLiteral("Cliente")},
+        {K::Text, 67, 48, 60, 9, true, QStringLiteral("Entregar a")},
+        {K::Text, 127, 48, 20, 9, true, QStringLiteral("Unidades")},
+        {K::Text, 147, 48, 20, 9, true, QStringLiteral("Peso")},
+        {K::Text, 167, 48, 23, 9, true, QStringLiteral("Flete")},
+        {K::LineField, 20, 54, 22, 9, false, QStringLiteral("DESPACHO")},
+        {K::LineField, 42, 54, 25, 9, false, QStringLiteral("CDGOCLI")},
+        {K::LineField, 67, 54, 60, 9, false, QStringLiteral("NOMBDSP")},
+        {K::LineField, 127, 54, 20, 9, false, QStringLiteral("BULTOS")},
+        {K::LineField, 147, 54, 20, 9, false, QStringLiteral("PESO")},
+        {K::LineField, 167, 54, 23, 9, false, QStringLiteral("FLETE")},
+        {K::Text, 107, 61, 40, 9, true, QStringLiteral("Totales")},
+        {K::HeaderField, 127, 61, 20, 9, true, QStringLiteral("TOTALCAJ")},
+        {K::HeaderField, 147, 61, 20, 9, true, QStringLiteral("TOTALPES")},
+        {K::HeaderField, 167, 61, 23, 9, true, QStringLiteral("VLRTOTAL")},
+    };
+    f.footerFollowsLines = true;
+    return f;
+}
+
 FormatLayout DocumentPrinter::standardCustomerOrder(const QString& companyName)
 {
     using K = FormatLayout::Kind;

@@ -69,6 +69,16 @@ public:
     // discount plus VAT) and the order's total. Throws std::runtime_error
     // when the order is not found.
     static Document customerOrder(const QString& workPath, const QString& number);
+    // A transport guide (TBLGUIACB) with its carrier's name and its
+    // dispatches (TBLDESPCB by GUIA) as lines. Throws std::runtime_error when
+    // the guide is not found.
+    static Document guide(const QString& workPath, const QString& number);
+    // The guides stamped on a carrier's invoices from key first to key last
+    // (source, prefix and number, compared column by column): one document
+    // per invoice that carries a guide, with its customer and consignee.
+    // Throws std::runtime_error when the range holds none.
+    static QList<Document> invoiceGuides(const QString& workPath, const QString& carrier, const QString& first,
+                                         const QString& last);
     // A cheque's value in capital words with its cents.
     static QString amountInWords(double value);
 
@@ -79,6 +89,7 @@ public:
     static FormatLayout standardInvoice(const QString& companyName);
     static FormatLayout standardRemission(const QString& companyName);
     static FormatLayout standardCustomerOrder(const QString& companyName);
+    static FormatLayout standardGuide(const QString& companyName);
 
     // moneyFormat: the company's format for the amounts (empty: plain
     // numbers with two decimals).

@@ -365,11 +365,28 @@ int32_t ImprimirFacturaRango(ZavText, ZavText format, ZavText source, ZavText fi
     });
 }
 
-// Documents whose tables this library does not read yet: nothing is printed.
-
-int32_t ImprimirGuia(ZavText, ZavText, ZavText, ZavText, ZavText, int32_t, ZavParamsC params)
+// A transport guide with its dispatches, by its number (first and last the
+// same); or, given a range of a carrier's invoice keys, the guide numbers
+// stamped on those invoices. In the stored format of the carrier's folder of
+// module "6", or the library's standard guide ("Guia Despacho", folder 0).
+int32_t ImprimirGuia(ZavText, ZavText format, ZavText firstKey, ZavText lastKey, ZavText carrier, int32_t folder,
+                     ZavParamsC params)
 {
-    return guarded(params, [] { return int32_t(ZAVREP_NOT_DONE); });
+    return guarded(params, [&]() -> int32_t {
+        const QString name = str(format);
+        const FormatLayout standard = DocumentPrinter::standardGuide(field(params.CompanyName));
+        const FormatLayout layout =
+            name == QLatin1String("Guia Despacho") ? standard : formatFor(params, name, folder, standard);
+        const QString first = str(firstKey).trimmed();
+        const QString last = str(lastKey).trimmed();
+        // A guide number has six characters; an invoice key ten.
+        QList<DocumentPrinter::Document> documents;
+        if (first.size() > 6 || last.size() > 6)
+            documents = DocumentPrinter::invoiceGuides(field(params.WorkPath), str(carrier), first, last);
+        else
+            documents << DocumentPrinter::guide(field(params.WorkPath), first);
+        return printPages(DocumentPrinter::pages(documents, layout, field(params.ValueFormat)));
+    });
 }
 
 // A purchase order in its currency, in a stored format of its folder or the

@@ -4,6 +4,7 @@
 #include "frame/posting/RowEdit.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
+#include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 
@@ -33,6 +34,19 @@ bool StampCarrierInvoiceVoucher(data::Connection& companyYear, const QString& ca
         });
     });
     return found;
+}
+
+void ClearCarrierInvoiceVoucher(data::Connection& companyYear, const VoucherKey& voucher)
+{
+    if (voucher.number.trimmed().isEmpty())
+        return;
+    data::Query q(&companyYear);
+    q.setSql(QStringLiteral("UPDATE TBLFACTRA SET FNTEDCT = '', PREFDCT = '', CBTEDCT = '' WHERE FNTEDCT = :fuente "
+                            "AND PREFDCT = :prefijo AND CBTEDCT = :numero"));
+    q.bind(QStringLiteral("fuente"), voucher.source.trimmed());
+    q.bind(QStringLiteral("prefijo"), voucher.prefix.trimmed());
+    q.bind(QStringLiteral("numero"), voucher.number.trimmed());
+    q.execSql();
 }
 
 } // namespace zav

@@ -27,4 +27,9 @@ struct VoucherKey
 bool StampCarrierInvoiceVoucher(data::Connection& companyYear, const QString& carrier, const QString& invoice,
                                 const VoucherKey& voucher, const PostingContext& context);
 
+// The carrier invoices a deleted voucher accounted for become open again:
+// their voucher key is cleared. Runs in the caller's unit (the voucher's
+// delete).
+void ClearCarrierInvoiceVoucher(data::Connection& companyYear, const VoucherKey& voucher);
+
 } // namespace zav

@@ -5,6 +5,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/RuleMessages.h"
 #include "frame/posting/DocumentReference.h"
+#include "frame/posting/PostingContext.h"
 #include "frame/windows/MdiChildren.h"
 #include "frame/windows/WindowRegistry.h"
 #include "partners/rules/CarrierInvoiceVoucher.h"
@@ -95,6 +96,46 @@ void TfmComprobCC::FillCarrierInvoiceVoucher(const QString& source, const QStrin
     ShowInvoiceValues(invoiceValue, calculatedValue);
 }
 
+void TfmComprobCC::SetCarrierInvoice(const QString& carrier, const QString& invoice)
+{
+    FCarrier = carrier.trimmed();
+    FCarrierInvoice = invoice.trimmed();
+    FStampPending = !FCarrier.isEmpty() && !FCarrierInvoice.isEmpty();
+}
+
+VoucherKey TfmComprobCC::currentKey() const
+{
+    return {tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+            tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString(),
+            tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString()};
+}
+
+void TfmComprobCC::PostDetailLine()
+{
+    PartyNoteForm::PostDetailLine();
+    // In the line's unit: the carrier invoice is accounted only once the
+    // voucher has a saved line, under the voucher's final number.
+    if (FStampPending && dmGlobal && dmGlobal->AdsLocal())
+        StampCarrierInvoiceVoucher(*dmGlobal->AdsLocal(), FCarrier, FCarrierInvoice, currentKey(),
+                                   SessionPostingContext());
+}
+
+void TfmComprobCC::tblDetalleAfterPost(data::Dataset& dataset)
+{
+    PartyNoteForm::tblDetalleAfterPost(dataset);
+    FStampPending = false;
+}
+
+bool TfmComprobCC::DeleteAllDetailLines()
+{
+    if (!PartyNoteForm::DeleteAllDetailLines())
+        return false;
+    // The invoices it accounted for are open again, in the delete's unit.
+    if (dmGlobal && dmGlobal->AdsLocal())
+        ClearCarrierInvoiceVoucher(*dmGlobal->AdsLocal(), currentKey());
+    return true;
+}
+
 TfmComprobCC* OpenCreditPurchaseVoucher(const QString& source, const QString& number, double creditValue,
                                         double calculatedValue, double invoiceValue, const QString& description,
                                         const QString& supplier, const QString& invoiceNumber)
@@ -119,23 +160,8 @@ TfmComprobCC* OpenCreditPurchaseVoucher(const QString& source, const QString& nu
         area->setActiveSubWindow(sub);
     }
     form->show();
+    form->SetCarrierInvoice(supplier, invoiceNumber);
     form->FillCarrierInvoiceVoucher(source, number, creditValue, calculatedValue, invoiceValue, description, supplier);
-
-    // The carrier's invoice learns which voucher accounts for it, once the
-    // voucher exists: a header that could not be stored has no key yet.
-    data::Table* headers = form->tblMaestro;
-    if (headers->state() != data::DatasetState::Insert && !headers->isEmpty() && dmGlobal && dmGlobal->AdsLocal()) {
-        try {
-            StampCarrierInvoiceVoucher(*dmGlobal->AdsLocal(), supplier, invoiceNumber,
-                                       {headers->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
-                                        headers->fieldByName(QStringLiteral("PREFDCT"))->asString(),
-                                        headers->fieldByName(QStringLiteral("CBTEDCT"))->asString()},
-                                       SessionPostingContext());
-        } catch (const SilentAbort& e) {
-            // The voucher stays open for the user.
-            TellAbort(e);
-        }
-    }
     return form;
 }
 

@@ -25,9 +25,8 @@ TEST(ReportLibrary, BuiltLibraryIsFoundByNameAndAnswersItsExports)
     QLibrary probe(ReportLibrary::resolvedLibrary());
     ASSERT_TRUE(probe.load()) << probe.errorString().toStdString();
     EXPECT_NE(probe.resolve("ImprimirRecCaja"), nullptr);
+    EXPECT_NE(probe.resolve("ImprimirGuia"), nullptr);
     probe.unload();
-    // A document this library does not print yet: nothing printed, no error.
-    EXPECT_EQ(ReportLibrary::ImprimirGuia("7", "Estandar", "01", "000001", "T01", 0), Outcome::NotDone);
 }
 
 TEST(ReportLibrary, FailureInsideReachesTheCallerAsError)

@@ -420,16 +420,11 @@ TEST_F(CustomerSupplierVouchersTest, CreditPurchaseOpensFilledAndStampsTheCarrie
         EXPECT_EQ(voucher->lblCalculado->text(), report::DisplayFormat::formatFloat(1200, gParams.ValueFormat));
         EXPECT_EQ(voucher->lblDiferencia->text(), report::DisplayFormat::formatFloat(50, gParams.ValueFormat));
 
-        // Only the carrier's invoice of that number learns the voucher.
+        // The carrier's invoice is not accounted while the voucher has no
+        // saved line; once it has, only the invoice of that number learns it.
         const QVariantList invoiceKey{QStringLiteral("P002"), QStringLiteral("F123")};
         const QString key = QStringLiteral("CDGOTRA;FACTURA");
-        EXPECT_EQ(read("TBLFACTRA", key, invoiceKey, "FNTEDCT").toString(),
-                  c.stamped ? QStringLiteral("CP") : QString());
-        EXPECT_EQ(read("TBLFACTRA", key, invoiceKey, "PREFDCT").toString(),
-                  c.stamped ? QStringLiteral("03") : QString());
-        EXPECT_EQ(read("TBLFACTRA", key, invoiceKey, "CBTEDCT").toString(), c.stamped ? number : QString());
-        EXPECT_EQ(read("TBLFACTRA", key, invoiceKey, "VALOR").toDouble(), 1250);
-        EXPECT_EQ(rowCount("TBLFACTRA"), 1);
+        EXPECT_EQ(read("TBLFACTRA", key, invoiceKey, "CBTEDCT").toString(), QString());
 
         // Saved, the line opens what is owed to the carrier.
         voucher->tblDetalle->post();
@@ -438,6 +433,13 @@ TEST_F(CustomerSupplierVouchersTest, CreditPurchaseOpensFilledAndStampsTheCarrie
                        QVariantList{QStringLiteral("P002"), QStringLiteral("CP"), QStringLiteral("03"), number},
                        "VALOMFP"),
                   -1250);
+        EXPECT_EQ(read("TBLFACTRA", key, invoiceKey, "FNTEDCT").toString(),
+                  c.stamped ? QStringLiteral("CP") : QString());
+        EXPECT_EQ(read("TBLFACTRA", key, invoiceKey, "PREFDCT").toString(),
+                  c.stamped ? QStringLiteral("03") : QString());
+        EXPECT_EQ(read("TBLFACTRA", key, invoiceKey, "CBTEDCT").toString(), c.stamped ? number : QString());
+        EXPECT_EQ(read("TBLFACTRA", key, invoiceKey, "VALOR").toDouble(), 1250);
+        EXPECT_EQ(rowCount("TBLFACTRA"), 1);
         voucher->close();
         QApplication::processEvents();
     }

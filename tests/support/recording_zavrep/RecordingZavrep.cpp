@@ -1,5 +1,5 @@
 // A stand-in for the report library that prints nothing and writes each
-// cheque, invoice and range call it receives, one line of arguments joined by '|', to the file
+// cheque, invoice, guide and range call it receives, one line of arguments joined by '|', to the file
 // ZAV_RECORDING_ZAVREP_LOG names: tests see exactly what the program passed.
 #include "platform/report/zavrep.h"
 
@@ -83,6 +83,15 @@ ZAV_RECORD_RANGE(ImprimirCompEgrRango)
 ZAV_RECORD_RANGE(ImprimirFacturaRango)
 ZAV_RECORD_RANGE(ImprimirRecCajaRango)
 #undef ZAV_RECORD_RANGE
+
+// The transport guides: by guide number, or a range of a carrier's invoices.
+__attribute__((visibility("default"))) int32_t ImprimirGuia(ZavText module, ZavText format, ZavText firstKey,
+                                                            ZavText lastKey, ZavText carrier, int32_t folder, ZavParamsC)
+{
+    record("ImprimirGuia",
+           {text(module), text(format), text(firstKey), text(lastKey), text(carrier), std::to_string(folder)});
+    return ZAVREP_DONE;
+}
 
 __attribute__((visibility("default"))) int32_t ImprimirCmpte2006Rango(ZavText source, ZavText first, ZavText last,
                                                                       ZavParamsC)

@@ -1,6 +1,7 @@
 #include "admin/DataAdministrationWindows.h"
 
 #include "admin/audit/TfmGralAudit.h"
+#include "admin/exchange/TfmImportExport.h"
 #include "admin/maintenance/TfmRecSdos.h"
 #include "admin/maintenance/TfmReindex.h"
 #include "admin/printing/TFM_ImpreDctos.h"
@@ -14,6 +15,7 @@ void RegisterDataAdministrationWindows()
     RegisterForm<TfmRecSdos>(QStringLiteral("TfmRecSdos"));
     RegisterForm<TfmReindex>(QStringLiteral("TfmReindex"));
     RegisterForm<TFM_ImpreDctos>(QStringLiteral("TFM_ImpreDctos"));
+    RegisterForm<TfmImportExport>(QStringLiteral("TfmImportExport"));
 }
 
 } // namespace zav

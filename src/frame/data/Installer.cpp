@@ -3,6 +3,7 @@
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/PasswordHash.h"
 #include "frame/data/CsvTableLoader.h"
+#include "frame/data/ExchangeTableList.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -76,6 +77,7 @@ bool Installer::install(const Settings& settings, QString* error)
             const QDir fixed(QDir(settings.dataDir).filePath(QStringLiteral("install")));
             for (const QString& file : fixed.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name))
                 CsvTableLoader::load(*store, QFileInfo(file).completeBaseName(), fixed.filePath(file));
+            ExchangeTableList::AddMissing(*store);
         }
         QString why;
         if (!addUser(dir, kOversee, QStringLiteral("ADMINISTRADOR DEL SISTEMA"), settings.overseePassword, {}, {},

@@ -90,7 +90,7 @@ void TdmImportExport::ConnectWorkFolder(int yearRow)
 ExchangeOutcome TdmImportExport::ExportTable(int row, bool byDates, const QDate& first, const QDate& last,
                                              const ExchangeProgress& progress)
 {
-    ExportRun run;
+    ExchangeExportRun run;
     run.folder = m_exchangeFolder;
     run.byDates = byDates;
     run.first = first;
@@ -101,7 +101,7 @@ ExchangeOutcome TdmImportExport::ExportTable(int row, bool byDates, const QDate&
 
 ExchangeOutcome TdmImportExport::ImportTable(int row, const ExchangeProgress& progress)
 {
-    ImportRun run;
+    ExchangeImportRun run;
     run.file = m_files.at(row);
     run.progress = progress;
     return zav::ImportTable(m_work->connection(), m_tables.at(row), run);
@@ -109,7 +109,7 @@ ExchangeOutcome TdmImportExport::ImportTable(int row, const ExchangeProgress& pr
 
 ExchangeOutcome TdmImportExport::DeleteImportedRows(int row, const ExchangeProgress& progress)
 {
-    ImportRun run;
+    ExchangeImportRun run;
     run.file = m_files.at(row);
     run.progress = progress;
     return zav::DeleteImportedRows(m_work->connection(), m_tables.at(row), run);

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <exception>
+#include <functional>
 
 namespace zav {
 
@@ -187,7 +188,7 @@ QList<ExchangeTable> ReadExchangeTables(data::Connection& global)
     return out;
 }
 
-ExchangeOutcome ExportTable(data::Connection& work, const ExchangeTable& table, const ExportRun& run)
+ExchangeOutcome ExportTable(data::Connection& work, const ExchangeTable& table, const ExchangeExportRun& run)
 {
     auto store = work.store();
     const auto schema = store->findSchema(table.table);
@@ -280,7 +281,17 @@ ExchangeOutcome ExportTable(data::Connection& work, const ExchangeTable& table, 
     return out;
 }
 
-ExchangeOutcome ImportTable(data::Connection& work, const ExchangeTable& table, const ImportRun& run)
+namespace {
+
+// The file's live rows walked in transactions of rowsPerTransaction rows:
+// each(row number, values, where) is one row's work, where the key condition
+// of its values with their bound values; its counts (rows, skipped) reach
+// the outcome only once their transaction commits. A failure ends the walk
+// with the rows of the committed transactions counted.
+ExchangeOutcome walkRows(data::Connection& work, const ExchangeTable& table, const ExchangeImportRun& run,
+                         const std::function<void(OpenExchange&, data::Store&)>& prepare,
+                         const std::function<void(qint64, const QVariantList&, const QString&, const QVariantList&,
+                                                  ExchangeOutcome&)>& each)
 {
     OpenExchange x;
     ExchangeOutcome out = openExchange(work, table, run.file, &x);
@@ -288,16 +299,13 @@ ExchangeOutcome ImportTable(data::Connection& work, const ExchangeTable& table, 
         return out;
     out.done = false;
     auto store = work.store();
-    const QString exists = QStringLiteral("SELECT COUNT(*) FROM ") + x.schema->view + QStringLiteral(" WHERE ");
-    data::Table target(&work);
-    target.setTableName(table.table);
     const qint64 total = x.file->recordCount();
     const int perUnit = qMax(1, run.rowsPerTransaction);
     try {
-        target.open();
+        if (prepare)
+            prepare(x, *store);
         for (qint64 start = 0; start < total; start += perUnit) {
-            int appended = 0;
-            int skipped = 0;
+            ExchangeOutcome batch;
             data::Transaction unit(*store);
             for (qint64 r = start; r < qMin(total, start + perUnit); ++r) {
                 QVariantList row;
@@ -309,33 +317,15 @@ ExchangeOutcome ImportTable(data::Connection& work, const ExchangeTable& table, 
                     continue;
                 QVariantList bind;
                 const QString where = keyCondition(*store, *x.schema, table.keyFields, keyValues(x, row), &bind);
-                bool found = false;
-                store->executeRows(exists + where, bind,
-                                   [&](const QSqlQuery& q) { found = q.value(0).toLongLong() > 0; }, table.table);
-                if (found) {
-                    ++skipped;
-                    continue;
-                }
-                if (run.beforeRowWritten)
-                    run.beforeRowWritten(r);
-                target.append();
-                for (int i = 0; i < x.fileAt.size(); ++i) {
-                    const QVariant v = row.value(x.fileAt[i]);
-                    if (!v.isNull())
-                        target.fieldByName(x.copied[i])->setValue(v);
-                }
-                target.post();
-                ++appended;
+                each(r, row, where, bind, batch);
                 if (run.progress)
                     run.progress(r + 1, total);
             }
             unit.commit();
-            out.rows += appended;
-            out.skipped += skipped;
+            out.rows += batch.rows;
+            out.skipped += batch.skipped;
         }
     } catch (const std::exception& e) {
-        if (target.isEditing())
-            target.cancel();
         ExchangeOutcome f = exchangeFailed(e);
         f.rows = out.rows;
         f.skipped = out.skipped;
@@ -345,48 +335,62 @@ ExchangeOutcome ImportTable(data::Connection& work, const ExchangeTable& table, 
     return out;
 }
 
-ExchangeOutcome DeleteImportedRows(data::Connection& work, const ExchangeTable& table, const ImportRun& run)
+} // namespace
+
+ExchangeOutcome ImportTable(data::Connection& work, const ExchangeTable& table, const ExchangeImportRun& run)
 {
-    OpenExchange x;
-    ExchangeOutcome out = openExchange(work, table, run.file, &x);
-    if (!out.done)
-        return out;
-    out.done = false;
-    auto store = work.store();
-    const qint64 total = x.file->recordCount();
-    const int perUnit = qMax(1, run.rowsPerTransaction);
-    try {
-        for (qint64 start = 0; start < total; start += perUnit) {
-            int deletedRows = 0;
-            data::Transaction unit(*store);
-            for (qint64 r = start; r < qMin(total, start + perUnit); ++r) {
-                QVariantList row;
-                bool deleted = false;
-                QString why;
-                if (!x.file->read(r, &row, &deleted, &why))
-                    throw data::DataError(why);
-                if (deleted)
-                    continue;
-                if (run.beforeRowWritten)
-                    run.beforeRowWritten(r);
-                QVariantList bind;
-                const QString where = keyCondition(*store, *x.schema, table.keyFields, keyValues(x, row), &bind);
-                deletedRows += store->executeUpdate(QStringLiteral("DELETE FROM ") + x.schema->view +
-                                                        QStringLiteral(" WHERE ") + where,
-                                                    bind, table.table);
-                if (run.progress)
-                    run.progress(r + 1, total);
+    data::Table target(&work);
+    target.setTableName(table.table);
+    const OpenExchange* file = nullptr;
+    data::Store* store = nullptr;
+    QString exists;
+    ExchangeOutcome out = walkRows(
+        work, table, run,
+        [&](OpenExchange& x, data::Store& s) {
+            file = &x;
+            store = &s;
+            exists = QStringLiteral("SELECT COUNT(*) FROM ") + x.schema->view + QStringLiteral(" WHERE ");
+            target.open();
+        },
+        [&](qint64 r, const QVariantList& row, const QString& where, const QVariantList& bind, ExchangeOutcome& batch) {
+            bool found = false;
+            store->executeRows(exists + where, bind, [&](const QSqlQuery& q) { found = q.value(0).toLongLong() > 0; },
+                               table.table);
+            if (found) {
+                ++batch.skipped;
+                return;
             }
-            unit.commit();
-            out.rows += deletedRows;
-        }
-    } catch (const std::exception& e) {
-        ExchangeOutcome f = exchangeFailed(e);
-        f.rows = out.rows;
-        return f;
-    }
-    out.done = true;
+            if (run.beforeRowWritten)
+                run.beforeRowWritten(r);
+            target.append();
+            for (int i = 0; i < file->fileAt.size(); ++i) {
+                const QVariant v = row.value(file->fileAt[i]);
+                if (!v.isNull())
+                    target.fieldByName(file->copied[i])->setValue(v);
+            }
+            target.post();
+            ++batch.rows;
+        });
+    if (target.isEditing())
+        target.cancel();
     return out;
+}
+
+ExchangeOutcome DeleteImportedRows(data::Connection& work, const ExchangeTable& table, const ExchangeImportRun& run)
+{
+    data::Store* store = nullptr;
+    QString remove;
+    return walkRows(
+        work, table, run,
+        [&](OpenExchange& x, data::Store& s) {
+            store = &s;
+            remove = QStringLiteral("DELETE FROM ") + x.schema->view + QStringLiteral(" WHERE ");
+        },
+        [&](qint64 r, const QVariantList&, const QString& where, const QVariantList& bind, ExchangeOutcome& batch) {
+            if (run.beforeRowWritten)
+                run.beforeRowWritten(r);
+            batch.rows += store->executeUpdate(remove + where, bind, table.table);
+        });
 }
 
 } // namespace zav

@@ -47,7 +47,7 @@ struct ExchangeOutcome
 
 using ExchangeProgress = std::function<void(qint64 done, qint64 total)>;
 
-struct ExportRun
+struct ExchangeExportRun
 {
     QString folder;
     bool byDates = false;
@@ -59,9 +59,9 @@ struct ExportRun
     std::function<void()> beforeMarksCommit;
 };
 
-ExchangeOutcome ExportTable(data::Connection& work, const ExchangeTable& table, const ExportRun& run);
+ExchangeOutcome ExportTable(data::Connection& work, const ExchangeTable& table, const ExchangeExportRun& run);
 
-struct ImportRun
+struct ExchangeImportRun
 {
     QString file; // the exchange file to read
     int rowsPerTransaction = 500;
@@ -69,7 +69,7 @@ struct ImportRun
     std::function<void(qint64 fileRow)> beforeRowWritten; // tests make it fail there
 };
 
-ExchangeOutcome ImportTable(data::Connection& work, const ExchangeTable& table, const ImportRun& run);
-ExchangeOutcome DeleteImportedRows(data::Connection& work, const ExchangeTable& table, const ImportRun& run);
+ExchangeOutcome ImportTable(data::Connection& work, const ExchangeTable& table, const ExchangeImportRun& run);
+ExchangeOutcome DeleteImportedRows(data::Connection& work, const ExchangeTable& table, const ExchangeImportRun& run);
 
 } // namespace zav

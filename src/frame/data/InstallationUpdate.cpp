@@ -1,14 +1,50 @@
 #include "frame/data/InstallationUpdate.h"
 
+#include "frame/data/CsvTableLoader.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/DictionaryInstaller.h"
 #include "platform/data/Store.h"
+#include "platform/data/TableSchema.h"
 #include "platform/data/UseLock.h"
+
+#include <QSqlQuery>
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace zav {
+
+namespace {
+
+const QString kStandardChart = QStringLiteral("ZAVPUC");
+
+QString standardChartFile(const QString& dataDir)
+{
+    return QDir(dataDir).filePath(QStringLiteral("demo/TBLKONCB.csv"));
+}
+
+bool standardChartEmpty(data::Store& global)
+{
+    if (!global.hasTable(kStandardChart))
+        return false;
+    bool empty = true;
+    global.executeRows(QStringLiteral("SELECT 1 FROM ") + global.schema(kStandardChart)->view +
+                           QStringLiteral(" LIMIT 1"),
+                       {}, [&](const QSqlQuery&) { empty = false; }, kStandardChart);
+    return empty;
+}
+
+} // namespace
+
+qint64 InstallationUpdate::SeedStandardChart(data::Store& global, const QString& dataDir)
+{
+    // Counted again here: with the folder held, another program may have
+    // filled it meanwhile.
+    const QString file = standardChartFile(dataDir);
+    if (!standardChartEmpty(global) || !QFileInfo::exists(file))
+        return 0;
+    return CsvTableLoader::load(global, kStandardChart, file);
+}
 
 InstallationUpdate::Result InstallationUpdate::Run(data::Store& global, const QString& dataDir, int waitMs)
 {
@@ -33,6 +69,11 @@ InstallationUpdate::Result InstallationUpdate::Run(data::Store& global, const QS
         // Counted again with the folder held: another program may have
         // added them meanwhile.
         data::DictionaryInstaller::addMissingRows(global, companyTables);
+    }
+    if (standardChartEmpty(global) && QFileInfo::exists(standardChartFile(dataDir))) {
+        if (!use->isExclusive())
+            FolderStructure::TakeAlone(*use, global.folder(), waitMs);
+        SeedStandardChart(global, dataDir);
     }
     Result result{outcome.mismatches, FolderStructure::InstalledLayouts(global)};
     use->release();

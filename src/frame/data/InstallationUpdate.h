@@ -43,6 +43,13 @@ public:
         FolderStructure::Layouts yearLayouts;
     };
     static Result Run(data::Store& global, const QString& dataDir, int waitMs);
+
+    // The standard chart (ZAVPUC) filled from the chart the demo company
+    // loads (demo/TBLKONCB.csv of dataDir) when it is empty: an installation
+    // brought up by an earlier program gets the table empty. Returns the
+    // rows loaded; 0 when the table had rows, is missing or the file is.
+    // The caller holds the folder alone or makes it (installer).
+    static qint64 SeedStandardChart(data::Store& global, const QString& dataDir);
 };
 
 } // namespace zav

@@ -4,6 +4,7 @@
 #include "frame/core/PasswordHash.h"
 #include "frame/data/CsvTableLoader.h"
 #include "frame/data/ExchangeTableList.h"
+#include "frame/data/InstallationUpdate.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -77,6 +78,7 @@ bool Installer::install(const Settings& settings, QString* error)
             const QDir fixed(QDir(settings.dataDir).filePath(QStringLiteral("install")));
             for (const QString& file : fixed.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name))
                 CsvTableLoader::load(*store, QFileInfo(file).completeBaseName(), fixed.filePath(file));
+            InstallationUpdate::SeedStandardChart(*store, settings.dataDir);
             ExchangeTableList::AddMissing(*store);
         }
         QString why;

@@ -82,9 +82,9 @@ protected:
         return out;
     }
 
-    ExportRun exportRun(const QString& folder, bool byDates)
+    ExchangeExportRun exportRun(const QString& folder, bool byDates)
     {
-        ExportRun run;
+        ExchangeExportRun run;
         run.folder = folder;
         run.byDates = byDates;
         run.first = QDate(2006, 3, 1);
@@ -132,7 +132,7 @@ TEST_P(RowExchange, RoundTripMarksExactlyTheExportedRowsAndRemovalUndoesTheImpor
     EXPECT_EQ(out.rows, 2);
     EXPECT_EQ(transmitted(*source), QStringLiteral("000001+ 000002+ 000003+ 000004+"));
 
-    ImportRun in;
+    ExchangeImportRun in;
     in.file = firstFile;
     out = ImportTable(target->connection(), vouchersTable, in);
     ASSERT_TRUE(out.done) << out.message.text.toStdString();
@@ -196,7 +196,7 @@ TEST_P(RowExchange, ExchangeFilesReadBackInIndependentReadersWithTheSourceValues
 
 TEST_P(RowExchange, FailedExportLeavesNeitherFileNorMarks)
 {
-    ExportRun run = exportRun(whole.path(), false);
+    ExchangeExportRun run = exportRun(whole.path(), false);
     run.beforeMarksCommit = [] { throw data::DataError(QStringLiteral("corte de luz")); };
     const ExchangeOutcome out = ExportTable(source->connection(), tables[QStringLiteral("TBLKONDC")], run);
     EXPECT_FALSE(out.done);
@@ -210,7 +210,7 @@ TEST_P(RowExchange, TableWithoutKeyFieldsIsRefusedForImportAndRemoval)
     ExchangeTable keyless = tables[QStringLiteral("TBLKONDC")];
     keyless.keyFields.clear();
     ASSERT_TRUE(ExportTable(source->connection(), keyless, exportRun(whole.path(), false)).done);
-    ImportRun in;
+    ExchangeImportRun in;
     in.file = ExchangeFilePath(whole.path(), QStringLiteral("TBLKONDC"));
     for (const ExchangeOutcome& out : {ImportTable(target->connection(), keyless, in),
                                        DeleteImportedRows(target->connection(), keyless, in)}) {

@@ -6,6 +6,7 @@
 // fails stays as it was and refuses the session by its name.
 #include "frame/data/FolderStructure.h"
 
+#include "frame/data/CsvTableLoader.h"
 #include "frame/data/FiscalYearSetup.h"
 #include "frame/data/InstallationUpdate.h"
 #include "frame/data/SessionYearUse.h"
@@ -85,6 +86,7 @@ protected:
             return;
         ASSERT_TRUE(m_older.ok()) << m_older.error().toStdString();
         ASSERT_TRUE(m_older.removeTable(QStringLiteral("global"), QStringLiteral("ZAVDEPTO")));
+        ASSERT_TRUE(m_older.removeTable(QStringLiteral("global"), QStringLiteral("ZAVPUC")));
         ASSERT_TRUE(
             m_older.removeLine(QStringLiteral("global"), QStringLiteral("zavempre"), QStringLiteral("FECHACREA")));
         ASSERT_TRUE(m_older.removeLine(QStringLiteral("global"), QStringLiteral("zavempre"),
@@ -233,6 +235,29 @@ TEST_P(OlderInstallation, TheCurrentProgramBringsInstallationAndYearUpOnceKeepin
     global().setStatementObserver({});
     m_year->setStatementObserver({});
     EXPECT_TRUE(written.isEmpty()) << written.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(OlderInstallation, TheStandardChartIsFilledFromTheDemoChartWhileEmpty)
+{
+    ASSERT_FALSE(global().hasTable(QStringLiteral("ZAVPUC")));
+    updateInstallation();
+    const int rows = int(CsvTableLoader::read(global(), QStringLiteral("ZAVPUC"),
+                                              currentData() + QStringLiteral("/demo/TBLKONCB.csv"))
+                             .rows.size());
+    ASSERT_GT(rows, 100);
+    EXPECT_EQ(countOf(global(), QStringLiteral("SELECT COUNT(*) FROM ZAVPUC")), rows);
+    EXPECT_EQ(countOf(global(), QStringLiteral("SELECT COUNT(*) FROM ZAVPUC WHERE CDGOCTA = ? AND TIPOCTA = ?"),
+                      {QStringLiteral("1105"), QStringLiteral("G")}),
+              1);
+    // A chart the installation changed is its own: only an empty one is filled.
+    global().executeUpdate(QStringLiteral("DELETE FROM ZAVPUC WHERE CDGOCTA = '1'"));
+    updateInstallation();
+    EXPECT_EQ(countOf(global(), QStringLiteral("SELECT COUNT(*) FROM ZAVPUC")), rows - 1);
+
+    // A new installation has it filled at once.
+    test::TestInstallation fresh(QStringLiteral("CLAVE"));
+    ASSERT_TRUE(fresh.ok()) << fresh.error().toStdString();
+    EXPECT_EQ(countOf(*fresh.global().store(), QStringLiteral("SELECT COUNT(*) FROM ZAVPUC")), rows);
 }
 
 TEST_P(OlderInstallation, TwoSessionsOpeningTheOldYearAtOnceBringItUpOnce)

@@ -1,0 +1,41 @@
+#pragma once
+// The open items of another company-year brought into the session's year:
+// customer and supplier documents with a balance, pending customer-order and
+// purchase-order lines with their headers, remission lines not fully
+// invoiced with their headers, and consignment lines with units still out.
+// Their outstanding amount or units become the opening of the year's first
+// month and every later month is re-rolled from the target's own movements.
+// Each document or line (with the header it brings) is one unit of work,
+// committed in bounded groups; nothing is posted to the ledger, stock or
+// receivables.
+#include "admin/rules/DataImport.h"
+
+namespace zav {
+
+inline const QString kDocumentsDeleteError = QStringLiteral("Error Borrando Documentos importados\r");
+inline const QString kDocumentsCopyError = QStringLiteral("Error Copiando documentos\r");
+inline const QString kOrdersCopyError = QStringLiteral("Error Copiando pedidos\r");
+
+// TBLCLIFC or TBLPRVFC: the documents of an earlier run (an opening in
+// SAN01) are removed, then every source document with a balance is copied
+// or updated by its key, SAN01 := its SALDO, re-rolled through SALDO and
+// CLOSE.
+ImportOutcome CopyOpenDocuments(data::Connection& source, data::Connection& target, const QString& table,
+                                const PostingContext& context);
+
+// TBLPDCIT or TBLOCPIT: the pending lines, with overwrite the existing line
+// of a key taking the outstanding units and value (customer orders only);
+// fromOtherYear filters the purchase-order lines still pending.
+ImportOutcome CopyPendingOrders(data::Connection& source, data::Connection& target, const QString& table,
+                                bool overwrite, bool fromOtherYear, const PostingContext& context);
+
+// TBLREMIT lines not fully invoiced the target lacks, then the TBLREMCB
+// headers the target lacks that have a pending line in the target.
+ImportOutcome CopyPendingRemissions(data::Connection& source, data::Connection& target);
+
+// TBLPDCIT lines of a document source with units still out, as the customer
+// orders' lines but without zeroing the target's openings first.
+ImportOutcome CopyConsignedLines(data::Connection& source, data::Connection& target, bool overwrite,
+                                 const PostingContext& context);
+
+} // namespace zav

@@ -172,15 +172,17 @@ TfmImportExport::TfmImportExport(QWidget* owner) : TfmOLM(owner)
         auto* v = new QVBoxLayout(Proceso);
         lblEstado = new QLabel(Proceso);
         lblEstado->setObjectName(QStringLiteral("lblEstado"));
-        lblTablas = new QLabel(Proceso);
-        lblTablas->setObjectName(QStringLiteral("lblTablas"));
-        lblTablas->setWordWrap(true);
+        // A list, not a label: a run of every table would grow the window.
+        mmTablas = new QPlainTextEdit(Proceso);
+        mmTablas->setObjectName(QStringLiteral("mmTablas"));
+        mmTablas->setReadOnly(true);
+        mmTablas->setFocusPolicy(Qt::NoFocus);
         lblProcesando = new QLabel(Proceso);
         lblProcesando->setObjectName(QStringLiteral("lblProcesando"));
         pbProceso = new QProgressBar(Proceso);
         pbProceso->setObjectName(QStringLiteral("pbProceso"));
         v->addWidget(lblEstado);
-        v->addWidget(lblTablas, 1);
+        v->addWidget(mmTablas, 1);
         v->addWidget(lblProcesando);
         v->addWidget(pbProceso);
     }
@@ -256,6 +258,7 @@ TfmImportExport::TfmImportExport(QWidget* owner) : TfmOLM(owner)
             dbgEjercicios->setItem(i, 0, new QTableWidgetItem(y.companyName.isEmpty() ? y.companyCode : y.companyName));
             dbgEjercicios->setItem(i, 1, new QTableWidgetItem(QString::number(y.year)));
         }
+        dbgEjercicios->resizeColumnsToContents();
         if (!m_dm->years().isEmpty())
             dbgEjercicios->setCurrentCell(0, 0);
     }
@@ -490,7 +493,7 @@ void TfmImportExport::runProcess()
     lblEstado->setText(a == Export   ? QStringLiteral("Estado exportación de datos ...")
                        : a == Import ? QStringLiteral("Estado importación de datos ...")
                                      : QStringLiteral("Estado eliminación de datos ..."));
-    lblTablas->setText(names.join(u'\n'));
+    mmTablas->setPlainText(names.join(u'\n'));
     pbProceso->setRange(0, int(chosen.size()));
     pbProceso->setValue(0);
     showPage(Proceso);

@@ -72,7 +72,7 @@ public:
     QPlainTextEdit* mmDescTabla = nullptr;
     QPushButton* btnSelect = nullptr;
     QLabel* lblEstado = nullptr;
-    QLabel* lblTablas = nullptr;
+    QPlainTextEdit* mmTablas = nullptr;
     QLabel* lblProcesando = nullptr;
     QProgressBar* pbProceso = nullptr;
     QLabel* lblFolder = nullptr;

@@ -3,6 +3,7 @@
 #include "admin/exchange/TdmImportExport.h"
 #include "frame/core/HourglassCursor.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/forms/TfmAvance.h"
 #include "platform/data/DataError.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DateEdit.h"
@@ -514,9 +515,16 @@ void TfmImportExport::runProcess()
                                          : a == Import ? QStringLiteral("Copiando registros de ")
                                                        : QStringLiteral("Borrando registros de ")) +
                                         table;
+                // Each table's rows in the progress window, beside the wizard.
+                TfmAvance avance(this);
+                avance.setWindowTitle(a == Export   ? QStringLiteral("Exportando datos...")
+                                      : a == Import ? QStringLiteral("Importando datos...")
+                                                    : QStringLiteral("Eliminando datos..."));
+                avance.setFixedPosition(mapToGlobal(QPoint(0, 0)) + QPoint(140, 130));
+                avance.lblDetalle->setText(copying);
+                avance.show();
                 const ExchangeProgress progress = [&](qint64 done, qint64 total) {
-                    lblProcesando->setText(QStringLiteral("%1  %2%").arg(copying).arg(
-                        total > 0 ? qRound(100.0 * double(done) / double(total)) : 100));
+                    avance.Gauge1->setValue(total > 0 ? qRound(100.0 * double(done) / double(total)) : 100);
                     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 };
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

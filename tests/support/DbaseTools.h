@@ -88,6 +88,7 @@ print(json.dumps(out))
 }
 
 // dbview's structure listing: one "NAME TYPE LENGTH DECIMALS" per column.
+// dbview shows a name capitalised with its '_' as a blank; both are undone.
 inline QStringList dbviewColumns(const QString& path)
 {
     const QString out = QString::fromLatin1(run(QStringLiteral("dbview"), {QStringLiteral("-e"), QStringLiteral("-o"), path}));
@@ -98,9 +99,13 @@ inline QStringList dbviewColumns(const QString& path)
             inFields = true;
             continue;
         }
-        const QStringList parts = line.simplified().split(u' ', Qt::SkipEmptyParts);
-        if (inFields && parts.size() == 4)
-            columns << parts.join(u' ').toUpper();
+        const QStringList parts = line.split(u'\t');
+        if (!inFields || parts.size() != 4)
+            continue;
+        QStringList column{parts[0].trimmed().replace(u' ', u'_').toUpper()};
+        for (int i = 1; i < 4; ++i)
+            column << parts[i].trimmed();
+        columns << column.join(u' ');
     }
     return columns;
 }

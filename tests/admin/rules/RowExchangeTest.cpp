@@ -9,6 +9,8 @@
 #include "frame/data/CompanyYearLocator.h"
 #include "frame/data/ExchangeTableList.h"
 #include "platform/data/BulkInsert.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/FieldType.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Store.h"
@@ -92,6 +94,99 @@ protected:
         return run;
     }
 
+    // The source rows of a table as the program reads them, in file order,
+    // TRANSMIT left out (the file holds the rows as they were before marking).
+    QList<QVariantList> sourceRows(const QString& table, const QString& where)
+    {
+        auto store = source->connection().store();
+        const auto schema = store->schema(table);
+        QList<QVariantList> out;
+        store->executeRows(QStringLiteral("SELECT ") + schema->columns.join(u',') + QStringLiteral(" FROM ") +
+                               schema->view + QStringLiteral(" WHERE ") + where,
+                           {}, [&](const QSqlQuery& q) {
+                               QVariantList row;
+                               for (int i = 0; i < schema->def.fields.size(); ++i)
+                                   row << store->dialect().fromStoredValue(q.value(i), schema->def.fields[i].type);
+                               out << row;
+                           });
+        return out;
+    }
+
+    // Every column of every row of the file, as dbview and python3-dbfread
+    // read them, against the source: its name, dBASE type and width, value.
+    void expectFileHoldsSourceRows(const QString& table, const QString& where)
+    {
+        const auto schema = source->connection().store()->schema(table);
+        const QString path = ExchangeFilePath(whole.path(), table);
+        const QStringList columns = tools::dbviewColumns(path);
+        const QJsonObject file = tools::readWithDbfread(path);
+        const QJsonArray fields = file.value(QStringLiteral("fields")).toArray();
+        const QJsonArray rows = file.value(QStringLiteral("rows")).toArray();
+        const QList<QVariantList> expected = sourceRows(table, where);
+        ASSERT_EQ(columns.size(), schema->def.fields.size());
+        ASSERT_EQ(fields.size(), schema->def.fields.size());
+        ASSERT_EQ(rows.size(), expected.size());
+        for (int i = 0; i < schema->def.fields.size(); ++i) {
+            const data::FieldDef& f = schema->def.fields[i];
+            QString shape;
+            switch (f.type) {
+            case data::FieldType::Character:
+                shape = QStringLiteral("C %1 0").arg(f.length);
+                break;
+            case data::FieldType::Numeric:
+                shape = QStringLiteral("N %1 %2").arg(f.length).arg(f.decimals);
+                break;
+            case data::FieldType::Integer:
+                shape = QStringLiteral("N 11 0");
+                break;
+            case data::FieldType::Short:
+                shape = QStringLiteral("N 6 0");
+                break;
+            case data::FieldType::Double:
+                shape = QStringLiteral("F 20 6");
+                break;
+            case data::FieldType::Date:
+                shape = QStringLiteral("D 8 0");
+                break;
+            case data::FieldType::Logical:
+                shape = QStringLiteral("L 1 0");
+                break;
+            case data::FieldType::Memo:
+                shape = QStringLiteral("M 10 0");
+                break;
+            case data::FieldType::Timestamp:
+                shape = QStringLiteral("C 19 0");
+                break;
+            }
+            SCOPED_TRACE(f.name.toStdString());
+            EXPECT_EQ(columns[i], f.name + u' ' + shape);
+            EXPECT_EQ(fields[i].toArray()[0].toString(), f.name);
+            if (f.name == QLatin1String("TRANSMIT"))
+                continue;
+            for (int r = 0; r < rows.size(); ++r) {
+                const QJsonValue got = rows[r].toArray()[i];
+                const QVariant want = expected[r][i];
+                switch (f.type) {
+                case data::FieldType::Character:
+                case data::FieldType::Memo:
+                    EXPECT_EQ(got.toString(), want.toString()) << "row " << r;
+                    break;
+                case data::FieldType::Date:
+                    EXPECT_EQ(got.isNull() ? QString() : got.toString(), want.toDate().toString(Qt::ISODate))
+                        << "row " << r;
+                    break;
+                case data::FieldType::Logical:
+                    EXPECT_EQ(got.isNull(), want.isNull()) << "row " << r;
+                    EXPECT_EQ(got.toBool(), want.toBool()) << "row " << r;
+                    break;
+                default:
+                    EXPECT_DOUBLE_EQ(got.toDouble(), want.toDouble()) << "row " << r;
+                    break;
+                }
+            }
+        }
+    }
+
     QMap<QString, ExchangeTable> tables;
     std::unique_ptr<CompanyYearLocator> source;
     std::unique_ptr<CompanyYearLocator> target;
@@ -159,28 +254,14 @@ TEST_P(RowExchange, ExchangeFilesReadBackInIndependentReadersWithTheSourceValues
         const ExchangeOutcome out = ExportTable(source->connection(), tables[name], exportRun(whole.path(), false));
         ASSERT_TRUE(out.done) << out.message.text.toStdString();
     }
-    const auto schema = source->connection().store()->schema(QStringLiteral("TBLKONDC"));
-    const QStringList columns = tools::dbviewColumns(ExchangeFilePath(whole.path(), QStringLiteral("TBLKONDC")));
-    ASSERT_EQ(columns.size(), schema->def.fields.size());
-    EXPECT_EQ(columns[0], QStringLiteral("FNTEDCT C 2 0"));
-    EXPECT_EQ(columns[3], QStringLiteral("FECHDCT D 8 0"));
-    EXPECT_EQ(columns[7], QStringLiteral("SUDBDCT F 20 6"));
-    EXPECT_EQ(columns.last(), QStringLiteral("TRANSMIT L 1 0"));
-
-    const QJsonObject v = tools::readWithDbfread(ExchangeFilePath(whole.path(), QStringLiteral("TBLKONDC")));
-    const QJsonArray fields = v.value(QStringLiteral("fields")).toArray();
-    for (int i = 0; i < schema->def.fields.size(); ++i)
-        EXPECT_EQ(fields[i].toArray()[0].toString(), schema->def.fields[i].name);
-    const QJsonArray rows = v.value(QStringLiteral("rows")).toArray();
-    ASSERT_EQ(rows.size(), 3); // every untransmitted row, the one without date included
-    const QJsonArray first = rows[0].toArray();
-    EXPECT_EQ(first[0].toString(), QStringLiteral("01"));
-    EXPECT_EQ(first[2].toString(), QStringLiteral("000001"));
-    EXPECT_EQ(first[3].toString(), QStringLiteral("2006-03-01"));
-    EXPECT_EQ(first[4].toString(), QStringLiteral("Marzo ñandú"));
-    EXPECT_DOUBLE_EQ(first[7].toDouble(), 100.5);
-    EXPECT_DOUBLE_EQ(first[11].toDouble(), -3.0);
-    EXPECT_TRUE(first.last().isNull()) << "exported before it was marked";
+    // Every untransmitted voucher, the one without a date included.
+    expectFileHoldsSourceRows(QStringLiteral("TBLKONDC"), QStringLiteral("CBTEDCT <> '000003' ORDER BY CBTEDCT"));
+    expectFileHoldsSourceRows(QStringLiteral("TBLPDCCB"), QStringLiteral("1 = 1"));
+    const QJsonArray rows =
+        tools::readWithDbfread(ExchangeFilePath(whole.path(), QStringLiteral("TBLKONDC"))).value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].toArray()[4].toString(), QStringLiteral("Marzo ñandú"));
+    EXPECT_TRUE(rows[0].toArray().last().isNull()) << "exported before it was marked";
     EXPECT_FALSE(rows[1].toArray().last().toBool());
     EXPECT_TRUE(rows[2].toArray()[3].isNull()) << "an empty date stays empty";
 

@@ -10,6 +10,7 @@
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
+#include "platform/data/TableSchema.h"
 #include "support/CompanyYearsFixture.h"
 #include "support/SourceTree.h"
 
@@ -375,7 +376,10 @@ TEST_P(DataImportTest, LedgerCarryTakesTheChosenMonthsBalanceAndRerollsTheTarget
         EXPECT_TRUE(outcome.ok) << texts(outcome).join(u'|').toStdString();
         EXPECT_EQ(texts(outcome).last(), kCarryFinished);
         const QString o = QString::number(c.opening);
-        EXPECT_EQ(rows(m_new, QStringLiteral("SELECT SAN01, SAN02, SAN03, SAN04, SALDO, CLOSE, USER FROM TBLKONHI")),
+        // USER is a word of the server's SQL: its column as the store names it.
+        const QString user = m_new.store()->schema(QStringLiteral("TBLKONHI"))->column(QStringLiteral("USER"));
+        EXPECT_EQ(rows(m_new, QStringLiteral("SELECT SAN01, SAN02, SAN03, SAN04, SALDO, CLOSE, ") + user +
+                                  QStringLiteral(" FROM TBLKONHI")),
                   QStringList{QStringLiteral("%1|%2|%2|%3|%3|%3|IMPORTA")
                                   .arg(o, QString::number(c.opening + 30), QString::number(c.opening + 20))});
         // The third-party row takes its chosen month's balance: November's 40

@@ -176,6 +176,20 @@ TEST_P(DataImportTest, KeyedCopyKeepsOrReplacesByTheItemsMark)
     }
 }
 
+TEST_P(DataImportTest, DocumentSourcesThenTheirCountersEachEndWithTheirOwnMessage)
+{
+    put(m_old, QStringLiteral("TBLPARFT"), {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
+        {{QStringLiteral("ZZ"), QStringLiteral("NUEVA")}});
+    put(m_old, QStringLiteral("TBLFTEHI"), {QStringLiteral("CDGOFTE"), QStringLiteral("MES"), QStringLiteral("ULTFTE0")},
+        {{QStringLiteral("ZZ"), 1, 7.0}, {QStringLiteral("ZZ"), 2, 9.0}});
+    const ImportOutcome outcome =
+        RunImportItem(optionOf(QStringLiteral("Contabilidad"), QStringLiteral("Comprobantes Válidos")), run());
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(texts(outcome), (QStringList{kImportFinished, kImportFinished}));
+    EXPECT_EQ(rows(m_new, QStringLiteral("SELECT MES, ULTFTE0 FROM TBLFTEHI WHERE CDGOFTE = 'ZZ' ORDER BY MES")),
+              (QStringList{QStringLiteral("1|7"), QStringLiteral("2|9")}));
+}
+
 TEST_P(DataImportTest, SourceWithoutAFieldCopiesNothingAndSaysSo)
 {
     // A source of an older layout: the cost centres without TIPO.

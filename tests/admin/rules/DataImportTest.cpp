@@ -207,6 +207,34 @@ TEST_P(DataImportTest, SourceWithoutAFieldCopiesNothingAndSaysSo)
     EXPECT_EQ(CountTableRows(m_new, QStringLiteral("TBLCTOCB")), 0);
 }
 
+TEST_P(DataImportTest, AFaultStopsAfterTheLastWholeGroupAndASecondRunCompletesIt)
+{
+    // More rows than a group; the last one's name is taken in the target
+    // (a unique tag besides the key), so its group is refused whole.
+    const QStringList fields = {QStringLiteral("TIPOREP"), QStringLiteral("CDGOREP"), QStringLiteral("NOMBREP")};
+    QList<QVariantList> source;
+    const int count = kImportBatchRows + 50;
+    for (int i = 0; i < count; ++i)
+        source << QVariantList{QStringLiteral("1"), QString::number(i, 36).rightJustified(2, u'0'),
+                               QStringLiteral("LINEA %1").arg(i)};
+    put(m_old, QStringLiteral("TBLREPOR"), fields, source);
+    put(m_new, QStringLiteral("TBLREPOR"), fields,
+        {{QStringLiteral("1"), QStringLiteral("ZZZ"), QStringLiteral("LINEA %1").arg(count - 1)}});
+    const ImportOutcome stopped = CopyTableByKey(m_old, m_new, QStringLiteral("TBLREPOR"), QStringLiteral("TIPOREP;CDGOREP"), false);
+    EXPECT_FALSE(stopped.ok);
+    ASSERT_EQ(stopped.messages.size(), 1);
+    EXPECT_TRUE(stopped.messages.first().text.startsWith(kImportInsertError));
+    EXPECT_EQ(stopped.rows, kImportBatchRows);
+    EXPECT_EQ(CountTableRows(m_new, QStringLiteral("TBLREPOR")), kImportBatchRows + 1);
+
+    m_new.store()->executeUpdate(QStringLiteral("UPDATE TBLREPOR SET NOMBREP = 'OTRA' WHERE CDGOREP = 'ZZ'"));
+    const ImportOutcome completed =
+        CopyTableByKey(m_old, m_new, QStringLiteral("TBLREPOR"), QStringLiteral("TIPOREP;CDGOREP"), false);
+    EXPECT_TRUE(completed.ok) << texts(completed).join(u'|').toStdString();
+    EXPECT_EQ(completed.rows, 50);
+    EXPECT_EQ(CountTableRows(m_new, QStringLiteral("TBLREPOR")), count + 1);
+}
+
 TEST_P(DataImportTest, TransportTariffsOfOneCityInTwoDepartmentsAreBothCopied)
 {
     const QStringList fields = {QStringLiteral("CODITRA"), QStringLiteral("CITYTRA"), QStringLiteral("DEPTO"),

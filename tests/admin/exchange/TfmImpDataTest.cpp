@@ -194,6 +194,43 @@ TEST_F(ImpDataWindowTest, AMissingSourceIsRefusedWithItsMessage)
     EXPECT_EQ(dialogs.texts(), QStringList{kImportSourceMissing});
 }
 
+TEST_F(ImpDataWindowTest, ACopyFromTheYearBeforeRunsTheChosenItem)
+{
+    FiscalYearSetup setup(global.connection(), QStringLiteral("ADMIN"));
+    FiscalYearDef before;
+    before.companyCode = QStringLiteral("000001");
+    before.year = 2005;
+    ASSERT_TRUE(setup.addFiscalYear(before));
+    data::Connection old;
+    old.setConnectPath(setup.yearFolder(QStringLiteral("000001"), 2005));
+    old.store()->executeUpdate(QStringLiteral("INSERT INTO TBLCTOCB (CDGOCCTO, NOMBCCTO) VALUES (?, ?)"),
+                               {QStringLiteral("01"), QStringLiteral("VENTAS")});
+    old.store()->executeUpdate(QStringLiteral("INSERT INTO TBLINVCB (CDGOINV) VALUES (?)"), {QStringLiteral("I1")});
+    old.disconnect();
+
+    open();
+    choose(QStringLiteral("Contabilidad"), QString::fromUtf8("Códigos C. de Costo"));
+    form->cmbAnnos->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    ASSERT_EQ(form->cmbAnnos->currentText(), QStringLiteral("2005"));
+    dialogs.clear();
+    run();
+    EXPECT_EQ(dialogs.texts(), QStringList{kImportFinished});
+    QSqlQuery q = dm.AdsLocal()->store()->execute(QStringLiteral("SELECT CDGOCCTO, NOMBCCTO FROM TBLCTOCB"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("VENTAS"));
+
+    // Items from the year before ask first; No copies no item.
+    choose(QStringLiteral("Inventario"), QString::fromUtf8("Artículos"));
+    dialogs.clear();
+    dialogs.reply(MsgButton::No);
+    run();
+    ASSERT_FALSE(dialogs.texts().isEmpty());
+    EXPECT_EQ(dialogs.texts().first(), kImportItemBalances);
+    EXPECT_EQ(dialogs.texts().last(), kImportFinished);
+    EXPECT_EQ(CountTableRows(*dm.AdsLocal(), QStringLiteral("TBLINVCB")), 0);
+}
+
 TEST_F(ImpDataWindowTest, StandardChartAsksBeforeReplacingAndNoChangesNothing)
 {
     const QStringList fields = {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA")};

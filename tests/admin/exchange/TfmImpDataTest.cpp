@@ -132,6 +132,30 @@ TEST_F(ImpDataWindowTest, EachItemShowsItsPanels)
     EXPECT_EQ(shownPanels(), QStringList{QStringLiteral("pnlTrans")});
 }
 
+TEST_F(ImpDataWindowTest, ThePagesBuiltElsewhereComeInThroughTheirHooks)
+{
+    QStringList calls;
+    for (ImportAction action : {ImportAction::ReceiptReimport, ImportAction::TransactionsImport}) {
+        const QString name = action == ImportAction::ReceiptReimport ? QStringLiteral("receipts") : QStringLiteral("lines");
+        TfmImpData::setImportHook(action, {[&calls, name](TfmImpData&, QWidget* panel) {
+                                               calls << name + QStringLiteral(" built in ") + panel->objectName();
+                                           },
+                                           [&calls, name](TfmImpData&) { calls << name + QStringLiteral(" run"); },
+                                           [&calls, name](TfmImpData&) { calls << name + QStringLiteral(" source"); }});
+    }
+    open();
+    choose(QStringLiteral("Inventario"), QStringLiteral("Entradas Ordenes de Compra"));
+    run();
+    choose(QStringLiteral("Contabilidad"), QStringLiteral("Transacciones"));
+    run();
+    TfmImpData::setImportHook(ImportAction::ReceiptReimport, {});
+    TfmImpData::setImportHook(ImportAction::TransactionsImport, {});
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("receipts built in PnlImpEntOrdComp"),
+                                  QStringLiteral("lines built in pnlTrans"), QStringLiteral("receipts source"),
+                                  QStringLiteral("receipts run"), QStringLiteral("lines run")}));
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
 TEST_F(ImpDataWindowTest, AMissingSourceIsRefusedWithItsMessage)
 {
     // A year of the company in the list whose folder is not there.

@@ -10,6 +10,7 @@
 #include "platform/data/TableSchema.h"
 #include "platform/data/UnitOfWork.h"
 
+#include <QDir>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -391,6 +392,12 @@ ImportOutcome CarryItemBalances(CarryItem item, const CarryRun& run)
     ImportOutcome outcome;
     if (run.month < 1 || run.month > 13 || !run.source || !run.target) {
         outcome.fail(ImportMessageKind::Plain, kImportIncomplete);
+        return outcome;
+    }
+    // The year carried into itself would take as openings the balances its
+    // own reset has just zeroed.
+    if (QDir(run.source->path()).canonicalPath() == QDir(run.target->path()).canonicalPath()) {
+        outcome.fail(ImportMessageKind::Plain, kCarrySameYear);
         return outcome;
     }
     for (const CarryTable& table : CarryTablesOf(item)) {

@@ -21,6 +21,8 @@ namespace zav {
 
 inline const QString kCarryResetError = QStringLiteral("Falló apertura tablas de saldos contables\rTabla: ");
 inline const QString kCarryConnectError = QStringLiteral("Falló conección al periódo anterior");
+inline const QString kCarrySameYear =
+    QStringLiteral("El año origen de los saldos es el mismo año de trabajo; escoja otro año o empresa");
 inline const QString kCarryCostError = QStringLiteral("Error Calculando Costo Promedio\r");
 inline const QString kCarryCreateAgain =
     QStringLiteral("Debe crearlo y ejecutar nuevamente el procedimiento de importación");

@@ -15,6 +15,9 @@ PKGS=(
   # Reports are laid out in Arial: a font of its metrics keeps them fitting.
   fonts-liberation
   locales bsdextrautils time
+  # dBASE files of the journal import and the row exchange: independent
+  # readers and a writer the tests check the program's own files against.
+  dbview python3-dbfread python3-dbf
 )
 
 missing=()

@@ -4,6 +4,8 @@
 #include "admin/exchange/ReceiptReimportPanel.h"
 #include "admin/exchange/TFmImpFactura.h"
 #include "admin/exchange/TfmImpData.h"
+#include "admin/exchange/TfmImportExport.h"
+#include "admin/exchange/TransactionImport.h"
 #include "admin/maintenance/TfmRecSdos.h"
 #include "admin/maintenance/TfmReindex.h"
 #include "admin/printing/TFM_ImpreDctos.h"
@@ -20,6 +22,8 @@ void RegisterDataAdministrationWindows()
     RegisterForm<TfmReindex>(QStringLiteral("TfmReindex"));
     RegisterForm<TFM_ImpreDctos>(QStringLiteral("TFM_ImpreDctos"));
     RegisterForm<TFmImpFactura>(QStringLiteral("TFmImpFactura"));
+    RegisterForm<TfmImportExport>(QStringLiteral("TfmImportExport"));
+    RegisterTransactionImport();
 }
 
 } // namespace zav

@@ -213,6 +213,10 @@ void TfmImpData::buildPanels()
     cmbAnnoEmp = combo(pnlEmpresa, "cmbAnnoEmp");
     company->addWidget(cmbAnnoEmp, 1, 1);
     connect(cmbEmpresa, &QComboBox::activated, this, [this] { cmbEmpresaChange(); });
+    // A year chosen is a source changed for the item that builds from it
+    // (the receipts to re-import).
+    for (QComboBox* years : {cmbAnnos, cmbAnnoEmp})
+        connect(years, &QComboBox::activated, this, [this] { runCommand([this] { sourceChanged(); }); });
     right->addWidget(pnlEmpresa);
 
     pnlSaldos = panel(pnlGral, "pnlSaldos");
@@ -360,6 +364,11 @@ int TfmImpData::chosenMonth() const
 void TfmImpData::cmbEmpresaChange()
 {
     LoadCompanyYears(companyOf(cmbEmpresa->currentText()), cmbAnnoEmp);
+    sourceChanged();
+}
+
+void TfmImpData::sourceChanged()
+{
     if (const ImportOption* option = chosenOption(); option)
         if (const ImportHook* hook = hookOf(option->action); hook && hook->sourceChanged)
             hook->sourceChanged(*this);
@@ -445,8 +454,7 @@ void TfmImpData::rdgEmprAnnoClick()
     const ImportOption* option = chosenOption();
     if (option && option->action == ImportAction::ReceiptReimport) {
         PnlImpEntOrdComp->show();
-        if (const ImportHook* hook = hookOf(option->action); hook && hook->sourceChanged)
-            hook->sourceChanged(*this);
+        sourceChanged();
     }
 }
 

@@ -49,7 +49,8 @@ public:
     // What another page adds to an item of the catalogue: build fills the
     // item's panel once when the window is made (panel: PnlImpEntOrdComp for
     // the receipts, pnlTrans for the journal lines), run runs the item,
-    // sourceChanged follows a change of the year, company or source kind.
+    // sourceChanged follows a change of the year (cmbAnnos, cmbAnnoEmp),
+    // the company (cmbEmpresa) or the source kind (rdgEmprAnno).
     struct ImportHook
     {
         std::function<void(TfmImpData&, QWidget* panel)> build;
@@ -125,7 +126,9 @@ private:
     void buildPages();
     void buildPanels();
     void FormShow();
-    void showPanels();
+    // Tells the chosen item's hook that the year, company or source kind
+    // changed.
+    void sourceChanged();
     // The month chosen in cmbMeses as 1..12, 13 for "Cierre"; 0 when none.
     int chosenMonth() const;
     void showOutcome(const ImportOutcome& outcome);

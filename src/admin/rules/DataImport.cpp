@@ -442,7 +442,7 @@ ImportOutcome RunImportItem(const ImportOption& option, const ImportRun& run)
         case ImportAction::ChartOfAccounts:
             if (askedItem && !run.initialiseBalances) {
                 // Only the items' statistics come from the year before.
-                outcome.append(CarryItemStatistics(source, target));
+                finished(CarryItemStatistics(source, target));
             } else if (option.decemberPrices) {
                 ImportOutcome part = CopyTableByKey(source, target, option.table, option.keys, option.overwrite);
                 for (int i = 0; part.ok && i < option.alsoTables.size(); ++i)

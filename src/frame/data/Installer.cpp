@@ -3,6 +3,7 @@
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/PasswordHash.h"
 #include "frame/data/CsvTableLoader.h"
+#include "frame/data/ExchangeTableList.h"
 #include "frame/data/InstallationUpdate.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
@@ -78,6 +79,7 @@ bool Installer::install(const Settings& settings, QString* error)
             for (const QString& file : fixed.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name))
                 CsvTableLoader::load(*store, QFileInfo(file).completeBaseName(), fixed.filePath(file));
             InstallationUpdate::SeedStandardChart(*store, settings.dataDir);
+            ExchangeTableList::AddMissing(*store);
         }
         QString why;
         if (!addUser(dir, kOversee, QStringLiteral("ADMINISTRADOR DEL SISTEMA"), settings.overseePassword, {}, {},

@@ -5,6 +5,7 @@
 #include "frame/data/FolderStructure.h"
 #include "frame/data/InstallationUpdate.h"
 #include "frame/data/Installer.h"
+#include "frame/data/ExchangeTableList.h"
 #include "frame/data/ReferenceRelations.h"
 #include "frame/menu/MainMenu.h"
 #include "platform/data/Connection.h"
@@ -148,6 +149,7 @@ bool DemoInstallation::ensure(const QString& dir, const QString& dataDir, int ye
             global.setConnectPath(installDir);
             InstallationUpdate::Run(*global.store(), dataDir, FolderStructure::kWaitMs);
             ReferenceRelations::AddMissing(*global.store(), ReferenceRelations::FileIn(dataDir));
+            ExchangeTableList::AddMissing(*global.store());
         } catch (const data::DataError& e) {
             return fail(error, QStringLiteral("No se pudo actualizar la demostración: ") + e.message());
         }

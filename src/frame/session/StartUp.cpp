@@ -5,6 +5,7 @@
 #include "frame/data/FolderStructure.h"
 #include "frame/data/InstallationUpdate.h"
 #include "frame/data/ProgramData.h"
+#include "frame/data/ExchangeTableList.h"
 #include "frame/data/ReferenceRelations.h"
 #include "frame/data/SessionYearUse.h"
 #include "frame/data/TdmGlobal.h"
@@ -83,6 +84,17 @@ void addMissingReferenceRelations(TdmGlobal& global, const QString& dataDir)
     }
 }
 
+// The list of exchangeable tables follows the dictionary the update just
+// completed. A failure costs only the exchange of the tables it would add.
+void addMissingExchangeTables(TdmGlobal& global)
+{
+    try {
+        ExchangeTableList::AddMissing(*global.AdsGlobal()->store());
+    } catch (const data::DataError& e) {
+        qWarning("StartUp: no se agregaron las tablas de intercambio: %s", qUtf8Printable(e.message()));
+    }
+}
+
 } // namespace
 
 bool StartUp::CheckInstallation()
@@ -150,6 +162,7 @@ int StartUp::Run(const Options& options)
         if (!updateInstallation(*global, dataDir))
             return 1;
         addMissingReferenceRelations(*global, dataDir);
+        addMissingExchangeTables(*global);
     }
     auto main = std::make_unique<TfmMain>();
     // Gone before the event loop, so the log-in never opens behind it.

@@ -132,6 +132,30 @@ TEST_F(ImpDataWindowTest, EachItemShowsItsPanels)
     EXPECT_EQ(shownPanels(), QStringList{QStringLiteral("pnlTrans")});
 }
 
+TEST_F(ImpDataWindowTest, ThePagesBuiltElsewhereComeInThroughTheirHooks)
+{
+    QStringList calls;
+    for (ImportAction action : {ImportAction::ReceiptReimport, ImportAction::TransactionsImport}) {
+        const QString name = action == ImportAction::ReceiptReimport ? QStringLiteral("receipts") : QStringLiteral("lines");
+        TfmImpData::setImportHook(action, {[&calls, name](TfmImpData&, QWidget* panel) {
+                                               calls << name + QStringLiteral(" built in ") + panel->objectName();
+                                           },
+                                           [&calls, name](TfmImpData&) { calls << name + QStringLiteral(" run"); },
+                                           [&calls, name](TfmImpData&) { calls << name + QStringLiteral(" source"); }});
+    }
+    open();
+    choose(QStringLiteral("Inventario"), QStringLiteral("Entradas Ordenes de Compra"));
+    run();
+    choose(QStringLiteral("Contabilidad"), QStringLiteral("Transacciones"));
+    run();
+    TfmImpData::setImportHook(ImportAction::ReceiptReimport, {});
+    TfmImpData::setImportHook(ImportAction::TransactionsImport, {});
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("receipts built in PnlImpEntOrdComp"),
+                                  QStringLiteral("lines built in pnlTrans"), QStringLiteral("receipts source"),
+                                  QStringLiteral("receipts run"), QStringLiteral("lines run")}));
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
 TEST_F(ImpDataWindowTest, AMissingSourceIsRefusedWithItsMessage)
 {
     // A year of the company in the list whose folder is not there.
@@ -192,6 +216,43 @@ TEST_F(ImpDataWindowTest, AMissingSourceIsRefusedWithItsMessage)
     dialogs.clear();
     run();
     EXPECT_EQ(dialogs.texts(), QStringList{kImportSourceMissing});
+}
+
+TEST_F(ImpDataWindowTest, ACopyFromTheYearBeforeRunsTheChosenItem)
+{
+    FiscalYearSetup setup(global.connection(), QStringLiteral("ADMIN"));
+    FiscalYearDef before;
+    before.companyCode = QStringLiteral("000001");
+    before.year = 2005;
+    ASSERT_TRUE(setup.addFiscalYear(before));
+    data::Connection old;
+    old.setConnectPath(setup.yearFolder(QStringLiteral("000001"), 2005));
+    old.store()->executeUpdate(QStringLiteral("INSERT INTO TBLCTOCB (CDGOCCTO, NOMBCCTO) VALUES (?, ?)"),
+                               {QStringLiteral("01"), QStringLiteral("VENTAS")});
+    old.store()->executeUpdate(QStringLiteral("INSERT INTO TBLINVCB (CDGOINV) VALUES (?)"), {QStringLiteral("I1")});
+    old.disconnect();
+
+    open();
+    choose(QStringLiteral("Contabilidad"), QString::fromUtf8("Códigos C. de Costo"));
+    form->cmbAnnos->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    ASSERT_EQ(form->cmbAnnos->currentText(), QStringLiteral("2005"));
+    dialogs.clear();
+    run();
+    EXPECT_EQ(dialogs.texts(), QStringList{kImportFinished});
+    QSqlQuery q = dm.AdsLocal()->store()->execute(QStringLiteral("SELECT CDGOCCTO, NOMBCCTO FROM TBLCTOCB"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("VENTAS"));
+
+    // Items from the year before ask first; No copies no item.
+    choose(QStringLiteral("Inventario"), QString::fromUtf8("Artículos"));
+    dialogs.clear();
+    dialogs.reply(MsgButton::No);
+    run();
+    ASSERT_FALSE(dialogs.texts().isEmpty());
+    EXPECT_EQ(dialogs.texts().first(), kImportItemBalances);
+    EXPECT_EQ(dialogs.texts().last(), kImportFinished);
+    EXPECT_EQ(CountTableRows(*dm.AdsLocal(), QStringLiteral("TBLINVCB")), 0);
 }
 
 TEST_F(ImpDataWindowTest, StandardChartAsksBeforeReplacingAndNoChangesNothing)

@@ -10,6 +10,7 @@
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
+#include "platform/data/TableSchema.h"
 #include "support/CompanyYearsFixture.h"
 #include "support/SourceTree.h"
 
@@ -175,6 +176,20 @@ TEST_P(DataImportTest, KeyedCopyKeepsOrReplacesByTheItemsMark)
     }
 }
 
+TEST_P(DataImportTest, DocumentSourcesThenTheirCountersEachEndWithTheirOwnMessage)
+{
+    put(m_old, QStringLiteral("TBLPARFT"), {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
+        {{QStringLiteral("ZZ"), QStringLiteral("NUEVA")}});
+    put(m_old, QStringLiteral("TBLFTEHI"), {QStringLiteral("CDGOFTE"), QStringLiteral("MES"), QStringLiteral("ULTFTE0")},
+        {{QStringLiteral("ZZ"), 1, 7.0}, {QStringLiteral("ZZ"), 2, 9.0}});
+    const ImportOutcome outcome =
+        RunImportItem(optionOf(QStringLiteral("Contabilidad"), QStringLiteral("Comprobantes Válidos")), run());
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(texts(outcome), (QStringList{kImportFinished, kImportFinished}));
+    EXPECT_EQ(rows(m_new, QStringLiteral("SELECT MES, ULTFTE0 FROM TBLFTEHI WHERE CDGOFTE = 'ZZ' ORDER BY MES")),
+              (QStringList{QStringLiteral("1|7"), QStringLiteral("2|9")}));
+}
+
 TEST_P(DataImportTest, SourceWithoutAFieldCopiesNothingAndSaysSo)
 {
     // A source of an older layout: the cost centres without TIPO.
@@ -190,6 +205,34 @@ TEST_P(DataImportTest, SourceWithoutAFieldCopiesNothingAndSaysSo)
     EXPECT_TRUE(outcome.messages.first().text.startsWith(kImportInsertError));
     EXPECT_TRUE(outcome.messages.first().text.contains(QStringLiteral("TIPO")));
     EXPECT_EQ(CountTableRows(m_new, QStringLiteral("TBLCTOCB")), 0);
+}
+
+TEST_P(DataImportTest, AFaultStopsAfterTheLastWholeGroupAndASecondRunCompletesIt)
+{
+    // More rows than a group; the last one's name is taken in the target
+    // (a unique tag besides the key), so its group is refused whole.
+    const QStringList fields = {QStringLiteral("TIPOREP"), QStringLiteral("CDGOREP"), QStringLiteral("NOMBREP")};
+    QList<QVariantList> source;
+    const int count = kImportBatchRows + 50;
+    for (int i = 0; i < count; ++i)
+        source << QVariantList{QStringLiteral("1"), QString::number(i, 36).rightJustified(2, u'0'),
+                               QStringLiteral("LINEA %1").arg(i)};
+    put(m_old, QStringLiteral("TBLREPOR"), fields, source);
+    put(m_new, QStringLiteral("TBLREPOR"), fields,
+        {{QStringLiteral("1"), QStringLiteral("ZZZ"), QStringLiteral("LINEA %1").arg(count - 1)}});
+    const ImportOutcome stopped = CopyTableByKey(m_old, m_new, QStringLiteral("TBLREPOR"), QStringLiteral("TIPOREP;CDGOREP"), false);
+    EXPECT_FALSE(stopped.ok);
+    ASSERT_EQ(stopped.messages.size(), 1);
+    EXPECT_TRUE(stopped.messages.first().text.startsWith(kImportInsertError));
+    EXPECT_EQ(stopped.rows, kImportBatchRows);
+    EXPECT_EQ(CountTableRows(m_new, QStringLiteral("TBLREPOR")), kImportBatchRows + 1);
+
+    m_new.store()->executeUpdate(QStringLiteral("UPDATE TBLREPOR SET NOMBREP = 'OTRA' WHERE CDGOREP = 'ZZ'"));
+    const ImportOutcome completed =
+        CopyTableByKey(m_old, m_new, QStringLiteral("TBLREPOR"), QStringLiteral("TIPOREP;CDGOREP"), false);
+    EXPECT_TRUE(completed.ok) << texts(completed).join(u'|').toStdString();
+    EXPECT_EQ(completed.rows, 50);
+    EXPECT_EQ(CountTableRows(m_new, QStringLiteral("TBLREPOR")), count + 1);
 }
 
 TEST_P(DataImportTest, TransportTariffsOfOneCityInTwoDepartmentsAreBothCopied)
@@ -375,7 +418,10 @@ TEST_P(DataImportTest, LedgerCarryTakesTheChosenMonthsBalanceAndRerollsTheTarget
         EXPECT_TRUE(outcome.ok) << texts(outcome).join(u'|').toStdString();
         EXPECT_EQ(texts(outcome).last(), kCarryFinished);
         const QString o = QString::number(c.opening);
-        EXPECT_EQ(rows(m_new, QStringLiteral("SELECT SAN01, SAN02, SAN03, SAN04, SALDO, CLOSE, USER FROM TBLKONHI")),
+        // USER is a word of the server's SQL: its column as the store names it.
+        const QString user = m_new.store()->schema(QStringLiteral("TBLKONHI"))->column(QStringLiteral("USER"));
+        EXPECT_EQ(rows(m_new, QStringLiteral("SELECT SAN01, SAN02, SAN03, SAN04, SALDO, CLOSE, ") + user +
+                                  QStringLiteral(" FROM TBLKONHI")),
                   QStringList{QStringLiteral("%1|%2|%2|%3|%3|%3|IMPORTA")
                                   .arg(o, QString::number(c.opening + 30), QString::number(c.opening + 20))});
         // The third-party row takes its chosen month's balance: November's 40

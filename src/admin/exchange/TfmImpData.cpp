@@ -184,9 +184,9 @@ void TfmImpData::buildPanels()
 
     pnlPUC = panel(pnlGral, "pnlPUC");
     auto* puc = new QVBoxLayout(pnlPUC);
-    rdgTipoPUC = radioGroup(pnlPUC, puc, "rdgTipoPUC", QString(),
-                            {QStringLiteral("Plan Estandar"), QString::fromUtf8("De Otro Año"),
-                             QStringLiteral("De Otra Empresa")});
+    rdgTipoPUC = radioGroup(
+        pnlPUC, puc, "rdgTipoPUC", QString(),
+        {QStringLiteral("Plan Estandar"), QString::fromUtf8("De Otro Año"), QStringLiteral("De Otra Empresa")});
     connect(rdgTipoPUC, &QButtonGroup::idClicked, this, [this] { rdgTipoPUCClick(); });
     right->addWidget(pnlPUC);
 
@@ -460,9 +460,9 @@ void TfmImpData::rdgEmprAnnoClick()
 
 void TfmImpData::SpeedButton1Click()
 {
-    const QString chosen = Dialogs::openFileName(QStringLiteral("Archivo de Transacciones"),
-                                                 QFileInfo(edFile->text()).absolutePath(),
-                                                 QStringLiteral("Tablas Transacciones (*.DBF *.dbf)"));
+    const QString chosen =
+        Dialogs::openFileName(QStringLiteral("Archivo de Transacciones"), QFileInfo(edFile->text()).absolutePath(),
+                              QStringLiteral("Tablas Transacciones (*.DBF *.dbf)"));
     if (!chosen.isEmpty())
         edFile->setText(chosen);
 }
@@ -672,8 +672,8 @@ void TfmImpData::runConsigned(const ImportOption& option)
         HourglassCursor hourglass;
         progress(true);
         try {
-            outcome = CopyConsignedLines(source->connection(), *dmGlobal->AdsLocal(), overwrite,
-                                         SessionPostingContext());
+            outcome =
+                CopyConsignedLines(source->connection(), *dmGlobal->AdsLocal(), overwrite, SessionPostingContext());
         } catch (const data::DataError& e) {
             outcome.fail(ImportMessageKind::Plain, kImportError + QStringLiteral("\r") + e.message());
         }

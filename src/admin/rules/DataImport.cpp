@@ -46,7 +46,6 @@ QString missingFieldsText(const QString& table, const QStringList& missing)
            missing.join(QStringLiteral(", "));
 }
 
-
 // A source row held between its read and its write: the values of the
 // target's fields, in the target's order.
 struct HeldRow
@@ -93,8 +92,7 @@ ImportOutcome CopyTableByKey(data::Connection& source, data::Connection& target,
     // The layouts are compared before any row is written: a field the source
     // lacks would fail every insert, and the rows before it would stand as
     // a half copy.
-    const QStringList missing =
-        missingInSource(*source.store()->schema(table), *target.store()->schema(table));
+    const QStringList missing = missingInSource(*source.store()->schema(table), *target.store()->schema(table));
     if (!missing.isEmpty()) {
         outcome.fail(ImportMessageKind::Error,
                      (overwrite ? kImportUpdateError : kImportInsertError) + missingFieldsText(table, missing));
@@ -220,8 +218,8 @@ ImportOutcome CopyIniFile(const QString& sourceFolder, const QString& targetFold
     };
     const QString from = findIn(sourceFolder);
     if (from.isEmpty()) {
-        outcome.fail(ImportMessageKind::Warning, kImportSourceMissing + QStringLiteral("\r") +
-                                                     QDir(sourceFolder).filePath(fileName));
+        outcome.fail(ImportMessageKind::Warning,
+                     kImportSourceMissing + QStringLiteral("\r") + QDir(sourceFolder).filePath(fileName));
         return outcome;
     }
     QString to = findIn(targetFolder);
@@ -253,9 +251,8 @@ void runUpdate(data::Connection& target, const QString& table, const QStringList
         set << schema->column(field) + QStringLiteral(" = ") + (isField ? schema->column(value) : value);
     }
     data::UnitOfWork::run(*target.store(), [&] {
-        target.store()->executeUpdate(QStringLiteral("UPDATE ") + schema->view + QStringLiteral(" SET ") +
-                                          set.join(u','),
-                                      {}, table);
+        target.store()->executeUpdate(
+            QStringLiteral("UPDATE ") + schema->view + QStringLiteral(" SET ") + set.join(u','), {}, table);
     });
 }
 
@@ -318,7 +315,8 @@ ImportOutcome CarryItemStatistics(data::Connection& source, data::Connection& ta
         const QStringList slots = {QStringLiteral("UVHIMIN"), QStringLiteral("VNHIMIN"), QStringLiteral("CSHIMIN")};
         QStringList set;
         for (const QString& s : slots)
-            set << schema->column(s + u'2') + QStringLiteral(" = ?") << schema->column(s + u'1') + QStringLiteral(" = ?");
+            set << schema->column(s + u'2') + QStringLiteral(" = ?")
+                << schema->column(s + u'1') + QStringLiteral(" = ?");
         const QString sql = QStringLiteral("UPDATE ") + schema->view + QStringLiteral(" SET ") + set.join(u',') +
                             QStringLiteral(" WHERE ") + schema->column(QStringLiteral("CDGOINV")) +
                             QStringLiteral(" = ?");
@@ -353,8 +351,9 @@ qint64 CountTableRows(data::Connection& connection, const QString& table)
     if (!store->hasTable(table))
         return -1;
     qint64 count = 0;
-    store->executeRows(QStringLiteral("SELECT COUNT(*) FROM ") + store->schema(table)->view, {},
-                       [&](const QSqlQuery& q) { count = q.value(0).toLongLong(); }, table);
+    store->executeRows(
+        QStringLiteral("SELECT COUNT(*) FROM ") + store->schema(table)->view, {},
+        [&](const QSqlQuery& q) { count = q.value(0).toLongLong(); }, table);
     return count;
 }
 
@@ -432,8 +431,8 @@ ImportOutcome RunImportItem(const ImportOption& option, const ImportRun& run)
             finished(CopyOpenDocuments(source, target, option.table, run.context));
             break;
         case ImportAction::PendingOrders:
-            finished(CopyPendingOrders(source, target, option.table, run.overwriteOrders, run.fromOtherYear,
-                                       run.context));
+            finished(
+                CopyPendingOrders(source, target, option.table, run.overwriteOrders, run.fromOtherYear, run.context));
             break;
         case ImportAction::PendingRemissions:
             finished(CopyPendingRemissions(source, target));

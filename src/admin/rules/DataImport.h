@@ -89,8 +89,8 @@ inline constexpr int kImportBatchRows = 200;
 // replacing that row; every target field takes the source field of the same
 // name. A target field the source table lacks fails the copy before any row
 // is written.
-ImportOutcome CopyTableByKey(data::Connection& source, data::Connection& target, const QString& table, const QString& keys,
-                             bool overwrite);
+ImportOutcome CopyTableByKey(data::Connection& source, data::Connection& target, const QString& table,
+                             const QString& keys, bool overwrite);
 
 // Each table's rows replace the target's (one unit per table). A table
 // missing on either side, or a target field the source lacks, leaves that

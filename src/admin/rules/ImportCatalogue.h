@@ -85,13 +85,13 @@ const QList<ImportPage>& ImportPages();
 // the source panel that the source kind chooses for pnlCodes).
 enum ImportPanel
 {
-    PanelPuc = 0x1,          // pnlPUC: kind of chart
-    PanelCodes = 0x2,        // pnlCodes: another year or another company
-    PanelYears = 0x4,        // pnlAnnos: a year of the session's company
-    PanelBalances = 0x8,     // pnlSaldos: company, year and month of a carry
+    PanelPuc = 0x1,           // pnlPUC: kind of chart
+    PanelCodes = 0x2,         // pnlCodes: another year or another company
+    PanelYears = 0x4,         // pnlAnnos: a year of the session's company
+    PanelBalances = 0x8,      // pnlSaldos: company, year and month of a carry
     PanelZeroBalances = 0x10, // PnlPase: "Pasa los Saldos en Cero"
     PanelTransactions = 0x20, // pnlTrans: the file of journal lines
-    PanelReceipts = 0x40,    // PnlImpEntOrdComp: the receipts to re-import
+    PanelReceipts = 0x40,     // PnlImpEntOrdComp: the receipts to re-import
 };
 int PanelsOf(const ImportOption& option);
 

@@ -234,8 +234,8 @@ qint64 copyOrderLines(data::Connection& source, data::Connection& target, const 
     struct Line
     {
         Held row;
-        bool replaceByKey = false;  // overwrite: the line of the key takes the balance
-        bool replaceLine = false;   // the same line already there
+        bool replaceByKey = false; // overwrite: the line of the key takes the balance
+        bool replaceLine = false;  // the same line already there
         bool skip = false;
         QVariant lineKey;
     };

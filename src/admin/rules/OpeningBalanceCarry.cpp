@@ -50,8 +50,9 @@ QSet<QString> valuesOf(data::Connection& connection, const QString& table, const
     QSet<QString> values;
     auto store = connection.store();
     const auto schema = store->schema(table);
-    store->executeRows(QStringLiteral("SELECT ") + schema->column(field) + QStringLiteral(" FROM ") + schema->view, {},
-                       [&](const QSqlQuery& q) { values.insert(q.value(0).toString().trimmed()); }, table);
+    store->executeRows(
+        QStringLiteral("SELECT ") + schema->column(field) + QStringLiteral(" FROM ") + schema->view, {},
+        [&](const QSqlQuery& q) { values.insert(q.value(0).toString().trimmed()); }, table);
     return values;
 }
 
@@ -136,9 +137,10 @@ bool ExistsInTable(data::Connection& target, const QString& table, const QString
     auto store = target.store();
     const auto schema = store->schema(table);
     bool found = false;
-    store->executeRows(QStringLiteral("SELECT ") + schema->column(field) + QStringLiteral(" FROM ") + schema->view +
-                           QStringLiteral(" WHERE ") + schema->column(field) + QStringLiteral(" = ?"),
-                       {value}, [&](const QSqlQuery&) { found = true; }, table);
+    store->executeRows(
+        QStringLiteral("SELECT ") + schema->column(field) + QStringLiteral(" FROM ") + schema->view +
+            QStringLiteral(" WHERE ") + schema->column(field) + QStringLiteral(" = ?"),
+        {value}, [&](const QSqlQuery&) { found = true; }, table);
     if (!found)
         outcome.say(ImportMessageKind::Warning, masterMissing(label));
     return found;
@@ -156,17 +158,18 @@ std::optional<double> ItemCostFromLedger(data::Connection& target, const QString
         const auto schema = store->schema(QStringLiteral("TBLINVHI"));
         double units = 0;
         double value = 0;
-        store->executeRows(QStringLiteral("SELECT SUM(") + schema->column(QStringLiteral("SANU") + two(n)) +
-                               QStringLiteral("), SUM(") + schema->column(QStringLiteral("SANV") + two(n)) +
-                               QStringLiteral(") FROM ") + schema->view + QStringLiteral(" WHERE ") +
-                               schema->column(QStringLiteral("CDGOINV")) + QStringLiteral(" = ? AND ") +
-                               schema->column(QStringLiteral("CDGOCTA")) + QStringLiteral(" = ?"),
-                           {item, account},
-                           [&](const QSqlQuery& q) {
-                               units = q.value(0).toDouble();
-                               value = q.value(1).toDouble();
-                           },
-                           QStringLiteral("TBLINVHI"));
+        store->executeRows(
+            QStringLiteral("SELECT SUM(") + schema->column(QStringLiteral("SANU") + two(n)) +
+                QStringLiteral("), SUM(") + schema->column(QStringLiteral("SANV") + two(n)) +
+                QStringLiteral(") FROM ") + schema->view + QStringLiteral(" WHERE ") +
+                schema->column(QStringLiteral("CDGOINV")) + QStringLiteral(" = ? AND ") +
+                schema->column(QStringLiteral("CDGOCTA")) + QStringLiteral(" = ?"),
+            {item, account},
+            [&](const QSqlQuery& q) {
+                units = q.value(0).toDouble();
+                value = q.value(1).toDouble();
+            },
+            QStringLiteral("TBLINVHI"));
         if (units == 0)
             return std::nullopt;
         return RoundToDecimals(value / units, context.valueDecimals);
@@ -187,24 +190,25 @@ void RecomputeMonthlyUnitCosts(data::Dataset& row, const QString& table, data::C
     bool fromLedger = false;
     QString group;
     const auto items = store->schema(QStringLiteral("TBLINVCB"));
-    store->executeRows(QStringLiteral("SELECT ") + items->column(QStringLiteral("TPCSMIN")) + QStringLiteral(", ") +
-                           items->column(QStringLiteral("CDGOPAR")) + QStringLiteral(" FROM ") + items->view +
-                           QStringLiteral(" WHERE ") + items->column(QStringLiteral("CDGOINV")) +
-                           QStringLiteral(" = ?"),
-                       {item},
-                       [&](const QSqlQuery& q) {
-                           fromLedger = q.value(0).toBool();
-                           group = q.value(1).toString().trimmed();
-                       },
-                       QStringLiteral("TBLINVCB"));
+    store->executeRows(
+        QStringLiteral("SELECT ") + items->column(QStringLiteral("TPCSMIN")) + QStringLiteral(", ") +
+            items->column(QStringLiteral("CDGOPAR")) + QStringLiteral(" FROM ") + items->view +
+            QStringLiteral(" WHERE ") + items->column(QStringLiteral("CDGOINV")) + QStringLiteral(" = ?"),
+        {item},
+        [&](const QSqlQuery& q) {
+            fromLedger = q.value(0).toBool();
+            group = q.value(1).toString().trimmed();
+        },
+        QStringLiteral("TBLINVCB"));
     if (fromLedger) {
         QString account;
         const auto groups = store->schema(QStringLiteral("TBLPARIN"));
-        store->executeRows(QStringLiteral("SELECT ") + groups->column(QStringLiteral("CTAINVF")) +
-                               QStringLiteral(" FROM ") + groups->view + QStringLiteral(" WHERE ") +
-                               groups->column(QStringLiteral("CDGOPAR")) + QStringLiteral(" = ?"),
-                           {group}, [&](const QSqlQuery& q) { account = q.value(0).toString().trimmed(); },
-                           QStringLiteral("TBLPARIN"));
+        store->executeRows(
+            QStringLiteral("SELECT ") + groups->column(QStringLiteral("CTAINVF")) + QStringLiteral(" FROM ") +
+                groups->view + QStringLiteral(" WHERE ") + groups->column(QStringLiteral("CDGOPAR")) +
+                QStringLiteral(" = ?"),
+            {group}, [&](const QSqlQuery& q) { account = q.value(0).toString().trimmed(); },
+            QStringLiteral("TBLPARIN"));
         if (const std::optional<double> cost = ItemCostFromLedger(target, item, account, context, outcome)) {
             const auto ledger = store->schema(QStringLiteral("TBLINVHI"));
             store->executeUpdate(QStringLiteral("UPDATE ") + ledger->view + QStringLiteral(" SET ") +
@@ -282,14 +286,14 @@ ImportOutcome CarryOpeningBalances(const CarryTable& spec, const CarryRun& run)
             });
         }
     } catch (const data::DataError& e) {
-        outcome.fail(ImportMessageKind::Plain,
-                     kCarryResetError + table + QStringLiteral("\r") + e.message());
+        outcome.fail(ImportMessageKind::Plain, kCarryResetError + table + QStringLiteral("\r") + e.message());
         return outcome;
     }
 
     try {
-        const QSet<QString> accounts =
-            spec.accountCheck ? valuesOf(target, QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA")) : QSet<QString>();
+        const QSet<QString> accounts = spec.accountCheck
+                                           ? valuesOf(target, QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"))
+                                           : QSet<QString>();
         const QSet<QString> masters =
             spec.master.isEmpty() ? QSet<QString>() : valuesOf(target, spec.master, spec.masterField);
         QSet<QString> present;

@@ -31,9 +31,9 @@ inline const QString kCarryCreateAgain =
 struct CarryTable
 {
     QString table;
-    QString keys;       // "CDGOCTA" or "CDGOCTA;NITBCTA" ...
-    bool accountCheck;  // the source row's account must be in the chart
-    QString master;     // the table that must hold the second key's value
+    QString keys;      // "CDGOCTA" or "CDGOCTA;NITBCTA" ...
+    bool accountCheck; // the source row's account must be in the chart
+    QString master;    // the table that must hold the second key's value
     QString masterField;
     QString masterLabel;
     bool stock; // units and values, not amounts

@@ -28,9 +28,9 @@ bool standardChartEmpty(data::Store& global)
     if (!global.hasTable(kStandardChart))
         return false;
     bool empty = true;
-    global.executeRows(QStringLiteral("SELECT 1 FROM ") + global.schema(kStandardChart)->view +
-                           QStringLiteral(" LIMIT 1"),
-                       {}, [&](const QSqlQuery&) { empty = false; }, kStandardChart);
+    global.executeRows(
+        QStringLiteral("SELECT 1 FROM ") + global.schema(kStandardChart)->view + QStringLiteral(" LIMIT 1"), {},
+        [&](const QSqlQuery&) { empty = false; }, kStandardChart);
     return empty;
 }
 

@@ -109,7 +109,8 @@ TEST_F(ImpDataWindowTest, EachItemShowsItsPanels)
         {"Contabilidad", "Saldos Iniciales", {QStringLiteral("pnlSaldos"), QStringLiteral("PnlPase")}},
         {"Contabilidad", "Transacciones", {QStringLiteral("pnlTrans")}},
         {"Cartera", "Saldos Iniciales", {QStringLiteral("pnlSaldos")}},
-        {"Inventario", "Entradas Ordenes de Compra",
+        {"Inventario",
+         "Entradas Ordenes de Compra",
          {QStringLiteral("pnlCodes"), QStringLiteral("pnlAnnos"), QStringLiteral("PnlImpEntOrdComp")}},
         {"Inventario", "Consignados", {QStringLiteral("pnlAnnos")}},
         {"Transporte", "Tarifa de Transporte", {QStringLiteral("pnlCodes"), QStringLiteral("pnlAnnos")}},
@@ -136,7 +137,8 @@ TEST_F(ImpDataWindowTest, ThePagesBuiltElsewhereComeInThroughTheirHooks)
 {
     QStringList calls;
     for (ImportAction action : {ImportAction::ReceiptReimport, ImportAction::TransactionsImport}) {
-        const QString name = action == ImportAction::ReceiptReimport ? QStringLiteral("receipts") : QStringLiteral("lines");
+        const QString name =
+            action == ImportAction::ReceiptReimport ? QStringLiteral("receipts") : QStringLiteral("lines");
         TfmImpData::setImportHook(action, {[&calls, name](TfmImpData&, QWidget* panel) {
                                                calls << name + QStringLiteral(" built in ") + panel->objectName();
                                            },
@@ -159,7 +161,8 @@ TEST_F(ImpDataWindowTest, ThePagesBuiltElsewhereComeInThroughTheirHooks)
 TEST_F(ImpDataWindowTest, AMissingSourceIsRefusedWithItsMessage)
 {
     // A year of the company in the list whose folder is not there.
-    global.insertRows(QStringLiteral("ZavEjerc"), {QStringLiteral("CODI_EMPRE"), QStringLiteral("YEAR"), QStringLiteral("MESINI")},
+    global.insertRows(QStringLiteral("ZavEjerc"),
+                      {QStringLiteral("CODI_EMPRE"), QStringLiteral("YEAR"), QStringLiteral("MESINI")},
                       {{QStringLiteral("000001"), 2005, 1}});
     struct Case
     {
@@ -201,7 +204,8 @@ TEST_F(ImpDataWindowTest, AMissingSourceIsRefusedWithItsMessage)
     dialogs.clear();
     run();
     ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts().first().endsWith(QStringLiteral("\rNo existe"))) << dialogs.texts().first().toStdString();
+    EXPECT_TRUE(dialogs.texts().first().endsWith(QStringLiteral("\rNo existe")))
+        << dialogs.texts().first().toStdString();
 
     // The balance carry from that year, chosen by keys.
     choose(QStringLiteral("Contabilidad"), QStringLiteral("Saldos Iniciales"));

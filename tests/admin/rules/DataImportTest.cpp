@@ -157,20 +157,21 @@ TEST_P(DataImportTest, KeyedCopyKeepsOrReplacesByTheItemsMark)
         const QString table = QString::fromLatin1(c.table);
         const QStringList fields = {QString::fromLatin1(c.key), QString::fromLatin1(c.name)};
         put(m_old, table, fields,
-            {{QStringLiteral("A"), QStringLiteral("DEL AÑO ANTERIOR")}, {QStringLiteral("B"), QStringLiteral("NUEVO")},
+            {{QStringLiteral("A"), QStringLiteral("DEL AÑO ANTERIOR")},
+             {QStringLiteral("B"), QStringLiteral("NUEVO")},
              // A key differing only by case is another key.
              {QStringLiteral("a"), QStringLiteral("MINUSCULA")}});
         put(m_new, table, fields, {{QStringLiteral("A"), QStringLiteral("PROPIO")}});
-        const ImportOutcome outcome = RunImportItem(optionOf(QString::fromUtf8(c.page), QString::fromUtf8(c.item)),
-                                                    run(false));
+        const ImportOutcome outcome =
+            RunImportItem(optionOf(QString::fromUtf8(c.page), QString::fromUtf8(c.item)), run(false));
         EXPECT_TRUE(outcome.ok);
         EXPECT_EQ(texts(outcome), QStringList{kImportFinished});
         const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1").arg(fields.at(0), fields.at(1), table);
         EXPECT_EQ(rows(m_new, sql), (QStringList{QStringLiteral("A|") + QString::fromUtf8(c.kept),
                                                  QStringLiteral("B|NUEVO"), QStringLiteral("a|MINUSCULA")}));
         // A second run changes nothing and adds nothing.
-        const ImportOutcome again = RunImportItem(optionOf(QString::fromUtf8(c.page), QString::fromUtf8(c.item)),
-                                                  run(false));
+        const ImportOutcome again =
+            RunImportItem(optionOf(QString::fromUtf8(c.page), QString::fromUtf8(c.item)), run(false));
         EXPECT_EQ(rows(m_new, sql).size(), 3);
         EXPECT_EQ(again.rows, c.kept == QByteArrayLiteral("PROPIO") ? 0 : 3);
     }
@@ -180,7 +181,8 @@ TEST_P(DataImportTest, DocumentSourcesThenTheirCountersEachEndWithTheirOwnMessag
 {
     put(m_old, QStringLiteral("TBLPARFT"), {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
         {{QStringLiteral("ZZ"), QStringLiteral("NUEVA")}});
-    put(m_old, QStringLiteral("TBLFTEHI"), {QStringLiteral("CDGOFTE"), QStringLiteral("MES"), QStringLiteral("ULTFTE0")},
+    put(m_old, QStringLiteral("TBLFTEHI"),
+        {QStringLiteral("CDGOFTE"), QStringLiteral("MES"), QStringLiteral("ULTFTE0")},
         {{QStringLiteral("ZZ"), 1, 7.0}, {QStringLiteral("ZZ"), 2, 9.0}});
     const ImportOutcome outcome =
         RunImportItem(optionOf(QStringLiteral("Contabilidad"), QStringLiteral("Comprobantes Válidos")), run());
@@ -220,7 +222,8 @@ TEST_P(DataImportTest, AFaultStopsAfterTheLastWholeGroupAndASecondRunCompletesIt
     put(m_old, QStringLiteral("TBLREPOR"), fields, source);
     put(m_new, QStringLiteral("TBLREPOR"), fields,
         {{QStringLiteral("1"), QStringLiteral("ZZZ"), QStringLiteral("LINEA %1").arg(count - 1)}});
-    const ImportOutcome stopped = CopyTableByKey(m_old, m_new, QStringLiteral("TBLREPOR"), QStringLiteral("TIPOREP;CDGOREP"), false);
+    const ImportOutcome stopped =
+        CopyTableByKey(m_old, m_new, QStringLiteral("TBLREPOR"), QStringLiteral("TIPOREP;CDGOREP"), false);
     EXPECT_FALSE(stopped.ok);
     ASSERT_EQ(stopped.messages.size(), 1);
     EXPECT_TRUE(stopped.messages.first().text.startsWith(kImportInsertError));
@@ -245,7 +248,8 @@ TEST_P(DataImportTest, TransportTariffsOfOneCityInTwoDepartmentsAreBothCopied)
     for (const char* item : {"Tarifa de Transporte", "Tarifas"}) {
         SCOPED_TRACE(item);
         m_new.store()->executeUpdate(QStringLiteral("DELETE FROM TBLTFTRA"));
-        const QString page = item == QByteArrayLiteral("Tarifas") ? QStringLiteral("Cartera") : QStringLiteral("Transporte");
+        const QString page =
+            item == QByteArrayLiteral("Tarifas") ? QStringLiteral("Cartera") : QStringLiteral("Transporte");
         EXPECT_TRUE(RunImportItem(optionOf(page, QString::fromLatin1(item)), run()).ok);
         EXPECT_EQ(rows(m_new, QStringLiteral("SELECT DEPTO, VLRTF1 FROM TBLTFTRA ORDER BY DEPTO")),
                   (QStringList{QStringLiteral("05|100"), QStringLiteral("25|200")}));
@@ -260,12 +264,15 @@ TEST_P(DataImportTest, WholeTablesReplaceTheTargetsRowsAndAMissingTableIsAFailur
         {{QStringLiteral("01"), 19.0}, {QStringLiteral("02"), 5.0}});
     put(m_new, QStringLiteral("TBLPAIVA"), {QStringLiteral("CDGOIVA"), QStringLiteral("PORCIVA")},
         {{QStringLiteral("01"), 16.0}, {QStringLiteral("09"), 0.0}});
-    put(m_old, QStringLiteral("TBLREPOR"), {QStringLiteral("TIPOREP"), QStringLiteral("CDGOREP"), QStringLiteral("NOMBREP")},
+    put(m_old, QStringLiteral("TBLREPOR"),
+        {QStringLiteral("TIPOREP"), QStringLiteral("CDGOREP"), QStringLiteral("NOMBREP")},
         {{QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("BALANCE")}});
-    put(m_new, QStringLiteral("TBLREPOR"), {QStringLiteral("TIPOREP"), QStringLiteral("CDGOREP"), QStringLiteral("NOMBREP")},
+    put(m_new, QStringLiteral("TBLREPOR"),
+        {QStringLiteral("TIPOREP"), QStringLiteral("CDGOREP"), QStringLiteral("NOMBREP")},
         {{QStringLiteral("1"), QStringLiteral("09"), QStringLiteral("VIEJO")}});
 
-    ImportOutcome iva = RunImportItem(optionOf(QStringLiteral("Facturación"), QStringLiteral("Parámetros de IVA")), run());
+    ImportOutcome iva =
+        RunImportItem(optionOf(QStringLiteral("Facturación"), QStringLiteral("Parámetros de IVA")), run());
     EXPECT_TRUE(iva.ok);
     EXPECT_EQ(texts(iva), QStringList{kImportConcluded});
     EXPECT_EQ(rows(m_new, QStringLiteral("SELECT CDGOIVA, PORCIVA FROM TBLPAIVA ORDER BY CDGOIVA")),
@@ -275,10 +282,12 @@ TEST_P(DataImportTest, WholeTablesReplaceTheTargetsRowsAndAMissingTableIsAFailur
         RunImportItem(optionOf(QStringLiteral("Contabilidad"), QStringLiteral("Estd Financ ( Def. por Usr)")), run());
     EXPECT_TRUE(statements.ok);
     EXPECT_TRUE(statements.messages.isEmpty());
-    EXPECT_EQ(rows(m_new, QStringLiteral("SELECT CDGOREP, NOMBREP FROM TBLREPOR")), QStringList{QStringLiteral("01|BALANCE")});
+    EXPECT_EQ(rows(m_new, QStringLiteral("SELECT CDGOREP, NOMBREP FROM TBLREPOR")),
+              QStringList{QStringLiteral("01|BALANCE")});
 
     // A table the source year lacks: the target keeps its rows.
-    const ImportOutcome missing = CopyWholeTables(m_old, m_new, {QStringLiteral("TBLNOHAY"), QStringLiteral("TBLPAIVA")});
+    const ImportOutcome missing =
+        CopyWholeTables(m_old, m_new, {QStringLiteral("TBLNOHAY"), QStringLiteral("TBLPAIVA")});
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(texts(missing), QStringList{kImportFileError + QStringLiteral("TBLNOHAY")});
     EXPECT_EQ(CountTableRows(m_new, QStringLiteral("TBLPAIVA")), 2);
@@ -342,8 +351,8 @@ TEST_P(DataImportTest, StatisticsShiftAndDecemberPricesFollowACopyFromAnotherYea
     EXPECT_TRUE(outcome.ok) << texts(outcome).join(u'|').toStdString();
     for (const char* table : {"TBLINVLP", "TBLINLPC"}) {
         SCOPED_TRACE(table);
-        const QStringList got = rows(
-            m_new, QStringLiteral("SELECT VLRVTA01, VLRVTA03, VLRVTA11, MARGEN01, MARGEN11 FROM ") + table);
+        const QStringList got =
+            rows(m_new, QStringLiteral("SELECT VLRVTA01, VLRVTA03, VLRVTA11, MARGEN01, MARGEN11 FROM ") + table);
         EXPECT_EQ(got, QStringList{QStringLiteral("120|120|120|12|12")});
     }
 }
@@ -353,8 +362,10 @@ TEST_P(DataImportTest, ItemsWithoutResettingBalancesCarryOnlyTheirStatistics)
     put(m_old, QStringLiteral("TBLINVCB"),
         {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("UVHIMIN2"), QStringLiteral("UVHIMIN3"),
          QStringLiteral("CSHIMIN3")},
-        {{QStringLiteral("I1"), QStringLiteral("ANTES"), 2.0, 3.0, 9.0}, {QStringLiteral("I2"), QStringLiteral("OTRO"), 1.0, 1.0, 1.0}});
-    put(m_new, QStringLiteral("TBLINVCB"), {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("UVHIMIN3")},
+        {{QStringLiteral("I1"), QStringLiteral("ANTES"), 2.0, 3.0, 9.0},
+         {QStringLiteral("I2"), QStringLiteral("OTRO"), 1.0, 1.0, 1.0}});
+    put(m_new, QStringLiteral("TBLINVCB"),
+        {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("UVHIMIN3")},
         {{QStringLiteral("I1"), QStringLiteral("AHORA"), 8.0}});
     put(m_old, QStringLiteral("TBLINVSU"), {QStringLiteral("CODSMIN"), QStringLiteral("CDGOINV")},
         {{QStringLiteral("I1"), QStringLiteral("I2")}});
@@ -362,8 +373,9 @@ TEST_P(DataImportTest, ItemsWithoutResettingBalancesCarryOnlyTheirStatistics)
     r.initialiseBalances = false;
     const ImportOutcome outcome = RunImportItem(optionOf(QStringLiteral("Inventario"), QStringLiteral("Artículos")), r);
     EXPECT_TRUE(outcome.ok);
-    EXPECT_EQ(rows(m_new, QStringLiteral("SELECT CDGOINV, DESCMIN, UVHIMIN1, UVHIMIN2, UVHIMIN3, CSHIMIN2 FROM TBLINVCB")),
-              QStringList{QStringLiteral("I1|AHORA|2|3|8|9")});
+    EXPECT_EQ(
+        rows(m_new, QStringLiteral("SELECT CDGOINV, DESCMIN, UVHIMIN1, UVHIMIN2, UVHIMIN3, CSHIMIN2 FROM TBLINVCB")),
+        QStringList{QStringLiteral("I1|AHORA|2|3|8|9")});
     EXPECT_EQ(CountTableRows(m_new, QStringLiteral("TBLINVSU")), 1);
 }
 
@@ -373,7 +385,8 @@ TEST_P(DataImportTest, StandardChartReplacesTheYearsChart)
     put(m_install->connection(), kStandardChartTable, fields,
         {{QStringLiteral("1"), QStringLiteral("ACTIVO"), QStringLiteral("G")},
          {QStringLiteral("1105"), QStringLiteral("CAJA"), QStringLiteral("D")}});
-    put(m_new, QStringLiteral("TBLKONCB"), fields, {{QStringLiteral("9"), QStringLiteral("PROPIA"), QStringLiteral("D")}});
+    put(m_new, QStringLiteral("TBLKONCB"), fields,
+        {{QStringLiteral("9"), QStringLiteral("PROPIA"), QStringLiteral("D")}});
     EXPECT_EQ(CountTableRows(m_new, QStringLiteral("TBLKONCB")), 1);
     const ImportOutcome outcome = LoadStandardChart(m_install->connection(), m_new);
     EXPECT_TRUE(outcome.ok);
@@ -410,7 +423,8 @@ TEST_P(DataImportTest, LedgerCarryTakesTheChosenMonthsBalanceAndRerollsTheTarget
     put(m_new, QStringLiteral("TBLKONHI"),
         {QStringLiteral("CDGOCTA"), QStringLiteral("SAN01"), QStringLiteral("MDB01"), QStringLiteral("MCR03")},
         {{QStringLiteral("1105"), 999.0, 30.0, 10.0}});
-    put(m_new, QStringLiteral("TBLKONTH"), {QStringLiteral("CDGOCTA"), QStringLiteral("NITBCTA"), QStringLiteral("SAN01")},
+    put(m_new, QStringLiteral("TBLKONTH"),
+        {QStringLiteral("CDGOCTA"), QStringLiteral("NITBCTA"), QStringLiteral("SAN01")},
         {{QStringLiteral("2205"), QStringLiteral("800"), 7.0}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.month);
@@ -437,7 +451,8 @@ TEST_P(DataImportTest, LedgerCarryTakesTheChosenMonthsBalanceAndRerollsTheTarget
 
 TEST_P(DataImportTest, TheSessionYearIsNotCarriedIntoItself)
 {
-    put(m_new, QStringLiteral("TBLKONHI"), {QStringLiteral("CDGOCTA"), QStringLiteral("SAN01"), QStringLiteral("SALDO")},
+    put(m_new, QStringLiteral("TBLKONHI"),
+        {QStringLiteral("CDGOCTA"), QStringLiteral("SAN01"), QStringLiteral("SALDO")},
         {{QStringLiteral("1105"), 50.0, 50.0}});
     CarryRun itself = carry(13);
     data::Connection same;
@@ -452,13 +467,16 @@ TEST_P(DataImportTest, TheSessionYearIsNotCarriedIntoItself)
 TEST_P(DataImportTest, StockCarrySetsUnitsValuesAndEachWarehousesUnitCosts)
 {
     put(m_new, QStringLiteral("TBLINVCB"), {QStringLiteral("CDGOINV")}, {{QStringLiteral("I1")}});
-    put(m_new, QStringLiteral("TBLPARWH"), {QStringLiteral("CDGOWHS")}, {{QStringLiteral("01")}, {QStringLiteral("02")}});
+    put(m_new, QStringLiteral("TBLPARWH"), {QStringLiteral("CDGOWHS")},
+        {{QStringLiteral("01")}, {QStringLiteral("02")}});
     put(m_old, QStringLiteral("TBLINVHB"),
         {QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN"), QStringLiteral("SALDOU"), QStringLiteral("SALDOV")},
-        {{QStringLiteral("I1"), QStringLiteral("01"), 10.0, 500.0}, {QStringLiteral("I1"), QStringLiteral("02"), 0.0, 0.0}});
+        {{QStringLiteral("I1"), QStringLiteral("01"), 10.0, 500.0},
+         {QStringLiteral("I1"), QStringLiteral("02"), 0.0, 0.0}});
     // Warehouse 02 ends the source year without units: its months have none
     // and keep the unit cost they had.
-    put(m_new, QStringLiteral("TBLINVHB"), {QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN"), QStringLiteral("VUCOSTO02")},
+    put(m_new, QStringLiteral("TBLINVHB"),
+        {QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN"), QStringLiteral("VUCOSTO02")},
         {{QStringLiteral("I1"), QStringLiteral("02"), 33.0}});
     const ImportOutcome outcome = CarryItemBalances(CarryItem::Stock, carry(12));
     EXPECT_TRUE(outcome.ok) << texts(outcome).join(u'|').toStdString();
@@ -478,14 +496,16 @@ TEST_P(DataImportTest, OpenDocumentsLandWithTheirBalanceAndASecondRunReplacesThe
          {QStringLiteral("C1"), QStringLiteral("FA"), QStringLiteral("000002"), QDate(2006, 12, 30), 50.0, 0.0}});
     // A document posted in the new year, with a January payment.
     put(m_new, QStringLiteral("TBLCLIFC"), fields + QStringList{QStringLiteral("MDB01"), QStringLiteral("MCR01")},
-        {{QStringLiteral("C1"), QStringLiteral("FA"), QStringLiteral("000009"), QDate(2007, 1, 30), 80.0, 80.0, 80.0, 0.0}});
+        {{QStringLiteral("C1"), QStringLiteral("FA"), QStringLiteral("000009"), QDate(2007, 1, 30), 80.0, 80.0, 80.0,
+          0.0}});
     const ImportOption& documents = optionOf(QStringLiteral("Cartera"), QStringLiteral("Documentos Clientes"));
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         const ImportOutcome outcome = RunImportItem(documents, run());
         EXPECT_TRUE(outcome.ok) << texts(outcome).join(u'|').toStdString();
-        EXPECT_EQ(rows(m_new, QStringLiteral("SELECT NUDOMFC, SAN01, SAN05, SALDO, CLOSE FROM TBLCLIFC ORDER BY NUDOMFC")),
-                  (QStringList{QStringLiteral("000001|60|60|60|60"), QStringLiteral("000009|0|0|80|0")}));
+        EXPECT_EQ(
+            rows(m_new, QStringLiteral("SELECT NUDOMFC, SAN01, SAN05, SALDO, CLOSE FROM TBLCLIFC ORDER BY NUDOMFC")),
+            (QStringList{QStringLiteral("000001|60|60|60|60"), QStringLiteral("000009|0|0|80|0")}));
     }
 }
 
@@ -493,7 +513,7 @@ TEST_P(DataImportTest, PendingOrdersWithAndWithoutOverwrite)
 {
     const QStringList fields = {QStringLiteral("NUMEPDC"), QStringLiteral("CDGOCLI"), QStringLiteral("CDGOINV"),
                                 QStringLiteral("SEQUPDC"), QStringLiteral("CAPDPDC"), QStringLiteral("CADSPDC"),
-                                QStringLiteral("SALDOU"), QStringLiteral("SALDOV")};
+                                QStringLiteral("SALDOU"),  QStringLiteral("SALDOV")};
     // The item twice in order 1, and a line fully dispatched.
     put(m_old, QStringLiteral("TBLPDCIT"), fields,
         {{QStringLiteral("000001"), QStringLiteral("C1"), QStringLiteral("I1"), 1, 5.0, 0.0, 5.0, 50.0},
@@ -521,13 +541,14 @@ TEST_P(DataImportTest, PendingOrdersWithAndWithoutOverwrite)
 
 TEST_P(DataImportTest, RemissionHeadersComeOnlyWithAPendingLine)
 {
-    const QStringList lineFields = {QStringLiteral("FUENTE"), QStringLiteral("PREFIJO"), QStringLiteral("CBNTE"),
+    const QStringList lineFields = {QStringLiteral("FUENTE"),  QStringLiteral("PREFIJO"), QStringLiteral("CBNTE"),
                                     QStringLiteral("FECHREM"), QStringLiteral("SEQUREM"), QStringLiteral("CDGOINV"),
                                     QStringLiteral("CANSREM"), QStringLiteral("CANSFAC")};
     const QDate day(2006, 12, 1);
     put(m_old, QStringLiteral("TBLREMIT"), lineFields,
         {{QStringLiteral("RM"), QStringLiteral("00"), QStringLiteral("000001"), day, 1, QStringLiteral("I1"), 5.0, 2.0},
-         {QStringLiteral("RM"), QStringLiteral("00"), QStringLiteral("000002"), day, 1, QStringLiteral("I1"), 5.0, 5.0}});
+         {QStringLiteral("RM"), QStringLiteral("00"), QStringLiteral("000002"), day, 1, QStringLiteral("I1"), 5.0,
+          5.0}});
     put(m_old, QStringLiteral("TBLREMCB"),
         {QStringLiteral("FUENTE"), QStringLiteral("PREFIJO"), QStringLiteral("CBNTE"), QStringLiteral("FECHA")},
         {{QStringLiteral("RM"), QStringLiteral("00"), QStringLiteral("000001"), day},

@@ -4,6 +4,12 @@
 #include "sales_reports/reports/TfmFacEstad.h"
 #include "sales_reports/reports/TfmFacReports.h"
 #include "sales_reports/dispatch/TfmTransportador.h"
+#include "sales_reports/fiscal/TfmApiKVO.h"
+#include "sales_reports/fiscal/TfmFactInvKVO.h"
+#include "sales_reports/fiscal/TfmFactRemisionKVO.h"
+#include "sales_reports/fiscal/TfmFactServKVO.h"
+#include "sales_reports/fiscal/TfmParamKVO.h"
+#include "sales_reports/fiscal/TfmUpdKVO.h"
 
 namespace zav {
 
@@ -12,6 +18,12 @@ void RegisterSalesReportWindows()
     RegisterForm<TfmFacReports>(QStringLiteral("TfmFacReports"));
     RegisterForm<TfmFacEstad>(QStringLiteral("TfmFacEstad"));
     RegisterForm<TfmTransportador>(QStringLiteral("TfmTransportador"));
+    RegisterForm<TfmApiKVO>(QStringLiteral("TfmApiKVO"));
+    RegisterForm<TfmParamKVO>(QStringLiteral("TfmParamKVO"));
+    RegisterForm<TfmUpdKVO>(QStringLiteral("TfmUpdKVO"));
+    RegisterForm<TfmFactInvKVO>(QStringLiteral("TfmFactInvKVO"));
+    RegisterForm<TfmFactRemisionKVO>(QStringLiteral("TfmFactRemisionKVO"));
+    RegisterForm<TfmFactServKVO>(QStringLiteral("TfmFactServKVO"));
 }
 
 } // namespace zav

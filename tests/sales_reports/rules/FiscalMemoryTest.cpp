@@ -154,6 +154,11 @@ TEST(FiscalSettings, ConfigurationDefaultsDriveMapAndPaymentMeans)
     config.setFiscalDriveFolder(u'D', QStringLiteral("/srv/unidad-d"));
     config.setProviderCode(QStringLiteral("01234"));
     config.setInstallationNumber(QStringLiteral("LIC-7"));
+    // The installation config keeps them beside the machine's code.
+    const QString configPath = dir.filePath(QStringLiteral("zavrino.ini"));
+    ASSERT_TRUE(config.write(configPath)) << config.errorString().toStdString();
+    config = os::InstallConfig::read(configPath);
+    ASSERT_EQ(config.status(), os::InstallConfig::Status::Ok) << config.errorString().toStdString();
 
     struct Case
     {

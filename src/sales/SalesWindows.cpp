@@ -3,6 +3,7 @@
 #include "frame/windows/WindowRegistry.h"
 #include "sales/documents/TFmConsolPedido.h"
 #include "sales/documents/TfmDevVentas.h"
+#include "sales/documents/TfmFactCons.h"
 #include "sales/documents/TfmFactInv.h"
 #include "sales/documents/TfmFactRemision.h"
 #include "sales/documents/TfmFactServ.h"
@@ -29,6 +30,7 @@ void RegisterSalesWindows()
     RegisterForm<TfmFactInv>(QStringLiteral("TfmFactInv"));
     RegisterForm<TfmFactServ>(QStringLiteral("TfmFactServ"));
     RegisterForm<TfmFactRemision>(QStringLiteral("TfmFactRemision"));
+    RegisterForm<TfmFactCons>(QStringLiteral("TfmFactCons"));
     RegisterForm<TfmPedidoCli>(QStringLiteral("TfmPedidoCli"));
     RegisterForm<TfmDevVentas>(QStringLiteral("TfmDevVentas"));
     RegisterForm<TFmConsolPedido>(QStringLiteral("TFmConsolPedido"));

@@ -622,6 +622,68 @@ QList<OpenLine> OpenLinesOf(data::Connection& connection, const QString& custome
     return consignment_detail::readOpenLines(q);
 }
 
+double TakeFromOrderLine(data::Connection& connectionRef, const OrderLineTake& take, const PostingContext& context)
+{
+    data::Connection* connection = &connectionRef;
+    const OpenLine& offered = take.line;
+    auto orderLines = openTable(connection, QStringLiteral("TBLPDCIT"));
+    if (!locateOrderLine(*orderLines, offered.order, offered.customer, offered.item, offered.sequence))
+        refuse(take.refusal);
+    // Locked and read again: another user may have taken units of the line
+    // since it was offered.
+    editLocked(*orderLines);
+    const double units = number(*orderLines, "SALDOU");
+    const double value = number(*orderLines, "SALDOV");
+    const double unitsSlack = std::pow(10.0, -std::max(0, context.quantityDecimals)) / 2;
+    const bool moved = std::abs(units - offered.units) > unitsSlack ||
+                       std::abs(value - offered.value) > std::pow(10.0, -context.valueDecimals) / 2;
+    const bool invoicedWhole = number(*orderLines, "CADSPDC") >= number(*orderLines, "CAPDPDC");
+    if ((take.offeredBalance && (moved || invoicedWhole)) || take.quantity > units + unitsSlack) {
+        orderLines->cancel();
+        refuse(take.refusal);
+    }
+    OpenLine current = offered;
+    current.units = units;
+    current.value = value;
+    double taken = 0;
+    if (std::abs(take.quantity - units) <= unitsSlack)
+        taken = RoundToDecimals(value, context.valueDecimals);
+    else if (take.unitCost)
+        taken = RoundToDecimals(take.quantity * *take.unitCost, context.valueDecimals);
+    else
+        taken = ConsignmentReturn::ReturnValue(current, take.quantity, context.valueDecimals);
+    try {
+        OrderLines::PostReturnMovement(*orderLines, take.quantity, taken, context);
+        if (take.invoiced)
+            orderLines->fieldByName(QStringLiteral("CADSPDC"))
+                ->setAsFloat(RoundToDecimals(number(*orderLines, "CADSPDC") + take.quantity, context.quantityDecimals));
+        orderLines->post();
+    } catch (...) {
+        orderLines->cancel();
+        throw;
+    }
+    return taken;
+}
+
+void GiveBackToOrderLine(data::Connection& connectionRef, const OpenLine& key, double quantity, double value,
+                         bool invoiced, const PostingContext& context)
+{
+    auto orderLines = openTable(&connectionRef, QStringLiteral("TBLPDCIT"));
+    if (!locateOrderLine(*orderLines, key.order, key.customer, key.item, key.sequence))
+        return;
+    editLocked(*orderLines);
+    try {
+        OrderLines::ReverseReturnMovement(*orderLines, quantity, value, context);
+        if (invoiced)
+            orderLines->fieldByName(QStringLiteral("CADSPDC"))
+                ->setAsFloat(RoundToDecimals(number(*orderLines, "CADSPDC") - quantity, context.quantityDecimals));
+        orderLines->post();
+    } catch (...) {
+        orderLines->cancel();
+        throw;
+    }
+}
+
 ConsignmentReturn::ConsignmentReturn(StockDocument& document) : m_document(document) {}
 
 double ConsignmentReturn::ReturnValue(const OpenLine& line, double quantity, int valueDecimals)
@@ -653,28 +715,11 @@ StockLine ConsignmentReturn::SaveReturn(data::Table& headers, const ReturnChoice
     const QString changed = kReturnBalanceChangedMessage.arg(offered.item, offered.order);
     StockLine entry;
     runUnit(connection, [&] {
-        // The order line is locked and read again: the return stands only on
-        // the balance the user saw.
-        auto orderLines = openTable(connection, QStringLiteral("TBLPDCIT"));
-        if (!locateOrderLine(*orderLines, offered.order, offered.customer, offered.item, offered.sequence))
-            refuse(changed);
-        editLocked(*orderLines);
-        const double units = number(*orderLines, "SALDOU");
-        const double epsilon = std::pow(10.0, -std::max(0, context.quantityDecimals)) / 2;
-        if (std::abs(units - offered.units) > epsilon ||
-            std::abs(number(*orderLines, "SALDOV") - offered.value) > std::pow(10.0, -context.valueDecimals) / 2 ||
-            choice.quantity > units + epsilon || number(*orderLines, "CADSPDC") >= number(*orderLines, "CAPDPDC")) {
-            orderLines->cancel();
-            refuse(changed);
-        }
-        const double value = ReturnValue(offered, choice.quantity, context.valueDecimals);
-        try {
-            OrderLines::PostReturnMovement(*orderLines, choice.quantity, value, context);
-            orderLines->post();
-        } catch (...) {
-            orderLines->cancel();
-            throw;
-        }
+        OrderLineTake take;
+        take.line = offered;
+        take.quantity = choice.quantity;
+        take.refusal = changed;
+        const double value = TakeFromOrderLine(*connection, take, context);
 
         entry = StockLine{};
         entry.source = source;
@@ -741,17 +786,12 @@ void ConsignmentReturn::ReversePair(const StockLine& row, bool keepRow, const Po
             m_document.PostStock(stored, StockMove::Exit, PostingSign::Remove, 0, context, consignedSide(true));
         if (entrySide && !found.order.isEmpty()) {
             // The order line the entry row names, not the first of its item.
-            auto orderLines = openTable(connection, QStringLiteral("TBLPDCIT"));
-            if (locateOrderLine(*orderLines, found.order, found.customer, stored.item, found.sequence)) {
-                editLocked(*orderLines);
-                try {
-                    OrderLines::ReverseReturnMovement(*orderLines, q, v, context);
-                    orderLines->post();
-                } catch (...) {
-                    orderLines->cancel();
-                    throw;
-                }
-            }
+            OpenLine key;
+            key.order = found.order;
+            key.customer = found.customer;
+            key.item = stored.item;
+            key.sequence = found.sequence;
+            GiveBackToOrderLine(*connection, key, q, v, false, context);
         }
     }
     deletePairRows(*found.lines, row, keepRow, context);

@@ -28,6 +28,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace zav {
 
@@ -219,6 +220,42 @@ struct ReturnChoice
     OpenLine line;
     double quantity = 0;
 };
+
+// Units leaving a consignment line: a return brings them back to the
+// warehouse, an invoice bills them to the customer. The line is named by
+// the key of the open line (order, customer, item, sequence).
+struct OrderLineTake
+{
+    OpenLine line; // units and value as they were offered
+    double quantity = 0;
+    // A return stands only on the balance the user saw; an invoice takes
+    // what fits in what is still pending when it is written.
+    bool offeredBalance = true;
+    // The unit cost the units are valued at (an invoice line's); without
+    // it their share of the outstanding value (ConsignmentReturn::ReturnValue).
+    std::optional<double> unitCost;
+    // The units are invoiced (CADSPDC), not returned.
+    bool invoiced = false;
+    QString refusal; // told when the line is gone or cannot give the units
+};
+
+// Takes the units off the consignment line inside the caller's unit of
+// work: the row locked and read again, and refused (a RuleError with
+// take.refusal) when it is gone, when its balance is no longer the one
+// offered (offeredBalance), when the quantity is above its pending units, or
+// when it is invoiced whole already (a return); then the units and their
+// value out in the month (OrderLines::PostReturnMovement, the balances
+// carried through December) and, for an invoice, CADSPDC raised. The value
+// is the whole outstanding value when every pending unit goes, else the
+// quantity at the unit cost (or its share). Answers the value taken. The
+// closing period moves no month or balance column.
+double TakeFromOrderLine(data::Connection& connection, const OrderLineTake& take, const PostingContext& context);
+// Gives units and value taken by TakeFromOrderLine back to the line named
+// by key, inside the caller's unit: the row locked, the month's movement
+// taken off again and, when invoiced, CADSPDC lowered. A line that is gone
+// is left alone.
+void GiveBackToOrderLine(data::Connection& connection, const OpenLine& key, double quantity, double value,
+                         bool invoiced, const PostingContext& context);
 
 class ConsignmentReturn
 {

@@ -115,6 +115,12 @@ StockTables ReceivedConsignmentTables()
             QStringLiteral("CTAINRC")};
 }
 
+StockTables CustomerConsignmentTables()
+{
+    return {QStringLiteral("TBLINVMC"), QStringLiteral("TBLINVLP"), QStringLiteral("CTAINVC"),
+            QStringLiteral("CTAINVC")};
+}
+
 QString ClosingUnitsColumn(const QString& month)
 {
     const int m = month.toInt();

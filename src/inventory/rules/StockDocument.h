@@ -162,6 +162,10 @@ struct StockTables
 };
 // The stock received from suppliers on consignment.
 StockTables ReceivedConsignmentTables();
+// The goods given to customers on consignment (TBLINVMC), held under the
+// consigned-goods accounts (CTAINVC) of the warehouse and of the item's
+// group.
+StockTables CustomerConsignmentTables();
 
 // What one line does to each of the two stock history rows it touches (by
 // account and item, and by item and warehouse).

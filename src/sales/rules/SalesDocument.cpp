@@ -512,14 +512,18 @@ double SalesDocument::lineCost(const SalesLineAccounts& accounts, double quantit
     line.item = lineText(QStringLiteral("CDGOINV")).trimmed();
     line.warehouse = lineText(m_kind.warehouseField).trimmed();
     line.inventoryAccount = accounts.inventory;
-    line.globalCost = accounts.globalCost;
-    const StockBalance row = ReadStockBalance(stockTables(), line, context);
+    SalesStockTables tables = stockTables();
+    const bool ownStock = m_kind.lineStockTable.isEmpty();
+    if (!ownStock)
+        tables.byWarehouse = &opened(own(m_kind.lineStockTable));
+    line.globalCost = accounts.globalCost && ownStock;
+    const StockBalance row = ReadStockBalance(tables, line, context);
     if (!row.found)
         return RoundToDecimals(quantity * unitCost, context.valueDecimals);
     double units = row.units;
     double value = row.value;
-    const QString key = accounts.globalCost ? QStringLiteral("A|") + accounts.inventory + QLatin1Char('|') + line.item
-                                            : QStringLiteral("W|") + line.item + QLatin1Char('|') + line.warehouse;
+    const QString key = line.globalCost ? QStringLiteral("A|") + accounts.inventory + QLatin1Char('|') + line.item
+                                        : QStringLiteral("W|") + line.item + QLatin1Char('|') + line.warehouse;
     if (consumed) {
         // The plan has not taken out what the earlier lines of the document
         // will have taken by the time this one posts.
@@ -1625,7 +1629,8 @@ void SalesDocument::CompleteLine(const PostingContext& context)
             sales::set(lines, f, header.fieldByName(f)->value());
     }
     const QString order = sales::text(header, QStringLiteral("PEDIPDC")).trimmed();
-    sales::set(lines, m_kind.orderField, order);
+    if (!m_kind.lineKeepsOrder || unset(m_kind.orderField))
+        sales::set(lines, m_kind.orderField, order);
     if (autoOrder) {
         const QString sequence = NextLineSequence(order, lineText(QStringLiteral("CDGOINV")).trimmed(),
                                                   m_kind.orderField, m_kind.sequenceField, m_kind.lineTable);

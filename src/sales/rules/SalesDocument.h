@@ -42,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zav::data {
@@ -113,6 +114,15 @@ struct SalesKind
     // The concepts' base stays the gross as it stood at the first concept;
     // otherwise a concept bearing VAT widens it for the next ones.
     bool conceptBaseFixed = false;
+    // A line names the order line it bills itself (NPEDFAC, SEQUFAC), which
+    // may be of another order than the header's: the consignment invoice.
+    bool lineKeepsOrder = false;
+    // The stock by item and warehouse the lines leave, when it is not the
+    // warehouse's own (TBLINVHB, or the account's row for an item costed by
+    // account): the cost of a line is read from its (item, warehouse) row
+    // there, whatever the item's costing (the goods customers hold on
+    // consignment, TBLINVMC).
+    QString lineStockTable;
 
     static SalesKind Invoice() { return {}; }
     // Whether the header is an invoice header: its date dates every journal
@@ -344,6 +354,10 @@ public:
     QChar decimalSeparator = QLatin1Char('.');
 
     // --- The document ----------------------------------------------------------------
+    // The cost the confirmed save's journal read for the line about to leave
+    // stock, given once to the line's stock posting (none outside a save).
+    std::optional<double> TakePreparedCost() { return std::exchange(m_preparedCost, std::nullopt); }
+
     // Positions the core's own tables on the stored document; false when
     // there is no such header.
     bool Open(const QString& source, const QString& prefix, const QString& number);

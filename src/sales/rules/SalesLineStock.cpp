@@ -154,8 +154,8 @@ double PostSalesLineStock(StockDocument& stock, const SalesStockTables& tables, 
     } else {
         account = line.globalCost ? stock.FindItem(line.item).globalAccount : stock.WarehouseAccount(line.warehouse);
         bool found = false;
-        const double taken = journalCost(*stock.connection(), line, &found);
-        cost = RoundToDecimals(found ? taken : line.unitCost * line.quantity, context.valueDecimals);
+        const double taken = line.cost ? *line.cost : journalCost(*stock.connection(), line, &found);
+        cost = RoundToDecimals(found || line.cost ? taken : line.unitCost * line.quantity, context.valueDecimals);
     }
 
     if (!context.inClosingPeriod()) {
@@ -171,7 +171,7 @@ double PostSalesLineStock(StockDocument& stock, const SalesStockTables& tables, 
         StockSide sale;
         sale.soldValue = line.value;
         stock.PostStock(moved, StockMove::Exit, sign, 0.0, context, sale);
-        if (!out) {
+        if (!out && line.averageOnReturn) {
             // Stock coming back sets the month's average cost again.
             const QVariantList accountKey{account, moved.item};
             const QVariantList warehouseKey{moved.item, moved.giving};

@@ -43,8 +43,12 @@ struct SalesStockLine
     QString inventoryAccount;
     bool globalCost = false; // TPCSMIN
     QString origin = QStringLiteral("46");
-    // Mode 1: the cost when the caller read it already (SalesLineCost).
+    // The cost when the caller read it already: mode 1 what leaves
+    // (SalesLineCost), mode 2 what the line's journal rows took out.
     std::optional<double> cost;
+    // Stock coming back (mode 2) sets the month's average cost again; goods
+    // a customer held on consignment come back at the cost they left with.
+    bool averageOnReturn = true;
 };
 
 // The cost of selling quantity out of a stock of units worth value: the

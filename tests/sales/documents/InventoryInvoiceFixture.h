@@ -23,7 +23,7 @@ namespace zav::test {
 inline QString inventoryInvoiceDictionary()
 {
     QString text = salesRulesDictionary() +
-                   companyTables({"TBLRPVCB", "TBLCLILC", "TBLTRASP", "TBLTFTRA", "TBLPARCD", "TBLSERIAL", "TBLAUTORIZ", "TBLCFAEF", "TBLREMCB", "TBLREMIT"});
+                   companyTables({"TBLRPVCB", "TBLCLILC", "TBLTRASP", "TBLTFTRA", "TBLPARCD", "TBLSERIAL", "TBLAUTORIZ", "TBLCFAEF", "TBLREMCB", "TBLREMIT", "TBLINVMC"});
     for (const char* t : {"ZavRefer", "RBFOLDER", "RBITEM"})
         text += dictionaryFile(QStringLiteral("global"), QString::fromLatin1(t)) + QLatin1Char('\n');
     return text;

@@ -5,7 +5,9 @@
 // find are kept as the keys that found them (test::Fault).
 #include "frame/forms/LineDocumentForm.h"
 #include "sales/documents/InventoryInvoiceFixture.h"
+#include "sales/documents/TfmFactCons.h"
 #include "sales/documents/TfmFactRemision.h"
+#include "sales/rules/ConsignmentRulesFixture.h"
 #include "sales/rules/RemissionInvoiceRows.h"
 #include "support/KeyWalk.h"
 
@@ -26,6 +28,7 @@ struct Window
 const Window kWindows[] = {
     {"TfmFactInv", "FA"},
     {"TfmFactRemision", "FA"},
+    {"TfmFactCons", "FA"},
 };
 
 void PrintTo(const Window& w, std::ostream* out)
@@ -44,9 +47,15 @@ protected:
     // typed freely number the invoice's own customer order.
     InvoiceKeyWalkTest()
     {
-        // The company's order 100007 was numbered by the orders' counter.
+        // The company's order 100007 and the consignment orders 100030 and
+        // 100031 were numbered by the orders' counter.
         ts.store()->execute(QStringLiteral("UPDATE ") + ts.store()->schema(QStringLiteral("TBLFTEHI"))->physical +
-                            QStringLiteral(" SET ULTFTE1 = 7 WHERE CDGOFTE = '21' AND MES = 13"));
+                            QStringLiteral(" SET ULTFTE1 = 31 WHERE CDGOFTE = '21' AND MES = 13"));
+        // The goods C1 holds on consignment, which the consignment invoice bills.
+        {
+            test::SalesCompany company(dm.AdsLocal());
+            test::ConsignmentCompany::addConsignments(company, *dm.AdsLocal());
+        }
         books.takeBaseline();
         books.addNumberedTable(QStringLiteral("TBLFACCB"), QStringLiteral("CBTEFAC"), QStringLiteral("FNTEFAC"),
                                QStringLiteral("PREFFAC"));
@@ -56,6 +65,7 @@ protected:
         test::addRemission(company, QStringLiteral("000001"), QDate(2024, 3, 1),
                            {{"A", "0", 10, 0, 0}, {"G", "0", 2, 0, 0}});
         RegisterForm<TfmFactRemision>(QStringLiteral("TfmFactRemision"));
+        RegisterForm<TfmFactCons>(QStringLiteral("TfmFactCons"));
     }
 
     KeyWalk::Window walked(const Window& w)
@@ -77,6 +87,7 @@ protected:
             {QStringLiteral("CDGOCON"), {QStringLiteral("FL"), QStringLiteral("DC"), QStringLiteral("ZZ")}},
             {QStringLiteral("BASE"), {QStringLiteral("1000"), QStringLiteral("-5")}},
             {QStringLiteral("NUMREMI"), {QStringLiteral("RM00000001"), QStringLiteral("RM00000009")}},
+            {QStringLiteral("SAL_CONS"), {QStringLiteral("SC03000001"), QStringLiteral("SC03000009")}},
             {QStringLiteral("CDGOLIN"), {QStringLiteral("01")}},
         };
         return walk;
@@ -98,6 +109,14 @@ TEST_P(InvoiceKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
                                  "ABS(r.CANSFAC - (SELECT COALESCE(SUM(f.CANSFAC), 0) FROM TBLFACIT f WHERE "
                                  "f.NUMREMI = r.FUENTE || r.PREFIJO || r.CBNTE AND f.CDGOINV = r.CDGOINV AND "
                                  "f.SEQUFAC = r.SEQUREM)) > 0.001")),
+              QStringLiteral("0"));
+    // What each consignment line holds invoiced is what live invoice lines
+    // bill of it, and its pending units never go below nothing: the issued
+    // units are the pending and the invoiced ones.
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCIT p WHERE p.ULUSPDC = 'CONSIGNADO' AND (p.SALDOU < 0 OR "
+                                 "ABS(p.CAPDPDC - p.SALDOU - p.CADSPDC) > 0.001 OR ABS(p.CADSPDC - (SELECT "
+                                 "COALESCE(SUM(f.CANSFAC), 0) FROM TBLFACIT f WHERE f.NPEDFAC = p.NUMEPDC AND "
+                                 "f.CDGOINV = p.CDGOINV AND f.SEQUFAC = p.SEQUPDC AND f.SAL_CONS <> '')) > 0.001)")),
               QStringLiteral("0"));
     std::printf("%s: %s; invoices %s\n", GetParam().name, walk.summary().toUtf8().constData(),
                 row(QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM TBLFACIT) FROM TBLFACCB")).toUtf8().constData());

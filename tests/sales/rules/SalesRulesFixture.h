@@ -121,10 +121,13 @@ public:
                                          {"IFCCTO", demands}});
     }
     // Stock of an item: units and value from January on in every month.
+    // A table by item and warehouse (TBLINVHB, TBLINVMC) takes the item and
+    // the warehouse, the history by account the account and the item.
     void stock(const QString& table, const QString& key1, const QString& key2, double units, double value)
     {
-        Values v{{table == QLatin1String("TBLINVHB") ? "CDGOINV" : "CDGOCTA", key1},
-                 {table == QLatin1String("TBLINVHB") ? "BDGAMIN" : "CDGOINV", key2},
+        const bool byWarehouse = table == QLatin1String("TBLINVHB") || table == QLatin1String("TBLINVMC");
+        Values v{{byWarehouse ? "CDGOINV" : "CDGOCTA", key1},
+                 {byWarehouse ? "BDGAMIN" : "CDGOINV", key2},
                  {"MDBU01", units},
                  {"MDBV01", value},
                  {"SALDOU", units},
@@ -137,7 +140,7 @@ public:
                 v[QStringLiteral("SANV") + mm] = value;
             }
             if (cost > 0)
-                v[(table == QLatin1String("TBLINVHB") ? QStringLiteral("VUCOSTO") : QStringLiteral("VUCS")) + mm] =
+                v[(byWarehouse ? QStringLiteral("VUCOSTO") : QStringLiteral("VUCS")) + mm] =
                     cost;
         }
         add(table, v);

@@ -1,0 +1,639 @@
+#include "sales/documents/TfmFactCons.h"
+
+#include "frame/core/Parametros.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/data/DataUtils.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/TfmSrchDlg.h"
+#include "frame/posting/PostingContext.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Bind.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBNavigator.h"
+#include "sales/rules/InventoryInvoice.h"
+#include "sales/rules/ServiceInvoice.h"
+
+#include <QColor>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <utility>
+
+namespace zav {
+
+bool gConsInvoicePostOK = false;
+
+namespace consRules = ConsignmentInvoiceRules;
+
+namespace {
+
+// The figures of a line as the window shows and stores them.
+ServiceInvoice::LineFigures consignedFiguresOf(const data::Dataset& line)
+{
+    return ServiceInvoice::FiguresOf(factNumber(line, "CANSFAC"), factNumber(line, "VUVTFAC"),
+                                     factNumber(line, "PDESFAC"), factNumber(line, "PIVAFAC"), gParams.ValueDecimals);
+}
+
+} // namespace
+
+TfmFactCons::TfmFactCons(QWidget* owner) : TfmNotaFact(owner)
+{
+    setObjectName(QStringLiteral("fmFactCons"));
+    setWindowTitle(QString::fromUtf8("Facturación de Mercancía en consignación"));
+    tblMaestro->setIndexName(QStringLiteral("CBTEFAC"));
+    QryItems = makeQuery(QStringLiteral("QryItems"));
+    MemDataPedido = makeQuery(QStringLiteral("MemDataPedido"));
+
+    // The lines: what the consignment line gives (item, description,
+    // reference, warehouse) is shown, not typed; then quantity, price,
+    // discount and VAT, and the figures worked out from them.
+    struct Column
+    {
+        const char* field;
+        const char* title;
+        bool readOnly;
+    };
+    for (const Column& c : {Column{"CDGOINV", "Artículo", false}, Column{"DESCFAC", "Descripción", true},
+                            Column{"REFEFAC", "Referencia", true}, Column{"BODEFAC", "Bodega", true},
+                            Column{"CANSFAC", "Cantidad", false}, Column{"VUVTFAC", "Valor Unitario", false},
+                            Column{"PDESFAC", "% Descto.", false}, Column{"PIVAFAC", "% I.V.A.", false},
+                            Column{"vlrbruto", "SubTotal", true}, Column{"vlrdscto", "Descuento", true},
+                            Column{"vlriva", "Valor I.V.A.", true}, Column{"vlrneto", "TOTAL", true}})
+        dbgDetalle->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 0, c.readOnly);
+    {
+        ui::GridColumn item = dbgDetalle->column(0);
+        item.button = ui::GridColumn::CellButton::EllipsisWhileInserting;
+        dbgDetalle->setColumn(0, item);
+    }
+    connect(dbgDetalle, &ui::DBGrid::editButtonClicked, this, [this](int) { runCommand([this] { PickLine(); }); });
+    for (const char* name : {"vlrbruto", "vlrdscto", "vlriva", "vlrneto", "vlrcosto", "Utilidad"})
+        tblDetalle->addCalculatedField(QString::fromLatin1(name), data::FieldType::Double);
+    tblDetalle->onCalcFields = [this](data::Dataset& d) { LineCalcFields(d); };
+    tblDetalle->onNewRecord = [this](data::Dataset& d) { LineNewRecord(d); };
+
+    ToolButton1->setToolTip(QStringLiteral("Anular Documento"));
+    tbtImprimir->setToolTip(QStringLiteral("Imprimir Factura"));
+
+    // The order box of the base holds the consignment exit here, typed or
+    // searched right after the customer.
+    auto* grid = static_cast<QGridLayout*>(pnlCabecera->layout());
+    dedOrderNo->setDataField(QStringLiteral("SAL_CONS"));
+    dedOrderNo->setControlReadOnly(false);
+    dedOrderNo->setFocusPolicy(Qt::StrongFocus);
+    dedOrderNo->setUpperCase(true);
+    if (QLayoutItem* caption = grid->itemAtPosition(2, 0); caption && caption->widget())
+        if (auto* label = qobject_cast<QLabel*>(caption->widget()))
+            label->setText(QStringLiteral("Salida No."));
+    sbSrchCons = new QToolButton(pnlCabecera);
+    sbSrchCons->setObjectName(QStringLiteral("sbSrchCons"));
+    sbSrchCons->setText(QStringLiteral("..."));
+    sbSrchCons->setToolTip(QString::fromUtf8("Buscar Salida en Consignación"));
+    sbSrchCons->setFocusPolicy(Qt::NoFocus);
+    connect(sbSrchCons, &QToolButton::clicked, this, [this] { runCommand([this] { sbSrchConsClick(); }); });
+    grid->addWidget(sbSrchCons, 2, 2);
+
+    buildConceptsPage();
+    dedCust->installEventFilter(this);
+    dblcbPago->installEventFilter(this);
+}
+
+TfmFactCons::~TfmFactCons() = default;
+
+// ---------------------------------------------------------------------------
+// Opening
+
+SalesKind TfmFactCons::DocumentKind() const
+{
+    SalesKind kind = consRules::Kind();
+    const SalesKind tables = TfmNotaFact::DocumentKind();
+    kind.headerTable = tables.headerTable;
+    kind.lineTable = tables.lineTable;
+    kind.conceptTable = tables.conceptTable;
+    return kind;
+}
+
+void TfmFactCons::FormCreate()
+{
+    if (!ReadInvoicingParameters(FParams, gParams.WorkPath)) {
+        Dialogs::error(kInvoicingSetupMessage);
+        throw data::OperationAborted();
+    }
+    TblFuentes->setFilter(QStringLiteral("CLASFTE = 8"));
+    TblFuentes->setFiltered(true);
+    gConsInvoicePostOK = false;
+    FDocumentNumber.clear();
+    ApplyPeriodFilter();
+    TfmNotaFact::FormCreate();
+    document().params = FParams;
+    document().autoOrder = false;
+    pgcDetalle->setCurrentWidget(tbsArticulos);
+    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), false);
+    m_created = true;
+    LoadDocumentTotals();
+}
+
+void TfmFactCons::ApplyPeriodFilter()
+{
+    // The session period's invoices that carry a consignment exit.
+    tblMaestro->setFilter(QStringLiteral("FECHFAC >= :desde AND FECHFAC <= :hasta AND SAL_CONS <> ''"),
+                          {{QStringLiteral("desde"), gParams.PeriodStart}, {QStringLiteral("hasta"), gParams.PeriodEnd}});
+    tblMaestro->setFiltered(true);
+}
+
+// ---------------------------------------------------------------------------
+// Header
+
+void TfmFactCons::tblMaestroAfterOpen(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroAfterOpen(dataset);
+    dataset.fieldByName(QStringLiteral("FNTEFAC"))->onValidate = [this](data::Field& f) { SourceValidate(f); };
+    dataset.fieldByName(QStringLiteral("CDGOCLI"))->onValidate = [this](data::Field& f) { CustomerValidate(f); };
+    dataset.fieldByName(QStringLiteral("FECHFAC"))->onValidate = [this](data::Field& f) { DateValidate(f); };
+    dataset.fieldByName(QStringLiteral("SAL_CONS"))->setDisplayLabel(QStringLiteral("Salida"));
+    for (const char* required : {"FNTEFAC", "CDGOCLI", "FECHFAC", "CDGORPV", "ZONAFAC", "CDGOLIN", "SAL_CONS"})
+        dataset.fieldByName(QString::fromLatin1(required))->setConstraintErrorMessage(QStringLiteral("R"));
+    ChainFieldChange(dataset, "CDGOCLI", [this] { CustomerChange(); });
+    ChainFieldChange(dataset, "CDGOLIN", [this] { CreditLineChange(); });
+    ChainFieldChange(dataset, "FECHFAC", [this] { CreditLineChange(); });
+    ChainFieldChange(dataset, "SAL_CONS", [this] { ExitChange(); });
+}
+
+void TfmFactCons::DateValidate(data::Field& field)
+{
+    if (!tblMaestro->isEditing() || field.isNull())
+        return;
+    // The invoice posts into the session month's histories: its date lies
+    // in that month.
+    if (InventoryInvoiceRules::DateInSessionMonth(field.asDate(), SessionPostingContext()))
+        return;
+    Dialogs::error(ServiceInvoice::kDateOutsidePeriodMessage);
+    throw data::OperationAborted();
+}
+
+void TfmFactCons::tblMaestroBeforeInsert(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroBeforeInsert(dataset);
+    // A line's unit that failed brings back the header as typed: the
+    // invoice being entered goes on as it was.
+    if (m_inLineUnit)
+        return;
+    ApplyPeriodFilter();
+    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN", "FNTEFAC"})
+        tblMaestro->fieldByName(QString::fromLatin1(f))->setReadOnly(false);
+    document().autoOrder = false;
+    gConsInvoicePostOK = false;
+    FDocumentNumber.clear();
+}
+
+void TfmFactCons::tblMaestroNewRecord(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroNewRecord(dataset);
+    if (std::exchange(m_inLineUnit, false))
+        return;
+    factSet(dataset, "FECHFAC", InventoryInvoiceRules::DefaultInvoiceDate(QDate::currentDate(), SessionPostingContext()));
+    for (const char* f : {"SUBTFAC", "VTDSFAC", "VTIVFAC", "COSTFAC", "PESO", "UTILITY"})
+        factSet(dataset, f, 0.0);
+    factSet(dataset, "FFISCAL", gParams.MachineCode);
+    QryItems->close();
+    MemDataPedido->close();
+    dedFnte->setFocus();
+}
+
+void TfmFactCons::tblMaestroBeforeEdit(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroBeforeEdit(dataset);
+    // Only the invoice being entered in this window changes its source,
+    // customer, date and payment form.
+    const bool fixed = !newInvoice();
+    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN", "FNTEFAC"})
+        dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(fixed);
+}
+
+void TfmFactCons::tblMaestroAfterScroll(data::Dataset& dataset)
+{
+    TfmNotaFact::tblMaestroAfterScroll(dataset);
+    FDocumentNumber.clear();
+    LoadDocumentTotals();
+}
+
+void TfmFactCons::dtsMaestroStateChange()
+{
+    TfmNotaFact::dtsMaestroStateChange();
+    const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
+    sbSrchCons->setEnabled(inserting);
+    dedOrderNo->setControlReadOnly(!inserting);
+}
+
+void TfmFactCons::dtsMaestroDataChange()
+{
+    TfmNotaFact::dtsMaestroDataChange();
+    if (!tblMaestro->active())
+        return;
+    const bool instalments = factText(*tblMaestro, "TIPOLIN") == QLatin1String("03") && newInvoice();
+    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), instalments);
+}
+
+void TfmFactCons::UpdateControlStates()
+{
+    TfmNotaFact::UpdateControlStates();
+    // The invoice being entered is saved from browse: its header was
+    // written with its first line.
+    if (m_created && lineCount() > 0 && newInvoice())
+        mniGrabar->setEnabled(true);
+}
+
+void TfmFactCons::LoadDocumentTotals()
+{
+    TfmNotaFact::LoadDocumentTotals();
+    ShowRunningTotals();
+}
+
+bool TfmFactCons::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && watched == dblcbPago &&
+        tblMaestro->state() == data::DatasetState::Insert) {
+        TblCredLine->refresh();
+        dblcbPago->refreshList();
+    }
+    // Once the box has given its value to the field: an overdue customer
+    // is authorised, or the focus goes back to the box.
+    if (event->type() == QEvent::FocusOut && watched == dedCust)
+        QTimer::singleShot(0, this, [this] {
+            runCommand([this] {
+                if (tblMaestro->state() == data::DatasetState::Insert)
+                    CustomerExit(dedOrderNo);
+            });
+        });
+    return TfmNotaFact::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// The exit and the pick list
+
+void TfmFactCons::sbSrchConsClick()
+{
+    if (tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    if (factText(*tblMaestro, "CDGOCLI").isEmpty()) {
+        Dialogs::error(kConsignmentInvoiceNoCustomerMessage);
+        return;
+    }
+    consRules::PreparePendingQuery(*QryItems, factText(*tblMaestro, "CDGOCLI"));
+    QryItems->open();
+    if (SearchDialog().SearchQueryByColumns(
+            nullptr, QryItems,
+            {QStringLiteral("Docto"), QStringLiteral("Cdgo"), QStringLiteral("Item"), QStringLiteral("CPend")},
+            {QStringLiteral("Salida #"), QStringLiteral("C. Item"), QString::fromUtf8("Descripción"),
+             QStringLiteral("Cantidad")},
+            kConsignmentPickCaption + factText(*tblMaestro, "Cliente"), {true, true, true, false},
+            QColor(255, 255, 225), Qt::blue) != TfmSrchDlg::mrOk ||
+        QryItems->isEmpty())
+        return;
+    const QVariantMap values = consRules::HeaderValuesOf(consRules::PendingLineOf(*QryItems));
+    m_fillingHeader = true;
+    try {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            tblMaestro->fieldByName(it.key())->setValue(it.value());
+    } catch (...) {
+        m_fillingHeader = false;
+        throw;
+    }
+    m_fillingHeader = false;
+    dedOrderNo->setFocus();
+}
+
+void TfmFactCons::ExitChange()
+{
+    if (m_fillingHeader || tblMaestro->state() != data::DatasetState::Insert)
+        return;
+    // An exit typed: its order from the customer's pending lines, as the
+    // search gives it; the pick list offers every pending line of the
+    // customer either way.
+    const QString exit = factText(*tblMaestro, "SAL_CONS");
+    if (exit.isEmpty() || factText(*tblMaestro, "CDGOCLI").isEmpty())
+        return;
+    for (const consRules::PendingConsignmentLine& l :
+         consRules::PendingConsignmentLines(*dmGlobal->AdsLocal(), factText(*tblMaestro, "CDGOCLI"))) {
+        if (l.exit != exit)
+            continue;
+        m_fillingHeader = true;
+        try {
+            factSet(*tblMaestro, "PEDIPDC", l.order);
+        } catch (...) {
+            m_fillingHeader = false;
+            throw;
+        }
+        m_fillingHeader = false;
+        return;
+    }
+}
+
+void TfmFactCons::PickLine()
+{
+    if (tblDetalle->state() != data::DatasetState::Insert ||
+        dbgDetalle->columnFieldName(dbgDetalle->selectedIndex()) != QLatin1String("CDGOINV"))
+        return;
+    // Every pending line of the customer, of any exit, as it stands now,
+    // but those the invoice bills already: a line given back is offered
+    // again, one taken whole no longer.
+    consRules::PreparePendingQuery(*MemDataPedido, factText(*tblMaestro, "CDGOCLI"),
+                                   {factText(*tblMaestro, "FNTEFAC"), factText(*tblMaestro, "PREFFAC"),
+                                    factText(*tblMaestro, "CBTEFAC")});
+    MemDataPedido->open();
+    if (SearchDialog().SearchQueryByColumns(
+            nullptr, MemDataPedido,
+            {QStringLiteral("Docto"), QStringLiteral("Cdgo"), QStringLiteral("Item"), QStringLiteral("Pedida"),
+             QStringLiteral("CPend")},
+            {QStringLiteral("Salida #"), QStringLiteral("C. Item"), QString::fromUtf8("Descripción"),
+             QStringLiteral("Can. Pedida"), QStringLiteral("Can. Pendiente")},
+            kConsignmentPickCaption + factText(*tblMaestro, "Cliente"), {true, true, true, false, false},
+            QColor(255, 255, 225), Qt::blue) != TfmSrchDlg::mrOk ||
+        MemDataPedido->isEmpty())
+        return;
+    m_line = consRules::PendingLineOf(*MemDataPedido);
+    FPickedLine = true;
+    factSet(*tblDetalle, "SEQUFAC", m_line.sequence);
+    factSet(*tblDetalle, "NPEDFAC", m_line.order);
+    tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setAsString(m_line.item);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void TfmFactCons::tblDetalleAfterOpen(data::Dataset& dataset)
+{
+    TfmNotaFact::tblDetalleAfterOpen(dataset);
+    dataset.fieldByName(QStringLiteral("CDGOINV"))->onValidate = [this](data::Field& f) { ItemValidate(f); };
+    dataset.fieldByName(QStringLiteral("CDGOINV"))->onChange = [this](data::Field&) { ItemChange(); };
+    dataset.fieldByName(QStringLiteral("CANSFAC"))->onValidate = [this](data::Field& f) { QuantityValidate(f); };
+    for (const char* f : {"CANSFAC", "VUVTFAC", "PDESFAC", "PIVAFAC"})
+        dataset.fieldByName(QString::fromLatin1(f))->onChange = [this](data::Field&) { LineFiguresChange(); };
+}
+
+void TfmFactCons::ItemValidate(data::Field& field)
+{
+    const QString item = field.asString().trimmed();
+    if (item.isEmpty())
+        return;
+    if (!FPickedLine || m_line.item != item) {
+        // Typed: the customer's pending line of the item (its sequence
+        // when the line names one).
+        FPickedLine = false;
+        const consRules::FoundPendingLine found =
+            consRules::FindPendingLine(*dmGlobal->AdsLocal(), factText(*tblMaestro, "CDGOCLI"),
+                                       factText(*tblDetalle, "NPEDFAC"), item, factText(*tblDetalle, "SEQUFAC"));
+        if (!found.found) {
+            Dialogs::error(kConsignmentInvoiceNotPendingMessage);
+            throw data::OperationAborted();
+        }
+        m_line = found.line;
+    }
+    if (m_line.pending <= 0) {
+        Dialogs::error(kConsignmentInvoiceBilledMessage);
+        throw data::OperationAborted();
+    }
+}
+
+void TfmFactCons::ItemChange()
+{
+    if (tblDetalle->state() != data::DatasetState::Insert || m_line.item != factText(*tblDetalle, "CDGOINV"))
+        return;
+    // The line takes the consignment line's units, price and unit cost.
+    const QVariantMap values = consRules::LineValuesOf(m_line, gParams.ValueDecimals);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.key() != QLatin1String("CDGOINV"))
+            factSet(*tblDetalle, it.key().toLatin1().constData(), it.value());
+}
+
+void TfmFactCons::QuantityValidate(data::Field& field)
+{
+    if (document().detailEditAllowed)
+        return;
+    if (factText(*tblDetalle, "BODEFAC").isEmpty()) {
+        Dialogs::error(kNoWarehouseChosenMessage);
+        throw data::OperationAborted();
+    }
+    if (field.asFloat() <= 0) {
+        Dialogs::error(kQuantityNotPositiveMessage);
+        throw data::OperationAborted();
+    }
+    // No more than the consignment line holds pending.
+    if (field.asFloat() <= m_line.pending + 0.0000001)
+        return;
+    Dialogs::error(kConsignmentInvoicePendingMessage);
+    throw data::OperationAborted();
+}
+
+void TfmFactCons::LineFiguresChange()
+{
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    const ServiceInvoice::LineFigures f = consignedFiguresOf(*tblDetalle);
+    factSet(*tblDetalle, "VTVTFAC", f.subtotal);
+    factSet(*tblDetalle, "VTDSFAC", f.discount);
+    factSet(*tblDetalle, "VTIVFAC", f.vat);
+    ShowRunningTotals();
+}
+
+void TfmFactCons::LineCalcFields(data::Dataset& d)
+{
+    const ServiceInvoice::LineFigures f = consignedFiguresOf(d);
+    const double cost = factNumber(d, "COSTFAC");
+    const double base = f.subtotal - f.discount;
+    factSet(d, "vlrbruto", f.subtotal);
+    factSet(d, "vlrdscto", f.discount);
+    factSet(d, "vlriva", f.vat);
+    factSet(d, "vlrneto", f.total);
+    factSet(d, "vlrcosto", cost);
+    factSet(d, "Utilidad",
+            f.total != 0 && base != 0 ? RoundToDecimals(100.0 - factNumber(d, "CANSFAC") * cost / base * 100.0, 2)
+                                      : 0.0);
+}
+
+void TfmFactCons::LineNewRecord(data::Dataset& dataset)
+{
+    for (const char* f : {"CDGOCLI", "CDGORPV", "ZONAFAC", "FECHFAC", "SAL_CONS"})
+        factSet(dataset, f, tblMaestro->fieldByName(QString::fromLatin1(f))->value());
+    factSet(dataset, "USERFAC", gParams.UserName);
+    for (const char* f : {"PIVAFAC", "PDESFAC", "VUVTFAC", "BACKFAC"})
+        factSet(dataset, f, 0.0);
+    factSet(dataset, "FFISCAL", gParams.MachineCode);
+    dbgDetalle->setSelectedIndex(0);
+    FPickedLine = false;
+    m_line = {};
+}
+
+void TfmFactCons::tblDetalleBeforeInsert(data::Dataset& dataset)
+{
+    // Instalments typed in "Cartera" were worked out from the lines stored
+    // so far: the invoice takes no more.
+    CheckInvoiceTakesLine(true);
+    TfmNotaFact::tblDetalleBeforeInsert(dataset);
+}
+
+void TfmFactCons::tblDetalleBeforePost(data::Dataset& dataset)
+{
+    // Every check before the first write: the credit line, the line's own,
+    // the header's required fields.
+    const ServiceInvoice::LineFigures f = consignedFiguresOf(dataset);
+    if (!CreditLineAccepts(f.total))
+        throw data::OperationAborted();
+    const QString refusal = consRules::ValidateConsignmentLine(document(), factText(*tblMaestro, "ZONAFAC"),
+                                                               document().detailEditAllowed);
+    if (!refusal.isEmpty()) {
+        Dialogs::error(refusal);
+        throw data::OperationAborted();
+    }
+    factSet(dataset, "VTVTFAC", f.subtotal);
+    factSet(dataset, "VTDSFAC", f.discount);
+    factSet(dataset, "VTIVFAC", f.vat);
+    TfmNotaFact::tblDetalleBeforePost(dataset);
+}
+
+void TfmFactCons::PostDetailLine()
+{
+    m_inLineUnit = true;
+    TfmNotaFact::PostDetailLine();
+    // The consignment line the line bills, in the line's unit, checked
+    // against what it has pending under its lock; the value it takes goes
+    // with the line's row.
+    consRules::ChargeConsignmentLine(document(), SessionPostingContext());
+}
+
+void TfmFactCons::tblDetalleAfterPost(data::Dataset& dataset)
+{
+    m_inLineUnit = false;
+    TfmNotaFact::tblDetalleAfterPost(dataset);
+    UpdateControlStates();
+}
+
+void TfmFactCons::tblDetalleBeforeDelete(data::Dataset& dataset)
+{
+    m_deletedLine = tblDetalle->bookmark();
+    TfmNotaFact::tblDetalleBeforeDelete(dataset);
+}
+
+void TfmFactCons::tblDetalleAfterDelete(data::Dataset& dataset)
+{
+    const bool single = !FDeletingAllDetail;
+    TfmNotaFact::tblDetalleAfterDelete(dataset);
+    // The deleted line keeps who deleted it and when; the lines of a whole
+    // invoice go in its delete's unit.
+    if (single && m_deletedLine != 0)
+        StampDeletedRecord(QStringLiteral("TBLFACIT"), QStringLiteral("USERFAC"), QStringLiteral("FECHFAC"),
+                           m_deletedLine);
+    m_deletedLine = 0;
+    UpdateControlStates();
+}
+
+bool TfmFactCons::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
+        if (dedOrderNo->hasFocus() && sbSrchCons->isEnabled()) {
+            runCommand([this] { sbSrchConsClick(); });
+            return true;
+        }
+        if (dbgDetalle->hasFocus() && tblDetalle->state() == data::DatasetState::Insert) {
+            runCommand([this] { PickLine(); });
+            return true;
+        }
+    }
+    return TfmNotaFact::FormKeyDown(event);
+}
+
+// ---------------------------------------------------------------------------
+// Virtual operations
+
+bool TfmFactCons::PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context)
+{
+    consRules::PostConsignedLineStock(document(), mode, quantity, value, context);
+    return true;
+}
+
+SalesLineAccounts TfmFactCons::AccountsOfLine() const
+{
+    return consRules::LineAccounts(document(), TfmNotaFact::AccountsOfLine());
+}
+
+void TfmFactCons::ReverseDetailLine(const PostingContext& context)
+{
+    consRules::ReverseLine(document(), context);
+}
+
+void TfmFactCons::AnnulDetailLine(const PostingContext& context)
+{
+    consRules::AnnulLine(document(), context);
+}
+
+bool TfmFactCons::CanChangeDetail()
+{
+    if (!document().deletingLines && !document().deleting && !newInvoice()) {
+        Dialogs::error(kDocumentClosedMessage);
+        return false;
+    }
+    return InvoiceLinesChangeable(true);
+}
+
+// ---------------------------------------------------------------------------
+// Save, delete, annul, print
+
+bool TfmFactCons::SaveInvoice()
+{
+    gConsInvoicePostOK = false;
+    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert)
+        return false;
+    if (!ConfirmInvoiceSave())
+        return false;
+    gConsInvoicePostOK = true;
+    if (tblMaestro->isEditing())
+        tblMaestro->post();
+    // A save that did not post leaves the flag down: nothing was posted.
+    gConsInvoicePostOK = ConfirmedSave(consRules::PostingSwitches(factText(*tblMaestro, "ZONAFAC"), FParams));
+    if (gConsInvoicePostOK)
+        FDocumentNumber.clear();
+    return gConsInvoicePostOK;
+}
+
+bool TfmFactCons::DBNavigator1BeforeAction(int button)
+{
+    if (button == ui::DBNavigator::Edit)
+        gConsInvoicePostOK = false;
+    if (!TfmNotaFact::DBNavigator1BeforeAction(button))
+        return false;
+    if (button != ui::DBNavigator::Post)
+        return true;
+    if (tblMaestro->state() == data::DatasetState::Insert && lineCount() == 0) {
+        gConsInvoicePostOK = false;
+        Dialogs::error(kInvoiceWithoutLinesMessage);
+        return false;
+    }
+    if (newInvoice() && tblMaestro->state() != data::DatasetState::Insert) {
+        SaveInvoice();
+        return false;
+    }
+    return true;
+}
+
+QString TfmFactCons::DeleteRefusal()
+{
+    // A payment, a crossing or a return applied to the invoice keeps it.
+    return InventoryInvoiceRules::DeleteRefusal(document());
+}
+
+void TfmFactCons::PrintDocumentStandard()
+{
+    PrintStandardInvoice(FParams, kConsignmentInvoiceLead);
+}
+
+} // namespace zav

@@ -5,6 +5,7 @@
 #include "sales_reports/reports/TfmFacReports.h"
 #include "sales_reports/dispatch/TfmTransportador.h"
 #include "sales_reports/fiscal/TfmApiKVO.h"
+#include "sales_reports/fiscal/TfmFactConsKVO.h"
 #include "sales_reports/fiscal/TfmFactInvKVO.h"
 #include "sales_reports/fiscal/TfmFactRemisionKVO.h"
 #include "sales_reports/fiscal/TfmFactServKVO.h"
@@ -24,6 +25,7 @@ void RegisterSalesReportWindows()
     RegisterForm<TfmFactInvKVO>(QStringLiteral("TfmFactInvKVO"));
     RegisterForm<TfmFactRemisionKVO>(QStringLiteral("TfmFactRemisionKVO"));
     RegisterForm<TfmFactServKVO>(QStringLiteral("TfmFactServKVO"));
+    RegisterForm<TfmFactConsKVO>(QStringLiteral("TfmFactConsKVO"));
 }
 
 } // namespace zav

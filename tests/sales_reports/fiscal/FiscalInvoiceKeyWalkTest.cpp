@@ -31,6 +31,7 @@ const Window kWindows[] = {
     {"TfmFactInvKVO", "FA"},
     {"TfmFactRemisionKVO", "FA"},
     {"TfmFactServKVO", "FV"},
+    {"TfmFactConsKVO", "FA"},
 };
 
 void PrintTo(const Window& w, std::ostream* out)

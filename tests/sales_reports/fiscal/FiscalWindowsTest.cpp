@@ -24,9 +24,12 @@
 #include "sales_reports/rules/FiscalMemory.h"
 #include "support/GoldenText.h"
 #include "support/KeyTyping.h"
+#include "support/MenuFixture.h"
 #include "support/SourceTree.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <map>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -196,6 +199,34 @@ TEST_F(FiscalWindowsTest, NumberingIntervalWindowStoresOnlyTheFirstNumber)
     window.edFini->selectAll();
     KeyTyping::type(QStringLiteral("500"));
     window.btnGrabar->click();
+    EXPECT_TRUE(dialogs.shown(QString::fromUtf8("Información Fiscal actualizada satisfactoriamente"))) << told();
+    EXPECT_EQ(fiscalRow(QStringLiteral("SELECT FACTURA, CBTES_DIA, TURNO FROM CONTA")), QStringLiteral("500|0|1"));
+}
+
+TEST_F(FiscalWindowsTest, MenuNumberingCommandShowsTheConfiguredIntervalAndResetsTheCounters)
+{
+    makeFiscalFolder();
+    MenuFixture menu;
+    std::map<std::string, QString> shown;
+    KeyTyping::whenReady([] { return qobject_cast<TfmUpdKVO*>(QApplication::activeModalWidget()) != nullptr; },
+                         [&shown] {
+                             auto* window = qobject_cast<TfmUpdKVO*>(QApplication::activeModalWidget());
+                             shown = {{"EdPre", window->EdPre->text()},
+                                      {"edFini", window->edFini->text()},
+                                      {"edFfinal", window->edFfinal->text()},
+                                      {"EdAut", window->EdAut->text()},
+                                      {"dtAut", window->dtAut->date().toString(Qt::ISODate)},
+                                      {"StMaquina", window->StMaquina->text()}};
+                             window->edFini->setFocus();
+                             window->edFini->selectAll();
+                             KeyTyping::type(QStringLiteral("500"));
+                             window->btnGrabar->click();
+                         });
+    menu.action("actUpdKVO")->trigger();
+    const std::map<std::string, QString> expected = {
+        {"EdPre", "FE"},  {"edFini", "1.000"},           {"edFfinal", "5.000"},
+        {"EdAut", "AUT-9"}, {"dtAut", "2024-01-15"}, {"StMaquina", "CAJA01"}};
+    EXPECT_EQ(shown, expected);
     EXPECT_TRUE(dialogs.shown(QString::fromUtf8("Información Fiscal actualizada satisfactoriamente"))) << told();
     EXPECT_EQ(fiscalRow(QStringLiteral("SELECT FACTURA, CBTES_DIA, TURNO FROM CONTA")), QStringLiteral("500|0|1"));
 }

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <utility>
 
 namespace zav {
@@ -69,14 +70,22 @@ TfmFactCons::TfmFactCons(QWidget* owner) : TfmNotaFact(owner)
                             Column{"CANSFAC", "Cantidad", false}, Column{"VUVTFAC", "Valor Unitario", false},
                             Column{"PDESFAC", "% Descto.", false}, Column{"PIVAFAC", "% I.V.A.", false},
                             Column{"vlrbruto", "SubTotal", true}, Column{"vlrdscto", "Descuento", true},
-                            Column{"vlriva", "Valor I.V.A.", true}, Column{"vlrneto", "TOTAL", true}})
+                            Column{"vlriva", "Valor I.V.A.", true}, Column{"vlrneto", "TOTAL", true},
+                            Column{"NOTAS", "NOTAS", true}})
         dbgDetalle->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 0, c.readOnly);
-    {
-        ui::GridColumn item = dbgDetalle->column(0);
-        item.button = ui::GridColumn::CellButton::EllipsisWhileInserting;
-        dbgDetalle->setColumn(0, item);
+    // The item (a pending line) and the price (the item's price lists) are
+    // picked with the cell's button while a line is entered; the notes'
+    // button, a double click or F4 there opens their editor.
+    for (int i : {0, 5, 12}) {
+        ui::GridColumn c = dbgDetalle->column(i);
+        c.button = i == 12 ? ui::GridColumn::CellButton::Ellipsis : ui::GridColumn::CellButton::EllipsisWhileInserting;
+        dbgDetalle->setColumn(i, c);
     }
     connect(dbgDetalle, &ui::DBGrid::editButtonClicked, this, [this](int) { runCommand([this] { PickLine(); }); });
+    connect(dbgDetalle, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (dbgDetalle->columnFieldName(index.column()) == QLatin1String("NOTAS"))
+            runCommand([this] { PickLine(); });
+    });
     for (const char* name : {"vlrbruto", "vlrdscto", "vlriva", "vlrneto", "vlrcosto", "Utilidad"})
         tblDetalle->addCalculatedField(QString::fromLatin1(name), data::FieldType::Double);
     tblDetalle->onCalcFields = [this](data::Dataset& d) { LineCalcFields(d); };
@@ -341,8 +350,19 @@ void TfmFactCons::ExitChange()
 
 void TfmFactCons::PickLine()
 {
-    if (tblDetalle->state() != data::DatasetState::Insert ||
-        dbgDetalle->columnFieldName(dbgDetalle->selectedIndex()) != QLatin1String("CDGOINV"))
+    if (tblDetalle->state() != data::DatasetState::Insert)
+        return;
+    const QString field = dbgDetalle->columnFieldName(dbgDetalle->selectedIndex());
+    if (field == QLatin1String("NOTAS")) {
+        dbgDetalle->submitCell();
+        EditLineNotes();
+        return;
+    }
+    if (field == QLatin1String("VUVTFAC")) {
+        PickPrice();
+        return;
+    }
+    if (field != QLatin1String("CDGOINV"))
         return;
     // Every pending line of the customer, of any exit, as it stands now,
     // but those the invoice bills already: a line given back is offered
@@ -366,6 +386,24 @@ void TfmFactCons::PickLine()
     factSet(*tblDetalle, "SEQUFAC", m_line.sequence);
     factSet(*tblDetalle, "NPEDFAC", m_line.order);
     tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setAsString(m_line.item);
+}
+
+void TfmFactCons::PickPrice()
+{
+    const QString item = factText(*tblDetalle, "CDGOINV");
+    if (item.isEmpty())
+        return;
+    const QString month =
+        QStringLiteral("VLRVTA%1").arg(std::clamp(gParams.Month.toInt(), 1, 12), 2, 10, QLatin1Char('0'));
+    data::Table prices(dmGlobal->AdsLocal());
+    prices.setTableName(QStringLiteral("TBLINVLP"));
+    prices.setFilter(QStringLiteral("CDGOINV = :i"), {{QStringLiteral("i"), item}});
+    prices.setFiltered(true);
+    prices.open();
+    if (SearchDialog().SearchTable(nullptr, &prices, {QStringLiteral("CDGOINV"), QStringLiteral("LISTA"), month},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("LISTA"), QStringLiteral("P. Venta")},
+                                   QStringLiteral("Seleccione Precio")) == TfmSrchDlg::mrOk)
+        tblDetalle->fieldByName(QStringLiteral("VUVTFAC"))->setAsFloat(factNumber(prices, month.toLatin1().constData()));
 }
 
 // ---------------------------------------------------------------------------
@@ -466,6 +504,7 @@ void TfmFactCons::LineNewRecord(data::Dataset& dataset)
     for (const char* f : {"CDGOCLI", "CDGORPV", "ZONAFAC", "FECHFAC", "SAL_CONS"})
         factSet(dataset, f, tblMaestro->fieldByName(QString::fromLatin1(f))->value());
     factSet(dataset, "USERFAC", gParams.UserName);
+    factSet(dataset, "NOTAS", QStringLiteral(" "));
     for (const char* f : {"PIVAFAC", "PDESFAC", "VUVTFAC", "BACKFAC"})
         factSet(dataset, f, 0.0);
     factSet(dataset, "FFISCAL", gParams.MachineCode);

@@ -55,8 +55,12 @@ public:
     // "Buscar Salida en Consignación": the customer's pending consignment
     // lines; the chosen one's exit and order go to the header.
     void sbSrchConsClick();
-    // F4 in the item column of the line being entered: a pending line.
+    // F4 (or the cell's button) in the line being entered: in the item
+    // column a pending line, in the price column the item's prices, in the
+    // notes column their editor.
     void PickLine();
+    // "Seleccione Precio": the item's prices of the session month.
+    void PickPrice();
 
     // --- State ---------------------------------------------------------------------------
     ParametrosFact FParams;   // read when the window is made

@@ -104,7 +104,7 @@ protected:
     }
     void storeLine(TfmFactCons* form)
     {
-        goToColumn(form->dbgDetalle, QStringLiteral("vlrneto"));
+        goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
         KeyTyping::press(Qt::Key_Return);
     }
     // Each consignment line's pending units and value and units invoiced.
@@ -180,6 +180,41 @@ TEST_F(ConsignmentInvoiceWindowTest, AQuantityAboveThePickedLinesPendingIsRefuse
     KeyTyping::type(QStringLiteral("4"));
     storeLine(form);
     EXPECT_EQ(consigned(), QStringLiteral("A0:0.0:0.0:4.0 A1:3.0:1000.0:0.0 G0:2.0:500.0:0.0")) << told();
+}
+
+TEST_F(ConsignmentInvoiceWindowTest, AnExitTypedByHandTakesItsOrderAndThePickListOffersEveryPendingLine)
+{
+    TfmFactCons* form = openConsignment();
+    ASSERT_NE(form, nullptr);
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("fv"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("1"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("c1"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dedOrderNo") << told();
+    KeyTyping::type(QStringLiteral("sc03000002"));
+    pressUntilFocus("dblcbPago");
+    KeyTyping::type(QStringLiteral("01"));
+    EXPECT_EQ(factText(*form->tblMaestro, "SAL_CONS") + u'|' + factText(*form->tblMaestro, "PEDIPDC"),
+              QStringLiteral("SC03000002|100031"))
+        << told();
+    toLines();
+    // The first pending line of the customer is of the other exit.
+    pickLine(form, 0, QStringLiteral("1"));
+    storeLine(form);
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOINV || ':' || NPEDFAC || ':' || SAL_CONS FROM TBLFACIT")),
+              QStringLiteral("A:100030:SC03000001"))
+        << told();
+    EXPECT_EQ(consigned(), QStringLiteral("A0:3.0:300.0:1.0 A1:3.0:1000.0:0.0 G0:2.0:500.0:0.0"));
+    // Deleted before the save, the line gives its unit back.
+    dialogs.clear();
+    dialogs.reply(Yes);
+    form->tblDetalle->first();
+    form->DBNavigator2->btnClick(ui::DBNavigator::Delete);
+    EXPECT_EQ(consigned(), QStringLiteral("A0:4.0:400.0:0.0 A1:3.0:1000.0:0.0 G0:2.0:500.0:0.0")) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("0"));
 }
 
 TEST_F(ConsignmentInvoiceWindowTest, ADateOfAnotherMonthIsRefused)

@@ -51,10 +51,14 @@ protected:
         // 100031 were numbered by the orders' counter.
         ts.store()->execute(QStringLiteral("UPDATE ") + ts.store()->schema(QStringLiteral("TBLFTEHI"))->physical +
                             QStringLiteral(" SET ULTFTE1 = 31 WHERE CDGOFTE = '21' AND MES = 13"));
-        // The goods C1 holds on consignment, which the consignment invoice bills.
+        // The goods C1 holds on consignment, which the consignment invoice
+        // bills; the customers are third parties, as the invoices' journal
+        // lines name them.
         {
             test::SalesCompany company(dm.AdsLocal());
             test::ConsignmentCompany::addConsignments(company, *dm.AdsLocal());
+            company.add(QStringLiteral("TBLKONTC"), {{"NITBTCR", "900111"}, {"BENETCR", "CLIENTE UNO"}});
+            company.add(QStringLiteral("TBLKONTC"), {{"NITBTCR", "900222"}, {"BENETCR", "CLIENTE DOS"}});
         }
         books.takeBaseline();
         books.addNumberedTable(QStringLiteral("TBLFACCB"), QStringLiteral("CBTEFAC"), QStringLiteral("FNTEFAC"),

@@ -11,6 +11,13 @@
 #include "sales_reports/dispatch/TFmConciliacion.h"
 #include "sales_reports/dispatch/TfmTransReport.h"
 #include "sales_reports/dispatch/TfmEntDirecta.h"
+#include "sales_reports/fiscal/TfmApiKVO.h"
+#include "sales_reports/fiscal/TfmFactConsKVO.h"
+#include "sales_reports/fiscal/TfmFactInvKVO.h"
+#include "sales_reports/fiscal/TfmFactRemisionKVO.h"
+#include "sales_reports/fiscal/TfmFactServKVO.h"
+#include "sales_reports/fiscal/TfmParamKVO.h"
+#include "sales_reports/fiscal/TfmUpdKVO.h"
 
 namespace zav {
 
@@ -26,6 +33,13 @@ void RegisterSalesReportWindows()
     RegisterForm<TFmConciliacion>(QStringLiteral("TFmConciliacion"));
     RegisterForm<TfmTransReport>(QStringLiteral("TfmTransReport"));
     RegisterForm<TfmEntDirecta>(QStringLiteral("TfmEntDirecta"));
+    RegisterForm<TfmApiKVO>(QStringLiteral("TfmApiKVO"));
+    RegisterForm<TfmParamKVO>(QStringLiteral("TfmParamKVO"));
+    RegisterForm<TfmUpdKVO>(QStringLiteral("TfmUpdKVO"));
+    RegisterForm<TfmFactInvKVO>(QStringLiteral("TfmFactInvKVO"));
+    RegisterForm<TfmFactRemisionKVO>(QStringLiteral("TfmFactRemisionKVO"));
+    RegisterForm<TfmFactServKVO>(QStringLiteral("TfmFactServKVO"));
+    RegisterForm<TfmFactConsKVO>(QStringLiteral("TfmFactConsKVO"));
 }
 
 } // namespace zav

@@ -8,6 +8,7 @@
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
+#include "platform/data/Dictionary.h"
 #include "platform/data/DictionaryInstaller.h"
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
@@ -88,6 +89,18 @@ bool Installer::install(const Settings& settings, QString* error)
 
         os::InstallConfig config;
         config.setInstallPath(dir);
+        // The fiscal memory of fiscal invoicing: its own store, in the folder
+        // the fiscal configuration's default drive stands for.
+        const QString fiscalDictionary = QDir(dictionary).filePath(QStringLiteral("fiscal"));
+        if (QFileInfo(fiscalDictionary).isDir()) {
+            const QString fiscal = QDir(config.fiscalDriveFolder(u'c')).filePath(QStringLiteral("memoria"));
+            if (!QDir().mkpath(fiscal))
+                throw data::DataError(QStringLiteral("No se puede crear la carpeta ") + fiscal);
+            data::Connection connection;
+            connection.setConnectPath(fiscal);
+            data::DictionaryInstaller::createTables(*connection.store(),
+                                                    data::Dictionary::loadFolder(fiscalDictionary));
+        }
         QString machine = settings.machineCode;
         if (machine.isEmpty())
             machine = QSysInfo::machineHostName().toUpper().left(15);

@@ -557,7 +557,9 @@ void MainMenu::setHandler(const QString& name, Handler handler)
 
 QString MainMenu::programFolder() const
 {
-    return m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
+    // The fiscal configuration lives in the installation folder: the
+    // program's own folder is not writable on this system.
+    return m_programFolder.isEmpty() ? gParams.InstallPath : m_programFolder;
 }
 
 bool MainMenu::isAllowed(const QAction* command) const

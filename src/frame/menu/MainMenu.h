@@ -116,7 +116,7 @@ public:
     // The main window's own handler of a Frame command (by item or action name).
     void setHandler(const QString& name, Handler handler);
 
-    // Where KVO_CFG.INI lives (the program folder by default).
+    // Where KVO_CFG.INI lives (the installation folder by default).
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
     QString programFolder() const;
 

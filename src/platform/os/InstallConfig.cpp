@@ -13,6 +13,7 @@ const QString InstallConfig::InstallationSection = QStringLiteral("Installation"
 const QString InstallConfig::InstallPathKey = QStringLiteral("Zavrino Path");
 const QString InstallConfig::MachineCodeKey = QStringLiteral("Machine Code");
 const QString InstallConfig::DatabaseSection = QStringLiteral("Database");
+const QString InstallConfig::FiscalDrivesSection = QStringLiteral("Fiscal Drives");
 
 namespace {
 
@@ -23,6 +24,10 @@ const QString kDatabase = QStringLiteral("database");
 const QString kUser = QStringLiteral("user");
 const QString kPassword = QStringLiteral("password");
 const QString kPasswordFile = QStringLiteral("passwordfile");
+const QString kProviderCode = QStringLiteral("Provider Code");
+const QString kResolutionNumber = QStringLiteral("Resolution Number");
+const QString kResolutionYear = QStringLiteral("Resolution Year");
+const QString kInstallationNumber = QStringLiteral("Installation Number");
 
 void fillFromEnv(QString& value, const char* variable)
 {
@@ -102,6 +107,13 @@ InstallConfig InstallConfig::read(const QString& path)
 
     cfg.m_installPath = ini.readString(InstallationSection, InstallPathKey);
     cfg.m_machineCode = ini.readString(InstallationSection, MachineCodeKey);
+    cfg.m_providerCode = ini.readString(InstallationSection, kProviderCode);
+    cfg.m_resolutionNumber = ini.readString(InstallationSection, kResolutionNumber);
+    cfg.m_resolutionYear = ini.readString(InstallationSection, kResolutionYear);
+    cfg.m_installationNumber = ini.readString(InstallationSection, kInstallationNumber);
+    for (const QString& letter : ini.keys(FiscalDrivesSection))
+        cfg.setFiscalDriveFolder(letter.isEmpty() ? QChar() : letter.at(0),
+                                 ini.readString(FiscalDrivesSection, letter));
     if (cfg.m_installPath.isEmpty())
         return fail(QStringLiteral("falta \"%1\"").arg(InstallPathKey));
 
@@ -128,6 +140,30 @@ InstallConfig InstallConfig::read(const QString& path)
     db.passwordFile = ini.readString(DatabaseSection, kPasswordFile);
     cfg.m_status = Status::Ok;
     return cfg;
+}
+
+QString InstallConfig::fiscalDriveFolder(QChar drive) const
+{
+    const QString letter = QString(drive).toLower();
+    for (const auto& [key, folder] : m_fiscalDrives) {
+        if (key == letter && !folder.isEmpty())
+            return folder;
+    }
+    return QDir(m_installPath).filePath(QStringLiteral("fiscal/") + letter);
+}
+
+void InstallConfig::setFiscalDriveFolder(QChar drive, const QString& folder)
+{
+    const QString letter = QString(drive).toLower();
+    if (letter.trimmed().isEmpty())
+        return;
+    for (auto& entry : m_fiscalDrives) {
+        if (entry.first == letter) {
+            entry.second = folder;
+            return;
+        }
+    }
+    m_fiscalDrives.append({letter, folder});
 }
 
 InstallConfig::Database InstallConfig::connectionSettings() const
@@ -174,6 +210,12 @@ bool InstallConfig::write(const QString& path)
     };
     put(InstallationSection, InstallPathKey, m_installPath);
     put(InstallationSection, MachineCodeKey, m_machineCode);
+    put(InstallationSection, kProviderCode, m_providerCode);
+    put(InstallationSection, kResolutionNumber, m_resolutionNumber);
+    put(InstallationSection, kResolutionYear, m_resolutionYear);
+    put(InstallationSection, kInstallationNumber, m_installationNumber);
+    for (const auto& [letter, folder] : m_fiscalDrives)
+        put(FiscalDrivesSection, letter, folder);
     put(DatabaseSection, kEngine, engineName(m_database.engine));
     put(DatabaseSection, kHost, m_database.host);
     put(DatabaseSection, kPort, m_database.port > 0 ? QString::number(m_database.port) : QString());

@@ -8,6 +8,17 @@
 //   Zavrino Path=/srv/zavrino          installation folder (global tables)
 //   Machine Code=CAJA01                 identifier of this installation,
 //                                       stamped into invoices (15 characters)
+//   Provider Code=01234                 fiscal invoicing: the software
+//   Resolution Number=123               provider's code, the number and year
+//   Resolution Year=2004                of the resolution that authorises the
+//   Installation Number=000123          software, and this installation's
+//                                       licence number
+//   [Fiscal Drives]
+//   c=/srv/zavrino/fiscal/c             the folder that stands for a drive
+//                                       letter of the fiscal configuration;
+//                                       a letter not listed stands for the
+//                                       folder fiscal/<letter> of the
+//                                       installation folder
 //   [Database]
 //   engine=sqlite | postgresql          default sqlite
 //   host=  port=  database=  user=
@@ -21,6 +32,8 @@
 // when neither "password" nor "passwordfile" gives it, from PGPASSWORD, and
 // without that the client library looks in the user's ~/.pgpass. The
 // password is never logged, nor written back when it came from elsewhere.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -58,6 +71,7 @@ public:
     static const QString InstallPathKey;      // "Zavrino Path"
     static const QString MachineCodeKey;      // "Machine Code"
     static const QString DatabaseSection;     // "Database"
+    static const QString FiscalDrivesSection; // "Fiscal Drives"
 
     static QString systemFilePath();
     // ZAVRINO_CONFIG when set, else the system-wide file.
@@ -74,6 +88,15 @@ public:
 
     QString installPath() const { return m_installPath; }
     QString machineCode() const { return m_machineCode; }
+    // Values of the fiscal invoicing software (empty when not configured).
+    QString providerCode() const { return m_providerCode; }
+    QString resolutionNumber() const { return m_resolutionNumber; }
+    QString resolutionYear() const { return m_resolutionYear; }
+    QString installationNumber() const { return m_installationNumber; }
+    // The folder a drive letter of the fiscal configuration stands for:
+    // the one listed under [Fiscal Drives], else fiscal/<letter> of the
+    // installation folder (letters compare ignoring case).
+    QString fiscalDriveFolder(QChar drive) const;
     // The database values as the file holds them.
     Database database() const { return m_database; }
     // The values to connect with: the file's, the password read from its
@@ -83,6 +106,11 @@ public:
 
     void setInstallPath(const QString& path) { m_installPath = path; }
     void setMachineCode(const QString& code) { m_machineCode = code; }
+    void setProviderCode(const QString& code) { m_providerCode = code; }
+    void setResolutionNumber(const QString& number) { m_resolutionNumber = number; }
+    void setResolutionYear(const QString& year) { m_resolutionYear = year; }
+    void setInstallationNumber(const QString& number) { m_installationNumber = number; }
+    void setFiscalDriveFolder(QChar drive, const QString& folder);
     void setDatabase(const Database& database) { m_database = database; }
 
     // Writes the values into the file at path (creating its folder), keeping
@@ -103,6 +131,11 @@ private:
     QString m_error;
     QString m_installPath;
     QString m_machineCode;
+    QString m_providerCode;
+    QString m_resolutionNumber;
+    QString m_resolutionYear;
+    QString m_installationNumber;
+    QList<QPair<QString, QString>> m_fiscalDrives; // letter (lower case), folder
     Database m_database;
 };
 

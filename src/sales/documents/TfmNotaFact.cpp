@@ -926,6 +926,7 @@ bool TfmNotaFact::ConfirmedSave(const SalesPostingSwitches& switches)
     };
     const SalesOutcome outcome =
         m_document->PostDocument(switches, context, picker, [this, &context] { ConfirmedSaveWrites(context); });
+    ConfirmedSaveEnded(outcome.done);
     for (const QString& m : outcome.messages)
         Dialogs::error(m);
     if (outcome.done)

@@ -344,6 +344,10 @@ protected:
     // What a descendant writes inside the confirmed save's unit (after the
     // posting); nothing in the base.
     virtual void ConfirmedSaveWrites(const PostingContext& context) { Q_UNUSED(context) }
+    // Right after the confirmed save's unit ended: committed or not. A
+    // descendant whose writes in the unit reach another store settles them
+    // here; nothing in the base.
+    virtual void ConfirmedSaveEnded(bool committed) { Q_UNUSED(committed) }
 
     QString FUnitsBalanceField;
     QString FValueBalanceField;

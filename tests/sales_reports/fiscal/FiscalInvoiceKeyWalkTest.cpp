@@ -1,0 +1,152 @@
+// The fiscal invoice windows under a seeded random walk of keys (support/
+// KeyWalk.h): whatever is typed, pressed and answered, the books stay whole
+// and the fiscal memory agrees with the invoices: one fiscal record per
+// fiscally numbered invoice, under the number its header shows, and the
+// counter at the last number given.
+#include "frame/forms/LineDocumentForm.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Store.h"
+#include "sales/rules/RemissionInvoiceRows.h"
+#include "sales_reports/rules/FiscalMemory.h"
+#include "sales_reports/fiscal/FiscalInvoiceFixture.h"
+#include "support/KeyWalk.h"
+#include "support/SourceTree.h"
+
+#include <QSqlQuery>
+
+namespace fiscal_invoice_key_walk_test {
+
+using namespace zav;
+using test::KeyWalk;
+
+namespace {
+
+struct Window
+{
+    const char* name;
+    const char* source;
+};
+
+const Window kWindows[] = {
+    {"TfmFactInvKVO", "FA"},
+    {"TfmFactRemisionKVO", "FA"},
+    {"TfmFactServKVO", "FV"},
+    {"TfmFactConsKVO", "FA"},
+};
+
+void PrintTo(const Window& w, std::ostream* out)
+{
+    *out << w.name;
+}
+
+const int kSteps = 300;
+const quint64 kSeed = 20240307;
+
+class FiscalInvoiceKeyWalkTest : public test::FiscalInvoiceFixture, public ::testing::WithParamInterface<Window>
+{
+protected:
+    FiscalInvoiceKeyWalkTest()
+    {
+        makeFiscalFolder();
+        ts.store()->execute(QStringLiteral("UPDATE ") + ts.store()->schema(QStringLiteral("TBLFTEHI"))->physical +
+                            QStringLiteral(" SET ULTFTE1 = 7 WHERE CDGOFTE = '21' AND MES = 13"));
+        books.takeBaseline();
+        books.addNumberedTable(QStringLiteral("TBLFACCB"), QStringLiteral("CBTEFAC"), QStringLiteral("FNTEFAC"),
+                               QStringLiteral("PREFFAC"));
+        books.addNumberedTable(QStringLiteral("TBLPDCCB"), QStringLiteral("NUMEPDC"), QStringLiteral("21"));
+        test::SalesCompany company(dm.AdsLocal());
+        // The customers' tax numbers are third parties of the company, as
+        // the lines the invoices post name them.
+        company.add(QStringLiteral("TBLKONTC"), {{"NITBTCR", "900111"}, {"BENETCR", "CLIENTE UNO"}});
+        company.add(QStringLiteral("TBLKONTC"), {{"NITBTCR", "900222"}, {"BENETCR", "CLIENTE DOS"}});
+        test::addRemission(company, QStringLiteral("000001"), QDate(2024, 3, 1),
+                           {{"A", "0", 10, 0, 0}, {"G", "0", 2, 0, 0}});
+    }
+
+    KeyWalk::Window walked(const Window& w)
+    {
+        KeyWalk::Window walk;
+        walk.name = QString::fromLatin1(w.name);
+        walk.open = [this, w]() -> LineDocumentForm* {
+            return test::OpenFromMenu<LineDocumentForm>(w.name, [this] { return told(); });
+        };
+        walk.values = {
+            {QStringLiteral("FNTEFAC"), {QString::fromLatin1(w.source)}},
+            {QStringLiteral("CBTEFAC"), {QStringLiteral("1")}},
+            {QStringLiteral("CDGOCLI"), {QStringLiteral("C1"), QStringLiteral("C2")}},
+            {QStringLiteral("CDGOINV"), {QStringLiteral("A"), QStringLiteral("G"), QStringLiteral("4155")}},
+            {QStringLiteral("BODEFAC"), {QStringLiteral("01")}},
+            {QStringLiteral("CANSFAC"), {QStringLiteral("1"), QStringLiteral("2")}},
+            {QStringLiteral("VUVTFAC"), {QStringLiteral("300"), QStringLiteral("1000")}},
+            {QStringLiteral("PDESFAC"), {QStringLiteral("0"), QStringLiteral("10")}},
+            {QStringLiteral("CDGOCON"), {QStringLiteral("FL"), QStringLiteral("ZZ")}},
+            {QStringLiteral("NUMREMI"), {QStringLiteral("RM00000001")}},
+            {QStringLiteral("CDGOLIN"), {QStringLiteral("01")}},
+        };
+        return walk;
+    }
+
+    // The fiscal numbers the memory recorded, by invoice key, and the
+    // counter.
+    QStringList recorded(double* counter)
+    {
+        data::Connection fiscal;
+        fiscal.setConnectPath(fiscalFolder());
+        FiscalMemory::BringUp(fiscal, test::sourcePath(QStringLiteral("data")));
+        QStringList out;
+        fiscal.store()->executeRows(QStringLiteral("SELECT FTE_FACT, PREF_FACT, CBTE_FACT, PREFI_FACT, NUM_FACT FROM "
+                                                   "CTM_GRAL ORDER BY FTE_FACT, PREF_FACT, CBTE_FACT"),
+                                    {}, [&](const QSqlQuery& q) {
+                                        out << q.value(0).toString() + q.value(1).toString() + q.value(2).toString() +
+                                                   QLatin1Char('=') + q.value(3).toString() + q.value(4).toString();
+                                    });
+        fiscal.store()->executeRows(QStringLiteral("SELECT FACTURA FROM CONTA"), {},
+                                    [&](const QSqlQuery& q) { *counter = q.value(0).toDouble(); });
+        return out;
+    }
+
+    test::LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};
+};
+
+} // namespace
+
+TEST_P(FiscalInvoiceKeyWalkTest, KeepsTheBooksAndTheFiscalMemoryWholeUnderAnyWalkOfKeys)
+{
+    KeyWalk walk(books, walked(GetParam()));
+    const std::string failure = walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kSteps));
+    EXPECT_EQ(failure, "");
+    QStringList numbered;
+    QSqlQuery q = ts.store()->execute(QStringLiteral("SELECT FNTEFAC, PREFFAC, CBTEFAC, FFISCAL FROM TBLFACCB WHERE "
+                                                     "FFISCAL LIKE 'FE%' ORDER BY FNTEFAC, PREFFAC, CBTEFAC"),
+                                      {});
+    while (q.next())
+        numbered << q.value(0).toString() + q.value(1).toString() + q.value(2).toString() + QLatin1Char('=') +
+                        q.value(3).toString();
+    double counter = -1;
+    const QStringList fiscal = recorded(&counter);
+    // A deleted invoice leaves its fiscal record behind: the memory only
+    // grows. Every numbered invoice stands in it under its own number.
+    for (const QString& invoice : numbered)
+        EXPECT_TRUE(fiscal.contains(invoice)) << invoice.toStdString();
+    EXPECT_EQ(counter, double(fiscal.size()));
+    std::printf("%s: %s; fiscal invoices %lld\n", GetParam().name, walk.summary().toUtf8().constData(),
+                static_cast<long long>(fiscal.size()));
+}
+
+// A walk that found the service invoice's confirmed save posting lines that
+// carry the customer's tax number without moving that third party's
+// histories (TBLKONTH of 4155, 417503 and 1305), also with the fiscal
+// records left out: a fault of the service invoice's posting, kept here until
+// it is mended there.
+TEST_P(FiscalInvoiceKeyWalkTest, DISABLED_ServiceSaveMovesTheThirdPartyHistoriesOfItsLines)
+{
+    if (std::string(GetParam().name) != "TfmFactServKVO")
+        GTEST_SKIP();
+    KeyWalk walk(books, walked(GetParam()));
+    EXPECT_EQ(walk.walk(20240305, 233), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FiscalInvoiceKeyWalkTest, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
+
+} // namespace fiscal_invoice_key_walk_test

@@ -218,10 +218,10 @@ void TfmFactServ::tblMaestroNewRecord(data::Dataset& dataset)
 void TfmFactServ::tblMaestroBeforeEdit(data::Dataset& dataset)
 {
     TfmNotaFact::tblMaestroBeforeEdit(dataset);
-    // Only the invoice being entered in this window changes its source,
-    // customer, date and payment form.
+    // Only the invoice being entered in this window changes its customer,
+    // date and payment form (its key is the base's to keep).
     const bool fixed = !newInvoice();
-    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN", "FNTEFAC"})
+    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN"})
         dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(fixed);
 }
 

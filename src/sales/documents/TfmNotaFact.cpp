@@ -583,6 +583,18 @@ void TfmNotaFact::LlaveChange(data::Field& sender)
         FNTEFACChange(sender);
 }
 
+void TfmNotaFact::tblMaestroBeforeEdit(data::Dataset& dataset)
+{
+    LineDocumentForm::tblMaestroBeforeEdit(dataset);
+    // A stored invoice keeps its source, prefix and number: it was numbered
+    // from its source's counter in the unit that wrote its first line, and
+    // its lines hang from the whole key. A key retyped would store the
+    // header under a number no counter gave, leave the one taken unused and
+    // its lines under no header.
+    for (const QString& f : {kSource, kPrefix, kNumber})
+        dataset.fieldByName(f)->setReadOnly(true);
+}
+
 void TfmNotaFact::FNTEFACChange(data::Field&)
 {
     // The prefix follows the source's numbering; the number takes the

@@ -261,6 +261,7 @@ protected:
     virtual void dtsMaestroStateChange();
     // The source's change (a key field's) sets the prefix and the number's length.
     void LlaveChange(data::Field& sender) override;
+    void tblMaestroBeforeEdit(data::Dataset& dataset) override;
     virtual void FNTEFACChange(data::Field& sender);
     virtual void CDGOTRPChange(data::Field& sender);
 

@@ -214,6 +214,38 @@ TEST_F(InventoryInvoiceWindowTest, ATypedInvoiceWritesItsOwnOrderAndPostsOnlyWhe
     EXPECT_EQ(dialogs.texts(), QStringList{kInvoiceClosedMessage}) << told();
 }
 
+TEST_F(InventoryInvoiceWindowTest, AStoredInvoiceKeepsTheNumberItTookWhateverIsTypedOverIt)
+{
+    // Its number taken with its first line, the invoice is saved after
+    // another number was typed over the stored one: the header kept the
+    // number its lines and its counter hold.
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("300"));
+    KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(row(QStringLiteral("SELECT CBTEFAC FROM TBLFACCB")), QStringLiteral("100001")) << told();
+    KeyTyping::press(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Edit) << told();
+    form->dedNumber->setFocus();
+    KeyTyping::press(Qt::Key_Home);
+    KeyTyping::press(Qt::Key_End, Qt::ShiftModifier);
+    KeyTyping::type(QStringLiteral("1"));
+    KeyTyping::press(Qt::Key_Return);
+    dialogs.clear();
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(form->InvoicePosted()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT FNTEFAC, PREFFAC, CBTEFAC FROM TBLFACCB")), QStringLiteral("FV|03|100001"))
+        << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT WHERE CBTEFAC <> '100001'")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT CBTEMVK) FROM TBLKONTR")), QStringLiteral("100001"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'FV' AND MES = 3")),
+              QStringLiteral("1"));
+}
+
 TEST_F(InventoryInvoiceWindowTest, AnInvoiceBillsTheChosenOrdersPendingLine)
 {
     SalesCompany company(dm.AdsLocal());

@@ -21,12 +21,6 @@ class ReturnKeyWalkTest : public test::ReturnWindowFixture
 protected:
     ReturnKeyWalkTest()
     {
-        // The customers are third parties of the ledger, which every account
-        // here keeps its movements by: the lines carry the customer's NIT.
-        for (const char* nit : {"900111", "900222"})
-            execute(QStringLiteral("INSERT INTO TBLKONTC (NITBTCR, BENETCR) VALUES ('%1', 'CLIENTE')")
-                        .arg(QString::fromLatin1(nit)));
-        execute(QStringLiteral("UPDATE TBLKONCB SET PAGTCTA = 1"));
         books.takeBaseline();
         books.addNumberedTable(QStringLiteral("TBLDEVCB"), QStringLiteral("CBNTE"), QStringLiteral("FUENTE"),
                                QStringLiteral("PREFIJO"));

@@ -24,7 +24,7 @@ protected:
     {
         return postedTables() + documentTables() + QStringList{"TBLPDCCB", "TBLPDCIT"};
     }
-    // An invoice of C2 with two lines of A and a freight concept, its lines saved.
+    // An invoice of C1 with two lines of A and a freight concept, its lines saved.
     void twoLineInvoice(TestInvoice& invoice)
     {
         invoice.params = invoicingParameters();
@@ -178,6 +178,39 @@ TEST_F(SalesDocumentRulesTest, WhatAnAccountDemandsIsAskedBeforeTheSaveAndRefuse
     EXPECT_EQ(amount("SELECT MDB03 FROM TBLCTOHI WHERE CDGOCTA = '5105' AND CDGOCTO = '001'"), 10);
     // Accounts that demand nothing keep no third party in their histories.
     EXPECT_EQ(value("SELECT COUNT(*) FROM TBLKONTH WHERE CDGOCTA <> '5105'").toInt(), 0);
+}
+
+TEST_F(SalesDocumentRulesTest, TheJournalNamesTheCustomerOnlyWhereItsAccountTakesAThirdParty)
+{
+    // The customer C1 (NIT 900111) is a third party of the ledger; of the
+    // invoice's accounts only the customer's (receivables) and the cost of
+    // sales (posted with the batch of histories) take one.
+    add(QStringLiteral("TBLKONTC"), {{"NITBTCR", "900111"}, {"BENETCR", "CLIENTE UNO"}});
+    execute(QStringLiteral("UPDATE ") + physical(QStringLiteral("TBLKONCB")) +
+            QStringLiteral(" SET PAGTCTA = 1 WHERE CDGOCTA IN ('1305', '6135')"));
+    TestInvoice invoice(&connection());
+    twoLineInvoice(invoice);
+    const SalesOutcome posted =
+        invoice.PostDocument(SalesPostingSwitches::InventoryInvoice("02", invoice.params), context);
+    ASSERT_TRUE(posted) << posted.messages.join('|').toStdString();
+
+    // Each journal line names the customer where its account takes a third
+    // party, and no one elsewhere.
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(j.CDGOCTA || ':' || COALESCE(j.NITBMVK, '') || ':' || "
+                    "COALESCE(j.BENEMVK, ''), ' ') FROM TBLKONTR j JOIN TBLKONCB a ON a.CDGOCTA = j.CDGOCTA WHERE "
+                    "CASE WHEN a.PAGTCTA THEN COALESCE(j.NITBMVK, '') <> '900111' ELSE COALESCE(j.NITBMVK, '') "
+                    "<> '' OR COALESCE(j.BENEMVK, '') <> '' END")
+                  .toString(),
+              QString());
+    EXPECT_EQ(value("SELECT COUNT(DISTINCT CDGOCTA) FROM TBLKONTR WHERE NITBMVK = '900111'").toInt(), 2);
+    // The journal by account and third party is what the third-party
+    // history moved, and the history holds nothing the journal does not.
+    const char* agreeing =
+        "SELECT COUNT(*) FROM (SELECT CDGOCTA, NITBMVK, SUM(VRDBMVK) AS d, SUM(VRCRMVK) AS c FROM TBLKONTR WHERE "
+        "COALESCE(NITBMVK, '') <> '' GROUP BY CDGOCTA, NITBMVK) j JOIN TBLKONTH h ON h.CDGOCTA = j.CDGOCTA AND "
+        "h.NITBCTA = j.NITBMVK WHERE ABS(h.MDB03 - j.d) < 0.005 AND ABS(h.MCR03 - j.c) < 0.005";
+    EXPECT_EQ(value(agreeing).toInt(), 2);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TBLKONTH").toInt(), 2);
 }
 
 TEST_F(SalesDocumentRulesTest, ZoneAccountsAndTheChecksOfALinesAccounts)

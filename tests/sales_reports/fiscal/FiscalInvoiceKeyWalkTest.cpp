@@ -134,11 +134,9 @@ TEST_P(FiscalInvoiceKeyWalkTest, KeepsTheBooksAndTheFiscalMemoryWholeUnderAnyWal
 }
 
 // A walk that found the service invoice's confirmed save posting lines that
-// carry the customer's tax number without moving that third party's
-// histories (TBLKONTH of 4155, 417503 and 1305), also with the fiscal
-// records left out: a fault of the service invoice's posting, kept here until
-// it is mended there.
-TEST_P(FiscalInvoiceKeyWalkTest, DISABLED_ServiceSaveMovesTheThirdPartyHistoriesOfItsLines)
+// carried the customer's tax number on accounts taking no third party, whose
+// histories (TBLKONTH of 4155, 417503 and 1305) therefore never moved.
+TEST_P(FiscalInvoiceKeyWalkTest, ServiceSaveMovesTheThirdPartyHistoriesOfItsLines)
 {
     if (std::string(GetParam().name) != "TfmFactServKVO")
         GTEST_SKIP();

@@ -38,16 +38,16 @@ inline QByteArray run(const QString& program, const QStringList& args, const QBy
     return p.readAllStandardOutput();
 }
 
-// Writes a dBASE III table with python3-dbf. spec is its field list
+// Writes a dBASE III table with python3-dbf. fieldList names its fields
 // ("CDGOCTA C(20); FECHMVK D; VRDBMVK N(17,2); ..."); each row gives one
 // JSON value per field: text, number, bool, null, or a date as "yyyy-MM-dd"
 // for a D field.
-inline void writeTable(const QString& path, const QString& spec, const QJsonArray& rows)
+inline void writeTable(const QString& path, const QString& fieldList, const QJsonArray& rows)
 {
     static const char* script = R"PY(
 import sys, json, datetime, dbf
 d = json.load(sys.stdin)
-t = dbf.Table(d['path'], d['spec'], dbf_type='db3', codepage='cp1252')
+t = dbf.Table(d['path'], d['fieldList'], dbf_type='db3', codepage='cp1252')
 t.open(dbf.READ_WRITE)
 kinds = [t.field_info(n).field_type for n in t.field_names]
 for r in d['rows']:
@@ -61,7 +61,7 @@ t.close()
 )PY";
     QJsonObject o;
     o[QStringLiteral("path")] = path;
-    o[QStringLiteral("spec")] = spec;
+    o[QStringLiteral("fieldList")] = fieldList;
     o[QStringLiteral("rows")] = rows;
     run(python(), {QStringLiteral("-c"), QString::fromLatin1(script)}, QJsonDocument(o).toJson());
 }

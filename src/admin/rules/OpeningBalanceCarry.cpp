@@ -229,14 +229,14 @@ void RecomputeMonthlyUnitCosts(data::Dataset& row, const QString& table, data::C
     }
 }
 
-ImportOutcome CarryOpeningBalances(const CarryTable& spec, const CarryRun& run)
+ImportOutcome CarryOpeningBalances(const CarryTable& carried, const CarryRun& run)
 {
     ImportOutcome outcome;
     data::Connection& target = *run.target;
     const PostingContext& context = run.context;
     const int first = qBound(1, context.firstMonth, 12);
     const SourceColumns columns = sourceColumns(run.month);
-    const QString table = spec.table;
+    const QString table = carried.table;
 
     std::unique_ptr<data::Table> from;
     try {
@@ -253,7 +253,7 @@ ImportOutcome CarryOpeningBalances(const CarryTable& spec, const CarryRun& run)
     }
 
     auto to = std::make_unique<data::Table>(&target);
-    const QStringList keyFields = spec.keys.split(u';');
+    const QStringList keyFields = carried.keys.split(u';');
     // Reset: every target row re-rolled from a zero opening, a group of rows
     // per unit.
     try {
@@ -270,7 +270,7 @@ ImportOutcome CarryOpeningBalances(const CarryTable& spec, const CarryRun& run)
                         continue;
                     to->edit();
                     try {
-                        if (spec.stock) {
+                        if (carried.stock) {
                             SetOpeningUnitsValuesAndCascade(*to, first, 13, 0, 0, context);
                             RecomputeMonthlyUnitCosts(*to, table, target, context, outcome);
                         } else {
@@ -291,11 +291,11 @@ ImportOutcome CarryOpeningBalances(const CarryTable& spec, const CarryRun& run)
     }
 
     try {
-        const QSet<QString> accounts = spec.accountCheck
+        const QSet<QString> accounts = carried.accountCheck
                                            ? valuesOf(target, QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"))
                                            : QSet<QString>();
         const QSet<QString> masters =
-            spec.master.isEmpty() ? QSet<QString>() : valuesOf(target, spec.master, spec.masterField);
+            carried.master.isEmpty() ? QSet<QString>() : valuesOf(target, carried.master, carried.masterField);
         QSet<QString> present;
         for (to->first(); !to->eof(); to->next()) {
             QStringList parts;
@@ -322,7 +322,7 @@ ImportOutcome CarryOpeningBalances(const CarryTable& spec, const CarryRun& run)
                         if (!c.exists)
                             for (int i = 0; i < keyFields.size(); ++i)
                                 to->fieldByName(keyFields.at(i))->setValue(c.keys.at(i));
-                        if (spec.stock) {
+                        if (carried.stock) {
                             SetOpeningUnitsValuesAndCascade(*to, first, 13, c.units, c.value, context);
                             RecomputeMonthlyUnitCosts(*to, table, target, context, outcome);
                         } else {
@@ -351,21 +351,21 @@ ImportOutcome CarryOpeningBalances(const CarryTable& spec, const CarryRun& run)
                 parts << from->fieldByName(k)->asString();
             }
             c.key = parts.join(kKeySeparator);
-            if (spec.accountCheck) {
+            if (carried.accountCheck) {
                 const QString account = from->fieldByName(QStringLiteral("CDGOCTA"))->asString().trimmed();
                 if (!accounts.contains(account)) {
                     outcome.say(ImportMessageKind::Error, accountMissing(account));
                     continue;
                 }
             }
-            if (!spec.master.isEmpty()) {
+            if (!carried.master.isEmpty()) {
                 const QString value = parts.value(1).trimmed();
                 if (!masters.contains(value)) {
-                    outcome.say(ImportMessageKind::Warning, masterMissing(spec.masterLabel + u' ' + value));
+                    outcome.say(ImportMessageKind::Warning, masterMissing(carried.masterLabel + u' ' + value));
                     continue;
                 }
             }
-            if (spec.stock) {
+            if (carried.stock) {
                 c.units = from->fieldByName(columns.units)->asFloat();
                 c.value = from->fieldByName(columns.value)->asFloat();
             } else {
@@ -375,7 +375,7 @@ ImportOutcome CarryOpeningBalances(const CarryTable& spec, const CarryRun& run)
             // An existing row of a keyed amount table keeps its zero opening
             // unless the chosen month's balance is not zero or zero balances
             // are carried too.
-            if (c.exists && !spec.stock && keyFields.size() > 1 && c.amount == 0 && !run.carryZero)
+            if (c.exists && !carried.stock && keyFields.size() > 1 && c.amount == 0 && !run.carryZero)
                 continue;
             held.insert(c.key);
             batch << c;

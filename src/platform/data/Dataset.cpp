@@ -565,17 +565,8 @@ void Dataset::deleteRecord()
     // the move the delete makes, it would hang from no row, and refused there
     // it would stop the delete half way. The handler above has had its chance
     // to keep it (the delete can still be refused there).
-    if (m_disableCount == 0) {
-        const QList<DataSource*> sources = m_dataSources;
-        for (DataSource* s : sources) {
-            if (!s->enabled())
-                continue;
-            const QList<Dataset*> details = s->details();
-            for (Dataset* detail : details)
-                if (detail->isEditing())
-                    detail->cancel();
-        }
-    }
+    for (Dataset* detail : editingDetails())
+        detail->cancel();
     const Record doomed = *m_current;
     const bool lockedHere = !m_locked;
     if (lockedHere)
@@ -601,6 +592,23 @@ void Dataset::deleteRecord()
     scrolled();
 }
 
+QList<Dataset*> Dataset::editingDetails() const
+{
+    // Details that do not follow this dataset (their source disabled, or the
+    // controls) are not its to settle.
+    QList<Dataset*> editing;
+    if (m_disableCount != 0)
+        return editing;
+    for (DataSource* s : m_dataSources) {
+        if (!s->enabled())
+            continue;
+        for (Dataset* detail : s->details())
+            if (detail->isEditing())
+                editing << detail;
+    }
+    return editing;
+}
+
 void Dataset::checkBrowseMode()
 {
     // The detail rows being entered or edited are settled first, while this
@@ -609,17 +617,8 @@ void Dataset::checkBrowseMode()
     // under the one it moves to. A detail that refuses its save refuses
     // the move. Details that do not follow this dataset (their source
     // disabled, or the controls) are left alone, as they are by the move.
-    if (m_disableCount == 0) {
-        const QList<DataSource*> sources = m_dataSources;
-        for (DataSource* s : sources) {
-            if (!s->enabled())
-                continue;
-            const QList<Dataset*> details = s->details();
-            for (Dataset* detail : details)
-                if (detail->isEditing())
-                    detail->checkBrowseMode();
-        }
-    }
+    for (Dataset* detail : editingDetails())
+        detail->checkBrowseMode();
     if (!isEditing())
         return;
     notifyUpdateData();

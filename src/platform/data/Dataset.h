@@ -258,6 +258,9 @@ protected:
     DatasetState rawState() const { return m_state; }
 
 private:
+    // The detail datasets following this one that hold a row being entered
+    // or edited.
+    QList<Dataset*> editingDetails() const;
     friend class Field;
     friend class DataSource;
     friend class Connection;

@@ -26,7 +26,7 @@ using test::companyTables;
 using test::TempStore;
 namespace tools = zav::test::dbase_tools;
 
-const QString kSpec = QStringLiteral(
+const QString kFieldList = QStringLiteral(
     "CDGOCTA C(20); FECHMVK D; FNTEMVK C(2); PREFMVK C(2); CBTEMVK C(6); DESCMVK C(36); NITBMVK C(20); "
     "CDGOANA C(10); CDGOCCTO C(3); VRDBMVK N(17,2); VRCRMVK N(17,2); FCORMVK D; HORGMVK C(8); USERMVK C(10); "
     "OTROCAMPO C(5)");
@@ -69,18 +69,18 @@ protected:
         ts->insertRows("TBLCTOCB", {"CDGOCCTO"}, {{"001"}});
     }
 
-    QString file(const QList<Line>& lines, const QString& spec = kSpec, const QString& name = "MOVS.DBF")
+    QString file(const QList<Line>& lines, const QString& fieldList = kFieldList, const QString& name = "MOVS.DBF")
     {
         QJsonArray rows;
         for (const Line& l : lines) {
             QJsonArray r = row(l);
-            // A narrower spec takes the leading fields only.
-            while (spec != kSpec && r.size() > 11)
+            // A narrower field list takes the leading fields only.
+            while (fieldList != kFieldList && r.size() > 11)
                 r.removeLast();
             rows.append(r);
         }
         const QString path = dir.filePath(name);
-        tools::writeTable(path, spec, rows);
+        tools::writeTable(path, fieldList, rows);
         return path;
     }
 
@@ -186,7 +186,7 @@ TEST_P(JournalFileImport, FileRefusedBeforeAnyLine)
         {dir.filePath(QStringLiteral("MOVS.TXT")), QStringLiteral("Formato de Archivo Errado")},
         {dir.filePath(QStringLiteral("FALTA.DBF")), dir.filePath(QStringLiteral("FALTA.DBF")) +
                                                          QStringLiteral("\rArchivo Inexistente")},
-        {file({outside}, kSpec, QStringLiteral("FUERA.DBF")),
+        {file({outside}, kFieldList, QStringLiteral("FUERA.DBF")),
          QStringLiteral("Archivo de transacciones no tiene registros grabados")},
         {file({Line()}, noKeyFields, QStringLiteral("SINCLAVE.DBF")),
          QStringLiteral("Incompatibilidad definición de campos")},

@@ -130,8 +130,13 @@ GroupedReport::Row& GroupedReport::Row::set(const QString& field, const QVariant
 {
     const int slot = m_report->slotFor(field);
     QList<QVariant>& values = m_report->m_rows[size_t(m_index)].values;
-    if (values.size() <= slot)
+    if (values.size() <= slot) {
+        // A row is written field by field: room for every field the report
+        // has named is taken at once, not one field at a time.
+        if (values.capacity() <= slot)
+            values.reserve(std::max<qsizetype>(slot + 1, m_report->m_slotNames.size()));
         values.resize(slot + 1);
+    }
     values[slot] = value;
     return *this;
 }
@@ -172,8 +177,8 @@ public:
             m_rows.append(int(i));
             slots = std::max(slots, row.values.size());
         }
+        // Every row holds its own place first ("#ROW").
         m_names = m_report.m_slotNames.mid(0, slots);
-        m_names.append(kGroupedRowField);
         m_at = 0;
     }
     void next() override
@@ -192,6 +197,13 @@ public:
         return valueAt(m_report.m_rows[size_t(row)], m_report.slotOf(field));
     }
     QStringList fieldNames() const override { return m_names; }
+    bool rowValues(QVariantList* values) const override
+    {
+        if (eof())
+            return false;
+        *values = m_report.m_rows[size_t(m_rows[m_at])].values;
+        return true;
+    }
     bool any() const
     {
         return std::any_of(m_report.m_rows.cbegin(), m_report.m_rows.cend(),
@@ -213,6 +225,9 @@ GroupedReport::GroupedReport(const QString& title, const Style& style)
       m_textSource(std::make_unique<Source>(*this, false))
 {
     qrlTitulo->setCaption(title);
+    // A row's place among all rows is its first value: a copy of the row
+    // then carries it, and a footer's sums read the group's last row.
+    slotFor(kGroupedRowField);
     Reporte().setTag(1);
     Reporte().setDataSource(m_paperSource.get());
     DetailBand1->setHeight(m_style.detailMm);
@@ -232,6 +247,9 @@ GroupedReport::Row GroupedReport::addRow(On on)
     RowData row;
     row.paper = on != On::Text;
     row.text = on != On::Paper;
+    // Rows alike hold as many fields as the one before.
+    row.values.reserve(m_rows.empty() ? 1 : m_rows.back().values.size());
+    row.values.append(int(m_rows.size())); // "#ROW", the first slot
     m_rows.push_back(std::move(row));
     m_paperSums.done = m_textSums.done = false;
     return Row(this, qsizetype(m_rows.size()) - 1);
@@ -978,9 +996,15 @@ void GroupedReport::fitPaper()
         for (const auto& [measuredFont, width] : std::as_const(known))
             if (measuredFont == font)
                 return width;
+        // Rows repeat the same texts (dates, sources, amounts): each
+        // different text is measured once.
         double most = 0;
+        QSet<QString> seen;
         for (const QString& text : textsOf(i))
-            most = std::max(most, PrintedWidthMm(font, text));
+            if (!seen.contains(text)) {
+                seen.insert(text);
+                most = std::max(most, PrintedWidthMm(font, text));
+            }
         known.append({font, most});
         return most;
     };

@@ -2,6 +2,7 @@
 
 #include "frame/core/GlobalConstants.h"
 #include "platform/data/Connection.h"
+#include "platform/data/RowView.h"
 #include "platform/data/Store.h"
 
 #include <QHash>
@@ -59,50 +60,45 @@ QString placeholders(qsizetype n)
     return marks.join(QStringLiteral(", "));
 }
 
-// A date as the engine gives it back: a date, or (SQLite) its ISO text,
-// read without the general parser.
-QDate dateOf(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    const QString iso = value.toString();
-    if (iso.size() == 10 && iso[4] == QLatin1Char('-') && iso[7] == QLatin1Char('-')) {
-        const auto digits = [&iso](int from, int count) {
-            int n = 0;
-            for (int i = from; i < from + count; ++i) {
-                const char16_t c = iso[i].unicode();
-                if (c < u'0' || c > u'9')
-                    return -1;
-                n = n * 10 + (c - u'0');
-            }
-            return n;
-        };
-        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-        if (y >= 0 && m >= 0 && d >= 0)
-            return QDate(y, m, d);
-    }
-    return value.toDate();
-}
-
 // Texts that repeat line after line (a source, an origin, a warehouse, a
-// description) kept once and shared by every line that has them. The pool
-// stops growing past a bound: further texts are kept as read.
+// description) kept once and named by their place, found by the bytes the
+// engine holds: a repeated text costs no new string, and a line holds small
+// numbers instead of strings.
 class TextPool
 {
 public:
-    QString shared(QString text)
+    int place(QByteArrayView utf8)
     {
-        const auto known = m_texts.constFind(text);
-        if (known != m_texts.constEnd())
+        const auto known = m_places.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+        if (known != m_places.constEnd())
             return *known;
-        if (m_texts.size() < kMostTexts)
-            m_texts.insert(text);
-        return text;
+        m_texts.append(QString::fromUtf8(utf8));
+        m_places.insert(utf8.toByteArray(), int(m_texts.size() - 1));
+        return int(m_texts.size() - 1);
+    }
+    const QString& text(int place) const { return m_texts[place]; }
+
+private:
+    QHash<QByteArray, int> m_places;
+    QList<QString> m_texts;
+};
+
+// A hash keyed by texts, asked with the bytes of a row without making them a
+// string first.
+template <typename T>
+class ByBytes
+{
+public:
+    void insert(const QString& key, T value) { m_map.insert(key.toUtf8(), value); }
+    bool contains(const QString& key) const { return m_map.contains(key.toUtf8()); }
+    const T* find(QByteArrayView key) const
+    {
+        const auto it = m_map.constFind(QByteArray::fromRawData(key.data(), key.size()));
+        return it == m_map.constEnd() ? nullptr : &*it;
     }
 
 private:
-    static constexpr qsizetype kMostTexts = 20000;
-    QSet<QString> m_texts;
+    QHash<QByteArray, T> m_map;
 };
 
 struct Balance
@@ -184,6 +180,16 @@ public:
     {
         try {
             m_store.executeRows(sql, values, eachRow, table);
+        } catch (const data::DataError& e) {
+            throw TableError(table, e.message());
+        }
+    }
+
+    void readRows(const QString& sql, const QVariantList& values,
+                  const std::function<void(const data::RowView&)>& eachRow, const QString& table) const
+    {
+        try {
+            m_store.readRows(sql, values, eachRow, table);
         } catch (const data::DataError& e) {
             throw TableError(table, e.message());
         }
@@ -275,11 +281,10 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
         whereValues << warehouse << warehouse;
     }
     // The lines are read once into one flat list, their repeated texts
-    // (sources, origins, warehouses, details) shared rather than copied, and
+    // (sources, origins, warehouses, details) kept once in a pool, and
     // put in the report's order by sorting their places, so 200,000 lines
     // cost 200,000 small rows and no list grown item by item.
-    QHash<QString, int> itemAt;
-    itemAt.reserve(items.size());
+    ByBytes<int> itemAt;
     for (int i = 0; i < items.size(); ++i)
         if (!itemAt.contains(items[i].code)) // the first place of a code
             itemAt.insert(items[i].code, i);
@@ -287,46 +292,51 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
     QStringList byCode = accounts;
     std::sort(byCode.begin(), byCode.end());
     QHash<QString, int> accountRank;
-    for (int i = 0; i < byCode.size(); ++i)
+    ByBytes<int> accountRankOf;
+    for (int i = 0; i < byCode.size(); ++i) {
         accountRank.insert(byCode[i], i);
+        accountRankOf.insert(byCode[i], i);
+    }
     struct StoredLine
     {
         int item = 0, account = 0;
         qint64 recNo = 0;
         QDate date;
-        QString source, number, origin, detail, warehouse;
+        QString number;
+        int source = 0, origin = 0, detail = 0, warehouse = 0; // places in the pool
         double quantityIn = 0, valueIn = 0, quantityOut = 0, valueOut = 0;
     };
     std::vector<StoredLine> stored;
     TextPool pool;
     QVariantList lineValues = whereValues;
     lineValues << p.from << p.to;
-    store.executeRows(
+    store.readRows(
         QStringLiteral("SELECT CDGOCTA, CDGOINT, FECHMVK, FNTEMVK, CBTEMVK, ORITMVK, BENEMVK, DESCMVK, BODEMVI, "
                        "BODDMVI, CANEMVI, VRDBMVK, CANSMVI, VRCRMVK, RECNO FROM TBLKONTR") +
             where + QStringLiteral(" AND FECHMVK BETWEEN ? AND ?"),
         lineValues,
-        [&](const QSqlQuery& q) {
+        [&](const data::RowView& q) {
             // A line of an item not listed is never printed.
-            const auto item = itemAt.constFind(text(q, 1));
-            if (item == itemAt.constEnd())
+            const int* item = itemAt.find(q.trimmedUtf8(1));
+            if (!item)
                 return;
             StoredLine l;
             l.item = *item;
-            l.account = accountRank.value(text(q, 0), -1);
-            l.recNo = q.value(14).toLongLong();
-            l.date = dateOf(q.value(2));
-            l.source = pool.shared(text(q, 3));
-            l.number = text(q, 4);
-            l.origin = pool.shared(text(q, 5));
-            QString beneficiary = text(q, 6);
-            l.detail = pool.shared(beneficiary.isEmpty() ? text(q, 7) : std::move(beneficiary));
-            QString entering = text(q, 8);
-            l.warehouse = pool.shared(entering.isEmpty() ? text(q, 9) : std::move(entering));
-            l.quantityIn = number(q, 10);
-            l.valueIn = number(q, 11);
-            l.quantityOut = number(q, 12);
-            l.valueOut = number(q, 13);
+            const int* rank = accountRankOf.find(q.trimmedUtf8(0));
+            l.account = rank ? *rank : -1;
+            l.recNo = q.integer(14);
+            l.date = q.date(2);
+            l.source = pool.place(q.trimmedUtf8(3));
+            l.number = q.trimmedText(4);
+            l.origin = pool.place(q.trimmedUtf8(5));
+            const QByteArrayView beneficiary = q.trimmedUtf8(6);
+            l.detail = pool.place(beneficiary.isEmpty() ? q.trimmedUtf8(7) : beneficiary);
+            const QByteArrayView entering = q.trimmedUtf8(8);
+            l.warehouse = pool.place(entering.isEmpty() ? q.trimmedUtf8(9) : entering);
+            l.quantityIn = q.number(10);
+            l.valueIn = q.number(11);
+            l.quantityOut = q.number(12);
+            l.valueOut = q.number(13);
             stored.push_back(std::move(l));
         },
         QStringLiteral("TBLKONTR"));
@@ -336,7 +346,7 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
     std::vector<int> order(stored.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
-    std::sort(order.begin(), order.end(), [&stored](int x, int y) {
+    std::sort(order.begin(), order.end(), [&stored, &pool](int x, int y) {
         const StoredLine& a = stored[size_t(x)];
         const StoredLine& b = stored[size_t(y)];
         if (a.item != b.item)
@@ -345,8 +355,9 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
             return a.date < b.date;
         if (const int c = a.number.compare(b.number); c != 0)
             return c < 0;
-        if (const int c = a.origin.compare(b.origin); c != 0)
-            return c < 0;
+        if (a.origin != b.origin)
+            if (const int c = pool.text(a.origin).compare(pool.text(b.origin)); c != 0)
+                return c < 0;
         if (a.account != b.account)
             return a.account < b.account;
         return a.recNo < b.recNo;
@@ -373,27 +384,27 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
     // The month's opening: the history by item and warehouse, and by item
     // and account.
     QHash<QString, QHash<QString, Balance>> historyOf;
-    store.executeRows(
+    store.readRows(
         QStringLiteral("SELECT CDGOINV, BDGAMIN, ") + sanu + QStringLiteral(", ") + sanv + QStringLiteral(" FROM ") +
             history,
         {},
-        [&](const QSqlQuery& q) {
-            Balance& b = historyOf[text(q, 0)][text(q, 1)];
+        [&](const data::RowView& q) {
+            Balance& b = historyOf[q.trimmedText(0)][q.trimmedText(1)];
             b.found = true;
-            b.quantity += number(q, 2);
-            b.value += number(q, 3);
+            b.quantity += q.number(2);
+            b.value += q.number(3);
         },
         history);
     QHash<QString, Balance> accountHistory;
-    store.executeRows(
+    store.readRows(
         QStringLiteral("SELECT CDGOCTA, CDGOINV, ") + sanu + QStringLiteral(", ") + sanv +
             QStringLiteral(" FROM TBLINVHI"),
         {},
-        [&](const QSqlQuery& q) {
-            Balance& b = accountHistory[text(q, 0) + QLatin1Char('\x1f') + text(q, 1)];
+        [&](const data::RowView& q) {
+            Balance& b = accountHistory[q.trimmedText(0) + QLatin1Char('\x1f') + q.trimmedText(1)];
             b.found = true;
-            b.quantity += number(q, 2);
-            b.value += number(q, 3);
+            b.quantity += q.number(2);
+            b.value += q.number(3);
         },
         QStringLiteral("TBLINVHI"));
 
@@ -417,7 +428,7 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
 
     QList<ItemMovements> result;
     for (const Item& item : std::as_const(items)) {
-        const auto [begin, end] = linesOfItem[size_t(itemAt.value(item.code))];
+        const auto [begin, end] = linesOfItem[size_t(*itemAt.find(item.code.toUtf8()))];
         const QString account = groupAccount.value(item.group);
         // No account of the kind: no line can be the item's.
         const QStringList itemAccounts =
@@ -440,11 +451,11 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
                 continue;
             MovementLine l;
             l.date = s.date;
-            l.source = s.source;
+            l.source = pool.text(s.source);
             l.number = s.number;
-            l.origin = s.origin;
-            l.detail = s.detail;
-            l.warehouse = s.warehouse;
+            l.origin = pool.text(s.origin);
+            l.detail = pool.text(s.detail);
+            l.warehouse = pool.text(s.warehouse);
             l.quantityIn = s.quantityIn;
             l.valueIn = s.valueIn;
             l.quantityOut = s.quantityOut;

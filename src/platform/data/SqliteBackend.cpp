@@ -4,12 +4,16 @@
 #include "platform/data/Dialect.h"
 #include "platform/data/LockFileRecordLocker.h"
 #include "platform/data/LockFileUseLock.h"
+#include "platform/data/RowView.h"
 #include "platform/data/TableSchema.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 namespace zav::data {
 
@@ -121,6 +125,114 @@ bool SqliteBackend::isBusy(const QSqlError& error) const
 {
     const QString code = error.nativeErrorCode();
     return code == QLatin1String("5") || code == QLatin1String("6") || code == QLatin1String("517");
+}
+
+namespace {
+
+class SqliteRow final : public RowView
+{
+public:
+    explicit SqliteRow(sqlite3_stmt* statement) : m_statement(statement) {}
+    bool isNull(int column) const override { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    QByteArrayView utf8(int column) const override
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return text ? QByteArrayView(text, sqlite3_column_bytes(m_statement, column)) : QByteArrayView();
+    }
+    double number(int column) const override { return sqlite3_column_double(m_statement, column); }
+    qint64 integer(int column) const override { return sqlite3_column_int64(m_statement, column); }
+
+private:
+    sqlite3_stmt* m_statement;
+};
+
+QSqlError libraryError(sqlite3* db, int code)
+{
+    // The code as the driver reports it, so busy and unique violations are
+    // told as for any other statement.
+    const int extended = sqlite3_extended_errcode(db);
+    const int reported = extended == 2067 || extended == 1555 || extended == 517 ? extended : (code & 0xff);
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                     QString::number(reported));
+}
+
+bool bindValue(sqlite3_stmt* statement, int at, const QVariant& value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(statement, at) == SQLITE_OK;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(statement, at, value.toLongLong()) == SQLITE_OK;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(statement, at, qint64(value.toULongLong())) == SQLITE_OK;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, at, value.toDouble()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob64(statement, at, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                   SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text64(statement, at, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8) == SQLITE_OK;
+    }
+    }
+}
+
+} // namespace
+
+bool SqliteBackend::readsRowsInPlace() const
+{
+    return true;
+}
+
+bool SqliteBackend::readRowsInPlace(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                                    const std::function<void(const RowView&)>& eachRow, QSqlError* error) const
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    sqlite3* library = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                           ? *static_cast<sqlite3* const*>(handle.constData())
+                           : nullptr;
+    if (!library) {
+        *error = QSqlError(QString(), QStringLiteral("conexión cerrada"), QSqlError::ConnectionError);
+        return false;
+    }
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(library, text.constData(), int(text.size()), &statement, nullptr);
+    // Let go however the reading ends (an exception from eachRow included):
+    // an unfinished statement keeps the read snapshot open.
+    struct Finalize
+    {
+        sqlite3_stmt* statement;
+        ~Finalize() { sqlite3_finalize(statement); }
+    } finalize{statement};
+    if (rc != SQLITE_OK) {
+        *error = libraryError(library, rc);
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        if (!bindValue(statement, i + 1, values[i])) {
+            *error = libraryError(library, sqlite3_errcode(library));
+            return false;
+        }
+    const SqliteRow row(statement);
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        if (eachRow)
+            eachRow(row);
+    if (rc != SQLITE_DONE) {
+        *error = libraryError(library, rc);
+        return false;
+    }
+    return true;
 }
 
 bool SqliteBackend::preparesTransactionStatements() const

@@ -28,6 +28,11 @@ public:
     QString changeCounterSql() const override;
     bool isUniqueViolation(const QSqlError& error) const override;
     bool isBusy(const QSqlError& error) const override;
+    // Large reads go straight to the library: UTF-8 texts read where they
+    // lie, no value object per column.
+    bool readsRowsInPlace() const override;
+    bool readRowsInPlace(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                         const std::function<void(const RowView&)>& eachRow, QSqlError* error) const override;
 
 protected:
     QString storedValue(const FieldDef& field, const QString& value) const override;

@@ -4,6 +4,7 @@
 #include "platform/data/Dialect.h"
 #include "platform/data/Expression.h"
 #include "platform/data/RecordLocker.h"
+#include "platform/data/RowView.h"
 #include "platform/data/StoreBackend.h"
 #include "platform/data/TableSchema.h"
 #include "platform/data/Transaction.h"
@@ -16,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <map>
 #include <utility>
 
 namespace zav::data {
@@ -1121,6 +1123,66 @@ void Store::runRows(const QString& sql, const QVariantList& values,
         while (query->next())
             eachRow(*query);
     }
+}
+
+namespace {
+
+// A row of a query read through the driver, for the engines the store does
+// not read in place: each text taken once per row.
+class QueryRow final : public RowView
+{
+public:
+    explicit QueryRow(const QSqlQuery& query) : m_query(query) {}
+    void nextRow() { m_texts.clear(); }
+    bool isNull(int column) const override { return m_query.isNull(column); }
+    QByteArrayView utf8(int column) const override
+    {
+        auto it = m_texts.find(column);
+        if (it == m_texts.end())
+            it = m_texts.emplace(column, m_query.value(column).toString().toUtf8()).first;
+        return it->second;
+    }
+    double number(int column) const override { return m_query.value(column).toDouble(); }
+    qint64 integer(int column) const override { return m_query.value(column).toLongLong(); }
+    QDate date(int column) const override
+    {
+        const QVariant v = m_query.value(column);
+        return v.typeId() == QMetaType::QDate ? v.toDate() : RowView::date(column);
+    }
+
+private:
+    const QSqlQuery& m_query;
+    mutable std::map<int, QByteArray> m_texts;
+};
+
+} // namespace
+
+void Store::readRows(const QString& sql, const QVariantList& values, const std::function<void(const RowView&)>& eachRow,
+                     const QString& context) const
+{
+    if (statementKind(sql) != StatementKind::Read)
+        throw DataError(QStringLiteral("Solo una consulta lee filas: %1").arg(sql.left(60)));
+    if (!m_backend->readsRowsInPlace()) {
+        runRows(
+            sql, values,
+            [&](const QSqlQuery& q) {
+                QueryRow row(q);
+                if (eachRow)
+                    eachRow(row);
+            },
+            context, nullptr, true);
+        return;
+    }
+    ensureConnected();
+    if (m_observer)
+        m_observer(sql, values);
+    QVariantList bound;
+    bound.reserve(values.size());
+    for (const QVariant& v : values)
+        bound << dialect().toBindValue(notNullText(v));
+    QSqlError error;
+    if (!m_backend->readRowsInPlace(m_db, sql, bound, eachRow, &error))
+        throwStatementError(error, context);
 }
 
 QSqlQuery Store::execute(const QString& sql, const QVariantList& values, const QString& context) const

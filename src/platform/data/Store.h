@@ -28,6 +28,7 @@ namespace zav::data {
 
 class Dialect;
 class RecordLocker;
+class RowView;
 class StoreBackend;
 class UseLock;
 struct TableSchema;
@@ -154,6 +155,13 @@ public:
     // deallocate round trips on PostgreSQL. eachRow must not keep the query.
     void executeRows(const QString& sql, const QVariantList& values,
                      const std::function<void(const QSqlQuery&)>& eachRow, const QString& context = {}) const;
+    // A read of many rows (a report's lines, a whole ledger): as
+    // executeRows(), but each row comes as a RowView whose columns are read
+    // where the engine holds them (SQLite: the library's own row, no value
+    // object per column). The statement is prepared for this read only. Only
+    // a SELECT (DataError otherwise).
+    void readRows(const QString& sql, const QVariantList& values, const std::function<void(const RowView&)>& eachRow,
+                  const QString& context = {}) const;
     // One UPDATE of the live rows of a table written straight to its
     // stored rows, not row by row through its live-row view: for set-based
     // rebuilds of many rows. Each field takes its expression, stored as a

@@ -1,5 +1,7 @@
 #include "platform/data/StoreBackend.h"
 
+#include <QSqlError>
+
 #include "platform/data/Dialect.h"
 #include "platform/data/RecordLocker.h"
 #include "platform/data/SqliteBackend.h"
@@ -110,6 +112,19 @@ bool StoreBackend::writeTransactionExcludesOtherWriters() const
 bool StoreBackend::resultsStayReadableAcrossStatements() const
 {
     return true;
+}
+
+bool StoreBackend::readsRowsInPlace() const
+{
+    return false;
+}
+
+bool StoreBackend::readRowsInPlace(const QSqlDatabase&, const QString&, const QVariantList&,
+                                   const std::function<void(const RowView&)>&, QSqlError* error) const
+{
+    if (error)
+        *error = QSqlError(QString(), QStringLiteral("lectura directa no disponible"), QSqlError::StatementError);
+    return false;
 }
 
 std::shared_ptr<RecordLocker> StoreBackend::createRecordLocker(const QString&, const QSqlDatabase&) const

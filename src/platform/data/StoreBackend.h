@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <functional>
 #include <memory>
 
 class QSqlError;
@@ -15,6 +17,7 @@ namespace zav::data {
 
 class Dialect;
 class RecordLocker;
+class RowView;
 class UseLock;
 struct FieldDef;
 struct TableSchema;
@@ -81,6 +84,13 @@ public:
     // run on the connection; when not, the store takes results whole.
     // Default: true.
     virtual bool resultsStayReadableAcrossStatements() const;
+    // Runs a read on db's own engine handle and hands each row to eachRow
+    // read in place (Store::readRows); values are already in their bind
+    // form. Returns false, with error, when the engine refused the
+    // statement. Only called where readsRowsInPlace(); the default refuses.
+    virtual bool readsRowsInPlace() const;
+    virtual bool readRowsInPlace(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                                 const std::function<void(const RowView&)>& eachRow, QSqlError* error) const;
 
     // The record locker a new store of the folder installs (db is the
     // store's connection); nullptr locks nothing. Default: nullptr.

@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QStringList>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace zav::report {
 
@@ -121,21 +123,32 @@ QString group(const QString& digits, const QString& separator)
 QString DisplayFormat::formatFloat(double value, const QString& mask)
 {
     const QLocale locale;
-    // A report formats a whole column with one mask: it is read once, not
-    // for every figure.
+    // A report formats its columns with a few masks (amounts and quantities
+    // row after row): each is read once, not for every figure.
     struct Parsed
     {
         QString mask;
         QStringList sections;
         FloatMask positive;
     };
-    thread_local Parsed last{QString(), splitSections(QString()), parseSection(QString())};
-    if (last.mask != mask) {
+    constexpr size_t kKept = 4;
+    thread_local std::array<std::optional<Parsed>, kKept> kept;
+    thread_local size_t nextKept = 0;
+    const Parsed* found = nullptr;
+    for (const std::optional<Parsed>& p : kept)
+        if (p && p->mask == mask) {
+            found = &*p;
+            break;
+        }
+    if (!found) {
         QStringList split = splitSections(mask);
-        last = Parsed{mask, split, parseSection(split[0])};
+        std::optional<Parsed>& slot = kept[nextKept];
+        nextKept = (nextKept + 1) % kKept;
+        slot = Parsed{mask, split, parseSection(split[0])};
+        found = &*slot;
     }
-    const QStringList& sections = last.sections;
-    const FloatMask& positive = last.positive;
+    const QStringList& sections = found->sections;
+    const FloatMask& positive = found->positive;
     if (!positive.anyPlaceholder && sections.size() == 1)
         return positive.prefix; // a mask of text only prints that text
 

@@ -3,6 +3,8 @@
 #include "platform/report/ReportShape.h"
 #include "platform/report/ReportSystemData.h"
 
+#include <algorithm>
+
 namespace zav::report {
 
 GraphicPageSink::GraphicPageSink(const Report& report, PageList& pages, const Report::PageReady& ready)
@@ -22,10 +24,11 @@ double GraphicPageSink::bodyBottom() const
 
 void GraphicPageSink::beginPage(int)
 {
-    // A page holds about as many texts as the one before it: room for them
-    // is taken once, not grown text by text.
+    // A page holds about as many texts as the fullest page before it: room
+    // for them is taken once, not grown (and every text moved) as a page
+    // fuller than the last one fills.
     m_page = ReportPage();
-    m_page.items.reserve(m_lastPageItems);
+    m_page.items.reserve(m_mostPageItems);
     if (m_report.frame().any())
         addFrame(m_printable, m_report.frame());
 }
@@ -98,7 +101,7 @@ void GraphicPageSink::placeBand(const ReportBand& band, double top, const Report
 
 void GraphicPageSink::endPage(int pageNumber)
 {
-    m_lastPageItems = m_page.items.size();
+    m_mostPageItems = std::max(m_mostPageItems, m_page.items.size());
     m_pages.append(std::move(m_page));
     m_page = ReportPage();
     if (m_ready)

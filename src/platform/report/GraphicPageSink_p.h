@@ -39,7 +39,7 @@ private:
     const Report::PageReady& m_ready;
     QRectF m_printable;
     ReportPage m_page;
-    qsizetype m_lastPageItems = 0;
+    qsizetype m_mostPageItems = 0;
     QList<PendingCount> m_pendingCounts;
 };
 

@@ -4,4 +4,9 @@ namespace zav::report {
 
 ReportDataSource::~ReportDataSource() = default;
 
+bool ReportDataSource::rowValues(QVariantList*) const
+{
+    return false;
+}
+
 } // namespace zav::report

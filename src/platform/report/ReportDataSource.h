@@ -26,6 +26,12 @@ public:
     // after the source has moved past their row, so the engine keeps a copy of
     // these fields of the row before it moves on.
     virtual QStringList fieldNames() const = 0;
+    // The current row's values in the order of fieldNames(), for a source
+    // that keeps each row as one list: handed over shared, not copied field
+    // by field, so a copy of the row costs nothing however many fields it
+    // has. The list may be shorter than the names (the rest are null).
+    // Default: false, and the engine copies the fields one by one.
+    virtual bool rowValues(QVariantList* values) const;
 };
 
 } // namespace zav::report

@@ -38,8 +38,11 @@ public:
     using Index = std::shared_ptr<const SnapshotIndex>;
 
     RowSnapshot() = default;
-    RowSnapshot(const Index& index, const QStringList& names, const ReportDataSource& source) : m_index(index)
+    RowSnapshot(const Index& index, const QStringList& names, const ReportDataSource& source)
+        : m_index(index), m_count(names.size())
     {
+        if (source.rowValues(&m_values))
+            return;
         m_values.reserve(names.size());
         for (const QString& name : names)
             m_values.append(source.value(name));
@@ -50,15 +53,17 @@ public:
         if (!m_index)
             return false;
         const int at = m_index->find(field);
-        if (at < 0 || at >= m_values.size())
+        if (at < 0 || at >= m_count)
             return false;
-        *value = m_values[at];
+        // A field past the row's own values is one the row never set.
+        *value = at < m_values.size() ? m_values[at] : QVariant();
         return true;
     }
 
 private:
     Index m_index;
     QVariantList m_values;
+    qsizetype m_count = 0;
 };
 
 } // namespace zav::report

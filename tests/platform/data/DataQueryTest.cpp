@@ -4,6 +4,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/QueryTemplate.h"
+#include "platform/data/RowView.h"
 #include "platform/data/Store.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
@@ -11,6 +12,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace data_query_test {
 
@@ -82,6 +84,49 @@ TEST_P(DataQuery, ReadsTypedRowsWithParametersAndNavigatesLikeATable)
     sum.bind(QStringLiteral("c"), QStringLiteral("9999"));
     sum.open();
     EXPECT_TRUE(sum.field(0)->isNull());
+}
+
+// A large read hands each row read where the engine holds it: the same
+// texts (accents included), dates, numbers and nulls a row-by-row read gives,
+// with its values bound. Only a read is taken; a statement the engine refuses
+// is a DataError, and a reader that stops half-way leaves the store usable.
+TEST_P(DataQuery, ALargeReadGivesWhatARowByRowReadGives)
+{
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    ts.insertRows(QStringLiteral("MOVTOS"), {"CDGOCTA", "FECHMVK", "VALOR"},
+                  {{QString::fromUtf8("Año ñú"), QDate(2024, 1, 10), 5.25},
+                   {"1105", QDate(2024, 2, 29), -7.5},
+                   {"1110", QDate(), 1.0},
+                   {"9999", QDate(2024, 3, 1), 99.0}});
+    zav::data::Store& store = *ts.store();
+    const QString sql = QStringLiteral("SELECT CDGOCTA, FECHMVK, VALOR, RECNO, NULL, ' x y ' FROM MOVTOS "
+                                       "WHERE VALOR < ? AND CDGOCTA <> ? ORDER BY VALOR");
+    const QVariantList values{50, QStringLiteral("nada")};
+    QStringList byRow, inPlace;
+    store.executeRows(sql, values, [&](const QSqlQuery& q) {
+        byRow << QStringList{q.value(0).toString(), q.value(1).toDate().toString(Qt::ISODate),
+                             QString::number(q.value(2).toDouble()), QString::number(q.value(3).toLongLong()),
+                             q.value(4).isNull() ? "null" : "set", q.value(5).toString().trimmed()}
+                     .join(u'|');
+    });
+    store.readRows(sql, values, [&](const RowView& r) {
+        inPlace << QStringList{r.text(0), r.date(1).toString(Qt::ISODate), QString::number(r.number(2)),
+                               QString::number(r.integer(3)), r.isNull(4) ? "null" : "set", r.trimmedText(5)}
+                       .join(u'|');
+    });
+    ASSERT_EQ(byRow.size(), 3);
+    EXPECT_EQ(inPlace, byRow);
+    EXPECT_EQ(inPlace.value(0), QStringLiteral("1105|2024-02-29|-7.5|2|null|x y"));
+    EXPECT_TRUE(inPlace.value(2).startsWith(QString::fromUtf8("Año ñú|2024-01-10|5.25|1|")));
+
+    EXPECT_THROW(store.readRows(QStringLiteral("UPDATE MOVTOS SET VALOR = 0"), {}, {}), DataError);
+    EXPECT_THROW(store.readRows(QStringLiteral("SELECT NO_EXISTE FROM MOVTOS"), {}, {}), DataError);
+    EXPECT_THROW(store.readRows(QStringLiteral("SELECT VALOR FROM MOVTOS"), {},
+                                [](const RowView&) { throw std::runtime_error("alto"); }),
+                 std::runtime_error);
+    int rows = 0;
+    store.readRows(QStringLiteral("SELECT VALOR FROM MOVTOS"), {}, [&](const RowView&) { ++rows; });
+    EXPECT_EQ(rows, 4);
 }
 
 // A statement of fixed lines and slots: a slot is carried only while it is

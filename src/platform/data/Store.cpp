@@ -1128,12 +1128,11 @@ void Store::runRows(const QString& sql, const QVariantList& values,
 namespace {
 
 // A row of a query read through the driver, for the engines the store does
-// not read in place: each text taken once per row.
+// not read in place: each text taken once (one of these per row).
 class QueryRow final : public RowView
 {
 public:
     explicit QueryRow(const QSqlQuery& query) : m_query(query) {}
-    void nextRow() { m_texts.clear(); }
     bool isNull(int column) const override { return m_query.isNull(column); }
     QByteArrayView utf8(int column) const override
     {

@@ -1,7 +1,8 @@
 // The return window under a seeded random walk of keys: whatever is typed,
 // pressed and answered, the books stay whole (support/KeyWalk.h,
 // support/LedgerInvariants.h). A short walk on a fixed seed;
-// ZAV_KEY_WALK_STEPS and ZAV_KEY_WALK_SEED for a long one.
+// ZAV_KEY_WALK_STEPS and ZAV_KEY_WALK_SEED for a long one. The walks that
+// found a fault are kept below, each walked again.
 #include "frame/forms/LineDocumentForm.h"
 #include "sales/documents/ReturnWindowFixture.h"
 #include "support/KeyWalk.h"
@@ -26,10 +27,10 @@ protected:
                                QStringLiteral("PREFIJO"));
     }
 
-    KeyWalk::Window walked()
+    KeyWalk::Window walked(const char* name = "TfmDevVentas")
     {
         KeyWalk::Window walk;
-        walk.name = QStringLiteral("TfmDevVentas");
+        walk.name = QString::fromLatin1(name);
         walk.open = [this]() -> LineDocumentForm* {
             return test::OpenFromMenu<LineDocumentForm>("TfmDevVentas", [this] { return told(); });
         };
@@ -52,6 +53,10 @@ protected:
     test::LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};
 };
 
+class ReturnKeyWalkReplay : public ReturnKeyWalkTest, public ::testing::WithParamInterface<test::Fault<const char*>>
+{
+};
+
 } // namespace
 
 TEST_F(ReturnKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
@@ -63,5 +68,24 @@ TEST_F(ReturnKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
                 row(QStringLiteral("SELECT COUNT(*) FROM TBLDEVCB")).toUtf8().constData(),
                 row(QStringLiteral("SELECT COUNT(*) FROM TBLDEVIT")).toUtf8().constData());
 }
+
+// The faults walks found, each walked again to the step that found it.
+const test::Fault<const char*> kReplays[] = {
+    // The first line stored into a return still open: its goods back in
+    // stock before the return's journal is written.
+    {"AReturnLeftOpenWithItsFirstLineInStock", "TfmDevVentas", nullptr, 2, 234},
+};
+
+TEST_P(ReturnKeyWalkReplay, TheKeysThatFoundAFaultKeepTheBooksWhole)
+{
+    KeyWalk walk(books, walked(GetParam().window));
+    EXPECT_EQ(walk.again(GetParam()), "");
+    std::printf("%s: %s\n", GetParam().what, walk.summary().toUtf8().constData());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReturnKeyWalkReplay, ::testing::ValuesIn(kReplays),
+                         [](const ::testing::TestParamInfo<test::Fault<const char*>>& info) {
+                             return std::string(info.param.what);
+                         });
 
 } // namespace return_key_walk_test

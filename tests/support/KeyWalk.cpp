@@ -408,7 +408,7 @@ QString KeyWalk::nextToken(QWidget* receiver)
     // A button clicked, of the window that has the keyboard (the document
     // window, or a dialog it opened). Only a walk that names buttons draws
     // for them, so the others walk the same keys from a seed as before.
-    if (!m_window.buttons.isEmpty() && m_random() % 12 == 0) {
+    if (!m_window.buttons.isEmpty() && m_random() % 30 == 0) {
         QStringList shown;
         for (const QString& name : std::as_const(m_window.buttons))
             if (shownButton(receiver, name))

@@ -19,8 +19,9 @@ namespace {
 
 // A stock document window: its class, the one source of its class, the
 // party its headers carry, whether it returns goods held on consignment
-// (the party's open lines the fixture then holds), and the button no key
-// reaches that the user clicks (besides the selection dialog's).
+// (the party's open lines the fixture then holds), the button no key
+// reaches that the user clicks (besides the selection dialog's), and the
+// seed of its short walk when the suite's leads it to no stored document.
 struct Window
 {
     const char* name;
@@ -29,6 +30,7 @@ struct Window
     const char* party = "";
     bool returnsHeldGoods = false;
     const char* button = nullptr;
+    quint64 seed = 0;
 };
 
 const Window kWindows[] = {
@@ -41,7 +43,7 @@ const Window kWindows[] = {
     {"TfmSalidaConsignacion", "24", 24, "C1"},
     {"TfmDevConsignado", "25", 25, "C1", true},
     {"TfmReciboMciaConsig", "27", 27, "P1"},
-    {"TfmDevMciaRC", "28", 28, "P1", true, "bbtDetalle"},
+    {"TfmDevMciaRC", "28", 28, "P1", true, "bbtDetalle", 2},
 };
 
 // The window's name in the test's name and in a failure.
@@ -173,9 +175,10 @@ protected:
         };
         if (w.button)
             walk.buttons << QString::fromLatin1(w.button);
-        // The selection of the lines to return is accepted with the mouse.
+        // The selection of the lines to return is accepted with the mouse,
+        // and a header whose lines are not typed is saved with it too.
         if (w.returnsHeldGoods)
-            walk.buttons << QStringLiteral("bbtOk");
+            walk.buttons << QStringLiteral("bbtOk") << QStringLiteral("btnPost");
         return walk;
     }
 
@@ -191,7 +194,8 @@ class StockKeyWalkTest : public StockKeyWalkFixture, public ::testing::WithParam
 TEST_P(StockKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
 {
     KeyWalk walk(books, walked(GetParam()));
-    const std::string failure = walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kSteps));
+    const std::string failure =
+        walk.walk(KeyWalk::seed(GetParam().seed ? GetParam().seed : kSeed), KeyWalk::steps(kSteps));
     EXPECT_EQ(failure, "");
     std::printf("%s: %s\n", GetParam().name, walk.summary().toUtf8().constData());
 }

@@ -38,7 +38,8 @@ protected:
             {QStringLiteral("FUENTE"), {QStringLiteral("DV")}},
             {QStringLiteral("CBNTE"), {QStringLiteral("1")}},
             {QStringLiteral("CDGOCLI"), {QStringLiteral("C2")}},
-            {QStringLiteral("FACTURA"), {invoice.text(), invoice.text(), QString()}},
+            {QStringLiteral("FACTURA"), more.isEmpty() ? QStringList{invoice.text(), invoice.text(), QString()}
+                                                       : QStringList{invoice.text(), more.text(), more.text(), QString()}},
             {QStringLiteral("CDGORPV"), {QStringLiteral("V1")}},
             {QStringLiteral("ZONA"), {QStringLiteral("01")}},
             {QStringLiteral("CDGOINV"), {QStringLiteral("A"), QStringLiteral("G")}},
@@ -51,6 +52,9 @@ protected:
     }
 
     test::LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};
+    // A second invoice of C2 with more of A to give back (none in the kept
+    // walks, which replay on the books they were found on).
+    InvoiceKey more;
 };
 
 class ReturnKeyWalkReplay : public ReturnKeyWalkTest, public ::testing::WithParamInterface<test::Fault<const char*>>
@@ -61,6 +65,9 @@ class ReturnKeyWalkReplay : public ReturnKeyWalkTest, public ::testing::WithPara
 
 TEST_F(ReturnKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
 {
+    // More to give back than the first invoice's two units: the walk
+    // returns, deletes and returns again.
+    more = test::ReturnCompany(dm.AdsLocal()).invoice({{"A", 6, 150, 100}});
     KeyWalk walk(books, walked());
     const std::string failure = walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kSteps));
     EXPECT_EQ(failure, "");

@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -117,6 +118,14 @@ data::Field* fieldOf(QWidget* w)
             break;
     }
     return nullptr;
+}
+
+// The button of that name on the window the receiver is in, when it is
+// shown and enabled.
+QAbstractButton* shownButton(QWidget* receiver, const QString& name)
+{
+    QAbstractButton* b = receiver ? receiver->window()->findChild<QAbstractButton*>(name) : nullptr;
+    return b && b->isVisible() && b->isEnabled() ? b : nullptr;
 }
 
 QString typedDate(const QDate& date)
@@ -396,6 +405,17 @@ QString KeyWalk::nextToken(QWidget* receiver)
     }
     if (!m_queued.isEmpty())
         return m_queued.takeFirst();
+    // A button clicked, of the window that has the keyboard (the document
+    // window, or a dialog it opened). Only a walk that names buttons draws
+    // for them, so the others walk the same keys from a seed as before.
+    if (!m_window.buttons.isEmpty() && m_random() % 30 == 0) {
+        QStringList shown;
+        for (const QString& name : std::as_const(m_window.buttons))
+            if (shownButton(receiver, name))
+                shown << name;
+        if (!shown.isEmpty())
+            return QStringLiteral("Click:") + shown[int(m_random() % quint64(shown.size()))];
+    }
     // Most of the time the user works as a clerk entering documents: a new
     // header where none is being entered, a new line in the lines, the
     // value each field takes and Enter to move on; now and then the user
@@ -522,6 +542,9 @@ void KeyWalk::deliver(const QString& token)
     try {
         if (token.startsWith(u'"')) {
             typeValue(token.mid(1, token.size() - 2));
+        } else if (token.startsWith(QLatin1String("Click:"))) {
+            if (QAbstractButton* b = shownButton(KeyTyping::receiver(), token.mid(6)))
+                b->click();
         } else if (const KeyDef* k = findKey(token)) {
             KeyTyping::press(k->key, k->modifiers);
         }
@@ -561,7 +584,8 @@ void KeyWalk::typeValue(const QString& text)
 void KeyWalk::note(const QString& entry)
 {
     m_trail << entry;
-    if (!entry.startsWith(u'"') && !findKey(entry) && qEnvironmentVariableIntValue("ZAV_KEY_WALK_TRACE"))
+    if (!entry.startsWith(u'"') && !entry.startsWith(QLatin1String("Click:")) && !findKey(entry) &&
+        qEnvironmentVariableIntValue("ZAV_KEY_WALK_TRACE"))
         std::fprintf(stderr, "  %s\n", qPrintable(entry));
     if (m_trail.size() > 400)
         m_trail = m_trail.mid(200);

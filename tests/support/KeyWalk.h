@@ -83,6 +83,11 @@ public:
         // The good values typed into a field, by field name (or, for a
         // control bound to none, its object name).
         std::map<QString, QStringList> values;
+        // Buttons (object names) that the user clicks now and then, of the
+        // window that has the keyboard (the document window or a dialog it
+        // opened), when shown and enabled: the commands no key reaches. A
+        // click is "Click:<name>" in a report.
+        QStringList buttons;
     };
 
     KeyWalk(LedgerInvariants& books, Window window);

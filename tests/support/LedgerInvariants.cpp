@@ -204,7 +204,39 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
             }
         }
     }
+    openReturnLines(out);
     return out;
+}
+
+void LedgerInvariants::openReturnLines(Figures& out)
+{
+    // A customer's return puts each line's goods back into stock as the
+    // line is saved, and writes its journal only when the user closes it:
+    // until then (a return with no voucher header) its stored lines are
+    // what posts the stock, at the stock value each keeps, on the item
+    // group's account for an item costed globally, else the warehouse's.
+    if (!m_store.hasTable(QStringLiteral("TBLDEVIT")))
+        return;
+    QSqlQuery q = m_store.execute(QStringLiteral(
+        "SELECT r.CDGOINV, r.BODEGA, r.CANTIDAD, r.VCSTDEV, "
+        "CASE WHEN COALESCE(i.TPCSMIN, 0) <> 0 "
+        "THEN (SELECT g.CTAINVF FROM TBLPARIN g WHERE g.CDGOPAR = i.CDGOPAR) "
+        "ELSE (SELECT w.CDGOCTA FROM TBLPARWH w WHERE w.CDGOWHS = r.BODEGA) END "
+        "FROM TBLDEVIT r LEFT JOIN TBLINVCB i ON i.CDGOINV = r.CDGOINV "
+        "WHERE NOT EXISTS (SELECT 1 FROM TBLKONDC d WHERE d.FNTEDCT = r.FUENTE AND d.PREFDCT = r.PREFIJO "
+        "AND d.CBTEDCT = r.CBNTE)"));
+    while (q.next()) {
+        const double units = q.value(2).toDouble();
+        const double value = q.value(3).toDouble();
+        for (const QString& key : {QStringLiteral("TBLINVHI ") + text(q, 4) + u'|' + text(q, 0),
+                                   QStringLiteral("TBLINVHB ") + text(q, 0) + u'|' + text(q, 1)}) {
+            Sums& s = out[key];
+            s.a += units;
+            s.b += value;
+            s.c += units;
+            s.d += value;
+        }
+    }
 }
 
 std::map<QString, double> LedgerInvariants::counters()

@@ -10,7 +10,8 @@
 //    party, cost centre and analysis code, the customers' and suppliers'
 //    histories and open documents on receivable and payable accounts, the
 //    stock by account and item and by item and warehouse on inventory
-//    accounts, each re-derived from the lines themselves (the stock by
+//    accounts, each re-derived from the lines themselves (a customer's
+//    return not yet closed posts its stock from its own lines; the stock by
 //    warehouse of a line on a consignment account of a warehouse or an
 //    inventory group is the consigned stock: TBLINVMC for the goods given,
 //    TBLINVRC for the goods received);
@@ -86,6 +87,8 @@ private:
     using Figures = std::map<QString, Sums>;
     Figures histories();
     Figures lineSums();
+    // The stock the stored lines of customers' returns not yet closed post.
+    void openReturnLines(Figures& out);
     std::map<QString, double> counters();
     void checkHistories(QStringList& out);
     void checkNumbering(QStringList& out);

@@ -17,14 +17,20 @@ using test::KeyWalk;
 
 namespace {
 
-// A stock document window: its class, the one source of its class, and
-// the party its headers carry.
+// A stock document window: its class, the one source of its class, the
+// party its headers carry, whether it returns goods held on consignment
+// (the party's open lines the fixture then holds), the button no key
+// reaches that the user clicks (besides the selection dialog's), and the
+// seed of its short walk when the suite's leads it to no stored document.
 struct Window
 {
     const char* name;
     const char* source;
     int sourceClass;
     const char* party = "";
+    bool returnsHeldGoods = false;
+    const char* button = nullptr;
+    quint64 seed = 0;
 };
 
 const Window kWindows[] = {
@@ -35,9 +41,9 @@ const Window kWindows[] = {
     {"TfmTranformacion", "17", 17},
     {"TfmTransformaFmla", "17", 17},
     {"TfmSalidaConsignacion", "24", 24, "C1"},
-    {"TfmDevConsignado", "25", 25, "C1"},
+    {"TfmDevConsignado", "25", 25, "C1", true},
     {"TfmReciboMciaConsig", "27", 27, "P1"},
-    {"TfmDevMciaRC", "28", 28, "P1"},
+    {"TfmDevMciaRC", "28", 28, "P1", true, "bbtDetalle", 2},
 };
 
 // The window's name in the test's name and in a failure.
@@ -83,8 +89,58 @@ protected:
         books.addNumberedTable(QStringLiteral("TBLOCPCB"), QStringLiteral("NUMEOCP"), kPurchaseOrderSource);
     }
 
+    // Goods held on consignment, LOCAL at 01 and TUERCA at 02: given to C1
+    // on its order 100007 (the stock given, the consignment account), and
+    // received from P1 on its purchase order 100042 (the stock received).
+    void holdGoodsOnConsignment()
+    {
+        struct Held
+        {
+            const char* item;
+            const char* warehouse;
+            const char* given;    // the warehouse's consignment account
+            const char* received; // the account of goods received
+            const char* sequence;
+        };
+        const Held held[] = {{"LOCAL", "01", "143502", "143503", "0"}, {"TUERCA", "02", "143512", "143513", "1"}};
+        const QStringList months = [] {
+            QStringList m;
+            for (int month = 4; month <= 12; ++month)
+                m << QStringLiteral("SANU%1").arg(month, 2, 10, QLatin1Char('0'))
+                  << QStringLiteral("SANV%1").arg(month, 2, 10, QLatin1Char('0'));
+            return m;
+        }();
+        const auto withMonths = [](QVariantList row, double units, double value) {
+            row << units << value;
+            for (int month = 4; month <= 12; ++month)
+                row << units << value;
+            return row;
+        };
+        for (const Held& h : held) {
+            insert("TBLINVMC", QStringList{"CDGOINV", "BDGAMIN", "VUCOSTO03", "SALDOU", "SALDOV"} + months,
+                   {withMonths({h.item, h.warehouse, 100.0}, 5, 500)});
+            insert("TBLINVRC", QStringList{"CDGOINV", "BDGAMIN", "VUCOSTO03", "SALDOU", "SALDOV"} + months,
+                   {withMonths({h.item, h.warehouse, 100.0}, 10, 1000)});
+            insert("TBLINVHI", QStringList{"CDGOCTA", "CDGOINV", "VUCS03", "SALDOU", "SALDOV"} + months,
+                   {withMonths({h.given, h.item, 100.0}, 5, 500), withMonths({h.received, h.item, 100.0}, 10, 1000)});
+            insert("TBLPDCIT",
+                   QStringList{"NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "CDGOCTA", "CAPDPDC", "CADSPDC", "BODSPDC",
+                               "ULUSPDC", "SALDOU", "SALDOV"} +
+                       months,
+                   {withMonths({"100007", "C1", h.item, h.sequence, h.given, 5.0, 0.0, h.warehouse, "CONSIGNADO"}, 5,
+                               500)});
+            insert("TBLOCPIT",
+                   QStringList{"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "BODROCP", "CAPDOCP", "CADSOCP", "FNTEDCT",
+                               "SALDOU", "SALDOV"} +
+                       months,
+                   {withMonths({"100042", "P1", h.item, h.sequence, h.warehouse, 10.0, 10.0, "27"}, 10, 1000)});
+        }
+    }
+
     KeyWalk::Window walked(const Window& w)
     {
+        if (w.returnsHeldGoods)
+            holdGoodsOnConsignment();
         const QStringList warehouses{QStringLiteral("01"), QStringLiteral("02")};
         const QStringList quantities{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")};
         const QStringList values{QStringLiteral("100"), QStringLiteral("1000"), QStringLiteral("250")};
@@ -114,7 +170,15 @@ protected:
             {QStringLiteral("CANFMLA"), quantities},
             {QStringLiteral("VRDBMVK"), values},
             {QStringLiteral("VRCRMVK"), values},
+            // The quantity returned of each line held on consignment.
+            {QStringLiteral("stgCantidades"), {QStringLiteral("1"), QStringLiteral("2")}},
         };
+        if (w.button)
+            walk.buttons << QString::fromLatin1(w.button);
+        // The selection of the lines to return is accepted with the mouse,
+        // and a header whose lines are not typed is saved with it too.
+        if (w.returnsHeldGoods)
+            walk.buttons << QStringLiteral("bbtOk") << QStringLiteral("btnPost");
         return walk;
     }
 
@@ -130,7 +194,8 @@ class StockKeyWalkTest : public StockKeyWalkFixture, public ::testing::WithParam
 TEST_P(StockKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
 {
     KeyWalk walk(books, walked(GetParam()));
-    const std::string failure = walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kSteps));
+    const std::string failure =
+        walk.walk(KeyWalk::seed(GetParam().seed ? GetParam().seed : kSeed), KeyWalk::steps(kSteps));
     EXPECT_EQ(failure, "");
     std::printf("%s: %s\n", GetParam().name, walk.summary().toUtf8().constData());
 }

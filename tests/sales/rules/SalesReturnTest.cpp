@@ -5,6 +5,7 @@
 #include "frame/posting/DocumentNumbering.h"
 #include "sales/rules/Instalments.h"
 #include "sales/rules/ReturnRulesFixture.h"
+#include "support/LedgerInvariants.h"
 
 namespace zav::test::sales_return_test {
 
@@ -369,6 +370,29 @@ TEST_F(ReturnRulesFixture, UnpostedReturnDeleted)
     ASSERT_TRUE(r->DeleteReturn(context));
     EXPECT_EQ(snapshot(touchedTables()), before);
     EXPECT_DOUBLE_EQ(returnedOf(inv, "A"), 0);
+}
+
+// The books hold at every moment of a return: open, its lines already in
+// stock with no journal yet; closed with its journal; deleted.
+TEST_F(ReturnRulesFixture, BooksWholeWhileOpenPostedAndDeleted)
+{
+    const InvoiceKey inv = invoice({{"A", 5, 100, 100}});
+    LedgerInvariants books(*ts.store(), QStringLiteral("03"));
+    books.addNumberedTable(QStringLiteral("TBLDEVCB"), QStringLiteral("CBNTE"), QStringLiteral("FUENTE"),
+                           QStringLiteral("PREFIJO"));
+    books.takeBaseline();
+    const auto whole = [&books] { return books.violations().join(u'\n').toStdString(); };
+    auto r = newReturn(inv);
+    ASSERT_TRUE(r->SaveReturnLine(returned("A", 2), context));
+    EXPECT_DOUBLE_EQ(stockUnits(), 7);
+    EXPECT_EQ(whole(), "");
+    ASSERT_TRUE(r->SaveReturnLine(returned("A", 3), context));
+    ASSERT_TRUE(r->DeleteReturnLine(context));
+    EXPECT_EQ(whole(), "");
+    ASSERT_TRUE(r->PostReturn(context));
+    EXPECT_EQ(whole(), "");
+    ASSERT_TRUE(r->DeleteReturn(context));
+    EXPECT_EQ(whole(), "");
 }
 
 // What is still returnable counts the open returns' lines: two returns, or

@@ -160,6 +160,7 @@ protected:
             {"000010", "A1", "0", QDate(2024, 5, 3), 4.0, 20.0, "46"}, // an invoice of the first line
             {"000010", "A1", "1", QDate(2024, 6, 1), 1.0, 2.0, "30"},  // a remission of the second
             {"000010", "A1", "1", QDate(2024, 6, 2), 1.0, 2.0, "47"},  // a return to a supplier: not replayed
+            {"000010", "A1", "1", QDate(2024, 7, 1), 1.0, 2.0, "30"},  // and another in July
             {"000010", "A1", "0", QDate(2024, 5, 3), 0.0, 0.0, "46"},  // its consumption-tax line
             {"000011", "B2", "0", QDate(2024, 5, 3), 7.0, 7.0, "46"}}; // consignment: untouched
         QList<QVariantList> rows;
@@ -198,11 +199,12 @@ TEST_F(OrderLineBalancesTest, EachLineIsResetAndReplayedFromItsOwnDispatches)
               QStringLiteral("CAPDPDC:10 CADSPDC:4 SALDOU:6 SALDOV:30 SANU05:10 SANU06:6 SANU07:6 SANU08:6 "
                              "SANU09:6 SANU10:6 SANU11:6 SANU12:6 MDBU04:10 MCRU05:4 SANV05:50 SANV06:30 SANV07:30 "
                              "SANV08:30 SANV09:30 SANV10:30 SANV11:30 SANV12:30 MDBV04:50 MCRV05:20"));
-    // The second line of the item gets its own dispatch, not the return's.
+    // The second line of the item gets its own dispatches, one in each of
+    // two months, not the return's.
     EXPECT_EQ(line(QStringLiteral("000010"), QStringLiteral("1")),
-              QStringLiteral("CAPDPDC:4 CADSPDC:1 SALDOU:3 SALDOV:6 SANU05:4 SANU06:4 SANU07:3 SANU08:3 SANU09:3 "
-                             "SANU10:3 SANU11:3 SANU12:3 MDBU04:4 MCRU06:1 SANV05:8 SANV06:8 SANV07:6 SANV08:6 "
-                             "SANV09:6 SANV10:6 SANV11:6 SANV12:6 MDBV04:8 MCRV06:2"));
+              QStringLiteral("CAPDPDC:4 CADSPDC:2 SALDOU:2 SALDOV:4 SANU05:4 SANU06:4 SANU07:3 SANU08:2 SANU09:2 "
+                             "SANU10:2 SANU11:2 SANU12:2 MDBU04:4 MCRU06:1 MCRU07:1 SANV05:8 SANV06:8 SANV07:6 "
+                             "SANV08:4 SANV09:4 SANV10:4 SANV11:4 SANV12:4 MDBV04:8 MCRV06:2 MCRV07:2"));
     const QString consignment = line(QStringLiteral("000011"), QStringLiteral("0"));
     EXPECT_EQ(consignment, QStringLiteral("CAPDPDC:7 CADSPDC:7 MCRU07:7"));
 

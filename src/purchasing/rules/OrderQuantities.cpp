@@ -265,8 +265,11 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
                                           "SUM(CASE WHEN K.CANEMVI > 0 THEN 0 ELSE K.CANSMVI END)");
     const QString dispatching = QStringLiteral("K.NPEDMVI <> '' AND K.NPEDMVI >= ? AND K.NPEDMVI <= ? AND "
                                                "K.ORITMVK IN (?, ?) AND K.CANSMVI > 0 AND K.CDGOINT <> ''");
-    const QString dispatches = QStringLiteral("SELECT K.NPEDMVI, K.CDGOINT, K.NUCJMVK, MIN(") + month +
-                               QStringLiteral("), MAX(") + month + QStringLiteral("), ") + sumsOf +
+    // A stock line without date counts in the totals but in no month: its
+    // line's first and last months then never match (0 and 13), so the line
+    // goes through the pivot as any line dispatched in several months.
+    const QString dispatches = QStringLiteral("SELECT K.NPEDMVI, K.CDGOINT, K.NUCJMVK, MIN(COALESCE(") + month +
+                               QStringLiteral(", 0)), MAX(COALESCE(") + month + QStringLiteral(", 13)), ") + sumsOf +
                                QStringLiteral(" FROM TBLKONTR K WHERE ") + dispatching +
                                QStringLiteral(" GROUP BY K.NPEDMVI, K.CDGOINT, K.NUCJMVK");
     // The sums by month of the lines dispatched in several months, read

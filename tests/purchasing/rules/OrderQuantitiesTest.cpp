@@ -162,6 +162,7 @@ protected:
             {"000010", "A1", "1", QDate(2024, 6, 2), 1.0, 2.0, "47"},  // a return to a supplier: not replayed
             {"000010", "A1", "1", QDate(2024, 7, 1), 1.0, 2.0, "30"},  // and another in July
             {"000010", "A1", "0", QDate(2024, 5, 3), 0.0, 0.0, "46"},  // its consumption-tax line
+            {"000010", "A1", "0", QDate(), 1.0, 5.0, "46"},            // undated: in the totals, in no month
             {"000011", "B2", "0", QDate(2024, 5, 3), 7.0, 7.0, "46"}}; // consignment: untouched
         QList<QVariantList> rows;
         for (const QVariantList& m : moves)
@@ -196,7 +197,7 @@ TEST_F(OrderLineBalancesTest, EachLineIsResetAndReplayedFromItsOwnDispatches)
     ASSERT_TRUE(outcome.done) << outcome.message.toStdString();
     EXPECT_EQ(outcome.message, kRecalculated);
     EXPECT_EQ(line(QStringLiteral("000010"), QStringLiteral("0")),
-              QStringLiteral("CAPDPDC:10 CADSPDC:4 SALDOU:6 SALDOV:30 SANU05:10 SANU06:6 SANU07:6 SANU08:6 "
+              QStringLiteral("CAPDPDC:10 CADSPDC:5 SALDOU:5 SALDOV:25 SANU05:10 SANU06:6 SANU07:6 SANU08:6 "
                              "SANU09:6 SANU10:6 SANU11:6 SANU12:6 MDBU04:10 MCRU05:4 SANV05:50 SANV06:30 SANV07:30 "
                              "SANV08:30 SANV09:30 SANV10:30 SANV11:30 SANV12:30 MDBV04:50 MCRV05:20"));
     // The second line of the item gets its own dispatches, one in each of
@@ -228,7 +229,7 @@ TEST_F(OrderLineBalancesTest, AFailureLeavesWholeOrdersAndASecondRunCompletes)
     EXPECT_EQ(line(QStringLiteral("000010"), QStringLiteral("0")), stale);
     options.beforeCommit = {};
     EXPECT_TRUE(RebuildOrderLineBalances(ts.connection(), kPeriodStart, options).done);
-    EXPECT_TRUE(line(QStringLiteral("000010"), QStringLiteral("0")).startsWith(QStringLiteral("CAPDPDC:10 CADSPDC:4")));
+    EXPECT_TRUE(line(QStringLiteral("000010"), QStringLiteral("0")).startsWith(QStringLiteral("CAPDPDC:10 CADSPDC:5")));
 }
 
 // Orders, remissions and invoices posted through their own rules on the

@@ -286,8 +286,28 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
                            deltas->name() +
                            QStringLiteral(" q ON q.NUMEPDC = m.NUMEPDC AND q.CDGOINV = m.CDGOINV AND "
                                           "q.SEQUPDC = m.SEQUPDC");
+    // Only lines whose figures change are written. The test is cheaper than
+    // comparing every new value: the stored figures are never null, so each
+    // value compares as assigned; a line's ordered units land in its order's
+    // month alone, so the other months' MDBU/MDBV (kept as stored) need no
+    // comparison; and the totals, which a stale line most often gets wrong,
+    // come first.
+    const QStringList totals{QStringLiteral("CAPDPDC"), QStringLiteral("CADSPDC"), QStringLiteral("SALDOU"),
+                             QStringLiteral("SALDOV")};
+    QStringList first, monthly;
+    for (const data::Store::Assignment& a : assignments)
+        if (!a.field.startsWith(QLatin1String("MDB")))
+            (totals.contains(a.field) ? first : monthly)
+                << d.differs(QStringLiteral("L.") + a.field, u'(' + a.expression + u')');
+    QString orderedMonth = QStringLiteral("CASE m.MES");
+    for (int n = 1; n <= 12; ++n)
+        orderedMonth += QStringLiteral(" WHEN %1 THEN ").arg(n) + d.differs(QStringLiteral("L.MDBU") + mm(n), units) +
+                        QStringLiteral(" OR ") + d.differs(QStringLiteral("L.MDBV") + mm(n), value);
+    orderedMonth += QStringLiteral(" ELSE FALSE END");
+    const QString changed = (first + QStringList{orderedMonth} + monthly).join(QStringLiteral(" OR "));
     const QString ofLine = QStringLiteral("m.NUMEPDC = L.NUMEPDC AND m.CDGOCLI = L.CDGOCLI AND m.CDGOINV = L.CDGOINV "
-                                          "AND m.SEQUPDC = L.SEQUPDC AND L.NUMEPDC >= ? AND L.NUMEPDC <= ?");
+                                          "AND m.SEQUPDC = L.SEQUPDC AND L.NUMEPDC >= ? AND L.NUMEPDC <= ? AND (") +
+                          changed + u')';
     return runRanges(*store, ranges, options, kRecalculated, [&](const QString& from, const QString& to) {
         store->executeUpdate(QStringLiteral("DELETE FROM ") + months->name());
         months->fill(eligible, {from, to, kConsignment, periodStart});
@@ -303,7 +323,7 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
             deltas->fill(pivot, {});
         }
         store->updateLiveRows(QStringLiteral("TBLPDCIT"), QStringLiteral("L"), assignments, joined, ofLine,
-                              {from, to}, true);
+                              {from, to});
     });
 }
 

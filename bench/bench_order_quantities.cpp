@@ -3,7 +3,10 @@
 // ten lines over 5,000 items in two warehouses), and the order-line
 // recalculation replaying 1,000,000 invoice lines that dispatched them.
 // Beside each, in the same run, one SELECT ... GROUP BY pass over the same
-// lines: the aim is each rebuild within twice its pass.
+// lines: the aim is each rebuild within twice its pass. The recalculation is
+// timed twice: first on lines that all carry stale figures (every line is
+// written: the worst case), then on lines as the documents left them with one
+// in a hundred stale, each beside a pass timed just before it.
 #include "BenchSupport.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
@@ -127,7 +130,9 @@ void BM_DispatchLinesPass(benchmark::State& state)
 }
 BENCHMARK(BM_DispatchLinesPass)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void BM_OrderLineBalances(benchmark::State& state)
+bool g_linesRebuilt = false;
+
+void rebuildLines(benchmark::State& state)
 {
     for (auto _ : state) {
         const OrderQuantities::Outcome outcome =
@@ -137,8 +142,32 @@ void BM_OrderLineBalances(benchmark::State& state)
             break;
         }
     }
+    g_linesRebuilt = true;
+}
+
+// The lines as laid out: no month figures at all, so every line changes.
+void BM_OrderLineBalances(benchmark::State& state)
+{
+    rebuildLines(state);
 }
 BENCHMARK(BM_OrderLineBalances)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+BENCHMARK(BM_DispatchLinesPass)->Name("BM_DispatchLinesPassAgain")->Unit(benchmark::kMillisecond)->Iterations(3)
+    ->UseRealTime();
+
+// The lines as the documents left them (a run before, untimed when the
+// first benchmark was filtered out), the first line of one order in ten
+// stale: 10,000 lines to write.
+void BM_OrderLineBalancesFewStale(benchmark::State& state)
+{
+    data::Store& store = *fixture().year.store();
+    if (!g_linesRebuilt)
+        OrderQuantities::RebuildOrderLineBalances(fixture().year, QDate(2024, 1, 1));
+    store.executeUpdate(QStringLiteral("UPDATE TBLPDCIT SET SALDOU = 0, MCRU05 = 0, SANU12 = 0 "
+                                       "WHERE SEQUPDC = '0' AND NUMEPDC LIKE '%0'"));
+    rebuildLines(state);
+}
+BENCHMARK(BM_OrderLineBalancesFewStale)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void report(bench::RunsReporter& reporter, const char* pass, const char* run, const QString& name)
 {
@@ -165,6 +194,10 @@ int main(int argc, char** argv)
     report(reporter, "BM_PendingLinesPass", "BM_UnitsOnOrder",
            QStringLiteral("Cálculo de pedidos y órdenes, 1.000.000 de líneas pendientes (SQLite)"));
     report(reporter, "BM_DispatchLinesPass", "BM_OrderLineBalances",
-           QStringLiteral("Recálculo de items de pedido, 1.000.000 de líneas despachadas (SQLite)"));
+           QStringLiteral("Recálculo de items de pedido, 1.000.000 de líneas despachadas, todas desactualizadas "
+                          "(SQLite)"));
+    report(reporter, "BM_DispatchLinesPassAgain", "BM_OrderLineBalancesFewStale",
+           QStringLiteral("Recálculo de items de pedido, 1.000.000 de líneas despachadas, como las dejaron los "
+                          "documentos, 1 de cada 100 desactualizada (SQLite)"));
     return 0;
 }

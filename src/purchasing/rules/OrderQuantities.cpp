@@ -163,19 +163,28 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
 
     // The lines of a range that are rebuilt (not consignment, of an order
     // dated after the period's start) with their order's month.
-    std::unique_ptr<data::WorkTable> months, work, deltas;
-    // What each line gains from its dispatches: the sums of the dispatching
-    // stock lines by line and month, turned into one row per line.
+    std::unique_ptr<data::WorkTable> months, work, detail, deltas;
+    // What each line gains from its dispatches. Most lines are dispatched
+    // within one month: their month columns follow from the line's totals
+    // and that month (FIRST = LAST). Only lines dispatched in several months
+    // have their sums by month turned into one row per line (the pivot).
     QList<data::FieldDef> deltaFields;
     QStringList deltaSums;
-    // A sum over some months only skips the other months' rows (FILTER)
-    // instead of adding a 0 for each.
-    const auto delta = [&](const QString& sum, const QString& months = {}) -> QString {
+    // sum: what the pivot adds up over the month rows; single: the same
+    // from the one month's totals; months: which months count (MES stands
+    // for the month of each row). A sum over some months only skips the
+    // other months' rows (FILTER) instead of adding a 0 for each.
+    const auto delta = [&](const QString& sum, const QString& single, const QString& months = {}) -> QString {
         const QString name = QStringLiteral("D%1").arg(deltaFields.size() + 1);
         deltaFields.append({name, data::FieldType::Double, 0, 0});
         deltaSums << QStringLiteral("SUM(") + sum + QStringLiteral(")") +
                          (months.isEmpty() ? QString() : QStringLiteral(" FILTER (WHERE ") + months + u')');
-        return QStringLiteral("COALESCE(p.") + name + QStringLiteral(", 0)");
+        QString oneMonth = single;
+        if (!months.isEmpty())
+            oneMonth = QStringLiteral("CASE WHEN ") + QString(months).replace(QStringLiteral("MES"), QStringLiteral("p.FIRST")) +
+                       QStringLiteral(" THEN ") + single + QStringLiteral(" ELSE 0 END");
+        return QStringLiteral("CASE WHEN p.FIRST = p.LAST THEN ") + oneMonth + QStringLiteral(" ELSE COALESCE(q.") +
+               name + QStringLiteral(", 0) END");
     };
     // Each rebuilt line is reset as just ordered in its order's month with
     // nothing dispatched and its dispatches replayed onto it, in one
@@ -194,20 +203,31 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
             assignments.append({sanu, later + units + kept(sanu)});
             assignments.append({sanv, later + value + kept(sanv)});
         } else {
+            const QString before = QStringLiteral("MES < %1").arg(n);
             assignments.append({sanu, later + units + kept(sanu) + QStringLiteral(" + ") +
-                                          delta(QStringLiteral("CANE - CANS"), QStringLiteral("MES < %1").arg(n))});
+                                          delta(QStringLiteral("CANE - CANS"), QStringLiteral("p.CANE - p.CANS"), before)});
             assignments.append({sanv, later + value + kept(sanv) + QStringLiteral(" + ") +
-                                          delta(QStringLiteral("VRDB - VRCR"), QStringLiteral("MES < %1").arg(n))});
+                                          delta(QStringLiteral("VRDB - VRCR"), QStringLiteral("p.VRDB - p.VRCR"), before)});
         }
+        const QString in = QStringLiteral("MES = %1").arg(n);
         assignments.append({mdbu, same + units + kept(mdbu)});
         assignments.append({mdbv, same + value + kept(mdbv)});
-        assignments.append({mcru, delta(QStringLiteral("CANS"), QStringLiteral("MES = %1").arg(n))});
-        assignments.append({mcrv, delta(QStringLiteral("VRCR"), QStringLiteral("MES = %1").arg(n))});
+        assignments.append({mcru, delta(QStringLiteral("CANS"), QStringLiteral("p.CANS"), in)});
+        assignments.append({mcrv, delta(QStringLiteral("VRCR"), QStringLiteral("p.VRCR"), in)});
     }
-    assignments.append({QStringLiteral("CAPDPDC"), units + QStringLiteral(" + ") + delta(QStringLiteral("CAPD"))});
-    assignments.append({QStringLiteral("CADSPDC"), delta(QStringLiteral("CADS"))});
-    assignments.append({QStringLiteral("SALDOU"), units + QStringLiteral(" - ") + delta(QStringLiteral("CANS"))});
-    assignments.append({QStringLiteral("SALDOV"), value + QStringLiteral(" - ") + delta(QStringLiteral("VRCR"))});
+    assignments.append({QStringLiteral("CAPDPDC"),
+                        units + QStringLiteral(" + ") + delta(QStringLiteral("CAPD"), QStringLiteral("p.CAPD"))});
+    assignments.append({QStringLiteral("CADSPDC"), delta(QStringLiteral("CADS"), QStringLiteral("p.CADS"))});
+    assignments.append({QStringLiteral("SALDOU"),
+                        units + QStringLiteral(" - ") + delta(QStringLiteral("CANS"), QStringLiteral("p.CANS"))});
+    assignments.append({QStringLiteral("SALDOV"),
+                        value + QStringLiteral(" - ") + delta(QStringLiteral("VRCR"), QStringLiteral("p.VRCR"))});
+    const QList<data::FieldDef> sums{{QStringLiteral("CANE"), data::FieldType::Double, 0, 0},
+                                     {QStringLiteral("CANS"), data::FieldType::Double, 0, 0},
+                                     {QStringLiteral("VRDB"), data::FieldType::Double, 0, 0},
+                                     {QStringLiteral("VRCR"), data::FieldType::Double, 0, 0},
+                                     {QStringLiteral("CAPD"), data::FieldType::Double, 0, 0},
+                                     {QStringLiteral("CADS"), data::FieldType::Double, 0, 0}};
     try {
         // With the customer the line's key is whole, so each line is found
         // by its unique index.
@@ -217,14 +237,14 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
                      {QStringLiteral("MES"), data::FieldType::Integer, 0, 0}}));
         months->createIndex(keyColumns);
         work = std::make_unique<data::WorkTable>(store, QStringLiteral("despachos"),
-                                                 withKey({{QStringLiteral("MES"), data::FieldType::Integer, 0, 0},
-                                                          {QStringLiteral("CANE"), data::FieldType::Double, 0, 0},
-                                                          {QStringLiteral("CANS"), data::FieldType::Double, 0, 0},
-                                                          {QStringLiteral("VRDB"), data::FieldType::Double, 0, 0},
-                                                          {QStringLiteral("VRCR"), data::FieldType::Double, 0, 0},
-                                                          {QStringLiteral("CAPD"), data::FieldType::Double, 0, 0},
-                                                          {QStringLiteral("CADS"), data::FieldType::Double, 0, 0}}));
+                                                 withKey(QList<data::FieldDef>{
+                                                             {QStringLiteral("FIRST"), data::FieldType::Integer, 0, 0},
+                                                             {QStringLiteral("LAST"), data::FieldType::Integer, 0, 0}} +
+                                                         sums));
         work->createIndex(keyColumns);
+        detail = std::make_unique<data::WorkTable>(
+            store, QStringLiteral("despachosmes"),
+            withKey(QList<data::FieldDef>{{QStringLiteral("MES"), data::FieldType::Integer, 0, 0}} + sums));
         deltas = std::make_unique<data::WorkTable>(store, QStringLiteral("despachoslinea"), withKey(deltaFields));
         deltas->createIndex(keyColumns);
     } catch (const std::exception& e) {
@@ -235,33 +255,75 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
         QStringLiteral(" FROM TBLPDCIT L JOIN TBLPDCCB H ON H.NUMEPDC = L.NUMEPDC WHERE L.NUMEPDC >= ? AND "
                        "L.NUMEPDC <= ? AND COALESCE(L.ULUSPDC, '') <> ? AND H.FECHPDC > ?");
     const QString pivot = QStringLiteral("SELECT NUMEPDC, CDGOINV, SEQUPDC, ") + deltaSums.join(QStringLiteral(", ")) +
-                          QStringLiteral(" FROM ") + work->name() + QStringLiteral(" GROUP BY NUMEPDC, CDGOINV, SEQUPDC");
+                          QStringLiteral(" FROM ") + detail->name() + QStringLiteral(" GROUP BY NUMEPDC, CDGOINV, SEQUPDC");
     // The item lines of invoices and remissions that took units out for an
     // order of the range, read through the index of the lines that name an
     // order (its condition is repeated so that the engine may use it).
-    const QString month = d.month(QStringLiteral("FECHMVK"));
-    const QString dispatches =
-        QStringLiteral("SELECT NPEDMVI, CDGOINT, NUCJMVK, ") + month +
-        QStringLiteral(", SUM(CANEMVI), SUM(CANSMVI), SUM(VRDBMVK), SUM(VRCRMVK), "
-                       "SUM(CASE WHEN CANEMVI > 0 THEN CANEMVI ELSE 0 END), "
-                       "SUM(CASE WHEN CANEMVI > 0 THEN 0 ELSE CANSMVI END) FROM TBLKONTR "
-                       "WHERE NPEDMVI <> '' AND NPEDMVI >= ? AND NPEDMVI <= ? AND ORITMVK IN (?, ?) AND CANSMVI > 0 "
-                       "AND CDGOINT <> '' GROUP BY NPEDMVI, CDGOINT, NUCJMVK, ") +
-        month;
-    const QString joined = months->name() + QStringLiteral(" m LEFT JOIN ") + deltas->name() +
+    const QString month = d.month(QStringLiteral("K.FECHMVK"));
+    const QString sumsOf = QStringLiteral("SUM(K.CANEMVI), SUM(K.CANSMVI), SUM(K.VRDBMVK), SUM(K.VRCRMVK), "
+                                          "SUM(CASE WHEN K.CANEMVI > 0 THEN K.CANEMVI ELSE 0 END), "
+                                          "SUM(CASE WHEN K.CANEMVI > 0 THEN 0 ELSE K.CANSMVI END)");
+    const QString dispatching = QStringLiteral("K.NPEDMVI <> '' AND K.NPEDMVI >= ? AND K.NPEDMVI <= ? AND "
+                                               "K.ORITMVK IN (?, ?) AND K.CANSMVI > 0 AND K.CDGOINT <> ''");
+    // A stock line without date counts in the totals but in no month: its
+    // line's first and last months then never match (0 and 13), so the line
+    // goes through the pivot as any line dispatched in several months.
+    const QString dispatches = QStringLiteral("SELECT K.NPEDMVI, K.CDGOINT, K.NUCJMVK, MIN(COALESCE(") + month +
+                               QStringLiteral(", 0)), MAX(COALESCE(") + month + QStringLiteral(", 13)), ") + sumsOf +
+                               QStringLiteral(" FROM TBLKONTR K WHERE ") + dispatching +
+                               QStringLiteral(" GROUP BY K.NPEDMVI, K.CDGOINT, K.NUCJMVK");
+    // The sums by month of the lines dispatched in several months, read
+    // again through the same index for those lines only.
+    const QString severalMonths = QStringLiteral(" p WHERE p.FIRST <> p.LAST LIMIT 1");
+    const QString byMonth = QStringLiteral("SELECT K.NPEDMVI, K.CDGOINT, K.NUCJMVK, ") + month + QStringLiteral(", ") +
+                            sumsOf + QStringLiteral(" FROM ") + work->name() +
+                            QStringLiteral(" p JOIN TBLKONTR K ON K.NPEDMVI = p.NUMEPDC AND K.CDGOINT = p.CDGOINV AND "
+                                           "K.NUCJMVK = p.SEQUPDC WHERE p.FIRST <> p.LAST AND ") +
+                            dispatching + QStringLiteral(" GROUP BY K.NPEDMVI, K.CDGOINT, K.NUCJMVK, ") + month;
+    const QString joined = months->name() + QStringLiteral(" m LEFT JOIN ") + work->name() +
                            QStringLiteral(" p ON p.NUMEPDC = m.NUMEPDC AND p.CDGOINV = m.CDGOINV AND "
-                                          "p.SEQUPDC = m.SEQUPDC");
+                                          "p.SEQUPDC = m.SEQUPDC LEFT JOIN ") +
+                           deltas->name() +
+                           QStringLiteral(" q ON q.NUMEPDC = m.NUMEPDC AND q.CDGOINV = m.CDGOINV AND "
+                                          "q.SEQUPDC = m.SEQUPDC");
+    // Only lines whose figures change are written. The test is cheaper than
+    // comparing every new value: the stored figures are never null, so each
+    // value compares as assigned; a line's ordered units land in its order's
+    // month alone, so the other months' MDBU/MDBV (kept as stored) need no
+    // comparison; and the totals, which a stale line most often gets wrong,
+    // come first.
+    const QStringList totals{QStringLiteral("CAPDPDC"), QStringLiteral("CADSPDC"), QStringLiteral("SALDOU"),
+                             QStringLiteral("SALDOV")};
+    QStringList first, monthly;
+    for (const data::Store::Assignment& a : assignments)
+        if (!a.field.startsWith(QLatin1String("MDB")))
+            (totals.contains(a.field) ? first : monthly)
+                << d.differs(QStringLiteral("L.") + a.field, u'(' + a.expression + u')');
+    QString orderedMonth = QStringLiteral("CASE m.MES");
+    for (int n = 1; n <= 12; ++n)
+        orderedMonth += QStringLiteral(" WHEN %1 THEN ").arg(n) + d.differs(QStringLiteral("L.MDBU") + mm(n), units) +
+                        QStringLiteral(" OR ") + d.differs(QStringLiteral("L.MDBV") + mm(n), value);
+    orderedMonth += QStringLiteral(" ELSE FALSE END");
+    const QString changed = (first + QStringList{orderedMonth} + monthly).join(QStringLiteral(" OR "));
     const QString ofLine = QStringLiteral("m.NUMEPDC = L.NUMEPDC AND m.CDGOCLI = L.CDGOCLI AND m.CDGOINV = L.CDGOINV "
-                                          "AND m.SEQUPDC = L.SEQUPDC AND L.NUMEPDC >= ? AND L.NUMEPDC <= ?");
+                                          "AND m.SEQUPDC = L.SEQUPDC AND L.NUMEPDC >= ? AND L.NUMEPDC <= ? AND (") +
+                          changed + u')';
     return runRanges(*store, ranges, options, kRecalculated, [&](const QString& from, const QString& to) {
         store->executeUpdate(QStringLiteral("DELETE FROM ") + months->name());
         months->fill(eligible, {from, to, kConsignment, periodStart});
         store->executeUpdate(QStringLiteral("DELETE FROM ") + work->name());
         work->fill(dispatches, {from, to, kSalesOrigin, kRemissionOrigin});
         store->executeUpdate(QStringLiteral("DELETE FROM ") + deltas->name());
-        deltas->fill(pivot, {});
+        bool several = false;
+        store->executeRows(QStringLiteral("SELECT 1 FROM ") + work->name() + severalMonths, {},
+                           [&](const QSqlQuery&) { several = true; });
+        if (several) {
+            store->executeUpdate(QStringLiteral("DELETE FROM ") + detail->name());
+            detail->fill(byMonth, {from, to, kSalesOrigin, kRemissionOrigin});
+            deltas->fill(pivot, {});
+        }
         store->updateLiveRows(QStringLiteral("TBLPDCIT"), QStringLiteral("L"), assignments, joined, ofLine,
-                              {from, to}, true);
+                              {from, to});
     });
 }
 

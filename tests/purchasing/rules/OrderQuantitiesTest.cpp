@@ -147,20 +147,25 @@ protected:
     {
         ts.insertRows(QStringLiteral("TBLPDCCB"), {"NUMEPDC", "CDGOCLI", "FECHPDC"},
                       {{"000010", "C2", QDate(2024, 4, 5)}, {"000011", "C2", QDate(2024, 4, 6)}});
-        // 000010: the Part's line of 10 at 5 ordered in April, a second line
-        // of the same item, a consignment line; stale figures everywhere.
+        // 000010: the Part's line of 10 at 5 ordered in April, a second and a
+        // third line of the same item, a consignment line; stale figures
+        // everywhere.
         ts.insertRows(QStringLiteral("TBLPDCIT"),
                       {"NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "CAPDPDC", "CADSPDC", "VUNIPDC", "ULUSPDC",
                        "SANU03", "MCRU07", "SALDOU"},
                       {{"000010", "C2", "A1", "0", 10.0, 9.0, 5.0, "U", 0.0, 3.0, 1.0},
                        {"000010", "C2", "A1", "1", 4.0, 0.0, 2.0, "U", 0.0, 0.0, 4.0},
+                       {"000010", "C2", "A1", "2", 3.0, 0.0, 1.0, "U", 0.0, 0.0, 0.0},
                        {"000011", "C2", "B2", "0", 7.0, 7.0, 1.0, "CONSIGNADO", 0.0, 7.0, 0.0}});
         // order, item, sequence, date, units out, credit, origin
         const QList<QVariantList> moves{
             {"000010", "A1", "0", QDate(2024, 5, 3), 4.0, 20.0, "46"}, // an invoice of the first line
             {"000010", "A1", "1", QDate(2024, 6, 1), 1.0, 2.0, "30"},  // a remission of the second
             {"000010", "A1", "1", QDate(2024, 6, 2), 1.0, 2.0, "47"},  // a return to a supplier: not replayed
+            {"000010", "A1", "1", QDate(2024, 7, 1), 1.0, 2.0, "30"},  // and another in July
             {"000010", "A1", "0", QDate(2024, 5, 3), 0.0, 0.0, "46"},  // its consumption-tax line
+            {"000010", "A1", "2", QDate(2024, 5, 9), 1.0, 1.0, "30"},  // a third line: in May
+            {"000010", "A1", "2", QDate(), 1.0, 1.0, "46"},            // and undated: in the totals, in no month
             {"000011", "B2", "0", QDate(2024, 5, 3), 7.0, 7.0, "46"}}; // consignment: untouched
         QList<QVariantList> rows;
         for (const QVariantList& m : moves)
@@ -198,11 +203,17 @@ TEST_F(OrderLineBalancesTest, EachLineIsResetAndReplayedFromItsOwnDispatches)
               QStringLiteral("CAPDPDC:10 CADSPDC:4 SALDOU:6 SALDOV:30 SANU05:10 SANU06:6 SANU07:6 SANU08:6 "
                              "SANU09:6 SANU10:6 SANU11:6 SANU12:6 MDBU04:10 MCRU05:4 SANV05:50 SANV06:30 SANV07:30 "
                              "SANV08:30 SANV09:30 SANV10:30 SANV11:30 SANV12:30 MDBV04:50 MCRV05:20"));
-    // The second line of the item gets its own dispatch, not the return's.
+    // The second line of the item gets its own dispatches, one in each of
+    // two months, not the return's.
     EXPECT_EQ(line(QStringLiteral("000010"), QStringLiteral("1")),
-              QStringLiteral("CAPDPDC:4 CADSPDC:1 SALDOU:3 SALDOV:6 SANU05:4 SANU06:4 SANU07:3 SANU08:3 SANU09:3 "
-                             "SANU10:3 SANU11:3 SANU12:3 MDBU04:4 MCRU06:1 SANV05:8 SANV06:8 SANV07:6 SANV08:6 "
-                             "SANV09:6 SANV10:6 SANV11:6 SANV12:6 MDBV04:8 MCRV06:2"));
+              QStringLiteral("CAPDPDC:4 CADSPDC:2 SALDOU:2 SALDOV:4 SANU05:4 SANU06:4 SANU07:3 SANU08:2 SANU09:2 "
+                             "SANU10:2 SANU11:2 SANU12:2 MDBU04:4 MCRU06:1 MCRU07:1 SANV05:8 SANV06:8 SANV07:6 "
+                             "SANV08:4 SANV09:4 SANV10:4 SANV11:4 SANV12:4 MDBV04:8 MCRV06:2 MCRV07:2"));
+    // A dispatch without date counts in the third line's totals, in no month.
+    EXPECT_EQ(line(QStringLiteral("000010"), QStringLiteral("2")),
+              QStringLiteral("CAPDPDC:3 CADSPDC:2 SALDOU:1 SALDOV:1 SANU05:3 SANU06:2 SANU07:2 SANU08:2 SANU09:2 "
+                             "SANU10:2 SANU11:2 SANU12:2 MDBU04:3 MCRU05:1 SANV05:3 SANV06:2 SANV07:2 SANV08:2 "
+                             "SANV09:2 SANV10:2 SANV11:2 SANV12:2 MDBV04:3 MCRV05:1"));
     const QString consignment = line(QStringLiteral("000011"), QStringLiteral("0"));
     EXPECT_EQ(consignment, QStringLiteral("CAPDPDC:7 CADSPDC:7 MCRU07:7"));
 
@@ -210,6 +221,26 @@ TEST_F(OrderLineBalancesTest, EachLineIsResetAndReplayedFromItsOwnDispatches)
     const QString first = line(QStringLiteral("000010"), QStringLiteral("0"));
     ASSERT_TRUE(RebuildOrderLineBalances(ts.connection(), kPeriodStart).done);
     EXPECT_EQ(line(QStringLiteral("000010"), QStringLiteral("0")), first);
+}
+
+// A line wrong in one figure only, whichever, is found and written again
+// (the ordered units are what the line is rebuilt from, and the months
+// before its order month are kept as they are: neither is a figure here).
+TEST_F(OrderLineBalancesTest, ALineWrongInOneFigureOnlyIsRebuilt)
+{
+    ASSERT_TRUE(RebuildOrderLineBalances(ts.connection(), kPeriodStart).done);
+    // Dispatched in one month; in several months.
+    for (const QString sequence : {QStringLiteral("0"), QStringLiteral("1")}) {
+        const QString right = line(QStringLiteral("000010"), sequence);
+        for (const char* column : {"CADSPDC", "SALDOU", "SALDOV", "MDBU04", "MDBV04", "SANU05", "SANU08", "SANV06",
+                                   "MCRU07", "MCRV06"}) {
+            ts.store()->executeUpdate(QStringLiteral("UPDATE TBLPDCIT SET %1 = 99 WHERE NUMEPDC = ? AND SEQUPDC = ?")
+                                          .arg(QLatin1String(column)),
+                                      {QStringLiteral("000010"), sequence});
+            ASSERT_TRUE(RebuildOrderLineBalances(ts.connection(), kPeriodStart).done);
+            EXPECT_EQ(line(QStringLiteral("000010"), sequence), right) << column;
+        }
+    }
 }
 
 TEST_F(OrderLineBalancesTest, AFailureLeavesWholeOrdersAndASecondRunCompletes)

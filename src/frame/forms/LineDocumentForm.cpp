@@ -502,6 +502,23 @@ void LineDocumentForm::tblDetalleBeforeEdit(data::Dataset&)
     BeforeChangeHook();
 }
 
+namespace {
+
+// A code set without its change handler (see TrimTypedCodes).
+void SetCodeQuietly(data::Field& code, const QString& value)
+{
+    data::Field::Event change = std::exchange(code.onChange, {});
+    try {
+        code.setAsString(value);
+    } catch (...) {
+        code.onChange = std::move(change);
+        throw;
+    }
+    code.onChange = std::move(change);
+}
+
+} // namespace
+
 void TrimTypedCodes(data::Dataset& dataset, std::initializer_list<const char*> columns)
 {
     for (const char* name : columns) {
@@ -509,17 +526,16 @@ void TrimTypedCodes(data::Dataset& dataset, std::initializer_list<const char*> c
         if (!code)
             continue;
         const QString typed = code->asString();
-        if (typed == typed.trimmed())
-            continue;
-        data::Field::Event change = std::exchange(code->onChange, {});
-        try {
-            code->setAsString(typed.trimmed());
-        } catch (...) {
-            code->onChange = std::move(change);
-            throw;
-        }
-        code->onChange = std::move(change);
+        if (typed != typed.trimmed())
+            SetCodeQuietly(*code, typed.trimmed());
     }
+}
+
+void StoreFoundCode(data::Dataset& dataset, const char* column, const QString& found)
+{
+    data::Field* code = dataset.findField(QString::fromLatin1(column));
+    if (code && !found.isEmpty() && code->asString() != found)
+        SetCodeQuietly(*code, found);
 }
 
 void LineDocumentForm::tblDetalleBeforePost(data::Dataset& dataset)

@@ -62,12 +62,19 @@ void TfmNotaOrdc::tblMaestroBeforeDelete(data::Dataset& dataset)
 void TfmNotaOrdc::tblDetalleBeforePost(data::Dataset& dataset)
 {
     TrimTypedCodes(dataset, {"CDGOINT", "BODEMVI", "CDGOCTA", "CDGOANA", "CDGOCCTO"});
+    if (const data::Field* item = dataset.findField(QStringLiteral("CDGOINT")); item && !item->asString().isEmpty())
+        StoreFoundCode(dataset, "CDGOINT", typedItemCode(item->asString()));
     if (!ValidarRequeridos(dataset))
         throw data::OperationAborted();
     // The document's own decimals for money (foreign-currency documents
     // change them); quantities to the session's.
     RoundFloatFieldsTo(dataset, FValueDecimals, SessionPostingContext());
     // PostDetailLine runs with the line's write, in its unit of work.
+}
+
+QString TfmNotaOrdc::typedItemCode(const QString&) const
+{
+    return {};
 }
 
 bool TfmNotaOrdc::dbgDetalleKeyPress(QKeyEvent* event)

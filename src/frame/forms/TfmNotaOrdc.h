@@ -42,6 +42,10 @@ protected:
     void tblMaestroBeforeDelete(data::Dataset& dataset) override;
 
     void tblDetalleBeforePost(data::Dataset& dataset) override;
+    // The code of the item typed in a line's CDGOINT (by its code or scan
+    // code), empty when none is found or the lines name no item; the line is
+    // stored with it.
+    virtual QString typedItemCode(const QString& typed) const;
     // A key typed in a read-only column is dropped and the selection moves
     // on (to the left from the last column). True when the key was taken.
     virtual bool dbgDetalleKeyPress(QKeyEvent* event);

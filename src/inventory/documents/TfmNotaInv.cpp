@@ -562,14 +562,16 @@ bool TfmNotaInv::LineWarehousesExist()
     return true;
 }
 
-void TfmNotaInv::TrimLineCodes(data::Dataset& lines)
+void TfmNotaInv::SettleLineCodes(data::Dataset& lines)
 {
     TrimTypedCodes(lines, {"CDGOCTA", "CDGOINT", "BODEMVI", "BODDMVI", "NITBMVK", "CDGOANA", "CDGOCCTO"});
+    if (!rowText(lines, "CDGOINT").isEmpty())
+        StoreFoundCode(lines, "CDGOINT", m_rules->FindItem(rowText(lines, "CDGOINT")).code);
 }
 
 void TfmNotaInv::tblDetalleBeforePost(data::Dataset& dataset)
 {
-    TrimLineCodes(dataset);
+    SettleLineCodes(dataset);
     FSavingLine = true;
     try {
         if (!LineWarehousesExist() || !ValidateOffsetAccount())

@@ -82,8 +82,9 @@ public:
     bool LineWarehousesExist();
     // The codes of the line being posted (account, item, warehouses, third
     // party, analysis code, cost centre) without the blanks typed before
-    // them, before any check reads them (TrimTypedCodes).
-    static void TrimLineCodes(data::Dataset& lines);
+    // them, and an item's scan code as its code, before any check reads them
+    // (TrimTypedCodes, StoreFoundCode).
+    void SettleLineCodes(data::Dataset& lines);
     // What the offset account demands and the item line does not carry,
     // asked before the line's unit and kept for the offset line alone
     // (FOffsetCodes); false refuses the line.

@@ -102,7 +102,7 @@ TfmTranformacion::TfmTranformacion(QWidget* owner) : TfmNotaInv(owner, transform
     tblEntran->beforeInsert = [this](data::Dataset& d) { tblEntranBeforeInsert(d); };
     tblEntran->onNewRecord = [this](data::Dataset& d) { tblEntranNewRecord(d); };
     tblEntran->beforePost = [this](data::Dataset& d) {
-        TrimLineCodes(d);
+        SettleLineCodes(d);
         tblEntranBeforePost(d);
     };
     tblEntran->beforeDelete = [this](data::Dataset& d) { tblEntranBeforeDelete(d); };
@@ -436,7 +436,7 @@ bool TfmTranformacion::ValidateIncomingLine()
 
 void TfmTranformacion::tblDetalleBeforePost(data::Dataset& dataset)
 {
-    TrimLineCodes(dataset);
+    SettleLineCodes(dataset);
     FSavingLine = true;
     try {
         if (!ValidateOutgoingLine())

@@ -615,6 +615,11 @@ void TfmEntradaOrdc::dbgDetalleColExit(int column)
         item->setAsString(found.code);
 }
 
+QString TfmEntradaOrdc::typedItemCode(const QString& typed) const
+{
+    return GoodsReceiptPosting::FindReceiptItem(*m_rules, typed, nullptr).code;
+}
+
 void TfmEntradaOrdc::dbgDetalleEditButtonClick()
 {
     if (!tblDetalle->active() || tblDetalle->state() != data::DatasetState::Insert)

@@ -206,6 +206,7 @@ protected:
     virtual void tblDetalleCANEMVIValidate(data::Field& sender);
     virtual void tblDetalleCANEMVIChange(data::Field& sender);
     void dbgDetalleColExit(int column) override;
+    QString typedItemCode(const QString& typed) const override;
     virtual void dbgDetalleEditButtonClick();
     virtual void spbProveedorClick();
 

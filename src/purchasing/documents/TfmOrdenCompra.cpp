@@ -595,6 +595,11 @@ void TfmOrdenCompra::dbgDetalleColExit(int column)
         item->setAsString(found.code);
 }
 
+QString TfmOrdenCompra::typedItemCode(const QString& typed) const
+{
+    return PurchaseOrders::FindOrderItem(orderYear(), typed, nullptr).code;
+}
+
 void TfmOrdenCompra::dbgDetalleEditButtonClick()
 {
     if (!tblDetalle->active() || !tblDetalle->isEditing())

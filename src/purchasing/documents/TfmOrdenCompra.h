@@ -90,6 +90,7 @@ protected:
     void tblDetalleBeforePost(data::Dataset& dataset) override;
     void tblDetalleBeforeDelete(data::Dataset& dataset) override;
     void dbgDetalleColExit(int column) override;
+    QString typedItemCode(const QString& typed) const override;
     void tblDetalleNewRecord(data::Dataset& dataset);
 
 private:

@@ -112,6 +112,23 @@ TEST_F(WarehouseTransferWindowTest, ATransferTypedByKeysIsSavedAsItsPairAndDelet
     EXPECT_EQ(row(QStringLiteral("SELECT MDBU03, SALDOU FROM TBLINVHB WHERE BDGAMIN = '02'")), "0|0");
 }
 
+TEST_F(WarehouseTransferWindowTest, AScanCodeTypedOverTheItemAndSavedWithDownIsStoredAsTheItemsCode)
+{
+    // Down saves the row from the item column, never leaving it: both rows
+    // of the pair name the item, not its scan code.
+    TfmTrasladoBodega* form = open();
+    ASSERT_NE(form, nullptr);
+    typeTransfer(form, QStringLiteral("5"));
+    KeyTyping::press(Qt::Key_Home);
+    ASSERT_EQ(form->dbgDetalle->columnFieldName(form->dbgDetalle->selectedIndex()), QStringLiteral("CDGOINT"));
+    KeyTyping::type(QStringLiteral("7701234"));
+    KeyTyping::press(Qt::Key_Down);
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*), MIN(CDGOINT), MAX(CDGOINT) FROM TBLKONTR")), "2|LOCAL|LOCAL")
+        << told();
+}
+
 TEST_F(WarehouseTransferWindowTest, ARowBeingTypedKeepsThePanesStillAndItsOriginAsFirstRead)
 {
     TfmTrasladoBodega* form = open();

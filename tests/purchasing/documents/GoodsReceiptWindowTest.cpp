@@ -143,6 +143,30 @@ TEST_F(GoodsReceiptWindowTest, AnItemTypedAfterASpaceIsStoredWithoutIt)
         << told();
 }
 
+TEST_F(GoodsReceiptWindowTest, AScanCodeTypedOverTheItemAndSavedWithDownIsStoredAsTheItemsCode)
+{
+    // Down saves the line from the column typed in: the column is never
+    // left, and the scan code was stored as typed, a line naming no item.
+    TfmEntradaOrdc* form = open();
+    ASSERT_NE(form, nullptr);
+    startReceiptByKeys(form, QStringLiteral("1"));
+    KeyTyping::press(Qt::Key_Insert);
+    KeyTyping::type(QStringLiteral("LOCAL"));
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEMVI"));
+    KeyTyping::type(QStringLiteral("01"));
+    goToColumn(form->dbgDetalle, QStringLiteral("CANEMVI"));
+    KeyTyping::type(QStringLiteral("2"));
+    goToColumn(form->dbgDetalle, QStringLiteral("VRDBMVK"));
+    KeyTyping::type(QStringLiteral("100"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::press(Qt::Key_Home);
+    ASSERT_EQ(column(form->dbgDetalle), QStringLiteral("CDGOINT"));
+    KeyTyping::type(QStringLiteral("7701234"));
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOINT, BODEMVI, CANEMVI FROM TBLKONTR WHERE CANEMVI > 0")), "LOCAL|01|2")
+        << told();
+}
+
 TEST_F(GoodsReceiptWindowTest, ALineOfAFinishedReceiptIsRefusedAndTheWholeReceiptGoesWithEverythingItPosted)
 {
     const std::string stockBefore =

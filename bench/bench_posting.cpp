@@ -3,8 +3,7 @@
 // the raw cost of the same row writes (one UPDATE per history row carrying the
 // month and the cascade, in one transaction per line, each statement kept
 // prepared from line to line as a hand-written program would). Prints both
-// rates and
-// their ratio; the aim is a ratio within 1.5.
+// rates and their ratio; the aim is a ratio within 1.5.
 #include "BenchSupport.h"
 #include "frame/core/Parametros.h"
 #include "frame/posting/HistoryPosting.h"

@@ -3,7 +3,8 @@
 // histories of both accounts, both stock histories, the header totals), one
 // unit of work per line, against the raw cost of the same row writes (the
 // two line inserts and one UPDATE per touched row, in one transaction per
-// line). Prints both rates and their ratio; the aim is a ratio within 2.
+// line, each statement kept prepared from line to line). Prints both rates
+// and their ratio; the aim is a ratio within 2.
 #include "BenchSupport.h"
 #include "frame/core/Parametros.h"
 #include "frame/posting/PostingContext.h"

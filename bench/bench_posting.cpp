@@ -1,8 +1,9 @@
 // Posting rate of one voucher line: its four history postings (account, third
 // party, cost centre, analysis code) committed as one unit per line, against
 // the raw cost of the same row writes (one UPDATE per history row carrying the
-// month and the cascade, in one transaction per line). Prints both rates and
-// their ratio; the aim is a ratio within 1.5.
+// month and the cascade, in one transaction per line, each statement kept
+// prepared from line to line as a hand-written program would). Prints both
+// rates and their ratio; the aim is a ratio within 1.5.
 #include "BenchSupport.h"
 #include "frame/core/Parametros.h"
 #include "frame/posting/HistoryPosting.h"
@@ -108,16 +109,24 @@ struct Fixture
             values << 10.25;
         // Straight to the stored rows by their key, without the live-row view
         // the program's SQL goes through: the least these writes can cost.
-        auto update = [&](const char* table, const QString& keyCondition, const QVariantList& key) {
-            store->execute(QStringLiteral("UPDATE ") + store->schema(QLatin1String(table))->physical + cascade +
-                               keyCondition,
-                           values + key);
+        // A program writing line after line keeps its four statements
+        // prepared, as the store keeps the program's own: each text is made
+        // once and run prepared.
+        static const QString statements[4] = {
+            QStringLiteral("UPDATE ") + store->schema(QStringLiteral("TBLKONHI"))->physical + cascade,
+            QStringLiteral("UPDATE ") + store->schema(QStringLiteral("TBLKONTH"))->physical + cascade +
+                QStringLiteral(" AND NITBCTA = ?"),
+            QStringLiteral("UPDATE ") + store->schema(QStringLiteral("TBLCTOHI"))->physical + cascade +
+                QStringLiteral(" AND CDGOCTO = ?"),
+            QStringLiteral("UPDATE ") + store->schema(QStringLiteral("TBLANAHI"))->physical + cascade +
+                QStringLiteral(" AND CDGOANA = ?"),
         };
+        auto update = [&](int table, const QVariantList& key) { store->executeRows(statements[table], values + key, {}); };
         data::Transaction line(*store);
-        update("TBLKONHI", {}, {cta});
-        update("TBLKONTH", QStringLiteral(" AND NITBCTA = ?"), {cta, QStringLiteral("800123")});
-        update("TBLCTOHI", QStringLiteral(" AND CDGOCTO = ?"), {cta, QStringLiteral("01")});
-        update("TBLANAHI", QStringLiteral(" AND CDGOANA = ?"), {cta, QStringLiteral("A1")});
+        update(0, {cta});
+        update(1, {cta, QStringLiteral("800123")});
+        update(2, {cta, QStringLiteral("01")});
+        update(3, {cta, QStringLiteral("A1")});
         line.commit();
     }
 };

@@ -3,7 +3,8 @@
 // histories of both accounts, both stock histories, the header totals), one
 // unit of work per line, against the raw cost of the same row writes (the
 // two line inserts and one UPDATE per touched row, in one transaction per
-// line). Prints both rates and their ratio; the aim is a ratio within 2.
+// line, each statement kept prepared from line to line). Prints both rates
+// and their ratio; the aim is a ratio within 2.
 #include "BenchSupport.h"
 #include "frame/core/Parametros.h"
 #include "frame/posting/PostingContext.h"
@@ -138,25 +139,35 @@ struct Fixture
         QVariantList stockValues;
         for (int k = 0; k < 22; ++k)
             stockValues << (k % 2 ? 100.0 : 1.0);
-        const QString insertLine = QStringLiteral("INSERT INTO ") + physical("TBLKONTR") +
-                                   QStringLiteral(" (FNTEMVK, PREFMVK, CBTEMVK, FECHMVK, CDGOCTA, CDGOINT, BODDMVI, "
-                                                  "CANSMVI, VRDBMVK, VRCRMVK, HORGMVK, ORITMVK, NRRGMVK) VALUES "
-                                                  "('15', '03', '100001', '2024-03-10', ?, ?, ?, ?, ?, ?, "
-                                                  "'12345678', '15', ?)");
+        // A program writing line after line keeps its statements prepared,
+        // as the store keeps the program's own: each text is made once and
+        // run prepared.
+        static const QString insertLine =
+            QStringLiteral("INSERT INTO ") + physical("TBLKONTR") +
+            QStringLiteral(" (FNTEMVK, PREFMVK, CBTEMVK, FECHMVK, CDGOCTA, CDGOINT, BODDMVI, "
+                           "CANSMVI, VRDBMVK, VRCRMVK, HORGMVK, ORITMVK, NRRGMVK) VALUES "
+                           "('15', '03', '100001', '2024-03-10', ?, ?, ?, ?, ?, ?, "
+                           "'12345678', '15', ?)");
+        static const QString updateLedger = QStringLiteral("UPDATE ") + physical("TBLKONHI") + ledger;
+        static const QString updateByWarehouse =
+            QStringLiteral("UPDATE ") + physical("TBLINVHB") + stock + QStringLiteral("BDGAMIN = ?");
+        static const QString updateByAccount =
+            QStringLiteral("UPDATE ") + physical("TBLINVHI") + stock + QStringLiteral("CDGOCTA = ?");
+        static const QString updateHeader =
+            QStringLiteral("UPDATE ") + physical("TBLKONDC") +
+            QStringLiteral(" SET SUDBDCT = SUDBDCT + ?, SUCRDCT = SUCRDCT + ? WHERE FNTEDCT = '15'");
+        auto run = [this](const QString& statement, const QVariantList& values) {
+            store->executeRows(statement, values, {});
+        };
         data::Transaction unit(*store);
-        store->execute(insertLine, {kItemAccount, QStringLiteral("LOCAL"), QStringLiteral("01"), 1.0, 0.0, 100.0,
-                                    double(100000 + i)});
-        store->execute(insertLine, {kOffsetAccount, QString(), QString(), 0.0, 100.0, 0.0, double(100000 + i)});
-        store->execute(QStringLiteral("UPDATE ") + physical("TBLKONHI") + ledger, ledgerValues + QVariantList{kItemAccount});
-        store->execute(QStringLiteral("UPDATE ") + physical("TBLKONHI") + ledger,
-                       ledgerValues + QVariantList{kOffsetAccount});
-        store->execute(QStringLiteral("UPDATE ") + physical("TBLINVHB") + stock + QStringLiteral("BDGAMIN = ?"),
-                       stockValues + QVariantList{QStringLiteral("LOCAL"), QStringLiteral("01")});
-        store->execute(QStringLiteral("UPDATE ") + physical("TBLINVHI") + stock + QStringLiteral("CDGOCTA = ?"),
-                       stockValues + QVariantList{QStringLiteral("LOCAL"), kItemAccount});
-        store->execute(QStringLiteral("UPDATE ") + physical("TBLKONDC") +
-                           QStringLiteral(" SET SUDBDCT = SUDBDCT + ?, SUCRDCT = SUCRDCT + ? WHERE FNTEDCT = '15'"),
-                       {100.0, 100.0});
+        run(insertLine, {kItemAccount, QStringLiteral("LOCAL"), QStringLiteral("01"), 1.0, 0.0, 100.0,
+                         double(100000 + i)});
+        run(insertLine, {kOffsetAccount, QString(), QString(), 0.0, 100.0, 0.0, double(100000 + i)});
+        run(updateLedger, ledgerValues + QVariantList{kItemAccount});
+        run(updateLedger, ledgerValues + QVariantList{kOffsetAccount});
+        run(updateByWarehouse, stockValues + QVariantList{QStringLiteral("LOCAL"), QStringLiteral("01")});
+        run(updateByAccount, stockValues + QVariantList{QStringLiteral("LOCAL"), kItemAccount});
+        run(updateHeader, {100.0, 100.0});
         unit.commit();
     }
 };

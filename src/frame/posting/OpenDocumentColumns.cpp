@@ -40,13 +40,51 @@ const QString& MonthDigits(int month)
     return other;
 }
 
-HistoryMonthColumns HistoryColumnsForMonth(int month, const HistoryColumnStems& stems)
+namespace {
+
+HistoryMonthColumns makeColumns(int month, const HistoryColumnStems& stems)
 {
     if (month >= kClosingMonth)
         return {stems.balance, stems.debit + stems.closing, stems.credit + stems.closing, stems.balance, stems.closing};
     const QString& mm = MonthDigits(month);
     return {stems.opening + mm, stems.debit + mm, stems.credit + mm, stems.balance,
             month >= 12 ? stems.balance : stems.opening + MonthDigits(month + 1)};
+}
+
+bool sameStems(const HistoryColumnStems& a, const HistoryColumnStems& b)
+{
+    return a.opening == b.opening && a.debit == b.debit && a.credit == b.credit && a.balance == b.balance &&
+           a.closing == b.closing;
+}
+
+} // namespace
+
+HistoryMonthColumns HistoryColumnsForMonth(int month, const HistoryColumnStems& stems)
+{
+    // Every posting names the columns of every month it carries a balance
+    // through, row after row: the names of the usual stems are made once.
+    struct Made
+    {
+        HistoryColumnStems stems;
+        QList<HistoryMonthColumns> months; // 1..13 at 0..12
+    };
+    static const QList<Made> made = [] {
+        QList<Made> all;
+        for (const HistoryColumnStems& stems : {HistoryColumnStems(), StockUnitStems(), StockValueStems()}) {
+            Made m{stems, {}};
+            for (int month = 1; month <= kClosingMonth; ++month)
+                m.months << makeColumns(month, stems);
+            all << m;
+        }
+        return all;
+    }();
+    if (month >= 1) {
+        for (const Made& m : made) {
+            if (sameStems(m.stems, stems))
+                return m.months[std::min(month, kClosingMonth) - 1];
+        }
+    }
+    return makeColumns(month, stems);
 }
 
 const HistoryColumnStems& StockUnitStems()

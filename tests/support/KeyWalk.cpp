@@ -568,17 +568,25 @@ void KeyWalk::typeValue(const QString& text)
     bool inList = false;
     for (QWidget* w = to; w && !inList; w = w->isWindow() ? nullptr : w->parentWidget())
         inList = qobject_cast<QAbstractItemView*>(w) != nullptr;
-    if (!inList || text.isEmpty()) {
-        KeyTyping::type(text);
-        return;
-    }
     const int interval = QApplication::keyboardInputInterval();
     const auto restore = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
-    QApplication::setKeyboardInputInterval(0);
-    QTest::qSleep(2);
-    KeyTyping::type(text.left(1));
-    QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max());
-    KeyTyping::type(text.mid(1));
+    if (inList) {
+        QApplication::setKeyboardInputInterval(0);
+        QTest::qSleep(2);
+    }
+    for (int i = 0; i < text.size(); ++i) {
+        // A key of the value may open a window that takes the walk's keys
+        // and, closing, leave the keyboard nowhere until the walk gives it
+        // back: the rest of the value is lost, as the user's would be.
+        QApplication::processEvents();
+        if (!KeyTyping::receiver()) {
+            note(QStringLiteral("<keyboard gone>"));
+            return;
+        }
+        KeyTyping::type(text.mid(i, 1));
+        if (inList && i == 0)
+            QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max());
+    }
 }
 
 void KeyWalk::note(const QString& entry)

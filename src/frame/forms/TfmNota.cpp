@@ -201,6 +201,13 @@ void TfmNota::tblMaestroAfterOpen(data::Dataset& dataset)
 {
     TfmMaestroDetalle::tblMaestroAfterOpen(dataset);
     dataset.fieldByName(QStringLiteral("Diferencia"))->setCurrency(true);
+    // The header's account is the account every new line starts with: one
+    // that names no detail account would have each line refused as it
+    // begins, so it is refused where it is typed (the frame's lookup check).
+    data::Field* account = dataset.fieldByName(QStringLiteral("CUENDCT"));
+    account->setLookupDataSet(tblCuenta);
+    account->setLookupKeyFields(QStringLiteral("CDGOCTA"));
+    account->setDisplayLabel(QStringLiteral("Cuenta"));
 }
 
 void TfmNota::tblMaestroCalcFields(data::Dataset& dataset)

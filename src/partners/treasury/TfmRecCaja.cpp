@@ -368,6 +368,10 @@ void TfmRecCaja::tblMaestroAfterOpen(data::Dataset& dataset)
         dataset.fieldByName(QString::fromLatin1(name))->setCurrency(true);
     dataset.fieldByName(QStringLiteral("TotalCartera"))->setDisplayLabel(QStringLiteral("Total a Cartera"));
     dataset.fieldByName(QStringLiteral("VlrNeto"))->setDisplayLabel(QStringLiteral("A Recibir Neto"));
+    // "Cuenta Caja" is one of the cash and bank accounts F4 offers.
+    data::Field* cash = dataset.fieldByName(QStringLiteral("CUENDCT"));
+    cash->setLookupDataSet(tblCajas);
+    cash->setDisplayLabel(QStringLiteral("Cuenta Caja"));
 }
 
 void TfmRecCaja::tblDetalleAfterOpen(data::Dataset& dataset)

@@ -247,4 +247,50 @@ TEST_F(VoucherWindowsHeaderTest, ADateOutsideTheSessionMonthIsRefusedWhereItIsTy
     }
 }
 
+// A header account typed that names no account a line can take ("ZZ99";
+// on a receipt, whose "Cuenta Caja" is a cash or bank account, 5105 too) is
+// refused where it is typed: each new line starts on the header's account,
+// and every line would be refused as it began. A detail account is taken.
+TEST_F(VoucherWindowsHeaderTest, AHeaderAccountThatNamesNoneIsRefusedWhereItIsTyped)
+{
+    for (const Window& w : kWindows) {
+        store().execute(QStringLiteral("DELETE FROM TBLKONDC"));
+        ASSERT_NE(open(w), nullptr);
+        const bool receipt = w.sourceClass == 9 || w.sourceClass == 1;
+        auto* edit = form->findChild<QWidget*>(QString::fromLatin1(receipt ? "edtCuentaCaja" : "edtCuenta"));
+        // The customer notes and bank vouchers show the party's or bank's
+        // account, never typed.
+        if (!edit || edit->focusPolicy() == Qt::NoFocus) {
+            close();
+            continue;
+        }
+        const struct
+        {
+            const char* typed;
+            bool taken;
+        } cases[] = {{"ZZ99", false}, {"5105", !receipt}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + " " + c.typed);
+            KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+            ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+            edit->setFocus(Qt::TabFocusReason);
+            dialogs.clear();
+            KeyTyping::type(QString::fromLatin1(c.typed));
+            KeyTyping::press(Qt::Key_Return);
+            const QString account = form->tblMaestro->fieldByName(QStringLiteral("CUENDCT"))->asString();
+            if (c.taken) {
+                EXPECT_EQ(account, QString::fromLatin1(c.typed)) << told();
+                EXPECT_EQ(told(), "");
+            } else {
+                EXPECT_EQ(account, QString()) << told();
+                EXPECT_EQ(dialogs.texts(), QStringList{receipt ? QStringLiteral("Cuenta Caja No Existe")
+                                                               : QStringLiteral("Cuenta No Existe")});
+                EXPECT_EQ(QApplication::focusWidget(), edit);
+            }
+            form->tblMaestro->cancel();
+        }
+        close();
+    }
+}
+
 } // namespace voucher_windows_header_test

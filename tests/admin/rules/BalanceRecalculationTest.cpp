@@ -279,33 +279,41 @@ TEST_P(RecalculatedYear, AFailureInAPeriodsResetLeavesItWholeAndTheRunNamesWhatI
     const QString live = snapshot();
     damage({3});
     const QString damaged = snapshot();
-    // March's reset fails at its fifth table, after four were emptied.
-    bool failed = false;
-    ts->store()->setStatementObserver([&](const QString& sql, const QVariantList&) {
-        if (!failed && sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive) &&
-            sql.contains(QLatin1String("TBLCLIHI"), Qt::CaseInsensitive) && sql.contains(QLatin1String("MDB03 = 0"))) {
-            failed = true;
-            throw data::DataError(QStringLiteral("fallo provocado"));
-        }
-    });
-    const RecalculationOutcome outcome = run(kRecalcWholeYear);
-    ts->store()->setStatementObserver({});
-    ASSERT_TRUE(failed);
-    EXPECT_FALSE(outcome.done);
-    EXPECT_FALSE(outcome.refused);
-    EXPECT_EQ(outcome.processed, (QList<int>{1, 2}));
-    EXPECT_EQ(outcome.notProcessed, (QList<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
-    EXPECT_TRUE(outcome.message.startsWith(kRecalcResetFailed + QStringLiteral("Clientes\nfallo provocado")))
-        << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.endsWith(kRecalcIncomplete + QStringLiteral("Marzo, Abril, Mayo, Junio, Julio, Agosto, "
-                                                                            "Septiembre, Octubre, Noviembre, "
-                                                                            "Diciembre, Cierre")))
-        << outcome.message.toStdString();
-    EXPECT_NE(outcome.message, kRecalcFinished);
-    // January and February were done; March is as it was.
-    const QString after = monthOf(snapshot(), QStringLiteral("03"));
-    EXPECT_EQ(after, monthOf(damaged, QStringLiteral("03"))) << differences(monthOf(damaged, QStringLiteral("03")), after);
-    expectYearGivenBack("failure");
+    // March's reset fails at its fifth table, after four were emptied: a
+    // month run leaves March as it was, a whole-year run (one unit) the year.
+    struct Case
+    {
+        int choice;
+        QString notProcessed;
+    };
+    const QString fromMarch = QStringLiteral("Marzo, Abril, Mayo, Junio, Julio, Agosto, Septiembre, Octubre, Noviembre, "
+                                             "Diciembre, Cierre");
+    for (const Case& c : {Case{3, QStringLiteral("Marzo")},
+                          Case{kRecalcWholeYear, QStringLiteral("Enero, Febrero, ") + fromMarch}}) {
+        SCOPED_TRACE(c.choice);
+        bool failed = false;
+        ts->store()->setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (!failed && sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive) &&
+                sql.contains(QLatin1String("TBLCLIHI"), Qt::CaseInsensitive) && sql.contains(QLatin1String("MDB03 = 0"))) {
+                failed = true;
+                throw data::DataError(QStringLiteral("fallo provocado"));
+            }
+        });
+        const RecalculationOutcome outcome = run(c.choice);
+        ts->store()->setStatementObserver({});
+        ASSERT_TRUE(failed);
+        EXPECT_FALSE(outcome.done);
+        EXPECT_FALSE(outcome.refused);
+        EXPECT_TRUE(outcome.processed.isEmpty());
+        EXPECT_EQ(outcome.notProcessed, RecalcPeriods(c.choice, 1));
+        EXPECT_TRUE(outcome.message.startsWith(kRecalcResetFailed + QStringLiteral("Clientes\nfallo provocado")))
+            << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.endsWith(kRecalcIncomplete + c.notProcessed)) << outcome.message.toStdString();
+        EXPECT_NE(outcome.message, kRecalcFinished);
+        const QString after = snapshot();
+        EXPECT_EQ(after, damaged) << differences(damaged, after);
+        expectYearGivenBack("failure");
+    }
     // Run again, it completes.
     EXPECT_TRUE(run(kRecalcWholeYear).done);
     EXPECT_EQ(snapshot(), live);

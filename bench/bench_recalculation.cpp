@@ -49,6 +49,10 @@ struct Fixture
 
     Fixture()
     {
+        if (qEnvironmentVariableIsSet("ZAV_BENCH_KEEP")) {
+            yearDir.setAutoRemove(false);
+            std::printf("year kept in %s\n", qPrintable(yearDir.path()));
+        }
         year.setConnectPath(yearDir.path());
         year.connect();
         data::Store& store = *year.store();
@@ -144,7 +148,7 @@ void BM_WholeYearRecalculation(benchmark::State& state)
             for (auto it = spent.begin(); it != spent.end(); ++it)
                 top << std::pair{it.value(), it.key()};
             std::sort(top.begin(), top.end(), [](auto& a, auto& b) { return a.first > b.first; });
-            for (qsizetype i = 0; i < std::min<qsizetype>(40, top.size()); ++i)
+            for (qsizetype i = 0; i < top.size(); ++i)
                 std::printf("%8.3f s  %s\n", top[i].first, qPrintable(top[i].second.simplified().left(300)));
         }
         if (!outcome.done) {

@@ -566,8 +566,13 @@ void MonthReposting::RepostYearLedger()
                                       "0 AS B, l.VRDBMVK AS D, l.VRCRMVK AS R FROM TBLKONTR l WHERE 1 = 0"));
         Sql s;
         s << QStringLiteral("INSERT INTO ") << kYearLedger
-          << QStringLiteral(" (A, N, G, C, B, D, R) SELECT x.A, x.N, x.G, x.C, x.B, SUM(x.D), SUM(x.R) FROM (SELECT "
-                            "l.CDGOCTA AS A, l.NITBMVK AS N, l.CDGOANA AS G, l.CDGOCCTO AS C, ")
+          << QStringLiteral(" (A, N, G, C, B, D, R) SELECT x.A, x.N, x.G, x.C, x.B, SUM(x.D), SUM(x.R) FROM (SELECT ")
+          // The account as an expression: grouped by the plain column,
+          // SQLite would walk the lines in the account index's order, one
+          // random read per line, instead of reading them in a row and
+          // sorting.
+          << d.concat(QStringLiteral("l.CDGOCTA"), QStringLiteral("''"))
+          << QStringLiteral(" AS A, l.NITBMVK AS N, l.CDGOANA AS G, l.CDGOCCTO AS C, ")
           << yearBucket(QStringLiteral("l")) << QStringLiteral(" AS B, ") << sums[0] << QStringLiteral(" AS D, ")
           << sums[1] << QStringLiteral(" AS R FROM TBLKONTR l WHERE l.FECHMVK >= ");
         s.bind(m_period.from);
@@ -596,23 +601,37 @@ void MonthReposting::yearHeaders()
     const data::FieldType amount = data::FieldType::Double;
     const QStringList names = createWork(QStringLiteral("TBLKONDC"), voucherKeys,
                                          {amount, amount, amount, amount, amount, amount, data::FieldType::Character,
-                                          amount, data::FieldType::Date, data::FieldType::Integer},
+                                          amount, data::FieldType::Date, data::FieldType::Integer,
+                                          data::FieldType::Date, data::FieldType::Integer},
                                          QStringLiteral("V"), kYearVouchers);
     // By voucher and period, as each period's header pass sums them: V10 the
-    // period, V7 and V8 the origin and debit of the period's last line.
+    // period, V11 the date of its last line. A voucher's lines share its
+    // source, so the closing entries of the last day never share a voucher
+    // with the month's lines.
     Sql s;
-    s << QStringLiteral("INSERT INTO ") << kYearVouchers << QStringLiteral(" (") << names.join(QStringLiteral(", "))
-      << QStringLiteral(") SELECT x.K1, x.K2, x.K3, SUM(x.A1), SUM(x.A2), SUM(x.A3), SUM(x.A4), SUM(x.A5), "
-                        "SUM(x.A6), MAX(CASE WHEN x.RN = 1 THEN x.O END), MAX(CASE WHEN x.RN = 1 THEN x.A1 END), "
-                        "MIN(x.D), x.P FROM (SELECT y.*, ROW_NUMBER() OVER (PARTITION BY y.K1, y.K2, y.K3, y.P ORDER BY "
-                        "y.D DESC, y.RC DESC) AS RN FROM (SELECT l.FNTEMVK AS K1, l.PREFMVK AS K2, l.CBTEMVK AS K3, ")
-      << headerAmounts() << QStringLiteral(", l.") << recno << QStringLiteral(" AS RC, ") << yearBucket(QStringLiteral("l"))
+    s << QStringLiteral("INSERT INTO ") << kYearVouchers
+      << QStringLiteral(" (K1, K2, K3, V1, V2, V3, V4, V5, V6, V9, V10, V11) SELECT x.K1, x.K2, x.K3, SUM(x.A1), "
+                        "SUM(x.A2), SUM(x.A3), SUM(x.A4), SUM(x.A5), SUM(x.A6), MIN(x.D), x.P, MAX(x.D) FROM (SELECT "
+                        "l.FNTEMVK AS K1, l.PREFMVK AS K2, l.CBTEMVK AS K3, ")
+      << headerAmounts() << QStringLiteral(", ") << yearBucket(QStringLiteral("l"))
       << QStringLiteral(" AS P FROM TBLKONTR l LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA WHERE l.FECHMVK >= ");
     s.bind(m_period.from);
     s << QStringLiteral(" AND l.FECHMVK <= ");
     s.bind(m_period.to);
-    s << QStringLiteral(") y WHERE y.P > 0) x GROUP BY x.K1, x.K2, x.K3, x.P");
+    s << QStringLiteral(") x WHERE x.P > 0 GROUP BY x.K1, x.K2, x.K3, x.P");
     run(s, QStringLiteral("TBLKONDC"));
+    // The period's last line in the order the lines are walked (date, then
+    // record): the last record of the voucher on its last date, found
+    // through the voucher's index; V7 and V8 its origin and debit.
+    store->executeUpdate(QStringLiteral("UPDATE ") + kYearVouchers + QStringLiteral(" AS v SET V12 = (SELECT MAX(l.") +
+                             recno + QStringLiteral(") FROM TBLKONTR l WHERE l.FNTEMVK = v.K1 AND l.PREFMVK = v.K2 AND "
+                                                    "l.CBTEMVK = v.K3 AND l.FECHMVK = v.V11)"),
+                         {}, QStringLiteral("TBLKONDC"));
+    store->executeUpdate(QStringLiteral("UPDATE ") + kYearVouchers + QStringLiteral(" AS v SET V7 = (SELECT l.ORITMVK FROM "
+                                                                                    "TBLKONTR l WHERE l.") +
+                             recno + QStringLiteral(" = v.V12), V8 = (SELECT l.VRDBMVK FROM TBLKONTR l WHERE l.") + recno +
+                             QStringLiteral(" = v.V12)"),
+                         {}, QStringLiteral("TBLKONDC"));
     store->execute(QStringLiteral("CREATE INDEX ") + kYearVouchers + QStringLiteral("_key ON ") + kYearVouchers +
                    QStringLiteral(" (K1, K2, K3, V10)"));
     store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kYearSpans + QStringLiteral(" AS SELECT K1, K2, K3, "

@@ -535,26 +535,6 @@ void MonthReposting::RepostYearLedger()
     const int first = m_period.from.month();
     DropYearTables(m_connection);
 
-    // Third parties the year's lines name but TBLKONTC lacks (the closing
-    // entries post none).
-    {
-        Sql s;
-        s << QStringLiteral("INSERT INTO TBLKONTC (NITBTCR, BENETCR, USERTCR) SELECT DISTINCT l.NITBMVK, ");
-        s.bind(kMissingThirdPartyName);
-        s << QStringLiteral(", ");
-        s.bind(kOversee);
-        s << QStringLiteral(" FROM TBLKONTR l WHERE l.FECHMVK >= ");
-        s.bind(m_period.from);
-        s << QStringLiteral(" AND l.FECHMVK <= ");
-        s.bind(m_period.to);
-        s << QStringLiteral(" AND NOT (l.FNTEMVK = ");
-        s.bind(QString(kYearClosingSource));
-        s << QStringLiteral(" OR l.FNTEMVK = ");
-        s.bind(QString(kClosingSource));
-        s << QStringLiteral(") AND l.NITBMVK <> '' AND NOT EXISTS (SELECT 1 FROM TBLKONTC t WHERE t.NITBTCR = "
-                            "l.NITBMVK)");
-        run(s, QStringLiteral("TBLKONTC"));
-    }
     yearHeaders();
 
     // One grouped read of the lines for the four ledger histories, each
@@ -581,6 +561,19 @@ void MonthReposting::RepostYearLedger()
         s << QStringLiteral(") x WHERE x.B > 0 GROUP BY x.A, x.N, x.G, x.C, x.B");
         run(s, QStringLiteral("TBLKONHI"));
     }
+    // Third parties the year's lines name but TBLKONTC lacks (the closing
+    // entries post none).
+    {
+        Sql s;
+        s << QStringLiteral("INSERT INTO TBLKONTC (NITBTCR, BENETCR, USERTCR) SELECT DISTINCT y.N, ");
+        s.bind(kMissingThirdPartyName);
+        s << QStringLiteral(", ");
+        s.bind(kOversee);
+        s << QStringLiteral(" FROM ") << kYearLedger
+          << QStringLiteral(" y WHERE y.B <= 12 AND y.N <> '' AND NOT EXISTS (SELECT 1 FROM TBLKONTC t WHERE "
+                            "t.NITBTCR = y.N)");
+        run(s, QStringLiteral("TBLKONTC"));
+    }
     const QStringList account{QStringLiteral("CDGOCTA")};
     yearLedgerTable(QStringLiteral("TBLKONHI"), account, {QStringLiteral("A")}, QString(), false);
     yearLedgerTable(QStringLiteral("TBLKONTH"), {QStringLiteral("CDGOCTA"), QStringLiteral("NITBCTA")},
@@ -599,10 +592,10 @@ void MonthReposting::yearHeaders()
     const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
     const QStringList voucherKeys{QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT")};
     const data::FieldType amount = data::FieldType::Double;
-    const QStringList names = createWork(QStringLiteral("TBLKONDC"), voucherKeys,
+    createWork(QStringLiteral("TBLKONDC"), voucherKeys,
                                          {amount, amount, amount, amount, amount, amount, data::FieldType::Character,
                                           amount, data::FieldType::Date, data::FieldType::Integer,
-                                          data::FieldType::Date, data::FieldType::Integer},
+                                          data::FieldType::Date},
                                          QStringLiteral("V"), kYearVouchers);
     // By voucher and period, as each period's header pass sums them: V10 the
     // period, V11 the date of its last line. A voucher's lines share its
@@ -623,14 +616,11 @@ void MonthReposting::yearHeaders()
     // The period's last line in the order the lines are walked (date, then
     // record): the last record of the voucher on its last date, found
     // through the voucher's index; V7 and V8 its origin and debit.
-    store->executeUpdate(QStringLiteral("UPDATE ") + kYearVouchers + QStringLiteral(" AS v SET V12 = (SELECT MAX(l.") +
-                             recno + QStringLiteral(") FROM TBLKONTR l WHERE l.FNTEMVK = v.K1 AND l.PREFMVK = v.K2 AND "
-                                                    "l.CBTEMVK = v.K3 AND l.FECHMVK = v.V11)"),
-                         {}, QStringLiteral("TBLKONDC"));
-    store->executeUpdate(QStringLiteral("UPDATE ") + kYearVouchers + QStringLiteral(" AS v SET V7 = (SELECT l.ORITMVK FROM "
-                                                                                    "TBLKONTR l WHERE l.") +
-                             recno + QStringLiteral(" = v.V12), V8 = (SELECT l.VRDBMVK FROM TBLKONTR l WHERE l.") + recno +
-                             QStringLiteral(" = v.V12)"),
+    store->executeUpdate(QStringLiteral("UPDATE ") + kYearVouchers +
+                             QStringLiteral(" AS v SET (V7, V8) = (SELECT l.ORITMVK, l.VRDBMVK FROM TBLKONTR l WHERE l.") +
+                             recno + QStringLiteral(" = (SELECT MAX(m.") + recno +
+                             QStringLiteral(") FROM TBLKONTR m WHERE m.FNTEMVK = v.K1 AND m.PREFMVK = v.K2 AND m.CBTEMVK "
+                                            "= v.K3 AND m.FECHMVK = v.V11))"),
                          {}, QStringLiteral("TBLKONDC"));
     store->execute(QStringLiteral("CREATE INDEX ") + kYearVouchers + QStringLiteral("_key ON ") + kYearVouchers +
                    QStringLiteral(" (K1, K2, K3, V10)"));
@@ -643,16 +633,18 @@ void MonthReposting::yearHeaders()
     Sql create;
     const QString created =
         kCreatedHeaderText + m_period.sessionPeriodStart.toString(os::SystemLocale::shortDatePattern());
-    create << QStringLiteral("INSERT INTO TBLKONDC (FNTEDCT, PREFDCT, CBTEDCT, FECHDCT, DESCDCT, USERDCT) "
-                             "SELECT w.K1, w.K2, w.K3, w.V9, ");
+    create << QStringLiteral("SELECT w.K1 AS C1, w.K2 AS C2, w.K3 AS C3, w.V9 AS C4, ");
     create.bind(created);
-    create << QStringLiteral(", ");
+    create << QStringLiteral(" AS C5, ");
     create.bind(m_period.context.user);
-    create << QStringLiteral(" FROM ") << kYearVouchers << QStringLiteral(" w JOIN ") << kYearSpans
+    create << QStringLiteral(" AS C6 FROM ") << kYearVouchers << QStringLiteral(" w JOIN ") << kYearSpans
            << QStringLiteral(" f ON f.K1 = w.K1 AND f.K2 = w.K2 AND f.K3 = w.K3 AND f.PF = w.V10 WHERE NOT EXISTS "
                              "(SELECT 1 FROM TBLKONDC h WHERE h.FNTEDCT = w.K1 AND h.PREFDCT = w.K2 AND h.CBTEDCT = "
                              "w.K3) ORDER BY w.V10, w.K1, w.K2, w.K3");
-    run(create, QStringLiteral("TBLKONDC"));
+    store->insertLiveRows(QStringLiteral("TBLKONDC"),
+                          {QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT"),
+                           QStringLiteral("FECHDCT"), QStringLiteral("DESCDCT"), QStringLiteral("USERDCT")},
+                          create.text, create.values);
 
     // Each header as its voucher's last period leaves it.
     Sql last;

@@ -215,6 +215,58 @@ TEST_P(RecalculatedYear, AMonthTheClosingAndTheWholeYearGiveTheLiveRowsBack)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 }
 
+TEST_P(RecalculatedYear, TheWholeYearLeavesWhatItsPeriodsRunOneAfterTheOtherLeave)
+{
+    postYear();
+    // A cash receipt without header whose lines fall in two months: its
+    // header is made in February and keeps March's sums and last line.
+    Row february{"RC", "01", "000900", QDate(2024, 2, 10), kCash, 50, 0, "09"};
+    Row offset{"RC", "01", "000900", QDate(2024, 2, 10), kSales, 0, 50, "09"};
+    Row march{"RC", "01", "000900", QDate(2024, 3, 5), kBank, 30, 0, "09"};
+    Row marchOffset{"RC", "01", "000900", QDate(2024, 3, 5), kSales, 0, 30, "09"};
+    insertLines(*ts, {february, offset, march, marchOffset});
+    damage({2, 3, 13});
+    // Every field of every row: what the periods run one after the other
+    // leave (the whole year as each period's own unit did it).
+    auto everything = [&]() {
+        QStringList out;
+        QStringList tables;
+        for (const QString& t : HistoryTableNames())
+            tables << data::Store::storedName(t);
+        tables << QStringLiteral("TBLKONDC") << QStringLiteral("TBLINVLP") << QStringLiteral("TBLKONTC");
+        for (const QString& table : tables) {
+            QSqlQuery q = ts->store()->execute(QStringLiteral("SELECT * FROM ") + table);
+            QStringList rows;
+            while (q.next()) {
+                QStringList parts;
+                for (int i = 0; i < q.record().count(); ++i) {
+                    if (q.record().fieldName(i).compare(data::Dialect::recnoColumn(), Qt::CaseInsensitive) == 0)
+                        continue;
+                    const QVariant v = q.value(i);
+                    const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
+                                        v.typeId() == QMetaType::LongLong;
+                    parts << q.record().fieldName(i).toUpper() + QLatin1Char('=') +
+                                 (number ? QString::number(v.toDouble(), 'f', 4) : v.toString().trimmed());
+                }
+                rows << parts.join(QLatin1Char(' '));
+            }
+            rows.sort();
+            out << table + QLatin1Char(':') << rows;
+        }
+        return out.join(QLatin1Char('\n'));
+    };
+    for (int period : RecalcPeriods(kRecalcWholeYear, 1))
+        ASSERT_TRUE(run(period).done) << period;
+    const QString oneByOne = everything();
+    ASSERT_TRUE(oneByOne.contains(QStringLiteral("CBTEDCT=000900"))) << "the header was made";
+    // Its header goes again: the whole year makes it as February did.
+    exec(QStringLiteral("DELETE FROM TBLKONDC WHERE FNTEDCT = 'RC' AND CBTEDCT = '000900'"));
+    const RecalculationOutcome outcome = run(kRecalcWholeYear);
+    EXPECT_TRUE(outcome.done) << outcome.message.toStdString();
+    const QString year = everything();
+    EXPECT_EQ(year, oneByOne) << differences(oneByOne, year);
+}
+
 TEST_P(RecalculatedYear, AMonthRunCarriesALineDeletedSinceThroughEveryLaterBalance)
 {
     postYear();

@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QMap>
+#include <algorithm>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -47,6 +49,10 @@ struct Fixture
 
     Fixture()
     {
+        if (qEnvironmentVariableIsSet("ZAV_BENCH_KEEP")) {
+            yearDir.setAutoRemove(false);
+            std::printf("year kept in %s\n", qPrintable(yearDir.path()));
+        }
         year.setConnectPath(yearDir.path());
         year.connect();
         data::Store& store = *year.store();
@@ -120,8 +126,31 @@ void BM_WholeYearRecalculation(benchmark::State& state)
     run.firstMonth = 1;
     run.choice = kRecalcWholeYear;
     run.sessionPeriodStart = QDate(2024, 1, 1);
+    // ZAV_BENCH_TRACE prints the statements that took longest.
+    const bool trace = qEnvironmentVariableIsSet("ZAV_BENCH_TRACE");
+    QElapsedTimer clock;
+    QString last;
+    QMap<QString, double> spent;
+    if (trace) {
+        clock.start();
+        f.year.store()->setStatementObserver([&](const QString& sql, const QVariantList&) {
+            spent[last] += clock.nsecsElapsed() / 1e9;
+            clock.restart();
+            last = sql;
+        });
+    }
     for (auto _ : state) {
         const RecalculationOutcome outcome = RunBalanceRecalculation(run);
+        if (trace) {
+            spent[last] += clock.nsecsElapsed() / 1e9;
+            f.year.store()->setStatementObserver({});
+            QList<std::pair<double, QString>> top;
+            for (auto it = spent.begin(); it != spent.end(); ++it)
+                top << std::pair{it.value(), it.key()};
+            std::sort(top.begin(), top.end(), [](auto& a, auto& b) { return a.first > b.first; });
+            for (qsizetype i = 0; i < top.size(); ++i)
+                std::printf("%8.3f s  %s\n", top[i].first, qPrintable(top[i].second.simplified().left(300)));
+        }
         if (!outcome.done) {
             state.SkipWithError(qPrintable(outcome.message));
             break;

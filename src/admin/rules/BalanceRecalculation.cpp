@@ -36,14 +36,16 @@ struct ResetTable
     const char* table;
     const char* caption;
     ResetKind kind;
+    // Posted for the whole year at once by a whole-year run.
+    bool yearForm = false;
 };
 
 // The histories a period's reset empties, in the order the run reports them.
 const ResetTable kResetTables[] = {
-    {"TBLKONHI", "Contabilidad", ResetKind::Ledger},
-    {"TBLCTOHI", "Centros de Costo", ResetKind::Ledger},
-    {"TBLKONTH", "Terceros", ResetKind::Ledger},
-    {"TBLANAHI", "Análisis", ResetKind::Ledger},
+    {"TBLKONHI", "Contabilidad", ResetKind::Ledger, true},
+    {"TBLCTOHI", "Centros de Costo", ResetKind::Ledger, true},
+    {"TBLKONTH", "Terceros", ResetKind::Ledger, true},
+    {"TBLANAHI", "Análisis", ResetKind::Ledger, true},
     {"TBLCLIHI", "Clientes", ResetKind::Ledger},
     {"TBLCLIFC", "Documentos Cartera", ResetKind::Ledger},
     {"TBLPRVHI", "Proveedores", ResetKind::Ledger},
@@ -202,6 +204,10 @@ private:
     // The run's copy of the lines its periods read (see RepostLines).
     std::unique_ptr<RepostLines> m_lines;
     void processPeriod(int period, bool closingAlone);
+    void processYear(const QList<int>& periods);
+    // The whole year posts its ledger at once (processYear); its periods
+    // then leave those histories alone.
+    bool m_ledgerOfYear = false;
 
     const RecalculationRun& m_run;
     data::Store& m_store;
@@ -227,6 +233,7 @@ RepostPeriod RecalcRun::periodOf(int period, bool closingAlone) const
     p.sessionPeriodStart = m_run.sessionPeriodStart;
     if (m_lines)
         p.linesTable = m_lines->table();
+    p.ledgerOfYear = m_ledgerOfYear;
     return p;
 }
 
@@ -248,7 +255,7 @@ void RecalcRun::processPeriod(int period, bool closingAlone)
         const QString caption = QString::fromUtf8(t.caption);
         tell(text, kRecalcPreparing + caption, i, kResetCount);
         const QStringList set = resetColumns(table, t.kind, period);
-        if (set.isEmpty())
+        if (set.isEmpty() || (m_ledgerOfYear && t.yearForm))
             continue;
         try {
             m_store.executeUpdate(QStringLiteral("UPDATE ") + m_store.schema(table)->view + QStringLiteral(" SET ") +
@@ -267,6 +274,8 @@ void RecalcRun::processPeriod(int period, bool closingAlone)
         }
         if (period < kClosingMonth) {
             for (const ResetTable& t : kResetTables) {
+                if (m_ledgerOfYear && t.yearForm)
+                    continue;
                 const QString table = QString::fromLatin1(t.table);
                 m_store.executeUpdate(QStringLiteral("UPDATE ") + m_store.schema(table)->view + QStringLiteral(" SET ") +
                                           cascadeColumns(table, t.kind, period).join(QStringLiteral(", ")),
@@ -279,6 +288,32 @@ void RecalcRun::processPeriod(int period, bool closingAlone)
         throw RecalcPeriodFailure{kRecalcPeriodFailed + RecalcPeriodName(period) + QLatin1Char('\n') +
                             QString::fromLocal8Bit(e.what())};
     }
+    unit.commit();
+}
+
+void RecalcRun::processYear(const QList<int>& periods)
+{
+    // The whole year is one unit: a failure anywhere leaves every period as
+    // it was.
+    data::Transaction unit(m_store);
+    const int first = periods.first();
+    tell(kRecalcProcessing + RecalcPeriodName(first), kRecalcPreparing + QString::fromUtf8(kResetTables[0].caption), 0,
+         kResetCount);
+    try {
+        RepostPeriod year = periodOf(first, false);
+        year.to = periodOf(kClosingMonth, false).to;
+        MonthReposting(*m_run.year, year).RepostYearLedger();
+        // The passes read only the lines of the partner and stock accounts:
+        // the ledger alone takes the others, and it is posted.
+        m_lines = std::make_unique<RepostLines>(*m_run.year, year.from, year.to, true);
+    } catch (const data::DataError& e) {
+        throw RecalcPeriodFailure{kRecalcPeriodFailed + RecalcPeriodName(first) + QLatin1Char('\n') + e.message()};
+    }
+    m_ledgerOfYear = true;
+    for (int period : periods)
+        processPeriod(period, false);
+    m_lines.reset();
+    MonthReposting::DropYearTables(*m_run.year);
     unit.commit();
 }
 
@@ -304,19 +339,36 @@ RecalculationOutcome RecalcRun::go()
     const QList<int> periods = RecalcPeriods(m_run.choice, m_run.firstMonth);
     const bool closingAlone = m_run.choice == kClosingMonth;
     QString failure;
+    const bool wholeYear = m_run.choice == kRecalcWholeYear && !periods.isEmpty();
     try {
         // Only this run's problems are listed at its end.
         m_store.executeUpdate(QStringLiteral("DELETE FROM ") + m_store.schema(kRepostLogTable)->view, {},
                               kRepostLogTable);
         // Each pass reads only its period's lines from one copy of them.
-        if (!periods.isEmpty()) {
+        if (!periods.isEmpty() && !wholeYear) {
             m_lines = std::make_unique<RepostLines>(*m_run.year, periodOf(periods.first(), closingAlone).from,
                                                     periodOf(periods.last(), closingAlone).to);
         }
     } catch (const data::DataError& e) {
         failure = e.message();
     }
-    for (int period : periods) {
+    if (wholeYear) {
+        if (failure.isEmpty()) {
+            try {
+                processYear(periods);
+                m_outcome.processed = periods;
+            } catch (const RecalcPeriodFailure& f) {
+                failure = f.message;
+            } catch (const data::DataError& e) {
+                failure = kRecalcPeriodFailed + RecalcPeriodName(periods.first()) + QLatin1Char('\n') + e.message();
+            }
+            m_lines.reset();
+            m_ledgerOfYear = false;
+        }
+        if (!failure.isEmpty())
+            m_outcome.notProcessed = periods;
+    }
+    for (int period : wholeYear ? QList<int>() : periods) {
         if (!failure.isEmpty()) {
             m_outcome.notProcessed << period;
             continue;

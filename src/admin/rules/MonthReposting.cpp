@@ -50,7 +50,8 @@ const QString kRepostLines = QStringLiteral("zav_repost_lines");
 
 } // namespace
 
-RepostLines::RepostLines(data::Connection& connection, const QDate& from, const QDate& to)
+RepostLines::RepostLines(data::Connection& connection, const QDate& from, const QDate& to,
+                         bool onlyPartnersAndStock)
     : m_connection(connection)
 {
     const auto store = m_connection.store();
@@ -62,8 +63,16 @@ RepostLines::RepostLines(data::Connection& connection, const QDate& from, const 
     // Made empty first: a statement that makes a table takes no bound value.
     store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kRepostLines + QStringLiteral(" AS SELECT * FROM ") +
                    lines + QStringLiteral(" WHERE 1 = 0"));
+    // Only the accounts of the given interfaces, when asked: the column
+    // list stays the lines' own.
+    const QString kept = onlyPartnersAndStock
+                             ? QStringLiteral(" AND CDGOCTA IN (SELECT a.CDGOCTA FROM TBLKONCB a WHERE a.IFSECTA IN ('") +
+                                   kInterfaceReceivables + QStringLiteral("', '") + kInterfacePayables +
+                                   QStringLiteral("', '") + kInterfaceInventory + QStringLiteral("'))")
+                             : QString();
     store->executeUpdate(QStringLiteral("INSERT INTO ") + kRepostLines + QStringLiteral(" SELECT * FROM ") + lines +
-                             QStringLiteral(" WHERE FECHMVK >= ? AND FECHMVK <= ? ORDER BY FECHMVK, ") + recno,
+                             QStringLiteral(" WHERE FECHMVK >= ? AND FECHMVK <= ?") + kept +
+                             QStringLiteral(" ORDER BY FECHMVK, ") + recno,
                          {from, to}, QStringLiteral("TBLKONTR"));
     store->execute(QStringLiteral("CREATE INDEX ") + kRepostLines + QStringLiteral("_date ON ") + kRepostLines +
                    QStringLiteral(" (FECHMVK)"));
@@ -309,7 +318,7 @@ RepostOutcome MonthReposting::RepostMonthMovements()
 void MonthReposting::AddMissingThirdParty()
 {
     // The closing pass posts no third party of its own lines.
-    if (m_closing)
+    if (m_closing || m_period.ledgerOfYear)
         return;
     Sql s;
     s << QStringLiteral("INSERT INTO TBLKONTC (NITBTCR, BENETCR, USERTCR) SELECT DISTINCT l.NITBMVK, ");
@@ -338,13 +347,13 @@ void MonthReposting::CheckItem()
 // ---------------------------------------------------------------------------
 // Voucher headers
 
-void MonthReposting::UpdateVoucherHeader()
-{
-    const auto store = m_connection.store();
-    const data::Dialect& d = store->dialect();
-    const QString headers = store->schema(QStringLiteral("TBLKONDC"))->view;
-    const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
+namespace {
 
+// What a voucher header takes from each of its lines l (with its account
+// la): "l.VRDBMVK AS A1, l.VRCRMVK AS A2" then the partner and other debit
+// and credit as A3..A6, its origin as O and its date as D.
+QString headerAmounts()
+{
     const QString origin = QStringLiteral("l.ORITMVK");
     const QString type = interfaceOf(QStringLiteral("l"));
     const QString documentOrigins = origin + QStringLiteral(" IN ('") + kCashReceipt + QStringLiteral("', '") +
@@ -366,6 +375,51 @@ void MonthReposting::UpdateVoucherHeader()
         return QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN ") + column +
                QStringLiteral(" ELSE 0 END");
     };
+    return QStringLiteral("l.VRDBMVK AS A1, l.VRCRMVK AS A2, ") + when(partner, QStringLiteral("l.VRDBMVK")) +
+           QStringLiteral(" AS A3, ") + when(other, QStringLiteral("l.VRDBMVK")) + QStringLiteral(" AS A4, ") +
+           when(partner, QStringLiteral("l.VRCRMVK")) + QStringLiteral(" AS A5, ") +
+           when(other, QStringLiteral("l.VRCRMVK")) + QStringLiteral(" AS A6, ") + origin +
+           QStringLiteral(" AS O, l.FECHMVK AS D");
+}
+
+// The header's sums and its "other" debit and credit from the voucher's
+// sums in the work row w (V1..V8 as the header pass makes them) and the
+// header's own supplier or customer; cheque is the cheque drawn for it.
+struct HeaderValues
+{
+    QString debit, credit, otherDebit, otherCredit;
+};
+HeaderValues headerValues(const QString& clpr, const QString& cheque)
+{
+    auto value = [](int which) -> QString { return QStringLiteral("w.V%1").arg(which); };
+    auto sum = [&](int which) -> QString { return QStringLiteral("COALESCE(") + value(which) + QStringLiteral(", 0)"); };
+    HeaderValues v;
+    v.debit = sum(1);
+    v.credit = sum(2);
+    // A cash receipt's partner debit is all but its last line; a header
+    // naming its customer or supplier keeps the other amounts.
+    v.otherDebit = QStringLiteral("CASE WHEN ") + clpr + QStringLiteral(" = '' THEN (CASE WHEN ") + value(7) +
+                   QStringLiteral(" = '") + kCashReceipt + QStringLiteral("' THEN ") + v.debit + QStringLiteral(" - ") +
+                   value(8) + QStringLiteral(" ELSE ") + sum(3) + QStringLiteral(" END) ELSE ") + sum(4) +
+                   QStringLiteral(" END");
+    // A payment voucher's credit less the cheque drawn for it, whoever the
+    // header names.
+    v.otherCredit = QStringLiteral("CASE WHEN ") + value(7) + QStringLiteral(" = '") + kPaymentVoucher +
+                    QStringLiteral("' THEN ") + v.credit + QStringLiteral(" - ") + cheque +
+                    QStringLiteral(" WHEN ") + clpr + QStringLiteral(" = '' THEN ") + sum(5) + QStringLiteral(" ELSE ") +
+                    sum(6) + QStringLiteral(" END");
+    return v;
+}
+
+} // namespace
+
+void MonthReposting::UpdateVoucherHeader()
+{
+    if (m_period.ledgerOfYear)
+        return; // the run posted the year's headers
+    const auto store = m_connection.store();
+    const data::Dialect& d = store->dialect();
+    const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
 
     // One pass over the period's lines, by voucher, into the work table:
     // V1, V2 the totals; V3..V6 the partner and other debit and credit; V7,
@@ -381,13 +435,9 @@ void MonthReposting::UpdateVoucherHeader()
     byVoucher << QStringLiteral("INSERT INTO ") << kWork << QStringLiteral(" (") << names.join(QStringLiteral(", "))
               << QStringLiteral(") SELECT x.K1, x.K2, x.K3, SUM(x.A1), SUM(x.A2), SUM(x.A3), SUM(x.A4), SUM(x.A5), "
                                 "SUM(x.A6), MAX(CASE WHEN x.RN = 1 THEN x.O END), MAX(CASE WHEN x.RN = 1 THEN x.A1 END), MIN(x.D) "
-                                "FROM (SELECT l.FNTEMVK AS K1, l.PREFMVK AS K2, l.CBTEMVK AS K3, l.VRDBMVK AS A1, "
-                                "l.VRCRMVK AS A2, ")
-              << when(partner, QStringLiteral("l.VRDBMVK")) << QStringLiteral(" AS A3, ")
-              << when(other, QStringLiteral("l.VRDBMVK")) << QStringLiteral(" AS A4, ")
-              << when(partner, QStringLiteral("l.VRCRMVK")) << QStringLiteral(" AS A5, ")
-              << when(other, QStringLiteral("l.VRCRMVK")) << QStringLiteral(" AS A6, ") << origin
-              << QStringLiteral(" AS O, l.FECHMVK AS D, ROW_NUMBER() OVER (PARTITION BY l.FNTEMVK, l.PREFMVK, l.CBTEMVK ORDER BY "
+                                "FROM (SELECT l.FNTEMVK AS K1, l.PREFMVK AS K2, l.CBTEMVK AS K3, ")
+              << headerAmounts()
+              << QStringLiteral(", ROW_NUMBER() OVER (PARTITION BY l.FNTEMVK, l.PREFMVK, l.CBTEMVK ORDER BY "
                                 "l.FECHMVK DESC, l.")
               << recno << QStringLiteral(" DESC) AS RN FROM ") << lines()
               << QStringLiteral(") x GROUP BY x.K1, x.K2, x.K3");
@@ -408,40 +458,339 @@ void MonthReposting::UpdateVoucherHeader()
                              "h.PREFDCT = w.K2 AND h.CBTEDCT = w.K3) ORDER BY w.K1, w.K2, w.K3");
     run(create, QStringLiteral("TBLKONDC"));
 
-    const QString match = workMatch(headers, voucherKeys);
-    auto value = [&](int which) -> QString {
-        return QStringLiteral("(SELECT w.V%1 FROM ").arg(which) + kWork + QStringLiteral(" w WHERE 1 = 1") + match +
-               QLatin1Char(')');
-    };
-    auto sum = [&](int which) -> QString { return QStringLiteral("COALESCE(") + value(which) + QStringLiteral(", 0)"); };
-    const QString td = sum(1);
-    const QString tc = sum(2);
-    const QString lastOrigin = value(7);
+    Sql work;
+    work << kWork;
+    writeHeaders(work);
+    dropWork();
+}
 
-    Sql cheque;
-    cheque << QStringLiteral("COALESCE((SELECT g.VALCHECK FROM TBLKONCG g WHERE ") << d.year(QStringLiteral("g.FECHDCT"))
-           << QStringLiteral(" = ");
-    cheque.bind(m_period.sessionYear);
-    cheque << QStringLiteral(" AND g.FNTEMVK = ") << headers << QStringLiteral(".FNTEDCT AND g.PREFMVK = ") << headers
-           << QStringLiteral(".PREFDCT AND g.CBTEMVK = ") << headers << QStringLiteral(".CBTEDCT ORDER BY g.") << recno
-           << d.limitOffset(1) << QStringLiteral("), 0)");
 
+void MonthReposting::writeHeaders(const Sql& source)
+{
+    const auto store = m_connection.store();
+    const data::Dialect& d = store->dialect();
+    const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
+    // The cheque drawn for each voucher, the first of this year's.
+    Sql from;
+    from << QStringLiteral("(SELECT s.*, COALESCE((SELECT g.VALCHECK FROM TBLKONCG g WHERE ")
+         << d.year(QStringLiteral("g.FECHDCT")) << QStringLiteral(" = ");
+    from.bind(m_period.sessionYear);
+    from << QStringLiteral(" AND g.FNTEMVK = s.K1 AND g.PREFMVK = s.K2 AND g.CBTEMVK = s.K3 ORDER BY g.") << recno
+         << d.limitOffset(1) << QStringLiteral("), 0) AS CHQ FROM ") << source << QStringLiteral(" s) w");
+    const HeaderValues v = headerValues(QStringLiteral("h.CLPRDCT"), QStringLiteral("w.CHQ"));
+    store->updateLiveRows(QStringLiteral("TBLKONDC"), QStringLiteral("h"),
+                          {{QStringLiteral("SUDBDCT"), v.debit},
+                           {QStringLiteral("SUCRDCT"), v.credit},
+                           {QStringLiteral("OTDBDCT"), v.otherDebit},
+                           {QStringLiteral("OTCRDCT"), v.otherCredit}},
+                          from.text, QStringLiteral("h.FNTEDCT = w.K1 AND h.PREFDCT = w.K2 AND h.CBTEDCT = w.K3"),
+                          from.values);
+}
+
+// ---------------------------------------------------------------------------
+// The ledger of the whole year
+
+namespace {
+
+// The year's ledger lines summed by account, third party, analysis code,
+// cost centre and period (B: the month, 13 for the closing entries).
+const QString kYearLedger = QStringLiteral("zav_repost_year");
+// The year's voucher sums by voucher and period (V10), as each period's
+// header pass sums them.
+const QString kYearVouchers = QStringLiteral("zav_repost_vouchers");
+// The first and last period of each voucher.
+const QString kYearSpans = QStringLiteral("zav_repost_spans");
+
+} // namespace
+
+void MonthReposting::DropYearTables(data::Connection& connection)
+{
+    const auto store = connection.store();
+    for (const QString& t : {kYearLedger, kYearVouchers, kYearSpans, kWork})
+        store->execute(QStringLiteral("DROP TABLE IF EXISTS ") + t);
+}
+
+// The period a line of the year is posted in: its month, or 13 for the
+// closing entries of the year's last day; 0 for a closing entry of any
+// other day, which no pass posts.
+MonthReposting::Sql MonthReposting::yearBucket(const QString& alias) const
+{
+    const data::Dialect& d = m_connection.store()->dialect();
     Sql s;
-    s << QStringLiteral("UPDATE ") << headers << QStringLiteral(" SET SUDBDCT = ") << td << QStringLiteral(", SUCRDCT = ")
-      << tc;
-    // A cash receipt's partner debit is all but its last line; a header
-    // naming its customer or supplier keeps the other amounts.
-    s << QStringLiteral(", OTDBDCT = CASE WHEN CLPRDCT = '' THEN (CASE WHEN ") << lastOrigin
-      << QStringLiteral(" = '") << kCashReceipt << QStringLiteral("' THEN ") << td << QStringLiteral(" - ") << value(8)
-      << QStringLiteral(" ELSE ") << sum(3) << QStringLiteral(" END) ELSE ") << sum(4) << QStringLiteral(" END");
-    // A payment voucher's credit less the cheque drawn for it, whoever the
-    // header names.
-    s << QStringLiteral(", OTCRDCT = CASE WHEN ") << lastOrigin << QStringLiteral(" = '") << kPaymentVoucher
-      << QStringLiteral("' THEN ") << tc << QStringLiteral(" - ") << cheque
-      << QStringLiteral(" WHEN CLPRDCT = '' THEN ") << sum(5) << QStringLiteral(" ELSE ") << sum(6)
+    s << QStringLiteral("CASE WHEN ") << alias << QStringLiteral(".FNTEMVK = ");
+    s.bind(QString(kYearClosingSource));
+    s << QStringLiteral(" OR ") << alias << QStringLiteral(".FNTEMVK = ");
+    s.bind(QString(kClosingSource));
+    s << QStringLiteral(" THEN (CASE WHEN ") << alias << QStringLiteral(".FECHMVK >= ");
+    s.bind(QDate(m_period.to.year(), 12, 31));
+    s << QStringLiteral(" THEN 13 ELSE 0 END) ELSE ") << d.month(alias + QStringLiteral(".FECHMVK"))
       << QStringLiteral(" END");
-    s << QStringLiteral(" WHERE ") << workRows(headers, voucherKeys);
+    return s;
+}
+
+void MonthReposting::RepostYearLedger()
+{
+    const auto store = m_connection.store();
+    const data::Dialect& d = store->dialect();
+    const int first = m_period.from.month();
+    DropYearTables(m_connection);
+
+    yearHeaders();
+
+    // One grouped read of the lines for the four ledger histories, each
+    // amount rounded as the live posting rounds it.
+    {
+        const QStringList sums = ledgerSums(d, m_period.context);
+        store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kYearLedger +
+                       QStringLiteral(" AS SELECT l.CDGOCTA AS A, l.NITBMVK AS N, l.CDGOANA AS G, l.CDGOCCTO AS C, "
+                                      "0 AS B, l.VRDBMVK AS D, l.VRCRMVK AS R FROM TBLKONTR l WHERE 1 = 0"));
+        Sql s;
+        s << QStringLiteral("INSERT INTO ") << kYearLedger
+          << QStringLiteral(" (A, N, G, C, B, D, R) SELECT x.A, x.N, x.G, x.C, x.B, SUM(x.D), SUM(x.R) FROM (SELECT ")
+          // The account as an expression: grouped by the plain column,
+          // SQLite would walk the lines in the account index's order, one
+          // random read per line, instead of reading them in a row and
+          // sorting.
+          << d.concat(QStringLiteral("l.CDGOCTA"), QStringLiteral("''"))
+          << QStringLiteral(" AS A, l.NITBMVK AS N, l.CDGOANA AS G, l.CDGOCCTO AS C, ")
+          << yearBucket(QStringLiteral("l")) << QStringLiteral(" AS B, ") << sums[0] << QStringLiteral(" AS D, ")
+          << sums[1] << QStringLiteral(" AS R FROM TBLKONTR l WHERE l.FECHMVK >= ");
+        s.bind(m_period.from);
+        s << QStringLiteral(" AND l.FECHMVK <= ");
+        s.bind(m_period.to);
+        s << QStringLiteral(") x WHERE x.B > 0 GROUP BY x.A, x.N, x.G, x.C, x.B");
+        run(s, QStringLiteral("TBLKONHI"));
+    }
+    // Third parties the year's lines name but TBLKONTC lacks (the closing
+    // entries post none).
+    {
+        Sql s;
+        s << QStringLiteral("INSERT INTO TBLKONTC (NITBTCR, BENETCR, USERTCR) SELECT DISTINCT y.N, ");
+        s.bind(kMissingThirdPartyName);
+        s << QStringLiteral(", ");
+        s.bind(kOversee);
+        s << QStringLiteral(" FROM ") << kYearLedger
+          << QStringLiteral(" y WHERE y.B <= 12 AND y.N <> '' AND NOT EXISTS (SELECT 1 FROM TBLKONTC t WHERE "
+                            "t.NITBTCR = y.N)");
+        run(s, QStringLiteral("TBLKONTC"));
+    }
+    const QStringList account{QStringLiteral("CDGOCTA")};
+    yearLedgerTable(QStringLiteral("TBLKONHI"), account, {QStringLiteral("A")}, QString(), false);
+    yearLedgerTable(QStringLiteral("TBLKONTH"), {QStringLiteral("CDGOCTA"), QStringLiteral("NITBCTA")},
+                    {QStringLiteral("A"), QStringLiteral("N")}, QStringLiteral("N <> ''"), true);
+    yearLedgerTable(QStringLiteral("TBLANAHI"), {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOANA")},
+                    {QStringLiteral("A"), QStringLiteral("G")}, QStringLiteral("G <> ''"), true);
+    yearLedgerTable(QStringLiteral("TBLCTOHI"), {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOCTO")},
+                    {QStringLiteral("A"), QStringLiteral("C")}, QStringLiteral("C <> ''"), true);
+    Q_UNUSED(first);
+}
+
+void MonthReposting::yearHeaders()
+{
+    const auto store = m_connection.store();
+    const data::Dialect& d = store->dialect();
+    const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
+    const QStringList voucherKeys{QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT")};
+    const data::FieldType amount = data::FieldType::Double;
+    createWork(QStringLiteral("TBLKONDC"), voucherKeys,
+                                         {amount, amount, amount, amount, amount, amount, data::FieldType::Character,
+                                          amount, data::FieldType::Date, data::FieldType::Integer,
+                                          data::FieldType::Date},
+                                         QStringLiteral("V"), kYearVouchers);
+    // By voucher and period, as each period's header pass sums them: V10 the
+    // period, V11 the date of its last line. A voucher's lines share its
+    // source, so the closing entries of the last day never share a voucher
+    // with the month's lines.
+    Sql s;
+    s << QStringLiteral("INSERT INTO ") << kYearVouchers
+      << QStringLiteral(" (K1, K2, K3, V1, V2, V3, V4, V5, V6, V9, V10, V11) SELECT x.K1, x.K2, x.K3, SUM(x.A1), "
+                        "SUM(x.A2), SUM(x.A3), SUM(x.A4), SUM(x.A5), SUM(x.A6), MIN(x.D), x.P, MAX(x.D) FROM (SELECT "
+                        "l.FNTEMVK AS K1, l.PREFMVK AS K2, l.CBTEMVK AS K3, ")
+      << headerAmounts() << QStringLiteral(", ") << yearBucket(QStringLiteral("l"))
+      << QStringLiteral(" AS P FROM TBLKONTR l LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA WHERE l.FECHMVK >= ");
+    s.bind(m_period.from);
+    s << QStringLiteral(" AND l.FECHMVK <= ");
+    s.bind(m_period.to);
+    s << QStringLiteral(") x WHERE x.P > 0 GROUP BY x.K1, x.K2, x.K3, x.P");
     run(s, QStringLiteral("TBLKONDC"));
+    // The period's last line in the order the lines are walked (date, then
+    // record): the last record of the voucher on its last date, found
+    // through the voucher's index; V7 and V8 its origin and debit.
+    store->executeUpdate(QStringLiteral("UPDATE ") + kYearVouchers +
+                             QStringLiteral(" AS v SET (V7, V8) = (SELECT l.ORITMVK, l.VRDBMVK FROM TBLKONTR l WHERE l.") +
+                             recno + QStringLiteral(" = (SELECT MAX(m.") + recno +
+                             QStringLiteral(") FROM TBLKONTR m WHERE m.FNTEMVK = v.K1 AND m.PREFMVK = v.K2 AND m.CBTEMVK "
+                                            "= v.K3 AND m.FECHMVK = v.V11))"),
+                         {}, QStringLiteral("TBLKONDC"));
+    store->execute(QStringLiteral("CREATE INDEX ") + kYearVouchers + QStringLiteral("_key ON ") + kYearVouchers +
+                   QStringLiteral(" (K1, K2, K3, V10)"));
+    store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kYearSpans + QStringLiteral(" AS SELECT K1, K2, K3, "
+                                                                                             "MIN(V10) AS PF, MAX(V10) AS PL FROM ") +
+                   kYearVouchers + QStringLiteral(" GROUP BY K1, K2, K3"));
+
+    // A voucher whose lines have no header gets one in its first period,
+    // dated on that period's first line.
+    Sql create;
+    const QString created =
+        kCreatedHeaderText + m_period.sessionPeriodStart.toString(os::SystemLocale::shortDatePattern());
+    create << QStringLiteral("SELECT w.K1 AS C1, w.K2 AS C2, w.K3 AS C3, w.V9 AS C4, ");
+    create.bind(created);
+    create << QStringLiteral(" AS C5, ");
+    create.bind(m_period.context.user);
+    create << QStringLiteral(" AS C6 FROM ") << kYearVouchers << QStringLiteral(" w JOIN ") << kYearSpans
+           << QStringLiteral(" f ON f.K1 = w.K1 AND f.K2 = w.K2 AND f.K3 = w.K3 AND f.PF = w.V10 WHERE NOT EXISTS "
+                             "(SELECT 1 FROM TBLKONDC h WHERE h.FNTEDCT = w.K1 AND h.PREFDCT = w.K2 AND h.CBTEDCT = "
+                             "w.K3) ORDER BY w.V10, w.K1, w.K2, w.K3");
+    store->insertLiveRows(QStringLiteral("TBLKONDC"),
+                          {QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT"),
+                           QStringLiteral("FECHDCT"), QStringLiteral("DESCDCT"), QStringLiteral("USERDCT")},
+                          create.text, create.values);
+
+    // Each header as its voucher's last period leaves it.
+    Sql last;
+    last << QStringLiteral("(SELECT v.* FROM ") << kYearVouchers << QStringLiteral(" v JOIN ") << kYearSpans
+         << QStringLiteral(" f ON f.K1 = v.K1 AND f.K2 = v.K2 AND f.K3 = v.K3 AND f.PL = v.V10)");
+    writeHeaders(last);
+}
+
+// The header fields a pass of the year reads of the voucher of line l, as
+// its own period left them.
+QString MonthReposting::headerOfPeriod(const QString& field) const
+{
+    const QString ofLine = QStringLiteral(" WHERE w.K1 = l.FNTEMVK AND w.K2 = l.PREFMVK AND w.K3 = l.CBTEMVK AND "
+                                          "w.V10 = ") +
+                           QString::number(m_closing ? kClosingMonth : m_month);
+    if (field == QLatin1String("SUDBDCT"))
+        return QStringLiteral("(SELECT ") + headerValues({}, {}).debit + QStringLiteral(" FROM ") + kYearVouchers +
+               QStringLiteral(" w") + ofLine + QLatin1Char(')');
+    if (field == QLatin1String("OTDBDCT"))
+        return QStringLiteral("(SELECT ") + headerValues(QStringLiteral("h.CLPRDCT"), {}).otherDebit +
+               QStringLiteral(" FROM ") + kYearVouchers + QStringLiteral(" w JOIN TBLKONDC h ON h.FNTEDCT = w.K1 AND "
+                                                                       "h.PREFDCT = w.K2 AND h.CBTEDCT = w.K3") +
+               ofLine + QLatin1Char(')');
+    // The header's own date: no pass changes it.
+    return QStringLiteral("(SELECT h.") + field + QStringLiteral(" FROM TBLKONDC h WHERE h.FNTEDCT = l.FNTEMVK AND "
+                                                                 "h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK)");
+}
+
+void MonthReposting::yearLedgerTable(const QString& table, const QStringList& keys, const QStringList& yearKeys,
+                                     const QString& condition, bool subHistory)
+{
+    const auto store = m_connection.store();
+    const data::Dialect& d = store->dialect();
+    const auto schema = store->schema(table);
+    const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
+    const int first = m_period.from.month();
+    // The periods' sums side by side, D01..D13 and C01..C13, and how many
+    // lines of the periods posted the key (a row is made for those).
+    QStringList selected;
+    QStringList work;
+    for (qsizetype i = 0; i < yearKeys.size(); ++i) {
+        selected << yearKeys[i] + QStringLiteral(" AS K%1").arg(i + 1);
+        work << QStringLiteral("K%1").arg(i + 1);
+    }
+    for (int k = 1; k <= kClosingMonth; ++k) {
+        selected << QStringLiteral("SUM(CASE WHEN B = %1 THEN D ELSE 0 END) AS D%2").arg(k).arg(mm(k));
+        selected << QStringLiteral("SUM(CASE WHEN B = %1 THEN R ELSE 0 END) AS C%2").arg(k).arg(mm(k));
+    }
+    // The closing entries make a row of the accounts' history only.
+    selected << QStringLiteral("SUM(CASE WHEN B <= %1 THEN 1 ELSE 0 END) AS NL").arg(subHistory ? 12 : kClosingMonth);
+    dropWork();
+    store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kWork + QStringLiteral(" AS SELECT ") +
+                   selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + kYearLedger +
+                   (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition) +
+                   QStringLiteral(" GROUP BY ") + yearKeys.join(QStringLiteral(", ")));
+    indexWork(int(keys.size()));
+    if (d.engine() != data::Dialect::Engine::Sqlite)
+        store->execute(QStringLiteral("ANALYZE ") + kWork);
+    {
+        // Rows for the keys the year's lines name.
+        const bool stamped = hasField(*schema, QStringLiteral("USER"));
+        QStringList columns;
+        QString match;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            columns << schema->column(keys[i]);
+            match += (i ? QStringLiteral(" AND h.") : QStringLiteral("h.")) + keys[i] + QStringLiteral(" = w.") + work[i];
+        }
+        Sql s;
+        s << QStringLiteral("INSERT INTO ") << schema->view << QStringLiteral(" (") << columns.join(QStringLiteral(", "))
+          << (stamped ? QStringLiteral(", ") + schema->column(QStringLiteral("USER")) : QString())
+          << QStringLiteral(") SELECT w.") << work.join(QStringLiteral(", w."));
+        if (stamped) {
+            s << QStringLiteral(", ");
+            s.bind(m_period.context.user);
+        }
+        s << QStringLiteral(" FROM ") << kWork << QStringLiteral(" w WHERE w.NL > 0 AND NOT EXISTS (SELECT 1 FROM ")
+          << schema->view << QStringLiteral(" h WHERE ") << match << QLatin1Char(')');
+        run(s, table);
+    }
+
+    // Every row at once: each month from the first its movements, the
+    // balances carried from the first month's opening, then the closing as
+    // the closing pass leaves it.
+    auto h = [&](const QString& field) -> QString { return QStringLiteral("h.") + col(table, field); };
+    auto debit = [&](int k) -> QString {
+        return k >= first ? QStringLiteral("COALESCE(x.D%1, 0)").arg(mm(k)) : h(HistoryColumnsForMonth(k).debit);
+    };
+    auto credit = [&](int k) -> QString {
+        return k >= first ? QStringLiteral("COALESCE(x.C%1, 0)").arg(mm(k)) : h(HistoryColumnsForMonth(k).credit);
+    };
+    auto carriedFrom = [&](int from, int to) -> QString {
+        QString e = h(HistoryColumnsForMonth(from).opening);
+        for (int k = from; k <= to; ++k)
+            e = QStringLiteral("((") + e + QStringLiteral(" + ") + debit(k) + QStringLiteral(") - ") + credit(k) +
+                QLatin1Char(')');
+        return e;
+    };
+    QList<data::Store::Assignment> set;
+    const QString closed = QStringLiteral("x.CL = 1");
+    for (int k = subHistory ? 1 : first; k <= 12; ++k) {
+        const HistoryMonthColumns c = HistoryColumnsForMonth(k);
+        if (k >= first) {
+            set.append({c.debit, debit(k)});
+            set.append({c.credit, credit(k)});
+        }
+        const QString open = k >= first ? carriedFrom(first, k) : h(c.closing);
+        set.append({c.closing, subHistory ? QStringLiteral("CASE WHEN ") + closed + QStringLiteral(" THEN ") +
+                                                carriedFrom(1, k) + QStringLiteral(" ELSE ") + open +
+                                                QStringLiteral(" END")
+                                          : open});
+    }
+    const QString balance = carriedFrom(first, 12);
+    if (!subHistory) {
+        set.append({QStringLiteral("MDBCLOSE"), QStringLiteral("COALESCE(x.D13, 0)")});
+        set.append({QStringLiteral("MCRCLOSE"), QStringLiteral("COALESCE(x.C13, 0)")});
+        set.append({QStringLiteral("CLOSE"),
+                    balance + QStringLiteral(" + (COALESCE(x.D13, 0) - COALESCE(x.C13, 0))")});
+    } else {
+        // The sub-histories of an account a closing entry names are closed
+        // from January: their year-end balance moves into the closing debit
+        // or credit.
+        const QString year = carriedFrom(1, 12);
+        set.append({QStringLiteral("MDBCLOSE"), QStringLiteral("CASE WHEN ") + closed + QStringLiteral(" AND ") + year +
+                                                    QStringLiteral(" < 0 THEN -(") + year +
+                                                    QStringLiteral(") ELSE 0 END")});
+        set.append({QStringLiteral("MCRCLOSE"), QStringLiteral("CASE WHEN ") + closed + QStringLiteral(" AND ") + year +
+                                                    QStringLiteral(" > 0 THEN ") + year + QStringLiteral(" ELSE 0 END")});
+        set.append({QStringLiteral("CLOSE"),
+                    QStringLiteral("CASE WHEN ") + closed + QStringLiteral(" THEN 0 ELSE ") + balance + QStringLiteral(" END")});
+    }
+    QString on;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        on += (i ? QStringLiteral(" AND ") : QString()) + QStringLiteral("w.") + work[i] + QStringLiteral(" = t.") + keys[i];
+    Sql from;
+    from << QStringLiteral("(SELECT t.") << recno << QStringLiteral(" AS RN_, w.*, ");
+    if (subHistory) {
+        from << QStringLiteral("CASE WHEN t.CDGOCTA IN (SELECT y.A FROM ") << kYearLedger
+             << QStringLiteral(" y LEFT JOIN TBLKONCB la ON la.CDGOCTA = y.A WHERE y.B = 13") << closedAccounts(table)
+             << QStringLiteral(") THEN 1 ELSE 0 END");
+    } else {
+        from << QStringLiteral("0");
+    }
+    from << QStringLiteral(" AS CL FROM ") << schema->view << QStringLiteral(" t LEFT JOIN ") << kWork
+         << QStringLiteral(" w ON ") << on << QStringLiteral(") x");
+    store->updateLiveRows(table, QStringLiteral("h"), set, from.text, QStringLiteral("h.") + recno + QStringLiteral(" = x.RN_"),
+                          from.values);
     dropWork();
 }
 
@@ -450,7 +799,8 @@ void MonthReposting::UpdateVoucherHeader()
 
 
 QStringList MonthReposting::createWork(const QString& table, const QStringList& keys,
-                                       const QList<data::FieldType>& values, const QString& prefix)
+                                       const QList<data::FieldType>& values, const QString& prefix,
+                                       const QString& work)
 {
     const auto store = m_connection.store();
     const data::Dialect& d = store->dialect();
@@ -472,8 +822,9 @@ QStringList MonthReposting::createWork(const QString& table, const QStringList& 
         names << prefix + QString::number(i + 1);
         columns << names.last() + QLatin1Char(' ') + d.sqlType(def);
     }
-    dropWork();
-    store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kWork + QStringLiteral(" (") +
+    const QString name = work.isEmpty() ? kWork : work;
+    store->execute(QStringLiteral("DROP TABLE IF EXISTS ") + name);
+    store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + name + QStringLiteral(" (") +
                    columns.join(QStringLiteral(", ")) + QLatin1Char(')'));
     return names;
 }
@@ -705,6 +1056,8 @@ MonthReposting::HistoryLines MonthReposting::historyLines(const QString& table, 
 
 void MonthReposting::PostLedgerHistories()
 {
+    if (m_period.ledgerOfYear)
+        return; // the run posted the year's ledger
     auto post = [this](const QString& table) {
         const HistoryLines h = historyLines(table, false);
         postLedgerTable(table, h.keys, h.lineKeys, h.condition);
@@ -951,12 +1304,16 @@ void MonthReposting::PostPartnerDocument(bool customers)
         // A goods receipt gives the supplier's document the date, the total
         // and the VAT of its header. Other lines leave them: a payment is no
         // purchase.
-        const QString header = QStringLiteral("(SELECT h.%1 FROM TBLKONDC h WHERE h.FNTEDCT = l.FNTEMVK AND "
-                                              "h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK)");
+        auto header = [&](const QString& field) -> QString {
+            if (m_period.ledgerOfYear)
+                return headerOfPeriod(field);
+            return QStringLiteral("(SELECT h.") + field + QStringLiteral(" FROM TBLKONDC h WHERE h.FNTEDCT = l.FNTEMVK AND "
+                                                                         "h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK)");
+        };
         lastLines(QStringLiteral(" AND l.ORITMVK = '") + kGoodsReceipt + QLatin1Char('\''),
-                  {{header.arg(QStringLiteral("FECHDCT")), date},
-                   {header.arg(QStringLiteral("SUDBDCT")), amount},
-                   {header.arg(QStringLiteral("OTDBDCT")), amount}});
+                  {{header(QStringLiteral("FECHDCT")), date},
+                   {header(QStringLiteral("SUDBDCT")), amount},
+                   {header(QStringLiteral("OTDBDCT")), amount}});
         Sql receipt;
         receipt << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET FCHCMFP = COALESCE(") << lastOf(1)
                 << QStringLiteral(", FCHCMFP), VALOINI = COALESCE(") << lastOf(2)

@@ -56,6 +56,12 @@ struct RepostPeriod
     // Where the pass reads the movement lines: TBLKONTR when empty, else the
     // copy a run of several periods made once (RepostLines::table()).
     QString linesTable;
+    // The run re-posted the third parties, the voucher headers and the
+    // ledger histories of the whole year before its passes
+    // (MonthReposting::RepostYearLedger): the pass leaves them alone, and
+    // reads each header as its own period left it from the run's table of
+    // the year's headers.
+    bool ledgerOfYear = false;
 };
 
 // The live movement lines of a run's dates copied once into a temporary
@@ -67,7 +73,10 @@ struct RepostPeriod
 class RepostLines
 {
 public:
-    RepostLines(data::Connection& connection, const QDate& from, const QDate& to);
+    // With onlyPartnersAndStock, only the lines of receivables, payables
+    // and inventory accounts: all a pass reads once the ledger of the year
+    // is posted (RepostPeriod::ledgerOfYear).
+    RepostLines(data::Connection& connection, const QDate& from, const QDate& to, bool onlyPartnersAndStock = false);
     ~RepostLines();
     RepostLines(const RepostLines&) = delete;
     RepostLines& operator=(const RepostLines&) = delete;
@@ -106,6 +115,17 @@ public:
     // its own); throws on a failed statement, after which the unit rolls
     // back whole.
     RepostOutcome RepostMonthMovements();
+
+    // The third parties, the voucher headers and the ledger histories
+    // (account, third party, analysis code, cost centre) of the whole year
+    // at once, the period given running from the year's first month to its
+    // end: what the passes of its months and of the closing leave, one after
+    // the other, made by one grouped read of the lines and one write of each
+    // history. The headers as each period leaves them stay in the run's
+    // table for the passes that read them (RepostPeriod::ledgerOfYear);
+    // DropYearTables() takes it away.
+    void RepostYearLedger();
+    static void DropYearTables(data::Connection& connection);
 
     // --- The steps ---------------------------------------------------------------
     // Headers of the period's vouchers: missing ones created, totals and the
@@ -188,7 +208,15 @@ private:
     // Makes the work table: the history's key columns K1..Kn as typed there,
     // then prefix1..prefixm of the types given; answers the column names.
     QStringList createWork(const QString& table, const QStringList& keys, const QList<data::FieldType>& values,
-                           const QString& prefix);
+                           const QString& prefix, const QString& work = {});
+    void yearHeaders();
+    // The headers of the vouchers in source (K1..K3, V1..V8 as the header
+    // pass sums them) written in one statement.
+    void writeHeaders(const Sql& source);
+    Sql yearBucket(const QString& alias) const;
+    QString headerOfPeriod(const QString& field) const;
+    void yearLedgerTable(const QString& table, const QStringList& keys, const QStringList& yearKeys,
+                         const QString& condition, bool subHistory);
     void indexWork(int keyCount);
     void dropWork();
     // The stock kind of the line's account, from the pass's table of kinds

@@ -1046,6 +1046,29 @@ int Store::updateLiveRows(const QString& tableName, const QString& alias, const 
     return executeUpdate(sql, values, table->def.name);
 }
 
+int Store::insertLiveRows(const QString& tableName, const QStringList& fields, const QString& select,
+                          const QVariantList& values)
+{
+    const auto table = schema(tableName);
+    QStringList given;
+    for (const QString& f : fields) {
+        table->column(f); // a name the table lacks stops here
+        given << f.trimmed().toUpper();
+    }
+    QStringList stored;
+    for (qsizetype i = 0; i < table->def.fields.size(); ++i) {
+        const qsizetype at = given.indexOf(table->def.fields[i].name.toUpper());
+        // A field the write does not name is NULL to the view's trigger.
+        const QString value = at < 0 ? QStringLiteral("NULL") : QStringLiteral("x.C%1").arg(at + 1);
+        stored << m_backend->normalised(table->def.fields[i], value);
+    }
+    return executeUpdate(QStringLiteral("INSERT INTO ") + table->physical + QStringLiteral(" (") +
+                             table->columns.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") +
+                             stored.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + select +
+                             QStringLiteral(") x"),
+                         values, table->def.name);
+}
+
 void Store::executeRows(const QString& sql, const QVariantList& values,
                         const std::function<void(const QSqlQuery&)>& eachRow, const QString& context) const
 {

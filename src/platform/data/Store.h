@@ -180,6 +180,16 @@ public:
     int updateLiveRows(const QString& tableName, const QString& alias, const QList<Assignment>& assignments,
                        const QString& from, const QString& condition, const QVariantList& values,
                        bool onlyChanged = false);
+    // One INSERT of the rows select gives written straight to the stored
+    // rows of a table, not row by row through its live-row view: for
+    // set-based rebuilds that make many rows. select names its columns C1..Cn,
+    // the values of fields in their order; each is stored as a write through
+    // the view stores it, and the table's other fields take what such a
+    // write gives a field it does not name. values are bound in select.
+    // Field names are checked against the table (DataError). Returns the
+    // rows made.
+    int insertLiveRows(const QString& tableName, const QStringList& fields, const QString& select,
+                       const QVariantList& values);
     QSqlDatabase database() const { return m_db; }
     // Tells the store that a statement run on database() directly wrote rows
     // inside the open unit of work, so a refused write later in the unit

@@ -215,6 +215,58 @@ TEST_P(RecalculatedYear, AMonthTheClosingAndTheWholeYearGiveTheLiveRowsBack)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 }
 
+TEST_P(RecalculatedYear, TheWholeYearLeavesWhatItsPeriodsRunOneAfterTheOtherLeave)
+{
+    postYear();
+    // A cash receipt without header whose lines fall in two months: its
+    // header is made in February and keeps March's sums and last line.
+    Row february{"RC", "01", "000900", QDate(2024, 2, 10), kCash, 50, 0, "09"};
+    Row offset{"RC", "01", "000900", QDate(2024, 2, 10), kSales, 0, 50, "09"};
+    Row march{"RC", "01", "000900", QDate(2024, 3, 5), kBank, 30, 0, "09"};
+    Row marchOffset{"RC", "01", "000900", QDate(2024, 3, 5), kSales, 0, 30, "09"};
+    insertLines(*ts, {february, offset, march, marchOffset});
+    damage({2, 3, 13});
+    // Every field of every row: what the periods run one after the other
+    // leave (the whole year as each period's own unit did it).
+    auto everything = [&]() {
+        QStringList out;
+        QStringList tables;
+        for (const QString& t : HistoryTableNames())
+            tables << data::Store::storedName(t);
+        tables << QStringLiteral("TBLKONDC") << QStringLiteral("TBLINVLP") << QStringLiteral("TBLKONTC");
+        for (const QString& table : tables) {
+            QSqlQuery q = ts->store()->execute(QStringLiteral("SELECT * FROM ") + table);
+            QStringList rows;
+            while (q.next()) {
+                QStringList parts;
+                for (int i = 0; i < q.record().count(); ++i) {
+                    if (q.record().fieldName(i).compare(data::Dialect::recnoColumn(), Qt::CaseInsensitive) == 0)
+                        continue;
+                    const QVariant v = q.value(i);
+                    const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
+                                        v.typeId() == QMetaType::LongLong;
+                    parts << q.record().fieldName(i).toUpper() + QLatin1Char('=') +
+                                 (number ? QString::number(v.toDouble(), 'f', 4) : v.toString().trimmed());
+                }
+                rows << parts.join(QLatin1Char(' '));
+            }
+            rows.sort();
+            out << table + QLatin1Char(':') << rows;
+        }
+        return out.join(QLatin1Char('\n'));
+    };
+    for (int period : RecalcPeriods(kRecalcWholeYear, 1))
+        ASSERT_TRUE(run(period).done) << period;
+    const QString oneByOne = everything();
+    ASSERT_TRUE(oneByOne.contains(QStringLiteral("CBTEDCT=000900"))) << "the header was made";
+    // Its header goes again: the whole year makes it as February did.
+    exec(QStringLiteral("DELETE FROM TBLKONDC WHERE FNTEDCT = 'RC' AND CBTEDCT = '000900'"));
+    const RecalculationOutcome outcome = run(kRecalcWholeYear);
+    EXPECT_TRUE(outcome.done) << outcome.message.toStdString();
+    const QString year = everything();
+    EXPECT_EQ(year, oneByOne) << differences(oneByOne, year);
+}
+
 TEST_P(RecalculatedYear, AMonthRunCarriesALineDeletedSinceThroughEveryLaterBalance)
 {
     postYear();
@@ -279,33 +331,41 @@ TEST_P(RecalculatedYear, AFailureInAPeriodsResetLeavesItWholeAndTheRunNamesWhatI
     const QString live = snapshot();
     damage({3});
     const QString damaged = snapshot();
-    // March's reset fails at its fifth table, after four were emptied.
-    bool failed = false;
-    ts->store()->setStatementObserver([&](const QString& sql, const QVariantList&) {
-        if (!failed && sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive) &&
-            sql.contains(QLatin1String("TBLCLIHI"), Qt::CaseInsensitive) && sql.contains(QLatin1String("MDB03 = 0"))) {
-            failed = true;
-            throw data::DataError(QStringLiteral("fallo provocado"));
-        }
-    });
-    const RecalculationOutcome outcome = run(kRecalcWholeYear);
-    ts->store()->setStatementObserver({});
-    ASSERT_TRUE(failed);
-    EXPECT_FALSE(outcome.done);
-    EXPECT_FALSE(outcome.refused);
-    EXPECT_EQ(outcome.processed, (QList<int>{1, 2}));
-    EXPECT_EQ(outcome.notProcessed, (QList<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
-    EXPECT_TRUE(outcome.message.startsWith(kRecalcResetFailed + QStringLiteral("Clientes\nfallo provocado")))
-        << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.endsWith(kRecalcIncomplete + QStringLiteral("Marzo, Abril, Mayo, Junio, Julio, Agosto, "
-                                                                            "Septiembre, Octubre, Noviembre, "
-                                                                            "Diciembre, Cierre")))
-        << outcome.message.toStdString();
-    EXPECT_NE(outcome.message, kRecalcFinished);
-    // January and February were done; March is as it was.
-    const QString after = monthOf(snapshot(), QStringLiteral("03"));
-    EXPECT_EQ(after, monthOf(damaged, QStringLiteral("03"))) << differences(monthOf(damaged, QStringLiteral("03")), after);
-    expectYearGivenBack("failure");
+    // March's reset fails at its fifth table, after four were emptied: a
+    // month run leaves March as it was, a whole-year run (one unit) the year.
+    struct Case
+    {
+        int choice;
+        QString notProcessed;
+    };
+    const QString fromMarch = QStringLiteral("Marzo, Abril, Mayo, Junio, Julio, Agosto, Septiembre, Octubre, Noviembre, "
+                                             "Diciembre, Cierre");
+    for (const Case& c : {Case{3, QStringLiteral("Marzo")},
+                          Case{kRecalcWholeYear, QStringLiteral("Enero, Febrero, ") + fromMarch}}) {
+        SCOPED_TRACE(c.choice);
+        bool failed = false;
+        ts->store()->setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (!failed && sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive) &&
+                sql.contains(QLatin1String("TBLCLIHI"), Qt::CaseInsensitive) && sql.contains(QLatin1String("MDB03 = 0"))) {
+                failed = true;
+                throw data::DataError(QStringLiteral("fallo provocado"));
+            }
+        });
+        const RecalculationOutcome outcome = run(c.choice);
+        ts->store()->setStatementObserver({});
+        ASSERT_TRUE(failed);
+        EXPECT_FALSE(outcome.done);
+        EXPECT_FALSE(outcome.refused);
+        EXPECT_TRUE(outcome.processed.isEmpty());
+        EXPECT_EQ(outcome.notProcessed, RecalcPeriods(c.choice, 1));
+        EXPECT_TRUE(outcome.message.startsWith(kRecalcResetFailed + QStringLiteral("Clientes\nfallo provocado")))
+            << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.endsWith(kRecalcIncomplete + c.notProcessed)) << outcome.message.toStdString();
+        EXPECT_NE(outcome.message, kRecalcFinished);
+        const QString after = snapshot();
+        EXPECT_EQ(after, damaged) << differences(damaged, after);
+        expectYearGivenBack("failure");
+    }
     // Run again, it completes.
     EXPECT_TRUE(run(kRecalcWholeYear).done);
     EXPECT_EQ(snapshot(), live);

@@ -6,8 +6,10 @@
 #include "frame/forms/VoucherHeader.h"
 #include "frame/prints/TfrmPreview.h"
 #include "frame/windows/MdiChildren.h"
+#include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
+#include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBGrid.h"
@@ -23,6 +25,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QScopeGuard>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QScopedValueRollback>
 #include <limits>
 #include <csignal>
@@ -634,6 +638,21 @@ void KeyWalk::afterStep()
     }
     if (!m_form)
         return;
+    // ZAV_KEY_WALK_DUMP: what the store holds after each step, to follow a
+    // replay to the step that wrote wrong.
+    if (const QString dump = qEnvironmentVariable("ZAV_KEY_WALK_DUMP"); !dump.isEmpty()) {
+        for (const QString& sql : dump.split(u';')) {
+            QSqlQuery q = m_form->tblMaestro->connection()->store()->execute(sql);
+            QStringList rows;
+            while (q.next()) {
+                QStringList cols;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cols << q.value(i).toString();
+                rows << cols.join(u',');
+            }
+            std::fprintf(stderr, "    DUMP@%d %s\n", m_step, qPrintable(rows.join(QStringLiteral(" / "))));
+        }
+    }
     data::Table* header = m_form->tblMaestro;
     // Only a voucher's header is a voucher on screen; a sales document's
     // header carries none of its fields.

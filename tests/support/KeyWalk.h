@@ -20,7 +20,10 @@
 // the last thirty keys, and how to run the walk again to that step: the
 // same seed and steps give the same keys (ZAV_KEY_WALK_SEED,
 // ZAV_KEY_WALK_STEPS). A fault found is mended and kept as a case of its
-// own: its keys typed again with replay().
+// own: its keys typed again with replay(). To follow a replay,
+// ZAV_KEY_WALK_TRACE=1 prints where each key goes, and ZAV_KEY_WALK_DUMP
+// (queries apart by ';') prints what each query reads from the store after
+// every step, numbered by the step.
 //
 // A window joins the walk with a line in its test's table (see
 // tests/inventory/documents/StockKeyWalkTest.cpp and

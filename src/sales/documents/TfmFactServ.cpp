@@ -477,6 +477,11 @@ bool TfmFactServ::SaveInvoice()
     return gServiceInvoicePostOK;
 }
 
+QString TfmFactServ::HeaderWithoutLinesMessage() const
+{
+    return ServiceInvoice::kNoLinesMessage;
+}
+
 bool TfmFactServ::DBNavigator1BeforeAction(int button)
 {
     if (button == ui::DBNavigator::Edit)

@@ -57,6 +57,7 @@ protected:
     void tblMaestroNewRecord(data::Dataset& dataset) override;
     void tblMaestroBeforeEdit(data::Dataset& dataset) override;
     void tblMaestroAfterScroll(data::Dataset& dataset) override;
+    QString HeaderWithoutLinesMessage() const override;
     void dtsMaestroDataChange() override;
     void tblDetalleAfterOpen(data::Dataset& dataset) override;
     void tblDetalleBeforeInsert(data::Dataset& dataset) override;

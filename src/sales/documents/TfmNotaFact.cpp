@@ -675,6 +675,20 @@ void TfmNotaFact::tblMaestroAfterCancel(data::Dataset& dataset)
     LineDocumentForm::tblMaestroAfterCancel(dataset);
 }
 
+void TfmNotaFact::tblMaestroBeforePost(data::Dataset& dataset)
+{
+    if (dataset.state() == data::DatasetState::Insert && !m_headerWrittenByLine) {
+        Dialogs::error(HeaderWithoutLinesMessage());
+        throw data::OperationAborted();
+    }
+    LineDocumentForm::tblMaestroBeforePost(dataset);
+}
+
+QString TfmNotaFact::HeaderWithoutLinesMessage() const
+{
+    return kInvoiceWithoutLinesMessage;
+}
+
 void TfmNotaFact::tblMaestroAfterPost(data::Dataset& dataset)
 {
     LineDocumentForm::tblMaestroAfterPost(dataset);

@@ -252,6 +252,11 @@ protected:
     int lineCount() const;
     void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void tblMaestroNewRecord(data::Dataset& dataset) override;
+    // A document is stored with its first line (PostDetailLine), never
+    // alone: any other post of a header being entered (a move, a search,
+    // a tab's change) is refused with HeaderWithoutLinesMessage.
+    void tblMaestroBeforePost(data::Dataset& dataset) override;
+    virtual QString HeaderWithoutLinesMessage() const;
     void tblMaestroAfterPost(data::Dataset& dataset) override;
     void tblMaestroAfterCancel(data::Dataset& dataset) override;
     void tblMaestroBeforeDelete(data::Dataset& dataset) override;

@@ -21,6 +21,7 @@
 #include "sales/rules/SalesLineStock.h"
 #include "sales/rules/SalesRules_p.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -1148,6 +1149,11 @@ void SalesDocument::PostSalesDocument(const SalesPostingSwitches& switches, cons
     std::vector<SalesJournalLine> journal;
     QList<double> withholdings;
     buildJournal(switches, PlanMode::Post, context, journal, &withholdings);
+    // The voucher is the document's mark of being posted and holds its
+    // lines: a document that posts no figure would leave it without any.
+    if (std::none_of(journal.begin(), journal.end(),
+                     [](const SalesJournalLine& l) { return l.debit != 0 || l.credit != 0; }))
+        refuse(kDocumentWithoutValueMessage);
     writeJournal(journal, answers, context, kSalesOrigin);
     EditRowInUnit(*m_header, context, kPostingFailure, [&] {
         sales::set(*m_header, QStringLiteral("RTE_FTE"), withholdings.value(0));
@@ -1939,7 +1945,8 @@ SalesOutcome SalesDocument::DeleteConcept(const PostingContext& context)
 SalesOutcome SalesDocument::PostDocument(const SalesPostingSwitches& switches, const PostingContext& context,
                                          const DimensionPicker& picker, const std::function<void()>& alsoInUnit)
 {
-    if (m_pendingHeader)
+    // Lines deleted down to none leave nothing to post.
+    if (m_pendingHeader || opened(*m_lines).isEmpty())
         return {false, {QString::fromUtf8("Factura sin Artículos no puede ser grabada")}};
     if (IsPosted())
         return {false, {kDocumentClosedMessage}};

@@ -84,6 +84,8 @@ inline const QString kConceptWithoutNumberMessage = QString::fromUtf8("Factura s
 inline const QString kConceptWithoutLinesMessage = QString::fromUtf8("Factura sin artículos grabados");
 inline const QString kConceptUnknownMessage = QString::fromUtf8("Código concepto inexistente");
 inline const QString kDocumentClosedMessage = QStringLiteral("Factura existente no puede ser modificada");
+// A document whose lines all come to nothing: its voucher would have no line.
+inline const QString kDocumentWithoutValueMessage = QStringLiteral("Factura sin valor no puede ser grabada");
 
 // The tables and the few field names that tell one kind of sales document
 // from another.

@@ -246,6 +246,25 @@ TEST_F(InventoryInvoiceWindowTest, AStoredInvoiceKeepsTheNumberItTookWhateverIsT
               QStringLiteral("1"));
 }
 
+TEST_F(InventoryInvoiceWindowTest, AHeaderBeingEnteredIsNotStoredWithoutItsLines)
+{
+    // A search typed on the invoices' list moves the list, which would
+    // store the header being entered: an invoice is stored with its first
+    // line, never alone, and takes no number before it.
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    KeyTyping::press(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(KeyTyping::focusName(), "EdtBuscar") << told();
+    dialogs.clear();
+    KeyTyping::type(QStringLiteral("1"));
+    EXPECT_EQ(dialogs.texts(), QStringList{kInvoiceWithoutLinesMessage}) << told();
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACCB")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'FV' AND MES = 3")),
+              QStringLiteral("0"));
+}
+
 TEST_F(InventoryInvoiceWindowTest, AnInvoiceBillsTheChosenOrdersPendingLine)
 {
     SalesCompany company(dm.AdsLocal());

@@ -24,6 +24,7 @@
 #include "sales/documents/InstalmentPanel.h"
 #include "sales/documents/TfmNotaFact.h"
 #include "sales/rules/Instalments.h"
+#include "sales/rules/InventoryInvoice.h"
 #include "sales/rules/SalesRulesFixture.h"
 #include "support/KeyTyping.h"
 #include "support/LocaleFixture.h"
@@ -318,8 +319,20 @@ TEST_F(SalesDocumentWindowTest, SavingTheHeaderWithALineBeingEnteredAsksAboutThe
     const struct
     {
         int answer;
+        QStringList told;
+        data::DatasetState state;
+        const char* headers;
         const char* lines;
-    } cases[] = {{Cancel, "0"}, {Ok, "1"}};
+    } cases[] = {
+        // The line dropped, the header alone is refused: a document is
+        // stored with its first line, and stays being entered.
+        {Cancel,
+         {QStringLiteral("Grabar cambios en el detalle?"), kInvoiceWithoutLinesMessage},
+         data::DatasetState::Insert,
+         "0",
+         "0"},
+        {Ok, {QStringLiteral("Grabar cambios en el detalle?")}, data::DatasetState::Browse, "1", "1"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
         ProbeSale* form = open();
@@ -329,12 +342,17 @@ TEST_F(SalesDocumentWindowTest, SavingTheHeaderWithALineBeingEnteredAsksAboutThe
         typeLine(form, QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("100"));
         dialogs.reply(c.answer);
         KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
-        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Grabar cambios en el detalle?")}) << told();
-        EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Browse) << told();
-        EXPECT_EQ(row(QStringLiteral("SELECT CBTEFAC FROM TBLFACCB")), QStringLiteral("000077"));
+        EXPECT_EQ(dialogs.texts(), c.told) << told();
+        EXPECT_EQ(form->tblMaestro->state(), c.state) << told();
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACCB WHERE CBTEFAC = '000077'")),
+                  QString::fromLatin1(c.headers));
         EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QString::fromLatin1(c.lines));
-        dialogs.reply(Yes);
-        form->tblMaestro->deleteRecord();
+        if (form->tblMaestro->state() == data::DatasetState::Browse) {
+            dialogs.reply(Yes);
+            form->tblMaestro->deleteRecord();
+        } else {
+            form->tblMaestro->cancel();
+        }
         EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACCB")), QStringLiteral("0")) << told();
         EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("0"));
         dialogs.clear();

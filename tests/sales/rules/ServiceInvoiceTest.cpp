@@ -177,6 +177,51 @@ TEST_F(ServiceInvoiceTest, EachInvoicePostsToItsAccountsBalancesAndLeavesNothing
     }
 }
 
+TEST_F(ServiceInvoiceTest, AnInvoiceThatPostsNoFigureIsRefusedAndLeavesNoVoucher)
+{
+    // The voucher is the invoice's mark of being posted: an invoice whose
+    // lines come to nothing, or that has none left, would leave a voucher
+    // without lines. Lines that cancel each other out still post theirs.
+    const struct Case
+    {
+        const char* name;
+        QList<QVariantMap> lines;
+        bool deleteThem;
+        QString refusal;
+    } cases[] = {
+        {"a line of no value", {serviceLine("G", 2, 0, 0, "03", 16)}, false, kDocumentWithoutValueMessage},
+        {"its only line deleted", {serviceLine("G", 1, 100000, 0, "03", 16)}, true, kInvoiceWithoutLinesMessage},
+        {"lines that cancel out", {serviceLine("E", 1, 50000, 0, "", 0), serviceLine("E", -1, 50000, 0, "", 0)},
+         false, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServiceInvoiceDocument invoice(&connection());
+        invoice.params = parameters(false, false);
+        invoice.NewDocument(header(QStringLiteral("C1"), QStringLiteral("02")));
+        for (const QVariantMap& l : c.lines)
+            ASSERT_TRUE(invoice.SaveLine(l, context));
+        if (c.deleteThem)
+            ASSERT_TRUE(invoice.DeleteLine(context));
+        const std::string before = snapshot(postedTables());
+        const SalesOutcome posted =
+            invoice.PostDocument(ServiceInvoice::PostingSwitches(QStringLiteral("02"), invoice.params), context);
+        if (c.refusal.isEmpty()) {
+            ASSERT_TRUE(posted) << posted.messages.join('|').toStdString();
+            EXPECT_EQ(amount("SELECT COUNT(*) FROM TBLKONTR WHERE CBTEMVK = ?", {invoice.number()}), 2);
+            ASSERT_TRUE(invoice.DeleteDocument(context));
+            continue;
+        }
+        EXPECT_FALSE(posted.done);
+        EXPECT_EQ(posted.messages, QStringList{c.refusal});
+        EXPECT_EQ(snapshot(postedTables()), before);
+        EXPECT_EQ(amount("SELECT COUNT(*) FROM TBLKONDC", {}), 0);
+        // Still open: its lines may be mended, or it deleted.
+        EXPECT_TRUE(invoice.documentOpen);
+        ASSERT_TRUE(invoice.DeleteDocument(context));
+    }
+}
+
 TEST_F(ServiceInvoiceTest, DeleteAndAnnulAreRefusedWhileGoodsCameBackOrAPaymentIsApplied)
 {
     ServiceInvoiceDocument invoice(&connection());

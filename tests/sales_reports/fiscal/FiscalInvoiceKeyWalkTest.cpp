@@ -42,10 +42,10 @@ void PrintTo(const Window& w, std::ostream* out)
 const int kSteps = 300;
 const quint64 kSeed = 20240307;
 
-class FiscalInvoiceKeyWalkTest : public test::FiscalInvoiceFixture, public ::testing::WithParamInterface<Window>
+class FiscalInvoiceWalkFixture : public test::FiscalInvoiceFixture
 {
 protected:
-    FiscalInvoiceKeyWalkTest()
+    FiscalInvoiceWalkFixture()
     {
         makeFiscalFolder();
         ts.store()->execute(QStringLiteral("UPDATE ") + ts.store()->schema(QStringLiteral("TBLFTEHI"))->physical +
@@ -108,6 +108,10 @@ protected:
     test::LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};
 };
 
+class FiscalInvoiceKeyWalkTest : public FiscalInvoiceWalkFixture, public ::testing::WithParamInterface<Window>
+{
+};
+
 } // namespace
 
 TEST_P(FiscalInvoiceKeyWalkTest, KeepsTheBooksAndTheFiscalMemoryWholeUnderAnyWalkOfKeys)
@@ -143,6 +147,39 @@ TEST_P(FiscalInvoiceKeyWalkTest, ServiceSaveMovesTheThirdPartyHistoriesOfItsLine
     KeyWalk walk(books, walked(GetParam()));
     EXPECT_EQ(walk.walk(20240305, 233), "");
 }
+
+// The faults walks found, each as the keys or the walk that found it.
+using Replay = test::Fault<Window>;
+
+const Replay kReplays[] = {
+    // A service invoice whose only line was of no value, saved: its voucher
+    // was written without a line.
+    {"AnInvoiceOfNoValueSaved", kWindows[2], nullptr, 11, 1657},
+    // A search typed on the invoices' list while a header was being
+    // entered stored that header alone: the consignment invoice then saved
+    // without lines wrote a voucher without any; the inventory invoice had
+    // taken its own order's number, which no order came to hold.
+    {"AHeaderStoredAloneBySearchingTheList", kWindows[3],
+     "Ctrl+Ins|\"FA\"|Enter|\"1\"|Enter|\"C1\"|Enter|\"ZZ\"|Enter|Enter|Enter|Enter|Enter|Enter|Enter|\"01\"|Ctrl+Tab|"
+     "\"G\"|Ctrl+Tab|Ctrl+M|Ctrl+G"},
+    {"AnOwnOrderNumberTakenBySearchingTheList", kWindows[0],
+     "Ctrl+Ins|\"FA\"|Enter|\"1\"|Enter|\"C1\"|Enter|Enter|Enter|Enter|Enter|Enter|Enter|\"01\"|Enter|Ins|Esc|"
+     "Shift+Tab|Ctrl+Tab|\"01\""},
+};
+
+class FiscalInvoiceKeyWalkReplay : public FiscalInvoiceWalkFixture, public ::testing::WithParamInterface<Replay>
+{
+};
+
+TEST_P(FiscalInvoiceKeyWalkReplay, TheKeysThatFoundAFaultKeepTheBooksWhole)
+{
+    KeyWalk walk(books, walked(GetParam().window));
+    EXPECT_EQ(walk.again(GetParam()), "");
+    std::printf("%s: %s\n", GetParam().what, walk.summary().toUtf8().constData());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FiscalInvoiceKeyWalkReplay, ::testing::ValuesIn(kReplays),
+                         [](const ::testing::TestParamInfo<Replay>& info) { return std::string(info.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(Windows, FiscalInvoiceKeyWalkTest, ::testing::ValuesIn(kWindows),
                          [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });

@@ -21,6 +21,8 @@ public:
     // proposal followed.
     bool quantityChanged(double quantity);
     bool typed() const { return m_typed; }
+    // True while a proposal is being written.
+    bool proposing() const { return m_proposing; }
     // Writes the proposal through write, unless the user typed the value.
     void propose(double value, const std::function<void(double)>& write);
 

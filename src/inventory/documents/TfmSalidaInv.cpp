@@ -241,6 +241,26 @@ void TfmDevolucionInv::tblDetalleAfterOpen(data::Dataset& dataset)
         if (tblDetalle->state() == data::DatasetState::Insert && !FSavingLine)
             m_value.valueChanged(f.asFloat());
     };
+    // Refused where it is typed; a proposal below zero (a stock whose value
+    // went below zero) is refused when the line is saved.
+    dataset.fieldByName(QStringLiteral("VRDBMVK"))->onValidate = [this](data::Field& f) {
+        if (!f.isNull() && f.asFloat() < 0 && !m_value.proposing() && !FSavingLine && !FInsertingOffset) {
+            Dialogs::error(kReturnValueBelowZeroMessage);
+            throw data::OperationAborted();
+        }
+    };
+}
+
+bool TfmDevolucionInv::ValidateDetailLine()
+{
+    // The stock takes the value in as the ledger debits it: both must agree
+    // on its sign, and a return only brings value in.
+    if (!fieldText(*tblDetalle, QStringLiteral("CDGOINT")).isEmpty() &&
+        tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat() < 0) {
+        Dialogs::error(kReturnValueBelowZeroMessage);
+        return false;
+    }
+    return StockLineWindow::ValidateDetailLine();
 }
 
 void TfmDevolucionInv::tblDetalleNewRecord(data::Dataset& dataset)

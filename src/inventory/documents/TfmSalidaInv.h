@@ -61,11 +61,16 @@ protected:
     void proposeAccountAndValue(bool warehouseChanged) override;
 };
 
+// A return's value enters the stock with its units; one below zero would
+// take value out while the units come in.
+inline const QString kReturnValueBelowZeroMessage = QStringLiteral("El valor de la devolución no puede ser negativo");
+
 class TfmDevolucionInv : public StockLineWindow
 {
     Q_OBJECT
 public:
     explicit TfmDevolucionInv(QWidget* owner = nullptr);
+    bool ValidateDetailLine() override;
 
 protected:
     void tblDetalleAfterOpen(data::Dataset& dataset) override;

@@ -440,6 +440,45 @@ TEST_F(StockDocumentWindowsTest, AValueTypedInAReturnStays)
     EXPECT_EQ(row(QStringLiteral("SELECT CANEMVI, VRDBMVK FROM TBLKONTR WHERE CDGOINT = 'LOCAL'")), "3|440") << told();
 }
 
+// A return brings value in with its units: a value below zero, typed or
+// proposed from a stock whose value went below zero, is refused, as the
+// stock would take in its size while the ledger takes it out.
+TEST_F(StockDocumentWindowsTest, AReturnRefusesAValueBelowZero)
+{
+    insertItemStock(QStringLiteral("LOCAL"), QStringLiteral("02"), QStringLiteral("143511"), 2.0, -200.0, -100.0);
+    auto* form = test::OpenFromMenu<TfmDevolucionInv>("TfmDevolucionInv", [this] { return told(); });
+    ASSERT_NE(form, nullptr);
+    startDocumentByKeys(form);
+    KeyTyping::press(Qt::Key_Insert);
+    KeyTyping::type(QStringLiteral("LOCAL"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("613505"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("1"));
+    KeyTyping::press(Qt::Key_Return);
+    dialogs.clear();
+    KeyTyping::type(QStringLiteral("-100"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{kReturnValueBelowZeroMessage}) << told();
+    EXPECT_DOUBLE_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(), 100) << "the proposal stays";
+    form->tblDetalle->cancel();
+
+    // Proposed below zero: one unit at the warehouse's cost of -100.
+    dialogs.clear();
+    form->tblDetalle->append();
+    form->tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(QStringLiteral("LOCAL"));
+    form->tblDetalle->fieldByName(QStringLiteral("BODEMVI"))->setAsString(QStringLiteral("02"));
+    form->tblDetalle->fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(1);
+    ASSERT_DOUBLE_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(), -100);
+    EXPECT_THROW(form->tblDetalle->post(), data::OperationAborted);
+    EXPECT_EQ(dialogs.texts(), QStringList{kReturnValueBelowZeroMessage}) << told();
+    form->tblDetalle->cancel();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0);
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVHB WHERE BDGAMIN = '02'")), "2|-200");
+}
+
 // An item typed after a space is found without it, and so it is stored:
 // stored with it, the line would name no item and its stock no row.
 TEST_F(StockDocumentWindowsTest, AnItemTypedAfterASpaceIsStoredWithoutIt)

@@ -376,9 +376,29 @@ void LedgerInvariants::checkNumbering(QStringList& out)
             if (ownSource)
                 take(QStringLiteral("%1 %2-%3-%4").arg(t.table, text(rows, 2), text(rows, 3), number),
                      counterOf(text(rows, 2), text(rows, 3), number), number, !rows.value(1).toBool());
-            else if (number.size() == 6 && number[0].isDigit())
-                take(t.table + u' ' + number, QStringLiteral("%1|13|%2").arg(t.source, number[0]), number,
-                     !rows.value(1).toBool());
+            else if (number.size() == 6 && number[0].isDigit()) {
+                const QString what = t.table + u' ' + number;
+                const QString counter = QStringLiteral("%1|13|%2").arg(t.source, number[0]);
+                const bool live = !rows.value(1).toBool();
+                // A number typed by hand ("20" is stored "000020") takes
+                // nothing from the counter of the series its first digit
+                // names, and may stand above it. A counted one is never seen
+                // above its counter when it first appears, since the counter
+                // gave it; only one seen within its counter before and above
+                // it later had its number given back under it.
+                if (live) {
+                    const auto it = now.find(counter);
+                    const bool above = it == now.end() || number.mid(1).toInt() > it->second;
+                    if (!above)
+                        m_numbersByHand.remove(what);
+                    else if (!m_numbersSeen.contains(what))
+                        m_numbersByHand.insert(what);
+                    m_numbersSeen.insert(what);
+                    if (m_numbersByHand.contains(what))
+                        continue;
+                }
+                take(what, counter, number, live);
+            }
         }
     }
     for (const auto& [counter, last] : now) {

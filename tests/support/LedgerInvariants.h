@@ -108,6 +108,10 @@ private:
         QString sourceColumn, prefixColumn;
     };
     QList<Numbered> m_numberedTables;
+    // Rows of those tables already looked at, and the ones first seen above
+    // their series' counter: numbers typed by hand (see checkNumbering).
+    QSet<QString> m_numbersSeen;
+    QSet<QString> m_numbersByHand;
     QSet<QString> m_shown;
     QSet<QString> m_listedSources;
     QDate m_listedFrom, m_listedTo;

@@ -14,6 +14,7 @@
 #include "sales/documents/TfmPedidoCli.h"
 #include "sales/rules/CustomerOrder.h"
 #include "support/KeyTyping.h"
+#include "support/LedgerInvariants.h"
 #include "support/MdiWindows.h"
 
 #include <QComboBox>
@@ -322,6 +323,30 @@ TEST_F(OrderWindowTest, AnOrderDeletedGivesItsNumberAndItsUnitsOnOrderBack)
     EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '21' AND MES = 13")),
               QStringLiteral("20"));
     EXPECT_DOUBLE_EQ(onOrder("03"), before);
+}
+
+// A number of two figures typed by hand is stored padded to six and takes
+// nothing from any counter: the books' checks read it apart from the
+// counted ones, whose counter given back under them is still a fault.
+TEST_F(OrderWindowTest, ANumberTypedByHandIsStoredPaddedAndLeavesTheCountersAlone)
+{
+    LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};
+    books.addNumberedTable(QStringLiteral("TBLPDCCB"), QStringLiteral("NUMEPDC"), QStringLiteral("21"));
+    books.takeBaseline();
+    ASSERT_EQ(books.violations(), QStringList{});
+    TfmPedidoCli* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QStringLiteral("20"));
+    typeLine(form, QStringLiteral("a"), QStringLiteral("01"), QStringLiteral("4"), QStringLiteral("100"));
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCIT WHERE NUMEPDC = '000020'")), QStringLiteral("1"))
+        << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE0, ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '21' AND MES = 13")),
+              QStringLiteral("0|20"));
+    EXPECT_EQ(books.violations(), QStringList{});
+    ts.store()->execute(QStringLiteral("UPDATE TBLFTEHI SET ULTFTE1 = 19 WHERE CDGOFTE = '21' AND MES = 13"), {});
+    EXPECT_EQ(books.violations(), QStringList{QStringLiteral("TBLPDCCB 100020 is numbered above its counter (19)")});
 }
 
 TEST_F(OrderWindowTest, AFigureTheAmountsCannotCarryIsRefusedWhereItIsTyped)

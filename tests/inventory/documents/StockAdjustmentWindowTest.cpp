@@ -16,6 +16,7 @@
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
+#include "support/WriteRefusal.h"
 
 namespace stock_adjustment_window_test {
 
@@ -228,10 +229,9 @@ TEST_F(StockAdjustmentWindowTest, RefusedLinesStayForCorrection)
     form->tblDetalle->fieldByName(QStringLiteral("CANEMVI"))->setAsFloat(-10);
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(), -1000)
         << "the whole stock leaves at exactly its value";
-    dm.AdsLocal()->store()->execute(QStringLiteral("CREATE TRIGGER refuse_offset BEFORE INSERT ON ZAV_T_TBLKONTR "
-                                                   "WHEN NEW.CDGOINT = '' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*dm.AdsLocal()->store(), QStringLiteral("refuse_offset"), QStringLiteral("INSERT"), QStringLiteral("ZAV_T_TBLKONTR"), QStringLiteral("NEW.CDGOINT = ''"));
     EXPECT_ANY_THROW(form->tblDetalle->post());
-    dm.AdsLocal()->store()->execute(QStringLiteral("DROP TRIGGER refuse_offset"));
+    test::AllowWrites(*dm.AdsLocal()->store(), QStringLiteral("refuse_offset"), QStringLiteral("ZAV_T_TBLKONTR"));
     form->tblDetalle->post();
     EXPECT_EQ(row(QStringLiteral("SELECT CANEMVI, CANSMVI, BODDMVI, VRCRMVK FROM TBLKONTR WHERE CDGOINT = 'LOCAL'")),
               "0|10|01|1000")

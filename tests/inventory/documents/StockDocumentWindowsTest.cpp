@@ -17,6 +17,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "support/TextTwinPrint.h"
+#include "support/WriteRefusal.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -219,8 +220,7 @@ TEST_F(StockDocumentWindowsTest, AnOffsetLineThatCannotBeSavedLeavesTheItemLineU
     saveExit(form, {1});
     const std::string before = row(QStringLiteral("SELECT MCRU03, SALDOU, SALDOV FROM TBLINVHB")) + "/" +
                                row(QStringLiteral("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC"));
-    dm.AdsLocal()->store()->execute(QStringLiteral("CREATE TRIGGER refuse_offset BEFORE INSERT ON ZAV_T_TBLKONTR "
-                                                   "WHEN NEW.CDGOINT = '' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*dm.AdsLocal()->store(), QStringLiteral("refuse_offset"), QStringLiteral("INSERT"), QStringLiteral("ZAV_T_TBLKONTR"), QStringLiteral("NEW.CDGOINT = ''"));
     dialogs.clear();
     form->tblDetalle->append();
     form->tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(QStringLiteral("LOCAL"));
@@ -237,7 +237,7 @@ TEST_F(StockDocumentWindowsTest, AnOffsetLineThatCannotBeSavedLeavesTheItemLineU
               before);
 
     // With the table writable again the same line saves whole.
-    dm.AdsLocal()->store()->execute(QStringLiteral("DROP TRIGGER refuse_offset"));
+    test::AllowWrites(*dm.AdsLocal()->store(), QStringLiteral("refuse_offset"), QStringLiteral("ZAV_T_TBLKONTR"));
     form->tblDetalle->post();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 4) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT SUDBDCT, SUCRDCT FROM TBLKONDC")), "300|300");

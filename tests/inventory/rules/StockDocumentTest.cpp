@@ -19,6 +19,7 @@
 #include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
+#include "support/WriteRefusal.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -391,8 +392,7 @@ TEST_F(StockDocumentTest, PriceListsFollowTheCostOfBasesOneAndTwoOnly)
         << "a typed price stays";
 
     // A list row that cannot be written is told and skipped; the line stands.
-    ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_list BEFORE UPDATE ON ZAV_T_TBLINVLP "
-                                       "WHEN NEW.LISTA = '01' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*ts.store(), QStringLiteral("refuse_list"), QStringLiteral("UPDATE"), QStringLiteral("ZAV_T_TBLINVLP"), QStringLiteral("NEW.LISTA = '01'"));
     StockLine second = returnLine(10, 2000);
     const RuleMessages told = document->SaveLine(*headers, second, returnRules(), kOffsetAccount, context);
     ASSERT_EQ(told.size(), 1);
@@ -427,8 +427,7 @@ TEST_F(StockDocumentTest, EachItemLineDeletesExactlyItsOwnOffsetLine)
 TEST_F(StockDocumentTest, AnOffsetLineThatCannotBeSavedTakesItsItemLineBack)
 {
     const QString before = everything();
-    ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_offset BEFORE INSERT ON ZAV_T_TBLKONTR "
-                                       "WHEN NEW.CDGOINT = '' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*ts.store(), QStringLiteral("refuse_offset"), QStringLiteral("INSERT"), QStringLiteral("ZAV_T_TBLKONTR"), QStringLiteral("NEW.CDGOINT = ''"));
     StockLine line = exitLine(4, 400);
     const QStringList told =
         test::Refusal([&] { document->SaveLine(*headers, line, exitRules(), kOffsetAccount, context); });

@@ -16,6 +16,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "support/KeyTyping.h"
 #include "support/LedgerFixture.h"
+#include "support/WriteRefusal.h"
 
 #include <QLabel>
 #include <QSqlQuery>
@@ -211,8 +212,7 @@ TEST_F(OpeningStockWindowTest, KeyOfASavedRowStaysAndAFailedAccountRowKeepsTheWa
     EXPECT_TRUE(dialogs.shown(QStringLiteral("Campo no puede ser modificado")));
 
     dialogs.clear();
-    ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_stock BEFORE UPDATE ON ZAV_T_TBLINVHI "
-                                       "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*ts.store(), QStringLiteral("refuse_stock"), QStringLiteral("UPDATE"), QStringLiteral("ZAV_T_TBLINVHI"));
     page->tblInvHb->fieldByName(QStringLiteral("SANV01"))->setAsFloat(900);
     page->navInventario->btnClick(N::Post);
     ASSERT_EQ(dialogs.texts().size(), 1) << told();
@@ -221,7 +221,7 @@ TEST_F(OpeningStockWindowTest, KeyOfASavedRowStaysAndAFailedAccountRowKeepsTheWa
     EXPECT_EQ(row(QStringLiteral("SELECT SANV01, SANV12, SALDOV FROM TBLINVHB")), QStringLiteral("1000|1000|1000"));
 
     // With the account's row writable again, the same entry saves whole.
-    ts.store()->execute(QStringLiteral("DROP TRIGGER refuse_stock"));
+    test::AllowWrites(*ts.store(), QStringLiteral("refuse_stock"), QStringLiteral("ZAV_T_TBLINVHI"));
     dialogs.clear();
     page->navInventario->btnClick(N::Post);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();

@@ -2,6 +2,7 @@
 
 #include "frame/core/SilentAbort.h"
 #include "platform/data/TableSchema.h"
+#include "support/WriteRefusal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -354,15 +355,14 @@ TEST_F(InflationAdjustment, ControlRecordThatCannotFollowItsVoucherIsWrittenByTh
     prepareList();
     mark(QStringLiteral("1105"), QStringLiteral("1105"));
     const QString recordTable = global.store()->schema(QStringLiteral("ZAVAJUIN"))->physical;
-    global.store()->execute(QStringLiteral("CREATE TRIGGER refuse_record BEFORE INSERT ON ") + recordTable +
-                            QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*global.store(), QStringLiteral("refuse_record"), QStringLiteral("INSERT"), recordTable);
     const AdjustmentOutcome made = GenerateAdjustment(companyYear, global.connection(), monthly());
     EXPECT_TRUE(made.done);
     EXPECT_TRUE(made.recordPending);
     EXPECT_TRUE(made.message.startsWith(kControlRecordError)) << made.message.toStdString();
     EXPECT_EQ(headers(), 1);
     EXPECT_EQ(controlRecords(), 0);
-    global.store()->execute(QStringLiteral("DROP TRIGGER refuse_record"));
+    test::AllowWrites(*global.store(), QStringLiteral("refuse_record"), recordTable);
 
     const AdjustmentOutcome again = GenerateAdjustment(companyYear, global.connection(), monthly());
     EXPECT_FALSE(again.done);

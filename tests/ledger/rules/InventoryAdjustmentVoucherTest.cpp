@@ -1,4 +1,5 @@
 #include "ledger/rules/InventoryVoucherFixture.h"
+#include "support/WriteRefusal.h"
 
 namespace zav::test::inventory_adjustment_voucher_test {
 namespace {
@@ -344,8 +345,7 @@ TEST_F(InventoryAdjustmentVoucher, FailuresLeaveTheVoucherAndItsControlRecordInA
 
     // A write that fails halfway (the postings record cannot be written)
     // leaves nothing, and the month open.
-    companyYear.store()->execute(QStringLiteral("CREATE TRIGGER refuse_record BEFORE INSERT ON ZAV_T_TBLAXIMV"
-                                                " BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*companyYear.store(), QStringLiteral("refuse_record"), QStringLiteral("INSERT"), QStringLiteral("ZAV_T_TBLAXIMV"));
     EXPECT_TRUE(write(resultOf({stockRow(QStringLiteral("ITEM"), 250, 40)})).isEmpty());
     EXPECT_TRUE(lastMessage().startsWith(kHeaderInsertError)) << lastMessage().toStdString();
     EXPECT_EQ(histories(), before);

@@ -13,6 +13,7 @@
 #include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
+#include "support/WriteRefusal.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -314,8 +315,7 @@ TEST_F(OpeningStockTest, PriceListRowThatCannotBeWrittenIsReportedAndSkipped)
                    QStringLiteral("BASE"), QStringLiteral("MARGEN03")},
                   {{"LOCAL", "01", "01", "1", 20.0}, {"LOCAL", "01", "02", "1", 20.0}});
     ASSERT_TRUE(save(QStringLiteral("LOCAL"), QStringLiteral("01"), 10, 800).refusal.isEmpty());
-    ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_list BEFORE UPDATE ON ZAV_T_TBLINVLP "
-                                       "WHEN OLD.LISTA = '01' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*ts.store(), QStringLiteral("refuse_list"), QStringLiteral("UPDATE"), QStringLiteral("ZAV_T_TBLINVLP"), QStringLiteral("OLD.LISTA = '01'"));
     const RuleMessages failed = RecomputeItemPriceList(ts.connection(), context, QStringLiteral("LOCAL"));
     ASSERT_EQ(failed.size(), 1);
     EXPECT_TRUE(failed.first().text.startsWith(QStringLiteral("Error actualizando Lista de precios\r")));
@@ -325,8 +325,7 @@ TEST_F(OpeningStockTest, PriceListRowThatCannotBeWrittenIsReportedAndSkipped)
 TEST_F(OpeningStockTest, FailedAccountCarryLeavesTheWarehouseRowAsItWas)
 {
     ASSERT_TRUE(save(QStringLiteral("LOCAL"), QStringLiteral("01"), 10, 1000).refusal.isEmpty());
-    ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_stock BEFORE UPDATE ON ZAV_T_TBLINVHI "
-                                       "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*ts.store(), QStringLiteral("refuse_stock"), QStringLiteral("UPDATE"), QStringLiteral("ZAV_T_TBLINVHI"));
     const QStringList told = test::Refusal([&] { save(QStringLiteral("LOCAL"), QStringLiteral("01"), 8, 900); });
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first().startsWith(QStringLiteral("Error Actualizando Histórico de Inventario\r")));

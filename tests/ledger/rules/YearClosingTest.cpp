@@ -13,6 +13,7 @@
 #include "platform/data/Dialect.h"
 #include "platform/data/UseLock.h"
 #include "support/LockPeer.h"
+#include "support/WriteRefusal.h"
 
 namespace year_closing_test {
 
@@ -233,9 +234,10 @@ TEST_F(YearClosingTest, FlagFollowsTheCommittedStepAndIsPutRightWhenTheYearIsNex
     incomeIntoProfitAndLoss();
     const QString flagTable = global.store()->schema(QStringLiteral("ZavEjerc"))->physical;
     auto refuseFlag = [&](bool refuse) {
-        global.store()->execute(refuse ? QStringLiteral("CREATE TRIGGER refuse_flag BEFORE UPDATE ON ") + flagTable +
-                                             QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'disco lleno'); END")
-                                       : QStringLiteral("DROP TRIGGER refuse_flag"));
+        if (refuse)
+            test::RefuseWrites(*global.store(), QStringLiteral("refuse_flag"), QStringLiteral("UPDATE"), flagTable);
+        else
+            test::AllowWrites(*global.store(), QStringLiteral("refuse_flag"), flagTable);
     };
     auto openYear = [&] {
         SessionYearUse session(*dm.AdsGlobal());

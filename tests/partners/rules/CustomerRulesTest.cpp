@@ -7,6 +7,7 @@
 #include "platform/data/Table.h"
 #include "support/LedgerFixture.h"
 #include "support/LockPeer.h"
+#include "support/WriteRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -141,8 +142,7 @@ TEST_F(CustomerRulesData, ThirdPartyHeldByAnotherUserIsReportedAndLeftAsItWas)
 TEST_F(CustomerRulesData, FailedWriteIsReportedWithTheEngineMessageAndStoresNothing)
 {
     // The database refuses every new third party.
-    ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_third_parties BEFORE INSERT ON ZAV_T_TBLKONTC "
-                                       "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*ts.store(), QStringLiteral("refuse_third_parties"), QStringLiteral("INSERT"), QStringLiteral("ZAV_T_TBLKONTC"));
     const ThirdPartySyncResult result = CustomerRules::SyncCustomerThirdParty(
         *thirdParties, {QStringLiteral("71222333"), QStringLiteral("FERRETERIA LA 14"), {}, {}});
     EXPECT_FALSE(result.ok);

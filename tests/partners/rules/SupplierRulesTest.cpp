@@ -8,6 +8,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "support/LedgerFixture.h"
+#include "support/WriteRefusal.h"
 
 #include <QSqlRecord>
 #include <gtest/gtest.h>
@@ -124,8 +125,7 @@ TEST_F(SupplierRulesData, TaxIdOfAnotherThirdPartyRenamesIt)
 
 TEST_F(SupplierRulesData, RefusedMirrorIsReportedAsTheSuppliersAndChangesNothing)
 {
-    ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_third_parties BEFORE UPDATE ON ZAV_T_TBLKONTC "
-                                       "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*ts.store(), QStringLiteral("refuse_third_parties"), QStringLiteral("UPDATE"), QStringLiteral("ZAV_T_TBLKONTC"));
     std::unique_ptr<data::Table> thirdParties = ts.openTable(QStringLiteral("TBLKONTC"), QStringLiteral("NIT"));
     const ThirdPartySyncResult result = SupplierRules::SyncSupplierThirdParty(
         *thirdParties, {QStringLiteral("830987654"), QStringLiteral("PAPELERIA LA OFICINA"), {}, {}});

@@ -22,6 +22,7 @@
 #include "platform/ui/DBNumEdit.h"
 #include "support/KeyTyping.h"
 #include "support/MdiWindows.h"
+#include "support/WriteRefusal.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -218,8 +219,7 @@ TEST_F(SupplierMasterTest, ContactIsInsertedEditedAndDeletedThroughItsDialogs)
         {ui::DBNavigator::Insert, "01", "Imposible crear contacto"},
         {ui::DBNavigator::Edit, nullptr, "Imposible Modificar contacto"},
     };
-    dm.AdsLocal()->store()->execute(QStringLiteral("CREATE TRIGGER refuse_contacts BEFORE UPDATE ON ZAV_T_TBLPRVCN "
-                                                   "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*dm.AdsLocal()->store(), QStringLiteral("refuse_contacts"), QStringLiteral("UPDATE"), QStringLiteral("ZAV_T_TBLPRVCN"));
     for (const auto& f : failures) {
         SCOPED_TRACE(f.warning);
         dialogs.clear();
@@ -250,7 +250,7 @@ TEST_F(SupplierMasterTest, ContactIsInsertedEditedAndDeletedThroughItsDialogs)
     }
 
     // Deleted only when "Aceptar" is chosen in the confirmation.
-    dm.AdsLocal()->store()->execute(QStringLiteral("DROP TRIGGER refuse_contacts"));
+    test::AllowWrites(*dm.AdsLocal()->store(), QStringLiteral("refuse_contacts"), QStringLiteral("ZAV_T_TBLPRVCN"));
     dialogs.clear();
     dialogs.reply(2);
     form->nvgContactos->btnClick(ui::DBNavigator::Delete);
@@ -303,8 +303,7 @@ TEST_F(SupplierMasterTest, ContactsFollowTheCommandsLevelAndWaitWhileTheSupplier
 TEST_F(SupplierMasterTest, RefusedThirdPartyIsToldAndTheSupplierStaysSaved)
 {
     insert("TBLKONTC", {"NITBTCR", "BENETCR"}, {{"830987654", "NOMBRE ANTERIOR"}});
-    dm.AdsLocal()->store()->execute(QStringLiteral("CREATE TRIGGER refuse_third_parties BEFORE UPDATE ON "
-                                                   "ZAV_T_TBLKONTC BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*dm.AdsLocal()->store(), QStringLiteral("refuse_third_parties"), QStringLiteral("UPDATE"), QStringLiteral("ZAV_T_TBLKONTC"));
     TfmProveedor* form = open();
     ASSERT_NE(form, nullptr);
     edit(form, QStringLiteral("P001"));

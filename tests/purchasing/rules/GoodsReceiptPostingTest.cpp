@@ -19,6 +19,7 @@
 #include "support/RuleRefusal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
+#include "support/WriteRefusal.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -156,6 +157,16 @@ protected:
         return parts.join(QLatin1Char('|'));
     }
 
+    // The first column of every row, joined by commas.
+    QString column(const QString& sql)
+    {
+        QSqlQuery q = ts.store()->execute(sql, {});
+        QStringList values;
+        while (q.next())
+            values << q.value(0).toString();
+        return values.join(QLatin1Char(','));
+    }
+
     // Every row a line touches, without the stamps of who wrote it, the
     // last purchase costs a delete leaves as they are and the order line's
     // warehouse and received mark, which a reversal never takes back.
@@ -214,14 +225,14 @@ TEST_F(GoodsReceiptPostingTest, ALineFromAnOrderPostsItsNetValueEverywhereItGoes
               QStringLiteral("0|5|0|0"));
     // Stock: 20 units worth 1,900, bought in March; 5 still on order.
     EXPECT_EQ(row(QStringLiteral("SELECT SANU03, SANU04, SANV04, SALDOU, SALDOV, MDBU03, UNDCMP03, VLRCMP03, "
-                                 "VUCOSTO03, VUCOSTO12, ORDEN02, ORDEN03, ORDEN12 FROM TBLINVHB")),
+                                 "VUCOSTO03, VUCOSTO12, ORDEN02, ORDEN03, ORDEN12 FROM TBLINVHB WHERE CDGOINV = 'A1'")),
               QStringLiteral("10|20|1900|20|1900|10|10|900|95|95|0|5|5"));
-    EXPECT_EQ(row(QStringLiteral("SELECT SANU04, SANV04, UNDCMP03, VLRCMP03, VUCS03 FROM TBLINVHI")),
+    EXPECT_EQ(row(QStringLiteral("SELECT SANU04, SANV04, UNDCMP03, VLRCMP03, VUCS03 FROM TBLINVHI WHERE CDGOINV = 'A1'")),
               QStringLiteral("20|1900|10|900|95"));
     EXPECT_EQ(row(QStringLiteral("SELECT CAOPDMIN, VUCLMIN FROM TBLINVCB WHERE CDGOINV = 'A1'")),
               QStringLiteral("10|90"));
-    EXPECT_EQ(row(QStringLiteral("SELECT VUCALC03, VUCALC04 FROM TBLINVHB")), QStringLiteral("90|0"));
-    EXPECT_EQ(row(QStringLiteral("SELECT VUCL03 FROM TBLINVHI")), QStringLiteral("90"));
+    EXPECT_EQ(row(QStringLiteral("SELECT VUCALC03, VUCALC04 FROM TBLINVHB WHERE CDGOINV = 'A1'")), QStringLiteral("90|0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT VUCL03 FROM TBLINVHI WHERE CDGOINV = 'A1'")), QStringLiteral("90"));
     EXPECT_EQ(row(QStringLiteral("SELECT MDB03 FROM TBLKONHI WHERE CDGOCTA = '14350101'")), QStringLiteral("900"));
     EXPECT_EQ(row(QStringLiteral("SELECT SUDBDCT, SUCRDCT, OTDBDCT FROM TBLKONDC")), QStringLiteral("900|0|0"));
     // Its price list follows the new average cost at its margin.
@@ -239,7 +250,7 @@ TEST_F(GoodsReceiptPostingTest, DecemberOrdersOfLastYearAndUnitCostsOfAThirdOfAP
     SaveLine(*document, *headers, l, december);
     EXPECT_EQ(row(QStringLiteral("SELECT SANU12, MCRU12, SALDOU, SALDOV FROM TBLOCPIT WHERE NUMEOCP = '100013'")),
               QStringLiteral("4|4|0|0"));
-    EXPECT_EQ(row(QStringLiteral("SELECT SANU12, MDBU12, SALDOU, SALDOV, ORDEN12 FROM TBLINVHB")),
+    EXPECT_EQ(row(QStringLiteral("SELECT SANU12, MDBU12, SALDOU, SALDOV, ORDEN12 FROM TBLINVHB WHERE CDGOINV = 'A1'")),
               QStringLiteral("10|4|14|1400|15"));
 
     // 3 units worth 100: a whole-peso last cost on the item, the exact one
@@ -275,8 +286,7 @@ TEST_F(GoodsReceiptPostingTest, PriceListsOfEachBaseAndAMarginOfAHundred)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 
     // A row that cannot be written is told and skipped; the others follow.
-    ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_list BEFORE UPDATE ON ZAV_T_TBLINVLP "
-                                       "WHEN NEW.LISTA = '02' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*ts.store(), QStringLiteral("refuse_list"), QStringLiteral("UPDATE"), QStringLiteral("ZAV_T_TBLINVLP"), QStringLiteral("NEW.LISTA = '02'"));
     ReceiptLine more = line(QStringLiteral("B2"), 10, 12000);
     const RuleMessages told = SaveLine(*document, *headers, more, context);
     ASSERT_EQ(told.size(), 1);
@@ -413,8 +423,7 @@ TEST_F(GoodsReceiptPostingTest, EachLineCarriesAndTakesBackItsOwnTaxLineAndOrder
     EXPECT_EQ(row(QStringLiteral("SELECT MDB03 FROM TBLKONHI WHERE CDGOCTA = '24950101'")), QStringLiteral("50"));
     EXPECT_EQ(row(QStringLiteral("SELECT MDB03 FROM TBLKONTH WHERE CDGOCTA = '24950101'")), QStringLiteral("50"));
     EXPECT_EQ(row(QStringLiteral("SELECT SUDBDCT, OTDBDCT, VLRIMPTOCO FROM TBLKONDC")), QStringLiteral("1550|0|50"));
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CAST(CADSOCP AS INTEGER)) FROM (SELECT CADSOCP FROM TBLOCPIT WHERE NUMEOCP = "
-                                 "'100012' ORDER BY SEQUOCP)")),
+    EXPECT_EQ(column(QStringLiteral("SELECT CADSOCP FROM TBLOCPIT WHERE NUMEOCP = '100012' ORDER BY SEQUOCP")),
               QStringLiteral("10,5"));
 
     // The first goes with its tax line only, from its own order line.
@@ -422,13 +431,11 @@ TEST_F(GoodsReceiptPostingTest, EachLineCarriesAndTakesBackItsOwnTaxLineAndOrder
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*), SUM(VRDBMVK) FROM TBLKONTR WHERE DESCMVK = 'Impuesto al Consumo'")),
               QStringLiteral("1|20"));
     EXPECT_EQ(row(QStringLiteral("SELECT MDB03 FROM TBLKONHI WHERE CDGOCTA = '24950101'")), QStringLiteral("20"));
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CAST(CADSOCP AS INTEGER)) FROM (SELECT CADSOCP FROM TBLOCPIT WHERE NUMEOCP = "
-                                 "'100012' ORDER BY SEQUOCP)")),
+    EXPECT_EQ(column(QStringLiteral("SELECT CADSOCP FROM TBLOCPIT WHERE NUMEOCP = '100012' ORDER BY SEQUOCP")),
               QStringLiteral("0,5"));
     DeleteLine(*document, *headers, second, context);
     // Both order lines were received in full: they stay marked so.
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(ISATOCP) FROM (SELECT ISATOCP FROM TBLOCPIT WHERE NUMEOCP = "
-                                 "'100012' ORDER BY SEQUOCP)")),
+    EXPECT_EQ(column(QStringLiteral("SELECT ISATOCP FROM TBLOCPIT WHERE NUMEOCP = '100012' ORDER BY SEQUOCP")),
               QStringLiteral("1,1"));
     EXPECT_EQ(everything(), before);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
@@ -437,8 +444,7 @@ TEST_F(GoodsReceiptPostingTest, EachLineCarriesAndTakesBackItsOwnTaxLineAndOrder
 TEST_F(GoodsReceiptPostingTest, AFailureInTheStockPostingLeavesEveryTableAsBefore)
 {
     const QString before = everything();
-    ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_stock BEFORE UPDATE ON ZAV_T_TBLINVHB "
-                                       "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*ts.store(), QStringLiteral("refuse_stock"), QStringLiteral("UPDATE"), QStringLiteral("ZAV_T_TBLINVHB"));
     ReceiptLine l = line(QStringLiteral("A1"), 10, 1000, "100012", "1");
     l.consumptionTax = 30;
     try {
@@ -539,8 +545,7 @@ const OrderFailure kOrderFailures[] = {
      "No Existe histórico de consecutivo para Generar La orden de compra"},
     {"OrderLineNotWritten",
      [](test::TempStore& ts, data::Table&) {
-         ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_order BEFORE INSERT ON ZAV_T_TBLOCPIT "
-                                            "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+         test::RefuseWrites(*ts.store(), QStringLiteral("refuse_order"), QStringLiteral("INSERT"), QStringLiteral("ZAV_T_TBLOCPIT"));
      },
      "Error Insertando Detalle de la orden de Compra"},
     {"EleventhLineOfTheItem",

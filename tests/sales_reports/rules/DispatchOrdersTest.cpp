@@ -15,6 +15,7 @@
 #include "support/PeerTests.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StoreEngineTest.h"
+#include "support/WriteRefusal.h"
 
 #include <QSqlRecord>
 #include <gtest/gtest.h>
@@ -158,19 +159,17 @@ TEST_F(DispatchOrdersTest, AFailureInsideAnAdditionOrARemovalLeavesEveryTableAsB
     Dispatch::AddInvoice(c, *headers, invoice("000102"), 2);
     const QString before = everything();
     const QString packages = ts.store()->schema(QStringLiteral("TBLEMPDES"))->physical;
-    ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_packages BEFORE INSERT ON ") + packages +
-                        QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*ts.store(), QStringLiteral("refuse_packages"), QStringLiteral("INSERT"), packages);
     EXPECT_ANY_THROW(Dispatch::AddInvoice(c, *headers, invoice("000101"), 2));
     EXPECT_EQ(everything(), before);
     EXPECT_FALSE(headers->isEditing());
-    ts.store()->execute(QStringLiteral("DROP TRIGGER refuse_packages"));
+    test::AllowWrites(*ts.store(), QStringLiteral("refuse_packages"), packages);
 
     const QString header = ts.store()->schema(QStringLiteral("TBLDESPCB"))->physical;
-    ts.store()->execute(QStringLiteral("CREATE TRIGGER refuse_totals BEFORE UPDATE ON ") + header +
-                        QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::RefuseWrites(*ts.store(), QStringLiteral("refuse_totals"), QStringLiteral("UPDATE"), header);
     EXPECT_ANY_THROW(Dispatch::RemoveInvoice(c, *headers, invoice("000102"), 2));
     EXPECT_EQ(everything(), before);
-    ts.store()->execute(QStringLiteral("DROP TRIGGER refuse_totals"));
+    test::AllowWrites(*ts.store(), QStringLiteral("refuse_totals"), header);
 }
 
 TEST_F(DispatchOrdersTest, DeletingAnOrderFreesItsInvoicesUnlessItIsOnAGuide)

@@ -386,7 +386,7 @@ TEST_F(ItemMasterTest, PriceRowTypedPricesLaterMonthsAndItsTwinAndAPendingEditGo
     for (int i = 0; i < 4 && form->tblPrecio->isEditing(); ++i)
         KeyTyping::press(Qt::Key_Return);
     ASSERT_FALSE(form->tblPrecio->isEditing()) << told();
-    EXPECT_EQ(row(QStringLiteral("SELECT BASE, MARGEN03, VLRVTA03, VLRVTA12, MARGEN12, VLRVTA02, USER FROM TBLINVLP")),
+    EXPECT_EQ(row(QStringLiteral("SELECT BASE, MARGEN03, VLRVTA03, VLRVTA12, MARGEN12, VLRVTA02, \"user\" FROM TBLINVLP")),
               "1|20|100|100|20|0|ANA");
     EXPECT_EQ(shownColumn(form->dbgPrecio, QStringLiteral("BASE")), QStringList{QStringLiteral("1. Costo Promedio")});
     // The twin: the consignment cost of 50 at 20 %.

@@ -76,7 +76,7 @@ protected:
     {
         return row(QStringLiteral("SELECT NOMBWHS, LOCALWHS, CDGOCTA, CTAINVC, CTAINRC, CTACMO, CTAVTAG, CTAVTAE, "
                                   "CTAVTAX, CTADESG, CTADESE, CTADESX, CTADEVG, CTADEVE, CTADEVX, CTACVNG, CTACVNE, "
-                                  "CTACVNX, USER FROM TBLPARWH WHERE CDGOWHS = ?"),
+                                  "CTACVNX, \"user\" FROM TBLPARWH WHERE CDGOWHS = ?"),
                    {QString::fromLatin1(code)});
     }
 };

@@ -122,7 +122,7 @@ TEST_F(ItemPriceRunsTest, MonthCopyReplicatesTheFirstRowOfEachSiblingIntoLaterMo
     EXPECT_EQ(price("TBLINVLP", "C", "02", 12), "30|60");
     EXPECT_EQ(price("TBLINVLP", "C", "01", 12), "0|0");
     EXPECT_EQ(price("TBLINVLP", "Z", "", 12), "0|0");
-    QSqlQuery q = ts.store()->execute(QStringLiteral("SELECT USER FROM TBLINVLP WHERE CDGOINV = 'A'"));
+    QSqlQuery q = ts.store()->execute(QStringLiteral("SELECT \"user\" FROM TBLINVLP WHERE CDGOINV = 'A'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "ANA");
 }
@@ -160,7 +160,7 @@ TEST_F(ItemPriceRunsTest, TwinIsPricedFromTheConsignmentCostAndGoesWithItsRow)
         ItemPriceRuns::PostConsignmentPriceRow(ts.connection(), c.row, kMarch, QStringLiteral("ANA"));
         EXPECT_EQ(price("TBLINLPC", c.row.item.toLatin1().constData(), c.row.warehouse.toLatin1().constData()), c.twin);
     }
-    QSqlQuery q = ts.store()->execute(QStringLiteral("SELECT BASE, USER FROM TBLINLPC WHERE CDGOINV = 'B'"));
+    QSqlQuery q = ts.store()->execute(QStringLiteral("SELECT BASE, \"user\" FROM TBLINLPC WHERE CDGOINV = 'B'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(QString(q.value(0).toString() + QLatin1Char('|') + q.value(1).toString()), "3|ANA");
 

@@ -217,7 +217,7 @@ TEST_F(OpeningWindowTest, AccountOpeningTypedIsCarriedThroughTheYear)
     form->navSaldo->btnClick(N::Post);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT SALDO FROM TBLKONHI WHERE CDGOCTA = '110505'")).toDouble(), 150.0);
-    EXPECT_EQ(value(QStringLiteral("SELECT USER FROM TBLKONHI WHERE CDGOCTA = '110505'")).toString(),
+    EXPECT_EQ(value(QStringLiteral("SELECT \"user\" FROM TBLKONHI WHERE CDGOCTA = '110505'")).toString(),
               QStringLiteral("ANA"));
 
     // An existing row keeps its movements and CLOSE.

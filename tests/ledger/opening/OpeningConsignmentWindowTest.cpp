@@ -381,7 +381,7 @@ TEST_F(ConsignmentWindowTest, GoodsGivenArePricedFromTheCustomersListAndLoadedAt
     typeLine({QStringLiteral("01"), QStringLiteral("3"), QString(), QStringLiteral("100"), QStringLiteral("10"),
               QStringLiteral("16"), QString()});
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
-    EXPECT_EQ(row(QStringLiteral("SELECT VLR_BRUTO, VLR_DSCTO, VLR_IVA, ULUSPDC, SANV01, SALDOV, CUNIPDC, USER FROM "
+    EXPECT_EQ(row(QStringLiteral("SELECT VLR_BRUTO, VLR_DSCTO, VLR_IVA, ULUSPDC, SANV01, SALDOV, CUNIPDC, \"user\" FROM "
                                  "TBLPDCIT")),
               QStringLiteral("300|30|43.2|CONSIGNADO|300|300|60|ANA"));
     EXPECT_EQ(row(QStringLiteral("SELECT SANU01, SANV01, SALDOV FROM TBLINVMC WHERE CDGOINV = 'GLOBAL'")),

@@ -119,7 +119,7 @@ TEST_F(OpeningPartyPageTest, ANewCustomerIsPickedAndItsInstalmentsMakeItsOpening
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*), SUM(VALOMFC), MIN(REFEMFC), MAX(VCTOMFC) FROM TBLCLIFC WHERE "
                                  "CDGOCLI = 'A001' AND CODKMFC = '130505'")),
               "3|300|1/3|2024-03-15");
-    EXPECT_EQ(row(QStringLiteral("SELECT SAN01, SALDO, USER FROM TBLCLIHI WHERE CDGOCLI = 'A001'")), "300|300|ANA");
+    EXPECT_EQ(row(QStringLiteral("SELECT SAN01, SALDO, \"user\" FROM TBLCLIHI WHERE CDGOCLI = 'A001'")), "300|300|ANA");
     EXPECT_EQ(page->lblTotal->text(), total(300));
     EXPECT_DOUBLE_EQ(page->total(), 300);
     EXPECT_EQ(page->tblRows->fieldByName(QStringLiteral("CDGOCLI"))->asString(), QStringLiteral("A001"));

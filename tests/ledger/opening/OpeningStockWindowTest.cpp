@@ -160,7 +160,7 @@ TEST_F(OpeningStockWindowTest, TypedRowLoadsTheAccountAndItsLeaveCheckAddsUp)
     EXPECT_EQ(row(QStringLiteral("SELECT SANU01, SANV01, SANU12, SANV12, VUCOSTO01, VUCOSTO12, SALDOV FROM TBLINVHB "
                                  "WHERE CDGOINV = 'A1' AND BDGAMIN = '01'")),
               QStringLiteral("10|1000|10|1000|100|100|1000"));
-    EXPECT_EQ(row(QStringLiteral("SELECT SANU01, SANV01, VUCS06, SALDOV, USER FROM TBLINVHI WHERE CDGOCTA = '143505' "
+    EXPECT_EQ(row(QStringLiteral("SELECT SANU01, SANV01, VUCS06, SALDOV, \"user\" FROM TBLINVHI WHERE CDGOCTA = '143505' "
                                  "AND CDGOINV = 'A1'")),
               QStringLiteral("10|1000|100|1000|ANA"));
     if (page->tblInvHb->isEditing())

@@ -350,7 +350,7 @@ TEST_F(OpeningData, OpeningOfAJulyYearIsCarriedToSaldoAndLeavesClose)
     for (const Expect& e : expected)
         EXPECT_DOUBLE_EQ(read(QStringLiteral("SELECT %1 FROM TBLKONHI").arg(QString::fromLatin1(e.column))), e.value)
             << e.column;
-    QSqlQuery q = ts.store()->execute(QStringLiteral("SELECT USER FROM TBLKONHI"));
+    QSqlQuery q = ts.store()->execute(QStringLiteral("SELECT \"user\" FROM TBLKONHI"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("ANA"));
 }

@@ -262,7 +262,7 @@ TEST_F(OpeningConsignmentTest, ALineAddsToTheStockRowsFromTheFirstMonthAndItsDel
         });
         EXPECT_EQ(balances(stock, "BDGAMIN", "01", "LOCAL"), repeated("0/0", 3, "14/1400")) << stock.toStdString();
         EXPECT_EQ(balances("TBLINVHI", "CDGOCTA", account, "LOCAL"), repeated("0/0", 3, "14/1400"));
-        EXPECT_EQ(read(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE USER = 'ANA'").arg(stock)), 1);
+        EXPECT_EQ(read(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"user\" = 'ANA'").arg(stock)), 1);
 
         inUnit([&] { UnpostLineStock(ts.connection(), side, "LOCAL", "01", account, fromMonth(3), 4, 400); });
         EXPECT_EQ(balances(stock, "BDGAMIN", "01", "LOCAL"), repeated("0/0", 3, "10/1000"));

@@ -129,7 +129,7 @@ TEST_P(Instalments, WritesOneRowPerInstalmentThirtyDaysApartAndTheHolderOpening)
     }
     // Every column the entry writes, on every row.
     EXPECT_EQ(
-        rows(QStringLiteral("SELECT DISTINCT %1, %2, %3, %4, %5, %6, USER FROM %7")
+        rows(QStringLiteral("SELECT DISTINCT %1, %2, %3, %4, %5, %6, \"user\" FROM %7")
                  .arg(t.code, t.doc("TIDO"), t.doc("PREF"), t.doc("NUDO"), t.doc("FCHC"), t.doc("CODK"), t.documents)),
         QStringList{holder + QStringLiteral("|FA|01|123|") + e.documentDate.toString(Qt::ISODate) + QLatin1Char('|') +
                     account + QStringLiteral("|ANA")});
@@ -140,7 +140,7 @@ TEST_P(Instalments, WritesOneRowPerInstalmentThirtyDaysApartAndTheHolderOpening)
     // The holder's opening is what the instalments add up to, carried to SALDO.
     const double amount = 100.0 * c.expected.size();
     EXPECT_DOUBLE_EQ(run.holderOpening, amount);
-    EXPECT_EQ(rows(QStringLiteral("SELECT SAN01, SAN06, SALDO, USER FROM %1 WHERE CDGOCTA = ? AND %2 = ?")
+    EXPECT_EQ(rows(QStringLiteral("SELECT SAN01, SAN06, SALDO, \"user\" FROM %1 WHERE CDGOCTA = ? AND %2 = ?")
                        .arg(t.history, t.code),
                    {account, holder}),
               QStringList{QStringLiteral("%1|%1|%1|ANA").arg(amount)});

@@ -160,7 +160,7 @@ TEST_F(OpeningStockTest, FirstEntryCarriesToEveryLaterMonthAndIntoTheAccountsRow
             EXPECT_EQ(warehouseColumn("LOCAL", balance), balance == QLatin1String("SALDOU") ? 10 : 1000);
             EXPECT_EQ(accountColumn("LOCAL", balance), balance == QLatin1String("SALDOU") ? 10 : 1000);
         }
-        EXPECT_EQ(read(QStringLiteral("SELECT USER FROM TBLINVHI")).toString(), QStringLiteral("ANA"));
+        EXPECT_EQ(read(QStringLiteral("SELECT \"user\" FROM TBLINVHI")).toString(), QStringLiteral("ANA"));
     }
 }
 

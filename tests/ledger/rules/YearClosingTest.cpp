@@ -102,7 +102,7 @@ TEST_F(YearClosingTest, ChainMovesClosingBalanceOnWithoutJournalLine)
     EXPECT_EQ(closing(QStringLiteral("TBLKONHI"), QStringLiteral("5905")), (Closing{5000, 5000, 0}));
     // 3605 had no history row: the move creates it.
     EXPECT_EQ(closing(QStringLiteral("TBLKONHI"), QStringLiteral("3605")), (Closing{0, 5000, -5000}));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONHI WHERE CDGOCTA = '3605' AND USER = 'ANA' "
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONHI WHERE CDGOCTA = '3605' AND \"user\" = 'ANA' "
                                    "AND SALDO = 0 AND SAN12 = 0")),
               1);
 }

@@ -10,6 +10,8 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace service_concepts_test {
@@ -21,10 +23,20 @@ namespace {
 class ServiceConceptsTest : public ::testing::Test
 {
 protected:
+    // The rows a statement reads, its columns joined by "|" and its rows by
+    // ","; each value as the engine hands it back, so a percent reads the
+    // same whichever engine stored it.
     QString stored(const QString& sql, const QVariantList& values = {})
     {
         QSqlQuery q = ts.store()->execute(sql, values);
-        return q.next() ? q.value(0).toString().trimmed() : QStringLiteral("<ninguno>");
+        QStringList rows;
+        while (q.next()) {
+            QStringList columns;
+            for (int i = 0; i < q.record().count(); ++i)
+                columns << q.value(i).toString().trimmed();
+            rows << columns.join(QLatin1Char('|'));
+        }
+        return rows.isEmpty() ? QStringLiteral("<ninguno>") : rows.join(QLatin1Char(','));
     }
 
     test::TempStore ts{test::companyTables({"TBLCFAEF", "TBLKONCB", "TBLINVCB"})};
@@ -50,9 +62,9 @@ TEST_F(ServiceConceptsTest, TheSaveKeepsTheParameterOnlyOnTaxedConcepts)
     } cases[] = {
         {"a taxed concept without parameter is refused", "NP", "G", "", 0, "Debe estblecer el parámetro de IVA",
          "<ninguno>"},
-        {"a taxed concept keeps the 16 % of its parameter", "TX", "G", "01", 16, "", "G|01|16.0"},
-        {"a taxed concept made exempt loses parameter and percent", "AS", "E", "01", 16, "", "E||0.0"},
-        {"an excluded concept keeps no parameter it was given", "XC", "X", "02", 19, "", "X||0.0"},
+        {"a taxed concept keeps the 16 % of its parameter", "TX", "G", "01", 16, "", "G|01|16"},
+        {"a taxed concept made exempt loses parameter and percent", "AS", "E", "01", 16, "", "E||0"},
+        {"an excluded concept keeps no parameter it was given", "XC", "X", "02", 19, "", "X||0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,8 +84,7 @@ TEST_F(ServiceConceptsTest, TheSaveKeepsTheParameterOnlyOnTaxedConcepts)
             table->post();
         else
             table->cancel();
-        EXPECT_EQ(stored(QStringLiteral("SELECT TMERMIN || '|' || CDGOIVA || '|' || PIVACFE FROM TBLCFAEF "
-                                        "WHERE CONCCFE = ?"),
+        EXPECT_EQ(stored(QStringLiteral("SELECT TMERMIN, CDGOIVA, PIVACFE FROM TBLCFAEF WHERE CONCCFE = ?"),
                          {QString::fromLatin1(c.code)}),
                   QLatin1String(c.expected));
     }
@@ -107,9 +118,8 @@ TEST_F(ServiceConceptsTest, TheVatCodeCommandStampsTheConceptsOfItsRate)
     const QStringList errors =
         TaxRules::StampVatCode(ts.connection(), TaxRules::VatSide::Sales, QStringLiteral("03"), 16.0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
-    EXPECT_EQ(stored(QStringLiteral("SELECT GROUP_CONCAT(CONCCFE || '=' || CDGOIVA, ',') FROM "
-                                    "(SELECT * FROM TBLCFAEF ORDER BY CONCCFE)")),
-              QStringLiteral("AS=03,EX=,TR="));
+    EXPECT_EQ(stored(QStringLiteral("SELECT CONCCFE, CDGOIVA FROM TBLCFAEF ORDER BY CONCCFE")),
+              QStringLiteral("AS|03,EX|,TR|"));
 }
 
 } // namespace service_concepts_test

@@ -83,7 +83,7 @@ TEST_F(CarrierWindowTest, ANewCarrierFromTheCarrierSuppliersGetsCodeNameWayAndUs
     QApplication::processEvents();
     EXPECT_EQ(KeyTyping::focusName(), "edtCodigo");
     KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
-    EXPECT_EQ(row(QStringLiteral("SELECT CODITRA, NOMBTRA, VIADTRA, USER FROM TBLTRASP")),
+    EXPECT_EQ(row(QStringLiteral("SELECT CODITRA, NOMBTRA, VIADTRA, \"user\" FROM TBLTRASP")),
               "800111222|TRANSPORTES RAPIDOS|T|ANA")
         << told();
 }
@@ -111,7 +111,7 @@ TEST_F(CarrierWindowTest, ATariffRowNeedsAStoredCarrierWithACode)
     form->tblTarifas->fieldByName(QStringLiteral("DEPTO"))->setAsString(QStringLiteral("05"));
     form->tblTarifas->fieldByName(QStringLiteral("CITYTRA"))->setAsString(QStringLiteral("05001"));
     form->tblTarifas->post();
-    EXPECT_EQ(row(QStringLiteral("SELECT CODITRA, CITYTRA, USER FROM TBLTFTRA")), "800111222|05001|ANA") << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CODITRA, CITYTRA, \"user\" FROM TBLTFTRA")), "800111222|05001|ANA") << told();
 }
 
 TEST_F(CarrierWindowTest, TheCarriersListingShowsEachCarrierWithItsTariffsOnPaperAndText)

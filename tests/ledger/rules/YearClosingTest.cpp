@@ -310,16 +310,16 @@ TEST_F(YearClosingTest, ReversalResetsEveryHistoryAndDeletesTheStampedVoucher)
             << t.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '55'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '55'")), 0);
-    const QString deleted = data::Dialect::deletedColumn();
+    // Rows marked deleted, in the engine's own spelling of the mark.
+    const QString deleted = QStringLiteral("NOT (") + yearStore()->dialect().liveRowCondition() + QLatin1Char(')');
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") +
                         yearStore()->schema(QStringLiteral("TBLKONTR"))->physical +
-                        QStringLiteral(" WHERE FNTEMVK = '55' AND USERMVK = 'LUIS' AND FCORMVK = ? AND ") + deleted +
-                        QStringLiteral(" <> 0"),
+                        QStringLiteral(" WHERE FNTEMVK = '55' AND USERMVK = 'LUIS' AND FCORMVK = ? AND ") + deleted,
                     {QDate::currentDate()}),
               2);
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM ") + yearStore()->schema(QStringLiteral("TBLKONDC"))->physical +
-              QStringLiteral(" WHERE FNTEDCT = '55' AND USERDCT = 'LUIS' AND ") + deleted + QStringLiteral(" <> 0")),
+              QStringLiteral(" WHERE FNTEDCT = '55' AND USERDCT = 'LUIS' AND ") + deleted),
         1);
     EXPECT_FALSE(yearClosedFlag());
     // Open again: the closing runs anew.

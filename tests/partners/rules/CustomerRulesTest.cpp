@@ -163,7 +163,9 @@ TEST_F(CustomerRulesData, RefusedSyncsWriteNothing)
     EXPECT_EQ(thirdPartyRows(), 2);
 
     // The routine that opens its own table reports a folder without it.
-    ts.store()->execute(QStringLiteral("DROP TABLE ZAV_T_TBLKONTC"));
+    // The server also keeps a view by the table's plain name on it.
+    ts.store()->execute(QStringLiteral("DROP TABLE ZAV_T_TBLKONTC") +
+                        (ts.engine() == data::Dialect::Engine::Postgres ? QStringLiteral(" CASCADE") : QString()));
     result = CustomerRules::SyncCustomerThirdParty(ts.connection(),
                                                    {QStringLiteral("71222333"), QStringLiteral("X"), {}, {}});
     EXPECT_FALSE(result.ok);

@@ -187,7 +187,7 @@ TEST_F(SalesDocumentRulesTest, TheJournalNamesTheCustomerOnlyWhereItsAccountTake
     // sales (posted with the batch of histories) take one.
     add(QStringLiteral("TBLKONTC"), {{"NITBTCR", "900111"}, {"BENETCR", "CLIENTE UNO"}});
     execute(QStringLiteral("UPDATE ") + physical(QStringLiteral("TBLKONCB")) +
-            QStringLiteral(" SET PAGTCTA = 1 WHERE CDGOCTA IN ('1305', '6135')"));
+            QStringLiteral(" SET PAGTCTA = TRUE WHERE CDGOCTA IN ('1305', '6135')"));
     TestInvoice invoice(&connection());
     twoLineInvoice(invoice);
     const SalesOutcome posted =

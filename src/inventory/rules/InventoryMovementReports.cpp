@@ -73,14 +73,26 @@ public:
         if (known != m_places.constEnd())
             return *known;
         m_texts.append(QString::fromUtf8(utf8));
-        m_places.insert(utf8.toByteArray(), int(m_texts.size() - 1));
+        m_bytes.append(utf8.toByteArray());
+        m_places.insert(m_bytes.last(), int(m_texts.size() - 1));
         return int(m_texts.size() - 1);
+    }
+    // The same with the place the column held on the row before: a column
+    // repeats its text row after row (one source, one origin, one
+    // warehouse), and a repeat costs a comparison instead of a hash look-up.
+    int place(QByteArrayView utf8, int& before)
+    {
+        if (before >= 0 && QByteArrayView(m_bytes[before]) == utf8)
+            return before;
+        before = place(utf8);
+        return before;
     }
     const QString& text(int place) const { return m_texts[place]; }
 
 private:
     QHash<QByteArray, int> m_places;
     QList<QString> m_texts;
+    QList<QByteArray> m_bytes; // each place's bytes, shared with its key
 };
 
 // A hash keyed by texts, asked with the bytes of a row without making them a
@@ -95,6 +107,23 @@ public:
     {
         const auto it = m_map.constFind(QByteArray::fromRawData(key.data(), key.size()));
         return it == m_map.constEnd() ? nullptr : &*it;
+    }
+    // What the row before found, for a column that repeats its key row
+    // after row; valid while nothing is inserted.
+    struct Before
+    {
+        const QByteArray* key = nullptr;
+        const T* value = nullptr;
+    };
+    const T* find(QByteArrayView key, Before& before) const
+    {
+        if (before.key && QByteArrayView(*before.key) == key)
+            return before.value;
+        const auto it = m_map.constFind(QByteArray::fromRawData(key.data(), key.size()));
+        if (it == m_map.constEnd())
+            return nullptr;
+        before = {&it.key(), &*it};
+        return &*it;
     }
 
 private:
@@ -280,10 +309,10 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
         where += QStringLiteral(" AND (BODEMVI = ? OR BODDMVI = ?)");
         whereValues << warehouse << warehouse;
     }
-    // The lines are read once into one flat list, their repeated texts
-    // (sources, origins, warehouses, details) kept once in a pool, and
-    // put in the report's order by sorting their places, so 200,000 lines
-    // cost 200,000 small rows and no list grown item by item.
+    // The lines are read once, their repeated texts (sources, origins,
+    // warehouses, details) kept once in a pool, so 200,000 lines cost
+    // 200,000 small rows. An item code listed twice prints its lines under
+    // both: they are kept under the code's first place.
     ByBytes<int> itemAt;
     for (int i = 0; i < items.size(); ++i)
         if (!itemAt.contains(items[i].code)) // the first place of a code
@@ -299,15 +328,20 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
     }
     struct StoredLine
     {
-        int item = 0, account = 0;
+        int account = 0;
         qint64 recNo = 0;
         QDate date;
         QString number;
         int source = 0, origin = 0, detail = 0, warehouse = 0; // places in the pool
         double quantityIn = 0, valueIn = 0, quantityOut = 0, valueOut = 0;
     };
-    std::vector<StoredLine> stored;
+    // Each item's lines apart, by the item's first place: they are put in
+    // order item by item, a few lines at a time, and no list of every line
+    // of the period is grown, copied and sorted whole.
+    std::vector<std::vector<StoredLine>> linesOf(size_t(items.size()));
     TextPool pool;
+    ByBytes<int>::Before itemBefore, accountBefore;
+    int sourceBefore = -1, originBefore = -1, detailBefore = -1, warehouseBefore = -1;
     QVariantList lineValues = whereValues;
     lineValues << p.from << p.to;
     store.readRows(
@@ -317,40 +351,30 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
         lineValues,
         [&](const data::RowView& q) {
             // A line of an item not listed is never printed.
-            const int* item = itemAt.find(q.trimmedUtf8(1));
+            const int* item = itemAt.find(q.trimmedUtf8(1), itemBefore);
             if (!item)
                 return;
-            StoredLine l;
-            l.item = *item;
-            const int* rank = accountRankOf.find(q.trimmedUtf8(0));
+            StoredLine& l = linesOf[size_t(*item)].emplace_back();
+            const int* rank = accountRankOf.find(q.trimmedUtf8(0), accountBefore);
             l.account = rank ? *rank : -1;
             l.recNo = q.integer(14);
             l.date = q.date(2);
-            l.source = pool.place(q.trimmedUtf8(3));
+            l.source = pool.place(q.trimmedUtf8(3), sourceBefore);
             l.number = q.trimmedText(4);
-            l.origin = pool.place(q.trimmedUtf8(5));
+            l.origin = pool.place(q.trimmedUtf8(5), originBefore);
             const QByteArrayView beneficiary = q.trimmedUtf8(6);
-            l.detail = pool.place(beneficiary.isEmpty() ? q.trimmedUtf8(7) : beneficiary);
+            l.detail = pool.place(beneficiary.isEmpty() ? q.trimmedUtf8(7) : beneficiary, detailBefore);
             const QByteArrayView entering = q.trimmedUtf8(8);
-            l.warehouse = pool.place(entering.isEmpty() ? q.trimmedUtf8(9) : entering);
+            l.warehouse = pool.place(entering.isEmpty() ? q.trimmedUtf8(9) : entering, warehouseBefore);
             l.quantityIn = q.number(10);
             l.valueIn = q.number(11);
             l.quantityOut = q.number(12);
             l.valueOut = q.number(13);
-            stored.push_back(std::move(l));
         },
         QStringLiteral("TBLKONTR"));
-    // The lines item by item in the items' order; each item's by date,
-    // document number and origin; lines alike in those by account and then
-    // as they were stored.
-    std::vector<int> order(stored.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::sort(order.begin(), order.end(), [&stored, &pool](int x, int y) {
-        const StoredLine& a = stored[size_t(x)];
-        const StoredLine& b = stored[size_t(y)];
-        if (a.item != b.item)
-            return a.item < b.item;
+    // An item's lines by date, document number and origin; lines alike in
+    // those by account and then as they were stored.
+    const auto inOrder = [&pool](const StoredLine& a, const StoredLine& b) {
         if (a.date != b.date)
             return a.date < b.date;
         if (const int c = a.number.compare(b.number); c != 0)
@@ -361,7 +385,7 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
         if (a.account != b.account)
             return a.account < b.account;
         return a.recNo < b.recNo;
-    });
+    };
 
     struct AccountBalance
     {
@@ -414,21 +438,9 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
     for (const QString& a : std::as_const(warehouseAccounts))
         isWarehouseAccount[size_t(accountRank.value(a))] = true;
 
-    // Where each item's lines lie in order (an item code listed twice
-    // prints its lines under both).
-    std::vector<std::pair<size_t, size_t>> linesOfItem(size_t(items.size()), {0, 0});
-    for (size_t begin = 0; begin < order.size();) {
-        const int itemIndex = stored[size_t(order[begin])].item;
-        size_t end = begin;
-        while (end < order.size() && stored[size_t(order[end])].item == itemIndex)
-            ++end;
-        linesOfItem[size_t(itemIndex)] = {begin, end};
-        begin = end;
-    }
-
     QList<ItemMovements> result;
     for (const Item& item : std::as_const(items)) {
-        const auto [begin, end] = linesOfItem[size_t(*itemAt.find(item.code.toUtf8()))];
+        std::vector<StoredLine>& stored = linesOf[size_t(*itemAt.find(item.code.toUtf8()))];
         const QString account = groupAccount.value(item.group);
         // No account of the kind: no line can be the item's.
         const QStringList itemAccounts =
@@ -444,9 +456,9 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
             continue;
 
         ItemMovements m;
-        m.lines.reserve(qsizetype(end - begin));
-        for (size_t i = begin; i < end; ++i) {
-            const StoredLine& s = stored[size_t(order[i])];
+        std::sort(stored.begin(), stored.end(), inOrder);
+        m.lines.reserve(qsizetype(stored.size()));
+        for (const StoredLine& s : stored) {
             if (!isItemAccount(s.account))
                 continue;
             MovementLine l;

@@ -7,6 +7,8 @@
 // timed twice: first on lines that all carry stale figures (every line is
 // written: the worst case), then on lines as the documents left them with one
 // in a hundred stale, each beside a pass timed just before it.
+// ZAV_BENCH_TRACE prints, after each rebuild, its statements with the time
+// each took over all its ranges, longest first ("full": whole statements).
 #include "BenchSupport.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
@@ -16,9 +18,12 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QMap>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 
 using namespace zav;
@@ -86,6 +91,45 @@ Fixture& fixture()
     return f;
 }
 
+// The time of each statement of a rebuild (from its start to the next
+// statement's), summed by statement text while the object lives.
+class Trace
+{
+public:
+    explicit Trace(data::Store& store) : m_store(store), m_on(qEnvironmentVariableIsSet("ZAV_BENCH_TRACE"))
+    {
+        if (!m_on)
+            return;
+        m_clock.start();
+        m_store.setStatementObserver([this](const QString& sql, const QVariantList&) {
+            m_spent[m_last] += m_clock.nsecsElapsed() / 1e9;
+            m_clock.restart();
+            m_last = sql;
+        });
+    }
+    ~Trace()
+    {
+        if (!m_on)
+            return;
+        m_spent[m_last] += m_clock.nsecsElapsed() / 1e9;
+        m_store.setStatementObserver({});
+        QList<std::pair<double, QString>> top;
+        for (auto it = m_spent.begin(); it != m_spent.end(); ++it)
+            top << std::pair{it.value(), it.key()};
+        std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [seconds, sql] : top)
+            std::printf("%8.3f s  %s\n", seconds, qPrintable(m_full ? sql.simplified() : sql.simplified().left(300)));
+    }
+
+private:
+    data::Store& m_store;
+    bool m_on;
+    bool m_full = qEnvironmentVariable("ZAV_BENCH_TRACE") == QLatin1String("full");
+    QElapsedTimer m_clock;
+    QString m_last;
+    QMap<QString, double> m_spent;
+};
+
 void runPass(benchmark::State& state, const QString& sql)
 {
     data::Store& store = *fixture().year.store();
@@ -111,6 +155,7 @@ BENCHMARK(BM_PendingLinesPass)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 void BM_UnitsOnOrder(benchmark::State& state)
 {
     for (auto _ : state) {
+        const Trace trace(*fixture().year.store());
         const OrderQuantities::Outcome outcome = OrderQuantities::RebuildUnitsOnOrder(fixture().year, 2024);
         if (!outcome.done) {
             state.SkipWithError(qPrintable(outcome.message));
@@ -135,6 +180,7 @@ bool g_linesRebuilt = false;
 void rebuildLines(benchmark::State& state)
 {
     for (auto _ : state) {
+        const Trace trace(*fixture().year.store());
         const OrderQuantities::Outcome outcome =
             OrderQuantities::RebuildOrderLineBalances(fixture().year, QDate(2024, 1, 1));
         if (!outcome.done) {

@@ -161,30 +161,32 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
     const QStringList keyColumns{QStringLiteral("NUMEPDC"), QStringLiteral("CDGOINV"), QStringLiteral("SEQUPDC")};
     const auto withKey = [&](const QList<data::FieldDef>& more) { return lineKey + more; };
 
-    // The lines of a range that are rebuilt (not consignment, of an order
-    // dated after the period's start) with their order's month.
-    std::unique_ptr<data::WorkTable> months, work, detail, deltas;
+    // The new figures of the lines of a range whose figures change, by
+    // record; what each line gains from its dispatches; for the lines
+    // dispatched in several months, those sums by month and by line.
+    std::unique_ptr<data::WorkTable> lines, work, detail, deltas;
     // What each line gains from its dispatches. Most lines are dispatched
-    // within one month: their month columns follow from the line's totals
-    // and that month (FIRST = LAST). Only lines dispatched in several months
-    // have their sums by month turned into one row per line (the pivot).
+    // within one month (M, null for the others): their month columns follow
+    // from the line's totals and that month. Only lines dispatched in several
+    // months have their sums by month turned into one row per line (the
+    // pivot); a line with no row there gains nothing from it.
     QList<data::FieldDef> deltaFields;
     QStringList deltaSums;
     // sum: what the pivot adds up over the month rows; single: the same
     // from the one month's totals; months: which months count (MES stands
     // for the month of each row). A sum over some months only skips the
-    // other months' rows (FILTER) instead of adding a 0 for each.
+    // other months' rows (FILTER) instead of adding a 0 for each. A line of
+    // one month other than those counted, or with no dispatch, has no pivot
+    // row: it gains 0.
     const auto delta = [&](const QString& sum, const QString& single, const QString& months = {}) -> QString {
         const QString name = QStringLiteral("D%1").arg(deltaFields.size() + 1);
         deltaFields.append({name, data::FieldType::Double, 0, 0});
         deltaSums << QStringLiteral("SUM(") + sum + QStringLiteral(")") +
                          (months.isEmpty() ? QString() : QStringLiteral(" FILTER (WHERE ") + months + u')');
-        QString oneMonth = single;
-        if (!months.isEmpty())
-            oneMonth = QStringLiteral("CASE WHEN ") + QString(months).replace(QStringLiteral("MES"), QStringLiteral("p.FIRST")) +
-                       QStringLiteral(" THEN ") + single + QStringLiteral(" ELSE 0 END");
-        return QStringLiteral("CASE WHEN p.FIRST = p.LAST THEN ") + oneMonth + QStringLiteral(" ELSE COALESCE(q.") +
-               name + QStringLiteral(", 0) END");
+        const QString oneMonth = months.isEmpty() ? QStringLiteral("p.M IS NOT NULL")
+                                                  : QString(months).replace(QStringLiteral("MES"), QStringLiteral("p.M"));
+        return QStringLiteral("CASE WHEN ") + oneMonth + QStringLiteral(" THEN ") + single +
+               QStringLiteral(" ELSE COALESCE(q.") + name + QStringLiteral(", 0) END");
     };
     // Each rebuilt line is reset as just ordered in its order's month with
     // nothing dispatched and its dispatches replayed onto it, in one
@@ -193,8 +195,8 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
     const QString value = QStringLiteral("L.CAPDPDC * L.VUNIPDC");
     QList<data::Store::Assignment> assignments;
     for (int n = 1; n <= 12; ++n) {
-        const QString later = QStringLiteral("CASE WHEN m.MES < %1 THEN ").arg(n);
-        const QString same = QStringLiteral("CASE WHEN m.MES = %1 THEN ").arg(n);
+        const QString later = QStringLiteral("CASE WHEN h.MES < %1 THEN ").arg(n);
+        const QString same = QStringLiteral("CASE WHEN h.MES = %1 THEN ").arg(n);
         const auto kept = [](const QString& c) -> QString { return QStringLiteral(" ELSE L.") + c + QStringLiteral(" END"); };
         const QString sanu = QStringLiteral("SANU") + mm(n), sanv = QStringLiteral("SANV") + mm(n);
         const QString mdbu = QStringLiteral("MDBU") + mm(n), mdbv = QStringLiteral("MDBV") + mm(n);
@@ -228,19 +230,17 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
                                      {QStringLiteral("VRCR"), data::FieldType::Double, 0, 0},
                                      {QStringLiteral("CAPD"), data::FieldType::Double, 0, 0},
                                      {QStringLiteral("CADS"), data::FieldType::Double, 0, 0}};
+    QList<data::FieldDef> lineFields{{data::Dialect::recnoColumn(), data::FieldType::Integer, 0, 0}};
+    QList<data::Store::Assignment> written;
+    for (const data::Store::Assignment& a : assignments) {
+        lineFields.append({a.field, data::FieldType::Double, 0, 0});
+        written.append({a.field, QStringLiteral("w.") + a.field});
+    }
     try {
-        // With the customer the line's key is whole, so each line is found
-        // by its unique index.
-        months = std::make_unique<data::WorkTable>(
-            store, QStringLiteral("lineasmes"),
-            withKey({{QStringLiteral("CDGOCLI"), data::FieldType::Character, 20, 0},
-                     {QStringLiteral("MES"), data::FieldType::Integer, 0, 0}}));
-        months->createIndex(keyColumns);
-        work = std::make_unique<data::WorkTable>(store, QStringLiteral("despachos"),
-                                                 withKey(QList<data::FieldDef>{
-                                                             {QStringLiteral("FIRST"), data::FieldType::Integer, 0, 0},
-                                                             {QStringLiteral("LAST"), data::FieldType::Integer, 0, 0}} +
-                                                         sums));
+        lines = std::make_unique<data::WorkTable>(store, QStringLiteral("lineasnuevas"), lineFields);
+        work = std::make_unique<data::WorkTable>(
+            store, QStringLiteral("despachos"),
+            withKey(QList<data::FieldDef>{{QStringLiteral("M"), data::FieldType::Integer, 0, 0}} + sums));
         work->createIndex(keyColumns);
         detail = std::make_unique<data::WorkTable>(
             store, QStringLiteral("despachosmes"),
@@ -250,10 +250,6 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
     } catch (const std::exception& e) {
         return {false, QString::fromUtf8(e.what()), 0};
     }
-    const QString eligible =
-        QStringLiteral("SELECT L.NUMEPDC, L.CDGOINV, L.SEQUPDC, L.CDGOCLI, ") + d.month(QStringLiteral("H.FECHPDC")) +
-        QStringLiteral(" FROM TBLPDCIT L JOIN TBLPDCCB H ON H.NUMEPDC = L.NUMEPDC WHERE L.NUMEPDC >= ? AND "
-                       "L.NUMEPDC <= ? AND COALESCE(L.ULUSPDC, '') <> ? AND H.FECHPDC > ?");
     const QString pivot = QStringLiteral("SELECT NUMEPDC, CDGOINV, SEQUPDC, ") + deltaSums.join(QStringLiteral(", ")) +
                           QStringLiteral(" FROM ") + detail->name() + QStringLiteral(" GROUP BY NUMEPDC, CDGOINV, SEQUPDC");
     // The item lines of invoices and remissions that took units out for an
@@ -267,25 +263,22 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
                                                "K.ORITMVK IN (?, ?) AND K.CANSMVI > 0 AND K.CDGOINT <> ''");
     // A stock line without date counts in the totals but in no month: its
     // line's first and last months then never match (0 and 13), so the line
-    // goes through the pivot as any line dispatched in several months.
-    const QString dispatches = QStringLiteral("SELECT K.NPEDMVI, K.CDGOINT, K.NUCJMVK, MIN(COALESCE(") + month +
-                               QStringLiteral(", 0)), MAX(COALESCE(") + month + QStringLiteral(", 13)), ") + sumsOf +
+    // goes through the pivot as any line dispatched in several months. The
+    // index by order, item and sequence gives the lines in the order they
+    // are summed, so the grouping needs no sort.
+    const QString dispatches = QStringLiteral("SELECT K.NPEDMVI, K.CDGOINT, K.NUCJMVK, CASE WHEN MIN(COALESCE(") +
+                               month + QStringLiteral(", 0)) = MAX(COALESCE(") + month +
+                               QStringLiteral(", 13)) THEN MIN(") + month + QStringLiteral(") END, ") + sumsOf +
                                QStringLiteral(" FROM TBLKONTR K WHERE ") + dispatching +
                                QStringLiteral(" GROUP BY K.NPEDMVI, K.CDGOINT, K.NUCJMVK");
     // The sums by month of the lines dispatched in several months, read
     // again through the same index for those lines only.
-    const QString severalMonths = QStringLiteral(" p WHERE p.FIRST <> p.LAST LIMIT 1");
+    const QString severalMonths = QStringLiteral(" p WHERE p.M IS NULL LIMIT 1");
     const QString byMonth = QStringLiteral("SELECT K.NPEDMVI, K.CDGOINT, K.NUCJMVK, ") + month + QStringLiteral(", ") +
                             sumsOf + QStringLiteral(" FROM ") + work->name() +
                             QStringLiteral(" p JOIN TBLKONTR K ON K.NPEDMVI = p.NUMEPDC AND K.CDGOINT = p.CDGOINV AND "
-                                           "K.NUCJMVK = p.SEQUPDC WHERE p.FIRST <> p.LAST AND ") +
+                                           "K.NUCJMVK = p.SEQUPDC WHERE p.M IS NULL AND ") +
                             dispatching + QStringLiteral(" GROUP BY K.NPEDMVI, K.CDGOINT, K.NUCJMVK, ") + month;
-    const QString joined = months->name() + QStringLiteral(" m LEFT JOIN ") + work->name() +
-                           QStringLiteral(" p ON p.NUMEPDC = m.NUMEPDC AND p.CDGOINV = m.CDGOINV AND "
-                                          "p.SEQUPDC = m.SEQUPDC LEFT JOIN ") +
-                           deltas->name() +
-                           QStringLiteral(" q ON q.NUMEPDC = m.NUMEPDC AND q.CDGOINV = m.CDGOINV AND "
-                                          "q.SEQUPDC = m.SEQUPDC");
     // Only lines whose figures change are written. The test is cheaper than
     // comparing every new value: the stored figures are never null, so each
     // value compares as assigned; a line's ordered units land in its order's
@@ -299,18 +292,33 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
         if (!a.field.startsWith(QLatin1String("MDB")))
             (totals.contains(a.field) ? first : monthly)
                 << d.differs(QStringLiteral("L.") + a.field, u'(' + a.expression + u')');
-    QString orderedMonth = QStringLiteral("CASE m.MES");
+    QString orderedMonth = QStringLiteral("CASE h.MES");
     for (int n = 1; n <= 12; ++n)
         orderedMonth += QStringLiteral(" WHEN %1 THEN ").arg(n) + d.differs(QStringLiteral("L.MDBU") + mm(n), units) +
                         QStringLiteral(" OR ") + d.differs(QStringLiteral("L.MDBV") + mm(n), value);
     orderedMonth += QStringLiteral(" ELSE FALSE END");
     const QString changed = (first + QStringList{orderedMonth} + monthly).join(QStringLiteral(" OR "));
-    const QString ofLine = QStringLiteral("m.NUMEPDC = L.NUMEPDC AND m.CDGOCLI = L.CDGOCLI AND m.CDGOINV = L.CDGOINV "
-                                          "AND m.SEQUPDC = L.SEQUPDC AND L.NUMEPDC >= ? AND L.NUMEPDC <= ? AND (") +
-                          changed + u')';
+    // The lines of the range that are rebuilt (not consignment, of an order
+    // dated after the period's start) are read once: their new figures are
+    // worked out beside the stored ones, and only the lines whose figures
+    // change are kept, then written by record in one statement. The month
+    // of each order is taken once, from its header.
+    QStringList newFigures;
+    for (const data::Store::Assignment& a : assignments)
+        newFigures << a.expression;
+    const QString changedLines =
+        QStringLiteral("WITH h AS MATERIALIZED (SELECT NUMEPDC, ") + d.month(QStringLiteral("FECHPDC")) +
+        QStringLiteral(" AS MES FROM TBLPDCCB WHERE NUMEPDC >= ? AND NUMEPDC <= ? AND FECHPDC > ?) SELECT L.") +
+        data::Dialect::recnoColumn() + QStringLiteral(", ") + newFigures.join(QStringLiteral(", ")) +
+        QStringLiteral(" FROM h JOIN TBLPDCIT L ON L.NUMEPDC = h.NUMEPDC LEFT JOIN ") + work->name() +
+        QStringLiteral(" p ON p.NUMEPDC = L.NUMEPDC AND p.CDGOINV = L.CDGOINV AND p.SEQUPDC = L.SEQUPDC LEFT JOIN ") +
+        deltas->name() +
+        QStringLiteral(" q ON q.NUMEPDC = L.NUMEPDC AND q.CDGOINV = L.CDGOINV AND q.SEQUPDC = L.SEQUPDC "
+                       "WHERE COALESCE(L.ULUSPDC, '') <> ? AND (") +
+        changed + u')';
+    const QString ofLine = QStringLiteral("w.") + data::Dialect::recnoColumn() + QStringLiteral(" = L.") +
+                           data::Dialect::recnoColumn();
     return runRanges(*store, ranges, options, kRecalculated, [&](const QString& from, const QString& to) {
-        store->executeUpdate(QStringLiteral("DELETE FROM ") + months->name());
-        months->fill(eligible, {from, to, kConsignment, periodStart});
         store->executeUpdate(QStringLiteral("DELETE FROM ") + work->name());
         work->fill(dispatches, {from, to, kSalesOrigin, kRemissionOrigin});
         store->executeUpdate(QStringLiteral("DELETE FROM ") + deltas->name());
@@ -322,8 +330,10 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
             detail->fill(byMonth, {from, to, kSalesOrigin, kRemissionOrigin});
             deltas->fill(pivot, {});
         }
-        store->updateLiveRows(QStringLiteral("TBLPDCIT"), QStringLiteral("L"), assignments, joined, ofLine,
-                              {from, to});
+        store->executeUpdate(QStringLiteral("DELETE FROM ") + lines->name());
+        if (lines->fill(changedLines, {from, to, periodStart, kConsignment}) > 0)
+            store->updateLiveRows(QStringLiteral("TBLPDCIT"), QStringLiteral("L"), written,
+                                  lines->name() + QStringLiteral(" w"), ofLine, {});
     });
 }
 

@@ -456,6 +456,8 @@ QString KeyWalk::nextToken(QWidget* receiver)
         // A box still holding a refused value is typed over, not added to.
         if (auto* edit = qobject_cast<QLineEdit*>(receiver); edit && !edit->text().trimmed().isEmpty())
             empty = false;
+        if (empty && field && m_window.pickedByF4.contains(field->fieldName()) && then < 85)
+            return QStringLiteral("F4");
         if (!afterTyping && empty && then < 85)
             return u'"' + valueFor(receiver, 9) + u'"';
         if (afterTyping ? then < 75 : then >= 60 && then < 90)
@@ -537,6 +539,10 @@ void KeyWalk::deliver(const QString& token)
         data::Field* field = to ? fieldOf(to) : nullptr;
         std::fprintf(stderr, "%d %s/%s %s\n", m_step, to ? qPrintable(to->objectName()) : "-",
                      field ? qPrintable(field->fieldName()) : "-", qPrintable(token));
+        if (QWidget* popup = QApplication::activePopupWidget())
+            std::fprintf(stderr, "  DBG popup %s visible=%d focus=%s\n", qPrintable(popup->objectName()),
+                         popup->isVisible(),
+                         QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-");
     }
     m_delivering << QPointer<QWidget>(KeyTyping::receiver() ? KeyTyping::receiver()->window() : nullptr);
     schedulePoll();

@@ -25,7 +25,9 @@ namespace {
 
 // A voucher window, the one source of its class, and what its headers and
 // lines name: the party (customer or supplier) and the account of its
-// lines' party, the bank.
+// lines' party, the bank; and whether its payment lines take the document
+// they settle only from the documents F4 lists (their "Documento" is not
+// typed), as the receipts of a customer or to a supplier do.
 struct Window
 {
     const char* name;
@@ -33,6 +35,7 @@ struct Window
     int sourceClass;
     const char* party = "";
     const char* partyAccount = "";
+    bool picksDocuments = false;
 };
 
 const Window kWindows[] = {
@@ -42,9 +45,9 @@ const Window kWindows[] = {
     {"TfmComprobCC", "Q5", 5, "P001", "2205"},
     {"TfmNotaDebProv", "Q6", 6, "P001", "2205"},
     {"TfmNotaCredProv", "Q7", 7, "P001", "2205"},
-    {"TfmRecCajaCli", "QR", 9, "C001", "1305"},
+    {"TfmRecCajaCli", "QR", 9, "C001", "1305", true},
     {"TfmRecCajaTer", "QR", 9},
-    {"TfmRecPagoProv", "QE", 1, "P001", "2205"},
+    {"TfmRecPagoProv", "QE", 1, "P001", "2205", true},
     {"TfmRecPagoTer", "QE", 1},
     {"TfmConsigBanc", "QB", 19},
     {"TfmConsigBanc1", "QB", 19},
@@ -57,6 +60,14 @@ const Window kWindows[] = {
 void PrintTo(const Window& w, std::ostream* out)
 {
     *out << w.name;
+}
+
+// The window walked as it was before its clerk pressed F4 for the
+// documents its lines settle: a walk kept by its seed keeps its own keys.
+Window withoutPicking(Window w)
+{
+    w.picksDocuments = false;
+    return w;
 }
 
 // The steps of the walk each window takes in every run, and its seed.
@@ -169,6 +180,8 @@ protected:
             {QStringLiteral("VALCHECK"), amounts},
             {QStringLiteral("NUMCHECK"), {QStringLiteral("1234")}},
         };
+        if (w.picksDocuments)
+            walk.pickedByF4 << QStringLiteral("DESCMVK");
         return walk;
     }
 
@@ -213,7 +226,7 @@ const Replay kReplays[] = {
     // A code that is no source ("X") typed on a stored header without
     // lines, whose source stays open: the header was stored on it, out of
     // its source's list, its number taken from a counter no header named.
-    {"ASourceThatIsNoneOnAStoredHeader", kWindows[8], nullptr, 1, 117},
+    {"ASourceThatIsNoneOnAStoredHeader", withoutPicking(kWindows[8]), nullptr, 1, 117},
     // A customer note's line, which takes the header's customer as its
     // party, moved to a payable account and saved
     // with a reference: the customer's code was stored as its supplier.

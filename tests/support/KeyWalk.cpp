@@ -86,6 +86,8 @@ const int kTyping = 30;
 const int kGoodInTen = 7;
 // How many keys the report shows.
 const int kLastKeys = 30;
+// How many keys in a row a popup with no control to take them may hold.
+const int kHeldByPopup = 30;
 
 const KeyDef* findKey(const QString& name)
 {
@@ -337,10 +339,20 @@ std::string KeyWalk::run(int steps)
     if (!openWindow()) {
         failure = report({QStringLiteral("the window does not open")});
     } else {
+        // Keys in a row that went to a popup with no control in it to take
+        // them: the keyboard is held where the user cannot leave it by keys.
+        int heldByPopup = 0;
         while (m_step < m_steps && !m_stopped) {
             if (!step())
                 break;
             afterStep();
+            const QWidget* popup = QApplication::activePopupWidget();
+            heldByPopup = popup && !popup->focusWidget() ? heldByPopup + 1 : 0;
+            if (heldByPopup >= kHeldByPopup) {
+                failure = report({QStringLiteral("the keyboard is held by %1, a popup where no control takes a key")
+                                      .arg(popup->objectName())});
+                break;
+            }
             if (!m_escaped.isEmpty()) {
                 QStringList found;
                 for (const QString& e : std::as_const(m_escaped))
@@ -539,10 +551,6 @@ void KeyWalk::deliver(const QString& token)
         data::Field* field = to ? fieldOf(to) : nullptr;
         std::fprintf(stderr, "%d %s/%s %s\n", m_step, to ? qPrintable(to->objectName()) : "-",
                      field ? qPrintable(field->fieldName()) : "-", qPrintable(token));
-        if (QWidget* popup = QApplication::activePopupWidget())
-            std::fprintf(stderr, "  DBG popup %s visible=%d focus=%s\n", qPrintable(popup->objectName()),
-                         popup->isVisible(),
-                         QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-");
     }
     m_delivering << QPointer<QWidget>(KeyTyping::receiver() ? KeyTyping::receiver()->window() : nullptr);
     schedulePoll();

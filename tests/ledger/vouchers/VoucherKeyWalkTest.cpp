@@ -25,9 +25,11 @@ namespace {
 
 // A voucher window, the one source of its class, and what its headers and
 // lines name: the party (customer or supplier) and the account of its
-// lines' party, the bank; and whether its payment lines take the document
+// lines' party, the bank; whether its payment lines take the document
 // they settle only from the documents F4 lists (their "Documento" is not
-// typed), as the receipts of a customer or to a supplier do.
+// typed), as the receipts of a customer or to a supplier do; and the cash
+// account its header's "Cuenta Caja" takes (a receipt's, which takes no
+// other kind of account).
 struct Window
 {
     const char* name;
@@ -36,6 +38,7 @@ struct Window
     const char* party = "";
     const char* partyAccount = "";
     bool picksDocuments = false;
+    const char* cashAccount = "";
 };
 
 const Window kWindows[] = {
@@ -45,10 +48,10 @@ const Window kWindows[] = {
     {"TfmComprobCC", "Q5", 5, "P001", "2205"},
     {"TfmNotaDebProv", "Q6", 6, "P001", "2205"},
     {"TfmNotaCredProv", "Q7", 7, "P001", "2205"},
-    {"TfmRecCajaCli", "QR", 9, "C001", "1305", true},
-    {"TfmRecCajaTer", "QR", 9},
-    {"TfmRecPagoProv", "QE", 1, "P001", "2205", true},
-    {"TfmRecPagoTer", "QE", 1},
+    {"TfmRecCajaCli", "QR", 9, "C001", "1305", true, "110505"},
+    {"TfmRecCajaTer", "QR", 9, "", "", false, "110505"},
+    {"TfmRecPagoProv", "QE", 1, "P001", "2205", true, "110505"},
+    {"TfmRecPagoTer", "QE", 1, "", "", false, "110505"},
     {"TfmConsigBanc", "QB", 19},
     {"TfmConsigBanc1", "QB", 19},
     {"TfmDevolCheque", "QD", 29},
@@ -63,10 +66,12 @@ void PrintTo(const Window& w, std::ostream* out)
 }
 
 // The window walked as it was before its clerk pressed F4 for the
-// documents its lines settle: a walk kept by its seed keeps its own keys.
+// documents its lines settle and had a cash account to type: a walk kept by
+// its seed keeps its own keys.
 Window withoutPicking(Window w)
 {
     w.picksDocuments = false;
+    w.cashAccount = "";
     return w;
 }
 
@@ -97,6 +102,8 @@ protected:
                 add("TBLFTEHI", {{"CDGOFTE", w.source}, {"MES", month}, {"ULTFTE1", month == 3 ? 41.0 : 0.0}});
         }
         account("1110", "BANCOS", "0", false);
+        // The receipts' cash: an account of the cash and banks interface.
+        account("110505", "CAJA GENERAL", "4", false);
         add("TBLPARBN", {{"CDGOBAN", "01"}, {"NOMBBAN", "BANCO UNO"}, {"CTA_KON", "1110"}, {"CTA_POSF", "1110"}});
         add("TBLFPAGO", {{"CDGOPAG", "01"}, {"DESCPAG", "EFECTIVO"}, {"CDGOCTA", "1105"}, {"ESTIPAG", "K"}});
         add("TBLFPAGO", {{"CDGOPAG", "02"}, {"DESCPAG", "CHEQUE"}, {"CDGOCTA", "1105"}, {"ESTIPAG", "P"}});
@@ -163,7 +170,8 @@ protected:
             {QStringLiteral("CBTEDCT"), {QStringLiteral("1"), QStringLiteral("2")}},
             {QStringLiteral("DESCDCT"), {QStringLiteral("CONCEPTO")}},
             {QStringLiteral("CLPRDCT"), {party.isEmpty() ? QStringLiteral("C001") : party}},
-            {QStringLiteral("CUENDCT"), accounts},
+            {QStringLiteral("CUENDCT"),
+             *w.cashAccount ? QStringList{QString::fromLatin1(w.cashAccount)} + accounts : accounts},
             {QStringLiteral("BANCDCT"), {QStringLiteral("01")}},
             {QStringLiteral("BENEDCT"), {QStringLiteral("800100200")}},
             {QStringLiteral("CDGOCTA"), accounts},
@@ -180,8 +188,13 @@ protected:
             {QStringLiteral("VALCHECK"), amounts},
             {QStringLiteral("NUMCHECK"), {QStringLiteral("1234")}},
         };
-        if (w.picksDocuments)
+        if (w.picksDocuments) {
             walk.pickedByF4 << QStringLiteral("DESCMVK");
+            // In the list F4 opens, the clerk types the kind of document
+            // sought (the list searches the column by what is typed).
+            walk.values[QStringLiteral("TIDOMFC")] = {QStringLiteral("FA")};
+            walk.values[QStringLiteral("TIDOMFP")] = {QStringLiteral("FP")};
+        }
         return walk;
     }
 

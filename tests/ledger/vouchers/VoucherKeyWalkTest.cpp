@@ -189,6 +189,15 @@ protected:
             {QStringLiteral("NUMCHECK"), {QStringLiteral("1234")}},
         };
         if (w.picksDocuments) {
+            // More open documents of the party, so that a receipt has more
+            // than one to settle and the next receipt still finds some.
+            for (const char* number : {"000124", "000125", "000126"}) {
+                openDocument("TBLCLIFC", "MFC", "CDGOCLI", "C001", "FA", number, "REF001", "1305", 100000);
+                openDocument("TBLPRVFC", "MFP", "CDGOPRV", "P001", "FP", number, "REF002", "2205", -80000);
+            }
+            // The receipt is finished from its button (no key reaches it):
+            // the instruments received, or the cheque.
+            walk.buttons << QStringLiteral("tbtEfectos");
             walk.pickedByF4 << QStringLiteral("DESCMVK");
             // In the list F4 opens, the clerk types the kind of document
             // sought (the list searches the column by what is typed).

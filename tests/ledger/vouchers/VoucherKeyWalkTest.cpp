@@ -188,6 +188,10 @@ protected:
             {QStringLiteral("VALCHECK"), amounts},
             {QStringLiteral("NUMCHECK"), {QStringLiteral("1234")}},
         };
+        // A third party's receipt or payment takes its lines' counter-account
+        // in the header: an account of no interface.
+        if (*w.cashAccount && !w.picksDocuments)
+            walk.values[QStringLiteral("edtContrapartida")] = {QStringLiteral("5105")};
         if (w.picksDocuments) {
             // More open documents of the party, so that a receipt has more
             // than one to settle and the next receipt still finds some.

@@ -719,6 +719,16 @@ void KeyWalk::pollModal()
     const bool ready = focus && (top == focus || top->isAncestorOf(focus));
     if (!ready && m_modalPolls < 40)
         return;
+    // The walk's steps are spent with a modal window still open (one its
+    // keys could not finish): the user cancels it, and the walk ends.
+    if (m_mode == Mode::Random && m_step >= m_steps) {
+        note(QStringLiteral("<cancelled at the end>"));
+        if (auto* dialog = qobject_cast<QDialog*>(top))
+            dialog->reject();
+        else
+            top->close();
+        return;
+    }
     if (!ready) {
         QApplication::setActiveWindow(top);
         TfmOLM::focusFirstControl(top) || (top->setFocus(), true);

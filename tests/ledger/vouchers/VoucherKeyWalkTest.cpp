@@ -199,9 +199,12 @@ protected:
                 openDocument("TBLCLIFC", "MFC", "CDGOCLI", "C001", "FA", number, "REF001", "1305", 100000);
                 openDocument("TBLPRVFC", "MFP", "CDGOPRV", "P001", "FP", number, "REF002", "2205", -80000);
             }
-            // The receipt is finished from its button (no key reaches it):
-            // the instruments received, or the cheque.
-            walk.buttons << QStringLiteral("tbtEfectos");
+            // A payment is finished from its button (no key reaches it):
+            // the cheque generated. (A customer's receipt finishes in the
+            // dialog of the instruments received, whose payment means the
+            // walk does not type: it is left out of its walk.)
+            if (w.sourceClass == 1)
+                walk.buttons << QStringLiteral("tbtEfectos");
             walk.pickedByF4 << QStringLiteral("DESCMVK");
             // In the list F4 opens, the clerk types the kind of document
             // sought (the list searches the column by what is typed).

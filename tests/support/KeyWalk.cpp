@@ -86,6 +86,8 @@ const int kTyping = 30;
 const int kGoodInTen = 7;
 // How many keys the report shows.
 const int kLastKeys = 30;
+// How many keys in a row a popup with no control to take them may hold.
+const int kHeldByPopup = 30;
 
 const KeyDef* findKey(const QString& name)
 {
@@ -337,10 +339,20 @@ std::string KeyWalk::run(int steps)
     if (!openWindow()) {
         failure = report({QStringLiteral("the window does not open")});
     } else {
+        // Keys in a row that went to a popup with no control in it to take
+        // them: the keyboard is held where the user cannot leave it by keys.
+        int heldByPopup = 0;
         while (m_step < m_steps && !m_stopped) {
             if (!step())
                 break;
             afterStep();
+            const QWidget* popup = QApplication::activePopupWidget();
+            heldByPopup = popup && !popup->focusWidget() ? heldByPopup + 1 : 0;
+            if (heldByPopup >= kHeldByPopup) {
+                failure = report({QStringLiteral("the keyboard is held by %1, a popup where no control takes a key")
+                                      .arg(popup->objectName())});
+                break;
+            }
             if (!m_escaped.isEmpty()) {
                 QStringList found;
                 for (const QString& e : std::as_const(m_escaped))
@@ -456,6 +468,8 @@ QString KeyWalk::nextToken(QWidget* receiver)
         // A box still holding a refused value is typed over, not added to.
         if (auto* edit = qobject_cast<QLineEdit*>(receiver); edit && !edit->text().trimmed().isEmpty())
             empty = false;
+        if (empty && field && m_window.pickedByF4.contains(field->fieldName()) && then < 85)
+            return QStringLiteral("F4");
         if (!afterTyping && empty && then < 85)
             return u'"' + valueFor(receiver, 9) + u'"';
         if (afterTyping ? then < 75 : then >= 60 && then < 90)
@@ -705,6 +719,16 @@ void KeyWalk::pollModal()
     const bool ready = focus && (top == focus || top->isAncestorOf(focus));
     if (!ready && m_modalPolls < 40)
         return;
+    // The walk's steps are spent with a modal window still open (one its
+    // keys could not finish): the user cancels it, and the walk ends.
+    if (m_mode == Mode::Random && m_step >= m_steps) {
+        note(QStringLiteral("<cancelled at the end>"));
+        if (auto* dialog = qobject_cast<QDialog*>(top))
+            dialog->reject();
+        else
+            top->close();
+        return;
+    }
     if (!ready) {
         QApplication::setActiveWindow(top);
         TfmOLM::focusFirstControl(top) || (top->setFocus(), true);

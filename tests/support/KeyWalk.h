@@ -91,6 +91,11 @@ public:
         // opened), when shown and enabled: the commands no key reaches. A
         // click is "Click:<name>" in a report.
         QStringList buttons;
+        // Fields (by field name) the user fills only through F4, a lookup
+        // whose pick the field takes (the document a payment line settles):
+        // left empty, the clerk presses F4 there, and the lookup takes the
+        // walk's keys until it closes.
+        QStringList pickedByF4;
     };
 
     KeyWalk(LedgerInvariants& books, Window window);

@@ -17,6 +17,39 @@ namespace zav::ui {
 
 namespace {
 
+const char* const kCalendarName = "frmCalendario";
+
+// Closes the calendar when its edit stops taking a date (disabled, made read
+// only, hidden: the record under it left editing, the window closing). Left
+// open, the calendar would hold the keyboard with nothing in it that takes a
+// key, Escape included. A child of the calendar, it goes with it.
+class CalendarCloser : public QObject
+{
+public:
+    CalendarCloser(QLineEdit* edit, QWidget* calendar) : QObject(calendar), m_edit(edit), m_calendar(calendar)
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_edit &&
+            ((event->type() == QEvent::EnabledChange && !m_edit->isEnabled()) ||
+             (event->type() == QEvent::ReadOnlyChange && m_edit->isReadOnly()) || event->type() == QEvent::Hide))
+            m_calendar->close();
+        return false;
+    }
+
+private:
+    QLineEdit* m_edit;
+    QWidget* m_calendar;
+};
+
+} // namespace
+
+namespace {
+
 std::function<QDate()>& calendarStart()
 {
     static std::function<QDate()> start;
@@ -106,6 +139,11 @@ void DateEdit::refuse(const QString& message)
         showDate(m_date);
         return;
     }
+    // The keyboard comes back to the edit: a calendar left open over it
+    // would keep every key.
+    if (auto* calendar = findChild<QWidget*>(QLatin1String(kCalendarName), Qt::FindDirectChildrenOnly);
+        calendar && calendar->isVisible())
+        calendar->close();
     if (!m_refusing) {
         m_refusing = true;
         Dialogs::error(message);
@@ -167,7 +205,8 @@ void DateEdit::showCalendar()
     if (isReadOnly() || !isEnabled())
         return;
     auto* popup = new QFrame(this, Qt::Popup);
-    popup->setObjectName(QStringLiteral("frmCalendario"));
+    popup->setObjectName(QLatin1String(kCalendarName));
+    new CalendarCloser(this, popup);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -223,6 +223,12 @@ const Replay kReplays[] = {
     // earlier exits were typed above its value: the line took the closing
     // value below zero as its credit, and the stock let out its size.
     {"AWholeStockLeavingAtAValueBelowZero", kWindows[4], nullptr, 2, 4749},
+    // The calendar of the header's date open (F4) when Ctrl+C, its date
+    // refused, left the header under it: the date's edit stopped taking a
+    // date with the calendar still open, which then held every key with
+    // nothing in it that took one, Escape included; the walk typed on into
+    // it for the rest of its steps and stored nothing more.
+    {"ACalendarLeftOpenOverAHeaderNoLongerEdited", kWindows[4], nullptr, 12, 560},
 };
 
 class StockKeyWalkReplay : public StockKeyWalkFixture, public ::testing::WithParamInterface<Replay>

@@ -25,7 +25,11 @@ namespace {
 
 // A voucher window, the one source of its class, and what its headers and
 // lines name: the party (customer or supplier) and the account of its
-// lines' party, the bank.
+// lines' party, the bank; whether its payment lines take the document
+// they settle only from the documents F4 lists (their "Documento" is not
+// typed), as the receipts of a customer or to a supplier do; and the cash
+// account its header's "Cuenta Caja" takes (a receipt's, which takes no
+// other kind of account).
 struct Window
 {
     const char* name;
@@ -33,6 +37,8 @@ struct Window
     int sourceClass;
     const char* party = "";
     const char* partyAccount = "";
+    bool picksDocuments = false;
+    const char* cashAccount = "";
 };
 
 const Window kWindows[] = {
@@ -42,10 +48,10 @@ const Window kWindows[] = {
     {"TfmComprobCC", "Q5", 5, "P001", "2205"},
     {"TfmNotaDebProv", "Q6", 6, "P001", "2205"},
     {"TfmNotaCredProv", "Q7", 7, "P001", "2205"},
-    {"TfmRecCajaCli", "QR", 9, "C001", "1305"},
-    {"TfmRecCajaTer", "QR", 9},
-    {"TfmRecPagoProv", "QE", 1, "P001", "2205"},
-    {"TfmRecPagoTer", "QE", 1},
+    {"TfmRecCajaCli", "QR", 9, "C001", "1305", true, "110505"},
+    {"TfmRecCajaTer", "QR", 9, "", "", false, "110505"},
+    {"TfmRecPagoProv", "QE", 1, "P001", "2205", true, "110505"},
+    {"TfmRecPagoTer", "QE", 1, "", "", false, "110505"},
     {"TfmConsigBanc", "QB", 19},
     {"TfmConsigBanc1", "QB", 19},
     {"TfmDevolCheque", "QD", 29},
@@ -57,6 +63,16 @@ const Window kWindows[] = {
 void PrintTo(const Window& w, std::ostream* out)
 {
     *out << w.name;
+}
+
+// The window walked as it was before its clerk pressed F4 for the
+// documents its lines settle and had a cash account to type: a walk kept by
+// its seed keeps its own keys.
+Window withoutPicking(Window w)
+{
+    w.picksDocuments = false;
+    w.cashAccount = "";
+    return w;
 }
 
 // The steps of the walk each window takes in every run, and its seed.
@@ -86,6 +102,8 @@ protected:
                 add("TBLFTEHI", {{"CDGOFTE", w.source}, {"MES", month}, {"ULTFTE1", month == 3 ? 41.0 : 0.0}});
         }
         account("1110", "BANCOS", "0", false);
+        // The receipts' cash: an account of the cash and banks interface.
+        account("110505", "CAJA GENERAL", "4", false);
         add("TBLPARBN", {{"CDGOBAN", "01"}, {"NOMBBAN", "BANCO UNO"}, {"CTA_KON", "1110"}, {"CTA_POSF", "1110"}});
         add("TBLFPAGO", {{"CDGOPAG", "01"}, {"DESCPAG", "EFECTIVO"}, {"CDGOCTA", "1105"}, {"ESTIPAG", "K"}});
         add("TBLFPAGO", {{"CDGOPAG", "02"}, {"DESCPAG", "CHEQUE"}, {"CDGOCTA", "1105"}, {"ESTIPAG", "P"}});
@@ -152,7 +170,8 @@ protected:
             {QStringLiteral("CBTEDCT"), {QStringLiteral("1"), QStringLiteral("2")}},
             {QStringLiteral("DESCDCT"), {QStringLiteral("CONCEPTO")}},
             {QStringLiteral("CLPRDCT"), {party.isEmpty() ? QStringLiteral("C001") : party}},
-            {QStringLiteral("CUENDCT"), accounts},
+            {QStringLiteral("CUENDCT"),
+             *w.cashAccount ? QStringList{QString::fromLatin1(w.cashAccount)} + accounts : accounts},
             {QStringLiteral("BANCDCT"), {QStringLiteral("01")}},
             {QStringLiteral("BENEDCT"), {QStringLiteral("800100200")}},
             {QStringLiteral("CDGOCTA"), accounts},
@@ -169,6 +188,29 @@ protected:
             {QStringLiteral("VALCHECK"), amounts},
             {QStringLiteral("NUMCHECK"), {QStringLiteral("1234")}},
         };
+        // A third party's receipt or payment takes its lines' counter-account
+        // in the header: an account of no interface.
+        if (*w.cashAccount && !w.picksDocuments)
+            walk.values[QStringLiteral("edtContrapartida")] = {QStringLiteral("5105")};
+        if (w.picksDocuments) {
+            // More open documents of the party, so that a receipt has more
+            // than one to settle and the next receipt still finds some.
+            for (const char* number : {"000124", "000125", "000126"}) {
+                openDocument("TBLCLIFC", "MFC", "CDGOCLI", "C001", "FA", number, "REF001", "1305", 100000);
+                openDocument("TBLPRVFC", "MFP", "CDGOPRV", "P001", "FP", number, "REF002", "2205", -80000);
+            }
+            // A payment is finished from its button (no key reaches it):
+            // the cheque generated. (A customer's receipt finishes in the
+            // dialog of the instruments received, whose payment means the
+            // walk does not type: it is left out of its walk.)
+            if (w.sourceClass == 1)
+                walk.buttons << QStringLiteral("tbtEfectos");
+            walk.pickedByF4 << QStringLiteral("DESCMVK");
+            // In the list F4 opens, the clerk types the kind of document
+            // sought (the list searches the column by what is typed).
+            walk.values[QStringLiteral("TIDOMFC")] = {QStringLiteral("FA")};
+            walk.values[QStringLiteral("TIDOMFP")] = {QStringLiteral("FP")};
+        }
         return walk;
     }
 
@@ -213,7 +255,7 @@ const Replay kReplays[] = {
     // A code that is no source ("X") typed on a stored header without
     // lines, whose source stays open: the header was stored on it, out of
     // its source's list, its number taken from a counter no header named.
-    {"ASourceThatIsNoneOnAStoredHeader", kWindows[8], nullptr, 1, 117},
+    {"ASourceThatIsNoneOnAStoredHeader", withoutPicking(kWindows[8]), nullptr, 1, 117},
     // A customer note's line, which takes the header's customer as its
     // party, moved to a payable account and saved
     // with a reference: the customer's code was stored as its supplier.

@@ -24,7 +24,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace zav;
 using zav::test::KeyTyping;
@@ -357,6 +359,29 @@ TEST(DateEditKeys, CalendarOpensOnTheDateOrTheWorkingDateAndAPickIsTyped)
     EXPECT_EQ(calendar->selectedDate(), kWorking.addDays(1)) << "a filled date opens on itself";
     KeyTyping::press(Qt::Key_Escape);
     EXPECT_EQ(KeyTyping::focused(), edit);
+}
+
+// The calendar open when its edit stops taking a date (the record left
+// editing under it, the window hiding it): the calendar goes with it. Left
+// open, it held every key with nothing in it that takes one, Escape
+// included, and the window could not be reached again from the keyboard.
+TEST(DateEditKeys, CalendarClosesWhenItsEditStopsTakingADate)
+{
+    const std::pair<const char*, std::function<void(ui::DateEdit*)>> ways[] = {
+        {"disabled", [](ui::DateEdit* e) { e->setEnabled(false); }},
+        {"read only", [](ui::DateEdit* e) { e->setReadOnly(true); }},
+        {"hidden", [](ui::DateEdit* e) { e->hide(); }},
+    };
+    for (const auto& [how, stop] : ways) {
+        Window w;
+        auto* edit = new ui::DateEdit;
+        w.show(edit);
+        KeyTyping::press(Qt::Key_F4);
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr) << how;
+        stop(edit);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << how;
+    }
 }
 
 } // namespace DateEditTest

@@ -166,15 +166,31 @@ TfmRemision::TfmRemision(QWidget* owner) : TfmNotaFact(owner)
     headerTable->aroundWrite = [this, inherited](const FormTable::Write& write) {
         const bool posting = PostJournalOnSave && tblMaestro->state() == data::DatasetState::Edit;
         const FormTable::Write withPosting = [this, write, posting] {
-            write();
-            if (posting)
-                m_remission->PostRemissionInUnit(SessionPostingContext());
+            try {
+                write();
+                if (posting)
+                    m_remission->PostRemissionInUnit(SessionPostingContext());
+            } catch (...) {
+                // The save refused posts nothing; the next save of the
+                // header (a line's among them) must not post in its place.
+                PostJournalOnSave = false;
+                throw;
+            }
         };
         if (inherited)
             inherited(withPosting);
         else
             withPosting();
     };
+    // The user's yes to posting holds for the save it was asked for and no
+    // other: a save refused before it reached the table (a customer that
+    // does not exist) must not leave it for the next save of the header,
+    // such as the one a new line makes.
+    connect(DBNavigator1, &ui::DBNavigator::clicked, this, [this](ui::DBNavigator::Button b) {
+        if (b == ui::DBNavigator::Post)
+            PostJournalOnSave = false;
+    });
+    connect(mniGrabar, &QAction::triggered, this, [this] { PostJournalOnSave = false; });
     // The number edit warns of a number its series would take in use.
     connect(dedNumber, &QLineEdit::editingFinished, this, [this] {
         runCommand([this] {
@@ -708,7 +724,10 @@ void TfmRemision::TakeNumberOnInsert(QVariantList& values)
 
 void TfmRemision::PostDetailLine()
 {
-    // The header being entered is written (and numbered) with the line.
+    // The header being entered is written (and numbered) with the line, and
+    // one in edit is saved before it: never as the confirmed save that
+    // posts the remission, which would leave this line out of its stock.
+    PostJournalOnSave = false;
     TfmNotaFact::PostDetailLine();
     m_remission->PrepareLine(SessionPostingContext());
     m_lineWriting = true;
@@ -965,6 +984,15 @@ void TfmRemision::priceSearch()
 
 void TfmRemision::tblDetalleBeforeInsert(data::Dataset& dataset)
 {
+    // A header in edit is saved before a line starts: never as the
+    // confirmed save that posts the remission.
+    PostJournalOnSave = false;
+    // Whatever the window believes, a stored remission already posted is
+    // closed to new lines.
+    if (m_remission->documentOpen && tblMaestro->state() != data::DatasetState::Insert && m_remission->IsPosted()) {
+        m_remission->documentOpen = false;
+        m_remission->autoOrder = false;
+    }
     if (!m_remission->documentOpen)
         refuse(kRemissionNotOpenMessage);
     if (tblMaestro->state() == data::DatasetState::Insert) {

@@ -42,8 +42,9 @@ Consignment::OpenLine consignmentLineOf(const SalesDocument& d)
 
 // What the current line's journal rows took out of the consigned stock:
 // the credits less the debits of the rows naming the document, the item,
-// the warehouse and the line's consignment order and sequence (its stock
-// row and the consumption-tax row it carries). An invoice that bills one
+// the warehouse and the line's consignment order and sequence: its stock
+// rows, not the consumption-tax row beside them, which the cost of sales
+// pays. An invoice that bills one
 // consignment line on several lines has several such stock rows: each line
 // takes their share of its units. None when the line has no rows.
 std::optional<double> journalStockCost(const SalesDocument& d, const QString& account, double quantity,
@@ -54,7 +55,8 @@ std::optional<double> journalStockCost(const SalesDocument& d, const QString& ac
                             "SUM(CASE WHEN CDGOCTA = :account THEN CANSMVI ELSE 0 END) AS UNIDADES "
                             "FROM TBLKONTR WHERE FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number "
                             "AND CDGOINT = :item AND BODEMVI = :warehouse AND NPEDMVI = :ord "
-                            "AND NUCJMVK = :sequence AND ORITMVK = :origin"));
+                            "AND NUCJMVK = :sequence AND ORITMVK = :origin AND DESCMVK <> :tax"));
+    q.bind(QStringLiteral("tax"), kConsumptionTaxDescription);
     q.bind(QStringLiteral("account"), account);
     q.bind(QStringLiteral("source"), d.source());
     q.bind(QStringLiteral("prefix"), d.prefix());

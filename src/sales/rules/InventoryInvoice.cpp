@@ -2,12 +2,14 @@
 
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/RowEdit.h"
+#include "frame/posting/VoucherPosting.h"
 #include "inventory/rules/OrderLines.h"
 #include "inventory/rules/StockDocument.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
+#include "sales/rules/CustomerOrder.h"
 #include "sales/rules/SalesRules_p.h"
 
 #include <algorithm>
@@ -131,6 +133,15 @@ QString ValidateInvoiceLine(SalesDocument& document, const QString& zone, bool a
             return kQuantityNotPositiveMessage;
         if (invoiceLineNumber(document, "VUVTFAC") <= 0)
             return kPriceNotPositiveMessage;
+        // Past what the books carry to the cent the line could not be posted
+        // (its own order line, the histories): refused where it is typed.
+        CustomerOrder::LineInput amounts;
+        amounts.quantity = invoiceLineNumber(document, "CANSFAC");
+        amounts.unitPrice = invoiceLineNumber(document, "VUVTFAC");
+        amounts.discountPercent = invoiceLineNumber(document, "PDESFAC");
+        amounts.vatPercent = invoiceLineNumber(document, "PIVAFAC");
+        if (CustomerOrder::LineAmountTooLarge(amounts))
+            return kLineAmountTooLargeText;
         if (!shortageAccepted && invoiceLineNumber(document, "COSTFAC") <= 0)
             return kCostNotPositiveMessage;
     }

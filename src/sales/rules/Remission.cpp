@@ -436,6 +436,10 @@ void RemissionDocument::writeAutomaticOrderLine(const PostingContext& context)
 
 void RemissionDocument::PrepareLine(const PostingContext& context)
 {
+    // A posted remission took its stock out with the lines it had then: a
+    // line added now would give back, when deleted, stock it never took.
+    if (IsPosted())
+        Refuse(kRemissionNotOpenMessage);
     completeLine(context);
     checkLineAgainstOrder(context);
     const QString refusal = ValidateRemissionLine();
@@ -467,9 +471,9 @@ void RemissionDocument::showLines()
 
 SalesOutcome RemissionDocument::SaveRemissionLine(const QVariantMap& values, const PostingContext& context)
 {
-    if (!documentOpen)
-        return {false, {kRemissionNotOpenMessage}};
     const bool firstLine = headerPending();
+    if (!documentOpen || (!firstLine && IsPosted()))
+        return {false, {kRemissionNotOpenMessage}};
     // The orders' counter must be usable whatever the mode.
     if (firstLine) {
         const QString refusal = CheckOrderCounter();

@@ -620,8 +620,16 @@ void SalesDocument::buildJournal(const SalesPostingSwitches& s, PlanMode mode, c
         else if (s.postCost || s.postStock)
             cost = lineCost(accounts, quantity, unitCost, context,
                             mode == PlanMode::Plan && s.postStock ? &consumed : nullptr);
+        // A line's consumption tax, paid in with the goods and held in its
+        // own account since, leaves that account as the goods are sold: it
+        // is part of what the sale cost. The stock leaves at its whole
+        // value, so the inventory account is credited that value and keeps
+        // agreeing with the stock it stands for.
+        lineConsumptionTax =
+            s.postStock ? ConsumptionTaxOf(lineText(QStringLiteral("CDGOINV")), quantity) : 0.0;
+        const bool taxToCost = s.postCost && lineConsumptionTax != 0;
         if (s.postCost)
-            costs.add(ZoneAccount(accounts.cost, zone), cost);
+            costs.add(ZoneAccount(accounts.cost, zone), cost + (taxToCost ? lineConsumptionTax : 0.0));
         if (s.postVat && vatTable) {
             QString account = accounts.vat;
             if (account.isEmpty())
@@ -640,7 +648,6 @@ void SalesDocument::buildJournal(const SalesPostingSwitches& s, PlanMode mode, c
                 if (!posted)
                     refuse(kPostingFailure);
             }
-            lineConsumptionTax = ConsumptionTaxOf(lineText(QStringLiteral("CDGOINV")), quantity);
             if (lineConsumptionTax != 0) {
                 SalesJournalLine tax = itemLine(QStringLiteral("T%1").arg(index));
                 tax.account = accounts.consumption;
@@ -651,7 +658,9 @@ void SalesDocument::buildJournal(const SalesPostingSwitches& s, PlanMode mode, c
             }
             SalesJournalLine stock = itemLine(QStringLiteral("S%1").arg(index));
             stock.account = accounts.inventory;
-            setCredit(stock, cost - lineConsumptionTax);
+            // Without a cost of sales to take the tax, the stock credit
+            // gives it room, so that the voucher still balances.
+            setCredit(stock, taxToCost ? cost : cost - lineConsumptionTax);
             stock.salePrice = lineNumber(QStringLiteral("VUVTFAC")) - lineConsumptionTax;
             out.push_back(stock);
         } else if (s.postServiceLines) {

@@ -10,6 +10,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
+#include "sales/rules/SalesDocument.h"
 #include "sales/rules/SalesRules_p.h"
 
 #include <cmath>
@@ -33,16 +34,18 @@ bool sameQuantity(double a, double b, const PostingContext& context)
 }
 
 // What the line's journal rows took out of stock: the credits less the
-// debits of the stock row and of the consumption-tax row it carries, both
-// named by the document, item, warehouse, order and the order line's
-// sequence. found false when the line has no such row.
+// debits of its stock row, named by the document, item, warehouse, order
+// and the order line's sequence; the consumption-tax row beside it is the
+// tax's, which the cost of sales pays. found false when the line has no
+// such row.
 double journalCost(data::Connection& connection, const SalesStockLine& line, bool* found)
 {
     data::Query q(&connection);
     q.setSql(QStringLiteral("SELECT COUNT(*) AS FILAS, SUM(VRCRMVK) AS CREDITOS, SUM(VRDBMVK) AS DEBITOS "
                             "FROM TBLKONTR WHERE FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number "
                             "AND CDGOINT = :item AND BODEMVI = :warehouse AND NPEDMVI = :ord "
-                            "AND NUCJMVK = :sequence AND ORITMVK = :origin"));
+                            "AND NUCJMVK = :sequence AND ORITMVK = :origin AND DESCMVK <> :tax"));
+    q.bind(QStringLiteral("tax"), kConsumptionTaxDescription);
     q.bind(QStringLiteral("source"), line.source);
     q.bind(QStringLiteral("prefix"), line.prefix);
     q.bind(QStringLiteral("number"), line.number);

@@ -8,10 +8,11 @@
 //
 // One cost: a sale takes the whole remaining value of its stock when it
 // takes the whole remaining units, else quantity x unit cost; the journal's
-// stock credit (with the consumption tax it carries) and the histories take
-// that same value, and a reversal brings back what the line's journal rows
-// took out (their credits, found by document, item, warehouse, order and
-// the order line's sequence), else quantity x unit cost.
+// stock credit and the histories take that same value (a consumption tax
+// the item carries is credited on a row of its own and paid by the cost of
+// sales), and a reversal brings back what the line's stock row took out
+// (its credits, found by document, item, warehouse, order and the order
+// line's sequence), else quantity x unit cost.
 //
 // Runs in the caller's unit of work and follows the posting contract of
 // frame/posting/HistoryPosting.h. The closing period moves no stock.

@@ -469,7 +469,8 @@ double SalesReturnDocument::lineStockValue(const PostingContext& context) const
     data::Query q(connection());
     q.setSql(QStringLiteral("SELECT COUNT(*) AS FILAS, SUM(VRCRMVK) AS CREDITOS, SUM(VRDBMVK) AS DEBITOS FROM TBLKONTR "
                             "WHERE FNTEMVK = :s AND PREFMVK = :p AND CBTEMVK = :n AND CDGOINT = :i AND NPEDMVI = :o "
-                            "AND NUCJMVK = :q AND ORITMVK = :origin"));
+                            "AND NUCJMVK = :q AND ORITMVK = :origin AND DESCMVK <> :tax"));
+    q.bind(QStringLiteral("tax"), kConsumptionTaxDescription);
     q.bind(QStringLiteral("s"), invoice.source);
     q.bind(QStringLiteral("p"), invoice.prefix);
     q.bind(QStringLiteral("n"), invoice.number);

@@ -40,12 +40,12 @@ void PrintTo(const Window& w, std::ostream* out)
 const int kSteps = 300;
 const quint64 kSeed = 20240301;
 
-class InvoiceKeyWalkTest : public test::InventoryInvoiceFixture, public ::testing::WithParamInterface<Window>
+class InvoiceKeyWalkFixture : public test::InventoryInvoiceFixture
 {
 protected:
     // Invoices are numbered as their first line is written, and the lines
     // typed freely number the invoice's own customer order.
-    InvoiceKeyWalkTest()
+    InvoiceKeyWalkFixture()
     {
         // The company's order 100007 and the consignment orders 100030 and
         // 100031 were numbered by the orders' counter.
@@ -100,6 +100,33 @@ protected:
     test::LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};
 };
 
+class InvoiceKeyWalkTest : public InvoiceKeyWalkFixture, public ::testing::WithParamInterface<Window>
+{
+};
+
+// The faults walks found, each as the keys that found it, typed again on
+// the window it was found in.
+using Replay = test::Fault<Window>;
+
+const Replay kReplays[] = {
+    // An invoice of an item bearing a consumption tax (C, 500 a unit):
+    // the stock left at its whole value while the inventory account was
+    // credited that value less the tax.
+    {"AnItemWithConsumptionTaxInvoiced", kWindows[0],
+     "Ctrl+Ins|\"FA\"|Enter|\"1\"|Enter|\"C2\"|Enter|Enter|Enter|Enter|Enter|Enter|Enter|\"01\"|Enter|Ins|\"C\"|"
+     "Enter|Enter|\"01\"|Enter|\"2\"|Enter|\"12500\"|Enter|\"0\"|Enter|Down|Esc|Ctrl+G"},
+    // A unit price typed past what the books carry to the cent: the line's
+    // own order line could not take it, and the error left the window as
+    // unexpected.
+    {"APriceBeyondWhatTheBooksCarry", kWindows[0],
+     "Ctrl+Ins|\"FA\"|Enter|\"1\"|Enter|\"C2\"|Enter|Enter|Enter|Enter|Enter|Enter|Enter|\"01\"|Enter|Ins|\"A\"|"
+     "Enter|Enter|\"01\"|Enter|\"2\"|Enter|\"3001000999999999991.250\"|Enter|\"0\"|Enter|Down|Esc|Ctrl+G"},
+};
+
+class InvoiceKeyWalkReplay : public InvoiceKeyWalkFixture, public ::testing::WithParamInterface<Replay>
+{
+};
+
 } // namespace
 
 TEST_P(InvoiceKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
@@ -125,6 +152,17 @@ TEST_P(InvoiceKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
     std::printf("%s: %s; invoices %s\n", GetParam().name, walk.summary().toUtf8().constData(),
                 row(QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM TBLFACIT) FROM TBLFACCB")).toUtf8().constData());
 }
+
+TEST_P(InvoiceKeyWalkReplay, TheKeysThatFoundAFaultKeepTheBooksWhole)
+{
+    KeyWalk walk(books, walked(GetParam().window));
+    EXPECT_EQ(walk.again(GetParam()), "");
+    std::printf("%s: %s; invoices %s\n", GetParam().what, walk.summary().toUtf8().constData(),
+                row(QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM TBLFACIT) FROM TBLFACCB")).toUtf8().constData());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, InvoiceKeyWalkReplay, ::testing::ValuesIn(kReplays),
+                         [](const ::testing::TestParamInfo<Replay>& info) { return std::string(info.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(Windows, InvoiceKeyWalkTest, ::testing::ValuesIn(kWindows),
                          [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });

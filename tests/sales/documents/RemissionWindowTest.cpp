@@ -169,6 +169,35 @@ TEST_F(RemissionWindowTest, AnOrderRemissionTypedToItsLastLineAndSavedPostsItsSt
     EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CBNTE"))->asString(), QStringLiteral("100001"));
     EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FUENTE"))->asString(), QStringLiteral("RM"));
 
+    // A save confirmed for posting and then refused before it is written
+    // (a customer typed that may not be) posts nothing, and neither does
+    // the next save of the header, the one a new line makes: a walk of keys
+    // once saw that save post the remission and the new line stored on it
+    // after its stock had gone, to be given back when it was deleted.
+    form->dedCust->setFocus();
+    form->dedCust->selectAll();
+    KeyTyping::type(QStringLiteral("ZZ99"));
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.texts().value(0), kRemissionPostQuestion) << told();
+    EXPECT_GE(dialogs.texts().size(), 2) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC")), QStringLiteral("0"));
+    form->dedCust->selectAll();
+    KeyTyping::type(QStringLiteral("C1"));
+    KeyTyping::press(Qt::Key_Return);
+    dialogs.clear();
+    form->dbgDetalle->setFocus();
+    KeyTyping::press(Qt::Key_Insert);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC")), QStringLiteral("0")) << told();
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    dialogs.clear();
+    // The header was saved, not posted: taken into edit again, it is
+    // posted by its own confirmed save.
+    if (form->tblMaestro->state() == data::DatasetState::Browse)
+        form->DBNavigator1->btnClick(ui::DBNavigator::Edit);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Edit) << told();
+
     // The save of the remission, confirmed, posts it.
     dialogs.reply(Ok);
     KeyTyping::press(Qt::Key_G, Qt::ControlModifier);

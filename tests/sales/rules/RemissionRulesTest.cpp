@@ -91,6 +91,15 @@ TEST_F(RemissionRulesTest, PostingWritesACreditPerLineAndADebitPerCostAccountInT
     EXPECT_EQ(count("SELECT COUNT(DISTINCT NUCJMVK) FROM TBLKONTR WHERE CDGOINT = 'A' AND BODEMVI = '01'"), 2);
     // Posted: no further line, and no single line deleted.
     EXPECT_FALSE(r->SaveRemissionLine(remissionLine("A", "01", 1), context));
+    // Not even where the remission is taken for open, as a window that lost
+    // track of its posting would: the line would give back, deleted, stock
+    // it never took.
+    r->documentOpen = true;
+    const SalesOutcome added = r->SaveRemissionLine(remissionLine("A", "01", 1), context);
+    r->documentOpen = false;
+    EXPECT_FALSE(added);
+    EXPECT_EQ(added.messages, QStringList{kRemissionNotOpenMessage});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBLREMIT"), 4);
     const SalesOutcome refused = r->DeleteRemissionLine(context);
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.messages, QStringList{kRemissionClosedMessage});

@@ -43,8 +43,8 @@ struct Case
     bool services = false;
     bool annul = false;
     // What the voucher must say.
-    double cost = 0;      // the cost of sales, and the stock and consumption tax credited for it
-    double tax = 0;       // consumption tax among it
+    double cost = 0;      // the stock's value, credited to the inventory account
+    double tax = 0;       // consumption tax credited; the cost of sales is cost and tax
     double vat = 0;       // VAT credited
     double customerTotal = 0;
     QString customerAccount = QStringLiteral("1305");
@@ -243,14 +243,18 @@ TEST_F(SalesPostingTest, EachVoucherBalancesAndDeleteOrAnnulRestoresEveryTable)
             switches.postSales = false;
             switches.postCost = false;
         }
+        const QString stockValueOut = QStringLiteral("SELECT COALESCE(SUM(MCRV03 - MDBV03), 0) FROM TBLINVHI");
+        const double stockBefore = amount(stockValueOut);
         const SalesOutcome posted = invoice.PostDocument(switches, context);
         ASSERT_TRUE(posted) << posted.messages.join('|').toStdString() << dialogs.texts().join('|').toStdString();
         EXPECT_TRUE(invoice.IsPosted());
 
         EXPECT_NEAR(amount("SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR WHERE CBTEMVK = ?", {number}), 0, 0.005);
-        EXPECT_NEAR(-net("6135", number), c.cost, 0.005);
-        EXPECT_NEAR(net("1435", number) + net("2495", number), c.cost, 0.005);
+        EXPECT_NEAR(-net("6135", number), c.cost + c.tax, 0.005);
+        EXPECT_NEAR(net("1435", number), c.cost, 0.005);
         EXPECT_NEAR(net("2495", number), c.tax, 0.005);
+        // The inventory account moves as the stock it stands for.
+        EXPECT_NEAR(amount(stockValueOut) - stockBefore, net("1435", number), 0.005);
         EXPECT_NEAR(net("2408", number), c.vat, 0.005);
         EXPECT_NEAR(-net(c.customerAccount, number), c.customerTotal, 0.01);
         EXPECT_NEAR(net(c.salesAccount, number), c.services ? 1700 : c.sales, 0.005);

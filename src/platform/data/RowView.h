@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 namespace zav::data {
 
@@ -27,6 +28,10 @@ public:
     virtual qint64 integer(int column) const = 0;
     // A date column: stored as ISO text on SQLite, as a date on a server.
     virtual QDate date(int column) const;
+    // The column as the engine's Qt driver reads it (a text, a number of
+    // the type stored, a date on a server; a null as a null text), for a
+    // caller that converts it as it converts what a QSqlQuery reads.
+    virtual QVariant value(int column) const = 0;
 };
 
 } // namespace zav::data

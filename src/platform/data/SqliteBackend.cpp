@@ -141,6 +141,24 @@ public:
     }
     double number(int column) const override { return sqlite3_column_double(m_statement, column); }
     qint64 integer(int column) const override { return sqlite3_column_int64(m_statement, column); }
+    QVariant value(int column) const override
+    {
+        // As the driver reads a column: by the type of the value stored.
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(m_statement, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_statement, column));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB: {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
+            return QVariant(QByteArray(bytes, sqlite3_column_bytes(m_statement, column)));
+        }
+        default:
+            return QVariant(text(column));
+        }
+    }
 
 private:
     sqlite3_stmt* m_statement;
@@ -187,6 +205,57 @@ bool bindValue(sqlite3_stmt* statement, int at, const QVariant& value)
     }
 }
 
+sqlite3* libraryHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+               ? *static_cast<sqlite3* const*>(handle.constData())
+               : nullptr;
+}
+
+// A statement of the library kept on the driver's connection.
+class SqliteStatement final : public StoreBackend::InPlaceStatement
+{
+public:
+    SqliteStatement(sqlite3* library, sqlite3_stmt* statement) : m_library(library), m_statement(statement) {}
+    ~SqliteStatement() override { sqlite3_finalize(m_statement); }
+
+    bool run(const QVariantList& values, const std::function<void(const RowView&)>& eachRow,
+             QSqlError* error) override
+    {
+        // Reset however the run ends (an exception from eachRow included):
+        // a statement not reset keeps the read snapshot open.
+        struct Reset
+        {
+            sqlite3_stmt* statement;
+            ~Reset()
+            {
+                sqlite3_reset(statement);
+                sqlite3_clear_bindings(statement);
+            }
+        } reset{m_statement};
+        for (int i = 0; i < values.size(); ++i)
+            if (!bindValue(m_statement, i + 1, values[i])) {
+                *error = libraryError(m_library, sqlite3_errcode(m_library));
+                return false;
+            }
+        const SqliteRow row(m_statement);
+        int rc;
+        while ((rc = sqlite3_step(m_statement)) == SQLITE_ROW)
+            if (eachRow)
+                eachRow(row);
+        if (rc != SQLITE_DONE) {
+            *error = libraryError(m_library, rc);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    sqlite3* m_library;
+    sqlite3_stmt* m_statement;
+};
+
 } // namespace
 
 bool SqliteBackend::readsRowsInPlace() const
@@ -194,45 +263,32 @@ bool SqliteBackend::readsRowsInPlace() const
     return true;
 }
 
-bool SqliteBackend::readRowsInPlace(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                                    const std::function<void(const RowView&)>& eachRow, QSqlError* error) const
+std::unique_ptr<StoreBackend::InPlaceStatement> SqliteBackend::prepareInPlace(const QSqlDatabase& db,
+                                                                              const QString& sql,
+                                                                              QSqlError* error) const
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    sqlite3* library = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                           ? *static_cast<sqlite3* const*>(handle.constData())
-                           : nullptr;
+    sqlite3* library = libraryHandle(db);
     if (!library) {
         *error = QSqlError(QString(), QStringLiteral("conexión cerrada"), QSqlError::ConnectionError);
-        return false;
+        return nullptr;
     }
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(library, text.constData(), int(text.size()), &statement, nullptr);
-    // Let go however the reading ends (an exception from eachRow included):
-    // an unfinished statement keeps the read snapshot open.
-    struct Finalize
-    {
-        sqlite3_stmt* statement;
-        ~Finalize() { sqlite3_finalize(statement); }
-    } finalize{statement};
+    const int rc = sqlite3_prepare_v3(library, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &statement, nullptr);
     if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
         *error = libraryError(library, rc);
-        return false;
+        return nullptr;
     }
-    for (int i = 0; i < values.size(); ++i)
-        if (!bindValue(statement, i + 1, values[i])) {
-            *error = libraryError(library, sqlite3_errcode(library));
-            return false;
-        }
-    const SqliteRow row(statement);
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-        if (eachRow)
-            eachRow(row);
-    if (rc != SQLITE_DONE) {
-        *error = libraryError(library, rc);
-        return false;
-    }
-    return true;
+    return std::make_unique<SqliteStatement>(library, statement);
+}
+
+bool SqliteBackend::readRowsInPlace(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                                    const std::function<void(const RowView&)>& eachRow, QSqlError* error) const
+{
+    const std::unique_ptr<InPlaceStatement> statement = prepareInPlace(db, sql, error);
+    return statement && statement->run(values, eachRow, error);
 }
 
 bool SqliteBackend::preparesTransactionStatements() const

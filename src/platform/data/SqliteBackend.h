@@ -33,6 +33,8 @@ public:
     bool readsRowsInPlace() const override;
     bool readRowsInPlace(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                          const std::function<void(const RowView&)>& eachRow, QSqlError* error) const override;
+    std::unique_ptr<InPlaceStatement> prepareInPlace(const QSqlDatabase& db, const QString& sql,
+                                                     QSqlError* error) const override;
 
 protected:
     QString storedValue(const FieldDef& field, const QString& value) const override;

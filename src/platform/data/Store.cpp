@@ -857,6 +857,8 @@ std::unique_ptr<UseLock> Store::createUseLock() const
 struct Store::PreparedStatement
 {
     QSqlQuery query;
+    // The same text kept on the engine's own handle (executeRowsInPlace).
+    std::unique_ptr<StoreBackend::InPlaceStatement> inPlace;
     bool prepared = false;
     bool busy = false;
     quint64 lastUse = 0;
@@ -936,8 +938,7 @@ bool Store::rowsUnchangedSince(quint64 mark) const
     return mark == m_readMark && m_depth > 0 && m_backend->writeTransactionExcludesOtherWriters();
 }
 
-bool Store::runStatement(QSqlQuery& query, RunMode mode, const QString& sql, const QVariantList& values,
-                         StatementKind kind) const
+bool Store::guardStatement(StatementKind kind) const
 {
     // Where a failed statement ends the whole transaction (PostgreSQL), the
     // unit's savepoint keeps it alive after a refused write, as on SQLite: the
@@ -952,18 +953,11 @@ bool Store::runStatement(QSqlQuery& query, RunMode mode, const QString& sql, con
     }
     if (kind != StatementKind::Read)
         ++m_readMark;
-    bool ok = true;
-    if (mode == RunMode::Direct) {
-        ok = query.exec(sql);
-    } else {
-        if (mode == RunMode::Prepare)
-            ok = query.prepare(sql);
-        if (ok) {
-            for (int i = 0; i < values.size(); ++i)
-                query.bindValue(i, dialect().toBindValue(notNullText(values[i])));
-            ok = query.exec();
-        }
-    }
+    return guarded;
+}
+
+void Store::statementEnded(bool guarded, bool ok) const
+{
     if (guarded) {
         if (ok) {
             m_savepoint = Savepoint::Dirty;
@@ -976,6 +970,25 @@ bool Store::runStatement(QSqlQuery& query, RunMode mode, const QString& sql, con
         // savepoint brings it back.
         m_savepoint = Savepoint::Lost;
     }
+}
+
+bool Store::runStatement(QSqlQuery& query, RunMode mode, const QString& sql, const QVariantList& values,
+                         StatementKind kind) const
+{
+    const bool guarded = guardStatement(kind);
+    bool ok = true;
+    if (mode == RunMode::Direct) {
+        ok = query.exec(sql);
+    } else {
+        if (mode == RunMode::Prepare)
+            ok = query.prepare(sql);
+        if (ok) {
+            for (int i = 0; i < values.size(); ++i)
+                query.bindValue(i, dialect().toBindValue(notNullText(values[i])));
+            ok = query.exec();
+        }
+    }
+    statementEnded(guarded, ok);
     return ok;
 }
 
@@ -1166,6 +1179,7 @@ public:
     }
     double number(int column) const override { return m_query.value(column).toDouble(); }
     qint64 integer(int column) const override { return m_query.value(column).toLongLong(); }
+    QVariant value(int column) const override { return m_query.value(column); }
     QDate date(int column) const override
     {
         const QVariant v = m_query.value(column);
@@ -1205,6 +1219,74 @@ void Store::readRows(const QString& sql, const QVariantList& values, const std::
     QSqlError error;
     if (!m_backend->readRowsInPlace(m_db, sql, bound, eachRow, &error))
         throwStatementError(error, context);
+}
+
+void Store::executeRowsInPlace(const QString& sql, const QVariantList& values,
+                               const std::function<void(const RowView&)>& eachRow, const QString& context) const
+{
+    const StatementKind kind = statementKind(sql);
+    if (!m_backend->readsRowsInPlace() || (kind != StatementKind::Read && kind != StatementKind::Write)) {
+        runRows(
+            sql, values,
+            [&](const QSqlQuery& q) {
+                QueryRow row(q);
+                if (eachRow)
+                    eachRow(row);
+            },
+            context, nullptr, true);
+        return;
+    }
+    ensureConnected();
+    if (m_observer)
+        m_observer(sql, values);
+    // Kept as executeRows() keeps its statements; a nested run of the same
+    // text (from inside eachRow) prepares its own.
+    const std::shared_ptr<PreparedStatement> kept = preparedStatement(sql);
+    std::unique_ptr<StoreBackend::InPlaceStatement> oneOff;
+    StoreBackend::InPlaceStatement* statement = nullptr;
+    QSqlError error;
+    if (kept) {
+        if (!kept->inPlace)
+            kept->inPlace = m_backend->prepareInPlace(m_db, sql, &error);
+        statement = kept->inPlace.get();
+    } else {
+        oneOff = m_backend->prepareInPlace(m_db, sql, &error);
+        statement = oneOff.get();
+    }
+    if (!statement) {
+        if (kept)
+            m_prepared.remove(sql);
+        throwStatementError(error, context);
+    }
+    QVariantList bound;
+    bound.reserve(values.size());
+    for (const QVariant& v : values)
+        bound << dialect().toBindValue(notNullText(v));
+    // The statement has done its work once its rows are being handed out:
+    // a caller's exception from eachRow is no failure of the statement.
+    struct Run
+    {
+        const Store* store;
+        PreparedStatement* kept;
+        bool guarded;
+        bool ok = true;
+        ~Run()
+        {
+            if (kept)
+                kept->busy = false;
+            store->statementEnded(guarded, ok);
+        }
+    } run{this, kept.get(), guardStatement(kind)};
+    if (kept)
+        kept->busy = true;
+    run.ok = statement->run(bound, eachRow, &error);
+    if (!run.ok) {
+        // Rows may have been handed out before the failure: the statement
+        // is not run again here, even on a connection found gone.
+        if (kept)
+            m_prepared.remove(sql);
+        throwStatementError(error, context);
+    }
 }
 
 QSqlQuery Store::execute(const QString& sql, const QVariantList& values, const QString& context) const

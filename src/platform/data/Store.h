@@ -162,6 +162,16 @@ public:
     // a SELECT (DataError otherwise).
     void readRows(const QString& sql, const QVariantList& values, const std::function<void(const RowView&)>& eachRow,
                   const QString& context = {}) const;
+    // The statements a dataset runs again and again on one row or a page of
+    // rows (a seek, a row read by its number, a write that reads its row
+    // back with RETURNING), as executeRows() runs them, each row coming as a
+    // RowView read where the engine holds it: the statement stays prepared
+    // on the engine's own handle, so neither its text nor the columns of a
+    // wide row are described again at each run. Where the engine reads no
+    // rows in place (or for a statement that is neither a read nor a
+    // write), the rows come through the driver as from executeRows().
+    void executeRowsInPlace(const QString& sql, const QVariantList& values,
+                            const std::function<void(const RowView&)>& eachRow, const QString& context = {}) const;
     // One UPDATE of the live rows of a table written straight to its
     // stored rows, not row by row through its live-row view: for set-based
     // rebuilds of many rows. Each field takes its expression, stored as a
@@ -240,6 +250,12 @@ private:
     // failure, with the query's error.
     bool runStatement(QSqlQuery& query, RunMode mode, const QString& sql, const QVariantList& values,
                       StatementKind kind) const;
+    // What runStatement() does around the statement itself: before it, the
+    // unit's savepoint moved past the unit's writes when a write comes (true
+    // when the statement then runs under it); after it, the savepoint's
+    // state as the statement ended.
+    bool guardStatement(StatementKind kind) const;
+    void statementEnded(bool guarded, bool ok) const;
     void runRows(const QString& sql, const QVariantList& values, const std::function<void(const QSqlQuery&)>& eachRow,
                  const QString& context, int* rowsAffected, bool observed, bool again = false) const;
     // Whether a statement that failed on a connection found gone may run

@@ -127,6 +127,16 @@ bool StoreBackend::readRowsInPlace(const QSqlDatabase&, const QString&, const QV
     return false;
 }
 
+StoreBackend::InPlaceStatement::~InPlaceStatement() = default;
+
+std::unique_ptr<StoreBackend::InPlaceStatement> StoreBackend::prepareInPlace(const QSqlDatabase&, const QString&,
+                                                                             QSqlError* error) const
+{
+    if (error)
+        *error = QSqlError(QString(), QStringLiteral("lectura directa no disponible"), QSqlError::StatementError);
+    return nullptr;
+}
+
 std::shared_ptr<RecordLocker> StoreBackend::createRecordLocker(const QString&, const QSqlDatabase&) const
 {
     return nullptr;

@@ -91,6 +91,24 @@ public:
     virtual bool readsRowsInPlace() const;
     virtual bool readRowsInPlace(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                                  const std::function<void(const RowView&)>& eachRow, QSqlError* error) const;
+    // A statement prepared once on db's own engine handle and run again and
+    // again, each run's rows read in place (a read, or a write that returns
+    // its rows). It must go before the connection closes.
+    class InPlaceStatement
+    {
+    public:
+        virtual ~InPlaceStatement();
+        // Runs the statement with values (in their bind form), hands each
+        // row to eachRow (which may be empty) and leaves the statement ready
+        // for the next run however the run ends. False, with error, when the
+        // engine refused it.
+        virtual bool run(const QVariantList& values, const std::function<void(const RowView&)>& eachRow,
+                         QSqlError* error) = 0;
+    };
+    // The statement prepared in place; nullptr, with error, when the engine
+    // refuses it. Only called where readsRowsInPlace(); the default refuses.
+    virtual std::unique_ptr<InPlaceStatement> prepareInPlace(const QSqlDatabase& db, const QString& sql,
+                                                             QSqlError* error) const;
 
     // The record locker a new store of the folder installs (db is the
     // store's connection); nullptr locks nothing. Default: nullptr.

@@ -6,6 +6,7 @@
 #include "platform/data/Dialect.h"
 #include "platform/data/Expression.h"
 #include "platform/data/Field.h"
+#include "platform/data/RowView.h"
 #include "platform/data/Store.h"
 #include "platform/data/TableSchema.h"
 
@@ -381,20 +382,20 @@ const QList<SqlFragment>& Table::conditions()
     return c.conditions;
 }
 
-Dataset::Record Table::readRecord(const QSqlQuery& query) const
+Dataset::Record Table::readRecord(const RowView& row) const
 {
     const Dialect& d = m_store->dialect();
     Record r;
-    r.recNo = query.value(0).toLongLong();
-    r.deleted = query.value(1).toBool();
+    r.recNo = row.value(0).toLongLong();
+    r.deleted = row.value(1).toBool();
     const int n = int(m_schema->def.fields.size());
     r.values.reserve(n);
     for (int i = 0; i < n; ++i)
-        r.values << d.fromStoredValue(query.value(2 + i), m_schema->def.fields[i].type);
+        r.values << d.fromStoredValue(row.value(2 + i), m_schema->def.fields[i].type);
     if (m_activeIndex >= 0) {
         const int k = int(m_schema->indexes[m_activeIndex].terms.size());
         for (int i = 0; i < k; ++i)
-            r.keys << query.value(2 + n + i);
+            r.keys << row.value(2 + n + i);
     }
     return r;
 }
@@ -420,10 +421,10 @@ std::vector<Dataset::Record> Table::fetch(const QString& extraCondition, const Q
     sql += QStringLiteral(" ORDER BY ") + orderBy(descending) + m_store->dialect().limitOffset(limit);
     std::vector<Record> rows;
     const quint64 mark = m_store->readMark();
-    m_store->executeRows(
+    m_store->executeRowsInPlace(
         sql, values,
-        [&](const QSqlQuery& q) {
-            rows.push_back(readRecord(q));
+        [&](const RowView& row) {
+            rows.push_back(readRecord(row));
             rows.back().readMark = mark;
         },
         m_tableName);
@@ -764,11 +765,11 @@ QVariantList Table::cursorLookup(const QStringList& fields, const QVariantList& 
         sql += QStringLiteral(" WHERE ") + joinAnd(where);
     sql += QStringLiteral(" ORDER BY ") + orderBy(false) + m_store->dialect().limitOffset(1);
     QVariantList result;
-    m_store->executeRows(
+    m_store->executeRowsInPlace(
         sql, bind,
-        [&](const QSqlQuery& q) {
+        [&](const RowView& row) {
             for (int i = 0; i < cols.size(); ++i)
-                result << m_store->dialect().fromStoredValue(q.value(i), types[i]);
+                result << m_store->dialect().fromStoredValue(row.value(i), types[i]);
         },
         m_tableName);
     return result;
@@ -934,15 +935,15 @@ QString Table::returningRow(QVariantList& values)
     return QStringLiteral(" RETURNING ") + m_selectSql + QStringLiteral(", ") + shows;
 }
 
-void Table::keepPosted(const QSqlQuery& query)
+void Table::keepPosted(const RowView& row)
 {
     Cursor& c = *m_cursor;
-    c.posted = readRecord(query);
+    c.posted = readRecord(row);
     c.posted->readMark = m_store->readMark();
     int shows = 2 + int(m_schema->def.fields.size());
     if (m_activeIndex >= 0)
         shows += int(m_schema->indexes[m_activeIndex].terms.size());
-    c.postedShows = query.value(shows).toInt() != 0;
+    c.postedShows = row.value(shows).toInt() != 0;
 }
 
 qint64 Table::insertRow(const QVariantList& values)
@@ -957,8 +958,8 @@ qint64 Table::insertRow(const QVariantList& values)
                         m_schema->columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                         marks.join(QStringLiteral(", ")) + QLatin1Char(')') + returningRow(bind);
     m_cursor->posted.reset();
-    m_store->executeRows(
-        sql, bind, [&](const QSqlQuery& q) { keepPosted(q); }, m_tableName);
+    m_store->executeRowsInPlace(
+        sql, bind, [&](const RowView& row) { keepPosted(row); }, m_tableName);
     if (!m_cursor->posted)
         throw DataError(QStringLiteral("No se pudo leer el número del registro nuevo de %1").arg(m_tableName));
     return m_cursor->posted->recNo;
@@ -996,8 +997,8 @@ void Table::updateRow(const Record& record, const QVariantList& values, const QL
         m_cursor->postedShows = true;
         return;
     }
-    m_store->executeRows(
-        sql + returningRow(bind), bind, [&](const QSqlQuery& q) { keepPosted(q); }, m_tableName);
+    m_store->executeRowsInPlace(
+        sql + returningRow(bind), bind, [&](const RowView& row) { keepPosted(row); }, m_tableName);
 }
 
 bool Table::writtenAsItStands(const QList<bool>& changed)

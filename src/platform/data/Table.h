@@ -23,6 +23,7 @@ namespace zav::data {
 
 class Connection;
 class DataSource;
+class RowView;
 class Store;
 struct SqlFragment;
 struct TableSchema;
@@ -161,10 +162,10 @@ private:
     // " RETURNING" the select list and whether the row shows (1 or 0), for a
     // write that reads its row back; appends the values it binds.
     QString returningRow(QVariantList& values);
-    void keepPosted(const QSqlQuery& query);
+    void keepPosted(const RowView& row);
     std::vector<Record> fetch(const QString& extraCondition, const QVariantList& extraValues, bool descending,
                               int limit, bool applyConditions = true);
-    Record readRecord(const QSqlQuery& query) const;
+    Record readRecord(const RowView& row) const;
     QVariant termValue(int term, const QVariant& value) const;
     QString termMark(int term) const;
     QString compare(const QStringList& lhs, const QStringList& rhs, const QString& op) const;

@@ -720,8 +720,12 @@ void KeyWalk::pollModal()
     if (!ready && m_modalPolls < 40)
         return;
     // The walk's steps are spent with a modal window still open (one its
-    // keys could not finish): the user cancels it, and the walk ends.
-    if (m_mode == Mode::Random && m_step >= m_steps) {
+    // keys could not finish): the user cancels it, and the walk ends. A
+    // window that answers each cancel with a new modal (a line's check
+    // asked again as the focus comes back) is left to the walk's own keys
+    // after a few tries, or the two would answer each other for ever.
+    if (m_mode == Mode::Random && m_step >= m_steps && m_endCancels < 5) {
+        ++m_endCancels;
         note(QStringLiteral("<cancelled at the end>"));
         if (auto* dialog = qobject_cast<QDialog*>(top))
             dialog->reject();

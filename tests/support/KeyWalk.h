@@ -170,6 +170,7 @@ private:
     QStringList m_trail;
     QList<QPointer<QWidget>> m_delivering;
     int m_modalPolls = 0;
+    int m_endCancels = 0;
     bool m_pollPosted = false;
     bool m_settling = false;
     QPointer<QWidget> m_modal;

@@ -45,7 +45,11 @@ Dataset::Dataset() = default;
 
 Dataset::~Dataset()
 {
-    if (m_connection)
+    // A connection lists only its open datasets (it tells those when it
+    // goes); a closed one may outlive the connection it still names, as a
+    // window's own connection to another year goes before the window's
+    // datasets, so it does not reach for it.
+    if (m_connection && active())
         m_connection->detach(this);
     const QList<DataSource*> sources = m_dataSources;
     for (DataSource* s : sources)
@@ -56,9 +60,8 @@ void Dataset::setConnection(Connection* connection)
 {
     if (connection == m_connection)
         return;
+    // Closing takes the dataset off its connection's list already.
     close();
-    if (m_connection)
-        m_connection->detach(this);
     m_connection = connection;
 }
 

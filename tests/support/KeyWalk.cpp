@@ -299,7 +299,7 @@ bool KeyWalk::openWindow()
             listed << sources.fieldByName(QStringLiteral("CDGOFTE"))->asString();
         m_books.noteListed(listed, gParams.PeriodStart, gParams.PeriodEnd);
     }
-    QApplication::processEvents();
+    settle();
     if (!KeyTyping::focusedIn(m_form))
         KeyTyping::giveFocusTo(m_form);
     return true;
@@ -393,7 +393,7 @@ std::string KeyWalk::run(int steps)
 
 bool KeyWalk::step()
 {
-    QApplication::processEvents();
+    settle();
     QWidget* receiver = KeyTyping::receiver();
     if (!receiver) {
         QApplication::setActiveWindow(m_form->window());
@@ -624,7 +624,7 @@ void KeyWalk::note(const QString& entry)
 
 void KeyWalk::afterStep()
 {
-    QApplication::processEvents();
+    settle();
     if (!m_form) {
         note(QStringLiteral("<reopen>"));
         ++m_reopened;
@@ -641,7 +641,7 @@ void KeyWalk::afterStep()
             if (w != m_form)
                 if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
                     frame->close();
-        QApplication::processEvents();
+        settle();
         if (m_form) {
             QApplication::setActiveWindow(m_form->window());
             if (auto* frame = qobject_cast<QMdiSubWindow*>(m_form->parentWidget()))
@@ -678,6 +678,21 @@ void KeyWalk::afterStep()
                                  header->fieldByName(QStringLiteral("PREFDCT"))->asString(),
                                  header->fieldByName(QStringLiteral("CBTEDCT"))->asString());
     }
+}
+
+void KeyWalk::settle()
+{
+    // Work a key left queued runs after the key is done (a grid reading the
+    // page above once scrolled to its top, a timer) and may open a modal
+    // window of its own, which waits for the user as any other: the walk
+    // answers it, or the walk would wait on it for ever. What was open
+    // before is left to the next step's key, as always.
+    const qsizetype marks = m_delivering.size();
+    m_delivering << QPointer<QWidget>(QApplication::activeModalWidget())
+                 << QPointer<QWidget>(QApplication::activePopupWidget());
+    schedulePoll();
+    QApplication::processEvents();
+    m_delivering.resize(marks);
 }
 
 void KeyWalk::schedulePoll()

@@ -144,6 +144,7 @@ private:
     // in ten.
     QString valueFor(QWidget* receiver, int goodInTen);
     void afterStep();
+    void settle();
     void schedulePoll();
     void pollModal();
     void note(const QString& entry);

@@ -19,6 +19,24 @@ namespace zav::ui {
 
 namespace {
 
+// Reading a page moves the dataset's cursor and brings it back, and its
+// details hear that their master moved: one with a row being typed would
+// save it, and its checks could ask the user in the middle of whatever else
+// is open (a search window the same save opened). The rows above or below
+// can wait; the row being typed is the user's to save.
+bool DetailBeingTyped(const data::Dataset& ds)
+{
+    for (const data::DataSource* source : ds.dataSources())
+        for (const data::Dataset* detail : source->details())
+            if (detail->isEditing() || DetailBeingTyped(*detail))
+                return true;
+    return false;
+}
+
+} // namespace
+
+namespace {
+
 // What the user typed in a cell, in the field's kind.
 QVariant typedValue(const data::Field* field, const QVariant& value)
 {
@@ -295,7 +313,7 @@ void DatasetModel::reload()
 bool DatasetModel::readPage(bool forward)
 {
     data::Dataset* ds = dataSet();
-    if (!ds || !ds->active() || ds->isEditing() || m_rows.empty() || m_insertRow >= 0)
+    if (!ds || !ds->active() || ds->isEditing() || DetailBeingTyped(*ds) || m_rows.empty() || m_insertRow >= 0)
         return false;
     std::vector<Row> page;
     bool more = false;
@@ -350,7 +368,7 @@ bool DatasetModel::canFetchMore(const QModelIndex& parent) const
     if (parent.isValid() || CursorTrip::running() || !m_moreAfter || m_insertRow >= 0)
         return false;
     const data::Dataset* ds = dataSet();
-    return ds && ds->active() && !ds->isEditing();
+    return ds && ds->active() && !ds->isEditing() && !DetailBeingTyped(*ds);
 }
 
 void DatasetModel::fetchMore(const QModelIndex& parent)
@@ -364,7 +382,7 @@ bool DatasetModel::canFetchBefore() const
     if (CursorTrip::running() || !m_moreBefore || m_insertRow >= 0)
         return false;
     const data::Dataset* ds = dataSet();
-    return ds && ds->active() && !ds->isEditing();
+    return ds && ds->active() && !ds->isEditing() && !DetailBeingTyped(*ds);
 }
 
 void DatasetModel::fetchBefore()

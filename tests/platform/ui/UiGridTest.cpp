@@ -133,6 +133,39 @@ TEST(UiGrid, JumpToTheLastRecordReadsAroundItNotTheRowsBetween)
     EXPECT_EQ(f.selectedNumber(), kLarge - 1);
 }
 
+TEST(UiGrid, ReadingThePageAboveLeavesTheRowADetailIsTakingAlone)
+{
+    // The grid reads the rows above by moving its dataset's cursor and back;
+    // a detail of that dataset hears its master move and would save the row
+    // the user is still typing (its checks asking in the middle of it all).
+    GridFixture f(kLarge);
+    f.table->last();
+    QApplication::processEvents();
+    auto detail = f.store->openTable("MOVTOS", "CUENTA");
+    detail->setMasterFields(QStringLiteral("CDGOCTA"));
+    detail->setMasterSource(f.source.get());
+    int saves = 0;
+    detail->beforePost = [&saves](data::Dataset&) { ++saves; };
+    detail->append();
+    detail->fieldByName("NUMERO")->setValue(kLarge + 1);
+    DatasetModel* model = f.grid->datasetModel();
+    const int held = model->rowCount();
+
+    f.grid->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(detail->state(), data::DatasetState::Insert);
+    EXPECT_EQ(model->rowCount(), held);
+
+    detail->cancel();
+    f.grid->verticalScrollBar()->setValue(1);
+    f.grid->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    EXPECT_GT(model->rowCount(), held) << "the row done with, the rows above are read";
+    EXPECT_EQ(f.number(), kLarge);
+    EXPECT_EQ(saves, 0);
+}
+
 struct MoveCase
 {
     const char* name;

@@ -393,6 +393,7 @@ std::string KeyWalk::run(int steps)
 
 bool KeyWalk::step()
 {
+    const auto unmark = qScopeGuard([this, marks = answerWindowsOpening()] { m_delivering.resize(marks); });
     settle();
     QWidget* receiver = KeyTyping::receiver();
     if (!receiver) {
@@ -624,6 +625,7 @@ void KeyWalk::note(const QString& entry)
 
 void KeyWalk::afterStep()
 {
+    const auto unmark = qScopeGuard([this, marks = answerWindowsOpening()] { m_delivering.resize(marks); });
     settle();
     if (!m_form) {
         note(QStringLiteral("<reopen>"));
@@ -680,17 +682,25 @@ void KeyWalk::afterStep()
     }
 }
 
-void KeyWalk::settle()
+qsizetype KeyWalk::answerWindowsOpening()
 {
     // Work a key left queued runs after the key is done (a grid reading the
-    // page above once scrolled to its top, a timer) and may open a modal
-    // window of its own, which waits for the user as any other: the walk
+    // page above once scrolled to its top, a timer), and the walk itself
+    // moves the keyboard (back into the window, as the user clicking into
+    // it, which may finish a cell and save its row): either may open a modal
+    // window of its own, which waits for the user as any other. The walk
     // answers it, or the walk would wait on it for ever. What was open
     // before is left to the next step's key, as always.
     const qsizetype marks = m_delivering.size();
     m_delivering << QPointer<QWidget>(QApplication::activeModalWidget())
                  << QPointer<QWidget>(QApplication::activePopupWidget());
     schedulePoll();
+    return marks;
+}
+
+void KeyWalk::settle()
+{
+    const qsizetype marks = answerWindowsOpening();
     QApplication::processEvents();
     m_delivering.resize(marks);
 }

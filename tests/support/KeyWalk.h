@@ -144,6 +144,7 @@ private:
     // in ten.
     QString valueFor(QWidget* receiver, int goodInTen);
     void afterStep();
+    qsizetype answerWindowsOpening();
     void settle();
     void schedulePoll();
     void pollModal();

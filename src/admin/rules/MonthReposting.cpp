@@ -600,12 +600,13 @@ void MonthReposting::yearHeaders()
     const data::FieldType period = data::FieldType::Integer;
     createWork(QStringLiteral("TBLKONDC"), voucherKeys,
                {amount, amount, amount, amount, amount, amount, data::FieldType::Character, amount,
-                data::FieldType::Date, period, data::FieldType::Date, period, period},
+                data::FieldType::Date, period, data::FieldType::Date, period, period, period},
                QStringLiteral("V"), kYearVouchers);
     // By voucher and period, as each period's header pass sums them: V10 the
     // period, V11 the date of its last line, V12 and V13 the voucher's first
-    // and last period. A voucher's lines share its source, so the closing
-    // entries of the last day never share a voucher with the month's lines.
+    // and last period, V14 1 when a line is a cash receipt's or a payment
+    // voucher's. A voucher's lines share its source, so the closing entries
+    // of the last day never share a voucher with the month's lines.
     // The year's lines of source (TBLKONTR l, or a join that names it so),
     // with columns more of their own.
     auto yearLines = [&](const QString& more, const QString& source) {
@@ -620,7 +621,10 @@ void MonthReposting::yearHeaders()
         s << QStringLiteral(") x WHERE x.P > 0");
         return s;
     };
-    const QString sums = QStringLiteral("SUM(x.A1), SUM(x.A2), SUM(x.A3), SUM(x.A4), SUM(x.A5), SUM(x.A6), MIN(x.D), ");
+    const QString sums = QStringLiteral("SUM(x.A1), SUM(x.A2), SUM(x.A3), SUM(x.A4), SUM(x.A5), SUM(x.A6), MAX(CASE WHEN "
+                                        "x.O IN ('") +
+                         kCashReceipt + QStringLiteral("', '") + kPaymentVoucher +
+                         QStringLiteral("') THEN 1 ELSE 0 END), MIN(x.D), ");
     // Grouped by the voucher alone, the lines are read in the voucher
     // index's order with no sort of a million rows; nearly every voucher
     // lies in one period, and its row is then its period's. A voucher over
@@ -628,7 +632,7 @@ void MonthReposting::yearHeaders()
     {
         Sql s;
         s << QStringLiteral("INSERT INTO ") << kYearVouchers
-          << QStringLiteral(" (K1, K2, K3, V1, V2, V3, V4, V5, V6, V9, V10, V11, V12, V13) SELECT x.K1, x.K2, x.K3, ")
+          << QStringLiteral(" (K1, K2, K3, V1, V2, V3, V4, V5, V6, V14, V9, V10, V11, V12, V13) SELECT x.K1, x.K2, x.K3, ")
           << sums
           << QStringLiteral("CASE WHEN MIN(x.P) = MAX(x.P) THEN MIN(x.P) ELSE 0 END, MAX(x.D), MIN(x.P), MAX(x.P) "
                             "FROM ")
@@ -640,7 +644,7 @@ void MonthReposting::yearHeaders()
         // the voucher index.
         Sql s;
         s << QStringLiteral("INSERT INTO ") << kYearVouchers
-          << QStringLiteral(" (K1, K2, K3, V1, V2, V3, V4, V5, V6, V9, V10, V11, V12, V13) SELECT x.K1, x.K2, x.K3, ")
+          << QStringLiteral(" (K1, K2, K3, V1, V2, V3, V4, V5, V6, V14, V9, V10, V11, V12, V13) SELECT x.K1, x.K2, x.K3, ")
           << sums << QStringLiteral("x.P, MAX(x.D), MIN(x.F), MIN(x.L) FROM ")
           << yearLines(QStringLiteral(", s.V12 AS F, s.V13 AS L"),
                        kYearVouchers + QStringLiteral(" s JOIN TBLKONTR l ON s.V10 = 0 AND l.FNTEMVK = s.K1 AND "
@@ -651,12 +655,14 @@ void MonthReposting::yearHeaders()
     }
     // The period's last line in the order the lines are walked (date, then
     // record): the last record of the voucher on its last date, found
-    // through the voucher's index; V7 and V8 its origin and debit.
+    // through the voucher's index; V7 and V8 its origin and debit. Only a
+    // cash receipt's or payment voucher's origin changes a header's figures,
+    // so a voucher with no such line needs none.
     store->executeUpdate(QStringLiteral("UPDATE ") + kYearVouchers +
                              QStringLiteral(" AS v SET (V7, V8) = (SELECT l.ORITMVK, l.VRDBMVK FROM TBLKONTR l WHERE l.") +
                              recno + QStringLiteral(" = (SELECT MAX(m.") + recno +
                              QStringLiteral(") FROM TBLKONTR m WHERE m.FNTEMVK = v.K1 AND m.PREFMVK = v.K2 AND m.CBTEMVK "
-                                            "= v.K3 AND m.FECHMVK = v.V11))"),
+                                            "= v.K3 AND m.FECHMVK = v.V11)) WHERE v.V14 = 1"),
                          {}, QStringLiteral("TBLKONDC"));
     store->execute(QStringLiteral("CREATE INDEX ") + kYearVouchers + QStringLiteral("_key ON ") + kYearVouchers +
                    QStringLiteral(" (K1, K2, K3, V10)"));
@@ -1639,7 +1645,16 @@ void MonthReposting::averageCosts(const QString& table, const QString& prefix)
     // hand at its end (value over units); a month without stock keeps the
     // cost met before it in this pass, else the price of its entries. Only
     // a cost above zero is written.
-    const data::Dialect& d = m_connection.store()->dialect();
+    const auto store = m_connection.store();
+    const data::Dialect& d = store->dialect();
+    // The statement is long (every month's candidates for every month
+    // after), and merely preparing it costs more than running it on a few
+    // rows: a table without rows, as where no stock is kept, is left alone.
+    bool empty = true;
+    store->executeRows(QStringLiteral("SELECT 1 FROM ") + store->schema(table)->view + d.limitOffset(1), {},
+                       [&](const QSqlQuery&) { empty = false; });
+    if (empty)
+        return;
     const int decimals = m_period.context.valueDecimals;
     auto ratio = [&](const QString& value, const QString& units) -> QString {
         return QStringLiteral("(CASE WHEN ") + units + QStringLiteral(" <> 0 THEN ") +

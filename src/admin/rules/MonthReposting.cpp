@@ -607,8 +607,9 @@ void MonthReposting::yearHeaders()
     // and last period, V14 1 when a line is a cash receipt's or a payment
     // voucher's. A voucher's lines share its source, so the closing entries
     // of the last day never share a voucher with the month's lines.
-    // The year's lines of source (TBLKONTR l, or a join that names it so),
-    // with columns more of their own.
+    //
+    // yearLines: the year's lines of source (TBLKONTR l, or a join that
+    // names it so), with columns more of their own.
     auto yearLines = [&](const QString& more, const QString& source) {
         Sql s;
         s << QStringLiteral("(SELECT l.FNTEMVK AS K1, l.PREFMVK AS K2, l.CBTEMVK AS K3, ") << headerAmounts()

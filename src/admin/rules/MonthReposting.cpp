@@ -465,18 +465,25 @@ void MonthReposting::UpdateVoucherHeader()
 }
 
 
-void MonthReposting::writeHeaders(const Sql& source)
+// "(SELECT s.*, ... AS CHQ FROM source s) w": the vouchers of source with
+// the cheque drawn for each, the first of this year's.
+MonthReposting::Sql MonthReposting::withCheque(const Sql& source) const
 {
-    const auto store = m_connection.store();
-    const data::Dialect& d = store->dialect();
+    const data::Dialect& d = m_connection.store()->dialect();
     const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
-    // The cheque drawn for each voucher, the first of this year's.
     Sql from;
     from << QStringLiteral("(SELECT s.*, COALESCE((SELECT g.VALCHECK FROM TBLKONCG g WHERE ")
          << d.year(QStringLiteral("g.FECHDCT")) << QStringLiteral(" = ");
     from.bind(m_period.sessionYear);
     from << QStringLiteral(" AND g.FNTEMVK = s.K1 AND g.PREFMVK = s.K2 AND g.CBTEMVK = s.K3 ORDER BY g.") << recno
          << d.limitOffset(1) << QStringLiteral("), 0) AS CHQ FROM ") << source << QStringLiteral(" s) w");
+    return from;
+}
+
+void MonthReposting::writeHeaders(const Sql& source)
+{
+    const auto store = m_connection.store();
+    const Sql from = withCheque(source);
     const HeaderValues v = headerValues(QStringLiteral("h.CLPRDCT"), QStringLiteral("w.CHQ"));
     store->updateLiveRows(QStringLiteral("TBLKONDC"), QStringLiteral("h"),
                           {{QStringLiteral("SUDBDCT"), v.debit},
@@ -498,15 +505,13 @@ const QString kYearLedger = QStringLiteral("zav_repost_year");
 // The year's voucher sums by voucher and period (V10), as each period's
 // header pass sums them.
 const QString kYearVouchers = QStringLiteral("zav_repost_vouchers");
-// The first and last period of each voucher.
-const QString kYearSpans = QStringLiteral("zav_repost_spans");
 
 } // namespace
 
 void MonthReposting::DropYearTables(data::Connection& connection)
 {
     const auto store = connection.store();
-    for (const QString& t : {kYearLedger, kYearVouchers, kYearSpans, kWork})
+    for (const QString& t : {kYearLedger, kYearVouchers, kWork})
         store->execute(QStringLiteral("DROP TABLE IF EXISTS ") + t);
 }
 
@@ -592,65 +597,105 @@ void MonthReposting::yearHeaders()
     const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
     const QStringList voucherKeys{QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT")};
     const data::FieldType amount = data::FieldType::Double;
+    const data::FieldType period = data::FieldType::Integer;
     createWork(QStringLiteral("TBLKONDC"), voucherKeys,
-                                         {amount, amount, amount, amount, amount, amount, data::FieldType::Character,
-                                          amount, data::FieldType::Date, data::FieldType::Integer,
-                                          data::FieldType::Date},
-                                         QStringLiteral("V"), kYearVouchers);
+               {amount, amount, amount, amount, amount, amount, data::FieldType::Character, amount,
+                data::FieldType::Date, period, data::FieldType::Date, period, period, period},
+               QStringLiteral("V"), kYearVouchers);
     // By voucher and period, as each period's header pass sums them: V10 the
-    // period, V11 the date of its last line. A voucher's lines share its
-    // source, so the closing entries of the last day never share a voucher
-    // with the month's lines.
-    Sql s;
-    s << QStringLiteral("INSERT INTO ") << kYearVouchers
-      << QStringLiteral(" (K1, K2, K3, V1, V2, V3, V4, V5, V6, V9, V10, V11) SELECT x.K1, x.K2, x.K3, SUM(x.A1), "
-                        "SUM(x.A2), SUM(x.A3), SUM(x.A4), SUM(x.A5), SUM(x.A6), MIN(x.D), x.P, MAX(x.D) FROM (SELECT "
-                        "l.FNTEMVK AS K1, l.PREFMVK AS K2, l.CBTEMVK AS K3, ")
-      << headerAmounts() << QStringLiteral(", ") << yearBucket(QStringLiteral("l"))
-      << QStringLiteral(" AS P FROM TBLKONTR l LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA WHERE l.FECHMVK >= ");
-    s.bind(m_period.from);
-    s << QStringLiteral(" AND l.FECHMVK <= ");
-    s.bind(m_period.to);
-    s << QStringLiteral(") x WHERE x.P > 0 GROUP BY x.K1, x.K2, x.K3, x.P");
-    run(s, QStringLiteral("TBLKONDC"));
+    // period, V11 the date of its last line, V12 and V13 the voucher's first
+    // and last period, V14 1 when a line is a cash receipt's or a payment
+    // voucher's. A voucher's lines share its source, so the closing entries
+    // of the last day never share a voucher with the month's lines.
+    //
+    // yearLines: the year's lines of source (TBLKONTR l, or a join that
+    // names it so), with columns more of their own.
+    auto yearLines = [&](const QString& more, const QString& source) {
+        Sql s;
+        s << QStringLiteral("(SELECT l.FNTEMVK AS K1, l.PREFMVK AS K2, l.CBTEMVK AS K3, ") << headerAmounts()
+          << QStringLiteral(", ") << yearBucket(QStringLiteral("l")) << QStringLiteral(" AS P") << more
+          << QStringLiteral(" FROM ") << source
+          << QStringLiteral(" LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA WHERE l.FECHMVK >= ");
+        s.bind(m_period.from);
+        s << QStringLiteral(" AND l.FECHMVK <= ");
+        s.bind(m_period.to);
+        s << QStringLiteral(") x WHERE x.P > 0");
+        return s;
+    };
+    const QString sums = QStringLiteral("SUM(x.A1), SUM(x.A2), SUM(x.A3), SUM(x.A4), SUM(x.A5), SUM(x.A6), MAX(CASE WHEN "
+                                        "x.O IN ('") +
+                         kCashReceipt + QStringLiteral("', '") + kPaymentVoucher +
+                         QStringLiteral("') THEN 1 ELSE 0 END), MIN(x.D), ");
+    // Grouped by the voucher alone, the lines are read in the voucher
+    // index's order with no sort of a million rows; nearly every voucher
+    // lies in one period, and its row is then its period's. A voucher over
+    // more periods gets V10 = 0 here, and its rows by period next.
+    {
+        Sql s;
+        s << QStringLiteral("INSERT INTO ") << kYearVouchers
+          << QStringLiteral(" (K1, K2, K3, V1, V2, V3, V4, V5, V6, V14, V9, V10, V11, V12, V13) SELECT x.K1, x.K2, x.K3, ")
+          << sums
+          << QStringLiteral("CASE WHEN MIN(x.P) = MAX(x.P) THEN MIN(x.P) ELSE 0 END, MAX(x.D), MIN(x.P), MAX(x.P) "
+                            "FROM ")
+          << yearLines(QString(), QStringLiteral("TBLKONTR l")) << QStringLiteral(" GROUP BY x.K1, x.K2, x.K3");
+        run(s, QStringLiteral("TBLKONDC"));
+    }
+    {
+        // Only the lines of the vouchers over more periods, found through
+        // the voucher index.
+        Sql s;
+        s << QStringLiteral("INSERT INTO ") << kYearVouchers
+          << QStringLiteral(" (K1, K2, K3, V1, V2, V3, V4, V5, V6, V14, V9, V10, V11, V12, V13) SELECT x.K1, x.K2, x.K3, ")
+          << sums << QStringLiteral("x.P, MAX(x.D), MIN(x.F), MIN(x.L) FROM ")
+          << yearLines(QStringLiteral(", s.V12 AS F, s.V13 AS L"),
+                       kYearVouchers + QStringLiteral(" s JOIN TBLKONTR l ON s.V10 = 0 AND l.FNTEMVK = s.K1 AND "
+                                                      "l.PREFMVK = s.K2 AND l.CBTEMVK = s.K3"))
+          << QStringLiteral(" GROUP BY x.K1, x.K2, x.K3, x.P");
+        run(s, QStringLiteral("TBLKONDC"));
+        store->execute(QStringLiteral("DELETE FROM ") + kYearVouchers + QStringLiteral(" WHERE V10 = 0"));
+    }
     // The period's last line in the order the lines are walked (date, then
     // record): the last record of the voucher on its last date, found
-    // through the voucher's index; V7 and V8 its origin and debit.
+    // through the voucher's index; V7 and V8 its origin and debit. Only a
+    // cash receipt's or payment voucher's origin changes a header's figures,
+    // so a voucher with no such line needs none.
     store->executeUpdate(QStringLiteral("UPDATE ") + kYearVouchers +
                              QStringLiteral(" AS v SET (V7, V8) = (SELECT l.ORITMVK, l.VRDBMVK FROM TBLKONTR l WHERE l.") +
                              recno + QStringLiteral(" = (SELECT MAX(m.") + recno +
                              QStringLiteral(") FROM TBLKONTR m WHERE m.FNTEMVK = v.K1 AND m.PREFMVK = v.K2 AND m.CBTEMVK "
-                                            "= v.K3 AND m.FECHMVK = v.V11))"),
+                                            "= v.K3 AND m.FECHMVK = v.V11)) WHERE v.V14 = 1"),
                          {}, QStringLiteral("TBLKONDC"));
     store->execute(QStringLiteral("CREATE INDEX ") + kYearVouchers + QStringLiteral("_key ON ") + kYearVouchers +
                    QStringLiteral(" (K1, K2, K3, V10)"));
-    store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kYearSpans + QStringLiteral(" AS SELECT K1, K2, K3, "
-                                                                                             "MIN(V10) AS PF, MAX(V10) AS PL FROM ") +
-                   kYearVouchers + QStringLiteral(" GROUP BY K1, K2, K3"));
 
-    // A voucher whose lines have no header gets one in its first period,
-    // dated on that period's first line.
+    // Each header that exists as its voucher's last period leaves it...
+    Sql last;
+    last << QStringLiteral("(SELECT v.* FROM ") << kYearVouchers << QStringLiteral(" v WHERE v.V10 = v.V13)");
+    writeHeaders(last);
+
+    // ...and a voucher whose lines have no header gets one in its first
+    // period, dated on that period's first line, with the totals its last
+    // period leaves: the header as made there and then written over.
     Sql create;
     const QString created =
         kCreatedHeaderText + m_period.sessionPeriodStart.toString(os::SystemLocale::shortDatePattern());
-    create << QStringLiteral("SELECT w.K1 AS C1, w.K2 AS C2, w.K3 AS C3, w.V9 AS C4, ");
+    const HeaderValues v = headerValues(QStringLiteral("''"), QStringLiteral("w.CHQ"));
+    create << QStringLiteral("SELECT f.K1 AS C1, f.K2 AS C2, f.K3 AS C3, f.V9 AS C4, ");
     create.bind(created);
     create << QStringLiteral(" AS C5, ");
     create.bind(m_period.context.user);
-    create << QStringLiteral(" AS C6 FROM ") << kYearVouchers << QStringLiteral(" w JOIN ") << kYearSpans
-           << QStringLiteral(" f ON f.K1 = w.K1 AND f.K2 = w.K2 AND f.K3 = w.K3 AND f.PF = w.V10 WHERE NOT EXISTS "
-                             "(SELECT 1 FROM TBLKONDC h WHERE h.FNTEDCT = w.K1 AND h.PREFDCT = w.K2 AND h.CBTEDCT = "
-                             "w.K3) ORDER BY w.V10, w.K1, w.K2, w.K3");
+    create << QStringLiteral(" AS C6, ") << v.debit << QStringLiteral(" AS C7, ") << v.credit
+           << QStringLiteral(" AS C8, ") << v.otherDebit << QStringLiteral(" AS C9, ") << v.otherCredit
+           << QStringLiteral(" AS C10 FROM ") << kYearVouchers << QStringLiteral(" f JOIN ") << withCheque(last)
+           << QStringLiteral(" ON w.K1 = f.K1 AND w.K2 = f.K2 AND w.K3 = f.K3 WHERE f.V10 = f.V12 AND NOT EXISTS "
+                             "(SELECT 1 FROM TBLKONDC h WHERE h.FNTEDCT = f.K1 AND h.PREFDCT = f.K2 AND h.CBTEDCT = "
+                             "f.K3) ORDER BY f.V10, f.K1, f.K2, f.K3");
     store->insertLiveRows(QStringLiteral("TBLKONDC"),
                           {QStringLiteral("FNTEDCT"), QStringLiteral("PREFDCT"), QStringLiteral("CBTEDCT"),
-                           QStringLiteral("FECHDCT"), QStringLiteral("DESCDCT"), QStringLiteral("USERDCT")},
+                           QStringLiteral("FECHDCT"), QStringLiteral("DESCDCT"), QStringLiteral("USERDCT"),
+                           QStringLiteral("SUDBDCT"), QStringLiteral("SUCRDCT"), QStringLiteral("OTDBDCT"),
+                           QStringLiteral("OTCRDCT")},
                           create.text, create.values);
-
-    // Each header as its voucher's last period leaves it.
-    Sql last;
-    last << QStringLiteral("(SELECT v.* FROM ") << kYearVouchers << QStringLiteral(" v JOIN ") << kYearSpans
-         << QStringLiteral(" f ON f.K1 = v.K1 AND f.K2 = v.K2 AND f.K3 = v.K3 AND f.PL = v.V10)");
-    writeHeaders(last);
 }
 
 // The header fields a pass of the year reads of the voucher of line l, as
@@ -1601,7 +1646,16 @@ void MonthReposting::averageCosts(const QString& table, const QString& prefix)
     // hand at its end (value over units); a month without stock keeps the
     // cost met before it in this pass, else the price of its entries. Only
     // a cost above zero is written.
-    const data::Dialect& d = m_connection.store()->dialect();
+    const auto store = m_connection.store();
+    const data::Dialect& d = store->dialect();
+    // The statement is long (every month's candidates for every month
+    // after), and merely preparing it costs more than running it on a few
+    // rows: a table without rows, as where no stock is kept, is left alone.
+    bool empty = true;
+    store->executeRows(QStringLiteral("SELECT 1 FROM ") + store->schema(table)->view + d.limitOffset(1), {},
+                       [&](const QSqlQuery&) { empty = false; });
+    if (empty)
+        return;
     const int decimals = m_period.context.valueDecimals;
     auto ratio = [&](const QString& value, const QString& units) -> QString {
         return QStringLiteral("(CASE WHEN ") + units + QStringLiteral(" <> 0 THEN ") +

@@ -213,6 +213,7 @@ private:
     // The headers of the vouchers in source (K1..K3, V1..V8 as the header
     // pass sums them) written in one statement.
     void writeHeaders(const Sql& source);
+    Sql withCheque(const Sql& source) const;
     Sql yearBucket(const QString& alias) const;
     QString headerOfPeriod(const QString& field) const;
     void yearLedgerTable(const QString& table, const QStringList& keys, const QStringList& yearKeys,

@@ -265,6 +265,13 @@ TEST_P(RecalculatedYear, TheWholeYearLeavesWhatItsPeriodsRunOneAfterTheOtherLeav
     EXPECT_TRUE(outcome.done) << outcome.message.toStdString();
     const QString year = everything();
     EXPECT_EQ(year, oneByOne) << differences(oneByOne, year);
+    // With its header there, gone wrong, the whole year writes March's sums
+    // over it.
+    exec(QStringLiteral("UPDATE TBLKONDC SET SUDBDCT = 0, SUCRDCT = 0, OTDBDCT = 0, OTCRDCT = 0 WHERE FNTEDCT = 'RC' "
+                        "AND CBTEDCT = '000900'"));
+    ASSERT_TRUE(run(kRecalcWholeYear).done);
+    const QString again = everything();
+    EXPECT_EQ(again, oneByOne) << differences(oneByOne, again);
 }
 
 TEST_P(RecalculatedYear, AMonthRunCarriesALineDeletedSinceThroughEveryLaterBalance)

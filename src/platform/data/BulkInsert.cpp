@@ -60,6 +60,9 @@ void BulkInsert::add(const QVariantList& values)
         m_store.beginTransaction();
         m_open = true;
     }
+    // The rows go inside the unit's transaction, which the store may not
+    // have begun on the server yet.
+    m_store.openHeldTransaction();
     const Dialect& d = m_store.dialect();
     for (int i = 0; i < m_fields.size(); ++i) {
         QVariant v = coerceValue(m_schema->def.fields[m_fields[i]], values[i]);

@@ -369,6 +369,17 @@ Dataset::OptRecord Dataset::reloadRow(const Record& record)
     return record;
 }
 
+Dataset::OptRecord Dataset::lockAndReloadRow(const Record& record)
+{
+    lockRow(record);
+    try {
+        return reloadRow(record);
+    } catch (...) {
+        unlockRow(record);
+        throw;
+    }
+}
+
 qint64 Dataset::insertRow(const QVariantList&)
 {
     throw DataError(QStringLiteral("El conjunto de datos es de solo lectura"));
@@ -397,10 +408,9 @@ void Dataset::lockCurrentForEdit()
 {
     for (;;) {
         try {
-            lockRow(*m_current);
+            OptRecord fresh = lockAndReloadRow(*m_current);
             m_locked = true;
             try {
-                OptRecord fresh = reloadRow(*m_current);
                 if (!fresh)
                     throw DataError(QStringLiteral("El registro ya no existe; otro usuario lo eliminó"));
                 m_current = std::move(fresh);

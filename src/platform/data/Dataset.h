@@ -225,6 +225,10 @@ protected:
     // The current values of the row as stored (after another user's post);
     // std::nullopt when the row is gone.
     virtual OptRecord reloadRow(const Record& record);
+    // lockRow(), then reloadRow(): the lock is held when it returns (also
+    // with std::nullopt), and not when it throws. By default the two steps;
+    // a table whose store can send both at once does.
+    virtual OptRecord lockAndReloadRow(const Record& record);
     // Writes a new row; returns its record number.
     virtual qint64 insertRow(const QVariantList& values);
     virtual void updateRow(const Record& record, const QVariantList& values, const QList<bool>& changed);

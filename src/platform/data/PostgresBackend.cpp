@@ -379,6 +379,11 @@ QString PostgresBackend::connectionLostMessage() const
            QStringLiteral(": no se grabó lo que estaba en curso; intente de nuevo cuando el servidor responda");
 }
 
+bool PostgresBackend::batchesStatements() const
+{
+    return true;
+}
+
 bool PostgresBackend::failedStatementAbortsTransaction() const
 {
     return true;

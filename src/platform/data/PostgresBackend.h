@@ -71,6 +71,7 @@ public:
     bool connectionLost(const QSqlError* error, const QSqlDatabase& db) const override;
     QString connectionLostMessage() const override;
     bool resultsStayReadableAcrossStatements() const override;
+    bool batchesStatements() const override;
     std::shared_ptr<RecordLocker> createRecordLocker(const QString& folder, const QSqlDatabase& db) const override;
     std::unique_ptr<UseLock> createUseLock() const override;
 

@@ -83,13 +83,25 @@ void PostgresRecordLocker::lockRecord(const QString& table, qint64 recNo)
     if (!ok) {
         const QString message = q.lastError().text();
         q = QSqlQuery(); // prepared afresh next time
-        throw DataError(QStringLiteral("No se pudo bloquear el registro %1 de %2: %3").arg(recNo).arg(table, message));
+        lockFailed(table, recNo, message);
     }
     const bool granted = q.value(0).toBool();
     q.finish();
+    lockAnswered(table, recNo, granted);
+}
+
+QString PostgresRecordLocker::tryLockSql(const QString& table, qint64 recNo) const
+{
+    // Both keys are numbers this side computes, never text typed by anyone.
+    const Key key = keyOf(table, recNo);
+    return QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)").arg(key.first).arg(key.second);
+}
+
+void PostgresRecordLocker::lockAnswered(const QString& table, qint64 recNo, bool granted)
+{
     if (!granted)
         throw LockError(QStringLiteral("El registro %1 de %2 está bloqueado por otro usuario").arg(recNo).arg(table));
-    ++m_held[key];
+    ++m_held[keyOf(table, recNo)];
 }
 
 void PostgresRecordLocker::unlockRecord(const QString& table, qint64 recNo)

@@ -42,6 +42,8 @@ public:
     void unlockRecords(const QList<QPair<QString, qint64>>& rows) override;
     QString releaseAllSql(const QList<QPair<QString, qint64>>& rows) const override;
     void releasedAll() override;
+    QString tryLockSql(const QString& table, qint64 recNo) const override;
+    void lockAnswered(const QString& table, qint64 recNo, bool granted) override;
     void connectionClosing() override;
 
 private:

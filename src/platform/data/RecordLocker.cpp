@@ -1,5 +1,7 @@
 #include "platform/data/RecordLocker.h"
 
+#include "platform/data/DataError.h"
+
 namespace zav::data {
 
 RecordLocker::~RecordLocker() = default;
@@ -16,6 +18,22 @@ QString RecordLocker::releaseAllSql(const QList<QPair<QString, qint64>>&) const
 }
 
 void RecordLocker::releasedAll() {}
+
+QString RecordLocker::tryLockSql(const QString&, qint64) const
+{
+    return {};
+}
+
+void RecordLocker::lockAnswered(const QString& table, qint64 recNo, bool)
+{
+    // Never asked for without tryLockSql().
+    lockRecord(table, recNo);
+}
+
+void RecordLocker::lockFailed(const QString& table, qint64 recNo, const QString& why) const
+{
+    throw DataError(QStringLiteral("No se pudo bloquear el registro %1 de %2: %3").arg(recNo).arg(table, why));
+}
 
 void RecordLocker::connectionClosing() {}
 

@@ -29,6 +29,18 @@ public:
     // store ran it, releasedAll() tells the locker. Default: empty.
     virtual QString releaseAllSql(const QList<QPair<QString, qint64>>& rows) const;
     virtual void releasedAll();
+    // A statement that tries the lock of the row and gives one row with one
+    // boolean column, true when it was granted, for the store to send in the
+    // same round trip as the statement that reads the row afresh; the store
+    // then tells the locker the answer with lockAnswered(). Empty when the
+    // locker takes its locks otherwise. Default: empty.
+    virtual QString tryLockSql(const QString& table, qint64 recNo) const;
+    // Counts a granted lock as lockRecord() does; throws LockError for one
+    // refused.
+    virtual void lockAnswered(const QString& table, qint64 recNo, bool granted);
+    // Throws the DataError of a lock that could not be asked for (the
+    // statement failed): why is the engine's message.
+    [[noreturn]] void lockFailed(const QString& table, qint64 recNo, const QString& why) const;
     // The store's connection is about to close: whatever the locker keeps on
     // it must go. Default: nothing.
     virtual void connectionClosing();

@@ -11,10 +11,13 @@
 #include "platform/data/UseLock.h"
 #include "platform/os/Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <algorithm>
 #include <map>
@@ -124,6 +127,34 @@ QString columnDefinition(const Dialect& d, const FieldDef& f)
     return sql;
 }
 
+// A row of a query read through the driver, for the engines the store does
+// not read in place: each text taken once (one of these per row).
+class QueryRow final : public RowView
+{
+public:
+    explicit QueryRow(const QSqlQuery& query) : m_query(query) {}
+    bool isNull(int column) const override { return m_query.isNull(column); }
+    QByteArrayView utf8(int column) const override
+    {
+        auto it = m_texts.find(column);
+        if (it == m_texts.end())
+            it = m_texts.emplace(column, m_query.value(column).toString().toUtf8()).first;
+        return it->second;
+    }
+    double number(int column) const override { return m_query.value(column).toDouble(); }
+    qint64 integer(int column) const override { return m_query.value(column).toLongLong(); }
+    QVariant value(int column) const override { return m_query.value(column); }
+    QDate date(int column) const override
+    {
+        const QVariant v = m_query.value(column);
+        return v.typeId() == QMetaType::QDate ? v.toDate() : RowView::date(column);
+    }
+
+private:
+    const QSqlQuery& m_query;
+    mutable std::map<int, QByteArray> m_texts;
+};
+
 } // namespace
 
 QString Store::storedName(const QString& tableName)
@@ -175,7 +206,9 @@ void Store::ensureConnected() const
 {
     if (!m_lost)
         return;
-    if (m_depth > 0)
+    // A unit whose BEGIN is still held has nothing on the server yet: it
+    // goes on on a new connection as one about to begin would.
+    if (m_depth > 0 && !m_beginHeld)
         throwConnectionLost();
     // What was kept on the old connection goes with it; the locks it held
     // went with the server's session.
@@ -210,7 +243,7 @@ Store::~Store()
     forgetPreparedStatements();
     if (m_locker)
         m_locker->connectionClosing();
-    if (m_depth > 0) {
+    if (m_depth > 0 && !m_beginHeld) {
         QSqlQuery q(m_db);
         q.exec(QStringLiteral("ROLLBACK"));
     }
@@ -706,7 +739,13 @@ void Store::pack(const QString& tableName)
 void Store::beginTransaction()
 {
     if (m_depth == 0) {
-        executeRows(m_backend->beginTransactionSql(), {}, {});
+        // Where statements go several to a round trip, the BEGIN waits for
+        // the unit's first statement and goes with it; a unit that sends
+        // nothing sends neither BEGIN nor COMMIT.
+        if (m_backend->batchesStatements())
+            m_beginHeld = true;
+        else
+            executeRows(m_backend->beginTransactionSql(), {}, {});
         m_doomed = false;
         m_savepoint = m_backend->failedStatementAbortsTransaction() ? Savepoint::Clean : Savepoint::None;
     }
@@ -723,6 +762,7 @@ void Store::commit()
     if (m_lost) {
         // The server ended the transaction with the session: nothing of the
         // unit was written, and its row locks went with it.
+        m_beginHeld = false;
         m_doomed = false;
         m_deferredUnlocks.clear();
         throwConnectionLost();
@@ -763,6 +803,7 @@ void Store::rollback()
     m_savepoint = Savepoint::None;
     if (m_lost) {
         // The server rolled the unit back when the session ended.
+        m_beginHeld = false;
         m_deferredUnlocks.clear();
         return;
     }
@@ -777,6 +818,12 @@ void Store::rollback()
 
 void Store::endUnit(const QString& statement)
 {
+    if (m_beginHeld) {
+        // Nothing of the unit reached the server: there is nothing to end.
+        m_beginHeld = false;
+        releaseDeferredUnlocks();
+        return;
+    }
     // The unit's rows are let go right after its end, in the same round trip
     // when the locker can say how; otherwise one by one once it has ended.
     const QString release =
@@ -804,6 +851,7 @@ void Store::lockRecord(const QString& tableName, qint64 recNo)
     ensureConnected();
     if (!m_locker)
         return;
+    sendHeldBegin();
     for (bool again = false;; again = true) {
         try {
             m_locker->lockRecord(storedName(tableName).toUpper(), recNo);
@@ -831,6 +879,220 @@ void Store::unlockRecord(const QString& tableName, qint64 recNo)
         return;
     }
     m_locker->unlockRecord(storedName(tableName).toUpper(), recNo);
+}
+
+void Store::lockAndRead(const QString& tableName, qint64 recNo, const QString& readSql, const QVariantList& values,
+                        const std::function<void(const RowView&)>& eachRow, const QString& context)
+{
+    ensureConnected();
+    if (lockAndReadAtOnce(tableName, recNo, readSql, values, eachRow, context, false))
+        return;
+    lockRecord(tableName, recNo);
+    try {
+        executeRowsInPlace(readSql, values, eachRow, context);
+    } catch (...) {
+        unlockRecord(tableName, recNo);
+        throw;
+    }
+}
+
+namespace {
+
+// A statement's "?" marks as the server's numbered parameters ($1, $2 ...),
+// as the driver numbers them when it prepares a statement: marks inside
+// quoted text are left alone.
+QString numberedMarks(const QString& sql)
+{
+    QString result;
+    result.reserve(sql.size() + 8);
+    bool quoted = false;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('?') && !quoted) {
+            result += QLatin1Char('$') + QString::number(++n);
+            continue;
+        }
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        result += c;
+    }
+    return result;
+}
+
+// Whether the driver sends a bound value as NULL.
+bool boundNull(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().isNull();
+    case QMetaType::QByteArray:
+        return v.toByteArray().isNull();
+    case QMetaType::QDate:
+        return !v.toDate().isValid();
+    case QMetaType::QTime:
+        return !v.toTime().isValid();
+    case QMetaType::QDateTime:
+        return !v.toDateTime().isValid();
+    default:
+        return false;
+    }
+}
+
+// Statements prepared under the store's own names; beyond them a statement
+// goes its usual way.
+constexpr int kMaxServerStatements = 256;
+
+} // namespace
+
+Store::BatchResult Store::runBatch(QSqlQuery& query, const QStringList& lead, const QString& sql,
+                                   const QVariantList& values, QVariantList* answers, QSqlError* error) const
+{
+    auto kept = m_serverStatements.constFind(sql);
+    if (kept == m_serverStatements.constEnd() && m_serverStatements.size() >= kMaxServerStatements)
+        return BatchResult::NotSent;
+    const bool prepare = kept == m_serverStatements.constEnd();
+    const QString name = prepare ? QStringLiteral("zav_stmt_%1").arg(m_serverStatementCount + 1) : *kept;
+    // The values go as the driver sends those of a statement it prepared:
+    // each written out by the driver itself.
+    QStringList written;
+    for (const QVariant& value : values) {
+        const QVariant bound = dialect().toBindValue(notNullText(value));
+        QSqlField field(QString(), bound.metaType());
+        if (!boundNull(bound))
+            field.setValue(bound);
+        written << m_db.driver()->formatValue(field);
+    }
+    QStringList statements = lead;
+    if (prepare)
+        statements << QStringLiteral("PREPARE ") + name + QStringLiteral(" AS ") + numberedMarks(sql);
+    QString call = QStringLiteral("EXECUTE ") + name;
+    if (!written.isEmpty())
+        call += QStringLiteral(" (") + written.join(QStringLiteral(", ")) + QLatin1Char(')');
+    statements << call;
+    // Taken whole, each statement's result after the one before.
+    query = QSqlQuery(m_db);
+    query.setForwardOnly(false);
+    bool ok = query.exec(statements.join(QStringLiteral("; ")));
+    qsizetype at = 0;
+    for (; ok && at + 1 < statements.size(); ++at) {
+        if (answers && at < lead.size() && query.isSelect() && query.next())
+            answers->append(query.value(0));
+        ok = query.nextResult();
+    }
+    if (!ok) {
+        *error = query.lastError();
+        // The statement's own text refused: said as the driver says it when
+        // it prepares a statement.
+        if (prepare && at == lead.size())
+            *error = QSqlError(QStringLiteral("QPSQL: ") +
+                                   QCoreApplication::translate("QPSQLResult", "Unable to prepare statement"),
+                               error->databaseText(), error->type(), error->nativeErrorCode());
+        return BatchResult::Failed;
+    }
+    if (prepare) {
+        ++m_serverStatementCount;
+        m_serverStatements.insert(sql, name);
+    }
+    return BatchResult::Ran;
+}
+
+QStringList Store::heldBeginStatements() const
+{
+    QStringList statements;
+    if (!m_beginHeld)
+        return statements;
+    const QString begin = m_backend->beginTransactionSql();
+    for (const QString& part : begin.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        statements << part.trimmed();
+    return statements;
+}
+
+bool Store::lockAndReadAtOnce(const QString& tableName, qint64 recNo, const QString& readSql,
+                              const QVariantList& values, const std::function<void(const RowView&)>& eachRow,
+                              const QString& context, bool again)
+{
+    if (!m_locker || m_lost || !m_backend->batchesStatements() || statementKind(readSql) != StatementKind::Read)
+        return false;
+    // A transaction a failed statement ended takes no more statements: the
+    // two steps report it as they always have.
+    if (m_savepoint == Savepoint::Lost)
+        return false;
+    const QString table = storedName(tableName).toUpper();
+    const QString lock = m_locker->tryLockSql(table, recNo);
+    if (lock.isEmpty() || !batchable(readSql))
+        return false;
+    // A unit's first statement carries the unit's BEGIN, ahead of the lock.
+    QStringList lead = heldBeginStatements();
+    const bool carriesBegin = !lead.isEmpty();
+    lead << lock;
+    QSqlQuery query;
+    QVariantList answers;
+    QSqlError error;
+    const BatchResult result = runBatch(query, lead, readSql, values, &answers, &error);
+    if (result == BatchResult::NotSent)
+        return false;
+    if (carriesBegin) {
+        m_beginHeld = false;
+        if (m_observer)
+            m_observer(m_backend->beginTransactionSql(), {});
+    }
+    if (!again && m_observer)
+        m_observer(readSql, values);
+    if (result == BatchResult::Failed) {
+        // A lock granted before the read failed is let go as the two steps
+        // let it go.
+        if (!answers.isEmpty() && answers.constLast().toBool()) {
+            m_locker->lockAnswered(table, recNo, true);
+            unlockRecord(tableName, recNo);
+        }
+        // The failed read ended the unit's transaction, as any failed read
+        // does.
+        if (m_savepoint != Savepoint::None)
+            m_savepoint = Savepoint::Lost;
+        // With nothing of a unit on the server (outside one, or the unit's
+        // BEGIN went with this batch) the lock is taken on a new connection,
+        // once.
+        if (!again && (m_depth == 0 || carriesBegin) && noteConnectionLoss(&error)) {
+            if (carriesBegin) {
+                m_beginHeld = true;
+                m_savepoint = Savepoint::Clean;
+            }
+            ensureConnected();
+            if (lockAndReadAtOnce(tableName, recNo, readSql, values, eachRow, context, true))
+                return true;
+            lockRecord(tableName, recNo);
+            try {
+                executeRowsInPlace(readSql, values, eachRow, context);
+            } catch (...) {
+                unlockRecord(tableName, recNo);
+                throw;
+            }
+            return true;
+        }
+        // A refused lock is what the edit is told, whatever became of the
+        // read that came with it; a lock that could not be asked for is
+        // told as the locker tells it.
+        if (answers.isEmpty())
+            m_locker->lockFailed(table, recNo, error.text());
+        if (!answers.constLast().toBool())
+            m_locker->lockAnswered(table, recNo, false);
+        throwStatementError(error, context);
+    }
+    m_locker->lockAnswered(table, recNo, !answers.isEmpty() && answers.constLast().toBool());
+    if (eachRow) {
+        try {
+            while (query.next()) {
+                QueryRow row(query);
+                eachRow(row);
+            }
+        } catch (...) {
+            unlockRecord(tableName, recNo);
+            throw;
+        }
+    }
+    return true;
 }
 
 void Store::releaseDeferredUnlocks()
@@ -924,6 +1186,10 @@ void Store::forgetPreparedStatements() const
     // A statement being read stays alive with its reader (it holds its own
     // reference) and is dropped when the reader lets it go.
     m_prepared.clear();
+    // Those under the store's own names stay on the server until its session
+    // ends (a name is never given twice); they are only ever forgotten after
+    // a change of structure or with the connection, so they cannot pile up.
+    m_serverStatements.clear();
 }
 
 void Store::noteDirectWrite()
@@ -1088,6 +1354,91 @@ void Store::executeRows(const QString& sql, const QVariantList& values,
     runRows(sql, values, eachRow, context, nullptr, true);
 }
 
+bool Store::batchable(const QString& sql) const
+{
+    return m_serverStatements.contains(sql) || m_serverStatements.size() < kMaxServerStatements;
+}
+
+void Store::sendHeldBegin() const
+{
+    if (!m_beginHeld)
+        return;
+    // Sent as beginTransaction() sends it where nothing is held: outside the
+    // unit's savepoint, and once more on a new connection when the old one
+    // is found gone (nothing of the unit is on the server yet).
+    const Savepoint savepoint = std::exchange(m_savepoint, Savepoint::None);
+    for (bool again = false;; again = true) {
+        m_beginHeld = false;
+        try {
+            runRows(m_backend->beginTransactionSql(), {}, {}, {}, nullptr, !again);
+            m_savepoint = savepoint;
+            return;
+        } catch (const ConnectionLostError&) {
+            m_beginHeld = true;
+            m_savepoint = savepoint;
+            if (again)
+                throw;
+            ensureConnected();
+            m_savepoint = Savepoint::None;
+        } catch (...) {
+            m_savepoint = savepoint;
+            throw;
+        }
+    }
+}
+
+void Store::runWithHeldBegin(const QString& sql, const QVariantList& values,
+                             const std::function<void(const QSqlQuery&)>& eachRow, const QString& context,
+                             int* rowsAffected, StatementKind kind, bool again) const
+{
+    // The statement runs as under a BEGIN sent before it: a write under the
+    // unit's savepoint, which the BEGIN sets.
+    const bool guarded = guardStatement(kind);
+    QSqlQuery query;
+    QSqlError error;
+    const BatchResult result = runBatch(query, heldBeginStatements(), sql, values, nullptr, &error);
+    if (result == BatchResult::NotSent) {
+        // (The savepoint is still as the BEGIN will set it: a guard of a
+        // clean savepoint sends nothing.)
+        sendHeldBegin();
+        runRows(sql, values, eachRow, context, rowsAffected, false, again);
+        return;
+    }
+    m_beginHeld = false;
+    statementEnded(guarded, result == BatchResult::Ran);
+    if (result != BatchResult::Ran) {
+        // A server restarted while this process was idle: nothing of the
+        // unit reached it, so the unit begins again on a new connection.
+        if (!again && noteConnectionLoss(&error)) {
+            m_beginHeld = true;
+            m_savepoint = Savepoint::Clean;
+            ensureConnected();
+            runRows(sql, values, eachRow, context, rowsAffected, false, true);
+            return;
+        }
+        throwStatementError(error, context);
+    }
+    if (rowsAffected)
+        *rowsAffected = query.numRowsAffected();
+    if (eachRow && query.isSelect()) {
+        while (query.next())
+            eachRow(query);
+    }
+}
+
+void Store::openHeldTransaction()
+{
+    sendHeldBegin();
+}
+
+QSqlDatabase Store::database() const
+{
+    // Whoever runs statements on the connection itself finds the open
+    // unit's transaction begun on it.
+    sendHeldBegin();
+    return m_db;
+}
+
 bool Store::runsAgainOnNewConnection(const QString& sql, StatementKind kind) const
 {
     // Never a COMMIT or ROLLBACK: a new connection has no unit to end, and
@@ -1100,9 +1451,22 @@ void Store::runRows(const QString& sql, const QVariantList& values,
                     bool observed, bool again) const
 {
     ensureConnected();
-    if (observed && m_observer)
-        m_observer(sql, values);
     const StatementKind kind = statementKind(sql);
+    // A unit's held BEGIN goes with its first read or write, in one round
+    // trip; before anything else, on its own.
+    const bool carriesBegin =
+        m_beginHeld && (kind == StatementKind::Read || kind == StatementKind::Write) && batchable(sql);
+    if (!carriesBegin)
+        sendHeldBegin();
+    if (observed && m_observer) {
+        if (carriesBegin)
+            m_observer(m_backend->beginTransactionSql(), {});
+        m_observer(sql, values);
+    }
+    if (carriesBegin) {
+        runWithHeldBegin(sql, values, eachRow, context, rowsAffected, kind, again);
+        return;
+    }
     // Reads and writes are kept, and a unit's begin and end where the engine
     // prepares them; never DDL, which changes what kept statements mean.
     const bool keep = kind == StatementKind::Read || kind == StatementKind::Write ||
@@ -1161,37 +1525,6 @@ void Store::runRows(const QString& sql, const QVariantList& values,
     }
 }
 
-namespace {
-
-// A row of a query read through the driver, for the engines the store does
-// not read in place: each text taken once (one of these per row).
-class QueryRow final : public RowView
-{
-public:
-    explicit QueryRow(const QSqlQuery& query) : m_query(query) {}
-    bool isNull(int column) const override { return m_query.isNull(column); }
-    QByteArrayView utf8(int column) const override
-    {
-        auto it = m_texts.find(column);
-        if (it == m_texts.end())
-            it = m_texts.emplace(column, m_query.value(column).toString().toUtf8()).first;
-        return it->second;
-    }
-    double number(int column) const override { return m_query.value(column).toDouble(); }
-    qint64 integer(int column) const override { return m_query.value(column).toLongLong(); }
-    QVariant value(int column) const override { return m_query.value(column); }
-    QDate date(int column) const override
-    {
-        const QVariant v = m_query.value(column);
-        return v.typeId() == QMetaType::QDate ? v.toDate() : RowView::date(column);
-    }
-
-private:
-    const QSqlQuery& m_query;
-    mutable std::map<int, QByteArray> m_texts;
-};
-
-} // namespace
 
 void Store::readRows(const QString& sql, const QVariantList& values, const std::function<void(const RowView&)>& eachRow,
                      const QString& context) const
@@ -1210,6 +1543,7 @@ void Store::readRows(const QString& sql, const QVariantList& values, const std::
         return;
     }
     ensureConnected();
+    sendHeldBegin();
     if (m_observer)
         m_observer(sql, values);
     QVariantList bound;
@@ -1237,6 +1571,7 @@ void Store::executeRowsInPlace(const QString& sql, const QVariantList& values,
         return;
     }
     ensureConnected();
+    sendHeldBegin();
     if (m_observer)
         m_observer(sql, values);
     // Kept as executeRows() keeps its statements; a nested run of the same
@@ -1292,6 +1627,7 @@ void Store::executeRowsInPlace(const QString& sql, const QVariantList& values,
 QSqlQuery Store::execute(const QString& sql, const QVariantList& values, const QString& context) const
 {
     ensureConnected();
+    sendHeldBegin();
     if (m_observer)
         m_observer(sql, values);
     const StatementKind kind = statementKind(sql);

@@ -105,7 +105,10 @@ public:
 
     // --- Units of work -------------------------------------------------------
     // A nested begin joins the unit already open; the outermost commit writes
-    // it. A rollback at any depth dooms the whole unit: the outer commit then
+    // it. Where the engine takes several statements in one round trip, the
+    // BEGIN goes with the unit's first statement (a unit that sends nothing
+    // sends neither BEGIN nor COMMIT); every statement of the unit still runs
+    // inside its transaction. A rollback at any depth dooms the whole unit: the outer commit then
     // rolls back and throws DataError. Prefer the Transaction guard.
     void beginTransaction();
     void commit();
@@ -130,6 +133,15 @@ public:
     RecordLocker* recordLocker() const { return m_locker.get(); }
     void lockRecord(const QString& tableName, qint64 recNo);
     void unlockRecord(const QString& tableName, qint64 recNo);
+    // lockRecord(), then executeRows(readSql, values, eachRow): the read of
+    // the row afresh an edit makes once it holds the row. Where the engine
+    // and the locker allow, both go to the server in one round trip, the
+    // lock first, so the read still sees every change committed before the
+    // lock was granted. No row reaches eachRow unless the lock was granted
+    // (LockError otherwise); when the read fails the lock is let go as
+    // unlockRecord() lets it go.
+    void lockAndRead(const QString& tableName, qint64 recNo, const QString& readSql, const QVariantList& values,
+                     const std::function<void(const RowView&)>& eachRow, const QString& context = {});
 
     // --- Exclusive use -------------------------------------------------------
     // A use lock of this store's engine (see UseLock). Throws DataError when
@@ -200,7 +212,13 @@ public:
     // rows made.
     int insertLiveRows(const QString& tableName, const QStringList& fields, const QString& select,
                        const QVariantList& values);
-    QSqlDatabase database() const { return m_db; }
+    // The store's connection, for statements run on it directly: inside a
+    // unit of work, the unit's transaction is begun on it first.
+    QSqlDatabase database() const;
+    // Inside a unit of work, begins its transaction on the server now if it
+    // was held back (see beginTransaction): for a caller that runs statements
+    // on a connection it took from database() before the unit began.
+    void openHeldTransaction();
     // Tells the store that a statement run on database() directly wrote rows
     // inside the open unit of work, so a refused write later in the unit
     // never takes them back with it.
@@ -266,6 +284,35 @@ private:
     // nested run of the same text then prepares its own).
     std::shared_ptr<PreparedStatement> preparedStatement(const QString& sql) const;
     void forgetPreparedStatements() const;
+    // lockAndRead() in one round trip; false when the batch could not be
+    // built (the caller then takes the two steps).
+    bool lockAndReadAtOnce(const QString& tableName, qint64 recNo, const QString& readSql, const QVariantList& values,
+                           const std::function<void(const RowView&)>& eachRow, const QString& context,
+                           bool again);
+    // Sends the lead statements (the store's own, without values) and then
+    // sql, prepared under a name of the store's, with values, in one round
+    // trip; query is left on the result of sql. answers gets the first value
+    // of each lead statement that gave rows, up to a failure. NotSent when
+    // the store keeps no more such names.
+    enum class BatchResult
+    {
+        NotSent,
+        Ran,
+        Failed,
+    };
+    BatchResult runBatch(QSqlQuery& query, const QStringList& lead, const QString& sql, const QVariantList& values,
+                         QVariantList* answers, QSqlError* error) const;
+    // Whether runBatch() would send sql.
+    bool batchable(const QString& sql) const;
+    // The statements of the unit's BEGIN while it is held back; none once
+    // it went.
+    QStringList heldBeginStatements() const;
+    // The held BEGIN sent on its own, before a statement that cannot carry it.
+    void sendHeldBegin() const;
+    // runRows() of a read or a write that carries the held BEGIN.
+    void runWithHeldBegin(const QString& sql, const QVariantList& values,
+                          const std::function<void(const QSqlQuery&)>& eachRow, const QString& context,
+                          int* rowsAffected, StatementKind kind, bool again) const;
     void ensureCatalog();
     std::shared_ptr<const TableSchema> loadSchema(const QString& name) const;
     void addIndex(const TableSchema& schema, const IndexDef& index, int seq);
@@ -283,6 +330,8 @@ private:
     mutable std::shared_ptr<RecordLocker> m_locker;
     mutable bool m_lost = false;
     int m_depth = 0;
+    // The open unit's BEGIN, not yet sent (see beginTransaction).
+    mutable bool m_beginHeld = false;
     bool m_doomed = false;
     QList<QPair<QString, qint64>> m_deferredUnlocks;
     StatementObserver m_observer;
@@ -290,6 +339,9 @@ private:
     mutable quint64 m_readMark = 1;
     mutable QHash<QString, std::shared_ptr<PreparedStatement>> m_prepared;
     mutable quint64 m_preparedClock = 0;
+    // Statements prepared under the store's own names: text -> name.
+    mutable QHash<QString, QString> m_serverStatements;
+    mutable int m_serverStatementCount = 0;
     mutable QHash<QString, std::shared_ptr<const TableSchema>> m_schemas;
     mutable QHash<QString, std::optional<FieldDef>> m_fieldTypes;
 };

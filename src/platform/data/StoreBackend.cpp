@@ -109,6 +109,11 @@ bool StoreBackend::writeTransactionExcludesOtherWriters() const
     return false;
 }
 
+bool StoreBackend::batchesStatements() const
+{
+    return false;
+}
+
 bool StoreBackend::resultsStayReadableAcrossStatements() const
 {
     return true;

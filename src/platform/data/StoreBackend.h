@@ -80,7 +80,12 @@ public:
     // writing until it ends (SQLite's write lock), so rows read inside it
     // stay as read while this connection writes nothing. Default: false.
     virtual bool writeTransactionExcludesOtherWriters() const;
-    // Whether a result read row by row stays readable while other statements
+    // Whether one round trip may carry several statements, each giving its
+    // own result, and a statement prepared under a name of the store's
+    // choosing ("PREPARE name AS ...", run by "EXECUTE name (values)") may be
+    // one of them (PostgreSQL). Default: false.
+    virtual bool batchesStatements() const;
+    // Whether a result read row by row while other statements
     // run on the connection; when not, the store takes results whole.
     // Default: true.
     virtual bool resultsStayReadableAcrossStatements() const;

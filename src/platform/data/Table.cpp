@@ -403,8 +403,24 @@ Dataset::Record Table::readRecord(const RowView& row) const
 std::vector<Dataset::Record> Table::fetch(const QString& extraCondition, const QVariantList& extraValues,
                                           bool descending, int limit, bool applyConditions)
 {
-    QStringList where;
     QVariantList values;
+    const QString sql = fetchSql(extraCondition, extraValues, descending, limit, applyConditions, values);
+    std::vector<Record> rows;
+    const quint64 mark = m_store->readMark();
+    m_store->executeRowsInPlace(
+        sql, values,
+        [&](const RowView& row) {
+            rows.push_back(readRecord(row));
+            rows.back().readMark = mark;
+        },
+        m_tableName);
+    return rows;
+}
+
+QString Table::fetchSql(const QString& extraCondition, const QVariantList& extraValues, bool descending, int limit,
+                        bool applyConditions, QVariantList& values)
+{
+    QStringList where;
     if (applyConditions) {
         for (const SqlFragment& c : conditions()) {
             where << c.sql;
@@ -419,16 +435,7 @@ std::vector<Dataset::Record> Table::fetch(const QString& extraCondition, const Q
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + joinAnd(where);
     sql += QStringLiteral(" ORDER BY ") + orderBy(descending) + m_store->dialect().limitOffset(limit);
-    std::vector<Record> rows;
-    const quint64 mark = m_store->readMark();
-    m_store->executeRowsInPlace(
-        sql, values,
-        [&](const RowView& row) {
-            rows.push_back(readRecord(row));
-            rows.back().readMark = mark;
-        },
-        m_tableName);
-    return rows;
+    return sql;
 }
 
 // ---------------------------------------------------------------------------
@@ -912,14 +919,44 @@ Dataset::OptRecord Table::reloadRow(const Record& record)
     if (record.readMark != 0 && m_store->rowsUnchangedSince(record.readMark))
         return record;
     const QString recno = m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
-    auto rows = fetch(recno + QStringLiteral(" = ?"), {record.recNo}, false, 1, false);
+    return keepReloaded(fetch(recno + QStringLiteral(" = ?"), {record.recNo}, false, 1, false), record.recNo);
+}
+
+Dataset::OptRecord Table::keepReloaded(std::vector<Record> rows, qint64 recNo)
+{
     if (rows.empty())
         return std::nullopt;
     // Keep the window in step with the fresh values.
     Cursor& c = *m_cursor;
-    if (c.pos >= 0 && c.pos < int(c.rows.size()) && c.rows[c.pos].recNo == record.recNo)
+    if (c.pos >= 0 && c.pos < int(c.rows.size()) && c.rows[c.pos].recNo == recNo)
         c.rows[c.pos] = rows.front();
     return rows.front();
+}
+
+Dataset::OptRecord Table::lockAndReloadRow(const Record& record)
+{
+    // A row that needs no second read (see reloadRow) only needs its lock.
+    if (record.readMark != 0 && m_store->rowsUnchangedSince(record.readMark))
+        return Dataset::lockAndReloadRow(record);
+    // Otherwise the lock and the read afresh go together, the lock first.
+    const QString recno = m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
+    QVariantList values;
+    const QString sql = fetchSql(recno + QStringLiteral(" = ?"), {record.recNo}, false, 1, false, values);
+    std::vector<Record> rows;
+    const quint64 mark = m_store->readMark();
+    m_store->lockAndRead(
+        m_tableName, record.recNo, sql, values,
+        [&](const RowView& row) {
+            rows.push_back(readRecord(row));
+            rows.back().readMark = mark;
+        },
+        m_tableName);
+    try {
+        return keepReloaded(std::move(rows), record.recNo);
+    } catch (...) {
+        unlockRow(record);
+        throw;
+    }
 }
 
 QString Table::returningRow(QVariantList& values)

@@ -140,6 +140,7 @@ protected:
     void lockRow(const Record& record) override;
     void unlockRow(const Record& record) override;
     OptRecord reloadRow(const Record& record) override;
+    OptRecord lockAndReloadRow(const Record& record) override;
     qint64 insertRow(const QVariantList& values) override;
     void updateRow(const Record& record, const QVariantList& values, const QList<bool>& changed) override;
     void deleteRow(const Record& record) override;
@@ -165,6 +166,12 @@ private:
     void keepPosted(const RowView& row);
     std::vector<Record> fetch(const QString& extraCondition, const QVariantList& extraValues, bool descending,
                               int limit, bool applyConditions = true);
+    // The statement fetch() runs, with the values it binds.
+    QString fetchSql(const QString& extraCondition, const QVariantList& extraValues, bool descending, int limit,
+                     bool applyConditions, QVariantList& values);
+    // The row read afresh by its record number (no condition of the table's
+    // applies): keeps the window in step with it.
+    OptRecord keepReloaded(std::vector<Record> rows, qint64 recNo);
     Record readRecord(const RowView& row) const;
     QVariant termValue(int term, const QVariant& value) const;
     QString termMark(int term) const;

@@ -10,6 +10,7 @@
 #include "platform/data/Table.h"
 #include "platform/os/ApplicationHint.h"
 #include "support/LockPeer.h"
+#include "support/OtherUser.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
@@ -21,6 +22,7 @@ namespace record_locking_test {
 using namespace zav::data;
 using zav::os::ApplicationHint;
 using zav::test::LockPeer;
+using zav::test::OtherUser;
 using zav::test::ScriptedDialogs;
 using zav::test::TempStore;
 
@@ -138,7 +140,7 @@ TEST_F(RecordLockingTest, BusyBoxAnswersTheEditError)
 
 TEST_F(RecordLockingTest, CancellingTheBusyBoxDropsTheEditSilently)
 {
-    LockFileRecordLocker otherUser(ts.path());
+    OtherUser otherUser(ts);
     otherUser.lockRecord(QStringLiteral("CONTADOR"), table->recNo());
     table->onEditError = zav::RecordLockedHandler;
     dialogs.reply(zav::Retry).reply(zav::Cancel);
@@ -149,7 +151,7 @@ TEST_F(RecordLockingTest, CancellingTheBusyBoxDropsTheEditSilently)
 
 TEST_F(RecordLockingTest, WithALimitTheBusyBoxComesAndCancelReturnsFalseWithTheRowFree)
 {
-    LockFileRecordLocker otherUser(ts.path());
+    OtherUser otherUser(ts);
     const qint64 recNo = table->recNo();
     otherUser.lockRecord(QStringLiteral("CONTADOR"), recNo);
     dialogs.reply(zav::Retry).reply(zav::Cancel);
@@ -163,7 +165,7 @@ TEST_F(RecordLockingTest, WithALimitTheBusyBoxComesAndCancelReturnsFalseWithTheR
     EXPECT_EQ(table->state(), DatasetState::Browse);
     EXPECT_TRUE(handlerIsInteractive());
     otherUser.unlockRecord(QStringLiteral("CONTADOR"), recNo);
-    LockFileRecordLocker thirdUser(ts.path());
+    OtherUser thirdUser(ts);
     thirdUser.lockRecord(QStringLiteral("CONTADOR"), recNo); // this process kept nothing
 }
 

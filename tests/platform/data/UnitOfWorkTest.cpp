@@ -1,7 +1,6 @@
 // Units of work that meet a row held by another user: they roll back, wait
 // outside any transaction with the blinking status text, and run again. The
-// other user is a second lock-file locker on the same folder, which the
-// kernel treats as another process.
+// other user holds its rows as another user of the fixture's engine does.
 #include "platform/data/UnitOfWork.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -11,6 +10,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/Transaction.h"
 #include "platform/os/ApplicationHint.h"
+#include "support/OtherUser.h"
 #include "support/TempStore.h"
 
 #include <QTimer>
@@ -20,6 +20,7 @@ namespace unit_of_work_test {
 
 using namespace zav::data;
 using zav::os::ApplicationHint;
+using zav::test::OtherUser;
 using zav::test::TempStore;
 
 namespace {
@@ -74,7 +75,7 @@ protected:
 
 TEST_F(UnitOfWorkTest, UnitMeetingAHeldRowRollsBackWaitsOutsideTheTransactionAndRunsAgain)
 {
-    LockFileRecordLocker otherUser(ts.path());
+    OtherUser otherUser(ts);
     otherUser.lockRecord(QStringLiteral("CONTADOR"), recNoOf(QStringLiteral("B")));
 
     QStringList hints;
@@ -82,7 +83,9 @@ TEST_F(UnitOfWorkTest, UnitMeetingAHeldRowRollsBackWaitsOutsideTheTransactionAnd
                                        [&](const QString& text) { hints << text; });
     bool inTransactionWhileWaiting = true;
     double aWhileWaiting = -1;
-    QTimer::singleShot(1200, [&] {
+    // Bound to the test: a timer left over must never fire in a later one.
+    QObject lifetime;
+    QTimer::singleShot(1200, &lifetime, [&] {
         inTransactionWhileWaiting = ts.store()->inTransaction();
         aWhileWaiting = stored(QStringLiteral("A"));
         otherUser.unlockRecord(QStringLiteral("CONTADOR"), recNoOf(QStringLiteral("B")));
@@ -123,7 +126,7 @@ TEST_F(UnitOfWorkTest, ErrorOtherThanALockRollsTheWholeUnitBackAtOnce)
 
 TEST_F(UnitOfWorkTest, NestedUnitLeavesTheRetryToTheOutermost)
 {
-    LockFileRecordLocker otherUser(ts.path());
+    OtherUser otherUser(ts);
     otherUser.lockRecord(QStringLiteral("CONTADOR"), recNoOf(QStringLiteral("B")));
     Transaction outer(*ts.store());
     EXPECT_THROW(UnitOfWork::run(*ts.store(), [&] { addToBoth(); }), LockError);
@@ -133,7 +136,7 @@ TEST_F(UnitOfWorkTest, NestedUnitLeavesTheRetryToTheOutermost)
 TEST_F(UnitOfWorkTest, RowPostedInsideAUnitStaysLockedUntilTheCommit)
 {
     const qint64 a = recNoOf(QStringLiteral("A"));
-    LockFileRecordLocker otherUser(ts.path());
+    OtherUser otherUser(ts);
     Transaction tx(*ts.store());
     table->findKey({QStringLiteral("A")});
     table->edit();

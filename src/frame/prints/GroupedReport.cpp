@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -428,6 +429,7 @@ void GroupedReport::setColumns(const QList<Column>& columns)
             },
             [this, field, kind, textMask](bool paper) {
                 QStringList texts;
+                texts.reserve(qsizetype(m_rows.size()));
                 const int slot = slotOf(field);
                 for (const RowData& row : m_rows)
                     if (paper ? row.paper : row.text)
@@ -997,14 +999,25 @@ void GroupedReport::fitPaper()
             if (measuredFont == font)
                 return width;
         // Rows repeat the same texts (dates, sources, amounts): each
-        // different text is measured once.
+        // different text is measured once. Most repeats share one text
+        // whose letters lie in one place: one met lately is known by that
+        // place without reading its letters. A blank adds no width.
         double most = 0;
+        std::array<QPair<const QChar*, qsizetype>, 256> lately{};
         QSet<QString> seen;
-        for (const QString& text : textsOf(i))
+        for (const QString& text : textsOf(i)) {
+            if (text.isEmpty())
+                continue;
+            const QPair<const QChar*, qsizetype> at{text.constData(), text.size()};
+            QPair<const QChar*, qsizetype>& known = lately[(quintptr(at.first) >> 4) % lately.size()];
+            if (known == at)
+                continue;
+            known = at;
             if (!seen.contains(text)) {
                 seen.insert(text);
                 most = std::max(most, PrintedWidthMm(font, text));
             }
+        }
         known.append({font, most});
         return most;
     };

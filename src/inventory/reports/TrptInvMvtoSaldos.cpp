@@ -12,6 +12,9 @@
 #include "platform/report/ReportSystemData.h"
 #include "platform/report/TextReport.h"
 
+#include <QHash>
+#include <cstring>
+
 namespace zav {
 
 using namespace report;
@@ -26,6 +29,31 @@ const QString kIn[] = {QStringLiteral("EntCant"), QStringLiteral("EntValor"), QS
 const QString kOut[] = {QStringLiteral("SalCant"), QStringLiteral("SalValor"), QStringLiteral("SalProm")};
 const QString kBalance[] = {QStringLiteral("SdoCant"), QStringLiteral("SdoValor"), QStringLiteral("SdoProm")};
 const QString kItem = QStringLiteral("CDGOINV");
+
+// A month prints hundreds of thousands of figures and dates, most of them
+// over and over (the quantities of the lines, their unit costs, their days):
+// each different one is formatted once and its text shared by the rows that
+// print it, instead of formatted and kept again row after row.
+struct Texts
+{
+    QHash<quint64, QString> known;
+    // A copy, sharing the text: a later text may move the ones kept.
+    template <typename Format>
+    QString of(double v, const Format& format)
+    {
+        quint64 key;
+        std::memcpy(&key, &v, sizeof key);
+        auto it = known.find(key);
+        if (it == known.end()) {
+            // Dropped whole past this many: figures that never repeat
+            // cost no more than a bounded table.
+            if (known.size() >= 65536)
+                known.clear();
+            it = known.insert(key, format(v));
+        }
+        return *it;
+    }
+};
 
 } // namespace monthly_movements_print
 using namespace monthly_movements_print;
@@ -167,9 +195,22 @@ bool TrptInvMvtoSaldos::Load()
     if (!missing.isEmpty())
         return cannotOpen(missing, QStringLiteral("La tabla no existe"));
     qrlTipoLis->setCaption(PageTitle());
-    const auto quantity = [this](double v) { return formatted(Kind::Quantity, v, {}, false); };
+    // The texts of figures and days, each formatted once (see Texts).
+    Texts quantities, values, entered, left;
+    QHash<qint64, QString> days;
+    const auto quantity = [this, &quantities](double v) {
+        return quantities.of(v, [this](double x) { return formatted(Kind::Quantity, x, {}, false); });
+    };
     // Amounts of zero print blank, quantities of zero as such.
-    const auto value = [this](double v) { return formatted(Kind::Amount, v); };
+    const auto value = [this, &values](double v) {
+        return values.of(v, [this](double x) { return formatted(Kind::Amount, x); });
+    };
+    const auto day = [this, &days](const QDate& date) {
+        auto it = days.find(date.toJulianDay());
+        if (it == days.end())
+            it = days.insert(date.toJulianDay(), formatted(Kind::Date, date));
+        return QString(*it);
+    };
     QList<ItemMovements> figures;
     try {
         figures = MonthlyMovements(year, m_params);
@@ -179,7 +220,7 @@ bool TrptInvMvtoSaldos::Load()
     for (const ItemMovements& m : std::as_const(figures)) {
         const auto blankable = [&](const QString& t) { return m.valuesBlank ? QString() : t; };
         for (qsizetype i = 0; i < m.lines.size(); ++i) {
-            const MovementLine& l = m.lines[i];
+            const MovementLine l = m.lines[i];
             Row row = addRow();
             row.set(kItem, m.code);
             // The item band reads the group's first row, its footer the last:
@@ -189,14 +230,18 @@ bool TrptInvMvtoSaldos::Load()
                 row.set("CalSanumin", quantity(m.openingQuantity), "CalSanvmin", value(m.openingValue), "SanPromU",
                         quantity(m.openingUnit()));
             }
-            row.set(kDate, formatted(Kind::Date, l.date), kSource, l.source, kNumber, l.number, kDetail, l.detail,
-                    kLineWarehouse, l.warehouse);
+            row.set(kDate, day(l.date), kSource, l.source, kNumber, l.number, kDetail, l.detail, kLineWarehouse,
+                    l.warehouse);
             // The entry's value shows in the quantity's format, as the
             // entries column has always printed it.
-            row.set(kIn[0], l.showsQuantityIn ? QStringLiteral("+ ") + quantity(l.quantityIn) : QString());
+            row.set(kIn[0], l.showsQuantityIn ? entered.of(l.quantityIn,
+                                                           [&](double x) { return QStringLiteral("+ ") + quantity(x); })
+                                              : QString());
             row.set(kIn[1], l.showsValueIn ? quantity(l.valueIn) : QString());
             row.set(kIn[2], l.showsUnitIn ? value(l.unitIn) : QString());
-            row.set(kOut[0], l.showsQuantityOut ? QStringLiteral("- ") + quantity(l.countedQuantityOut) : QString());
+            row.set(kOut[0], l.showsQuantityOut
+                                 ? left.of(l.countedQuantityOut, [&](double x) { return QStringLiteral("- ") + quantity(x); })
+                                 : QString());
             row.set(kOut[1], l.showsValueOut ? value(l.countedValueOut) : QString());
             row.set(kOut[2], l.showsUnitOut ? value(l.unitOut) : QString());
             row.set(kBalance[0], quantity(l.balanceQuantity));

@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,12 @@ public:
         return before;
     }
     const QString& text(int place) const { return m_texts[place]; }
+    // The place of a text already kept, -1 when none is.
+    int placeOf(QByteArrayView utf8) const
+    {
+        return m_places.value(QByteArray::fromRawData(utf8.data(), utf8.size()), -1);
+    }
+    QList<QString> takeTexts() { return std::exchange(m_texts, {}); }
 
 private:
     QHash<QByteArray, int> m_places;
@@ -136,14 +143,73 @@ struct Balance
     double quantity = 0, value = 0;
 };
 
-void computeLine(MovementLine& l)
+bool isBothWays(const QString& origin)
 {
-    const bool both = l.origin == QLatin1String(kBothWaysOrigin);
-    const double cane = l.quantityIn, vrdb = l.valueIn, cans = l.quantityOut, vrcr = l.valueOut;
-    l.countedQuantityIn = both || cane > 0 ? cane : 0;
-    l.countedValueIn = both || vrdb > 0 ? vrdb : 0;
-    l.countedQuantityOut = both ? cane : cans;
-    l.countedValueOut = both ? vrdb : vrcr;
+    return origin == QLatin1String(kBothWaysOrigin);
+}
+
+// What the balance counts of a line: origin "41" on both sides; otherwise
+// positive entries, and every exit.
+struct Counted
+{
+    double quantityIn, valueIn, quantityOut, valueOut;
+};
+Counted counted(const StoredMovement& l, bool both)
+{
+    return {both || l.quantityIn > 0 ? l.quantityIn : 0, both || l.valueIn > 0 ? l.valueIn : 0,
+            both ? l.quantityIn : l.quantityOut, both ? l.valueIn : l.valueOut};
+}
+
+// Document numbers compare as their texts do (UTF-16 code units, then
+// length). Numbers are plain ASCII as a rule, whose bytes order the same way;
+// any other is compared as text.
+int compareNumbers(QByteArrayView a, QByteArrayView b)
+{
+    const auto ascii = [](QByteArrayView t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return uchar(c) < 0x80; });
+    };
+    if (!ascii(a) || !ascii(b))
+        return QString::fromUtf8(a).compare(QString::fromUtf8(b));
+    const qsizetype n = std::min(a.size(), b.size());
+    if (const int c = n ? std::memcmp(a.data(), b.data(), size_t(n)) : 0; c != 0)
+        return c;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace inventory_movement_figures
+using namespace inventory_movement_figures;
+
+struct MovementTexts
+{
+    QList<QString> texts; // by place
+    QByteArray numbers;   // every document number's bytes, one after another
+    QByteArrayView number(const StoredMovement& l) const
+    {
+        return QByteArrayView(numbers.constData() + l.numberAt, l.numberSize);
+    }
+};
+
+MovementLine MovementLines::at(qsizetype i) const
+{
+    const StoredMovement& s = m_lines[size_t(i)];
+    MovementLine l;
+    l.date = s.date;
+    l.source = m_texts->texts[s.source];
+    l.number = QString::fromUtf8(m_texts->number(s));
+    l.origin = m_texts->texts[s.origin];
+    l.detail = m_texts->texts[s.detail];
+    l.warehouse = m_texts->texts[s.warehouse];
+    const double cane = s.quantityIn, vrdb = s.valueIn, cans = s.quantityOut, vrcr = s.valueOut;
+    l.quantityIn = cane;
+    l.valueIn = vrdb;
+    l.quantityOut = cans;
+    l.valueOut = vrcr;
+    const bool both = isBothWays(l.origin);
+    const Counted c = counted(s, both);
+    l.countedQuantityIn = c.quantityIn;
+    l.countedValueIn = c.valueIn;
+    l.countedQuantityOut = c.quantityOut;
+    l.countedValueOut = c.valueOut;
     l.showsQuantityIn = both || cane != 0;
     l.showsValueIn = both || cane != 0 || vrdb != 0;
     l.showsUnitIn = cane > 0;
@@ -152,10 +218,12 @@ void computeLine(MovementLine& l)
     l.showsValueOut = both || cans != 0 || vrcr != 0;
     l.showsUnitOut = cans > 0;
     l.unitOut = l.showsUnitOut ? vrcr / cans : 0;
+    l.balanceQuantity = s.balanceQuantity;
+    l.balanceValue = s.balanceValue;
+    l.showsBalanceUnit = s.balanceQuantity != 0;
+    l.balanceUnit = s.balanceQuantity != 0 ? s.balanceValue / s.balanceQuantity : 0;
+    return l;
 }
-
-} // namespace inventory_movement_figures
-using namespace inventory_movement_figures;
 
 QString HistoryTable(StockKind kind)
 {
@@ -326,20 +394,13 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
         accountRank.insert(byCode[i], i);
         accountRankOf.insert(byCode[i], i);
     }
-    struct StoredLine
-    {
-        int account = 0;
-        qint64 recNo = 0;
-        QDate date;
-        QString number;
-        int source = 0, origin = 0, detail = 0, warehouse = 0; // places in the pool
-        double quantityIn = 0, valueIn = 0, quantityOut = 0, valueOut = 0;
-    };
     // Each item's lines apart, by the item's first place: they are put in
     // order item by item, a few lines at a time, and no list of every line
     // of the period is grown, copied and sorted whole.
-    std::vector<std::vector<StoredLine>> linesOf(size_t(items.size()));
+    std::vector<std::vector<StoredMovement>> linesOf(size_t(items.size()));
     TextPool pool;
+    auto texts = std::make_shared<MovementTexts>();
+    QByteArray& numbers = texts->numbers;
     ByBytes<int>::Before itemBefore, accountBefore;
     int sourceBefore = -1, originBefore = -1, detailBefore = -1, warehouseBefore = -1;
     QVariantList lineValues = whereValues;
@@ -354,13 +415,16 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
             const int* item = itemAt.find(q.trimmedUtf8(1), itemBefore);
             if (!item)
                 return;
-            StoredLine& l = linesOf[size_t(*item)].emplace_back();
+            StoredMovement& l = linesOf[size_t(*item)].emplace_back();
             const int* rank = accountRankOf.find(q.trimmedUtf8(0), accountBefore);
             l.account = rank ? *rank : -1;
             l.recNo = q.integer(14);
             l.date = q.date(2);
             l.source = pool.place(q.trimmedUtf8(3), sourceBefore);
-            l.number = q.trimmedText(4);
+            const QByteArrayView number = q.trimmedUtf8(4);
+            l.numberAt = int(numbers.size());
+            l.numberSize = int(number.size());
+            numbers.append(number);
             l.origin = pool.place(q.trimmedUtf8(5), originBefore);
             const QByteArrayView beneficiary = q.trimmedUtf8(6);
             l.detail = pool.place(beneficiary.isEmpty() ? q.trimmedUtf8(7) : beneficiary, detailBefore);
@@ -374,10 +438,10 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
         QStringLiteral("TBLKONTR"));
     // An item's lines by date, document number and origin; lines alike in
     // those by account and then as they were stored.
-    const auto inOrder = [&pool](const StoredLine& a, const StoredLine& b) {
+    const auto inOrder = [&pool, &texts](const StoredMovement& a, const StoredMovement& b) {
         if (a.date != b.date)
             return a.date < b.date;
-        if (const int c = a.number.compare(b.number); c != 0)
+        if (const int c = compareNumbers(texts->number(a), texts->number(b)); c != 0)
             return c < 0;
         if (a.origin != b.origin)
             if (const int c = pool.text(a.origin).compare(pool.text(b.origin)); c != 0)
@@ -438,9 +502,18 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
     for (const QString& a : std::as_const(warehouseAccounts))
         isWarehouseAccount[size_t(accountRank.value(a))] = true;
 
+    // An item code listed twice takes its lines twice: the last to take
+    // them takes them whole, the others a copy.
+    std::vector<int> takers(linesOf.size(), 0);
+    for (const Item& item : std::as_const(items))
+        ++takers[size_t(*itemAt.find(item.code.toUtf8()))];
+    const int bothWaysPlace = pool.placeOf(kBothWaysOrigin);
+
     QList<ItemMovements> result;
     for (const Item& item : std::as_const(items)) {
-        std::vector<StoredLine>& stored = linesOf[size_t(*itemAt.find(item.code.toUtf8()))];
+        const size_t at = size_t(*itemAt.find(item.code.toUtf8()));
+        std::vector<StoredMovement>& stored = linesOf[at];
+        const bool lastTaker = --takers[at] == 0;
         const QString account = groupAccount.value(item.group);
         // No account of the kind: no line can be the item's.
         const QStringList itemAccounts =
@@ -457,25 +530,16 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
 
         ItemMovements m;
         std::sort(stored.begin(), stored.end(), inOrder);
-        m.lines.reserve(qsizetype(stored.size()));
-        for (const StoredLine& s : stored) {
-            if (!isItemAccount(s.account))
-                continue;
-            MovementLine l;
-            l.date = s.date;
-            l.source = pool.text(s.source);
-            l.number = s.number;
-            l.origin = pool.text(s.origin);
-            l.detail = pool.text(s.detail);
-            l.warehouse = pool.text(s.warehouse);
-            l.quantityIn = s.quantityIn;
-            l.valueIn = s.valueIn;
-            l.quantityOut = s.quantityOut;
-            l.valueOut = s.valueOut;
-            computeLine(l);
-            m.lines.append(std::move(l));
+        std::vector<StoredMovement> lines;
+        if (lastTaker) {
+            lines = std::move(stored);
+            std::erase_if(lines, [&](const StoredMovement& l) { return !isItemAccount(l.account); });
+        } else {
+            for (const StoredMovement& l : stored)
+                if (isItemAccount(l.account))
+                    lines.push_back(l);
         }
-        if (m.lines.isEmpty())
+        if (lines.empty())
             continue;
         m.code = item.code;
         m.description = item.description;
@@ -509,13 +573,12 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
             }
 
         double quantity = m.openingQuantity, value = m.openingValue;
-        for (MovementLine& l : m.lines) {
-            quantity += l.countedQuantityIn - l.countedQuantityOut;
-            value += l.countedValueIn - l.countedValueOut;
+        for (StoredMovement& l : lines) {
+            const Counted c = counted(l, bothWaysPlace >= 0 && l.origin == bothWaysPlace);
+            quantity += c.quantityIn - c.quantityOut;
+            value += c.valueIn - c.valueOut;
             l.balanceQuantity = quantity;
             l.balanceValue = value;
-            l.showsBalanceUnit = quantity != 0;
-            l.balanceUnit = quantity != 0 ? value / quantity : 0;
             m.sumQuantityIn += l.quantityIn;
             m.sumValueIn += l.valueIn;
             m.sumQuantityOut += l.quantityOut;
@@ -523,8 +586,11 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
         }
         m.closingQuantity = quantity;
         m.closingValue = value;
+        m.lines = MovementLines(texts, std::move(lines));
         result.append(std::move(m));
     }
+    // The lines name their texts by place: the texts go with them.
+    texts->texts = pool.takeTexts();
     return result;
 }
 

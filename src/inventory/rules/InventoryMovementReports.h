@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
+#include <vector>
 
 namespace zav::data {
 class Connection;
@@ -74,6 +76,50 @@ struct MovementLine
     double balanceUnit = 0;
 };
 
+// The texts the lines of one run name by their place: each source, origin,
+// detail and warehouse once, and every document number's bytes one after
+// another.
+struct MovementTexts;
+
+// A line as the figures keep it: a month holds hundreds of thousands, so a
+// line is a few numbers (its texts by their place among the run's texts)
+// and what is worked out from them (what is counted, what shows, the unit
+// costs) is worked out when the line is asked for.
+struct StoredMovement
+{
+    QDate date;
+    qint64 recNo = 0; // lines alike in everything else keep the order they were stored in
+    int account = 0;  // the account's rank among the codes read
+    int numberAt = 0, numberSize = 0; // the document number's bytes among the texts
+    int source = 0, origin = 0, detail = 0, warehouse = 0;
+    double quantityIn = 0, valueIn = 0, quantityOut = 0, valueOut = 0; // as stored
+    double balanceQuantity = 0, balanceValue = 0; // after the line
+};
+
+// An item's lines in the report's order; each is handed out whole, its
+// texts and calculated fields filled in.
+class MovementLines
+{
+public:
+    MovementLines() = default;
+    // The lines of the figures (see MonthlyMovements), with the texts they name.
+    MovementLines(std::shared_ptr<const MovementTexts> texts, std::vector<StoredMovement> lines)
+        : m_texts(std::move(texts)), m_lines(std::move(lines))
+    {
+    }
+
+    qsizetype size() const { return qsizetype(m_lines.size()); }
+    bool isEmpty() const { return m_lines.empty(); }
+    MovementLine at(qsizetype i) const;
+    MovementLine operator[](qsizetype i) const { return at(i); }
+    MovementLine first() const { return at(0); }
+    MovementLine last() const { return at(size() - 1); }
+
+private:
+    std::shared_ptr<const MovementTexts> m_texts;
+    std::vector<StoredMovement> m_lines;
+};
+
 struct ItemMovements
 {
     QString code, description, reference, partNumber;
@@ -83,7 +129,7 @@ struct ItemMovements
     bool valuesBlank = false;
     double openingQuantity = 0, openingValue = 0;
     double openingUnit() const { return openingQuantity == 0 ? 0 : openingValue / openingQuantity; }
-    QList<MovementLine> lines;
+    MovementLines lines;
     double sumQuantityIn = 0, sumValueIn = 0, sumQuantityOut = 0, sumValueOut = 0;
     double closingQuantity = 0, closingValue = 0;
 };

@@ -202,6 +202,10 @@ QString DisplayFormat::apply(const QVariant& value, const QString& mask)
 {
     if (value.isNull() || !value.isValid())
         return QString();
+    // A text prints as it is: the commonest value of a report, asked for on
+    // every text of every page, comes back without looking up the locale.
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
     const QLocale locale;
     switch (value.typeId()) {
     case QMetaType::Double:

@@ -690,7 +690,7 @@ TEST_P(DataTable, ALocateOnAWholeUniqueKeyFindsItsLiveRowUnsortedAndAPartOfItSti
     // A part of the key, or a key that is not unique, picks the first row
     // of the active order.
     reads.clear();
-    ASSERT_TRUE(t->locate(QStringLiteral("CDGOCTA"), QStringLiteral("110"), LocatePartialKey));
+    ASSERT_TRUE(t->locate(QStringLiteral("CDGOCTA"), QStringLiteral("11"), LocatePartialKey));
     EXPECT_EQ(t->fieldByName(QStringLiteral("CDGOCTA"))->asString(), QStringLiteral("1110")); // "Bancos nuevos" first
     ASSERT_TRUE(t->locate(QStringLiteral("FECHA"), QDate(2024, 1, 31)));
     EXPECT_EQ(t->fieldByName(QStringLiteral("CDGOCTA"))->asString(), QStringLiteral("1105"));

@@ -5,6 +5,7 @@
 #include "frame/posting/HistoryPosting_p.h"
 #include "frame/posting/OpenDocumentColumns.h"
 #include "frame/posting/PostingContext.h"
+#include "frame/posting/RoundFloatFields.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -70,9 +71,8 @@ void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, 
     posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, context, [&] {
         if (check.inspect)
             check.inspect(table);
-        if (first == kClosingMonth)
-            return; // the closing period keeps its columns; the row is only made sure of
-        for (int m = first; m <= 12; ++m) {
+        // The closing period keeps its columns; the row is only made sure of.
+        for (int m = first; first != kClosingMonth && m <= 12; ++m) {
             for (qsizetype i = keyCount; i < entries; ++i) {
                 const bool later = operations.laterMonths[i];
                 if (later == (m == first))
@@ -81,6 +81,11 @@ void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, 
                     operations.monthSuffix[i] ? operations.fieldNames[i] + mm(m) : operations.fieldNames[i];
                 posting::applyOperation(*table.fieldByName(column), operations.ops[i], operations.values[i]);
             }
+        }
+        if (check.after) {
+            // What follows reads the figures as the post would have stored them.
+            RoundFloatFields(table, context);
+            check.after(table);
         }
     });
 }
@@ -101,33 +106,42 @@ void RecomputeAverageCost(data::Table& table, const QString& keyFields, const QS
     };
     texts.editFailed = QStringLiteral("Error Actualizando Histórico de ") + name;
     texts.editFailedWithReason = false;
+    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, context,
+                            [&] { RewriteAverageCost(table, month, costPrefix, context); });
+}
+
+void RewriteAverageCost(data::Table& table, const QString& month, const QString& costPrefix,
+                        const PostingContext& context)
+{
+    const QString monthText = posting::monthText(month);
+    if (monthText.isEmpty())
+        posting::fail(QStringLiteral("Mes no válido para el histórico de ") + table.tableName() + QStringLiteral(": ") +
+                      month);
     const int first = monthText.toInt();
-    posting::changeKeyedRow(table, keyFields, keyValues, keyCount, texts, context, [&] {
-        const int decimals = context.valueDecimals;
-        auto value = [&](const QString& column) { return table.fieldByName(column)->asFloat(); };
-        double last = 0;
-        for (int m = first; m <= 12; ++m) {
-            // What is on hand at the month's end: the next month's opening,
-            // after December the year-end balance.
-            const HistoryMonthColumns u = HistoryColumnsForMonth(m, StockUnitStems());
-            const HistoryMonthColumns v = HistoryColumnsForMonth(m, StockValueStems());
-            const double units = value(u.closing);
-            const double total = value(v.closing);
-            double cost = units != 0 ? RoundToDecimals(total / units, decimals) : 0.0;
-            if (cost != 0)
-                last = cost;
-            else
-                cost = last;
-            if (cost == 0) {
-                const double entryUnits = value(u.debit);
-                if (entryUnits != 0)
-                    cost = RoundToDecimals(value(v.debit) / entryUnits, decimals);
-                last = cost;
-            }
-            if (cost > 0)
-                table.fieldByName(costPrefix + mm(m))->setAsFloat(cost);
+    const int decimals = context.valueDecimals;
+    auto value = [&](const QString& column) { return table.fieldByName(column)->asFloat(); };
+    double last = 0;
+    for (int m = first; m <= 12; ++m) {
+        // What is on hand at the month's end: the next month's opening,
+        // after December the year-end balance.
+        const HistoryMonthColumns u = HistoryColumnsForMonth(m, StockUnitStems());
+        const HistoryMonthColumns v = HistoryColumnsForMonth(m, StockValueStems());
+        const double units = value(u.closing);
+        const double total = value(v.closing);
+        double cost = units != 0 ? RoundToDecimals(total / units, decimals) : 0.0;
+        if (cost != 0)
+            last = cost;
+        else
+            cost = last;
+        if (cost == 0) {
+            const double entryUnits = value(u.debit);
+            if (entryUnits != 0)
+                cost = RoundToDecimals(value(v.debit) / entryUnits, decimals);
+            last = cost;
         }
-    });
+        if (cost > 0)
+            table.fieldByName(costPrefix + mm(m))->setAsFloat(cost);
+    }
 }
 
 double ReadMonthCost(data::Query& query, int month, bool global, const QString& globalPrefix,

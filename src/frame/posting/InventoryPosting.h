@@ -54,6 +54,10 @@ struct RowCheck
 {
     QString missing;
     std::function<void(const data::Table& row)> inspect;
+    // Run on the row once the operations changed it and its figures were
+    // rounded as a post rounds them, to change it further in the same write
+    // (RewriteAverageCost: the row is then read and written once).
+    std::function<void(data::Table& row)> after;
 };
 
 // Applies the operation list to the keyed row in the context's working month
@@ -76,6 +80,10 @@ void PostInventoryHistoryForMonth(data::Table& table, const QString& keyFields, 
 // costs are not written.
 void RecomputeAverageCost(data::Table& table, const QString& keyFields, const QString& month, const QString& costPrefix,
                           const QVariant& keyValues, int keyCount, const PostingContext& context);
+
+// What RecomputeAverageCost writes, on the row being edited as it stands.
+void RewriteAverageCost(data::Table& row, const QString& month, const QString& costPrefix,
+                        const PostingContext& context);
 
 // The sale price of a cost at a margin on the price (not a markup on the
 // cost): cost / (1 - margin / 100); at a margin of 100 the cost itself.

@@ -18,6 +18,7 @@
 #include "platform/data/TableSchema.h"
 #include "platform/data/UnitOfWork.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -206,6 +207,13 @@ void WriteStockLine(data::Dataset& d, const StockLine& l)
 
 // ---------------------------------------------------------------------------
 
+struct StockDocument::DocumentMasters
+{
+    QString document; // source, prefix and number of the document
+    QHash<QString, StockItem> items;
+    QHash<QString, LineAccount> accounts;
+};
+
 StockDocument::StockDocument(data::Connection* connection)
     : m_connection(connection), m_ledger(std::make_unique<VoucherPosting>(connection))
 {
@@ -216,6 +224,57 @@ StockDocument::~StockDocument() = default;
 void StockDocument::setStockTables(const StockTables& tables)
 {
     m_stock = tables;
+    // An item's group account is read from the column the tables name.
+    m_masters.reset();
+}
+
+StockDocument::DocumentMasters* StockDocument::mastersOf(const StockLine& line) const
+{
+    // A line that names no document keeps nothing: nothing tells its
+    // document from the next one.
+    if (line.source.trimmed().isEmpty() && line.prefix.trimmed().isEmpty() && line.number.trimmed().isEmpty())
+        return nullptr;
+    const QString document = line.source.trimmed() + QLatin1Char('\n') + line.prefix.trimmed() + QLatin1Char('\n') +
+                             line.number.trimmed();
+    if (!m_masters || m_masters->document != document) {
+        m_masters = std::make_unique<DocumentMasters>();
+        m_masters->document = document;
+    }
+    return m_masters.get();
+}
+
+StockItem StockDocument::DocumentItem(const StockLine& line) const
+{
+    const QString code = line.item.trimmed();
+    DocumentMasters* masters = mastersOf(line);
+    if (masters) {
+        const auto known = masters->items.constFind(code);
+        if (known != masters->items.constEnd())
+            return *known;
+    }
+    StockItem item = FindItem(code);
+    if (masters && item.found)
+        masters->items.insert(code, item);
+    return item;
+}
+
+LineAccount StockDocument::DocumentAccount(const StockLine& line, const QString& account) const
+{
+    const QString code = account.trimmed();
+    DocumentMasters* masters = mastersOf(line);
+    if (masters) {
+        const auto known = masters->accounts.constFind(code);
+        if (known != masters->accounts.constEnd())
+            return *known;
+    }
+    LineAccount demands = m_ledger->ReadAccount(code);
+    // What a missing account answers is never kept: an account that takes
+    // nothing and has no interface is read again.
+    const LineAccount none;
+    if (masters && (demands.takesThirdParty || demands.takesAnalysis || demands.takesCostCentre ||
+                    demands.interface != none.interface))
+        masters->accounts.insert(code, demands);
+    return demands;
 }
 
 data::Table& StockDocument::table(const QString& name) const
@@ -487,13 +546,19 @@ void StockDocument::PostStockMovement(const QString& account, const QString& ite
                 Refuse(refusal);
         };
     }
-    post(byAccount, kAccountKey, accountKey, QStringLiteral("VUCS"), {});
-    post(byWarehouse, kWarehouseKey, warehouseKey, QStringLiteral("VUCOSTO"), issue);
+    // The average cost is rewritten from each row as its own posting left
+    // it, in the same edit: the row is read and written once.
+    RowCheck byAccountCheck;
     if (movement.recomputeAverage && !context.inClosingPeriod()) {
-        RecomputeAverageCost(byAccount, kAccountKey, context.month, QStringLiteral("VUCS"), accountKey, 2, context);
-        RecomputeAverageCost(byWarehouse, kWarehouseKey, context.month, QStringLiteral("VUCOSTO"), warehouseKey, 2,
-                             context);
+        byAccountCheck.after = [&](data::Table& row) {
+            RewriteAverageCost(row, context.month, QStringLiteral("VUCS"), context);
+        };
+        issue.after = [&](data::Table& row) {
+            RewriteAverageCost(row, context.month, QStringLiteral("VUCOSTO"), context);
+        };
     }
+    post(byAccount, kAccountKey, accountKey, QStringLiteral("VUCS"), byAccountCheck);
+    post(byWarehouse, kWarehouseKey, warehouseKey, QStringLiteral("VUCOSTO"), issue);
 }
 
 void StockDocument::PostLine(const StockLine& line, const StockLineRules& rules, PostingSign sign,
@@ -505,7 +570,7 @@ void StockDocument::PostLine(const StockLine& line, const StockLineRules& rules,
     }
     double cost = 0;
     if (rules.averageCost) {
-        const StockItem item = FindItem(line.item);
+        const StockItem item = DocumentItem(line);
         cost = AverageUnitCost(line, item.globalCost, line.warehouse(), sign == PostingSign::Add, context);
     }
     PostLedger(line, sign, context);
@@ -538,7 +603,7 @@ StockLine StockDocument::WriteOffsetLine(const StockLine& itemLine, const QStrin
     offset.thirdPartyName = itemLine.thirdPartyName;
     offset.analysis = itemLine.analysis;
     offset.costCentre = itemLine.costCentre;
-    const LineAccount demands = m_ledger->ReadAccount(offset.account);
+    const LineAccount demands = DocumentAccount(itemLine, offset.account);
     if (!demands.takesThirdParty) {
         offset.thirdParty.clear();
         offset.thirdPartyName.clear();
@@ -676,7 +741,7 @@ RuleMessages StockDocument::SaveLine(data::Table& headers, StockLine& line, cons
 RuleMessages StockDocument::SaveLine(data::Table& headers, StockLine& line, const LinePosting& post,
                                      bool priceLists, const QString& offsetAccount, const PostingContext& context)
 {
-    const StockItem item = FindItem(line.item);
+    const StockItem item = DocumentItem(line);
     runUnit(m_connection, [&] {
         line.pair = NextLinePairNumber(*m_connection, line.source, line.prefix, line.number);
         post(line, PostingSign::Add);
@@ -711,7 +776,7 @@ RuleMessages StockDocument::DeleteLine(data::Table& headers, const StockLine& li
 RuleMessages StockDocument::DeleteLine(data::Table& headers, const StockLine& line, const LinePosting& unpost,
                                        bool priceLists, const PostingContext& context)
 {
-    const StockItem item = FindItem(line.item);
+    const StockItem item = DocumentItem(line);
     bool deleted = false;
     StockLine stored;
     RuleMessages told;

@@ -43,6 +43,7 @@ class Table;
 namespace zav {
 
 class VoucherPosting;
+struct LineAccount;
 
 inline const QString kOffsetInsertFailure = QStringLiteral("Error Insertando Contrapartida");
 inline const QString kOffsetNotFoundMessage = QStringLiteral("Error Eliminando Contrapartida");
@@ -348,13 +349,24 @@ public:
     RuleMessages UpdatePriceListsOf(const QList<StockLine>& lines, const PostingContext& context);
 
 private:
+    struct DocumentMasters;
+
     data::Table& table(const QString& name) const;
     void stampDeleted(data::Table& lines, const PostingContext& context);
+    // What the lines of one document read of the masters, read once while
+    // lines of that document are saved (items and accounts do not change
+    // under a document being typed) and afresh for another document: the
+    // item of the line, and the demands of an account its lines post to. A
+    // missing item or account is never kept, so it is looked for again.
+    DocumentMasters* mastersOf(const StockLine& line) const;
+    StockItem DocumentItem(const StockLine& line) const;
+    LineAccount DocumentAccount(const StockLine& line, const QString& account) const;
 
     data::Connection* m_connection = nullptr;
     StockTables m_stock;
     std::unique_ptr<VoucherPosting> m_ledger;
     mutable std::vector<std::pair<QString, std::unique_ptr<data::Table>>> m_tables;
+    mutable std::unique_ptr<DocumentMasters> m_masters;
 };
 
 } // namespace zav

@@ -47,6 +47,101 @@ QString strText(double v, int len, int dec)
     return text.size() > len ? QString(len, QLatin1Char('*')) : text.rightJustified(len, QLatin1Char(' '));
 }
 
+// The condition of a locate on the fields' values. Each key term compared
+// for equality with one value goes into equalTerms when given (a value
+// sought as NULL is no such comparison: a unique index lets NULLs repeat).
+SqlFragment locateSql(const TableSchema& schema, const Dialect& d, const QStringList& fields,
+                      const QVariantList& values, LocateOptions options, QStringList* equalTerms)
+{
+    const bool insensitive = options & LocateCaseInsensitive;
+    const bool partial = options & LocatePartialKey;
+    SqlFragment cond;
+    QStringList parts;
+    for (int i = 0; i < fields.size(); ++i) {
+        const int fi = schema.def.fieldIndex(fields[i]);
+        if (fi < 0)
+            throw DataError(QStringLiteral("La tabla %1 no tiene el campo %2").arg(schema.def.name, fields[i]));
+        const FieldDef& f = schema.def.fields[fi];
+        const bool text = f.type == FieldType::Character || f.type == FieldType::Memo;
+        const KeyPart::Kind wanted = text && insensitive ? KeyPart::Upper : KeyPart::Plain;
+        // A key term of some index on the same value lets the engine seek.
+        const KeyTerm* term = nullptr;
+        for (const IndexSchema& idx : schema.indexes) {
+            for (const KeyTerm& t : idx.terms) {
+                if (t.part.kind == wanted && t.part.field.name.compare(f.name, Qt::CaseInsensitive) == 0) {
+                    term = &t;
+                    break;
+                }
+            }
+            if (term)
+                break;
+        }
+        const QString column = schema.columns[fi];
+        if (text) {
+            QString value = rtrimmed(values[i].isNull() ? QString() : values[i].toString());
+            QString expr = term ? term->sql : column;
+            if (insensitive) {
+                value = engineUpper(value);
+                if (!term)
+                    expr = d.upper(column);
+            }
+            if (partial) {
+                if (value.isEmpty())
+                    continue;
+                const std::optional<QString> upper = prefixUpperBound(value);
+                parts << expr + QStringLiteral(" >= ?");
+                cond.values << value;
+                if (upper) {
+                    parts << expr + QStringLiteral(" < ?");
+                    cond.values << *upper;
+                }
+            } else {
+                parts << expr + QStringLiteral(" = ?");
+                cond.values << value;
+                if (term && equalTerms)
+                    *equalTerms << term->sql;
+            }
+            continue;
+        }
+        const QVariant v = coerceValue(f, values[i]);
+        if (term && term->nullSentinel) {
+            parts << term->sql + QStringLiteral(" = COALESCE(?, ") + d.emptyValueLiteral(f.type) + QLatin1Char(')');
+            cond.values << v;
+            if (equalTerms)
+                *equalTerms << term->sql;
+        } else if (v.isNull()) {
+            parts << column + QStringLiteral(" IS NULL");
+        } else {
+            parts << (term ? term->sql : column) + QStringLiteral(" = ?");
+            cond.values << v;
+            if (term && equalTerms)
+                *equalTerms << term->sql;
+        }
+    }
+    cond.sql = joinAnd(parts);
+    return cond;
+}
+
+// Whether a condition comparing equalTerms for equality holds for one live
+// row at most: they cover every term of a unique index, which holds one
+// live row per key (an index with a FOR condition only among the rows that
+// meet it, so it does not count). Such a read needs no order to pick its row.
+bool picksOneLiveRow(const TableSchema& schema, const QStringList& equalTerms)
+{
+    if (equalTerms.isEmpty())
+        return false;
+    for (const IndexSchema& idx : schema.indexes) {
+        if (!idx.def.unique || !idx.forSql.isEmpty() || idx.terms.isEmpty())
+            continue;
+        bool covered = true;
+        for (const KeyTerm& t : idx.terms)
+            covered = covered && equalTerms.contains(t.sql);
+        if (covered)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 struct Table::Cursor
@@ -61,6 +156,16 @@ struct Table::Cursor
     // read it back, and whether it shows under the table's conditions.
     std::optional<Record> posted;
     bool postedShows = false;
+    // The next fetch's condition holds for one live row at most, so its
+    // read needs no order (set by the seek that knows it, for that read).
+    bool oneRow = false;
+    // UPDATE texts by the fields they write: a posting writes the same
+    // columns row after row.
+    std::vector<std::pair<QList<bool>, QString>> updates;
+    // INSERT INTO ... VALUES (...) without its RETURNING part, and how
+    // many values it takes.
+    QString insert;
+    qsizetype insertValues = 0;
 };
 
 Table::Table(Connection* connection) : m_cursor(std::make_unique<Cursor>())
@@ -420,6 +525,8 @@ std::vector<Dataset::Record> Table::fetch(const QString& extraCondition, const Q
 QString Table::fetchSql(const QString& extraCondition, const QVariantList& extraValues, bool descending, int limit,
                         bool applyConditions, QVariantList& values)
 {
+    // Taken first, so a read that fails leaves no mark for the next one.
+    const bool oneRow = std::exchange(m_cursor->oneRow, false);
     QStringList where;
     if (applyConditions) {
         for (const SqlFragment& c : conditions()) {
@@ -434,7 +541,9 @@ QString Table::fetchSql(const QString& extraCondition, const QVariantList& extra
     QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_schema->physical;
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + joinAnd(where);
-    sql += QStringLiteral(" ORDER BY ") + orderBy(descending) + m_store->dialect().limitOffset(limit);
+    if (!oneRow)
+        sql += QStringLiteral(" ORDER BY ") + orderBy(descending);
+    sql += m_store->dialect().limitOffset(limit);
     return sql;
 }
 
@@ -566,6 +675,7 @@ Dataset::OptRecord Table::cursorPosted(qint64 recNo)
     }
     // Nothing was written: the row as it stands, where it shows.
     const QString recno = m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
+    m_cursor->oneRow = true; // the record number is the primary key
     auto rows = fetch(recno + QStringLiteral(" = ?"), {recNo}, false, 1);
     if (rows.empty())
         return cursorResync(recNo, {});
@@ -580,6 +690,7 @@ Dataset::OptRecord Table::cursorResync(qint64 recNo, const QVariantList& keys)
         // The row's place in the order, read from the row itself (deleted or
         // not, inside the range or not).
         const QString recno = m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
+        m_cursor->oneRow = true; // the record number is the primary key
         auto own = fetch(recno + QStringLiteral(" = ?"), {recNo}, false, 1, false);
         if (own.empty())
             return cursorFirst();
@@ -673,73 +784,16 @@ void Table::cancelRange()
 
 SqlFragment Table::locateCondition(const QStringList& fields, const QVariantList& values, LocateOptions options) const
 {
-    const Dialect& d = m_store->dialect();
-    const bool insensitive = options & LocateCaseInsensitive;
-    const bool partial = options & LocatePartialKey;
-    SqlFragment cond;
-    QStringList parts;
-    for (int i = 0; i < fields.size(); ++i) {
-        const int fi = m_schema->def.fieldIndex(fields[i]);
-        if (fi < 0)
-            throw DataError(QStringLiteral("La tabla %1 no tiene el campo %2").arg(m_schema->def.name, fields[i]));
-        const FieldDef& f = m_schema->def.fields[fi];
-        const bool text = f.type == FieldType::Character || f.type == FieldType::Memo;
-        const KeyPart::Kind wanted = text && insensitive ? KeyPart::Upper : KeyPart::Plain;
-        // A key term of some index on the same value lets the engine seek.
-        const KeyTerm* term = nullptr;
-        for (const IndexSchema& idx : m_schema->indexes) {
-            for (const KeyTerm& t : idx.terms) {
-                if (t.part.kind == wanted && t.part.field.name.compare(f.name, Qt::CaseInsensitive) == 0) {
-                    term = &t;
-                    break;
-                }
-            }
-            if (term)
-                break;
-        }
-        const QString column = m_schema->columns[fi];
-        if (text) {
-            QString value = rtrimmed(values[i].isNull() ? QString() : values[i].toString());
-            QString expr = term ? term->sql : column;
-            if (insensitive) {
-                value = engineUpper(value);
-                if (!term)
-                    expr = d.upper(column);
-            }
-            if (partial) {
-                if (value.isEmpty())
-                    continue;
-                const std::optional<QString> upper = prefixUpperBound(value);
-                parts << expr + QStringLiteral(" >= ?");
-                cond.values << value;
-                if (upper) {
-                    parts << expr + QStringLiteral(" < ?");
-                    cond.values << *upper;
-                }
-            } else {
-                parts << expr + QStringLiteral(" = ?");
-                cond.values << value;
-            }
-            continue;
-        }
-        const QVariant v = coerceValue(f, values[i]);
-        if (term && term->nullSentinel) {
-            parts << term->sql + QStringLiteral(" = COALESCE(?, ") + d.emptyValueLiteral(f.type) + QLatin1Char(')');
-            cond.values << v;
-        } else if (v.isNull()) {
-            parts << column + QStringLiteral(" IS NULL");
-        } else {
-            parts << (term ? term->sql : column) + QStringLiteral(" = ?");
-            cond.values << v;
-        }
-    }
-    cond.sql = joinAnd(parts);
-    return cond;
+    return locateSql(*m_schema, m_store->dialect(), fields, values, options, nullptr);
 }
 
 Dataset::OptRecord Table::cursorLocate(const QStringList& fields, const QVariantList& values, LocateOptions options)
 {
-    const SqlFragment cond = locateCondition(fields, values, options);
+    QStringList equalTerms;
+    const SqlFragment cond = locateSql(*m_schema, m_store->dialect(), fields, values, options, &equalTerms);
+    // Deleted rows may repeat a unique key: only among live rows is one row
+    // found without ordering (sorting a whole row is most of a seek's work).
+    m_cursor->oneRow = !m_showDeleted && picksOneLiveRow(*m_schema, equalTerms);
     auto rows = fetch(cond.sql, cond.values, false, 1);
     if (rows.empty())
         return std::nullopt;
@@ -749,7 +803,9 @@ Dataset::OptRecord Table::cursorLocate(const QStringList& fields, const QVariant
 
 QVariantList Table::cursorLookup(const QStringList& fields, const QVariantList& values, const QStringList& resultFields)
 {
-    const SqlFragment cond = locateCondition(fields, values, 0);
+    QStringList equalTerms;
+    const SqlFragment cond = locateSql(*m_schema, m_store->dialect(), fields, values, 0, &equalTerms);
+    const bool oneRow = !m_showDeleted && picksOneLiveRow(*m_schema, equalTerms);
     QStringList where;
     QVariantList bind;
     for (const SqlFragment& c : conditions()) {
@@ -770,7 +826,9 @@ QVariantList Table::cursorLookup(const QStringList& fields, const QVariantList& 
         QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_schema->physical;
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + joinAnd(where);
-    sql += QStringLiteral(" ORDER BY ") + orderBy(false) + m_store->dialect().limitOffset(1);
+    if (!oneRow)
+        sql += QStringLiteral(" ORDER BY ") + orderBy(false);
+    sql += m_store->dialect().limitOffset(1);
     QVariantList result;
     m_store->executeRowsInPlace(
         sql, bind,
@@ -881,6 +939,7 @@ bool Table::gotoBookmark(qint64 bookmark)
     checkActive();
     checkBrowseMode();
     const QString recno = m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
+    m_cursor->oneRow = true; // the record number is the primary key
     auto rows = fetch(recno + QStringLiteral(" = ?"), {bookmark}, false, 1);
     if (rows.empty())
         return false;
@@ -919,6 +978,7 @@ Dataset::OptRecord Table::reloadRow(const Record& record)
     if (record.readMark != 0 && m_store->rowsUnchangedSince(record.readMark))
         return record;
     const QString recno = m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
+    m_cursor->oneRow = true; // the record number is the primary key
     return keepReloaded(fetch(recno + QStringLiteral(" = ?"), {record.recNo}, false, 1, false), record.recNo);
 }
 
@@ -941,6 +1001,7 @@ Dataset::OptRecord Table::lockAndReloadRow(const Record& record)
     // Otherwise the lock and the read afresh go together, the lock first.
     const QString recno = m_store->dialect().quoteIdentifier(Dialect::recnoColumn());
     QVariantList values;
+    m_cursor->oneRow = true; // the record number is the primary key
     const QString sql = fetchSql(recno + QStringLiteral(" = ?"), {record.recNo}, false, 1, false, values);
     std::vector<Record> rows;
     const quint64 mark = m_store->readMark();
@@ -985,15 +1046,20 @@ void Table::keepPosted(const RowView& row)
 
 qint64 Table::insertRow(const QVariantList& values)
 {
-    QStringList marks;
-    for (int i = 0; i < values.size(); ++i)
-        marks << QStringLiteral("?");
     QVariantList bind = values;
+    Cursor& c = *m_cursor;
+    if (c.insert.isEmpty() || c.insertValues != values.size()) {
+        QStringList marks;
+        for (int i = 0; i < values.size(); ++i)
+            marks << QStringLiteral("?");
+        c.insertValues = values.size();
+        c.insert = QStringLiteral("INSERT INTO ") + m_schema->physical + QStringLiteral(" (") +
+                   m_schema->columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                   marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
     // The new row comes back with its record number, generated key columns
     // and place under the table's conditions, so the post reads nothing.
-    const QString sql = QStringLiteral("INSERT INTO ") + m_schema->physical + QStringLiteral(" (") +
-                        m_schema->columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                        marks.join(QStringLiteral(", ")) + QLatin1Char(')') + returningRow(bind);
+    const QString sql = c.insert + returningRow(bind);
     m_cursor->posted.reset();
     m_store->executeRowsInPlace(
         sql, bind, [&](const RowView& row) { keepPosted(row); }, m_tableName);
@@ -1008,25 +1074,44 @@ void Table::updateRow(const Record& record, const QVariantList& values, const QL
     // Only the fields set since edit() are written, even when set back to
     // the value they had: another writer may have changed the row without
     // its lock, and a field set is a field written.
-    QStringList sets;
     QVariantList bind;
     for (int i = 0; i < values.size(); ++i) {
-        if (!changed.value(i))
-            continue;
-        sets << m_schema->columns[i] + QStringLiteral(" = ?");
-        bind << values[i];
+        if (changed.value(i))
+            bind << values[i];
     }
-    if (sets.isEmpty())
+    if (bind.isEmpty())
         return;
     bind << record.recNo;
-    const QString sql = QStringLiteral("UPDATE ") + m_schema->physical + QStringLiteral(" SET ") +
-                        sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                        m_store->dialect().quoteIdentifier(Dialect::recnoColumn()) + QStringLiteral(" = ?");
+    // The text depends on nothing but the fields written (the table's
+    // layout is fixed while it is open), so it is made once per set.
+    Cursor& c = *m_cursor;
+    const QString* text = nullptr;
+    for (const auto& [fields, sql] : c.updates)
+        if (fields == changed)
+            text = &sql;
+    if (!text) {
+        QStringList sets;
+        for (int i = 0; i < values.size(); ++i) {
+            if (changed.value(i))
+                sets << m_schema->columns[i] + QStringLiteral(" = ?");
+        }
+        // A table edited with ever-changing sets of fields keeps the latest few.
+        if (c.updates.size() >= 16)
+            c.updates.erase(c.updates.begin());
+        c.updates.emplace_back(changed, QStringLiteral("UPDATE ") + m_schema->physical + QStringLiteral(" SET ") +
+                                            sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                                            m_store->dialect().quoteIdentifier(Dialect::recnoColumn()) +
+                                            QStringLiteral(" = ?"));
+        text = &c.updates.back().second;
+    }
+    const QString sql = *text;
     if (writtenAsItStands(changed)) {
         // Numbers are stored as the doubles and integers they are written
         // as: the row is what was written, under this process's lock, and
-        // reading it back would only cost the whole row's width again.
-        m_store->executeRows(sql, bind, {}, m_tableName);
+        // reading it back would only cost the whole row's width again. The
+        // statement runs on the engine's own handle where it has one (no
+        // row comes back, so there is nothing else to it).
+        m_store->executeRowsInPlace(sql, bind, {}, m_tableName);
         Record posted = record;
         posted.values = values;
         posted.readMark = m_store->readMark();

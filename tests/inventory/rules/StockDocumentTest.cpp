@@ -14,6 +14,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
+#include "platform/data/TableSchema.h"
 #include "support/LedgerFixture.h"
 #include "support/PeerTests.h"
 #include "support/RuleRefusal.h"
@@ -445,6 +446,43 @@ TEST_F(StockDocumentTest, AnItemIsFoundByCodeOrScanCode)
     EXPECT_EQ(document->FindItem(QStringLiteral("GRUPO")).kind, QStringLiteral("G"));
     EXPECT_FALSE(document->FindItem(QStringLiteral("NADA")).found);
     EXPECT_EQ(document->WarehouseAccount(QStringLiteral("02")), QStringLiteral("14350102"));
+}
+
+TEST_F(StockDocumentTest, ADocumentsLinesSeekAMissingItemOrAccountAgainAndAnotherDocumentReadsAfresh)
+{
+    // Neither the item nor the offset account exists when the first line goes.
+    const QString account = QStringLiteral("51059999");
+    auto save = [&](const QString& number) {
+        StockLine line = returnLine(1, 50, QStringLiteral("NUEVO"));
+        line.number = number;
+        line.thirdParty = QStringLiteral("800123");
+        document->SaveLine(*headers, line, returnRules(), account, context);
+        return line.pair;
+    };
+    // The offset line's description (the item's name) and third party (kept
+    // only when its account takes one).
+    auto offset = [&](const QString& number, int pair) {
+        return row(QStringLiteral("SELECT DESCMVK, NITBMVK FROM TBLKONTR WHERE CBTEMVK = ? AND NRRGMVK = ? AND "
+                                  "CDGOINT = ''"),
+                   {number, double(pair)});
+    };
+    const int first = save(QStringLiteral("100001"));
+    ts.insertRows(QStringLiteral("TBLINVCB"),
+                  {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("TIPOMIN"),
+                   QStringLiteral("TPCSMIN"), QStringLiteral("CDGOPAR")},
+                  {{"NUEVO", "ARANDELA", "D", false, "01"}});
+    ts.insertRows(QStringLiteral("TBLKONCB"),
+                  {QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA"), QStringLiteral("TIPOCTA"),
+                   QStringLiteral("IFSECTA"), QStringLiteral("PAGTCTA")},
+                  {{account, "GASTOS", "D", "0", true}});
+    const int second = save(QStringLiteral("100001"));
+    EXPECT_EQ(offset(QStringLiteral("100001"), first), QStringLiteral("|"));
+    EXPECT_EQ(offset(QStringLiteral("100001"), second), QStringLiteral("ARANDELA|800123"));
+
+    ts.store()->execute(QStringLiteral("UPDATE ") + ts.store()->schema(QStringLiteral("TBLINVCB"))->physical +
+                        QStringLiteral(" SET DESCMIN = 'ARANDELA PLANA' WHERE CDGOINV = 'NUEVO'"));
+    const int other = save(QStringLiteral("100002"));
+    EXPECT_EQ(offset(QStringLiteral("100002"), other), QStringLiteral("ARANDELA PLANA|800123"));
 }
 
 // --- Two processes issuing the last units of one item ------------------------

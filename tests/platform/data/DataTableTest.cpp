@@ -659,6 +659,53 @@ TEST_P(DataTable, RecallRefusedWhenALiveRowHoldsTheUniqueKey)
     EXPECT_THROW(t->recall(), DataError);
 }
 
+TEST_P(DataTable, ALocateOnAWholeUniqueKeyFindsItsLiveRowUnsortedAndAPartOfItStillInOrder)
+{
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    fillAccounts(ts);
+    auto t = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("NOMBRE"));
+    // A deleted twin of the key, older than the live row.
+    ASSERT_TRUE(t->locate(QStringLiteral("CDGOCTA"), QStringLiteral("1110")));
+    t->deleteRecord();
+    t->append();
+    t->fieldByName(QStringLiteral("CDGOCTA"))->setValue(QStringLiteral("1110"));
+    t->fieldByName(QStringLiteral("NOMBCTA"))->setValue(QStringLiteral("Bancos nuevos"));
+    t->post();
+    t->first();
+
+    QStringList reads;
+    ts.store()->setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (sql.startsWith(QLatin1String("SELECT")))
+            reads << sql;
+    });
+    ASSERT_TRUE(t->locate(QStringLiteral("CDGOCTA"), QStringLiteral("1110  ")));
+    EXPECT_EQ(t->fieldByName(QStringLiteral("NOMBCTA"))->asString(), QStringLiteral("Bancos nuevos"));
+    EXPECT_FALSE(t->isDeleted());
+    EXPECT_EQ(t->lookup(QStringLiteral("CDGOCTA"), QStringLiteral("1110"), QStringLiteral("NOMBCTA")).toString(),
+              QStringLiteral("Bancos nuevos"));
+    ASSERT_EQ(reads.size(), 2);
+    for (const QString& sql : reads)
+        EXPECT_FALSE(sql.contains(QLatin1String("ORDER BY"))) << qPrintable(sql);
+
+    // A part of the key, or a key that is not unique, picks the first row
+    // of the active order.
+    reads.clear();
+    ASSERT_TRUE(t->locate(QStringLiteral("CDGOCTA"), QStringLiteral("11"), LocatePartialKey));
+    EXPECT_EQ(t->fieldByName(QStringLiteral("CDGOCTA"))->asString(), QStringLiteral("1110")); // "Bancos nuevos" first
+    ASSERT_TRUE(t->locate(QStringLiteral("FECHA"), QDate(2024, 1, 31)));
+    EXPECT_EQ(t->fieldByName(QStringLiteral("CDGOCTA"))->asString(), QStringLiteral("1105"));
+    ASSERT_EQ(reads.size(), 2);
+    for (const QString& sql : reads)
+        EXPECT_TRUE(sql.contains(QLatin1String("ORDER BY"))) << qPrintable(sql);
+    ts.store()->setStatementObserver({});
+
+    // Asked for deleted rows too, the key is no longer one row's.
+    t->setShowDeleted(true);
+    t->setIndexName({});
+    ASSERT_TRUE(t->locate(QStringLiteral("CDGOCTA"), QStringLiteral("1110")));
+    EXPECT_TRUE(t->isDeleted());
+}
+
 // ---------------------------------------------------------------------------
 // Stored values
 

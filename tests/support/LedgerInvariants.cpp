@@ -274,6 +274,11 @@ void LedgerInvariants::addNumberedTable(const QString& table, const QString& num
     m_numberedTables.append({table, numberColumn, {}, sourceColumn, prefixColumn});
 }
 
+void LedgerInvariants::addCheck(std::function<void(QStringList&)> check)
+{
+    m_checks.append(std::move(check));
+}
+
 void LedgerInvariants::noteListed(const QStringList& sources, const QDate& start, const QDate& end)
 {
     m_listedSources.clear();
@@ -479,6 +484,8 @@ QStringList LedgerInvariants::violations()
     checkHistories(out);
     checkNumbering(out);
     checkMasters(out);
+    for (const auto& check : std::as_const(m_checks))
+        check(out);
     if (m_store.dialect().engine() == data::Dialect::Engine::Sqlite) {
         QSqlQuery q = m_store.execute(QStringLiteral("PRAGMA integrity_check"));
         while (q.next())

@@ -33,6 +33,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 
 namespace zav::data {
@@ -66,6 +67,12 @@ public:
     // The window lists the headers of these sources dated from start to
     // end: an empty one among them is where the user can see it.
     void noteListed(const QStringList& sources, const QDate& start, const QDate& end);
+
+    // An invariant of the walked window's own tables that the books' checks
+    // do not cover (the units on order its lines move): it adds a line to
+    // out for each thing that does not hold, read from the store. Run with
+    // the others, after every step that wrote.
+    void addCheck(std::function<void(QStringList& out)> check);
 
     // Whether anything was written since the last call (cheap: the
     // connection's count of changed rows).
@@ -116,6 +123,7 @@ private:
     QSet<QString> m_listedSources;
     QDate m_listedFrom, m_listedTo;
     qint64 m_changes = -1;
+    QList<std::function<void(QStringList&)>> m_checks;
 };
 
 } // namespace zav::test

@@ -137,7 +137,8 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
         "COALESCE((SELECT c.IFSECTA FROM TBLKONCB c WHERE c.CDGOCTA = l.CDGOCTA), ''), l.ORITMVK, "
         "COALESCE((SELECT c.PAGTCTA FROM TBLKONCB c WHERE c.CDGOCTA = l.CDGOCTA), FALSE), "
         "COALESCE((SELECT h.VUCS%1 FROM TBLINVHI h WHERE h.CDGOCTA = l.CDGOCTA AND h.CDGOINV = l.CDGOINT), 0) "
-        "FROM TBLKONTR l").arg(m_month));
+        "FROM TBLKONTR l").arg(m_month) +
+        (m_leftOut.isEmpty() ? QString() : QStringLiteral(" WHERE NOT (") + m_leftOut + u')'));
     while (q.next()) {
         const QString account = text(q, 1);
         const QString party = text(q, 2);
@@ -205,6 +206,8 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
         }
     }
     openReturnLines(out);
+    for (const auto& postings : std::as_const(m_postings))
+        postings(out);
     return out;
 }
 
@@ -279,6 +282,11 @@ void LedgerInvariants::addCheck(std::function<void(QStringList&)> check)
     m_checks.append(std::move(check));
 }
 
+void LedgerInvariants::addPostings(std::function<void(Figures&)> postings)
+{
+    m_postings.append(std::move(postings));
+}
+
 void LedgerInvariants::noteListed(const QStringList& sources, const QDate& start, const QDate& end)
 {
     m_listedSources.clear();
@@ -299,8 +307,13 @@ bool LedgerInvariants::changedSinceLastLook()
         return true;
     QSqlQuery q = m_store.execute(QStringLiteral("SELECT total_changes()"));
     const qint64 changes = q.next() ? q.value(0).toLongLong() : -1;
-    const bool changed = changes != m_changes;
+    // What other connections committed (a window that writes through its
+    // own connection to the year): the file's version as this one sees it.
+    QSqlQuery v = m_store.execute(QStringLiteral("PRAGMA data_version"));
+    const qint64 version = v.next() ? v.value(0).toLongLong() : -1;
+    const bool changed = changes != m_changes || version != m_version;
     m_changes = changes;
+    m_version = version;
     return changed;
 }
 

@@ -86,12 +86,26 @@ public:
     // headers (for the walk's closing line).
     QString summary();
 
-private:
+    // What a history row moved, or what stored rows post into it: a and b
+    // the session month's (debits and credits, or units and value net), c
+    // and d the year-end balances; by the row's key as the checks name it
+    // ("TBLINVRC A1|01": the table and its key columns apart by '|').
     struct Sums
     {
         double a = 0, b = 0, c = 0, d = 0;
     };
     using Figures = std::map<QString, Sums>;
+    // Stored rows other than the ledger's lines that post into the
+    // histories (the opening lines of goods on consignment): the check adds
+    // what postings says they post to what the lines post.
+    void addPostings(std::function<void(Figures& out)> postings);
+    // The lines (an SQL condition on the line l) that post elsewhere than
+    // into the session month and the year-end balance, and are left out of
+    // the re-derivation: the year's closing lines, which post into the
+    // closing columns (the walk checks those with addCheck).
+    void leaveOutLines(const QString& condition) { m_leftOut = condition; }
+
+private:
     Figures histories();
     Figures lineSums();
     // The stock the stored lines of customers' returns not yet closed post.
@@ -123,7 +137,10 @@ private:
     QSet<QString> m_listedSources;
     QDate m_listedFrom, m_listedTo;
     qint64 m_changes = -1;
+    qint64 m_version = -1;
     QList<std::function<void(QStringList&)>> m_checks;
+    QList<std::function<void(Figures&)>> m_postings;
+    QString m_leftOut;
 };
 
 } // namespace zav::test

@@ -502,6 +502,13 @@ void OpeningConsignmentForm::tblDetalleBeforePost(data::Dataset& dataset)
         Dialogs::warning(QStringLiteral("El valor unitario debe ser mayor que cero"));
         throw data::OperationAborted();
     }
+    const QString tooLarge = OpeningConsignment::LineAmountError(
+        dataset.fieldByName(t.quantity)->asFloat(), dataset.fieldByName(t.unitValue)->asFloat(),
+        dataset.fieldByName(t.discount)->asFloat(), dataset.fieldByName(t.vat)->asFloat());
+    if (!tooLarge.isEmpty()) {
+        Dialogs::warning(tooLarge);
+        throw data::OperationAborted();
+    }
     if (dataset.state() != data::DatasetState::Insert)
         return;
     // Every check comes before the first change of the line.

@@ -8,12 +8,15 @@
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "frame/posting/RowEdit.h"
+#include "frame/posting/VoucherPosting.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 
 #include <QDate>
+
+#include <cmath>
 
 namespace zav::OpeningConsignment {
 
@@ -187,6 +190,17 @@ LineAmounts AmountsOf(double quantity, double unitValue, double discountPercent,
     a.discount = roundValue(value * discountPercent / 100.0, valueDecimals);
     a.vat = roundValue((value - value * discountPercent / 100.0) * vatPercent / 100.0, valueDecimals);
     return a;
+}
+
+QString LineAmountError(double quantity, double unitValue, double discountPercent, double vatPercent)
+{
+    const double value = quantity * unitValue;
+    const double discount = value * discountPercent / 100.0;
+    const double vat = (value - discount) * vatPercent / 100.0;
+    for (const double amount : {quantity, unitValue, value, discount, vat, value - discount + vat})
+        if (!std::isfinite(amount) || std::fabs(amount) >= kLineAmountLimit)
+            return kLineAmountTooLargeText;
+    return {};
 }
 
 QString NextLineSequence(data::Connection& connection, Side side, const QString& order, const QString& item)

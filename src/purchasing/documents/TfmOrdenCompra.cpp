@@ -533,6 +533,13 @@ void TfmOrdenCompra::tblDetalleBeforePost(data::Dataset& dataset)
                                                         dataset.fieldByName(kUnitValue)->asFloat());
     if (!error.isEmpty())
         refuse(error);
+    // Past what the books carry to the cent the line could be neither
+    // totalled into its order nor moved on order: refused as it is saved.
+    const QString tooLarge = PurchaseOrders::LineAmountError(
+        dataset.fieldByName(kUnits)->asFloat(), dataset.fieldByName(kUnitValue)->asFloat(),
+        dataset.fieldByName(QStringLiteral("PODSOCP"))->asFloat(), dataset.fieldByName(QStringLiteral("PIVAOCP"))->asFloat());
+    if (!tooLarge.isEmpty())
+        refuse(tooLarge);
     if (dataset.state() == data::DatasetState::Insert) {
         const QString sequence =
             NextOrderLineSequence(tblMaestro->fieldByName(kOrder)->asString(), dataset.fieldByName(kItem)->asString());

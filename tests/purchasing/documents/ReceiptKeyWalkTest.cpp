@@ -222,6 +222,10 @@ const Replay kReplays[] = {
     // that receipt's lines were never read; deleted in turn, it went
     // without them, leaving six lines with no header.
     {"ADeleteWithAConceptLinePending", kWindows[0], nullptr, 1, 6204},
+    // A purchase-order line of 99,999,999,999 units at 250 was taken and
+    // its save overflowed the money type as the order's totals were
+    // summed ("Valor fuera del rango de moneda" left the window).
+    {"AnOrderLineBeyondWhatTheBooksCarry", kWindows[3], nullptr, 12, 838},
 };
 
 TEST_P(ReceiptKeyWalkTest, TheWalksThatFoundAFaultKeepTheBooksWhole)

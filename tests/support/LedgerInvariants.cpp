@@ -1,5 +1,6 @@
 #include "support/LedgerInvariants.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/posting/DocumentReference.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Store.h"
@@ -359,6 +360,10 @@ void LedgerInvariants::checkNumbering(QStringList& out)
     auto counterOf = [&kinds](const QString& source, const QString& prefix, const QString& number) -> QString {
         const QString kind = kinds.count(source) ? kinds.at(source) : QString();
         if ((kind != QLatin1String("1") && kind != QLatin1String("2")) || number.size() != 6 || !number[0].isDigit())
+            return {};
+        // The year's closing voucher carries its fixed number, from no
+        // counter.
+        if (source == kYearClosingSource && number == kYearClosingNumber)
             return {};
         const int row = kind == QLatin1String("1") ? prefix.toInt() : 13;
         return QStringLiteral("%1|%2|%3").arg(source).arg(row).arg(number[0]);

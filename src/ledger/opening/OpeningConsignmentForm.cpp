@@ -367,6 +367,13 @@ void OpeningConsignmentForm::tblMaestroBeforePost(data::Dataset& dataset)
             throw data::OperationAborted();
         }
     }
+    // The document's supplier or customer is one there is: its goods are
+    // held for, or by, that party.
+    if (!tblParty->findKey({dataset.fieldByName(t.partyField)->asString().trimmed()})) {
+        Dialogs::error(m_side == OpeningConsignment::Side::Received ? QStringLiteral("Proveedor no existe")
+                                                                     : QStringLiteral("Cliente no existe"));
+        throw data::OperationAborted();
+    }
     TfmMaestroDetalle::tblMaestroBeforePost(dataset);
 }
 

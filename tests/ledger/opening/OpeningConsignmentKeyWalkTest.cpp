@@ -10,6 +10,8 @@
 #include "frame/forms/LineDocumentForm.h"
 #include "ledger/LedgerWindows.h"
 #include "ledger/rules/OpeningConsignment.h"
+#include "platform/data/Store.h"
+#include "platform/data/TableSchema.h"
 #include "support/KeyWalk.h"
 #include "support/LedgerFixture.h"
 #include "support/MdiWindows.h"
@@ -17,6 +19,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSqlQuery>
+#include <QSet>
 #include <QTest>
 #include <cmath>
 #include <optional>
@@ -143,6 +146,51 @@ protected:
         books->addNumberedTable(t.headers, t.orderField, t.orderSource);
         books->addPostings([this](LedgerInvariants::Figures& out) { openingPostings(out); });
         books->addCheck([this](QStringList& out) { checkOpening(out); });
+        countersBefore = counters();
+    }
+
+    // The counters of the window's document sources, by source, row and
+    // series: "RC|13|1".
+    std::map<QString, int> counters()
+    {
+        std::map<QString, int> out;
+        QSqlQuery q = query(QStringLiteral("SELECT CDGOFTE, MES, ULTFTE0, ULTFTE1, ULTFTE2, ULTFTE3, ULTFTE4, ULTFTE5, "
+                                           "ULTFTE6, ULTFTE7, ULTFTE8, ULTFTE9 FROM TBLFTEHI WHERE CDGOFTE IN ('RC', "
+                                           "'DC')"));
+        while (q.next())
+            for (int series = 0; series < 10; ++series)
+                out[QStringLiteral("%1|%2|%3").arg(q.value(0).toString().trimmed()).arg(q.value(1).toInt()).arg(series)] =
+                    q.value(2 + series).toInt();
+        return out;
+    }
+
+    // Every document number a source's counter gave since the walk began
+    // is held by a document of that source (a deleted one keeps its
+    // number), and no two live documents share source, prefix and number.
+    void checkDocumentNumbers(QStringList& out)
+    {
+        const OpeningConsignment::SideTables& t = OpeningConsignment::TablesOf(GetParam().side);
+        QSet<QString> held;
+        QSqlQuery all = query(QStringLiteral("SELECT FNTEDCT, CBTEDCT FROM ") +
+                              dm.AdsLocal()->store()->schema(t.headers)->physical);
+        while (all.next())
+            held.insert(all.value(0).toString().trimmed() + u'|' + all.value(1).toString().trimmed());
+        for (const auto& [counter, last] : counters()) {
+            const QStringList parts = counter.split(u'|');
+            const auto before = countersBefore.find(counter);
+            for (int n = before == countersBefore.end() ? 1 : before->second + 1; n <= last; ++n) {
+                const QString number = parts[2] + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+                if (!held.contains(parts[0] + u'|' + number))
+                    out << QStringLiteral("number %1 of counter %2 was taken and no document has it").arg(number, counter);
+            }
+        }
+        QSqlQuery twice = query(QStringLiteral("SELECT FNTEDCT, PREFDCT, CBTEDCT, COUNT(*) FROM %1 GROUP BY FNTEDCT, "
+                                               "PREFDCT, CBTEDCT HAVING COUNT(*) > 1")
+                                    .arg(t.headers));
+        while (twice.next())
+            out << QStringLiteral("document %1-%2-%3 stored %4 times")
+                       .arg(twice.value(0).toString().trimmed(), twice.value(1).toString().trimmed(),
+                            twice.value(2).toString().trimmed(), twice.value(3).toString());
     }
     ~OpeningConsignmentKeyWalkTest() override
     {
@@ -212,8 +260,9 @@ protected:
     {
         const QString stock = OpeningConsignment::TablesOf(GetParam().side).stock;
         for (const Line& l : storedLines()) {
-            for (const QString& key : {stock + u' ' + l.item + u'|' + l.warehouse,
-                                       QStringLiteral("TBLINVHI ") + l.account + u'|' + l.item}) {
+            const QStringList keys{stock + u' ' + l.item + u'|' + l.warehouse,
+                                   QStringLiteral("TBLINVHI ") + l.account + u'|' + l.item};
+            for (const QString& key : keys) {
                 LedgerInvariants::Sums& s = out[key];
                 s.c += l.quantity;
                 s.d += l.stockValue;
@@ -226,6 +275,7 @@ protected:
     void checkOpening(QStringList& out)
     {
         const OpeningConsignment::SideTables& t = OpeningConsignment::TablesOf(GetParam().side);
+        checkDocumentNumbers(out);
         // Each line's own opening: its units and value from the first month
         // to the year's end.
         for (const Line& l : storedLines())
@@ -341,7 +391,9 @@ protected:
         walk.values = {
             {t.partyField, {received ? QStringLiteral("P1") : QStringLiteral("C1")}},
             {QStringLiteral("FNTEDCT"), {received ? QStringLiteral("RC") : QStringLiteral("DC")}},
-            {QStringLiteral("PREFDCT"), {QStringLiteral("03"), QStringLiteral("01")}},
+            // A monthly source numbers in the session month's counter, which
+            // its prefix names.
+            {QStringLiteral("PREFDCT"), {QStringLiteral("03")}},
             {QStringLiteral("CBTEDCT"), {QStringLiteral("1"), QStringLiteral("100020")}},
             {QStringLiteral("CDGOINV"), {QStringLiteral("A1"), QStringLiteral("GLOBAL"), QStringLiteral("NOCOST")}},
             {t.warehouse, {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("02")}},
@@ -366,6 +418,7 @@ protected:
     QMainWindow main;
     QMdiArea* area = nullptr;
     std::optional<LedgerInvariants> books;
+    std::map<QString, int> countersBefore;
 };
 
 } // namespace

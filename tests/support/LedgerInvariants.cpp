@@ -96,8 +96,23 @@ LedgerInvariants::Figures LedgerInvariants::histories()
     for (const History& h : tables) {
         if (!m_store.hasTable(QString::fromLatin1(h.table)))
             continue;
-        auto column = [&mm](const char* stem) -> QString {
+        // The closing period ("13") moves the closing columns, and its
+        // balance is the closing one.
+        const bool closing = mm == QLatin1String("13");
+        auto column = [&mm, closing](const char* stem) -> QString {
             const QString s = QString::fromLatin1(stem);
+            if (closing) {
+                static const std::map<QString, QString> closingColumns = {
+                    {QStringLiteral("MDB"), QStringLiteral("MDBCLOSE")},
+                    {QStringLiteral("MCR"), QStringLiteral("MCRCLOSE")},
+                    {QStringLiteral("SALDO"), QStringLiteral("CLOSE")},
+                    {QStringLiteral("U"), QStringLiteral("(MDBUCLOS - MCRUCLOS)")},
+                    {QStringLiteral("V"), QStringLiteral("(MDBCLOSE - MCRCLOSE)")},
+                    {QStringLiteral("SALDOU"), QStringLiteral("CLOSEU")},
+                    {QStringLiteral("SALDOV"), QStringLiteral("CLOSE")}};
+                const auto it = closingColumns.find(s);
+                return it == closingColumns.end() ? s : it->second;
+            }
             if (s == QLatin1String("MDB") || s == QLatin1String("MCR"))
                 return s + mm;
             // Stock: the month's entries less its exits, of units or value.
@@ -138,8 +153,7 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
         "COALESCE((SELECT c.IFSECTA FROM TBLKONCB c WHERE c.CDGOCTA = l.CDGOCTA), ''), l.ORITMVK, "
         "COALESCE((SELECT c.PAGTCTA FROM TBLKONCB c WHERE c.CDGOCTA = l.CDGOCTA), FALSE), "
         "COALESCE((SELECT h.VUCS%1 FROM TBLINVHI h WHERE h.CDGOCTA = l.CDGOCTA AND h.CDGOINV = l.CDGOINT), 0) "
-        "FROM TBLKONTR l").arg(m_month) +
-        (m_leftOut.isEmpty() ? QString() : QStringLiteral(" WHERE NOT (") + m_leftOut + u')'));
+        "FROM TBLKONTR l").arg(m_month == QLatin1String("13") ? QStringLiteral("12") : m_month));
     while (q.next()) {
         const QString account = text(q, 1);
         const QString party = text(q, 2);

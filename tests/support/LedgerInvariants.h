@@ -45,7 +45,8 @@ namespace zav::test {
 class LedgerInvariants
 {
 public:
-    // month: the session's "01".."12", whose columns the lines move.
+    // month: the session's "01".."12", whose columns the lines move, or
+    // "13", the closing period, whose lines move the closing columns.
     LedgerInvariants(data::Store& store, const QString& month);
 
     // What the books hold now is where the checks start from: the
@@ -99,11 +100,6 @@ public:
     // histories (the opening lines of goods on consignment): the check adds
     // what postings says they post to what the lines post.
     void addPostings(std::function<void(Figures& out)> postings);
-    // The lines (an SQL condition on the line l) that post elsewhere than
-    // into the session month and the year-end balance, and are left out of
-    // the re-derivation: the year's closing lines, which post into the
-    // closing columns (the walk checks those with addCheck).
-    void leaveOutLines(const QString& condition) { m_leftOut = condition; }
 
 private:
     Figures histories();
@@ -140,7 +136,6 @@ private:
     qint64 m_version = -1;
     QList<std::function<void(QStringList&)>> m_checks;
     QList<std::function<void(Figures&)>> m_postings;
-    QString m_leftOut;
 };
 
 } // namespace zav::test

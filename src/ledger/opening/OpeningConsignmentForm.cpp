@@ -518,6 +518,13 @@ void OpeningConsignmentForm::tblDetalleBeforePost(data::Dataset& dataset)
     }
     if (dataset.state() != data::DatasetState::Insert)
         return;
+    // The line names its item and warehouse by their codes, without the
+    // spaces they may have been typed with: the stock rows go by them.
+    for (const QString& code : {QStringLiteral("CDGOINV"), t.warehouse}) {
+        data::Field* f = dataset.fieldByName(code);
+        if (f->asString() != f->asString().trimmed())
+            f->setAsString(f->asString().trimmed());
+    }
     // Every check comes before the first change of the line.
     const QString sequence = NextLineSequence();
     if (sequence.isEmpty()) {

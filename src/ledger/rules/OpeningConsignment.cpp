@@ -262,6 +262,10 @@ QString CheckLineAccount(data::Connection& connection, Side side, const QString&
                          const QString& currentAccount)
 {
     const LineAccount line = ConsignmentAccountOf(connection, side, item, warehouse);
+    // An item there is not loads no account: its warehouse's would
+    // otherwise take it in.
+    if (!line.itemFound)
+        return QStringLiteral("Artículo Inexistente");
     if (line.account == currentAccount.trimmed() && !line.account.isEmpty())
         return {};
     if (line.globalCost)

@@ -133,7 +133,8 @@ LineAccount ConsignmentAccountOf(data::Connection& connection, Side side, const 
                                  const QString& warehouse);
 
 // Empty when the line's consignment account is the current account; else
-// the message that keeps the user in the "Bodega" column.
+// the message that keeps the user in the "Bodega" column ("Artículo
+// Inexistente" for an item there is not).
 QString CheckLineAccount(data::Connection& connection, Side side, const QString& item, const QString& warehouse,
                          const QString& currentAccount);
 

@@ -144,6 +144,9 @@ protected:
         const OpeningConsignment::SideTables& t = OpeningConsignment::TablesOf(w.side);
         books.emplace(*dm.AdsLocal()->store(), QStringLiteral("03"));
         books->addNumberedTable(t.headers, t.orderField, t.orderSource);
+        // The document numbers of the class source, which numbers itself.
+        books->addNumberedTable(t.headers, QStringLiteral("CBTEDCT"), QStringLiteral("FNTEDCT"),
+                                QStringLiteral("PREFDCT"));
         books->addPostings([this](LedgerInvariants::Figures& out) { openingPostings(out); });
         books->addCheck([this](QStringList& out) { checkOpening(out); });
         countersBefore = counters();
@@ -435,6 +438,29 @@ TEST_P(OpeningConsignmentKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
     };
     std::printf("%s: %s; documents %d, their lines %d\n", GetParam().name, walk.summary().toUtf8().constData(),
                 count(t.headers), count(t.lines));
+}
+
+// The faults walks found, each as the walk that found it.
+using Replay = Fault<Window>;
+
+const Replay kReplays[] = {
+    // A document of goods received whose line named an item there is not
+    // ("GLOBAGLOBALL") was stored, its units loaded on the warehouse's
+    // account.
+    {"ALineOfAnItemThereIsNot", kWindows[0], nullptr, 20260315, 56},
+    // A document of goods given to a customer typed as "ZZ99" was stored.
+    {"ADocumentOfACustomerThereIsNot", kWindows[1], nullptr, 20260315, 25},
+};
+
+TEST_P(OpeningConsignmentKeyWalkTest, TheWalksThatFoundAFaultKeepTheBooksWhole)
+{
+    for (const Replay& fault : kReplays) {
+        if (QLatin1String(fault.window.name) != QLatin1String(GetParam().name))
+            continue;
+        SCOPED_TRACE(fault.what);
+        KeyWalk walk(*books, walked(fault.window));
+        EXPECT_EQ(walk.again(fault), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, OpeningConsignmentKeyWalkTest, ::testing::ValuesIn(kWindows),

@@ -241,6 +241,9 @@ TEST_F(OpeningConsignmentTest, TheLinesAccountIsReadFromItsOwnItemByGroupOrWareh
         // An unknown warehouse has no account to match.
         {Side::Received, "LOCAL", "99", kReceivedAccount,
          QStringLiteral("La cuenta de esta bodega : '\r\nno corresponde con la cuenta actual :") + kReceivedAccount},
+        // An unknown item loads no account, whatever its warehouse's.
+        {Side::Received, "NOSUCH", "01", kReceivedAccount, QStringLiteral("Artículo Inexistente")},
+        {Side::Given, "NOSUCH", "01", kGivenAccount, QStringLiteral("Artículo Inexistente")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CheckLineAccount(ts.connection(), c.side, c.item, c.warehouse, c.current), c.message)

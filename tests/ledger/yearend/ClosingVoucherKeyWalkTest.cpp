@@ -1,10 +1,10 @@
-// The closing voucher's window on a closed year under a seeded random walk
-// of keys: whatever is typed, pressed and answered, the books stay whole
-// (support/KeyWalk.h, support/LedgerInvariants.h). The closing lines post
-// into the closing columns of the histories, not into a month: those
-// columns hold what the stored closing lines post (nothing once the closing
-// is reverted), the year is closed exactly while its closing lines are
-// there, and the rest of the books never move. A short walk on a fixed
+// The closing voucher's window on a closed year, in the closing period
+// where its command is, under a seeded random walk of keys: whatever is
+// typed, pressed and answered, the books stay whole (support/KeyWalk.h,
+// support/LedgerInvariants.h): the closing columns of the histories move by
+// what the stored lines post (nothing once the closing is reverted), the
+// months never, and the year is closed exactly while its closing lines are
+// there. A short walk on a fixed
 // seed; ZAV_KEY_WALK_STEPS and ZAV_KEY_WALK_SEED for a long one.
 #include "support/VoucherFixture.h"
 
@@ -17,7 +17,6 @@
 #include <QMainWindow>
 #include <QSqlQuery>
 #include <cmath>
-#include <map>
 
 namespace zav::test::closing_voucher_key_walk_test {
 namespace {
@@ -44,7 +43,8 @@ protected:
         run.userName = gParams.UserName;
         EXPECT_TRUE(YearClosing::RunYearClosing(run).done);
         gParams.YearClosed = true;
-        books.leaveOutLines(kClosingLines);
+        gParams.Month = QStringLiteral("13");
+        gParams.PeriodStart = gParams.PeriodEnd = gParams.CutOffDate = QDate(2006, 12, 31);
         books.addCheck([this](QStringList& out) { checkClosing(out); });
         m_area = ShowMainWithMdiArea(m_main, QSize(1200, 900));
     }
@@ -53,37 +53,14 @@ protected:
     std::string told() const { return dialogs.texts().join(u'|').toStdString(); }
     QSqlQuery query(const QString& sql) { return dm.AdsLocal()->store()->execute(sql); }
 
-    // Every ledger history's closing columns hold what the stored closing
-    // lines post into them, the year-end balance carried with them into
-    // the closing balance; the year is closed while its closing lines are
-    // there and open once they are gone.
+    // Every ledger history carries its year-end balance with its closing
+    // columns into its closing balance; the year is closed while its
+    // closing lines are there and open once they are gone.
     void checkClosing(QStringList& out)
     {
-        std::map<QString, std::pair<double, double>> posted;
         QSqlQuery lines =
-            query(QStringLiteral("SELECT CDGOCTA, VRDBMVK, VRCRMVK FROM TBLKONTR l WHERE ") + kClosingLines);
-        int closingLines = 0;
-        while (lines.next()) {
-            auto& p = posted[lines.value(0).toString().trimmed()];
-            p.first += lines.value(1).toDouble();
-            p.second += lines.value(2).toDouble();
-            ++closingLines;
-        }
-        QSqlQuery accounts = query(QStringLiteral("SELECT CDGOCTA, MDBCLOSE, MCRCLOSE, CLOSE, SALDO FROM TBLKONHI"));
-        while (accounts.next()) {
-            const QString account = accounts.value(0).toString().trimmed();
-            const auto it = posted.find(account);
-            const double debit = it == posted.end() ? 0.0 : it->second.first;
-            const double credit = it == posted.end() ? 0.0 : it->second.second;
-            if (std::abs(accounts.value(1).toDouble() - debit) > 0.005 ||
-                std::abs(accounts.value(2).toDouble() - credit) > 0.005)
-                out << QStringLiteral("TBLKONHI %1 holds %2/%3 in its closing columns where the closing lines post %4/%5")
-                           .arg(account)
-                           .arg(accounts.value(1).toDouble(), 0, 'f', 2)
-                           .arg(accounts.value(2).toDouble(), 0, 'f', 2)
-                           .arg(debit, 0, 'f', 2)
-                           .arg(credit, 0, 'f', 2);
-        }
+            query(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR l WHERE ") + kClosingLines);
+        const int closingLines = lines.next() ? lines.value(0).toInt() : 0;
         for (const char* table : {"TBLKONHI", "TBLKONTH", "TBLCTOHI", "TBLANAHI", "TBLCLIHI", "TBLPRVHI"}) {
             QSqlQuery rows = query(QStringLiteral("SELECT CDGOCTA, SALDO, MDBCLOSE, MCRCLOSE, CLOSE FROM ") +
                                    QLatin1String(table));
@@ -119,7 +96,7 @@ protected:
         return walk;
     }
 
-    LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};
+    LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("13")};
     QMainWindow m_main;
     QMdiArea* m_area = nullptr;
 };

@@ -368,8 +368,12 @@ void OpeningConsignmentForm::tblMaestroBeforePost(data::Dataset& dataset)
         }
     }
     // The document's supplier or customer is one there is: its goods are
-    // held for, or by, that party.
-    if (!tblParty->findKey({dataset.fieldByName(t.partyField)->asString().trimmed()})) {
+    // held for, or by, that party, named by its code without the spaces it
+    // may have been typed with.
+    data::Field* party = dataset.fieldByName(t.partyField);
+    if (party->asString() != party->asString().trimmed())
+        party->setAsString(party->asString().trimmed());
+    if (!tblParty->findKey({party->asString()})) {
         Dialogs::error(m_side == OpeningConsignment::Side::Received ? QStringLiteral("Proveedor no existe")
                                                                      : QStringLiteral("Cliente no existe"));
         throw data::OperationAborted();

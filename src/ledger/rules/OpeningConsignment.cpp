@@ -263,9 +263,14 @@ QString CheckLineAccount(data::Connection& connection, Side side, const QString&
 {
     const LineAccount line = ConsignmentAccountOf(connection, side, item, warehouse);
     // An item there is not loads no account: its warehouse's would
-    // otherwise take it in.
+    // otherwise take it in. Nor does a warehouse there is not: an item
+    // costed company-wide takes its group's account whatever the
+    // warehouse, and the stock row would be made under a code that names
+    // none.
     if (!line.itemFound)
         return QStringLiteral("Artículo Inexistente");
+    if (!KeyedRow(connection, QStringLiteral("TBLPARWH"), QStringLiteral("CDGOWHS"), {warehouse}).found)
+        return QStringLiteral("La Bodega NO existe");
     if (line.account == currentAccount.trimmed() && !line.account.isEmpty())
         return {};
     if (line.globalCost)

@@ -134,7 +134,8 @@ LineAccount ConsignmentAccountOf(data::Connection& connection, Side side, const 
 
 // Empty when the line's consignment account is the current account; else
 // the message that keeps the user in the "Bodega" column ("Artículo
-// Inexistente" for an item there is not).
+// Inexistente" for an item there is not, "La Bodega NO existe" for a
+// warehouse there is not).
 QString CheckLineAccount(data::Connection& connection, Side side, const QString& item, const QString& warehouse,
                          const QString& currentAccount);
 

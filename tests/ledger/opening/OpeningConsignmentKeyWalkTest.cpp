@@ -450,6 +450,12 @@ const Replay kReplays[] = {
     {"ALineOfAnItemThereIsNot", kWindows[0], nullptr, 20260315, 56},
     // A document of goods given to a customer typed as "ZZ99" was stored.
     {"ADocumentOfACustomerThereIsNot", kWindows[1], nullptr, 20260315, 25},
+    // A line of goods given in warehouse "X" (none) was stored: an item
+    // costed company-wide took its group's account whatever the warehouse.
+    {"ALineInAWarehouseThereIsNot", kWindows[1], nullptr, 11, 721},
+    // A document of customer " C1" (typed after a space) was stored under
+    // that code, which names no customer.
+    {"ACustomerTypedAfterASpace", kWindows[1], nullptr, 12, 166},
 };
 
 TEST_P(OpeningConsignmentKeyWalkTest, TheWalksThatFoundAFaultKeepTheBooksWhole)

@@ -1,5 +1,6 @@
 #include "support/LedgerInvariants.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/posting/DocumentReference.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Store.h"
@@ -95,8 +96,23 @@ LedgerInvariants::Figures LedgerInvariants::histories()
     for (const History& h : tables) {
         if (!m_store.hasTable(QString::fromLatin1(h.table)))
             continue;
-        auto column = [&mm](const char* stem) -> QString {
+        // The closing period ("13") moves the closing columns, and its
+        // balance is the closing one.
+        const bool closing = mm == QLatin1String("13");
+        auto column = [&mm, closing](const char* stem) -> QString {
             const QString s = QString::fromLatin1(stem);
+            if (closing) {
+                static const std::map<QString, QString> closingColumns = {
+                    {QStringLiteral("MDB"), QStringLiteral("MDBCLOSE")},
+                    {QStringLiteral("MCR"), QStringLiteral("MCRCLOSE")},
+                    {QStringLiteral("SALDO"), QStringLiteral("CLOSE")},
+                    {QStringLiteral("U"), QStringLiteral("(MDBUCLOS - MCRUCLOS)")},
+                    {QStringLiteral("V"), QStringLiteral("(MDBCLOSE - MCRCLOSE)")},
+                    {QStringLiteral("SALDOU"), QStringLiteral("CLOSEU")},
+                    {QStringLiteral("SALDOV"), QStringLiteral("CLOSE")}};
+                const auto it = closingColumns.find(s);
+                return it == closingColumns.end() ? s : it->second;
+            }
             if (s == QLatin1String("MDB") || s == QLatin1String("MCR"))
                 return s + mm;
             // Stock: the month's entries less its exits, of units or value.
@@ -137,7 +153,7 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
         "COALESCE((SELECT c.IFSECTA FROM TBLKONCB c WHERE c.CDGOCTA = l.CDGOCTA), ''), l.ORITMVK, "
         "COALESCE((SELECT c.PAGTCTA FROM TBLKONCB c WHERE c.CDGOCTA = l.CDGOCTA), FALSE), "
         "COALESCE((SELECT h.VUCS%1 FROM TBLINVHI h WHERE h.CDGOCTA = l.CDGOCTA AND h.CDGOINV = l.CDGOINT), 0) "
-        "FROM TBLKONTR l").arg(m_month));
+        "FROM TBLKONTR l").arg(m_month == QLatin1String("13") ? QStringLiteral("12") : m_month));
     while (q.next()) {
         const QString account = text(q, 1);
         const QString party = text(q, 2);
@@ -205,6 +221,8 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
         }
     }
     openReturnLines(out);
+    for (const auto& postings : std::as_const(m_postings))
+        postings(out);
     return out;
 }
 
@@ -274,6 +292,16 @@ void LedgerInvariants::addNumberedTable(const QString& table, const QString& num
     m_numberedTables.append({table, numberColumn, {}, sourceColumn, prefixColumn});
 }
 
+void LedgerInvariants::addCheck(std::function<void(QStringList&)> check)
+{
+    m_checks.append(std::move(check));
+}
+
+void LedgerInvariants::addPostings(std::function<void(Figures&)> postings)
+{
+    m_postings.append(std::move(postings));
+}
+
 void LedgerInvariants::noteListed(const QStringList& sources, const QDate& start, const QDate& end)
 {
     m_listedSources.clear();
@@ -294,8 +322,13 @@ bool LedgerInvariants::changedSinceLastLook()
         return true;
     QSqlQuery q = m_store.execute(QStringLiteral("SELECT total_changes()"));
     const qint64 changes = q.next() ? q.value(0).toLongLong() : -1;
-    const bool changed = changes != m_changes;
+    // What other connections committed (a window that writes through its
+    // own connection to the year): the file's version as this one sees it.
+    QSqlQuery v = m_store.execute(QStringLiteral("PRAGMA data_version"));
+    const qint64 version = v.next() ? v.value(0).toLongLong() : -1;
+    const bool changed = changes != m_changes || version != m_version;
     m_changes = changes;
+    m_version = version;
     return changed;
 }
 
@@ -341,6 +374,10 @@ void LedgerInvariants::checkNumbering(QStringList& out)
     auto counterOf = [&kinds](const QString& source, const QString& prefix, const QString& number) -> QString {
         const QString kind = kinds.count(source) ? kinds.at(source) : QString();
         if ((kind != QLatin1String("1") && kind != QLatin1String("2")) || number.size() != 6 || !number[0].isDigit())
+            return {};
+        // The year's closing voucher carries its fixed number, from no
+        // counter.
+        if (source == kYearClosingSource && number == kYearClosingNumber)
             return {};
         const int row = kind == QLatin1String("1") ? prefix.toInt() : 13;
         return QStringLiteral("%1|%2|%3").arg(source).arg(row).arg(number[0]);
@@ -479,6 +516,8 @@ QStringList LedgerInvariants::violations()
     checkHistories(out);
     checkNumbering(out);
     checkMasters(out);
+    for (const auto& check : std::as_const(m_checks))
+        check(out);
     if (m_store.dialect().engine() == data::Dialect::Engine::Sqlite) {
         QSqlQuery q = m_store.execute(QStringLiteral("PRAGMA integrity_check"));
         while (q.next())

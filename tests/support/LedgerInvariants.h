@@ -33,6 +33,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 
 namespace zav::data {
@@ -44,7 +45,8 @@ namespace zav::test {
 class LedgerInvariants
 {
 public:
-    // month: the session's "01".."12", whose columns the lines move.
+    // month: the session's "01".."12", whose columns the lines move, or
+    // "13", the closing period, whose lines move the closing columns.
     LedgerInvariants(data::Store& store, const QString& month);
 
     // What the books hold now is where the checks start from: the
@@ -67,6 +69,12 @@ public:
     // end: an empty one among them is where the user can see it.
     void noteListed(const QStringList& sources, const QDate& start, const QDate& end);
 
+    // An invariant of the walked window's own tables that the books' checks
+    // do not cover (the units on order its lines move): it adds a line to
+    // out for each thing that does not hold, read from the store. Run with
+    // the others, after every step that wrote.
+    void addCheck(std::function<void(QStringList& out)> check);
+
     // Whether anything was written since the last call (cheap: the
     // connection's count of changed rows).
     bool changedSinceLastLook();
@@ -79,12 +87,21 @@ public:
     // headers (for the walk's closing line).
     QString summary();
 
-private:
+    // What a history row moved, or what stored rows post into it: a and b
+    // the session month's (debits and credits, or units and value net), c
+    // and d the year-end balances; by the row's key as the checks name it
+    // ("TBLINVRC A1|01": the table and its key columns apart by '|').
     struct Sums
     {
         double a = 0, b = 0, c = 0, d = 0;
     };
     using Figures = std::map<QString, Sums>;
+    // Stored rows other than the ledger's lines that post into the
+    // histories (the opening lines of goods on consignment): the check adds
+    // what postings says they post to what the lines post.
+    void addPostings(std::function<void(Figures& out)> postings);
+
+private:
     Figures histories();
     Figures lineSums();
     // The stock the stored lines of customers' returns not yet closed post.
@@ -116,6 +133,9 @@ private:
     QSet<QString> m_listedSources;
     QDate m_listedFrom, m_listedTo;
     qint64 m_changes = -1;
+    qint64 m_version = -1;
+    QList<std::function<void(QStringList&)>> m_checks;
+    QList<std::function<void(Figures&)>> m_postings;
 };
 
 } // namespace zav::test

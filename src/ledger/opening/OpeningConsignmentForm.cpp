@@ -367,6 +367,17 @@ void OpeningConsignmentForm::tblMaestroBeforePost(data::Dataset& dataset)
             throw data::OperationAborted();
         }
     }
+    // The document's supplier or customer is one there is: its goods are
+    // held for, or by, that party, named by its code without the spaces it
+    // may have been typed with.
+    data::Field* party = dataset.fieldByName(t.partyField);
+    if (party->asString() != party->asString().trimmed())
+        party->setAsString(party->asString().trimmed());
+    if (!tblParty->findKey({party->asString()})) {
+        Dialogs::error(m_side == OpeningConsignment::Side::Received ? QStringLiteral("Proveedor no existe")
+                                                                     : QStringLiteral("Cliente no existe"));
+        throw data::OperationAborted();
+    }
     TfmMaestroDetalle::tblMaestroBeforePost(dataset);
 }
 
@@ -502,8 +513,22 @@ void OpeningConsignmentForm::tblDetalleBeforePost(data::Dataset& dataset)
         Dialogs::warning(QStringLiteral("El valor unitario debe ser mayor que cero"));
         throw data::OperationAborted();
     }
+    const QString tooLarge = OpeningConsignment::LineAmountError(
+        dataset.fieldByName(t.quantity)->asFloat(), dataset.fieldByName(t.unitValue)->asFloat(),
+        dataset.fieldByName(t.discount)->asFloat(), dataset.fieldByName(t.vat)->asFloat());
+    if (!tooLarge.isEmpty()) {
+        Dialogs::warning(tooLarge);
+        throw data::OperationAborted();
+    }
     if (dataset.state() != data::DatasetState::Insert)
         return;
+    // The line names its item and warehouse by their codes, without the
+    // spaces they may have been typed with: the stock rows go by them.
+    for (const QString& code : {QStringLiteral("CDGOINV"), t.warehouse}) {
+        data::Field* f = dataset.fieldByName(code);
+        if (f->asString() != f->asString().trimmed())
+            f->setAsString(f->asString().trimmed());
+    }
     // Every check comes before the first change of the line.
     const QString sequence = NextLineSequence();
     if (sequence.isEmpty()) {

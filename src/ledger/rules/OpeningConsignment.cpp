@@ -8,12 +8,15 @@
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "frame/posting/RowEdit.h"
+#include "frame/posting/VoucherPosting.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 
 #include <QDate>
+
+#include <cmath>
 
 namespace zav::OpeningConsignment {
 
@@ -189,6 +192,17 @@ LineAmounts AmountsOf(double quantity, double unitValue, double discountPercent,
     return a;
 }
 
+QString LineAmountError(double quantity, double unitValue, double discountPercent, double vatPercent)
+{
+    const double value = quantity * unitValue;
+    const double discount = value * discountPercent / 100.0;
+    const double vat = (value - discount) * vatPercent / 100.0;
+    for (const double amount : {quantity, unitValue, value, discount, vat, value - discount + vat})
+        if (!std::isfinite(amount) || std::fabs(amount) >= kLineAmountLimit)
+            return kLineAmountTooLargeText;
+    return {};
+}
+
 QString NextLineSequence(data::Connection& connection, Side side, const QString& order, const QString& item)
 {
     const SideTables& t = TablesOf(side);
@@ -248,6 +262,15 @@ QString CheckLineAccount(data::Connection& connection, Side side, const QString&
                          const QString& currentAccount)
 {
     const LineAccount line = ConsignmentAccountOf(connection, side, item, warehouse);
+    // An item there is not loads no account: its warehouse's would
+    // otherwise take it in. Nor does a warehouse there is not: an item
+    // costed company-wide takes its group's account whatever the
+    // warehouse, and the stock row would be made under a code that names
+    // none.
+    if (!line.itemFound)
+        return QStringLiteral("Artículo Inexistente");
+    if (!KeyedRow(connection, QStringLiteral("TBLPARWH"), QStringLiteral("CDGOWHS"), {warehouse}).found)
+        return QStringLiteral("La Bodega NO existe");
     if (line.account == currentAccount.trimmed() && !line.account.isEmpty())
         return {};
     if (line.globalCost)

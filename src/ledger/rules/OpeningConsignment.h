@@ -99,6 +99,13 @@ struct LineAmounts
 LineAmounts AmountsOf(double quantity, double unitValue, double discountPercent, double vatPercent,
                       int valueDecimals);
 
+// Empty while the line's quantity, unit value and the amounts they make
+// stay below what the books carry to the cent (kLineAmountLimit); past it
+// kLineAmountTooLargeText: such a line could be neither added to its
+// order's totals nor taken out of the stock again to the cent. The
+// purchase order's lines are checked the same way.
+QString LineAmountError(double quantity, double unitValue, double discountPercent, double vatPercent);
+
 // The sequence of a new line of item in order: "1" for the item's first,
 // then the highest plus one; empty when the item already has nine lines in
 // the order (the caller refuses with TenthLineMessage).
@@ -126,7 +133,9 @@ LineAccount ConsignmentAccountOf(data::Connection& connection, Side side, const 
                                  const QString& warehouse);
 
 // Empty when the line's consignment account is the current account; else
-// the message that keeps the user in the "Bodega" column.
+// the message that keeps the user in the "Bodega" column ("Artículo
+// Inexistente" for an item there is not, "La Bodega NO existe" for a
+// warehouse there is not).
 QString CheckLineAccount(data::Connection& connection, Side side, const QString& item, const QString& warehouse,
                          const QString& currentAccount);
 

@@ -533,6 +533,34 @@ void TfmOrdenCompra::tblDetalleBeforePost(data::Dataset& dataset)
                                                         dataset.fieldByName(kUnitValue)->asFloat());
     if (!error.isEmpty())
         refuse(error);
+    // Past what the books carry to the cent the line could be neither
+    // totalled into its order nor moved on order: refused as it is saved.
+    const QString tooLarge = PurchaseOrders::LineAmountError(
+        dataset.fieldByName(kUnits)->asFloat(), dataset.fieldByName(kUnitValue)->asFloat(),
+        dataset.fieldByName(QStringLiteral("PODSOCP"))->asFloat(), dataset.fieldByName(QStringLiteral("PIVAOCP"))->asFloat());
+    if (!tooLarge.isEmpty())
+        refuse(tooLarge);
+    // The line keeps the item's own code, however it was typed (a bar code,
+    // spaces round the code, a save that never left the column): its units
+    // on order, the receipts and the rebuild of the units on order all go
+    // by that code. The line's values typed stay as they are.
+    data::Field* item = dataset.fieldByName(kItem);
+    QString missing;
+    const PurchaseOrders::OrderItem found = PurchaseOrders::FindOrderItem(orderYear(), item->asString(), &missing);
+    if (!missing.isEmpty()) {
+        Dialogs::error(missing);
+        throw data::OperationAborted();
+    }
+    if (item->asString() != found.code) {
+        const QVariant unitValue = dataset.fieldByName(kUnitValue)->value();
+        const QVariant vat = dataset.fieldByName(QStringLiteral("PIVAOCP"))->value();
+        item->setAsString(found.code);
+        dataset.fieldByName(kUnitValue)->setValue(unitValue);
+        dataset.fieldByName(QStringLiteral("PIVAOCP"))->setValue(vat);
+    }
+    data::Field* warehouse = dataset.fieldByName(kWarehouse);
+    if (warehouse->asString() != warehouse->asString().trimmed())
+        warehouse->setAsString(warehouse->asString().trimmed());
     if (dataset.state() == data::DatasetState::Insert) {
         const QString sequence =
             NextOrderLineSequence(tblMaestro->fieldByName(kOrder)->asString(), dataset.fieldByName(kItem)->asString());

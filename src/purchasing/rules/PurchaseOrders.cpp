@@ -93,6 +93,11 @@ QString UnitValueError(double unitValue)
     return unitValue > 0 ? QString() : kUnitValueFieldMessage;
 }
 
+QString LineAmountError(double units, double unitValue, double discountPercent, double vatPercent)
+{
+    return OpeningConsignment::LineAmountError(units, unitValue, discountPercent, vatPercent);
+}
+
 QString LineSaveError(data::Connection& connection, const QString& warehouse, double unitValue)
 {
     // An empty code is not a warehouse either: the first message covers it,

@@ -83,6 +83,9 @@ QString UnitValueError(double unitValue);
 // The checks of a line's save, in their order: its warehouse exists, is
 // given, and the unit value is above zero.
 QString LineSaveError(data::Connection& connection, const QString& warehouse, double unitValue);
+// The line's units, unit value and the amounts they make stay below what
+// the books carry to the cent; kLineAmountTooLargeText past it.
+QString LineAmountError(double units, double unitValue, double discountPercent, double vatPercent);
 // A line with received units cannot go.
 QString LineDeleteError(double received);
 

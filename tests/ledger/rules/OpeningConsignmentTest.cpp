@@ -239,8 +239,13 @@ TEST_F(OpeningConsignmentTest, TheLinesAccountIsReadFromItsOwnItemByGroupOrWareh
         {Side::Given, "LOCAL", "01", kGivenAccount, {}},
         {Side::Given, "GLOBAL", "01", QStringLiteral("14351099"), {}},
         // An unknown warehouse has no account to match.
-        {Side::Received, "LOCAL", "99", kReceivedAccount,
-         QStringLiteral("La cuenta de esta bodega : '\r\nno corresponde con la cuenta actual :") + kReceivedAccount},
+        {Side::Received, "LOCAL", "99", kReceivedAccount, QStringLiteral("La Bodega NO existe")},
+        // An unknown item loads no account, whatever its warehouse's.
+        {Side::Received, "NOSUCH", "01", kReceivedAccount, QStringLiteral("Artículo Inexistente")},
+        {Side::Given, "NOSUCH", "01", kGivenAccount, QStringLiteral("Artículo Inexistente")},
+        // Nor does a warehouse there is not, even for an item costed
+        // company-wide.
+        {Side::Received, "GLOBAL", "99", kGroupReceived, QStringLiteral("La Bodega NO existe")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CheckLineAccount(ts.connection(), c.side, c.item, c.warehouse, c.current), c.message)

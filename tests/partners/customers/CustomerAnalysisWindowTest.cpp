@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 
 namespace customer_analysis_window_test {
 

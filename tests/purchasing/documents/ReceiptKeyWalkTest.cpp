@@ -1,13 +1,20 @@
-// The goods receipt, import liquidation and supplier return windows under a
-// seeded random walk of keys: whatever is typed, pressed and answered, the
-// books stay whole
-// (support/KeyWalk.h, support/LedgerInvariants.h). A short walk on a fixed seed;
+// The goods receipt, import liquidation, supplier return and purchase-order
+// windows under a seeded random walk of keys: whatever is typed, pressed and
+// answered, the books stay whole (support/KeyWalk.h,
+// support/LedgerInvariants.h); the purchase orders besides keep the units on
+// order of the stock rows equal to what their pending lines post. A short walk on a fixed seed;
 // ZAV_KEY_WALK_STEPS and ZAV_KEY_WALK_SEED for a long one. The faults walks
 // find are kept as the keys that found them (test::Fault).
 #include "frame/forms/LineDocumentForm.h"
 #include "inventory/rules/SupplierConsignment.h"
+#include "purchasing/rules/PurchaseOrders.h"
 #include "purchasing/documents/GoodsReceiptFixture.h"
 #include "support/KeyWalk.h"
+
+#include <QSqlQuery>
+#include <array>
+#include <cmath>
+#include <map>
 
 namespace receipt_key_walk_test {
 
@@ -27,6 +34,7 @@ const Window kWindows[] = {
     {"TfmEntradaOrdc", "E1"},
     {"TfmDevolProv", "D1"},
     {"TfmliqImp", "E1"},
+    {"TfmOrdenCompra", "22"},
 };
 
 void PrintTo(const Window& w, std::ostream* out)
@@ -42,7 +50,100 @@ class ReceiptKeyWalkTest : public test::GoodsReceiptFixture, public ::testing::W
 {
 protected:
     // Lines typed by hand number the receipt's own purchase order.
-    ReceiptKeyWalkTest() { books.addNumberedTable(QStringLiteral("TBLOCPCB"), QStringLiteral("NUMEOCP"), kPurchaseOrderSource); }
+    ReceiptKeyWalkTest()
+    {
+        books.addNumberedTable(QStringLiteral("TBLOCPCB"), QStringLiteral("NUMEOCP"), kPurchaseOrderSource);
+        if (QLatin1String(GetParam().name) == QLatin1String("TfmOrdenCompra")) {
+            // A second warehouse where the item has no stock row: its lines
+            // move no units on order (none is made).
+            insert("TBLPARWH", {"CDGOWHS", "NOMBWHS", "CDGOCTA"}, {{"02", "SEGUNDA", "143501"}});
+            books.addCheck([this](QStringList& out) { checkPurchaseOrders(out); });
+        }
+    }
+
+    QSqlQuery query(const QString& sql) { return dm.AdsLocal()->store()->execute(sql); }
+
+    // What the purchase orders must hold whatever was typed, read from the
+    // store: the units on order of every stock row (ORDENmm of TBLINVHB)
+    // are what the order-quantity rebuild would set them to, the pending
+    // units (ordered less received) of the lines due in the year cumulated
+    // from the month each is due; every line hangs from a stored order,
+    // names an item and a supplier that exist and is the only one of its
+    // order with its item and sequence; every order names a supplier that
+    // exists and carries the totals of its stored lines.
+    void checkPurchaseOrders(QStringList& out)
+    {
+        std::map<QString, std::array<double, 13>> due;
+        QSqlQuery pending = query(QStringLiteral(
+            "SELECT CDGOINV, BODEGENT, FLLEOCP, CAPDOCP - CADSOCP FROM TBLOCPIT WHERE CADSOCP < CAPDOCP"));
+        while (pending.next()) {
+            const QDate required = pending.value(2).toDate();
+            if (!required.isValid() || required.year() != gParams.Year.toInt())
+                continue;
+            auto& months = due[pending.value(0).toString().trimmed() + u'|' + pending.value(1).toString().trimmed()];
+            for (int m = required.month(); m <= 12; ++m)
+                months[m] += pending.value(3).toDouble();
+        }
+        QStringList orderColumns;
+        for (int m = 1; m <= 12; ++m)
+            orderColumns << QStringLiteral("ORDEN%1").arg(m, 2, 10, QLatin1Char('0'));
+        QSqlQuery stock = query(QStringLiteral("SELECT CDGOINV, BDGAMIN, ") + orderColumns.join(QStringLiteral(", ")) +
+                                QStringLiteral(" FROM TBLINVHB"));
+        while (stock.next()) {
+            const QString key = stock.value(0).toString().trimmed() + u'|' + stock.value(1).toString().trimmed();
+            const auto it = due.find(key);
+            for (int m = 1; m <= 12; ++m) {
+                const double held = stock.value(1 + m).toDouble();
+                const double owed = it == due.end() ? 0.0 : it->second[m];
+                if (std::abs(held - owed) > 0.0001)
+                    out << QStringLiteral("TBLINVHB %1 holds %2 on order in %3 where the pending order lines post %4")
+                               .arg(key, QString::number(held), orderColumns[m - 1], QString::number(owed));
+            }
+        }
+        const std::pair<const char*, const char*> loose[] = {
+            {"a line of order %1 has no order",
+             "SELECT NUMEOCP FROM TBLOCPIT L WHERE NOT EXISTS (SELECT 1 FROM TBLOCPCB H WHERE H.NUMEOCP = L.NUMEOCP)"},
+            {"a line of order %1 names item \"%2\", which does not exist",
+             "SELECT NUMEOCP, CDGOINV FROM TBLOCPIT L WHERE NOT EXISTS (SELECT 1 FROM TBLINVCB I WHERE I.CDGOINV = "
+             "L.CDGOINV)"},
+            {"a line of order %1 names supplier \"%2\", which does not exist",
+             "SELECT NUMEOCP, CDGOPRV FROM TBLOCPIT L WHERE NOT EXISTS (SELECT 1 FROM TBLPRVCB P WHERE P.CDGOPRV = "
+             "L.CDGOPRV)"},
+            {"order %1 names supplier \"%2\", which does not exist",
+             "SELECT NUMEOCP, CDGOPRV FROM TBLOCPCB H WHERE NOT EXISTS (SELECT 1 FROM TBLPRVCB P WHERE P.CDGOPRV = "
+             "H.CDGOPRV)"},
+            {"order %1 holds %2 lines of item %3 with sequence %4",
+             "SELECT NUMEOCP, COUNT(*), CDGOINV, SEQUOCP FROM TBLOCPIT GROUP BY NUMEOCP, CDGOINV, SEQUOCP "
+             "HAVING COUNT(*) > 1"},
+            {"order %1 stored %2 times", "SELECT NUMEOCP, COUNT(*) FROM TBLOCPCB GROUP BY NUMEOCP HAVING COUNT(*) > 1"},
+        };
+        for (const auto& [what, sql] : loose) {
+            QSqlQuery q = query(QString::fromLatin1(sql));
+            while (q.next()) {
+                QString line = QString::fromLatin1(what);
+                for (int i = 0; i < 4 && line.contains(QStringLiteral("%%1").arg(i + 1)); ++i)
+                    line = line.arg(q.value(i).toString().trimmed());
+                out << line;
+            }
+        }
+        QSqlQuery headers = query(QStringLiteral("SELECT NUMEOCP, VLR_BRUTO, VLR_IVA, VLR_DSCTO FROM TBLOCPCB"));
+        while (headers.next()) {
+            const QString order = headers.value(0).toString().trimmed();
+            const PurchaseOrders::OrderTotals t = PurchaseOrders::ComputeTotals(*dm.AdsLocal(), order, gParams.ValueDecimals);
+            const double stored[] = {headers.value(1).toDouble(), headers.value(2).toDouble(), headers.value(3).toDouble()};
+            const double lines[] = {t.merchandise, t.vat, t.discount};
+            for (int i = 0; i < 3; ++i)
+                if (std::abs(stored[i] - lines[i]) > 0.005)
+                    out << QStringLiteral("order %1 carries %2/%3/%4 where its lines add up to %5/%6/%7")
+                               .arg(order)
+                               .arg(stored[0], 0, 'f', 2)
+                               .arg(stored[1], 0, 'f', 2)
+                               .arg(stored[2], 0, 'f', 2)
+                               .arg(lines[0], 0, 'f', 2)
+                               .arg(lines[1], 0, 'f', 2)
+                               .arg(lines[2], 0, 'f', 2);
+        }
+    }
 
     KeyWalk::Window walked(const Window& w)
     {
@@ -72,6 +173,18 @@ protected:
             {QStringLiteral("CANSMVI"), quantities},
             {QStringLiteral("VRCRMVK"), values},
             {QStringLiteral("Valor"), values},
+            // The purchase order's: its lines' warehouse (one without the
+            // item's stock row), units and values, and required dates in the
+            // month, later in the year and in the next one (which moves
+            // nothing on order).
+            {QStringLiteral("BODEGENT"), {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("02")}},
+            {QStringLiteral("CAPDOCP"), quantities},
+            {QStringLiteral("VUNIOCP"), values},
+            {QStringLiteral("PODSOCP"), {QStringLiteral("0"), QStringLiteral("10")}},
+            {QStringLiteral("PIVAOCP"), {QStringLiteral("19"), QStringLiteral("0")}},
+            {QStringLiteral("FLLEOCP"),
+             {QStringLiteral("01032024"), QStringLiteral("20032024"), QStringLiteral("15062024"),
+              QStringLiteral("15012025")}},
         };
         return walk;
     }
@@ -86,7 +199,12 @@ TEST_P(ReceiptKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
     KeyWalk walk(books, walked(GetParam()));
     const std::string failure = walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kSteps));
     EXPECT_EQ(failure, "");
-    std::printf("%s: %s\n", GetParam().name, walk.summary().toUtf8().constData());
+    auto count = [this](const char* table) {
+        QSqlQuery q = query(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
+        return q.next() ? q.value(0).toInt() : 0;
+    };
+    std::printf("%s: %s; purchase orders %d, their lines %d\n", GetParam().name, walk.summary().toUtf8().constData(),
+                count("TBLOCPCB"), count("TBLOCPIT"));
 }
 
 // The faults walks found, each as the walk that found it.
@@ -104,6 +222,10 @@ const Replay kReplays[] = {
     // that receipt's lines were never read; deleted in turn, it went
     // without them, leaving six lines with no header.
     {"ADeleteWithAConceptLinePending", kWindows[0], nullptr, 1, 6204},
+    // A purchase-order line of 99,999,999,999 units at 250 was taken and
+    // its save overflowed the money type as the order's totals were
+    // summed ("Valor fuera del rango de moneda" left the window).
+    {"AnOrderLineBeyondWhatTheBooksCarry", kWindows[3], nullptr, 12, 838},
 };
 
 TEST_P(ReceiptKeyWalkTest, TheWalksThatFoundAFaultKeepTheBooksWhole)

@@ -16,6 +16,7 @@
 
 #include "frame/core/SilentAbort.h"
 #include "frame/posting/PostingContext.h"
+#include "frame/posting/VoucherPosting.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
@@ -277,6 +278,24 @@ TEST_F(PurchaseOrdersTest, LineAndDateChecks)
     for (const SaveCase& c : saves)
         EXPECT_EQ(LineSaveError(ts.connection(), QString::fromLatin1(c.warehouse), c.unitValue), c.message)
             << c.warehouse;
+
+    // Past what the books carry to the cent: the units, the unit value, the
+    // line's value, or its value with VAT.
+    struct AmountCase
+    {
+        double units, unitValue, vat;
+        bool refused;
+    };
+    const AmountCase amounts[] = {{99999999999.0, 250, 0, true},
+                                  {1e13, 1, 0, true},
+                                  {1, 1e13, 0, true},
+                                  {9.5e12, 1, 19, true},
+                                  {99999999.0, 1000, 19, false},
+                                  {5, 250, 19, false}};
+    for (const AmountCase& c : amounts)
+        EXPECT_EQ(LineAmountError(c.units, c.unitValue, 10, c.vat),
+                  c.refused ? kLineAmountTooLargeText : QString())
+            << c.units << " x " << c.unitValue;
 
     const QDate order(2024, 4, 15);
     EXPECT_EQ(RequiredDateError(order, QDate(2024, 4, 14)), kRequiredDateMessage);

@@ -10,6 +10,7 @@
 #include "platform/data/Table.h"
 #include "platform/os/ApplicationHint.h"
 #include "support/LockPeer.h"
+#include "support/OtherUser.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
@@ -138,7 +139,7 @@ TEST_F(RecordLockingTest, BusyBoxAnswersTheEditError)
 
 TEST_F(RecordLockingTest, CancellingTheBusyBoxDropsTheEditSilently)
 {
-    LockFileRecordLocker otherUser(ts.path());
+    zav::test::OtherUser otherUser(ts.path(), ts.engine());
     otherUser.lockRecord(QStringLiteral("CONTADOR"), table->recNo());
     table->onEditError = zav::RecordLockedHandler;
     dialogs.reply(zav::Retry).reply(zav::Cancel);
@@ -149,7 +150,7 @@ TEST_F(RecordLockingTest, CancellingTheBusyBoxDropsTheEditSilently)
 
 TEST_F(RecordLockingTest, WithALimitTheBusyBoxComesAndCancelReturnsFalseWithTheRowFree)
 {
-    LockFileRecordLocker otherUser(ts.path());
+    zav::test::OtherUser otherUser(ts.path(), ts.engine());
     const qint64 recNo = table->recNo();
     otherUser.lockRecord(QStringLiteral("CONTADOR"), recNo);
     dialogs.reply(zav::Retry).reply(zav::Cancel);
@@ -163,7 +164,7 @@ TEST_F(RecordLockingTest, WithALimitTheBusyBoxComesAndCancelReturnsFalseWithTheR
     EXPECT_EQ(table->state(), DatasetState::Browse);
     EXPECT_TRUE(handlerIsInteractive());
     otherUser.unlockRecord(QStringLiteral("CONTADOR"), recNo);
-    LockFileRecordLocker thirdUser(ts.path());
+    zav::test::OtherUser thirdUser(ts.path(), ts.engine());
     thirdUser.lockRecord(QStringLiteral("CONTADOR"), recNo); // this process kept nothing
 }
 

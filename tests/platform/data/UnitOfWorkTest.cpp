@@ -1,7 +1,7 @@
 // Units of work that meet a row held by another user: they roll back, wait
 // outside any transaction with the blinking status text, and run again. The
-// other user is a second lock-file locker on the same folder, which the
-// kernel treats as another process.
+// other user locks rows through an engine's locker of its own, as another
+// process would.
 #include "platform/data/UnitOfWork.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -11,6 +11,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/Transaction.h"
 #include "platform/os/ApplicationHint.h"
+#include "support/OtherUser.h"
 #include "support/TempStore.h"
 
 #include <QTimer>
@@ -74,7 +75,7 @@ protected:
 
 TEST_F(UnitOfWorkTest, UnitMeetingAHeldRowRollsBackWaitsOutsideTheTransactionAndRunsAgain)
 {
-    LockFileRecordLocker otherUser(ts.path());
+    zav::test::OtherUser otherUser(ts.path(), ts.engine());
     otherUser.lockRecord(QStringLiteral("CONTADOR"), recNoOf(QStringLiteral("B")));
 
     QStringList hints;
@@ -123,7 +124,7 @@ TEST_F(UnitOfWorkTest, ErrorOtherThanALockRollsTheWholeUnitBackAtOnce)
 
 TEST_F(UnitOfWorkTest, NestedUnitLeavesTheRetryToTheOutermost)
 {
-    LockFileRecordLocker otherUser(ts.path());
+    zav::test::OtherUser otherUser(ts.path(), ts.engine());
     otherUser.lockRecord(QStringLiteral("CONTADOR"), recNoOf(QStringLiteral("B")));
     Transaction outer(*ts.store());
     EXPECT_THROW(UnitOfWork::run(*ts.store(), [&] { addToBoth(); }), LockError);
@@ -133,7 +134,7 @@ TEST_F(UnitOfWorkTest, NestedUnitLeavesTheRetryToTheOutermost)
 TEST_F(UnitOfWorkTest, RowPostedInsideAUnitStaysLockedUntilTheCommit)
 {
     const qint64 a = recNoOf(QStringLiteral("A"));
-    LockFileRecordLocker otherUser(ts.path());
+    zav::test::OtherUser otherUser(ts.path(), ts.engine());
     Transaction tx(*ts.store());
     table->findKey({QStringLiteral("A")});
     table->edit();

@@ -9,6 +9,7 @@
 #include "platform/data/Store.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -19,7 +20,7 @@
 namespace zav::test {
 
 // One stored value as text: a date in ISO form, a mark as 1 or 0, a null
-// as empty, a number in its shortest form.
+// as empty, a number in its shortest form without exponent.
 inline QString StoredText(const QVariant& v)
 {
     if (v.isNull())
@@ -29,6 +30,10 @@ inline QString StoredText(const QVariant& v)
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::QDate:
         return v.toDate().toString(Qt::ISODate);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // Never in exponent form (QVariant writes 200000 as "2e+05").
+        return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
     default:
         return v.toString();
     }

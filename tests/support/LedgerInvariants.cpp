@@ -237,7 +237,7 @@ void LedgerInvariants::openReturnLines(Figures& out)
         return;
     QSqlQuery q = m_store.execute(QStringLiteral(
         "SELECT r.CDGOINV, r.BODEGA, r.CANTIDAD, r.VCSTDEV, "
-        "CASE WHEN COALESCE(i.TPCSMIN, 0) <> 0 "
+        "CASE WHEN COALESCE(i.TPCSMIN, FALSE) "
         "THEN (SELECT g.CTAINVF FROM TBLPARIN g WHERE g.CDGOPAR = i.CDGOPAR) "
         "ELSE (SELECT w.CDGOCTA FROM TBLPARWH w WHERE w.CDGOWHS = r.BODEGA) END "
         "FROM TBLDEVIT r LEFT JOIN TBLINVCB i ON i.CDGOINV = r.CDGOINV "

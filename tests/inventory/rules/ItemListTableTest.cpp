@@ -131,7 +131,7 @@ TEST_F(ItemListTable, SecondProcessSeesTheWholeOldListOrTheWholeNewOne)
     ts.insertRows(QStringLiteral("TBLINVCB"), {"CDGOINV", "NIVEMIN", "TIPOMIN", "DEPDMIN"}, items);
     ts.insertRows(QStringLiteral("TBLARTRP"), {"CDGOINV"}, {{"A"}, {"B"}, {"C"}});
 
-    zav::test::LockPeer peer(data::Dialect::Engine::Sqlite);
+    zav::test::LockPeer peer(ts.engine());
     ASSERT_TRUE(
         peer.start({QStringLiteral("watch-count"), ts.path(), QStringLiteral("TBLARTRP"), QStringLiteral("1500")}));
     ASSERT_TRUE(peer.waitForLine(QStringLiteral("ready"))) << peer.output().toStdString();

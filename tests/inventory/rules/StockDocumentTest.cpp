@@ -497,6 +497,8 @@ TEST(StockDocumentPeer, DISABLED_IssuesOneUnitAtATime)
     const QString folder = qEnvironmentVariable(kPeerFolder);
     if (folder.isEmpty())
         GTEST_SKIP() << "only run by the two-process test";
+    // No fixture picks the engine here: the one the whole run is on.
+    test::TempStore::useEngine(test::TempStore::defaultEngine());
     test::ScriptedDialogs dialogs;
     data::Connection connection;
     connection.setConnectPath(folder);

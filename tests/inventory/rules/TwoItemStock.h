@@ -136,6 +136,9 @@ struct PeerSession
 {
     explicit PeerSession(const QString& folder)
     {
+        // The child runs no fixture that picks the engine: it takes the one
+        // the whole run is on, which it inherits from the test's environment.
+        TempStore::useEngine(TempStore::defaultEngine());
         connection.setConnectPath(folder);
         document = std::make_unique<StockDocument>(&connection);
     }

@@ -20,6 +20,7 @@
 #include "support/KeyTyping.h"
 #include "support/LedgerFixture.h"
 #include "support/MdiWindows.h"
+#include "support/RowsText.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -318,7 +319,7 @@ TEST_F(ConsignmentWindowTest, ComingBackToADocumentShowsItsTotalsAndItsDeleteTak
     header("P1");
     line(1, 50);
     ASSERT_TRUE(dialogs.texts().isEmpty()) << told();
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(NUMEOCP) FROM TBLOCPCB")), QStringLiteral("100012,100013"));
+    EXPECT_EQ(zav::test::RowsText(*ts.store(), QStringLiteral("SELECT NUMEOCP FROM TBLOCPCB") + zav::test::InWrittenOrder(*ts.store()), {}, QStringLiteral("|"), QStringLiteral(",")), QStringLiteral("100012,100013"));
 
     // Back on the first: VAT on the value less the discount, as saved.
     ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("NUMEOCP"), QStringLiteral("100012")));

@@ -2,6 +2,7 @@
 
 #include "frame/core/SilentAbort.h"
 #include "platform/data/TableSchema.h"
+#include "support/TempStore.h"
 #include "support/WriteRefusal.h"
 
 #include <QCoreApplication>
@@ -461,6 +462,8 @@ TEST(DISABLED_InflationAdjustmentPeer, RunsMarchWhenTold)
     const QString startFile = qEnvironmentVariable("ZAV_AXINF_START");
     if (globalFolder.isEmpty())
         GTEST_SKIP();
+    // No fixture picks the engine here: the one the whole run is on.
+    test::TempStore::useEngine(test::TempStore::defaultEngine());
     ScriptedDialogs dialogs;
     data::Connection global;
     global.setConnectPath(globalFolder);

@@ -335,7 +335,7 @@ TEST_F(YearClosingTest, SecondSessionInTheYearRefusesTheClosingUntilItLeaves)
     dm.SessionUse()->setUserName(QStringLiteral("ANA"));
     dm.SessionUse()->take(gParams.CompanyCode, 2006);
 
-    test::LockPeer peer(data::Dialect::Engine::Sqlite);
+    test::LockPeer peer(global.engine());
     ASSERT_TRUE(peer.start(
         {QStringLiteral("hold-session"), global.path(), kCompany, QStringLiteral("2006"), QStringLiteral("PEDRO")}));
     ASSERT_TRUE(peer.waitForLine(QStringLiteral("ready"))) << peer.output().toStdString();

@@ -22,6 +22,7 @@
 #include "support/KeyTyping.h"
 #include "support/LockPeer.h"
 #include "support/MdiWindows.h"
+#include "support/TempStore.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -335,7 +336,7 @@ TEST_F(CustomerMasterTest, ContactIsTypedInItsDialogAndItsDeleteIsAskedFirst)
 
 TEST_F(CustomerMasterTest, ThirdPartyHeldByAnotherUserIsToldAndTheCustomerStaysSaved)
 {
-    test::LockPeer peer(data::Dialect::Engine::Sqlite);
+    test::LockPeer peer(test::TempStore::engineInUse());
     const int recNo = count(QStringLiteral("SELECT RECNO FROM ZAV_T_TBLKONTC WHERE NITBTCR = '800100'"));
     ASSERT_TRUE(peer.start({QStringLiteral("hold-row"), yearFolder, QStringLiteral("TBLKONTC"), QString::number(recNo),
                             QStringLiteral("0")}));

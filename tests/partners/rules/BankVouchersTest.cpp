@@ -14,6 +14,7 @@
 #include "platform/data/UnitOfWork.h"
 #include "support/LedgerFixture.h"
 #include "support/PeerTests.h"
+#include "support/RowsText.h"
 #include "support/StoreEngineTest.h"
 
 #include <QFileInfo>
@@ -222,9 +223,10 @@ TEST_F(BankVoucherData, SalesRepGoesOnlyOnTheDocumentTheReturnOpened)
     EXPECT_EQ(SetReturnDocumentSalesRep(ts.connection(), QStringLiteral("DV"), QStringLiteral("03"),
                                         QStringLiteral("000002"), QStringLiteral("C001"), QStringLiteral("V1")),
               1);
-    EXPECT_EQ(cell(QStringLiteral("SELECT group_concat(CDGOCLI || TIDOMFC || VENDMFC, ',') FROM "
-                                  "(SELECT * FROM TBLCLIFC ORDER BY CDGOCLI, TIDOMFC)")),
-              "C001DVV1,C001FVV9,C002DVV8");
+    EXPECT_EQ(test::RowsText(*ts.store(), QStringLiteral("SELECT CDGOCLI, TIDOMFC, VENDMFC FROM TBLCLIFC "
+                                                         "ORDER BY CDGOCLI, TIDOMFC"),
+                             {}, QString()),
+              QStringLiteral("C001DVV1,C001FVV9,C002DVV8"));
 }
 
 TEST_F(BankVoucherData, ReturnedChequeRowIsDeletedByItsLineAndInstrument)
@@ -244,7 +246,7 @@ TEST_F(BankVoucherData, ReturnedChequeRowIsDeletedByItsLineAndInstrument)
                                      QStringLiteral("000003"), cheque));
     EXPECT_FALSE(DeleteReturnedCheque(ts.connection(), QStringLiteral("DV"), QStringLiteral("03"),
                                       QStringLiteral("000009"), cheque));
-    EXPECT_EQ(cell(QStringLiteral("SELECT group_concat(CBORMCH) FROM TBLCLIRC")), "000002");
+    EXPECT_EQ(test::RowsText(*ts.store(), QStringLiteral("SELECT CBORMCH FROM TBLCLIRC")), QStringLiteral("000002"));
 }
 
 TEST_F(BankVoucherData, PairNumbersFollowTheHighestOfTheDocument)

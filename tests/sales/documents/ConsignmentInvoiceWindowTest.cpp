@@ -22,6 +22,7 @@
 #include "sales/rules/InventoryInvoice.h"
 #include "sales/rules/ServiceInvoice.h"
 #include "support/KeyTyping.h"
+#include "support/RowsText.h"
 
 #include <QTabWidget>
 #include <QToolButton>
@@ -110,8 +111,7 @@ protected:
     // Each consignment line's pending units and value and units invoiced.
     QString consigned()
     {
-        return row(QStringLiteral("SELECT GROUP_CONCAT(CDGOINV || SEQUPDC || ':' || SALDOU || ':' || SALDOV || ':' || "
-                                  "CADSPDC, ' ') FROM TBLPDCIT WHERE ULUSPDC = 'CONSIGNADO'"));
+        return zav::test::RowsText(*ts.store(), QStringLiteral("SELECT CDGOINV || SEQUPDC, SALDOU, SALDOV, CADSPDC FROM TBLPDCIT WHERE ULUSPDC = 'CONSIGNADO'") + zav::test::InWrittenOrder(*ts.store()), {}, QStringLiteral(":"), QStringLiteral(" "));
     }
 };
 
@@ -134,10 +134,9 @@ TEST_F(ConsignmentInvoiceWindowTest, AnInvoiceTypedFromCustomerAndExitThroughPic
     KeyTyping::press(Qt::Key_Escape);
     ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOINV || ':' || CANSFAC || ':' || NPEDFAC || ':' || SEQUFAC || "
-                                 "':' || COSTFAC || ':' || VTVTFAC || ':' || SAL_CONS, ' ') FROM TBLFACIT")),
-              QStringLiteral("G:2.0:100031:0:250.0:2000.0:SC03000002 A:2.0:100030:0:100.0:2000.0:SC03000001"));
-    EXPECT_EQ(consigned(), QStringLiteral("A0:2.0:200.0:2.0 A1:3.0:1000.0:0.0 G0:0.0:0.0:2.0"));
+    EXPECT_EQ(zav::test::RowsText(*ts.store(), QStringLiteral("SELECT CDGOINV, CANSFAC, NPEDFAC, SEQUFAC, COSTFAC, VTVTFAC, SAL_CONS FROM TBLFACIT") + zav::test::InWrittenOrder(*ts.store()), {}, QStringLiteral(":"), QStringLiteral(" ")),
+              QStringLiteral("G:2:100031:0:250:2000:SC03000002 A:2:100030:0:100:2000:SC03000001"));
+    EXPECT_EQ(consigned(), QStringLiteral("A0:2:200:2 A1:3:1000:0 G0:0:0:2"));
 
     dialogs.reply(Ok);
     KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
@@ -155,7 +154,7 @@ TEST_F(ConsignmentInvoiceWindowTest, AnInvoiceTypedFromCustomerAndExitThroughPic
     dialogs.clear();
     dialogs.reply(Yes);
     form->ToolButton1->click();
-    EXPECT_EQ(consigned(), QStringLiteral("A0:4.0:400.0:0.0 A1:3.0:1000.0:0.0 G0:2.0:500.0:0.0")) << told();
+    EXPECT_EQ(consigned(), QStringLiteral("A0:4:400:0 A1:3:1000:0 G0:2:500:0")) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT (SELECT SALDOU || '/' || SALDOV FROM TBLINVMC WHERE CDGOINV = 'A'), "
                                  "(SELECT DETFAC FROM TBLFACCB)")),
               QStringLiteral("7.0/1400.0|Anulado"));
@@ -172,14 +171,14 @@ TEST_F(ConsignmentInvoiceWindowTest, AQuantityAboveThePickedLinesPendingIsRefuse
     EXPECT_EQ(dialogs.texts().value(0), kConsignmentInvoicePendingMessage) << told();
     EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("0"));
-    EXPECT_EQ(consigned(), QStringLiteral("A0:4.0:400.0:0.0 A1:3.0:1000.0:0.0 G0:2.0:500.0:0.0"));
+    EXPECT_EQ(consigned(), QStringLiteral("A0:4:400:0 A1:3:1000:0 G0:2:500:0"));
     // The 4 it holds go: the 5 typed still in the cell is rubbed out.
     dialogs.clear();
     ASSERT_EQ(column(form->dbgDetalle), QStringLiteral("CANSFAC"));
     KeyTyping::press(Qt::Key_Backspace);
     KeyTyping::type(QStringLiteral("4"));
     storeLine(form);
-    EXPECT_EQ(consigned(), QStringLiteral("A0:0.0:0.0:4.0 A1:3.0:1000.0:0.0 G0:2.0:500.0:0.0")) << told();
+    EXPECT_EQ(consigned(), QStringLiteral("A0:0:0:4 A1:3:1000:0 G0:2:500:0")) << told();
 }
 
 TEST_F(ConsignmentInvoiceWindowTest, AnExitTypedByHandTakesItsOrderAndThePickListOffersEveryPendingLine)
@@ -207,13 +206,13 @@ TEST_F(ConsignmentInvoiceWindowTest, AnExitTypedByHandTakesItsOrderAndThePickLis
     EXPECT_EQ(row(QStringLiteral("SELECT CDGOINV || ':' || NPEDFAC || ':' || SAL_CONS FROM TBLFACIT")),
               QStringLiteral("A:100030:SC03000001"))
         << told();
-    EXPECT_EQ(consigned(), QStringLiteral("A0:3.0:300.0:1.0 A1:3.0:1000.0:0.0 G0:2.0:500.0:0.0"));
+    EXPECT_EQ(consigned(), QStringLiteral("A0:3:300:1 A1:3:1000:0 G0:2:500:0"));
     // Deleted before the save, the line gives its unit back.
     dialogs.clear();
     dialogs.reply(Yes);
     form->tblDetalle->first();
     form->DBNavigator2->btnClick(ui::DBNavigator::Delete);
-    EXPECT_EQ(consigned(), QStringLiteral("A0:4.0:400.0:0.0 A1:3.0:1000.0:0.0 G0:2.0:500.0:0.0")) << told();
+    EXPECT_EQ(consigned(), QStringLiteral("A0:4:400:0 A1:3:1000:0 G0:2:500:0")) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("0"));
 }
 
@@ -267,7 +266,7 @@ TEST_F(ConsignmentInvoiceWindowTest, ASavedInvoiceTakesNoMoreLinesNorConcepts)
     form->tblDetalle->first();
     form->DBNavigator2->btnClick(ui::DBNavigator::Delete);
     EXPECT_TRUE(dialogs.texts().contains(kDocumentClosedMessage)) << told();
-    EXPECT_EQ(consigned(), QStringLiteral("A0:4.0:400.0:0.0 A1:0.0:0.0:3.0 G0:2.0:500.0:0.0"));
+    EXPECT_EQ(consigned(), QStringLiteral("A0:4:400:0 A1:0:0:3 G0:2:500:0"));
 }
 
 } // namespace consignment_invoice_window_test

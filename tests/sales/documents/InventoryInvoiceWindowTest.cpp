@@ -22,6 +22,7 @@
 #include "support/KeyTyping.h"
 #include "support/LocaleFixture.h"
 #include "support/MdiWindows.h"
+#include "support/RowsText.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -241,7 +242,7 @@ TEST_F(InventoryInvoiceWindowTest, AStoredInvoiceKeepsTheNumberItTookWhateverIsT
     EXPECT_EQ(row(QStringLiteral("SELECT FNTEFAC, PREFFAC, CBTEFAC FROM TBLFACCB")), QStringLiteral("FV|03|100001"))
         << told();
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT WHERE CBTEFAC <> '100001'")), QStringLiteral("0"));
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT CBTEMVK) FROM TBLKONTR")), QStringLiteral("100001"));
+    EXPECT_EQ(zav::test::RowsText(*ts.store(), QStringLiteral("SELECT DISTINCT CBTEMVK FROM TBLKONTR ORDER BY CBTEMVK"), {}, QStringLiteral("|"), QStringLiteral(",")), QStringLiteral("100001"));
     EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'FV' AND MES = 3")),
               QStringLiteral("1"));
 }
@@ -435,10 +436,10 @@ TEST_F(InventoryInvoiceWindowTest, F4PicksTheItemAndWarehouseAndTheOrderIsBilled
     dialogs.reply(Ok).reply(Ok).reply(Ok);
     form->btnFactPedido->click();
     EXPECT_EQ(dialogs.texts().value(0), kWholeOrderQuestion) << told();
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOINV || ':' || CANSFAC) FROM TBLFACIT")), QStringLiteral("A:6.0"))
+    EXPECT_EQ(zav::test::RowsText(*ts.store(), QStringLiteral("SELECT CDGOINV, CANSFAC FROM TBLFACIT") + zav::test::InWrittenOrder(*ts.store()), {}, QStringLiteral(":"), QStringLiteral(",")), QStringLiteral("A:6"))
         << told();
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOINV || ':' || CADSPDC) FROM TBLPDCIT")),
-              QStringLiteral("A:10.0,G:1.0"));
+    EXPECT_EQ(zav::test::RowsText(*ts.store(), QStringLiteral("SELECT CDGOINV, CADSPDC FROM TBLPDCIT") + zav::test::InWrittenOrder(*ts.store()), {}, QStringLiteral(":"), QStringLiteral(",")),
+              QStringLiteral("A:10,G:1"));
     EXPECT_FALSE(form->btnFactPedido->isEnabled());
 }
 
@@ -601,8 +602,8 @@ TEST_F(InventoryInvoiceWindowTest, LinesReorderOnATitleClickAndCellButtonsPickWh
     KeyTyping::press(Qt::Key_Escape);
     typeConcept(form, QStringLiteral("dc"), QStringLiteral("1000"));
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOCON || ':' || BASE || ':' || VALOR || ':' || VIVACON) FROM TBLFACAD")),
-              QStringLiteral("FL:1400.0:140.0:26.6,DC:1000.0:100.0:-19.0"));
+    EXPECT_EQ(zav::test::RowsText(*ts.store(), QStringLiteral("SELECT CDGOCON, BASE, VALOR, VIVACON FROM TBLFACAD") + zav::test::InWrittenOrder(*ts.store()), {}, QStringLiteral(":"), QStringLiteral(",")),
+              QStringLiteral("FL:1400:140:26.6,DC:1000:100:-19"));
     EXPECT_EQ(row(QStringLiteral("SELECT SUBTFAC, VTIVFAC FROM TBLFACCB")), QStringLiteral("1440|273.6")) << told();
     KeyTyping::press(Qt::Key_Insert);
     KeyTyping::type(QStringLiteral("zz"));

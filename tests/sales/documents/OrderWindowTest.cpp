@@ -16,6 +16,7 @@
 #include "support/KeyTyping.h"
 #include "support/LedgerInvariants.h"
 #include "support/MdiWindows.h"
+#include "support/RowsText.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -141,9 +142,8 @@ TEST_F(OrderWindowTest, AnOrderTypedFromItsCustomerToItsSecondLineIsNumberedAndS
     typeLine(form, QStringLiteral("a"), QStringLiteral("01"), QStringLiteral("2"), QStringLiteral("500"));
     if (form->tblDetalle->state() == data::DatasetState::Insert)
         KeyTyping::press(Qt::Key_Escape);
-    EXPECT_EQ(row(QStringLiteral("SELECT group_concat(SEQUPDC || ':' || CAPDPDC || ':' || VLR_BRUTO || ':' || "
-                                 "VLR_DSCTO, ' ') FROM TBLPDCIT WHERE NUMEPDC = '100021'")),
-              QStringLiteral("0:10.0:10000.0:1000.0 1:2.0:1000.0:0.0"))
+    EXPECT_EQ(zav::test::RowsText(*ts.store(), QStringLiteral("SELECT SEQUPDC, CAPDPDC, VLR_BRUTO, VLR_DSCTO FROM TBLPDCIT WHERE NUMEPDC = '100021'") + zav::test::InWrittenOrder(*ts.store()), {}, QStringLiteral(":"), QStringLiteral(" ")),
+              QStringLiteral("0:10:10000:1000 1:2:1000:0"))
         << told();
     EXPECT_EQ(row(QStringLiteral("SELECT VLR_BRUTO, VLR_DSCTO, PESO, FNTEDCT FROM TBLPDCCB WHERE NUMEPDC = '100021'")),
               QStringLiteral("11000|1000|24|21"));

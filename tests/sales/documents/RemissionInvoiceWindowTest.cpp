@@ -27,6 +27,7 @@
 #include "sales/rules/SalesDocument.h"
 #include "sales/rules/ServiceInvoice.h"
 #include "support/KeyTyping.h"
+#include "support/RowsText.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -117,7 +118,7 @@ protected:
         goToColumn(form->dbgDetalle, QStringLiteral("vlrneto"));
         KeyTyping::press(Qt::Key_Return);
     }
-    QString remitted() { return row(QStringLiteral("SELECT GROUP_CONCAT(CDGOINV || ':' || CANSFAC, ' ') FROM TBLREMIT")); }
+    QString remitted() { return zav::test::RowsText(*ts.store(), QStringLiteral("SELECT CDGOINV, CANSFAC FROM TBLREMIT") + zav::test::InWrittenOrder(*ts.store()), {}, QStringLiteral(":"), QStringLiteral(" ")); }
 };
 
 } // namespace
@@ -140,10 +141,9 @@ TEST_F(RemissionInvoiceWindowTest, AnInvoiceTypedThroughTwoPickedLinesIsSavedWit
     KeyTyping::press(Qt::Key_Escape);
     ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOINV || ':' || CANSFAC || ':' || NUMREMI || ':' || SEQUFAC || ':' "
-                                 "|| COSTFAC || ':' || VTVTFAC, ' ') FROM TBLFACIT")),
-              QStringLiteral("A:4.0:RM00000001:0:100.0:160000.0 G:2.0:RM00000001:0:100.0:80000.0"));
-    EXPECT_EQ(remitted(), QStringLiteral("A:4.0 G:2.0"));
+    EXPECT_EQ(zav::test::RowsText(*ts.store(), QStringLiteral("SELECT CDGOINV, CANSFAC, NUMREMI, SEQUFAC, COSTFAC, VTVTFAC FROM TBLFACIT") + zav::test::InWrittenOrder(*ts.store()), {}, QStringLiteral(":"), QStringLiteral(" ")),
+              QStringLiteral("A:4:RM00000001:0:100:160000 G:2:RM00000001:0:100:80000"));
+    EXPECT_EQ(remitted(), QStringLiteral("A:4 G:2"));
 
     dialogs.reply(Ok);
     KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
@@ -154,7 +154,7 @@ TEST_F(RemissionInvoiceWindowTest, AnInvoiceTypedThroughTwoPickedLinesIsSavedWit
                                  "(SELECT SUM(VRCRMVK) FROM TBLKONTR WHERE CDGOCTA LIKE '4135%'), "
                                  "(SELECT COUNT(*) FROM TBLKONDC), (SELECT COUNT(*) FROM TBLCLIFC)")),
               QStringLiteral("0|0|240000|1|1"));
-    EXPECT_EQ(remitted(), QStringLiteral("A:4.0 G:2.0"));
+    EXPECT_EQ(remitted(), QStringLiteral("A:4 G:2"));
 
     // The standard print, with the inventory invoice's lead text.
     form->PrintDocumentStandard();
@@ -174,7 +174,7 @@ TEST_F(RemissionInvoiceWindowTest, AnInvoiceTypedThroughTwoPickedLinesIsSavedWit
         form->tblMaestro->deleteRecord();
     } catch (const data::OperationAborted&) {
     }
-    EXPECT_EQ(remitted(), QStringLiteral("A:0.0 G:0.0")) << told();
+    EXPECT_EQ(remitted(), QStringLiteral("A:0 G:0")) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT (SELECT COUNT(*) FROM TBLFACCB), (SELECT COUNT(*) FROM TBLKONTR), "
                                  "(SELECT COUNT(*) FROM TBLCLIFC)")),
               QStringLiteral("0|0|0"));
@@ -204,12 +204,12 @@ TEST_F(RemissionInvoiceWindowTest, NoToTheRepeatedItemRefusesTheNextStoreUntilAK
     KeyTyping::press(Qt::Key_Down);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
     EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
-    EXPECT_EQ(remitted(), QStringLiteral("A:4.0 G:0.0"));
+    EXPECT_EQ(remitted(), QStringLiteral("A:4 G:0"));
     // A key in another column lets it go.
     KeyTyping::type(QStringLiteral("x"));
     EXPECT_TRUE(form->FLineAccepted);
     KeyTyping::press(Qt::Key_Down);
-    EXPECT_EQ(remitted(), QStringLiteral("A:10.0 G:0.0")) << told();
+    EXPECT_EQ(remitted(), QStringLiteral("A:10 G:0")) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("2"));
 }
 
@@ -226,10 +226,10 @@ TEST_F(RemissionInvoiceWindowTest, TheWholeRemissionButtonOnlyWhileAHeaderWithAR
     dialogs.reply(Ok);
     form->sbFacPdc->click();
     EXPECT_EQ(dialogs.texts().value(0), kRemissionInvoiceWholeQuestion) << told();
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOINV || ':' || CANSFAC, ' ') FROM TBLFACIT")),
-              QStringLiteral("A:10.0 G:2.0"))
+    EXPECT_EQ(zav::test::RowsText(*ts.store(), QStringLiteral("SELECT CDGOINV, CANSFAC FROM TBLFACIT") + zav::test::InWrittenOrder(*ts.store()), {}, QStringLiteral(":"), QStringLiteral(" ")),
+              QStringLiteral("A:10 G:2"))
         << told();
-    EXPECT_EQ(remitted(), QStringLiteral("A:10.0 G:2.0"));
+    EXPECT_EQ(remitted(), QStringLiteral("A:10 G:2"));
     // The header is stored now: no second fill.
     EXPECT_FALSE(form->sbFacPdc->isEnabled());
     EXPECT_EQ(form->tblMaestro->recordCount(), 1);
@@ -237,7 +237,7 @@ TEST_F(RemissionInvoiceWindowTest, TheWholeRemissionButtonOnlyWhileAHeaderWithAR
     dialogs.clear();
     dialogs.reply(Yes);
     form->ToolButton1->click();
-    EXPECT_EQ(remitted(), QStringLiteral("A:0.0 G:0.0")) << told();
+    EXPECT_EQ(remitted(), QStringLiteral("A:0 G:0")) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT DETFAC, SUBTFAC FROM TBLFACCB")), QStringLiteral("Anulado|0")) << told();
     // The inventory invoice's window, which would give its lines back to
     // the order instead of the remission, does not list it.
@@ -260,7 +260,7 @@ TEST_F(RemissionInvoiceWindowTest, InstalmentsTypedInCarteraKeepTheLinesAsTheyAr
     KeyTyping::press(Qt::Key_Escape);
     ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
     ASSERT_EQ(factText(*form->tblMaestro, "TIPOLIN"), QStringLiteral("03"));
-    EXPECT_EQ(remitted(), QStringLiteral("A:4.0 G:0.0")) << told();
+    EXPECT_EQ(remitted(), QStringLiteral("A:4 G:0")) << told();
 
     // Without instalments the invoice still takes a line.
     KeyTyping::press(Qt::Key_Insert);
@@ -305,9 +305,9 @@ TEST_F(RemissionInvoiceWindowTest, InstalmentsTypedInCarteraKeepTheLinesAsTheyAr
     form->tblDetalle->first();
     form->DBNavigator2->btnClick(ui::DBNavigator::Delete);
     EXPECT_TRUE(dialogs.texts().contains(kInvoiceInstalmentsLockMessage)) << told();
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOINV || ':' || CANSFAC, ' ') FROM TBLFACIT")),
-              QStringLiteral("A:4.0"));
-    EXPECT_EQ(remitted(), QStringLiteral("A:4.0 G:0.0"));
+    EXPECT_EQ(zav::test::RowsText(*ts.store(), QStringLiteral("SELECT CDGOINV, CANSFAC FROM TBLFACIT") + zav::test::InWrittenOrder(*ts.store()), {}, QStringLiteral(":"), QStringLiteral(" ")),
+              QStringLiteral("A:4"));
+    EXPECT_EQ(remitted(), QStringLiteral("A:4 G:0"));
     EXPECT_EQ(row(QStringLiteral("SELECT SUBTFAC FROM TBLFACCB")), QStringLiteral("160000"));
 
     // The plan's row deleted (Ctrl+D), lines may change again.

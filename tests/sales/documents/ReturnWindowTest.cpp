@@ -17,6 +17,7 @@
 #include "sales/rules/SalesReturn.h"
 #include "support/KeyTyping.h"
 #include "support/MdiWindows.h"
+#include "support/RowsText.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -191,9 +192,8 @@ TEST_F(ReturnWindowTest, ConceptsTypedOnTheOpenReturnMoveItsTotalsAndArePosted)
     typeConcept(form, QStringLiteral("fl"));
     typeConcept(form, QStringLiteral("ds"));
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(FUENTE || PREFIJO || CBNTE || ':' || CDGOCON || ':' || DBCRIMP || "
-                                 "':' || BASE || ':' || VALOR || ':' || VIVACON) FROM TBLDEVAD")),
-              QStringLiteral("DV00100001:FL:C:300.0:30.0:5.7,DV00100001:DS:D:300.0:6.0:0.0"));
+    EXPECT_EQ(zav::test::RowsText(*ts.store(), QStringLiteral("SELECT FUENTE || PREFIJO || CBNTE, CDGOCON, DBCRIMP, BASE, VALOR, VIVACON FROM TBLDEVAD") + zav::test::InWrittenOrder(*ts.store()), {}, QStringLiteral(":"), QStringLiteral(",")),
+              QStringLiteral("DV00100001:FL:C:300:30:5.7,DV00100001:DS:D:300:6:0"));
     EXPECT_DOUBLE_EQ(header("SUBTOTAL"), 324);
     EXPECT_DOUBLE_EQ(header("VTIVDEV"), 62.7);
     // The header stays the one being entered.
@@ -211,7 +211,7 @@ TEST_F(ReturnWindowTest, ConceptsTypedOnTheOpenReturnMoveItsTotalsAndArePosted)
     ASSERT_EQ(form->TblConcAdi->fieldByName(QStringLiteral("CDGOCON"))->asString(), QStringLiteral("DS"));
     form->dbnConceptos->button(ui::DBNavigator::Delete)->click();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOCON) FROM TBLDEVAD")), QStringLiteral("FL"));
+    EXPECT_EQ(zav::test::RowsText(*ts.store(), QStringLiteral("SELECT CDGOCON FROM TBLDEVAD") + zav::test::InWrittenOrder(*ts.store()), {}, QStringLiteral("|"), QStringLiteral(",")), QStringLiteral("FL"));
     EXPECT_DOUBLE_EQ(header("SUBTOTAL"), 330);
     EXPECT_DOUBLE_EQ(header("VTIVDEV"), 62.7);
 

@@ -23,6 +23,7 @@
 #include "sales/rules/ServiceInvoice.h"
 #include "support/GoldenText.h"
 #include "support/KeyTyping.h"
+#include "support/RowsText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -178,10 +179,12 @@ TEST_F(ServiceInvoiceWindowTest, TwoServicesAreTypedSavedWithTheirPostingAndPrin
     KeyTyping::press(Qt::Key_Escape);
     ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOINV || ':' || DESCFAC || ':' || GRAVAME || ':' || "
-                                 "COALESCE(CDGOIVA, '') || ':' || PIVAFAC || ':' || VTVTFAC || ':' || VTDSFAC || ':' || "
-                                 "VTIVFAC, ' ') FROM TBLFACIT")),
-              QStringLiteral("4155:ASESORIA:G:01:19.0:200000.0:20000.0:34200.0 4155:CURSO:E::0.0:50000.0:0.0:0.0"));
+    EXPECT_EQ(test::RowsText(*ts.store(),
+                             QStringLiteral("SELECT CDGOINV, DESCFAC, GRAVAME, CDGOIVA, PIVAFAC, VTVTFAC, VTDSFAC, "
+                                            "VTIVFAC FROM TBLFACIT") +
+                                 test::InWrittenOrder(*ts.store()),
+                             {}, QStringLiteral(":"), QStringLiteral(" ")),
+              QStringLiteral("4155:ASESORIA:G:01:19:200000:20000:34200 4155:CURSO:E::0:50000:0:0"));
     EXPECT_EQ(row(QStringLiteral("SELECT CBTEFAC, PEDIPDC IS NULL OR PEDIPDC = '', SUBTFAC, VTDSFAC, VTIVFAC "
                                  "FROM TBLFACCB")),
               QStringLiteral("100001|1|250000|20000|34200"));
@@ -290,9 +293,11 @@ TEST_F(ServiceInvoiceWindowTest, ConceptsAreTypedInTheirGridMoveTheTotalsAndAreP
     typeConcept(form, QString(), QString());
     typeConcept(form, QStringLiteral("se"), QStringLiteral("20000"));
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOCON || ':' || CDGOCTA || ':' || BASE || ':' || VALOR || ':' || "
-                                 "PIVACON || ':' || VIVACON) FROM TBLFACAD")),
-              QStringLiteral("FL:4250:50000.0:5000.0:19.0:950.0,SE:4250:20000.0:1000.0:0.0:0.0"));
+    EXPECT_EQ(test::RowsText(*ts.store(),
+                             QStringLiteral("SELECT CDGOCON, CDGOCTA, BASE, VALOR, PIVACON, VIVACON FROM TBLFACAD") +
+                                 test::InWrittenOrder(*ts.store()),
+                             {}, QStringLiteral(":")),
+              QStringLiteral("FL:4250:50000:5000:19:950,SE:4250:20000:1000:0:0"));
     EXPECT_EQ(row(QStringLiteral("SELECT SUBTFAC, VTIVFAC FROM TBLFACCB")), QStringLiteral("56000|950"));
     // Each row shows the concept's name beside its code.
     EXPECT_EQ(cells(form->dbgConceptos, QStringLiteral("Concepto")), QStringLiteral("FLETES,SEGURO"));
@@ -300,8 +305,8 @@ TEST_F(ServiceInvoiceWindowTest, ConceptsAreTypedInTheirGridMoveTheTotalsAndAreP
     form->TblConcAdi->last();
     ASSERT_EQ(form->TblConcAdi->fieldByName(QStringLiteral("CDGOCON"))->asString(), QStringLiteral("SE"));
     form->dbnConceptos->button(ui::DBNavigator::Delete)->click();
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CDGOCON), (SELECT SUBTFAC FROM TBLFACCB), "
-                                 "(SELECT VTIVFAC FROM TBLFACCB) FROM TBLFACAD")),
+    EXPECT_EQ(test::RowsText(*ts.store(), QStringLiteral("SELECT CDGOCON FROM TBLFACAD")) + u'|' +
+                  row(QStringLiteral("SELECT SUBTFAC, VTIVFAC FROM TBLFACCB")),
               QStringLiteral("FL|55000|950"))
         << told();
 

@@ -56,11 +56,9 @@ protected:
     // March's units and value out.
     QString consignmentLine(const char* item, const char* sequence)
     {
-        return value(QStringLiteral("SELECT SALDOU || '|' || SALDOV || '|' || CADSPDC || '|' || MCRU03 || '|' || "
-                                    "MCRV03 || '|' || SANU04 || '|' || SANV12 FROM TBLPDCIT WHERE CDGOINV = ? AND "
-                                    "SEQUPDC = ? AND ULUSPDC = 'CONSIGNADO'"),
-                     {QString::fromLatin1(item), QString::fromLatin1(sequence)})
-            .toString();
+        return rows(QStringLiteral("SELECT SALDOU, SALDOV, CADSPDC, MCRU03, MCRV03, SANU04, SANV12 FROM TBLPDCIT "
+                                   "WHERE CDGOINV = ? AND SEQUPDC = ? AND ULUSPDC = 'CONSIGNADO'"),
+                    {QString::fromLatin1(item), QString::fromLatin1(sequence)});
     }
     static std::string told(const SalesOutcome& o) { return o.messages.join('|').toStdString(); }
     static QStringList consignedTables() { return {"TBLPDCIT", "TBLINVMC", "TBLINVHI", "TBLINVCB", "TBLINVHB"}; }
@@ -90,7 +88,7 @@ TEST_F(ConsignmentInvoiceTest, AWholeLineTakesItsBalanceToZeroAndItsDeleteBefore
     ASSERT_TRUE(saved) << told(saved);
     // 3 units worth 1,000: the last cent goes with them, though 3 x 333.33
     // is 999.99; March's columns take the move and every later month follows.
-    EXPECT_EQ(consignmentLine("A", "1"), QStringLiteral("0.0|0.0|3.0|3.0|1000.0|0.0|0.0"));
+    EXPECT_EQ(consignmentLine("A", "1"), QStringLiteral("0|0|3|3|1000|0|0"));
     EXPECT_EQ(offered(), (QStringList{"SC03000001:A:0:4:400", "SC03000002:G:0:2:500"}));
     EXPECT_NEAR(amount("SELECT COSTFAC FROM TBLFACCB"), 999.99, 0.005);
     // Nothing of stock moves before the save.
@@ -105,7 +103,7 @@ TEST_F(ConsignmentInvoiceTest, AWholeLineTakesItsBalanceToZeroAndItsDeleteBefore
     // its charges go back, its number too, and the stock stays alone.
     ASSERT_TRUE(bill->SaveInvoiceLine(billing("A", "0", 2), context));
     ASSERT_TRUE(bill->SaveInvoiceLine(billing("G", "0"), context));
-    EXPECT_EQ(consignmentLine("A", "0"), QStringLiteral("2.0|200.0|2.0|2.0|200.0|2.0|200.0"));
+    EXPECT_EQ(consignmentLine("A", "0"), QStringLiteral("2|200|2|2|200|2|200"));
     const SalesOutcome deleted = bill->DeleteInvoice(context);
     ASSERT_TRUE(deleted) << told(deleted);
     EXPECT_EQ(snapshot(consignedTables()), before);
@@ -157,7 +155,7 @@ TEST_F(ConsignmentInvoiceTest, ALineTakesNoMoreThanItsConsignmentLineHasPendingA
     QVariantMap one = stale;
     one[QStringLiteral("CANSFAC")] = 1.0;
     ASSERT_TRUE(second->SaveInvoiceLine(one, context));
-    EXPECT_EQ(consignmentLine("A", "0"), QStringLiteral("0.0|0.0|4.0|4.0|400.0|0.0|0.0"));
+    EXPECT_EQ(consignmentLine("A", "0"), QStringLiteral("0|0|4|4|400|0|0"));
 }
 
 TEST_F(ConsignmentInvoiceTest, TheSaveTakesTheGoodsOutOfTheConsignedStockAndDeleteOrAnnulRestoreEveryTouchedTable)
@@ -172,10 +170,9 @@ TEST_F(ConsignmentInvoiceTest, TheSaveTakesTheGoodsOutOfTheConsignedStockAndDele
         ASSERT_TRUE(bill->SaveInvoiceLine(billing("A", "1"), context));
         // A line of the other exit keeps its own order and sequence.
         ASSERT_TRUE(bill->SaveInvoiceLine(billing("G", "0"), context));
-        EXPECT_EQ(value("SELECT GROUP_CONCAT(CDGOINV || ':' || NPEDFAC || ':' || SEQUFAC, ',') FROM TBLFACIT")
-                      .toString(),
+        EXPECT_EQ(rows("SELECT CDGOINV, NPEDFAC, SEQUFAC FROM TBLFACIT" + inWrittenOrder(), {}, ":"),
                   QStringLiteral("A:100030:0,A:100030:1,G:100031:0"));
-        EXPECT_EQ(consignmentLine("G", "0"), QStringLiteral("0.0|0.0|2.0|2.0|500.0|0.0|0.0"));
+        EXPECT_EQ(consignmentLine("G", "0"), QStringLiteral("0|0|2|2|500|0|0"));
         const SalesOutcome posted = bill->PostInvoice(context);
         ASSERT_TRUE(posted) << told(posted);
         const QString number = bill->number();
@@ -191,18 +188,13 @@ TEST_F(ConsignmentInvoiceTest, TheSaveTakesTheGoodsOutOfTheConsignedStockAndDele
                     1699.99, 0.005);
         EXPECT_EQ(value("SELECT NPEDMVI || ':' || NUCJMVK FROM TBLKONTR WHERE CDGOCTA = '143525'").toString(),
                   QStringLiteral("100031:0"));
-        EXPECT_EQ(value("SELECT SALDOU || '|' || SALDOV || '|' || MCRU03 || '|' || MCRV03 || '|' || UNDVEN03 || "
-                        "'|' || SANV04 FROM TBLINVMC WHERE CDGOINV = 'A'")
-                      .toString(),
-                  QStringLiteral("2.0|200.01|5.0|1199.99|5.0|200.01"));
-        EXPECT_EQ(value("SELECT SALDOU || '|' || SALDOV FROM TBLINVHI WHERE CDGOCTA = '143520' AND CDGOINV = 'A'")
-                      .toString(),
-                  QStringLiteral("2.0|200.01"));
-        EXPECT_EQ(value("SELECT SALDOU || '|' || SALDOV FROM TBLINVMC WHERE CDGOINV = 'G'").toString(),
-                  QStringLiteral("0.0|0.0"));
+        EXPECT_EQ(rows("SELECT SALDOU, SALDOV, MCRU03, MCRV03, UNDVEN03, SANV04 FROM TBLINVMC WHERE CDGOINV = 'A'"),
+                  QStringLiteral("2|200.01|5|1199.99|5|200.01"));
+        EXPECT_EQ(rows("SELECT SALDOU, SALDOV FROM TBLINVHI WHERE CDGOCTA = '143520' AND CDGOINV = 'A'"),
+                  QStringLiteral("2|200.01"));
+        EXPECT_EQ(rows("SELECT SALDOU, SALDOV FROM TBLINVMC WHERE CDGOINV = 'G'"), QStringLiteral("0|0"));
         // The warehouse's own stock stays as it was.
-        EXPECT_EQ(value("SELECT SALDOU || '|' || SALDOV FROM TBLINVHB WHERE CDGOINV = 'A'").toString(),
-                  QStringLiteral("10.0|1000.0"));
+        EXPECT_EQ(rows("SELECT SALDOU, SALDOV FROM TBLINVHB WHERE CDGOINV = 'A'"), QStringLiteral("10|1000"));
         EXPECT_DOUBLE_EQ(amount("SELECT UVHIMIN3 FROM TBLINVCB WHERE CDGOINV = 'A'"), 5.0);
         EXPECT_NEAR(amount("SELECT CSHIMIN3 FROM TBLINVCB WHERE CDGOINV = 'A'"), 1199.99, 0.005);
         EXPECT_EQ(value("SELECT COUNT(*) FROM TBLCLIFC WHERE NUDOMFC = ?", {number}).toInt(), 1);
@@ -243,9 +235,7 @@ TEST_F(ConsignmentInvoiceTest, InTheClosingPeriodNoMonthOrBalanceColumnMoves)
     context.month = QStringLiteral("13");
     const std::string before = snapshot({"TBLINVMC", "TBLINVHI", "TBLINVHB"});
     const auto monthsAndBalances = [this] {
-        return value(QStringLiteral("SELECT GROUP_CONCAT(SALDOU || '|' || SALDOV || '|' || MCRU12 || '|' || SANU12, ',') "
-                                    "FROM TBLPDCIT"))
-            .toString();
+        return rows(QStringLiteral("SELECT SALDOU, SALDOV, MCRU12, SANU12 FROM TBLPDCIT") + inWrittenOrder());
     };
     const QString lines = monthsAndBalances();
     // Paid in cash: no receivable document, which the closing period refuses.

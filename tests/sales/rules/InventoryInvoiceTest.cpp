@@ -132,10 +132,8 @@ TEST_F(InventoryInvoiceTest, EachSaveBalancesAndDeleteOrAnnulRestoresEveryTableO
         const QString number = invoice.number();
         if (c.mode == Order) {
             // The order line carries what the invoice bills, from March on.
-            EXPECT_EQ(value("SELECT CADSPDC || '|' || MCRU03 || '|' || SANU04 || '|' || SALDOU || '|' || ISATPDC FROM "
-                            "TBLPDCIT WHERE CDGOINV = 'A'")
-                          .toString(),
-                      QStringLiteral("10.0|10.0|0.0|0.0|0"));
+            EXPECT_EQ(rows("SELECT CADSPDC, MCRU03, SANU04, SALDOU, ISATPDC FROM TBLPDCIT WHERE CDGOINV = 'A'"),
+                      QStringLiteral("10|10|0|0|0"));
         } else {
             EXPECT_EQ(value("SELECT PEDIPDC FROM TBLFACCB").toString(), QStringLiteral("100001"));
         }
@@ -217,12 +215,9 @@ TEST_F(InventoryInvoiceTest, BillingAnOrderWholeTakesWhatIsPendingAndLeavesAShor
     invoice.NewDocument(orderHeader());
     const SalesOutcome billed = invoice.BillWholeOrder(context);
     ASSERT_TRUE(billed) << told(billed);
-    EXPECT_EQ(value("SELECT GROUP_CONCAT(CDGOINV || ':' || CANSFAC, ',') FROM TBLFACIT").toString(),
-              QStringLiteral("A:6.0"));
-    EXPECT_EQ(value("SELECT GROUP_CONCAT(CDGOINV || ':' || CADSPDC, ',') FROM (SELECT CDGOINV, CADSPDC FROM TBLPDCIT "
-                    "ORDER BY CDGOINV)")
-                  .toString(),
-              QStringLiteral("A:10.0,B:0.0,G:1.0"));
+    EXPECT_EQ(rows("SELECT CDGOINV, CANSFAC FROM TBLFACIT" + inWrittenOrder(), {}, ":"), QStringLiteral("A:6"));
+    EXPECT_EQ(rows("SELECT CDGOINV, CADSPDC FROM TBLPDCIT ORDER BY CDGOINV", {}, ":"),
+              QStringLiteral("A:10,B:0,G:1"));
 }
 
 TEST_F(InventoryInvoiceTest, BillingAnOrderWholeStopsAtTheInvoicesLineLimit)
@@ -453,10 +448,8 @@ TEST_F(InventoryInvoiceTest, AnOwnOrderInvoiceDeletedInALaterSessionLeavesItsOrd
     const SalesOutcome deleted = later.DeleteInvoice(context);
     ASSERT_TRUE(deleted) << told(deleted);
     EXPECT_EQ(value("SELECT COUNT(*) FROM TBLPDCCB WHERE NUMEPDC = '100001'").toInt(), 1);
-    EXPECT_EQ(value("SELECT CAPDPDC || '|' || CADSPDC || '|' || MCRU03 || '|' || SANU04 || '|' || SALDOU || '|' || "
-                    "COALESCE(ISATPDC, '') FROM TBLPDCIT WHERE NUMEPDC = '100001'")
-                  .toString(),
-              QStringLiteral("5.0|0.0|0.0|5.0|5.0|"));
+    EXPECT_EQ(rows("SELECT CAPDPDC, CADSPDC, MCRU03, SANU04, SALDOU, ISATPDC FROM TBLPDCIT WHERE NUMEPDC = '100001'"),
+              QStringLiteral("5|0|0|5|5|"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM TBLFACCB").toInt(), 0);
     EXPECT_EQ(snapshot(postedTables()), posted);
 }

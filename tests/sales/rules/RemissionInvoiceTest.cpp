@@ -108,11 +108,8 @@ TEST_F(RemissionInvoiceTest, ALineBilledOnTwoInvoicesEndsWhollyInvoicedAndDelete
     ASSERT_TRUE(second->DeleteLine(context));
     EXPECT_DOUBLE_EQ(invoiced("A"), 4.0);
     // Its header's totals lose the line once.
-    EXPECT_EQ(value("SELECT SUBTFAC || '|' || VTDSFAC || '|' || VTIVFAC || '|' || COSTFAC FROM TBLFACCB WHERE "
-                    "CBTEFAC = ?",
-                    {secondNumber})
-                  .toString(),
-              QStringLiteral("0.0|0.0|0.0|0.0"));
+    EXPECT_EQ(rows("SELECT SUBTFAC, VTDSFAC, VTIVFAC, COSTFAC FROM TBLFACCB WHERE CBTEFAC = ?", {secondNumber}),
+              QStringLiteral("0|0|0|0"));
     EXPECT_EQ(offered().value(0), kFirst + QStringLiteral(":A:6"));
 
     // An annulment gives back what its invoice billed and keeps the other's
@@ -143,8 +140,8 @@ TEST_F(RemissionInvoiceTest, PendingLinesAreNetOfReturnsAndOfRemissionsDatedAfte
     auto whole = invoice();
     const SalesOutcome billed = whole->BillWholeRemission(context);
     ASSERT_TRUE(billed) << told(billed);
-    EXPECT_EQ(value("SELECT GROUP_CONCAT(CDGOINV || ':' || CANSFAC || ':' || NUMREMI, ',') FROM TBLFACIT").toString(),
-              QStringLiteral("A:7.0:RM00000001,G:2.0:RM00000001"));
+    EXPECT_EQ(rows("SELECT CDGOINV, CANSFAC, NUMREMI FROM TBLFACIT" + inWrittenOrder(), {}, ":"),
+              QStringLiteral("A:7:RM00000001,G:2:RM00000001"));
     EXPECT_DOUBLE_EQ(invoiced("A"), 7.0);
     EXPECT_TRUE(offered().isEmpty());
 }
@@ -171,8 +168,7 @@ TEST_F(RemissionInvoiceTest, TheWholeRemissionFillStopsAtALineWhollyReturnedOrNo
         const SalesOutcome billed = whole->BillWholeRemission(context);
         // A is billed whole; the fill stops at G with its message.
         EXPECT_EQ(billed.messages, QStringList{kRemissionInvoiceNotPendingMessage});
-        EXPECT_EQ(value("SELECT GROUP_CONCAT(CDGOINV || ':' || CANSFAC, ',') FROM TBLFACIT").toString(),
-                  QStringLiteral("A:10.0"));
+        EXPECT_EQ(rows("SELECT CDGOINV, CANSFAC FROM TBLFACIT" + inWrittenOrder(), {}, ":"), QStringLiteral("A:10"));
         EXPECT_DOUBLE_EQ(invoiced("A"), 10.0);
         EXPECT_DOUBLE_EQ(invoiced("G"), 0.0);
     }
@@ -213,10 +209,7 @@ TEST_F(RemissionInvoiceTest, TheSavePostsNoStockNorCostAndDeleteOrAnnulRestoreEv
         // concept, the self and VAT withholdings (ICA's base is 1,000,000)
         // and the customer; nothing of inventory or cost of sales, and the
         // stock as it was.
-        EXPECT_EQ(value("SELECT GROUP_CONCAT(CDGOCTA, ',') FROM (SELECT DISTINCT CDGOCTA FROM TBLKONTR WHERE "
-                        "CBTEMVK = ? ORDER BY CDGOCTA)",
-                        {number})
-                      .toString(),
+        EXPECT_EQ(rows("SELECT DISTINCT CDGOCTA FROM TBLKONTR WHERE CBTEMVK = ? ORDER BY CDGOCTA", {number}),
                   QStringLiteral("1305,135515,135517,236575,236740,240801,413502,4175,4250"));
         EXPECT_NEAR(amount("SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR WHERE CBTEMVK = ?", {number}), 0, 0.005);
         EXPECT_NEAR(amount("SELECT SUM(VRCRMVK) FROM TBLKONTR WHERE CDGOCTA = '413502'"), 480000, 0.005);

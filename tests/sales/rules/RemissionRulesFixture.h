@@ -7,6 +7,7 @@
 // and a third line of A already attended.
 #include "sales/rules/Remission.h"
 #include "sales/rules/SalesRulesFixture.h"
+#include "support/RowsText.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
@@ -125,6 +126,12 @@ public:
         return q.next() ? q.value(0) : QVariant();
     }
     double amount(const QString& sql, const QVariantList& values = {}) { return value(sql, values).toDouble(); }
+    // Every row a statement returns as one text (see RowsText).
+    QString rows(const QString& sql, const QVariantList& values = {}, const QString& columnSeparator = QStringLiteral("|"))
+    {
+        return test::RowsText(*ts.store(), sql, values, columnSeparator);
+    }
+    QString inWrittenOrder() { return test::InWrittenOrder(*ts.store()); }
     void execute(const QString& sql, const QVariantList& values = {}) { ts.store()->execute(sql, values); }
 
     // A new automatic-order remission (or one serving order) with its lines saved.

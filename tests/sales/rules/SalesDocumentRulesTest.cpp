@@ -196,11 +196,10 @@ TEST_F(SalesDocumentRulesTest, TheJournalNamesTheCustomerOnlyWhereItsAccountTake
 
     // Each journal line names the customer where its account takes a third
     // party, and no one elsewhere.
-    EXPECT_EQ(value("SELECT GROUP_CONCAT(j.CDGOCTA || ':' || COALESCE(j.NITBMVK, '') || ':' || "
-                    "COALESCE(j.BENEMVK, ''), ' ') FROM TBLKONTR j JOIN TBLKONCB a ON a.CDGOCTA = j.CDGOCTA WHERE "
-                    "CASE WHEN a.PAGTCTA THEN COALESCE(j.NITBMVK, '') <> '900111' ELSE COALESCE(j.NITBMVK, '') "
-                    "<> '' OR COALESCE(j.BENEMVK, '') <> '' END")
-                  .toString(),
+    EXPECT_EQ(rows("SELECT j.CDGOCTA, j.NITBMVK, j.BENEMVK FROM TBLKONTR j JOIN TBLKONCB a ON a.CDGOCTA = j.CDGOCTA "
+                   "WHERE CASE WHEN a.PAGTCTA THEN COALESCE(j.NITBMVK, '') <> '900111' ELSE COALESCE(j.NITBMVK, '') "
+                   "<> '' OR COALESCE(j.BENEMVK, '') <> '' END",
+                   {}, ":"),
               QString());
     EXPECT_EQ(value("SELECT COUNT(DISTINCT CDGOCTA) FROM TBLKONTR WHERE NITBMVK = '900111'").toInt(), 2);
     // The journal by account and third party is what the third-party
@@ -301,18 +300,14 @@ TEST_F(SalesDocumentRulesTest, AnInvoiceWithoutOrderWritesItsOwn)
     EXPECT_EQ(amount("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '21' AND MES = 13"), 1);
     // One order, a line per invoice line, each item's lines numbered from 0.
     EXPECT_EQ(value("SELECT COUNT(*) FROM TBLPDCCB WHERE NUMEPDC = ?", {order}).toInt(), 1);
-    EXPECT_EQ(value("SELECT GROUP_CONCAT(CDGOINV || SEQUPDC, ',') FROM (SELECT CDGOINV, SEQUPDC FROM TBLPDCIT "
-                    "ORDER BY CDGOINV, SEQUPDC)")
-                  .toString(),
+    EXPECT_EQ(rows("SELECT CDGOINV, SEQUPDC FROM TBLPDCIT ORDER BY CDGOINV, SEQUPDC", {}, ""),
               QStringLiteral("A0,A1,B0"));
-    EXPECT_EQ(value("SELECT GROUP_CONCAT(SEQUFAC, ',') FROM TBLFACIT").toString(), QStringLiteral("0,1,0"));
+    EXPECT_EQ(rows("SELECT SEQUFAC FROM TBLFACIT" + inWrittenOrder()), QStringLiteral("0,1,0"));
     EXPECT_EQ(amount("SELECT VLR_BRUTO FROM TBLPDCCB WHERE NUMEPDC = ?", {order}), 5000 + 2000 + 300);
     EXPECT_EQ(amount("SELECT VLR_DSCTO FROM TBLPDCCB WHERE NUMEPDC = ?", {order}), 500);
     // Wholly dispatched and attended: nothing stays pending.
-    EXPECT_EQ(value("SELECT MDBU03 || '|' || MCRU03 || '|' || SANU04 || '|' || SALDOU || '|' || ISATPDC FROM "
-                    "TBLPDCIT WHERE CDGOINV = 'A' AND SEQUPDC = '0'")
-                  .toString(),
-              QStringLiteral("5.0|5.0|0.0|0.0|1"));
+    EXPECT_EQ(rows("SELECT MDBU03, MCRU03, SANU04, SALDOU, ISATPDC FROM TBLPDCIT WHERE CDGOINV = 'A' AND SEQUPDC = '0'"),
+              QStringLiteral("5|5|0|0|1"));
     // An eleventh line of one item has no sequence left.
     for (int i = 2; i < 10; ++i)
         ASSERT_TRUE(invoice.SaveLine(line("A", 0.1, 100, 100), context));
@@ -388,16 +383,12 @@ TEST_F(SalesDocumentRulesTest, TheCustomersStatisticsMoveByTheDocumentsOwnSalesB
         ASSERT_TRUE(invoice.SaveLine(line("A", 1, 1000, 100, 19, "01", 10), context));
         ASSERT_TRUE(invoice.PostDocument(SalesPostingSwitches::InventoryInvoice("02", invoice.params), context));
         auto stats = [&] {
-            return value("SELECT UCMPMCL || '|' || UCMVMCL || '|' || NFA3MCL || '|' || VTA3MCL || '|' || COS3MCL "
-                         "FROM TBLCLICB WHERE CDGOCLI = ?",
-                         {QString::fromLatin1(c.customer)})
-                .toString();
+            return rows("SELECT UCMPMCL, UCMVMCL, NFA3MCL, VTA3MCL, COS3MCL FROM TBLCLICB WHERE CDGOCLI = ?",
+                        {QString::fromLatin1(c.customer)});
         };
-        EXPECT_EQ(stats(), c.lastAfter.toString(Qt::ISODate) + QStringLiteral("|%1|5.0|40900.0|3100.0")
-                                                                 .arg(QString::number(c.valueAfter, 'f', 1)));
+        EXPECT_EQ(stats(), c.lastAfter.toString(Qt::ISODate) + QStringLiteral("|%1|5|40900|3100").arg(c.valueAfter));
         ASSERT_TRUE(invoice.DeleteDocument(context));
-        EXPECT_EQ(stats(), c.lastAfter.toString(Qt::ISODate) + QStringLiteral("|%1|4.0|40000.0|3000.0")
-                                                                 .arg(QString::number(c.valueAfter, 'f', 1)));
+        EXPECT_EQ(stats(), c.lastAfter.toString(Qt::ISODate) + QStringLiteral("|%1|4|40000|3000").arg(c.valueAfter));
     }
 }
 
@@ -413,8 +404,7 @@ TEST_F(SalesDocumentRulesTest, ALineThatCarriesItsOwnDateAndCustomerKeepsThemAnd
     given[QStringLiteral("CDGOCLI")] = QStringLiteral("C1");
     const SalesOutcome saved = invoice.SaveLine(given, context);
     ASSERT_TRUE(saved) << saved.messages.join('|').toStdString();
-    EXPECT_EQ(value("SELECT FECHFAC || '|' || CDGOCLI || '|' || VTVTFAC FROM TBLFACIT").toString(),
-              QStringLiteral("2024-03-10|C1|2000.0"));
+    EXPECT_EQ(rows("SELECT FECHFAC, CDGOCLI, VTVTFAC FROM TBLFACIT"), QStringLiteral("2024-03-10|C1|2000"));
 }
 
 } // namespace sales_document_rules_test

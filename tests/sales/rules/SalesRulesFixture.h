@@ -32,6 +32,7 @@
 #include "platform/data/TableSchema.h"
 #include "sales/rules/SalesDocument.h"
 #include "support/LedgerFixture.h"
+#include "support/RowsText.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
@@ -402,6 +403,12 @@ public:
         return q.next() ? q.value(0) : QVariant();
     }
     double amount(const QString& sql, const QVariantList& values = {}) { return value(sql, values).toDouble(); }
+    // Every row a statement returns as one text (see RowsText).
+    QString rows(const QString& sql, const QVariantList& values = {}, const QString& columnSeparator = QStringLiteral("|"))
+    {
+        return test::RowsText(*ts.store(), sql, values, columnSeparator);
+    }
+    QString inWrittenOrder() { return test::InWrittenOrder(*ts.store()); }
 
     // Every live row of the tables, as text, sorted, the stamps of who wrote
     // them and when left out; history rows holding nothing but zeros too (a

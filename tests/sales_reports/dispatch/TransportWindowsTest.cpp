@@ -14,6 +14,7 @@
 
 #include "frame/prints/ReportLibrary.h"
 #include "support/PrintedPageChecks.h"
+#include "support/RowsText.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBEdit.h"
@@ -143,8 +144,7 @@ TEST_F(TransportWindowsTest, TheGuidesOfARangeAreNumberedAndHandedToTheLibrary)
     form->edFacIni->setText(QStringLiteral("FV00-000010"));
     form->edFacFin->setText(QStringLiteral("FV00-000012"));
     form->tbPrint->click();
-    EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(CBTEFAC || '=' || COALESCE(GUIA, ''), ',') FROM "
-                                 "(SELECT * FROM TBLFACCB ORDER BY CBTEFAC)")),
+    EXPECT_EQ(zav::test::RowsText(*dm.AdsLocal()->store(), QStringLiteral("SELECT CBTEFAC, GUIA FROM TBLFACCB ORDER BY CBTEFAC"), {}, QStringLiteral("="), QStringLiteral(",")).toStdString(),
               "000010=1000,000011=,000012=1001")
         << told();
     EXPECT_EQ(libraryCalls(),

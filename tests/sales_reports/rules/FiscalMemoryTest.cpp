@@ -437,7 +437,9 @@ TEST(FiscalMemory, FailuresLeaveNoNumberNorRowBehind)
     // A daily close whose last row cannot be written keeps nothing of it:
     // the shifts stay to be closed again, the counter stays.
     f.fiscalStore.store()->setStatementObserver([](const QString& sql, const QVariantList&) {
-        if (sql.contains(QLatin1String("INSERT"), Qt::CaseInsensitive) && sql.contains(QLatin1String("DEPAGO")))
+        // The server spells the stored table's name in lower case.
+        if (sql.contains(QLatin1String("INSERT"), Qt::CaseInsensitive) &&
+            sql.contains(QLatin1String("DEPAGO"), Qt::CaseInsensitive))
             throw data::DataError(QStringLiteral("disco lleno"));
     });
     try {

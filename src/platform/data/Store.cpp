@@ -27,6 +27,21 @@ namespace zav::data {
 
 namespace {
 
+// The lock, then the row read afresh, as two round trips: a read that fails
+// lets the lock go, so a refused edit leaves nothing held.
+void LockThenRead(Store& store, const QString& tableName, qint64 recNo, const QString& readSql,
+                  const QVariantList& values, const std::function<void(const RowView&)>& eachRow,
+                  const QString& context)
+{
+    store.lockRecord(tableName, recNo);
+    try {
+        store.executeRowsInPlace(readSql, values, eachRow, context);
+    } catch (...) {
+        store.unlockRecord(tableName, recNo);
+        throw;
+    }
+}
+
 const QString kCatalogTables = QStringLiteral("ZAV_CATALOG_TABLES");
 const QString kCatalogFields = QStringLiteral("ZAV_CATALOG_FIELDS");
 const QString kCatalogIndexes = QStringLiteral("ZAV_CATALOG_INDEXES");
@@ -887,13 +902,7 @@ void Store::lockAndRead(const QString& tableName, qint64 recNo, const QString& r
     ensureConnected();
     if (lockAndReadAtOnce(tableName, recNo, readSql, values, eachRow, context, false))
         return;
-    lockRecord(tableName, recNo);
-    try {
-        executeRowsInPlace(readSql, values, eachRow, context);
-    } catch (...) {
-        unlockRecord(tableName, recNo);
-        throw;
-    }
+    LockThenRead(*this, tableName, recNo, readSql, values, eachRow, context);
 }
 
 namespace {
@@ -1062,13 +1071,7 @@ bool Store::lockAndReadAtOnce(const QString& tableName, qint64 recNo, const QStr
             ensureConnected();
             if (lockAndReadAtOnce(tableName, recNo, readSql, values, eachRow, context, true))
                 return true;
-            lockRecord(tableName, recNo);
-            try {
-                executeRowsInPlace(readSql, values, eachRow, context);
-            } catch (...) {
-                unlockRecord(tableName, recNo);
-                throw;
-            }
+            LockThenRead(*this, tableName, recNo, readSql, values, eachRow, context);
             return true;
         }
         // A refused lock is what the edit is told, whatever became of the

@@ -224,6 +224,30 @@ TEST_F(PurchaseOrderWindowTest, OrderTypedFromSupplierToItsSecondLineIsSavedWith
               QStringLiteral("0|3|3|3"));
 }
 
+// An item typed after a space is found by its code, and the line keeps the
+// item's own code: the units on order, the receipts and their rebuild all go
+// by it.
+TEST_F(PurchaseOrderWindowTest, ALineKeepsTheItemsOwnCodeHoweverItWasTyped)
+{
+    TfmOrdenCompra* form = startOrder();
+    ASSERT_NE(form, nullptr);
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    KeyTyping::press(Qt::Key_Down);
+    KeyTyping::type(QStringLiteral(" a1"));
+    goToColumn(form->dbgDetalle, QStringLiteral("CAPDOCP"));
+    KeyTyping::type(QStringLiteral("3"));
+    goToColumn(form->dbgDetalle, QStringLiteral("VUNIOCP"));
+    KeyTyping::type(QStringLiteral("100"));
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEGENT"));
+    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOINV, BODEGENT, CAPDOCP FROM TBLOCPIT")), QStringLiteral("A1|01|3"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ORDEN03, ORDEN12 FROM TBLINVHB")), QStringLiteral("3|3"));
+}
+
 TEST_F(PurchaseOrderWindowTest, RequiredDateBeforeTheOrdersIsRefusedAndForeignOrdersShowTheForeignMask)
 {
     TfmOrdenCompra* form = startOrder();

@@ -4,6 +4,15 @@
 // month and the cascade, in one transaction per line, each statement kept
 // prepared from line to line as a hand-written program would). Prints both
 // rates and their ratio; the aim is a ratio within 1.5.
+//
+// Both sides commit once per line with the same durability on the same
+// connection, and most of a line's wall time is that commit's sync of the
+// log to disk, whose latency follows whatever else the disk is doing. Timed
+// one after the other, the two sides would each meet a different moment of
+// the disk's load and their ratio would swing with it; so the lines are timed
+// in pairs, one posted line and one raw line, taking turns at going first
+// (neither side always follows the other's commit, and the log checkpoints
+// that every thousand pages bring fall on both alike).
 #include "BenchSupport.h"
 #include "frame/core/Parametros.h"
 #include "frame/posting/HistoryPosting.h"
@@ -21,7 +30,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 using namespace zav;
@@ -137,27 +148,59 @@ Fixture& fixture()
     return f;
 }
 
-void BM_PostingLine(benchmark::State& state)
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Wall and processor time spent on each side's lines.
+struct Side
+{
+    double wall = 0;
+    double cpu = 0;
+    qint64 lines = 0;
+};
+Side posted;
+Side raw;
+
+template <typename Line>
+double timeLine(Side& side, Line&& line)
+{
+    const double cpu = threadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    line();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    side.wall += wall;
+    side.cpu += threadCpuSeconds() - cpu;
+    ++side.lines;
+    return wall;
+}
+
+void BM_PostedAndRawLines(benchmark::State& state)
 {
     Fixture& f = fixture();
+    posted = raw = Side();
     int i = 0;
-    for (auto _ : state)
-        f.postLine(i++);
+    for (auto _ : state) {
+        double wall = 0;
+        if (i % 2 == 0) {
+            wall += timeLine(posted, [&] { f.postLine(i); });
+            wall += timeLine(raw, [&] { f.rawLine(i); });
+        } else {
+            wall += timeLine(raw, [&] { f.rawLine(i); });
+            wall += timeLine(posted, [&] { f.postLine(i); });
+        }
+        state.SetIterationTime(wall);
+        ++i;
+    }
     state.SetItemsProcessed(state.iterations());
+    state.counters["posted_us"] = benchmark::Counter(1e6 * posted.wall / double(posted.lines));
+    state.counters["raw_us"] = benchmark::Counter(1e6 * raw.wall / double(raw.lines));
 }
-BENCHMARK(BM_PostingLine)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_PostedAndRawLines)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(4.0);
 
-void BM_RawRowWrites(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    int i = 0;
-    for (auto _ : state)
-        f.rawLine(i++);
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_RawRowWrites)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-
-// Keeps each benchmark's time per line to print the ratio at the end.
 } // namespace
 
 int main(int argc, char** argv)
@@ -166,13 +209,18 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     bench::RunsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double posting = reporter.find("BM_PostingLine");
-    const double raw = reporter.find("BM_RawRowWrites");
-    if (posting > 0 && raw > 0) {
+    // The sides of the last run (the one reported), each line timed alone.
+    if (posted.lines > 0 && raw.lines > 0) {
+        const double postedWall = posted.wall / double(posted.lines);
+        const double rawWall = raw.wall / double(raw.lines);
+        const double ratio = postedWall / rawWall;
         bench::figure(QStringLiteral("Línea contabilizada / escrituras directas (SQLite)"),
-                      QString::number(posting / raw, 'f', 2), QStringLiteral("<= 1.5"), posting / raw <= 1.5);
-        std::printf("Posting lines: %.0f/s, raw row writes: %.0f/s, ratio %.2f (aim: within 1.5)\n", 1e6 / posting,
-                    1e6 / raw, posting / raw);
+                      QString::number(ratio, 'f', 2), QStringLiteral("<= 1.5"), ratio <= 1.5);
+        std::printf("Posting lines: %.0f/s, raw row writes: %.0f/s, ratio %.2f (aim: within 1.5)\n", 1 / postedWall,
+                    1 / rawWall, ratio);
+        std::printf("Processor time per line: posting %.0f us, raw %.0f us, ratio %.2f; lines %lld each\n",
+                    1e6 * posted.cpu / double(posted.lines), 1e6 * raw.cpu / double(raw.lines),
+                    posted.cpu / raw.cpu * double(raw.lines) / double(posted.lines), posted.lines);
     }
     return 0;
 }

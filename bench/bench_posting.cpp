@@ -208,6 +208,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     bench::RunsReporter reporter;
+    // Built before any run, so a profile of the runs holds steady lines only.
+    fixture();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // The sides of the last run (the one reported), each line timed alone.
     if (posted.lines > 0 && raw.lines > 0) {

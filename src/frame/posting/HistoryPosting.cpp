@@ -184,6 +184,23 @@ bool HasClosingPeriod(const QString& tableName)
                                         QStringLiteral(".DBF"));
 }
 
+namespace {
+
+// Every month's column names (1..12 and the closing period at 0..12), made
+// once: a posting's cascade names the columns of each month after its own.
+const HistoryMonthColumns& monthColumns(int month)
+{
+    static const QList<HistoryMonthColumns> all = [] {
+        QList<HistoryMonthColumns> months;
+        for (int m = 1; m <= kClosingMonth; ++m)
+            months << HistoryColumnsForMonth(m);
+        return months;
+    }();
+    return all[month - 1];
+}
+
+} // namespace
+
 void PostHistoryMovement(data::Table& table, const HistoryMovement& movement, const PostingContext& context)
 {
     const QString name = table.tableName();
@@ -217,7 +234,7 @@ void PostHistoryMovement(data::Table& table, const HistoryMovement& movement, co
     posting::changeKeyedRow(
         table, movement.keyFields, QVariant(movement.keys), int(movement.keys.size()), texts, context, [&] {
             if (closingPeriod) {
-                const HistoryMonthColumns period = HistoryColumnsForMonth(kClosingMonth);
+                const HistoryMonthColumns& period = monthColumns(kClosingMonth);
                 Field* mdb = table.fieldByName(period.debit);
                 Field* mcr = table.fieldByName(period.credit);
                 Field* close = table.fieldByName(period.closing);
@@ -236,7 +253,7 @@ void PostHistoryMovement(data::Table& table, const HistoryMovement& movement, co
             }
             const int m = mm == kClosingPeriod ? 12 : mm.toInt();
             auto value = [&](const QString& column) { return table.fieldByName(column)->asFloat(); };
-            const HistoryMonthColumns month = HistoryColumnsForMonth(m);
+            const HistoryMonthColumns& month = monthColumns(m);
             Field* mdb = table.fieldByName(month.debit);
             Field* mcr = table.fieldByName(month.credit);
             mdb->setAsFloat(mdb->asFloat() + sign * debit);
@@ -245,10 +262,10 @@ void PostHistoryMovement(data::Table& table, const HistoryMovement& movement, co
             // December's the year-end balance.
             double balance = value(month.opening) + mdb->asFloat() - mcr->asFloat();
             for (int k = m;; ++k) {
-                table.fieldByName(HistoryColumnsForMonth(k).closing)->setAsFloat(balance);
+                table.fieldByName(monthColumns(k).closing)->setAsFloat(balance);
                 if (k >= 12)
                     break;
-                const HistoryMonthColumns next = HistoryColumnsForMonth(k + 1);
+                const HistoryMonthColumns& next = monthColumns(k + 1);
                 balance = balance + value(next.debit) - value(next.credit);
             }
         });

@@ -654,6 +654,7 @@ Field* Dataset::field(int index) const
 QList<Field*> Dataset::fields() const
 {
     QList<Field*> list;
+    list.reserve(qsizetype(m_fields.size()));
     for (const auto& f : m_fields)
         list << f.get();
     return list;

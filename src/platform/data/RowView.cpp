@@ -4,6 +4,11 @@ namespace zav::data {
 
 RowView::~RowView() = default;
 
+RowView::Stored RowView::stored(int) const
+{
+    return Stored::Unknown;
+}
+
 QByteArrayView RowView::trimmedUtf8(int column) const
 {
     QByteArrayView t = utf8(column);

@@ -32,6 +32,20 @@ public:
     // the type stored, a date on a server; a null as a null text), for a
     // caller that converts it as it converts what a QSqlQuery reads.
     virtual QVariant value(int column) const = 0;
+    // How the engine holds the column, for a caller that takes a number
+    // stored as a number, or a text stored as text, without the value object
+    // value() makes. A row that cannot tell without making that value
+    // answers Unknown, and its caller converts value() instead.
+    enum class Stored
+    {
+        Unknown,
+        Null,
+        Integer,
+        Float,
+        Text,
+        Blob,
+    };
+    virtual Stored stored(int column) const;
 };
 
 } // namespace zav::data

@@ -159,6 +159,21 @@ public:
             return QVariant(text(column));
         }
     }
+    Stored stored(int column) const override
+    {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return Stored::Integer;
+        case SQLITE_FLOAT:
+            return Stored::Float;
+        case SQLITE_NULL:
+            return Stored::Null;
+        case SQLITE_BLOB:
+            return Stored::Blob;
+        default:
+            return Stored::Text;
+        }
+    }
 
 private:
     sqlite3_stmt* m_statement;

@@ -47,6 +47,39 @@ QString strText(double v, int len, int dec)
     return text.size() > len ? QString(len, QLatin1Char('*')) : text.rightJustified(len, QLatin1Char(' '));
 }
 
+// A column as a field of that type holds it: what the dialect makes of the
+// driver's value, taken straight from the engine where the row tells how the
+// column is stored. A number stored as a number and a text stored as text are
+// what a wide row is made of, and each would otherwise pass through two value
+// objects (the driver's and the field's) on every row read.
+QVariant columnAsField(const RowView& row, int column, FieldType type, const Dialect& d)
+{
+    switch (type) {
+    case FieldType::Numeric:
+    case FieldType::Double:
+        switch (row.stored(column)) {
+        case RowView::Stored::Float:
+            return QVariant(row.number(column));
+        case RowView::Stored::Integer:
+            return QVariant(double(row.integer(column)));
+        default:
+            break;
+        }
+        break;
+    case FieldType::Character:
+    case FieldType::Memo:
+        if (row.stored(column) == RowView::Stored::Text) {
+            const QVariant text(row.text(column));
+            if (!text.isNull())
+                return text;
+        }
+        break;
+    default:
+        break;
+    }
+    return d.fromStoredValue(row.value(column), type);
+}
+
 // The condition of a locate on the fields' values. Each key term compared
 // for equality with one value goes into equalTerms when given (a value
 // sought as NULL is no such comparison: a unique index lets NULLs repeat).
@@ -496,7 +529,7 @@ Dataset::Record Table::readRecord(const RowView& row) const
     const int n = int(m_schema->def.fields.size());
     r.values.reserve(n);
     for (int i = 0; i < n; ++i)
-        r.values << d.fromStoredValue(row.value(2 + i), m_schema->def.fields[i].type);
+        r.values << columnAsField(row, 2 + i, m_schema->def.fields[i].type, d);
     if (m_activeIndex >= 0) {
         const int k = int(m_schema->indexes[m_activeIndex].terms.size());
         for (int i = 0; i < k; ++i)

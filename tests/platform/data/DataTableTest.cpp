@@ -755,6 +755,49 @@ TEST_P(DataTable, ValuesTakeTheirStoredForm)
     EXPECT_THROW(again->fieldByName(QStringLiteral("NIVEL"))->setValue(1), DataError) << "not in edit state";
 }
 
+TEST_P(DataTable, ARowReadsEachColumnAsTheFieldHoldsItWhateverFormTheEngineStoredItIn)
+{
+    // Rows written by other programs or by hand hold numbers as integers or
+    // texts, texts as bytes: a row read gives each field its own type, as
+    // the driver's value converted by the field's type always gave it.
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    fillAccounts(ts);
+    const auto schema = ts.store()->schema(QStringLiteral("CUENTAS"));
+    const bool sqlite = engine() == zav::data::Dialect::Engine::Sqlite;
+    struct Case
+    {
+        const char* field;
+        const char* written; // SQL the stored row is given
+        QVariant read;
+        bool sqliteOnly; // a server refuses the form outright
+    };
+    const Case cases[] = {
+        {"SALDO", "7", QVariant(7.0), false},
+        {"SALDO", "-2.25", QVariant(-2.25), false},
+        {"SALDO", "'1,5'", QVariant(0.0), true}, // a text that is no number reads as nothing
+        {"NOMBCTA", "'  Caja  '", QVariant(QStringLiteral("  Caja  ")), false},
+        {"NOMBCTA", "''", QVariant(QString()), false},
+        {"NOMBCTA", "X'4142'", QVariant(QStringLiteral("AB")), true},
+        {"NOMBCTA", "12", QVariant(QStringLiteral("12")), true},
+    };
+    for (const Case& c : cases) {
+        if (c.sqliteOnly && !sqlite)
+            continue;
+        const QString field = QString::fromUtf8(c.field);
+        ts.store()->execute(QStringLiteral("UPDATE ") + schema->physical + QStringLiteral(" SET ") +
+                                schema->column(field) + QStringLiteral(" = ") + QString::fromUtf8(c.written) +
+                                QStringLiteral(" WHERE ") + schema->column(QStringLiteral("CDGOCTA")) +
+                                QStringLiteral(" = ?"),
+                            {QStringLiteral("1105")});
+        auto t = ts.openTable(QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA"));
+        ASSERT_TRUE(t->locate(QStringLiteral("CDGOCTA"), QStringLiteral("1105"))) << c.written;
+        const QVariant value = t->fieldByName(field)->value();
+        EXPECT_EQ(value.typeId(), c.read.typeId()) << c.field << " " << c.written;
+        EXPECT_EQ(value, c.read) << c.field << " " << c.written;
+        EXPECT_FALSE(value.isNull()) << c.field << " " << c.written;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Editing, events and locks
 

@@ -22,6 +22,7 @@
 #include "support/KeyTyping.h"
 #include "support/LocaleFixture.h"
 #include "support/MdiWindows.h"
+#include "support/RowsText.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestInstallation.h"
 
@@ -147,15 +148,11 @@ protected:
         return {passed, read()};
     }
 
-    // The columns of the first row the query finds, as "a|b|c".
+    // The columns of the first row the query finds, as "a|b|c", each as
+    // StoredText reads it so that a figure or a mark reads alike on every engine.
     std::string row(const QString& sql, const QVariantList& values = {})
     {
-        QSqlQuery q = dm.AdsLocal()->store()->execute(sql, values);
-        QStringList columns;
-        if (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                columns << q.value(i).toString();
-        return columns.join(u'|').toStdString();
+        return FirstRowText(*dm.AdsLocal()->store(), sql, values).toStdString();
     }
     int count(const QString& sql, const QVariantList& values = {})
     {

@@ -56,6 +56,19 @@ inline QString RowsText(data::Store& store, const QString& sql, const QVariantLi
     return rows.join(rowSeparator);
 }
 
+// The columns of the first row sql returns, each as StoredText gives it,
+// joined by columnSeparator; empty when it returns none.
+inline QString FirstRowText(data::Store& store, const QString& sql, const QVariantList& values = {},
+                            const QString& columnSeparator = QStringLiteral("|"))
+{
+    QSqlQuery q = store.execute(sql, values);
+    QStringList columns;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            columns << StoredText(q.value(i));
+    return columns.join(columnSeparator);
+}
+
 // " ORDER BY" the record number: rows in the order they were written, the
 // order SQLite happens to hand back unsorted rows in and the server does
 // not keep (an updated row moves).

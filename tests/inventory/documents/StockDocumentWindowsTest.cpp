@@ -248,7 +248,7 @@ TEST_F(StockDocumentWindowsTest, AnOffsetLineThatCannotBeSavedLeavesTheItemLineU
 // account instead of asking for ever.
 TEST_F(StockDocumentWindowsTest, AThirdPartyDemandedWithNoneToChooseRefusesTheLine)
 {
-    dm.AdsLocal()->store()->execute(QStringLiteral("UPDATE TBLKONCB SET PAGTCTA = 1 WHERE CDGOCTA = '613505'"));
+    dm.AdsLocal()->store()->execute(QStringLiteral("UPDATE TBLKONCB SET PAGTCTA = ? WHERE CDGOCTA = '613505'"), {true});
     TfmSalidaInv* form = open();
     ASSERT_NE(form, nullptr);
     form->edtContrapartida->setText(QStringLiteral("613505"));

@@ -424,7 +424,7 @@ TEST_F(MasterWindowsTest, OpenNewThirdPartyWindowIsBroughtForwardInsteadOfASecon
 
 TEST_F(MasterWindowsTest, ChartTextTwinPrintsItsHeadingAndFlagsInCapitals)
 {
-    ts.store()->executeUpdate(QStringLiteral("UPDATE TBLKONCB SET PAGTCTA = 1 WHERE CDGOCTA = '110505'"));
+    ts.store()->executeUpdate(QStringLiteral("UPDATE TBLKONCB SET PAGTCTA = ? WHERE CDGOCTA = '110505'"), {true});
     TrptCuenta listing(true);
     const report::TextPages pages = listing.Rpt_Texto().render();
     ASSERT_GE(pages.pageCount(), 1);

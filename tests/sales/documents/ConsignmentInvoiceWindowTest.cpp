@@ -144,10 +144,11 @@ TEST_F(ConsignmentInvoiceWindowTest, AnInvoiceTypedFromCustomerAndExitThroughPic
     EXPECT_TRUE(form->InvoicePosted());
     EXPECT_EQ(row(QStringLiteral("SELECT (SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR), "
                                  "(SELECT SUM(VRCRMVK) FROM TBLKONTR WHERE CDGOCTA IN ('143520', '143525')), "
-                                 "(SELECT SALDOU || '/' || SALDOV FROM TBLINVMC WHERE CDGOINV = 'A'), "
+                                 "(SELECT SALDOU FROM TBLINVMC WHERE CDGOINV = 'A'), "
+                                 "(SELECT SALDOV FROM TBLINVMC WHERE CDGOINV = 'A'), "
                                  "(SELECT SALDOU FROM TBLINVHB WHERE CDGOINV = 'A'), "
                                  "(SELECT COUNT(*) FROM TBLKONDC), (SELECT COUNT(*) FROM TBLCLIFC)")),
-              QStringLiteral("0|700|5.0/1200.0|10|1|1"))
+              QStringLiteral("0|700|5|1200|10|1|1"))
         << told();
 
     // Annulled, the consignment lines get their units back.
@@ -155,9 +156,9 @@ TEST_F(ConsignmentInvoiceWindowTest, AnInvoiceTypedFromCustomerAndExitThroughPic
     dialogs.reply(Yes);
     form->ToolButton1->click();
     EXPECT_EQ(consigned(), QStringLiteral("A0:4:400:0 A1:3:1000:0 G0:2:500:0")) << told();
-    EXPECT_EQ(row(QStringLiteral("SELECT (SELECT SALDOU || '/' || SALDOV FROM TBLINVMC WHERE CDGOINV = 'A'), "
-                                 "(SELECT DETFAC FROM TBLFACCB)")),
-              QStringLiteral("7.0/1400.0|Anulado"));
+    EXPECT_EQ(row(QStringLiteral("SELECT (SELECT SALDOU FROM TBLINVMC WHERE CDGOINV = 'A'), "
+                                 "(SELECT SALDOV FROM TBLINVMC WHERE CDGOINV = 'A'), (SELECT DETFAC FROM TBLFACCB)")),
+              QStringLiteral("7|1400|Anulado"));
 }
 
 TEST_F(ConsignmentInvoiceWindowTest, AQuantityAboveThePickedLinesPendingIsRefused)

@@ -9,6 +9,7 @@
 #include "sales/rules/SalesRulesFixture.h"
 #include "support/LocaleFixture.h"
 #include "support/MdiWindows.h"
+#include "support/RowsText.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,15 +81,8 @@ protected:
         gParams = saved;
     }
     std::string told() const { return dialogs.texts().join(u'|').toStdString(); }
-    QString row(const QString& sql)
-    {
-        QSqlQuery q = ts.store()->execute(sql, {});
-        QStringList out;
-        if (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                out << q.value(i).toString();
-        return out.join(u'|');
-    }
+    // The first row's columns as "a|b|c", each as it reads on every engine.
+    QString row(const QString& sql) { return FirstRowText(*ts.store(), sql); }
     TfmFactInv* open() { return OpenFromMenu<TfmFactInv>("TfmFactInv", [this] { return told(); }); }
 
     Parametros saved;

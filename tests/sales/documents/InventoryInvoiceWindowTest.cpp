@@ -446,7 +446,8 @@ TEST_F(InventoryInvoiceWindowTest, F4PicksTheItemAndWarehouseAndTheOrderIsBilled
 TEST_F(InventoryInvoiceWindowTest, InAZoneExemptOfVatEveryLineIsExemptAndTheSerialListOpens)
 {
     ts.store()->execute(QStringLiteral("UPDATE ") + ts.store()->schema(QStringLiteral("TBLPARMX"))->physical +
-                        QStringLiteral(" SET EXCIVA = 1 WHERE CDGOPMX = '02'"));
+                        QStringLiteral(" SET EXCIVA = ? WHERE CDGOPMX = '02'"),
+                        {true});
     TfmFactInv* form = open();
     ASSERT_NE(form, nullptr);
     typeHeader(form);

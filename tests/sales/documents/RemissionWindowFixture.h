@@ -10,6 +10,7 @@
 #include "sales/rules/RemissionRulesFixture.h"
 #include "support/LocaleFixture.h"
 #include "support/MdiWindows.h"
+#include "support/RowsText.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
@@ -69,15 +70,8 @@ protected:
         gParams = saved;
     }
     std::string told() const { return dialogs.texts().join(u'|').toStdString(); }
-    QString row(const QString& sql)
-    {
-        QSqlQuery q = ts.store()->execute(sql, {});
-        QStringList out;
-        if (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                out << q.value(i).toString();
-        return out.join(u'|');
-    }
+    // The first row's columns as "a|b|c", each as it reads on every engine.
+    QString row(const QString& sql) { return FirstRowText(*ts.store(), sql); }
 
     Parametros saved;
     LocaleFixture locale{

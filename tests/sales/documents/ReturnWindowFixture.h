@@ -12,6 +12,7 @@
 #include "sales/rules/ReturnRulesFixture.h"
 #include "support/LocaleFixture.h"
 #include "support/MdiWindows.h"
+#include "support/RowsText.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,15 +81,8 @@ protected:
     }
     std::string told() const { return dialogs.texts().join(u'|').toStdString(); }
     void execute(const QString& sql) { ts.store()->execute(sql, {}); }
-    QString row(const QString& sql)
-    {
-        QSqlQuery q = ts.store()->execute(sql, {});
-        QStringList out;
-        if (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                out << q.value(i).toString();
-        return out.join(u'|');
-    }
+    // The first row's columns as "a|b|c", each as it reads on every engine.
+    QString row(const QString& sql) { return FirstRowText(*ts.store(), sql); }
 
     Parametros saved;
     LocaleFixture locale{

@@ -29,6 +29,7 @@
 #include "support/KeyTyping.h"
 #include "support/LocaleFixture.h"
 #include "support/MdiWindows.h"
+#include "support/RowsText.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -155,15 +156,8 @@ protected:
         gParams = saved;
     }
     std::string told() const { return dialogs.texts().join(u'|').toStdString(); }
-    QString row(const QString& sql)
-    {
-        QSqlQuery q = ts.store()->execute(sql, {});
-        QStringList out;
-        if (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                out << q.value(i).toString();
-        return out.join(u'|');
-    }
+    // The first row's columns as "a|b|c", each as it reads on every engine.
+    QString row(const QString& sql) { return FirstRowText(*ts.store(), sql); }
     ProbeSale* open() { return OpenFromMenu<ProbeSale>("ProbeSale", [this] { return told(); }); }
     static QString column(ui::DBGrid* grid) { return grid->column(grid->selectedIndex()).fieldName; }
     static void goToColumn(ui::DBGrid* grid, const QString& field)

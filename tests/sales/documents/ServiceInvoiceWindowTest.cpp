@@ -159,8 +159,9 @@ protected:
     // What a refused delete or annulment must leave as it was.
     QString books()
     {
-        return row(QStringLiteral("SELECT (SELECT COUNT(*) FROM TBLFACIT), (SELECT SUBTFAC || DETFAC FROM TBLFACCB), "
-                                  "(SELECT COUNT(*) || SUM(VRCRMVK) FROM TBLKONTR), (SELECT COUNT(*) FROM TBLCLIFC), "
+        return row(QStringLiteral("SELECT (SELECT COUNT(*) FROM TBLFACIT), (SELECT SUBTFAC FROM TBLFACCB), "
+                                  "(SELECT DETFAC FROM TBLFACCB), (SELECT COUNT(*) FROM TBLKONTR), "
+                                  "(SELECT SUM(VRCRMVK) FROM TBLKONTR), (SELECT COUNT(*) FROM TBLCLIFC), "
                                   "(SELECT COUNT(*) FROM TBLKONDC)"));
     }
 };

@@ -43,7 +43,7 @@ protected:
                         [form] { form->mniAdicionar->trigger(); }, "Ctrl+Insert starts a new row");
     }
     static void save() { KeyTyping::press(Qt::Key_G, Qt::ControlModifier); }
-    std::string stored() { return row(QStringLiteral("SELECT TMERMIN, CDGOIVA, PIVACFE, CNTACFE, printf('%.2f', VALOR) FROM TBLCFAEF")); }
+    std::string stored() { return row(QStringLiteral("SELECT TMERMIN, CDGOIVA, PIVACFE, CNTACFE, VALOR FROM TBLCFAEF")); }
 };
 
 } // namespace
@@ -99,7 +99,7 @@ TEST_F(ServiceConceptsWindowTest, AConceptIsTypedTaxedWithItsParameterThenMadeEx
     EXPECT_EQ(caption, QString::fromUtf8("Seleccione un Parámetro de IVA"));
     EXPECT_EQ(form->edtNombPaiva->text(), QStringLiteral("IVA 16"));
     save();
-    EXPECT_EQ(stored(), "G|03|16|415505|100000.00") << told();
+    EXPECT_EQ(stored(), "G|03|16|415505|100000") << told();
     EXPECT_EQ(row(QStringLiteral("SELECT CONCCFE, DESCCFE FROM TBLCFAEF")), "AS|ASESORÍA");
     EXPECT_FALSE(form->btnPariva->isVisible());
     EXPECT_TRUE(form->grpIva->isVisible());
@@ -109,7 +109,7 @@ TEST_F(ServiceConceptsWindowTest, AConceptIsTypedTaxedWithItsParameterThenMadeEx
     form->rbImpuesto[1]->click();
     EXPECT_FALSE(form->grpIva->isVisible());
     save();
-    EXPECT_EQ(stored(), "E||0|415505|100000.00") << told();
+    EXPECT_EQ(stored(), "E||0|415505|100000") << told();
 
     insert("TBLCFAEF", {"CONCCFE", "DESCCFE", "CNTACFE", "TMERMIN", "VALOR"},
            {{"XC", "ARRIENDO", "415505", "X", 2500.5}});

@@ -14,6 +14,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
 #include "support/MdiWindows.h"
+#include "support/RowsText.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestInstallation.h"
 
@@ -108,12 +109,7 @@ protected:
     // The columns of the first row the query finds, as "a|b|c".
     std::string row(const QString& sql, const QVariantList& values = {})
     {
-        QSqlQuery q = dm.AdsLocal()->store()->execute(sql, values);
-        QStringList columns;
-        if (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                columns << q.value(i).toString();
-        return columns.join(u'|').toStdString();
+        return FirstRowText(*dm.AdsLocal()->store(), sql, values).toStdString();
     }
     int count(const QString& sql, const QVariantList& values = {})
     {

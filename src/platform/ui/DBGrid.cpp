@@ -83,7 +83,14 @@ data::DataSource* DBGrid::dataSource() const
 
 void DBGrid::setDataSource(data::DataSource* source)
 {
+    if (data::DataSource* previous = m_model->dataSource())
+        disconnect(previous, &data::DataSource::updateData, m_delegate, nullptr);
     m_model->setDataSource(source);
+    // Direct: a cell its field refuses must stop the save that asked for it
+    // (see GridDelegate).
+    if (source)
+        connect(source, &data::DataSource::updateData, m_delegate, [this] { m_delegate->settleOpenCell(); },
+                Qt::DirectConnection);
 }
 
 data::Dataset* DBGrid::dataSet() const

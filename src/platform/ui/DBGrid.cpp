@@ -45,6 +45,8 @@ DBGrid::DBGrid(QWidget* parent)
 {
     setModel(m_model);
     setItemDelegate(m_delegate);
+    // After the view's own slot, which setItemDelegate connected.
+    connect(m_delegate, &QAbstractItemDelegate::closeEditor, m_delegate, &GridDelegate::editorClosed);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -86,11 +86,7 @@ QString typedNumberPattern(const data::Field& field)
 
 } // namespace
 
-GridDelegate::GridDelegate(DBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid)
-{
-    // After the view has closed the editor (the view connects first).
-    connect(this, &QAbstractItemDelegate::closeEditor, this, &GridDelegate::editorClosed);
-}
+GridDelegate::GridDelegate(DBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
 void GridDelegate::settleOpenCell()
 {
@@ -149,11 +145,14 @@ void GridDelegate::editorClosed(QWidget* editor, QAbstractItemDelegate::EndEditH
     if (hint != QAbstractItemDelegate::RevertModelCache || !ds || !ds->active() ||
         ds->state() != data::DatasetState::Edit || ds->modified())
         return;
+    // The rows are read again: the cell stays the current one.
+    const int column = m_grid->selectedIndex();
     try {
         ds->cancel();
     } catch (const data::DataError& e) {
         Dialogs::error(e.message());
     }
+    m_grid->setSelectedIndex(column);
 }
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const

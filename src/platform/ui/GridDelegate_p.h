@@ -52,13 +52,16 @@ public:
     // updateData): the open cell of that row is written first; throws
     // OperationAborted when its field refuses it.
     void settleOpenCell();
+    // The view has closed an editor (connected after the view's own slot,
+    // so the view is done with it): Esc in the cell whose typing started
+    // the row's edit, with nothing written to the row, gives the edit up.
+    void editorClosed(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     void cellTyped(QWidget* editor);
-    void editorClosed(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
 
     DBGrid* m_grid;
     mutable bool m_refused = false;

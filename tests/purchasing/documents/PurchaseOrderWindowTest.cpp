@@ -248,6 +248,31 @@ TEST_F(PurchaseOrderWindowTest, ALineKeepsTheItemsOwnCodeHoweverItWasTyped)
     EXPECT_EQ(row(QStringLiteral("SELECT ORDEN03, ORDEN12 FROM TBLINVHB")), QStringLiteral("3|3"));
 }
 
+// A supplier typed after a space is found and the order, and its lines,
+// are stored under the supplier's own code.
+TEST_F(PurchaseOrderWindowTest, AnOrderKeepsTheSuppliersOwnCodeTypedAfterASpace)
+{
+    auto* form = OpenFromMenu<TfmOrdenCompra>("TfmOrdenCompra", [this] { return told(); });
+    ASSERT_NE(form, nullptr);
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral(" p1"));
+    KeyTyping::press(Qt::Key_Return);
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    KeyTyping::press(Qt::Key_Down);
+    KeyTyping::type(QStringLiteral("a1"));
+    goToColumn(form->dbgDetalle, QStringLiteral("VUNIOCP"));
+    KeyTyping::type(QStringLiteral("100"));
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEGENT"));
+    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT H.CDGOPRV, L.CDGOPRV FROM TBLOCPCB H JOIN TBLOCPIT L ON L.NUMEOCP = "
+                                 "H.NUMEOCP")),
+              QStringLiteral("P1|P1"));
+}
+
 // A line pending as the window moves to another order (a cell typed and
 // not left, the line edited or not) is saved on its own order first, with
 // its checks: its totals and units on order never go to the order moved

@@ -137,6 +137,27 @@ void collectInReadingOrder(QLayout* layout, QList<QWidget*>& out)
     }
 }
 
+// Whether the line being written carries the header's key in the fields
+// the lines are linked by (the detail fields named for the link, else the
+// line's fields named as the header's); a key field the line does not
+// carry by name is not compared.
+bool lineOfHeaderShown(const data::Table& lines, const data::Table& header)
+{
+    const QStringList headerKey = lines.masterFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList named = lines.detailFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (int i = 0; i < headerKey.size(); ++i) {
+        const data::Field* own =
+            lines.findField((i < named.size() ? named[i] : headerKey[i]).trimmed());
+        const data::Field* shown = header.findField(headerKey[i].trimmed());
+        if (!own || !shown)
+            continue;
+        // Character keys are stored right-trimmed.
+        if (own->isNull() != shown->isNull() || own->asString().trimmed() != shown->asString().trimmed())
+            return false;
+    }
+    return true;
+}
+
 void reloadLines(data::Table& lines)
 {
     try {
@@ -224,8 +245,13 @@ LineDocumentForm::LineDocumentForm(QWidget* owner) : TfmMaestroSimple(owner)
         *event = [this, handler](data::Dataset& d) { (this->*handler)(d); };
 
     installUnits(*formTable(), *m_tblDetalle, *dtsMaestro, *this, FDeletingAllDetail, [this] {
+        // A line is written or deleted with its own header current: the
+        // totals and every posting that reads the header go there, never to
+        // another header the window shows.
         if (m_voucherHeader)
             m_voucherHeader->checkLineHeader();
+        else if (!lineOfHeaderShown(*m_tblDetalle, *tblMaestro))
+            throw data::DataError(QStringLiteral("La línea no pertenece al documento que se muestra"));
     });
 
     FormTable* header = formTable();

@@ -45,6 +45,8 @@ DBGrid::DBGrid(QWidget* parent)
 {
     setModel(m_model);
     setItemDelegate(m_delegate);
+    // After the view's own slot, which setItemDelegate connected.
+    connect(m_delegate, &QAbstractItemDelegate::closeEditor, m_delegate, &GridDelegate::editorClosed);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -83,7 +85,14 @@ data::DataSource* DBGrid::dataSource() const
 
 void DBGrid::setDataSource(data::DataSource* source)
 {
+    if (data::DataSource* previous = m_model->dataSource())
+        disconnect(previous, &data::DataSource::updateData, m_delegate, nullptr);
     m_model->setDataSource(source);
+    // Direct: a cell its field refuses must stop the save that asked for it
+    // (see GridDelegate).
+    if (source)
+        connect(source, &data::DataSource::updateData, m_delegate, [this] { m_delegate->settleOpenCell(); },
+                Qt::DirectConnection);
 }
 
 data::Dataset* DBGrid::dataSet() const

@@ -1,6 +1,9 @@
 #include "platform/ui/GridDelegate_p.h"
 
+#include "platform/data/DataError.h"
+#include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/os/SystemLocale.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNumEdit.h"
@@ -9,6 +12,7 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -82,6 +86,75 @@ QString typedNumberPattern(const data::Field& field)
 
 } // namespace
 
+GridDelegate::GridDelegate(DBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+void GridDelegate::settleOpenCell()
+{
+    if (m_settling || !m_grid->isEditingCell())
+        return;
+    // Only the row being saved: an editor left on another row is the
+    // view's, not this save's.
+    if (m_grid->currentIndex().row() != m_grid->datasetModel()->currentRow())
+        return;
+    m_settling = true;
+    bool written = false;
+    try {
+        written = m_grid->submitCell();
+    } catch (...) {
+        m_settling = false;
+        throw;
+    }
+    m_settling = false;
+    if (!written)
+        throw data::OperationAborted();
+}
+
+void GridDelegate::cellTyped(QWidget* editor)
+{
+    data::Dataset* ds = m_grid->dataSet();
+    if (!ds || !ds->active() || ds->isEditing() || m_settling)
+        return;
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid() || m_grid->indexWidget(current) != editor ||
+        current.row() != m_grid->datasetModel()->currentRow())
+        return;
+    try {
+        ds->edit();
+        m_editStartedBy = editor;
+        return;
+    } catch (const data::OperationAborted&) {
+    } catch (const data::DataError& e) {
+        Dialogs::error(e.message());
+    }
+    // The row cannot be edited: what was typed goes, unwritten.
+    QPointer<QWidget> typed(editor);
+    QTimer::singleShot(0, this, [this, typed] {
+        if (typed && m_grid->indexWidget(m_grid->currentIndex()) == typed)
+            Q_EMIT closeEditor(typed, QAbstractItemDelegate::RevertModelCache);
+    });
+}
+
+void GridDelegate::editorClosed(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (!editor || editor != m_editStartedBy.data())
+        return;
+    m_editStartedBy = nullptr;
+    // Esc in the cell whose typing started the edit: nothing reached the
+    // row, which is left as it was.
+    data::Dataset* ds = m_grid->dataSet();
+    if (hint != QAbstractItemDelegate::RevertModelCache || !ds || !ds->active() ||
+        ds->state() != data::DatasetState::Edit || ds->modified())
+        return;
+    // The rows are read again: the cell stays the current one.
+    const int column = m_grid->selectedIndex();
+    try {
+        ds->cancel();
+    } catch (const data::DataError& e) {
+        Dialogs::error(e.message());
+    }
+    m_grid->setSelectedIndex(column);
+}
+
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     // Logical cells keep the base editor (a choice of true or false).
@@ -89,6 +162,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto* edit = new CellEdit(parent);
     edit->setFrame(false);
+    auto* self = const_cast<GridDelegate*>(this);
+    connect(edit, &QLineEdit::textEdited, self, [self, edit] { self->cellTyped(edit); });
     const auto* model = qobject_cast<const DatasetModel*>(index.model());
     const data::Field* field = model ? model->field(index.column()) : nullptr;
     if (!field)

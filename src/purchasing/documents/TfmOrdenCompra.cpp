@@ -5,6 +5,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
 #include "frame/forms/TfmSrchDlg.h"
+#include "frame/forms/TypedCodes.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "frame/prints/FormatLibraryPrint.h"
@@ -429,6 +430,9 @@ void TfmOrdenCompra::ReleaseOrderNumber()
 
 void TfmOrdenCompra::tblMaestroBeforePost(data::Dataset& dataset)
 {
+    // The supplier is found by its trimmed code and stored so (typed after
+    // a space, it would name no supplier, nor would the order's lines).
+    TrimTypedCodes(dataset, {"CDGOPRV"});
     const QString supplier = dataset.fieldByName(kSupplier)->asString().trimmed();
     if (!supplier.isEmpty() && !tblProveedor->findKey({supplier}))
         refuse(QStringLiteral("Proveedor no existe"));

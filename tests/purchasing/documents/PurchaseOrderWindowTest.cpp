@@ -248,6 +248,135 @@ TEST_F(PurchaseOrderWindowTest, ALineKeepsTheItemsOwnCodeHoweverItWasTyped)
     EXPECT_EQ(row(QStringLiteral("SELECT ORDEN03, ORDEN12 FROM TBLINVHB")), QStringLiteral("3|3"));
 }
 
+// A supplier typed after a space is found and the order, and its lines,
+// are stored under the supplier's own code.
+TEST_F(PurchaseOrderWindowTest, AnOrderKeepsTheSuppliersOwnCodeTypedAfterASpace)
+{
+    auto* form = OpenFromMenu<TfmOrdenCompra>("TfmOrdenCompra", [this] { return told(); });
+    ASSERT_NE(form, nullptr);
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral(" p1"));
+    KeyTyping::press(Qt::Key_Return);
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    KeyTyping::press(Qt::Key_Down);
+    KeyTyping::type(QStringLiteral("a1"));
+    goToColumn(form->dbgDetalle, QStringLiteral("VUNIOCP"));
+    KeyTyping::type(QStringLiteral("100"));
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEGENT"));
+    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT H.CDGOPRV, L.CDGOPRV FROM TBLOCPCB H JOIN TBLOCPIT L ON L.NUMEOCP = "
+                                 "H.NUMEOCP")),
+              QStringLiteral("P1|P1"));
+}
+
+// A line pending as the window moves to another order (a cell typed and
+// not left, the line edited or not) is saved on its own order first, with
+// its checks: its totals and units on order never go to the order moved
+// to; a cell its field refuses keeps the window on the line's order.
+TEST_F(PurchaseOrderWindowTest, ALinePendingWhenTheOrderMovesIsSavedOnItsOwnOrderFirst)
+{
+    TfmOrdenCompra* form = startOrder();
+    ASSERT_NE(form, nullptr);
+    auto typeLine = [&](const QString& units) {
+        for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+        KeyTyping::press(Qt::Key_Down);
+        KeyTyping::type(QStringLiteral("a1"));
+        goToColumn(form->dbgDetalle, QStringLiteral("CAPDOCP"));
+        KeyTyping::type(units);
+        goToColumn(form->dbgDetalle, QStringLiteral("VUNIOCP"));
+        KeyTyping::type(QStringLiteral("100"));
+        goToColumn(form->dbgDetalle, QStringLiteral("BODEGENT"));
+        KeyTyping::type(QStringLiteral("01"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::press(Qt::Key_Escape);
+        ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
+    };
+    typeLine(QStringLiteral("3"));
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("p1"));
+    KeyTyping::press(Qt::Key_Return);
+    typeLine(QStringLiteral("2"));
+    ASSERT_TRUE(dialogs.texts().isEmpty()) << told();
+    // Every order with its totals, every line with its units and value.
+    auto stored = [this](const QString& sql) {
+        QSqlQuery q = ts.store()->execute(sql, {});
+        QStringList out;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i).toString();
+            out << values.join(u'|');
+        }
+        return out.join(u' ');
+    };
+    const QString orders = QStringLiteral("SELECT NUMEOCP, VLR_BRUTO, VLR_DSCTO, VLR_IVA FROM TBLOCPCB ORDER BY NUMEOCP");
+    const QString lines = QStringLiteral("SELECT NUMEOCP, CDGOINV, CAPDOCP, VUNIOCP FROM TBLOCPIT ORDER BY NUMEOCP");
+    ASSERT_EQ(stored(orders), QStringLiteral("100012|270|30|51.3 100013|180|20|34.2"));
+    auto showing = [&] { return form->tblMaestro->fieldByName(QStringLiteral("NUMEOCP"))->asString(); };
+
+    struct Case
+    {
+        const char* what;
+        bool lineEditedFirst; // a cell of the line written before the one left open
+        const char* column;
+        const char* typed;
+        const char* ordersAfter;
+        const char* linesAfter;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a cell typed on a line shown", false, "VUNIOCP", "200", "100012|270|30|51.3 100013|360|40|68.4",
+         "100012|A1|3|100 100013|A1|2|200", ""},
+        {"a cell typed on a line being edited", true, "VUNIOCP", "50", "100012|270|30|51.3 100013|180|20|34.2",
+         "100012|A1|3|100 100013|A1|4|50", ""},
+        {"an item the line refuses", false, "CDGOINV", "ZZ", nullptr, nullptr, "Artículo Inexistente"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        if (showing() != QLatin1String("100013"))
+            KeyTyping::press(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(showing(), QStringLiteral("100013"));
+        const QString ordersBefore = stored(orders);
+        const QString linesBefore = stored(lines);
+        form->dbgDetalle->setFocus();
+        if (c.lineEditedFirst) {
+            goToColumn(form->dbgDetalle, QStringLiteral("CAPDOCP"));
+            KeyTyping::type(QStringLiteral("4"));
+            KeyTyping::press(Qt::Key_Return);
+            ASSERT_TRUE(form->tblDetalle->isEditing()) << told();
+        }
+        goToColumn(form->dbgDetalle, QString::fromLatin1(c.column));
+        KeyTyping::type(QString::fromLatin1(c.typed));
+        ASSERT_TRUE(form->dbgDetalle->isEditingCell());
+        KeyTyping::press(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(told(), c.told);
+        if (c.ordersAfter) {
+            EXPECT_EQ(showing(), QStringLiteral("100012"));
+            EXPECT_EQ(stored(orders), QString::fromUtf8(c.ordersAfter));
+            EXPECT_EQ(stored(lines), QString::fromUtf8(c.linesAfter));
+        } else {
+            // Refused: the window stays on the line's order, nothing stored.
+            EXPECT_EQ(showing(), QStringLiteral("100013"));
+            EXPECT_EQ(stored(orders), ordersBefore);
+            EXPECT_EQ(stored(lines), linesBefore);
+            KeyTyping::press(Qt::Key_Escape);
+            KeyTyping::press(Qt::Key_Escape);
+            EXPECT_FALSE(form->tblDetalle->isEditing());
+        }
+        // The units on order follow the lines of both orders, each due on
+        // its own order's date.
+        EXPECT_EQ(row(QStringLiteral("SELECT ORDEN03 FROM TBLINVHB")),
+                  row(QStringLiteral("SELECT SUM(CAPDOCP) FROM TBLOCPIT"))) << told();
+    }
+}
+
 TEST_F(PurchaseOrderWindowTest, RequiredDateBeforeTheOrdersIsRefusedAndForeignOrdersShowTheForeignMask)
 {
     TfmOrdenCompra* form = startOrder();

@@ -226,6 +226,11 @@ const Replay kReplays[] = {
     // its save overflowed the money type as the order's totals were
     // summed ("Valor fuera del rango de moneda" left the window).
     {"AnOrderLineBeyondWhatTheBooksCarry", kWindows[3], nullptr, 12, 838},
+    // A discount typed into a line's cell and not left when Ctrl+P moved the
+    // window to the first order: the cell was written and the line saved
+    // after the move, its totals going to the order moved to while its own
+    // order kept the discount of the line as it was.
+    {"AnOrderLineCellTypedAsTheWindowMoves", kWindows[3], nullptr, 17, 434},
 };
 
 TEST_P(ReceiptKeyWalkTest, TheWalksThatFoundAFaultKeepTheBooksWhole)

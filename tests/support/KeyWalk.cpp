@@ -448,6 +448,9 @@ QString KeyWalk::nextToken(QWidget* receiver)
             return QStringLiteral("Ctrl+Tab");
         if (inHeader && m_form->tblMaestro->state() == data::DatasetState::Browse && pick < 40)
             return QStringLiteral("Ctrl+Ins");
+        if (inLines && m_window.linesNotTyped && pick < 40)
+            return m_form->tblMaestro->state() == data::DatasetState::Browse ? QStringLiteral("Ctrl+Ins")
+                                                                              : QStringLiteral("Ctrl+G");
         if (inLines && m_form->tblDetalle->state() == data::DatasetState::Browse &&
             !m_form->dbgDetalle->isEditingCell() && pick < 40)
             return QStringLiteral("Ins");

@@ -135,6 +135,14 @@ TEST_F(GuideWindowTest, ClosingNeedsEditAndTotalsTheDispatchesThenTheGuideIsRead
     EXPECT_FALSE(form->BitBtn1->isVisibleTo(form));
     KeyTyping::press(Qt::Key_M, Qt::ControlModifier);
     EXPECT_FALSE(form->tblMaestro->isEditing()) << "a closed guide is not edited";
+    // Its header and pages disabled, the keyboard stays in the window: the
+    // navigator's keys still start the next guide.
+    EXPECT_TRUE(QApplication::focusWidget() && (QApplication::focusWidget() == form ||
+                                                form->isAncestorOf(QApplication::focusWidget())))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+    form->tblMaestro->cancel();
 }
 
 TEST_F(GuideWindowTest, ClosingAGuideWithoutDispatchesWritesZeroTotals)

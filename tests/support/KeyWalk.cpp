@@ -553,7 +553,11 @@ void KeyWalk::deliver(const QString& token)
     if (trace) {
         QWidget* to = KeyTyping::receiver();
         data::Field* field = to ? fieldOf(to) : nullptr;
-        std::fprintf(stderr, "%d %s/%s %s\n", m_step, to ? qPrintable(to->objectName()) : "-",
+        // A control without a name is shown by its class (a window's frame).
+        const QString toName = !to ? QStringLiteral("-")
+                               : to->objectName().isEmpty() ? QString::fromLatin1(to->metaObject()->className())
+                                                            : to->objectName();
+        std::fprintf(stderr, "%d %s/%s %s\n", m_step, qPrintable(toName),
                      field ? qPrintable(field->fieldName()) : "-", qPrintable(token));
     }
     m_delivering << QPointer<QWidget>(KeyTyping::receiver() ? KeyTyping::receiver()->window() : nullptr);

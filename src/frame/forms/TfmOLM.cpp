@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -172,7 +173,11 @@ private:
                 break;
         }
         pages->setCurrentIndex(page);
-        TfmOLM::focusFirstControl(pages->currentWidget());
+        // A page with no control that takes a key (a closed document's,
+        // all disabled): its tab keeps the keyboard in the window, where
+        // the form's keys still reach it.
+        if (!TfmOLM::focusFirstControl(pages->currentWidget()))
+            pages->tabBar()->setFocus(Qt::TabFocusReason);
         return true;
     }
 

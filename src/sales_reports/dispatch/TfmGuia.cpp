@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -351,13 +352,15 @@ void TfmGuia::UpdateControlStates()
     pgcDetalle->setEnabled(!closed);
     // A closed guide leaves no control of the page that takes a key: the
     // keyboard would go out of the window with the controls it was in, and
-    // the navigator's keys (a new guide, the next one) with it. The window
-    // itself keeps it then.
+    // the navigator's keys (a new guide, the next one) with it. The pages'
+    // tab keeps it then.
     QWidget* focused = QApplication::focusWidget();
-    if (hadKeyboard && closed && !(focused && (focused == this || isAncestorOf(focused)))) {
-        setFocusPolicy(Qt::StrongFocus);
-        setFocus(Qt::OtherFocusReason);
-    }
+    if (hadKeyboard && closed && !(focused && isAncestorOf(focused)))
+        for (QTabBar* tabs : findChildren<QTabBar*>())
+            if (tabs->isVisibleTo(this) && tabs->isEnabled()) {
+                tabs->setFocus(Qt::OtherFocusReason);
+                break;
+            }
     BitBtn1->setVisible(hasGuide && !closed);
     lblCerrada->setVisible(closed);
 }

@@ -140,6 +140,20 @@ TEST_F(GuideWindowTest, ClosingNeedsEditAndTotalsTheDispatchesThenTheGuideIsRead
     EXPECT_TRUE(QApplication::focusWidget() && (QApplication::focusWidget() == form ||
                                                 form->isAncestorOf(QApplication::focusWidget())))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+    // So do the pages turned to the list and back to the closed guide.
+    KeyTyping::pressTimes(2, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::focusWidget() && form->isAncestorOf(QApplication::focusWidget()))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+    form->tblMaestro->cancel();
+}
+
+TEST_F(GuideWindowTest, AWindowOpenedOnAClosedGuideHasTheKeyboardForANewGuide)
+{
+    insert("TBLGUIACB", {"CBTEGUIA", "TRANSP", "CERRADO"}, {{"100004", "800111222", "S"}});
+    auto* form = open(); // opened with the keyboard in it, or a failure
+    ASSERT_NE(form, nullptr);
     KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
     form->tblMaestro->cancel();

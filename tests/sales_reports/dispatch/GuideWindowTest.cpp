@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -154,6 +155,14 @@ TEST_F(GuideWindowTest, AWindowOpenedOnAClosedGuideHasTheKeyboardForANewGuide)
     insert("TBLGUIACB", {"CBTEGUIA", "TRANSP", "CERRADO"}, {{"100004", "800111222", "S"}});
     auto* form = open(); // opened with the keyboard in it, or a failure
     ASSERT_NE(form, nullptr);
+    // The keyboard left on the window's frame (a preview or prompt closed
+    // over it) comes back into the window.
+    auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(QApplication::focusWidget() && form->isAncestorOf(QApplication::focusWidget()))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
     KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
     form->tblMaestro->cancel();

@@ -448,6 +448,9 @@ QString KeyWalk::nextToken(QWidget* receiver)
             return QStringLiteral("Ctrl+Tab");
         if (inHeader && m_form->tblMaestro->state() == data::DatasetState::Browse && pick < 40)
             return QStringLiteral("Ctrl+Ins");
+        if (inLines && m_window.linesNotTyped && pick < 40)
+            return m_form->tblMaestro->state() == data::DatasetState::Browse ? QStringLiteral("Ctrl+Ins")
+                                                                              : QStringLiteral("Ctrl+G");
         if (inLines && m_form->tblDetalle->state() == data::DatasetState::Browse &&
             !m_form->dbgDetalle->isEditingCell() && pick < 40)
             return QStringLiteral("Ins");
@@ -550,7 +553,11 @@ void KeyWalk::deliver(const QString& token)
     if (trace) {
         QWidget* to = KeyTyping::receiver();
         data::Field* field = to ? fieldOf(to) : nullptr;
-        std::fprintf(stderr, "%d %s/%s %s\n", m_step, to ? qPrintable(to->objectName()) : "-",
+        // A control without a name is shown by its class (a window's frame).
+        const QString toName = !to ? QStringLiteral("-")
+                               : to->objectName().isEmpty() ? QString::fromLatin1(to->metaObject()->className())
+                                                            : to->objectName();
+        std::fprintf(stderr, "%d %s/%s %s\n", m_step, qPrintable(toName),
                      field ? qPrintable(field->fieldName()) : "-", qPrintable(token));
     }
     m_delivering << QPointer<QWidget>(KeyTyping::receiver() ? KeyTyping::receiver()->window() : nullptr);

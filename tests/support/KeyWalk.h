@@ -96,6 +96,11 @@ public:
         // left empty, the clerk presses F4 there, and the lookup takes the
         // walk's keys until it closes.
         QStringList pickedByF4;
+        // The lines come from a selection made for the header (the goods
+        // a return takes back), never typed: in the lines, the clerk saves
+        // the header being entered, or starts a new one, where another
+        // window's clerk would start a line.
+        bool linesNotTyped = false;
     };
 
     KeyWalk(LedgerInvariants& books, Window window);

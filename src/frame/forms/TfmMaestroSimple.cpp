@@ -496,7 +496,16 @@ void TfmMaestroSimple::giveTheKeyboardToTheFirstControl()
     if (kept && kept != this && isAncestorOf(kept) && kept->isVisibleTo(this) && kept->isEnabled() &&
         (kept->focusPolicy() & Qt::TabFocus))
         return;
-    focusFirstControl(this);
+    if (focusFirstControl(this))
+        return;
+    // No control takes a key (a closed document's page, all disabled): the
+    // pages' tab keeps the keyboard in the window, where the form's keys
+    // (a new document, the next one) still reach it.
+    for (QTabBar* tabs : findChildren<QTabBar*>())
+        if (tabs->isVisibleTo(this) && tabs->isEnabled()) {
+            tabs->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void TfmMaestroSimple::tbtSalirClick()

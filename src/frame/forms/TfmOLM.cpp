@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -100,6 +101,9 @@ protected:
                 comeFirst();
             return false;
         }
+        if (event->type() == QEvent::FocusIn)
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(watched))
+                handFrameFocusToForm(frame);
         if (event->type() == QEvent::ShortcutOverride)
             return keepsForTheForm(watched, static_cast<QKeyEvent*>(event)) ||
                    turnsPage(watched, static_cast<QKeyEvent*>(event), false);
@@ -172,8 +176,35 @@ private:
                 break;
         }
         pages->setCurrentIndex(page);
-        TfmOLM::focusFirstControl(pages->currentWidget());
+        // A page with no control that takes a key (a closed document's,
+        // all disabled): its tab keeps the keyboard in the window, where
+        // the form's keys still reach it.
+        if (!TfmOLM::focusFirstControl(pages->currentWidget()))
+            pages->tabBar()->setFocus(Qt::TabFocusReason);
         return true;
+    }
+
+    // The frame of a form that kept the keyboard itself once things settled
+    // (a preview or prompt closed over a form with no control that takes a
+    // key, all disabled): the form's keys would not reach it there. The
+    // form's first control takes it, else the pages' tab.
+    void handFrameFocusToForm(QMdiSubWindow* frame)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [frame = QPointer<QMdiSubWindow>(frame)] {
+                if (!frame || QApplication::focusWidget() != frame)
+                    return;
+                auto* form = qobject_cast<TfmOLM*>(frame->widget());
+                if (!form || !form->isVisible() || TfmOLM::focusFirstControl(form))
+                    return;
+                for (QTabBar* tabs : form->findChildren<QTabBar*>())
+                    if (tabs->isVisibleTo(form) && tabs->isEnabled()) {
+                        tabs->setFocus(Qt::OtherFocusReason);
+                        return;
+                    }
+            },
+            Qt::QueuedConnection);
     }
 
     // The filter installed last sees the keys first: the MDI area has one of

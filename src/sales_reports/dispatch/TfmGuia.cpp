@@ -22,6 +22,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "sales_reports/rules/TransportGuides.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -339,8 +341,26 @@ void TfmGuia::UpdateControlStates()
         return;
     const bool closed = guideClosed() && !tblMaestro->isEditing();
     const bool hasGuide = tblMaestro->active() && (tblMaestro->isEditing() || !tblMaestro->isEmpty());
+    // The keyboard is this window's when it is in it or on the frame that
+    // holds it.
+    const auto keyboardHere = [this] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && (focused == this || isAncestorOf(focused) || focused->isAncestorOf(this));
+    };
+    const bool hadKeyboard = keyboardHere();
     pnlCabecera->setEnabled(!closed);
     pgcDetalle->setEnabled(!closed);
+    // A closed guide leaves no control of the page that takes a key: the
+    // keyboard would go out of the window with the controls it was in, and
+    // the navigator's keys (a new guide, the next one) with it. The pages'
+    // tab keeps it then.
+    QWidget* focused = QApplication::focusWidget();
+    if (hadKeyboard && closed && !(focused && isAncestorOf(focused)))
+        for (QTabBar* tabs : findChildren<QTabBar*>())
+            if (tabs->isVisibleTo(this) && tabs->isEnabled()) {
+                tabs->setFocus(Qt::OtherFocusReason);
+                break;
+            }
     BitBtn1->setVisible(hasGuide && !closed);
     lblCerrada->setVisible(closed);
 }

@@ -74,6 +74,10 @@ void ReleaseGuideNumber(data::Table& counters, const QString& number)
 
 GuideTotals TotalGuideDispatches(data::Connection& connection, const QString& guide)
 {
+    // A guide still being entered has no number and no dispatch yet; the
+    // dispatches waiting for a guide carry an empty one and are not its.
+    if (guide.trimmed().isEmpty())
+        return {};
     auto q = query(connection,
                    QStringLiteral("SELECT SUM(BULTOS) AS BULTOS, SUM(PESO) AS PESO, SUM(FLETE) AS FLETE FROM TBLDESPCB "
                                   "WHERE GUIA = :guia"),

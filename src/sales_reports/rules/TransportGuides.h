@@ -54,7 +54,8 @@ struct GuideTotals
     double weight = 0;   // TOTALPES
     double freight = 0;  // VLRTOTAL
 };
-// The sums of the guide's dispatches; zeros without dispatches.
+// The sums of the guide's dispatches; zeros without dispatches, and for a
+// guide without a number (one being entered).
 GuideTotals TotalGuideDispatches(data::Connection& connection, const QString& guide);
 // The guide's freight as a percentage of the invoiced value of its
 // dispatches' lines; 0 when nothing was invoiced.

@@ -92,6 +92,9 @@ protected:
     // Goods held on consignment, LOCAL at 01 and TUERCA at 02: given to C1
     // on its order 100007 (the stock given, the consignment account), and
     // received from P1 on its purchase order 100042 (the stock received).
+    // They are held from the session month's opening on: a return posts
+    // from that opening, so a balance that only began later would go below
+    // nothing with the first return and offer nothing more to return.
     void holdGoodsOnConsignment()
     {
         struct Held
@@ -105,14 +108,14 @@ protected:
         const Held held[] = {{"LOCAL", "01", "143502", "143503", "0"}, {"TUERCA", "02", "143512", "143513", "1"}};
         const QStringList months = [] {
             QStringList m;
-            for (int month = 4; month <= 12; ++month)
+            for (int month = 3; month <= 12; ++month)
                 m << QStringLiteral("SANU%1").arg(month, 2, 10, QLatin1Char('0'))
                   << QStringLiteral("SANV%1").arg(month, 2, 10, QLatin1Char('0'));
             return m;
         }();
         const auto withMonths = [](QVariantList row, double units, double value) {
             row << units << value;
-            for (int month = 4; month <= 12; ++month)
+            for (int month = 3; month <= 12; ++month)
                 row << units << value;
             return row;
         };
@@ -179,6 +182,8 @@ protected:
         // and a header whose lines are not typed is saved with it too.
         if (w.returnsHeldGoods)
             walk.buttons << QStringLiteral("bbtOk") << QStringLiteral("btnPost");
+        // The customer's return takes its lines from the selection alone.
+        walk.linesNotTyped = std::string(w.name) == "TfmDevConsignado";
         return walk;
     }
 

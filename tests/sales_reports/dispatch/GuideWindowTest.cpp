@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -135,6 +136,36 @@ TEST_F(GuideWindowTest, ClosingNeedsEditAndTotalsTheDispatchesThenTheGuideIsRead
     EXPECT_FALSE(form->BitBtn1->isVisibleTo(form));
     KeyTyping::press(Qt::Key_M, Qt::ControlModifier);
     EXPECT_FALSE(form->tblMaestro->isEditing()) << "a closed guide is not edited";
+    // Its header and pages disabled, the keyboard stays in the window: the
+    // navigator's keys still start the next guide.
+    EXPECT_TRUE(QApplication::focusWidget() && (QApplication::focusWidget() == form ||
+                                                form->isAncestorOf(QApplication::focusWidget())))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+    // So do the pages turned to the list and back to the closed guide.
+    KeyTyping::pressTimes(2, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::focusWidget() && form->isAncestorOf(QApplication::focusWidget()))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+    form->tblMaestro->cancel();
+}
+
+TEST_F(GuideWindowTest, AWindowOpenedOnAClosedGuideHasTheKeyboardForANewGuide)
+{
+    insert("TBLGUIACB", {"CBTEGUIA", "TRANSP", "CERRADO"}, {{"100004", "800111222", "S"}});
+    auto* form = open(); // opened with the keyboard in it, or a failure
+    ASSERT_NE(form, nullptr);
+    // The keyboard left on the window's frame (a preview or prompt closed
+    // over it) comes back into the window.
+    auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(QApplication::focusWidget() && form->isAncestorOf(QApplication::focusWidget()))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+    form->tblMaestro->cancel();
 }
 
 TEST_F(GuideWindowTest, ClosingAGuideWithoutDispatchesWritesZeroTotals)

@@ -6,6 +6,7 @@
 #include "frame/forms/LineDocumentForm.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
+#include "sales/rules/ConsignmentRulesFixture.h"
 #include "sales/rules/RemissionInvoiceRows.h"
 #include "sales_reports/rules/FiscalMemory.h"
 #include "sales_reports/fiscal/FiscalInvoiceFixture.h"
@@ -50,7 +51,6 @@ protected:
         makeFiscalFolder();
         ts.store()->execute(QStringLiteral("UPDATE ") + ts.store()->schema(QStringLiteral("TBLFTEHI"))->physical +
                             QStringLiteral(" SET ULTFTE1 = 7 WHERE CDGOFTE = '21' AND MES = 13"));
-        books.takeBaseline();
         books.addNumberedTable(QStringLiteral("TBLFACCB"), QStringLiteral("CBTEFAC"), QStringLiteral("FNTEFAC"),
                                QStringLiteral("PREFFAC"));
         books.addNumberedTable(QStringLiteral("TBLPDCCB"), QStringLiteral("NUMEPDC"), QStringLiteral("21"));
@@ -65,6 +65,14 @@ protected:
 
     KeyWalk::Window walked(const Window& w)
     {
+        const bool consigned = std::string(w.name) == "TfmFactConsKVO";
+        // The consignment invoice bills what C1 holds on consignment (its
+        // exits SC03000001 and SC03000002): held before the books' baseline.
+        if (consigned) {
+            test::SalesCompany company(dm.AdsLocal());
+            test::ConsignmentCompany::addConsignments(company, *dm.AdsLocal());
+        }
+        books.takeBaseline();
         KeyWalk::Window walk;
         walk.name = QString::fromLatin1(w.name);
         walk.open = [this, w]() -> LineDocumentForm* {
@@ -83,6 +91,16 @@ protected:
             {QStringLiteral("NUMREMI"), {QStringLiteral("RM00000001")}},
             {QStringLiteral("CDGOLIN"), {QStringLiteral("01")}},
         };
+        if (consigned) {
+            // Only C1 holds goods on consignment; its exits are typed or
+            // searched (F4), and a line's item is one of its pending lines,
+            // picked with F4 (or typed).
+            walk.values[QStringLiteral("CDGOCLI")] = {QStringLiteral("C1")};
+            walk.values[QStringLiteral("SAL_CONS")] = {QStringLiteral("SC03000001"), QStringLiteral("SC03000002")};
+            walk.values[QStringLiteral("CDGORPV")] = {QStringLiteral("V1")};
+            walk.values[QStringLiteral("CDGOINV")] = {QStringLiteral("A"), QStringLiteral("G")};
+            walk.pickedByF4 << QStringLiteral("CDGOINV");
+        }
         return walk;
     }
 

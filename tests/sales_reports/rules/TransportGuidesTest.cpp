@@ -116,10 +116,18 @@ TEST_F(TransportGuidesTest, ClosingTotalsAndFreightFactorSumTheGuidesDispatches)
     // 17000 of freight on 340000 invoiced.
     EXPECT_DOUBLE_EQ(TG::GuideFreightFactor(c, QStringLiteral("100007")), 5.0);
 
-    const TG::GuideTotals none = TG::TotalGuideDispatches(c, QStringLiteral("100099"));
-    EXPECT_DOUBLE_EQ(none.packages, 0);
-    EXPECT_DOUBLE_EQ(none.weight, 0);
-    EXPECT_DOUBLE_EQ(none.freight, 0);
+    // A guide without dispatches, and a guide being entered (no number
+    // yet) while dispatches wait for a guide: nothing of theirs is its.
+    ts.insertRows(QStringLiteral("TBLDESPCB"),
+                  {QStringLiteral("DESPACHO"), QStringLiteral("GUIA"), QStringLiteral("BULTOS"), QStringLiteral("PESO"),
+                   QStringLiteral("FLETE")},
+                  {{"100004", "", 4.0, 30.0, 7000.0}});
+    for (const QString& guide : {QStringLiteral("100099"), QString(), QStringLiteral("  ")}) {
+        const TG::GuideTotals none = TG::TotalGuideDispatches(c, guide);
+        EXPECT_DOUBLE_EQ(none.packages, 0) << guide.toStdString();
+        EXPECT_DOUBLE_EQ(none.weight, 0) << guide.toStdString();
+        EXPECT_DOUBLE_EQ(none.freight, 0) << guide.toStdString();
+    }
     EXPECT_DOUBLE_EQ(TG::GuideFreightFactor(c, QStringLiteral("100099")), 0) << "nothing invoiced, no division";
 }
 

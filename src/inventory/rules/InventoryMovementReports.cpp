@@ -189,9 +189,28 @@ struct MovementTexts
     }
 };
 
+// Blocks that never move: a list grown by doubling would copy every line
+// read so far, again and again, and touch twice the memory.
+struct MovementStore
+{
+    static constexpr size_t kBlock = 4096;
+    std::vector<std::unique_ptr<StoredMovement[]>> blocks;
+    size_t size = 0;
+    std::vector<quint32> order; // places of the lines, item after item
+
+    StoredMovement& add()
+    {
+        if (size % kBlock == 0)
+            blocks.push_back(std::make_unique<StoredMovement[]>(kBlock));
+        return blocks.back()[size++ % kBlock];
+    }
+    StoredMovement& line(size_t n) { return blocks[n / kBlock][n % kBlock]; }
+    const StoredMovement& line(size_t n) const { return blocks[n / kBlock][n % kBlock]; }
+};
+
 MovementLine MovementLines::at(qsizetype i) const
 {
-    const StoredMovement& s = m_lines[size_t(i)];
+    const StoredMovement& s = m_store->line(m_store->order[m_first + size_t(i)]);
     MovementLine l;
     l.date = s.date;
     l.source = m_texts->texts[s.source];
@@ -340,10 +359,11 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
         values << p.items.first.trimmed() << p.items.last.trimmed();
     }
     sql += p.byDescription ? QStringLiteral(" ORDER BY DESCMIN, CDGOINV") : QStringLiteral(" ORDER BY CDGOINV");
-    store.executeRows(
+    store.readRows(
         sql, values,
-        [&](const QSqlQuery& q) {
-            items.append({text(q, 0), text(q, 1), text(q, 2), text(q, 3), text(q, 5), q.value(4).toBool()});
+        [&](const data::RowView& q) {
+            items.append({q.trimmedText(0), q.trimmedText(1), q.trimmedText(2), q.trimmedText(3), q.trimmedText(5),
+                          q.value(4).toBool()});
         },
         QStringLiteral("TBLARTRP"));
 
@@ -381,10 +401,25 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
     // warehouses, details) kept once in a pool, so 200,000 lines cost
     // 200,000 small rows. An item code listed twice prints its lines under
     // both: they are kept under the code's first place.
+    // Each listed item's code by its first place; a code listed again names
+    // the same place, and its takers are chained from it in list order.
     ByBytes<int> itemAt;
-    for (int i = 0; i < items.size(); ++i)
-        if (!itemAt.contains(items[i].code)) // the first place of a code
-            itemAt.insert(items[i].code, i);
+    std::vector<int> placeOf(size_t(items.size()));
+    std::vector<int> nextTaker(size_t(items.size()), -1);
+    {
+        std::vector<int> lastTaker(size_t(items.size()), -1);
+        for (int i = 0; i < items.size(); ++i) {
+            const QByteArray code = items[i].code.toUtf8();
+            const int* known = itemAt.find(code);
+            const int place = known ? *known : i;
+            if (!known) // the first place of a code
+                itemAt.insert(items[i].code, i);
+            else
+                nextTaker[size_t(lastTaker[size_t(place)])] = i;
+            lastTaker[size_t(place)] = i;
+            placeOf[size_t(i)] = place;
+        }
+    }
     // Accounts compare as their codes do: by their rank among the codes.
     QStringList byCode = accounts;
     std::sort(byCode.begin(), byCode.end());
@@ -394,10 +429,12 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
         accountRank.insert(byCode[i], i);
         accountRankOf.insert(byCode[i], i);
     }
-    // Each item's lines apart, by the item's first place: they are put in
-    // order item by item, a few lines at a time, and no list of every line
-    // of the period is grown, copied and sorted whole.
-    std::vector<std::vector<StoredMovement>> linesOf(size_t(items.size()));
+    // The lines stay where they were read, each counted under its item's
+    // first place; each item's lines are then named by their places, item
+    // by item, and put in order a few at a time.
+    auto lineStore = std::make_shared<MovementStore>();
+    MovementStore& read = *lineStore;
+    std::vector<size_t> countOf(size_t(items.size()), 0);
     TextPool pool;
     auto texts = std::make_shared<MovementTexts>();
     QByteArray& numbers = texts->numbers;
@@ -415,7 +452,9 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
             const int* item = itemAt.find(q.trimmedUtf8(1), itemBefore);
             if (!item)
                 return;
-            StoredMovement& l = linesOf[size_t(*item)].emplace_back();
+            StoredMovement& l = read.add();
+            l.item = *item;
+            ++countOf[size_t(*item)];
             const int* rank = accountRankOf.find(q.trimmedUtf8(0), accountBefore);
             l.account = rank ? *rank : -1;
             l.recNo = q.integer(14);
@@ -436,9 +475,20 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
             l.valueOut = q.number(13);
         },
         QStringLiteral("TBLKONTR"));
+    std::vector<size_t> startOf(countOf.size(), 0);
+    for (size_t i = 1; i < startOf.size(); ++i)
+        startOf[i] = startOf[i - 1] + countOf[i - 1];
+    read.order.resize(read.size);
+    {
+        std::vector<size_t> next = startOf;
+        for (size_t n = 0; n < read.size; ++n)
+            read.order[next[size_t(read.line(n).item)]++] = quint32(n);
+    }
     // An item's lines by date, document number and origin; lines alike in
     // those by account and then as they were stored.
-    const auto inOrder = [&pool, &texts](const StoredMovement& a, const StoredMovement& b) {
+    const auto inOrder = [&pool, &texts, &read](quint32 x, quint32 y) {
+        const StoredMovement& a = read.line(x);
+        const StoredMovement& b = read.line(y);
         if (a.date != b.date)
             return a.date < b.date;
         if (const int c = compareNumbers(texts->number(a), texts->number(b)); c != 0)
@@ -470,29 +520,68 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
     }
 
     // The month's opening: the history by item and warehouse, and by item
-    // and account.
-    QHash<QString, QHash<QString, Balance>> historyOf;
+    // and account, summed as read under each listed item: what an item's
+    // opening may take is its row of the warehouse asked, its row without
+    // warehouse, the sum of its rows, or its row of its group's account.
+    struct Opening
+    {
+        bool any = false;
+        Balance blank, atWarehouse, all;
+    };
+    std::vector<Opening> openingOf(size_t(items.size()));
+    const QByteArray warehouseUtf8 = warehouse.toUtf8();
+    ByBytes<int>::Before historyBefore;
     store.readRows(
         QStringLiteral("SELECT CDGOINV, BDGAMIN, ") + sanu + QStringLiteral(", ") + sanv + QStringLiteral(" FROM ") +
             history,
         {},
         [&](const data::RowView& q) {
-            Balance& b = historyOf[q.trimmedText(0)][q.trimmedText(1)];
-            b.found = true;
-            b.quantity += q.number(2);
-            b.value += q.number(3);
+            const int* item = itemAt.find(q.trimmedUtf8(0), historyBefore);
+            if (!item)
+                return;
+            Opening& o = openingOf[size_t(*item)];
+            const QByteArrayView at = q.trimmedUtf8(1);
+            const double quantity = q.number(2), value = q.number(3);
+            const auto add = [&](Balance& b) {
+                b.found = true;
+                b.quantity += quantity;
+                b.value += value;
+            };
+            o.any = true;
+            add(o.all);
+            if (at.isEmpty())
+                add(o.blank);
+            if (oneWarehouse && at == QByteArrayView(warehouseUtf8))
+                add(o.atWarehouse);
         },
         history);
-    QHash<QString, Balance> accountHistory;
+    // Each listed item's group account, and its row of the item-account
+    // history (a code listed twice may name two groups).
+    QStringList accountOf;
+    accountOf.reserve(items.size());
+    std::vector<QByteArray> accountUtf8(size_t(items.size()));
+    for (int i = 0; i < items.size(); ++i) {
+        accountOf << groupAccount.value(items[i].group);
+        accountUtf8[size_t(i)] = accountOf.last().toUtf8();
+    }
+    std::vector<Balance> accountRowOf(size_t(items.size()));
+    ByBytes<int>::Before accountHistoryBefore;
     store.readRows(
         QStringLiteral("SELECT CDGOCTA, CDGOINV, ") + sanu + QStringLiteral(", ") + sanv +
             QStringLiteral(" FROM TBLINVHI"),
         {},
         [&](const data::RowView& q) {
-            Balance& b = accountHistory[q.trimmedText(0) + QLatin1Char('\x1f') + q.trimmedText(1)];
-            b.found = true;
-            b.quantity += q.number(2);
-            b.value += q.number(3);
+            const int* item = itemAt.find(q.trimmedUtf8(1), accountHistoryBefore);
+            if (!item)
+                return;
+            const QByteArrayView account = q.trimmedUtf8(0);
+            for (int i = *item; i >= 0; i = nextTaker[size_t(i)])
+                if (QByteArrayView(accountUtf8[size_t(i)]) == account) {
+                    Balance& b = accountRowOf[size_t(i)];
+                    b.found = true;
+                    b.quantity += q.number(2);
+                    b.value += q.number(3);
+                }
         },
         QStringLiteral("TBLINVHI"));
 
@@ -503,44 +592,51 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
         isWarehouseAccount[size_t(accountRank.value(a))] = true;
 
     // An item code listed twice takes its lines twice: the last to take
-    // them takes them whole, the others a copy.
-    std::vector<int> takers(linesOf.size(), 0);
-    for (const Item& item : std::as_const(items))
-        ++takers[size_t(*itemAt.find(item.code.toUtf8()))];
+    // them takes them where they were laid out, the others a copy.
+    std::vector<int> takers(size_t(items.size()), 0);
+    for (const int place : placeOf)
+        ++takers[size_t(place)];
     const int bothWaysPlace = pool.placeOf(kBothWaysOrigin);
 
     QList<ItemMovements> result;
-    for (const Item& item : std::as_const(items)) {
-        const size_t at = size_t(*itemAt.find(item.code.toUtf8()));
-        std::vector<StoredMovement>& stored = linesOf[at];
+    result.reserve(items.size());
+    for (int index = 0; index < items.size(); ++index) {
+        const Item& item = items[index];
+        const size_t at = size_t(placeOf[size_t(index)]);
         const bool lastTaker = --takers[at] == 0;
-        const QString account = groupAccount.value(item.group);
+        const QString& account = accountOf[index];
         // No account of the kind: no line can be the item's.
-        const QStringList itemAccounts =
-            item.global ? (account.isEmpty() ? QStringList() : QStringList{account}) : warehouseAccounts;
-        if (itemAccounts.isEmpty())
+        if (item.global ? account.isEmpty() : warehouseAccounts.isEmpty())
             continue;
         const int groupRank = item.global ? accountRank.value(account, -1) : -1;
         const auto isItemAccount = [&](int rank) {
             return item.global ? rank == groupRank : rank >= 0 && isWarehouseAccount[size_t(rank)];
         };
-        const QHash<QString, Balance> rows = historyOf.value(item.code);
-        if (oneWarehouse && !rows.contains(warehouse))
+        const Opening& rows = openingOf[at];
+        if (oneWarehouse && !rows.atWarehouse.found)
             continue;
 
-        ItemMovements m;
-        std::sort(stored.begin(), stored.end(), inOrder);
-        std::vector<StoredMovement> lines;
+        quint32* const begin = read.order.data() + startOf[at];
+        quint32* end = begin + countOf[at];
+        std::sort(begin, end, inOrder);
+        std::shared_ptr<MovementStore> copy;
+        const auto isKept = [&](quint32 n) { return isItemAccount(read.line(n).account); };
         if (lastTaker) {
-            lines = std::move(stored);
-            std::erase_if(lines, [&](const StoredMovement& l) { return !isItemAccount(l.account); });
+            end = std::remove_if(begin, end, [&](quint32 n) { return !isKept(n); });
         } else {
-            for (const StoredMovement& l : stored)
-                if (isItemAccount(l.account))
-                    lines.push_back(l);
+            copy = std::make_shared<MovementStore>();
+            for (const quint32* n = begin; n != end; ++n)
+                if (isKept(*n)) {
+                    copy->order.push_back(quint32(copy->size));
+                    copy->add() = read.line(*n);
+                }
         }
-        if (lines.empty())
+        MovementStore& owner = copy ? *copy : read;
+        const quint32* const first = copy ? copy->order.data() : begin;
+        const size_t count = copy ? copy->order.size() : size_t(end - begin);
+        if (count == 0)
             continue;
+        ItemMovements m;
         m.code = item.code;
         m.description = item.description;
         m.reference = item.reference;
@@ -549,44 +645,46 @@ QList<ItemMovements> MonthlyMovements(data::Connection& connection, const Monthl
         m.valuesBlank = item.global && oneWarehouse;
 
         Balance opening;
-        const Balance accountRow = accountHistory.value(account + QLatin1Char('\x1f') + item.code);
+        const Balance& accountRow = accountRowOf[size_t(index)];
         if (oneWarehouse) {
-            opening = rows.value(warehouse);
+            opening = rows.atWarehouse;
         } else if (item.global) {
             opening = accountRow;
-        } else if (rows.contains(QString())) {
-            opening = rows.value(QString());
-        } else if (!rows.isEmpty()) {
-            for (const Balance& b : rows) {
-                opening.quantity += b.quantity;
-                opening.value += b.value;
-            }
+        } else if (rows.blank.found) {
+            opening = rows.blank;
+        } else if (rows.any) {
+            opening = rows.all;
         } else {
             opening = accountRow;
         }
         m.openingQuantity = opening.quantity;
         m.openingValue = opening.value;
-        for (const AccountBalance& b : priorOf.value(item.code))
-            if (itemAccounts.contains(b.account)) {
-                m.openingQuantity += b.quantity;
-                m.openingValue += b.value;
-            }
+        if (!priorOf.isEmpty())
+            for (const AccountBalance& b : priorOf.value(item.code))
+                if (item.global ? b.account == account : warehouseAccounts.contains(b.account)) {
+                    m.openingQuantity += b.quantity;
+                    m.openingValue += b.value;
+                }
 
         double quantity = m.openingQuantity, value = m.openingValue;
-        for (StoredMovement& l : lines) {
-            const Counted c = counted(l, bothWaysPlace >= 0 && l.origin == bothWaysPlace);
+        for (size_t k = 0; k < count; ++k) {
+            StoredMovement* l = &owner.line(first[k]);
+            const Counted c = counted(*l, bothWaysPlace >= 0 && l->origin == bothWaysPlace);
             quantity += c.quantityIn - c.quantityOut;
             value += c.valueIn - c.valueOut;
-            l.balanceQuantity = quantity;
-            l.balanceValue = value;
-            m.sumQuantityIn += l.quantityIn;
-            m.sumValueIn += l.valueIn;
-            m.sumQuantityOut += l.quantityOut;
-            m.sumValueOut += l.valueOut;
+            l->balanceQuantity = quantity;
+            l->balanceValue = value;
+            m.sumQuantityIn += l->quantityIn;
+            m.sumValueIn += l->valueIn;
+            m.sumQuantityOut += l->quantityOut;
+            m.sumValueOut += l->valueOut;
         }
         m.closingQuantity = quantity;
         m.closingValue = value;
-        m.lines = MovementLines(texts, std::move(lines));
+        if (copy)
+            m.lines = MovementLines(texts, std::move(copy), 0, count);
+        else
+            m.lines = MovementLines(texts, lineStore, startOf[at], count);
         result.append(std::move(m));
     }
     // The lines name their texts by place: the texts go with them.

@@ -80,6 +80,9 @@ struct MovementLine
 // detail and warehouse once, and every document number's bytes one after
 // another.
 struct MovementTexts;
+// The lines of one run where they were read, and each item's lines by
+// their place there, in the report's order.
+struct MovementStore;
 
 // A line as the figures keep it: a month holds hundreds of thousands, so a
 // line is a few numbers (its texts by their place among the run's texts)
@@ -92,6 +95,7 @@ struct StoredMovement
     int account = 0;  // the account's rank among the codes read
     int numberAt = 0, numberSize = 0; // the document number's bytes among the texts
     int source = 0, origin = 0, detail = 0, warehouse = 0;
+    int item = 0; // the listed item's place while the lines are read (no larger: it fills the padding)
     double quantityIn = 0, valueIn = 0, quantityOut = 0, valueOut = 0; // as stored
     double balanceQuantity = 0, balanceValue = 0; // after the line
 };
@@ -102,14 +106,17 @@ class MovementLines
 {
 public:
     MovementLines() = default;
-    // The lines of the figures (see MonthlyMovements), with the texts they name.
-    MovementLines(std::shared_ptr<const MovementTexts> texts, std::vector<StoredMovement> lines)
-        : m_texts(std::move(texts)), m_lines(std::move(lines))
+    // The lines of the figures (see MonthlyMovements), with the texts they
+    // name: `count` lines from `first` of the store's order, the store
+    // shared by every item of the run.
+    MovementLines(std::shared_ptr<const MovementTexts> texts, std::shared_ptr<const MovementStore> store,
+                  size_t first, size_t count)
+        : m_texts(std::move(texts)), m_store(std::move(store)), m_first(first), m_count(count)
     {
     }
 
-    qsizetype size() const { return qsizetype(m_lines.size()); }
-    bool isEmpty() const { return m_lines.empty(); }
+    qsizetype size() const { return qsizetype(m_count); }
+    bool isEmpty() const { return m_count == 0; }
     MovementLine at(qsizetype i) const;
     MovementLine operator[](qsizetype i) const { return at(i); }
     MovementLine first() const { return at(0); }
@@ -117,7 +124,8 @@ public:
 
 private:
     std::shared_ptr<const MovementTexts> m_texts;
-    std::vector<StoredMovement> m_lines;
+    std::shared_ptr<const MovementStore> m_store;
+    size_t m_first = 0, m_count = 0;
 };
 
 struct ItemMovements

@@ -183,6 +183,38 @@ TEST_P(InventoryMovementReportsTest, GlobalItemOpensFromItsAccountAndBlanksValue
     EXPECT_EQ(other[0].lines.size(), 1);
 }
 
+// Lines are stored as documents come, items interleaved and days out of
+// order; an item code listed twice prints its lines under both entries.
+TEST_P(InventoryMovementReportsTest, InterleavedLinesComeBackInOrderUnderEveryEntryOfTheirItem)
+{
+    ts->insertRows("TBLKONTR", kLineFields,
+                   {line("143505", "GLOBAL", 3, "11", "01", "", 2, 200, 0, 0),
+                    line("143501", "LOCAL", 1, "11", "01", "", 1, 100, 0, 0),
+                    line("143505", "GLOBAL", 1, "15", "", "01", 0, 0, 1, 100)});
+    ts->insertRows("TBLARTRP", {"CDGOINV", "DESCMIN", "REFEMIN", "TIPOMIN", "TPCSMIN", "CDGOPAR"},
+                   {{"LOCAL", "TORNILLO", "R-1", "D", false, "01"}});
+    const QList<ItemMovements> items = run(1, {});
+    const auto days = [](const ItemMovements& m) {
+        QList<int> d;
+        for (qsizetype i = 0; i < m.lines.size(); ++i)
+            d << m.lines[i].date.day();
+        return d;
+    };
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0].code, "GLOBAL");
+    EXPECT_EQ(days(items[0]), (QList<int>{1, 3, 5}));
+    EXPECT_DOUBLE_EQ(items[0].closingQuantity, 22);
+    for (const int i : {1, 2}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i].code, "LOCAL");
+        EXPECT_EQ(days(items[i]), (QList<int>{1, 2, 5, 6, 7}));
+        EXPECT_DOUBLE_EQ(items[i].openingQuantity, 15);
+        EXPECT_DOUBLE_EQ(items[i].lines.first().balanceQuantity, 16);
+        EXPECT_DOUBLE_EQ(items[i].closingQuantity, 19);
+        EXPECT_DOUBLE_EQ(items[i].closingValue, 1980);
+    }
+}
+
 TEST_P(InventoryMovementReportsTest, NoWarehouseAccountsListsNoItemCostedPerWarehouse)
 {
     ts->store()->executeUpdate(QStringLiteral("UPDATE TBLPARWH SET CDGOCTA = ''"));

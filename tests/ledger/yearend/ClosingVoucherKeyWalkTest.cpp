@@ -112,4 +112,31 @@ TEST_F(ClosingVoucherKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
                 gParams.YearClosed ? "closed" : "open");
 }
 
+// The faults walks found, each as the walk that found it, each on a closing
+// of its own.
+class ClosingVoucherReplayTest : public ClosingVoucherKeyWalkTest,
+                                 public ::testing::WithParamInterface<Fault<const char*>>
+{
+};
+
+const Fault<const char*> kReplays[] = {
+    // A line typed into the closing voucher was stored and posted: 4135's
+    // history moved -5,000 where its lines post +1,000.
+    {"ALineTypedIntoTheClosingVoucher", "TfmNotaAsientoCie", nullptr, 12, 47},
+    // A second voucher of the closing source was typed in, and a line of 3
+    // under it: 5905's history moved -5,000 where its lines post -3.
+    {"ALineTypedIntoANewVoucherOfTheClosingSource", "TfmNotaAsientoCie", nullptr, 11, 832},
+};
+
+TEST_P(ClosingVoucherReplayTest, KeepsTheBooksWhole)
+{
+    KeyWalk walk(books, walked());
+    EXPECT_EQ(walk.again(GetParam()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, ClosingVoucherReplayTest, ::testing::ValuesIn(kReplays),
+                         [](const ::testing::TestParamInfo<Fault<const char*>>& info) {
+                             return std::string(info.param.what);
+                         });
+
 } // namespace zav::test::closing_voucher_key_walk_test

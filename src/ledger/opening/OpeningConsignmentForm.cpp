@@ -241,6 +241,7 @@ void OpeningConsignmentForm::FormCreate()
     const auto number = [this](data::Field&) { numberChanged(); };
     tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->onChange = number;
     tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->onChange = number;
+    setDocumentKeyReadOnly(true);
     RecomputeDocumentTotals();
 }
 
@@ -257,7 +258,8 @@ void OpeningConsignmentForm::dtsMaestroDataChange()
     const bool editing = tblMaestro->active() && tblMaestro->isEditing();
     if (sbtTercero) {
         sbtTercero->setVisible(editing);
-        sbtTipo->setVisible(editing);
+        // The source is chosen for a new document only.
+        sbtTipo->setVisible(tblMaestro->state() == data::DatasetState::Insert);
     }
     if (lblNombreTercero && tblMaestro->active()) {
         const QString name =
@@ -292,9 +294,53 @@ bool OpeningConsignmentForm::FormKeyDown(QKeyEvent* event)
 // ---------------------------------------------------------------------------
 // Header
 
+void OpeningConsignmentForm::setDocumentKeyReadOnly(bool readOnly)
+{
+    for (const char* name : {"FNTEDCT", "PREFDCT", "CBTEDCT"})
+        tblMaestro->fieldByName(QString::fromLatin1(name))->setReadOnly(readOnly);
+}
+
+// A stored document keeps its source, prefix and number: its lines carry
+// them, and a number retyped (or a source changed under it) would leave its
+// source's counter with a gap, or hold a number the counter never gave. They
+// are read-only but while a new document is entered, so a stored one shown
+// takes no typing in them at all.
+void OpeningConsignmentForm::tblMaestroBeforeInsert(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroBeforeInsert(dataset);
+    setDocumentKeyReadOnly(false);
+}
+
+void OpeningConsignmentForm::tblMaestroBeforeEdit(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroBeforeEdit(dataset);
+    setDocumentKeyReadOnly(true);
+}
+
+void OpeningConsignmentForm::tblMaestroAfterPost(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroAfterPost(dataset);
+    setDocumentKeyReadOnly(true);
+}
+
+void OpeningConsignmentForm::tblMaestroAfterCancel(data::Dataset& dataset)
+{
+    TfmMaestroDetalle::tblMaestroAfterCancel(dataset);
+    setDocumentKeyReadOnly(true);
+}
+
+void OpeningConsignmentForm::setNumberEntryLength(int length)
+{
+    // The limit is on what is typed, not on what is shown: a stored number
+    // (series digit and counter) always shows whole.
+    if (auto* digits = qobject_cast<QRegularExpressionValidator*>(const_cast<QValidator*>(edtNumero->validator())))
+        digits->setRegularExpression(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(length)));
+}
+
 void OpeningConsignmentForm::tblMaestroNewRecord(data::Dataset& dataset)
 {
     TfmMaestroDetalle::tblMaestroNewRecord(dataset);
+    setNumberEntryLength(6);
     const OpeningConsignment::SideTables& t = sideTables();
     dataset.fieldByName(t.orderField)->setAsString(kNoConsignmentNumber);
     dataset.fieldByName(t.dateField)->setAsDate(QDate::currentDate());
@@ -311,10 +357,14 @@ QString OpeningConsignmentForm::numberingKind() const
 
 void OpeningConsignmentForm::sourceChanged()
 {
-    if (!tblMaestro->isEditing())
+    if (tblMaestro->state() != data::DatasetState::Insert)
         return;
+    const QString kind = numberingKind();
     tblMaestro->fieldByName(QStringLiteral("PREFDCT"))
-        ->setAsString(numberingKind() == kNumberingMonthly ? gParams.Month : QStringLiteral("00"));
+        ->setAsString(kind == kNumberingMonthly ? gParams.Month : QStringLiteral("00"));
+    // A source that numbers itself takes the series digit only; the rest
+    // of the number comes from its counter as the document is saved.
+    setNumberEntryLength(kind.isEmpty() || kind == kNumberingManual ? 6 : 1);
 }
 
 void OpeningConsignmentForm::numberChanged()
@@ -345,7 +395,7 @@ void OpeningConsignmentForm::pickParty()
 
 void OpeningConsignmentForm::pickSource()
 {
-    if (tblMaestro->isEditing())
+    if (tblMaestro->state() == data::DatasetState::Insert)
         PickHeaderSource(*tblMaestro, dtsFuente, *tblFuente);
 }
 
@@ -377,6 +427,17 @@ void OpeningConsignmentForm::tblMaestroBeforePost(data::Dataset& dataset)
         Dialogs::error(m_side == OpeningConsignment::Side::Received ? QStringLiteral("Proveedor no existe")
                                                                      : QStringLiteral("Cliente no existe"));
         throw data::OperationAborted();
+    }
+    // A new document's source is one of the window's class: another (or
+    // none) has no counter of these documents and no numbering to follow.
+    if (dataset.state() == data::DatasetState::Insert) {
+        data::Field* source = dataset.fieldByName(QStringLiteral("FNTEDCT"));
+        if (source->asString() != source->asString().trimmed())
+            source->setAsString(source->asString().trimmed());
+        if (tblFuente->lookup(QStringLiteral("CDGOFTE"), source->asString(), QStringLiteral("CDGOFTE")).isNull()) {
+            Dialogs::error(QStringLiteral("Tipo de Documento no existe"));
+            throw data::OperationAborted();
+        }
     }
     TfmMaestroDetalle::tblMaestroBeforePost(dataset);
 }

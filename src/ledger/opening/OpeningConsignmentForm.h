@@ -5,7 +5,9 @@
 // TdmGlobal's OpeningAccountCode and OpeningAccountBalance.
 //
 // The header takes its order number (and its document number, for a source
-// that numbers itself) in the unit of work of its insert; the lines post
+// that numbers itself) in the unit of work of its insert; a stored header
+// keeps its source, prefix and number (its lines carry them, and the number
+// belongs to its source's series); the lines post
 // into the line, the consignment stock and TBLINVHI in the line's unit of
 // work, and the header's totals are recomputed from the stored lines in the
 // same unit, so what the header shows is always what its lines add up to.
@@ -92,7 +94,11 @@ protected:
     void FormShow() override;
     bool FormKeyDown(QKeyEvent* event) override;
     void dtsMaestroDataChange() override;
+    void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void tblMaestroNewRecord(data::Dataset& dataset) override;
+    void tblMaestroBeforeEdit(data::Dataset& dataset) override;
+    void tblMaestroAfterPost(data::Dataset& dataset) override;
+    void tblMaestroAfterCancel(data::Dataset& dataset) override;
     void tblMaestroBeforePost(data::Dataset& dataset) override;
     void tblDetalleBeforePost(data::Dataset& dataset) override;
     void tblDetalleAfterPost(data::Dataset& dataset) override;
@@ -118,6 +124,11 @@ private:
     void showTotals();
     void sourceChanged();
     void numberChanged();
+    // What may be typed in the number: the series digit for a source that
+    // numbers itself, the whole number for a manual one.
+    void setNumberEntryLength(int length);
+    // Source, prefix and number are typed for a new document only.
+    void setDocumentKeyReadOnly(bool readOnly);
     void pickParty();
     void pickSource();
 

@@ -101,6 +101,28 @@ void TfmNotaAsientoCie::tbtImprimirClick()
                    });
 }
 
+void TfmNotaAsientoCie::refuseWriting()
+{
+    Dialogs::warning(QStringLiteral("Los Asientos de Cierre sólo los genera el cierre del año\r"
+                                    "Aquí se consultan, se imprimen o se revierten borrando el documento"));
+    throw data::OperationAborted();
+}
+
+void TfmNotaAsientoCie::tblMaestroBeforeInsert(data::Dataset&)
+{
+    refuseWriting();
+}
+
+void TfmNotaAsientoCie::tblMaestroBeforeEdit(data::Dataset&)
+{
+    refuseWriting();
+}
+
+void TfmNotaAsientoCie::tblDetalleBeforeInsert(data::Dataset&)
+{
+    refuseWriting();
+}
+
 void TfmNotaAsientoCie::tblMaestroBeforeDelete(data::Dataset&)
 {
     // Reverting a closing changes every history of the year: it takes the

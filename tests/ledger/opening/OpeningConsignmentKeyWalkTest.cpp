@@ -322,6 +322,11 @@ protected:
             {QStringLiteral("document %1 names the party \"%2\", which does not exist"),
              QStringLiteral("SELECT h.%1, h.%3 FROM %2 h WHERE NOT EXISTS (SELECT 1 FROM %4 p WHERE p.%3 = h.%3)")
                  .arg(t.orderField, t.headers, t.partyField, party)},
+            {QStringLiteral("document %1 names the source \"%2\", which is not one of the window's"),
+             QStringLiteral("SELECT h.%1, h.FNTEDCT FROM %2 h WHERE NOT EXISTS (SELECT 1 FROM TBLPARFT f WHERE "
+                            "f.CDGOFTE = h.FNTEDCT AND f.CLASFTE = %3)")
+                 .arg(t.orderField, t.headers)
+                 .arg(t.sourceClass)},
             {QStringLiteral("order %1 holds %2 lines of one item and sequence"),
              QStringLiteral("SELECT %1, COUNT(*) FROM %2 GROUP BY %1, CDGOINV, %3 HAVING COUNT(*) > 1")
                  .arg(t.orderField, t.lines, t.sequence)},
@@ -413,6 +418,12 @@ const Replay kReplays[] = {
     // A document of customer " C1" (typed after a space) was stored under
     // that code, which names no customer.
     {"ACustomerTypedAfterASpace", kWindows[1], nullptr, 12, 166},
+    // A stored document's source and number were typed over: it was kept
+    // as RC-00-100020, a number its source's counter never gave.
+    {"ANumberTypedOverAStoredDocument", kWindows[0], nullptr, 11, 1105},
+    // Number 100003 of the source's counter was given and then held by no
+    // document: the one it was given to had its number typed over.
+    {"ANumberGivenAndThenTypedOver", kWindows[0], nullptr, 12, 326},
 };
 
 TEST_P(OpeningConsignmentKeyWalkTest, TheWalksThatFoundAFaultKeepTheBooksWhole)

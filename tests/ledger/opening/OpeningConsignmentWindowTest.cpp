@@ -1,6 +1,6 @@
 // The opening windows of goods on consignment, opened from the
 // opening-balances window on its current account: a document typed from
-// the keyboard, its lines loading the consignment stock and the account's
+// the keyboard, its number the source's counter's and kept, its lines loading the consignment stock and the account's
 // TBLINVHI rows that the leave check of the opening-balances window adds
 // up, the "Bodega" column kept while the line does not fit the account, the
 // header totals shown again on coming back to a document, the delete that
@@ -16,6 +16,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Table.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "support/KeyTyping.h"
@@ -308,6 +309,61 @@ TEST_F(ConsignmentWindowTest, ComingBackToADocumentShowsItsTotalsAndItsDeleteTak
     EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '22' AND MES = 13")),
               QStringLiteral("12"));
     EXPECT_EQ(row(QStringLiteral("SELECT SANU01, SANV01, SALDOV FROM TBLINVRC")), QStringLiteral("0|0|0"));
+}
+
+// A source that numbers itself takes only the series digit where the number
+// is typed; a stored document keeps its source and number whatever is typed
+// over them, and its source's counter holds exactly the numbers given; a
+// new document names a source of the window's class.
+TEST_F(ConsignmentWindowTest, TheNumberOfASelfNumberingSourceIsTheCountersAndStaysWithItsDocument)
+{
+    auto* form = openFromOpeningBalances<TfmInvRecibidaConsig>("143510", true);
+    ASSERT_NE(form, nullptr);
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("p1"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("rc"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "edtNumero");
+    KeyTyping::type(QStringLiteral("100020"));
+    EXPECT_EQ(form->edtNumero->text(), QStringLiteral("1"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::press(Qt::Key_Escape);
+    const QString stored = QStringLiteral("RC|00|100001");
+    const QString counter = QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'RC' AND MES = 13");
+    EXPECT_EQ(row(QStringLiteral("SELECT FNTEDCT, PREFDCT, CBTEDCT FROM TBLOCPCB")), stored);
+    EXPECT_EQ(row(counter), QStringLiteral("1"));
+
+    // Typed over on the stored document, then saved.
+    const std::pair<ui::DBEdit*, const char*> typedOver[] = {{form->edtNumero, "100020"}, {form->edtTipo, "X"}};
+    for (const auto& [edit, text] : typedOver) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        dialogs.clear();
+        edit->setFocus();
+        KeyTyping::press(Qt::Key_Home);
+        KeyTyping::press(Qt::Key_End, Qt::ShiftModifier);
+        KeyTyping::type(QString::fromLatin1(text));
+        KeyTyping::press(Qt::Key_Return);
+        if (form->tblMaestro->isEditing())
+            form->tblMaestro->post();
+        EXPECT_EQ(row(QStringLiteral("SELECT FNTEDCT, PREFDCT, CBTEDCT FROM TBLOCPCB")), stored) << told();
+        EXPECT_EQ(row(counter), QStringLiteral("1"));
+    }
+
+    // A new document of a source there is not takes no number.
+    dialogs.clear();
+    form->tblMaestro->append();
+    form->tblMaestro->fieldByName(QStringLiteral("CDGOPRV"))->setAsString(QStringLiteral("P1"));
+    form->tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->setAsString(QStringLiteral("X"));
+    form->tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->setAsString(QStringLiteral("00"));
+    form->tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->setAsString(QStringLiteral("100020"));
+    EXPECT_THROW(form->tblMaestro->post(), data::OperationAborted);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Tipo de Documento no existe")});
+    form->tblMaestro->cancel();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLOCPCB")), QStringLiteral("1"));
 }
 
 TEST_F(ConsignmentWindowTest, GoodsGivenArePricedFromTheCustomersListAndLoadedAtTheItemsCost)

@@ -4,7 +4,8 @@
 // support/LedgerInvariants.h): the closing columns of the histories move by
 // what the stored lines post (nothing once the closing is reverted), the
 // months never, and the year is closed exactly while its closing lines are
-// there. A short walk on a fixed
+// there. Reopened after a reversal, the window finds the year closed
+// again, as the menu command leaves it. A short walk on a fixed
 // seed; ZAV_KEY_WALK_STEPS and ZAV_KEY_WALK_SEED for a long one.
 #include "support/VoucherFixture.h"
 
@@ -35,6 +36,17 @@ protected:
             {{"CDGOCTA", "4135"}, {"NOMBCTA", "VENTAS"}, {"TIPOCTA", "D"}, {"CIERCTA", "5905"}, {"IFSECTA", "0"}});
         add("TBLKONCB", {{"CDGOCTA", "5905"}, {"NOMBCTA", "GANANCIAS Y PERDIDAS"}, {"TIPOCTA", "D"}, {"IFSECTA", "0"}});
         add("TBLKONHI", {{"CDGOCTA", "4135"}, {"SALDO", -5000.0}, {"CLOSE", -5000.0}});
+        closeYear();
+        gParams.Month = QStringLiteral("13");
+        gParams.PeriodStart = gParams.PeriodEnd = gParams.CutOffDate = QDate(2006, 12, 31);
+        books.addCheck([this](QStringList& out) { checkClosing(out); });
+        m_area = ShowMainWithMdiArea(m_main, QSize(1200, 900));
+    }
+    ~ClosingVoucherKeyWalkTest() override { CloseTestWindows(m_area); }
+
+    // The closing run, as the menu command runs it on an open year.
+    void closeYear()
+    {
         YearClosing::ClosingRun run;
         run.year = dm.AdsLocal();
         run.global = dm.AdsGlobal();
@@ -43,12 +55,7 @@ protected:
         run.userName = gParams.UserName;
         EXPECT_TRUE(YearClosing::RunYearClosing(run).done);
         gParams.YearClosed = true;
-        gParams.Month = QStringLiteral("13");
-        gParams.PeriodStart = gParams.PeriodEnd = gParams.CutOffDate = QDate(2006, 12, 31);
-        books.addCheck([this](QStringList& out) { checkClosing(out); });
-        m_area = ShowMainWithMdiArea(m_main, QSize(1200, 900));
     }
-    ~ClosingVoucherKeyWalkTest() override { CloseTestWindows(m_area); }
 
     std::string told() const { return dialogs.texts().join(u'|').toStdString(); }
     QSqlQuery query(const QString& sql) { return dm.AdsLocal()->store()->execute(sql); }
@@ -88,7 +95,11 @@ protected:
     {
         KeyWalk::Window walk;
         walk.name = QStringLiteral("TfmNotaAsientoCie");
+        // Once the walk has reverted the closing, the window opens again on
+        // a closing run anew, as the menu command does on an open year.
         walk.open = [this]() -> LineDocumentForm* {
+            if (!gParams.YearClosed)
+                closeYear();
             return OpenFromMenu<LineDocumentForm>("TfmNotaAsientoCie", [this] { return told(); });
         };
         walk.values = {{QStringLiteral("DESCDCT"), {QStringLiteral("CIERRE")}},
@@ -111,5 +122,32 @@ TEST_F(ClosingVoucherKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
     std::printf("TfmNotaAsientoCie: %s; year %s\n", walk.summary().toUtf8().constData(),
                 gParams.YearClosed ? "closed" : "open");
 }
+
+// The faults walks found, each as the walk that found it, each on a closing
+// of its own.
+class ClosingVoucherReplayTest : public ClosingVoucherKeyWalkTest,
+                                 public ::testing::WithParamInterface<Fault<const char*>>
+{
+};
+
+const Fault<const char*> kReplays[] = {
+    // A line typed into the closing voucher was stored and posted: 4135's
+    // history moved -5,000 where its lines post +1,000.
+    {"ALineTypedIntoTheClosingVoucher", "TfmNotaAsientoCie", nullptr, 12, 47},
+    // A second voucher of the closing source was typed in, and a line of 3
+    // under it: 5905's history moved -5,000 where its lines post -3.
+    {"ALineTypedIntoANewVoucherOfTheClosingSource", "TfmNotaAsientoCie", nullptr, 11, 832},
+};
+
+TEST_P(ClosingVoucherReplayTest, KeepsTheBooksWhole)
+{
+    KeyWalk walk(books, walked());
+    EXPECT_EQ(walk.again(GetParam()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, ClosingVoucherReplayTest, ::testing::ValuesIn(kReplays),
+                         [](const ::testing::TestParamInfo<Fault<const char*>>& info) {
+                             return std::string(info.param.what);
+                         });
 
 } // namespace zav::test::closing_voucher_key_walk_test

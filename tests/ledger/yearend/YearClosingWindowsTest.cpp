@@ -1,8 +1,8 @@
 // The year-end closing's windows: the menu command runs the closing after
 // its confirmation, then opens the closing voucher, whose delete reverts
 // the closing so the command runs it again; reverting needs the delete
-// right; the closing vouchers are listed in any session month and their
-// lines are not deleted one by one; the transfer of movements typed from
+// right; the closing vouchers are listed in any session month, their
+// lines are not deleted one by one and nothing is written into them; the transfer of movements typed from
 // the keyboard.
 #include "support/VoucherFixture.h"
 
@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 namespace zav::test::year_closing_windows_test {
 namespace {
@@ -159,6 +160,33 @@ TEST_F(YearClosingWindowsTest, ClosingVouchersAreListedInAnySessionMonthAndTheir
     EXPECT_ANY_THROW(form->tblDetalle->deleteRecord());
     EXPECT_EQ(liveRows("SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '55'"), 2);
     EXPECT_EQ(liveRows("SELECT COUNT(*) FROM TBLKONHI WHERE MDBCLOSE = 5000 AND CDGOCTA = '4135'"), 1);
+}
+
+// The closing vouchers are the closing run's: the window takes no new
+// voucher, no new line and no change, says why, and the closing stays as
+// the run left it.
+TEST_F(YearClosingWindowsTest, ClosingVoucherTakesNoNewVoucherLineOrChange)
+{
+    closeYear();
+    auto form = openVoucherWindow();
+    const std::pair<const char*, std::function<void()>> attempts[] = {
+        {"a new voucher", [&] { form->tblMaestro->append(); }},
+        {"a change to the voucher", [&] { form->tblMaestro->edit(); }},
+        {"a new line", [&] { form->tblDetalle->append(); }},
+    };
+    for (const auto& [what, attempt] : attempts) {
+        SCOPED_TRACE(what);
+        dialogs.clear();
+        EXPECT_THROW(attempt(), data::OperationAborted);
+        EXPECT_TRUE(dialogs.shownContaining(QStringLiteral("Los Asientos de Cierre sólo los genera el cierre del año")))
+            << told();
+        EXPECT_FALSE(form->tblMaestro->isEditing());
+        EXPECT_FALSE(form->tblDetalle->isEditing());
+    }
+    EXPECT_EQ(liveRows("SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '55'"), 1);
+    EXPECT_EQ(liveRows("SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '55'"), 2);
+    EXPECT_EQ(liveRows("SELECT COUNT(*) FROM TBLKONHI WHERE CDGOCTA = '4135' AND MDBCLOSE = 5000 AND CLOSE = 0"), 1);
+    EXPECT_TRUE(yearFlag());
 }
 
 TEST_F(YearClosingWindowsTest, ClosingVoucherPrintsUnderItsTitleOnce)

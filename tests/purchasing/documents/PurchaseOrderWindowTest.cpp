@@ -23,6 +23,7 @@
 #include "support/LedgerFixture.h"
 #include "support/MdiWindows.h"
 #include "support/PdfText.h"
+#include "support/RowsText.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -131,6 +132,26 @@ protected:
             KeyTyping::press(Qt::Key_Return);
         ASSERT_EQ(column(grid), field);
     }
+    // A line typed into the order's lines by keys: Enter up to the grid, a
+    // new row, the item, the units (when given), a unit value of 100 and
+    // warehouse 01, and Enter from the last cell.
+    void typeLine(TfmOrdenCompra* form, const QString& item, const QString& units)
+    {
+        for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+        KeyTyping::press(Qt::Key_Down);
+        KeyTyping::type(item);
+        if (!units.isEmpty()) {
+            goToColumn(form->dbgDetalle, QStringLiteral("CAPDOCP"));
+            KeyTyping::type(units);
+        }
+        goToColumn(form->dbgDetalle, QStringLiteral("VUNIOCP"));
+        KeyTyping::type(QStringLiteral("100"));
+        goToColumn(form->dbgDetalle, QStringLiteral("BODEGENT"));
+        KeyTyping::type(QStringLiteral("01"));
+        KeyTyping::press(Qt::Key_Return);
+    }
     // Answers the next look-up: checks its caption, types the code into its
     // search box and takes the row found.
     static void pickInLookup(const QString& caption, const QString& code, bool* shown)
@@ -231,18 +252,7 @@ TEST_F(PurchaseOrderWindowTest, ALineKeepsTheItemsOwnCodeHoweverItWasTyped)
 {
     TfmOrdenCompra* form = startOrder();
     ASSERT_NE(form, nullptr);
-    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
-        KeyTyping::press(Qt::Key_Return);
-    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
-    KeyTyping::press(Qt::Key_Down);
-    KeyTyping::type(QStringLiteral(" a1"));
-    goToColumn(form->dbgDetalle, QStringLiteral("CAPDOCP"));
-    KeyTyping::type(QStringLiteral("3"));
-    goToColumn(form->dbgDetalle, QStringLiteral("VUNIOCP"));
-    KeyTyping::type(QStringLiteral("100"));
-    goToColumn(form->dbgDetalle, QStringLiteral("BODEGENT"));
-    KeyTyping::type(QStringLiteral("01"));
-    KeyTyping::press(Qt::Key_Return);
+    typeLine(form, QStringLiteral(" a1"), QStringLiteral("3"));
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT CDGOINV, BODEGENT, CAPDOCP FROM TBLOCPIT")), QStringLiteral("A1|01|3"));
     EXPECT_EQ(row(QStringLiteral("SELECT ORDEN03, ORDEN12 FROM TBLINVHB")), QStringLiteral("3|3"));
@@ -257,16 +267,7 @@ TEST_F(PurchaseOrderWindowTest, AnOrderKeepsTheSuppliersOwnCodeTypedAfterASpace)
     KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
     KeyTyping::type(QStringLiteral(" p1"));
     KeyTyping::press(Qt::Key_Return);
-    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
-        KeyTyping::press(Qt::Key_Return);
-    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
-    KeyTyping::press(Qt::Key_Down);
-    KeyTyping::type(QStringLiteral("a1"));
-    goToColumn(form->dbgDetalle, QStringLiteral("VUNIOCP"));
-    KeyTyping::type(QStringLiteral("100"));
-    goToColumn(form->dbgDetalle, QStringLiteral("BODEGENT"));
-    KeyTyping::type(QStringLiteral("01"));
-    KeyTyping::press(Qt::Key_Return);
+    typeLine(form, QStringLiteral("a1"), QString());
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT H.CDGOPRV, L.CDGOPRV FROM TBLOCPCB H JOIN TBLOCPIT L ON L.NUMEOCP = "
                                  "H.NUMEOCP")),
@@ -281,39 +282,20 @@ TEST_F(PurchaseOrderWindowTest, ALinePendingWhenTheOrderMovesIsSavedOnItsOwnOrde
 {
     TfmOrdenCompra* form = startOrder();
     ASSERT_NE(form, nullptr);
-    auto typeLine = [&](const QString& units) {
-        for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
-            KeyTyping::press(Qt::Key_Return);
-        ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
-        KeyTyping::press(Qt::Key_Down);
-        KeyTyping::type(QStringLiteral("a1"));
-        goToColumn(form->dbgDetalle, QStringLiteral("CAPDOCP"));
-        KeyTyping::type(units);
-        goToColumn(form->dbgDetalle, QStringLiteral("VUNIOCP"));
-        KeyTyping::type(QStringLiteral("100"));
-        goToColumn(form->dbgDetalle, QStringLiteral("BODEGENT"));
-        KeyTyping::type(QStringLiteral("01"));
-        KeyTyping::press(Qt::Key_Return);
+    auto typeA1 = [&](const QString& units) {
+        typeLine(form, QStringLiteral("a1"), units);
         KeyTyping::press(Qt::Key_Escape);
         ASSERT_FALSE(form->tblDetalle->isEditing()) << told();
     };
-    typeLine(QStringLiteral("3"));
+    typeA1(QStringLiteral("3"));
     KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
     KeyTyping::type(QStringLiteral("p1"));
     KeyTyping::press(Qt::Key_Return);
-    typeLine(QStringLiteral("2"));
+    typeA1(QStringLiteral("2"));
     ASSERT_TRUE(dialogs.texts().isEmpty()) << told();
     // Every order with its totals, every line with its units and value.
     auto stored = [this](const QString& sql) {
-        QSqlQuery q = ts.store()->execute(sql, {});
-        QStringList out;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << q.value(i).toString();
-            out << values.join(u'|');
-        }
-        return out.join(u' ');
+        return RowsText(*ts.store(), sql, {}, QStringLiteral("|"), QStringLiteral(" "));
     };
     const QString orders = QStringLiteral("SELECT NUMEOCP, VLR_BRUTO, VLR_DSCTO, VLR_IVA FROM TBLOCPCB ORDER BY NUMEOCP");
     const QString lines = QStringLiteral("SELECT NUMEOCP, CDGOINV, CAPDOCP, VUNIOCP FROM TBLOCPIT ORDER BY NUMEOCP");

@@ -1328,6 +1328,34 @@ int Store::updateLiveRows(const QString& tableName, const QString& alias, const 
     return executeUpdate(sql, values, table->def.name);
 }
 
+int Store::updateLiveRowsByRecord(const QString& tableName, const QString& alias,
+                                  const QList<Assignment>& assignments, const QString& source,
+                                  const QString& sourceAlias)
+{
+    const auto table = schema(tableName);
+    const Dialect& d = dialect();
+    QStringList columns, values;
+    for (const Assignment& a : assignments) {
+        if (a.expression.contains(QLatin1Char('?')))
+            throw DataError(QStringLiteral("La asignación de %1 en %2 no admite valores").arg(a.field, table->def.name));
+        const QString column = table->column(a.field);
+        const FieldDef& field = table->def.fields[table->def.fieldIndex(a.field.trimmed())];
+        columns << column;
+        values << m_backend->normalised(field, QLatin1Char('(') + a.expression + QLatin1Char(')'));
+    }
+    if (columns.isEmpty())
+        return 0;
+    const QString recno = Dialect::recnoColumn();
+    const QString sql = QStringLiteral("UPDATE ") + table->physical + QStringLiteral(" AS ") + alias + QStringLiteral(" SET (") +
+                        columns.join(QStringLiteral(", ")) + QStringLiteral(") = (SELECT ") +
+                        values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + source + u' ' + sourceAlias +
+                        QStringLiteral(" WHERE ") + sourceAlias + u'.' + recno + QStringLiteral(" = ") + alias + u'.' +
+                        recno + QStringLiteral(") WHERE ") + d.liveRowCondition(alias) + QStringLiteral(" AND ") + alias +
+                        u'.' + recno + QStringLiteral(" IN (SELECT ") + recno + QStringLiteral(" FROM ") + source +
+                        u')';
+    return executeUpdate(sql, {}, table->def.name);
+}
+
 int Store::insertLiveRows(const QString& tableName, const QStringList& fields, const QString& select,
                           const QVariantList& values)
 {

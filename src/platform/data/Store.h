@@ -202,6 +202,15 @@ public:
     int updateLiveRows(const QString& tableName, const QString& alias, const QList<Assignment>& assignments,
                        const QString& from, const QString& condition, const QVariantList& values,
                        bool onlyChanged = false);
+    // The same write for rows named by record number: source is a table
+    // (with its alias, which the expressions use) holding the record number
+    // of each row to write and its values. Each row takes its values from
+    // its one source row by a subquery, read by record number, instead of
+    // the join of UPDATE ... FROM, which the engine first copies whole into
+    // a table of its own. A record number missing from source writes
+    // nothing; source should be indexed by it. Returns the rows written.
+    int updateLiveRowsByRecord(const QString& tableName, const QString& alias, const QList<Assignment>& assignments,
+                               const QString& source, const QString& sourceAlias);
     // One INSERT of the rows select gives written straight to the stored
     // rows of a table, not row by row through its live-row view: for
     // set-based rebuilds that make many rows. select names its columns C1..Cn,

@@ -238,6 +238,7 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
     }
     try {
         lines = std::make_unique<data::WorkTable>(store, QStringLiteral("lineasnuevas"), lineFields);
+        lines->createIndex({data::Dialect::recnoColumn()});
         work = std::make_unique<data::WorkTable>(
             store, QStringLiteral("despachos"),
             withKey(QList<data::FieldDef>{{QStringLiteral("M"), data::FieldType::Integer, 0, 0}} + sums));
@@ -316,8 +317,6 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
         QStringLiteral(" q ON q.NUMEPDC = L.NUMEPDC AND q.CDGOINV = L.CDGOINV AND q.SEQUPDC = L.SEQUPDC "
                        "WHERE COALESCE(L.ULUSPDC, '') <> ? AND (") +
         changed + u')';
-    const QString ofLine = QStringLiteral("w.") + data::Dialect::recnoColumn() + QStringLiteral(" = L.") +
-                           data::Dialect::recnoColumn();
     return runRanges(*store, ranges, options, kRecalculated, [&](const QString& from, const QString& to) {
         store->executeUpdate(QStringLiteral("DELETE FROM ") + work->name());
         work->fill(dispatches, {from, to, kSalesOrigin, kRemissionOrigin});
@@ -332,8 +331,8 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
         }
         store->executeUpdate(QStringLiteral("DELETE FROM ") + lines->name());
         if (lines->fill(changedLines, {from, to, periodStart, kConsignment}) > 0)
-            store->updateLiveRows(QStringLiteral("TBLPDCIT"), QStringLiteral("L"), written,
-                                  lines->name() + QStringLiteral(" w"), ofLine, {});
+            store->updateLiveRowsByRecord(QStringLiteral("TBLPDCIT"), QStringLiteral("L"), written, lines->name(),
+                                          QStringLiteral("w"));
     });
 }
 

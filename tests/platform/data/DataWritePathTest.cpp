@@ -13,6 +13,7 @@
 #include "platform/data/Table.h"
 #include "platform/data/TableSchema.h"
 #include "platform/data/Transaction.h"
+#include "platform/data/WorkTable.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
@@ -333,6 +334,52 @@ TEST_P(DataWritePath, SetBasedUpdateWritesLiveRowsAsStoredAndOnlyThoseThatChange
                  DataError);
     EXPECT_THROW(store.updateLiveRows(QStringLiteral("CUENTAS"), QStringLiteral("C"),
                                       {{QStringLiteral("SALDO"), QStringLiteral("?")}}, {}, {}, {1.0}, true),
+                 DataError);
+    EXPECT_EQ(storedCodes(ts).size(), 3);
+}
+
+// The same write for rows named by record number, each taking its values
+// from its one row of a work table: only live rows named there are written,
+// each value stored as the table stores it, and the same refusals.
+TEST_P(DataWritePath, UpdateByRecordWritesOnlyTheLiveRowsItsSourceNamesAsStored)
+{
+    TempStore ts(engine(), QString::fromUtf8(kLayout));
+    fill(ts);
+    Store& store = *ts.store();
+    store.executeUpdate(QStringLiteral("DELETE FROM CUENTAS WHERE CDGOCTA = ?"), {QStringLiteral("2205")});
+    const QString recno = Dialect::recnoColumn();
+    WorkTable work(ts.store(), QStringLiteral("nuevos"),
+                   {{recno, FieldType::Integer, 0, 0},
+                    {QStringLiteral("NOMBRE"), FieldType::Character, 40, 0},
+                    {QStringLiteral("VALOR"), FieldType::Double, 0, 0}});
+    work.createIndex({recno});
+    // 1105 is not named; 2205 is named but deleted.
+    EXPECT_EQ(work.fill(QStringLiteral("SELECT C.") + recno +
+                            QStringLiteral(", 'Cuenta ' || C.CDGOCTA || ' de la empresa', C.SALDO + 0.126 FROM ") +
+                            store.schema("CUENTAS")->physical + QStringLiteral(" C WHERE C.CDGOCTA <> ?"),
+                        {QStringLiteral("1105")}),
+              3);
+    const QList<Store::Assignment> assignments{{QStringLiteral("NOMBCTA"), QStringLiteral("w.NOMBRE")},
+                                               {QStringLiteral("SALDO"), QStringLiteral("w.VALOR")}};
+    EXPECT_EQ(store.updateLiveRowsByRecord(QStringLiteral("CUENTAS"), QStringLiteral("C"), assignments, work.name(),
+                                           QStringLiteral("w")),
+              2);
+    QStringList rows;
+    store.executeRows(QStringLiteral("SELECT CDGOCTA, NOMBCTA, SALDO FROM ") + store.schema("CUENTAS")->physical +
+                          QStringLiteral(" ORDER BY CDGOCTA"),
+                      {}, [&](const QSqlQuery& q) {
+                          rows << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' +
+                                      QString::number(q.value(2).toDouble());
+                      });
+    EXPECT_EQ(rows, (QStringList{"1105|Caja|10", "1110|Cuenta 1110 de la em|5.13", "1305|Cuenta 1305 de la em|7.13",
+                                 "2205|Proveedores|3"}));
+    EXPECT_THROW(store.updateLiveRowsByRecord(QStringLiteral("CUENTAS"), QStringLiteral("C"),
+                                              {{QStringLiteral("SALDO; DROP TABLE CUENTAS"), QStringLiteral("0")}},
+                                              work.name(), QStringLiteral("w")),
+                 DataError);
+    EXPECT_THROW(store.updateLiveRowsByRecord(QStringLiteral("CUENTAS"), QStringLiteral("C"),
+                                              {{QStringLiteral("SALDO"), QStringLiteral("?")}}, work.name(),
+                                              QStringLiteral("w")),
                  DataError);
     EXPECT_EQ(storedCodes(ts).size(), 3);
 }

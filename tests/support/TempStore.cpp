@@ -130,6 +130,9 @@ void TempStore::dropServerSchemas(const QString& folder)
         for (const QString& schema : schemas)
             QSqlQuery(db).exec(QStringLiteral("DROP SCHEMA ") + data::Dialect::postgres().quoteIdentifier(schema) +
                                QStringLiteral(" CASCADE"));
+        // The prepared query is let go while its connection is open: freed
+        // after the close, it had no connection to free its statement on.
+        q = QSqlQuery();
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

@@ -150,7 +150,7 @@ TEST_F(ConsignmentReturnWindowTest, AHeaderWithoutASelectionIsRefusedAndKeepsNoN
     EXPECT_TRUE(dialogs.texts().contains(kReturnNoSelectionMessage)) << told();
     EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC")), 0);
-    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE MES = 13")), "0");
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '25' AND MES = 13")), "0");
     form->tblMaestro->cancel();
 }
 

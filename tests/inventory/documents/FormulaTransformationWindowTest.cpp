@@ -143,7 +143,7 @@ TEST_F(FormulaTransformationWindowTest, SavingTheHeaderWritesTheWholeDocument)
         << told();
     EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
     form->tblMaestro->cancel();
-    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE MES = 3")), "42");
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '17' AND MES = 3")), "42");
     form->closeForm();
     QApplication::processEvents();
     EXPECT_TRUE(form->isHidden() || !MdiChildWindows().contains(form));

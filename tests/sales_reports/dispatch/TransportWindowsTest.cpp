@@ -100,8 +100,9 @@ TEST_F(TransportWindowsTest, ADirectDeliveryIsTickedAndClearedOnAnEditedInvoice)
     ASSERT_TRUE(form->tblMaestro->isEditing());
     form->dbcbEntr->click();
     KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
-    EXPECT_EQ(row(QStringLiteral("SELECT FMENPDC, COALESCE(FLLEFAC, ''), COALESCE(VIADPDC, ''), COALESCE(CONT, '') "
-                                 "FROM TBLFACCB WHERE CBTEFAC = '000001'")),
+    // A cleared column reads empty whether it holds nothing or an empty text
+    // (the row reader gives a null as empty; a date column takes no '').
+    EXPECT_EQ(row(QStringLiteral("SELECT FMENPDC, FLLEFAC, VIADPDC, CONT FROM TBLFACCB WHERE CBTEFAC = '000001'")),
               "0|||")
         << told();
 }

@@ -227,6 +227,9 @@ TEST_F(AuthorizationTest, CancelStoresNothingAlsoWhenTheSessionsDialogRunsAgain)
 
 TEST_F(AuthorizationTest, FolderWithoutTheAuthorisationsTableIssuesNothing)
 {
+    // The view the program reads goes first: the server refuses to drop a
+    // table a view still stands on.
+    dm.AdsLocal()->store()->execute(QStringLiteral("DROP VIEW TBLAUTORIZ"));
     dm.AdsLocal()->store()->execute(QStringLiteral("DROP TABLE ZAV_T_TBLAUTORIZ"));
     EXPECT_EQ(dialog.ShowIssueAuthorization(), TFmAutoriza::mrCancel);
     EXPECT_FALSE(dialog.isVisible());

@@ -1295,6 +1295,29 @@ int Store::executeUpdate(const QString& sql, const QVariantList& values, const Q
     return int(changes() - before);
 }
 
+namespace {
+
+// Each assignment of a set-based write as its stored column and its value
+// normalised as a write through the table stores it; a field the table lacks
+// is refused by the column look-up, a bound value with the given reason.
+QList<std::pair<QString, QString>> storedAssignments(const StoreBackend& backend, const TableSchema& table,
+                                                    const QList<Store::Assignment>& assignments,
+                                                    const QString& whyNoValues)
+{
+    QList<std::pair<QString, QString>> stored;
+    for (const Store::Assignment& a : assignments) {
+        if (a.expression.contains(QLatin1Char('?')))
+            throw DataError(QStringLiteral("La asignación de %1 en %2 no admite valores").arg(a.field, table.def.name) +
+                            whyNoValues);
+        const QString column = table.column(a.field);
+        const FieldDef& field = table.def.fields[table.def.fieldIndex(a.field.trimmed())];
+        stored.append({column, backend.normalised(field, QLatin1Char('(') + a.expression + QLatin1Char(')'))});
+    }
+    return stored;
+}
+
+} // namespace
+
 int Store::updateLiveRows(const QString& tableName, const QString& alias, const QList<Assignment>& assignments,
                           const QString& from, const QString& condition, const QVariantList& values,
                           bool onlyChanged)
@@ -1302,15 +1325,10 @@ int Store::updateLiveRows(const QString& tableName, const QString& alias, const 
     const auto table = schema(tableName);
     const Dialect& d = dialect();
     QStringList set, changed;
-    for (const Assignment& a : assignments) {
-        // A value bound in an assignment would be needed twice when only
-        // changed rows are written; the values go to from and condition.
-        if (a.expression.contains(QLatin1Char('?')))
-            throw DataError(QStringLiteral("La asignación de %1 en %2 no admite valores: van en la condición")
-                                .arg(a.field, table->def.name));
-        const QString column = table->column(a.field);
-        const FieldDef& field = table->def.fields[table->def.fieldIndex(a.field.trimmed())];
-        const QString value = m_backend->normalised(field, QLatin1Char('(') + a.expression + QLatin1Char(')'));
+    // A value bound in an assignment would be needed twice when only changed
+    // rows are written; the values go to from and condition.
+    for (const auto& [column, value] :
+         storedAssignments(*m_backend, *table, assignments, QStringLiteral(": van en la condición"))) {
         set << column + QStringLiteral(" = ") + value;
         changed << d.differs(alias + QLatin1Char('.') + column, value);
     }
@@ -1335,13 +1353,9 @@ int Store::updateLiveRowsByRecord(const QString& tableName, const QString& alias
     const auto table = schema(tableName);
     const Dialect& d = dialect();
     QStringList columns, values;
-    for (const Assignment& a : assignments) {
-        if (a.expression.contains(QLatin1Char('?')))
-            throw DataError(QStringLiteral("La asignación de %1 en %2 no admite valores").arg(a.field, table->def.name));
-        const QString column = table->column(a.field);
-        const FieldDef& field = table->def.fields[table->def.fieldIndex(a.field.trimmed())];
+    for (const auto& [column, value] : storedAssignments(*m_backend, *table, assignments, {})) {
         columns << column;
-        values << m_backend->normalised(field, QLatin1Char('(') + a.expression + QLatin1Char(')'));
+        values << value;
     }
     if (columns.isEmpty())
         return 0;

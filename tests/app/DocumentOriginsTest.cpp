@@ -98,7 +98,7 @@ TEST_F(DocumentOrigins, EveryLineKindOfEveryWindowCarriesItsOwnOrigin)
         {"TfmReciboMciaConsig", "item and offset lines", windowOrigin("TfmReciboMciaConsig"), "27"},
         {"TfmReciboMciaConsig", "the consignment receipt rules' lines", kConsignmentReceiptOrigin, "27"},
         {"TfmDevMciaRC", "item and offset lines", windowOrigin("TfmDevMciaRC"), "28"},
-        {"TfmDevMciaRC", "the supplier return rules' lines", kSupplierReturnOrigin, "28"},
+        {"TfmDevMciaRC", "the supplier return rules' lines", kConsignmentReceiptReturnOrigin, "28"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.origin.toStdString(), r.expected) << r.window << ": " << r.lines;

@@ -20,7 +20,6 @@ namespace zav {
 namespace {
 
 // The invoice lines' origin.
-const QString kInvoiceOrigin = QStringLiteral("46");
 
 } // namespace
 
@@ -175,7 +174,7 @@ InvoiceAudit AuditInvoiceVouchers(data::Connection& year, InvoiceAuditCheck chec
             find(v, kInvoiceCreditDiffers);
     };
     store->executeRows(
-        sql, {QStringLiteral("D"), QString(kInterfaceReceivables), kInvoiceOrigin},
+        sql, {QStringLiteral("D"), QString(kInterfaceReceivables), kSalesInvoiceOrigin},
         [&](const QSqlQuery& row) {
             const QString source = row.value(0).toString();
             const QString prefix = row.value(1).toString();

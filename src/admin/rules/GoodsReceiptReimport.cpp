@@ -1,6 +1,7 @@
 #include "admin/rules/GoodsReceiptReimport.h"
 
 #include "admin/rules/YearRows_p.h"
+#include "frame/core/DocumentCodes.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -66,7 +67,7 @@ void copyReceipt(const Run& run, const ReceiptKey& key)
                             year_rows::EqualsAll(source, kLines, kLineKey) + QStringLiteral(" AND ") +
                                 source.store()->schema(kLines)->column(QStringLiteral("ORITMVK")) +
                                 QStringLiteral(" = ?"),
-                            keyValues(key) << kReceiptOrigin);
+                            keyValues(key) << kGoodsReceiptOrigin);
     const Rows orders = read(source, target, kOrders, year_rows::EqualsAll(source, kOrders, kOrderVoucher),
                              keyValues(key));
     // The lines of those orders, and the order numbers whose lines the copy
@@ -101,7 +102,7 @@ void copyReceipt(const Run& run, const ReceiptKey& key)
 
     data::UnitOfWork::run(store, [&] {
         store.executeUpdate(earlierCopy,
-                            keyValues(key) << kReceiptOrigin << QDate(run.sourceYear, 1, 1)
+                            keyValues(key) << kGoodsReceiptOrigin << QDate(run.sourceYear, 1, 1)
                                            << QDate(run.sourceYear, 12, 31),
                             kLines);
         store.executeUpdate(earlierOrders, keyValues(key), kOrders);
@@ -129,7 +130,7 @@ QList<ReceiptKey> BuildReceiptSelection(data::Connection& source)
                            QStringLiteral(" FROM ") + schema->view + QStringLiteral(" WHERE ") +
                            schema->column(QStringLiteral("ORITMVK")) + QStringLiteral(" = ? ORDER BY ") + f +
                            QStringLiteral(", ") + p + QStringLiteral(", ") + c,
-                       {kReceiptOrigin},
+                       {kGoodsReceiptOrigin},
                        [&](const QSqlQuery& row) {
                            keys << ReceiptKey{row.value(0).toString().trimmed(), row.value(1).toString().trimmed(),
                                               row.value(2).toString().trimmed()};

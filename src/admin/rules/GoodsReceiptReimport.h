@@ -22,8 +22,6 @@ class Connection;
 
 namespace zav::GoodsReceiptReimport {
 
-// The journal lines a goods receipt writes carry this origin.
-inline const QString kReceiptOrigin = QStringLiteral("11");
 inline const QString kImportError = QStringLiteral("Error al importar datos\r");
 
 // A receipt voucher: source, prefix and number, compared field by field.

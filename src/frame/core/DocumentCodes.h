@@ -56,4 +56,33 @@ inline constexpr QLatin1String kYearClosingNumber("000001");
 // stock), each with its control record in the installation.
 inline constexpr QLatin1String kInflationAdjustmentSource("AI");
 
+// --- Movement origins (ORITMVK of a journal line, TBLKONTR) -----------------
+// The kind of document that wrote a line. Postings, reversals, audits and the
+// re-posting of a month pick a document's lines by it, so each kind has one
+// code and every rule that reads or writes it names it here.
+// Supplier and third-party payment vouchers.
+inline constexpr QLatin1String kPaymentVoucherOrigin("01");
+// Customer and third-party cash receipts.
+inline constexpr QLatin1String kCashReceiptOrigin("09");
+// Goods receipts and the supplier invoice posted with them.
+inline constexpr QLatin1String kGoodsReceiptOrigin("11");
+// The withholdings a return to a supplier takes back.
+inline constexpr QLatin1String kSupplierReturnWithholdingOrigin("14");
+// The transformation document (components out, products in).
+inline constexpr QLatin1String kTransformationOrigin("17");
+// Goods issued to a customer on consignment, and given back by the customer.
+inline constexpr QLatin1String kConsignmentIssueOrigin("24");
+inline constexpr QLatin1String kConsignmentReturnOrigin("25");
+// Goods received from a supplier on consignment, and returned to it.
+inline constexpr QLatin1String kConsignmentReceiptOrigin("27");
+inline constexpr QLatin1String kConsignmentReceiptReturnOrigin("28");
+// The remission: goods delivered to a customer before they are invoiced.
+inline constexpr QLatin1String kRemissionOrigin("30");
+// The customer's sales return.
+inline constexpr QLatin1String kSalesReturnOrigin("43");
+// Every sales invoice (inventory, consignment, remission and service).
+inline constexpr QLatin1String kSalesInvoiceOrigin("46");
+// A return of goods to a supplier.
+inline constexpr QLatin1String kReturnToSupplierOrigin("47");
+
 } // namespace zav

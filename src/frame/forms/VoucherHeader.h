@@ -17,12 +17,14 @@
 //  - the user who deleted a header or a line stamped on its row.
 //
 // A window takes it by deriving from it beside its document base
-//     class TfmSalidaInv : public TfmMaestroDetalle, public VoucherHeader
+//     class TfmNotaInv : public TfmMaestroDetalle, public VoucherHeader
 // and constructing it with its form and a Style (what differs from window
-// to window: captions, two control names, the default date). The document
-// base (LineDocumentForm) calls it at every step of the header's life, so
-// the window writes no header handling of its own; the virtual operations
-// below are for a window that narrows or widens a step, calling this one.
+// to window: captions and labels, the list's titles, the names of its
+// controls, the default date and a few switches of the header's ways). The
+// document base (LineDocumentForm) calls it at every step of the header's
+// life, so the window writes no header handling of its own; the virtual
+// operations below are for a window that narrows or widens a step, calling
+// this one.
 //
 // The header piece of the opening of consignment stock, whose header is
 // an order row, shares the source look-up and the numbering kind

@@ -1,5 +1,6 @@
 #include "inventory/consignment/TfmDevMciaRC.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/data/DataUtils.h"
@@ -36,7 +37,7 @@ TfmDevMciaRC::TfmDevMciaRC(QWidget* owner) : TfmSalidaInv(owner)
     setObjectName(QStringLiteral("fmDevMciaRC"));
     setWindowTitle(QString::fromUtf8("Devolución de Mercancía Recibida en Consignación"));
     FSourceFilterParams = {{QStringLiteral("clase"), 28}};
-    FOriginCode = kSupplierReturnOrigin;
+    FOriginCode = kConsignmentReceiptReturnOrigin;
     // Every lookup and posting works on the stock received on consignment.
     m_returns = std::make_unique<SupplierConsignment::ConsignmentReceiptReturn>(rules());
     tblExistencias->setTableName(rules().stockTables().byWarehouse);

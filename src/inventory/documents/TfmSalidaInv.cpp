@@ -62,9 +62,7 @@ void StockLineWindow::dbgDetalleColExit(int column)
         if (item.found && item.code != fieldText(*tblDetalle, QStringLiteral("CDGOINT")))
             tblDetalle->fieldByName(QStringLiteral("CDGOINT"))->setAsString(item.code);
     }
-    const bool toOffset = qobject_cast<TfmSalidaInv*>(this) ? name == QLatin1String("CDGOINT")
-                                                             : name == warehouseField();
-    if (toOffset && !fieldText(*tblDetalle, QStringLiteral("CDGOINT")).isEmpty()) {
+    if (name == offsetAfterField() && !fieldText(*tblDetalle, QStringLiteral("CDGOINT")).isEmpty()) {
         showOffsetPanel();
         edtContrapartida->setFocus();
         edtContrapartida->selectAll();

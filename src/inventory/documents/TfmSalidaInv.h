@@ -26,6 +26,9 @@ protected:
     void tblDetalleCDGOINTChange(data::Field& sender) override;
     // The warehouse and quantity fields of this kind of line.
     virtual QString warehouseField() const = 0;
+    // The column after which the line's offset account is typed: the
+    // warehouse's unless the kind says otherwise.
+    virtual QString offsetAfterField() const { return warehouseField(); }
     virtual QString quantityField() const = 0;
     virtual QString quantityMessage() const = 0;
     // The account and value proposed when the item, the warehouse or the
@@ -56,6 +59,8 @@ protected:
     void restoreRequiredMarks() override;
     StockLineRules lineRules() const override;
     QString warehouseField() const override { return QStringLiteral("BODDMVI"); }
+    // An exit takes its offset account right after its item.
+    QString offsetAfterField() const override { return QStringLiteral("CDGOINT"); }
     QString quantityField() const override { return QStringLiteral("CANSMVI"); }
     QString quantityMessage() const override { return QStringLiteral("La cantidad debe ser mayor a cero"); }
     void proposeAccountAndValue(bool warehouseChanged) override;

@@ -227,11 +227,7 @@ double ListSalePrice(data::Connection& connection, const QString& item, const QS
 
 QString NextOrderNumber(data::Table& counters, int seriesDigit)
 {
-    // Customer orders count in the yearly row of their source, whatever
-    // month the document is in.
-    const QString number = TakeNextDocumentNumber(counters, kCustomerOrderSource, QString(kNumberingYearly),
-                                                  QString::number(seriesDigit), 13, kOrderCounterMissingMessage);
-    return DocumentNumberAboveZero(number) ? number : QString();
+    return CustomerOrder::TakeOrderNumber(counters, QString(), seriesDigit, kOrderCounterMissingMessage);
 }
 
 QString CreateOrderHeader(data::Connection& connection, data::Table& counters, const OrderDocument& document,

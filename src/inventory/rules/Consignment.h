@@ -22,6 +22,7 @@
 // Every line (rows, postings, order line, totals) is one unit of work and
 // follows the posting contract of frame/posting/HistoryPosting.h: a refusal
 // is raised as a RuleError with its message, leaving nothing written.
+#include "frame/posting/CustomerOrderNumbering.h"
 #include "inventory/rules/StockDocument.h"
 #include "platform/data/DataFwd.h"
 
@@ -32,9 +33,6 @@
 
 namespace zav {
 
-inline const QString kConsignmentIssueOrigin = QStringLiteral("24");
-inline const QString kConsignmentReturnOrigin = QStringLiteral("25");
-inline const QString kCustomerOrderSource = QStringLiteral("21");
 inline const QString kOrderCounterMissingMessage =
     QString::fromUtf8("No Existe histórico de consecutivo para Generar el Pedido");
 inline const QString kOrderHeaderFailure = QStringLiteral("Error Insertando Encabezado del Pedido");
@@ -80,10 +78,10 @@ double IssueLineValue(const StockDocument::StockRow& stock, double quantity, dou
 double ListSalePrice(data::Connection& connection, const QString& item, const QString& warehouse,
                      const QString& priceList, bool globalCost, const PostingContext& context);
 
-// The next customer-order number of the series digit from the yearly
-// counter of source "21": the digit and five digits. Refuses with
-// kOrderCounterMissingMessage (or the counter service's own refusal). Runs
-// inside the unit of work that stores the order.
+// The next customer-order number of the series digit, taken as every
+// customer order's is (CustomerOrder::TakeOrderNumber): the digit and five
+// digits. Refuses with kOrderCounterMissingMessage (or the counter service's
+// own refusal). Runs inside the unit of work that stores the order.
 QString NextOrderNumber(data::Table& counters, int seriesDigit);
 
 // The document an order header is created for.

@@ -566,7 +566,7 @@ StockLine ConsignmentReceiptReturn::SaveReturn(data::Table& headers, const Consi
         line.giving = offered.warehouse;
         line.quantityOut = choice.quantity;
         line.timeKey = timeKey;
-        line.origin = kSupplierReturnOrigin;
+        line.origin = kConsignmentReceiptReturnOrigin;
         postReceivedPair(m_document, headers, line, kReturnRules, offered.order, offered.sequence, item.name,
                          offsetAccount, offsetCodes, context);
     });

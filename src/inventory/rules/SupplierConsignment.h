@@ -37,8 +37,6 @@ class Connection;
 class Table;
 } // namespace data
 
-inline const QString kConsignmentReceiptOrigin = QStringLiteral("27");
-inline const QString kSupplierReturnOrigin = QStringLiteral("28");
 inline const QString kPurchaseOrderSource = QStringLiteral("22");
 inline const QString kPurchaseCounterMissingMessage =
     QString::fromUtf8("No Existe histórico de consecutivo para Generar La orden de compra");

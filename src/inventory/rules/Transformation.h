@@ -23,7 +23,6 @@
 
 namespace zav {
 
-inline const QString kTransformationOrigin = QStringLiteral("17");
 inline const QString kTransformationNoStockMessage =
     QString::fromUtf8("No hay existencias de este artículo en esta bodega");
 inline const QString kUnbalancedVoucherMessage = QString::fromUtf8("El comprobante está descuadrado");

@@ -1,5 +1,6 @@
 #include "ledger/rules/InventoryAdjustment.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/core/GlobalConstants.h"
 #include "ledger/rules/InflationAdjustment.h"
 #include "platform/data/Connection.h"
@@ -21,7 +22,6 @@ namespace {
 // adjustment: transfers between warehouses, stock adjustments and
 // transformations (these are analysed on their own).
 const QSet<QString> kOriginsLeftOut = {QStringLiteral("10"), QStringLiteral("18"), QStringLiteral("17")};
-const QString kTransformationOrigin = QStringLiteral("17");
 const QString kStockAdjustmentSource = QStringLiteral("AJ");
 
 QString stockMonth(int month)

@@ -5,6 +5,7 @@
 #include "frame/core/RecordLocking.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/BalanceHelpers.h"
+#include "frame/posting/CustomerOrderNumbering.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "frame/posting/RowEdit.h"
@@ -161,8 +162,11 @@ QString RoomExceededMessage()
 QString TakeOrderNumber(data::Table& counters, Side side, int seriesDigit)
 {
     const SideTables& t = TablesOf(side);
-    // The order sources count in their yearly row whatever kind they were
-    // given: the order windows draw on the same counters.
+    // A customer order is numbered as every customer order is.
+    if (side == Side::Given)
+        return CustomerOrder::TakeOrderNumber(counters, QString(), seriesDigit, t.missingCounter);
+    // The suppliers' order source counts in its yearly row whatever kind it
+    // was given: the purchase order window draws on the same counters.
     const QString number = TakeNextDocumentNumber(counters, t.orderSource, QString(kNumberingYearly),
                                                   QString::number(seriesDigit), kClosingMonth, t.missingCounter);
     return DocumentNumberAboveZero(number) ? number : kNoNumber;

@@ -127,7 +127,7 @@ protected:
     // The keyboard goes through the shown panels in the order they stand,
     // then through last (the window's buttons).
     void orderTabs(const QList<QWidget*>& last);
-    // Shows what the radio groups choose (the Part's click handlers).
+    // Shows what the radio groups choose, as each group's click does.
     virtual void choicesChanged();
 
     // --- Launches ------------------------------------------------------------

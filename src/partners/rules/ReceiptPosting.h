@@ -20,9 +20,6 @@
 
 namespace zav {
 
-// ORITMVK of every line a cash receipt writes, of customers or of third parties.
-inline const QString kCashReceiptOrigin = QStringLiteral("09");
-
 // --- Applied documents and the VAT and net parts ----------------------------------
 
 // The amounts of the open document a payment line settles, as the document

@@ -1,5 +1,6 @@
 #include "partners/rules/SupplierRules.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -37,7 +38,7 @@ QHash<QString, YearPurchases> CountYearPurchases(data::Connection& connection, c
                                   "WHERE ORITMVK = :origen AND FECHMVK BETWEEN :fecini AND :fecfin "
                                   "GROUP BY CDGOINT"));
     QVariantMap withOrigin = dates;
-    withOrigin.insert(QStringLiteral("origen"), QString::fromLatin1(kReturnOrigin));
+    withOrigin.insert(QStringLiteral("origen"), QString(kReturnToSupplierOrigin));
     returns.setParams(withOrigin);
     returns.open();
     for (returns.first(); !returns.eof(); returns.next())

@@ -23,9 +23,6 @@ struct YearPurchases
 
 namespace SupplierRules {
 
-// The origin code of a return to a supplier on a journal line (ORITMVK).
-inline constexpr const char* kReturnOrigin = "47";
-
 // The supplier's third party, found or appended by its tax id (NUIDMPR) and
 // given its name, first address line and switchboard telephone: the
 // customers' mirror, with the supplier named in its messages. A failure

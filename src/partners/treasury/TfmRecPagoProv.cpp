@@ -1,5 +1,6 @@
 #include "partners/treasury/TfmRecPagoProv.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/core/Parametros.h"
 #include "frame/data/DataUtils.h"
 #include "frame/forms/TfmDocumentos.h"
@@ -37,7 +38,6 @@ namespace zav {
 
 namespace {
 
-const QString kPayVoucherOrigin = QStringLiteral("01");
 const QString kPayVoidChequeQuestion = QStringLiteral("Anular Cheque?");
 const QString kPayBeforeCheque = QStringLiteral("Debe ingresar los datos del pago antes de Generar el Cheque");
 const QString kPayNoNegativeCheque = QStringLiteral("No puede girar un cheque en valor negativo o cero");
@@ -56,7 +56,7 @@ TfmRecPagoProv::TfmRecPagoProv(QWidget* owner, bool withSupplier) : TfmRecCaja(o
     setObjectName(QStringLiteral("fmRecPagoProv"));
     setWindowTitle(QStringLiteral("Comprobante de Pago a Proveedores"));
     FSourceFilterParams = {{QStringLiteral("class"), 1}};
-    FOriginCode = kPayVoucherOrigin;
+    FOriginCode = kPaymentVoucherOrigin;
     FConceptKind = QStringLiteral("C");
     tblImpuesto->setFilter(QStringLiteral("ITEMIMP = FALSE AND TIPOIMP = :kind"), {{QStringLiteral("kind"), "C"}});
     tblMaestro->addLookupField(QStringLiteral("Proveedor"), data::FieldType::Character, 35, QStringLiteral("CLPRDCT"),
@@ -276,7 +276,7 @@ bool TfmRecPagoProv::FormKeyDown(QKeyEvent* event)
 void TfmRecPagoProv::tblDetalleNewRecord(data::Dataset& dataset)
 {
     TfmRecCaja::tblDetalleNewRecord(dataset);
-    dataset.fieldByName(QStringLiteral("ORITMVK"))->setAsString(kPayVoucherOrigin);
+    dataset.fieldByName(QStringLiteral("ORITMVK"))->setAsString(kPaymentVoucherOrigin);
     if (lineIsConcept() || !HasSupplier())
         return;
     dataset.fieldByName(QStringLiteral("CDGOCTA"))->setAsString(supplierValue("CDGOCTA"));

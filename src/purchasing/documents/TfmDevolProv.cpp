@@ -1,5 +1,6 @@
 #include "purchasing/documents/TfmDevolProv.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
@@ -51,7 +52,7 @@ TfmDevolProv::TfmDevolProv(QWidget* owner) : TfmEntradaOrdc(owner)
     setObjectName(QStringLiteral("fmDevolProv"));
     setWindowTitle(QStringLiteral("Devoluciones a Proveedores"));
     FSourceFilterParams = {{QStringLiteral("clase"), 14}};
-    FOriginCode = SupplierReturns::kOrigin;
+    FOriginCode = kReturnToSupplierOrigin;
     FReversedConcepts = true;
     // The grid shows the returned item lines.
     tblDetalle->setFilter(QStringLiteral("CDGOINT <> '' AND CANSMVI > 0"));

@@ -1,5 +1,6 @@
 #include "purchasing/rules/OrderQuantities.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Dialect.h"
@@ -7,8 +8,6 @@
 #include "platform/data/Store.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/WorkTable.h"
-#include "sales/rules/Remission.h"
-#include "sales/rules/SalesDocument.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -319,14 +318,14 @@ Outcome RebuildOrderLineBalances(data::Connection& year, const QDate& periodStar
         changed + u')';
     return runRanges(*store, ranges, options, kRecalculated, [&](const QString& from, const QString& to) {
         store->executeUpdate(QStringLiteral("DELETE FROM ") + work->name());
-        work->fill(dispatches, {from, to, kSalesOrigin, kRemissionOrigin});
+        work->fill(dispatches, {from, to, kSalesInvoiceOrigin, kRemissionOrigin});
         store->executeUpdate(QStringLiteral("DELETE FROM ") + deltas->name());
         bool several = false;
         store->executeRows(QStringLiteral("SELECT 1 FROM ") + work->name() + severalMonths, {},
                            [&](const QSqlQuery&) { several = true; });
         if (several) {
             store->executeUpdate(QStringLiteral("DELETE FROM ") + detail->name());
-            detail->fill(byMonth, {from, to, kSalesOrigin, kRemissionOrigin});
+            detail->fill(byMonth, {from, to, kSalesInvoiceOrigin, kRemissionOrigin});
             deltas->fill(pivot, {});
         }
         store->executeUpdate(QStringLiteral("DELETE FROM ") + lines->name());

@@ -1,5 +1,6 @@
 #include "purchasing/rules/SupplierReturns.h"
 
+#include "frame/core/DocumentCodes.h"
 #include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/BalanceHelpers.h"
@@ -30,7 +31,6 @@ using receipt_rows::FieldText;
 using receipt_rows::OpenTable;
 
 const QString kLines = QStringLiteral("TBLKONTR");
-const QString kReceiptOrigin = QStringLiteral("11");
 const QString kOrderLineKey = QStringLiteral("NUMEOCP;CDGOINV;SEQUOCP");
 // Quantities typed are compared with half a unit of the last decimal kept.
 constexpr double kEpsilon = 0.000001;
@@ -90,7 +90,7 @@ QList<ReturnableLine> ReturnableLines(data::Connection& connection, const QStrin
     data::Query vouchers(&connection);
     vouchers.setSql(QStringLiteral("SELECT DISTINCT FNTEMVK, PREFMVK, CBTEMVK, FECHMVK FROM TBLKONTR "
                                    "WHERE ORITMVK = :origin AND NPEDMVI = :order ORDER BY FNTEMVK, PREFMVK, CBTEMVK"));
-    vouchers.bind(QStringLiteral("origin"), kReceiptOrigin);
+    vouchers.bind(QStringLiteral("origin"), kGoodsReceiptOrigin);
     vouchers.bind(QStringLiteral("order"), order.trimmed());
     vouchers.open();
     QList<ReturnableLine> out;
@@ -105,7 +105,7 @@ QList<ReturnableLine> ReturnableLines(data::Connection& connection, const QStrin
         q.bind(QStringLiteral("p"), v.at(1)->asString());
         q.bind(QStringLiteral("n"), v.at(2)->asString());
         q.bind(QStringLiteral("d"), v.at(3)->asDate());
-        q.bind(QStringLiteral("origin"), kReceiptOrigin);
+        q.bind(QStringLiteral("origin"), kGoodsReceiptOrigin);
         q.open();
         for (q.first(); !q.eof(); q.next()) {
             const auto& f = q.fields();
@@ -246,7 +246,7 @@ void MarkReturnedQuantity(data::Connection& connection, const ReturnLine& line, 
                         {QStringLiteral("n"), key.mid(4).trimmed()},
                         {QStringLiteral("item"), line.line.stock.item.trimmed()},
                         {QStringLiteral("sequence"), line.line.orderSequence.trimmed()},
-                        {QStringLiteral("origin"), kReceiptOrigin}});
+                        {QStringLiteral("origin"), kGoodsReceiptOrigin}});
     receipt->setFiltered(true);
     receipt->first();
     if (receipt->eof()) {
@@ -354,7 +354,7 @@ namespace {
 void saveInUnit(StockDocument& document, data::Table& headers, ReturnLine& line, const PostingContext& context)
 {
     data::Connection& connection = *document.connection();
-    line.line.stock.origin = kOrigin;
+    line.line.stock.origin = kReturnToSupplierOrigin;
     line.line.stock.pair =
         NextLinePairNumber(connection, line.line.stock.source, line.line.stock.prefix, line.line.stock.number);
     PostReturnLine(document, line, PostingSign::Add, AverageUnitCost(connection, line, context), context);
@@ -488,7 +488,7 @@ InsertOutcome InsertFromReceipts(StockDocument& document, VoucherPosting& postin
                 line.account = vat.account;
                 line.credit = vat.amount;
                 ReceiptAccounting::SaveConceptLine(posting, headers, line, {order, outcome.taxes.vatTotal}, context,
-                                                   party.timeKey, kOrigin);
+                                                   party.timeKey, kReturnToSupplierOrigin);
             }
         }
         // What was withheld from the supplier comes back as debits.
@@ -500,7 +500,7 @@ InsertOutcome InsertFromReceipts(StockDocument& document, VoucherPosting& postin
             line.account = w.account;
             line.debit = w.credit;
             ReceiptAccounting::SaveAutoLine(connection, posting, headers, line, context, party.timeKey,
-                                            kWithholdingOrigin);
+                                            kSupplierReturnWithholdingOrigin);
         }
         if (std::abs(outcome.value - outcome.atCost) >= 1) {
             data::Field* note = headers.fieldByName(QStringLiteral("BENODCT"));

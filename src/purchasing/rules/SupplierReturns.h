@@ -36,8 +36,6 @@ class Table;
 
 namespace SupplierReturns {
 
-inline const QString kOrigin = QStringLiteral("47");
-inline const QString kWithholdingOrigin = QStringLiteral("14");
 inline const QString kQuantityMessage = QStringLiteral("La Cantidad a Devolver debe ser mayor que cero");
 inline const QString kAboveReturnableMessage =
     QStringLiteral("La Cantidad a Devolver es mayor que la pendiente por devolver de la entrada");

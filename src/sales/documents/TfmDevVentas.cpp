@@ -48,14 +48,9 @@ const QString kDevPrefix = QStringLiteral("PREFIJO");
 const QString kDevNumber = QStringLiteral("CBNTE");
 const QString kDevInvoice = QStringLiteral("FACTURA");
 
-QString returnCurrency(double value)
-{
-    return QStringLiteral("%1").arg(report::DisplayFormat::formatFloat(value, gParams.ValueFormat), 14);
-}
-
 } // namespace
 
-TfmDevVentas::TfmDevVentas(QWidget* owner) : TfmNotaFact(owner)
+TfmDevVentas::TfmDevVentas(QWidget* owner) : HeldDocumentWindow(owner, kDevSource, kReturnPostQuestion)
 {
     setObjectName(QStringLiteral("fmDevVentas"));
     setWindowTitle(QString::fromUtf8("Devolución por Ventas"));
@@ -78,11 +73,6 @@ TfmDevVentas::TfmDevVentas(QWidget* owner) : TfmNotaFact(owner)
     ddFPedido->setDataField(QStringLiteral("FLLEDEV"));
     dedOrderNo->setDataField(QStringLiteral("PEDIDO"));
     dblcbZone->setDataField(QStringLiteral("ZONA"));
-    disconnect(dedNumber, &QLineEdit::editingFinished, this, nullptr);
-    // A return has no annulment: it is taken back by deleting it.
-    for (QAction* a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == ToolButton1)
-            a->setVisible(false);
     for (QLabel* caption : pnlCabecera->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         const QString text = caption->text();
         if (text == QString::fromUtf8("Número"))
@@ -136,24 +126,6 @@ TfmDevVentas::TfmDevVentas(QWidget* owner) : TfmNotaFact(owner)
     // rules (its totals and the concept base of its first concept).
     buildConceptsPage();
 
-    // The save the user confirmed posts the return in the header save's own
-    // unit: both are written, or neither.
-    auto* headerTable = static_cast<FormTable*>(tblMaestro);
-    auto inherited = headerTable->aroundWrite;
-    headerTable->aroundWrite = [this, inherited](const FormTable::Write& write) {
-        const bool posting = gReturnPostOK && tblMaestro->state() == data::DatasetState::Edit;
-        const FormTable::Write withPosting = [this, write, posting] {
-            if (posting) {
-                m_return->instalments = document().instalments;
-                m_return->PostReturnInUnit(SessionPostingContext());
-            }
-            write();
-        };
-        if (inherited)
-            inherited(withPosting);
-        else
-            withPosting();
-    };
     if (StatusBar) {
         auto* hint = new QLabel(QStringLiteral("Ctrl + Enter = Cartera"), StatusBar);
         hint->setObjectName(QStringLiteral("lblCartera"));
@@ -163,19 +135,20 @@ TfmDevVentas::TfmDevVentas(QWidget* owner) : TfmNotaFact(owner)
 
 TfmDevVentas::~TfmDevVentas() = default;
 
-SalesDocument& TfmDevVentas::conceptDocument() const
+std::unique_ptr<SalesDocument> TfmDevVentas::MakeDocument(const SalesDocumentTables& tables)
 {
-    return *m_return;
+    return std::make_unique<SalesReturnDocument>(dmGlobal->AdsLocal(), tables);
 }
 
-bool TfmDevVentas::conceptsOpen() const
+SalesReturnDocument& TfmDevVentas::salesReturn() const
 {
-    return returnOpen();
+    return static_cast<SalesReturnDocument&>(document());
 }
 
-SalesKind TfmDevVentas::DocumentKind() const
+void TfmDevVentas::PostWithHeaderSave(const std::function<void()>& writeHeader, const PostingContext& context)
 {
-    return ReturnKind();
+    salesReturn().PostReturnInUnit(context);
+    writeHeader();
 }
 
 void TfmDevVentas::refuse(const QString& message)
@@ -184,43 +157,15 @@ void TfmDevVentas::refuse(const QString& message)
     throw data::OperationAborted();
 }
 
-QString TfmDevVentas::sourceNumbering() const
-{
-    if (!tblMaestro->active() || !TblFuentes->active())
-        return {};
-    const QString source = tblMaestro->fieldByName(kDevSource)->asString().trimmed();
-    if (source.isEmpty())
-        return {};
-    return TblFuentes->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("TIPOCONS")).toString().trimmed();
-}
-
-void TfmDevVentas::sourceSearch()
-{
-    if (!tblMaestro->isEditing())
-        return;
-    if (SearchDialog().SearchTable(dtsFuentes, TblFuentes, {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione un Tipo de Documento")) == TfmSrchDlg::mrOk) {
-        tblMaestro->fieldByName(kDevSource)
-            ->setAsString(TblFuentes->fieldByName(QStringLiteral("CDGOFTE"))->asString());
-        dedFnte->setFocus();
-    }
-}
-
 void TfmDevVentas::dtsMaestroDataChange()
 {
     LineDocumentForm::dtsMaestroDataChange();
-    if (!m_return)
+    if (!hasDocument())
         return;
     // Only a number being typed is the series digit alone.
     const QString kind = sourceNumbering();
     const bool series = tblMaestro->state() == data::DatasetState::Insert && !kind.isEmpty() && kind != kNumberingManual;
     dedNumber->setMaxLength(series ? 1 : 6);
-}
-
-bool TfmDevVentas::returnOpen() const
-{
-    return m_return && m_return->documentOpen;
 }
 
 // ---------------------------------------------------------------------------
@@ -235,51 +180,35 @@ void TfmDevVentas::FormCreate()
                              {QStringLiteral("OK")});
     TblFuentes->setFilter(QStringLiteral("CLASFTE = :clase"), {{QStringLiteral("clase"), kReturnSourceClass}});
     TblFuentes->setFiltered(true);
-    NumberedReturn.clear();
-    gReturnPostOK = false;
-    m_return = std::make_unique<SalesReturnDocument>(dmGlobal->AdsLocal(),
-                                                     SalesDocumentTables{tblMaestro, tblDetalle, TblConcAdi, nullptr});
-    m_return->params = params;
-    m_return->decimalSeparator = gParams.DecimalSeparator;
-    TfmNotaFact::FormCreate();
+    HeldDocumentWindow::FormCreate();
+    document().params = params;
     // The returns of the session's period.
     tblMaestro->setFilter(QStringLiteral("FECHA >= :desde AND FECHA <= :hasta"),
                           {{QStringLiteral("desde"), gParams.PeriodStart}, {QStringLiteral("hasta"), gParams.PeriodEnd}});
     tblMaestro->setFiltered(true);
     tblMaestro->refresh();
     tblMaestro->last();
-    connect(dtsMaestro, &data::DataSource::stateChanged, this, [this] { updateButtons(); });
-    connect(dtsMaestro, &data::DataSource::dataChanged, this, [this] { updateButtons(); });
     updateButtons();
     pgcDetalle->setCurrentWidget(tbsArticulos);
 }
 
-bool TfmDevVentas::cancelAllowed() const
-{
-    // An open return whose lines already moved stock can only be saved.
-    return tblMaestro->state() == data::DatasetState::Insert ||
-           (tblMaestro->state() == data::DatasetState::Edit &&
-            (NumberedReturn.isEmpty() || tblMaestro->fieldByName(kDevNumber)->asString().trimmed() != NumberedReturn));
-}
-
 void TfmDevVentas::updateButtons()
 {
-    if (!DBNavigator1 || !tblMaestro->active())
+    HeldDocumentWindow::updateButtons();
+    if (!DBNavigator1 || !tblMaestro->active() || !hasDocument())
         return;
-    DBNavigator1->button(ui::DBNavigator::Cancel)->setEnabled(cancelAllowed());
-    DBNavigator1->button(ui::DBNavigator::Post)->setEnabled(tblMaestro->state() == data::DatasetState::Edit);
     // The instalments page while the return is open.
     const int page = pgcDetalle->indexOf(tbsCartera);
     const int kind = InvoiceCreditLineType(*dmGlobal->AdsLocal(),
                                            InvoiceKey::parse(tblMaestro->fieldByName(kDevInvoice)->asString()));
-    const bool cash = m_return && m_return->params.CashSales && kind == 1;
-    pgcDetalle->setTabVisible(page, returnOpen() && !cash);
+    const bool cash = document().params.CashSales && kind == 1;
+    pgcDetalle->setTabVisible(page, document().documentOpen && !cash);
 }
 
 bool TfmDevVentas::FormKeyDown(QKeyEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
-        return TfmNotaFact::FormKeyDown(event);
+        return HeldDocumentWindow::FormKeyDown(event);
     QWidget* focus = QApplication::focusWidget();
     const bool inGrid = focus && (focus == dbgDetalle || dbgDetalle->isAncestorOf(focus));
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -298,16 +227,12 @@ bool TfmDevVentas::FormKeyDown(QKeyEvent* event)
             });
             return true;
         }
-        if (focus == dedFnte) {
-            runCommand([this] { sourceSearch(); });
-            return true;
-        }
         if (focus == dedFactura) {
             runCommand([this] { sbSrchFacClick(); });
             return true;
         }
     }
-    return TfmNotaFact::FormKeyDown(event);
+    return HeldDocumentWindow::FormKeyDown(event);
 }
 
 void TfmDevVentas::showInstalmentsPage()
@@ -401,40 +326,23 @@ void TfmDevVentas::tblMaestroAfterOpen(data::Dataset& dataset)
         const bool exempt =
             TblZonas->lookup(QStringLiteral("CDGOPMX"), l.zone, QStringLiteral("EXCIVA")).toBool();
         lblExcenta->setVisible(exempt);
-        m_return->vatExempt = exempt;
+        salesReturn().vatExempt = exempt;
     };
-}
-
-void TfmDevVentas::LlaveChange(data::Field& sender)
-{
-    LineDocumentForm::LlaveChange(sender);
-    if (sender.fieldName().compare(kDevSource, Qt::CaseInsensitive) != 0 ||
-        tblMaestro->state() != data::DatasetState::Insert)
-        return;
-    const QString kind = sourceNumbering();
-    if (!kind.isEmpty())
-        tblMaestro->fieldByName(kDevPrefix)->setAsString(DocumentPrefix(kind, gParams.Month));
-    dedNumber->setMaxLength(kind.isEmpty() || kind == kNumberingManual ? 6 : 1);
 }
 
 void TfmDevVentas::tblMaestroBeforeInsert(data::Dataset& dataset)
 {
-    TfmNotaFact::tblMaestroBeforeInsert(dataset);
-    m_return->documentOpen = true;
-    m_return->linesSaved = false;
-    m_return->conceptsChanged = false;
-    m_return->vatExempt = false;
-    gReturnPostOK = false;
+    HeldDocumentWindow::tblMaestroBeforeInsert(dataset);
+    document().conceptsChanged = false;
+    salesReturn().vatExempt = false;
     gReturnWithoutInvoice = false;
-    NumberedReturn.clear();
-    FDocumentNumber.clear();
     for (const char* f : {"CDGOCLI", "FECHA", "CDGOLIN", "FUENTE", "PREFIJO", "CBNTE", "FACTURA"})
         dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(false);
 }
 
 void TfmDevVentas::tblMaestroNewRecord(data::Dataset& dataset)
 {
-    TfmNotaFact::tblMaestroNewRecord(dataset);
+    HeldDocumentWindow::tblMaestroNewRecord(dataset);
     dataset.fieldByName(QStringLiteral("FECHA"))
         ->setAsDate(DefaultReturnDate(QDate::currentDate(), gParams.Year.toInt(), gParams.Month.toInt()));
     for (const char* f : {"SUBTOTAL", "VTDSDEV", "VTIVDEV", "COSTO", "RTE_FTE", "RTE_IVA", "RTE_ICA"})
@@ -442,8 +350,7 @@ void TfmDevVentas::tblMaestroNewRecord(data::Dataset& dataset)
     lblExcenta->setVisible(false);
     sbSrchFac->setVisible(true);
     dedFactura->setEnabled(true);
-    m_return->ReturnShown();
-    ShowRunningTotals();
+    LoadDocumentTotals();
     dedFnte->setFocus();
 }
 
@@ -455,49 +362,9 @@ void TfmDevVentas::tblMaestroBeforeEdit(data::Dataset& dataset)
         dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(true);
 }
 
-void TfmDevVentas::tblMaestroBeforePost(data::Dataset& dataset)
-{
-    // A new return is stored with its first line, never alone.
-    if (dataset.state() == data::DatasetState::Insert &&
-        !(tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert)) {
-        gReturnPostOK = false;
-        refuse(kReturnWithoutLinesMessage);
-    }
-    try {
-        LineDocumentForm::tblMaestroBeforePost(dataset);
-    } catch (...) {
-        gReturnPostOK = false;
-        throw;
-    }
-}
-
-void TfmDevVentas::tblMaestroAfterPost(data::Dataset& dataset)
-{
-    TfmNotaFact::tblMaestroAfterPost(dataset);
-    if (!gReturnPostOK)
-        return;
-    // Posted: the return is closed.
-    gReturnPostOK = false;
-    m_return->documentOpen = false;
-    NumberedReturn.clear();
-    FDocumentNumber.clear();
-    updateButtons();
-}
-
-void TfmDevVentas::tblMaestroAfterScroll(data::Dataset& dataset)
-{
-    if (m_return && !tblMaestro->isEditing()) {
-        // Lines may be added only to the return this window is entering.
-        m_return->documentOpen = !NumberedReturn.isEmpty() &&
-                                 tblMaestro->fieldByName(kDevNumber)->asString().trimmed() == NumberedReturn;
-        m_return->ReturnShown();
-    }
-    TfmNotaFact::tblMaestroAfterScroll(dataset);
-}
-
 void TfmDevVentas::dtsMaestroStateChange()
 {
-    TfmNotaFact::dtsMaestroStateChange();
+    HeldDocumentWindow::dtsMaestroStateChange();
     sbSrchFac->setEnabled(tblMaestro->state() == data::DatasetState::Insert);
 }
 
@@ -540,11 +407,11 @@ void TfmDevVentas::applyInvoiceLine(const QString& item, const QString& sequence
     if (invoice.isEmpty())
         return;
     const std::optional<ReturnableLine> l =
-        m_return->InvoiceLineOf(invoice, item, sequence, SessionPostingContext());
+        salesReturn().InvoiceLineOf(invoice, item, sequence, SessionPostingContext());
     if (!l)
         return;
     const std::pair<const char*, QVariant> values[] = {
-        {"SEQUDEV", l->sequence}, {"DESCDEV", l->description}, {"PIVADEV", m_return->vatExempt ? 0.0 : l->vatPercent},
+        {"SEQUDEV", l->sequence}, {"DESCDEV", l->description}, {"PIVADEV", salesReturn().vatExempt ? 0.0 : l->vatPercent},
         {"REFERENCIA", l->reference}, {"PEDIDO", l->order}, {"BODEGA", l->warehouse},
         {"VUVTDEV", l->unitValue}, {"PDESDEV", l->discountPercent}, {"COSTO", l->unitCost},
         {"GRAVAME", l->taxClass}, {"REMISION", l->remission}, {"FECHFAC", l->invoiceDate}};
@@ -593,7 +460,7 @@ void TfmDevVentas::tblDetalleAfterOpen(data::Dataset& dataset)
             tblDetalle->fieldByName(QStringLiteral("DESCDEV"))
                 ->setValue(items.fieldByName(QStringLiteral("DESCMIN"))->value());
             tblDetalle->fieldByName(QStringLiteral("PIVADEV"))
-                ->setAsFloat(m_return->vatExempt ? 0.0 : items.fieldByName(QStringLiteral("PIVAMIN"))->asFloat());
+                ->setAsFloat(salesReturn().vatExempt ? 0.0 : items.fieldByName(QStringLiteral("PIVAMIN"))->asFloat());
             tblDetalle->fieldByName(QStringLiteral("REFERENCIA"))
                 ->setValue(items.fieldByName(QStringLiteral("REFEMIN"))->value());
             tblDetalle->fieldByName(QStringLiteral("GRAVAME"))
@@ -631,7 +498,7 @@ void TfmDevVentas::tblDetalleAfterOpen(data::Dataset& dataset)
         const InvoiceKey invoice = InvoiceKey::parse(tblMaestro->fieldByName(kDevInvoice)->asString());
         if (invoice.isEmpty())
             return;
-        const std::optional<ReturnableLine> l = m_return->InvoiceLineOf(
+        const std::optional<ReturnableLine> l = salesReturn().InvoiceLineOf(
             invoice, tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString(),
             tblDetalle->fieldByName(QStringLiteral("SEQUDEV"))->asString(), SessionPostingContext());
         if (!l)
@@ -654,7 +521,7 @@ void TfmDevVentas::itemSearch()
                 QString::fromUtf8("Seleccione un Artículo")) != TfmSrchDlg::mrOk)
             return;
         const QString item = TblArticulo->fieldByName(QStringLiteral("CDGOINV"))->asString();
-        tblDetalle->fieldByName(QStringLiteral("SEQUDEV"))->setAsString(m_return->NextReturnLineSequence(item));
+        tblDetalle->fieldByName(QStringLiteral("SEQUDEV"))->setAsString(salesReturn().NextReturnLineSequence(item));
         tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setAsString(item);
         // The average cost of the year's first month.
         tblDetalle->fieldByName(QStringLiteral("COSTO"))
@@ -685,7 +552,7 @@ void TfmDevVentas::itemSearch()
         ->setAsString(QryItems->fieldByName(QStringLiteral("SEQUFAC"))->asString());
     tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setAsString(item);
     // The whole quantity still returnable is proposed.
-    if (const std::optional<ReturnableLine> l = m_return->InvoiceLineOf(
+    if (const std::optional<ReturnableLine> l = salesReturn().InvoiceLineOf(
             invoice, item, tblDetalle->fieldByName(QStringLiteral("SEQUDEV"))->asString(), SessionPostingContext()))
         tblDetalle->fieldByName(QStringLiteral("CANTIDAD"))->setAsFloat(l->pending);
 }
@@ -703,10 +570,8 @@ void TfmDevVentas::warehouseSearch()
 
 void TfmDevVentas::tblDetalleBeforeInsert(data::Dataset& dataset)
 {
-    if (!returnOpen())
-        refuse(kReturnNotOpenMessage);
-    if (m_return->conceptsChanged)
-        refuse(kReturnConceptsSavedMessage);
+    if (const QString refusal = document().LineSaveRefusal(); !refusal.isEmpty())
+        refuse(refusal);
     if (tblMaestro->state() == data::DatasetState::Insert && !ValidateHeaderKey())
         throw data::OperationAborted();
     const bool noInvoice = InvoiceKey::parse(tblMaestro->fieldByName(kDevInvoice)->asString()).isEmpty();
@@ -725,41 +590,6 @@ void TfmDevVentas::tblDetalleBeforeInsert(data::Dataset& dataset)
     BeforeChangeHook();
 }
 
-void TfmDevVentas::tblDetalleBeforeDelete(data::Dataset& dataset)
-{
-    m_deletedLine = tblDetalle->bookmark();
-    TfmNotaFact::tblDetalleBeforeDelete(dataset);
-}
-
-void TfmDevVentas::tblDetalleAfterDelete(data::Dataset& dataset)
-{
-    const bool single = !FDeletingAllDetail;
-    TfmNotaFact::tblDetalleAfterDelete(dataset);
-    if (single && m_deletedLine != 0)
-        StampDeletedRecord(QStringLiteral("TBLDEVIT"), QStringLiteral("USER"), QStringLiteral("FECHA"), m_deletedLine);
-    m_deletedLine = 0;
-    m_return->ReturnShown();
-    ShowRunningTotals();
-}
-
-void TfmDevVentas::tblDetalleAfterPost(data::Dataset& dataset)
-{
-    TfmNotaFact::tblDetalleAfterPost(dataset);
-    m_return->linesSaved = true;
-    m_return->ReturnShown();
-    ShowRunningTotals();
-    // The return being entered stays in edit, held against other users,
-    // until the user saves it.
-    if (returnOpen() && tblMaestro->state() == data::DatasetState::Browse)
-        tblMaestro->edit();
-}
-
-void TfmDevVentas::mniModificarClick()
-{
-    gReturnPostOK = false;
-    TfmNotaFact::mniModificarClick();
-}
-
 void TfmDevVentas::AddCrossedDocumentsToNotes()
 {
     const Instalments::Grid& grid = document().instalments;
@@ -774,153 +604,28 @@ void TfmDevVentas::AddCrossedDocumentsToNotes()
     notes->setAsString(notes->asString() + text);
 }
 
-bool TfmDevVentas::DBNavigator1BeforeAction(int button)
+bool TfmDevVentas::PostAccepted()
 {
-    if (!TfmNotaFact::DBNavigator1BeforeAction(button))
-        return false;
-    if (button == ui::DBNavigator::Edit)
-        gReturnPostOK = false;
-    if (button == ui::DBNavigator::Cancel && !cancelAllowed())
-        return false;
-    if (button != ui::DBNavigator::Post)
-        return true;
-    if (returnOpen() && tblMaestro->state() == data::DatasetState::Edit) {
-        if (Dialogs::message(MsgIcon::Question, kReturnPostQuestion, MsgButtons(Ok | Cancel)) != Ok)
-            return false;
-        AddCrossedDocumentsToNotes();
-        gReturnPostOK = true;
-    }
+    AddCrossedDocumentsToNotes();
     const bool instalmentsShown = pgcDetalle->isTabVisible(pgcDetalle->indexOf(tbsCartera));
-    const double total = RoundToDecimals(m_return->ReturnTotal(), 2);
+    const double total = RoundToDecimals(document().DocumentTotal(), 2);
     const double applied = RoundToDecimals(document().instalments.SumInstalments(gParams.DecimalSeparator), 2);
     if (instalmentsShown && total < applied) {
         Dialogs::error(kReturnInstalmentsDifferMessage);
-        gReturnPostOK = false;
         return false;
     }
     const int kind =
         InvoiceCreditLineType(*dmGlobal->AdsLocal(), InvoiceKey::parse(tblMaestro->fieldByName(kDevInvoice)->asString()));
-    if (gReturnPostOK && !CheckReturnInstalments(kind, m_return->params.CashSales, document().instalments.hasDataRows())) {
+    if (!CheckReturnInstalments(kind, document().params.CashSales, document().instalments.hasDataRows())) {
         Dialogs::error(kReturnCreditCustomerMessage);
-        gReturnPostOK = false;
         return false;
     }
     return true;
 }
 
-// ---------------------------------------------------------------------------
-// Numbering and the units of work
-
-void TfmDevVentas::TakeNumberOnInsert(QVariantList& values)
-{
-    const SalesDocument::NewHeaderKey key = m_return->NumberNewHeader(
-        tblMaestro->fieldByName(kDevSource)->asString(), tblMaestro->fieldByName(kDevPrefix)->asString(),
-        tblMaestro->fieldByName(kDevNumber)->asString(), QString(), SessionPostingContext());
-    values[tblMaestro->fieldByName(kDevPrefix)->index()] = key.prefix;
-    values[tblMaestro->fieldByName(kDevNumber)->index()] = key.number;
-    NumberedReturn = key.number;
-    FDocumentNumber = key.number;
-}
-
-void TfmDevVentas::PostDetailLine()
-{
-    // The header being entered is written (and numbered) with the line;
-    // every check of the line runs before its stock moves.
-    TfmNotaFact::PostDetailLine();
-    m_return->PrepareReturnLine(SessionPostingContext());
-    m_lineWriting = true;
-}
-
-void TfmDevVentas::UpdateHeaderTotals()
-{
-    if (!m_lineWriting)
-        return;
-    m_lineWriting = false;
-    m_return->ReturnLineStored(SessionPostingContext());
-}
-
-void TfmDevVentas::UnpostDetailLine()
-{
-    m_lineWriting = false;
-    if (FDeletingAllDetail)
-        return;
-    m_return->ReverseDetailLine(SessionPostingContext());
-}
-
-bool TfmDevVentas::DeleteAllDetailLines()
-{
-    const bool confirm = FConfirmDetailDelete;
-    FDeletingAllDetail = true;
-    FConfirmDetailDelete = false;
-    struct Restore
-    {
-        TfmDevVentas& w;
-        bool confirm;
-        ~Restore()
-        {
-            w.FDeletingAllDetail = false;
-            w.FConfirmDetailDelete = confirm;
-        }
-    } restore{*this, confirm};
-    return m_return->DeleteDocumentRows(SessionPostingContext());
-}
-
-bool TfmDevVentas::CanChangeDetail()
-{
-    if (returnOpen() || FDeletingAllDetail)
-        return true;
-    return false;
-}
-
-void TfmDevVentas::ReverseDetailLine(const PostingContext& context)
-{
-    m_return->ReverseDetailLine(context);
-}
-
-bool TfmDevVentas::DeleteDocumentLines(const PostingContext& context)
-{
-    return m_return->DeleteDocumentLines(context);
-}
-
-void TfmDevVentas::UpdateCustomerStatistics(PostingSign sign, const PostingContext& context)
-{
-    m_return->UpdateCustomerStatistics(sign, context);
-}
-
-void TfmDevVentas::PostCustomerDocument(const CustomerDocumentPosting& posting, const PostingContext& context)
-{
-    m_return->PostCustomerDocument(posting, context);
-}
-
-void TfmDevVentas::LoadDocumentTotals()
-{
-    if (m_return)
-        m_return->ReturnShown();
-}
-
 void TfmDevVentas::ShowRunningTotals()
 {
-    if (!m_return || !lblSubTotal)
-        return;
-    const SalesReturnDocument& r = *m_return;
-    double subtotal = r.runningSubtotal, discount = r.runningDiscount, vat = r.runningVat;
-    if (tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert) {
-        const auto number = [this](const char* name) {
-            const data::Field* f = tblDetalle->findField(QString::fromLatin1(name));
-            return f && !f->isNull() ? f->asFloat() : 0.0;
-        };
-        const double gross = RoundToDecimals(number("CANTIDAD") * number("VUVTDEV"), gParams.ValueDecimals);
-        const double off = RoundToDecimals(gross * number("PDESDEV") / 100.0, gParams.ValueDecimals);
-        subtotal += gross;
-        discount += off;
-        if (!r.vatExempt)
-            vat += RoundToDecimals((gross - off) * number("PIVADEV") / 100.0, gParams.ValueDecimals);
-    }
-    lblSubTotal->setText(returnCurrency(subtotal));
-    lblDescto->setText(returnCurrency(discount));
-    lblIva->setText(returnCurrency(vat));
-    lblTotal->setText(returnCurrency(subtotal - discount + vat));
-    lblUtil->setText(QString());
+    HeldDocumentWindow::ShowRunningTotals();
     if (pnlCartera)
         pnlCartera->refresh();
 }

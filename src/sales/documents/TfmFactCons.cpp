@@ -33,26 +33,12 @@
 
 namespace zav {
 
-bool gConsInvoicePostOK = false;
-
 namespace consRules = ConsignmentInvoiceRules;
 
-namespace {
-
-// The figures of a line as the window shows and stores them.
-ServiceInvoice::LineFigures consignedFiguresOf(const data::Dataset& line)
-{
-    return ServiceInvoice::FiguresOf(factNumber(line, "CANSFAC"), factNumber(line, "VUVTFAC"),
-                                     factNumber(line, "PDESFAC"), factNumber(line, "PIVAFAC"), gParams.ValueDecimals);
-}
-
-} // namespace
-
-TfmFactCons::TfmFactCons(QWidget* owner) : TfmNotaFact(owner)
+TfmFactCons::TfmFactCons(QWidget* owner) : InvoiceWindow(owner)
 {
     setObjectName(QStringLiteral("fmFactCons"));
     setWindowTitle(QString::fromUtf8("Facturación de Mercancía en consignación"));
-    tblMaestro->setIndexName(QStringLiteral("CBTEFAC"));
     QryItems = makeQuery(QStringLiteral("QryItems"));
     MemDataPedido = makeQuery(QStringLiteral("MemDataPedido"));
 
@@ -88,11 +74,8 @@ TfmFactCons::TfmFactCons(QWidget* owner) : TfmNotaFact(owner)
     });
     for (const char* name : {"vlrbruto", "vlrdscto", "vlriva", "vlrneto", "vlrcosto", "Utilidad"})
         tblDetalle->addCalculatedField(QString::fromLatin1(name), data::FieldType::Double);
-    tblDetalle->onCalcFields = [this](data::Dataset& d) { LineCalcFields(d); };
+    tblDetalle->onCalcFields = [this](data::Dataset& d) { CalcLineFigures(d); };
     tblDetalle->onNewRecord = [this](data::Dataset& d) { LineNewRecord(d); };
-
-    ToolButton1->setToolTip(QStringLiteral("Anular Documento"));
-    tbtImprimir->setToolTip(QStringLiteral("Imprimir Factura"));
 
     // The order box of the base holds the consignment exit here, typed or
     // searched right after the customer.
@@ -113,8 +96,7 @@ TfmFactCons::TfmFactCons(QWidget* owner) : TfmNotaFact(owner)
     grid->addWidget(sbSrchCons, 2, 2);
 
     buildConceptsPage();
-    dedCust->installEventFilter(this);
-    dblcbPago->installEventFilter(this);
+    afterCustomer = dedOrderNo;
 }
 
 TfmFactCons::~TfmFactCons() = default;
@@ -122,34 +104,9 @@ TfmFactCons::~TfmFactCons() = default;
 // ---------------------------------------------------------------------------
 // Opening
 
-SalesKind TfmFactCons::DocumentKind() const
+std::unique_ptr<SalesDocument> TfmFactCons::MakeDocument(const SalesDocumentTables& tables)
 {
-    SalesKind kind = consRules::Kind();
-    const SalesKind tables = TfmNotaFact::DocumentKind();
-    kind.headerTable = tables.headerTable;
-    kind.lineTable = tables.lineTable;
-    kind.conceptTable = tables.conceptTable;
-    return kind;
-}
-
-void TfmFactCons::FormCreate()
-{
-    if (!ReadInvoicingParameters(FParams, gParams.WorkPath)) {
-        Dialogs::error(kInvoicingSetupMessage);
-        throw data::OperationAborted();
-    }
-    TblFuentes->setFilter(QStringLiteral("CLASFTE = 8"));
-    TblFuentes->setFiltered(true);
-    gConsInvoicePostOK = false;
-    FDocumentNumber.clear();
-    ApplyPeriodFilter();
-    TfmNotaFact::FormCreate();
-    document().params = FParams;
-    document().autoOrder = false;
-    pgcDetalle->setCurrentWidget(tbsArticulos);
-    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), false);
-    m_created = true;
-    LoadDocumentTotals();
+    return std::make_unique<ConsignmentInvoice>(dmGlobal->AdsLocal(), tables);
 }
 
 void TfmFactCons::ApplyPeriodFilter()
@@ -165,126 +122,26 @@ void TfmFactCons::ApplyPeriodFilter()
 
 void TfmFactCons::tblMaestroAfterOpen(data::Dataset& dataset)
 {
-    TfmNotaFact::tblMaestroAfterOpen(dataset);
-    dataset.fieldByName(QStringLiteral("FNTEFAC"))->onValidate = [this](data::Field& f) { SourceValidate(f); };
-    dataset.fieldByName(QStringLiteral("CDGOCLI"))->onValidate = [this](data::Field& f) { CustomerValidate(f); };
-    dataset.fieldByName(QStringLiteral("FECHFAC"))->onValidate = [this](data::Field& f) { DateValidate(f); };
+    InvoiceWindow::tblMaestroAfterOpen(dataset);
     dataset.fieldByName(QStringLiteral("SAL_CONS"))->setDisplayLabel(QStringLiteral("Salida"));
     for (const char* required : {"FNTEFAC", "CDGOCLI", "FECHFAC", "CDGORPV", "ZONAFAC", "CDGOLIN", "SAL_CONS"})
         dataset.fieldByName(QString::fromLatin1(required))->setConstraintErrorMessage(QStringLiteral("R"));
-    ChainFieldChange(dataset, "CDGOCLI", [this] { CustomerChange(); });
-    ChainFieldChange(dataset, "CDGOLIN", [this] { CreditLineChange(); });
-    ChainFieldChange(dataset, "FECHFAC", [this] { CreditLineChange(); });
     ChainFieldChange(dataset, "SAL_CONS", [this] { ExitChange(); });
-}
-
-void TfmFactCons::DateValidate(data::Field& field)
-{
-    if (!tblMaestro->isEditing() || field.isNull())
-        return;
-    // The invoice posts into the session month's histories: its date lies
-    // in that month.
-    if (InventoryInvoiceRules::DateInSessionMonth(field.asDate(), SessionPostingContext()))
-        return;
-    Dialogs::error(ServiceInvoice::kDateOutsidePeriodMessage);
-    throw data::OperationAborted();
-}
-
-void TfmFactCons::tblMaestroBeforeInsert(data::Dataset& dataset)
-{
-    TfmNotaFact::tblMaestroBeforeInsert(dataset);
-    // A line's unit that failed brings back the header as typed: the
-    // invoice being entered goes on as it was.
-    if (m_inLineUnit)
-        return;
-    ApplyPeriodFilter();
-    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN", "FNTEFAC"})
-        tblMaestro->fieldByName(QString::fromLatin1(f))->setReadOnly(false);
-    document().autoOrder = false;
-    gConsInvoicePostOK = false;
-    FDocumentNumber.clear();
 }
 
 void TfmFactCons::tblMaestroNewRecord(data::Dataset& dataset)
 {
-    TfmNotaFact::tblMaestroNewRecord(dataset);
-    if (std::exchange(m_inLineUnit, false))
-        return;
-    factSet(dataset, "FECHFAC", InventoryInvoiceRules::DefaultInvoiceDate(QDate::currentDate(), SessionPostingContext()));
-    for (const char* f : {"SUBTFAC", "VTDSFAC", "VTIVFAC", "COSTFAC", "PESO", "UTILITY"})
-        factSet(dataset, f, 0.0);
-    factSet(dataset, "FFISCAL", gParams.MachineCode);
+    InvoiceWindow::tblMaestroNewRecord(dataset);
     QryItems->close();
     MemDataPedido->close();
-    dedFnte->setFocus();
-}
-
-void TfmFactCons::tblMaestroBeforeEdit(data::Dataset& dataset)
-{
-    TfmNotaFact::tblMaestroBeforeEdit(dataset);
-    // Only the invoice being entered in this window changes its customer,
-    // date and payment form (its key is the base's to keep).
-    const bool fixed = !newInvoice();
-    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN"})
-        dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(fixed);
-}
-
-void TfmFactCons::tblMaestroAfterScroll(data::Dataset& dataset)
-{
-    TfmNotaFact::tblMaestroAfterScroll(dataset);
-    FDocumentNumber.clear();
-    LoadDocumentTotals();
 }
 
 void TfmFactCons::dtsMaestroStateChange()
 {
-    TfmNotaFact::dtsMaestroStateChange();
+    InvoiceWindow::dtsMaestroStateChange();
     const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
     sbSrchCons->setEnabled(inserting);
     dedOrderNo->setControlReadOnly(!inserting);
-}
-
-void TfmFactCons::dtsMaestroDataChange()
-{
-    TfmNotaFact::dtsMaestroDataChange();
-    if (!tblMaestro->active())
-        return;
-    const bool instalments = factText(*tblMaestro, "TIPOLIN") == QLatin1String("03") && newInvoice();
-    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), instalments);
-}
-
-void TfmFactCons::UpdateControlStates()
-{
-    TfmNotaFact::UpdateControlStates();
-    // The invoice being entered is saved from browse: its header was
-    // written with its first line.
-    if (m_created && lineCount() > 0 && newInvoice())
-        mniGrabar->setEnabled(true);
-}
-
-void TfmFactCons::LoadDocumentTotals()
-{
-    TfmNotaFact::LoadDocumentTotals();
-    ShowRunningTotals();
-}
-
-bool TfmFactCons::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn && watched == dblcbPago &&
-        tblMaestro->state() == data::DatasetState::Insert) {
-        TblCredLine->refresh();
-        dblcbPago->refreshList();
-    }
-    // Once the box has given its value to the field: an overdue customer
-    // is authorised, or the focus goes back to the box.
-    if (event->type() == QEvent::FocusOut && watched == dedCust)
-        QTimer::singleShot(0, this, [this] {
-            runCommand([this] {
-                if (tblMaestro->state() == data::DatasetState::Insert)
-                    CustomerExit(dedOrderNo);
-            });
-        });
-    return TfmNotaFact::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------
@@ -411,7 +268,7 @@ void TfmFactCons::PickPrice()
 
 void TfmFactCons::tblDetalleAfterOpen(data::Dataset& dataset)
 {
-    TfmNotaFact::tblDetalleAfterOpen(dataset);
+    InvoiceWindow::tblDetalleAfterOpen(dataset);
     dataset.fieldByName(QStringLiteral("CDGOINV"))->onValidate = [this](data::Field& f) { ItemValidate(f); };
     dataset.fieldByName(QStringLiteral("CDGOINV"))->onChange = [this](data::Field&) { ItemChange(); };
     dataset.fieldByName(QStringLiteral("CANSFAC"))->onValidate = [this](data::Field& f) { QuantityValidate(f); };
@@ -473,32 +330,6 @@ void TfmFactCons::QuantityValidate(data::Field& field)
     throw data::OperationAborted();
 }
 
-void TfmFactCons::LineFiguresChange()
-{
-    if (tblDetalle->state() != data::DatasetState::Insert)
-        return;
-    const ServiceInvoice::LineFigures f = consignedFiguresOf(*tblDetalle);
-    factSet(*tblDetalle, "VTVTFAC", f.subtotal);
-    factSet(*tblDetalle, "VTDSFAC", f.discount);
-    factSet(*tblDetalle, "VTIVFAC", f.vat);
-    ShowRunningTotals();
-}
-
-void TfmFactCons::LineCalcFields(data::Dataset& d)
-{
-    const ServiceInvoice::LineFigures f = consignedFiguresOf(d);
-    const double cost = factNumber(d, "COSTFAC");
-    const double base = f.subtotal - f.discount;
-    factSet(d, "vlrbruto", f.subtotal);
-    factSet(d, "vlrdscto", f.discount);
-    factSet(d, "vlriva", f.vat);
-    factSet(d, "vlrneto", f.total);
-    factSet(d, "vlrcosto", cost);
-    factSet(d, "Utilidad",
-            f.total != 0 && base != 0 ? RoundToDecimals(100.0 - factNumber(d, "CANSFAC") * cost / base * 100.0, 2)
-                                      : 0.0);
-}
-
 void TfmFactCons::LineNewRecord(data::Dataset& dataset)
 {
     for (const char* f : {"CDGOCLI", "CDGORPV", "ZONAFAC", "FECHFAC", "SAL_CONS"})
@@ -513,69 +344,6 @@ void TfmFactCons::LineNewRecord(data::Dataset& dataset)
     m_line = {};
 }
 
-void TfmFactCons::tblDetalleBeforeInsert(data::Dataset& dataset)
-{
-    // Instalments typed in "Cartera" were worked out from the lines stored
-    // so far: the invoice takes no more.
-    CheckInvoiceTakesLine(true);
-    TfmNotaFact::tblDetalleBeforeInsert(dataset);
-}
-
-void TfmFactCons::tblDetalleBeforePost(data::Dataset& dataset)
-{
-    // Every check before the first write: the credit line, the line's own,
-    // the header's required fields.
-    const ServiceInvoice::LineFigures f = consignedFiguresOf(dataset);
-    if (!CreditLineAccepts(f.total))
-        throw data::OperationAborted();
-    const QString refusal = consRules::ValidateConsignmentLine(document(), factText(*tblMaestro, "ZONAFAC"),
-                                                               document().detailEditAllowed);
-    if (!refusal.isEmpty()) {
-        Dialogs::error(refusal);
-        throw data::OperationAborted();
-    }
-    factSet(dataset, "VTVTFAC", f.subtotal);
-    factSet(dataset, "VTDSFAC", f.discount);
-    factSet(dataset, "VTIVFAC", f.vat);
-    TfmNotaFact::tblDetalleBeforePost(dataset);
-}
-
-void TfmFactCons::PostDetailLine()
-{
-    m_inLineUnit = true;
-    TfmNotaFact::PostDetailLine();
-    // The consignment line the line bills, in the line's unit, checked
-    // against what it has pending under its lock; the value it takes goes
-    // with the line's row.
-    consRules::ChargeConsignmentLine(document(), SessionPostingContext());
-}
-
-void TfmFactCons::tblDetalleAfterPost(data::Dataset& dataset)
-{
-    m_inLineUnit = false;
-    TfmNotaFact::tblDetalleAfterPost(dataset);
-    UpdateControlStates();
-}
-
-void TfmFactCons::tblDetalleBeforeDelete(data::Dataset& dataset)
-{
-    m_deletedLine = tblDetalle->bookmark();
-    TfmNotaFact::tblDetalleBeforeDelete(dataset);
-}
-
-void TfmFactCons::tblDetalleAfterDelete(data::Dataset& dataset)
-{
-    const bool single = !FDeletingAllDetail;
-    TfmNotaFact::tblDetalleAfterDelete(dataset);
-    // The deleted line keeps who deleted it and when; the lines of a whole
-    // invoice go in its delete's unit.
-    if (single && m_deletedLine != 0)
-        StampDeletedRecord(QStringLiteral("TBLFACIT"), QStringLiteral("USERFAC"), QStringLiteral("FECHFAC"),
-                           m_deletedLine);
-    m_deletedLine = 0;
-    UpdateControlStates();
-}
-
 bool TfmFactCons::FormKeyDown(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
@@ -588,91 +356,7 @@ bool TfmFactCons::FormKeyDown(QKeyEvent* event)
             return true;
         }
     }
-    return TfmNotaFact::FormKeyDown(event);
-}
-
-// ---------------------------------------------------------------------------
-// Virtual operations
-
-bool TfmFactCons::PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context)
-{
-    consRules::PostConsignedLineStock(document(), mode, quantity, value, context);
-    return true;
-}
-
-SalesLineAccounts TfmFactCons::AccountsOfLine() const
-{
-    return consRules::LineAccounts(document(), TfmNotaFact::AccountsOfLine());
-}
-
-void TfmFactCons::ReverseDetailLine(const PostingContext& context)
-{
-    consRules::ReverseLine(document(), context);
-}
-
-void TfmFactCons::AnnulDetailLine(const PostingContext& context)
-{
-    consRules::AnnulLine(document(), context);
-}
-
-bool TfmFactCons::CanChangeDetail()
-{
-    if (!document().deletingLines && !document().deleting && !newInvoice()) {
-        Dialogs::error(kDocumentClosedMessage);
-        return false;
-    }
-    return InvoiceLinesChangeable(true);
-}
-
-// ---------------------------------------------------------------------------
-// Save, delete, annul, print
-
-bool TfmFactCons::SaveInvoice()
-{
-    gConsInvoicePostOK = false;
-    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert)
-        return false;
-    if (!ConfirmInvoiceSave())
-        return false;
-    gConsInvoicePostOK = true;
-    if (tblMaestro->isEditing())
-        tblMaestro->post();
-    // A save that did not post leaves the flag down: nothing was posted.
-    gConsInvoicePostOK = ConfirmedSave(consRules::PostingSwitches(factText(*tblMaestro, "ZONAFAC"), FParams));
-    if (gConsInvoicePostOK)
-        FDocumentNumber.clear();
-    return gConsInvoicePostOK;
-}
-
-bool TfmFactCons::DBNavigator1BeforeAction(int button)
-{
-    if (button == ui::DBNavigator::Edit)
-        gConsInvoicePostOK = false;
-    if (!TfmNotaFact::DBNavigator1BeforeAction(button))
-        return false;
-    if (button != ui::DBNavigator::Post)
-        return true;
-    if (tblMaestro->state() == data::DatasetState::Insert && lineCount() == 0) {
-        gConsInvoicePostOK = false;
-        Dialogs::error(kInvoiceWithoutLinesMessage);
-        return false;
-    }
-    if (newInvoice() && tblMaestro->state() != data::DatasetState::Insert) {
-        SaveInvoice();
-        return false;
-    }
-    return true;
-}
-
-QString TfmFactCons::DeleteRefusal()
-{
-    // A payment, a crossing or a return applied to the invoice keeps it.
-    return InventoryInvoiceRules::DeleteRefusal(document());
-}
-
-void TfmFactCons::PrintDocumentStandard()
-{
-    PrintStandardInvoice(FParams, kConsignmentInvoiceLead);
+    return InvoiceWindow::FormKeyDown(event);
 }
 
 } // namespace zav

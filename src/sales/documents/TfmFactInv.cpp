@@ -46,17 +46,11 @@ namespace zav {
 
 namespace rules = InventoryInvoiceRules;
 
-namespace {
-
-const QString kFactInvLead = QStringLiteral("Valor en venta de los siguientes articulos :");
-
-} // namespace
-
-TfmFactInv::TfmFactInv(QWidget* owner) : TfmNotaFact(owner)
+TfmFactInv::TfmFactInv(QWidget* owner) : InvoiceWindow(owner)
 {
     setObjectName(QStringLiteral("fmFactInv"));
     setWindowTitle(QString::fromUtf8("Facturación Inventarios"));
-    tblMaestro->setIndexName(QStringLiteral("CBTEFAC"));
+    checksDate = false;
     QryPedidos = makeQuery(QStringLiteral("QryPedidos"));
     m_orderLines = makeTable(QStringLiteral("TblPedidosIt"), QStringLiteral("TBLPDCIT"), QString());
 
@@ -111,8 +105,6 @@ TfmFactInv::TfmFactInv(QWidget* owner) : TfmNotaFact(owner)
 
     ToolButton2 = addToolButton(ToolBar1, "ToolButton2", QStringLiteral("Listado de Seriales"),
                                 [this] { ToolButton2Click(); });
-    ToolButton1->setToolTip(QStringLiteral("Anular Documento"));
-    tbtImprimir->setToolTip(QStringLiteral("Imprimir Factura"));
     for (QAction* a : ToolBar1->actions())
         if (ToolBar1->widgetForAction(a) == ToolButton3)
             a->setVisible(true);
@@ -146,7 +138,7 @@ TfmFactInv::TfmFactInv(QWidget* owner) : TfmNotaFact(owner)
     grid->addWidget(dedTRM, row, 6);
 
     ddFecha->installEventFilter(this);
-    dedCust->installEventFilter(this);
+    afterCustomer = dedCustOrd;
 
     // The stock of the current line's item in each warehouse.
     buildStockGrid(tbsArticulos);
@@ -172,55 +164,30 @@ TfmFactInv::TfmFactInv(QWidget* owner) : TfmNotaFact(owner)
     };
 }
 
-void TfmFactInv::tblMaestroBeforeEdit(data::Dataset& dataset)
-{
-    TfmNotaFact::tblMaestroBeforeEdit(dataset);
-    // Only the invoice being entered changes its customer, date and payment
-    // form (its key is the base's to keep).
-    const bool fixed = !newInvoice();
-    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN"})
-        dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(fixed);
-}
-
 TfmFactInv::~TfmFactInv() = default;
 
 // ---------------------------------------------------------------------------
 // Opening
 
-SalesKind TfmFactInv::DocumentKind() const
+std::unique_ptr<SalesDocument> TfmFactInv::MakeDocument(const SalesDocumentTables& tables)
 {
-    // A debit concept's VAT counts against the invoice's.
-    SalesKind kind = TfmNotaFact::DocumentKind();
-    kind.negateDebitConceptVat = true;
-    return kind;
+    return std::make_unique<InventoryInvoice>(dmGlobal->AdsLocal(), tables);
+}
+
+InventoryInvoice& TfmFactInv::items() const
+{
+    return static_cast<InventoryInvoice&>(document());
 }
 
 void TfmFactInv::FormCreate()
 {
-    if (!ReadInvoicingParameters(FParams, gParams.WorkPath)) {
-        Dialogs::error(kInvoicingSetupMessage);
-        throw data::OperationAborted();
-    }
-    TblFuentes->setFilter(QStringLiteral("CLASFTE = 8"));
-    TblFuentes->setFiltered(true);
-    FInvoicePosted = false;
-    FShortageAccepted = false;
-    ApplyPeriodFilter();
-    TfmNotaFact::FormCreate();
-    document().params = FParams;
-    document().ordersSeries = gParams.OrdersNumbering;
-    document().autoOrder = false;
+    InvoiceWindow::FormCreate();
     OpenTableOrAbort(*m_orderLines);
     // The stock column of the session month's close.
     openStockGrid();
-    pgcDetalle->setCurrentWidget(tbsArticulos);
-    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), false);
     // The cost column only for the users who may see costs.
     if (gParams.ExtensionFrom900)
         dbgDetalle->addColumn(QStringLiteral("VLRCOSTO"), QStringLiteral("Costo."), 0, true);
-    m_created = true;
-    countLines();
-    LoadDocumentTotals();
 }
 
 void TfmFactInv::ApplyPeriodFilter()
@@ -254,28 +221,16 @@ QString TfmFactInv::orderNumber() const
     return tblMaestro->active() ? factText(*tblMaestro, "PEDIPDC") : QString();
 }
 
-void TfmFactInv::countLines()
-{
-    FLineCount = tblDetalle->active() && !tblMaestro->isEmpty() ? tblDetalle->recordCount() : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Header
 
 void TfmFactInv::tblMaestroAfterOpen(data::Dataset& dataset)
 {
-    TfmNotaFact::tblMaestroAfterOpen(dataset);
+    InvoiceWindow::tblMaestroAfterOpen(dataset);
     auto chain = [&dataset](const char* name, const std::function<void()>& handler) {
         ChainFieldChange(dataset, name, handler);
     };
-    if (data::Field* source = dataset.findField(QStringLiteral("FNTEFAC")))
-        source->onValidate = [this](data::Field& f) { SourceValidate(f); };
-    if (data::Field* customer = dataset.findField(QStringLiteral("CDGOCLI")))
-        customer->onValidate = [this](data::Field& f) { CustomerValidate(f); };
-    chain("CDGOCLI", [this] { CustomerChange(); });
     chain("ZONAFAC", [this] { ZoneChange(); });
-    chain("CDGOLIN", [this] { CreditLineChange(); });
-    chain("FECHFAC", [this] { CreditLineChange(); });
     chain("PEDIPDC", [this] {
         // An order with lines of its own is billed, not written.
         if (tblMaestro->state() == data::DatasetState::Insert && !orderNumber().isEmpty() &&
@@ -287,33 +242,9 @@ void TfmFactInv::tblMaestroAfterOpen(data::Dataset& dataset)
 
 void TfmFactInv::tblMaestroBeforeInsert(data::Dataset& dataset)
 {
-    TfmNotaFact::tblMaestroBeforeInsert(dataset);
-    // A line's unit that failed brings back the header as typed: the
-    // invoice being entered goes on as it was.
-    if (m_inLineUnit)
-        return;
-    ApplyPeriodFilter();
-    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN", "FNTEFAC"})
-        tblMaestro->fieldByName(QString::fromLatin1(f))->setReadOnly(false);
-    document().autoOrder = false;
-    FInvoicePosted = false;
-    FShortageAccepted = false;
-    FDocumentNumber.clear();
-}
-
-void TfmFactInv::tblMaestroNewRecord(data::Dataset& dataset)
-{
-    TfmNotaFact::tblMaestroNewRecord(dataset);
-    if (std::exchange(m_inLineUnit, false))
-        return;
-    const PostingContext context = SessionPostingContext();
-    factSet(dataset, "FECHFAC", rules::DefaultInvoiceDate(QDate::currentDate(), context));
-    for (const char* f : {"SUBTFAC", "VTDSFAC", "VTIVFAC", "COSTFAC", "PESO", "UTILITY"})
-        factSet(dataset, f, 0.0);
-    factSet(dataset, "FMENPDC", QStringLiteral("0"));
-    factSet(dataset, "FFISCAL", gParams.MachineCode);
-    FLineCount = 0;
-    dedFnte->setFocus();
+    InvoiceWindow::tblMaestroBeforeInsert(dataset);
+    if (!restoringHeader())
+        items().shortageAccepted = false;
 }
 
 void TfmFactInv::DateExit()
@@ -344,14 +275,14 @@ void TfmFactInv::ZoneChange()
 
 void TfmFactInv::dtsMaestroStateChange()
 {
-    TfmNotaFact::dtsMaestroStateChange();
+    InvoiceWindow::dtsMaestroStateChange();
     const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
     sbSrchPedido->setEnabled(inserting);
 }
 
 void TfmFactInv::dtsMaestroDataChange()
 {
-    TfmNotaFact::dtsMaestroDataChange();
+    InvoiceWindow::dtsMaestroDataChange();
     if (!tblMaestro->active())
         return;
     const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
@@ -360,43 +291,14 @@ void TfmFactInv::dtsMaestroDataChange()
     const bool foreign = foreignCurrency();
     dedTRM->setVisible(foreign);
     lblTRM->setVisible(foreign);
-    const bool instalments = factText(*tblMaestro, "TIPOLIN") == QLatin1String("03") && newInvoice();
-    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), instalments);
-}
-
-void TfmFactInv::UpdateControlStates()
-{
-    TfmNotaFact::UpdateControlStates();
-    // The invoice being entered is saved from browse: its header was
-    // written with its first line.
-    if (m_created && FLineCount > 0 && newInvoice())
-        mniGrabar->setEnabled(true);
-}
-
-void TfmFactInv::tblMaestroAfterScroll(data::Dataset& dataset)
-{
-    TfmNotaFact::tblMaestroAfterScroll(dataset);
-    FDocumentNumber.clear();
-    countLines();
-    LoadDocumentTotals();
-}
-
-void TfmFactInv::LoadDocumentTotals()
-{
-    TfmNotaFact::LoadDocumentTotals();
-    ShowRunningTotals();
 }
 
 bool TfmFactInv::eventFilter(QObject* watched, QEvent* event)
 {
     // Once the control has given its value to the field.
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == ddFecha)
-            QTimer::singleShot(0, this, [this] { runCommand([this] { DateExit(); }); });
-        else if (watched == dedCust)
-            QTimer::singleShot(0, this, [this] { runCommand([this] { CustomerExit(dedCustOrd); }); });
-    }
-    return TfmNotaFact::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusOut && watched == ddFecha)
+        QTimer::singleShot(0, this, [this] { runCommand([this] { DateExit(); }); });
+    return InvoiceWindow::eventFilter(watched, event);
 }
 
 void TfmFactInv::PickInLine()
@@ -476,7 +378,7 @@ bool TfmFactInv::FormKeyDown(QKeyEvent* event)
         runCommand([this] { sbSrchPedidoClick(); });
         return true;
     }
-    return TfmNotaFact::FormKeyDown(event);
+    return InvoiceWindow::FormKeyDown(event);
 }
 
 void TfmFactInv::dbgDetalleTitleClick()
@@ -561,7 +463,7 @@ void TfmFactInv::btnFactPedidoClick()
         return;
     const PostingContext context = SessionPostingContext();
     bool accepted = false;
-    if (!FParams.AllowNegativeStock) {
+    if (!document().params.AllowNegativeStock) {
         const QList<OrderShortage> shortages = rules::OrderShortages(*dmGlobal->AdsLocal(), orderNumber(), context);
         if (!shortages.isEmpty()) {
             Dialogs::message(MsgIcon::Information, QString::fromUtf8("Existe uno o más items sin existencias"),
@@ -580,14 +482,14 @@ void TfmFactInv::btnFactPedidoClick()
         }
     }
     const QList<QVariantMap> lines = rules::WholeOrderLines(document(), orderNumber(),
-                                                            std::max(0, FParams.LinesPerInvoice - FLineCount),
-                                                            FParams.AllowNegativeStock, foreignCurrency(), context);
-    FShortageAccepted = accepted;
+                                                            std::max(0, document().params.LinesPerInvoice - lineCount()),
+                                                            document().params.AllowNegativeStock, foreignCurrency(), context);
+    items().shortageAccepted = accepted;
     struct Restore
     {
         bool& flag;
         ~Restore() { flag = false; }
-    } restore{FShortageAccepted};
+    } restore{items().shortageAccepted};
     for (const QVariantMap& line : lines) {
         if (!tblDetalle->isEditing())
             tblDetalle->append();
@@ -638,7 +540,7 @@ bool TfmFactInv::locateOrderLine(const QString& item, const QString& sequence)
 
 void TfmFactInv::tblDetalleAfterOpen(data::Dataset& dataset)
 {
-    TfmNotaFact::tblDetalleAfterOpen(dataset);
+    InvoiceWindow::tblDetalleAfterOpen(dataset);
     dataset.fieldByName(QStringLiteral("CDGOINV"))->onValidate = [this](data::Field& f) { ItemValidate(f); };
     dataset.fieldByName(QStringLiteral("CDGOINV"))->onChange = [this](data::Field&) { ItemChange(); };
     dataset.fieldByName(QStringLiteral("BODEFAC"))->onValidate = [this](data::Field& f) { WarehouseValidate(f); };
@@ -648,9 +550,9 @@ void TfmFactInv::tblDetalleAfterOpen(data::Dataset& dataset)
 
 void TfmFactInv::tblDetalleBeforeInsert(data::Dataset& dataset)
 {
-    CheckInvoiceTakesLine();
-    if (FLineCount >= FParams.LinesPerInvoice) {
-        Dialogs::error(LineLimitMessage(FParams.LinesPerInvoice));
+    CheckDocumentTakesLine();
+    if (lineCount() >= document().params.LinesPerInvoice) {
+        Dialogs::error(LineLimitMessage(document().params.LinesPerInvoice));
         throw data::OperationAborted();
     }
     const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
@@ -673,12 +575,9 @@ void TfmFactInv::tblDetalleBeforeInsert(data::Dataset& dataset)
         throw data::OperationAborted();
     }
     TfmNotaFact::tblDetalleBeforeInsert(dataset);
-    if (inserting && orderNumber().isEmpty() && !document().autoOrder) {
-        if (Dialogs::multiButton(QString::fromUtf8("Confirmación"), kOwnOrderQuestion, MsgIcon::Question,
-                                 {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}) != 1)
-            throw data::OperationAborted();
-        document().autoOrder = true;
-    }
+    // An invoice that bills no order writes its own, when the user agrees.
+    if (inserting && !document().ChooseOwnOrder(orderNumber()))
+        throw data::OperationAborted();
 }
 
 void TfmFactInv::LineNewRecord(data::Dataset& dataset)
@@ -793,9 +692,9 @@ void TfmFactInv::QuantityValidate(data::Field& field)
     const QString item = factText(*tblDetalle, "CDGOINV");
     const InvoiceLineStock stock = rules::LineStock(document(), item, factText(*tblDetalle, "BODEFAC"), field.asFloat(),
                                                     SessionPostingContext());
-    if (stock.verdict == InvoiceLineStock::Enough || FShortageAccepted)
+    if (stock.verdict == InvoiceLineStock::Enough || items().shortageAccepted)
         return;
-    if (FParams.AllowNegativeStock) {
+    if (document().params.AllowNegativeStock) {
         const QString question = stock.verdict == InvoiceLineStock::Short
                                      ? QStringLiteral("Item ") + item +
                                            QStringLiteral(" Tiene Cantidad menor a la facturada\r\ndesea continuar?")
@@ -815,7 +714,7 @@ void TfmFactInv::QuantityValidate(data::Field& field)
 
 void TfmFactInv::PriceValidate(data::Field& field)
 {
-    if (!FParams.CostControl)
+    if (!document().params.CostControl)
         return;
     const QString refusal = rules::PriceRefusal(field.asFloat(), rate(), lineUnitCost());
     if (!refusal.isEmpty()) {
@@ -824,151 +723,39 @@ void TfmFactInv::PriceValidate(data::Field& field)
     }
 }
 
+ServiceInvoice::LineFigures TfmFactInv::LineFiguresOf(const data::Dataset& line) const
+{
+    ServiceInvoice::LineFigures f = InvoiceWindow::LineFiguresOf(line);
+    if (exempt()) {
+        f.vat = 0;
+        f.total = f.subtotal - f.discount;
+    }
+    return f;
+}
+
 void TfmFactInv::LineCalcFields(data::Dataset& d)
 {
-    const int decimals = gParams.ValueDecimals;
+    const ServiceInvoice::LineFigures f = LineFiguresOf(d);
     const double quantity = factNumber(d, "CANSFAC");
-    const double gross = RoundToDecimals(quantity * factNumber(d, "VUVTFAC"), decimals);
-    const double discount = RoundToDecimals(gross * factNumber(d, "PDESFAC") / 100.0, decimals);
-    const double vat = exempt() ? 0.0 : RoundToDecimals((gross - discount) * factNumber(d, "PIVAFAC") / 100.0, decimals);
-    const double net = RoundToDecimals(vat + gross - discount, decimals);
     // The cost of a line being entered is the month's; a stored line keeps its own.
     double cost = factNumber(d, "COSTFAC");
     if (cost == 0 && m_created && tblDetalle->isEditing())
         cost = lineUnitCost();
-    factSet(d, "VLRBRUTO", gross);
-    factSet(d, "VLRDSCTO", discount);
-    factSet(d, "VLRIVA", vat);
-    factSet(d, "VLRNETO", net);
+    factSet(d, "VLRBRUTO", f.subtotal);
+    factSet(d, "VLRDSCTO", f.discount);
+    factSet(d, "VLRIVA", f.vat);
+    factSet(d, "VLRNETO", RoundToDecimals(f.total, gParams.ValueDecimals));
     factSet(d, "VLRCOSTO", cost);
-    const double base = gross - discount;
-    factSet(d, "UTILIDAD", net != 0 && base != 0 ? RoundToDecimals(100.0 - quantity * cost / base * 100.0, 2) : 0.0);
+    const double base = f.subtotal - f.discount;
+    factSet(d, "UTILIDAD",
+            f.total != 0 && base != 0 ? RoundToDecimals(100.0 - quantity * cost / base * 100.0, 2) : 0.0);
 }
 
 void TfmFactInv::tblDetalleBeforePost(data::Dataset& dataset)
 {
-    const PostingContext context = SessionPostingContext();
-    // The line's figures as the invoice keeps them.
+    // The line's cost as the invoice keeps it.
     factSet(dataset, "COSTFAC", lineUnitCost());
-    factSet(dataset, "VTVTFAC", factNumber(dataset, "VLRBRUTO"));
-    factSet(dataset, "VTDSFAC", factNumber(dataset, "VLRDSCTO"));
-    factSet(dataset, "VTIVFAC", factNumber(dataset, "VLRIVA"));
-    QString refusal = rules::ValidateInvoiceLine(document(), factText(*tblMaestro, "ZONAFAC"), false, FShortageAccepted);
-    if (refusal.isEmpty()) {
-        const InvoiceLineStock stock = rules::LineStock(document(), factText(dataset, "CDGOINV"), factText(dataset, "BODEFAC"),
-                                                        factNumber(dataset, "CANSFAC"), context);
-        refusal = rules::StockRefusal(stock, FParams.AllowNegativeStock, FShortageAccepted);
-    }
-    if (!refusal.isEmpty()) {
-        Dialogs::error(refusal);
-        throw data::OperationAborted();
-    }
-    // The customer's credit line with this line on the invoice.
-    if (!CreditLineAccepts(factNumber(dataset, "VLRNETO")))
-        throw data::OperationAborted();
-    TfmNotaFact::tblDetalleBeforePost(dataset);
-}
-
-void TfmFactInv::PostDetailLine()
-{
-    m_inLineUnit = true;
-    TfmNotaFact::PostDetailLine();
-    m_chargeOrderLine = !document().autoOrder;
-}
-
-void TfmFactInv::UpdateHeaderTotals()
-{
-    const bool charge = std::exchange(m_chargeOrderLine, false);
-    TfmNotaFact::UpdateHeaderTotals();
-    // The order line the line bills, in the line's unit.
-    if (charge)
-        rules::ChargeOrderLine(document(), PostingSign::Add, SessionPostingContext());
-}
-
-void TfmFactInv::tblDetalleAfterPost(data::Dataset& dataset)
-{
-    m_inLineUnit = false;
-    TfmNotaFact::tblDetalleAfterPost(dataset);
-    countLines();
-    UpdateControlStates();
-}
-
-void TfmFactInv::tblDetalleAfterDelete(data::Dataset& dataset)
-{
-    TfmNotaFact::tblDetalleAfterDelete(dataset);
-    countLines();
-}
-
-// ---------------------------------------------------------------------------
-// Virtual operations
-
-bool TfmFactInv::PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context)
-{
-    // Under the stock row's lock, so no other sale takes the units between
-    // the line's check and its posting.
-    if (mode == 1 && !FParams.AllowNegativeStock) {
-        const QString refusal = rules::RecheckLineStock(document(), quantity, context);
-        if (!refusal.isEmpty())
-            throw RuleError(refusal);
-    }
-    return TfmNotaFact::PostSalesLineStock(mode, quantity, value, context);
-}
-
-void TfmFactInv::ReverseDetailLine(const PostingContext& context)
-{
-    rules::ReverseLine(document(), context);
-}
-
-void TfmFactInv::AnnulDetailLine(const PostingContext& context)
-{
-    rules::AnnulLine(document(), context);
-}
-
-bool TfmFactInv::CanChangeDetail()
-{
-    return InvoiceLinesChangeable();
-}
-
-// ---------------------------------------------------------------------------
-// Save, delete, annul
-
-bool TfmFactInv::SaveInvoice()
-{
-    FInvoicePosted = false;
-    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert)
-        return false;
-    if (!ConfirmInvoiceSave())
-        return false;
-    if (tblMaestro->isEditing())
-        tblMaestro->post();
-    FInvoicePosted = ConfirmedSave(
-        SalesPostingSwitches::InventoryInvoice(factText(*tblMaestro, "ZONAFAC"), FParams));
-    if (FInvoicePosted)
-        FDocumentNumber.clear();
-    return FInvoicePosted;
-}
-
-bool TfmFactInv::DBNavigator1BeforeAction(int button)
-{
-    if (!TfmNotaFact::DBNavigator1BeforeAction(button))
-        return false;
-    if (button != ui::DBNavigator::Post)
-        return true;
-    if (tblMaestro->state() == data::DatasetState::Insert && FLineCount == 0) {
-        Dialogs::error(kInvoiceWithoutLinesMessage);
-        return false;
-    }
-    if (newInvoice() && tblMaestro->state() != data::DatasetState::Insert) {
-        SaveInvoice();
-        return false;
-    }
-    return true;
-}
-
-QString TfmFactInv::DeleteRefusal()
-{
-    // A payment, a crossing or a return applied to the invoice keeps it.
-    return rules::DeleteRefusal(document());
+    InvoiceWindow::tblDetalleBeforePost(dataset);
 }
 
 // ---------------------------------------------------------------------------
@@ -981,12 +768,7 @@ void TfmFactInv::tbtImprimirClick()
         return;
     }
     printer().directPrint = QStringLiteral("0");
-    TfmNotaFact::tbtImprimirClick();
-}
-
-void TfmFactInv::PrintDocumentStandard()
-{
-    PrintStandardInvoice(FParams, kFactInvLead);
+    InvoiceWindow::tbtImprimirClick();
 }
 
 void TfmFactInv::ToolButton2Click()

@@ -33,28 +33,23 @@
 
 namespace zav {
 
-bool gRemissionInvoicePostOK = false;
-
 namespace remissionRules = RemissionInvoiceRules;
 
 namespace {
-
-// The figures of a line as the window shows and stores them.
-ServiceInvoice::LineFigures billedFiguresOf(const data::Dataset& line)
-{
-    return ServiceInvoice::FiguresOf(factNumber(line, "CANSFAC"), factNumber(line, "VUVTFAC"),
-                                     factNumber(line, "PDESFAC"), factNumber(line, "PIVAFAC"), gParams.ValueDecimals);
-}
 
 const QString kRemissionPickCaption = QString::fromUtf8("Mercancía remisionada cliente : ");
 
 } // namespace
 
-TfmFactRemision::TfmFactRemision(QWidget* owner) : TfmNotaFact(owner)
+TfmFactRemision::TfmFactRemision(QWidget* owner) : InvoiceWindow(owner)
 {
     setObjectName(QStringLiteral("fmFactRemision"));
     setWindowTitle(QString::fromUtf8("Facturación Mercancia Remisionada"));
-    tblMaestro->setIndexName(QStringLiteral("CBTEFAC"));
+    // Nothing is copied from the customer (the remission gives zone,
+    // representative and shipping), and an overdue customer sends the focus
+    // back to the box, with no authorisation asked.
+    copiesCustomerDefaults = false;
+    askAuthorisation = false;
     QryItems = makeQuery(QStringLiteral("QryItems"));
 
     // The lines: what the remission line gives (item, description,
@@ -81,11 +76,8 @@ TfmFactRemision::TfmFactRemision(QWidget* owner) : TfmNotaFact(owner)
     connect(dbgDetalle, &ui::DBGrid::editButtonClicked, this, [this](int) { runCommand([this] { PickLine(); }); });
     for (const char* name : {"vlrbruto", "vlrdscto", "vlriva", "vlrneto", "vlrcosto", "Utilidad"})
         tblDetalle->addCalculatedField(QString::fromLatin1(name), data::FieldType::Double);
-    tblDetalle->onCalcFields = [this](data::Dataset& d) { LineCalcFields(d); };
+    tblDetalle->onCalcFields = [this](data::Dataset& d) { CalcLineFigures(d); };
     tblDetalle->onNewRecord = [this](data::Dataset& d) { LineNewRecord(d); };
-
-    ToolButton1->setToolTip(QStringLiteral("Anular Documento"));
-    tbtImprimir->setToolTip(QStringLiteral("Imprimir Factura"));
 
     // The remission billed, its search and the whole-remission fill.
     auto* grid = static_cast<QGridLayout*>(pnlCabecera->layout());
@@ -113,9 +105,6 @@ TfmFactRemision::TfmFactRemision(QWidget* owner) : TfmNotaFact(owner)
     grid->addWidget(sbFacPdc, grid->rowCount(), 8, 1, 2);
 
     buildConceptsPage();
-    ddFecha->installEventFilter(this);
-    dedCust->installEventFilter(this);
-    dblcbPago->installEventFilter(this);
 }
 
 TfmFactRemision::~TfmFactRemision() = default;
@@ -123,26 +112,16 @@ TfmFactRemision::~TfmFactRemision() = default;
 // ---------------------------------------------------------------------------
 // Opening
 
+std::unique_ptr<SalesDocument> TfmFactRemision::MakeDocument(const SalesDocumentTables& tables)
+{
+    return std::make_unique<RemissionInvoice>(dmGlobal->AdsLocal(), tables);
+}
+
 void TfmFactRemision::FormCreate()
 {
-    if (!ReadInvoicingParameters(FParams, gParams.WorkPath)) {
-        Dialogs::error(kInvoicingSetupMessage);
-        throw data::OperationAborted();
-    }
     FLineAccepted = true;
     FWholeRemissionFill = false;
-    TblFuentes->setFilter(QStringLiteral("CLASFTE = 8"));
-    TblFuentes->setFiltered(true);
-    gRemissionInvoicePostOK = false;
-    FDocumentNumber.clear();
-    ApplyPeriodFilter();
-    TfmNotaFact::FormCreate();
-    document().params = FParams;
-    document().autoOrder = false;
-    pgcDetalle->setCurrentWidget(tbsArticulos);
-    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), false);
-    m_created = true;
-    LoadDocumentTotals();
+    InvoiceWindow::FormCreate();
 }
 
 void TfmFactRemision::ApplyPeriodFilter()
@@ -158,19 +137,11 @@ void TfmFactRemision::ApplyPeriodFilter()
 
 void TfmFactRemision::tblMaestroAfterOpen(data::Dataset& dataset)
 {
-    TfmNotaFact::tblMaestroAfterOpen(dataset);
-    auto chain = [&dataset](const char* name, const std::function<void()>& handler) {
-        ChainFieldChange(dataset, name, handler);
-    };
-    dataset.fieldByName(QStringLiteral("FNTEFAC"))->onValidate = [this](data::Field& f) { SourceValidate(f); };
-    dataset.fieldByName(QStringLiteral("CDGOCLI"))->onValidate = [this](data::Field& f) { CustomerValidate(f); };
-    dataset.fieldByName(QStringLiteral("FECHFAC"))->onValidate = [this](data::Field& f) { DateValidate(f); };
+    InvoiceWindow::tblMaestroAfterOpen(dataset);
     dataset.fieldByName(QStringLiteral("NUMREMI"))->setDisplayLabel(QString::fromUtf8("Remisión"));
     for (const char* required : {"FNTEFAC", "CDGOCLI", "FECHFAC", "CDGORPV", "ZONAFAC", "CDGOLIN", "NUMREMI"})
         dataset.fieldByName(QString::fromLatin1(required))->setConstraintErrorMessage(QStringLiteral("R"));
-    chain("CDGOLIN", [this] { CreditLineChange(); });
-    chain("FECHFAC", [this] { CreditLineChange(); });
-    chain("NUMREMI", [this] {
+    ChainFieldChange(dataset, "NUMREMI", [this] {
         RemissionChange();
         // "Facturar Remisión" only while a header with a remission is inserted.
         sbFacPdc->setEnabled(tblMaestro->state() == data::DatasetState::Insert &&
@@ -178,114 +149,39 @@ void TfmFactRemision::tblMaestroAfterOpen(data::Dataset& dataset)
     });
 }
 
-void TfmFactRemision::DateValidate(data::Field& field)
-{
-    if (!tblMaestro->isEditing() || field.isNull())
-        return;
-    if (ServiceInvoice::DateInSessionMonth(field.asDate(), gParams.Year.toInt(), gParams.Month.toInt()))
-        return;
-    Dialogs::error(ServiceInvoice::kDateOutsidePeriodMessage);
-    throw data::OperationAborted();
-}
-
 void TfmFactRemision::tblMaestroBeforeInsert(data::Dataset& dataset)
 {
-    TfmNotaFact::tblMaestroBeforeInsert(dataset);
-    // A line's unit that failed brings back the header as typed: the
-    // invoice being entered goes on as it was.
-    if (m_inLineUnit)
+    InvoiceWindow::tblMaestroBeforeInsert(dataset);
+    if (restoringHeader())
         return;
-    ApplyPeriodFilter();
-    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN", "FNTEFAC"})
-        tblMaestro->fieldByName(QString::fromLatin1(f))->setReadOnly(false);
-    document().autoOrder = false;
-    gRemissionInvoicePostOK = false;
     FWholeRemissionFill = false;
     FLineAccepted = true;
-    FDocumentNumber.clear();
 }
 
 void TfmFactRemision::tblMaestroNewRecord(data::Dataset& dataset)
 {
-    TfmNotaFact::tblMaestroNewRecord(dataset);
-    if (std::exchange(m_inLineUnit, false))
-        return;
-    factSet(dataset, "FECHFAC", ServiceInvoice::DefaultDate(QDate::currentDate(), gParams.PeriodStart, gParams.PeriodEnd));
-    for (const char* f : {"SUBTFAC", "VTDSFAC", "VTIVFAC", "COSTFAC", "PESO", "UTILITY"})
-        factSet(dataset, f, 0.0);
-    factSet(dataset, "FFISCAL", gParams.MachineCode);
+    InvoiceWindow::tblMaestroNewRecord(dataset);
     QryItems->close();
-    dedFnte->setFocus();
 }
 
-void TfmFactRemision::tblMaestroBeforeEdit(data::Dataset& dataset)
+QDate TfmFactRemision::NewInvoiceDate() const
 {
-    TfmNotaFact::tblMaestroBeforeEdit(dataset);
-    // Only the invoice being entered in this window changes its customer,
-    // date and payment form (its key is the base's to keep).
-    const bool fixed = !newInvoice();
-    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN"})
-        dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(fixed);
-}
-
-void TfmFactRemision::tblMaestroAfterScroll(data::Dataset& dataset)
-{
-    TfmNotaFact::tblMaestroAfterScroll(dataset);
-    FDocumentNumber.clear();
-    LoadDocumentTotals();
+    return ServiceInvoice::DefaultDate(QDate::currentDate(), gParams.PeriodStart, gParams.PeriodEnd);
 }
 
 void TfmFactRemision::dtsMaestroStateChange()
 {
-    TfmNotaFact::dtsMaestroStateChange();
+    InvoiceWindow::dtsMaestroStateChange();
     sbSrchRemi->setEnabled(tblMaestro->state() == data::DatasetState::Insert);
 }
 
 void TfmFactRemision::dtsMaestroDataChange()
 {
-    TfmNotaFact::dtsMaestroDataChange();
+    InvoiceWindow::dtsMaestroDataChange();
     if (!tblMaestro->active())
         return;
     sbFacPdc->setEnabled(tblMaestro->state() == data::DatasetState::Insert &&
                          !factText(*tblMaestro, "NUMREMI").isEmpty());
-    const bool instalments = factText(*tblMaestro, "TIPOLIN") == QLatin1String("03") && newInvoice();
-    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), instalments);
-}
-
-void TfmFactRemision::UpdateControlStates()
-{
-    TfmNotaFact::UpdateControlStates();
-    // The invoice being entered is saved from browse: its header was
-    // written with its first line.
-    if (m_created && lineCount() > 0 && newInvoice())
-        mniGrabar->setEnabled(true);
-}
-
-void TfmFactRemision::LoadDocumentTotals()
-{
-    TfmNotaFact::LoadDocumentTotals();
-    ShowRunningTotals();
-}
-
-bool TfmFactRemision::eventFilter(QObject* watched, QEvent* event)
-{
-    // Nothing is copied from the customer (the remission gives zone,
-    // representative and shipping), but the payment forms offered are his.
-    if (event->type() == QEvent::FocusIn && watched == dblcbPago &&
-        tblMaestro->state() == data::DatasetState::Insert) {
-        TblCredLine->refresh();
-        dblcbPago->refreshList();
-    }
-    // Once the box has given its value to the field: an overdue customer
-    // sends the focus back to the box, with no authorisation asked.
-    if (event->type() == QEvent::FocusOut && watched == dedCust)
-        QTimer::singleShot(0, this, [this] {
-            runCommand([this] {
-                if (tblMaestro->state() == data::DatasetState::Insert)
-                    CustomerExit(dedRemision, false);
-            });
-        });
-    return TfmNotaFact::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------
@@ -428,7 +324,7 @@ void TfmFactRemision::PickLine()
 
 void TfmFactRemision::tblDetalleAfterOpen(data::Dataset& dataset)
 {
-    TfmNotaFact::tblDetalleAfterOpen(dataset);
+    InvoiceWindow::tblDetalleAfterOpen(dataset);
     dataset.fieldByName(QStringLiteral("CDGOINV"))->onValidate = [this](data::Field& f) { ItemValidate(f); };
     dataset.fieldByName(QStringLiteral("CDGOINV"))->onChange = [this](data::Field&) { ItemChange(); };
     dataset.fieldByName(QStringLiteral("CANSFAC"))->onValidate = [this](data::Field& f) { QuantityValidate(f); };
@@ -478,33 +374,6 @@ void TfmFactRemision::QuantityValidate(data::Field& field)
     throw data::OperationAborted();
 }
 
-void TfmFactRemision::LineFiguresChange()
-{
-    if (tblDetalle->state() != data::DatasetState::Insert)
-        return;
-    const ServiceInvoice::LineFigures f = billedFiguresOf(*tblDetalle);
-    factSet(*tblDetalle, "VTVTFAC", f.subtotal);
-    factSet(*tblDetalle, "VTDSFAC", f.discount);
-    factSet(*tblDetalle, "VTIVFAC", f.vat);
-    ShowRunningTotals();
-}
-
-void TfmFactRemision::LineCalcFields(data::Dataset& d)
-{
-    const ServiceInvoice::LineFigures f = billedFiguresOf(d);
-    const double cost = factNumber(d, "COSTFAC");
-    const double base = f.subtotal - f.discount;
-    factSet(d, "vlrbruto", f.subtotal);
-    factSet(d, "vlrdscto", f.discount);
-    factSet(d, "vlriva", f.vat);
-    factSet(d, "vlrneto", f.total);
-    factSet(d, "vlrcosto", cost);
-    // The margin on the remission's unit cost: a line sold at cost shows 0.
-    factSet(d, "Utilidad",
-            f.total != 0 && base != 0 ? RoundToDecimals(100.0 - factNumber(d, "CANSFAC") * cost / base * 100.0, 2)
-                                      : 0.0);
-}
-
 void TfmFactRemision::LineNewRecord(data::Dataset& dataset)
 {
     // The date and the key come from the header as the line is written.
@@ -516,14 +385,6 @@ void TfmFactRemision::LineNewRecord(data::Dataset& dataset)
         factSet(dataset, f, 0.0);
     factSet(dataset, "FFISCAL", gParams.MachineCode);
     dbgDetalle->setSelectedIndex(0);
-}
-
-void TfmFactRemision::tblDetalleBeforeInsert(data::Dataset& dataset)
-{
-    // Instalments typed in "Cartera" were worked out from the lines stored
-    // so far: the invoice takes no more.
-    CheckInvoiceTakesLine(true);
-    TfmNotaFact::tblDetalleBeforeInsert(dataset);
 }
 
 bool TfmFactRemision::dbgDetalleKeyPress(QKeyEvent* event)
@@ -547,70 +408,15 @@ bool TfmFactRemision::dbgDetalleKeyPress(QKeyEvent* event)
             return true;
         }
     }
-    return TfmNotaFact::dbgDetalleKeyPress(event);
+    return InvoiceWindow::dbgDetalleKeyPress(event);
 }
 
 void TfmFactRemision::tblDetalleBeforePost(data::Dataset& dataset)
 {
-    const ServiceInvoice::LineFigures f = billedFiguresOf(dataset);
-    if (!CreditLineAccepts(f.total))
-        throw data::OperationAborted();
     // Refused silently: the user answered that the item does not go again.
     if (!FLineAccepted)
         throw data::OperationAborted();
-    const QString refusal = remissionRules::ValidateRemissionInvoiceLine(document(), factText(*tblMaestro, "ZONAFAC"),
-                                                                document().detailEditAllowed);
-    if (!refusal.isEmpty()) {
-        Dialogs::error(refusal);
-        throw data::OperationAborted();
-    }
-    factSet(dataset, "VTVTFAC", f.subtotal);
-    factSet(dataset, "VTDSFAC", f.discount);
-    factSet(dataset, "VTIVFAC", f.vat);
-    TfmNotaFact::tblDetalleBeforePost(dataset);
-}
-
-void TfmFactRemision::PostDetailLine()
-{
-    m_inLineUnit = true;
-    TfmNotaFact::PostDetailLine();
-    m_chargeRemission = true;
-}
-
-void TfmFactRemision::UpdateHeaderTotals()
-{
-    const bool charge = std::exchange(m_chargeRemission, false);
-    TfmNotaFact::UpdateHeaderTotals();
-    // The remission line the line bills, in the line's unit, checked
-    // against what it has pending under its lock.
-    if (charge)
-        remissionRules::ChargeRemissionLine(document(), factNumber(*tblDetalle, "CANSFAC"), SessionPostingContext());
-}
-
-void TfmFactRemision::tblDetalleAfterPost(data::Dataset& dataset)
-{
-    m_inLineUnit = false;
-    TfmNotaFact::tblDetalleAfterPost(dataset);
-    UpdateControlStates();
-}
-
-void TfmFactRemision::tblDetalleBeforeDelete(data::Dataset& dataset)
-{
-    m_deletedLine = tblDetalle->bookmark();
-    TfmNotaFact::tblDetalleBeforeDelete(dataset);
-}
-
-void TfmFactRemision::tblDetalleAfterDelete(data::Dataset& dataset)
-{
-    const bool single = !FDeletingAllDetail;
-    TfmNotaFact::tblDetalleAfterDelete(dataset);
-    // The deleted line keeps who deleted it and when; the lines of a whole
-    // invoice go in its delete's unit.
-    if (single && m_deletedLine != 0)
-        StampDeletedRecord(QStringLiteral("TBLFACIT"), QStringLiteral("USERFAC"), QStringLiteral("FECHFAC"),
-                           m_deletedLine);
-    m_deletedLine = 0;
-    UpdateControlStates();
+    InvoiceWindow::tblDetalleBeforePost(dataset);
 }
 
 bool TfmFactRemision::FormKeyDown(QKeyEvent* event)
@@ -625,87 +431,7 @@ bool TfmFactRemision::FormKeyDown(QKeyEvent* event)
             return true;
         }
     }
-    return TfmNotaFact::FormKeyDown(event);
-}
-
-// ---------------------------------------------------------------------------
-// Virtual operations
-
-bool TfmFactRemision::PostSalesLineStock(int, double, double, const PostingContext&)
-{
-    // The remission moved the goods and posted their cost.
-    return true;
-}
-
-SalesLineAccounts TfmFactRemision::AccountsOfLine() const
-{
-    return remissionRules::LineAccounts(TfmNotaFact::AccountsOfLine());
-}
-
-void TfmFactRemision::ReverseDetailLine(const PostingContext& context)
-{
-    remissionRules::ChargeRemissionLine(document(), -factNumber(document().lines(), "CANSFAC"), context);
-}
-
-void TfmFactRemision::AnnulDetailLine(const PostingContext& context)
-{
-    remissionRules::ChargeRemissionLine(document(), -factNumber(document().lines(), "CANSFAC"), context);
-}
-
-bool TfmFactRemision::CanChangeDetail()
-{
-    return InvoiceLinesChangeable(true);
-}
-
-// ---------------------------------------------------------------------------
-// Save, delete, annul, print
-
-bool TfmFactRemision::SaveInvoice()
-{
-    gRemissionInvoicePostOK = false;
-    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert)
-        return false;
-    if (!ConfirmInvoiceSave())
-        return false;
-    gRemissionInvoicePostOK = true;
-    if (tblMaestro->isEditing())
-        tblMaestro->post();
-    // A save that did not post leaves the flag down: nothing was posted.
-    gRemissionInvoicePostOK = ConfirmedSave(remissionRules::PostingSwitches(factText(*tblMaestro, "ZONAFAC"), FParams));
-    if (gRemissionInvoicePostOK)
-        FDocumentNumber.clear();
-    return gRemissionInvoicePostOK;
-}
-
-bool TfmFactRemision::DBNavigator1BeforeAction(int button)
-{
-    if (button == ui::DBNavigator::Edit)
-        gRemissionInvoicePostOK = false;
-    if (!TfmNotaFact::DBNavigator1BeforeAction(button))
-        return false;
-    if (button != ui::DBNavigator::Post)
-        return true;
-    if (tblMaestro->state() == data::DatasetState::Insert && lineCount() == 0) {
-        gRemissionInvoicePostOK = false;
-        Dialogs::error(kInvoiceWithoutLinesMessage);
-        return false;
-    }
-    if (newInvoice() && tblMaestro->state() != data::DatasetState::Insert) {
-        SaveInvoice();
-        return false;
-    }
-    return true;
-}
-
-QString TfmFactRemision::DeleteRefusal()
-{
-    // A payment, a crossing or a return applied to the invoice keeps it.
-    return InventoryInvoiceRules::DeleteRefusal(document());
-}
-
-void TfmFactRemision::PrintDocumentStandard()
-{
-    PrintStandardInvoice(FParams, kRemissionInvoiceLead);
+    return InvoiceWindow::FormKeyDown(event);
 }
 
 } // namespace zav

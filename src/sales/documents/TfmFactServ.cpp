@@ -30,24 +30,10 @@
 
 namespace zav {
 
-bool gServiceInvoicePostOK = false;
-
-namespace {
-
-// The figures of a line as the window shows and stores them.
-ServiceInvoice::LineFigures figuresOf(const data::Dataset& line)
-{
-    return ServiceInvoice::FiguresOf(factNumber(line, "CANSFAC"), factNumber(line, "VUVTFAC"),
-                                     factNumber(line, "PDESFAC"), factNumber(line, "PIVAFAC"), gParams.ValueDecimals);
-}
-
-} // namespace
-
-TfmFactServ::TfmFactServ(QWidget* owner) : TfmNotaFact(owner)
+TfmFactServ::TfmFactServ(QWidget* owner) : InvoiceWindow(owner)
 {
     setObjectName(QStringLiteral("fmFactServ"));
     setWindowTitle(QString::fromUtf8("Facturación de Servicios"));
-    tblMaestro->setIndexName(QStringLiteral("CBTEFAC"));
     TblServicios = makeTable(QStringLiteral("TblServicios"), QStringLiteral("TBLCFAEF"), QStringLiteral("CONCCFE"));
     dtsServicios = makeSource(TblServicios, QStringLiteral("dtsServicios"));
 
@@ -95,9 +81,6 @@ TfmFactServ::TfmFactServ(QWidget* owner) : TfmNotaFact(owner)
         tblDetalle->addCalculatedField(QString::fromLatin1(name), data::FieldType::Double);
     tblDetalle->onCalcFields = [this](data::Dataset& d) { LineCalcFields(d); };
     tblDetalle->onNewRecord = [this](data::Dataset& d) { LineNewRecord(d); };
-
-    ToolButton1->setToolTip(QStringLiteral("Anular Documento"));
-    tbtImprimir->setToolTip(QStringLiteral("Imprimir Factura"));
     pgcDetalle->setTabText(pgcDetalle->indexOf(tbsArticulos), QStringLiteral("Detalle"));
     pgcControl->setTabText(pgcControl->indexOf(tbsDatos), QStringLiteral("Detalle Factura"));
     pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Facturas"));
@@ -121,8 +104,7 @@ TfmFactServ::TfmFactServ(QWidget* owner) : TfmNotaFact(owner)
     // Services are not shipped.
     pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsEnvio), false);
     buildConceptsPage();
-    ddFecha->installEventFilter(this);
-    dedCust->installEventFilter(this);
+    afterCustomer = dblcbSRep;
 }
 
 TfmFactServ::~TfmFactServ() = default;
@@ -130,25 +112,15 @@ TfmFactServ::~TfmFactServ() = default;
 // ---------------------------------------------------------------------------
 // Opening
 
+std::unique_ptr<SalesDocument> TfmFactServ::MakeDocument(const SalesDocumentTables& tables)
+{
+    return std::make_unique<ServiceInvoiceDocument>(dmGlobal->AdsLocal(), tables);
+}
+
 void TfmFactServ::FormCreate()
 {
-    if (!ReadInvoicingParameters(FParams, gParams.WorkPath)) {
-        Dialogs::error(kInvoicingSetupMessage);
-        throw data::OperationAborted();
-    }
-    TblFuentes->setFilter(QStringLiteral("CLASFTE = 8"));
-    TblFuentes->setFiltered(true);
-    gServiceInvoicePostOK = false;
-    FDocumentNumber.clear();
-    ApplyPeriodFilter();
-    TfmNotaFact::FormCreate();
-    document().params = FParams;
-    document().autoOrder = false;
+    InvoiceWindow::FormCreate();
     OpenTableOrAbort(*TblServicios);
-    pgcDetalle->setCurrentWidget(tbsArticulos);
-    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), false);
-    m_created = true;
-    LoadDocumentTotals();
 }
 
 void TfmFactServ::ApplyPeriodFilter()
@@ -160,113 +132,14 @@ void TfmFactServ::ApplyPeriodFilter()
     tblMaestro->setFiltered(true);
 }
 
-// ---------------------------------------------------------------------------
-// Header
-
-void TfmFactServ::tblMaestroAfterOpen(data::Dataset& dataset)
+QDate TfmFactServ::NewInvoiceDate() const
 {
-    TfmNotaFact::tblMaestroAfterOpen(dataset);
-    auto chain = [&dataset](const char* name, const std::function<void()>& handler) {
-        ChainFieldChange(dataset, name, handler);
-    };
-    dataset.fieldByName(QStringLiteral("FNTEFAC"))->onValidate = [this](data::Field& f) { SourceValidate(f); };
-    dataset.fieldByName(QStringLiteral("CDGOCLI"))->onValidate = [this](data::Field& f) { CustomerValidate(f); };
-    dataset.fieldByName(QStringLiteral("FECHFAC"))->onValidate = [this](data::Field& f) { DateValidate(f); };
-    chain("CDGOCLI", [this] { CustomerChange(); });
-    chain("CDGOLIN", [this] { CreditLineChange(); });
-    chain("FECHFAC", [this] { CreditLineChange(); });
+    return ServiceInvoice::DefaultDate(QDate::currentDate(), gParams.PeriodStart, gParams.PeriodEnd);
 }
 
-void TfmFactServ::DateValidate(data::Field& field)
+QString TfmFactServ::PrintLead() const
 {
-    if (!tblMaestro->isEditing() || field.isNull())
-        return;
-    if (ServiceInvoice::DateInSessionMonth(field.asDate(), gParams.Year.toInt(), gParams.Month.toInt()))
-        return;
-    Dialogs::error(ServiceInvoice::kDateOutsidePeriodMessage);
-    throw data::OperationAborted();
-}
-
-void TfmFactServ::tblMaestroBeforeInsert(data::Dataset& dataset)
-{
-    TfmNotaFact::tblMaestroBeforeInsert(dataset);
-    // A line's unit that failed brings back the header as typed: the
-    // invoice being entered goes on as it was.
-    if (m_inLineUnit)
-        return;
-    ApplyPeriodFilter();
-    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN", "FNTEFAC"})
-        tblMaestro->fieldByName(QString::fromLatin1(f))->setReadOnly(false);
-    document().autoOrder = false;
-    gServiceInvoicePostOK = false;
-    FDocumentNumber.clear();
-}
-
-void TfmFactServ::tblMaestroNewRecord(data::Dataset& dataset)
-{
-    TfmNotaFact::tblMaestroNewRecord(dataset);
-    if (std::exchange(m_inLineUnit, false))
-        return;
-    factSet(dataset, "FECHFAC", ServiceInvoice::DefaultDate(QDate::currentDate(), gParams.PeriodStart, gParams.PeriodEnd));
-    for (const char* f : {"SUBTFAC", "VTDSFAC", "VTIVFAC", "PESO", "COSTFAC", "UTILITY"})
-        factSet(dataset, f, 0.0);
-    factSet(dataset, "FMENPDC", QStringLiteral("0"));
-    factSet(dataset, "FFISCAL", gParams.MachineCode);
-    dedFnte->setFocus();
-}
-
-void TfmFactServ::tblMaestroBeforeEdit(data::Dataset& dataset)
-{
-    TfmNotaFact::tblMaestroBeforeEdit(dataset);
-    // Only the invoice being entered in this window changes its customer,
-    // date and payment form (its key is the base's to keep).
-    const bool fixed = !newInvoice();
-    for (const char* f : {"CDGOCLI", "FECHFAC", "CDGOLIN"})
-        dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(fixed);
-}
-
-void TfmFactServ::tblMaestroAfterScroll(data::Dataset& dataset)
-{
-    TfmNotaFact::tblMaestroAfterScroll(dataset);
-    FDocumentNumber.clear();
-    LoadDocumentTotals();
-}
-
-void TfmFactServ::dtsMaestroDataChange()
-{
-    TfmNotaFact::dtsMaestroDataChange();
-    if (!tblMaestro->active())
-        return;
-    const bool instalments = factText(*tblMaestro, "TIPOLIN") == QLatin1String("03") && newInvoice();
-    pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), instalments);
-}
-
-void TfmFactServ::UpdateControlStates()
-{
-    TfmNotaFact::UpdateControlStates();
-    // The invoice being entered is saved from browse: its header was
-    // written with its first line.
-    if (m_created && lineCount() > 0 && newInvoice())
-        mniGrabar->setEnabled(true);
-}
-
-void TfmFactServ::LoadDocumentTotals()
-{
-    TfmNotaFact::LoadDocumentTotals();
-    ShowRunningTotals();
-}
-
-bool TfmFactServ::eventFilter(QObject* watched, QEvent* event)
-{
-    // Once the box has given its value to the field.
-    if (event->type() == QEvent::FocusOut && watched == dedCust)
-        QTimer::singleShot(0, this, [this] {
-            runCommand([this] {
-                if (tblMaestro->state() == data::DatasetState::Insert)
-                    CustomerExit(dblcbSRep);
-            });
-        });
-    return TfmNotaFact::eventFilter(watched, event);
+    return ServiceInvoice::kPrintLead;
 }
 
 // ---------------------------------------------------------------------------
@@ -274,7 +147,7 @@ bool TfmFactServ::eventFilter(QObject* watched, QEvent* event)
 
 void TfmFactServ::tblDetalleAfterOpen(data::Dataset& dataset)
 {
-    TfmNotaFact::tblDetalleAfterOpen(dataset);
+    InvoiceWindow::tblDetalleAfterOpen(dataset);
     dataset.fieldByName(QStringLiteral("CDGOINV"))->onValidate = [this](data::Field& f) { AccountValidate(f); };
     for (const char* f : {"CANSFAC", "VUVTFAC", "PDESFAC", "PIVAFAC"})
         dataset.fieldByName(QString::fromLatin1(f))->onChange = [this](data::Field&) { LineFiguresChange(); };
@@ -291,20 +164,9 @@ void TfmFactServ::AccountValidate(data::Field& field)
     throw data::OperationAborted();
 }
 
-void TfmFactServ::LineFiguresChange()
-{
-    if (tblDetalle->state() != data::DatasetState::Insert)
-        return;
-    const ServiceInvoice::LineFigures f = figuresOf(*tblDetalle);
-    factSet(*tblDetalle, "VTVTFAC", f.subtotal);
-    factSet(*tblDetalle, "VTDSFAC", f.discount);
-    factSet(*tblDetalle, "VTIVFAC", f.vat);
-    ShowRunningTotals();
-}
-
 void TfmFactServ::LineCalcFields(data::Dataset& d)
 {
-    const ServiceInvoice::LineFigures f = figuresOf(d);
+    const ServiceInvoice::LineFigures f = LineFiguresOf(d);
     factSet(d, "SubTotal", f.subtotal);
     factSet(d, "VlrDcto", f.discount);
     factSet(d, "VlrIVA", f.vat);
@@ -322,68 +184,6 @@ void TfmFactServ::LineNewRecord(data::Dataset& dataset)
         factSet(dataset, f, 0.0);
     factSet(dataset, "FFISCAL", gParams.MachineCode);
     dbgDetalle->setSelectedIndex(0);
-}
-
-void TfmFactServ::tblDetalleBeforeInsert(data::Dataset& dataset)
-{
-    CheckInvoiceTakesLine();
-    TfmNotaFact::tblDetalleBeforeInsert(dataset);
-}
-
-void TfmFactServ::tblDetalleBeforePost(data::Dataset& dataset)
-{
-    if (!document().detailEditAllowed && factNumber(dataset, "CANSFAC") <= 0) {
-        Dialogs::error(kQuantityNotPositiveMessage);
-        throw data::OperationAborted();
-    }
-    // An account left empty (the picker never used) is refused here too.
-    const QString refusal = ServiceInvoice::LineRefusal(document(), factText(*tblMaestro, "ZONAFAC"));
-    if (!refusal.isEmpty()) {
-        Dialogs::error(refusal);
-        throw data::OperationAborted();
-    }
-    const ServiceInvoice::LineFigures f = figuresOf(dataset);
-    if (!CreditLineAccepts(f.total))
-        throw data::OperationAborted();
-    factSet(dataset, "VTVTFAC", f.subtotal);
-    factSet(dataset, "VTDSFAC", f.discount);
-    factSet(dataset, "VTIVFAC", f.vat);
-    factSet(dataset, "SEQUFAC",
-            document().NextLineSequence(factText(dataset, "NPEDFAC"), factText(dataset, "CDGOINV"),
-                                        QStringLiteral("NPEDFAC"), QStringLiteral("SEQUFAC"), QStringLiteral("TBLFACIT")));
-    TfmNotaFact::tblDetalleBeforePost(dataset);
-}
-
-void TfmFactServ::PostDetailLine()
-{
-    m_inLineUnit = true;
-    TfmNotaFact::PostDetailLine();
-}
-
-void TfmFactServ::tblDetalleAfterPost(data::Dataset& dataset)
-{
-    m_inLineUnit = false;
-    TfmNotaFact::tblDetalleAfterPost(dataset);
-    UpdateControlStates();
-}
-
-void TfmFactServ::tblDetalleBeforeDelete(data::Dataset& dataset)
-{
-    m_deletedLine = tblDetalle->bookmark();
-    TfmNotaFact::tblDetalleBeforeDelete(dataset);
-}
-
-void TfmFactServ::tblDetalleAfterDelete(data::Dataset& dataset)
-{
-    const bool single = !FDeletingAllDetail;
-    TfmNotaFact::tblDetalleAfterDelete(dataset);
-    // The deleted line keeps who deleted it and when; the lines of a whole
-    // invoice go in its delete's unit.
-    if (single && m_deletedLine != 0)
-        StampDeletedRecord(QStringLiteral("TBLFACIT"), QStringLiteral("USERFAC"), QStringLiteral("FECHFAC"),
-                           m_deletedLine);
-    m_deletedLine = 0;
-    UpdateControlStates();
 }
 
 void TfmFactServ::PickService()
@@ -432,85 +232,7 @@ bool TfmFactServ::FormKeyDown(QKeyEvent* event)
             return true;
         }
     }
-    return TfmNotaFact::FormKeyDown(event);
-}
-
-// ---------------------------------------------------------------------------
-// Virtual operations
-
-bool TfmFactServ::PostSalesLineStock(int, double, double, const PostingContext&)
-{
-    // A service moves no stock and has no cost.
-    return true;
-}
-
-SalesLineAccounts TfmFactServ::AccountsOfLine() const
-{
-    const data::Table& line = document().lines();
-    return ServiceInvoice::LineAccounts(*dmGlobal->AdsLocal(), factText(line, "CDGOINV"), factText(line, "GRAVAME"),
-                                        factText(line, "CDGOIVA"), FParams);
-}
-
-bool TfmFactServ::CanChangeDetail()
-{
-    return InvoiceLinesChangeable();
-}
-
-// ---------------------------------------------------------------------------
-// Save, delete, annul, print
-
-bool TfmFactServ::SaveInvoice()
-{
-    gServiceInvoicePostOK = false;
-    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert)
-        return false;
-    if (!ConfirmInvoiceSave())
-        return false;
-    gServiceInvoicePostOK = true;
-    if (tblMaestro->isEditing())
-        tblMaestro->post();
-    // A save that did not post leaves the flag down: nothing was posted.
-    gServiceInvoicePostOK =
-        ConfirmedSave(ServiceInvoice::PostingSwitches(factText(*tblMaestro, "ZONAFAC"), FParams));
-    if (gServiceInvoicePostOK)
-        FDocumentNumber.clear();
-    return gServiceInvoicePostOK;
-}
-
-QString TfmFactServ::HeaderWithoutLinesMessage() const
-{
-    return ServiceInvoice::kNoLinesMessage;
-}
-
-bool TfmFactServ::DBNavigator1BeforeAction(int button)
-{
-    if (button == ui::DBNavigator::Edit)
-        gServiceInvoicePostOK = false;
-    if (!TfmNotaFact::DBNavigator1BeforeAction(button))
-        return false;
-    if (button != ui::DBNavigator::Post)
-        return true;
-    if (tblMaestro->state() == data::DatasetState::Insert && lineCount() == 0) {
-        gServiceInvoicePostOK = false;
-        Dialogs::error(ServiceInvoice::kNoLinesMessage);
-        return false;
-    }
-    if (newInvoice() && tblMaestro->state() != data::DatasetState::Insert) {
-        SaveInvoice();
-        return false;
-    }
-    return true;
-}
-
-QString TfmFactServ::DeleteRefusal()
-{
-    // A payment, a crossing or a return applied to the invoice keeps it.
-    return InventoryInvoiceRules::DeleteRefusal(document());
-}
-
-void TfmFactServ::PrintDocumentStandard()
-{
-    PrintStandardInvoice(FParams, ServiceInvoice::kPrintLead);
+    return InvoiceWindow::FormKeyDown(event);
 }
 
 } // namespace zav

@@ -35,9 +35,7 @@
 #include "sales/prints/TrptFactStd.h"
 #include "frame/prints/TfrmPreview.h"
 #include "inventory/rules/StockDocument.h"
-#include "sales/documents/TFmAutorizacion.h"
-#include "sales/rules/CustomerChecks.h"
-#include "sales/rules/InventoryInvoice.h"
+#include "sales/rules/SalesInvoice.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -83,50 +81,6 @@ void factSet(data::Dataset& d, const char* field, const QVariant& value)
     if (data::Field* f = d.findField(QString::fromLatin1(field)))
         f->setValue(value);
 }
-
-// ---------------------------------------------------------------------------
-// The core the window hosts: every virtual operation goes through the
-// window's, so a kind overrides the window alone.
-
-class TfmNotaFact::Core : public SalesDocument
-{
-public:
-    Core(TfmNotaFact& window, const SalesKind& kind, const Tables& tables)
-        : SalesDocument(dmGlobal->AdsLocal(), kind, tables), w(window)
-    {
-    }
-
-    bool PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context) override
-    {
-        return w.PostSalesLineStock(mode, quantity, value, context);
-    }
-    void LoadDocumentTotals() override { w.LoadDocumentTotals(); }
-    void AnnulDetailLine(const PostingContext& context) override { w.AnnulDetailLine(context); }
-    void ReverseDetailLine(const PostingContext& context) override { w.ReverseDetailLine(context); }
-    void UnpostJournalLine(const PostingContext& context) override { w.UnpostJournalLine(context); }
-    void PostJournalLine(const PostingContext& context) override { w.PostJournalLine(context); }
-    bool DeleteDocumentLines(const PostingContext& context) override { return w.DeleteDocumentLines(context); }
-    bool AnnulDocumentLines(const PostingContext& context) override { return w.AnnulDocumentLines(context); }
-    bool CanChangeDetail() override { return w.CanChangeDetail(); }
-    void ReleaseDocumentNumber(const PostingContext& context) override { w.ReleaseDocumentNumber(context); }
-    void CreateCustomerOrder(const AutomaticOrderLine& line, const PostingContext& context) override
-    {
-        w.CreateCustomerOrder(line, context);
-    }
-    void PostCustomerDocument(const CustomerDocumentPosting& posting, const PostingContext& context) override
-    {
-        w.PostCustomerDocument(posting, context);
-    }
-    void UpdateCustomerStatistics(PostingSign sign, const PostingContext& context) override
-    {
-        w.UpdateCustomerStatistics(sign, context);
-    }
-    void PrintDocumentStandard() override { w.PrintDocumentStandard(); }
-    void PrintDocumentFormat() override { w.PrintDocumentFormat(); }
-    SalesLineAccounts AccountsOfLine() const override { return w.AccountsOfLine(); }
-
-    TfmNotaFact& w;
-};
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -439,15 +393,6 @@ void TfmNotaFact::buildPages()
 // ---------------------------------------------------------------------------
 // Opening and closing
 
-SalesKind TfmNotaFact::DocumentKind() const
-{
-    SalesKind kind = SalesKind::Invoice();
-    kind.headerTable = tblMaestro->tableName();
-    kind.lineTable = tblDetalle->tableName();
-    kind.conceptTable = TblConcAdi->tableName();
-    return kind;
-}
-
 void TfmNotaFact::FormCreate()
 {
     FShowAnnulState = 1;
@@ -455,9 +400,25 @@ void TfmNotaFact::FormCreate()
     FList.clear();
     for (data::Dataset* t : std::initializer_list<data::Dataset*>{tblPaiva, TblArticulo, TblFuentes, TblClientes})
         OpenTableOrAbort(*t);
-    m_document = std::make_unique<Core>(*this, DocumentKind(),
-                                        SalesDocumentTables{tblMaestro, tblDetalle, TblConcAdi, nullptr});
+    m_document = MakeDocument(SalesDocumentTables{tblMaestro, tblDetalle, TblConcAdi, nullptr});
     m_document->decimalSeparator = gParams.DecimalSeparator;
+    m_document->ordersSeries = gParams.OrdersNumbering;
+    // What the rules ask the person at the window.
+    m_document->prompts.pickDimension = [this](const DimensionRequest& request) {
+        Dialogs::warning(request.message);
+        data::Table* table = request.kind == DimensionRequest::ThirdParty ? TblTercero
+                             : request.kind == DimensionRequest::Analysis ? TblAnalisis
+                                                                          : TblCcosto;
+        if (SearchDialog().SearchTable(nullptr, table, request.fields, request.titles, request.title) !=
+            TfmSrchDlg::mrOk)
+            return QString();
+        return table->fieldByName(request.fields.value(0))->asString().trimmed();
+    };
+    m_document->prompts.confirm = [](const QString& question) {
+        return Dialogs::multiButton(QString::fromUtf8("Confirmación"), question, MsgIcon::Question,
+                                    {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}) == 1;
+    };
+    m_document->prompts.tell = [](const QString& text) { Dialogs::error(text); };
     LineDocumentForm::FormCreate();
     for (data::Dataset* t : std::initializer_list<data::Dataset*>{
              TblVendedor, TblZonas, TblCredLine, TblBdgas, TblConceptos, TblConcAdi, TblTercero, TblAnalisis, TblCcosto, tblCarrier,
@@ -678,15 +639,10 @@ void TfmNotaFact::tblMaestroAfterCancel(data::Dataset& dataset)
 void TfmNotaFact::tblMaestroBeforePost(data::Dataset& dataset)
 {
     if (dataset.state() == data::DatasetState::Insert && !m_headerWrittenByLine) {
-        Dialogs::error(HeaderWithoutLinesMessage());
+        Dialogs::error(m_document->WithoutLinesMessage());
         throw data::OperationAborted();
     }
     LineDocumentForm::tblMaestroBeforePost(dataset);
-}
-
-QString TfmNotaFact::HeaderWithoutLinesMessage() const
-{
-    return kInvoiceWithoutLinesMessage;
 }
 
 void TfmNotaFact::tblMaestroAfterPost(data::Dataset& dataset)
@@ -709,7 +665,7 @@ void TfmNotaFact::tblMaestroAfterScroll(data::Dataset&)
 
 void TfmNotaFact::tblMaestroBeforeDelete(data::Dataset& dataset)
 {
-    const QString refusal = DeleteRefusal();
+    const QString refusal = m_document->DeleteRefusal();
     if (!refusal.isEmpty()) {
         Dialogs::message(MsgIcon::Information, refusal);
         throw data::OperationAborted();
@@ -825,20 +781,18 @@ void TfmNotaFact::dedNumberExit()
 
 void TfmNotaFact::TakeNumberOnInsert(QVariantList& values)
 {
-    const PostingContext context = SessionPostingContext();
-    const SalesDocument::NewHeaderKey key = m_document->NumberNewHeader(
-        tblMaestro->fieldByName(kSource)->asString(), tblMaestro->fieldByName(kPrefix)->asString(),
-        tblMaestro->fieldByName(kNumber)->asString(), tblMaestro->fieldByName(QStringLiteral("PEDIPDC"))->asString(),
-        context);
-    values[tblMaestro->fieldByName(kPrefix)->index()] = key.prefix;
-    values[tblMaestro->fieldByName(kNumber)->index()] = key.number;
-    values[tblMaestro->fieldByName(QStringLiteral("PEDIPDC"))->index()] = key.order;
-    FDocumentNumber = key.number;
+    QVariantMap typed;
+    for (const data::Field* f : tblMaestro->fields())
+        typed.insert(f->fieldName(), f->value());
+    const QVariantMap numbered = m_document->NumberHeader(typed, SessionPostingContext());
+    for (auto it = numbered.cbegin(); it != numbered.cend(); ++it)
+        values[tblMaestro->fieldByName(it.key())->index()] = it.value();
+    FDocumentNumber = numbered.value(m_document->kind().keyFields.last()).toString();
 }
 
 void TfmNotaFact::ReleaseNumberOnDelete()
 {
-    ReleaseDocumentNumber(SessionPostingContext());
+    m_document->ReleaseDocumentNumber(SessionPostingContext());
 }
 
 void TfmNotaFact::PostDetailLine()
@@ -869,27 +823,28 @@ void TfmNotaFact::PostDetailLine()
         tblMaestro->post();
     }
     m_document->CompleteLine(context);
-    m_lineWriting = true;
+    m_lineStep = LineStep::Writing;
 }
 
 void TfmNotaFact::UnpostDetailLine()
 {
-    const PostingContext context = SessionPostingContext();
-    m_lineWriting = false;
+    m_lineStep = LineStep::None;
     // The whole document's walk reverses each line itself, and the header
     // goes with it.
     if (FDeletingAllDetail)
         return;
-    ReverseDetailLine(context);
-    m_document->SubtractLineFromHeader(context);
+    m_leavingLine = tblDetalle->bookmark();
+    m_document->LineLeaving(SessionPostingContext());
+    m_lineStep = LineStep::Leaving;
 }
 
 void TfmNotaFact::UpdateHeaderTotals()
 {
-    if (!m_lineWriting)
-        return;
-    m_lineWriting = false;
-    m_document->LineWritten(SessionPostingContext());
+    const LineStep step = std::exchange(m_lineStep, LineStep::None);
+    if (step == LineStep::Writing)
+        m_document->LineWritten(SessionPostingContext());
+    else if (step == LineStep::Leaving)
+        m_document->LineLeft(std::exchange(m_leavingLine, 0), SessionPostingContext());
 }
 
 void TfmNotaFact::restoreHeaderBeingEntered()
@@ -937,27 +892,23 @@ bool TfmNotaFact::DeleteAllDetailLines()
     return m_document->DeleteDocumentRows(context);
 }
 
-bool TfmNotaFact::ConfirmedSave(const SalesPostingSwitches& switches)
+bool TfmNotaFact::ConfirmedSave(const ConfirmedPost& post)
 {
     const PostingContext context = SessionPostingContext();
-    const DimensionPicker picker = [this](const DimensionRequest& request) {
-        Dialogs::warning(request.message);
-        data::Table* table = request.kind == DimensionRequest::ThirdParty ? TblTercero
-                             : request.kind == DimensionRequest::Analysis ? TblAnalisis
-                                                                          : TblCcosto;
-        if (SearchDialog().SearchTable(nullptr, table, request.fields, request.titles, request.title) !=
-            TfmSrchDlg::mrOk)
-            return QString();
-        return table->fieldByName(request.fields.value(0))->asString().trimmed();
-    };
-    const SalesOutcome outcome =
-        m_document->PostDocument(switches, context, picker, [this, &context] { ConfirmedSaveWrites(context); });
+    const SalesOutcome outcome = post([this, &context] { ConfirmedSaveWrites(context); });
     ConfirmedSaveEnded(outcome.done);
     for (const QString& m : outcome.messages)
         Dialogs::error(m);
     if (outcome.done)
         RefreshDocument();
     return outcome.done;
+}
+
+bool TfmNotaFact::ConfirmedSave(const SalesPostingSwitches& switches)
+{
+    return ConfirmedSave([this, &switches](const std::function<void()>& alsoInUnit) {
+        return m_document->PostDocument(switches, SessionPostingContext(), {}, alsoInUnit);
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -1009,7 +960,16 @@ void TfmNotaFact::tblDetalleAfterCancel(data::Dataset&)
 
 void TfmNotaFact::tblDetalleBeforeDelete(data::Dataset& dataset)
 {
-    if (!CanChangeDetail()) {
+    m_document->confirmLineDelete = !FDeletingAllDetail;
+    bool allowed = false;
+    try {
+        allowed = m_document->CanChangeDetail();
+    } catch (const RuleError& refusal) {
+        for (const RuleMessage& m : refusal.messages())
+            Dialogs::message(m.icon, m.text);
+        throw data::OperationAborted();
+    }
+    if (!allowed) {
         Dialogs::error(kDocumentClosedMessage);
         throw data::OperationAborted();
     }
@@ -1063,95 +1023,43 @@ void TfmNotaFact::EditLineNotes()
 // ---------------------------------------------------------------------------
 // Totals
 
-LineFigures TfmNotaFact::currentLineFigures() const
+void TfmNotaFact::LoadDocumentTotals()
 {
-    // What the line being entered adds to the stored totals.
-    LineFigures figures;
-    if (!tblDetalle->active() || tblDetalle->state() != data::DatasetState::Insert)
-        return figures;
-    auto number = [this](const char* name) {
-        const data::Field* f = tblDetalle->findField(QString::fromLatin1(name));
-        return f && !f->isNull() ? f->asFloat() : 0.0;
-    };
-    const double quantity = number("CANSFAC");
-    figures.gross = number("VTVTFAC") != 0 ? number("VTVTFAC") : quantity * number("VUVTFAC");
-    figures.discount = number("VTDSFAC");
-    figures.vat = number("VTIVFAC");
-    figures.cost = quantity * number(DocumentKind().unitCostField.toLatin1().constData());
-    return figures;
+    if (!m_document)
+        return;
+    m_document->LoadDocumentTotals();
+    ShowRunningTotals();
 }
 
 void TfmNotaFact::ShowRunningTotals()
 {
     if (!m_document)
         return;
-    const RunningTotalsPanel p = m_document->ShowRunningTotals(currentLineFigures(), gParams.ValueDecimals);
+    const int decimals = gParams.ValueDecimals;
+    const RunningTotalsPanel p =
+        m_document->ShowRunningTotals(m_document->CurrentLineFigures(decimals), decimals);
     lblSubTotal->setText(currency(p.subtotal));
     lblIva->setText(currency(p.vat));
     lblDescto->setText(currency(p.discount));
     lblTotal->setText(currency(p.total));
-    lblUtil->setText(report::DisplayFormat::formatFloat(p.margin, QStringLiteral("##0.00")));
+    lblUtil->setText(p.showsMargin ? report::DisplayFormat::formatFloat(p.margin, QStringLiteral("##0.00")) : QString());
+    if (lblPeso)
+        lblPeso->setText(report::DisplayFormat::formatFloat(p.weight, QStringLiteral("###,##0.00")));
     if (pnlCartera && pnlCartera->edTotalFactura)
         pnlCartera->edTotalFactura->setText(report::DisplayFormat::formatFloat(p.total, gParams.ValueFormat));
 }
 
-// ---------------------------------------------------------------------------
-// Virtual operations: the core's own
-
-bool TfmNotaFact::PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context)
+void TfmNotaFact::showWeight()
 {
-    return m_document->SalesDocument::PostSalesLineStock(mode, quantity, value, context);
-}
-
-void TfmNotaFact::LoadDocumentTotals() {}
-
-void TfmNotaFact::AnnulDetailLine(const PostingContext&) {}
-
-void TfmNotaFact::ReverseDetailLine(const PostingContext&) {}
-
-void TfmNotaFact::UnpostJournalLine(const PostingContext& context)
-{
-    m_document->SalesDocument::UnpostJournalLine(context);
-}
-
-void TfmNotaFact::PostJournalLine(const PostingContext& context)
-{
-    m_document->SalesDocument::PostJournalLine(context);
-}
-
-bool TfmNotaFact::DeleteDocumentLines(const PostingContext& context)
-{
-    return m_document->SalesDocument::DeleteDocumentLines(context);
-}
-
-bool TfmNotaFact::AnnulDocumentLines(const PostingContext& context)
-{
-    return m_document->SalesDocument::AnnulDocumentLines(context);
-}
-
-bool TfmNotaFact::CanChangeDetail()
-{
-    return true;
-}
-
-void TfmNotaFact::ReleaseDocumentNumber(const PostingContext& context)
-{
-    m_document->SalesDocument::ReleaseDocumentNumber(context);
-}
-
-void TfmNotaFact::CreateCustomerOrder(const AutomaticOrderLine& line, const PostingContext& context)
-{
-    m_document->SalesDocument::CreateCustomerOrder(line, context);
-}
-
-void TfmNotaFact::PostCustomerDocument(const CustomerDocumentPosting& posting, const PostingContext& context)
-{
-    m_document->SalesDocument::PostCustomerDocument(posting, context);
-}
-
-void TfmNotaFact::UpdateCustomerStatistics(PostingSign sign, const PostingContext& context)
-{
-    m_document->SalesDocument::UpdateCustomerStatistics(sign, context);
+    // The weight beside the totals, after the margin.
+    auto* totals = tbsArticulos->findChild<QGridLayout*>();
+    lblPeso = new QLabel(tbsArticulos);
+    lblPeso->setObjectName(QStringLiteral("lblPeso"));
+    lblPeso->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (totals) {
+        totals->addWidget(new QLabel(QStringLiteral("Peso"), tbsArticulos), 0, 5);
+        totals->addWidget(lblPeso, 1, 5);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -1171,11 +1079,6 @@ void TfmNotaFact::ToolButton3Click()
 void TfmNotaFact::PrintDocumentFormat()
 {
     m_print.PrintDocumentFormat();
-}
-
-SalesLineAccounts TfmNotaFact::AccountsOfLine() const
-{
-    return m_document->SalesDocument::AccountsOfLine();
 }
 
 void TfmNotaFact::PrintStandardInvoice(const ParametrosFact& texts, const QString& lead)
@@ -1201,119 +1104,21 @@ void TfmNotaFact::ToolButton1Click()
 {
     if (tblMaestro->isEditing() || tblMaestro->isEmpty())
         return;
-    const QString refusal = DeleteRefusal();
+    const QString refusal = m_document->DeleteRefusal();
     if (!refusal.isEmpty()) {
         Dialogs::message(MsgIcon::Information, refusal);
         return;
     }
     if (!Dialogs::confirm(QString::fromUtf8("Está seguro que desea Anular el Documento?")))
         return;
-    const SalesOutcome outcome = m_document->AnnulDocument(SessionPostingContext());
+    const SalesOutcome outcome = m_document->Annul(SessionPostingContext());
     for (const QString& m : outcome.messages)
         Dialogs::error(m);
     RefreshDocument();
 }
 
 // ---------------------------------------------------------------------------
-// What the invoice kinds share
-
-void TfmNotaFact::CreditLineChange()
-{
-    if (!tblMaestro->isEditing())
-        return;
-    // The payment form's kind and the due date follow the credit line.
-    data::Table lines(dmGlobal->AdsLocal());
-    lines.setTableName(QStringLiteral("TBLCLILC"));
-    lines.open();
-    int term = 0;
-    if (lines.locate(QStringLiteral("CDGOCLI;CDGOLIN"),
-                     QVariantList{factText(*tblMaestro, "CDGOCLI"), factText(*tblMaestro, "CDGOLIN")})) {
-        factSet(*tblMaestro, "TIPOLIN", factText(lines, "TIPLMLC"));
-        term = int(factNumber(lines, "PZMDMLC"));
-    }
-    const QDate date = tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate();
-    if (date.isValid())
-        factSet(*tblMaestro, "VCTOMFC", date.addDays(term));
-}
-
-void TfmNotaFact::SourceValidate(data::Field& field)
-{
-    const QString source = field.asString().trimmed();
-    if (source.isEmpty())
-        return;
-    data::Table sources(dmGlobal->AdsLocal());
-    sources.setTableName(QStringLiteral("TBLPARFT"));
-    sources.open();
-    if (!sources.locate(QStringLiteral("CDGOFTE"), source)) {
-        Dialogs::error(QStringLiteral("Fuente Inexistente"));
-        throw data::OperationAborted();
-    }
-    if (sources.fieldByName(QStringLiteral("CLASFTE"))->asInteger() != 8) {
-        Dialogs::error(QStringLiteral("Fuente No Corresponde"));
-        throw data::OperationAborted();
-    }
-}
-
-void TfmNotaFact::CustomerValidate(data::Field& field)
-{
-    const QString customer = field.asString().trimmed();
-    if (customer.isEmpty())
-        return;
-    if (TblClientes->lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("CDGOCLI")).toString().trimmed().isEmpty()) {
-        Dialogs::error(QStringLiteral("Cliente Inexistente"));
-        throw data::OperationAborted();
-    }
-}
-
-void TfmNotaFact::CustomerChange()
-{
-    if (tblMaestro->state() != data::DatasetState::Insert)
-        return;
-    const QString customer = factText(*tblMaestro, "CDGOCLI");
-    if (!TblClientes->locate(QStringLiteral("CDGOCLI"), customer))
-        return;
-    const std::pair<const char*, const char*> copies[] = {
-        {"ZONAFAC", "ZONAMCL"}, {"CDGORPV", "VENDMCL"}, {"INSURANCE", "SGETMCL"}, {"DELIVERY", "FMETMCL"},
-        {"DISPATCH", "TPETMCL"}, {"FREIGHT", "FLETMCL"}, {"NOMBDSP", "NOMBCLI"}, {"DIR1DSP", "DIR4MCL"},
-        {"DIR2DSP", "DIR5MCL"}, {"DIR3DSP", "DIR6MCL"}};
-    for (const auto& [to, from] : copies)
-        if (TblClientes->findField(QString::fromLatin1(from)))
-            factSet(*tblMaestro, to, TblClientes->fieldByName(QString::fromLatin1(from))->value());
-    factSet(*tblMaestro, "FLLEFAC", gParams.PeriodStart);
-    TblCredLine->refresh();
-    if (TblCredLine->locate(QStringLiteral("CDGOCLI"), customer))
-        factSet(*tblMaestro, "CDGOLIN", factText(*TblCredLine, "CDGOLIN"));
-}
-
-void TfmNotaFact::CustomerExit(QWidget* authorisedFocus, bool askAuthorisation)
-{
-    if (tblMaestro->state() != data::DatasetState::Insert)
-        return;
-    const QString customer = factText(*tblMaestro, "CDGOCLI");
-    if (customer.isEmpty())
-        return;
-    const QDate date = tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate();
-    const sales::CustomerBalance overdue =
-        sales::OverdueBalance(dmGlobal->AdsLocal(), customer, date, gParams.Month.toInt());
-    const sales::CustomerCheck check =
-        sales::CheckOverdueCustomer(sales::ReadCustomerHoldFlags(dmGlobal->AdsLocal(), customer), overdue.value);
-    for (const QString& m : check.messages)
-        Dialogs::warning(m);
-    if (check)
-        return;
-    if (!askAuthorisation) {
-        QTimer::singleShot(0, dedCust, [this] { dedCust->setFocus(); });
-        return;
-    }
-    TFmAutorizacion& dialog = SalesAuthorizationDialog();
-    dialog.customerCode = customer;
-    dialog.customerName = TblClientes->lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("NOMBCLI")).toString();
-    dialog.documentDate = date;
-    if (dialog.AskAuthorization(true) == TFmAutorizacion::mrOk)
-        QTimer::singleShot(0, authorisedFocus, [authorisedFocus] { authorisedFocus->setFocus(); });
-    else
-        QTimer::singleShot(0, dedCust, [this] { dedCust->setFocus(); });
-}
+// The document being entered
 
 bool TfmNotaFact::newInvoice() const
 {
@@ -1333,38 +1138,6 @@ QString TfmNotaFact::ChooseConceptCode()
                                    QStringLiteral("Seleccione concepto a aplicar")) != TfmSrchDlg::mrOk)
         return {};
     return factText(concepts, "CDGOIMP");
-}
-
-bool TfmNotaFact::CreditLineAccepts(double lineTotal)
-{
-    const QString line = factText(*tblMaestro, "CDGOLIN");
-    if (line.isEmpty() || factText(*tblMaestro, "TIPOLIN") == QLatin1String("01"))
-        return true;
-    const double total = m_document->DocumentTotal() + lineTotal;
-    const sales::CustomerBalance balance =
-        sales::CustomerCreditBalance(dmGlobal->AdsLocal(), factText(*tblMaestro, "CDGOCLI"),
-                                     factText(*tblMaestro, "CtaCliente"), line, gParams.Month.toInt());
-    const sales::CustomerCheck check = sales::CheckCreditLine(
-        dmGlobal->AdsLocal(), factText(*tblMaestro, "CDGOCLI"), line, total + balance.value, total,
-        [](double v) { return report::DisplayFormat::formatFloat(v, gParams.ValueFormat); });
-    for (const QString& m : check.messages)
-        Dialogs::warning(m);
-    return bool(check);
-}
-
-bool TfmNotaFact::ConfirmInvoiceSave()
-{
-    if (Dialogs::message(MsgIcon::Question, kSaveInvoiceQuestion, MsgButtons(Ok | Cancel)) != Ok)
-        return false;
-    if (factText(*tblMaestro, "TIPOLIN") != QLatin1String("03"))
-        return true;
-    const QString refusal = InventoryInvoiceRules::InstalmentsRefusal(
-        InventoryInvoiceRules::PlanTotal(m_document->instalments, gParams.DecimalSeparator, gParams.ValueDecimals),
-        m_document->DocumentTotal(), gParams.ValueDecimals);
-    if (refusal.isEmpty())
-        return true;
-    Dialogs::error(refusal);
-    return false;
 }
 
 void TfmNotaFact::buildConceptsPage()
@@ -1422,7 +1195,7 @@ void TfmNotaFact::buildConceptsPage()
     TblConcAdi->beforeEdit = [this](data::Dataset&) {
         // A saved concept moved the totals: it is deleted, not changed
         // (the annulment zeroes it through the core).
-        if (conceptDocument().deletingLines || conceptDocument().deleting)
+        if (document().deletingLines || document().deleting)
             return;
         Dialogs::error(kSavedConceptMessage);
         throw data::OperationAborted();
@@ -1448,7 +1221,7 @@ void TfmNotaFact::buildConceptsPage()
         try {
             data::UnitOfWork::run(*TblConcAdi->store(), [&] {
                 write();
-                conceptDocument().ConceptWritten(m_concept, context);
+                document().ConceptWritten(m_concept, context);
             });
         } catch (...) {
             if (linked)
@@ -1466,58 +1239,24 @@ void TfmNotaFact::buildConceptsPage()
     pgcDetalle->insertTab(pgcDetalle->indexOf(tbsCartera), tbsMiscelaneos, QStringLiteral("Miscelaneos"));
 }
 
-void TfmNotaFact::CheckInvoiceTakesLine(bool refuseWithInstalments)
+void TfmNotaFact::CheckDocumentTakesLine()
 {
-    if (!newInvoice()) {
-        Dialogs::error(kInvoiceClosedMessage);
-        throw data::OperationAborted();
-    }
-    if (TblConcAdi->active() && !TblConcAdi->isEmpty() && tblMaestro->state() != data::DatasetState::Insert) {
-        Dialogs::error(kInvoiceHasConceptsMessage);
-        throw data::OperationAborted();
-    }
-    if (refuseWithInstalments && document().instalments.hasDataRows()) {
-        Dialogs::error(kInvoiceHasInstalmentsMessage);
-        throw data::OperationAborted();
-    }
-}
-
-bool TfmNotaFact::InvoiceLinesChangeable(bool refuseWithInstalments)
-{
-    if (document().deletingLines || document().deleting)
-        return true;
-    if (!newInvoice())
-        return false;
-    if (refuseWithInstalments && document().instalments.hasDataRows()) {
-        Dialogs::error(kInvoiceInstalmentsLockMessage);
-        return false;
-    }
-    if (TblConcAdi->active() && !TblConcAdi->isEmpty()) {
-        Dialogs::error(refuseWithInstalments ? kInvoiceConceptsKeepMessage : kInvoiceConceptsLockMessage);
-        return false;
-    }
-    return true;
-}
-
-SalesDocument& TfmNotaFact::conceptDocument() const
-{
-    return document();
-}
-
-bool TfmNotaFact::conceptsOpen() const
-{
-    return newInvoice();
+    QString refusal = newInvoice() ? m_document->LineSaveRefusal() : kInvoiceClosedMessage;
+    if (refusal.isEmpty())
+        return;
+    Dialogs::error(refusal);
+    throw data::OperationAborted();
 }
 
 void TfmNotaFact::ConceptBeforeInsert()
 {
     // Only the invoice being entered takes concepts, once it has lines.
-    if (!conceptsOpen() || tblMaestro->state() == data::DatasetState::Insert) {
+    if (!newInvoice() || tblMaestro->state() == data::DatasetState::Insert) {
         Dialogs::error(kExistingInvoiceConceptMessage);
         throw data::OperationAborted();
     }
     QString refusal = tblDetalle->state() == data::DatasetState::Insert ? kConceptWhileLineMessage
-                                                                         : conceptDocument().ConceptRefusal();
+                                                                         : document().ConceptRefusal();
     if (!refusal.isEmpty()) {
         Dialogs::error(refusal);
         throw data::OperationAborted();
@@ -1526,7 +1265,7 @@ void TfmNotaFact::ConceptBeforeInsert()
 
 void TfmNotaFact::ConceptNewRecord(data::Dataset& dataset)
 {
-    for (const QString& f : conceptDocument().kind().keyFields)
+    for (const QString& f : document().kind().keyFields)
         dataset.fieldByName(f)->setValue(tblMaestro->fieldByName(f)->value());
     m_conceptCode.clear();
     // A concept added to the master since the window opened shows its name.
@@ -1539,7 +1278,7 @@ void TfmNotaFact::ConceptCodeValidate(data::Field& field)
     const QString code = field.asString().trimmed();
     if (code.isEmpty())
         return;
-    const SalesConcept entry = conceptDocument().ConceptOf(code, SessionPostingContext());
+    const SalesConcept entry = document().ConceptOf(code, SessionPostingContext());
     if (!entry.found) {
         Dialogs::error(entry.refusal);
         throw data::OperationAborted();
@@ -1564,7 +1303,7 @@ void TfmNotaFact::ConceptFill()
     const bool codeChanged = code != m_conceptCode;
     m_conceptCode = code;
     const SalesConcept entry =
-        conceptDocument().ConceptOf(code, SessionPostingContext(), codeChanged ? QVariant() : typedConceptBase());
+        document().ConceptOf(code, SessionPostingContext(), codeChanged ? QVariant() : typedConceptBase());
     if (entry.found)
         fillConceptRow(entry);
 }
@@ -1574,7 +1313,7 @@ void TfmNotaFact::fillConceptRow(const SalesConcept& entry)
     // The row's own fields set here must not propose again.
     m_fillingConcept = true;
     try {
-        conceptDocument().FillConceptRow(entry, SessionPostingContext());
+        document().FillConceptRow(entry, SessionPostingContext());
     } catch (...) {
         m_fillingConcept = false;
         throw;
@@ -1589,7 +1328,7 @@ void TfmNotaFact::ConceptBeforePost(data::Dataset&)
         Dialogs::error(QString::fromUtf8("Base del concepto no válida"));
         throw data::OperationAborted();
     }
-    m_concept = conceptDocument().ConceptOf(factText(*TblConcAdi, "CDGOCON"), SessionPostingContext(), base);
+    m_concept = document().ConceptOf(factText(*TblConcAdi, "CDGOCON"), SessionPostingContext(), base);
     if (!m_concept.refusal.isEmpty()) {
         Dialogs::error(m_concept.refusal);
         throw data::OperationAborted();
@@ -1600,16 +1339,16 @@ void TfmNotaFact::ConceptBeforePost(data::Dataset&)
 void TfmNotaFact::ConceptAfterPost()
 {
     m_conceptCode.clear();
-    conceptDocument().ConceptSaved(m_concept);
+    document().ConceptSaved(m_concept);
     RefreshDocument();
     LoadDocumentTotals();
 }
 
 void TfmNotaFact::DeleteConcept()
 {
-    if (!conceptsOpen() || TblConcAdi->isEmpty())
+    if (!newInvoice() || TblConcAdi->isEmpty())
         return;
-    const SalesOutcome outcome = conceptDocument().DeleteConcept(SessionPostingContext());
+    const SalesOutcome outcome = document().DeleteConcept(SessionPostingContext());
     for (const QString& m : outcome.messages)
         Dialogs::error(m);
     RefreshDocument();

@@ -1,17 +1,21 @@
 #pragma once
 // The base window of every sales document (invoices of every kind, customer
 // orders, remissions, sales returns): a header and its lines on the document
-// base LineDocumentForm, the document's rules in the sales-document core
-// (sales/rules/SalesDocument) that the window hosts and calls inside its
-// units of work. A kind names its tables (before Create), switches the
-// base's features by its state fields and overrides the virtual operations
-// below, calling the base's first.
+// base LineDocumentForm, the document's rules in the one sales-document core
+// of the window's kind (sales/rules/SalesDocument and its kinds), made by the
+// kind window (MakeDocument) and called inside the window's units of work,
+// so the window runs the same code as a batch or a test. A kind window names
+// its tables (before Create), its columns and controls, and what only a
+// window does (searches, pickers, prints); every check and posting of a
+// line or of the document is its core's.
 //
 // Units of work:
 //  - a line save: a header still being entered is written first, with its
-//    number (TakeNumberOnInsert), then the line completed from it, its row
-//    and the header's totals (the kinds' PostDetailLine adds their checks
-//    and postings). A refused line leaves the header being entered as typed;
+//    number (the core's NumberHeader), then the line completed and checked
+//    by the core (CompleteLine), its row, and what the row moves
+//    (LineWritten). A refused line leaves the header being entered as typed;
+//  - a line delete: what the line moved given back (LineLeaving), the row,
+//    and the row stamped (LineLeft);
 //  - a header saved alone, with its number;
 //  - the confirmed save (ConfirmedSave): the core's posting of the whole
 //    document, with what a descendant adds to it (ConfirmedSaveWrites);
@@ -69,44 +73,33 @@ public:
     explicit TfmNotaFact(QWidget* owner = nullptr);
     ~TfmNotaFact() override;
 
-    // --- Virtual operations (slot order, after the document base's) -------------
-    // Each runs the core's own unless a kind overrides it; the core calls
-    // these, so a kind's override is what every unit runs.
-    virtual bool PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context);
-    virtual void LoadDocumentTotals();
+    // --- What the window shows and prints -------------------------------------------
+    // The core's running totals read again from the header, and shown.
+    void LoadDocumentTotals();
+    // The totals panel: the running totals with the line being entered.
     virtual void ShowRunningTotals();
-    virtual void AnnulDetailLine(const PostingContext& context);
-    virtual void ReverseDetailLine(const PostingContext& context);
-    virtual void UnpostJournalLine(const PostingContext& context);
-    virtual void PostJournalLine(const PostingContext& context);
-    virtual bool DeleteDocumentLines(const PostingContext& context);
-    virtual bool AnnulDocumentLines(const PostingContext& context);
-    virtual bool CanChangeDetail();
-    virtual void ReleaseDocumentNumber(const PostingContext& context);
-    virtual void CreateCustomerOrder(const AutomaticOrderLine& line, const PostingContext& context);
-    virtual void PostCustomerDocument(const CustomerDocumentPosting& posting, const PostingContext& context);
-    virtual void UpdateCustomerStatistics(PostingSign sign, const PostingContext& context);
     virtual void PrintDocumentStandard() {}
     // A format designed in the report library ("Normal" or "Agrupado").
     virtual void PrintDocumentFormat();
-    // The accounts of the core's current line; the core's own rule unless a
-    // kind has its own.
-    virtual SalesLineAccounts AccountsOfLine() const;
 
     // --- The document base's operations, on the core -----------------------------
     void TakeNumberOnInsert(QVariantList& values) override;
     void ReleaseNumberOnDelete() override;
-    // A header being entered is written with the line; the line is
-    // completed from the header and moves its totals.
+    // A header being entered is written with the line; the core completes
+    // the line (CompleteLine) and, once its row is written, what it moves
+    // (LineWritten).
     void PostDetailLine() override;
-    // A line leaving: ReverseDetailLine and its share of the header's totals.
+    // A line leaving: the core's LineLeaving, and after its row LineLeft.
     void UnpostDetailLine() override;
     void UpdateHeaderTotals() override;
     bool DeleteAllDetailLines() override;
 
     // --- Other operations -----------------------------------------------------------
     // The confirmed save: the whole document posted in one unit, with
-    // ConfirmedSaveWrites; false (told) when refused.
+    // ConfirmedSaveWrites; false (told) when refused. post runs the core's
+    // save with what the window adds to its unit.
+    using ConfirmedPost = std::function<SalesOutcome(const std::function<void()>& alsoInUnit)>;
+    bool ConfirmedSave(const ConfirmedPost& post);
     bool ConfirmedSave(const SalesPostingSwitches& switches);
     // Detail, then header, read again.
     void RefreshDocument();
@@ -120,6 +113,8 @@ public:
     void dedNumberExit();
 
     SalesDocument& document() const;
+    // The core is made (the window was created).
+    bool hasDocument() const { return m_document != nullptr; }
 
     // --- What the invoice kinds share --------------------------------------------
     // The invoice is being entered in this window: its lines, concepts and
@@ -205,6 +200,7 @@ public:
     QLabel* lblIva = nullptr;
     QLabel* lblTotal = nullptr;
     QLabel* lblUtil = nullptr;
+    QLabel* lblPeso = nullptr; // the weight, in the kinds that show it (showWeight)
     ui::DBEdit* dedShipName = nullptr;
     ui::DBEdit* dedShipAddress = nullptr;
     ui::DBLookupComboBox* dblcbCarrier = nullptr;
@@ -254,10 +250,12 @@ protected:
     void tblMaestroNewRecord(data::Dataset& dataset) override;
     // A document is stored with its first line (PostDetailLine), never
     // alone: any other post of a header being entered (a move, a search,
-    // a tab's change) is refused with HeaderWithoutLinesMessage.
+    // a tab's change) is refused with the core's WithoutLinesMessage.
     void tblMaestroBeforePost(data::Dataset& dataset) override;
-    virtual QString HeaderWithoutLinesMessage() const;
     void tblMaestroAfterPost(data::Dataset& dataset) override;
+    // The header being entered comes back as typed after its line's unit
+    // failed: its insert and new record are not a new document's.
+    bool restoringHeader() const { return m_restoringHeader; }
     void tblMaestroAfterCancel(data::Dataset& dataset) override;
     void tblMaestroBeforeDelete(data::Dataset& dataset) override;
     virtual void tblMaestroBeforeCancel(data::Dataset& dataset);
@@ -273,6 +271,8 @@ protected:
     void tblDetalleBeforeInsert(data::Dataset& dataset) override;
     void tblDetalleBeforeEdit(data::Dataset& dataset) override;
     void tblDetalleAfterPost(data::Dataset& dataset) override;
+    // A line goes only when the core's CanChangeDetail allows it (what it
+    // says is told); a refusal without words is the closed document's.
     void tblDetalleBeforeDelete(data::Dataset& dataset) override;
     void tblDetalleAfterDelete(data::Dataset& dataset) override;
     virtual void tblDetalleAfterCancel(data::Dataset& dataset);
@@ -283,30 +283,9 @@ protected:
     // first, or dropped ("Grabar cambios en el detalle?").
     virtual bool DBNavigator1BeforeAction(int button);
     virtual void ToolButton1Click();
-    // Why the shown document may be neither deleted nor annulled (told in an
-    // information box before anything changes); empty when it may.
-    virtual QString DeleteRefusal() { return {}; }
     virtual void ToolButton3Click();
     void sbSrchCusClick();
     void bbSrchFnteClick();
-
-    // The invoice header's fields, as the invoice kinds check them: a source
-    // of the invoices' class, an existing customer whose defaults a new
-    // invoice takes, the customer's overdue check on leaving the box (the
-    // authorisation dialog when refused; authorised, the focus goes to
-    // authorisedFocus; without askAuthorisation the focus goes back to the
-    // customer), the payment form's kind and due date.
-    void SourceValidate(data::Field& field);
-    void CustomerValidate(data::Field& field);
-    void CustomerChange();
-    void CustomerExit(QWidget* authorisedFocus, bool askAuthorisation = true);
-    void CreditLineChange();
-    // The customer's credit line with a line of lineTotal more on the
-    // invoice; false (told) when it refuses.
-    bool CreditLineAccepts(double lineTotal);
-    // The confirmed save's question and the instalment plan's check against
-    // the invoice's total; false (told) when either refuses.
-    bool ConfirmInvoiceSave();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -321,14 +300,12 @@ protected:
     // line's item again afterwards.
     void searchItemWithStock(const std::function<void()>& search);
 
-    // The lines of an invoice with concepts: only the invoice being entered
-    // takes or changes them, and not once concepts were saved on it (they
-    // were worked out from its lines). A new line's refusal is told and
-    // aborts; a change's is told and answers false. With
-    // refuseWithInstalments, an invoice whose instalment plan holds rows
-    // keeps its lines as well (the plan was typed against their total).
-    void CheckInvoiceTakesLine(bool refuseWithInstalments = false);
-    bool InvoiceLinesChangeable(bool refuseWithInstalments = false);
+    // A new line of the document being entered: refused (told, and
+    // aborted) when it is not being entered or its core refuses the line
+    // (LineSaveRefusal: concepts or instalments saved on it).
+    void CheckDocumentTakesLine();
+    // The weight beside the totals (lblPeso).
+    void showWeight();
 
     // The concept grid's row (buildConceptsPage): added only to the invoice
     // being entered once it has lines, its code checked where it is typed,
@@ -338,15 +315,11 @@ protected:
     virtual void ConceptCodeValidate(data::Field& field);
     virtual void ConceptBeforePost(data::Dataset& dataset);
     virtual void ConceptAfterPost();
-    // The document whose concepts and totals the page works on (the base's
-    // core; a kind with rules of its own gives them), and whether it takes
-    // concepts now (the invoice being entered).
-    virtual SalesDocument& conceptDocument() const;
-    virtual bool conceptsOpen() const;
 
-    // The kind of document the core works on: the window's own table names
-    // with the invoice's fields; a kind whose fields differ changes it.
-    virtual SalesKind DocumentKind() const;
+    // The core of the window's kind, over the window's tables (its header,
+    // lines and, for a kind with concepts, the concepts), made as the window
+    // is created.
+    virtual std::unique_ptr<SalesDocument> MakeDocument(const SalesDocumentTables& tables) = 0;
     // What a descendant writes inside the confirmed save's unit (after the
     // posting); nothing in the base.
     virtual void ConfirmedSaveWrites(const PostingContext& context) { Q_UNUSED(context) }
@@ -359,27 +332,32 @@ protected:
     QString FValueBalanceField;
 
 private:
-    class Core;
-    friend class Core;
     void buildHeaderPanel();
     void buildPages();
     void showAnnulState();
     void fillTariffs();
-    LineFigures currentLineFigures() const;
     void restoreHeaderBeingEntered();
     // The row being entered shows what its code and base take.
     void ConceptFill();
     QVariant typedConceptBase() const;
     void fillConceptRow(const SalesConcept& entry);
 
-    std::unique_ptr<Core> m_document;
+    std::unique_ptr<SalesDocument> m_document;
     SalesDocumentPrint m_print;
     std::unique_ptr<TfmEditMemo> m_memoEditor;
     // The header being entered, as typed, while a line's unit writes it.
     QVariantList m_typedHeader;
     bool m_headerWrittenByLine = false;
-    // A line is being written (not deleted) in the current unit.
-    bool m_lineWriting = false;
+    // What the current line's unit is doing to the line, and the row a
+    // delete took (stamped once it is gone).
+    enum class LineStep
+    {
+        None,
+        Writing,
+        Leaving,
+    };
+    LineStep m_lineStep = LineStep::None;
+    qint64 m_leavingLine = 0;
     bool m_restoringHeader = false;
     SalesConcept m_concept;     // the concept row being saved
     QString m_conceptCode;      // the code the row's base was proposed for

@@ -28,6 +28,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DatasetModel.h"
 #include "sales/rules/CustomerOrder.h"
+#include "sales/rules/CustomerOrderDocument.h"
 #include "sales/prints/TrptPedidoMnv.h"
 #include "sales/prints/TrptPedidoRem.h"
 #include "sales/rules/Remission.h"
@@ -151,14 +152,7 @@ TfmPedidoCli::TfmPedidoCli(QWidget* owner) : TfmNotaFact(owner)
 
     pgcControl->setTabText(pgcControl->indexOf(tbsDatos), QStringLiteral("Detalle Pedido"));
     pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Pedidos"));
-    auto* totals = tbsArticulos->findChild<QGridLayout*>();
-    lblPeso = new QLabel(tbsArticulos);
-    lblPeso->setObjectName(QStringLiteral("lblPeso"));
-    lblPeso->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (totals) {
-        totals->addWidget(new QLabel(QStringLiteral("Peso"), tbsArticulos), 0, 5);
-        totals->addWidget(lblPeso, 1, 5);
-    }
+    showWeight();
     pgcDetalle->removeTab(pgcDetalle->indexOf(tbsCartera));
 
     dbgDetalle->addColumn(QStringLiteral("CDGOINV"), QString::fromUtf8("Código Artículo"));
@@ -206,21 +200,18 @@ TfmPedidoCli::TfmPedidoCli(QWidget* owner) : TfmNotaFact(owner)
 
 TfmPedidoCli::~TfmPedidoCli() = default;
 
-SalesKind TfmPedidoCli::DocumentKind() const
+std::unique_ptr<SalesDocument> TfmPedidoCli::MakeDocument(const SalesDocumentTables& tables)
 {
-    // The core completes a line's key from the header; an order line names
-    // no other order.
-    SalesKind k;
-    k.headerTable = QStringLiteral("TBLPDCCB");
-    k.lineTable = QStringLiteral("TBLPDCIT");
-    k.conceptTable.clear();
-    k.headerIndex = QStringLiteral("NUMEPDC");
-    k.keyFields = {kOrder};
-    k.warehouseField = QStringLiteral("BODSPDC");
-    k.unitCostField.clear();
-    k.orderField.clear();
-    k.sequenceField = QStringLiteral("SEQUPDC");
-    return k;
+    // Orders have no additional concepts.
+    auto order = std::make_unique<CustomerOrderDocument>(
+        dmGlobal->AdsLocal(), SalesDocumentTables{tables.header, tables.lines, nullptr, nullptr});
+    order->costContext = SessionPostingContext();
+    return order;
+}
+
+CustomerOrderDocument& TfmPedidoCli::order() const
+{
+    return static_cast<CustomerOrderDocument&>(document());
 }
 
 void TfmPedidoCli::refuse(const QString& message)
@@ -232,18 +223,6 @@ void TfmPedidoCli::refuse(const QString& message)
 QString TfmPedidoCli::orderNumber() const
 {
     return tblMaestro->fieldByName(kOrder)->asString().trimmed();
-}
-
-CustomerOrder::LineInput TfmPedidoCli::lineInput() const
-{
-    CustomerOrder::LineInput in;
-    in.item = CustomerOrder::ItemCodeOf(*dmGlobal->AdsLocal(), textOf(*tblDetalle, QStringLiteral("CDGOINV")));
-    in.warehouse = textOf(*tblDetalle, QStringLiteral("BODSPDC"));
-    in.quantity = numberOf(*tblDetalle, kQuantity);
-    in.unitPrice = numberOf(*tblDetalle, QStringLiteral("VUNIPDC"));
-    in.discountPercent = numberOf(*tblDetalle, QStringLiteral("PODSPDC"));
-    in.vatPercent = numberOf(*tblDetalle, QStringLiteral("PIVAPDC"));
-    return in;
 }
 
 // ---------------------------------------------------------------------------
@@ -366,8 +345,7 @@ void TfmPedidoCli::tblMaestroNewRecord(data::Dataset& dataset)
     m_locked = false;
     m_reopen = false;
     showLock();
-    m_gross = m_discount = m_vat = m_cost = m_weight = 0;
-    ShowRunningTotals();
+    LoadDocumentTotals();
     dedOrderNo->setFocus();
 }
 
@@ -384,17 +362,14 @@ void TfmPedidoCli::tblMaestroBeforeEdit(data::Dataset& dataset)
 
 void TfmPedidoCli::tblMaestroBeforePost(data::Dataset& dataset)
 {
+    TfmNotaFact::tblMaestroBeforePost(dataset);
     if (dataset.state() == data::DatasetState::Insert) {
-        // An order is stored with its first line, never alone.
-        if (!(tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert))
-            refuse(CustomerOrder::WithoutLinesMessage());
         const QString typed = orderNumber();
         if (typed.size() >= 2 && !CustomerOrder::OrderNumberIsFree(*dmGlobal->AdsLocal(), typed)) {
             Dialogs::warning(CustomerOrder::PreexistingMessage());
             throw data::OperationAborted();
         }
     }
-    LineDocumentForm::tblMaestroBeforePost(dataset);
     data::Field* dispatch = dataset.fieldByName(QStringLiteral("FLLEPDC"));
     if (dispatch->isNull() || dispatch->asDate() <= QDate(1900, 12, 31))
         dispatch->setValue(dataset.fieldByName(QStringLiteral("FECHPDC"))->value());
@@ -472,107 +447,6 @@ void TfmPedidoCli::dtsMaestroStateChange()
 }
 
 // ---------------------------------------------------------------------------
-// Numbering and the units of work
-
-void TfmPedidoCli::TakeNumberOnInsert(QVariantList& values)
-{
-    data::Table counters(dmGlobal->AdsLocal());
-    counters.setTableName(QStringLiteral("TBLFTEHI"));
-    counters.open();
-    QString number;
-    try {
-        number = CustomerOrder::TakeOrderNumber(counters, orderNumber(), gParams.OrdersNumbering);
-    } catch (const RuleError& refusal) {
-        RefuseNumber(refusal.text());
-    }
-    if (!CustomerOrder::OrderNumberIsFree(*dmGlobal->AdsLocal(), number))
-        RefuseNumber(CustomerOrder::PreexistingMessage());
-    values[tblMaestro->fieldByName(kOrder)->index()] = number;
-    values[tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->index()] = CustomerOrder::kOrderSource;
-    FDocumentNumber = number;
-}
-
-void TfmPedidoCli::ReleaseNumberOnDelete()
-{
-    data::Table counters(dmGlobal->AdsLocal());
-    counters.setTableName(QStringLiteral("TBLFTEHI"));
-    counters.open();
-    CustomerOrder::ReleaseOrderNumber(counters, orderNumber());
-}
-
-void TfmPedidoCli::PostDetailLine()
-{
-    const bool inserting = tblDetalle->state() == data::DatasetState::Insert;
-    // The order being entered is written (and numbered) with the line.
-    TfmNotaFact::PostDetailLine();
-    const PostingContext context = SessionPostingContext();
-    const QString order = orderNumber();
-    const CustomerOrder::LineInput line = lineInput();
-    if (inserting) {
-        CustomerOrder::PrepareNewLine(*dmGlobal->AdsLocal(), *tblDetalle, order, line, context);
-        m_step = LineStep::New;
-    } else {
-        m_before = std::make_unique<CustomerOrder::StoredLine>(CustomerOrder::PrepareEditedLine(
-            *dmGlobal->AdsLocal(), *tblDetalle, order, textOf(*tblDetalle, QStringLiteral("CDGOINV")),
-            tblDetalle->fieldByName(QStringLiteral("SEQUPDC"))->asString(), line, context));
-        m_step = LineStep::Edited;
-    }
-}
-
-void TfmPedidoCli::UnpostDetailLine()
-{
-    m_step = LineStep::None;
-    // The whole order's delete walks its lines itself.
-    if (FDeletingAllDetail)
-        return;
-    CustomerOrder::LineLeaving(*dmGlobal->AdsLocal(), orderNumber(), textOf(*tblDetalle, QStringLiteral("CDGOINV")),
-                               tblDetalle->fieldByName(QStringLiteral("SEQUPDC"))->asString(),
-                               SessionPostingContext());
-    m_step = LineStep::Deleted;
-}
-
-void TfmPedidoCli::UpdateHeaderTotals()
-{
-    const LineStep step = m_step;
-    m_step = LineStep::None;
-    const PostingContext context = SessionPostingContext();
-    switch (step) {
-    case LineStep::New:
-        CustomerOrder::NewLineStored(*dmGlobal->AdsLocal(), orderNumber(), lineInput(), context);
-        break;
-    case LineStep::Edited:
-        CustomerOrder::EditedLineStored(*dmGlobal->AdsLocal(), orderNumber(),
-                                        textOf(*tblDetalle, QStringLiteral("CDGOINV")), *m_before, lineInput(),
-                                        context);
-        break;
-    case LineStep::Deleted:
-        CustomerOrder::OrderTotalsRefreshed(*dmGlobal->AdsLocal(), orderNumber(), context);
-        break;
-    case LineStep::None:
-        break;
-    }
-}
-
-bool TfmPedidoCli::DeleteAllDetailLines()
-{
-    const bool confirm = FConfirmDetailDelete;
-    FDeletingAllDetail = true;
-    FConfirmDetailDelete = false;
-    struct Restore
-    {
-        TfmPedidoCli& w;
-        bool confirm;
-        ~Restore()
-        {
-            w.FDeletingAllDetail = false;
-            w.FConfirmDetailDelete = confirm;
-        }
-    } restore{*this, confirm};
-    CustomerOrder::DeleteOrderLines(*dmGlobal->AdsLocal(), orderNumber(), SessionPostingContext());
-    return true;
-}
-
-// ---------------------------------------------------------------------------
 // Lines
 
 void TfmPedidoCli::tblDetalleAfterOpen(data::Dataset& dataset)
@@ -641,7 +515,7 @@ void TfmPedidoCli::tblDetalleAfterOpen(data::Dataset& dataset)
         figure->onValidate = [this, inherited](data::Field& f) {
             if (inherited)
                 inherited(f);
-            CustomerOrder::LineInput line = lineInput();
+            CustomerOrder::LineInput line = order().CurrentLineInput();
             const QString name = f.fieldName().toUpper();
             double& typed = name == kQuantity                    ? line.quantity
                             : name == QLatin1String("VUNIPDC") ? line.unitPrice
@@ -688,20 +562,11 @@ void TfmPedidoCli::tblDetalleBeforeEdit(data::Dataset& dataset)
     LineDocumentForm::tblDetalleBeforeEdit(dataset);
 }
 
-bool TfmPedidoCli::CanChangeDetail()
-{
-    return !(textOf(*tblDetalle, kAttended) == QLatin1String("1") || numberOf(*tblDetalle, kDispatched) > 0);
-}
-
 void TfmPedidoCli::tblDetalleBeforeDelete(data::Dataset& dataset)
 {
     if (m_locked)
         throw data::OperationAborted();
-    if (!FDeletingAllDetail && !CanChangeDetail()) {
-        Dialogs::warning(CustomerOrder::DispatchedLineMessage());
-        throw data::OperationAborted();
-    }
-    LineDocumentForm::tblDetalleBeforeDelete(dataset);
+    TfmNotaFact::tblDetalleBeforeDelete(dataset);
 }
 
 void TfmPedidoCli::tblDetalleAfterPost(data::Dataset& dataset)
@@ -771,57 +636,23 @@ void TfmPedidoCli::tblDetalleCalcFields(data::Dataset& d)
 // ---------------------------------------------------------------------------
 // Totals
 
-void TfmPedidoCli::LoadDocumentTotals()
-{
-    m_gross = m_discount = m_vat = m_cost = m_weight = 0;
-    if (!tblMaestro->active() || tblMaestro->isEmpty() || tblMaestro->state() == data::DatasetState::Insert)
-        return;
-    const QString order = orderNumber();
-    m_weight = numberOf(*tblMaestro, QStringLiteral("PESO"));
-    data::Query q(dmGlobal->AdsLocal());
-    q.setSql(QStringLiteral("SELECT CDGOINV, BODSPDC, CAPDPDC, CADSPDC, VUNIPDC, PODSPDC, PIVAPDC FROM TBLPDCIT "
-                            "WHERE NUMEPDC = :Pedido"));
-    q.bind(QStringLiteral("Pedido"), order);
-    q.open();
-    const PostingContext context = SessionPostingContext();
-    for (; !q.eof(); q.next()) {
-        const CustomerOrder::LineValues v = CustomerOrder::ValuesOf(
-            q.field(2)->asFloat(), q.field(4)->asFloat(), q.field(5)->asFloat(), q.field(6)->asFloat(), m_exempt);
-        m_gross += v.gross;
-        m_discount += v.discount;
-        m_vat += v.vat;
-        m_cost += (q.field(2)->asFloat() - q.field(3)->asFloat()) *
-                  RemissionUnitCost(*dmGlobal->AdsLocal(), q.field(0)->asString(), q.field(1)->asString(), context);
-    }
-    q.close();
-}
-
 void TfmPedidoCli::ShowRunningTotals()
 {
-    if (!lblPeso)
+    if (!lblPeso || !hasDocument())
         return;
-    double gross = m_gross, discount = m_discount, vat = m_vat;
-    if (tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert) {
-        const CustomerOrder::LineValues v = CustomerOrder::ValuesOf(
-            numberOf(*tblDetalle, kQuantity), numberOf(*tblDetalle, QStringLiteral("VUNIPDC")),
-            numberOf(*tblDetalle, QStringLiteral("PODSPDC")), numberOf(*tblDetalle, QStringLiteral("PIVAPDC")),
-            m_exempt);
-        gross += v.gross;
-        discount += v.discount;
-        vat += v.vat;
-    }
+    const RunningTotalsPanel p =
+        document().ShowRunningTotals(document().CurrentLineFigures(gParams.ValueDecimals), gParams.ValueDecimals);
     const bool foreign = tblMaestro->active() && !tblMaestro->isEmpty() &&
                          textOf(*tblMaestro, QStringLiteral("MONEPDC")) == gParams.SecondaryCurrencyCode.trimmed() &&
                          !gParams.SecondaryCurrencyCode.trimmed().isEmpty();
     const QString mask = foreign ? gParams.ForeignFormat : gParams.ValueFormat;
     auto money = [&mask](double value) { return report::DisplayFormat::formatFloat(value, mask); };
-    lblSubTotal->setText(money(gross));
-    lblDescto->setText(money(discount));
-    lblIva->setText(money(vat));
-    lblTotal->setText(money(gross - discount + vat));
-    const double margin = gross != discount ? RoundToDecimals(100.0 - m_cost / (gross - discount) * 100.0, 2) : 0.0;
-    lblUtil->setText(report::DisplayFormat::formatFloat(margin, QStringLiteral("##0.00")));
-    lblPeso->setText(report::DisplayFormat::formatFloat(m_weight, QStringLiteral("###,##0.00")));
+    lblSubTotal->setText(money(p.subtotal));
+    lblDescto->setText(money(p.discount));
+    lblIva->setText(money(p.vat));
+    lblTotal->setText(money(p.total));
+    lblUtil->setText(report::DisplayFormat::formatFloat(p.margin, QStringLiteral("##0.00")));
+    lblPeso->setText(report::DisplayFormat::formatFloat(p.weight, QStringLiteral("###,##0.00")));
 }
 
 // ---------------------------------------------------------------------------

@@ -4,9 +4,9 @@
 // order posts nothing: each line keeps its pending units and value month by
 // month and raises the units on order of its item and warehouse. The header
 // is stored, numbered, with its first line; each later line's save or
-// delete is one unit, and so is the order's delete; every step is the
-// order rules' (sales/rules/CustomerOrder). An order an invoice names is
-// shown locked ("Pedido Facturado").
+// delete is one unit, and so is the order's delete; every step is its
+// core's (sales/rules/CustomerOrderDocument on the order rules). An order an
+// invoice names is shown locked ("Pedido Facturado").
 #include "sales/documents/TfmNotaFact.h"
 
 class QComboBox;
@@ -14,10 +14,7 @@ class QLabel;
 
 namespace zav {
 
-namespace CustomerOrder {
-struct LineInput;
-struct StoredLine;
-} // namespace CustomerOrder
+class CustomerOrderDocument;
 
 class TfmPedidoCli : public TfmNotaFact
 {
@@ -26,20 +23,10 @@ public:
     explicit TfmPedidoCli(QWidget* owner = nullptr);
     ~TfmPedidoCli() override;
 
-    // --- Virtual operations of the base ------------------------------------------
-    void LoadDocumentTotals() override;
+    // The totals in the order's currency.
     void ShowRunningTotals() override;
-    bool CanChangeDetail() override;
-    void UpdateCustomerStatistics(PostingSign, const PostingContext&) override {}
     // "ORDEN PEDIDO DE CLIENTES No." and the number.
     void PrintDocumentStandard() override;
-
-    void TakeNumberOnInsert(QVariantList& values) override;
-    void ReleaseNumberOnDelete() override;
-    void PostDetailLine() override;
-    void UnpostDetailLine() override;
-    void UpdateHeaderTotals() override;
-    bool DeleteAllDetailLines() override;
 
     // --- Operations of its own ---------------------------------------------------
     // The pre-printed stationery and the remission layout of the order.
@@ -53,11 +40,10 @@ public:
 
     QLabel* lblFacturado = nullptr; // "Pedido Facturado"
     QLabel* lblExento = nullptr;    // "PEDIDO EXENTO DE IVA"
-    QLabel* lblPeso = nullptr;
     QComboBox* CmbMoneda1 = nullptr;
 
 protected:
-    SalesKind DocumentKind() const override;
+    std::unique_ptr<SalesDocument> MakeDocument(const SalesDocumentTables& tables) override;
     void FormCreate() override;
     bool FormKeyDown(QKeyEvent* event) override;
     void tbtImprimirClick() override;
@@ -93,18 +79,14 @@ private:
     void warehouseSearch();
     void priceSearch();
     QString orderNumber() const;
-    CustomerOrder::LineInput lineInput() const;
+    CustomerOrderDocument& order() const;
     [[noreturn]] void refuse(const QString& message);
 
-    enum class LineStep { None, New, Edited, Deleted };
-    LineStep m_step = LineStep::None;
-    std::unique_ptr<CustomerOrder::StoredLine> m_before;
     bool m_locked = false;
     bool m_reopen = false;
     bool m_exempt = false;
     // The standard print's answer to "Imprime solo articulos con existencias".
     int m_onlyInStock = 0;
-    double m_gross = 0, m_discount = 0, m_vat = 0, m_cost = 0, m_weight = 0;
 };
 
 } // namespace zav

@@ -55,14 +55,9 @@ const QString kRemPrefix = QStringLiteral("PREFIJO");
 const QString kRemNumber = QStringLiteral("CBNTE");
 const QString kRemOrder = QStringLiteral("PEDIPDC");
 
-QString remissionCurrency(double value)
-{
-    return QStringLiteral("%1").arg(report::DisplayFormat::formatFloat(value, gParams.ValueFormat), 14);
-}
-
 } // namespace
 
-TfmRemision::TfmRemision(QWidget* owner) : TfmNotaFact(owner)
+TfmRemision::TfmRemision(QWidget* owner) : HeldDocumentWindow(owner, kRemSource, kRemissionPostQuestion)
 {
     setObjectName(QStringLiteral("fmRemision"));
     setWindowTitle(QString::fromUtf8("Remisión de Productos"));
@@ -93,10 +88,6 @@ TfmRemision::TfmRemision(QWidget* owner) : TfmNotaFact(owner)
     dblcbPago->setVisible(false);
     dedOrderNo->setControlReadOnly(false);
     dedOrderNo->setFocusPolicy(Qt::StrongFocus);
-    disconnect(dedNumber, &QLineEdit::editingFinished, this, nullptr);
-    for (QAction* a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == ToolButton1)
-            a->setVisible(false);
 
     // The remission's own captions; it has no payment form.
     for (QLabel* caption : pnlCabecera->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
@@ -131,14 +122,7 @@ TfmRemision::TfmRemision(QWidget* owner) : TfmNotaFact(owner)
     header->addWidget(sbRemiPdc, 2, 8);
 
     // The totals panel shows the weight too; the instalments page is gone.
-    auto* totals = tbsArticulos->findChild<QGridLayout*>();
-    lblPeso = new QLabel(tbsArticulos);
-    lblPeso->setObjectName(QStringLiteral("lblPeso"));
-    lblPeso->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (totals) {
-        totals->addWidget(new QLabel(QStringLiteral("Peso"), tbsArticulos), 0, 5);
-        totals->addWidget(lblPeso, 1, 5);
-    }
+    showWeight();
     pgcDetalle->removeTab(pgcDetalle->indexOf(tbsCartera));
     buildShippingPage();
 
@@ -159,38 +143,6 @@ TfmRemision::TfmRemision(QWidget* owner) : TfmNotaFact(owner)
         c.upperCase = true;
         dbgDetalle->setColumn(i, c);
     }
-    // The save of the header the user confirmed posts the remission in the
-    // header save's own unit: both are written, or neither.
-    auto* headerTable = static_cast<FormTable*>(tblMaestro);
-    auto inherited = headerTable->aroundWrite;
-    headerTable->aroundWrite = [this, inherited](const FormTable::Write& write) {
-        const bool posting = PostJournalOnSave && tblMaestro->state() == data::DatasetState::Edit;
-        const FormTable::Write withPosting = [this, write, posting] {
-            try {
-                write();
-                if (posting)
-                    m_remission->PostRemissionInUnit(SessionPostingContext());
-            } catch (...) {
-                // The save refused posts nothing; the next save of the
-                // header (a line's among them) must not post in its place.
-                PostJournalOnSave = false;
-                throw;
-            }
-        };
-        if (inherited)
-            inherited(withPosting);
-        else
-            withPosting();
-    };
-    // The user's yes to posting holds for the save it was asked for and no
-    // other: a save refused before it reached the table (a customer that
-    // does not exist) must not leave it for the next save of the header,
-    // such as the one a new line makes.
-    connect(DBNavigator1, &ui::DBNavigator::clicked, this, [this](ui::DBNavigator::Button b) {
-        if (b == ui::DBNavigator::Post)
-            PostJournalOnSave = false;
-    });
-    connect(mniGrabar, &QAction::triggered, this, [this] { PostJournalOnSave = false; });
     // The number edit warns of a number its series would take in use.
     connect(dedNumber, &QLineEdit::editingFinished, this, [this] {
         runCommand([this] {
@@ -279,24 +231,27 @@ void TfmRemision::buildShippingPage()
         setTabOrder(order[i - 1], order[i]);
 }
 
-SalesKind TfmRemision::DocumentKind() const
+std::unique_ptr<SalesDocument> TfmRemision::MakeDocument(const SalesDocumentTables& tables)
 {
-    return RemissionKind();
+    // Remissions have no additional concepts.
+    return std::make_unique<RemissionDocument>(dmGlobal->AdsLocal(),
+                                               SalesDocumentTables{tables.header, tables.lines, nullptr, nullptr});
 }
 
-QString TfmRemision::sourceNumbering() const
+RemissionDocument& TfmRemision::remission() const
 {
-    if (!tblMaestro->active() || !TblFuentes->active())
-        return {};
-    const QString source = tblMaestro->fieldByName(kRemSource)->asString().trimmed();
-    if (source.isEmpty())
-        return {};
-    return TblFuentes->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("TIPOCONS")).toString().trimmed();
+    return static_cast<RemissionDocument&>(document());
+}
+
+void TfmRemision::PostWithHeaderSave(const std::function<void()>& writeHeader, const PostingContext& context)
+{
+    writeHeader();
+    remission().PostRemissionInUnit(context);
 }
 
 bool TfmRemision::autoOrder() const
 {
-    return m_remission && m_remission->autoOrder;
+    return document().autoOrder;
 }
 
 void TfmRemision::refuse(const QString& message)
@@ -312,18 +267,13 @@ void TfmRemision::FormCreate()
 {
     TblFuentes->setFilter(QStringLiteral("CLASFTE = :clase"), {{QStringLiteral("clase"), kRemissionSourceClass}});
     TblFuentes->setFiltered(true);
-    NumberedRemission.clear();
-    PostJournalOnSave = false;
-    m_remission = std::make_unique<RemissionDocument>(dmGlobal->AdsLocal(),
-                                                      SalesDocumentTables{tblMaestro, tblDetalle, nullptr, nullptr});
+    HeldDocumentWindow::FormCreate();
     // FACT_NEG of the company-year's parameters; without the file, its
     // defaults (no negative stock).
     const ParametrosFact params =
         ReadInvoicingParameters(os::IniFile(QDir(gParams.WorkPath).filePath(QStringLiteral("PARAMFA.INI"))));
-    m_remission->params = params;
-    m_remission->allowNegativeStock = params.AllowNegativeStock;
-    m_remission->ordersSeries = gParams.OrdersNumbering;
-    TfmNotaFact::FormCreate();
+    document().params = params;
+    remission().allowNegativeStock = params.AllowNegativeStock;
     ApplyPeriodFilter();
     tblMaestro->refresh();
     // The list shows the remissions of the source row the user is on.
@@ -331,11 +281,7 @@ void TfmRemision::FormCreate()
             [this] { runCommand([this] { dtsFuentesDataChange(); }); });
     dtsFuentesDataChange();
     tblMaestro->last();
-    // Connected after the navigator's own update, so the remission being
-    // entered keeps its cancel button disabled whatever the navigator decides.
-    connect(dtsMaestro, &data::DataSource::stateChanged, this, [this] { updateCancelButton(); });
-    connect(dtsMaestro, &data::DataSource::dataChanged, this, [this] { updateCancelButton(); });
-    updateCancelButton();
+    updateButtons();
     pgcDetalle->setCurrentWidget(tbsArticulos);
 }
 
@@ -362,25 +308,6 @@ void TfmRemision::dtsFuentesDataChange()
     ApplyPeriodFilter(source);
 }
 
-bool TfmRemision::cancelAllowed() const
-{
-    // Once numbered, the remission being entered can only be posted.
-    return tblMaestro->state() == data::DatasetState::Insert ||
-           (tblMaestro->state() == data::DatasetState::Edit &&
-            (NumberedRemission.isEmpty() ||
-             tblMaestro->fieldByName(kRemNumber)->asString().trimmed() != NumberedRemission));
-}
-
-void TfmRemision::updateCancelButton()
-{
-    if (!DBNavigator1 || !tblMaestro->active())
-        return;
-    DBNavigator1->button(ui::DBNavigator::Cancel)->setEnabled(cancelAllowed());
-    // A new remission is stored with its first line: the button saves only
-    // the header of one being entered or edited.
-    DBNavigator1->button(ui::DBNavigator::Post)->setEnabled(tblMaestro->state() == data::DatasetState::Edit);
-}
-
 bool TfmRemision::FormKeyDown(QKeyEvent* event)
 {
     if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
@@ -397,10 +324,6 @@ bool TfmRemision::FormKeyDown(QKeyEvent* event)
             });
             return true;
         }
-        if (focus == dedFnte) {
-            runCommand([this] { sourceSearch(); });
-            return true;
-        }
         if (focus == dedOrderNo && sbSrchPed->isEnabled()) {
             runCommand([this] { sbSrchPedClick(); });
             return true;
@@ -410,7 +333,7 @@ bool TfmRemision::FormKeyDown(QKeyEvent* event)
     if (event->type() == QEvent::KeyPress && (event->modifiers() & Qt::ControlModifier) &&
         (event->key() == Qt::Key_I || event->key() == Qt::Key_U || event->key() == Qt::Key_D))
         return LineDocumentForm::FormKeyDown(event);
-    return TfmNotaFact::FormKeyDown(event);
+    return HeldDocumentWindow::FormKeyDown(event);
 }
 
 // ---------------------------------------------------------------------------
@@ -492,44 +415,27 @@ void TfmRemision::tblMaestroAfterOpen(data::Dataset& dataset)
         carrier->onChange = [this](data::Field& f) { CDGOTRPChange(f); };
 }
 
-void TfmRemision::LlaveChange(data::Field& sender)
-{
-    LineDocumentForm::LlaveChange(sender);
-    if (sender.fieldName().compare(kRemSource, Qt::CaseInsensitive) != 0 ||
-        tblMaestro->state() != data::DatasetState::Insert)
-        return;
-    const QString kind = sourceNumbering();
-    if (!kind.isEmpty())
-        tblMaestro->fieldByName(kRemPrefix)->setAsString(DocumentPrefix(kind, gParams.Month));
-    dedNumber->setMaxLength(kind.isEmpty() || kind == kNumberingManual ? 6 : 1);
-}
-
 void TfmRemision::tblMaestroBeforeInsert(data::Dataset& dataset)
 {
-    TfmNotaFact::tblMaestroBeforeInsert(dataset);
+    HeldDocumentWindow::tblMaestroBeforeInsert(dataset);
     // A new remission may be of any source: the list goes back to the period.
     if (!m_listedSource.isEmpty()) {
         m_listedSource.clear();
         ApplyPeriodFilter();
     }
-    m_remission->documentOpen = true;
-    m_remission->autoOrder = false;
-    m_remission->linesSaved = false;
-    PostJournalOnSave = false;
-    NumberedRemission.clear();
+    document().autoOrder = false;
     for (const char* f : {"CDGOCLI", "FECHA", "FUENTE", "PREFIJO", "CBNTE"})
         dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(false);
 }
 
 void TfmRemision::tblMaestroNewRecord(data::Dataset& dataset)
 {
-    TfmNotaFact::tblMaestroNewRecord(dataset);
+    HeldDocumentWindow::tblMaestroNewRecord(dataset);
     dataset.fieldByName(QStringLiteral("FECHA"))->setAsDate(gParams.PeriodStart);
     for (const char* f : {"SUBTREM", "VTDSREM", "VTIVREM", "COSTREM", "UTILITY", "PESO"})
         dataset.fieldByName(QString::fromLatin1(f))->setAsFloat(0);
     dataset.fieldByName(QStringLiteral("CTFLPDC"))->setAsString(QStringLiteral("0"));
-    m_remission->RemissionShown();
-    ShowRunningTotals();
+    LoadDocumentTotals();
     dedFnte->setFocus();
 }
 
@@ -537,55 +443,13 @@ void TfmRemision::tblMaestroBeforeEdit(data::Dataset& dataset)
 {
     LineDocumentForm::tblMaestroBeforeEdit(dataset);
     // A stored remission keeps its customer, date and source.
-    const bool entering =
-        !NumberedRemission.isEmpty() && dataset.fieldByName(kRemNumber)->asString().trimmed() == NumberedRemission;
+    const bool entering = enteringShown();
     for (const char* f : {"CDGOCLI", "FECHA"})
         dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(!entering);
     // Numbered, the remission's key is its lines' and its counter's: a
     // source or number changed now would leave both behind.
     for (const char* f : {"FUENTE", "PREFIJO", "CBNTE"})
         dataset.fieldByName(QString::fromLatin1(f))->setReadOnly(true);
-}
-
-void TfmRemision::tblMaestroBeforePost(data::Dataset& dataset)
-{
-    // A new remission is stored with its first line, never alone.
-    if (dataset.state() == data::DatasetState::Insert &&
-        !(tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert)) {
-        PostJournalOnSave = false;
-        refuse(kRemissionWithoutLinesMessage);
-    }
-    try {
-        LineDocumentForm::tblMaestroBeforePost(dataset);
-    } catch (...) {
-        PostJournalOnSave = false;
-        throw;
-    }
-}
-
-void TfmRemision::tblMaestroAfterPost(data::Dataset& dataset)
-{
-    TfmNotaFact::tblMaestroAfterPost(dataset);
-    if (!PostJournalOnSave)
-        return;
-    // Posted: no line may be added any more.
-    PostJournalOnSave = false;
-    m_remission->documentOpen = false;
-    m_remission->autoOrder = false;
-    NumberedRemission.clear();
-}
-
-void TfmRemision::tblMaestroAfterScroll(data::Dataset& dataset)
-{
-    if (m_remission && !tblMaestro->isEditing()) {
-        // Lines may be added only to the remission this window is entering.
-        m_remission->documentOpen = !NumberedRemission.isEmpty() &&
-                                    tblMaestro->fieldByName(kRemNumber)->asString().trimmed() == NumberedRemission;
-        if (!m_remission->documentOpen)
-            m_remission->autoOrder = false;
-        m_remission->RemissionShown();
-    }
-    TfmNotaFact::tblMaestroAfterScroll(dataset);
 }
 
 void TfmRemision::dtsMaestroDataChange()
@@ -597,23 +461,10 @@ void TfmRemision::dtsMaestroDataChange()
 
 void TfmRemision::dtsMaestroStateChange()
 {
-    TfmNotaFact::dtsMaestroStateChange();
+    HeldDocumentWindow::dtsMaestroStateChange();
     const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
     sbSrchPed->setEnabled(inserting);
     sbRemiPdc->setEnabled(inserting);
-}
-
-void TfmRemision::sourceSearch()
-{
-    if (!tblMaestro->isEditing())
-        return;
-    if (SearchDialog().SearchTable(dtsFuentes, TblFuentes, {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
-                                   QStringLiteral("Seleccione un Tipo de Documento")) == TfmSrchDlg::mrOk) {
-        tblMaestro->fieldByName(kRemSource)
-            ->setAsString(TblFuentes->fieldByName(QStringLiteral("CDGOFTE"))->asString());
-        dedFnte->setFocus();
-    }
 }
 
 void TfmRemision::sbSrchPedClick()
@@ -704,88 +555,6 @@ void TfmRemision::RemitWholeOrder()
         if (tblDetalle->state() == data::DatasetState::Insert)
             return;
     }
-}
-
-// ---------------------------------------------------------------------------
-// Numbering and the units of work
-
-void TfmRemision::TakeNumberOnInsert(QVariantList& values)
-{
-    const PostingContext context = SessionPostingContext();
-    const SalesDocument::NewHeaderKey key = m_remission->NumberNewHeader(
-        tblMaestro->fieldByName(kRemSource)->asString(), tblMaestro->fieldByName(kRemPrefix)->asString(),
-        tblMaestro->fieldByName(kRemNumber)->asString(), tblMaestro->fieldByName(kRemOrder)->asString(), context);
-    values[tblMaestro->fieldByName(kRemPrefix)->index()] = key.prefix;
-    values[tblMaestro->fieldByName(kRemNumber)->index()] = key.number;
-    values[tblMaestro->fieldByName(kRemOrder)->index()] = key.order;
-    NumberedRemission = key.number;
-    FDocumentNumber = key.number;
-}
-
-void TfmRemision::PostDetailLine()
-{
-    // The header being entered is written (and numbered) with the line, and
-    // one in edit is saved before it: never as the confirmed save that
-    // posts the remission, which would leave this line out of its stock.
-    PostJournalOnSave = false;
-    TfmNotaFact::PostDetailLine();
-    m_remission->PrepareLine(SessionPostingContext());
-    m_lineWriting = true;
-}
-
-void TfmRemision::UpdateHeaderTotals()
-{
-    if (!m_lineWriting)
-        return;
-    m_lineWriting = false;
-    m_remission->LineStored(SessionPostingContext());
-}
-
-void TfmRemision::UnpostDetailLine()
-{
-    m_lineWriting = false;
-    if (FDeletingAllDetail)
-        return;
-    const PostingContext context = SessionPostingContext();
-    m_remission->ReverseDetailLine(context);
-}
-
-bool TfmRemision::DeleteAllDetailLines()
-{
-    const PostingContext context = SessionPostingContext();
-    const bool confirm = FConfirmDetailDelete;
-    FDeletingAllDetail = true;
-    FConfirmDetailDelete = false;
-    struct Restore
-    {
-        TfmRemision& w;
-        bool confirm;
-        ~Restore()
-        {
-            w.FDeletingAllDetail = false;
-            w.FConfirmDetailDelete = confirm;
-        }
-    } restore{*this, confirm};
-    return m_remission->DeleteDocumentRows(context);
-}
-
-bool TfmRemision::DBNavigator1BeforeAction(int button)
-{
-    if (button == ui::DBNavigator::Edit)
-        PostJournalOnSave = false;
-    if (button == ui::DBNavigator::Cancel && !cancelAllowed())
-        return false;
-    if (button == ui::DBNavigator::Post && tblMaestro->state() == data::DatasetState::Edit &&
-        !NumberedRemission.isEmpty() &&
-        tblMaestro->fieldByName(kRemNumber)->asString().trimmed() == NumberedRemission) {
-        if (!TfmNotaFact::DBNavigator1BeforeAction(button))
-            return false;
-        if (Dialogs::message(MsgIcon::Question, kRemissionPostQuestion, MsgButtons(Ok | Cancel)) != Ok)
-            return false;
-        PostJournalOnSave = true;
-        return true;
-    }
-    return TfmNotaFact::DBNavigator1BeforeAction(button);
 }
 
 // ---------------------------------------------------------------------------
@@ -882,7 +651,7 @@ void TfmRemision::tblDetalleAfterOpen(data::Dataset& dataset)
         }
         const QuantityRefusal refusal = CheckRemissionQuantity(
             *dmGlobal->AdsLocal(), item, tblDetalle->fieldByName(QStringLiteral("BODEREM"))->asString(), f.asFloat(),
-            m_remission->allowNegativeStock, pending, SessionPostingContext());
+            remission().allowNegativeStock, pending, SessionPostingContext());
         if (!refusal)
             return;
         if (refusal.confirmation) {
@@ -984,60 +753,32 @@ void TfmRemision::priceSearch()
 
 void TfmRemision::tblDetalleBeforeInsert(data::Dataset& dataset)
 {
-    // A header in edit is saved before a line starts: never as the
-    // confirmed save that posts the remission.
-    PostJournalOnSave = false;
+    SalesDocument& r = document();
     // Whatever the window believes, a stored remission already posted is
     // closed to new lines.
-    if (m_remission->documentOpen && tblMaestro->state() != data::DatasetState::Insert && m_remission->IsPosted()) {
-        m_remission->documentOpen = false;
-        m_remission->autoOrder = false;
+    if (r.documentOpen && tblMaestro->state() != data::DatasetState::Insert && r.IsPosted()) {
+        r.documentOpen = false;
+        r.autoOrder = false;
     }
-    if (!m_remission->documentOpen)
+    if (!r.documentOpen)
         refuse(kRemissionNotOpenMessage);
     if (tblMaestro->state() == data::DatasetState::Insert) {
         if (!ValidateHeaderKey())
             throw data::OperationAborted();
         // The orders' counter must be usable whatever the mode the first
         // line fixes.
-        const QString counter = m_remission->CheckOrderCounter();
+        const QString counter = r.CheckOrderCounter();
         if (!counter.isEmpty())
             refuse(counter);
-        const bool noOrder = tblMaestro->fieldByName(kRemOrder)->asString().trimmed().isEmpty();
-        if (noOrder) {
-            if (Dialogs::multiButton(QString::fromUtf8("Confirmación"),
-                                     QString::fromUtf8("Se generará el número de pedido automáticamente "),
-                                     MsgIcon::Question, {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}) != 1)
-                throw data::OperationAborted();
-            m_remission->autoOrder = true;
-        } else {
-            m_remission->autoOrder = false;
-        }
+        if (!r.ChooseOwnOrder(tblMaestro->fieldByName(kRemOrder)->asString()))
+            throw data::OperationAborted();
     }
-    TfmNotaFact::tblDetalleBeforeInsert(dataset);
-}
-
-void TfmRemision::tblDetalleBeforeDelete(data::Dataset& dataset)
-{
-    m_deletedLine = tblDetalle->bookmark();
-    TfmNotaFact::tblDetalleBeforeDelete(dataset);
-}
-
-void TfmRemision::tblDetalleAfterDelete(data::Dataset& dataset)
-{
-    const bool single = !FDeletingAllDetail;
-    TfmNotaFact::tblDetalleAfterDelete(dataset);
-    // The deleted line keeps who deleted it and when; the lines of a whole
-    // remission are marked in its delete's unit.
-    if (single && m_deletedLine != 0)
-        StampDeletedRecord(QStringLiteral("TBLREMIT"), QStringLiteral("USER"), QStringLiteral("FECHREM"),
-                           m_deletedLine);
-    m_deletedLine = 0;
+    HeldDocumentWindow::tblDetalleBeforeInsert(dataset);
 }
 
 void TfmRemision::dbgDetalleColExit(int column)
 {
-    TfmNotaFact::dbgDetalleColExit(column);
+    HeldDocumentWindow::dbgDetalleColExit(column);
     if (dbgDetalle->column(column).fieldName == QLatin1String("CDGOINV"))
         itemCodeForBarCode();
 }
@@ -1048,7 +789,7 @@ void TfmRemision::tblDetalleBeforePost(data::Dataset& dataset)
     // cell too: a bar code still in it is the item's code by then, or the
     // line would be refused as an unknown item.
     itemCodeForBarCode();
-    TfmNotaFact::tblDetalleBeforePost(dataset);
+    HeldDocumentWindow::tblDetalleBeforePost(dataset);
 }
 
 void TfmRemision::itemCodeForBarCode()
@@ -1061,46 +802,6 @@ void TfmRemision::itemCodeForBarCode()
     const QString code = CustomerOrder::ItemCodeOf(*dmGlobal->AdsLocal(), item->asString());
     if (!code.isEmpty() && code != item->asString().trimmed())
         item->setAsString(code);
-}
-
-void TfmRemision::mniModificarClick()
-{
-    PostJournalOnSave = false;
-    TfmNotaFact::mniModificarClick();
-}
-
-void TfmRemision::tblDetalleAfterPost(data::Dataset& dataset)
-{
-    TfmNotaFact::tblDetalleAfterPost(dataset);
-    m_remission->linesSaved = true;
-    // The remission being entered stays in edit, held against other users,
-    // until the user saves it.
-    if (m_remission->documentOpen && tblMaestro->state() == data::DatasetState::Browse)
-        tblMaestro->edit();
-}
-
-// ---------------------------------------------------------------------------
-// Virtual operations
-
-bool TfmRemision::CanChangeDetail()
-{
-    m_remission->confirmLineDelete = !FDeletingAllDetail;
-    try {
-        return m_remission->CanChangeDetail();
-    } catch (const RuleError& refusal) {
-        Dialogs::message(refusal.icon(), refusal.text());
-        throw data::OperationAborted();
-    }
-}
-
-void TfmRemision::ReverseDetailLine(const PostingContext& context)
-{
-    m_remission->ReverseDetailLine(context);
-}
-
-bool TfmRemision::DeleteDocumentLines(const PostingContext& context)
-{
-    return m_remission->DeleteDocumentLines(context);
 }
 
 void TfmRemision::tblDetalleCalcFields(data::Dataset& d)
@@ -1126,37 +827,6 @@ void TfmRemision::tblDetalleCalcFields(data::Dataset& d)
         margin = RoundToDecimals(100.0 - cost * number("CANSREM") / (gross - off) * 100.0, 2);
     }
     d.fieldByName(QStringLiteral("UTILIDAD"))->setValue(margin);
-}
-
-void TfmRemision::LoadDocumentTotals()
-{
-    if (m_remission)
-        m_remission->RemissionShown();
-}
-
-void TfmRemision::ShowRunningTotals()
-{
-    if (!m_remission || !lblPeso)
-        return;
-    RemissionDocument& r = *m_remission;
-    double subtotal = r.runningSubtotal, discount = r.runningDiscount, vat = r.runningVat, weight = r.runningWeight;
-    if (tblDetalle->active() && tblDetalle->state() == data::DatasetState::Insert) {
-        const auto number = [this](const char* name) {
-            const data::Field* f = tblDetalle->findField(QString::fromLatin1(name));
-            return f && !f->isNull() ? f->asFloat() : 0.0;
-        };
-        const double gross = RoundToDecimals(number("CANSREM") * number("VUVTREM"), gParams.ValueDecimals);
-        const double off = RoundToDecimals(gross * number("PDESREM") / 100.0, gParams.ValueDecimals);
-        subtotal += gross;
-        discount += off;
-        vat += RoundToDecimals((gross - off) * number("PIVAREM") / 100.0, gParams.ValueDecimals);
-    }
-    lblSubTotal->setText(remissionCurrency(subtotal));
-    lblDescto->setText(remissionCurrency(discount));
-    lblIva->setText(remissionCurrency(vat));
-    lblTotal->setText(remissionCurrency(subtotal - discount + vat));
-    lblUtil->setText(report::DisplayFormat::formatFloat(r.runningMargin, QStringLiteral("##0.00")));
-    lblPeso->setText(report::DisplayFormat::formatFloat(weight, QStringLiteral("###,##0.00")));
 }
 
 void TfmRemision::tbtImprimirClick()

@@ -702,13 +702,8 @@ Outcome Run::askDemands(const QStringList& customers)
             throw ProbeDone{};
         });
     } catch (const ProbeDone&) {
-    } catch (const sales::SalesRefusal& refusal) {
-        return error(refusal.messages().join(QLatin1Char('\n')));
     } catch (const RuleError& refusal) {
-        QStringList texts;
-        for (const RuleMessage& m : refusal.messages())
-            texts << m.text;
-        return error(texts.join(QLatin1Char('\n')));
+        return error(refusal.texts().join(QLatin1Char('\n')));
     }
     for (const DimensionRequest& r : requests) {
         data::Table table(&m_connection);
@@ -962,13 +957,7 @@ Outcome takeBack(const TakeBack& tb, int runNumber, Way way)
         if (!doc->Open(record->source, record->prefix, number))
             continue;
         const sales::UnitResult unit = sales::runUnit(*connection.store(), [&] {
-            SalesOutcome outcome;
-            if (auto* items = dynamic_cast<InventoryInvoice*>(doc.get()))
-                outcome = way == Way::Delete ? items->DeleteInvoice(tb.context) : items->AnnulInvoice(tb.context);
-            else {
-                auto* services = static_cast<ServiceInvoiceDocument*>(doc.get());
-                outcome = way == Way::Delete ? services->DeleteInvoice(tb.context) : services->AnnulInvoice(tb.context);
-            }
+            const SalesOutcome outcome = way == Way::Delete ? doc->Delete(tb.context) : doc->Annul(tb.context);
             if (!outcome.done)
                 sales::refuse(outcome.messages);
             if (way == Way::Delete && !order.isEmpty()) {

@@ -363,62 +363,32 @@ SalesKind Kind()
 namespace rules = ConsignmentInvoiceRules;
 
 ConsignmentInvoice::ConsignmentInvoice(data::Connection* connection, const Tables& tables)
-    : SalesDocument(connection, rules::Kind(), tables)
+    : SalesInvoice(connection, rules::Kind(), tables, true)
 {
 }
 
-SalesOutcome ConsignmentInvoice::SaveInvoiceLine(const QVariantMap& values, const PostingContext& context)
+QString ConsignmentInvoice::RequiredHeaderRefusal() const
 {
-    if (documentOpen && !headerPending() && IsPosted())
-        return {false, {kInvoiceClosedMessage}};
-    if (headerPending() && HeaderValue(QStringLiteral("SAL_CONS")).toString().trimmed().isEmpty())
-        return {false, {QString::fromUtf8("El Campo Salida Debe tener un valor")}};
-    m_lineChecks = true;
-    const SalesOutcome outcome = SaveLine(values, context);
-    m_lineChecks = false;
-    return outcome;
+    if (HeaderValue(QStringLiteral("SAL_CONS")).toString().trimmed().isEmpty())
+        return QString::fromUtf8("El Campo Salida Debe tener un valor");
+    return {};
 }
 
-void ConsignmentInvoice::DetailLineWritten(const PostingContext& context)
+QString ConsignmentInvoice::LineRefusal(const PostingContext& context)
 {
-    if (!m_lineChecks)
-        return;
-    const QString refusal = rules::ValidateConsignmentLine(
-        *this, HeaderValue(QStringLiteral("ZONAFAC")).toString().trimmed(), detailEditAllowed);
-    if (!refusal.isEmpty())
-        sales::refuse(refusal);
+    Q_UNUSED(context)
+    return rules::ValidateConsignmentLine(*this, zone(), detailEditAllowed);
+}
+
+SalesPostingSwitches ConsignmentInvoice::PostingSwitches() const
+{
+    return rules::PostingSwitches(zone(), params);
+}
+
+void ConsignmentInvoice::CompleteLine(const PostingContext& context)
+{
+    SalesInvoice::CompleteLine(context);
     rules::ChargeConsignmentLine(*this, context);
-}
-
-SalesOutcome ConsignmentInvoice::PostInvoice(const PostingContext& context, const DimensionPicker& picker)
-{
-    if (headerPending())
-        return {false, {kInvoiceWithoutLinesMessage}};
-    if (HeaderValue(QStringLiteral("TIPOLIN")).toString().trimmed() == QLatin1String("03")) {
-        const QString refusal = InventoryInvoiceRules::InstalmentsRefusal(
-            InventoryInvoiceRules::PlanTotal(instalments, decimalSeparator, context.valueDecimals), DocumentTotal(),
-            context.valueDecimals);
-        if (!refusal.isEmpty())
-            return {false, {refusal}};
-    }
-    return PostDocument(rules::PostingSwitches(HeaderValue(QStringLiteral("ZONAFAC")).toString().trimmed(), params),
-                        context, picker);
-}
-
-SalesOutcome ConsignmentInvoice::DeleteInvoice(const PostingContext& context)
-{
-    if (!headerPending() && !header().isEmpty())
-        if (const QString refusal = InventoryInvoiceRules::DeleteRefusal(*this); !refusal.isEmpty())
-            return {false, {refusal}};
-    return DeleteDocument(context);
-}
-
-SalesOutcome ConsignmentInvoice::AnnulInvoice(const PostingContext& context)
-{
-    if (!headerPending() && !header().isEmpty())
-        if (const QString refusal = InventoryInvoiceRules::DeleteRefusal(*this); !refusal.isEmpty())
-            return {false, {refusal}};
-    return AnnulDocument(context);
 }
 
 bool ConsignmentInvoice::PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context)
@@ -440,11 +410,6 @@ void ConsignmentInvoice::ReverseDetailLine(const PostingContext& context)
 void ConsignmentInvoice::AnnulDetailLine(const PostingContext& context)
 {
     rules::AnnulLine(*this, context);
-}
-
-bool ConsignmentInvoice::CanChangeDetail()
-{
-    return InventoryInvoiceRules::LinesMayChange(*this);
 }
 
 } // namespace zav

@@ -23,7 +23,7 @@
 // The window (sales/documents/TfmFactCons) calls these pieces inside its
 // units; ConsignmentInvoice is the same kind as a whole headless document.
 #include "frame/posting/PostingContext.h"
-#include "sales/rules/SalesDocument.h"
+#include "sales/rules/SalesInvoice.h"
 
 #include <QList>
 #include <QString>
@@ -136,29 +136,25 @@ SalesKind Kind();
 
 } // namespace ConsignmentInvoiceRules
 
-// The consignment invoice as a whole headless document (tests and batches).
-class ConsignmentInvoice : public SalesDocument
+// The consignment invoice: each line charges its consignment line as it is
+// written, and leaves the consigned stock at the confirmed save.
+class ConsignmentInvoice : public SalesInvoice
 {
 public:
     explicit ConsignmentInvoice(data::Connection* connection, const Tables& tables = {});
 
-    // A line as typed (or as LineValuesOf gives it), checked, charging its
-    // consignment line; the header with its number when it is the first.
-    SalesOutcome SaveInvoiceLine(const QVariantMap& values, const PostingContext& context);
-    // The confirmed save, with the instalment plan's check.
-    SalesOutcome PostInvoice(const PostingContext& context, const DimensionPicker& picker = {});
-    SalesOutcome DeleteInvoice(const PostingContext& context);
-    SalesOutcome AnnulInvoice(const PostingContext& context);
-
+    QString LineRefusal(const PostingContext& context) override;
+    SalesPostingSwitches PostingSwitches() const override;
+    // The line completed and, with the row being written, its consignment
+    // line charged: the value it takes goes with the row.
+    void CompleteLine(const PostingContext& context) override;
     bool PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context) override;
     SalesLineAccounts AccountsOfLine() const override;
     void ReverseDetailLine(const PostingContext& context) override;
     void AnnulDetailLine(const PostingContext& context) override;
-    bool CanChangeDetail() override;
-    void DetailLineWritten(const PostingContext& context) override;
 
-private:
-    bool m_lineChecks = false;
+protected:
+    QString RequiredHeaderRefusal() const override;
 };
 
 } // namespace zav

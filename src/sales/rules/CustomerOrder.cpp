@@ -234,27 +234,6 @@ QString WithoutLinesMessage()
     return QStringLiteral("Pedido sin detalle, no puede ser grabado");
 }
 
-QString TakeOrderNumber(data::Table& counters, const QString& typed, int defaultSeries,
-                        const QString& missingCounterMessage)
-{
-    const QString t = typed.trimmed();
-    if (t.size() >= 2)
-        return NormaliseManualNumber(t);
-    const QString series = t.isEmpty() ? QString::number(defaultSeries) : t;
-    const QString number = TakeNextDocumentNumber(counters, kOrderSource, QString(kNumberingYearly), series, 13,
-                                                  missingCounterMessage);
-    // The service answers "0" when it could not number: no order is stored
-    // under it.
-    if (!DocumentNumberAboveZero(number))
-        Refuse(kNumberNotPositiveMessage);
-    return number;
-}
-
-void ReleaseOrderNumber(data::Table& counters, const QString& number)
-{
-    ReleaseDocumentNumber(counters, kOrderSource, QString(kNumberingYearly), number.trimmed(), QString());
-}
-
 bool OrderNumberIsFree(data::Connection& connection, const QString& number)
 {
     return !exists(connection, QStringLiteral("SELECT 1 FROM TBLPDCCB WHERE NUMEPDC = :Valor"), number);

@@ -1,14 +1,15 @@
 #pragma once
 // The customer order (TBLPDCCB and its lines TBLPDCIT) as the order window,
-// the consolidation and every document that opens an order number use it:
-// the one routine that numbers an order, the number given back, the line
-// values, the line saved, edited and deleted with the pending month columns,
+// the consolidation and every document that opens an order use it (the
+// number itself is taken and given back by frame/posting's
+// CustomerOrderNumbering): the line values, the line saved, edited and deleted with the pending month columns,
 // the units on order per item and warehouse (TBLINVHB PEDIDOmm) and the
 // header's totals and weight, and the merge of one order into another.
 //
 // Each routine runs inside the caller's unit of work: the header with its
 // first line and number is one unit, a later line's save or delete is one,
 // an order's delete is one, each merged order is one.
+#include "frame/posting/CustomerOrderNumbering.h"
 #include "frame/posting/PostingContext.h"
 
 #include <QDate>
@@ -26,32 +27,11 @@ class Table;
 
 namespace CustomerOrder {
 
-// The document source of customer orders; their counters are always the
-// yearly row (MES 13).
-inline const QString kOrderSource = QStringLiteral("21");
-
 QString PreexistingMessage();     // "Pedido Pre-Existente"
 QString InvoicedLabel();          // "Pedido Facturado"
 QString AttendedLineMessage();    // "Item facturado no se puede modificar"
 QString DispatchedLineMessage();  // "Artículo ya fue facturado"
 QString WithoutLinesMessage();    // "Pedido sin detalle, no puede ser grabado"
-
-// --- Numbering --------------------------------------------------------------------
-
-// The number of a new customer order. typed empty: the next number of
-// series defaultSeries; one character: the next number of that series digit
-// (the digit and five digits, taken on the counter row of source "21", MES
-// 13); two or more characters: a fixed number, zero-filled to six, that
-// leaves the counters alone. A missing counter row is refused with
-// missingCounterMessage (the numbering service's own text when empty), a
-// full series or a non-digit series with the service's refusals: nothing is
-// taken and no order "0" comes back. Runs inside the unit that stores the
-// order.
-QString TakeOrderNumber(data::Table& counters, const QString& typed, int defaultSeries,
-                        const QString& missingCounterMessage = QString());
-
-// Gives the counter back when number is the last one its series issued.
-void ReleaseOrderNumber(data::Table& counters, const QString& number);
 
 // --- Lookups (every value bound) --------------------------------------------------
 

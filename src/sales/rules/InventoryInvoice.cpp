@@ -434,15 +434,6 @@ void AnnulLine(SalesDocument& document, const PostingContext& context)
         ChargeOrderLine(document, PostingSign::Remove, context);
 }
 
-bool LinesMayChange(SalesDocument& document)
-{
-    if (document.deletingLines || document.deleting)
-        return true;
-    if (!document.documentOpen || document.IsPosted())
-        return false;
-    return !(document.concepts() && document.concepts()->active() && !document.concepts()->isEmpty());
-}
-
 } // namespace InventoryInvoiceRules
 
 // ---------------------------------------------------------------------------
@@ -458,81 +449,41 @@ SalesKind inventoryInvoiceKind()
 } // namespace
 
 InventoryInvoice::InventoryInvoice(data::Connection* connection, const Tables& tables)
-    : SalesDocument(connection, inventoryInvoiceKind(), tables)
+    : SalesInvoice(connection, inventoryInvoiceKind(), tables, false)
 {
 }
 
-SalesOutcome InventoryInvoice::SaveInvoiceLine(const QVariantMap& values, const PostingContext& context)
+QString InventoryInvoice::LineRefusal(const PostingContext& context)
 {
-    if (documentOpen && !headerPending() && IsPosted())
-        return {false, {kInvoiceClosedMessage}};
-    QVariantMap line = values;
-    // A line given without its cost takes the month's unit cost.
-    if (line.value(QStringLiteral("COSTFAC")).toDouble() == 0)
-        line.insert(QStringLiteral("COSTFAC"),
-                    InventoryInvoiceRules::UnitCostOf(*this, line.value(QStringLiteral("CDGOINV")).toString(),
-                                                      line.value(QStringLiteral("BODEFAC")).toString(), context));
-    m_lineChecks = true;
-    const SalesOutcome outcome = SaveLine(line, context);
-    m_lineChecks = false;
-    return outcome;
-}
-
-void InventoryInvoice::DetailLineWritten(const PostingContext& context)
-{
-    if (!m_lineChecks)
-        return;
-    const QString zone = HeaderValue(QStringLiteral("ZONAFAC")).toString().trimmed();
-    QString refusal = InventoryInvoiceRules::ValidateInvoiceLine(*this, zone, false, shortageAccepted);
-    if (refusal.isEmpty()) {
-        // The line is saved already: what the invoice holds of the item
-        // counts it.
-        const InvoiceLineStock stock = InventoryInvoiceRules::LineStock(
-            *this, lines().fieldByName(QStringLiteral("CDGOINV"))->asString(),
-            lines().fieldByName(QStringLiteral("BODEFAC"))->asString(), 0.0, context);
-        refusal = InventoryInvoiceRules::StockRefusal(stock, params.AllowNegativeStock, shortageAccepted);
-    }
+    QString refusal = InventoryInvoiceRules::ValidateInvoiceLine(*this, zone(), false, shortageAccepted);
     if (!refusal.isEmpty())
-        sales::refuse(refusal);
+        return refusal;
+    // A line being typed counts its own units; a stored one is among the
+    // invoice's saved lines already.
+    const double typed = lines().state() == data::DatasetState::Insert ? invoiceLineNumber(*this, "CANSFAC") : 0.0;
+    const InvoiceLineStock stock = InventoryInvoiceRules::LineStock(*this, invoiceLineText(*this, "CDGOINV"),
+                                                                    invoiceLineText(*this, "BODEFAC"), typed, context);
+    return InventoryInvoiceRules::StockRefusal(stock, params.AllowNegativeStock, shortageAccepted);
+}
+
+SalesPostingSwitches InventoryInvoice::PostingSwitches() const
+{
+    return SalesPostingSwitches::InventoryInvoice(zone(), params);
+}
+
+void InventoryInvoice::CompleteLine(const PostingContext& context)
+{
+    if (invoiceLineNumber(*this, "COSTFAC") == 0)
+        sales::set(lines(), QStringLiteral("COSTFAC"),
+                   InventoryInvoiceRules::UnitCostOf(*this, invoiceLineText(*this, "CDGOINV"),
+                                                     invoiceLineText(*this, "BODEFAC"), context));
+    SalesInvoice::CompleteLine(context);
+}
+
+void InventoryInvoice::ChargeLine(const PostingContext& context)
+{
     if (!autoOrder)
         InventoryInvoiceRules::ChargeOrderLine(*this, PostingSign::Add, context);
-}
-
-SalesOutcome InventoryInvoice::PostInvoice(const PostingContext& context, const DimensionPicker& picker)
-{
-    if (headerPending())
-        return {false, {kInvoiceWithoutLinesMessage}};
-    if (HeaderValue(QStringLiteral("TIPOLIN")).toString().trimmed() == QLatin1String("03")) {
-        const QString refusal =
-            InventoryInvoiceRules::InstalmentsRefusal(
-            InventoryInvoiceRules::PlanTotal(instalments, decimalSeparator, context.valueDecimals), DocumentTotal(),
-            context.valueDecimals);
-        if (!refusal.isEmpty())
-            return {false, {refusal}};
-    }
-    return PostDocument(
-        SalesPostingSwitches::InventoryInvoice(HeaderValue(QStringLiteral("ZONAFAC")).toString().trimmed(), params),
-        context, picker);
-}
-
-SalesOutcome InventoryInvoice::DeleteInvoice(const PostingContext& context)
-{
-    if (!headerPending() && !header().isEmpty()) {
-        const QString refusal = InventoryInvoiceRules::DeleteRefusal(*this);
-        if (!refusal.isEmpty())
-            return {false, {refusal}};
-    }
-    return DeleteDocument(context);
-}
-
-SalesOutcome InventoryInvoice::AnnulInvoice(const PostingContext& context)
-{
-    if (!headerPending() && !header().isEmpty()) {
-        const QString refusal = InventoryInvoiceRules::DeleteRefusal(*this);
-        if (!refusal.isEmpty())
-            return {false, {refusal}};
-    }
-    return AnnulDocument(context);
 }
 
 SalesOutcome InventoryInvoice::BillWholeOrder(const PostingContext& context)
@@ -561,6 +512,8 @@ SalesOutcome InventoryInvoice::BillWholeOrder(const PostingContext& context)
 
 bool InventoryInvoice::PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context)
 {
+    // Under the stock row's lock, so no other sale takes the units between
+    // the line's check and its posting.
     if (mode == 1 && !params.AllowNegativeStock) {
         const QString refusal = InventoryInvoiceRules::RecheckLineStock(*this, quantity, context);
         if (!refusal.isEmpty())
@@ -577,11 +530,6 @@ void InventoryInvoice::ReverseDetailLine(const PostingContext& context)
 void InventoryInvoice::AnnulDetailLine(const PostingContext& context)
 {
     InventoryInvoiceRules::AnnulLine(*this, context);
-}
-
-bool InventoryInvoice::CanChangeDetail()
-{
-    return InventoryInvoiceRules::LinesMayChange(*this);
 }
 
 } // namespace zav

@@ -18,7 +18,7 @@
 // units; InventoryInvoice is the same kind as a whole headless document.
 #include "frame/posting/PostingContext.h"
 #include "sales/rules/Instalments.h"
-#include "sales/rules/SalesDocument.h"
+#include "sales/rules/SalesInvoice.h"
 
 #include <QDate>
 #include <QString>
@@ -29,39 +29,13 @@
 namespace zav {
 
 inline const QString kInvoiceStockShortMessage = QStringLiteral("Existencia menor a la requerida, Imposible Facturar");
-inline const QString kNoWarehouseChosenMessage = QStringLiteral("No ha seleccionado la bodega");
-inline const QString kQuantityNotPositiveMessage = QStringLiteral("Cantidad vendida debe ser mayor a cero");
-inline const QString kPriceNotPositiveMessage = QStringLiteral("Valor unitario debe ser mayor a cero");
 inline const QString kCostNotPositiveMessage =
     QString::fromUtf8("El Costo del artículo debe ser mayor a cero \rpor favor verifiquelo");
 inline const QString kBelowCostMessage =
     QStringLiteral("El valor de venta es inferior al costo. No puede facturar este item");
-inline const QString kInvoiceReturnsMessage = QStringLiteral("Factura con devoluciones asociadas no puede ser anulada");
-inline const QString kInvoicePaymentsMessage =
-    QStringLiteral("Factura con pagos o cruces aplicados en cartera, no puede ser borrada ni anulada");
-inline const QString kInstalmentsDifferMessage = QStringLiteral("Total Plan de cuotas difiere del total de la factura");
-inline const QString kInvoiceWithoutLinesMessage = QString::fromUtf8("Factura sin Artículos no puede ser grabada");
 inline const QString kMonthChangeMessage = QStringLiteral("Imposible Cambiar Mes o Año desde esta instancia");
 inline const QString kInvoiceNotPostedMessage =
     QStringLiteral("!LA FACTURA NO SE GRABO COMPLETAMENTE!. Reviertala y elaborela de nuevo.");
-inline const QString kInvoicingSetupMessage = QString::fromUtf8("Verifique configuración módulo de facturación");
-inline const QString kOwnOrderQuestion = QString::fromUtf8("Se generará el número de pedido automáticamente ");
-inline const QString kSaveInvoiceQuestion = QStringLiteral("Grabar Factura y generar asientos contables");
-inline const QString kInvoiceClosedMessage = QStringLiteral("Factura No Puede ser modificada");
-inline const QString kInvoiceHasConceptsMessage = QStringLiteral("Factura posee conceptos Adicionales");
-inline const QString kInvoiceConceptsLockMessage =
-    QStringLiteral("Factura con conceptos adicionales, no se puede modificar");
-// An invoice whose instalment plan holds rows: the plan was worked out from
-// the lines, which stay as they are.
-inline const QString kInvoiceHasInstalmentsMessage = QStringLiteral("Factura con datos de cartera insertados");
-inline const QString kInvoiceInstalmentsLockMessage = QStringLiteral("Factura tiene datos de cartera, no puede modificar");
-// The invoices that guard their instalment rows word the concepts refusal
-// the same way as that one.
-inline const QString kInvoiceConceptsKeepMessage =
-    QStringLiteral("Factura con conceptos adicionales, no puede modificar");
-inline const QString kExistingInvoiceConceptMessage = QStringLiteral("Factura existente, no puede ser modificada");
-// A concept saved on the invoice being entered is deleted and typed again.
-inline const QString kSavedConceptMessage = QString::fromUtf8("Concepto ya grabado: bórrelo para cambiarlo");
 inline const QString kNoExchangeRateMessage = QStringLiteral("Debe ingressar el Valor de la tasa Representativa");
 inline const QString kWholeOrderQuestion = QString::fromUtf8("Pedido existente, desea facturar automáticamente todo el pedido");
 // "No se pueden insertar más de [n] items por factura."
@@ -146,9 +120,6 @@ QString DeleteRefusal(SalesDocument& document);
 // billing), and during an annulment.
 void ReverseLine(SalesDocument& document, const PostingContext& context);
 void AnnulLine(SalesDocument& document, const PostingContext& context);
-// Whether single lines may change: only on the invoice being entered,
-// before its concepts; always within a whole delete or annulment.
-bool LinesMayChange(SalesDocument& document);
 
 // The instalment plan against the document's total (both rounded to the
 // value decimals): the refusal when they differ by more than 0.00001.
@@ -193,10 +164,10 @@ QList<InvoiceSerial> InvoiceSerials(data::Connection& connection, const QString&
 
 } // namespace InventoryInvoiceRules
 
-// The inventory invoice as a whole headless document (tests and batches):
-// its lines checked and charged to their order, its stock checked again at
-// the save, its delete and annulment refused as the window refuses them.
-class InventoryInvoice : public SalesDocument
+// The inventory invoice: its lines checked and charged to their order, its
+// stock checked again at the save under the rows' locks, its delete and
+// annulment refused while returns or payments hold it.
+class InventoryInvoice : public SalesInvoice
 {
 public:
     explicit InventoryInvoice(data::Connection* connection, const Tables& tables = {});
@@ -204,26 +175,23 @@ public:
     // A shortage accepted by the user (whole-order billing).
     bool shortageAccepted = false;
 
-    // A line with its checks, charged to its order line in order mode.
-    SalesOutcome SaveInvoiceLine(const QVariantMap& values, const PostingContext& context);
-    // The confirmed save with the instalment check and the stock checked
-    // again under lock.
-    SalesOutcome PostInvoice(const PostingContext& context, const DimensionPicker& picker = {});
-    SalesOutcome DeleteInvoice(const PostingContext& context);
-    SalesOutcome AnnulInvoice(const PostingContext& context);
     // Whole-order billing: the order's lines saved one by one (each its
     // own unit); the outcome of the first refused.
     SalesOutcome BillWholeOrder(const PostingContext& context);
 
+    // The line's quantity, price, cost and accounts, and the item's stock
+    // with what the invoice holds of it already.
+    QString LineRefusal(const PostingContext& context) override;
+    SalesPostingSwitches PostingSwitches() const override;
+    // A line given without its cost takes the month's unit cost.
+    void CompleteLine(const PostingContext& context) override;
     bool PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context) override;
     void ReverseDetailLine(const PostingContext& context) override;
     void AnnulDetailLine(const PostingContext& context) override;
-    bool CanChangeDetail() override;
-    void DetailLineWritten(const PostingContext& context) override;
 
-private:
-    bool m_lineChecks = false;
-    QString m_checkRefusal;
+protected:
+    // The order line the line bills (none while the invoice writes its own).
+    void ChargeLine(const PostingContext& context) override;
 };
 
 } // namespace zav

@@ -73,6 +73,8 @@ SalesKind RemissionKind()
     k.orderField = QStringLiteral("NPEDREM");
     k.sequenceField = QStringLiteral("SEQUREM");
     k.stockOrigin = kRemissionOrigin;
+    k.deletedUserField = QStringLiteral("USER");
+    k.deletedDateField = QStringLiteral("FECHREM");
     return k;
 }
 
@@ -232,14 +234,12 @@ SalesStockTables RemissionDocument::stockRows() const
 
 void RemissionDocument::NewRemission(const QVariantMap& headerValues)
 {
-    m_typedHeader = headerValues;
-    NewDocument(headerValues);
-}
-
-void RemissionDocument::RemissionShown()
-{
-    orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
-    LoadDocumentTotals();
+    QVariantMap values = headerValues;
+    for (const char* f : {"SUBTREM", "VTDSREM", "VTIVREM", "COSTREM", "UTILITY", "PESO"})
+        values.insert(QString::fromLatin1(f), 0.0);
+    if (values.value(QStringLiteral("CTFLPDC")).toString().trimmed().isEmpty())
+        values.insert(QStringLiteral("CTFLPDC"), QStringLiteral("0"));
+    NewDocument(values);
 }
 
 void RemissionDocument::LoadDocumentTotals()
@@ -251,6 +251,26 @@ void RemissionDocument::LoadDocumentTotals()
     runningCost = headerNumber(QStringLiteral("COSTREM"));
     const double net = runningSubtotal - runningDiscount;
     runningMargin = net != 0 ? RoundToDecimals(100.0 - runningCost / net * 100.0, 2) : 0.0;
+}
+
+LineFigures RemissionDocument::CurrentLineFigures(int valueDecimals) const
+{
+    LineFigures figures;
+    if (!lines().active() || lines().state() != data::DatasetState::Insert)
+        return figures;
+    figures.gross = RoundToDecimals(lineNumber(QStringLiteral("CANSREM")) * lineNumber(QStringLiteral("VUVTREM")),
+                                    valueDecimals);
+    figures.discount = RoundToDecimals(figures.gross * lineNumber(QStringLiteral("PDESREM")) / 100.0, valueDecimals);
+    figures.vat = RoundToDecimals((figures.gross - figures.discount) * lineNumber(QStringLiteral("PIVAREM")) / 100.0,
+                                  valueDecimals);
+    return figures;
+}
+
+RunningTotalsPanel RemissionDocument::ShowRunningTotals(const LineFigures& current, int valueDecimals) const
+{
+    RunningTotalsPanel p = SalesDocument::ShowRunningTotals(current, valueDecimals);
+    p.margin = runningMargin;
+    return p;
 }
 
 double RemissionDocument::lineWeight() const
@@ -434,7 +454,26 @@ void RemissionDocument::writeAutomaticOrderLine(const PostingContext& context)
     CreateCustomerOrder(o, context);
 }
 
-void RemissionDocument::PrepareLine(const PostingContext& context)
+QString RemissionDocument::LineSaveRefusal() const
+{
+    const bool firstLine = headerPending();
+    if (!documentOpen || (!firstLine && IsPosted()))
+        return kRemissionNotOpenMessage;
+    if (!firstLine)
+        return {};
+    // The orders' counter must be usable whatever the mode.
+    if (const QString refusal = CheckOrderCounter(); !refusal.isEmpty())
+        return refusal;
+    // The header's required fields, before anything is written.
+    const std::pair<const char*, const char*> required[] = {
+        {"FUENTE", "TIPO DCTO"}, {"CDGOCLI", "CLIENTE"}, {"FECHA", "FECHA"}, {"CDGORPV", "REP. VENTA"}, {"ZONA", "ZONA"}};
+    for (const auto& [field, label] : required)
+        if (HeaderValue(QString::fromLatin1(field)).toString().trimmed().isEmpty())
+            return QStringLiteral("El Campo \"%1\" debe tener un valor").arg(QString::fromLatin1(label));
+    return {};
+}
+
+void RemissionDocument::CompleteLine(const PostingContext& context)
 {
     // A posted remission took its stock out with the lines it had then: a
     // line added now would give back, when deleted, stock it never took.
@@ -447,7 +486,7 @@ void RemissionDocument::PrepareLine(const PostingContext& context)
         Refuse(refusal);
 }
 
-void RemissionDocument::LineStored(const PostingContext& context)
+void RemissionDocument::LineWritten(const PostingContext& context)
 {
     addToHeader(1.0,
                 RoundToDecimals(lineNumber(QStringLiteral("COSTREM")) * lineNumber(QStringLiteral("CANSREM")),
@@ -457,94 +496,6 @@ void RemissionDocument::LineStored(const PostingContext& context)
         writeAutomaticOrderLine(context);
     else
         chargeOrderLine(PostingSign::Add, context);
-}
-
-void RemissionDocument::showLines()
-{
-    data::Table& rows = remissionOpened(lines());
-    rows.setFilter(QStringLiteral("FUENTE = :s AND PREFIJO = :p AND CBNTE = :n"),
-                   {{QStringLiteral("s"), source()}, {QStringLiteral("p"), prefix()}, {QStringLiteral("n"), number()}});
-    rows.setFiltered(true);
-    rows.refresh();
-    rows.first();
-}
-
-SalesOutcome RemissionDocument::SaveRemissionLine(const QVariantMap& values, const PostingContext& context)
-{
-    const bool firstLine = headerPending();
-    if (!documentOpen || (!firstLine && IsPosted()))
-        return {false, {kRemissionNotOpenMessage}};
-    // The orders' counter must be usable whatever the mode.
-    if (firstLine) {
-        const QString refusal = CheckOrderCounter();
-        if (!refusal.isEmpty())
-            return {false, {refusal}};
-    }
-    if (firstLine) {
-        // The header's required fields, before anything is written.
-        const std::pair<const char*, const char*> required[] = {{"FUENTE", "TIPO DCTO"},
-                                                                {"CDGOCLI", "CLIENTE"},
-                                                                {"FECHA", "FECHA"},
-                                                                {"CDGORPV", "REP. VENTA"},
-                                                                {"ZONA", "ZONA"}};
-        for (const auto& [field, label] : required)
-            if (m_typedHeader.value(QString::fromLatin1(field)).toString().trimmed().isEmpty())
-                return {false, {QStringLiteral("El Campo \"%1\" debe tener un valor").arg(QString::fromLatin1(label))}};
-    }
-    QVariantList storedKey;
-    const sales::UnitResult r = sales::runUnit(*connection()->store(), [&] {
-        data::Table& h = remissionOpened(header());
-        if (firstLine) {
-            const QString src = m_typedHeader.value(QStringLiteral("FUENTE")).toString();
-            const NewHeaderKey key =
-                NumberNewHeader(src, m_typedHeader.value(QStringLiteral("PREFIJO")).toString(),
-                                m_typedHeader.value(QStringLiteral("CBNTE")).toString(),
-                                m_typedHeader.value(QStringLiteral("PEDIPDC")).toString(), context);
-            h.append();
-            try {
-                for (auto it = m_typedHeader.cbegin(); it != m_typedHeader.cend(); ++it)
-                    sales::set(h, it.key(), it.value());
-                sales::set(h, QStringLiteral("PREFIJO"), key.prefix);
-                sales::set(h, QStringLiteral("CBNTE"), key.number);
-                sales::set(h, QStringLiteral("PEDIPDC"), key.order);
-                for (const char* f : {"SUBTREM", "VTDSREM", "VTIVREM", "COSTREM", "UTILITY", "PESO"})
-                    sales::set(h, QString::fromLatin1(f), 0.0);
-                if (sales::text(h, QStringLiteral("CTFLPDC")).trimmed().isEmpty())
-                    sales::set(h, QStringLiteral("CTFLPDC"), QStringLiteral("0"));
-                h.post();
-            } catch (...) {
-                h.cancel();
-                throw;
-            }
-            storedKey = {src, key.prefix, key.number};
-            h.locate(kind().keyFields.join(QLatin1Char(';')), storedKey);
-        }
-        data::Table& rows = remissionOpened(lines());
-        rows.append();
-        try {
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                sales::set(rows, it.key(), it.value());
-            PrepareLine(context);
-            rows.post();
-        } catch (...) {
-            rows.cancel();
-            throw;
-        }
-        LineStored(context);
-    });
-    if (!r.done) {
-        if (firstLine && header().active())
-            header().refresh();
-        return {false, r.messages};
-    }
-    if (firstLine)
-        Open(storedKey.value(0).toString(), storedKey.value(1).toString(), storedKey.value(2).toString());
-    else
-        header().refresh();
-    showLines();
-    linesSaved = true;
-    RemissionShown();
-    return {};
 }
 
 SalesOutcome RemissionDocument::RemitWholeOrder(const PostingContext& context, int* saved)
@@ -579,7 +530,7 @@ SalesOutcome RemissionDocument::RemitWholeOrder(const PostingContext& context, i
     }
     q.close();
     for (const QVariantMap& line : pending) {
-        const SalesOutcome outcome = SaveRemissionLine(line, context);
+        const SalesOutcome outcome = SaveLine(line, context);
         if (!outcome)
             return outcome;
         if (saved)
@@ -599,7 +550,7 @@ SalesOutcome RemissionDocument::PostRemission(const PostingContext& context)
         return {false, r.messages};
     documentOpen = false;
     header().refresh();
-    showLines();
+    filterDocument();
     return {};
 }
 
@@ -778,77 +729,6 @@ void RemissionDocument::ReverseDetailLine(const PostingContext& context)
         RemoveOwnOrderLine(context);
     else
         chargeOrderLine(PostingSign::Remove, context);
-}
-
-void RemissionDocument::StampDeletedLine(qint64 bookmark, const PostingContext& context)
-{
-    data::Table deleted(connection());
-    deleted.setTableName(QStringLiteral("TBLREMIT"));
-    deleted.setShowDeleted(true);
-    deleted.open();
-    if (!deleted.gotoBookmark(bookmark))
-        return;
-    EditRowInUnit(deleted, context, kRemissionDeleteLinesFailure, [&] {
-        sales::set(deleted, QStringLiteral("USER"), context.user);
-        sales::set(deleted, QStringLiteral("FECHREM"), QDate::currentDate());
-    });
-}
-
-bool RemissionDocument::DeleteDocumentLines(const PostingContext& context)
-{
-    deletingLines = true;
-    confirmLineDelete = false;
-    struct Restore
-    {
-        RemissionDocument& d;
-        ~Restore()
-        {
-            d.deletingLines = false;
-            d.confirmLineDelete = true;
-        }
-    } restore{*this};
-    data::Table& rows = remissionOpened(lines());
-    try {
-        for (rows.first(); !rows.isEmpty(); rows.first()) {
-            CanChangeDetail();
-            ReverseDetailLine(context);
-            const qint64 bookmark = rows.bookmark();
-            rows.deleteRecord();
-            StampDeletedLine(bookmark, context);
-        }
-    } catch (const data::LockError&) {
-        throw;
-    } catch (const data::BusyError&) {
-        throw;
-    } catch (const data::OperationAborted&) {
-        throw;
-    } catch (const data::DataError& e) {
-        Refuse(kRemissionDeleteLinesFailure + e.message());
-    }
-    return true;
-}
-
-SalesOutcome RemissionDocument::DeleteRemissionLine(const PostingContext& context)
-{
-    if (remissionOpened(lines()).isEmpty())
-        return {false, {}};
-    const sales::UnitResult r = sales::runUnit(*connection()->store(), [&] {
-        CanChangeDetail();
-        ReverseDetailLine(context);
-        const qint64 bookmark = lines().bookmark();
-        lines().deleteRecord();
-        StampDeletedLine(bookmark, context);
-    });
-    header().refresh();
-    showLines();
-    RemissionShown();
-    return {r.done, r.messages};
-}
-
-SalesOutcome RemissionDocument::DeleteRemission(const PostingContext& context)
-{
-    const SalesOutcome outcome = DeleteDocument(context);
-    return outcome;
 }
 
 } // namespace zav

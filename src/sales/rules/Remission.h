@@ -27,8 +27,7 @@
 
 namespace zav {
 
-// ORITMVK of every journal line of a remission, and CLASFTE of its sources.
-inline const QString kRemissionOrigin = QStringLiteral("30");
+// CLASFTE of the sources of remissions.
 inline const int kRemissionSourceClass = 30;
 
 inline const QString kRemissionNoWarehouseMessage = QStringLiteral("No ha seleccionado la bodega");
@@ -111,14 +110,14 @@ public:
     bool allowNegativeStock = false;
 
     // A new remission with its header as typed (FUENTE, PREFIJO, CBNTE with
-    // the series digit or the manual number, CDGOCLI, PEDIPDC, FECHA, ...).
+    // the series digit or the manual number, CDGOCLI, PEDIPDC, FECHA, ...),
+    // its totals at zero. Its lines (CDGOINV, BODEREM, CANSREM, VUVTREM,
+    // PDESREM, PIVAREM, CDGOIVA, SEQUREM in order mode ...) are saved with
+    // SaveLine, the first with the header and its number (and automatic
+    // order number).
     void NewRemission(const QVariantMap& headerValues);
 
     // --- Whole units ---------------------------------------------------------------
-    // One line as typed (CDGOINV, BODEREM, CANSREM, VUVTREM, PDESREM,
-    // PIVAREM, CDGOIVA, SEQUREM in order mode ...), the header with its
-    // number (and automatic order number) when it is the first.
-    SalesOutcome SaveRemissionLine(const QVariantMap& values, const PostingContext& context);
     // Every pending line of the header's order, each saved on its own, the
     // run stopping at the first refused line (the lines saved before stay).
     // lines: how many were saved.
@@ -126,12 +125,6 @@ public:
     // The confirmed save: the stock of every line checked again under the
     // rows' locks, then the stock and the journal. The remission is closed.
     SalesOutcome PostRemission(const PostingContext& context);
-    // The current line deleted: its order line given back (or its own
-    // automatic order line deleted), the header's totals, the row stamped.
-    SalesOutcome DeleteRemissionLine(const PostingContext& context);
-    // The whole remission: its lines (their stock back when it was posted),
-    // its journal, its number when it was the last taken, its header.
-    SalesOutcome DeleteRemission(const PostingContext& context);
 
     // --- Steps -------------------------------------------------------------------------
     // The refusal of the current line (empty: accepted): its unit cost,
@@ -143,32 +136,33 @@ public:
     void PostRemissionInUnit(const PostingContext& context);
     // The posting of the confirmed save, inside the caller's unit.
     void PostRemissionJournal(const PostingContext& context);
-    // The deleted line's row (its bookmark taken before the delete) marked
-    // with who deleted it and when, inside the delete's unit.
-    void StampDeletedLine(qint64 bookmark, const PostingContext& context);
-    // The header, as stored, is the remission's key for the lines.
-    void RemissionShown();
-    // Inside a line save's unit, the header written: the line being
-    // inserted completed from the header and the item (key, dates, order,
-    // automatic sequence, amounts, unit cost) and checked (order line,
-    // quantity, ValidateRemissionLine); a refusal is the rules' error.
-    void PrepareLine(const PostingContext& context);
-    // After the line's row: the header's totals and the order line charged
-    // (order mode) or written (automatic-order mode).
-    void LineStored(const PostingContext& context);
 
     // --- The core's virtual operations ---------------------------------------------------
+    // A line only on an open remission not posted; a new one's counters of
+    // orders and its required fields.
+    QString LineSaveRefusal() const override;
+    QString WithoutLinesMessage() const override { return kRemissionWithoutLinesMessage; }
+    // The line being inserted, completed from the header and the item (key,
+    // dates, order, automatic sequence, amounts, unit cost) and checked
+    // (order line, quantity, ValidateRemissionLine).
+    void CompleteLine(const PostingContext& context) override;
+    // After the line's row: the header's totals and the order line charged
+    // (order mode) or written (automatic-order mode).
+    void LineWritten(const PostingContext& context) override;
+    // The line's reversal takes its share off the header itself.
+    void LineLeaving(const PostingContext& context) override { ReverseDetailLine(context); }
     bool CanChangeDetail() override;
     void ReverseDetailLine(const PostingContext& context) override;
-    bool DeleteDocumentLines(const PostingContext& context) override;
     void LoadDocumentTotals() override;
+    LineFigures CurrentLineFigures(int valueDecimals) const override;
+    // The running margin (without the line being entered) and the weight.
+    RunningTotalsPanel ShowRunningTotals(const LineFigures& current, int valueDecimals) const override;
     // Remissions keep no customer statistics.
     void UpdateCustomerStatistics(PostingSign, const PostingContext&) override {}
 
 private:
     struct Own;
     std::unique_ptr<Own> m_own;
-    QVariantMap m_typedHeader;
 
     SalesStockTables stockRows() const;
     data::Table& ownTable(const QString& name) const;
@@ -178,7 +172,6 @@ private:
     void chargeOrderLine(PostingSign sign, const PostingContext& context);
     void writeAutomaticOrderLine(const PostingContext& context);
     double lineWeight() const;
-    void showLines();
 };
 
 } // namespace zav

@@ -285,30 +285,30 @@ SalesLineAccounts LineAccounts(const SalesLineAccounts& inventoryRule)
 namespace rules = RemissionInvoiceRules;
 
 RemissionInvoice::RemissionInvoice(data::Connection* connection, const Tables& tables)
-    : SalesDocument(connection, SalesKind::Invoice(), tables)
+    : SalesInvoice(connection, SalesKind::Invoice(), tables, true)
 {
 }
 
-SalesOutcome RemissionInvoice::SaveInvoiceLine(const QVariantMap& values, const PostingContext& context)
+QString RemissionInvoice::RequiredHeaderRefusal() const
 {
-    if (documentOpen && !headerPending() && IsPosted())
-        return {false, {kInvoiceClosedMessage}};
-    if (headerPending() && HeaderValue(QStringLiteral("NUMREMI")).toString().trimmed().isEmpty())
-        return {false, {QString::fromUtf8("El Campo Remisión Debe tener un valor")}};
-    m_lineChecks = true;
-    const SalesOutcome outcome = SaveLine(values, context);
-    m_lineChecks = false;
-    return outcome;
+    if (HeaderValue(QStringLiteral("NUMREMI")).toString().trimmed().isEmpty())
+        return QString::fromUtf8("El Campo Remisión Debe tener un valor");
+    return {};
 }
 
-void RemissionInvoice::DetailLineWritten(const PostingContext& context)
+QString RemissionInvoice::LineRefusal(const PostingContext& context)
 {
-    if (!m_lineChecks)
-        return;
-    const QString refusal = rules::ValidateRemissionInvoiceLine(
-        *this, HeaderValue(QStringLiteral("ZONAFAC")).toString().trimmed(), detailEditAllowed);
-    if (!refusal.isEmpty())
-        sales::refuse(refusal);
+    Q_UNUSED(context)
+    return rules::ValidateRemissionInvoiceLine(*this, zone(), detailEditAllowed);
+}
+
+SalesPostingSwitches RemissionInvoice::PostingSwitches() const
+{
+    return rules::PostingSwitches(zone(), params);
+}
+
+void RemissionInvoice::ChargeLine(const PostingContext& context)
+{
     rules::ChargeRemissionLine(*this, billedLineNumber(*this, "CANSFAC"), context);
 }
 
@@ -325,37 +325,6 @@ SalesOutcome RemissionInvoice::BillWholeRemission(const PostingContext& context)
     if (!whole.refusal.isEmpty())
         return {false, {whole.refusal}};
     return {};
-}
-
-SalesOutcome RemissionInvoice::PostInvoice(const PostingContext& context, const DimensionPicker& picker)
-{
-    if (headerPending())
-        return {false, {kInvoiceWithoutLinesMessage}};
-    if (HeaderValue(QStringLiteral("TIPOLIN")).toString().trimmed() == QLatin1String("03")) {
-        const QString refusal = InventoryInvoiceRules::InstalmentsRefusal(
-            InventoryInvoiceRules::PlanTotal(instalments, decimalSeparator, context.valueDecimals), DocumentTotal(),
-            context.valueDecimals);
-        if (!refusal.isEmpty())
-            return {false, {refusal}};
-    }
-    return PostDocument(rules::PostingSwitches(HeaderValue(QStringLiteral("ZONAFAC")).toString().trimmed(), params),
-                        context, picker);
-}
-
-SalesOutcome RemissionInvoice::DeleteInvoice(const PostingContext& context)
-{
-    if (!headerPending() && !header().isEmpty())
-        if (const QString refusal = InventoryInvoiceRules::DeleteRefusal(*this); !refusal.isEmpty())
-            return {false, {refusal}};
-    return DeleteDocument(context);
-}
-
-SalesOutcome RemissionInvoice::AnnulInvoice(const PostingContext& context)
-{
-    if (!headerPending() && !header().isEmpty())
-        if (const QString refusal = InventoryInvoiceRules::DeleteRefusal(*this); !refusal.isEmpty())
-            return {false, {refusal}};
-    return AnnulDocument(context);
 }
 
 bool RemissionInvoice::PostSalesLineStock(int, double, double, const PostingContext&)
@@ -377,11 +346,6 @@ void RemissionInvoice::ReverseDetailLine(const PostingContext& context)
 void RemissionInvoice::AnnulDetailLine(const PostingContext& context)
 {
     rules::ChargeRemissionLine(*this, -billedLineNumber(*this, "CANSFAC"), context);
-}
-
-bool RemissionInvoice::CanChangeDetail()
-{
-    return InventoryInvoiceRules::LinesMayChange(*this);
 }
 
 } // namespace zav

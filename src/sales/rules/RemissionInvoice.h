@@ -19,7 +19,7 @@
 // units; RemissionInvoice is the same kind as a whole headless document.
 // Delete and annulment are refused as the inventory invoice's are.
 #include "frame/posting/PostingContext.h"
-#include "sales/rules/SalesDocument.h"
+#include "sales/rules/SalesInvoice.h"
 
 #include <QDate>
 #include <QList>
@@ -127,33 +127,27 @@ SalesLineAccounts LineAccounts(const SalesLineAccounts& inventoryRule);
 
 } // namespace RemissionInvoiceRules
 
-// The invoice of remissions as a whole headless document (tests and
-// batches).
-class RemissionInvoice : public SalesDocument
+// The invoice of remissions: each line bills its remission line as it is
+// written; the confirmed save posts no stock and no cost.
+class RemissionInvoice : public SalesInvoice
 {
 public:
     explicit RemissionInvoice(data::Connection* connection, const Tables& tables = {});
 
-    // A line as typed (or as LineValuesOf gives it), checked, billing its
-    // remission line; the header with its number when it is the first.
-    SalesOutcome SaveInvoiceLine(const QVariantMap& values, const PostingContext& context);
     // The header's remission billed whole, each line in its own unit; the
     // outcome of the first refused (the lines before it stay).
     SalesOutcome BillWholeRemission(const PostingContext& context);
-    // The confirmed save, with the instalment plan's check.
-    SalesOutcome PostInvoice(const PostingContext& context, const DimensionPicker& picker = {});
-    SalesOutcome DeleteInvoice(const PostingContext& context);
-    SalesOutcome AnnulInvoice(const PostingContext& context);
 
+    QString LineRefusal(const PostingContext& context) override;
+    SalesPostingSwitches PostingSwitches() const override;
     bool PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context) override;
     SalesLineAccounts AccountsOfLine() const override;
     void ReverseDetailLine(const PostingContext& context) override;
     void AnnulDetailLine(const PostingContext& context) override;
-    bool CanChangeDetail() override;
-    void DetailLineWritten(const PostingContext& context) override;
 
-private:
-    bool m_lineChecks = false;
+protected:
+    void ChargeLine(const PostingContext& context) override;
+    QString RequiredHeaderRefusal() const override;
 };
 
 } // namespace zav

@@ -4,6 +4,7 @@
 #include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/BalanceHelpers.h"
+#include "frame/posting/CustomerOrderNumbering.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/DocumentReference.h"
 #include "frame/posting/RoundFloatFields.h"
@@ -32,7 +33,6 @@ using sales::refuse;
 namespace {
 
 const QString kJournalTable = QStringLiteral("TBLKONTR");
-const QString kCustomerOrderSource = QStringLiteral("21");
 const QString kOrderLineKey = QStringLiteral("NUMEPDC;CDGOCLI;CDGOINV;SEQUPDC");
 constexpr int kClosingCounterMonth = 13;
 
@@ -184,27 +184,36 @@ data::Table& opened(data::Table& t)
 // ---------------------------------------------------------------------------
 // Fields
 
+namespace {
+// A header row is shown: a stored one, or one being entered (an empty table
+// has no current row but the one being inserted).
+bool headerRow(data::Table& header)
+{
+    return !header.isEmpty() || header.state() == data::DatasetState::Insert;
+}
+} // namespace
+
 QString SalesDocument::headerText(const QString& field) const
 {
     if (m_pendingHeader) {
         const QVariant v = m_pendingValues.value(field);
         return v.isNull() ? QString() : v.toString();
     }
-    return opened(*m_header).isEmpty() ? QString() : sales::text(*m_header, field);
+    return headerRow(opened(*m_header)) ? sales::text(*m_header, field) : QString();
 }
 
 double SalesDocument::headerNumber(const QString& field) const
 {
     if (m_pendingHeader)
         return m_pendingValues.value(field).toDouble();
-    return opened(*m_header).isEmpty() ? 0.0 : sales::number(*m_header, field);
+    return headerRow(opened(*m_header)) ? sales::number(*m_header, field) : 0.0;
 }
 
 QDate SalesDocument::headerDate(const QString& field) const
 {
     if (m_pendingHeader)
         return m_pendingValues.value(field).toDate();
-    return opened(*m_header).isEmpty() ? QDate() : sales::date(*m_header, field);
+    return headerRow(opened(*m_header)) ? sales::date(*m_header, field) : QDate();
 }
 
 QString SalesDocument::lineText(const QString& field) const
@@ -221,7 +230,7 @@ QVariant SalesDocument::HeaderValue(const QString& field) const
 {
     if (m_pendingHeader)
         return m_pendingValues.value(field);
-    const data::Field* f = opened(*m_header).isEmpty() ? nullptr : m_header->findField(field);
+    const data::Field* f = headerRow(opened(*m_header)) ? m_header->findField(field) : nullptr;
     return f ? f->value() : QVariant();
 }
 
@@ -311,7 +320,7 @@ bool SalesDocument::Open(const QString& source, const QString& prefix, const QSt
     header.refresh();
     if (!header.locate(m_kind.keyFields.join(QLatin1Char(';')), QVariantList{source, prefix, number}))
         return false;
-    orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
+    orderNumber = headerText(m_kind.headerOrderField).trimmed();
     filterDocument();
     return true;
 }
@@ -327,7 +336,7 @@ void SalesDocument::NewDocument(const QVariantMap& headerValues)
     conceptBase = 0;
     conceptSubtotal = 0;
     runningCost = runningWeight = runningSubtotal = runningDiscount = runningVat = runningMargin = 0;
-    orderNumber = headerValues.value(QStringLiteral("PEDIPDC")).toString().trimmed();
+    orderNumber = headerValues.value(m_kind.headerOrderField).toString().trimmed();
     instalments.Reset();
 }
 
@@ -1163,7 +1172,7 @@ void SalesDocument::PostSalesDocument(const SalesPostingSwitches& switches, cons
     if (std::none_of(journal.begin(), journal.end(),
                      [](const SalesJournalLine& l) { return l.debit != 0 || l.credit != 0; }))
         refuse(kDocumentWithoutValueMessage);
-    writeJournal(journal, answers, context, kSalesOrigin);
+    writeJournal(journal, answers, context, kSalesInvoiceOrigin);
     EditRowInUnit(*m_header, context, kPostingFailure, [&] {
         sales::set(*m_header, QStringLiteral("RTE_FTE"), withholdings.value(0));
         sales::set(*m_header, QStringLiteral("RTE_IVA"), withholdings.value(1));
@@ -1355,12 +1364,12 @@ QString SalesDocument::CheckOrderCounter() const
 {
     data::Table& sources = opened(own(QStringLiteral("TBLPARFT")));
     sources.refresh();
-    if (!sources.locate(QStringLiteral("CDGOFTE"), kCustomerOrderSource))
+    if (!sources.locate(QStringLiteral("CDGOFTE"), CustomerOrder::kOrderSource))
         return kOrderSourceMissingMessage;
     // Order numbers come from the yearly counter row.
     data::Table& counters = opened(own(QStringLiteral("TBLFTEHI")));
     counters.refresh();
-    if (!counters.locate(QStringLiteral("CDGOFTE;MES"), QVariantList{kCustomerOrderSource, kClosingCounterMonth}))
+    if (!counters.locate(QStringLiteral("CDGOFTE;MES"), QVariantList{CustomerOrder::kOrderSource, kClosingCounterMonth}))
         return kOrderSourceCounterMissingMessage;
     return {};
 }
@@ -1424,7 +1433,7 @@ void SalesDocument::CreateCustomerOrder(const AutomaticOrderLine& l, const Posti
             sales::set(orders, QStringLiteral("DELIVERY"), l.delivery);
             sales::set(orders, QStringLiteral("FREIGHT"), l.freight);
             sales::set(orders, QStringLiteral("DISPATCH"), l.dispatch);
-            sales::set(orders, QStringLiteral("FNTEDCT"), kCustomerOrderSource);
+            sales::set(orders, QStringLiteral("FNTEDCT"), CustomerOrder::kOrderSource);
             orders.post();
         } catch (...) {
             orders.cancel();
@@ -1493,8 +1502,7 @@ void SalesDocument::RemoveOwnOrderLine(const PostingContext& context)
         if (orders.findKey({order}))
             orders.deleteRecord();
         // Its number too, when it was the last one taken.
-        zav::ReleaseDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), kCustomerOrderSource,
-                                   QString(kNumberingYearly), order, QStringLiteral("00"));
+        CustomerOrder::ReleaseOrderNumber(opened(own(QStringLiteral("TBLFTEHI"))), order);
         return;
     }
     OrderLines::RefreshOrderTotals(orders, order, context);
@@ -1558,6 +1566,7 @@ RunningTotalsPanel SalesDocument::ShowRunningTotals(const LineFigures& current, 
     p.total = p.subtotal - p.discount + p.vat;
     const double net = p.subtotal - p.discount;
     p.margin = net != 0 ? RoundToDecimals(100.0 - cost / net * 100.0, valueDecimals) : 0.0;
+    p.weight = runningWeight;
     return p;
 }
 
@@ -1604,11 +1613,7 @@ SalesDocument::NewHeaderKey SalesDocument::NumberNewHeader(const QString& source
     };
     if (autoOrder && key.order.isEmpty()) {
         key.order = numbered(
-            [&] {
-                return TakeNextDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), kCustomerOrderSource,
-                                              QString(kNumberingYearly), QString::number(ordersSeries),
-                                              context.month.toInt());
-            },
+            [&] { return CustomerOrder::TakeOrderNumber(opened(own(QStringLiteral("TBLFTEHI"))), {}, ordersSeries); },
             kOrderNumberFailure);
         data::Table& orders = opened(own(QStringLiteral("TBLPDCCB")));
         if (orders.findKey({key.order}))
@@ -1715,7 +1720,12 @@ void SalesDocument::LineWritten(const PostingContext& context)
 
 void SalesDocument::DocumentShown()
 {
-    orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
+    orderNumber = headerText(m_kind.headerOrderField).trimmed();
+    LoadDocumentTotals();
+}
+
+void SalesDocument::LoadDocumentTotals()
+{
     runningSubtotal = headerNumber(QStringLiteral("SUBTFAC"));
     runningDiscount = headerNumber(QStringLiteral("VTDSFAC"));
     runningVat = headerNumber(QStringLiteral("VTIVFAC"));
@@ -1724,37 +1734,77 @@ void SalesDocument::DocumentShown()
     runningMargin = headerNumber(QStringLiteral("UTILITY"));
 }
 
+LineFigures SalesDocument::CurrentLineFigures(int valueDecimals) const
+{
+    // The line's amounts as typed, or worked out by its window.
+    Q_UNUSED(valueDecimals)
+    LineFigures figures;
+    if (!m_lines->active() || m_lines->state() != data::DatasetState::Insert)
+        return figures;
+    const double quantity = lineNumber(QStringLiteral("CANSFAC"));
+    figures.gross = lineNumber(QStringLiteral("VTVTFAC")) != 0 ? lineNumber(QStringLiteral("VTVTFAC"))
+                                                               : quantity * lineNumber(QStringLiteral("VUVTFAC"));
+    figures.discount = lineNumber(QStringLiteral("VTDSFAC"));
+    figures.vat = lineNumber(QStringLiteral("VTIVFAC"));
+    figures.cost = quantity * lineNumber(m_kind.unitCostField);
+    return figures;
+}
+
+QString SalesDocument::LineSaveRefusal() const
+{
+    return m_pendingHeader && autoOrder ? CheckOrderCounter() : QString();
+}
+
+QVariantMap SalesDocument::NumberHeader(const QVariantMap& typed, const PostingContext& context)
+{
+    const QStringList& key = m_kind.keyFields;
+    const QString& orderField = m_kind.headerOrderField;
+    const NewHeaderKey numbered =
+        NumberNewHeader(typed.value(key.value(0)).toString(), typed.value(key.value(1)).toString(),
+                        typed.value(key.value(2)).toString(), typed.value(orderField).toString(), context);
+    QVariantMap fields{{key.value(1), numbered.prefix}, {key.value(2), numbered.number}};
+    if (autoOrder)
+        fields.insert(orderField, numbered.order);
+    return fields;
+}
+
+bool SalesDocument::ChooseOwnOrder(const QString& order)
+{
+    if (!order.trimmed().isEmpty()) {
+        autoOrder = false;
+        return true;
+    }
+    if (!autoOrder && prompts.confirm && !prompts.confirm(kOwnOrderQuestion))
+        return false;
+    autoOrder = true;
+    return true;
+}
+
 SalesOutcome SalesDocument::SaveLine(const QVariantMap& values, const PostingContext& context)
 {
-    if (m_pendingHeader && autoOrder) {
-        const QString refusal = CheckOrderCounter();
-        if (!refusal.isEmpty())
-            return {false, {refusal}};
-    }
+    if (const QString refusal = LineSaveRefusal(); !refusal.isEmpty())
+        return {false, {refusal}};
     const bool firstLine = m_pendingHeader;
     QVariantList storedKey;
     SalesOutcome outcome = runUnit([&] {
         data::Table& header = opened(*m_header);
         if (firstLine) {
-            const QString src = m_pendingValues.value(m_kind.keyFields.value(0)).toString();
-            const NewHeaderKey key = NumberNewHeader(
-                src, m_pendingValues.value(m_kind.keyFields.value(1)).toString(),
-                m_pendingValues.value(m_kind.keyFields.value(2)).toString(),
-                m_pendingValues.value(QStringLiteral("PEDIPDC")).toString(), context);
+            const QVariantMap numbered = NumberHeader(m_pendingValues, context);
             header.append();
             try {
                 for (auto it = m_pendingValues.cbegin(); it != m_pendingValues.cend(); ++it)
                     sales::set(header, it.key(), it.value());
-                sales::set(header, m_kind.keyFields.value(1), key.prefix);
-                sales::set(header, m_kind.keyFields.value(2), key.number);
-                sales::set(header, QStringLiteral("PEDIPDC"), key.order);
+                for (auto it = numbered.cbegin(); it != numbered.cend(); ++it)
+                    sales::set(header, it.key(), it.value());
                 RoundFloatFields(header, context);
                 header.post();
             } catch (...) {
                 header.cancel();
                 throw;
             }
-            storedKey = {src, key.prefix, key.number};
+            for (const QString& f : m_kind.keyFields)
+                storedKey << sales::text(header, f);
+            header.locate(m_kind.keyFields.join(QLatin1Char(';')), storedKey);
         }
         data::Table& lines = opened(*m_lines);
         lines.append();
@@ -1769,41 +1819,69 @@ SalesOutcome SalesDocument::SaveLine(const QVariantMap& values, const PostingCon
         }
         LineWritten(context);
     });
+    // What the unit wrote is gone: the tables show what is stored (the
+    // refused line's row went with the unit, so the next delete finds its
+    // own).
+    if (m_header->active())
+        m_header->refresh();
     if (!outcome.done) {
-        // What the unit wrote is gone: the tables show what is stored.
-        if (firstLine && m_header->active())
-            m_header->refresh();
-        else if (!firstLine)
-            // The refused line's row went with the unit: the lines shown are
-            // the stored ones again, so the next delete finds its own.
+        if (!firstLine)
             filterDocument();
         return outcome;
     }
-    if (firstLine) {
-        m_pendingHeader = false;
-        m_pendingValues.clear();
+    if (firstLine)
         Open(storedKey.value(0).toString(), storedKey.value(1).toString(), storedKey.value(2).toString());
-    } else {
+    else
         filterDocument();
-    }
     linesSaved = true;
     DocumentShown();
     return outcome;
 }
 
+void SalesDocument::LineLeaving(const PostingContext& context)
+{
+    ReverseDetailLine(context);
+    // The header's totals lose the line once.
+    SubtractLineFromHeader(context);
+}
+
+void SalesDocument::LineLeft(qint64 bookmark, const PostingContext& context)
+{
+    StampDeletedLine(bookmark, context);
+}
+
+void SalesDocument::StampDeletedLine(qint64 bookmark, const PostingContext& context)
+{
+    if (m_kind.deletedUserField.isEmpty() || bookmark == 0)
+        return;
+    data::Table deleted(m_connection);
+    deleted.setTableName(m_kind.lineTable);
+    deleted.setShowDeleted(true);
+    deleted.open();
+    if (!deleted.gotoBookmark(bookmark))
+        return;
+    EditRowInUnit(deleted, context, kDeleteLinesFailure, [&] {
+        sales::set(deleted, m_kind.deletedUserField, context.user);
+        sales::set(deleted, m_kind.deletedDateField, QDate::currentDate());
+    });
+}
+
 SalesOutcome SalesDocument::DeleteLine(const PostingContext& context)
 {
-    if (m_lines->isEmpty())
+    if (opened(*m_lines).isEmpty())
         return {false, {}};
     SalesOutcome outcome = runUnit([&] {
         if (!CanChangeDetail())
             refuse(kDocumentClosedMessage);
-        ReverseDetailLine(context);
-        // The header's totals lose the line once, as a window's line delete does.
-        SubtractLineFromHeader(context);
+        LineLeaving(context);
+        const qint64 bookmark = m_lines->bookmark();
         m_lines->deleteRecord();
+        LineLeft(bookmark, context);
     });
+    if (m_header->active())
+        m_header->refresh();
     filterDocument();
+    DocumentShown();
     return outcome;
 }
 
@@ -1956,10 +2034,10 @@ SalesOutcome SalesDocument::PostDocument(const SalesPostingSwitches& switches, c
 {
     // Lines deleted down to none leave nothing to post.
     if (m_pendingHeader || opened(*m_lines).isEmpty())
-        return {false, {QString::fromUtf8("Factura sin Artículos no puede ser grabada")}};
+        return {false, {kInvoiceWithoutLinesMessage}};
     if (IsPosted())
         return {false, {kDocumentClosedMessage}};
-    orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
+    orderNumber = headerText(m_kind.headerOrderField).trimmed();
     DimensionAnswers answers;
     // The masters read for the plan serve the save.
     const RunScope scope(*this);
@@ -1969,7 +2047,7 @@ SalesOutcome SalesDocument::PostDocument(const SalesPostingSwitches& switches, c
     // exactly (with what each line takes out of stock) and the demands asked.
     if (NextDimensionRequest(outline, answers)) {
         const std::vector<SalesJournalLine> plan = PlanJournal(switches, context);
-        const SalesOutcome asked = EnsureJournalLineDimensions(plan, picker, answers);
+        const SalesOutcome asked = EnsureJournalLineDimensions(plan, picker ? picker : prompts.pickDimension, answers);
         if (!asked.done)
             return asked;
     }
@@ -2017,7 +2095,9 @@ bool SalesDocument::DeleteDocumentLines(const PostingContext& context)
             if (!CanChangeDetail())
                 refuse(kDeleteLinesFailure);
             ReverseDetailLine(context);
+            const qint64 bookmark = lines.bookmark();
             lines.deleteRecord();
+            StampDeletedLine(bookmark, context);
         }
     } catch (const data::LockError&) {
         throw;
@@ -2165,24 +2245,19 @@ bool SalesDocument::DeleteDocumentRows(const PostingContext& context)
 {
     const bool posted = IsPosted();
     const QString src = source(), pre = prefix(), num = number();
-    orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
+    orderNumber = headerText(m_kind.headerOrderField).trimmed();
     struct Deleting
     {
         explicit Deleting(bool& flag) : flag(flag) { flag = true; }
         ~Deleting() { flag = false; }
         bool& flag;
     } run(deleting);
-    try {
-        if (posted)
-            UpdateCustomerStatistics(PostingSign::Remove, context);
-        if (!DeleteDocumentLines(context))
-            return false;
-        if (postsVoucher && posted)
-            DeleteDocumentJournal(src, pre, num, context);
-    } catch (const sales::SalesRefusal& refusal) {
-        // Told by the caller's unit once it has rolled back.
-        refuseStep(refusal.messages());
-    }
+    if (posted)
+        UpdateCustomerStatistics(PostingSign::Remove, context);
+    if (!DeleteDocumentLines(context))
+        return false;
+    if (postsVoucher && posted)
+        DeleteDocumentJournal(src, pre, num, context);
     return true;
 }
 
@@ -2258,7 +2333,7 @@ SalesOutcome SalesDocument::AnnulDocument(const PostingContext& context)
         return {false, {kAlreadyAnnulledMessage}};
     const bool posted = IsPosted();
     const QString src = source(), pre = prefix(), num = number();
-    orderNumber = headerText(QStringLiteral("PEDIPDC")).trimmed();
+    orderNumber = headerText(m_kind.headerOrderField).trimmed();
     detailEditAllowed = true;
     SalesOutcome outcome = runUnit([&] {
         if (posted)
@@ -2279,6 +2354,22 @@ SalesOutcome SalesDocument::AnnulDocument(const PostingContext& context)
         documentOpen = false;
     Open(src, pre, num);
     return outcome;
+}
+
+SalesOutcome SalesDocument::Delete(const PostingContext& context)
+{
+    if (!m_pendingHeader && !opened(*m_header).isEmpty())
+        if (const QString refusal = DeleteRefusal(); !refusal.isEmpty())
+            return {false, {refusal}};
+    return DeleteDocument(context);
+}
+
+SalesOutcome SalesDocument::Annul(const PostingContext& context)
+{
+    if (!m_pendingHeader && !opened(*m_header).isEmpty())
+        if (const QString refusal = DeleteRefusal(); !refusal.isEmpty())
+            return {false, {refusal}};
+    return AnnulDocument(context);
 }
 
 } // namespace zav

@@ -2,9 +2,14 @@
 // The core of every sales document (invoices of every kind, customer
 // orders, remissions, sales returns), free of widgets: its header, lines,
 // additional concepts, instalment plan and journal, with the virtual
-// operations each kind of document overrides. The sales-document window
-// hosts one and calls it inside its units of work; batches and tests use the
-// whole units below.
+// operations each kind of document overrides. Each kind is a class of its
+// own (InventoryInvoice, ConsignmentInvoice, RemissionInvoice,
+// ServiceInvoiceDocument, RemissionDocument, SalesReturnDocument,
+// CustomerOrderDocument); the sales-document window makes the one of its
+// kind and calls its steps inside the window's units of work, and batches,
+// imports and tests run the whole units below on the same class, so both
+// run the same code. What only a person can give (a dimension picked, a
+// yes or no, a message read) comes through SalesPrompts.
 //
 // A document is written in these units of work, each committed whole or
 // rolled back whole:
@@ -29,6 +34,7 @@
 // Posting follows the contract of frame/posting/HistoryPosting.h. What the
 // core refuses comes back in the outcome of its units as the Spanish text
 // the window shows; nothing here shows a dialog or asks the user.
+#include "frame/core/DocumentCodes.h"
 #include "frame/data/ParametrosFact.h"
 #include "frame/posting/HistoryPosting.h"
 #include "frame/posting/PostingContext.h"
@@ -57,8 +63,6 @@ class VoucherPosting;
 struct LineAccount;
 struct SalesStockTables;
 
-// ORITMVK of every journal line of an invoice.
-inline const QString kSalesOrigin = QStringLiteral("46");
 // DESCDCT of the voucher of every sales document.
 inline const QString kSalesVoucherDescription = QStringLiteral("FACTURA DE VENTA");
 // DETFAC of an annulled document: the window shows "ANULADA" for it.
@@ -84,8 +88,13 @@ inline const QString kConceptWithoutNumberMessage = QString::fromUtf8("Factura s
 inline const QString kConceptWithoutLinesMessage = QString::fromUtf8("Factura sin artículos grabados");
 inline const QString kConceptUnknownMessage = QString::fromUtf8("Código concepto inexistente");
 inline const QString kDocumentClosedMessage = QStringLiteral("Factura existente no puede ser modificada");
+// A document stored with its first line, never alone.
+inline const QString kInvoiceWithoutLinesMessage = QString::fromUtf8("Factura sin Artículos no puede ser grabada");
 // A document whose lines all come to nothing: its voucher would have no line.
 inline const QString kDocumentWithoutValueMessage = QStringLiteral("Factura sin valor no puede ser grabada");
+// A document without a customer order writes one of its own, when the
+// person agrees.
+inline const QString kOwnOrderQuestion = QString::fromUtf8("Se generará el número de pedido automáticamente ");
 
 // The tables and the few field names that tell one kind of sales document
 // from another.
@@ -104,7 +113,13 @@ struct SalesKind
     QString orderField = QStringLiteral("NPEDFAC");
     QString sequenceField = QStringLiteral("SEQUFAC");
     // ORITMVK of the stock journal line a line's reversal looks for.
-    QString stockOrigin = kSalesOrigin;
+    QString stockOrigin = kSalesInvoiceOrigin;
+    // The header's customer order (the return names it PEDIDO).
+    QString headerOrderField = QStringLiteral("PEDIPDC");
+    // Who deleted a line and when, stamped on its deleted row (none when
+    // empty).
+    QString deletedUserField = QStringLiteral("USERFAC");
+    QString deletedDateField = QStringLiteral("FECHFAC");
     // The VAT of a debit concept is counted negative (the inventory invoice).
     bool negateDebitConceptVat = false;
     // The header's gross, discount and VAT totals: the document's total is
@@ -217,6 +232,21 @@ using DimensionAnswers = QHash<QString, JournalDimensions>;
 // The window's look-up: the code chosen, empty when none was.
 using DimensionPicker = std::function<QString(const DimensionRequest&)>;
 
+// What a rule may need from the person at the window, given by the window;
+// a batch or a test gives none. Asked only outside a unit of work.
+//  - pickDimension answers a demand of a journal line's account (without
+//    it the demand refuses the save);
+//  - confirm asks a yes or no (without it nobody is there to decline:
+//    the answer is yes);
+//  - tell shows what a rule says before it refuses (without it nothing is
+//    shown: the refusal itself still comes back).
+struct SalesPrompts
+{
+    DimensionPicker pickDimension;
+    std::function<bool(const QString& question)> confirm;
+    std::function<void(const QString& text)> tell;
+};
+
 // The totals panel of the window.
 struct RunningTotalsPanel
 {
@@ -225,6 +255,8 @@ struct RunningTotalsPanel
     double vat = 0;
     double total = 0;  // subtotal - discount + VAT
     double margin = 0; // percent
+    bool showsMargin = true;
+    double weight = 0; // kilograms
 };
 // What the current line adds to the panel (its calculated fields).
 struct LineFigures
@@ -332,6 +364,7 @@ public:
 
     // --- State of the document being entered --------------------------------------
     ParametrosFact params;          // the window's invoicing parameters
+    SalesPrompts prompts;           // what the person at the window answers
     bool documentOpen = false;      // being entered: its lines, concepts and instalments may change
     bool autoOrder = false;         // its lines write an automatic customer order
     int ordersSeries = 0;           // series digit of the automatic order numbers
@@ -382,9 +415,12 @@ public:
 
     // --- Whole units ---------------------------------------------------------------
     // A line as typed (field values; the amounts are worked out when not
-    // given), with the header and its number when it is the first.
+    // given), with the header and its number when it is the first: the
+    // kind's refusal before the unit (LineSaveRefusal), then in one unit the
+    // header, CompleteLine, the row and LineWritten.
     SalesOutcome SaveLine(const QVariantMap& values, const PostingContext& context);
-    // Deletes the current line: CanChangeDetail, ReverseDetailLine, the row.
+    // Deletes the current line: CanChangeDetail, LineLeaving, the row,
+    // LineLeft.
     SalesOutcome DeleteLine(const PostingContext& context);
     // An additional concept by its code; base given: the concept's base as
     // typed (else the base the concept takes).
@@ -408,6 +444,17 @@ public:
                               const DimensionPicker& picker = {}, const std::function<void()>& alsoInUnit = {});
     SalesOutcome DeleteDocument(const PostingContext& context);
     SalesOutcome AnnulDocument(const PostingContext& context);
+    // A delete or an annulment of the document as the person asks for it:
+    // DeleteRefusal first, then DeleteDocument or AnnulDocument.
+    virtual SalesOutcome Delete(const PostingContext& context);
+    virtual SalesOutcome Annul(const PostingContext& context);
+    // Why the stored document shown may be neither deleted nor annulled
+    // (empty when it may); asked before anything changes.
+    virtual QString DeleteRefusal() { return {}; }
+    // Whether a document that names no customer order writes its own: asked
+    // (prompts.confirm) before its first line; false when the person
+    // declined. Without a question nobody declines.
+    bool ChooseOwnOrder(const QString& order);
 
     // --- Steps of a window's units ---------------------------------------------------
     // A window writes the document through its own tables (given as Tables),
@@ -425,13 +472,8 @@ public:
     // document that writes its own customer order, that order's number.
     NewHeaderKey NumberNewHeader(const QString& source, const QString& typedPrefix, const QString& typedNumber,
                                  const QString& order, const PostingContext& context);
-    // The line being inserted, before its row is written: the header's key
-    // and columns, its order and (automatic order) its sequence, the amounts
-    // left empty worked out, the user.
-    void CompleteLine(const PostingContext& context);
-    // After the line's row: the header totals and the automatic order line.
-    void LineWritten(const PostingContext& context);
-    // The stored header shown: the running totals and order from it.
+    // The stored header shown: the order and the running totals from it
+    // (LoadDocumentTotals).
     void DocumentShown();
     // The rows of a stored document a delete takes, inside the caller's
     // unit: the customer's statistics and the journal when it was posted,
@@ -448,40 +490,68 @@ public:
     data::Table& sources() const;
 
     // --- Virtual operations (the kinds override them) ------------------------------
-    // 1. Posts (mode 1) or reverses (mode 2) the current line's stock and cost.
+    // A line's unit, whether a window runs it around its own row or SaveLine
+    // runs it whole:
+    // Why a line may not be saved now, before its unit (empty: it may); the
+    // base: an automatic order's counters on a new document.
+    virtual QString LineSaveRefusal() const;
+    // The refusal of a header saved without lines: a document is stored
+    // with its first line, never alone.
+    virtual QString WithoutLinesMessage() const { return kInvoiceWithoutLinesMessage; }
+    // The fields a new header takes as it is written, from the fields it
+    // was typed with: the base gives its prefix and number (NumberNewHeader)
+    // and the automatic order's number.
+    virtual QVariantMap NumberHeader(const QVariantMap& typed, const PostingContext& context);
+    // The line being written, before its row: the base completes it from
+    // the header (key and columns, its order and, with an automatic order,
+    // its sequence, the amounts left empty, the user). A kind completes and
+    // checks its own; a refusal is the rules' error.
+    virtual void CompleteLine(const PostingContext& context);
+    // After the line's row: the base moves the header's totals, runs
+    // DetailLineWritten and writes the automatic order's line.
+    virtual void LineWritten(const PostingContext& context);
+    // What a kind adds to a line's unit once the line's row and the
+    // header's totals are written (the order line it bills); nothing in the
+    // base.
+    virtual void DetailLineWritten(const PostingContext& context) { Q_UNUSED(context) }
+    // A single line leaving the document, before its row goes: the base
+    // gives back what the line moved (ReverseDetailLine) and takes its share
+    // off the header's totals.
+    virtual void LineLeaving(const PostingContext& context);
+    // After its row went (bookmark: the deleted row's): the row stamped with
+    // who deleted it and when, where the kind keeps them.
+    virtual void LineLeft(qint64 bookmark, const PostingContext& context);
+    // Whether the current line may change or go; a kind that refuses says
+    // why through prompts.tell or as the rules' error. The base allows it.
+    virtual bool CanChangeDetail() { return true; }
+
+    // Posts (mode 1) or reverses (mode 2) the current line's stock and cost.
     virtual bool PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context);
-    // 2. The stored totals into the running totals; nothing in the base.
-    virtual void LoadDocumentTotals() {}
-    // 3. The totals panel: the running totals with the current line.
+    // The stored header's totals into the running totals.
+    virtual void LoadDocumentTotals();
+    // What the line being entered adds to the running totals (nothing once
+    // it is stored).
+    virtual LineFigures CurrentLineFigures(int valueDecimals) const;
+    // The totals panel: the running totals with the current line.
     virtual RunningTotalsPanel ShowRunningTotals(const LineFigures& current, int valueDecimals) const;
-    // 4., 5. The current line's share of an annulment or a delete; nothing
-    // in the base.
+    // The current line's share of an annulment or of a whole delete;
+    // nothing in the base.
     virtual void AnnulDetailLine(const PostingContext& context) { Q_UNUSED(context) }
     virtual void ReverseDetailLine(const PostingContext& context) { Q_UNUSED(context) }
-    // 6., 7. The current journal line out of and into the histories.
+    // The current journal line out of and into the histories.
     virtual void UnpostJournalLine(const PostingContext& context);
     virtual void PostJournalLine(const PostingContext& context);
-    // 8., 9. Every line and concept deleted or zeroed.
+    // Every line and concept deleted or zeroed.
     virtual bool DeleteDocumentLines(const PostingContext& context);
     virtual bool AnnulDocumentLines(const PostingContext& context);
-    // 10. Whether a saved line may change; the base always allows it.
-    virtual bool CanChangeDetail() { return true; }
-    // 11. Gives the document's number back when it was the last one taken.
+    // Gives the document's number back when it was the last one taken.
     virtual void ReleaseDocumentNumber(const PostingContext& context);
-    // 12. Writes an automatic customer-order line (and its order).
+    // Writes an automatic customer-order line (and its order).
     virtual void CreateCustomerOrder(const AutomaticOrderLine& line, const PostingContext& context);
-    // 13. Writes a receivable document.
+    // Writes a receivable document.
     virtual void PostCustomerDocument(const CustomerDocumentPosting& posting, const PostingContext& context);
-    // 14. The customer's last purchase and yearly statistics.
+    // The customer's last purchase and yearly statistics.
     virtual void UpdateCustomerStatistics(PostingSign sign, const PostingContext& context);
-    // 15., 16. Printing belongs to the kinds and their windows.
-    virtual void PrintDocumentStandard() {}
-    virtual void PrintDocumentFormat() {}
-    // 17. What a kind adds to a line's unit once the line's row and the
-    // header's totals are written (its checks, the order line it bills);
-    // nothing in the base.
-    virtual void DetailLineWritten(const PostingContext& context) { Q_UNUSED(context) }
-
     // The accounts of a line: the inventory invoices' rule (the item's group
     // for an item costed by account, else the warehouse), the VAT account of
     // its VAT code. A kind may have its own.
@@ -538,6 +608,11 @@ public:
     double ConsumptionTaxOf(const QString& item, double quantity) const;
 
 protected:
+    // The deleted line's row (its bookmark taken before the delete) with
+    // who deleted it and when, inside the delete's unit.
+    void StampDeletedLine(qint64 bookmark, const PostingContext& context);
+    // The core's own lines and concepts filtered to the document shown.
+    void filterDocument();
     // Header and line fields by name, 0 or empty when the field is not there.
     QString headerText(const QString& field) const;
     double headerNumber(const QString& field) const;
@@ -568,7 +643,6 @@ private:
     QString customerNit() const;
     QString numberingKind() const;
     double exchangeFactor() const;
-    void filterDocument();
     SalesOutcome runUnit(const std::function<void()>& block);
     void writeHeaderTotals(double gross, double discount, double vat, double cost, double weight,
                            const PostingContext& context);

@@ -16,6 +16,8 @@
 //
 // Runs in the caller's unit of work and follows the posting contract of
 // frame/posting/HistoryPosting.h. The closing period moves no stock.
+#include "frame/core/DocumentCodes.h"
+
 #include <QString>
 #include <optional>
 
@@ -43,7 +45,7 @@ struct SalesStockLine
     // item's group (globalCost) or the warehouse.
     QString inventoryAccount;
     bool globalCost = false; // TPCSMIN
-    QString origin = QStringLiteral("46");
+    QString origin = kSalesInvoiceOrigin;
     // The cost when the caller read it already: mode 1 what leaves
     // (SalesLineCost), mode 2 what the line's journal rows took out.
     std::optional<double> cost;

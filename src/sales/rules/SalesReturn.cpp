@@ -121,8 +121,11 @@ SalesKind ReturnKind()
     k.warehouseField = QStringLiteral("BODEGA");
     k.unitCostField = QStringLiteral("COSTO");
     k.orderField = QStringLiteral("PEDIDO");
+    k.headerOrderField = QStringLiteral("PEDIDO");
     k.sequenceField = QStringLiteral("SEQUDEV");
-    k.stockOrigin = kReturnOrigin;
+    k.deletedUserField = QStringLiteral("USER");
+    k.deletedDateField = QStringLiteral("FECHA");
+    k.stockOrigin = kSalesReturnOrigin;
     k.totalFields = {QStringLiteral("SUBTOTAL"), QStringLiteral("VTDSDEV"), QStringLiteral("VTIVDEV")};
     k.headerHeldInEdit = true;
     k.conceptBaseFixed = true;
@@ -310,8 +313,10 @@ data::Table& SalesReturnDocument::table(const QString& name) const
 
 void SalesReturnDocument::NewReturn(const QVariantMap& headerValues)
 {
-    m_typedHeader = headerValues;
-    NewDocument(headerValues);
+    QVariantMap values = headerValues;
+    for (const char* f : {"SUBTOTAL", "VTDSDEV", "VTIVDEV", "COSTO", "RTE_FTE", "RTE_IVA", "RTE_ICA"})
+        values.insert(QString::fromLatin1(f), 0.0);
+    NewDocument(values);
 }
 
 double SalesReturnDocument::ReturnTotal() const
@@ -329,24 +334,41 @@ void SalesReturnDocument::LoadDocumentTotals()
     runningMargin = 0;
 }
 
-void SalesReturnDocument::ReturnShown()
+LineFigures SalesReturnDocument::CurrentLineFigures(int valueDecimals) const
 {
-    orderNumber = headerText(QStringLiteral("PEDIDO")).trimmed();
-    LoadDocumentTotals();
+    LineFigures figures;
+    if (!lines().active() || lines().state() != data::DatasetState::Insert)
+        return figures;
+    figures.gross = RoundToDecimals(lineNumber(QStringLiteral("CANTIDAD")) * lineNumber(QStringLiteral("VUVTDEV")),
+                                    valueDecimals);
+    figures.discount = RoundToDecimals(figures.gross * lineNumber(QStringLiteral("PDESDEV")) / 100.0, valueDecimals);
+    if (!vatExempt)
+        figures.vat = RoundToDecimals((figures.gross - figures.discount) * lineNumber(QStringLiteral("PIVADEV")) / 100.0,
+                                      valueDecimals);
+    return figures;
 }
 
-void SalesReturnDocument::showLines()
+RunningTotalsPanel SalesReturnDocument::ShowRunningTotals(const LineFigures& current, int valueDecimals) const
 {
-    for (data::Table* t : {&lines(), concepts()}) {
-        if (!t)
-            continue;
-        returnOpened(*t);
-        t->setFilter(QStringLiteral("FUENTE = :s AND PREFIJO = :p AND CBNTE = :n"),
-                     {{QStringLiteral("s"), source()}, {QStringLiteral("p"), prefix()}, {QStringLiteral("n"), number()}});
-        t->setFiltered(true);
-        t->refresh();
-        t->first();
-    }
+    RunningTotalsPanel p = SalesDocument::ShowRunningTotals(current, valueDecimals);
+    p.showsMargin = false;
+    return p;
+}
+
+QString SalesReturnDocument::LineSaveRefusal() const
+{
+    if (!documentOpen)
+        return kReturnNotOpenMessage;
+    if (conceptsChanged)
+        return kReturnConceptsSavedMessage;
+    if (!headerPending())
+        return {};
+    const std::pair<const char*, const char*> required[] = {
+        {"FUENTE", "FUENTE"}, {"CDGOCLI", "Id. Cliente"}, {"FECHA", "FECHA"}, {"CDGORPV", "Rep. Venta"}, {"ZONA", "ZONA"}};
+    for (const auto& [field, label] : required)
+        if (HeaderValue(QString::fromLatin1(field)).toString().trimmed().isEmpty())
+            return QStringLiteral("El Campo \"%1\" debe tener un valor").arg(QString::fromLatin1(label));
+    return {};
 }
 
 SalesLineAccounts SalesReturnDocument::AccountsOfLine() const
@@ -477,7 +499,7 @@ double SalesReturnDocument::lineStockValue(const PostingContext& context) const
     q.bind(QStringLiteral("i"), item);
     q.bind(QStringLiteral("o"), line->order);
     q.bind(QStringLiteral("q"), sequence);
-    q.bind(QStringLiteral("origin"), kSalesOrigin);
+    q.bind(QStringLiteral("origin"), kSalesInvoiceOrigin);
     q.open();
     const bool found = !q.eof() && q.fieldByName(QStringLiteral("FILAS"))->asInteger() > 0;
     const double credit =
@@ -497,7 +519,7 @@ double SalesReturnDocument::lineStockValue(const PostingContext& context) const
     return RoundToDecimals(credit - earlier, context.valueDecimals);
 }
 
-void SalesReturnDocument::PrepareReturnLine(const PostingContext& context)
+void SalesReturnDocument::CompleteLine(const PostingContext& context)
 {
     data::Table& rows = lines();
     // The header as written in this unit (numbered with the first line).
@@ -611,7 +633,7 @@ void SalesReturnDocument::addLineToHeader(double sign, const PostingContext& con
     EditRowInUnit(h, context, kReturnHeaderFailure, change);
 }
 
-void SalesReturnDocument::ReturnLineStored(const PostingContext& context)
+void SalesReturnDocument::LineWritten(const PostingContext& context)
 {
     addLineToHeader(1.0, context);
     PostReturnLineStock(1, context);
@@ -648,77 +670,6 @@ void SalesReturnDocument::PostReturnLineStock(int mode, const PostingContext& co
     UpdateTableBySQL(update, QStringLiteral("TBLINVCB"), mode == 1 ? QStringLiteral("---") : QStringLiteral("+++"),
                      {QStringLiteral("UVHIMIN3"), QStringLiteral("VNHIMIN3"), QStringLiteral("CSHIMIN3")},
                      {SqlCondition{QStringLiteral("CDGOINV"), item}}, {quantity, sold, value});
-}
-
-SalesOutcome SalesReturnDocument::SaveReturnLine(const QVariantMap& values, const PostingContext& context)
-{
-    if (!documentOpen)
-        return {false, {kReturnNotOpenMessage}};
-    if (conceptsChanged)
-        return {false, {kReturnConceptsSavedMessage}};
-    const bool firstLine = headerPending();
-    if (firstLine) {
-        const std::pair<const char*, const char*> required[] = {{"FUENTE", "FUENTE"},
-                                                                {"CDGOCLI", "Id. Cliente"},
-                                                                {"FECHA", "FECHA"},
-                                                                {"CDGORPV", "Rep. Venta"},
-                                                                {"ZONA", "ZONA"}};
-        for (const auto& [field, label] : required)
-            if (m_typedHeader.value(QString::fromLatin1(field)).toString().trimmed().isEmpty())
-                return {false, {QStringLiteral("El Campo \"%1\" debe tener un valor").arg(QString::fromLatin1(label))}};
-    }
-    QVariantList storedKey;
-    const sales::UnitResult r = sales::runUnit(*connection()->store(), [&] {
-        data::Table& h = returnOpened(header());
-        if (firstLine) {
-            const QString src = m_typedHeader.value(QStringLiteral("FUENTE")).toString();
-            const NewHeaderKey key =
-                NumberNewHeader(src, m_typedHeader.value(QStringLiteral("PREFIJO")).toString(),
-                                m_typedHeader.value(QStringLiteral("CBNTE")).toString(), QString(), context);
-            h.append();
-            try {
-                for (auto it = m_typedHeader.cbegin(); it != m_typedHeader.cend(); ++it)
-                    sales::set(h, it.key(), it.value());
-                sales::set(h, QStringLiteral("PREFIJO"), key.prefix);
-                sales::set(h, QStringLiteral("CBNTE"), key.number);
-                for (const char* f : {"SUBTOTAL", "VTDSDEV", "VTIVDEV", "COSTO", "RTE_FTE", "RTE_IVA", "RTE_ICA"})
-                    sales::set(h, QString::fromLatin1(f), 0.0);
-                h.post();
-            } catch (...) {
-                h.cancel();
-                throw;
-            }
-            storedKey = {src, key.prefix, key.number};
-            h.locate(kind().keyFields.join(QLatin1Char(';')), storedKey);
-        }
-        data::Table& rows = returnOpened(lines());
-        rows.append();
-        try {
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                sales::set(rows, it.key(), it.value());
-            PrepareReturnLine(context);
-            rows.post();
-        } catch (...) {
-            rows.cancel();
-            throw;
-        }
-        ReturnLineStored(context);
-    });
-    if (!r.done) {
-        if (header().active())
-            header().refresh();
-        return {false, r.messages};
-    }
-    if (firstLine) {
-        Open(storedKey.value(0).toString(), storedKey.value(1).toString(), storedKey.value(2).toString());
-        documentOpen = true;
-    } else {
-        header().refresh();
-    }
-    showLines();
-    linesSaved = true;
-    ReturnShown();
-    return {};
 }
 
 bool SalesReturnDocument::CanChangeDetail()
@@ -763,76 +714,6 @@ void SalesReturnDocument::raiseInvoiceLine(double quantity, bool refuseBeyond, c
     });
 }
 
-bool SalesReturnDocument::DeleteDocumentLines(const PostingContext& context)
-{
-    deletingLines = true;
-    confirmLineDelete = false;
-    struct Restore
-    {
-        SalesReturnDocument& d;
-        ~Restore()
-        {
-            d.deletingLines = false;
-            d.confirmLineDelete = true;
-        }
-    } restore{*this};
-    data::Table& rows = returnOpened(lines());
-    try {
-        for (rows.first(); !rows.isEmpty(); rows.first()) {
-            ReverseDetailLine(context);
-            const qint64 bookmark = rows.bookmark();
-            rows.deleteRecord();
-            StampDeletedLine(bookmark, context);
-        }
-        if (data::Table* c = concepts()) {
-            returnOpened(*c);
-            for (c->first(); !c->isEmpty(); c->first())
-                c->deleteRecord();
-        }
-    } catch (const data::LockError&) {
-        throw;
-    } catch (const data::BusyError&) {
-        throw;
-    } catch (const data::OperationAborted&) {
-        throw;
-    } catch (const data::DataError& e) {
-        Refuse(kReturnDeleteLinesFailure + e.message());
-    }
-    return true;
-}
-
-void SalesReturnDocument::StampDeletedLine(qint64 bookmark, const PostingContext& context)
-{
-    data::Table deleted(connection());
-    deleted.setTableName(QStringLiteral("TBLDEVIT"));
-    deleted.setShowDeleted(true);
-    deleted.open();
-    if (!deleted.gotoBookmark(bookmark))
-        return;
-    EditRowInUnit(deleted, context, kReturnDeleteLinesFailure, [&] {
-        sales::set(deleted, QStringLiteral("USER"), context.user);
-        sales::set(deleted, QStringLiteral("FECHA"), QDate::currentDate());
-    });
-}
-
-SalesOutcome SalesReturnDocument::DeleteReturnLine(const PostingContext& context)
-{
-    if (returnOpened(lines()).isEmpty())
-        return {false, {}};
-    if (!documentOpen)
-        return {false, {kReturnNotOpenMessage}};
-    const sales::UnitResult r = sales::runUnit(*connection()->store(), [&] {
-        ReverseDetailLine(context);
-        const qint64 bookmark = lines().bookmark();
-        lines().deleteRecord();
-        StampDeletedLine(bookmark, context);
-    });
-    header().refresh();
-    showLines();
-    ReturnShown();
-    return {r.done, r.messages};
-}
-
 // ---------------------------------------------------------------------------
 // Concepts
 
@@ -863,8 +744,8 @@ SalesOutcome SalesReturnDocument::SaveReturnConcept(const QString& code, const P
         return {false, r.messages};
     conceptsChanged = true;
     header().refresh();
-    showLines();
-    ReturnShown();
+    filterDocument();
+    DocumentShown();
     return {};
 }
 
@@ -888,8 +769,8 @@ SalesOutcome SalesReturnDocument::DeleteReturnConcept(const PostingContext& cont
         rows->deleteRecord();
     });
     header().refresh();
-    showLines();
-    ReturnShown();
+    filterDocument();
+    DocumentShown();
     return {r.done, r.messages};
 }
 
@@ -1134,7 +1015,7 @@ void SalesReturnDocument::PostSalesReturn(const PostingContext& context, const D
     QList<double> withholdings;
     const std::vector<SalesJournalLine> plan = PlanReturnJournal(context, &withholdings);
     for (const SalesJournalLine& line : plan)
-        WriteSalesJournalLine(line, kReturnOrigin, context, answers);
+        WriteSalesJournalLine(line, kSalesReturnOrigin, context, answers);
     const auto written = [&] {
         sales::set(header(), QStringLiteral("RTE_FTE"), withholdings.value(0));
         sales::set(header(), QStringLiteral("RTE_IVA"), withholdings.value(1));
@@ -1176,11 +1057,11 @@ SalesOutcome SalesReturnDocument::PostReturn(const PostingContext& context, cons
         return asked;
     const sales::UnitResult r = sales::runUnit(*connection()->store(), [&] { PostReturnInUnit(context, answers); });
     header().refresh();
-    showLines();
+    filterDocument();
     if (!r.done)
         return {false, r.messages};
     documentOpen = false;
-    ReturnShown();
+    DocumentShown();
     return {};
 }
 
@@ -1233,15 +1114,6 @@ void SalesReturnDocument::UpdateCustomerStatistics(PostingSign sign, const Posti
         add("VTA3MCL", s * subtotal);
         add("COS3MCL", s * cost);
     });
-}
-
-SalesOutcome SalesReturnDocument::DeleteReturn(const PostingContext& context)
-{
-    if (headerPending() || returnOpened(header()).isEmpty())
-        return {false, {}};
-    const SalesOutcome outcome = DeleteDocument(context);
-    showLines();
-    return outcome;
 }
 
 } // namespace zav

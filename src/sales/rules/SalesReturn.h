@@ -33,8 +33,7 @@
 
 namespace zav {
 
-// ORITMVK of every journal line of a return, and CLASFTE of its sources.
-inline const QString kReturnOrigin = QStringLiteral("43");
+// CLASFTE of the sources of returns.
 inline const int kReturnSourceClass = 12;
 
 inline const QString kReturnNotOpenMessage = QString::fromUtf8("Devolución No Puede ser modificada");
@@ -121,19 +120,16 @@ public:
 
     // A new return with its header as typed (FUENTE, PREFIJO, CBNTE with the
     // series digit or the manual number, FECHA, CDGOCLI, FACTURA, PEDIDO,
-    // CDGORPV, ZONA, CDGOLIN, TIPOLIN ...). It is stored with its first line.
+    // CDGORPV, ZONA, CDGOLIN, TIPOLIN ...), its totals at zero. It is stored
+    // with its first line (SaveLine: CDGOINV, CANTIDAD, VUVTDEV, BODEGA,
+    // SEQUDEV of the invoice line, PDESDEV, PIVADEV, COSTO ...; what is not
+    // given is taken from the invoice line, or, without invoice, the item
+    // and the averages).
     void NewReturn(const QVariantMap& headerValues);
     // The zone is VAT-exempt: lines take no VAT.
     bool vatExempt = false;
 
     // --- Whole units ---------------------------------------------------------------
-    // One line as typed (CDGOINV, CANTIDAD, VUVTDEV, BODEGA, SEQUDEV of the
-    // invoice line, PDESDEV, PIVADEV, COSTO ...); what is not given is taken
-    // from the invoice line (or, without invoice, the item and the averages).
-    SalesOutcome SaveReturnLine(const QVariantMap& values, const PostingContext& context);
-    // The current line deleted from the open return: its stock out again, the
-    // header's totals.
-    SalesOutcome DeleteReturnLine(const PostingContext& context);
     // An additional concept by its code; the current one deleted.
     SalesOutcome SaveReturnConcept(const QString& code, const PostingContext& context);
     SalesOutcome DeleteReturnConcept(const PostingContext& context);
@@ -141,19 +137,8 @@ public:
     // parameters apply to inventory), statistics. picker answers what the
     // journal's accounts demand.
     SalesOutcome PostReturn(const PostingContext& context, const DimensionPicker& picker = {});
-    // The whole return: when posted, its statistics, the invoice quantities
-    // and its journal; its lines (their stock out again) and concepts; its
-    // number when it was the last taken; the header.
-    SalesOutcome DeleteReturn(const PostingContext& context);
 
     // --- Steps of a window's units ---------------------------------------------------
-    // The line being inserted, before its row: completed from the header, the
-    // invoice line and the item, checked (values, item, invoice line and its
-    // pending quantity under the invoice line's lock), its stock value
-    // worked out. A refusal is the rules' error.
-    void PrepareReturnLine(const PostingContext& context);
-    // After the line's row: the header's totals and the stock re-entry.
-    void ReturnLineStored(const PostingContext& context);
     // Inside the confirmed save's unit: BACKFAC of the invoice lines, then
     // PostSalesReturn.
     void PostReturnInUnit(const PostingContext& context, const DimensionAnswers& answers = {});
@@ -173,20 +158,31 @@ public:
                                                 const QString& sequence, const PostingContext& context) const;
     // The confirmed save's plan of journal lines (for the window's demands).
     std::vector<SalesJournalLine> PlanReturnJournal(const PostingContext& context, QList<double>* withholdings);
-    void ReturnShown();
-    // The deleted line's row (bookmark taken before) stamped with who
-    // deleted it and when, inside the delete's unit.
-    void StampDeletedLine(qint64 bookmark, const PostingContext& context);
     // The return's total: SUBTOTAL - VTDSDEV + VTIVDEV.
     double ReturnTotal() const;
 
     // --- The core's virtual operations ---------------------------------------------------
+    // A line only on an open return without saved concepts; a new one's
+    // required fields.
+    QString LineSaveRefusal() const override;
+    QString WithoutLinesMessage() const override { return kReturnWithoutLinesMessage; }
+    // The line being inserted, before its row: completed from the header, the
+    // invoice line and the item, checked (values, item, invoice line and its
+    // pending quantity under the invoice line's lock), its stock value
+    // worked out.
+    void CompleteLine(const PostingContext& context) override;
+    // After the line's row: the header's totals and the stock re-entry.
+    void LineWritten(const PostingContext& context) override;
+    // The line's reversal takes its share off the header itself.
+    void LineLeaving(const PostingContext& context) override { ReverseDetailLine(context); }
     void LoadDocumentTotals() override;
+    LineFigures CurrentLineFigures(int valueDecimals) const override;
+    // No margin is shown for a return.
+    RunningTotalsPanel ShowRunningTotals(const LineFigures& current, int valueDecimals) const override;
     bool CanChangeDetail() override;
     void ReverseDetailLine(const PostingContext& context) override;
     void PostCustomerDocument(const CustomerDocumentPosting& posting, const PostingContext& context) override;
     void UpdateCustomerStatistics(PostingSign sign, const PostingContext& context) override;
-    bool DeleteDocumentLines(const PostingContext& context) override;
     // The group's or warehouse's returns accounts (CTADEV*), the line's
     // VAT account the VAT code's returns account (CTADEV).
     SalesLineAccounts AccountsOfLine() const override;
@@ -197,9 +193,7 @@ private:
     void addLineToHeader(double sign, const PostingContext& context);
     void raiseInvoiceLine(double quantity, bool refuseBeyond, const PostingContext& context);
     void lockInvoiceLine(const PostingContext& context);
-    void showLines();
     mutable std::vector<std::pair<QString, std::unique_ptr<data::Table>>> m_own;
-    QVariantMap m_typedHeader;
 };
 
 } // namespace zav

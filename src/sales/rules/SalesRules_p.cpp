@@ -12,12 +12,18 @@ namespace zav::sales {
 
 void refuse(const QString& text)
 {
-    throw SalesRefusal({text});
+    throw RuleError(text);
 }
 
 void refuse(const QStringList& texts)
 {
-    throw SalesRefusal(texts);
+    // Nothing left to tell: the silent abort.
+    if (texts.isEmpty())
+        throw SilentAbort();
+    RuleMessages messages;
+    for (const QString& t : texts)
+        messages << RuleMessage{MsgIcon::Error, t};
+    throw RuleError(messages);
 }
 
 QString text(const data::Dataset& d, const QString& field)
@@ -53,14 +59,8 @@ UnitResult runUnit(data::Store& store, const std::function<void()>& block)
         throw;
     } catch (const data::BusyError&) {
         throw;
-    } catch (const SalesRefusal& refusal) {
-        return {false, refusal.messages()};
     } catch (const RuleError& refusal) {
-        // A refusal of the shared rules (numbering, postings): its texts.
-        QStringList texts;
-        for (const RuleMessage& m : refusal.messages())
-            texts << m.text;
-        return {false, texts};
+        return {false, refusal.texts()};
     } catch (const SilentAbort&) {
         return {false, {}};
     } catch (const data::OperationAborted&) {

@@ -1,6 +1,5 @@
 #pragma once
 // Pieces shared by the sales rules; not part of their interface.
-#include "frame/core/SilentAbort.h"
 
 #include <QDate>
 #include <QString>
@@ -15,19 +14,8 @@ class Store;
 
 namespace zav::sales {
 
-// A refusal of the sales rules: ends the unit of work like the silent abort,
-// carrying the text the window is still to show.
-class SalesRefusal : public SilentAbort
-{
-public:
-    explicit SalesRefusal(QStringList messages) : m_messages(std::move(messages)) {}
-    const QStringList& messages() const { return m_messages; }
-    const char* what() const noexcept override { return "Operación rechazada"; }
-
-private:
-    QStringList m_messages;
-};
-
+// A refusal of the sales rules: the rules' error (RuleError) carrying the
+// texts, which ends the unit of work and reaches the window or the outcome.
 [[noreturn]] void refuse(const QString& text);
 [[noreturn]] void refuse(const QStringList& texts);
 

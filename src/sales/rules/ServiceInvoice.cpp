@@ -141,8 +141,32 @@ bool DateInSessionMonth(const QDate& date, int year, int month)
 namespace zav {
 
 ServiceInvoiceDocument::ServiceInvoiceDocument(data::Connection* connection, const Tables& tables)
-    : SalesDocument(connection, SalesKind::Invoice(), tables)
+    : SalesInvoice(connection, SalesKind::Invoice(), tables, false)
 {
+}
+
+QString ServiceInvoiceDocument::LineRefusal(const PostingContext& context)
+{
+    Q_UNUSED(context)
+    if (!detailEditAllowed && lineNumber(QStringLiteral("CANSFAC")) <= 0)
+        return kQuantityNotPositiveMessage;
+    // An account left empty (the picker never used) is refused here too.
+    return ServiceInvoice::LineRefusal(*this, zone());
+}
+
+SalesPostingSwitches ServiceInvoiceDocument::PostingSwitches() const
+{
+    return ServiceInvoice::PostingSwitches(zone(), params);
+}
+
+void ServiceInvoiceDocument::CompleteLine(const PostingContext& context)
+{
+    SalesInvoice::CompleteLine(context);
+    if (lineText(QStringLiteral("SEQUFAC")).trimmed().isEmpty())
+        lines().fieldByName(QStringLiteral("SEQUFAC"))
+            ->setAsString(NextLineSequence(lineText(QStringLiteral("NPEDFAC")), lineText(QStringLiteral("CDGOINV")),
+                                           QStringLiteral("NPEDFAC"), QStringLiteral("SEQUFAC"),
+                                           QStringLiteral("TBLFACIT")));
 }
 
 SalesLineAccounts ServiceInvoiceDocument::AccountsOfLine() const
@@ -151,35 +175,10 @@ SalesLineAccounts ServiceInvoiceDocument::AccountsOfLine() const
                                         lineText(QStringLiteral("GRAVAME")), lineText(QStringLiteral("CDGOIVA")), params);
 }
 
-bool ServiceInvoiceDocument::PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context)
+bool ServiceInvoiceDocument::PostSalesLineStock(int, double, double, const PostingContext&)
 {
     // A service moves no stock and has no cost.
-    Q_UNUSED(mode)
-    Q_UNUSED(quantity)
-    Q_UNUSED(value)
-    Q_UNUSED(context)
     return true;
-}
-
-QString ServiceInvoiceDocument::refusal()
-{
-    if (headerPending() || header().isEmpty())
-        return {};
-    return InventoryInvoiceRules::DeleteRefusal(*this);
-}
-
-SalesOutcome ServiceInvoiceDocument::DeleteInvoice(const PostingContext& context)
-{
-    if (const QString r = refusal(); !r.isEmpty())
-        return {false, {r}};
-    return DeleteDocument(context);
-}
-
-SalesOutcome ServiceInvoiceDocument::AnnulInvoice(const PostingContext& context)
-{
-    if (const QString r = refusal(); !r.isEmpty())
-        return {false, {r}};
-    return AnnulDocument(context);
 }
 
 } // namespace zav

@@ -3,7 +3,7 @@
 // A concept is a code with the income account its value posts to, its VAT
 // class and, when taxed, its VAT parameter; an invoice line of a concept
 // carries that account in the item column and moves no stock.
-#include "sales/rules/SalesDocument.h"
+#include "sales/rules/SalesInvoice.h"
 
 #include <QDate>
 #include <QString>
@@ -96,22 +96,20 @@ namespace zav {
 // The service invoice as a document kind of the sales core: a line's item
 // column holds the concept's income account; its discount account follows
 // its class and its VAT account its VAT code; nothing moves in stock.
-class ServiceInvoiceDocument : public SalesDocument
+class ServiceInvoiceDocument : public SalesInvoice
 {
 public:
     explicit ServiceInvoiceDocument(data::Connection* connection, const Tables& tables = {});
 
+    // A quantity above zero (but in an allowed edit), the income account and
+    // the discount account of the line's class.
+    QString LineRefusal(const PostingContext& context) override;
+    SalesPostingSwitches PostingSwitches() const override;
+    // The line's sequence among the lines of its item.
+    void CompleteLine(const PostingContext& context) override;
+    QString WithoutLinesMessage() const override { return ServiceInvoice::kNoLinesMessage; }
     SalesLineAccounts AccountsOfLine() const override;
     bool PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context) override;
-
-    // Delete and annulment, refused as the inventory invoice's are: while a
-    // line has returned units, or a receipt or crossing is applied to one
-    // of the invoice's receivable documents.
-    SalesOutcome DeleteInvoice(const PostingContext& context);
-    SalesOutcome AnnulInvoice(const PostingContext& context);
-
-private:
-    QString refusal();
 };
 
 } // namespace zav

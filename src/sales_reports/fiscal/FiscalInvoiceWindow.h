@@ -1,7 +1,8 @@
 #pragma once
-// The fiscal variant of an ordinary invoice window (Parent: TfmFactInv,
-// TfmFactRemision, TfmFactServ): the same entry, checks, posting and prints,
-// with its own fiscal engine (FiscalInvoiceLink). What changes:
+// The fiscal variant of an invoice window (Parent: any of the four on
+// InvoiceWindow, TfmFactInv, TfmFactCons, TfmFactRemision, TfmFactServ): the
+// same entry, core, posting and prints, with its own fiscal engine
+// (FiscalInvoiceLink). What changes:
 //  - the list shows the period's fiscal invoices only;
 //  - a new invoice is refused while the fiscal memory is not open;
 //  - a header saved shows "TEMPORAL" under "Factura Fiscal" until the
@@ -84,7 +85,7 @@ protected:
         const auto text = [&header](const char* field) {
             return header.fieldByName(QString::fromLatin1(field))->asString().trimmed();
         };
-        const bool paidInCash = text("TIPOLIN") == QLatin1String("01") && this->FParams.CashSales;
+        const bool paidInCash = text("TIPOLIN") == QLatin1String("01") && this->document().params.CashSales;
         m_link.WriteInUnit(*header.store(), text("FNTEFAC"), text("PREFFAC"), text("CBTEFAC"), paidInCash);
     }
 

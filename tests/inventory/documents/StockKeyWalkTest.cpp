@@ -85,7 +85,7 @@ protected:
         insert("TBLKONCB", {"CDGOCTA", "NOMBCTA", "NIVECTA", "TIPOCTA", "IFSECTA", "IFCCTO"},
                {{"516015", "REPARACIONES LOCATIVAS", 4, "D", "0", true}});
         insert("TBLCTOCB", {"CDGOCCTO", "NOMBCCTO"}, {{"001", "ADMINISTRACION"}});
-        books.addNumberedTable(QStringLiteral("TBLPDCCB"), QStringLiteral("NUMEPDC"), kCustomerOrderSource);
+        books.addNumberedTable(QStringLiteral("TBLPDCCB"), QStringLiteral("NUMEPDC"), CustomerOrder::kOrderSource);
         books.addNumberedTable(QStringLiteral("TBLOCPCB"), QStringLiteral("NUMEOCP"), kPurchaseOrderSource);
     }
 

@@ -111,7 +111,7 @@ protected:
         posting = std::make_unique<VoucherPosting>(&ts.connection());
     }
 
-    // The order's two lines received in full, the Part's concepts: 20.00
+    // The order's two lines received in full, with two concepts: 20.00
     // in the foreign currency and 24.00 in pesos.
     Liquidation liquidation()
     {

@@ -147,7 +147,7 @@ protected:
     {
         ts.insertRows(QStringLiteral("TBLPDCCB"), {"NUMEPDC", "CDGOCLI", "FECHPDC"},
                       {{"000010", "C2", QDate(2024, 4, 5)}, {"000011", "C2", QDate(2024, 4, 6)}});
-        // 000010: the Part's line of 10 at 5 ordered in April, a second and a
+        // 000010: a line of 10 at 5 ordered in April, a second and a
         // third line of the same item, a consignment line; stale figures
         // everywhere.
         ts.insertRows(QStringLiteral("TBLPDCIT"),
@@ -304,7 +304,7 @@ protected:
         auto r = std::make_unique<RemissionDocument>(&connection());
         r->NewRemission(remissionHeader(orderNumber, QStringLiteral("RX"), number));
         for (const QVariantMap& line : lines) {
-            const SalesOutcome saved = r->SaveRemissionLine(line, context);
+            const SalesOutcome saved = r->SaveLine(line, context);
             EXPECT_TRUE(saved) << saved.messages.join('|').toStdString();
         }
         const SalesOutcome posted = r->PostRemission(context);
@@ -378,7 +378,7 @@ TEST_F(RebuiltAsKeptTest, AfterOrdersRemissionsInvoicesAndDeletionsTheRebuiltUni
     // The second line of A and the April order remitted, the latter deleted.
     postedRemission(first, {remissionLine("A", "01", 1, 400, "1")}, QStringLiteral("2"));
     auto deleted = postedRemission(april, {remissionLine("A", "02", 3, 400, "0")}, QStringLiteral("3"));
-    const SalesOutcome gone = deleted->DeleteRemission(context);
+    const SalesOutcome gone = deleted->Delete(context);
     ASSERT_TRUE(gone) << gone.messages.join('|').toStdString();
 
     const QString documents = kept();

@@ -485,7 +485,7 @@ TEST_F(SupplierReturnsTest, AReturnWithoutOrderPostsTheTypedLineAndBalancesWithI
         {QStringLiteral("ND"), QStringLiteral("01"), QStringLiteral("000007"), QDate(2024, 4, 20), QStringLiteral("DEV")});
     payable.thirdParty = QStringLiteral("800111222");
     payable.debit = 200;
-    ReceiptAccounting::SaveConceptLine(*posting, *headers, payable, {}, context, QStringLiteral("1"), kOrigin);
+    ReceiptAccounting::SaveConceptLine(*posting, *headers, payable, {}, context, QStringLiteral("1"), kReturnToSupplierOrigin);
     EXPECT_EQ(ReceiptAccounting::VoucherBalance(ts.connection(), {QStringLiteral("DV"), QStringLiteral("03"),
                                                                   QStringLiteral("000001")},
                                                 2),

@@ -42,7 +42,6 @@ protected:
         SalesCompany company(dm.AdsLocal());
         ConsignmentCompany::addConsignments(company, *dm.AdsLocal());
         RegisterForm<TfmFactCons>(QStringLiteral("TfmFactCons"));
-        gConsInvoicePostOK = false;
     }
     TfmFactCons* openConsignment() { return OpenFromMenu<TfmFactCons>("TfmFactCons", [this] { return told(); }); }
     static QString column(ui::DBGrid* grid) { return grid->column(grid->selectedIndex()).fieldName; }

@@ -49,7 +49,6 @@ protected:
         SalesCompany company(dm.AdsLocal());
         addRemission(company, QStringLiteral("000001"), QDate(2024, 3, 1), {{"A", "0", 10, 0, 0}, {"G", "0", 2, 0, 0}});
         RegisterForm<TfmFactRemision>(QStringLiteral("TfmFactRemision"));
-        gRemissionInvoicePostOK = false;
     }
     TfmFactRemision* openRemission()
     {
@@ -148,7 +147,7 @@ TEST_F(RemissionInvoiceWindowTest, AnInvoiceTypedThroughTwoPickedLinesIsSavedWit
     dialogs.reply(Ok);
     KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(dialogs.texts(), QStringList{kSaveInvoiceQuestion}) << told();
-    EXPECT_TRUE(gRemissionInvoicePostOK);
+    EXPECT_TRUE(form->InvoicePosted());
     EXPECT_EQ(row(QStringLiteral("SELECT (SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR), "
                                  "(SELECT COUNT(*) FROM TBLKONTR WHERE CDGOCTA LIKE '14%' OR CDGOCTA LIKE '61%'), "
                                  "(SELECT SUM(VRCRMVK) FROM TBLKONTR WHERE CDGOCTA LIKE '4135%'), "

@@ -532,7 +532,7 @@ TEST_F(RemissionWindowTest, TheLibraryPrintsTheRemissionInItsStandardLayout)
     r.ordersSeries = 1;
     r.NewRemission(RemissionCompany::remissionHeader());
     r.autoOrder = true;
-    ASSERT_TRUE(r.SaveRemissionLine(RemissionCompany::remissionLine("A", "01", 2, 250), SessionPostingContext()));
+    ASSERT_TRUE(r.SaveLine(RemissionCompany::remissionLine("A", "01", 2, 250), SessionPostingContext()));
     TfmRemision* form = open();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("CBNTE"), QStringLiteral("100001")));

@@ -77,6 +77,10 @@ public:
     bool refuseInSave = false;
 
 protected:
+    std::unique_ptr<SalesDocument> MakeDocument(const SalesDocumentTables& tables) override
+    {
+        return std::make_unique<SalesDocument>(dmGlobal->AdsLocal(), SalesKind::Invoice(), tables);
+    }
     void ConfirmedSaveWrites(const PostingContext&) override
     {
         if (refuseInSave)

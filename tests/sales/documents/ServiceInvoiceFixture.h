@@ -30,7 +30,6 @@ protected:
                    "CTA_DEXC=417503\n[LNS_FACTURA]\nNUMERO=20\n");
         file.close();
         RegisterForm<TfmFactServ>(QStringLiteral("TfmFactServ"));
-        gServiceInvoicePostOK = false;
     }
     TfmFactServ* openService() { return OpenFromMenu<TfmFactServ>("TfmFactServ", [this] { return told(); }); }
 };

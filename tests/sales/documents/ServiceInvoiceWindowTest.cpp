@@ -104,7 +104,7 @@ protected:
         KeyTyping::press(Qt::Key_Escape);
         dialogs.reply(Ok);
         KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
-        EXPECT_TRUE(gServiceInvoicePostOK) << told();
+        EXPECT_TRUE(form->InvoicePosted()) << told();
         dialogs.clear();
         return form;
     }
@@ -201,7 +201,7 @@ TEST_F(ServiceInvoiceWindowTest, TwoServicesAreTypedSavedWithTheirPostingAndPrin
     dialogs.reply(Ok);
     KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(dialogs.texts(), QStringList{kSaveInvoiceQuestion}) << told();
-    EXPECT_TRUE(gServiceInvoicePostOK);
+    EXPECT_TRUE(form->InvoicePosted());
     EXPECT_EQ(row(QStringLiteral("SELECT (SELECT SUM(VRCRMVK) FROM TBLKONTR WHERE CDGOCTA = '4155'), "
                                  "(SELECT SUM(VRDBMVK) FROM TBLKONTR WHERE CDGOCTA = '417501'), "
                                  "(SELECT SUM(VRCRMVK) FROM TBLKONTR WHERE CDGOCTA = '240801'), "
@@ -316,7 +316,7 @@ TEST_F(ServiceInvoiceWindowTest, ConceptsAreTypedInTheirGridMoveTheTotalsAndAreP
     dialogs.clear();
     dialogs.reply(Ok);
     KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
-    ASSERT_TRUE(gServiceInvoicePostOK) << told();
+    ASSERT_TRUE(form->InvoicePosted()) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT (SELECT SUM(VRCRMVK) FROM TBLKONTR WHERE CDGOCTA = '4250'), "
                                  "(SELECT SUM(VRCRMVK) FROM TBLKONTR WHERE CDGOCTA = '240801'), "
                                  "(SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR)")),
@@ -380,7 +380,7 @@ TEST_F(ServiceInvoiceWindowTest, ADateAnAccountAQuantityAndAHeaderWithoutLinesAr
         KeyTyping::press(Qt::Key_Escape);
     // A discount without the discount account of its class in the invoicing
     // parameters would post to no account.
-    form->FParams.GeneralDiscountAccount.clear();
+    form->document().params.GeneralDiscountAccount.clear();
     dialogs.clear();
     typeServiceLine(form, QStringLiteral("as"), QStringLiteral("1"), QStringLiteral("10"));
     EXPECT_EQ(dialogs.texts().value(0), QStringLiteral("Cuenta de descuentos  Inexistente")) << told();

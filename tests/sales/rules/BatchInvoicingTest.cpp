@@ -437,7 +437,7 @@ TEST_F(BatchInvoicingTest, UndoSkipsAnInvoiceDeletedByHandAndStopsAtANo)
         ServiceInvoiceDocument doc(&c.ts.connection());
         doc.params = c.settings(QStringLiteral("SRV")).params;
         ASSERT_TRUE(doc.Open(QStringLiteral("FA"), QStringLiteral("00"), r.numbers.last()));
-        ASSERT_TRUE(doc.DeleteInvoice(c.takeBack().context));
+        ASSERT_TRUE(doc.Delete(c.takeBack().context));
     }
     BI::TakeBack tb = c.takeBack();
     QStringList asked;

@@ -104,7 +104,7 @@ TEST_F(ConsignmentInvoiceTest, AWholeLineTakesItsBalanceToZeroAndItsDeleteBefore
     ASSERT_TRUE(bill->SaveInvoiceLine(billing("A", "0", 2), context));
     ASSERT_TRUE(bill->SaveInvoiceLine(billing("G", "0"), context));
     EXPECT_EQ(consignmentLine("A", "0"), QStringLiteral("2|200|2|2|200|2|200"));
-    const SalesOutcome deleted = bill->DeleteInvoice(context);
+    const SalesOutcome deleted = bill->Delete(context);
     ASSERT_TRUE(deleted) << told(deleted);
     EXPECT_EQ(snapshot(consignedTables()), before);
     EXPECT_EQ(value("SELECT COUNT(*) FROM TBLFACCB").toInt() + value("SELECT COUNT(*) FROM TBLFACIT").toInt(), 0);
@@ -199,7 +199,7 @@ TEST_F(ConsignmentInvoiceTest, TheSaveTakesTheGoodsOutOfTheConsignedStockAndDele
         EXPECT_NEAR(amount("SELECT CSHIMIN3 FROM TBLINVCB WHERE CDGOINV = 'A'"), 1199.99, 0.005);
         EXPECT_EQ(value("SELECT COUNT(*) FROM TBLCLIFC WHERE NUDOMFC = ?", {number}).toInt(), 1);
 
-        const SalesOutcome undone = annul ? bill->AnnulInvoice(context) : bill->DeleteInvoice(context);
+        const SalesOutcome undone = annul ? bill->Annul(context) : bill->Delete(context);
         ASSERT_TRUE(undone) << told(undone);
         EXPECT_EQ(snapshot(touched), before);
         if (annul) {
@@ -224,8 +224,8 @@ TEST_F(ConsignmentInvoiceTest, ReturnsOrPaymentsKeepTheInvoiceAndItsCharges)
         SCOPED_TRACE(change);
         for (const QString& statement : QString::fromLatin1(change).split(QStringLiteral("; ")))
             execute(statement);
-        EXPECT_EQ(bill->AnnulInvoice(context).messages, QStringList{refusal});
-        EXPECT_EQ(bill->DeleteInvoice(context).messages, QStringList{refusal});
+        EXPECT_EQ(bill->Annul(context).messages, QStringList{refusal});
+        EXPECT_EQ(bill->Delete(context).messages, QStringList{refusal});
         EXPECT_EQ(snapshot(consignedTables()), before);
     }
 }
@@ -250,7 +250,7 @@ TEST_F(ConsignmentInvoiceTest, InTheClosingPeriodNoMonthOrBalanceColumnMoves)
     ASSERT_TRUE(posted) << told(posted);
     EXPECT_EQ(monthsAndBalances(), lines);
     EXPECT_EQ(snapshot({"TBLINVMC", "TBLINVHI", "TBLINVHB"}), before);
-    ASSERT_TRUE(bill->AnnulInvoice(context));
+    ASSERT_TRUE(bill->Annul(context));
     EXPECT_EQ(monthsAndBalances(), lines);
     EXPECT_EQ(snapshot({"TBLINVMC", "TBLINVHI", "TBLINVHB"}), before);
 }

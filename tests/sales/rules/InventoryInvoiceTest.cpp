@@ -168,7 +168,7 @@ TEST_F(InventoryInvoiceTest, EachSaveBalancesAndDeleteOrAnnulRestoresEveryTableO
         if (!c.saved) {
             EXPECT_EQ(posted.messages, QStringList{kInstalmentsDifferMessage});
             EXPECT_EQ(snapshot(everyTable()), unposted);
-            ASSERT_TRUE(invoice.DeleteInvoice(context));
+            ASSERT_TRUE(invoice.Delete(context));
             EXPECT_EQ(snapshot(everyTable()), before);
             continue;
         }
@@ -183,7 +183,7 @@ TEST_F(InventoryInvoiceTest, EachSaveBalancesAndDeleteOrAnnulRestoresEveryTableO
         // A saved invoice's lines no longer come and go singly.
         EXPECT_EQ(invoice.DeleteLine(context).messages, QStringList{kDocumentClosedMessage});
 
-        const SalesOutcome undone = c.annul ? invoice.AnnulInvoice(context) : invoice.DeleteInvoice(context);
+        const SalesOutcome undone = c.annul ? invoice.Annul(context) : invoice.Delete(context);
         ASSERT_TRUE(undone) << told(undone);
         EXPECT_EQ(snapshot(postedTables() + QStringList{"TBLPDCCB", "TBLPDCIT"}), touchedBefore);
         if (c.annul) {
@@ -326,8 +326,8 @@ TEST_F(InventoryInvoiceTest, DeleteAndAnnulAreRefusedWhileReturnsOrPaymentsHangO
         const std::string before = snapshot(everyTable());
         const QString expected = QLatin1String(c.table) == QLatin1String("TBLFACIT") ? kInvoiceReturnsMessage
                                                                                     : kInvoicePaymentsMessage;
-        EXPECT_EQ(invoice.DeleteInvoice(context).messages, QStringList{expected});
-        EXPECT_EQ(invoice.AnnulInvoice(context).messages, QStringList{expected});
+        EXPECT_EQ(invoice.Delete(context).messages, QStringList{expected});
+        EXPECT_EQ(invoice.Annul(context).messages, QStringList{expected});
         EXPECT_EQ(snapshot(everyTable()), before);
         for (const char* t : {"TBLKONTR", "TBLKONDC", "TBLFACCB", "TBLFACIT", "TBLCLIFC"})
             clear(QString::fromLatin1(t));
@@ -347,7 +347,7 @@ TEST_F(InventoryInvoiceTest, DeletingALineOfTheNewInvoiceGivesItsOrderLineBackAn
     ASSERT_TRUE(invoice.DeleteLine(context));
     EXPECT_EQ(amount("SELECT CADSPDC FROM TBLPDCIT"), 4);
     EXPECT_EQ(snapshot({"TBLINVHB", "TBLINVHI"}), stock);
-    ASSERT_TRUE(invoice.DeleteInvoice(context));
+    ASSERT_TRUE(invoice.Delete(context));
     EXPECT_EQ(snapshot(everyTable()), before);
 }
 
@@ -445,7 +445,7 @@ TEST_F(InventoryInvoiceTest, AnOwnOrderInvoiceDeletedInALaterSessionLeavesItsOrd
     InventoryInvoice later(&connection());
     later.params = invoicingParameters();
     ASSERT_TRUE(later.Open(QStringLiteral("FV"), QStringLiteral("03"), number));
-    const SalesOutcome deleted = later.DeleteInvoice(context);
+    const SalesOutcome deleted = later.Delete(context);
     ASSERT_TRUE(deleted) << told(deleted);
     EXPECT_EQ(value("SELECT COUNT(*) FROM TBLPDCCB WHERE NUMEPDC = '100001'").toInt(), 1);
     EXPECT_EQ(rows("SELECT CAPDPDC, CADSPDC, MCRU03, SANU04, SALDOU, ISATPDC FROM TBLPDCIT WHERE NUMEPDC = '100001'"),

@@ -120,11 +120,11 @@ TEST_F(RemissionInvoiceTest, ALineBilledOnTwoInvoicesEndsWhollyInvoicedAndDelete
     ASSERT_TRUE(posted) << told(posted);
     EXPECT_DOUBLE_EQ(invoiced("A"), 9.0);
     EXPECT_NEAR(amount("SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR"), 0, 0.005);
-    const SalesOutcome annulled = second->AnnulInvoice(context);
+    const SalesOutcome annulled = second->Annul(context);
     ASSERT_TRUE(annulled) << told(annulled);
     EXPECT_DOUBLE_EQ(invoiced("A"), 4.0);
     EXPECT_DOUBLE_EQ(invoiced("G"), 0.0);
-    ASSERT_TRUE(first->DeleteInvoice(context));
+    ASSERT_TRUE(first->Delete(context));
     EXPECT_DOUBLE_EQ(invoiced("A"), 0.0);
     EXPECT_EQ(value("SELECT COUNT(*) FROM TBLKONTR WHERE VRDBMVK <> 0 OR VRCRMVK <> 0").toInt(), 0);
 }
@@ -216,7 +216,7 @@ TEST_F(RemissionInvoiceTest, TheSavePostsNoStockNorCostAndDeleteOrAnnulRestoreEv
         EXPECT_EQ(value("SELECT COUNT(*) FROM TBLCLIFC WHERE NUDOMFC = ?", {number}).toInt(), 1);
         EXPECT_DOUBLE_EQ(invoiced("A"), 10.0);
 
-        const SalesOutcome undone = annul ? bill->AnnulInvoice(context) : bill->DeleteInvoice(context);
+        const SalesOutcome undone = annul ? bill->Annul(context) : bill->Delete(context);
         ASSERT_TRUE(undone) << told(undone);
         EXPECT_EQ(snapshot(touched), before);
         if (annul) {
@@ -239,8 +239,8 @@ TEST_F(RemissionInvoiceTest, DeleteAndAnnulAreRefusedWhileGoodsCameBackOrAPaymen
         SCOPED_TRACE(change);
         for (const QString& statement : QString::fromLatin1(change).split(QStringLiteral("; ")))
             execute(statement);
-        EXPECT_EQ(bill->DeleteInvoice(context).messages, QStringList{refusal});
-        EXPECT_EQ(bill->AnnulInvoice(context).messages, QStringList{refusal});
+        EXPECT_EQ(bill->Delete(context).messages, QStringList{refusal});
+        EXPECT_EQ(bill->Annul(context).messages, QStringList{refusal});
         EXPECT_DOUBLE_EQ(invoiced("A"), 4.0);
     }
 }

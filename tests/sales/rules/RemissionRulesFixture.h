@@ -144,7 +144,7 @@ public:
         r->NewRemission(remissionHeader(order, source, number));
         r->autoOrder = order.isEmpty();
         for (const QVariantMap& line : lines) {
-            const SalesOutcome saved = r->SaveRemissionLine(line, context);
+            const SalesOutcome saved = r->SaveLine(line, context);
             EXPECT_TRUE(saved) << saved.messages.join('|').toStdString();
         }
         return r;

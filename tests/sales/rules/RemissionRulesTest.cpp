@@ -90,17 +90,17 @@ TEST_F(RemissionRulesTest, PostingWritesACreditPerLineAndADebitPerCostAccountInT
     // Each stock line names its order line's sequence.
     EXPECT_EQ(count("SELECT COUNT(DISTINCT NUCJMVK) FROM TBLKONTR WHERE CDGOINT = 'A' AND BODEMVI = '01'"), 2);
     // Posted: no further line, and no single line deleted.
-    EXPECT_FALSE(r->SaveRemissionLine(remissionLine("A", "01", 1), context));
+    EXPECT_FALSE(r->SaveLine(remissionLine("A", "01", 1), context));
     // Not even where the remission is taken for open, as a window that lost
     // track of its posting would: the line would give back, deleted, stock
     // it never took.
     r->documentOpen = true;
-    const SalesOutcome added = r->SaveRemissionLine(remissionLine("A", "01", 1), context);
+    const SalesOutcome added = r->SaveLine(remissionLine("A", "01", 1), context);
     r->documentOpen = false;
     EXPECT_FALSE(added);
     EXPECT_EQ(added.messages, QStringList{kRemissionNotOpenMessage});
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBLREMIT"), 4);
-    const SalesOutcome refused = r->DeleteRemissionLine(context);
+    const SalesOutcome refused = r->DeleteLine(context);
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.messages, QStringList{kRemissionClosedMessage});
     EXPECT_FALSE(r->PostRemission(context));
@@ -116,7 +116,7 @@ TEST_F(RemissionRulesTest, HeaderTotalsWeightAndMarginFollowTheLines)
     EXPECT_DOUBLE_EQ(r->HeaderValue("UTILITY").toDouble(), 72.73);
     EXPECT_DOUBLE_EQ(r->runningMargin, 72.73);
     // A line deleted while the remission is entered takes its share back.
-    ASSERT_TRUE(r->DeleteRemissionLine(context));
+    ASSERT_TRUE(r->DeleteLine(context));
     EXPECT_DOUBLE_EQ(r->HeaderValue("SUBTREM").toDouble(), 300.0);
     EXPECT_DOUBLE_EQ(r->HeaderValue("PESO").toDouble(), 2.0);
     EXPECT_DOUBLE_EQ(r->HeaderValue("COSTREM").toDouble(), 100.0);
@@ -180,14 +180,14 @@ TEST_F(RemissionRulesTest, AnOrderLineIsRemittedOnlyWhilePendingAndNotBeyond)
         {remissionLine("B", "01", 1, 400, "0"), kRemissionNotInOrderMessage},
     };
     for (const Case& c : cases) {
-        const SalesOutcome outcome = r->SaveRemissionLine(c.line, context);
+        const SalesOutcome outcome = r->SaveLine(c.line, context);
         EXPECT_FALSE(outcome) << c.line.value("CANSREM").toDouble();
         EXPECT_EQ(outcome.messages, QStringList{c.refusal});
     }
     // Nothing written by the refused lines: not even the header.
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBLREMCB"), 0);
     EXPECT_TRUE(r->headerPending());
-    ASSERT_TRUE(r->SaveRemissionLine(remissionLine("A", "01", 4, 400, "0"), context));
+    ASSERT_TRUE(r->SaveLine(remissionLine("A", "01", 4, 400, "0"), context));
     EXPECT_DOUBLE_EQ(orderDispatched("A", "0"), 4.0);
     EXPECT_EQ(r->HeaderValue("PEDIPDC").toString(), "100020");
 }
@@ -200,7 +200,7 @@ TEST_F(RemissionRulesTest, InTheClosingPeriodTheOrderLineIsChargedInDecember)
     context.month = QStringLiteral("13");
     auto r = std::make_unique<RemissionDocument>(&connection());
     r->NewRemission(remissionHeader(QStringLiteral("100020")));
-    const SalesOutcome saved = r->SaveRemissionLine(remissionLine("A", "01", 2, 400, "0"), context);
+    const SalesOutcome saved = r->SaveLine(remissionLine("A", "01", 2, 400, "0"), context);
     ASSERT_TRUE(saved) << saved.messages.join('|').toStdString();
     EXPECT_DOUBLE_EQ(orderDispatched("A", "0"), 2.0);
     EXPECT_EQ(orderAttended("A", "0"), "1");
@@ -208,11 +208,11 @@ TEST_F(RemissionRulesTest, InTheClosingPeriodTheOrderLineIsChargedInDecember)
     EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT MCRU12") + line), 2.0);
     EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT SALDOU") + line), 3.0);
     EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT SANU12") + line), 5.0);
-    const SalesOutcome again = r->SaveRemissionLine(remissionLine("A", "01", 4, 400, "0"), context);
+    const SalesOutcome again = r->SaveLine(remissionLine("A", "01", 4, 400, "0"), context);
     EXPECT_FALSE(again);
     EXPECT_EQ(again.messages, QStringList{kRemissionPendingShortMessage});
     // The line deleted while entering gives the order line back.
-    ASSERT_TRUE(r->DeleteRemissionLine(context));
+    ASSERT_TRUE(r->DeleteLine(context));
     EXPECT_DOUBLE_EQ(orderDispatched("A", "0"), 0.0);
     EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT SALDOU") + line), 5.0);
 }
@@ -273,7 +273,7 @@ TEST_F(RemissionRulesTest, TheLineChecksRefuseCostQuantityPriceAndAccounts)
     };
     auto r = remission({});
     for (const Case& c : cases) {
-        const SalesOutcome outcome = r->SaveRemissionLine(c.line, context);
+        const SalesOutcome outcome = r->SaveLine(c.line, context);
         EXPECT_FALSE(outcome);
         EXPECT_EQ(outcome.messages, QStringList{c.refusal});
     }
@@ -285,7 +285,7 @@ TEST_F(RemissionRulesTest, TheLineChecksRefuseCostQuantityPriceAndAccounts)
     h.remove(QStringLiteral("CDGORPV"));
     noSalesman.NewRemission(h);
     noSalesman.autoOrder = true;
-    const SalesOutcome refused = noSalesman.SaveRemissionLine(remissionLine("A", "01", 1), context);
+    const SalesOutcome refused = noSalesman.SaveLine(remissionLine("A", "01", 1), context);
     EXPECT_EQ(refused.messages, QStringList{QStringLiteral("El Campo \"REP. VENTA\" debe tener un valor")});
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBLREMCB"), 0);
 }
@@ -307,7 +307,7 @@ TEST_F(RemissionRulesTest, NumbersComeFromTheSourcesKindAndTheAutomaticOrderFrom
     QVariantMap h = remissionHeader(QStringLiteral("100020"), QStringLiteral("RN"), QStringLiteral("3"));
     h[QStringLiteral("FECHA")] = QDate(2024, 4, 2);
     monthly->NewRemission(h);
-    ASSERT_TRUE(monthly->SaveRemissionLine(remissionLine("A", "01", 1, 400, "0"), april));
+    ASSERT_TRUE(monthly->SaveLine(remissionLine("A", "01", 1, 400, "0"), april));
     EXPECT_EQ(monthly->prefix(), QStringLiteral("04"));
     EXPECT_EQ(monthly->number(), QStringLiteral("300001"));
     EXPECT_DOUBLE_EQ(amount("SELECT ULTFTE3 FROM TBLFTEHI WHERE CDGOFTE = 'RN' AND MES = 4"), 1.0);
@@ -317,7 +317,7 @@ TEST_F(RemissionRulesTest, NumbersComeFromTheSourcesKindAndTheAutomaticOrderFrom
     auto zero = std::make_unique<RemissionDocument>(&connection());
     zero->NewRemission(remissionHeader({}, QStringLiteral("RX"), QStringLiteral("0")));
     zero->autoOrder = true;
-    const SalesOutcome refused = zero->SaveRemissionLine(remissionLine("A", "01", 1), context);
+    const SalesOutcome refused = zero->SaveLine(remissionLine("A", "01", 1), context);
     EXPECT_FALSE(refused);
     EXPECT_TRUE(refused.messages.contains(kNumberNotPositiveMessage));
     // Without the orders' yearly counter no first line is taken, in order
@@ -325,7 +325,7 @@ TEST_F(RemissionRulesTest, NumbersComeFromTheSourcesKindAndTheAutomaticOrderFrom
     execute(QStringLiteral("DELETE FROM TBLFTEHI WHERE CDGOFTE = '21' AND MES = 13"));
     auto ordered = std::make_unique<RemissionDocument>(&connection());
     ordered->NewRemission(remissionHeader(QStringLiteral("100020")));
-    const SalesOutcome noCounter = ordered->SaveRemissionLine(remissionLine("G", "01", 1, 400, "0"), context);
+    const SalesOutcome noCounter = ordered->SaveLine(remissionLine("G", "01", 1, 400, "0"), context);
     EXPECT_FALSE(noCounter);
     EXPECT_EQ(noCounter.messages, QStringList{kOrderSourceCounterMissingMessage});
     EXPECT_DOUBLE_EQ(amount("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'RM' AND MES = 13"), 1.0);
@@ -342,7 +342,7 @@ TEST_F(RemissionRulesTest, PostThenDeleteOfAnOrderRemissionRestoresEveryTable)
     // What the customer's order still expects fell with the delivery.
     EXPECT_DOUBLE_EQ(amount("SELECT PEDIDO04 FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '01'"), onOrder - 5);
     EXPECT_EQ(r->number(), QStringLiteral("100001"));
-    const SalesOutcome deleted = r->DeleteRemission(context);
+    const SalesOutcome deleted = r->Delete(context);
     ASSERT_TRUE(deleted) << deleted.messages.join('|').toStdString();
     EXPECT_EQ(snapshot(touchedTables()), before);
 }
@@ -353,12 +353,12 @@ TEST_F(RemissionRulesTest, DeletingAnAutomaticOrderRemission)
     auto r = remission({remissionLine("A", "01", 2), remissionLine("A", "01", 3)});
     const QString order = r->HeaderValue("PEDIPDC").toString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBLPDCIT WHERE NUMEPDC = ?", {order}), 2);
-    ASSERT_TRUE(r->DeleteRemissionLine(context));
+    ASSERT_TRUE(r->DeleteLine(context));
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBLPDCIT WHERE NUMEPDC = ?", {order}), 1);
     // Posted and deleted: stock back, its order lines stay as pending lines.
     ASSERT_TRUE(r->PostRemission(context));
     EXPECT_DOUBLE_EQ(stockUnits("A", "01"), 7.0);
-    ASSERT_TRUE(r->DeleteRemission(context));
+    ASSERT_TRUE(r->Delete(context));
     EXPECT_DOUBLE_EQ(stockUnits("A", "01"), 10.0);
     EXPECT_DOUBLE_EQ(amount("SELECT SANV04 FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '01'"), 1000.0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBLPDCIT WHERE NUMEPDC = ?", {order}), 1);
@@ -377,11 +377,11 @@ TEST_F(RemissionRulesTest, AnUnpostedRemissionIsDeletedWithoutTouchingStock)
     // The older one keeps the counter; the last one gives its number back.
     RemissionDocument older(&connection());
     ASSERT_TRUE(older.Open(QStringLiteral("RM"), QStringLiteral("00"), QStringLiteral("100001")));
-    ASSERT_TRUE(older.DeleteRemission(context));
+    ASSERT_TRUE(older.Delete(context));
     EXPECT_DOUBLE_EQ(amount("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'RM' AND MES = 13"), 2.0);
     RemissionDocument last(&connection());
     ASSERT_TRUE(last.Open(QStringLiteral("RM"), QStringLiteral("00"), QStringLiteral("100002")));
-    ASSERT_TRUE(last.DeleteRemission(context));
+    ASSERT_TRUE(last.Delete(context));
     EXPECT_DOUBLE_EQ(amount("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'RM' AND MES = 13"), 1.0);
     EXPECT_EQ(snapshot({"TBLINVHB", "TBLINVHI", "TBLINVCB"}), stockBefore);
 }
@@ -393,7 +393,7 @@ TEST_F(RemissionRulesTest, AnInvoicedLineKeepsItsRemissionAndADeletedLineIsStamp
     execute(QStringLiteral("UPDATE TBLREMIT SET CANSFAC = 1 WHERE CANSREM = 3"));
     RemissionDocument stored(&connection());
     ASSERT_TRUE(stored.Open(QStringLiteral("RM"), QStringLiteral("00"), QStringLiteral("100001")));
-    const SalesOutcome refused = stored.DeleteRemission(context);
+    const SalesOutcome refused = stored.Delete(context);
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.messages, QStringList{kRemissionInvoicedLineMessage});
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBLREMIT"), 2);
@@ -403,7 +403,7 @@ TEST_F(RemissionRulesTest, AnInvoicedLineKeepsItsRemissionAndADeletedLineIsStamp
     // other, keeps who deleted it and when.
     context.user = QStringLiteral("LUIS");
     auto other = remission({remissionLine("G", "01", 1), remissionLine("A", "01", 1)});
-    ASSERT_TRUE(other->DeleteRemissionLine(context));
+    ASSERT_TRUE(other->DeleteLine(context));
     data::Table lines(&connection());
     lines.setTableName(QStringLiteral("TBLREMIT"));
     lines.setShowDeleted(true);
@@ -456,7 +456,7 @@ TEST(RemissionConcurrencyTest, DISABLED_PeerRemitsTheLastUnits)
     r.ordersSeries = 1;
     r.NewRemission(RemissionCompany::remissionHeader());
     r.autoOrder = true;
-    const SalesOutcome saved = r.SaveRemissionLine(RemissionCompany::remissionLine("A", "01", 10), context);
+    const SalesOutcome saved = r.SaveLine(RemissionCompany::remissionLine("A", "01", 10), context);
     const SalesOutcome posted = saved ? r.PostRemission(context) : saved;
     std::cout << (posted ? "POSTED" : "REFUSED") << std::endl;
 }

@@ -175,7 +175,7 @@ TEST_P(ReturnCostRule, LineComesBackAtItsValue)
     }
     if (c.first > 0) {
         auto earlier = newReturn(inv);
-        ASSERT_TRUE(earlier->SaveReturnLine(returned("A", c.first), context));
+        ASSERT_TRUE(earlier->SaveLine(returned("A", c.first), context));
     }
     const double before = stockValue();
     auto r = newReturn(inv);
@@ -184,7 +184,7 @@ TEST_P(ReturnCostRule, LineComesBackAtItsValue)
         typed.insert(QStringLiteral("VUVTDEV"), 150.0);
         typed.insert(QStringLiteral("BODEGA"), QStringLiteral("01"));
     }
-    const SalesOutcome saved = r->SaveReturnLine(typed, context);
+    const SalesOutcome saved = r->SaveLine(typed, context);
     ASSERT_TRUE(saved) << saved.messages.join('|').toStdString();
     EXPECT_DOUBLE_EQ(r->lines().fieldByName("VCSTDEV")->asFloat(), c.expected);
     EXPECT_NEAR(stockValue() - before, c.expected, 0.001);
@@ -313,7 +313,7 @@ TEST_P(ReturnPosting, BalancedAndUndoneByDelete)
         auto r = newReturn(inv, c.customer);
         for (int i = 0; i < c.back.size(); ++i) {
             const SalesOutcome saved =
-                r->SaveReturnLine(returned(c.back[i].first, c.back[i].second, c.sold[i].sequence), context);
+                r->SaveLine(returned(c.back[i].first, c.back[i].second, c.sold[i].sequence), context);
             ASSERT_TRUE(saved) << saved.messages.join('|').toStdString();
         }
         for (const QString& code : c.concepts) {
@@ -346,9 +346,9 @@ TEST_P(ReturnPosting, BalancedAndUndoneByDelete)
             EXPECT_DOUBLE_EQ(returnedOf(inv, c.back[i].first), c.back[i].second);
         c.check(*this, *r);
         // Posted, it takes no more lines.
-        EXPECT_FALSE(r->SaveReturnLine(returned("A", 1), context));
+        EXPECT_FALSE(r->SaveLine(returned("A", 1), context));
 
-        const SalesOutcome deleted = r->DeleteReturn(context);
+        const SalesOutcome deleted = r->Delete(context);
         ASSERT_TRUE(deleted) << deleted.messages.join('|').toStdString();
         EXPECT_EQ(snapshot(touchedTables()), before);
     }
@@ -364,10 +364,10 @@ TEST_F(ReturnRulesFixture, UnpostedReturnDeleted)
     const InvoiceKey inv = invoice({{"A", 5, 100, 100}});
     const std::string before = snapshot(touchedTables());
     auto r = newReturn(inv);
-    ASSERT_TRUE(r->SaveReturnLine(returned("A", 2), context));
+    ASSERT_TRUE(r->SaveLine(returned("A", 2), context));
     EXPECT_DOUBLE_EQ(stockUnits(), 7);
     EXPECT_DOUBLE_EQ(returnedOf(inv, "A"), 0);
-    ASSERT_TRUE(r->DeleteReturn(context));
+    ASSERT_TRUE(r->Delete(context));
     EXPECT_EQ(snapshot(touchedTables()), before);
     EXPECT_DOUBLE_EQ(returnedOf(inv, "A"), 0);
 }
@@ -383,15 +383,15 @@ TEST_F(ReturnRulesFixture, BooksWholeWhileOpenPostedAndDeleted)
     books.takeBaseline();
     const auto whole = [&books] { return books.violations().join(u'\n').toStdString(); };
     auto r = newReturn(inv);
-    ASSERT_TRUE(r->SaveReturnLine(returned("A", 2), context));
+    ASSERT_TRUE(r->SaveLine(returned("A", 2), context));
     EXPECT_DOUBLE_EQ(stockUnits(), 7);
     EXPECT_EQ(whole(), "");
-    ASSERT_TRUE(r->SaveReturnLine(returned("A", 3), context));
-    ASSERT_TRUE(r->DeleteReturnLine(context));
+    ASSERT_TRUE(r->SaveLine(returned("A", 3), context));
+    ASSERT_TRUE(r->DeleteLine(context));
     EXPECT_EQ(whole(), "");
     ASSERT_TRUE(r->PostReturn(context));
     EXPECT_EQ(whole(), "");
-    ASSERT_TRUE(r->DeleteReturn(context));
+    ASSERT_TRUE(r->Delete(context));
     EXPECT_EQ(whole(), "");
 }
 
@@ -402,20 +402,20 @@ TEST_F(ReturnRulesFixture, QuantityLimitAcrossOpenReturns)
 {
     const InvoiceKey inv = invoice({{"A", 5, 100, 100}});
     auto first = newReturn(inv);
-    ASSERT_TRUE(first->SaveReturnLine(returned("A", 3), context));
+    ASSERT_TRUE(first->SaveLine(returned("A", 3), context));
 
     const std::string before = snapshot({"TBLINVHB", "TBLINVHI", "TBLINVCB", "TBLDEVIT"});
     auto second = newReturn(inv);
-    SalesOutcome refused = second->SaveReturnLine(returned("A", 3), context);
+    SalesOutcome refused = second->SaveLine(returned("A", 3), context);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.messages.join('|'), ReturnQuantityLimitMessage(2, 2));
     EXPECT_TRUE(refused.messages.join('|').endsWith("          2.00"));
-    refused = first->SaveReturnLine(returned("A", 3), context);
+    refused = first->SaveLine(returned("A", 3), context);
     ASSERT_FALSE(refused);
     EXPECT_EQ(snapshot({"TBLINVHB", "TBLINVHI", "TBLINVCB", "TBLDEVIT"}), before);
 
     // The rest is there to take, once.
-    ASSERT_TRUE(second->SaveReturnLine(returned("A", 2), context));
+    ASSERT_TRUE(second->SaveLine(returned("A", 2), context));
     EXPECT_TRUE(ReturnableLines(ts.connection(), "C2", {}, QDate(2024, 3, 31)).isEmpty());
     ASSERT_TRUE(first->PostReturn(context));
     ASSERT_TRUE(second->PostReturn(context));
@@ -429,7 +429,7 @@ TEST_F(ReturnRulesFixture, SaveRefusedOnTheInvoiceLine)
 {
     const InvoiceKey inv = invoice({{"A", 5, 100, 100}});
     auto r = newReturn(inv);
-    ASSERT_TRUE(r->SaveReturnLine(returned("A", 3), context));
+    ASSERT_TRUE(r->SaveLine(returned("A", 3), context));
     execute("UPDATE " + physical("TBLFACIT") + " SET BACKFAC = 4");
     const std::string before = snapshot(touchedTables());
     SalesOutcome refused = r->PostReturn(context);

@@ -245,7 +245,7 @@ TEST_F(ServiceInvoiceTest, DeleteAndAnnulAreRefusedWhileGoodsCameBackOrAPaymentI
         SCOPED_TRACE(r.why);
         execute(QString::fromLatin1(r.change));
         const std::string changed = snapshot(postedTables());
-        for (const SalesOutcome& refused : {invoice.DeleteInvoice(context), invoice.AnnulInvoice(context)}) {
+        for (const SalesOutcome& refused : {invoice.Delete(context), invoice.Annul(context)}) {
             EXPECT_FALSE(refused.done);
             EXPECT_EQ(refused.messages, QStringList{r.refusal});
         }
@@ -253,7 +253,7 @@ TEST_F(ServiceInvoiceTest, DeleteAndAnnulAreRefusedWhileGoodsCameBackOrAPaymentI
         execute(QString::fromLatin1(r.undo));
     }
     EXPECT_EQ(snapshot(postedTables()), posted);
-    const SalesOutcome deleted = invoice.DeleteInvoice(context);
+    const SalesOutcome deleted = invoice.Delete(context);
     EXPECT_TRUE(deleted) << deleted.messages.join('|').toStdString();
     EXPECT_EQ(amount("SELECT COUNT(*) FROM TBLFACCB", {}), 0);
 }

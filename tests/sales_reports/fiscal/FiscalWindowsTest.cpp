@@ -117,7 +117,7 @@ TEST_F(FiscalWindowsTest, ServiceInvoiceSavedTakesItsFiscalNumberAndRecordsAndTh
 
     dialogs.reply(Ok);
     KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
-    EXPECT_TRUE(gServiceInvoicePostOK) << told();
+    EXPECT_TRUE(form->InvoicePosted()) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT FFISCAL FROM TBLFACCB WHERE CBTEFAC = '100001'")),
               QStringLiteral("FE00000000001"));
     EXPECT_EQ(form->dedFiscal->text(), QStringLiteral("FE00000000001"));

@@ -157,9 +157,9 @@ void InvoiceWindow::dtsMaestroDataChange()
 
 bool InvoiceWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool inserting = tblMaestro->state() == data::DatasetState::Insert;
     // The payment forms offered are the customer's as they stand now.
-    if (event->type() == QEvent::FocusIn && watched == dblcbPago && inserting) {
+    if (event->type() == QEvent::FocusIn && watched == dblcbPago &&
+        tblMaestro->state() == data::DatasetState::Insert) {
         TblCredLine->refresh();
         dblcbPago->refreshList();
     }

@@ -1224,13 +1224,16 @@ void TfmNotaFact::buildConceptsPage()
                 document().ConceptWritten(m_concept, context);
             });
         } catch (...) {
-            if (linked)
-                dtsMaestro->addDetail(TblConcAdi);
+            // The header shows its stored totals again; the concept refused
+            // stays being entered, and is not written again by the header's
+            // refresh (it follows the header only once that is done).
             try {
                 if (tblMaestro->active() && !tblMaestro->isEditing())
                     tblMaestro->refresh();
             } catch (const data::DataError&) {
             }
+            if (linked)
+                dtsMaestro->addDetail(TblConcAdi);
             throw;
         }
         if (linked)

@@ -6,7 +6,7 @@
 // balance in the customer's favour, the observations, the total in words
 // and the acceptance signature; the text twin prints the same blocks on a
 // character grid.
-#include "frame/prints/TfmMaestroReporte.h"
+#include "sales/prints/DocumentPrint.h"
 
 #include <QHash>
 #include <QStringList>
@@ -26,7 +26,7 @@ struct Return;
 
 namespace zav {
 
-class TrptDevolucion : public TfmMaestroReporte
+class TrptDevolucion : public DocumentPrint
 {
     Q_OBJECT
 public:
@@ -50,8 +50,8 @@ public:
     static TfrmPreview* Print(const QString& source, const QString& prefix, const QString& number);
 
 private:
-    void layPaper(const ReturnPrint::Return& r);
-    void layText(const ReturnPrint::Return& r);
+    // The return on paper and on its twin.
+    void lay(const ReturnPrint::Return& ret);
 
     data::Connection* m_companyYear = nullptr;
     QStringList m_headerLeft, m_headerRight;

@@ -9,7 +9,7 @@
 //
 // PrintMode: 0 previews, 1 prints the paper directly, 3 prints the text twin
 // directly; Copies of each.
-#include "frame/prints/TfmMaestroReporte.h"
+#include "sales/prints/DocumentPrint.h"
 
 #include <QStringList>
 #include <memory>
@@ -31,7 +31,7 @@ namespace zav {
 
 struct ParametrosFact;
 
-class TrptFactStd : public TfmMaestroReporte
+class TrptFactStd : public DocumentPrint
 {
     Q_OBJECT
 public:
@@ -66,8 +66,8 @@ public:
     report::PageList RenderPages();
 
 private:
-    void layPaper(const InvoicePrint::Invoice& invoice);
-    void layText(const InvoicePrint::Invoice& invoice);
+    // The invoice on paper and on its twin.
+    void lay(const InvoicePrint::Invoice& invoice);
     TfrmPreview* printAtOnce(bool text);
 
     data::Connection* m_companyYear = nullptr;

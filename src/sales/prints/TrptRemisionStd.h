@@ -5,7 +5,7 @@
 // dispatch, order, weight, representative, zone and date, the lines, the
 // totals, the amount in words, the dispatch conditions and the
 // observations; the text twin prints the same blocks on a character grid.
-#include "frame/prints/TfmMaestroReporte.h"
+#include "sales/prints/DocumentPrint.h"
 
 #include <QHash>
 #include <QStringList>
@@ -25,7 +25,7 @@ struct Remission;
 
 namespace zav {
 
-class TrptRemisionStd : public TfmMaestroReporte
+class TrptRemisionStd : public DocumentPrint
 {
     Q_OBJECT
 public:
@@ -51,8 +51,8 @@ public:
     static TfrmPreview* Print(const QString& source, const QString& prefix, const QString& number);
 
 private:
-    void layPaper(const RemissionPrint::Remission& remission);
-    void layText(const RemissionPrint::Remission& remission);
+    // The remission on paper and on its twin.
+    void lay(const RemissionPrint::Remission& remission);
 
     data::Connection* m_companyYear = nullptr;
     QStringList m_headerLeft, m_headerRight, m_footer;

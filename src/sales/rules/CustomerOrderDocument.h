@@ -7,16 +7,12 @@
 // header's totals and weight. An order posts nothing and keeps no customer
 // statistics; one an invoice names is neither changed nor deleted.
 #include "frame/posting/PostingContext.h"
+#include "sales/rules/CustomerOrder.h"
 #include "sales/rules/SalesDocument.h"
 
 #include <optional>
 
 namespace zav {
-
-namespace CustomerOrder {
-struct LineInput;
-struct StoredLine;
-} // namespace CustomerOrder
 
 // The order's tables and fields for the sales-document core.
 SalesKind CustomerOrderKind();

@@ -298,10 +298,15 @@ void SalesDocument::filterDocument()
 {
     if (!m_ownDocumentTables)
         return;
-    const QVariantMap key{{QStringLiteral("s"), source()}, {QStringLiteral("p"), prefix()},
-                          {QStringLiteral("n"), number()}};
-    const QString condition = m_kind.keyFields.value(0) + QStringLiteral(" = :s AND ") + m_kind.keyFields.value(1) +
-                              QStringLiteral(" = :p AND ") + m_kind.keyFields.value(2) + QStringLiteral(" = :n");
+    const QStringList values{source(), prefix(), number()};
+    QVariantMap key;
+    QStringList terms;
+    for (int i = 0; i < m_kind.keyFields.size(); ++i) {
+        const QString name = QStringLiteral("k%1").arg(i);
+        key.insert(name, values.value(i));
+        terms << m_kind.keyFields[i] + QStringLiteral(" = :") + name;
+    }
+    const QString condition = terms.join(QStringLiteral(" AND "));
     for (data::Table* t : {m_lines, m_concepts}) {
         if (!t)
             continue;
@@ -318,7 +323,9 @@ bool SalesDocument::Open(const QString& source, const QString& prefix, const QSt
     m_pendingValues.clear();
     data::Table& header = opened(*m_header);
     header.refresh();
-    if (!header.locate(m_kind.keyFields.join(QLatin1Char(';')), QVariantList{source, prefix, number}))
+    // A kind keyed by fewer fields (an order by its number) takes the first.
+    const QVariantList key = QVariantList{source, prefix, number}.mid(0, m_kind.keyFields.size());
+    if (!header.locate(m_kind.keyFields.join(QLatin1Char(';')), key))
         return false;
     orderNumber = headerText(m_kind.headerOrderField).trimmed();
     filterDocument();
@@ -1785,11 +1792,15 @@ SalesOutcome SalesDocument::SaveLine(const QVariantMap& values, const PostingCon
     if (const QString refusal = LineSaveRefusal(); !refusal.isEmpty())
         return {false, {refusal}};
     const bool firstLine = m_pendingHeader;
+    const QVariantMap typed = m_pendingValues;
     QVariantList storedKey;
     SalesOutcome outcome = runUnit([&] {
         data::Table& header = opened(*m_header);
         if (firstLine) {
             const QVariantMap numbered = NumberHeader(m_pendingValues, context);
+            // The line's steps read the header as numbered.
+            for (auto it = numbered.cbegin(); it != numbered.cend(); ++it)
+                m_pendingValues.insert(it.key(), it.value());
             header.append();
             try {
                 for (auto it = m_pendingValues.cbegin(); it != m_pendingValues.cend(); ++it)
@@ -1825,7 +1836,9 @@ SalesOutcome SalesDocument::SaveLine(const QVariantMap& values, const PostingCon
     if (m_header->active())
         m_header->refresh();
     if (!outcome.done) {
-        if (!firstLine)
+        if (firstLine)
+            m_pendingValues = typed;
+        else
             filterDocument();
         return outcome;
     }
@@ -1887,7 +1900,8 @@ SalesOutcome SalesDocument::DeleteLine(const PostingContext& context)
 
 QString SalesDocument::ConceptRefusal() const
 {
-    if (m_pendingHeader)
+    // A concept hangs from a stored header, numbered.
+    if (m_pendingHeader || opened(*m_header).isEmpty())
         return kConceptWithoutNumberMessage;
     if (!linesSaved)
         return kConceptWithoutLinesMessage;

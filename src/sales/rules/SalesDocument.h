@@ -393,8 +393,8 @@ public:
     // stock, given once to the line's stock posting (none outside a save).
     std::optional<double> TakePreparedCost() { return std::exchange(m_preparedCost, std::nullopt); }
 
-    // Positions the core's own tables on the stored document; false when
-    // there is no such header.
+    // Positions the core's own tables on the stored document (a kind keyed
+    // by one field, by the first value); false when there is no such header.
     bool Open(const QString& source, const QString& prefix, const QString& number);
     // A new document whose header holds values as typed; the number holds
     // the series digit when the source numbers by counter. It is stored with

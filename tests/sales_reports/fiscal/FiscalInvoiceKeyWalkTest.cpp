@@ -180,6 +180,10 @@ const Replay kReplays[] = {
     {"AHeaderStoredAloneBySearchingTheList", kWindows[3],
      "Ctrl+Ins|\"FA\"|Enter|\"1\"|Enter|\"C1\"|Enter|\"ZZ\"|Enter|Enter|Enter|Enter|Enter|Enter|Enter|\"01\"|Ctrl+Tab|"
      "\"G\"|Ctrl+Tab|Ctrl+M|Ctrl+G"},
+    // A concept typed while the list showed no invoice: its write moved
+    // the totals of no header, and the refusal's refresh of the list wrote
+    // the same concept again, and again, until the stack ran out.
+    {"AConceptTypedWithNoInvoiceShown", kWindows[2], nullptr, kSeed, 110},
     {"AnOwnOrderNumberTakenBySearchingTheList", kWindows[0],
      "Ctrl+Ins|\"FA\"|Enter|\"1\"|Enter|\"C1\"|Enter|Enter|Enter|Enter|Enter|Enter|Enter|\"01\"|Enter|Ins|Esc|"
      "Shift+Tab|Ctrl+Tab|\"01\""},
